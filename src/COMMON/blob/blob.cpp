@@ -1,0 +1,167 @@
+#include "COMMON/blob/blob.hpp"
+
+#include <algorithm>
+
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
+
+namespace dravik {
+
+namespace {
+constexpr int kVersion[3] = {4, 1, 2};
+}
+
+const std::string& blob::getClassName(const result&) {
+    try {
+        static const std::string name("Pelomarix.Result");
+        return name;
+    }
+    DRAVIK_TRACE("const string & blob::getClassName(const result &res)")
+}
+
+const std::string& blob::getClassName(const group&) {
+    try {
+        static const std::string name("Pelomarix.Group");
+        return name;
+    }
+    DRAVIK_TRACE("const string & blob::getClassName(const group &grp)")
+}
+
+int blob::getClassID(const result&) { return 10002; }
+
+int blob::getClassID(const group&) { return 10001; }
+
+void blob::get_BLOB_value(const unsigned char* b, bool bSwapEndianness, double& ret) {
+    std::memcpy(&ret, b, 8);
+    if (bSwapEndianness) util::swapEndiannes8(&ret);
+}
+
+void blob::get_BLOB_value(const unsigned char* b, bool bSwapEndianness, float& ret) {
+    std::memcpy(&ret, b, 4);
+    if (bSwapEndianness) util::swapEndiannes4(&ret);
+}
+
+void blob::get_BLOB_value(const unsigned char* b, bool bSwapEndianness, int& ret) {
+    std::memcpy(&ret, b, 4);
+    if (bSwapEndianness) util::swapEndiannes4(&ret);
+}
+
+void blob::get_BLOB_value(const unsigned char* b, bool, char& ret) {
+    ret = static_cast<char>(*b);
+}
+
+void blob::get_BLOB_value(const unsigned char* b, int n, bool, std::string& ret) {
+    try {
+        if (n <= 0) {
+            ret.clear();
+            return;
+        }
+        const void* nul = std::memchr(b, 0, static_cast<std::size_t>(n));
+        std::size_t len = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - b)
+                              : static_cast<std::size_t>(n);
+        ret.assign(reinterpret_cast<const char*>(b), len);
+    }
+    DRAVIK_TRACE("blob::get_BLOB_value(const unsigned char *b,bool bSwapEndianness,string &ret)")
+}
+
+void blob::get_BLOB_Pelomarix_class_id(const unsigned char* block, int size,
+                                       bool& bSwapEndianness, int& classId,
+                                       std::string& className, int& version1, int& version2,
+                                       int& version3) {
+    try {
+        if (size < headerSize || block == nullptr)
+            DRAVIK_RAISE("blob::get_BLOB_Pelomarix_class_id",
+                         "BLOB cannot correspond to Pelomarix object");
+        int marker;
+        std::memcpy(&marker, block, 4);
+        bSwapEndianness = marker != 1;
+        get_BLOB_value(block + 4, bSwapEndianness, classId);
+        get_BLOB_value(block + 8, classNameSize, bSwapEndianness, className);
+        get_BLOB_value(block + 48, bSwapEndianness, version1);
+        get_BLOB_value(block + 52, bSwapEndianness, version2);
+        get_BLOB_value(block + 56, bSwapEndianness, version3);
+    }
+    DRAVIK_TRACE("blob::get_BLOB_Pelomarix_class_id(...)")
+}
+
+void blob::put_BLOB_header(std::vector<unsigned char>& block, int classId,
+                           const std::string& className) {
+    filler f(block, 0);
+    f.put(1);
+    f.put(classId);
+    f.put(className, classNameSize);
+    for (int v : kVersion) f.put(v);
+}
+
+blob::cursor::cursor(const unsigned char* block, std::size_t size_, bool bSwapEndianness,
+                     std::size_t position)
+    : data(block), size(size_), pos(std::min(position, size_)), swap(bSwapEndianness) {}
+
+void blob::cursor::need(std::size_t n) const {
+    if (n > size - pos)
+        DRAVIK_RAISE("blob::cursor::need", "BLOB too short for the content it announces");
+}
+
+void blob::cursor::read(int& ret) {
+    need(4);
+    get_BLOB_value(data + pos, swap, ret);
+    pos += 4;
+}
+
+void blob::cursor::read(float& ret) {
+    need(4);
+    get_BLOB_value(data + pos, swap, ret);
+    pos += 4;
+}
+
+void blob::cursor::read(double& ret) {
+    need(8);
+    get_BLOB_value(data + pos, swap, ret);
+    pos += 8;
+}
+
+void blob::cursor::read(char& ret) {
+    need(1);
+    get_BLOB_value(data + pos, swap, ret);
+    pos += 1;
+}
+
+void blob::cursor::read(int n, std::string& ret) {
+    if (n < 0) DRAVIK_RAISE("blob::cursor::read", "negative text length in BLOB");
+    need(static_cast<std::size_t>(n));
+    get_BLOB_value(data + pos, n, swap, ret);
+    pos += static_cast<std::size_t>(n);
+}
+
+int blob::cursor::readCount(std::size_t bytesPerItem) {
+    int count;
+    read(count);
+    if (count < 0) DRAVIK_RAISE("blob::cursor::readCount", "negative count in BLOB");
+    if (bytesPerItem != 0 && static_cast<std::size_t>(count) > remaining() / bytesPerItem)
+        DRAVIK_RAISE("blob::cursor::readCount", "BLOB too short for the content it announces");
+    return count;
+}
+
+void blob::cursor::skip(std::size_t n) {
+    need(n);
+    pos += n;
+}
+
+void blob::filler::put(const std::string& s, int n) {
+    if (n <= 0) return;
+    std::size_t len = std::min(s.size(), static_cast<std::size_t>(n));
+    putBytes(s.data(), len);
+    std::size_t pad = static_cast<std::size_t>(n) - len;
+    if (pad > size - pos)
+        DRAVIK_RAISE("blob::filler::put", "BLOB smaller than its content");
+    std::memset(data + pos, 0, pad);
+    pos += pad;
+}
+
+void blob::filler::putBytes(const void* p, std::size_t n) {
+    if (n > size - pos) DRAVIK_RAISE("blob::filler::put", "BLOB smaller than its content");
+    std::memcpy(data + pos, p, n);
+    pos += n;
+}
+
+} // namespace dravik

@@ -1,0 +1,148 @@
+#ifndef DRAVIK_COMMON_RESULT_KEY_HPP
+#define DRAVIK_COMMON_RESULT_KEY_HPP
+
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+
+#include "COMMON/result/result.hpp"
+
+namespace dravik {
+
+// The address of one result entry: element, node, layer and sub-layer ids,
+// ordered by these four ids in that order. The class also carries the
+// process-wide vocabulary of layers and sub-layers.
+class result::key {
+public:
+    class layerType {
+    public:
+        static const int NONE = -999;
+        static const int UNDEF = -300;
+        static const int Z0 = -100;
+        static const int Z1 = -101;
+        static const int Z2 = -102;
+        static const int PointA = -201;
+        static const int PointB = -202;
+        static const int PointC = -203;
+        static const int PointD = -204;
+        static const int PointE = -205;
+        static const int PointF = -206;
+        static const int BeamPoints = -2001;
+        static const int ShellLayers = -2002;
+        static const int AllPlies = -2003;
+        static const int AllLayers = -2004;
+
+        static bool checkInRange(int layerId, int filterId);
+        static bool checkInRange(int layerId, const std::set<int>& filterIds);
+    };
+
+    class subLayerType {
+    public:
+        static const char Top = 103;
+        static const char Mid = 102;
+        static const char Bottom = 101;
+        static const char AllSubLayers = 50;
+        static const char NONE = 0;
+
+        static bool bTopEnabled;
+        static bool bMidEnabled;
+        static bool bBottomEnabled;
+    };
+
+    key() : ElemId(-999), NodeId(-999), LayerId(layerType::NONE), SubLayerId(subLayerType::NONE) {
+        if (!tablesFilled) fillTablesOnFirstUse("result::key::key(void)");
+    }
+    key(int ElemId_, int NodeId_, int LayerId_, char SubLayerId_)
+        : ElemId(ElemId_), NodeId(NodeId_), LayerId(LayerId_), SubLayerId(SubLayerId_) {
+        if (!tablesFilled)
+            fillTablesOnFirstUse(
+                "result::key::key(int ElemId,int NodeId,int LayerId,int SubLayerId)");
+    }
+    key(const key&) = default;
+    key& operator=(const key&) = default;
+
+    int getElemId() const { return ElemId; }
+    void setElemId(int id) { ElemId = id; }
+    int getNodeId() const { return NodeId; }
+    void setNodeId(int id) { NodeId = id; }
+    int getLayerId() const { return LayerId; }
+    void setLayerId(int id) { LayerId = id; }
+    char getSubLayerId() const { return SubLayerId; }
+    void setSubLayerId(char id) { SubLayerId = id; }
+    void setAllIds(int ElemId_, int NodeId_, int LayerId_, char SubLayerId_) {
+        ElemId = ElemId_;
+        NodeId = NodeId_;
+        LayerId = LayerId_;
+        SubLayerId = SubLayerId_;
+    }
+
+    bool operator<(const key& o) const {
+        if (ElemId != o.ElemId) return ElemId < o.ElemId;
+        if (NodeId != o.NodeId) return NodeId < o.NodeId;
+        if (LayerId != o.LayerId) return LayerId < o.LayerId;
+        return SubLayerId < o.SubLayerId;
+    }
+    bool operator>(const key& o) const { return o < *this; }
+    bool operator<=(const key& o) const { return !(o < *this); }
+    bool operator>=(const key& o) const { return !(*this < o); }
+    bool operator==(const key& o) const {
+        return ElemId == o.ElemId && NodeId == o.NodeId && LayerId == o.LayerId &&
+               SubLayerId == o.SubLayerId;
+    }
+    bool operator!=(const key& o) const { return !(*this == o); }
+
+    bool ltEN(const key& o) const {
+        if (ElemId != o.ElemId) return ElemId < o.ElemId;
+        return NodeId < o.NodeId;
+    }
+    bool gtEN(const key& o) const { return o.ltEN(*this); }
+    bool leEN(const key& o) const { return !gtEN(o); }
+    bool geEN(const key& o) const { return !ltEN(o); }
+    bool eqEN(const key& o) const { return ElemId == o.ElemId && NodeId == o.NodeId; }
+    bool neEN(const key& o) const { return !eqEN(o); }
+
+    const std::string& getLayerName() const;
+    const std::string& getSubLayerName() const;
+    void write(std::ostream& os) const;
+
+    // Layer table.
+    static std::map<int, std::string> layerNames;
+    static std::map<std::string, int> layerIds;
+    static void setPredefinedLayers();
+    static int addLayer(int layerId);
+    static int addLayer(const std::string& name);
+    static int getLayer(const std::string& name);
+    static const std::string& getLayer(int nbr);
+    static int getMinLayerId();
+    static int getMaxLayerId();
+
+    // Sub-layer table.
+    static std::map<char, std::string> subLayerNames;
+    static std::map<std::string, char> subLayerIds;
+    static void initPredefinedSubLayers();
+    static char getSubLayer(const std::string& name);
+    static const std::string& getSubLayer(char nbr);
+
+    // Selection sets.
+    static void transformSubLayers(const std::set<char>& ids, std::set<std::string>& names);
+    static void transformSubLayers(const std::set<std::string>& names, std::set<char>& ids);
+    static void transformLayers(const std::set<std::string>& names, std::set<int>& ids);
+    static void transformLayers(const std::set<int>& ids, std::set<std::string>& names);
+
+private:
+    // Registers the predefined layers and sub-layers; called by the
+    // constructors until one fill has completed. functionText names the
+    // constructor in the trace of a failed fill.
+    static void fillTablesOnFirstUse(const char* functionText);
+    static bool tablesFilled;
+
+    int ElemId;
+    int NodeId;
+    int LayerId;
+    char SubLayerId;
+};
+
+} // namespace dravik
+
+#endif

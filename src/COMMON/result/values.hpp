@@ -1,0 +1,105 @@
+#ifndef DRAVIK_COMMON_RESULT_VALUES_HPP
+#define DRAVIK_COMMON_RESULT_VALUES_HPP
+
+#include <complex>
+#include <iosfwd>
+#include <string>
+
+#include "COMMON/result/result.hpp"
+
+namespace dravik {
+
+// The value part of one result entry: the coordinate-system id of the values
+// and their single-precision components (1, 3 or 6 values; doubled for complex
+// results, stored in two halves: first all real parts or magnitudes, then the
+// imaginary parts or phases in degrees, in the same order).
+//
+// Up to inlineCapacity values are kept inside the record itself, so the
+// common real scalars, vectors and tensors of big results cost no heap block
+// of their own; longer records hold an owned array.
+class result::values {
+public:
+    static constexpr int inlineCapacity = 6;
+
+    values() noexcept : cid(-9999), nbrVals(0) { store.heap = nullptr; }
+    values(const values& in);
+    values(values&& in) noexcept;
+    ~values() {
+        if (nbrVals > inlineCapacity) delete[] store.heap;
+    }
+    values& operator=(const values& in);
+    values& operator=(values&& in) noexcept;
+
+    int getCid() const { return cid; }
+    void setCid(int id) { cid = id; }
+    int getNbrVals() const { return nbrVals; }
+    // The values, or null while the record holds none.
+    float* getVals() const {
+        return nbrVals > inlineCapacity ? store.heap : (nbrVals > 0 ? store.local : nullptr);
+    }
+    const float* getConstVals() const { return getVals(); }
+    // Sets the count (keeping the storage when it does not change) and every
+    // value to 0. The coordinate-system id is kept.
+    void setNbrVals(int nbr);
+    void initVals();
+    void write(std::ostream& os) const;
+
+    // Arithmetic in place.
+    void operator*=(float x);
+    void operator/=(float x);
+    void operator+=(const values& V);
+    void operator-=(const values& V);
+    void addProductToVals(float F, const values& V);
+    void setValsToProduct(float F, const values& V);
+    void muptiplyRIBy(const std::complex<float>& z);
+    void muptiplyMPBy(const std::complex<float>& z);
+
+    // Complex forms in place.
+    const std::complex<float>& getComplexFromRI(int i) const;
+    const std::complex<float>& getComplexFromMP(int i) const;
+    void conjugateRI();
+    void conjugateMP();
+    void MP2RI();
+    void RI2MP();
+
+    // Complex values derived from another record.
+    void set2MPProduct(const std::complex<float>& z, const values& V);
+    void set2RIProduct(const std::complex<float>& z, const values& V);
+    void conjugateMP(const values& V);
+    void conjugateRI(const values& V);
+    void MP2RI(const values& V);
+    void RI2MP(const values& V);
+
+    // Assembling and splitting complex values.
+    void assembleComplex(const values& RorM, const values& IorP);
+    void assembleComplexR0(const values& RorM);
+    void assembleComplex0I(const values& IorP);
+    void set2RorM(const values& Z);
+    void set2IorP(const values& Z);
+
+    // Names of coordinate-system ids: -9999 "NONE", -2000 "userCS",
+    // -1000 "projCS", -1 "elemCS" ... -6 "lamCS"; 0 and more are model systems.
+    class cidType {
+    public:
+        cidType() = delete;
+        static int getIntIdFromName(const std::string& name);
+        static std::string getNameFromIntId(int intId);
+    };
+
+    static const float factDeg2Rad;
+    static const float factRad2Deg;
+
+private:
+    union storage {
+        float* heap;
+        float local[inlineCapacity];
+    };
+
+    int cid;
+    int nbrVals;
+    mutable storage store;
+};
+
+} // namespace dravik
+
+#endif

@@ -1,0 +1,148 @@
+#include "COMMON/util/cStdMsg.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+
+std::streambuf* cStdMsg::coutBuf = std::cout.rdbuf();
+std::ofstream cStdMsg::ofs;
+bool cStdMsg::isCout = true;
+
+namespace {
+
+constexpr int kVersionMajor = 4;
+constexpr int kVersionMinor = 1;
+constexpr int kVersionPatch = 2;
+constexpr int kFrameWidth = 61;
+
+// The moment this source was compiled, taken from the compiler's own date and
+// time texts ("Dec 16 2026", "19:47:07"), as local time.
+std::time_t buildTime() {
+    static const char* const months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const char* date = __DATE__;
+    const char* time = __TIME__;
+    std::tm t{};
+    char mon[4] = {date[0], date[1], date[2], 0};
+    const char* found = std::strstr(months, mon);
+    t.tm_mon = found ? static_cast<int>(found - months) / 3 : 0;
+    t.tm_mday = std::atoi(date + 4);
+    t.tm_year = std::atoi(date + 7) - 1900;
+    t.tm_hour = std::atoi(time);
+    t.tm_min = std::atoi(time + 3);
+    t.tm_sec = std::atoi(time + 6);
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+} // namespace
+
+void cStdMsg::writeCenterFormatted(char const* text) {
+    try {
+        int n = static_cast<int>(std::strlen(text));
+        int left = (kFrameWidth - n) / 2;
+        int right = kFrameWidth - left - n;
+        if (left < 0) left = 0;
+        if (right < 0) right = 0;
+        std::cout << "     *" << std::string(left, ' ') << text << std::string(right, ' ') << "*"
+                  << std::endl;
+    }
+    DRAVIK_TRACE("cStdMsg::writeCenterFormatted")
+}
+
+void cStdMsg::writeCenterStars() {
+    try {
+        std::cout << "     " << std::string(63, '*') << std::endl;
+    }
+    DRAVIK_TRACE("cStdMsg::writeCenterStars")
+}
+
+void cStdMsg::writeInformation() {
+    try {
+        // These two go to the console even while a message file is open.
+        std::fputs("\n\n", stdout);
+        std::fflush(stdout);
+
+        char buf[128];
+        writeCenterStars();
+        writeCenterFormatted("");
+        std::snprintf(buf, sizeof buf, "Pelomarix version %d.%d.%d", kVersionMajor, kVersionMinor,
+                      kVersionPatch);
+        writeCenterFormatted(buf);
+        writeCenterFormatted("");
+        writeCenterFormatted("2012/06/17");
+        writeCenterFormatted("");
+
+        std::time_t built = buildTime();
+        char stamp[60];
+        if (std::strftime(stamp, sizeof stamp, "%c", std::localtime(&built)) == 0) stamp[0] = 0;
+        std::snprintf(buf, 60, "Compiled: %s", stamp);
+        writeCenterFormatted(buf);
+        writeCenterFormatted("");
+        writeCenterStars();
+        writeCenterFormatted("");
+
+        std::time_t now = std::time(nullptr);
+        if (std::strftime(buf, 50, "%c", std::localtime(&now)) == 0) buf[0] = 0;
+        writeCenterFormatted(buf);
+        writeCenterFormatted("");
+        writeCenterStars();
+        std::cout << std::endl << std::endl;
+    }
+    DRAVIK_TRACE("cStdMsg::writeInformation")
+}
+
+void cStdMsg::openFile(std::string fileName, std::string mode) {
+    try {
+        std::cout.flush();
+        if (ofs.is_open()) {
+            ofs.close();
+            // Back to the console at once: should the new file fail to open,
+            // later output must not go to a closed stream.
+            std::cout.rdbuf(coutBuf);
+            isCout = true;
+        }
+        if (mode == "w") {
+            ofs.open(fileName.c_str(), std::ios::out | std::ios::trunc);
+        } else if (mode == "w+") {
+            ofs.open(fileName.c_str(), std::ios::out | std::ios::app);
+        } else {
+            std::cout << "mode = " << mode << std::endl;
+            DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "invalid mode");
+        }
+        if (!ofs.is_open()) {
+            std::cout << "fileName = " << fileName << std::endl;
+            DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "cannot open file");
+        }
+        ofs.flush();
+        std::cout.rdbuf(ofs.rdbuf());
+        isCout = false;
+    }
+    DRAVIK_TRACE("void cStdMsg::openFile(const std::string &fileName)")
+}
+
+void cStdMsg::closeFile() {
+    try {
+        ofs.flush();
+        std::cout.flush();
+        if (!ofs.is_open()) DRAVIK_RAISE("cStdMsg::closeFile", "cannot close not opened file");
+        ofs.close();
+        std::cout.rdbuf(coutBuf);
+        isCout = true;
+    }
+    DRAVIK_TRACE("cStdMsg::closeFile")
+}
+
+int debug::verbosityLevel = 0;
+
+void debug::setVerbosityLevel(int level) { verbosityLevel = level; }
+
+int debug::getVerbosityLevel() { return verbosityLevel; }
+
+bool debug::testVerbosityLevel(int level) { return verbosityLevel >= level; }
+
+} // namespace dravik

@@ -1,0 +1,50 @@
+#ifndef DRAVIK_COMMON_UTIL_CSTDMSG_HPP
+#define DRAVIK_COMMON_UTIL_CSTDMSG_HPP
+
+#include <fstream>
+#include <streambuf>
+#include <string>
+
+namespace dravik {
+
+// The library banner, and the redirection of standard output into a message
+// file and back to the console. Static members only.
+class cStdMsg {
+public:
+    cStdMsg() = delete;
+
+    // One framed line: five blanks, "*", the text centred in 61 columns, "*".
+    static void writeCenterFormatted(char const* text);
+    // Five blanks and 63 stars.
+    static void writeCenterStars();
+    // The whole banner: version, release date, build time and current time.
+    static void writeInformation();
+
+    // Redirects standard output into fileName; mode "w" truncates the file,
+    // "w+" appends to it. Any other mode is an error.
+    static void openFile(std::string fileName, std::string mode);
+    // Gives standard output back to the console.
+    static void closeFile();
+
+private:
+    static std::streambuf* coutBuf;
+    static std::ofstream ofs;
+    static bool isCout;
+};
+
+// Process-wide verbosity level: 0 (silent) at load; readers print progress
+// lines from level 1 and detail lines from level 2.
+class debug {
+public:
+    debug() = delete;
+    static void setVerbosityLevel(int level);
+    static int getVerbosityLevel();
+    static bool testVerbosityLevel(int level);
+
+private:
+    static int verbosityLevel;
+};
+
+} // namespace dravik
+
+#endif

@@ -1,0 +1,69 @@
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
+
+namespace dravik {
+
+// The readers follow the rules of scanf's "%g" and "%d" conversions (leading
+// white space, the longest number at the start, the rest ignored), through the
+// strto* functions, whose behaviour on text without a number (0) and on
+// numbers out of range (clamped) is defined.
+
+float util::str2float(const std::string& s) {
+    const char* p = s.c_str();
+    char* end = nullptr;
+    float f = std::strtof(p, &end);
+    return end == p ? 0.0f : f;
+}
+
+double util::str2double(const std::string& s) { return static_cast<double>(str2float(s)); }
+
+int util::str2int(const std::string& s) {
+    const char* p = s.c_str();
+    char* end = nullptr;
+    long l = std::strtol(p, &end, 10);
+    if (end == p) return 0;
+    if (l > INT_MAX) return INT_MAX;
+    if (l < INT_MIN) return INT_MIN;
+    return static_cast<int>(l);
+}
+
+const std::string& util::double2str(double d) {
+    static std::string tmpStr;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", d);
+    tmpStr = buf;
+    return tmpStr;
+}
+
+const std::string& util::float2str(float f) {
+    static std::string tmpStr;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+    tmpStr = buf;
+    return tmpStr;
+}
+
+const std::string& util::int2str(int i) {
+    static std::string tmpStr;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", i);
+    tmpStr = buf;
+    return tmpStr;
+}
+
+void util::removeWhiteCharacters(std::string& s) {
+    try {
+        std::string::size_type kept = 0;
+        for (char c : s)
+            if (c != '\t' && c != '\n' && c != ' ') s[kept++] = c;
+        s.resize(kept);
+    }
+    DRAVIK_TRACE("util::removeWhiteCharacters")
+}
+
+} // namespace dravik

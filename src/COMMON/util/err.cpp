@@ -1,0 +1,73 @@
+#include "COMMON/util/err.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <utility>
+
+namespace dravik {
+
+bool err::Ok = true;
+
+err::err(std::string functionText_, std::string sourcePath_, int line_, std::string message_)
+    : functionText(std::move(functionText_)), sourcePath(std::move(sourcePath_)), line(line_),
+      message(std::move(message_)) {}
+
+err::err(std::string sourcePath_, int line_, std::string message_)
+    : sourcePath(std::move(sourcePath_)), line(line_), message(std::move(message_)) {}
+
+err::err() : line(0) {}
+
+void err::write(std::ostream& os) const {
+    if (line == 0) return;
+    if (!functionText.empty())
+        os << "Error in function " << functionText << " (" << sourcePath << ":" << line << ") :"
+           << std::endl;
+    else
+        os << "Error in file " << sourcePath << ":" << line << " :" << std::endl;
+    os << "   " << message << std::endl;
+}
+
+void err::exec() const {
+    write(std::cout);
+    std::cout.flush();
+}
+
+void err::exec(std::ostream& os) const { write(os); }
+
+void err::flushStdStreams() {
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+void err::setOk(bool ok) { Ok = ok; }
+
+bool err::getOk() { return Ok; }
+
+void err::raise(const char* functionText, const char* sourcePath, int line,
+                const std::string& message) {
+    flushStdStreams();
+    err e(functionText, sourcePath, line, message);
+    e.write(std::cout);
+    std::cout.flush();
+    throw e;
+}
+
+void err::raiseQuiet(const char* functionText, const char* sourcePath, int line,
+                     const std::string& message) {
+    flushStdStreams();
+    throw err(functionText, sourcePath, line, message);
+}
+
+void err::trace(const char* functionText, const char* sourcePath, int line,
+                const char* traceMessage, const char* errorType) {
+    flushStdStreams();
+    std::cout << "Error caught in :  " << sourcePath << ":" << line << std::endl;
+    std::cout << "   in function :  " << functionText << std::endl;
+    std::cout << "   with message :  " << traceMessage << std::endl;
+    if (errorType) std::cout << "   error type :  " << errorType << std::endl;
+    std::cout.flush();
+    throw err(functionText, sourcePath, line, traceMessage);
+}
+
+} // namespace dravik

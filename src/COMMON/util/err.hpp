@@ -1,0 +1,103 @@
+#ifndef DRAVIK_COMMON_UTIL_ERR_HPP
+#define DRAVIK_COMMON_UTIL_ERR_HPP
+
+#include <iosfwd>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace dravik {
+
+// The one exception type of the library, thrown by value.
+//
+// Two procedures are built around it and used by every function:
+//  - raising (DRAVIK_RAISE): a failing check prints the record on standard
+//    output and throws it;
+//  - tracing (DRAVIK_TRACE after a try block): whatever passes through a
+//    function is caught, a short block naming the function is printed, and a
+//    new record naming the function is thrown in its place.
+// A failure deep in the library thus leaves a cascade on standard output: the
+// lines of the failing check, then one trace block per enclosing function.
+class err {
+public:
+    err(std::string functionText, std::string sourcePath, int line, std::string message);
+    err(std::string sourcePath, int line, std::string message);
+    err();
+    err(const err&) = default;
+    err& operator=(const err&) = default;
+    ~err() = default;
+
+    // Two lines: "Error in function F (path:line) :" (or "Error in file
+    // path:line :" without function text), then three blanks and the message.
+    // A record with line 0 prints nothing.
+    void write(std::ostream& os) const;
+    void exec() const;
+    void exec(std::ostream& os) const;
+
+    // std::cout, then the C stdout and stderr files, so that everything printed
+    // before through either layer lands before the error lines.
+    static void flushStdStreams();
+
+    static void setOk(bool ok);
+    static bool getOk();
+
+    const std::string& getFunctionText() const { return functionText; }
+    const std::string& getSourcePath() const { return sourcePath; }
+    int getLine() const { return line; }
+    const std::string& getMessage() const { return message; }
+
+    // Raising procedure: flush the standard streams, print the record on
+    // standard output, flush it and throw the record.
+    [[noreturn]] static void raise(const char* functionText, const char* sourcePath, int line,
+                                   const std::string& message);
+    // The same without printing the record, for the sites that leave the
+    // printing to their caller.
+    [[noreturn]] static void raiseQuiet(const char* functionText, const char* sourcePath, int line,
+                                        const std::string& message);
+    // Tracing procedure, called by the handlers of DRAVIK_TRACE: prints
+    // "Error caught in :  path:line", "   in function :  F", "   with message :  M"
+    // and, for a foreign exception, "   error type :  T"; then throws a new
+    // record (F, path, line, M). errorType is null for a caught dravik::err.
+    [[noreturn]] static void trace(const char* functionText, const char* sourcePath, int line,
+                                   const char* traceMessage, const char* errorType);
+
+private:
+    std::string functionText;
+    std::string sourcePath;
+    int line;
+    std::string message;
+
+    static bool Ok;
+};
+
+} // namespace dravik
+
+// Source path of the current file relative to src/ (the build maps the
+// prefix away with -fmacro-prefix-map).
+#define DRAVIK_FILE __FILE__
+
+// Raises a record with the given function text and message at this line.
+#define DRAVIK_RAISE(FUNC, MSG) ::dravik::err::raise((FUNC), DRAVIK_FILE, __LINE__, (MSG))
+
+// The four handlers of the tracing procedure, placed right after the guarded
+// block of a function:
+//     try { ...body... } DRAVIK_TRACE("void f(int i)")
+// The handlers are tried in the order dravik::err, std::out_of_range,
+// std::bad_alloc, anything else; all report the line of this macro.
+#define DRAVIK_TRACE_MSG(FUNC, MSG)                                                              \
+    catch (const ::dravik::err&) {                                                               \
+        ::dravik::err::trace((FUNC), DRAVIK_FILE, __LINE__, (MSG), nullptr);                     \
+    }                                                                                            \
+    catch (const ::std::out_of_range&) {                                                         \
+        ::dravik::err::trace((FUNC), DRAVIK_FILE, __LINE__, (MSG), "std::out_of_range");         \
+    }                                                                                            \
+    catch (const ::std::bad_alloc&) {                                                            \
+        ::dravik::err::trace((FUNC), DRAVIK_FILE, __LINE__, (MSG), "std::bad_alloc");            \
+    }                                                                                            \
+    catch (...) {                                                                                \
+        ::dravik::err::trace((FUNC), DRAVIK_FILE, __LINE__, (MSG), "unknown");                   \
+    }
+
+#define DRAVIK_TRACE(FUNC) DRAVIK_TRACE_MSG(FUNC, "")
+
+#endif

@@ -1,0 +1,167 @@
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/util/err.hpp"
+#include "support/capture.hpp"
+
+using dravik::err;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+
+namespace {
+
+std::string written(const err& e) {
+    std::ostringstream os;
+    e.write(os);
+    return os.str();
+}
+
+// Three tracing functions, the innermost of which raises; the lines of each
+// site are remembered so that the printed cascade can be checked exactly.
+int raiseLine, innerLine, middleLine, outerLine;
+
+void inner() {
+    innerLine = __LINE__ + 5;
+    try {
+        raiseLine = __LINE__ + 1;
+        DRAVIK_RAISE("inner(check)", "something failed");
+    }
+    DRAVIK_TRACE("void inner()")
+}
+
+void middle() {
+    middleLine = __LINE__ + 4;
+    try {
+        inner();
+    }
+    DRAVIK_TRACE("void middle()")
+}
+
+void outer() {
+    outerLine = __LINE__ + 4;
+    try {
+        middle();
+    }
+    DRAVIK_TRACE_MSG("void outer()", "outer message")
+}
+
+template <class E>
+void throwsForeign() {
+    try {
+        throw E("x");
+    }
+    DRAVIK_TRACE("void foreign()")
+}
+
+void throwsBadAlloc() {
+    try {
+        throw std::bad_alloc();
+    }
+    DRAVIK_TRACE("void badAlloc()")
+}
+
+void throwsInt() {
+    try {
+        throw 42;
+    }
+    DRAVIK_TRACE("void unknownThrow()")
+}
+
+void tracedCaller(void (*f)()) {
+    try {
+        f();
+    }
+    DRAVIK_TRACE("void caller()")
+}
+
+} // namespace
+
+TEST(Err, PrintedForms) {
+    struct Case {
+        err e;
+        std::string text;
+    };
+    std::vector<Case> cases = {
+        {err("f", "COMMON/a.cpp", 7, "msg"), "Error in function f (COMMON/a.cpp:7) :\n   msg\n"},
+        {err("COMMON/a.cpp", 12, "msg"), "Error in file COMMON/a.cpp:12 :\n   msg\n"},
+        {err("f", "p", 3, ""), "Error in function f (p:3) :\n   \n"},
+        {err("f", "p", 0, "msg"), ""},
+        {err(), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(written(c.e), c.text);
+
+    err copy(cases[0].e);
+    EXPECT_EQ(written(copy), cases[0].text);
+    EXPECT_EQ(copy.getFunctionText(), "f");
+    EXPECT_EQ(copy.getSourcePath(), "COMMON/a.cpp");
+    EXPECT_EQ(copy.getLine(), 7);
+    EXPECT_EQ(copy.getMessage(), "msg");
+}
+
+TEST(Err, ExecWritesOnStandardOutput) {
+    CoutCapture cap;
+    err("f", "p", 5, "m").exec();
+    EXPECT_EQ(cap.str(), "Error in function f (p:5) :\n   m\n");
+    EXPECT_TRUE(err::getOk());
+    err::setOk(false);
+    EXPECT_FALSE(err::getOk());
+}
+
+TEST(Err, CascadeThroughThreeTracingFunctionsInnermostFirst) {
+    CoutCapture cap;
+    err e = expectErr(outer);
+    const std::string path = "tests/COMMON/util/err_test.cpp";
+    auto lines = cap.lines();
+    // The test sources are not under src/, so their path keeps its prefix;
+    // compare from the path on.
+    ASSERT_EQ(lines.size(), 11u);
+    auto at = [&](int l) { return ":" + std::to_string(l); };
+    EXPECT_EQ(lines[0].rfind("Error in function inner(check) (", 0), 0u);
+    EXPECT_NE(lines[0].find(path + at(raiseLine) + ") :"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "   something failed");
+    EXPECT_EQ(lines[2].rfind("Error caught in :  ", 0), 0u);
+    EXPECT_NE(lines[2].find(path + at(innerLine)), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "   in function :  void inner()");
+    EXPECT_EQ(lines[4], "   with message :  ");
+    EXPECT_NE(lines[5].find(path + at(middleLine)), std::string::npos) << lines[5];
+    EXPECT_EQ(lines[6], "   in function :  void middle()");
+    EXPECT_EQ(lines[7], "   with message :  ");
+    EXPECT_NE(lines[8].find(path + at(outerLine)), std::string::npos) << lines[8];
+    EXPECT_EQ(lines[9], "   in function :  void outer()");
+    EXPECT_EQ(lines[10], "   with message :  outer message");
+
+    EXPECT_EQ(e.getFunctionText(), "void outer()");
+    EXPECT_EQ(e.getLine(), outerLine);
+    EXPECT_EQ(e.getMessage(), "outer message");
+}
+
+TEST(Err, ForeignExceptionsGetFourLineBlocks) {
+    struct Case {
+        void (*f)();
+        std::string func, type;
+    };
+    std::vector<Case> cases = {
+        {throwsForeign<std::out_of_range>, "void foreign()", "std::out_of_range"},
+        {throwsBadAlloc, "void badAlloc()", "std::bad_alloc"},
+        {throwsForeign<std::runtime_error>, "void foreign()", "unknown"},
+        {throwsInt, "void unknownThrow()", "unknown"},
+    };
+    for (const auto& c : cases) {
+        CoutCapture cap;
+        err e = expectErr([&] { tracedCaller(c.f); });
+        auto lines = cap.lines();
+        ASSERT_EQ(lines.size(), 7u) << c.type;
+        EXPECT_EQ(lines[1], "   in function :  " + c.func);
+        EXPECT_EQ(lines[2], "   with message :  ");
+        EXPECT_EQ(lines[3], "   error type :  " + c.type);
+        // The enclosing function caught a library record: three lines.
+        EXPECT_EQ(lines[5], "   in function :  void caller()");
+        EXPECT_EQ(lines[6], "   with message :  ");
+        EXPECT_EQ(e.getFunctionText(), "void caller()");
+        EXPECT_EQ(e.getMessage(), "");
+    }
+}
