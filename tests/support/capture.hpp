@@ -2,7 +2,7 @@
 #define PELOMARIX_TESTS_SUPPORT_CAPTURE_HPP
 
 #include <iostream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -54,9 +54,22 @@ dravik::err expectErr(F&& f) {
 // The lines with every "file.cpp:123" turned into "file.cpp:N", so that a
 // printed cascade can be compared as text without pinning source lines.
 inline std::vector<std::string> withoutLineNumbers(const std::vector<std::string>& lines) {
-    static const std::regex at(R"((\.[ch]pp):[0-9]+)");
     std::vector<std::string> out;
-    for (const auto& l : lines) out.push_back(std::regex_replace(l, at, "$1:N"));
+    for (const auto& l : lines) {
+        std::string r;
+        for (std::size_t i = 0; i < l.size();) {
+            bool source = l.compare(i, 5, ".cpp:") == 0 || l.compare(i, 5, ".hpp:") == 0;
+            if (source && i + 5 < l.size() && std::isdigit(static_cast<unsigned char>(l[i + 5]))) {
+                r.append(l, i, 5);
+                r += 'N';
+                i += 5;
+                while (i < l.size() && std::isdigit(static_cast<unsigned char>(l[i]))) ++i;
+            } else {
+                r += l[i++];
+            }
+        }
+        out.push_back(r);
+    }
     return out;
 }
 
