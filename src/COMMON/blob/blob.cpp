@@ -86,6 +86,9 @@ void blob::get_BLOB_Pelomarix_class_id(const unsigned char* block, int size,
 
 void blob::put_BLOB_header(std::vector<unsigned char>& block, int classId,
                            const std::string& className) {
+    // Checked up front so that a block too small is left untouched.
+    if (block.size() < static_cast<std::size_t>(headerSize))
+        DRAVIK_RAISE("blob::put_BLOB_header", "BLOB smaller than its content");
     filler f(block, 0);
     f.put(1);
     f.put(classId);
@@ -93,37 +96,8 @@ void blob::put_BLOB_header(std::vector<unsigned char>& block, int classId,
     for (int v : kVersion) f.put(v);
 }
 
-blob::cursor::cursor(const unsigned char* block, std::size_t size_, bool bSwapEndianness,
-                     std::size_t position)
-    : data(block), size(size_), pos(std::min(position, size_)), swap(bSwapEndianness) {}
-
-void blob::cursor::need(std::size_t n) const {
-    if (n > size - pos)
-        DRAVIK_RAISE("blob::cursor::need", "BLOB too short for the content it announces");
-}
-
-void blob::cursor::read(int& ret) {
-    need(4);
-    get_BLOB_value(data + pos, swap, ret);
-    pos += 4;
-}
-
-void blob::cursor::read(float& ret) {
-    need(4);
-    get_BLOB_value(data + pos, swap, ret);
-    pos += 4;
-}
-
-void blob::cursor::read(double& ret) {
-    need(8);
-    get_BLOB_value(data + pos, swap, ret);
-    pos += 8;
-}
-
-void blob::cursor::read(char& ret) {
-    need(1);
-    get_BLOB_value(data + pos, swap, ret);
-    pos += 1;
+void blob::cursor::tooShort() {
+    DRAVIK_RAISE("blob::cursor::need", "BLOB too short for the content it announces");
 }
 
 void blob::cursor::read(int n, std::string& ret) {
@@ -134,34 +108,32 @@ void blob::cursor::read(int n, std::string& ret) {
 }
 
 int blob::cursor::readCount(std::size_t bytesPerItem) {
+    const std::size_t start = pos;
     int count;
     read(count);
-    if (count < 0) DRAVIK_RAISE("blob::cursor::readCount", "negative count in BLOB");
-    if (bytesPerItem != 0 && static_cast<std::size_t>(count) > remaining() / bytesPerItem)
+    if (count < 0) {
+        pos = start;
+        DRAVIK_RAISE("blob::cursor::readCount", "negative count in BLOB");
+    }
+    if (bytesPerItem != 0 && static_cast<std::size_t>(count) > remaining() / bytesPerItem) {
+        pos = start;
         DRAVIK_RAISE("blob::cursor::readCount", "BLOB too short for the content it announces");
+    }
     return count;
 }
 
-void blob::cursor::skip(std::size_t n) {
-    need(n);
-    pos += n;
+void blob::filler::tooSmall() {
+    DRAVIK_RAISE("blob::filler::put", "BLOB smaller than its content");
 }
 
 void blob::filler::put(const std::string& s, int n) {
     if (n <= 0) return;
-    std::size_t len = std::min(s.size(), static_cast<std::size_t>(n));
-    putBytes(s.data(), len);
-    std::size_t pad = static_cast<std::size_t>(n) - len;
-    if (pad > size - pos)
-        DRAVIK_RAISE("blob::filler::put", "BLOB smaller than its content");
-    std::memset(data + pos, 0, pad);
-    pos += pad;
-}
-
-void blob::filler::putBytes(const void* p, std::size_t n) {
-    if (n > size - pos) DRAVIK_RAISE("blob::filler::put", "BLOB smaller than its content");
-    std::memcpy(data + pos, p, n);
-    pos += n;
+    const std::size_t width = static_cast<std::size_t>(n);
+    if (width > size - pos) tooSmall();
+    const std::size_t len = std::min(s.size(), width);
+    std::memcpy(data + pos, s.data(), len);
+    std::memset(data + pos + len, 0, width - len);
+    pos += width;
 }
 
 } // namespace dravik

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "COMMON/util/util.hpp"
+
 namespace dravik {
 
 class result;
@@ -39,12 +41,13 @@ public:
     static void get_BLOB_value(const unsigned char* b, bool bSwapEndianness, float& ret);
     static void get_BLOB_value(const unsigned char* b, bool bSwapEndianness, int& ret);
     static void get_BLOB_value(const unsigned char* b, bool bSwapEndianness, char& ret);
-    // The text of the n bytes at b, up to the first NUL.
+    // The text of the n bytes at b, up to the first NUL (empty for n <= 0).
     static void get_BLOB_value(const unsigned char* b, int n, bool bSwapEndianness,
                                std::string& ret);
 
-    // Reads the header of a block of size bytes. A block shorter than the
-    // header is an error; nothing else is checked here.
+    // Reads the header of a block of size bytes. A null block or one shorter
+    // than the header is an error and leaves the outputs as they were; class
+    // id, name and versions are the caller's to check.
     static void get_BLOB_Pelomarix_class_id(const unsigned char* block, int size,
                                             bool& bSwapEndianness, int& classId,
                                             std::string& className, int& version1,
@@ -56,40 +59,74 @@ public:
 
     // Reading position over a block that checks every read against the end of
     // the block: a payload reader never reads past it, whatever the counts
-    // stored in the block say.
+    // stored in the block say. A failed read raises and leaves the position
+    // where it was. The reads are inline as payloads hold millions of values.
     class cursor {
     public:
-        cursor(const unsigned char* block, std::size_t size, bool bSwapEndianness,
-               std::size_t position = headerSize);
+        // A position beyond the end of the block is taken as the end.
+        cursor(const unsigned char* block, std::size_t blockSize, bool bSwapEndianness,
+               std::size_t position = headerSize)
+            : data(block), size(blockSize), pos(position < blockSize ? position : blockSize),
+              swap(bSwapEndianness) {}
 
-        void read(int& ret);
-        void read(float& ret);
-        void read(double& ret);
-        void read(char& ret);
+        void read(int& ret) { readWord(&ret); }
+        void read(float& ret) { readWord(&ret); }
+        void read(double& ret) {
+            need(8);
+            std::memcpy(&ret, data + pos, 8);
+            if (swap) util::swapEndiannes8(&ret);
+            pos += 8;
+        }
+        void read(char& ret) {
+            need(1);
+            ret = static_cast<char>(data[pos]);
+            pos += 1;
+        }
+        // The text of the next n bytes, up to the first NUL; a negative n is
+        // refused.
         void read(int n, std::string& ret);
         // Reads a count stored as int32 and checks that it is not negative and
-        // that count * bytesPerItem more bytes are left in the block.
+        // that count * bytesPerItem more bytes are left in the block (with
+        // bytesPerItem 0 only the sign is checked). On failure the position is
+        // left before the count.
         int readCount(std::size_t bytesPerItem);
         // Ensures that n more bytes are left, without moving.
-        void need(std::size_t n) const;
-        void skip(std::size_t n);
+        void need(std::size_t n) const {
+            if (n > size - pos) tooShort();
+        }
+        void skip(std::size_t n) {
+            need(n);
+            pos += n;
+        }
 
         std::size_t position() const { return pos; }
         std::size_t remaining() const { return size - pos; }
         bool swapped() const { return swap; }
 
     private:
+        void readWord(void* ret) {
+            need(4);
+            std::memcpy(ret, data + pos, 4);
+            if (swap) util::swapEndiannes4(ret);
+            pos += 4;
+        }
+        [[noreturn]] static void tooShort();
+
         const unsigned char* data;
         std::size_t size;
         std::size_t pos;
         bool swap;
     };
 
-    // Writing position over a block whose size was set beforehand.
+    // Writing position over a block whose size was set beforehand. Every write
+    // is checked against the end of the block; a write that does not fit
+    // raises and writes nothing.
     class filler {
     public:
+        // A position beyond the end of the block is taken as the end.
         explicit filler(std::vector<unsigned char>& block, std::size_t position = headerSize)
-            : data(block.data()), size(block.size()), pos(position) {}
+            : data(block.data()), size(block.size()),
+              pos(position < block.size() ? position : block.size()) {}
         void put(int v) { putBytes(&v, 4); }
         void put(float v) { putBytes(&v, 4); }
         void put(double v) { putBytes(&v, 8); }
@@ -99,7 +136,13 @@ public:
         std::size_t position() const { return pos; }
 
     private:
-        void putBytes(const void* p, std::size_t n);
+        void putBytes(const void* p, std::size_t n) {
+            if (n > size - pos) tooSmall();
+            std::memcpy(data + pos, p, n);
+            pos += n;
+        }
+        [[noreturn]] static void tooSmall();
+
         unsigned char* data;
         std::size_t size;
         std::size_t pos;

@@ -17,21 +17,21 @@ class result::key {
 public:
     class layerType {
     public:
-        static const int NONE = -999;
-        static const int UNDEF = -300;
-        static const int Z0 = -100;
-        static const int Z1 = -101;
-        static const int Z2 = -102;
-        static const int PointA = -201;
-        static const int PointB = -202;
-        static const int PointC = -203;
-        static const int PointD = -204;
-        static const int PointE = -205;
-        static const int PointF = -206;
-        static const int BeamPoints = -2001;
-        static const int ShellLayers = -2002;
-        static const int AllPlies = -2003;
-        static const int AllLayers = -2004;
+        static constexpr int NONE = -999;
+        static constexpr int UNDEF = -300;
+        static constexpr int Z0 = -100;
+        static constexpr int Z1 = -101;
+        static constexpr int Z2 = -102;
+        static constexpr int PointA = -201;
+        static constexpr int PointB = -202;
+        static constexpr int PointC = -203;
+        static constexpr int PointD = -204;
+        static constexpr int PointE = -205;
+        static constexpr int PointF = -206;
+        static constexpr int BeamPoints = -2001;
+        static constexpr int ShellLayers = -2002;
+        static constexpr int AllPlies = -2003;
+        static constexpr int AllLayers = -2004;
 
         static bool checkInRange(int layerId, int filterId);
         static bool checkInRange(int layerId, const std::set<int>& filterIds);
@@ -39,11 +39,11 @@ public:
 
     class subLayerType {
     public:
-        static const char Top = 103;
-        static const char Mid = 102;
-        static const char Bottom = 101;
-        static const char AllSubLayers = 50;
-        static const char NONE = 0;
+        static constexpr char Top = 103;
+        static constexpr char Mid = 102;
+        static constexpr char Bottom = 101;
+        static constexpr char AllSubLayers = 50;
+        static constexpr char NONE = 0;
 
         static bool bTopEnabled;
         static bool bMidEnabled;
@@ -135,6 +135,10 @@ private:
     // constructors until one fill has completed. functionText names the
     // constructor in the trace of a failed fill.
     static void fillTablesOnFirstUse(const char* functionText);
+    // The fill itself, untraced, for callers that trace under their own name.
+    // tablesFilled is set only once both tables are complete, so a failed
+    // fill is run again at the next first-use site.
+    static void fillTables();
     static bool tablesFilled;
 
     int ElemId;

@@ -2,6 +2,7 @@
 #define DRAVIK_COMMON_RESULT_VALUES_HPP
 
 #include <complex>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 
@@ -12,23 +13,39 @@ namespace dravik {
 // The value part of one result entry: the coordinate-system id of the values
 // and their single-precision components (1, 3 or 6 values; doubled for complex
 // results, stored in two halves: first all real parts or magnitudes, then the
-// imaginary parts or phases in degrees, in the same order).
+// imaginary parts or phases in degrees, in the same order). A record with an
+// odd count is not complex. The record does not know which complex form it
+// holds: the result that owns it does, and picks the RI or MP operations.
 //
 // Up to inlineCapacity values are kept inside the record itself, so the
 // common real scalars, vectors and tensors of big results cost no heap block
 // of their own; longer records hold an owned array.
+//
+// Failed operations leave the record as it was: new storage is obtained
+// before the old one is released, and checks come before any change.
 class result::values {
 public:
     static constexpr int inlineCapacity = 6;
 
     values() noexcept : cid(-9999), nbrVals(0) { store.heap = nullptr; }
     values(const values& in);
-    values(values&& in) noexcept;
+    values(values&& in) noexcept : cid(in.cid), nbrVals(in.nbrVals) {
+        takeStorageOf(in);
+    }
     ~values() {
         if (nbrVals > inlineCapacity) delete[] store.heap;
     }
     values& operator=(const values& in);
-    values& operator=(values&& in) noexcept;
+    // The source is left as a new record (id -9999, no values).
+    values& operator=(values&& in) noexcept {
+        if (this != &in) {
+            if (nbrVals > inlineCapacity) delete[] store.heap;
+            cid = in.cid;
+            nbrVals = in.nbrVals;
+            takeStorageOf(in);
+        }
+        return *this;
+    }
 
     int getCid() const { return cid; }
     void setCid(int id) { cid = id; }
@@ -39,12 +56,13 @@ public:
     }
     const float* getConstVals() const { return getVals(); }
     // Sets the count (keeping the storage when it does not change) and every
-    // value to 0. The coordinate-system id is kept.
+    // value to 0. The coordinate-system id is kept. A negative count is
+    // refused as an allocation failure.
     void setNbrVals(int nbr);
     void initVals();
     void write(std::ostream& os) const;
 
-    // Arithmetic in place.
+    // Arithmetic in place. V may be this record itself.
     void operator*=(float x);
     void operator/=(float x);
     void operator+=(const values& V);
@@ -54,7 +72,8 @@ public:
     void muptiplyRIBy(const std::complex<float>& z);
     void muptiplyMPBy(const std::complex<float>& z);
 
-    // Complex forms in place.
+    // Complex forms in place. The accessors return a number that the next
+    // call of the same accessor overwrites: callers copy it.
     const std::complex<float>& getComplexFromRI(int i) const;
     const std::complex<float>& getComplexFromMP(int i) const;
     void conjugateRI();
@@ -62,7 +81,8 @@ public:
     void MP2RI();
     void RI2MP();
 
-    // Complex values derived from another record.
+    // Complex values derived from another record: this record takes the id
+    // and count of V. V may be this record itself.
     void set2MPProduct(const std::complex<float>& z, const values& V);
     void set2RIProduct(const std::complex<float>& z, const values& V);
     void conjugateMP(const values& V);
@@ -70,7 +90,8 @@ public:
     void MP2RI(const values& V);
     void RI2MP(const values& V);
 
-    // Assembling and splitting complex values.
+    // Assembling and splitting complex values. The arguments may be this
+    // record itself.
     void assembleComplex(const values& RorM, const values& IorP);
     void assembleComplexR0(const values& RorM);
     void assembleComplex0I(const values& IorP);
@@ -86,6 +107,7 @@ public:
         static std::string getNameFromIntId(int intId);
     };
 
+    // Degrees to radians and radians to degrees.
     static const float factDeg2Rad;
     static const float factRad2Deg;
 
@@ -94,6 +116,21 @@ private:
         float* heap;
         float local[inlineCapacity];
     };
+
+    // Moves the values of in (whose count has already been copied into
+    // nbrVals) into this record's storage and leaves in as a new record.
+    void takeStorageOf(values& in) noexcept {
+        if (nbrVals > inlineCapacity) {
+            store.heap = in.store.heap;
+        } else {
+            store.heap = nullptr;
+            if (nbrVals > 0)
+                std::memcpy(store.local, in.store.local, sizeof(float) * nbrVals);
+        }
+        in.cid = -9999;
+        in.nbrVals = 0;
+        in.store.heap = nullptr;
+    }
 
     int cid;
     int nbrVals;

@@ -1,0 +1,319 @@
+#include "CLA/util/convert.hpp"
+
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace cla {
+namespace convert {
+
+namespace {
+
+const char* const whites = " \t\n";
+
+// The numbers are formed and parsed with <charconv>, which knows nothing of
+// locales, and never with the streams or the C library, whose decimal point
+// and digit grouping follow whatever locale the process has set.
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The white space that the number readers skip before a number.
+inline bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// An optional sign and decimal digits at the start of [p, end), after white
+// space. False when no digit stands where the number starts or when the number
+// lies outside the int range; the digits that follow a number too large are
+// part of it all the same.
+bool readInt(const char* p, const char* end, int& out) {
+    while (p < end && isSpace(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end || !isDigit(*p)) return false;
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long acc = 0;
+    bool tooLarge = false;
+    for (; p < end && isDigit(*p); ++p) {
+        if (tooLarge) continue;
+        acc = acc * 10 + (*p - '0');
+        if (acc > limit) tooLarge = true;
+    }
+    if (tooLarge) return false;
+    out = static_cast<int>(negative ? -acc : acc);
+    return true;
+}
+
+// The longest leading real at the start of [p, end), after white space: an
+// optional sign, digits with at most one decimal point, at least one mantissa
+// digit, then an exponent only when its mark is followed by digits (a dangling
+// "e" or "e+" ends the number before it). False when there is no mantissa
+// digit, or when the value overflows or underflows to zero in double precision.
+bool readReal(const char* p, const char* end, double& out) {
+    while (p < end && isSpace(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* const start = p;
+    int mantissaDigits = 0;
+    while (p < end && isDigit(*p)) {
+        ++p;
+        ++mantissaDigits;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && isDigit(*p)) {
+            ++p;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) return false;
+    const char* numberEnd = p;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        if (q < end && isDigit(*q)) {
+            while (q < end && isDigit(*q)) ++q;
+            numberEnd = q;
+        }
+    }
+    double value = 0.0;
+    const std::from_chars_result r =
+        std::from_chars(start, numberEnd, value, std::chars_format::general);
+    // out_of_range: overflow, or a nonzero number that underflows to zero.
+    if (r.ec != std::errc() || r.ptr != numberEnd) return false;
+    out = negative ? -value : value;
+    return true;
+}
+
+// Nearest float, with infinity beyond the float range (round to nearest, ties
+// to even: from FLT_MAX plus half of its last unit on). Spelled out because a
+// plain conversion of a double outside the float range is undefined.
+float narrowToFloat(double d) {
+    if (!(std::fabs(d) > static_cast<double>(FLT_MAX))) return static_cast<float>(d);
+    const double halfway = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+    const float magnitude =
+        std::fabs(d) >= halfway ? std::numeric_limits<float>::infinity() : FLT_MAX;
+    return d < 0 ? -magnitude : magnitude;
+}
+
+// The real form into buf (at least 32 bytes); returns the length.
+std::size_t formatReal(double v, char* buf) {
+    if (std::isnan(v)) {
+        std::memcpy(buf, "nan", 3);
+        return 3;
+    }
+    if (std::isinf(v)) {
+        if (v < 0) {
+            std::memcpy(buf, "-inf", 4);
+            return 4;
+        }
+        std::memcpy(buf, "inf", 3);
+        return 3;
+    }
+    // "d.dddddde+xx" with at least two exponent digits; widened to three.
+    char* const last = std::to_chars(buf, buf + 32, v, std::chars_format::scientific, 6).ptr;
+    char* digits = buf;
+    while (*digits != 'e') ++digits;
+    digits += 2;
+    const std::ptrdiff_t n = last - digits;
+    if (n >= 3) return static_cast<std::size_t>(last - buf);
+    const std::ptrdiff_t pad = 3 - n;
+    std::memmove(digits + pad, digits, static_cast<std::size_t>(n));
+    std::memset(digits, '0', static_cast<std::size_t>(pad));
+    return static_cast<std::size_t>(last + pad - buf);
+}
+
+} // namespace
+
+void fromNtrlStr(const std::string& ntrlStr, std::string& str) {
+    try {
+        if (ntrlStr.empty() || ntrlStr[0] != '"')
+            DRAVIK_RAISE("convert::fromNtrlStr", "not a valid string");
+        if (ntrlStr.size() == 1 || ntrlStr[ntrlStr.size() - 1] != '"')
+            DRAVIK_RAISE("convert::fromNtrlStr", "not a valid string");
+        str.assign(ntrlStr, 1, ntrlStr.size() - 2);
+    }
+    DRAVIK_TRACE("convert::fromNtrlStr")
+}
+
+const std::string& toNtrlStr(const std::string& str) {
+    static std::string ntrlStr;
+    try {
+        if (&str == &ntrlStr) {
+            // Quoting the previous result again: it is both input and output.
+            ntrlStr.insert(ntrlStr.begin(), '"');
+            ntrlStr += '"';
+        } else {
+            ntrlStr.reserve(str.size() + 2);
+            ntrlStr.assign(1, '"');
+            ntrlStr += str;
+            ntrlStr += '"';
+        }
+        return ntrlStr;
+    }
+    DRAVIK_TRACE("convert::toNtrlStr")
+}
+
+void stripWhites(std::string& str) {
+    try {
+        if (str.empty()) return;
+        const std::size_t first = str.find_first_not_of(whites);
+        if (first == std::string::npos) {
+            str.clear();
+            return;
+        }
+        const std::size_t last = str.find_last_not_of(whites);
+        str.erase(last + 1);
+        str.erase(0, first);
+    }
+    DRAVIK_TRACE("convert::stripWhites")
+}
+
+void splitKeyValues(const std::string& line, std::string& key, std::vector<std::string>& values) {
+    try {
+        values.clear();
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            key = line;
+            stripWhites(key);
+            return;
+        }
+        key.assign(line, 0, equals);
+        stripWhites(key);
+        std::size_t from = equals + 1;
+        for (std::size_t semi; (semi = line.find(';', from)) != std::string::npos;
+             from = semi + 1) {
+            values.emplace_back(line, from, semi - from);
+            stripWhites(values.back());
+        }
+        values.emplace_back(line, from, std::string::npos);
+        stripWhites(values.back());
+    }
+    DRAVIK_TRACE("convert::splitKeyValues")
+}
+
+void fromNtrlStr(const std::string& ntrlStr, int& val) {
+    try {
+        const char* p = ntrlStr.data();
+        readInt(p, p + ntrlStr.size(), val);
+    }
+    DRAVIK_TRACE("convert::fromNtrlStr")
+}
+
+void fromNtrlStr(const std::string& ntrlStr, float& val) {
+    try {
+        const char* p = ntrlStr.data();
+        double d;
+        if (readReal(p, p + ntrlStr.size(), d)) val = narrowToFloat(d);
+    }
+    DRAVIK_TRACE("convert::fromNtrlStr")
+}
+
+void fromNtrlStr(const std::string& ntrlStr, double& val) {
+    try {
+        const char* p = ntrlStr.data();
+        readReal(p, p + ntrlStr.size(), val);
+    }
+    DRAVIK_TRACE("convert::fromNtrlStr")
+}
+
+const std::string& toNtrlStr(int val) {
+    static std::string ntrlStr;
+    try {
+        char buf[16];
+        char* last = std::to_chars(buf, buf + sizeof buf, val).ptr;
+        ntrlStr.assign(buf, last);
+        return ntrlStr;
+    }
+    DRAVIK_TRACE("convert::toNtrlStr")
+}
+
+const std::string& toNtrlStr(float val) {
+    static std::string ntrlStr;
+    try {
+        char buf[32];
+        ntrlStr.assign(buf, formatReal(static_cast<double>(val), buf));
+        return ntrlStr;
+    }
+    DRAVIK_TRACE("convert::toNtrlStr")
+}
+
+const std::string& toNtrlStr(double val) {
+    static std::string ntrlStr;
+    try {
+        char buf[32];
+        ntrlStr.assign(buf, formatReal(val, buf));
+        return ntrlStr;
+    }
+    DRAVIK_TRACE("convert::toNtrlStr")
+}
+
+const std::string& toNtrlStr(const idfier& id) {
+    static std::string ntrlStr;
+    try {
+        const bool hasInt = id.intId != INT_MIN;
+        const bool hasStr = !id.strId.empty();
+        ntrlStr.assign(1, '[');
+        if (hasInt) {
+            char buf[16];
+            ntrlStr.append(buf, std::to_chars(buf, buf + sizeof buf, id.intId).ptr);
+            if (hasStr) ntrlStr += ',';
+        }
+        if (hasStr) {
+            ntrlStr += '"';
+            ntrlStr += id.strId;
+            ntrlStr += '"';
+        }
+        ntrlStr += ']';
+        return ntrlStr;
+    }
+    DRAVIK_TRACE("convert::toNtrlStr")
+}
+
+void fromNtrlStr(const std::string& ntrlStr, idfier& id) {
+    try {
+        if (ntrlStr.empty() || ntrlStr[0] != '[' || ntrlStr[ntrlStr.size() - 1] != ']')
+            DRAVIK_RAISE("convert::fromNtrlStr", "invalid idfier");
+        std::string inner(ntrlStr, 1, ntrlStr.size() - 2);
+        // An integer text that holds no readable integer leaves the integer
+        // part unset rather than undefined.
+        int intPart = INT_MIN;
+        const std::size_t comma = inner.find(',');
+        if (comma == std::string::npos) {
+            stripWhites(inner);
+            if (inner.empty()) {
+                id.setData(INT_MIN, std::string());
+            } else if (inner[0] == '"') {
+                std::string strPart;
+                fromNtrlStr(inner, strPart);
+                id.setData(strPart);
+            } else {
+                fromNtrlStr(inner, intPart);
+                id.setData(intPart);
+            }
+            return;
+        }
+        std::string strPart;
+        fromNtrlStr(inner.substr(0, comma), intPart);
+        fromNtrlStr(inner.substr(comma + 1), strPart);
+        id.setData(intPart, strPart);
+    }
+    DRAVIK_TRACE("convert::fromNtrlStr")
+}
+
+} // namespace convert
+} // namespace cla
+} // namespace dravik

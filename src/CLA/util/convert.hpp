@@ -1,0 +1,63 @@
+#ifndef DRAVIK_CLA_UTIL_CONVERT_HPP
+#define DRAVIK_CLA_UTIL_CONVERT_HPP
+
+#include <string>
+#include <vector>
+
+#include "CLA/util/idfier.hpp"
+
+namespace dravik {
+namespace cla {
+
+// Value forms of the laminate neutral text format and the cutting of its
+// key-value lines.
+//
+// Every toNtrlStr overload returns a reference to a text of its own that lives
+// for the whole process and that the next call of the same overload
+// overwrites: copy or append it at once. Overloads do not share that text.
+//
+// The number forms do not depend on the process locale: '.' is the decimal
+// point and no digit grouping is ever read or written.
+namespace convert {
+
+// Quoted text: a double quote, the text unchanged (nothing escaped), a double
+// quote. The reader requires both quotes at the very ends and fails with
+// "not a valid string" otherwise; the result is assigned only on success.
+void fromNtrlStr(const std::string& ntrlStr, std::string& str);
+const std::string& toNtrlStr(const std::string& str);
+
+// Removes blanks, tabs and line feeds (not carriage returns) at both ends. An
+// all-white text becomes empty.
+void stripWhites(std::string& str);
+
+// Cuts "key = v1 ; v2 ; ..." into the trimmed key and trimmed values. Without an
+// equals sign the whole trimmed line is the key and there are no values;
+// otherwise there is one value more than there are semicolons after the first
+// equals sign, empty ones included. values is emptied first.
+void splitKeyValues(const std::string& line, std::string& key, std::vector<std::string>& values);
+
+// Number readers: leading white space skipped, the longest number at the start
+// read, the rest ignored. The target is written only when a number in the range
+// of its type was read; otherwise it keeps its value and nothing is reported.
+void fromNtrlStr(const std::string& ntrlStr, int& val);
+void fromNtrlStr(const std::string& ntrlStr, float& val);
+void fromNtrlStr(const std::string& ntrlStr, double& val);
+
+// Number writers: integers in decimal; reals (a float widened to double) as
+// "-d.dddddde+xxx", seven significant digits and a three-digit exponent, or
+// "inf", "-inf", "nan".
+const std::string& toNtrlStr(int val);
+const std::string& toNtrlStr(float val);
+const std::string& toNtrlStr(double val);
+
+// Identifier: "[]", "[12]", "[\"abc\"]" or "[12,\"abc\"]". The reader fails with
+// "invalid idfier" when the text does not begin with "[" and end with "]", and
+// leaves the identifier as it was on any error.
+void fromNtrlStr(const std::string& ntrlStr, idfier& id);
+const std::string& toNtrlStr(const idfier& id);
+
+} // namespace convert
+} // namespace cla
+} // namespace dravik
+
+#endif

@@ -1,0 +1,304 @@
+#include <climits>
+#include <cstdint>
+#include <iostream>
+
+#include "COMMON/blob/blob.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+
+// Serialized block of a result, after the common 60-byte header:
+//   int32 version (1), int32 structure (1), int32 tensor order, int32 format,
+//   int32 x2 integer ids, float32 x2 real ids, int32 N, N bytes of name,
+//   int32 K (entries), int32 V (values per entry),
+//   5 flag bytes (element, node, layer, sub-layer, coordinate system: 1 when
+//   the field holds the same value in every entry and is written once),
+//   the shared fields (int32, int32, int32, 1 byte, int32, each only when
+//   flagged), int32 E (bytes per entry),
+//   K entries in key order: the fields that are not shared, then V float32.
+
+namespace dravik {
+
+namespace {
+
+const char* const retrieveFunction = "result::retrieveFromBlob";
+const char* const saveFunction = "result::saveInBlob";
+
+enum sharedField { ELEM, NODE, LAYER, SUBLAYER, CID, NBR_FIELDS };
+const int fieldWidth[NBR_FIELDS] = {4, 4, 4, 1, 4};
+const int allFieldsWidth = 17;
+// Bytes of the block outside the name, the shared fields and the entries.
+const int fixedPartSize = 113;
+
+// Which fields of the entries are shared, with the values of the first entry
+// (placeholders for a result without entries).
+struct entryLayout {
+    int elemId = -1000000;
+    int nodeId = -1000000;
+    int layerId = -1000000;
+    char subLayerId = static_cast<char>(0xC0);
+    int cid = -64;
+    int nbrVals = 0;
+    bool shared[NBR_FIELDS] = {true, true, true, true, true};
+    // False when an entry holds another number of values than the first one.
+    bool sameNbrVals = true;
+
+    int sharedWidth() const {
+        int s = 0;
+        for (int i = 0; i < NBR_FIELDS; ++i)
+            if (shared[i]) s += fieldWidth[i];
+        return s;
+    }
+    std::int64_t entryWidth() const {
+        return (allFieldsWidth - sharedWidth()) + 4 * static_cast<std::int64_t>(nbrVals);
+    }
+};
+
+entryLayout analyseEntries(const result::dataMap& data) {
+    entryLayout l;
+    auto it = data.begin();
+    if (it == data.end()) return l;
+    const result::key& k0 = it->first;
+    l.elemId = k0.getElemId();
+    l.nodeId = k0.getNodeId();
+    l.layerId = k0.getLayerId();
+    l.subLayerId = k0.getSubLayerId();
+    l.cid = it->second.getCid();
+    l.nbrVals = it->second.getNbrVals();
+    for (++it; it != data.end(); ++it) {
+        const result::key& k = it->first;
+        if (k.getElemId() != l.elemId) l.shared[ELEM] = false;
+        if (k.getNodeId() != l.nodeId) l.shared[NODE] = false;
+        if (k.getLayerId() != l.layerId) l.shared[LAYER] = false;
+        if (k.getSubLayerId() != l.subLayerId) l.shared[SUBLAYER] = false;
+        if (it->second.getCid() != l.cid) l.shared[CID] = false;
+        if (it->second.getNbrVals() != l.nbrVals) l.sameNbrVals = false;
+    }
+    return l;
+}
+
+// The size of the block; sizes that its 32-bit size and counts cannot
+// describe are refused.
+int blockSize(const entryLayout& l, std::size_t nameLength, std::size_t nbrEntries) {
+    const std::int64_t limit = INT_MAX;
+    if (nameLength > INT_MAX || nbrEntries > INT_MAX)
+        DRAVIK_RAISE(saveFunction, "result too large for a BLOB");
+    const std::int64_t fixed =
+        fixedPartSize + static_cast<std::int64_t>(nameLength) + l.sharedWidth();
+    const std::int64_t entries = static_cast<std::int64_t>(nbrEntries);
+    if (fixed > limit || (entries > 0 && l.entryWidth() > (limit - fixed) / entries))
+        DRAVIK_RAISE(saveFunction, "result too large for a BLOB");
+    return static_cast<int>(fixed + entries * l.entryWidth());
+}
+
+// Refuses a block that ends before the n bytes that the reader needs next.
+void require(const blob::cursor& c, std::size_t n) {
+    if (c.remaining() < n)
+        DRAVIK_RAISE(retrieveFunction, "BLOB too short for the result it describes");
+}
+
+} // namespace
+
+int result::getBlobSize() const {
+    try {
+        return blockSize(analyseEntries(data), name.size(), data.size());
+    }
+    DRAVIK_TRACE("result::getBlobSize")
+}
+
+void result::fillBlob(std::vector<unsigned char>& block) const {
+    try {
+        const entryLayout l = analyseEntries(data);
+        // One value count holds for the whole block: a result with records
+        // of different lengths cannot be written without losing or inventing
+        // values.
+        if (!l.sameNbrVals)
+            DRAVIK_RAISE(saveFunction, "entries hold different numbers of values");
+        const int bSize = blockSize(l, name.size(), data.size());
+        block.resize(static_cast<std::size_t>(bSize));
+
+        blob::put_BLOB_header(block, blob::getClassID(*this), blob::getClassName(*this));
+        blob::filler f(block, blob::headerSize);
+        f.put(1);
+        f.put(1);
+        f.put(tensorOrder);
+        f.put(format);
+        f.put(intIds[0]);
+        f.put(intIds[1]);
+        f.put(realIds[0]);
+        f.put(realIds[1]);
+        const int nameLength = static_cast<int>(name.size());
+        f.put(nameLength);
+        // A zero byte ends the name: the bytes after it are written as zeros.
+        f.put(std::string(name.c_str()), nameLength);
+
+        f.put(static_cast<int>(data.size()));
+        f.put(l.nbrVals);
+        for (bool s : l.shared) f.put(static_cast<char>(s ? 1 : 0));
+        if (l.shared[ELEM]) f.put(l.elemId);
+        if (l.shared[NODE]) f.put(l.nodeId);
+        if (l.shared[LAYER]) f.put(l.layerId);
+        if (l.shared[SUBLAYER]) f.put(l.subLayerId);
+        if (l.shared[CID]) f.put(l.cid);
+        f.put(static_cast<int>(l.entryWidth()));
+
+        const int nbrVals = l.nbrVals;
+        for (const auto& entry : data) {
+            const key& k = entry.first;
+            const values& v = entry.second;
+            if (!l.shared[ELEM]) f.put(k.getElemId());
+            if (!l.shared[NODE]) f.put(k.getNodeId());
+            if (!l.shared[LAYER]) f.put(k.getLayerId());
+            if (!l.shared[SUBLAYER]) f.put(k.getSubLayerId());
+            if (!l.shared[CID]) f.put(v.getCid());
+            const float* vals = v.getConstVals();
+            for (int i = 0; i < nbrVals; ++i) f.put(vals[i]);
+        }
+
+        const std::size_t shift = f.position();
+        if (shift != static_cast<std::size_t>(bSize)) {
+            std::cout << "bSize = " << bSize << std::endl;
+            std::cout << "shift = " << shift << std::endl;
+            DRAVIK_RAISE(saveFunction, "bSize!=shift");
+        }
+    }
+    DRAVIK_TRACE("result::fillBlob")
+}
+
+void result::initFromBlob(const std::vector<unsigned char>& block) {
+    try {
+        const std::size_t bSize = block.size();
+        bool bSwap = false;
+        int classId = 0;
+        std::string className;
+        int version1, version2, version3;
+        blob::get_BLOB_Pelomarix_class_id(
+            block.data(), bSize > INT_MAX ? INT_MAX : static_cast<int>(bSize), bSwap, classId,
+            className, version1, version2, version3);
+        if (classId != blob::getClassID(*this) || className != blob::getClassName(*this) ||
+            bSize < 80)
+            DRAVIK_RAISE(retrieveFunction, "BLOB cannot correspond to Pelomarix.Result object");
+
+        blob::cursor c(block.data(), bSize, bSwap, blob::headerSize);
+        int version, structure;
+        c.read(version);
+        if (version != 1) {
+            std::cout << "version = " << version << std::endl;
+            DRAVIK_RAISE(retrieveFunction, "Maximum accepted version is 1");
+        }
+        c.read(structure);
+        if (structure != 1) {
+            std::cout << "structure = " << structure << std::endl;
+            DRAVIK_RAISE(retrieveFunction, "Maximum accepted structure is 1");
+        }
+
+        // Everything is read into a new result that replaces this one only
+        // once the whole block has been read and checked.
+        result res;
+        require(c, 28);
+        c.read(res.tensorOrder);
+        c.read(res.format);
+        c.read(res.intIds[0]);
+        c.read(res.intIds[1]);
+        c.read(res.realIds[0]);
+        c.read(res.realIds[1]);
+        int nameLength;
+        c.read(nameLength);
+        if (nameLength < 0) DRAVIK_RAISE(retrieveFunction, "negative name length in BLOB");
+        require(c, static_cast<std::size_t>(nameLength));
+        c.read(nameLength, res.name);
+
+        require(c, 13);
+        int nbrEntries, nbrVals;
+        c.read(nbrEntries);
+        if (nbrEntries < 0) DRAVIK_RAISE(retrieveFunction, "negative number of entries in BLOB");
+        c.read(nbrVals);
+        if (nbrVals < 0) DRAVIK_RAISE(retrieveFunction, "negative number of values in BLOB");
+        entryLayout l;
+        l.nbrVals = nbrVals;
+        for (bool& s : l.shared) {
+            char flag;
+            c.read(flag);
+            s = flag != 0;
+        }
+        require(c, static_cast<std::size_t>(l.sharedWidth()) + 4);
+
+        key k;
+        values v;
+        int id;
+        char subLayerId;
+        if (l.shared[ELEM]) {
+            c.read(id);
+            k.setElemId(id);
+        }
+        if (l.shared[NODE]) {
+            c.read(id);
+            k.setNodeId(id);
+        }
+        if (l.shared[LAYER]) {
+            c.read(id);
+            k.setLayerId(id);
+        }
+        if (l.shared[SUBLAYER]) {
+            c.read(subLayerId);
+            k.setSubLayerId(subLayerId);
+        }
+        if (l.shared[CID]) {
+            c.read(id);
+            v.setCid(id);
+        }
+        int entryWidth;
+        c.read(entryWidth); // implied by the flags and V
+
+        if (nbrEntries > 0) {
+            const std::uint64_t width = static_cast<std::uint64_t>(l.entryWidth());
+            if (width != 0 && static_cast<std::uint64_t>(nbrEntries) > c.remaining() / width)
+                DRAVIK_RAISE(retrieveFunction, "BLOB too short for the entries it announces");
+            v.setNbrVals(nbrVals);
+            float* vals = v.getVals();
+            // With all four ids shared every entry has the same key, and the
+            // entry read first is the one kept: the others are skipped.
+            const bool oneKey =
+                l.shared[ELEM] && l.shared[NODE] && l.shared[LAYER] && l.shared[SUBLAYER];
+            const int nbrRead = oneKey ? 1 : nbrEntries;
+            for (int i = 0; i < nbrRead; ++i) {
+                if (!l.shared[ELEM]) {
+                    c.read(id);
+                    k.setElemId(id);
+                }
+                if (!l.shared[NODE]) {
+                    c.read(id);
+                    k.setNodeId(id);
+                }
+                if (!l.shared[LAYER]) {
+                    c.read(id);
+                    k.setLayerId(id);
+                }
+                if (!l.shared[SUBLAYER]) {
+                    c.read(subLayerId);
+                    k.setSubLayerId(subLayerId);
+                }
+                if (!l.shared[CID]) {
+                    c.read(id);
+                    v.setCid(id);
+                }
+                for (int j = 0; j < nbrVals; ++j) c.read(vals[j]);
+                // Blocks hold their entries in key order, so the end is the
+                // right place but for corrupt blocks. A key already present
+                // keeps the entry read first.
+                res.data.emplace_hint(res.data.end(), k, v);
+            }
+            if (oneKey) c.skip(static_cast<std::size_t>(nbrEntries - 1) * width);
+        }
+
+        const std::size_t shift = c.position();
+        if (shift != bSize) {
+            std::cout << "bSize = " << bSize << std::endl;
+            std::cout << "shift = " << shift << std::endl;
+            DRAVIK_RAISE(retrieveFunction, "bSize!=shift");
+        }
+        swapContent(res);
+    }
+    DRAVIK_TRACE("result::initFromBlob")
+}
+
+} // namespace dravik

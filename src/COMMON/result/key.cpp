@@ -1,0 +1,337 @@
+#include "COMMON/result/key.hpp"
+
+#include <iostream>
+
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
+
+namespace dravik {
+
+// Created in this order when the library is loaded, released in reverse.
+std::map<int, std::string> result::key::layerNames;
+std::map<std::string, int> result::key::layerIds;
+std::map<char, std::string> result::key::subLayerNames;
+std::map<std::string, char> result::key::subLayerIds;
+
+bool result::key::tablesFilled = false;
+
+bool result::key::subLayerType::bTopEnabled = true;
+bool result::key::subLayerType::bMidEnabled = true;
+bool result::key::subLayerType::bBottomEnabled = true;
+
+namespace {
+
+using layerType = result::key::layerType;
+using subLayerType = result::key::subLayerType;
+
+struct predefinedLayer {
+    int id;
+    const char* name;
+};
+
+// In the order of registration.
+const predefinedLayer predefinedLayers[] = {
+    {layerType::NONE, "NONE"},
+    {layerType::UNDEF, "UNDEF"},
+    {layerType::Z0, "Z0"},
+    {layerType::Z1, "Z1"},
+    {layerType::Z2, "Z2"},
+    {layerType::PointA, "Point A"},
+    {layerType::PointB, "Point B"},
+    {layerType::PointC, "Point C"},
+    {layerType::PointD, "Point D"},
+    {layerType::PointE, "Point E"},
+    {layerType::PointF, "Point F"},
+    {layerType::BeamPoints, "Beam Points"},
+    {layerType::ShellLayers, "Shell Layers"},
+    {layerType::AllPlies, "All Plies"},
+    {layerType::AllLayers, "All Layers"},
+};
+
+const char* predefinedLayerName(int id) {
+    for (const auto& l : predefinedLayers)
+        if (l.id == id) return l.name;
+    return nullptr;
+}
+
+// Sets both directions of one pair, inserting or overwriting.
+void registerLayer(int id, const std::string& name) {
+    result::key::layerNames[id] = name;
+    result::key::layerIds[name] = id;
+}
+
+// Canonical names of numbered layers are this prefix and the number.
+const char layerPrefix[] = "layer ";
+constexpr std::string::size_type layerPrefixLength = sizeof layerPrefix - 1;
+
+// Reads the number that follows the prefix of a layer name, from pos on:
+// leading white space skipped, an optional sign, then decimal digits up to the
+// first other character; no digits give 0. Returns false when the number does
+// not fit in an int, so that no wrapped id is ever registered.
+bool readLayerNumber(const std::string& s, std::string::size_type pos, int& id) {
+    const std::string::size_type n = s.size();
+    while (pos < n && (s[pos] == ' ' || (s[pos] >= '\t' && s[pos] <= '\r'))) ++pos;
+    bool negative = false;
+    if (pos < n && (s[pos] == '+' || s[pos] == '-')) {
+        negative = s[pos] == '-';
+        ++pos;
+    }
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    long long v = 0;
+    for (; pos < n && s[pos] >= '0' && s[pos] <= '9'; ++pos) {
+        v = v * 10 + (s[pos] - '0');
+        if (v > limit) return false;
+    }
+    id = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// First-use fill
+
+void result::key::fillTables() {
+    setPredefinedLayers();
+    initPredefinedSubLayers();
+    tablesFilled = true;
+}
+
+void result::key::fillTablesOnFirstUse(const char* functionText) {
+    try {
+        if (!tablesFilled) fillTables();
+    }
+    DRAVIK_TRACE(functionText)
+}
+
+// ---------------------------------------------------------------------------
+// Names and text form of a key
+
+const std::string& result::key::getLayerName() const {
+    static std::string tmpStr;
+    try {
+        tmpStr = getLayer(LayerId);
+        return tmpStr;
+    }
+    DRAVIK_TRACE("string result::key::getLayerName(void) const")
+}
+
+const std::string& result::key::getSubLayerName() const {
+    static std::string tmpStr;
+    try {
+        tmpStr = getSubLayer(SubLayerId);
+        return tmpStr;
+    }
+    DRAVIK_TRACE("string result::key::getSubLayerName(void) const")
+}
+
+void result::key::write(std::ostream& os) const {
+    try {
+        // Both look-ups first, so that a failing one leaves the stream
+        // untouched. The two references point at different storage.
+        const std::string& subLayerName = getSubLayer(SubLayerId);
+        const std::string& layerName = getLayer(LayerId);
+        os << "key(" << ElemId << "," << NodeId << ",\"" << layerName << "\",\"" << subLayerName
+           << "\")" << std::endl;
+    }
+    DRAVIK_TRACE("void result::key::write(ostream &os) const")
+}
+
+// ---------------------------------------------------------------------------
+// Layer table
+
+void result::key::setPredefinedLayers() {
+    try {
+        for (const auto& l : predefinedLayers) registerLayer(l.id, l.name);
+    }
+    DRAVIK_TRACE("result::key::setPredefinedLayers(void)")
+}
+
+int result::key::addLayer(int layerId) {
+    try {
+        if (layerNames.find(layerId) != layerNames.end()) return layerId;
+        if (layerId >= 1) {
+            registerLayer(layerId, layerPrefix + util::int2str(layerId));
+        } else {
+            const char* name = predefinedLayerName(layerId);
+            if (!name) DRAVIK_RAISE("int result::key::addLayer(int layerId)", "invalid layer ID");
+            registerLayer(layerId, name);
+        }
+        return layerId;
+    }
+    DRAVIK_TRACE("int result::key::addLayer(int layerId)")
+}
+
+int result::key::addLayer(const std::string& name) {
+    try {
+        // The look-up settles every registered name and every name that
+        // begins with "layer " (registered under its canonical name).
+        const int id = getLayer(name);
+        if (id != layerType::NONE) return id;
+        // Only the predefined names remain registrable: any other form would
+        // put a layer under a name that is not its own, or take the name of a
+        // predefined layer away from it.
+        for (const auto& l : predefinedLayers) {
+            if (name == l.name) {
+                registerLayer(l.id, name);
+                return l.id;
+            }
+        }
+        DRAVIK_RAISE("int result::key::addLayer(const string &name)", "invalid layer name");
+    }
+    DRAVIK_TRACE("int result::key::addLayer(const string &name)")
+}
+
+int result::key::getLayer(const std::string& name) {
+    try {
+        if (!tablesFilled) fillTables();
+        const auto it = layerIds.find(name);
+        if (it != layerIds.end()) return it->second;
+        if (name.compare(0, layerPrefixLength, layerPrefix) == 0) {
+            int id = 0;
+            if (!readLayerNumber(name, layerPrefixLength, id))
+                DRAVIK_RAISE("int result::key::getLayer(const string &name)",
+                             "invalid layer name");
+            return addLayer(id);
+        }
+        return layerType::NONE;
+    }
+    DRAVIK_TRACE("int result::key::getLayer(const string &name)")
+}
+
+const std::string& result::key::getLayer(int nbr) {
+    // Receives the name of a numbered or unregistered id; the next call
+    // overwrites it.
+    static std::string tmpStr;
+    try {
+        if (!tablesFilled) fillTables();
+        if (nbr >= 1) {
+            tmpStr = layerPrefix;
+            tmpStr += util::int2str(nbr);
+            return tmpStr;
+        }
+        const auto it = layerNames.find(nbr);
+        if (it != layerNames.end()) return it->second;
+        tmpStr = "NONE";
+        return tmpStr;
+    }
+    DRAVIK_TRACE("const string & result::key::getLayer(int nbr)")
+}
+
+int result::key::getMinLayerId() {
+    try {
+        if (!tablesFilled) fillTables();
+        return layerNames.begin()->first;
+    }
+    DRAVIK_TRACE("int result::key::getMinLayerId(void)")
+}
+
+int result::key::getMaxLayerId() {
+    try {
+        if (!tablesFilled) fillTables();
+        return layerNames.rbegin()->first;
+    }
+    DRAVIK_TRACE("int result::key::getMaxLayerId(void)")
+}
+
+// ---------------------------------------------------------------------------
+// Sub-layer table
+
+void result::key::initPredefinedSubLayers() {
+    try {
+        static const struct {
+            char id;
+            const char* name;
+        } predefined[] = {
+            {subLayerType::NONE, "NONE"},
+            {subLayerType::AllSubLayers, "All Sub-Layers"},
+            {subLayerType::Top, "Top"},
+            {subLayerType::Mid, "Mid"},
+            {subLayerType::Bottom, "Bottom"},
+        };
+        for (const auto& s : predefined) {
+            subLayerNames[s.id] = s.name;
+            subLayerIds[s.name] = s.id;
+        }
+    }
+    DRAVIK_TRACE("result::key::initPredefinedSubLayers(void)")
+}
+
+char result::key::getSubLayer(const std::string& name) {
+    try {
+        if (name == "NONE") return subLayerType::NONE;
+        if (name == "All Sub-Layers") return subLayerType::AllSubLayers;
+        if (name == "Top") return subLayerType::Top;
+        if (name == "Mid") return subLayerType::Mid;
+        if (name == "Bottom") return subLayerType::Bottom;
+        DRAVIK_RAISE("result::key::getSubLayer", "invalid subLayer name");
+    }
+    DRAVIK_TRACE("char result::key::getSubLayer(const string &name)")
+}
+
+const std::string& result::key::getSubLayer(char nbr) {
+    static std::string tmpStr;
+    try {
+        switch (nbr) {
+        case subLayerType::Bottom:
+            tmpStr = "Bottom";
+            break;
+        case subLayerType::Mid:
+            tmpStr = "Mid";
+            break;
+        case subLayerType::Top:
+            tmpStr = "Top";
+            break;
+        case subLayerType::NONE:
+            tmpStr = "NONE";
+            break;
+        case subLayerType::AllSubLayers:
+            tmpStr = "All Sub-Layers";
+            break;
+        default:
+            tmpStr = "NONE";
+            std::cout << "nbr = " << static_cast<int>(nbr) << std::endl;
+            DRAVIK_RAISE("result::key::getSubLayer", "invalid subLayer name");
+        }
+        return tmpStr;
+    }
+    DRAVIK_TRACE("const string & result::key::getSubLayer(char nbr)")
+}
+
+// ---------------------------------------------------------------------------
+// Selection sets. Each empties its output first; equal results merge, and an
+// element that fails leaves the results of the elements before it.
+
+void result::key::transformSubLayers(const std::set<char>& ids, std::set<std::string>& names) {
+    try {
+        names.clear();
+        for (char id : ids) names.insert(getSubLayer(id));
+    }
+    DRAVIK_TRACE("result::key::transformSubLayers(set<char>,set<string>)")
+}
+
+void result::key::transformSubLayers(const std::set<std::string>& names, std::set<char>& ids) {
+    try {
+        ids.clear();
+        for (const auto& name : names) ids.insert(getSubLayer(name));
+    }
+    DRAVIK_TRACE("result::key::transformSubLayers(set<string>,set<char>)")
+}
+
+void result::key::transformLayers(const std::set<std::string>& names, std::set<int>& ids) {
+    try {
+        ids.clear();
+        for (const auto& name : names) ids.insert(getLayer(name));
+    }
+    DRAVIK_TRACE("result::key::transformLayers(set<string>,set<int>)")
+}
+
+void result::key::transformLayers(const std::set<int>& ids, std::set<std::string>& names) {
+    try {
+        names.clear();
+        for (int id : ids) names.insert(getLayer(id));
+    }
+    DRAVIK_TRACE("result::key::transformLayers(set<int>,set<string>)")
+}
+
+} // namespace dravik

@@ -1,0 +1,574 @@
+#include "COMMON/result/values.hpp"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <new>
+
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
+
+namespace dravik {
+
+// Both quotients are formed from the double-precision arc cosine and rounded
+// to single precision once: rounding acos(0) first would move factRad2Deg by
+// several units in the last place.
+const float result::values::factDeg2Rad = static_cast<float>(std::acos(0.0) / 90.0);
+const float result::values::factRad2Deg = static_cast<float>(90.0 / std::acos(0.0));
+
+namespace {
+
+// Values are moved as 32-bit patterns: negative zeros and NaN payloads survive.
+inline void copyWords(float* dst, const float* src, int n) {
+    if (n > 0) std::memcpy(dst, src, sizeof(float) * static_cast<size_t>(n));
+}
+
+inline void zeroWords(float* dst, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = 0.0f;
+}
+
+// Modulus of (x, y), scaled by the larger part so that no intermediate
+// overflows, computed in double and rounded once.
+inline float modulus(float x, float y) {
+    const double ax = std::fabs(static_cast<double>(x));
+    const double ay = std::fabs(static_cast<double>(y));
+    const double s = ax > ay ? ax : ay;
+    if (s == 0.0) return 0.0f;
+    const double rx = x / s;
+    const double ry = y / s;
+    return static_cast<float>(s * std::sqrt(rx * rx + ry * ry));
+}
+
+// The per-component kernels below read both parts of a component before
+// writing either, so src and dst may be the same array. h is the number of
+// complex components; the second parts start at position h.
+
+// Product by the factor of modulus m and argument p (degrees) in
+// magnitude-phase form. The phase is corrected once in each direction: the
+// test against 360 and its subtraction apply to the unrounded sum, the test
+// against 0 to the stored single-precision phase.
+void mpProduct(float m, float p, const float* src, float* dst, int h) {
+    for (int k = 0; k < h; ++k) {
+        const float a = src[k];
+        const float b = src[h + k];
+        const double t = static_cast<double>(p) + static_cast<double>(b);
+        float phase = static_cast<float>(t >= 360.0 ? t - 360.0 : t);
+        if (phase < 0.0f) phase = phase + 360.0f;
+        dst[k] = static_cast<float>(static_cast<double>(m) * a);
+        dst[h + k] = phase;
+    }
+}
+
+// Product by (c, d) in real-imaginary form; the four products are exact in
+// double, each part is rounded once.
+void riProduct(float c, float d, const float* src, float* dst, int h) {
+    for (int k = 0; k < h; ++k) {
+        const double a = src[k];
+        const double b = src[h + k];
+        dst[k] = static_cast<float>(a * c - b * d);
+        dst[h + k] = static_cast<float>(a * d + b * c);
+    }
+}
+
+void conjugateMPParts(const float* src, float* dst, int h) {
+    for (int k = 0; k < h; ++k) {
+        dst[k] = src[k];
+        float phase = -src[h + k];
+        if (phase < 0.0f) phase = phase + 360.0f;
+        dst[h + k] = phase;
+    }
+}
+
+void conjugateRIParts(const float* src, float* dst, int h) {
+    for (int k = 0; k < h; ++k) {
+        dst[k] = src[k];
+        dst[h + k] = -src[h + k];
+    }
+}
+
+inline std::complex<float> polarToRI(float m, float p) {
+    const float phi = p * result::values::factDeg2Rad;
+    return std::complex<float>(m * std::cos(phi), m * std::sin(phi));
+}
+
+void mp2riParts(const float* src, float* dst, int h) {
+    for (int k = 0; k < h; ++k) {
+        const std::complex<float> z = polarToRI(src[k], src[h + k]);
+        dst[k] = z.real();
+        dst[h + k] = z.imag();
+    }
+}
+
+void ri2mpParts(const float* src, float* dst, int h) {
+    for (int k = 0; k < h; ++k) {
+        const float re = src[k];
+        const float im = src[h + k];
+        float phase = std::atan2(im, re) * result::values::factRad2Deg;
+        if (phase < 0.0f) phase = phase + 360.0f;
+        dst[k] = modulus(re, im);
+        dst[h + k] = phase;
+    }
+}
+
+// Modulus and argument in degrees of a complex factor, each rounded to single
+// precision once.
+inline void factorMP(const std::complex<float>& z, float& m, float& p) {
+    m = modulus(z.real(), z.imag());
+    p = static_cast<float>(std::atan2(static_cast<double>(z.imag()),
+                                      static_cast<double>(z.real())) *
+                           static_cast<double>(result::values::factRad2Deg));
+}
+
+struct cidName {
+    int id;
+    const char* name;
+};
+
+const cidName cidNames[] = {
+    {-9999, "NONE"},  {-2000, "userCS"}, {-1000, "projCS"},  {-1, "elemCS"}, {-2, "nodeCS"},
+    {-3, "matCS"},    {-4, "plyCS"},     {-5, "elemIJK"},    {-6, "lamCS"},
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Record, storage and text line
+
+result::values::values(const values& in) try : cid(in.cid), nbrVals(0) {
+    store.heap = nullptr;
+    const int n = in.nbrVals;
+    if (n > inlineCapacity) {
+        store.heap = new float[n];
+        copyWords(store.heap, in.store.heap, n);
+    } else {
+        copyWords(store.local, in.store.local, n);
+    }
+    nbrVals = n;
+}
+DRAVIK_TRACE("result::values::values(const values &in)")
+
+result::values& result::values::operator=(const values& in) {
+    try {
+        if (this == &in) return *this;
+        const int n = in.nbrVals;
+        if (n == nbrVals) {
+            copyWords(getVals(), in.getConstVals(), n);
+        } else if (n > inlineCapacity) {
+            float* fresh = new float[n];
+            copyWords(fresh, in.store.heap, n);
+            if (nbrVals > inlineCapacity) delete[] store.heap;
+            store.heap = fresh;
+            nbrVals = n;
+        } else {
+            float* old = nbrVals > inlineCapacity ? store.heap : nullptr;
+            copyWords(store.local, in.store.local, n);
+            nbrVals = n;
+            delete[] old;
+        }
+        cid = in.cid;
+        return *this;
+    }
+    DRAVIK_TRACE("result::values::operator=(const values &in)")
+}
+
+void result::values::setNbrVals(int nbr) {
+    try {
+        if (nbr < 0) throw std::bad_array_new_length();
+        if (nbr != nbrVals) {
+            if (nbr > inlineCapacity) {
+                float* fresh = new float[nbr];
+                if (nbrVals > inlineCapacity) delete[] store.heap;
+                store.heap = fresh;
+            } else if (nbrVals > inlineCapacity) {
+                delete[] store.heap;
+                store.heap = nullptr;
+            }
+            nbrVals = nbr;
+        }
+        zeroWords(getVals(), nbrVals);
+    }
+    DRAVIK_TRACE("void result::values::setNbrVals(int nbr)")
+}
+
+void result::values::initVals() { zeroWords(getVals(), nbrVals); }
+
+void result::values::write(std::ostream& os) const {
+    try {
+        os << "   values :  ";
+        os << std::setw(10) << cidType::getNameFromIntId(cid);
+        const float* v = getConstVals();
+        for (int i = 0; i < nbrVals; ++i) os << std::setw(14) << static_cast<double>(v[i]);
+        os << std::endl;
+    }
+    DRAVIK_TRACE("void result::values::write(ostream &os) const")
+}
+
+// ---------------------------------------------------------------------------
+// Names of coordinate-system ids
+
+int result::values::cidType::getIntIdFromName(const std::string& name) {
+    try {
+        for (const cidName& c : cidNames)
+            if (name == c.name) return c.id;
+        DRAVIK_RAISE("result::values::cidType::getIntIdFromName", "invalid string ID");
+    }
+    DRAVIK_TRACE("result::values::cidType::getIntIdFromName")
+}
+
+std::string result::values::cidType::getNameFromIntId(int intId) {
+    try {
+        if (intId >= 0) return util::int2str(intId);
+        for (const cidName& c : cidNames)
+            if (intId == c.id) return c.name;
+        std::cout << "intId = " << intId << std::endl;
+        DRAVIK_RAISE("result::values::cidType::getNameFromIntId", "invalid integer ID");
+    }
+    DRAVIK_TRACE("result::values::cidType::getNameFromIntId")
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic in place. Each reads value i of V before it writes value i of
+// this record, so V may be this record.
+
+void result::values::operator*=(float x) {
+    float* v = getVals();
+    for (int i = 0; i < nbrVals; ++i) v[i] = x * v[i];
+}
+
+void result::values::operator/=(float x) {
+    float* v = getVals();
+    for (int i = 0; i < nbrVals; ++i) v[i] = v[i] / x;
+}
+
+void result::values::operator+=(const values& V) {
+    try {
+        if (V.nbrVals != nbrVals)
+            DRAVIK_RAISE("result::values::operator+=(&V)", "nbrVals mismatch");
+        float* v = getVals();
+        const float* w = V.getConstVals();
+        for (int i = 0; i < nbrVals; ++i) v[i] = v[i] + w[i];
+    }
+    DRAVIK_TRACE("void result::values::operator+=(&V)")
+}
+
+void result::values::operator-=(const values& V) {
+    try {
+        if (V.nbrVals != nbrVals)
+            DRAVIK_RAISE("result::values::operator-=(&V)", "nbrVals mismatch");
+        float* v = getVals();
+        const float* w = V.getConstVals();
+        for (int i = 0; i < nbrVals; ++i) v[i] = v[i] - w[i];
+    }
+    DRAVIK_TRACE("void result::values::operator-=(&V)")
+}
+
+void result::values::addProductToVals(float F, const values& V) {
+    try {
+        if (V.nbrVals != nbrVals)
+            DRAVIK_RAISE("oid result::values::addProductToVals(F,&V)", "nbrVals mismatch");
+        float* v = getVals();
+        const float* w = V.getConstVals();
+        // The product is exact in double and is not rounded before the sum.
+        for (int i = 0; i < nbrVals; ++i)
+            v[i] = static_cast<float>(static_cast<double>(v[i]) +
+                                      static_cast<double>(F) * static_cast<double>(w[i]));
+    }
+    DRAVIK_TRACE("void result::values::addProductToVals(F,&V)")
+}
+
+void result::values::setValsToProduct(float F, const values& V) {
+    try {
+        if (V.nbrVals != nbrVals)
+            DRAVIK_RAISE("result::values::setValsToProduct(F,&V)", "nbrVals mismatch");
+        float* v = getVals();
+        const float* w = V.getConstVals();
+        for (int i = 0; i < nbrVals; ++i) v[i] = F * w[i];
+    }
+    DRAVIK_TRACE("void result::values::setValsToProduct(F,&V)")
+}
+
+void result::values::muptiplyRIBy(const std::complex<float>& z) {
+    try {
+        if (nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::muptiplyRIBy", "Certainly not a complex values object");
+        float* v = getVals();
+        riProduct(z.real(), z.imag(), v, v, nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::muptiplyRIBy")
+}
+
+void result::values::muptiplyMPBy(const std::complex<float>& z) {
+    try {
+        if (nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::muptiplyMPBy", "Certainly not a complex values object");
+        float m, p;
+        factorMP(z, m, p);
+        float* v = getVals();
+        mpProduct(m, p, v, v, nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::muptiplyMPBy")
+}
+
+// ---------------------------------------------------------------------------
+// Complex forms in place
+
+const std::complex<float>& result::values::getComplexFromRI(int i) const {
+    static std::complex<float> Z(0.0f, 0.0f);
+    try {
+        if (nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::getComplexFromRI",
+                         "Argument certainly not a complex values object");
+        const int h = nbrVals / 2;
+        if (i < 0 || i >= h)
+            DRAVIK_RAISE("result::values::getComplexFromRI",
+                         "Too large index for this values object");
+        const float* v = getConstVals();
+        Z = std::complex<float>(v[i], v[h + i]);
+        return Z;
+    }
+    DRAVIK_TRACE("result::values::getComplexFromRI")
+}
+
+const std::complex<float>& result::values::getComplexFromMP(int i) const {
+    static std::complex<float> Z(0.0f, 0.0f);
+    try {
+        if (nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::getComplexFromMP",
+                         "Argument certainly not a complex values object");
+        const int h = nbrVals / 2;
+        if (i < 0 || i >= h)
+            DRAVIK_RAISE("result::values::getComplexFromMP",
+                         "Too large index for this values object");
+        const float* v = getConstVals();
+        Z = polarToRI(v[i], v[h + i]);
+        return Z;
+    }
+    DRAVIK_TRACE("result::values::getComplexFromMP")
+}
+
+void result::values::conjugateRI() {
+    try {
+        if (nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::conjugateRI", "Certainly not a complex values object");
+        float* v = getVals();
+        for (int i = nbrVals / 2; i < nbrVals; ++i) v[i] = -v[i];
+    }
+    DRAVIK_TRACE("result::values::conjugateRI")
+}
+
+void result::values::conjugateMP() {
+    try {
+        if (nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::conjugateMP", "Certainly not a complex values object");
+        float* v = getVals();
+        conjugateMPParts(v, v, nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::conjugateMP")
+}
+
+void result::values::MP2RI() {
+    try {
+        if (nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::MP2RI", "Certainly not a complex values object");
+        float* v = getVals();
+        mp2riParts(v, v, nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::MP2RI")
+}
+
+void result::values::RI2MP() {
+    try {
+        if (nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::RI2MP", "Certainly not a complex values object");
+        float* v = getVals();
+        ri2mpParts(v, v, nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::RI2MP")
+}
+
+// ---------------------------------------------------------------------------
+// Complex values derived from another record. When V is this record the id
+// and count already match, and the kernels work in place; otherwise the
+// record is resized first and takes V's id once the resize has succeeded.
+
+void result::values::set2MPProduct(const std::complex<float>& z, const values& V) {
+    try {
+        if (V.nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::set2MPProduct",
+                         "Argument certainly not a complex values object");
+        if (&V != this) {
+            setNbrVals(V.nbrVals);
+            cid = V.cid;
+        }
+        float m, p;
+        factorMP(z, m, p);
+        mpProduct(m, p, V.getConstVals(), getVals(), nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::set2MPProduct")
+}
+
+void result::values::set2RIProduct(const std::complex<float>& z, const values& V) {
+    try {
+        if (V.nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::set2RIProduct",
+                         "Argument certainly not a complex values object");
+        if (&V != this) {
+            setNbrVals(V.nbrVals);
+            cid = V.cid;
+        }
+        riProduct(z.real(), z.imag(), V.getConstVals(), getVals(), nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::set2RIProduct")
+}
+
+void result::values::conjugateMP(const values& V) {
+    try {
+        if (V.nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::conjugateMP",
+                         "Argument certainly not a complex values object");
+        if (&V != this) {
+            setNbrVals(V.nbrVals);
+            cid = V.cid;
+        }
+        conjugateMPParts(V.getConstVals(), getVals(), nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::conjugateMP")
+}
+
+void result::values::conjugateRI(const values& V) {
+    try {
+        if (V.nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::conjugateRI",
+                         "Argument certainly not a complex values object");
+        if (&V != this) {
+            setNbrVals(V.nbrVals);
+            cid = V.cid;
+        }
+        conjugateRIParts(V.getConstVals(), getVals(), nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::conjugateRI")
+}
+
+void result::values::MP2RI(const values& V) {
+    try {
+        if (V.nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::MP2RI", "Argument certainly not a complex values object");
+        if (&V != this) {
+            setNbrVals(V.nbrVals);
+            cid = V.cid;
+        }
+        mp2riParts(V.getConstVals(), getVals(), nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::MP2RI")
+}
+
+void result::values::RI2MP(const values& V) {
+    try {
+        if (V.nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::RI2MP", "Argument certainly not a complex values object");
+        if (&V != this) {
+            setNbrVals(V.nbrVals);
+            cid = V.cid;
+        }
+        ri2mpParts(V.getConstVals(), getVals(), nbrVals / 2);
+    }
+    DRAVIK_TRACE("result::values::RI2MP")
+}
+
+// ---------------------------------------------------------------------------
+// Assembling and splitting complex values. The halves are copied bit for bit.
+// An argument that is this record itself is read from a copy taken before the
+// record is resized.
+
+void result::values::assembleComplex(const values& RorM, const values& IorP) {
+    try {
+        if (RorM.nbrVals != IorP.nbrVals)
+            DRAVIK_RAISE("result::values::assembleComplex", "Arguments mismatch");
+        if (RorM.cid != IorP.cid)
+            DRAVIK_RAISE("result::values::assembleComplex", "Arguments mismatch");
+        const int m = RorM.nbrVals;
+        // Twice the count would not fit in the count: no such array exists.
+        if (m > INT_MAX / 2) throw std::bad_array_new_length();
+        values saved;
+        const values* first = &RorM;
+        const values* second = &IorP;
+        if (first == this || second == this) {
+            saved = *this;
+            if (first == this) first = &saved;
+            if (second == this) second = &saved;
+        }
+        setNbrVals(2 * m);
+        cid = first->cid;
+        float* v = getVals();
+        copyWords(v, first->getConstVals(), m);
+        copyWords(v + m, second->getConstVals(), m);
+    }
+    DRAVIK_TRACE("result::values::assembleComplex")
+}
+
+// The zero halves persist from call to call and are resized only when the
+// count changes, so a run of entries of one count allocates them at most once.
+// Only their count and id are ever changed: their values stay zero.
+
+void result::values::assembleComplexR0(const values& RorM) {
+    static values inIorP;
+    try {
+        if (inIorP.nbrVals != RorM.nbrVals) inIorP.setNbrVals(RorM.nbrVals);
+        inIorP.cid = RorM.cid;
+        assembleComplex(RorM, inIorP);
+    }
+    DRAVIK_TRACE("result::values::assembleComplexR0")
+}
+
+void result::values::assembleComplex0I(const values& IorP) {
+    static values inRorM;
+    try {
+        if (inRorM.nbrVals != IorP.nbrVals) inRorM.setNbrVals(IorP.nbrVals);
+        inRorM.cid = IorP.cid;
+        assembleComplex(inRorM, IorP);
+    }
+    DRAVIK_TRACE("result::values::assembleComplex0I")
+}
+
+void result::values::set2RorM(const values& Z) {
+    try {
+        if (Z.nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::set2RorM",
+                         "Argument certainly not a complex values object");
+        values saved;
+        const values* src = &Z;
+        if (src == this) {
+            saved = Z;
+            src = &saved;
+        }
+        const int m = src->nbrVals / 2;
+        setNbrVals(m);
+        cid = src->cid;
+        copyWords(getVals(), src->getConstVals(), m);
+    }
+    DRAVIK_TRACE("result::values::set2RorM")
+}
+
+void result::values::set2IorP(const values& Z) {
+    try {
+        if (Z.nbrVals % 2 != 0)
+            DRAVIK_RAISE("result::values::set2IorP",
+                         "Argument certainly not a complex values object");
+        values saved;
+        const values* src = &Z;
+        if (src == this) {
+            saved = Z;
+            src = &saved;
+        }
+        const int m = src->nbrVals / 2;
+        setNbrVals(m);
+        cid = src->cid;
+        const float* s = src->getConstVals();
+        copyWords(getVals(), m > 0 ? s + m : s, m);
+    }
+    DRAVIK_TRACE("result::values::set2IorP")
+}
+
+} // namespace dravik

@@ -1,0 +1,120 @@
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/util/convert.hpp"
+#include "support/capture.hpp"
+
+using namespace dravik::cla;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::withoutLineNumbers;
+
+TEST(ConvertIdfier, Writer) {
+    const std::vector<std::pair<idfier, std::string>> cases = {
+        {idfier(), "[]"},
+        {idfier(12), "[12]"},
+        {idfier(-3), "[-3]"},
+        {idfier(0), "[0]"},
+        {idfier(std::string("abc")), "[\"abc\"]"},
+        {idfier(12, "abc"), "[12,\"abc\"]"},
+        {idfier(5, "a,\"b]"), "[5,\"a,\"b]\"]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(convert::toNtrlStr(c.first), c.second);
+
+    const std::string& first = convert::toNtrlStr(idfier(1));
+    convert::toNtrlStr(idfier(2, "x"));
+    EXPECT_EQ(first, "[2,\"x\"]");
+}
+
+TEST(ConvertIdfier, Reader) {
+    struct Case {
+        std::string in;
+        int intId;
+        std::string strId;
+    };
+    const std::vector<Case> cases = {
+        {"[]", INT_MIN, ""},
+        {"[ \t\n]", INT_MIN, ""},
+        {"[12]", 12, ""},
+        {"[-5]", -5, ""},
+        {"[ \t12\n]", 12, ""},
+        {"[12abc]", 12, ""},
+        {"[\"abc\"]", INT_MIN, "abc"},
+        {"[\n \"a b\"\t]", INT_MIN, "a b"},
+        {"[\"a\"b\"]", INT_MIN, "a\"b"},
+        {"[\"\"]", INT_MIN, ""},
+        {"[12,\"abc\"]", 12, "abc"},
+        {"[12,\"a,b\"]", 12, "a,b"},
+        {"[ 12 ,\"x\"]", 12, "x"},
+        {"[12,\"\"]", 12, ""},
+        {"[\"a,\"b\"]", INT_MIN, "b"},
+        // No readable integer: the integer part is left unset.
+        {"[abc]", INT_MIN, ""},
+        {"[99999999999]", INT_MIN, ""},
+        {"[,\"x\"]", INT_MIN, "x"},
+        {"[x,\"y\"]", INT_MIN, "y"},
+    };
+    for (const auto& c : cases) {
+        idfier id(99, "previous");
+        convert::fromNtrlStr(c.in, id);
+        EXPECT_EQ(id.intId, c.intId) << c.in;
+        EXPECT_EQ(id.strId, c.strId) << c.in;
+    }
+
+    for (const idfier& id : {idfier(), idfier(7), idfier(-7), idfier(std::string("ply \"1\"")),
+                             idfier(3, "a,b;c]"), idfier(INT_MAX, " ")}) {
+        const std::string text = convert::toNtrlStr(id);
+        idfier back(1, "x");
+        convert::fromNtrlStr(text, back);
+        EXPECT_TRUE(back == id) << text;
+    }
+}
+
+TEST(ConvertIdfier, ReaderRefusesTextOutsideBrackets) {
+    for (const std::string in : {"", "12", " [12]", "[12] ", "[12", "12]", "[", "]", "\"a\""}) {
+        idfier id(5, "kept");
+        CoutCapture cap;
+        dravik::err e = expectErr([&] { convert::fromNtrlStr(in, id); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  (std::vector<std::string>{
+                      "Error in function convert::fromNtrlStr (CLA/util/convert.cpp:N) :",
+                      "   invalid idfier",
+                      "Error caught in :  CLA/util/convert.cpp:N",
+                      "   in function :  convert::fromNtrlStr",
+                      "   with message :  ",
+                  }))
+            << "input '" << in << "'";
+        EXPECT_EQ(e.getFunctionText(), "convert::fromNtrlStr");
+        EXPECT_EQ(e.getMessage(), "");
+        EXPECT_EQ(id.intId, 5);
+        EXPECT_EQ(id.strId, "kept");
+    }
+}
+
+TEST(ConvertIdfier, ReaderRefusesAnUnquotedTextPart) {
+    // The text part after the first comma must be a quoted text as it stands.
+    for (const std::string in :
+         {"[12,abc]", "[12, \"abc\"]", "[12,\"abc\" ]", "[\"a,b\"]", "[12,]"}) {
+        idfier id(5, "kept");
+        CoutCapture cap;
+        dravik::err e = expectErr([&] { convert::fromNtrlStr(in, id); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  (std::vector<std::string>{
+                      "Error in function convert::fromNtrlStr (CLA/util/convert.cpp:N) :",
+                      "   not a valid string",
+                      "Error caught in :  CLA/util/convert.cpp:N",
+                      "   in function :  convert::fromNtrlStr",
+                      "   with message :  ",
+                      "Error caught in :  CLA/util/convert.cpp:N",
+                      "   in function :  convert::fromNtrlStr",
+                      "   with message :  ",
+                  }))
+            << "input '" << in << "'";
+        EXPECT_EQ(e.getMessage(), "");
+        EXPECT_EQ(id.intId, 5);
+        EXPECT_EQ(id.strId, "kept");
+    }
+}

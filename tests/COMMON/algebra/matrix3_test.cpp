@@ -1,0 +1,411 @@
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/algebra/matrix3.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+#include "support/capture.hpp"
+
+using dravik::err;
+using dravik::algebra::matrix3;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::withoutLineNumbers;
+using values = dravik::result::values;
+
+namespace {
+
+const float inf = std::numeric_limits<float>::infinity();
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// Nine components, row by row.
+matrix3 mat(std::initializer_list<float> rowsFirst) {
+    matrix3 M;
+    int k = 0;
+    for (float f : rowsFirst) {
+        M(k / 3, k % 3) = f;
+        ++k;
+    }
+    return M;
+}
+
+std::string text(const matrix3& M) {
+    std::ostringstream os;
+    os << M;
+    return os.str();
+}
+
+// A NaN expected matches any NaN.
+void expectMat(const matrix3& M, std::initializer_list<float> rowsFirst) {
+    int k = 0;
+    for (float f : rowsFirst) {
+        if (std::isnan(f)) {
+            EXPECT_TRUE(std::isnan(M(k / 3, k % 3))) << "element (" << k / 3 << "," << k % 3 << ")";
+        } else {
+            EXPECT_EQ(M(k / 3, k % 3), f) << "element (" << k / 3 << "," << k % 3 << ")";
+        }
+        ++k;
+    }
+}
+
+void expectNear(const matrix3& M, const matrix3& ref, float tol) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(M(i, j), ref(i, j), tol) << i << "," << j;
+}
+
+values record(std::initializer_list<float> vals) {
+    values rec;
+    rec.setNbrVals(static_cast<int>(vals.size()));
+    int k = 0;
+    for (float f : vals) rec.getVals()[k++] = f;
+    return rec;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Storage, access and printing
+
+TEST(Matrix3, TextFormAndInitialisation) {
+    matrix3 M;
+    EXPECT_EQ(text(M), "matrix3{(0,0,0),(0,0,0),(0,0,0)}");
+    M.init_unit();
+    EXPECT_EQ(text(M), "matrix3{(1,0,0),(0,1,0),(0,0,1)}");
+    M(0, 1) = 0.5f;
+    M(2, 0) = 1.0f / 3.0f;
+    EXPECT_EQ(text(M), "matrix3{(1,0.5,0),(0,1,0),(0.333333,0,1)}");
+    M.init_zero();
+    EXPECT_EQ(text(M), "matrix3{(0,0,0),(0,0,0),(0,0,0)}");
+
+    M = mat({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    M = M;
+    expectMat(M, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(M.getComponents()[2][2], 9.0f);
+    EXPECT_EQ(M.getComponents()[1][0], 4.0f);
+}
+
+TEST(Matrix3, ElementAccessChecksRowThenColumn) {
+    struct Case {
+        int i, j;
+        const char* message;
+    };
+    const Case cases[] = {
+        {3, 0, "invalid lig index."}, {-1, 1, "invalid lig index."},
+        {0, 3, "invalid col index."}, {2, -1, "invalid col index."},
+        {5, 7, "invalid lig index."},
+    };
+    matrix3 M = mat({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const matrix3& cM = M;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.i) + "," + std::to_string(c.j));
+        CoutCapture cap;
+        expectErr([&] { cM(c.i, c.j); });
+        std::vector<std::string> lines = cap.lines();
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[0].rfind("Error in function const float & matrix3::operator() (", 0), 0u);
+        EXPECT_EQ(lines[1], std::string("   ") + c.message);
+
+        cap.clear();
+        err e = expectErr([&] { M(c.i, c.j) = 0.0f; });
+        EXPECT_EQ(e.getFunctionText(), "float & matrix3::operator()");
+        lines = cap.lines();
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[0].rfind("Error in function float & matrix3::operator() (", 0), 0u);
+        EXPECT_EQ(lines[1], std::string("   ") + c.message);
+    }
+    expectMat(M, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+
+    // The access traces itself: the record lines, then its own trace block.
+    CoutCapture cap;
+    err e = expectErr([&] { cM(0, 3); });
+    EXPECT_EQ(e.getFunctionText(), "const float & matrix3::operator() const");
+    EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/matrix3.cpp");
+    EXPECT_EQ(e.getMessage(), "");
+    EXPECT_EQ(withoutLineNumbers(cap.lines()),
+              (std::vector<std::string>{
+                  "Error in function const float & matrix3::operator() "
+                  "(COMMON/algebra/matrix3.cpp:N) :",
+                  "   invalid col index.",
+                  "Error caught in :  COMMON/algebra/matrix3.cpp:N",
+                  "   in function :  const float & matrix3::operator() const",
+                  "   with message :  "}));
+}
+
+TEST(Matrix3, CopiesHaveTheirOwnRowTable) {
+    const matrix3 src = mat({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    matrix3 copy(src);
+    EXPECT_EQ(copy.getComponents()[0], &copy(0, 0));
+    EXPECT_EQ(copy.getComponents()[1], &copy(1, 0));
+    EXPECT_EQ(copy.getComponents()[2], &copy(2, 0));
+    copy.getComponents()[1][1] = -5.0f;
+    copy(2, 2) = -9.0f;
+    expectMat(src, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    expectMat(copy, {1, 2, 3, 4, -5, 6, 7, 8, -9});
+
+    // Assignment copies the components and leaves the row table alone.
+    matrix3 target;
+    target = copy;
+    EXPECT_EQ(target.getComponents()[0], &target(0, 0));
+    target(0, 0) = 100.0f;
+    EXPECT_EQ(copy(0, 0), 1.0f);
+
+    // A moved-from temporary must not lend its row table either.
+    std::vector<matrix3> many(3, src);
+    many.push_back(copy);
+    for (matrix3& m : many) EXPECT_EQ(m.getComponents()[2], &m(2, 0));
+}
+
+TEST(Matrix3, MakeSymmetric) {
+    matrix3 M = mat({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    M.makeSymmetric();
+    expectMat(M, {1, 3, 5, 3, 5, 7, 5, 7, 9});
+}
+
+// ---------------------------------------------------------------------------
+// Principal values
+
+TEST(Matrix3, PrincipalValues) {
+    struct Case {
+        matrix3 M;
+        float l1, l2, l3, tol;
+    };
+    const Case cases[] = {
+        {mat({3, 0, 0, 0, 1, 0, 0, 0, 2}), 1, 2, 3, 1e-6f},
+        {mat({2, 1, 0, 1, 2, 0, 0, 0, 5}), 1, 3, 5, 1e-6f},
+        {mat({1, 2, 3, 2, 4, 5, 3, 5, 6}), -0.515729f, 0.170915f, 11.3448f, 2e-5f},
+        {mat({0, 0, 0, 0, 0, 0, 0, 0, 0}), 0, 0, 0, 0},
+        // double root at 0
+        {mat({-4, 0, 0, 0, 0, 0, 0, 0, 0}), -4, 0, 0, 1e-9f},
+        // 2 and a complex pair of real part 0
+        {mat({0, -1, 0, 1, 0, 0, 0, 0, 2}), 0, 0, 2, 1e-9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text(c.M));
+        const matrix3 before = c.M;
+        float l1 = NaN, l2 = NaN, l3 = NaN;
+        c.M.getPrincipalValues(l1, l2, l3);
+        EXPECT_NEAR(l1, c.l1, c.tol);
+        EXPECT_NEAR(l2, c.l2, c.tol);
+        EXPECT_NEAR(l3, c.l3, c.tol);
+        EXPECT_LE(l1, l2);
+        EXPECT_LE(l2, l3);
+        EXPECT_EQ(text(c.M), text(before));
+    }
+
+    float l1 = 0, l2 = 0, l3 = 0;
+    mat({1, 0, 0, 0, NaN, 0, 0, 0, 1}).getPrincipalValues(l1, l2, l3);
+    EXPECT_TRUE(std::isnan(l1) && std::isnan(l2) && std::isnan(l3));
+}
+
+TEST(Matrix3, PrincipalValues2D) {
+    struct Case {
+        matrix3 M;
+        float l1, l2;
+    };
+    const Case cases[] = {
+        {mat({3, 1, 0, 1, 3, 0, 0, 0, 0}), 2, 4},
+        {mat({3, 1, 9, 1, 3, -7, 5, 8, 100}), 2, 4},
+        {mat({1, 0, 0, 0, 1, 0, 0, 0, 0}), 1, 1},
+        {mat({0, -1, 0, 1, 0, 0, 0, 0, 0}), 0, 0},  // negative discriminant
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text(c.M));
+        float l1 = NaN, l2 = NaN;
+        c.M.get2DPrincipalValues(l1, l2);
+        EXPECT_EQ(l1, c.l1);
+        EXPECT_EQ(l2, c.l2);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic
+
+TEST(Matrix3, DeterminantAndInverse) {
+    EXPECT_EQ(mat({2, 0, 0, 0, 3, 0, 0, 0, 7}).det(), 42.0f);
+    matrix3 I;
+    I.init_unit();
+    EXPECT_EQ(I.det(), 1.0f);
+    EXPECT_EQ(mat({1, 2, 3, 4, 5, 6, 7, 8, 10}).det(), -3.0f);
+
+    // The negated factor times a zero difference gives -0 where the cofactor
+    // sign is negative.
+    matrix3 inv;
+    inv.inverse(mat({2, 0, 0, 0, 4, 0, 0, 0, 8}));
+    expectMat(inv, {0.5f, 0, 0, 0, 0.25f, 0, 0, 0, 0.125f});
+    const bool negZero[9] = {false, true, false, true, false, true, false, true, false};
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(std::signbit(inv(k / 3, k % 3)), negZero[k]) << k;
+
+    // The zero matrix: an infinite factor times zero differences, silently.
+    CoutCapture cap;
+    inv.inverse(matrix3());
+    for (int k = 0; k < 9; ++k) EXPECT_TRUE(std::isnan(inv(k / 3, k % 3))) << k;
+    EXPECT_EQ(cap.str(), "");
+
+    const matrix3 A = mat({4, 7, 2, 3, 6, 1, 2, 5, 3});
+    matrix3 m = A, n;
+    m.inverse();
+    n.inverse(A);
+    EXPECT_EQ(text(m), text(n));
+    matrix3 prod;
+    prod.mult(A, n);
+    expectNear(prod, I, 1e-6f);
+}
+
+TEST(Matrix3, Transpose) {
+    const matrix3 A = mat({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    matrix3 n;
+    n.transpose(A);
+    expectMat(n, {1, 4, 7, 2, 5, 8, 3, 6, 9});
+    expectMat(A, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    n.transpose();
+    expectMat(n, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+
+    matrix3 s = mat({1, 2, 3, 2, 4, 5, 3, 5, 6});
+    s.transpose();
+    expectMat(s, {1, 2, 3, 2, 4, 5, 3, 5, 6});
+
+    // In place through the two-matrix form: the rows are written in turn, so
+    // the lower triangle ends up mirrored above the diagonal.
+    matrix3 m = A;
+    m.transpose(m);
+    expectMat(m, {1, 4, 7, 4, 5, 8, 7, 8, 9});
+}
+
+TEST(Matrix3, ElementByElementOperationsAcceptThemselves) {
+    const matrix3 A = mat({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const matrix3 B = mat({9, 8, 7, 6, 5, 4, 3, 2, 1});
+    matrix3 r;
+    r.sum(A, B);
+    expectMat(r, {10, 10, 10, 10, 10, 10, 10, 10, 10});
+    r.diff(A, B);
+    expectMat(r, {-8, -6, -4, -2, 0, 2, 4, 6, 8});
+
+    matrix3 m = A;
+    m.sum(m, m);
+    expectMat(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
+    m.diff(m, m);
+    expectMat(m, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    m = A;
+    m.mult(m, 2.0f);
+    expectMat(m, {2, 4, 6, 8, 10, 12, 14, 16, 18});
+    m.div(m, 2.0f);
+    expectMat(m, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    m.mult(0.5f, A);
+    expectMat(m, {0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4, 4.5f});
+
+    // The factor is read anew for each element: element (0,0) is squared
+    // first, and the eight others are multiplied by that square.
+    m = mat({3, 1, 1, 1, 1, 1, 1, 1, 2});
+    m.mult(m(0, 0), m);
+    expectMat(m, {9, 9, 9, 9, 9, 9, 9, 9, 18});
+
+    CoutCapture cap;
+    m = mat({1, -2, 0, 0, 3, 0, 0, 0, -4});
+    m.div(m, 0.0f);
+    expectMat(m, {inf, -inf, NaN, NaN, inf, NaN, NaN, NaN, -inf});
+    EXPECT_EQ(cap.str(), "");
+}
+
+TEST(Matrix3, ProductsAndRightDivision) {
+    const matrix3 A = mat({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const matrix3 B = mat({2, 0, 1, 1, 3, 0, 0, 1, 4});
+    const matrix3 C = mat({1, 1, 0, 0, 1, 1, 1, 0, 1});
+    matrix3 AB;
+    AB.mult(A, B);
+    expectMat(AB, {4, 9, 13, 13, 21, 28, 22, 33, 43});
+    matrix3 ABC;
+    ABC.mult(AB, C);
+
+    matrix3 m = A;
+    m.mult(m, B, C);
+    EXPECT_EQ(text(m), text(ABC));
+    m = B;
+    m.mult(A, m, C);
+    EXPECT_EQ(text(m), text(ABC));
+
+    // m.div(a, m) is a times the inverse of m.
+    matrix3 invB, expected;
+    invB.inverse(B);
+    expected.mult(A, invB);
+    m = B;
+    m.div(A, m);
+    EXPECT_EQ(text(m), text(expected));
+    matrix3 back;
+    back.mult(m, B);
+    expectNear(back, A, 1e-5f);
+}
+
+// ---------------------------------------------------------------------------
+// Transfers with value records
+
+TEST(Matrix3, TransfersWithValueRecords) {
+    matrix3 M;
+    M.fillFromTensorialResult(record({1, 2, 3, 4, 5, 6}));
+    expectMat(M, {1, 4, 6, 4, 2, 5, 6, 5, 3});
+
+    // XY and YZ are read above the diagonal, ZX below it.
+    values out;
+    out.setNbrVals(6);
+    mat({1, 2, 3, 4, 5, 6, 7, 8, 9}).transferToTensorialResult(out);
+    EXPECT_EQ(out.getCid(), -9999);
+    ASSERT_EQ(out.getNbrVals(), 6);
+    const float expected[6] = {1, 5, 9, 2, 6, 7};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(out.getConstVals()[k], expected[k]) << k;
+
+    M.fillFromTensorialResult(out);
+    expectMat(M, {1, 2, 7, 2, 5, 6, 7, 6, 9});
+
+    values again;
+    again.setNbrVals(6);
+    again.setCid(4);
+    M.transferToTensorialResult(again);
+    EXPECT_EQ(again.getCid(), 4);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(again.getConstVals()[k], expected[k]) << k;
+}
+
+TEST(Matrix3, TransfersRejectOtherCounts) {
+    const matrix3 start = mat({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    for (int nbr : {0, 3, 12}) {
+        SCOPED_TRACE(nbr);
+        values rec;
+        if (nbr) rec.setNbrVals(nbr);
+        for (int k = 0; k < nbr; ++k) rec.getVals()[k] = float(-k);
+        matrix3 M = start;
+
+        CoutCapture cap;
+        err e = expectErr([&] { M.transferToTensorialResult(rec); });
+        EXPECT_EQ(e.getFunctionText(), "void transferToTensorialResult(dravik::values &out) const");
+        EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/matrix3.cpp");
+        EXPECT_EQ(e.getMessage(), "");
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  (std::vector<std::string>{
+                      "Error in function matrix3::transferToTensorialResult() "
+                      "(COMMON/algebra/matrix3.cpp:N) :",
+                      "   number of components must be 6!",
+                      "Error caught in :  COMMON/algebra/matrix3.cpp:N",
+                      "   in function :  void transferToTensorialResult(dravik::values &out) const",
+                      "   with message :  "}));
+
+        cap.clear();
+        e = expectErr([&] { M.fillFromTensorialResult(rec); });
+        EXPECT_EQ(e.getFunctionText(), "void fillFromTensorialResult(const dravik::values &in)");
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  (std::vector<std::string>{
+                      "Error in function matrix3::fillFromTensorialResult() "
+                      "(COMMON/algebra/matrix3.cpp:N) :",
+                      "   number of components must be 6!",
+                      "Error caught in :  COMMON/algebra/matrix3.cpp:N",
+                      "   in function :  void fillFromTensorialResult(const dravik::values &in)",
+                      "   with message :  "}));
+
+        EXPECT_EQ(text(M), text(start));
+        ASSERT_EQ(rec.getNbrVals(), nbr);
+        for (int k = 0; k < nbr; ++k) EXPECT_EQ(rec.getConstVals()[k], float(-k));
+    }
+}

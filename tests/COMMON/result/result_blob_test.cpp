@@ -1,0 +1,432 @@
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/result/result.hpp"
+#include "support/capture.hpp"
+
+using dravik::result;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::withoutLineNumbers;
+using key = dravik::result::key;
+using values = dravik::result::values;
+using lines = std::vector<std::string>;
+using block = std::vector<unsigned char>;
+
+namespace {
+
+values vals(int cid, std::initializer_list<float> v) {
+    values r;
+    r.setCid(cid);
+    r.setNbrVals(static_cast<int>(v.size()));
+    std::copy(v.begin(), v.end(), r.getVals());
+    return r;
+}
+
+bool sameRecord(const values& a, const values& b) {
+    return a.getCid() == b.getCid() && a.getNbrVals() == b.getNbrVals() &&
+           (a.getNbrVals() == 0 ||
+            std::memcmp(a.getConstVals(), b.getConstVals(),
+                        sizeof(float) * static_cast<std::size_t>(a.getNbrVals())) == 0);
+}
+
+void expectSameResult(const result& a, const result& b) {
+    EXPECT_EQ(a.getName(), b.getName());
+    EXPECT_EQ(a.getTensorOrder(), b.getTensorOrder());
+    EXPECT_EQ(a.getFormat(), b.getFormat());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(a.getIntId(i), b.getIntId(i));
+        EXPECT_EQ(a.getRealId(i), b.getRealId(i));
+    }
+    ASSERT_EQ(a.getSize(), b.getSize());
+    auto ia = a.getData().begin();
+    for (auto ib = b.getData().begin(); ib != b.getData().end(); ++ia, ++ib) {
+        EXPECT_TRUE(ia->first == ib->first);
+        EXPECT_TRUE(sameRecord(ia->second, ib->second));
+    }
+}
+
+// Bytes of a block in the machine's own byte order.
+struct bytes {
+    block b;
+    bytes& i32(int v) { return raw(&v, 4); }
+    bytes& f32(float v) { return raw(&v, 4); }
+    bytes& byte(int v) {
+        b.push_back(static_cast<unsigned char>(v));
+        return *this;
+    }
+    bytes& text(const std::string& s) { return raw(s.data(), s.size()); }
+    bytes& zeros(std::size_t n) {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+    bytes& raw(const void* p, std::size_t n) {
+        const unsigned char* c = static_cast<const unsigned char*>(p);
+        b.insert(b.end(), c, c + n);
+        return *this;
+    }
+};
+
+// Header, version, structure and general data up to the name included.
+bytes head(int tensorOrder, int format, int id0, int id1, float r0, float r1,
+           const std::string& name) {
+    bytes x;
+    x.i32(1).i32(10002).text("Pelomarix.Result").zeros(24).i32(4).i32(1).i32(2);
+    x.i32(1).i32(1).i32(tensorOrder).i32(format).i32(id0).i32(id1).f32(r0).f32(r1);
+    x.i32(static_cast<int>(name.size())).text(name);
+    return x;
+}
+
+result general(const std::string& name) {
+    result r;
+    r.setName(name);
+    r.setTensorOrder(2);
+    r.setFormat(3);
+    r.setIntId(0, 7);
+    r.setIntId(1, -8);
+    r.setRealId(0, 1.5f);
+    r.setRealId(1, -0.25f);
+    return r;
+}
+
+int intAt(const block& b, std::size_t pos) {
+    int v;
+    std::memcpy(&v, b.data() + pos, 4);
+    return v;
+}
+
+void setIntAt(block& b, std::size_t pos, int v) { std::memcpy(b.data() + pos, &v, 4); }
+
+// The block as a machine of the other byte order writes it: every 32-bit
+// field reversed, bytes and texts as they stand.
+block reversed(block b) {
+    std::size_t p = 0;
+    auto swap4 = [&] {
+        std::reverse(b.begin() + static_cast<long>(p), b.begin() + static_cast<long>(p) + 4);
+        p += 4;
+    };
+    swap4();
+    swap4();
+    p = 48;
+    for (int i = 0; i < 11; ++i) swap4(); // versions, 1, 1, general data
+    const int nameLength = intAt(b, p);
+    swap4();
+    p += static_cast<std::size_t>(nameLength);
+    const int nbrEntries = intAt(b, p);
+    swap4();
+    const int nbrVals = intAt(b, p);
+    swap4();
+    bool shared[5];
+    for (bool& s : shared) s = b[p++] != 0;
+    for (int f = 0; f < 5; ++f)
+        if (shared[f]) f == 3 ? void(++p) : swap4();
+    swap4(); // entry width
+    for (int e = 0; e < nbrEntries; ++e) {
+        for (int f = 0; f < 5; ++f)
+            if (!shared[f]) f == 3 ? void(++p) : swap4();
+        for (int v = 0; v < nbrVals; ++v) swap4();
+    }
+    EXPECT_EQ(p, b.size());
+    return b;
+}
+
+// A result with every field different between entries.
+result varied(int nbrEntries) {
+    result r = general("varied");
+    for (int e = 0; e < nbrEntries; ++e)
+        r.insertKeyVal(key(e, 10 - e, e - 2, static_cast<char>(e * 50)),
+                       vals(e - 3, {float(e), -0.5f * e}));
+    return r;
+}
+
+} // namespace
+
+TEST(ResultBlob, EmptyResultBlockByteByByte) {
+    for (const std::string name : {"", "abc"}) {
+        const result r = general(name);
+        bytes x = head(2, 3, 7, -8, 1.5f, -0.25f, name);
+        x.i32(0).i32(0).byte(1).byte(1).byte(1).byte(1).byte(1);
+        x.i32(-1000000).i32(-1000000).i32(-1000000).byte(0xC0).i32(-64).i32(0);
+        ASSERT_EQ(x.b.size(), 130 + name.size());
+        EXPECT_EQ(r.getBlobSize(), static_cast<int>(x.b.size()));
+        block b;
+        r.fillBlob(b);
+        EXPECT_EQ(b, x.b);
+
+        result back;
+        back.insertKeyVal(key(1, 1, -999, 0), vals(0, {1.0f}));
+        back.initFromBlob(b);
+        expectSameResult(back, r);
+    }
+}
+
+TEST(ResultBlob, TwoEntryBlocksByteByByte) {
+    struct blockCase {
+        const char* what;
+        std::function<result()> make;
+        std::function<bytes()> expected;
+        std::size_t size;
+    };
+    const blockCase cases[] = {
+        {"entries differ in the node only",
+         [] {
+             result r = general("Stress");
+             r.insertKeyVal(key(5, 9, 1, 101), vals(3, {4.0f, 5.0f, 6.0f}));
+             r.insertKeyVal(key(5, 7, 1, 101), vals(3, {1.0f, 2.0f, 3.0f}));
+             return r;
+         },
+         [] {
+             bytes x = head(2, 3, 7, -8, 1.5f, -0.25f, "Stress");
+             x.i32(2).i32(3).byte(1).byte(0).byte(1).byte(1).byte(1);
+             x.i32(5).i32(1).byte(101).i32(3).i32(16);
+             x.i32(7).f32(1.0f).f32(2.0f).f32(3.0f);
+             x.i32(9).f32(4.0f).f32(5.0f).f32(6.0f);
+             return x;
+         },
+         126 + 6 + 2 * (4 + 4 * 3)},
+        {"entries differ in every field",
+         [] {
+             result r = general("x");
+             r.insertKeyVal(key(4, 5, 6, 101), vals(-6, {-2.0f}));
+             r.insertKeyVal(key(1, 2, 3, -5), vals(0, {1.0f}));
+             return r;
+         },
+         [] {
+             bytes x = head(2, 3, 7, -8, 1.5f, -0.25f, "x");
+             x.i32(2).i32(1).byte(0).byte(0).byte(0).byte(0).byte(0).i32(21);
+             x.i32(1).i32(2).i32(3).byte(0xFB).i32(0).f32(1.0f);
+             x.i32(4).i32(5).i32(6).byte(101).i32(-6).f32(-2.0f);
+             return x;
+         },
+         113 + 1 + 2 * 21},
+    };
+    for (const blockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const result r = c.make();
+        const block expected = c.expected().b;
+        ASSERT_EQ(expected.size(), c.size);
+        EXPECT_EQ(r.getBlobSize(), static_cast<int>(c.size));
+        block b;
+        r.fillBlob(b);
+        EXPECT_EQ(b, expected);
+        result back;
+        back.initFromBlob(expected);
+        expectSameResult(back, r);
+    }
+}
+
+TEST(ResultBlob, RoundTripInBothByteOrders) {
+    struct roundTrip {
+        const char* what;
+        result r;
+        int size; // -1: not checked
+    };
+    std::vector<roundTrip> cases;
+    cases.push_back({"empty", general("empty"), 130 + 5});
+    {
+        result r = general("one");
+        r.insertKeyVal(key(3, -999, -999, 0), vals(-1, {1.0f, 2.0f, 3.0f}));
+        cases.push_back({"one entry", r, 130 + 3 + 4 * 3});
+    }
+    cases.push_back({"every field varies", varied(7), -1});
+    {
+        // Complex tensors: 12 values each, with negative zero and NaN bits.
+        result r = general("complex");
+        values v = vals(-4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        v.getVals()[0] = -0.0f;
+        r.insertKeyVal(key(8, 1, -2004, 50), v);
+        v.getVals()[11] = std::numeric_limits<float>::quiet_NaN();
+        r.insertKeyVal(key(8, 2, -2004, 50), v);
+        cases.push_back({"twelve values", r, -1});
+    }
+    {
+        result r = general("no values");
+        for (int e = 1; e <= 3; ++e) r.insertKeyVal(key(e, 0, -999, 0), values());
+        cases.push_back({"records without values", r, 130 + 9 + 2 * 4});
+    }
+    for (const roundTrip& c : cases) {
+        SCOPED_TRACE(c.what);
+        block native;
+        c.r.fillBlob(native);
+        EXPECT_EQ(c.r.getBlobSize(), static_cast<int>(native.size()));
+        if (c.size >= 0) {
+            EXPECT_EQ(native.size(), static_cast<std::size_t>(c.size));
+        }
+        for (const block& b : {native, reversed(native)}) {
+            result back = varied(2);
+            back.initFromBlob(b);
+            expectSameResult(back, c.r);
+        }
+    }
+}
+
+TEST(ResultBlob, NameWithZeroByteAndVectorSizing) {
+    const result r = general(std::string("ab\0cd", 5));
+    block b(1000, 0xFF);
+    r.fillBlob(b);
+    ASSERT_EQ(b.size(), 135u);
+    EXPECT_EQ(intAt(b, 92), 5);
+    EXPECT_EQ(block(b.begin() + 96, b.begin() + 101), (block{'a', 'b', 0, 0, 0}));
+    result back;
+    back.initFromBlob(b);
+    EXPECT_EQ(back.getName(), "ab");
+
+    const result v = varied(3);
+    block fresh, shorter(3, 0xFF);
+    v.fillBlob(fresh);
+    v.fillBlob(shorter);
+    EXPECT_EQ(shorter, fresh);
+}
+
+TEST(ResultBlob, MixedValueCountsAreRefused) {
+    result r = general("mixed");
+    r.insertKeyVal(key(1, 1, -999, 0), vals(0, {1.0f, 2.0f, 3.0f}));
+    r.insertKeyVal(key(2, 1, -999, 0), vals(0, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}));
+    block b(7, 0x55);
+    CoutCapture cap;
+    dravik::err e = expectErr([&] { r.fillBlob(b); });
+    EXPECT_EQ(e.getFunctionText(), "result::fillBlob");
+    EXPECT_EQ(withoutLineNumbers(cap.lines()),
+              (lines{"Error in function result::saveInBlob (COMMON/result/blob.cpp:N) :",
+                     "   entries hold different numbers of values",
+                     "Error caught in :  COMMON/result/blob.cpp:N",
+                     "   in function :  result::fillBlob", "   with message :  "}));
+    EXPECT_EQ(b, block(7, 0x55));
+}
+
+TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
+    // Two entries differing in the node, name "Stress": N at 92, K at 102,
+    // V at 106, 164 bytes.
+    result base = general("Stress");
+    base.insertKeyVal(key(5, 7, 1, 101), vals(3, {1.0f, 2.0f, 3.0f}));
+    base.insertKeyVal(key(5, 9, 1, 101), vals(3, {4.0f, 5.0f, 6.0f}));
+    block good;
+    base.fillBlob(good);
+    ASSERT_EQ(good.size(), 164u);
+
+    const std::string ours = "Error in function result::retrieveFromBlob (COMMON/result/blob.cpp:N) :";
+    const std::string tooShort = "   BLOB too short for the result it describes";
+    const std::string notResult = "   BLOB cannot correspond to Pelomarix.Result object";
+    const std::string entries = "   BLOB too short for the entries it announces";
+    struct badCase {
+        const char* what;
+        std::function<void(block&)> spoil;
+        lines head;
+    };
+    const badCase cases[] = {
+        {"59 bytes", [](block& b) { b.resize(59); },
+         {"Error in function blob::get_BLOB_Pelomarix_class_id (COMMON/blob/blob.cpp:N) :",
+          "   BLOB cannot correspond to Pelomarix object",
+          "Error caught in :  COMMON/blob/blob.cpp:N",
+          "   in function :  blob::get_BLOB_Pelomarix_class_id(...)", "   with message :  "}},
+        {"60 bytes", [](block& b) { b.resize(60); }, {ours, notResult}},
+        {"79 bytes", [](block& b) { b.resize(79); }, {ours, notResult}},
+        {"class id", [](block& b) { setIntAt(b, 4, 10001); }, {ours, notResult}},
+        {"class name",
+         [](block& b) { std::memcpy(b.data() + 8, "Pelomarix.Group\0", 16); }, {ours, notResult}},
+        {"version", [](block& b) { setIntAt(b, 60, 2); },
+         {"version = 2", ours, "   Maximum accepted version is 1"}},
+        {"structure", [](block& b) { setIntAt(b, 64, 3); },
+         {"structure = 3", ours, "   Maximum accepted structure is 1"}},
+        {"90 bytes", [](block& b) { b.resize(90); }, {ours, tooShort}},
+        {"negative name length", [](block& b) { setIntAt(b, 92, -1); },
+         {ours, "   negative name length in BLOB"}},
+        {"name beyond the end", [](block& b) { setIntAt(b, 92, 1000); }, {ours, tooShort}},
+        {"negative entry count", [](block& b) { setIntAt(b, 102, -1); },
+         {ours, "   negative number of entries in BLOB"}},
+        {"negative value count", [](block& b) { setIntAt(b, 106, -3); },
+         {ours, "   negative number of values in BLOB"}},
+        {"huge entry count", [](block& b) { setIntAt(b, 102, INT_MAX); }, {ours, entries}},
+        {"huge value count", [](block& b) { setIntAt(b, 106, INT_MAX); }, {ours, entries}},
+        {"one entry too many", [](block& b) { setIntAt(b, 102, 3); }, {ours, entries}},
+        {"one byte short", [](block& b) { b.pop_back(); }, {ours, entries}},
+        {"one byte left over", [](block& b) { b.push_back(0); },
+         {"bSize = 165", "shift = 164", ours, "   bSize!=shift"}},
+    };
+    for (const badCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        block b = good;
+        c.spoil(b);
+        result r = varied(3);
+        const result before(r);
+        CoutCapture cap;
+        dravik::err e = expectErr([&] { r.initFromBlob(b); });
+        EXPECT_EQ(e.getFunctionText(), "result::initFromBlob");
+        lines expected = c.head;
+        expected.insert(expected.end(), {"Error caught in :  COMMON/result/blob.cpp:N",
+                                         "   in function :  result::initFromBlob",
+                                         "   with message :  "});
+        EXPECT_EQ(withoutLineNumbers(cap.lines()), expected);
+        expectSameResult(r, before);
+    }
+}
+
+TEST(ResultBlob, EveryTruncationIsRefused) {
+    block native;
+    varied(5).fillBlob(native);
+    for (const block& full : {native, reversed(native)}) {
+        for (std::size_t n = 0; n < full.size(); ++n) {
+            const block b(full.begin(), full.begin() + static_cast<long>(n));
+            result r = varied(2);
+            const result before(r);
+            CoutCapture cap;
+            dravik::err e = expectErr([&] { r.initFromBlob(b); });
+            EXPECT_EQ(e.getFunctionText(), "result::initFromBlob") << n;
+            expectSameResult(r, before);
+        }
+    }
+}
+
+TEST(ResultBlob, HandMadeBlocks) {
+    {
+        // Two entries under one key: the first one read stays.
+        bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, "dup");
+        x.i32(2).i32(1).byte(1).byte(0).byte(1).byte(1).byte(1);
+        x.i32(5).i32(-999).byte(0).i32(0).i32(8);
+        x.i32(7).f32(1.0f).i32(7).f32(2.0f);
+        result r;
+        r.initFromBlob(x.b);
+        ASSERT_EQ(r.getSize(), 1);
+        EXPECT_TRUE(r.getData().begin()->first == key(5, 7, -999, 0));
+        EXPECT_TRUE(sameRecord(r.getData().begin()->second, vals(0, {1.0f})));
+    }
+    {
+        // All four ids shared (any non-zero flag byte counts), three entries
+        // under the same key: the first stays and the block is read to its end.
+        bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, "one key");
+        x.i32(3).i32(1).byte(1).byte(7).byte(1).byte(255).byte(0);
+        x.i32(5).i32(7).i32(-999).byte(0).i32(8);
+        x.i32(1).f32(1.0f).i32(2).f32(2.0f).i32(3).f32(3.0f);
+        result r;
+        r.initFromBlob(x.b);
+        ASSERT_EQ(r.getSize(), 1);
+        EXPECT_TRUE(r.getData().begin()->first == key(5, 7, -999, 0));
+        EXPECT_TRUE(sameRecord(r.getData().begin()->second, vals(1, {1.0f})));
+    }
+    {
+        // No entries but a value count: the block ends right after E.
+        bytes x = head(1, 2, 3, 4, 5.0f, 6.0f, "none");
+        x.i32(0).i32(3).byte(0).byte(0).byte(0).byte(0).byte(0).i32(29);
+        result r = varied(2);
+        r.initFromBlob(x.b);
+        EXPECT_EQ(r.getSize(), 0);
+        EXPECT_EQ(r.getName(), "none");
+        EXPECT_EQ(r.getFormat(), 2);
+        EXPECT_EQ(r.getRealId(1), 6.0f);
+
+        x.i32(0);
+        const result before(r);
+        CoutCapture cap;
+        expectErr([&] { r.initFromBlob(x.b); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines())[0], "bSize = 121");
+        expectSameResult(r, before);
+    }
+}

@@ -1,0 +1,581 @@
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/result.hpp"
+#include "support/alloc_failure.hpp"
+#include "support/capture.hpp"
+
+using dravik::result;
+using testing_support::AllocationFailureScope;
+using testing_support::allocationCount;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::withoutLineNumbers;
+using key = dravik::result::key;
+using values = dravik::result::values;
+using lines = std::vector<std::string>;
+
+namespace {
+
+values vals(int cid, std::initializer_list<float> v) {
+    values r;
+    r.setCid(cid);
+    r.setNbrVals(static_cast<int>(v.size()));
+    std::copy(v.begin(), v.end(), r.getVals());
+    return r;
+}
+
+bool sameRecord(const values& a, const values& b) {
+    return a.getCid() == b.getCid() && a.getNbrVals() == b.getNbrVals() &&
+           (a.getNbrVals() == 0 ||
+            std::memcmp(a.getConstVals(), b.getConstVals(),
+                        sizeof(float) * static_cast<std::size_t>(a.getNbrVals())) == 0);
+}
+
+void expectSameEntries(const result& a, const result& b) {
+    ASSERT_EQ(a.getSize(), b.getSize());
+    auto ia = a.getData().begin();
+    for (auto ib = b.getData().begin(); ib != b.getData().end(); ++ia, ++ib) {
+        EXPECT_TRUE(ia->first == ib->first);
+        EXPECT_TRUE(sameRecord(ia->second, ib->second));
+    }
+}
+
+void expectSameResult(const result& a, const result& b) {
+    EXPECT_EQ(a.getName(), b.getName());
+    EXPECT_EQ(a.getTensorOrder(), b.getTensorOrder());
+    EXPECT_EQ(a.getFormat(), b.getFormat());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(a.getIntId(i), b.getIntId(i));
+        EXPECT_EQ(a.getRealId(i), b.getRealId(i));
+    }
+    expectSameEntries(a, b);
+}
+
+void expectInitialState(const result& r) {
+    EXPECT_EQ(r.getName(), "");
+    EXPECT_EQ(r.getTensorOrder(), -1);
+    EXPECT_EQ(r.getFormat(), -1);
+    EXPECT_EQ(r.getIntId(0), 0);
+    EXPECT_EQ(r.getIntId(1), 0);
+    EXPECT_EQ(r.getRealId(0), 0.0f);
+    EXPECT_EQ(r.getRealId(1), 0.0f);
+    EXPECT_EQ(r.getSize(), 0);
+}
+
+// A result with all general data set and entries under the given elements.
+result filled(const std::string& name, std::initializer_list<int> elems) {
+    result r;
+    r.setName(name);
+    r.setTensorOrder(2);
+    r.setFormat(1);
+    r.setIntId(0, 3);
+    r.setIntId(1, 7);
+    r.setRealId(0, 0.5f);
+    r.setRealId(1, 1.0f);
+    for (int e : elems) r.insertKeyVal(key(e, -999, -999, 0), vals(e, {float(e), 2.0f * e}));
+    return r;
+}
+
+std::vector<key> keysOf(const result& r) {
+    std::vector<key> out;
+    for (const auto& e : r.getData()) out.push_back(e.first);
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+TEST(ResultLifecycle, InitialStateClearAndClearData) {
+    EXPECT_TRUE(result::bLayeredResultsReadingEnabled);
+    result r;
+    expectInitialState(r);
+
+    r = filled("stress", {1, 2, 3});
+    r.clearData();
+    EXPECT_EQ(r.getSize(), 0);
+    EXPECT_EQ(r.getName(), "stress");
+    EXPECT_EQ(r.getTensorOrder(), 2);
+    EXPECT_EQ(r.getFormat(), 1);
+    EXPECT_EQ(r.getIntId(0), 3);
+    EXPECT_EQ(r.getIntId(1), 7);
+    EXPECT_EQ(r.getRealId(0), 0.5f);
+    EXPECT_EQ(r.getRealId(1), 1.0f);
+
+    r = filled("stress", {1, 2, 3});
+    r.clear();
+    expectInitialState(r);
+    r.clear();
+    expectInitialState(r);
+}
+
+TEST(ResultLifecycle, CopiesAreDeepAndIndependent) {
+    auto source = std::make_unique<result>(filled("src", {1, 2, 3}));
+    // Records of no values, of inline and of heap length, each kept as it is.
+    source->insertKeyVal(key(4, 1, -999, 0), values());
+    source->insertKeyVal(key(5, 1, -999, 0), vals(-6, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+
+    result copy(*source);
+    result assigned;
+    assigned = *source;
+    expectSameResult(copy, *source);
+    expectSameResult(assigned, *source);
+
+    copy.insertKeyVal(key(1, -999, -999, 0), vals(0, {9.0f}));
+    assigned.clearData();
+    EXPECT_TRUE(sameRecord(source->getData().begin()->second, vals(1, {1.0f, 2.0f})));
+    EXPECT_EQ(source->getSize(), 5);
+
+    const result reference(copy);
+    source.reset();
+    expectSameResult(copy, reference);
+    EXPECT_EQ(copy.getData().rbegin()->second.getNbrVals(), 12);
+}
+
+TEST(ResultLifecycle, AssignmentReplacesEverything) {
+    result target = filled("target", {2, 3});
+    target.insertKeyVal(key(2, -999, -999, 0), vals(99, {99.0f}));
+    const result source = filled("source", {1, 2});
+    target = source;
+    expectSameResult(target, source);
+
+    // An empty source empties the target; self-assignment changes nothing.
+    result empty;
+    empty.setName("none");
+    empty.setFormat(2);
+    target = empty;
+    expectSameResult(target, empty);
+
+    result self = filled("self", {4, 5});
+    const result before(self);
+    self = *&self;
+    expectSameResult(self, before);
+
+    // A moved-from result is left in the initial state.
+    result moved(std::move(self));
+    expectSameResult(moved, before);
+    expectInitialState(self);
+    result moveAssigned = filled("x", {8});
+    moveAssigned = std::move(moved);
+    expectSameResult(moveAssigned, before);
+    expectInitialState(moved);
+}
+
+TEST(ResultLifecycle, EntriesWalkedInKeyOrder) {
+    result r;
+    r.insertKeyVal(key(1, 1, 6, 0), vals(0, {}));
+    r.insertKeyVal(key(1, 1, 5, 0), vals(0, {}));
+    r.insertKeyVal(key(-999, 1, 1, 0), vals(0, {}));
+    r.insertKeyVal(key(1, 1, 5, -56), vals(0, {}));
+    const std::vector<key> expected = {key(-999, 1, 1, 0), key(1, 1, 5, -56), key(1, 1, 5, 0),
+                                       key(1, 1, 6, 0)};
+    EXPECT_TRUE(keysOf(r) == expected);
+}
+
+// ---------------------------------------------------------------------------
+// General data and listing
+
+TEST(ResultGeneralData, Accessors) {
+    result r = filled("a", {});
+    r.setRealId(1, 2.5f);
+    EXPECT_EQ(r.getRealId(0), 0.5f);
+    EXPECT_EQ(r.getRealId(1), 2.5f);
+    EXPECT_EQ(r.getIntId(0), 3);
+    EXPECT_EQ(r.getIntId(1), 7);
+    r.setIntId(1, -4);
+    EXPECT_EQ(r.getIntId(1), -4);
+
+    r.setFormat(7);
+    r.setTensorOrder(-5);
+    EXPECT_EQ(r.getFormat(), 7);
+    EXPECT_EQ(r.getTensorOrder(), -5);
+
+    r.setName("von Mises");
+    std::string n = r.getName();
+    n += "!";
+    EXPECT_EQ(r.getName(), "von Mises");
+    const char* cname = "Displacements";
+    r.setName(cname);
+    EXPECT_EQ(r.getName(), "Displacements");
+}
+
+TEST(ResultGeneralData, BadIdIndexIsRefusedAndChangesNothing) {
+    struct call {
+        const char* function;
+        void (*run)(result&, int);
+    };
+    const call calls[] = {
+        {"result::getIntId(int index)", [](result& r, int i) { (void)r.getIntId(i); }},
+        {"result::setIntId(int index,int id)", [](result& r, int i) { r.setIntId(i, 42); }},
+        {"result::getRealId(int index)", [](result& r, int i) { (void)r.getRealId(i); }},
+        {"result::setRealId(int index,float id)", [](result& r, int i) { r.setRealId(i, 4.2f); }},
+    };
+    for (const call& c : calls) {
+        for (int index : {2, -1, INT_MIN}) {
+            SCOPED_TRACE(std::string(c.function) + " index " + std::to_string(index));
+            result r = filled("ids", {});
+            const result before(r);
+            CoutCapture cap;
+            dravik::err e = expectErr([&] { c.run(r, index); });
+            EXPECT_EQ(e.getFunctionText(), c.function);
+            EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                      (lines{"Error in file COMMON/result/result.cpp:N :", "   invlid index",
+                             "Error caught in :  COMMON/result/result.cpp:N",
+                             std::string("   in function :  ") + c.function,
+                             "   with message :  "}));
+            expectSameResult(r, before);
+        }
+    }
+}
+
+TEST(ResultGeneralData, CopyGeneralDataAndIds) {
+    const result source = filled("source", {1, 2});
+    result target;
+    target.insertKeyVal(key(7, 7, -999, 0), vals(0, {1.0f}));
+    const result targetEntries(target);
+
+    target.copyGeneralData(source);
+    EXPECT_EQ(target.getName(), "source");
+    EXPECT_EQ(target.getTensorOrder(), 2);
+    EXPECT_EQ(target.getFormat(), 1);
+    EXPECT_EQ(target.getIntId(1), 7);
+    EXPECT_EQ(target.getRealId(0), 0.5f);
+    expectSameEntries(target, targetEntries);
+
+    result other;
+    other.setName("other");
+    other.setFormat(3);
+    other.insertKeyVal(key(1, 1, -999, 0), vals(0, {}));
+    other.copyIntAndRealIds(source);
+    EXPECT_EQ(other.getName(), "other");
+    EXPECT_EQ(other.getFormat(), 3);
+    EXPECT_EQ(other.getTensorOrder(), -1);
+    EXPECT_EQ(other.getSize(), 1);
+    EXPECT_EQ(other.getIntId(0), 3);
+    EXPECT_EQ(other.getRealId(1), 1.0f);
+
+    const result before(target);
+    target.copyGeneralData(target);
+    expectSameResult(target, before);
+}
+
+TEST(ResultGeneralData, Listing) {
+    {
+        result r;
+        r.setName("say \"hi\"");
+        std::ostringstream os;
+        r.write(os);
+        EXPECT_EQ(os.str(), "result named \"say \"hi\"\"\n");
+    }
+    result r;
+    r.setName("s");
+    r.insertKeyVal(key(12, -999, -999, 0), vals(-9999, {1.5f}));
+    std::ostringstream os;
+    r.write(os);
+    EXPECT_EQ(os.str(), "result named \"s\"\n"
+                        "key(12,-999,\"NONE\",\"NONE\")\n"
+                        "   values :        NONE           1.5\n");
+
+    // Listed in key order, not in insertion order.
+    r.clearData();
+    r.insertKeyVal(key(5, -999, -999, 0), vals(0, {}));
+    r.insertKeyVal(key(3, -999, 2, 103), vals(-6, {}));
+    std::ostringstream os2;
+    r.write(os2);
+    EXPECT_EQ(os2.str(), "result named \"s\"\n"
+                         "key(3,-999,\"layer 2\",\"Top\")\n"
+                         "   values :       lamCS\n"
+                         "key(5,-999,\"NONE\",\"NONE\")\n"
+                         "   values :           0\n");
+}
+
+TEST(ResultGeneralData, ListingStopsAtABadRecord) {
+    result r;
+    r.insertKeyVal(key(1, -999, -999, 0), vals(-9999, {}));
+    r.insertKeyVal(key(2, -999, -999, 0), vals(-77, {1.0f}));
+    std::ostringstream os;
+    CoutCapture cap;
+    dravik::err e = expectErr([&] { r.write(os); });
+    EXPECT_EQ(e.getFunctionText(), "esult::write(ostream &os) const");
+    EXPECT_EQ(os.str(), "result named \"\"\n"
+                        "key(1,-999,\"NONE\",\"NONE\")\n"
+                        "   values :        NONE\n"
+                        "key(2,-999,\"NONE\",\"NONE\")\n"
+                        "   values :  ");
+    const lines out = withoutLineNumbers(cap.lines());
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[out.size() - 3], "Error caught in :  COMMON/result/result.cpp:N");
+    EXPECT_EQ(out[out.size() - 2], "   in function :  esult::write(ostream &os) const");
+}
+
+// ---------------------------------------------------------------------------
+// Entries
+
+TEST(ResultEntries, InsertKeyValReplacesAndCopies) {
+    result r;
+    values v = vals(1, {1.0f, 2.0f, 3.0f});
+    r.insertKeyVal(key(1, 2, -999, 0), v);
+    v.getVals()[0] = 100.0f;
+    v.setCid(5);
+    EXPECT_TRUE(sameRecord(r.getData().begin()->second, vals(1, {1.0f, 2.0f, 3.0f})));
+
+    r.insertKeyVal(key(2, 2, -999, 0), vals(2, {}));
+    for (auto repl : {vals(-3, {4, 5, 6, 7, 8, 9, 10}), vals(-1, {1.0f})}) {
+        r.insertKeyVal(key(1, 2, -999, 0), repl);
+        EXPECT_EQ(r.getSize(), 2);
+        EXPECT_TRUE(sameRecord(r.getData().begin()->second, repl));
+        EXPECT_TRUE(sameRecord(r.getData().rbegin()->second, vals(2, {})));
+    }
+}
+
+TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
+    // Keys in ascending, descending and random order, with repeats, against a
+    // plain map filled through its subscript.
+    std::vector<key> ks;
+    for (int e = -2; e < 30; ++e)
+        for (int l : {-999, 1, 2}) ks.push_back(key(e, e % 3, l, static_cast<char>(e % 5)));
+    std::vector<std::vector<key>> orders = {ks, ks, ks};
+    std::reverse(orders[1].begin(), orders[1].end());
+    std::mt19937 gen(7);
+    std::shuffle(orders[2].begin(), orders[2].end(), gen);
+    orders[2].insert(orders[2].end(), ks.begin(), ks.begin() + 20);
+
+    for (const auto& order : orders) {
+        result r;
+        std::map<key, values> ref;
+        float x = 0.0f;
+        for (const key& k : order) {
+            const values v = vals(int(x), {x, -x});
+            r.insertKeyVal(k, v);
+            ref[k] = v;
+            x += 1.0f;
+        }
+        ASSERT_EQ(r.getSize(), static_cast<int>(ref.size()));
+        auto it = ref.begin();
+        for (const auto& e : r.getData()) {
+            EXPECT_TRUE(e.first == it->first);
+            EXPECT_TRUE(sameRecord(e.second, it->second));
+            ++it;
+        }
+    }
+}
+
+TEST(ResultEntries, InsertRklVals) {
+    result r;
+    for (int e : {1, 3, 5, 7, 9}) r.insertKeyVal(key(e, 1, -999, 0), vals(e, {float(e)}));
+    const result before(r);
+    const values v = vals(-6, {0.5f, 0.25f});
+
+    result emptyResult;
+    dravik::resKeyList emptyList;
+    r.insertRklVals(emptyResult, v);
+    r.insertRklVals(emptyList, v);
+    expectSameResult(r, before);
+
+    result other;
+    for (int e : {0, 3, 9}) other.insertKeyVal(key(e, 1, -999, 0), vals(77, {7.0f}));
+    r.insertRklVals(other, v);
+    ASSERT_EQ(r.getSize(), 6);
+    for (const auto& e : r.getData()) {
+        const int el = e.first.getElemId();
+        if (el == 0 || el == 3 || el == 9)
+            EXPECT_TRUE(sameRecord(e.second, v));
+        else
+            EXPECT_TRUE(sameRecord(e.second, vals(el, {float(el)})));
+    }
+
+    dravik::resKeyList list;
+    for (int e : {-5, 2, 5, 11}) list.addOneKey(key(e, 1, -999, 0));
+    r.insertRklVals(list, vals(1, {}));
+    EXPECT_EQ(r.getSize(), 9);
+    for (int e : {-5, 2, 5, 11})
+        EXPECT_TRUE(sameRecord(r.getData().at(key(e, 1, -999, 0)), vals(1, {})));
+    EXPECT_TRUE(sameRecord(r.getData().at(key(7, 1, -999, 0)), vals(7, {7.0f})));
+
+    r.insertRklVals(r, v);
+    EXPECT_EQ(r.getSize(), 9);
+    for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, v));
+}
+
+TEST(ResultEntries, KeyQueries) {
+    result empty;
+    EXPECT_FALSE(empty.checkKeyExists(key(1, 1, -999, 0)));
+    EXPECT_FALSE(empty.checkKeyEnExists(key(1, 1, -999, 0)));
+
+    result r;
+    r.insertKeyVal(key(5, 7, 1, 0), vals(0, {}));
+    r.insertKeyVal(key(5, 7, 3, 0), vals(0, {}));
+    struct query {
+        key k;
+        bool exists;
+        bool en;
+    };
+    const query queries[] = {
+        {key(5, 7, 1, 0), true, true},   {key(5, 7, 2, 0), false, true},
+        {key(5, 7, 9, 0), false, true},  {key(5, 7, 0, 0), false, false},
+        {key(5, 8, 1, 0), false, false}, {key(5, 7, 3, 1), false, true},
+        {key(4, 7, 9, 0), false, false}, {key(9, 9, 9, 0), false, false},
+    };
+    for (const query& q : queries) {
+        EXPECT_EQ(r.checkKeyExists(q.k), q.exists) << q.k.getElemId() << "," << q.k.getLayerId();
+        EXPECT_EQ(r.checkKeyEnExists(q.k), q.en) << q.k.getElemId() << "," << q.k.getLayerId();
+    }
+    // Above every key: compared with the last entry.
+    r.insertKeyVal(key(9, 9, -999, 0), vals(0, {}));
+    EXPECT_TRUE(r.checkKeyEnExists(key(9, 9, 5, 0)));
+}
+
+TEST(ResultEntries, Renumbering) {
+    struct entry {
+        key k;
+        float v;
+    };
+    struct renumCase {
+        const char* what;
+        bool subLayers;
+        std::vector<entry> before;
+        std::map<int, int> renum;
+        std::vector<entry> after;
+    };
+    const renumCase cases[] = {
+        {"onto an entry left alone", true,
+         {{key(1, 1, -999, 101), 1}, {key(1, 1, -999, 103), 3}},
+         {{101, 103}},
+         {{key(1, 1, -999, 103), 3}}},
+        {"two onto one: the smallest old key wins", true,
+         {{key(1, 1, -999, 101), 1}, {key(1, 1, -999, 103), 3}},
+         {{101, 102}, {103, 102}},
+         {{key(1, 1, -999, 102), 1}}},
+        {"wrapped to 8 bits", true,
+         {{key(1, 1, -999, 101), 1}, {key(2, 1, -999, 50), 2}},
+         {{101, 300}, {50, 200}, {1000, 1}},
+         {{key(1, 1, -999, 44), 1}, {key(2, 1, -999, -56), 2}}},
+        {"layers swapped", false,
+         {{key(1, 1, 1, 0), 1}, {key(1, 1, 2, 0), 2}, {key(1, 1, 3, 0), 3}, {key(2, 1, 1, 0), 4}},
+         {{1, 2}, {2, 1}, {7, 8}},
+         {{key(1, 1, 1, 0), 2}, {key(1, 1, 2, 0), 1}, {key(1, 1, 3, 0), 3}, {key(2, 1, 2, 0), 4}}},
+        {"empty map", false, {{key(1, 1, 1, 0), 1}}, {}, {{key(1, 1, 1, 0), 1}}},
+    };
+    for (const renumCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        result r;
+        for (const entry& e : c.before) r.insertKeyVal(e.k, vals(0, {e.v}));
+        if (c.subLayers)
+            r.renumberSubLayers(c.renum);
+        else
+            r.renumberLayers(c.renum);
+        result expected;
+        for (const entry& e : c.after) expected.insertKeyVal(e.k, vals(0, {e.v}));
+        expectSameEntries(r, expected);
+    }
+}
+
+TEST(ResultEntries, SetRefCoordSys) {
+    result r;
+    r.insertKeyVal(key(1, 1, -999, 0), vals(3, {1.0f, 2.0f}));
+    r.insertKeyVal(key(2, 1, -999, 0), vals(-9999, {4.0f}));
+    r.setRefCoordSys("lamCS");
+    for (const auto& e : r.getData()) EXPECT_EQ(e.second.getCid(), -6);
+
+    const result before(r);
+    for (const char* bad : {"LAMCS", "", "12"}) {
+        CoutCapture cap;
+        dravik::err e = expectErr([&] { r.setRefCoordSys(std::string(bad)); });
+        EXPECT_EQ(e.getFunctionText(), "result::setRefCoordSys(string)");
+        const lines out = withoutLineNumbers(cap.lines());
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(out[1], "   invalid string ID");
+        expectSameResult(r, before);
+    }
+
+    r.setRefCoordSys(12);
+    EXPECT_TRUE(sameRecord(r.getData().at(key(1, 1, -999, 0)), vals(12, {1.0f, 2.0f})));
+    EXPECT_TRUE(sameRecord(r.getData().at(key(2, 1, -999, 0)), vals(12, {4.0f})));
+}
+
+// ---------------------------------------------------------------------------
+// Failures on the way leave the result as it was
+
+namespace {
+
+// Runs op with a growing allocation budget until it succeeds; every failed
+// attempt must be reported under functionText as an allocation failure and
+// leave r equal to its state before the attempt. Returns the number of
+// failed attempts.
+template <class Op>
+long failEveryAllocation(result& r, const char* functionText, Op op) {
+    for (long budget = 0;; ++budget) {
+        if (budget > 10000) {
+            ADD_FAILURE() << "never succeeded";
+            return budget;
+        }
+        const result before(r);
+        CoutCapture cap;
+        bool failed = false;
+        try {
+            const AllocationFailureScope failure(budget);
+            op();
+        } catch (const dravik::err& e) {
+            failed = true;
+            EXPECT_EQ(e.getFunctionText(), functionText);
+            EXPECT_NE(cap.str().find("std::bad_alloc"), std::string::npos);
+            expectSameResult(r, before);
+        }
+        if (!failed) return budget;
+    }
+}
+
+} // namespace
+
+TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
+    const result source = filled("source name long enough to allocate", {1, 2, 3, 4, 5, 6});
+    result target = filled("target", {7, 8, 9});
+    EXPECT_GT(failEveryAllocation(target, "result::operator=(const result &in)",
+                                  [&] { target = source; }),
+              6);
+    expectSameResult(target, source);
+
+    std::vector<unsigned char> block;
+    result(filled("a block written for the test", {1, 2, 3, 4})).fillBlob(block);
+    result read = filled("before", {8, 9});
+    EXPECT_GT(failEveryAllocation(read, "result::initFromBlob", [&] { read.initFromBlob(block); }),
+              4);
+    EXPECT_EQ(read.getName(), "a block written for the test");
+    EXPECT_EQ(read.getSize(), 4);
+
+    // A new key: the failed insertion leaves no entry behind.
+    result ins = filled("ins", {1, 3});
+    EXPECT_EQ(failEveryAllocation(ins, "result::insertKeyVal",
+                                  [&] { ins.insertKeyVal(key(2, 1, -999, 0), vals(0, {1.0f})); }),
+              1);
+    EXPECT_EQ(ins.getSize(), 3);
+}
+
+TEST(ResultFailure, RenumberingAllocatesNothing) {
+    result r;
+    for (int e = 1; e <= 50; ++e)
+        for (int l = 1; l <= 4; ++l) r.insertKeyVal(key(e, 1, l, 101), vals(0, {float(l)}));
+    const std::map<int, int> layers = {{1, 2}, {2, 1}, {3, 4}};
+    const std::map<int, int> subLayers = {{101, 103}};
+    const long count = allocationCount();
+    r.renumberLayers(layers);
+    r.renumberSubLayers(subLayers);
+    EXPECT_EQ(allocationCount(), count);
+    // Layer 3 met layer 4, which was not renumbered, and was dropped.
+    EXPECT_EQ(r.getSize(), 150);
+    EXPECT_TRUE(sameRecord(r.getData().at(key(7, 1, 1, 103)), vals(0, {2.0f})));
+    EXPECT_TRUE(sameRecord(r.getData().at(key(7, 1, 4, 103)), vals(0, {4.0f})));
+}
