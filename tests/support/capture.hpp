@@ -73,6 +73,28 @@ inline std::vector<std::string> withoutLineNumbers(const std::vector<std::string
     return out;
 }
 
+// What a failed check (DRAVIK_RAISE) and a trace (DRAVIK_TRACE) print, as
+// withoutLineNumbers leaves it; location is "path:N", the path being the
+// source's own, relative to src/.
+inline std::vector<std::string> raisedLines(const std::string& location,
+                                            const std::string& function,
+                                            const std::string& message) {
+    return {"Error in function " + function + " (" + location + ") :", "   " + message};
+}
+
+inline std::vector<std::string> tracedLines(const std::string& location,
+                                            const std::string& function) {
+    return {"Error caught in :  " + location, "   in function :  " + function,
+            "   with message :  "};
+}
+
+// The lines of a followed by those of b, for cascades built from the pieces.
+inline std::vector<std::string> operator+(std::vector<std::string> a,
+                                          const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 } // namespace testing_support
 
 #endif

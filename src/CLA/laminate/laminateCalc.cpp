@@ -12,9 +12,10 @@ using algebra::vectorN;
 namespace {
 
 // Cosine, sine and their products of an angle in degrees, all held in single
-// precision, in the order in which every builder forms them.
+// precision, in the order in which every builder forms them. sc2 and d are
+// the shear and diagonal terms of the 3x3 transformations.
 struct angleTerms {
-    float c, s, c2, s2, sc;
+    float c, s, c2, s2, sc, sc2, d;
     explicit angleTerms(float theta) {
         const float r = theta * 0.0174532924f;
         c = std::cos(r);
@@ -22,6 +23,8 @@ struct angleTerms {
         c2 = c * c;
         s2 = s * s;
         sc = s * c;
+        sc2 = 2.0f * sc;
+        d = c2 - s2;
     }
 };
 
@@ -62,9 +65,7 @@ void laminate::getSp(float theta, matrixN& M) {
 void laminate::getT1(float theta, matrixN& M) {
     try {
         const angleTerms t(theta);
-        const float sc2 = 2.0f * t.sc;
-        const float d = t.c2 - t.s2;
-        fill3(M, {{t.c2, t.s2, sc2}, {t.s2, t.c2, -sc2}, {-t.sc, t.sc, d}});
+        fill3(M, {{t.c2, t.s2, t.sc2}, {t.s2, t.c2, -t.sc2}, {-t.sc, t.sc, t.d}});
     }
     DRAVIK_TRACE("laminate::getT1(...)")
 }
@@ -72,9 +73,7 @@ void laminate::getT1(float theta, matrixN& M) {
 void laminate::getT1t(float theta, matrixN& M) {
     try {
         const angleTerms t(theta);
-        const float sc2 = 2.0f * t.sc;
-        const float d = t.c2 - t.s2;
-        fill3(M, {{t.c2, t.s2, -t.sc}, {t.s2, t.c2, t.sc}, {sc2, -sc2, d}});
+        fill3(M, {{t.c2, t.s2, -t.sc}, {t.s2, t.c2, t.sc}, {t.sc2, -t.sc2, t.d}});
     }
     DRAVIK_TRACE("laminate::getT1t(...)")
 }
@@ -82,9 +81,7 @@ void laminate::getT1t(float theta, matrixN& M) {
 void laminate::getTt(float theta, matrixN& M) {
     try {
         const angleTerms t(theta);
-        const float sc2 = 2.0f * t.sc;
-        const float d = t.c2 - t.s2;
-        fill3(M, {{t.c2, t.s2, t.sc}, {t.s2, t.c2, -t.sc}, {-sc2, sc2, d}});
+        fill3(M, {{t.c2, t.s2, t.sc}, {t.s2, t.c2, -t.sc}, {-t.sc2, t.sc2, t.d}});
     }
     DRAVIK_TRACE("laminate::getTt(...)")
 }
@@ -92,9 +89,7 @@ void laminate::getTt(float theta, matrixN& M) {
 void laminate::getT(float theta, matrixN& M) {
     try {
         const angleTerms t(theta);
-        const float sc2 = 2.0f * t.sc;
-        const float d = t.c2 - t.s2;
-        fill3(M, {{t.c2, t.s2, -sc2}, {t.s2, t.c2, sc2}, {t.sc, -t.sc, d}});
+        fill3(M, {{t.c2, t.s2, -t.sc2}, {t.s2, t.c2, t.sc2}, {t.sc, -t.sc, t.d}});
     }
     DRAVIK_TRACE("laminate::getT(...)")
 }

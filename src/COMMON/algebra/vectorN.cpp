@@ -24,6 +24,23 @@ float* allocComponents(int n) {
     return new float[n];
 }
 
+// Adds the product of the n x n matrix m by xs to the n values of y, each sum
+// in row order. When xs is y itself every term is written back at once, so
+// that later terms read the values already changed; otherwise a row's sum is
+// formed apart and stored once.
+void accumulateProduct(int n, float* const* m, const float* xs, float* y, bool alias) {
+    for (int i = 0; i < n; ++i) {
+        const float* mi = m[i];
+        if (alias) {
+            for (int j = 0; j < n; ++j) y[i] = y[i] + mi[j] * xs[j];
+        } else {
+            float s = y[i];
+            for (int j = 0; j < n; ++j) s = s + mi[j] * xs[j];
+            y[i] = s;
+        }
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -147,18 +164,7 @@ void vectorN::addProduct(const matrixN& M, const vectorN& x) {
         const int n = M.getSize();
         if (n != x.size || size != n)
             DRAVIK_RAISE("vectorN::addProduct", "matrix and vector sizes mismatch");
-        float* const* m = M.getComponents();
-        const float* xs = x.data;
-        for (int i = 0; i < n; ++i) {
-            const float* mi = m[i];
-            if (&x == this) {
-                for (int j = 0; j < n; ++j) data[i] = data[i] + mi[j] * xs[j];
-            } else {
-                float s = data[i];
-                for (int j = 0; j < n; ++j) s = s + mi[j] * xs[j];
-                data[i] = s;
-            }
-        }
+        accumulateProduct(n, M.getComponents(), x.data, data, &x == this);
     }
     DRAVIK_TRACE("vectorN::addProduct")
 }
@@ -175,19 +181,9 @@ void vectorN::setToProduct(const matrixN& M, const vectorN& x) {
     try {
         const int n = M.getSize();
         if (n != x.size) DRAVIK_RAISE("vectorN::setToProduct", "matrix and vector sizes mismatch");
+        // Starting from zeros, the sums are those of the product alone.
         initZero(n);
-        float* const* m = M.getComponents();
-        const float* xs = x.data;
-        for (int i = 0; i < n; ++i) {
-            const float* mi = m[i];
-            if (&x == this) {
-                for (int j = 0; j < n; ++j) data[i] = data[i] + mi[j] * xs[j];
-            } else {
-                float s = 0.0f;
-                for (int j = 0; j < n; ++j) s = s + mi[j] * xs[j];
-                data[i] = s;
-            }
-        }
+        accumulateProduct(n, M.getComponents(), x.data, data, &x == this);
     }
     DRAVIK_TRACE("vectorN::setToProduct")
 }

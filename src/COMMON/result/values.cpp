@@ -121,6 +121,58 @@ inline void factorMP(const std::complex<float>& z, float& m, float& p) {
                            static_cast<double>(result::values::factRad2Deg));
 }
 
+// The checks and preparations shared by the operations below. They raise with
+// the function text of the operation that calls them, and leave the tracing to
+// that operation's handlers.
+
+void checkSameCount(int n, int m, const char* function) {
+    if (n != m) DRAVIK_RAISE(function, "nbrVals mismatch");
+}
+
+// Complex values come in two halves of equal length: an odd count cannot hold
+// them.
+void checkComplex(int n, const char* function) {
+    if (n % 2 != 0) DRAVIK_RAISE(function, "Certainly not a complex values object");
+}
+
+void checkComplexArgument(int n, const char* function) {
+    if (n % 2 != 0) DRAVIK_RAISE(function, "Argument certainly not a complex values object");
+}
+
+void checkComplexIndex(int n, int i, const char* function) {
+    checkComplexArgument(n, function);
+    if (i < 0 || i >= n / 2) DRAVIK_RAISE(function, "Too large index for this values object");
+}
+
+// Readies self to receive complex values derived from V: when V is self the id
+// and count already match; otherwise self is resized first and takes V's id
+// once the resize has succeeded.
+void takeComplexShapeOf(result::values& self, const result::values& V, const char* function) {
+    checkComplexArgument(V.getNbrVals(), function);
+    if (&V != &self) {
+        self.setNbrVals(V.getNbrVals());
+        self.setCid(V.getCid());
+    }
+}
+
+// Sets self to the first or the second half of the complex record Z, bit for
+// bit. When Z is self it is read from a copy taken before the resize.
+void takeHalfOf(result::values& self, const result::values& Z, bool secondHalf,
+                const char* function) {
+    checkComplexArgument(Z.getNbrVals(), function);
+    result::values saved;
+    const result::values* src = &Z;
+    if (src == &self) {
+        saved = Z;
+        src = &saved;
+    }
+    const int m = src->getNbrVals() / 2;
+    self.setNbrVals(m);
+    self.setCid(src->getCid());
+    const float* s = src->getConstVals();
+    copyWords(self.getVals(), secondHalf && m > 0 ? s + m : s, m);
+}
+
 struct cidName {
     int id;
     const char* name;
@@ -244,8 +296,7 @@ void result::values::operator/=(float x) {
 
 void result::values::operator+=(const values& V) {
     try {
-        if (V.nbrVals != nbrVals)
-            DRAVIK_RAISE("result::values::operator+=(&V)", "nbrVals mismatch");
+        checkSameCount(V.nbrVals, nbrVals, "result::values::operator+=(&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
         for (int i = 0; i < nbrVals; ++i) v[i] = v[i] + w[i];
@@ -255,8 +306,7 @@ void result::values::operator+=(const values& V) {
 
 void result::values::operator-=(const values& V) {
     try {
-        if (V.nbrVals != nbrVals)
-            DRAVIK_RAISE("result::values::operator-=(&V)", "nbrVals mismatch");
+        checkSameCount(V.nbrVals, nbrVals, "result::values::operator-=(&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
         for (int i = 0; i < nbrVals; ++i) v[i] = v[i] - w[i];
@@ -266,8 +316,7 @@ void result::values::operator-=(const values& V) {
 
 void result::values::addProductToVals(float F, const values& V) {
     try {
-        if (V.nbrVals != nbrVals)
-            DRAVIK_RAISE("oid result::values::addProductToVals(F,&V)", "nbrVals mismatch");
+        checkSameCount(V.nbrVals, nbrVals, "oid result::values::addProductToVals(F,&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
         // The product is exact in double and is not rounded before the sum.
@@ -280,8 +329,7 @@ void result::values::addProductToVals(float F, const values& V) {
 
 void result::values::setValsToProduct(float F, const values& V) {
     try {
-        if (V.nbrVals != nbrVals)
-            DRAVIK_RAISE("result::values::setValsToProduct(F,&V)", "nbrVals mismatch");
+        checkSameCount(V.nbrVals, nbrVals, "result::values::setValsToProduct(F,&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
         for (int i = 0; i < nbrVals; ++i) v[i] = F * w[i];
@@ -291,8 +339,7 @@ void result::values::setValsToProduct(float F, const values& V) {
 
 void result::values::muptiplyRIBy(const std::complex<float>& z) {
     try {
-        if (nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::muptiplyRIBy", "Certainly not a complex values object");
+        checkComplex(nbrVals, "result::values::muptiplyRIBy");
         float* v = getVals();
         riProduct(z.real(), z.imag(), v, v, nbrVals / 2);
     }
@@ -301,8 +348,7 @@ void result::values::muptiplyRIBy(const std::complex<float>& z) {
 
 void result::values::muptiplyMPBy(const std::complex<float>& z) {
     try {
-        if (nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::muptiplyMPBy", "Certainly not a complex values object");
+        checkComplex(nbrVals, "result::values::muptiplyMPBy");
         float m, p;
         factorMP(z, m, p);
         float* v = getVals();
@@ -317,13 +363,8 @@ void result::values::muptiplyMPBy(const std::complex<float>& z) {
 const std::complex<float>& result::values::getComplexFromRI(int i) const {
     static std::complex<float> Z(0.0f, 0.0f);
     try {
-        if (nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::getComplexFromRI",
-                         "Argument certainly not a complex values object");
+        checkComplexIndex(nbrVals, i, "result::values::getComplexFromRI");
         const int h = nbrVals / 2;
-        if (i < 0 || i >= h)
-            DRAVIK_RAISE("result::values::getComplexFromRI",
-                         "Too large index for this values object");
         const float* v = getConstVals();
         Z = std::complex<float>(v[i], v[h + i]);
         return Z;
@@ -334,13 +375,8 @@ const std::complex<float>& result::values::getComplexFromRI(int i) const {
 const std::complex<float>& result::values::getComplexFromMP(int i) const {
     static std::complex<float> Z(0.0f, 0.0f);
     try {
-        if (nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::getComplexFromMP",
-                         "Argument certainly not a complex values object");
+        checkComplexIndex(nbrVals, i, "result::values::getComplexFromMP");
         const int h = nbrVals / 2;
-        if (i < 0 || i >= h)
-            DRAVIK_RAISE("result::values::getComplexFromMP",
-                         "Too large index for this values object");
         const float* v = getConstVals();
         Z = polarToRI(v[i], v[h + i]);
         return Z;
@@ -350,8 +386,7 @@ const std::complex<float>& result::values::getComplexFromMP(int i) const {
 
 void result::values::conjugateRI() {
     try {
-        if (nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::conjugateRI", "Certainly not a complex values object");
+        checkComplex(nbrVals, "result::values::conjugateRI");
         float* v = getVals();
         for (int i = nbrVals / 2; i < nbrVals; ++i) v[i] = -v[i];
     }
@@ -360,8 +395,7 @@ void result::values::conjugateRI() {
 
 void result::values::conjugateMP() {
     try {
-        if (nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::conjugateMP", "Certainly not a complex values object");
+        checkComplex(nbrVals, "result::values::conjugateMP");
         float* v = getVals();
         conjugateMPParts(v, v, nbrVals / 2);
     }
@@ -370,8 +404,7 @@ void result::values::conjugateMP() {
 
 void result::values::MP2RI() {
     try {
-        if (nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::MP2RI", "Certainly not a complex values object");
+        checkComplex(nbrVals, "result::values::MP2RI");
         float* v = getVals();
         mp2riParts(v, v, nbrVals / 2);
     }
@@ -380,8 +413,7 @@ void result::values::MP2RI() {
 
 void result::values::RI2MP() {
     try {
-        if (nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::RI2MP", "Certainly not a complex values object");
+        checkComplex(nbrVals, "result::values::RI2MP");
         float* v = getVals();
         ri2mpParts(v, v, nbrVals / 2);
     }
@@ -389,19 +421,12 @@ void result::values::RI2MP() {
 }
 
 // ---------------------------------------------------------------------------
-// Complex values derived from another record. When V is this record the id
-// and count already match, and the kernels work in place; otherwise the
-// record is resized first and takes V's id once the resize has succeeded.
+// Complex values derived from another record (takeComplexShapeOf readies this
+// record). When V is this record the kernels work in place.
 
 void result::values::set2MPProduct(const std::complex<float>& z, const values& V) {
     try {
-        if (V.nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::set2MPProduct",
-                         "Argument certainly not a complex values object");
-        if (&V != this) {
-            setNbrVals(V.nbrVals);
-            cid = V.cid;
-        }
+        takeComplexShapeOf(*this, V, "result::values::set2MPProduct");
         float m, p;
         factorMP(z, m, p);
         mpProduct(m, p, V.getConstVals(), getVals(), nbrVals / 2);
@@ -411,13 +436,7 @@ void result::values::set2MPProduct(const std::complex<float>& z, const values& V
 
 void result::values::set2RIProduct(const std::complex<float>& z, const values& V) {
     try {
-        if (V.nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::set2RIProduct",
-                         "Argument certainly not a complex values object");
-        if (&V != this) {
-            setNbrVals(V.nbrVals);
-            cid = V.cid;
-        }
+        takeComplexShapeOf(*this, V, "result::values::set2RIProduct");
         riProduct(z.real(), z.imag(), V.getConstVals(), getVals(), nbrVals / 2);
     }
     DRAVIK_TRACE("result::values::set2RIProduct")
@@ -425,13 +444,7 @@ void result::values::set2RIProduct(const std::complex<float>& z, const values& V
 
 void result::values::conjugateMP(const values& V) {
     try {
-        if (V.nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::conjugateMP",
-                         "Argument certainly not a complex values object");
-        if (&V != this) {
-            setNbrVals(V.nbrVals);
-            cid = V.cid;
-        }
+        takeComplexShapeOf(*this, V, "result::values::conjugateMP");
         conjugateMPParts(V.getConstVals(), getVals(), nbrVals / 2);
     }
     DRAVIK_TRACE("result::values::conjugateMP")
@@ -439,13 +452,7 @@ void result::values::conjugateMP(const values& V) {
 
 void result::values::conjugateRI(const values& V) {
     try {
-        if (V.nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::conjugateRI",
-                         "Argument certainly not a complex values object");
-        if (&V != this) {
-            setNbrVals(V.nbrVals);
-            cid = V.cid;
-        }
+        takeComplexShapeOf(*this, V, "result::values::conjugateRI");
         conjugateRIParts(V.getConstVals(), getVals(), nbrVals / 2);
     }
     DRAVIK_TRACE("result::values::conjugateRI")
@@ -453,12 +460,7 @@ void result::values::conjugateRI(const values& V) {
 
 void result::values::MP2RI(const values& V) {
     try {
-        if (V.nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::MP2RI", "Argument certainly not a complex values object");
-        if (&V != this) {
-            setNbrVals(V.nbrVals);
-            cid = V.cid;
-        }
+        takeComplexShapeOf(*this, V, "result::values::MP2RI");
         mp2riParts(V.getConstVals(), getVals(), nbrVals / 2);
     }
     DRAVIK_TRACE("result::values::MP2RI")
@@ -466,12 +468,7 @@ void result::values::MP2RI(const values& V) {
 
 void result::values::RI2MP(const values& V) {
     try {
-        if (V.nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::RI2MP", "Argument certainly not a complex values object");
-        if (&V != this) {
-            setNbrVals(V.nbrVals);
-            cid = V.cid;
-        }
+        takeComplexShapeOf(*this, V, "result::values::RI2MP");
         ri2mpParts(V.getConstVals(), getVals(), nbrVals / 2);
     }
     DRAVIK_TRACE("result::values::RI2MP")
@@ -534,39 +531,14 @@ void result::values::assembleComplex0I(const values& IorP) {
 
 void result::values::set2RorM(const values& Z) {
     try {
-        if (Z.nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::set2RorM",
-                         "Argument certainly not a complex values object");
-        values saved;
-        const values* src = &Z;
-        if (src == this) {
-            saved = Z;
-            src = &saved;
-        }
-        const int m = src->nbrVals / 2;
-        setNbrVals(m);
-        cid = src->cid;
-        copyWords(getVals(), src->getConstVals(), m);
+        takeHalfOf(*this, Z, false, "result::values::set2RorM");
     }
     DRAVIK_TRACE("result::values::set2RorM")
 }
 
 void result::values::set2IorP(const values& Z) {
     try {
-        if (Z.nbrVals % 2 != 0)
-            DRAVIK_RAISE("result::values::set2IorP",
-                         "Argument certainly not a complex values object");
-        values saved;
-        const values* src = &Z;
-        if (src == this) {
-            saved = Z;
-            src = &saved;
-        }
-        const int m = src->nbrVals / 2;
-        setNbrVals(m);
-        cid = src->cid;
-        const float* s = src->getConstVals();
-        copyWords(getVals(), m > 0 ? s + m : s, m);
+        takeHalfOf(*this, Z, true, "result::values::set2IorP");
     }
     DRAVIK_TRACE("result::values::set2IorP")
 }

@@ -12,6 +12,7 @@ using dravik::algebra::vectorN;
 using dravik::cla::laminate;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
+using testing_support::operator+;
 using testing_support::withoutLineNumbers;
 
 namespace {
@@ -88,18 +89,11 @@ const matrixN swapXY = fromRows({{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
 const matrixN cycle = fromRows({{0, 1, 0}, {0, 0, 1}, {1, 0, 0}});
 
 std::vector<std::string> traceOf(const char* function) {
-    return {"Error caught in :  CLA/laminate/laminateCalc.cpp:N",
-            std::string("   in function :  ") + function, "   with message :  "};
+    return testing_support::tracedLines("CLA/laminate/laminateCalc.cpp:N", function);
 }
 
 std::vector<std::string> errorOf(const char* function, const char* message) {
-    return {std::string("Error in function ") + function + " (CLA/laminate/laminateCalc.cpp:N) :",
-            std::string("   ") + message};
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+    return testing_support::raisedLines("CLA/laminate/laminateCalc.cpp:N", function, message);
 }
 
 } // namespace

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "CLA/util/convert.hpp"
+#include "CLA/util/util_support.hpp"
 #include "support/capture.hpp"
 
 using namespace dravik::cla;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 
 TEST(ConvertIdfier, Writer) {
     const std::vector<std::pair<idfier, std::string>> cases = {
@@ -78,14 +76,7 @@ TEST(ConvertIdfier, ReaderRefusesTextOutsideBrackets) {
         idfier id(5, "kept");
         CoutCapture cap;
         dravik::err e = expectErr([&] { convert::fromNtrlStr(in, id); });
-        EXPECT_EQ(withoutLineNumbers(cap.lines()),
-                  (std::vector<std::string>{
-                      "Error in function convert::fromNtrlStr (CLA/util/convert.cpp:N) :",
-                      "   invalid idfier",
-                      "Error caught in :  CLA/util/convert.cpp:N",
-                      "   in function :  convert::fromNtrlStr",
-                      "   with message :  ",
-                  }))
+        EXPECT_EQ(withoutLineNumbers(cap.lines()), refusedReading("invalid idfier"))
             << "input '" << in << "'";
         EXPECT_EQ(e.getFunctionText(), "convert::fromNtrlStr");
         EXPECT_EQ(e.getMessage(), "");
@@ -101,17 +92,7 @@ TEST(ConvertIdfier, ReaderRefusesAnUnquotedTextPart) {
         idfier id(5, "kept");
         CoutCapture cap;
         dravik::err e = expectErr([&] { convert::fromNtrlStr(in, id); });
-        EXPECT_EQ(withoutLineNumbers(cap.lines()),
-                  (std::vector<std::string>{
-                      "Error in function convert::fromNtrlStr (CLA/util/convert.cpp:N) :",
-                      "   not a valid string",
-                      "Error caught in :  CLA/util/convert.cpp:N",
-                      "   in function :  convert::fromNtrlStr",
-                      "   with message :  ",
-                      "Error caught in :  CLA/util/convert.cpp:N",
-                      "   in function :  convert::fromNtrlStr",
-                      "   with message :  ",
-                  }))
+        EXPECT_EQ(withoutLineNumbers(cap.lines()), refusedReading("not a valid string", 2))
             << "input '" << in << "'";
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(id.intId, 5);

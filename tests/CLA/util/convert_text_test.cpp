@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "CLA/util/convert.hpp"
+#include "CLA/util/util_support.hpp"
 #include "support/capture.hpp"
 
 using namespace dravik::cla;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 
 TEST(ConvertText, ReaderTakesWhatLiesBetweenTheQuotes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -33,14 +31,7 @@ TEST(ConvertText, ReaderRefusesUnquotedTextAndKeepsTheTarget) {
         std::string out = "kept";
         CoutCapture cap;
         dravik::err e = expectErr([&] { convert::fromNtrlStr(in, out); });
-        EXPECT_EQ(withoutLineNumbers(cap.lines()),
-                  (std::vector<std::string>{
-                      "Error in function convert::fromNtrlStr (CLA/util/convert.cpp:N) :",
-                      "   not a valid string",
-                      "Error caught in :  CLA/util/convert.cpp:N",
-                      "   in function :  convert::fromNtrlStr",
-                      "   with message :  ",
-                  }))
+        EXPECT_EQ(withoutLineNumbers(cap.lines()), refusedReading("not a valid string"))
             << "input '" << in << "'";
         EXPECT_EQ(e.getFunctionText(), "convert::fromNtrlStr");
         EXPECT_EQ(e.getSourcePath(), "CLA/util/convert.cpp");

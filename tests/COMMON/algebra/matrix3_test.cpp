@@ -10,30 +10,17 @@
 #include "COMMON/algebra/matrix3.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/algebra/algebra_support.hpp"
 #include "support/capture.hpp"
 
 using dravik::err;
 using dravik::algebra::matrix3;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using values = dravik::result::values;
 
 namespace {
 
 const float inf = std::numeric_limits<float>::infinity();
 const float NaN = std::numeric_limits<float>::quiet_NaN();
-
-// Nine components, row by row.
-matrix3 mat(std::initializer_list<float> rowsFirst) {
-    matrix3 M;
-    int k = 0;
-    for (float f : rowsFirst) {
-        M(k / 3, k % 3) = f;
-        ++k;
-    }
-    return M;
-}
 
 std::string text(const matrix3& M) {
     std::ostringstream os;

@@ -8,13 +8,11 @@
 #include "COMMON/algebra/matrixMN.hpp"
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/algebra/algebra_support.hpp"
 #include "support/capture.hpp"
 
 using dravik::algebra::matrixMN;
 using dravik::algebra::matrixN;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -23,12 +21,7 @@ matrixMN rect(std::initializer_list<std::initializer_list<float>> rows) {
     const int m = static_cast<int>(rows.size());
     const int n = m ? static_cast<int>(rows.begin()->size()) : 0;
     matrixMN M(m, n);
-    int i = 0;
-    for (const auto& row : rows) {
-        int j = 0;
-        for (float v : row) M.component(i, j++) = v;
-        ++i;
-    }
+    fillRows(M, rows);
     return M;
 }
 
@@ -63,17 +56,11 @@ Shape shape(const matrixMN& M) {
 const std::string kPath = "COMMON/algebra/matrixMN.cpp:N";
 
 Lines raised(const std::string& fn, const std::string& msg, const std::string& path = kPath) {
-    return {"Error in function " + fn + " (" + path + ") :", "   " + msg};
+    return testing_support::raisedLines(path, fn, msg);
 }
 
 Lines traced(const std::string& fn, const std::string& path = kPath) {
-    return {"Error caught in :  " + path, "   in function :  " + fn, "   with message :  "};
-}
-
-Lines cat(std::initializer_list<Lines> parts) {
-    Lines out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
+    return testing_support::tracedLines(path, fn);
 }
 
 } // namespace

@@ -10,27 +10,14 @@
 #include "COMMON/algebra/matrixMN.hpp"
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/algebra/algebra_support.hpp"
 #include "support/capture.hpp"
 
 using dravik::algebra::matrixMN;
 using dravik::algebra::matrixN;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-matrixN square(std::initializer_list<std::initializer_list<float>> rows) {
-    matrixN M(static_cast<int>(rows.size()));
-    int i = 0;
-    for (const auto& row : rows) {
-        int j = 0;
-        for (float v : row) M.component(i, j++) = v;
-        ++i;
-    }
-    return M;
-}
 
 // Order n with distinct, non-symmetric elements.
 matrixN sample(int n, float shift = 0.0f) {
@@ -79,18 +66,10 @@ void expectNear(const matrixN& A, const matrixN& B, float tol) {
 const std::string kPath = "COMMON/algebra/matrixN.cpp:N";
 
 Lines raised(const std::string& fn, const std::string& msg) {
-    return {"Error in function " + fn + " (" + kPath + ") :", "   " + msg};
+    return testing_support::raisedLines(kPath, fn, msg);
 }
 
-Lines traced(const std::string& fn) {
-    return {"Error caught in :  " + kPath, "   in function :  " + fn, "   with message :  "};
-}
-
-Lines cat(std::initializer_list<Lines> parts) {
-    Lines out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+Lines traced(const std::string& fn) { return testing_support::tracedLines(kPath, fn); }
 
 } // namespace
 

@@ -10,15 +10,13 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/algebra/algebra_support.hpp"
 #include "support/capture.hpp"
 
 using dravik::err;
 using dravik::algebra::matrix3;
 using dravik::algebra::scalMult;
 using dravik::algebra::vector3;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using values = dravik::result::values;
 
 namespace {
@@ -33,16 +31,6 @@ std::string text(const vector3& v) {
     std::ostringstream os;
     os << v;
     return os.str();
-}
-
-matrix3 mat(std::initializer_list<float> rowsFirst) {
-    matrix3 M;
-    int k = 0;
-    for (float f : rowsFirst) {
-        M(k / 3, k % 3) = f;
-        ++k;
-    }
-    return M;
 }
 
 void expectVec(const vector3& v, float x, float y, float z) {

@@ -10,13 +10,11 @@
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/algebra/vectorN.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/algebra/algebra_support.hpp"
 #include "support/capture.hpp"
 
 using dravik::algebra::matrixN;
 using dravik::algebra::vectorN;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -32,22 +30,11 @@ std::vector<float> comps(const vectorN& v) {
     return std::vector<float>(v.getComponents(), v.getComponents() + v.getSize());
 }
 
-matrixN square(std::initializer_list<std::initializer_list<float>> rows) {
-    matrixN M(static_cast<int>(rows.size()));
-    int i = 0;
-    for (const auto& row : rows) {
-        int j = 0;
-        for (float v : row) M.component(i, j++) = v;
-        ++i;
-    }
-    return M;
-}
-
 const std::string kPath = "COMMON/algebra/vectorN.cpp:N";
 
 Lines failure(const std::string& fn, const std::string& msg) {
-    return {"Error in function " + fn + " (" + kPath + ") :", "   " + msg,
-            "Error caught in :  " + kPath, "   in function :  " + fn, "   with message :  "};
+    return cat({testing_support::raisedLines(kPath, fn, msg),
+                testing_support::tracedLines(kPath, fn)});
 }
 
 } // namespace

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/result_support.hpp"
 #include "support/capture.hpp"
 
 using key = dravik::result::key;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 
 namespace {
 
@@ -21,20 +19,6 @@ using lines = std::vector<std::string>;
 const char* const addLayerById = "int result::key::addLayer(int layerId)";
 const char* const addLayerByName = "int result::key::addLayer(const string &name)";
 const char* const getLayerByName = "int result::key::getLayer(const string &name)";
-
-lines raised(const std::string& func, const std::string& msg) {
-    return {"Error in function " + func + " (COMMON/result/key.cpp:N) :", "   " + msg};
-}
-
-lines traced(const std::string& func) {
-    return {"Error caught in :  COMMON/result/key.cpp:N", "   in function :  " + func,
-            "   with message :  "};
-}
-
-lines operator+(lines a, const lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 template <class M>
 std::vector<typename M::key_type> keysOf(const M& m) {

@@ -10,49 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/result_support.hpp"
 #include "support/capture.hpp"
 
 using dravik::result;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using key = dravik::result::key;
 using values = dravik::result::values;
 using lines = std::vector<std::string>;
 using block = std::vector<unsigned char>;
 
 namespace {
-
-values vals(int cid, std::initializer_list<float> v) {
-    values r;
-    r.setCid(cid);
-    r.setNbrVals(static_cast<int>(v.size()));
-    std::copy(v.begin(), v.end(), r.getVals());
-    return r;
-}
-
-bool sameRecord(const values& a, const values& b) {
-    return a.getCid() == b.getCid() && a.getNbrVals() == b.getNbrVals() &&
-           (a.getNbrVals() == 0 ||
-            std::memcmp(a.getConstVals(), b.getConstVals(),
-                        sizeof(float) * static_cast<std::size_t>(a.getNbrVals())) == 0);
-}
-
-void expectSameResult(const result& a, const result& b) {
-    EXPECT_EQ(a.getName(), b.getName());
-    EXPECT_EQ(a.getTensorOrder(), b.getTensorOrder());
-    EXPECT_EQ(a.getFormat(), b.getFormat());
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(a.getIntId(i), b.getIntId(i));
-        EXPECT_EQ(a.getRealId(i), b.getRealId(i));
-    }
-    ASSERT_EQ(a.getSize(), b.getSize());
-    auto ia = a.getData().begin();
-    for (auto ib = b.getData().begin(); ib != b.getData().end(); ++ia, ++ib) {
-        EXPECT_TRUE(ia->first == ib->first);
-        EXPECT_TRUE(sameRecord(ia->second, ib->second));
-    }
-}
 
 // Bytes of a block in the machine's own byte order.
 struct bytes {

@@ -13,14 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/result_support.hpp"
 #include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using testing_support::AllocationFailureScope;
 using testing_support::allocationCount;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using values = dravik::result::values;
 using Lines = std::vector<std::string>;
 
@@ -32,12 +30,6 @@ values rec(int cid, int n, float first) {
     v.setCid(cid);
     for (int i = 0; i < n; ++i) v.getVals()[i] = first + i;
     return v;
-}
-
-std::vector<uint32_t> bitsOf(const values& v) {
-    std::vector<uint32_t> out(v.getNbrVals());
-    if (!out.empty()) std::memcpy(out.data(), v.getConstVals(), 4 * out.size());
-    return out;
 }
 
 // Runs op with its first allocation failing; returns the printed lines
@@ -62,8 +54,7 @@ Lines failOnce(values& target, const std::function<void()>& op, const std::strin
 }
 
 Lines trace(const std::string& function) {
-    return {"Error caught in :  COMMON/result/values.cpp:N", "   in function :  " + function,
-            "   with message :  "};
+    return testing_support::tracedLines("COMMON/result/values.cpp:N", function);
 }
 
 } // namespace

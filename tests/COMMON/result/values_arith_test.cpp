@@ -10,28 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/result_support.hpp"
 #include "support/capture.hpp"
 
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using values = dravik::result::values;
 using Lines = std::vector<std::string>;
 using cplx = std::complex<float>;
 
 namespace {
-
-values rec(int cid, const std::vector<float>& vals) {
-    values v;
-    v.setNbrVals(static_cast<int>(vals.size()));
-    v.setCid(cid);
-    for (size_t i = 0; i < vals.size(); ++i) v.getVals()[i] = vals[i];
-    return v;
-}
-
-std::vector<float> valsOf(const values& v) {
-    return std::vector<float>(v.getConstVals(), v.getConstVals() + v.getNbrVals());
-}
 
 const float inf = std::numeric_limits<float>::infinity();
 

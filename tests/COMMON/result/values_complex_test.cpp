@@ -9,46 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/result_support.hpp"
 #include "support/capture.hpp"
 
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using values = dravik::result::values;
 using Lines = std::vector<std::string>;
 using cplx = std::complex<float>;
 
 namespace {
-
-values rec(int cid, const std::vector<float>& vals) {
-    values v;
-    v.setNbrVals(static_cast<int>(vals.size()));
-    v.setCid(cid);
-    for (size_t i = 0; i < vals.size(); ++i) v.getVals()[i] = vals[i];
-    return v;
-}
-
-std::vector<float> valsOf(const values& v) {
-    return std::vector<float>(v.getConstVals(), v.getConstVals() + v.getNbrVals());
-}
-
-uint32_t bitsOf(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float fromBits(uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
-std::vector<uint32_t> bitsOf(const values& v) {
-    std::vector<uint32_t> out;
-    for (int i = 0; i < v.getNbrVals(); ++i) out.push_back(bitsOf(v.getConstVals()[i]));
-    return out;
-}
 
 bool same(const values& a, const values& b) {
     return a.getCid() == b.getCid() && a.getNbrVals() == b.getNbrVals() && bitsOf(a) == bitsOf(b);

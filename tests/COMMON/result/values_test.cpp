@@ -10,34 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/result_support.hpp"
 #include "support/capture.hpp"
 
 using dravik::result;
-using testing_support::CoutCapture;
-using testing_support::expectErr;
-using testing_support::withoutLineNumbers;
 using values = dravik::result::values;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-uint32_t bitsOf(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float fromBits(uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
-std::vector<uint32_t> bitsOf(const values& v) {
-    std::vector<uint32_t> out;
-    for (int i = 0; i < v.getNbrVals(); ++i) out.push_back(bitsOf(v.getConstVals()[i]));
-    return out;
-}
 
 // A record of n values whose bit patterns are distinct per seed and include a
 // negative zero and a signalling NaN with a payload, which must survive copies.
