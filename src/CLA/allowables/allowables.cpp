@@ -1,0 +1,647 @@
+#include "CLA/allowables/allowables.hpp"
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#include "CLA/util/convert.hpp"
+#include "COMMON/algebra/vectorN.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace cla {
+
+using algebra::vectorN;
+
+// ---------------------------------------------------------------------------
+// Names of the fields
+// ---------------------------------------------------------------------------
+
+namespace {
+
+enum class quantity { stress, strain, inverseStressSquared };
+
+// Positions in namedFields: the isotropic keys, then the orthotropic keys, in
+// the order of the neutral lines, then ilss, which has no line.
+const int isoFirst = 0;
+const int isoEnd = 6;
+const int orthoFirst = 6;
+const int orthoEnd = 27;
+const int neutralEnd = 27;
+
+} // namespace
+
+struct allowables::namedField {
+    const char* name;
+    float allowables::*field;
+    quantity kind;
+};
+
+const allowables::namedField allowables::namedFields[28] = {
+    {"sc", &allowables::sc, quantity::stress},
+    {"st", &allowables::st, quantity::stress},
+    {"ss", &allowables::ss, quantity::stress},
+    {"ec", &allowables::ec, quantity::strain},
+    {"et", &allowables::et, quantity::strain},
+    {"gs", &allowables::gs, quantity::strain},
+    {"s1c", &allowables::s1c, quantity::stress},
+    {"s1t", &allowables::s1t, quantity::stress},
+    {"s2c", &allowables::s2c, quantity::stress},
+    {"s2t", &allowables::s2t, quantity::stress},
+    {"s3c", &allowables::s3c, quantity::stress},
+    {"s3t", &allowables::s3t, quantity::stress},
+    {"s12", &allowables::s12, quantity::stress},
+    {"s23", &allowables::s23, quantity::stress},
+    {"s31", &allowables::s31, quantity::stress},
+    {"e1c", &allowables::e1c, quantity::strain},
+    {"e1t", &allowables::e1t, quantity::strain},
+    {"e2c", &allowables::e2c, quantity::strain},
+    {"e2t", &allowables::e2t, quantity::strain},
+    {"e3c", &allowables::e3c, quantity::strain},
+    {"e3t", &allowables::e3t, quantity::strain},
+    {"g12", &allowables::g12, quantity::strain},
+    {"g23", &allowables::g23, quantity::strain},
+    {"g31", &allowables::g31, quantity::strain},
+    {"F12", &allowables::F12, quantity::inverseStressSquared},
+    {"F23", &allowables::F23, quantity::inverseStressSquared},
+    {"F31", &allowables::F31, quantity::inverseStressSquared},
+    {"ilss", &allowables::ilss, quantity::stress},
+};
+
+// ---------------------------------------------------------------------------
+// Record
+// ---------------------------------------------------------------------------
+
+allowables::allowables() try : units() {
+    clearAllowables();
+}
+DRAVIK_TRACE("allowables::allowables")
+
+allowables::allowables(const allowables& in) try
+    : units(in), dataAllowables(in.dataAllowables), sc(in.sc), st(in.st), ss(in.ss), ec(in.ec),
+      et(in.et), gs(in.gs), s1c(in.s1c), s1t(in.s1t), s2c(in.s2c), s2t(in.s2t), s3c(in.s3c),
+      s3t(in.s3t), s12(in.s12), s23(in.s23), s31(in.s31), e1c(in.e1c), e1t(in.e1t),
+      e2c(in.e2c), e2t(in.e2t), e3c(in.e3c), e3t(in.e3t), g12(in.g12), g23(in.g23),
+      g31(in.g31), ilss(in.ilss), F12(in.F12), F23(in.F23), F31(in.F31) {
+}
+DRAVIK_TRACE("allowables::allowables")
+
+// The map releases itself; nothing else is owned.
+allowables::~allowables() {}
+
+allowables& allowables::operator=(const allowables& in) {
+    try {
+        if (&in == this) return *this;
+        // The map is copied aside first: when that runs out of memory the
+        // record is left as it was.
+        std::map<std::string, float> copy(in.dataAllowables);
+        dataAllowables.swap(copy);
+        for (const namedField& f : namedFields) this->*f.field = in.*f.field;
+        setUnits(in);
+        return *this;
+    }
+    DRAVIK_TRACE("allowables::operator=(const allowables &in)")
+}
+
+void allowables::clearAllowables() {
+    try {
+        dataAllowables.clear();
+        for (const namedField& f : namedFields) this->*f.field = 0.0f;
+        initialize();
+    }
+    DRAVIK_TRACE("allowables::clearAllowables(...)")
+}
+
+void allowables::insertAllowables(const std::map<std::string, float>& data) {
+    try {
+        for (const namedField& f : namedFields) {
+            const auto it = data.find(f.name);
+            if (it == data.end()) continue;
+            // The map entry first: when it cannot be made, the field keeps the
+            // value that the map agrees with.
+            dataAllowables[f.name] = it->second;
+            this->*f.field = it->second;
+        }
+    }
+    DRAVIK_TRACE("allowables::insertAllowables(...)")
+}
+
+void allowables::fillAllowables(const std::map<std::string, float>& data) {
+    try {
+        clearAllowables();
+        insertAllowables(data);
+    }
+    DRAVIK_TRACE("allowables::fillAllowables(...)")
+}
+
+void allowables::getKeyNamesList(const std::string& typeName, std::vector<std::string>& ret) {
+    try {
+        ret.clear();
+        int first = 0, end = 0;
+        if (typeName == "isotropic") {
+            first = isoFirst;
+            end = isoEnd;
+        } else if (typeName == "orthotropic" || typeName == "anisotropic") {
+            first = orthoFirst;
+            end = orthoEnd;
+        }
+        ret.reserve(static_cast<std::size_t>(end - first));
+        for (int i = first; i < end; ++i) ret.emplace_back(namedFields[i].name);
+    }
+    DRAVIK_TRACE("allowables::getKeyNamesList(strArg1,ret)")
+}
+
+// ---------------------------------------------------------------------------
+// Unit conversion
+// ---------------------------------------------------------------------------
+
+void allowables::changeUnits(const units& in) {
+    try {
+        const float pressure = units::convertPressure(1.0f, *this, in);
+        const float pressure2 = pressure * pressure;
+        for (const namedField& f : namedFields) {
+            if (f.kind == quantity::stress)
+                this->*f.field *= pressure;
+            else if (f.kind == quantity::inverseStressSquared)
+                this->*f.field /= pressure2;
+        }
+        for (auto& entry : dataAllowables) {
+            for (const namedField& f : namedFields) {
+                if (entry.first != f.name) continue;
+                if (f.kind == quantity::stress)
+                    entry.second *= pressure;
+                else if (f.kind == quantity::inverseStressSquared)
+                    entry.second /= pressure2;
+                break;
+            }
+        }
+    }
+    DRAVIK_TRACE("allowables::changeUnits(const units &in)")
+}
+
+void allowables::changeUnits(const std::map<std::string, std::string>& data) {
+    try {
+        units target;
+        target.setUnits(data);
+        changeUnits(target);
+    }
+    DRAVIK_TRACE("allowables::changeUnits(const map<string,string> &data)")
+}
+
+// ---------------------------------------------------------------------------
+// Neutral text lines
+// ---------------------------------------------------------------------------
+
+void allowables::addNeutralLines(std::vector<std::string>& lines, int typeCode) const {
+    try {
+        const auto addSet = [&](int first, int end) {
+            for (int i = first; i < end; ++i) {
+                const namedField& f = namedFields[i];
+                if (dataAllowables.find(f.name) == dataAllowables.end()) continue;
+                const std::string& value = convert::toNtrlStr(this->*f.field);
+                std::string line;
+                line.reserve(3 + 4 + 1 + value.size());
+                line += "   ";
+                line += f.name;
+                line += '=';
+                line += value;
+                lines.push_back(std::move(line));
+            }
+        };
+        if (static_cast<unsigned int>(typeCode) <= 1u) addSet(isoFirst, isoEnd);
+        if (typeCode == 0 || typeCode == 2 || typeCode == 3) addSet(orthoFirst, orthoEnd);
+    }
+    DRAVIK_TRACE("allowables::addNeutralLines(...)")
+}
+
+void allowables::getNeutralLines(std::vector<std::string>& lines, int typeCode) const {
+    try {
+        lines.clear();
+        addNeutralLines(lines, typeCode);
+    }
+    DRAVIK_TRACE("allowables::getNeutralLines(...)")
+}
+
+void allowables::writeNeutralLines(std::ostream& os, int typeCode) const {
+    try {
+        std::vector<std::string> lines;
+        getNeutralLines(lines, typeCode);
+        for (const std::string& l : lines) os << l << std::endl;
+    }
+    DRAVIK_TRACE("allowables::writeNeutralLines(...)")
+}
+
+bool allowables::scanNeutralKeyVal(const std::string& key, const std::string& value) {
+    try {
+        for (int i = 0; i < neutralEnd; ++i) {
+            const namedField& f = namedFields[i];
+            if (key != f.name) continue;
+            // The reader writes nothing when the text holds no number, and it
+            // never produces a NaN: the NaN left in place tells a text that
+            // holds no number, which then leaves the record as it was.
+            float v = std::numeric_limits<float>::quiet_NaN();
+            convert::fromNtrlStr(value, v);
+            if (std::isnan(v)) return true;
+            dataAllowables[f.name] = v;
+            this->*f.field = v;
+            return true;
+        }
+        return false;
+    }
+    DRAVIK_TRACE("allowables::scanNeutralKeyVal(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Ply failure criteria
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const float noFailure = 1.0e20f;
+const float infinity = std::numeric_limits<float>::infinity();
+
+inline float sq(float x) { return x * x; }
+
+// Root of a radicand, 0 for a radicand that is not positive (NaN included).
+inline float rootOrZero(float x) { return x > 0.0f ? std::sqrt(x) : 0.0f; }
+
+// Allowable of a direction by the sign of the component: the tension one for a
+// positive component, the compression one otherwise (zero and NaN included).
+inline float chosen(float x, float tension, float compression) {
+    return x > 0.0f ? tension : compression;
+}
+
+// Ratio of a direct component to its allowable, compression allowables being
+// positive magnitudes.
+inline float directRatio(float x, float tension, float compression) {
+    return x > 0.0f ? x / tension : -x / compression;
+}
+
+// An unloaded component gives a compression ratio of negative zero, whose
+// reciprocal would be a reserve factor of minus infinity: an unloaded ply or
+// mode must never govern, so the zero is taken positive.
+inline float positiveZero(float x) { return x == 0.0f ? 0.0f : x; }
+
+// Larger of a running value and a candidate, the candidate taken only when
+// strictly greater.
+inline float larger(float current, float candidate) {
+    return candidate > current ? candidate : current;
+}
+
+// Load multiplier x > 0 at which a·x² + b·x reaches 1: the root taken with the
+// positive sign of the discriminant. With a = 0 the polynomial is linear and
+// the root 1/b, or no root (+infinity) when b is not positive; the general
+// formula would give 0/0 there.
+inline float loadFactorRoot(float a, float b) {
+    if (a == 0.0f) return b > 0.0f ? 1.0f / b : infinity;
+    const float c = -1.0f;
+    const float tmp = b * b - 4.0f * a * c;
+    const float discr = rootOrZero(tmp);
+    return (discr - b) / (a + a);
+}
+
+// Stresses of one ply state, read through component() so that a vector too
+// short for the criterion fails with "invalid component".
+struct plane {
+    float s11, s22, s12;
+    explicit plane(const vectorN& v)
+        : s11(v.component(0)), s22(v.component(1)), s12(v.component(5)) {}
+};
+
+struct solid {
+    float s11, s22, s33, s23, s31, s12;
+    explicit solid(const vectorN& v)
+        : s11(v.component(0)), s22(v.component(1)), s33(v.component(2)), s23(v.component(3)),
+          s31(v.component(4)), s12(v.component(5)) {}
+};
+
+} // namespace
+
+void allowables::interactionTerms(int critId, const vectorN& stresses, float& a,
+                                  float& b) const {
+    const float F1 = 1.0f / s1t - 1.0f / s1c;
+    const float F2 = 1.0f / s2t - 1.0f / s2c;
+    if (critId == critType::TsaiWu3D) {
+        const solid s(stresses);
+        const float F3 = 1.0f / s3t - 1.0f / s3c;
+        a = sq(s.s11) / (s1t * s1c) + sq(s.s22) / (s2t * s2c) + sq(s.s33) / (s3t * s3c) +
+            sq(s.s12) / sq(s12) + sq(s.s23) / sq(s23) + sq(s.s31) / sq(s31) +
+            2.0f * F12 * s.s11 * s.s22 + 2.0f * F23 * s.s22 * s.s33 + 2.0f * F31 * s.s33 * s.s11;
+        b = F1 * s.s11 + F2 * s.s22 + F3 * s.s33;
+        return;
+    }
+    const plane p(stresses);
+    a = sq(p.s11) / (s1t * s1c) + sq(p.s22) / (s2t * s2c) + sq(p.s12) / sq(s12);
+    if (critId == critType::Hoffman)
+        a -= p.s11 * p.s22 / (s1t * s1c);
+    else
+        a += 2.0f * F12 * p.s11 * p.s22;
+    b = F1 * p.s11 + F2 * p.s22;
+}
+
+float allowables::calcScalarDerived(int critId, const vectorN& /*strains*/,
+                                    const vectorN& stresses,
+                                    const vectorN& /*mechStrains*/) const {
+    try {
+        switch (critId) {
+        case critType::Tresca2D: {
+            // Largest shear stress of the plane state, the third principal
+            // stress being zero.
+            const plane p(stresses);
+            const float d = p.s11 - p.s22;
+            const float R = rootOrZero(d * (d * 0.25f) + p.s12 * p.s12);
+            const float c = (p.s11 + p.s22) * 0.5f;
+            const float p1 = c + R;
+            const float p2 = c - R;
+            const float m = larger(0.5f * std::fabs(p1 - p2), 0.5f * std::fabs(p2));
+            return larger(m, 0.5f * std::fabs(p1));
+        }
+        case critType::VonMises2D: {
+            const plane p(stresses);
+            return rootOrZero(p.s11 * p.s11 + p.s22 * p.s22 - p.s11 * p.s22 +
+                              3.0f * (p.s12 * p.s12));
+        }
+        case critType::VonMises3D: {
+            const solid s(stresses);
+            return rootOrZero(s.s11 * s.s11 + s.s22 * s.s22 + s.s33 * s.s33 - s.s11 * s.s22 -
+                              s.s22 * s.s33 - s.s33 * s.s11 +
+                              3.0f * (s.s12 * s.s12 + s.s23 * s.s23 + s.s31 * s.s31));
+        }
+        case critType::HoneyShear_b:
+        case critType::Ilss: {
+            const float s23 = stresses.component(3);
+            const float s31 = stresses.component(4);
+            return rootOrZero(s31 * s31 + s23 * s23);
+        }
+        default:
+            return -1.0f;
+        }
+    }
+    DRAVIK_TRACE("allowables::calcScalarDerived(...)")
+}
+
+float allowables::calcFailureIndex(int critId, const vectorN& strains, const vectorN& stresses,
+                                   const vectorN& mechStrains) const {
+    try {
+        switch (critId) {
+        case critType::Tresca2D: {
+            const float EQ = calcScalarDerived(critId, strains, stresses, mechStrains);
+            return (EQ + EQ) / st;
+        }
+        case critType::VonMises2D:
+        case critType::VonMises3D:
+            return calcScalarDerived(critId, strains, stresses, mechStrains) / st;
+
+        case critType::MaxStrain: {
+            const float e11 = strains.component(0);
+            const float e22 = strains.component(1);
+            const float g12v = strains.component(5);
+            float FI = directRatio(e11, e1t, e1c);
+            FI = larger(FI, directRatio(e22, e2t, e2c));
+            FI = larger(FI, std::fabs(g12v) / g12);
+            return positiveZero(FI);
+        }
+        case critType::MaxStrain3D: {
+            const float e11 = strains.component(0);
+            const float e22 = strains.component(1);
+            const float e33 = strains.component(2);
+            const float g23v = strains.component(3);
+            const float g31v = strains.component(4);
+            const float g12v = strains.component(5);
+            float FI = directRatio(e11, e1t, e1c);
+            FI = larger(FI, directRatio(e22, e2t, e2c));
+            FI = larger(FI, directRatio(e33, e3t, e3c));
+            FI = larger(FI, std::fabs(g12v) / g12);
+            FI = larger(FI, std::fabs(g23v) / g23);
+            FI = larger(FI, std::fabs(g31v) / g31);
+            return positiveZero(FI);
+        }
+        case critType::MaxStress: {
+            const plane p(stresses);
+            float FI = directRatio(p.s11, s1t, s1c);
+            FI = larger(FI, directRatio(p.s22, s2t, s2c));
+            FI = larger(FI, std::fabs(p.s12) / s12);
+            return positiveZero(FI);
+        }
+        case critType::MaxStress3D: {
+            const solid s(stresses);
+            float FI = directRatio(s.s11, s1t, s1c);
+            FI = larger(FI, directRatio(s.s22, s2t, s2c));
+            FI = larger(FI, directRatio(s.s33, s3t, s3c));
+            FI = larger(FI, std::fabs(s.s12) / s12);
+            FI = larger(FI, std::fabs(s.s23) / s23);
+            FI = larger(FI, std::fabs(s.s31) / s31);
+            return positiveZero(FI);
+        }
+
+        case critType::TsaiHill:
+        case critType::TsaiHill_b:
+        case critType::TsaiHill_c: {
+            const plane p(stresses);
+            float X, Y, W;
+            if (critId == critType::TsaiHill_b) {
+                X = s1t;
+                Y = s2t;
+            } else {
+                X = chosen(p.s11, s1t, s1c);
+                Y = chosen(p.s22, s2t, s2c);
+            }
+            // Version c takes the allowable of the interaction term by the
+            // sign of the product of the direct stresses.
+            W = critId == critType::TsaiHill_c ? chosen(p.s11 * p.s22, s1t, s1c) : X;
+            return sq(p.s11) / sq(X) - p.s11 * p.s22 / sq(W) + sq(p.s22) / sq(Y) +
+                   sq(p.s12) / sq(s12);
+        }
+        case critType::TsaiHill3D:
+        case critType::TsaiHill3D_b: {
+            const solid s(stresses);
+            float X, Y, Z;
+            if (critId == critType::TsaiHill3D_b) {
+                X = s1t;
+                Y = s2t;
+                Z = s3t;
+            } else {
+                X = chosen(s.s11, s1t, s1c);
+                Y = chosen(s.s22, s2t, s2c);
+                Z = chosen(s.s33, s3t, s3c);
+            }
+            const float iX = 1.0f / sq(X), iY = 1.0f / sq(Y), iZ = 1.0f / sq(Z);
+            return sq(s.s11) * iX + sq(s.s22) * iY + sq(s.s33) * iZ + sq(s.s12) / sq(s12) +
+                   sq(s.s23) / sq(s23) + sq(s.s31) / sq(s31) -
+                   s.s11 * s.s22 * (iX + iY - iZ) - s.s22 * s.s33 * (iY + iZ - iX) -
+                   s.s33 * s.s11 * (iZ + iX - iY);
+        }
+
+        case critType::TsaiWu:
+        case critType::TsaiWu3D:
+        case critType::Hoffman: {
+            float a, b;
+            interactionTerms(critId, stresses, a, b);
+            return a + b;
+        }
+
+        case critType::Puck: {
+            const plane p(stresses);
+            const float FIa = std::fabs(p.s11 / chosen(p.s11, s1t, s1c));
+            const float FIb =
+                rootOrZero(sq(p.s22) / sq(chosen(p.s22, s2t, s2c)) + sq(p.s12) / sq(s12));
+            return larger(FIa, FIb);
+        }
+        case critType::Puck_b:
+        case critType::Puck_c:
+        case critType::Hashin:
+        case critType::Hashin_b:
+        case critType::Hashin_c:
+        case critType::Hashin3D:
+        case critType::Hashin3D_b:
+        case critType::Hashin3D_c:
+            return 1.0f / calcReserveFactor(critId, 1.0f, strains, stresses, mechStrains);
+
+        case critType::Honey3D: {
+            const float s33v = stresses.component(2);
+            const float s23v = stresses.component(3);
+            const float s31v = stresses.component(4);
+            return rootOrZero(sq(s33v) / sq(chosen(s33v, s3t, s3c)) + sq(s23v) / sq(s23) +
+                              sq(s31v) / sq(s31));
+        }
+        case critType::HoneyShear: {
+            const float s23v = stresses.component(3);
+            const float s31v = stresses.component(4);
+            return rootOrZero(sq(s23v) / sq(s23) + sq(s31v) / sq(s31));
+        }
+        case critType::HoneyShear_b:
+            return calcScalarDerived(critId, strains, stresses, mechStrains) / s23;
+        case critType::Ilss:
+            return calcScalarDerived(critId, strains, stresses, mechStrains) / ilss;
+
+        case critType::CombStrain2D: {
+            const float e11 = strains.component(0);
+            const float e22 = strains.component(1);
+            const float g12v = strains.component(5);
+            const float shear = sq(g12v) / sq(g12);
+            const float warp = rootOrZero(sq(e11) / sq(chosen(e11, e1t, e1c)) + shear);
+            const float weft = rootOrZero(sq(e22) / sq(chosen(e22, e2t, e2c)) + shear);
+            return larger(warp, weft);
+        }
+        case critType::YamadaSun: {
+            const plane p(stresses);
+            return sq(p.s11) / sq(chosen(p.s11, s1t, s1c)) + sq(p.s12) / sq(s12);
+        }
+        case critType::YamadaSun_b: {
+            const plane p(stresses);
+            const float shear = sq(p.s12) / sq(s12);
+            const float warp = sq(p.s11) / sq(chosen(p.s11, s1t, s1c)) + shear;
+            const float weft = sq(p.s22) / sq(chosen(p.s22, s2t, s2c)) + shear;
+            return larger(warp, weft);
+        }
+        default:
+            return -1.0f;
+        }
+    }
+    DRAVIK_TRACE("allowables::calcFailureIndex(...)")
+}
+
+float allowables::calcReserveFactor(int critId, float fos, const vectorN& strains,
+                                    const vectorN& stresses, const vectorN& mechStrains) const {
+    try {
+        switch (critId) {
+        // Failure indices proportional to the load.
+        case critType::Tresca2D:
+        case critType::VonMises2D:
+        case critType::VonMises3D:
+        case critType::MaxStrain:
+        case critType::MaxStrain3D:
+        case critType::MaxStress:
+        case critType::MaxStress3D:
+        case critType::Puck:
+        case critType::Honey3D:
+        case critType::HoneyShear:
+        case critType::HoneyShear_b:
+        case critType::Ilss:
+        case critType::CombStrain2D: {
+            const float FI = calcFailureIndex(critId, strains, stresses, mechStrains);
+            return 1.0f / (FI * fos);
+        }
+        // Failure indices quadratic in the load.
+        case critType::TsaiHill:
+        case critType::TsaiHill_b:
+        case critType::TsaiHill_c:
+        case critType::TsaiHill3D:
+        case critType::TsaiHill3D_b:
+        case critType::YamadaSun:
+        case critType::YamadaSun_b: {
+            const float FI = calcFailureIndex(critId, strains, stresses, mechStrains);
+            return FI > 0.0f ? 1.0f / (std::sqrt(FI) * fos) : noFailure;
+        }
+        case critType::TsaiWu:
+        case critType::TsaiWu3D:
+        case critType::Hoffman: {
+            float a, b;
+            interactionTerms(critId, stresses, a, b);
+            return loadFactorRoot(a, b) / fos;
+        }
+
+        case critType::Puck_b:
+        case critType::Puck_c: {
+            const plane p(stresses);
+            const float RFa = 1.0f / (std::fabs(p.s11 / chosen(p.s11, s1t, s1c)) * fos);
+            float a = sq(p.s12) / sq(s12);
+            if (critId == critType::Puck_c) a += (sq(p.s11) * 0.25f) / sq(s1t);
+            a += sq(p.s22) / (s2c * s2t);
+            const float b = p.s22 * (1.0f / s2t - 1.0f / s2c);
+            const float RFb = loadFactorRoot(a, b) / fos;
+            return RFa > RFb ? RFb : RFa;
+        }
+        case critType::Hashin:
+        case critType::Hashin3D: {
+            const bool plane2D = critId == critType::Hashin;
+            const float RFb = calcReserveFactor(plane2D ? critType::Hashin_b : critType::Hashin3D_b,
+                                                fos, strains, stresses, mechStrains);
+            const float RFc = calcReserveFactor(plane2D ? critType::Hashin_c : critType::Hashin3D_c,
+                                                fos, strains, stresses, mechStrains);
+            return RFb > RFc ? RFc : RFb;
+        }
+        case critType::Hashin_b: {
+            const plane p(stresses);
+            if (p.s11 > 0.0f)
+                return 1.0f / (std::sqrt(sq(p.s11) / sq(s1t) + sq(p.s12) / sq(s12)) * fos);
+            return 1.0f / (positiveZero(-p.s11 / s1c) * fos);
+        }
+        case critType::Hashin_c: {
+            const plane p(stresses);
+            if (p.s22 > 0.0f)
+                return 1.0f / (std::sqrt(sq(p.s22) / sq(s2t) + sq(p.s12) / sq(s12)) * fos);
+            // Transverse shear strength taken as s12.
+            const float a = sq(p.s12) / sq(s12) + sq(p.s22) / (4.0f * sq(s12));
+            const float b = (p.s22 / s2c) * (sq(s2c) / (4.0f * sq(s12)) - 1.0f);
+            return loadFactorRoot(a, b) / fos;
+        }
+        case critType::Hashin3D_b: {
+            const float s11v = stresses.component(0);
+            const float s31v = stresses.component(4);
+            const float s12v = stresses.component(5);
+            if (s11v > 0.0f)
+                return 1.0f /
+                       (std::sqrt(sq(s11v) / sq(s1t) + (sq(s12v) + sq(s31v)) / sq(s12)) * fos);
+            return 1.0f / (positiveZero(-s11v / s1c) * fos);
+        }
+        case critType::Hashin3D_c: {
+            const solid s(stresses);
+            const float sum = s.s22 + s.s33;
+            const float shear23 = (sq(s.s23) - s.s22 * s.s33) / sq(s23);
+            const float shear1 = (sq(s.s12) + sq(s.s31)) / sq(s12);
+            if (sum > 0.0f)
+                return 1.0f / (std::sqrt(sq(sum) / sq(s2t) + shear23 + shear1) * fos);
+            const float a = sq(sum) / (4.0f * sq(s23)) + shear1 + shear23;
+            const float b = (sum / s2c) * (sq(s2c) / (4.0f * sq(s23)) - 1.0f);
+            return loadFactorRoot(a, b) / fos;
+        }
+        default:
+            return -1.0f;
+        }
+    }
+    DRAVIK_TRACE("allowables::calcReserveFactor(...)")
+}
+
+} // namespace cla
+} // namespace dravik

@@ -1,0 +1,136 @@
+#ifndef DRAVIK_CLA_ALLOWABLES_ALLOWABLES_HPP
+#define DRAVIK_CLA_ALLOWABLES_ALLOWABLES_HPP
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CLA/util/units.hpp"
+
+namespace dravik {
+
+namespace algebra {
+class vectorN;
+}
+
+namespace cla {
+
+class laminate;
+
+// Strength and strain allowables of a laminate material or laminate, and the
+// evaluation of the ply failure criteria on them.
+//
+// The record holds 28 named single-precision allowables as plain fields, read
+// by the criteria, and beside them the map of the allowables that were defined
+// (what scripts read back). A field whose name is not in the map holds 0, except
+// ilss, which a laminate also sets directly. Values are expressed in the record's
+// own unit system, its units base, which is also the unit system of the
+// material or laminate built on it: clearing the allowables resets it.
+//
+// Stresses are in the pressure unit of that system, strains are dimensionless,
+// F12, F23 and F31 are in the inverse square of the pressure unit. Compression
+// allowables are positive magnitudes.
+class allowables : public units {
+    // The laminate sets ilss directly, on itself and on its scratch records.
+    friend class laminate;
+
+public:
+    // Table of the 31 failure criteria (defined in critType.hpp).
+    class critType;
+    // The three kinds of criterion output: 1 equivalent value, 2 failure index,
+    // 3 reserve factor (defined in critType.hpp).
+    class calcType;
+
+    // Whether a criterion id defines a failure index, a reserve factor or an
+    // equivalent scalar value. Fixed tables: no lookup, no failure.
+    static bool isFiDefined(int id);
+    static bool isRfDefined(int id);
+    static bool isSdDefined(int id);
+
+    allowables();
+    allowables(const allowables& in);
+    ~allowables();
+    allowables& operator=(const allowables& in);
+
+    // Empties the map, sets the 28 values to 0 and restores the default unit
+    // system.
+    void clearAllowables();
+    // Adds or replaces the allowables that data names; names that are none of
+    // the 28 (exact bytes) are ignored. Other allowables keep their values.
+    void insertAllowables(const std::map<std::string, float>& data);
+    // clearAllowables, then insertAllowables: only data's allowables remain,
+    // in the default unit system.
+    void fillAllowables(const std::map<std::string, float>& data);
+    const std::map<std::string, float>& getDataAllowables() const { return dataAllowables; }
+    // The allowable names that suit a material type name ("isotropic",
+    // "orthotropic", "anisotropic"); ret is emptied first and stays empty for
+    // any other name. ilss is in no list.
+    static void getKeyNamesList(const std::string& typeName, std::vector<std::string>& ret);
+
+    // Converts the stored allowables (fields and map) from the record's unit
+    // system into the target one. The unit word is left as it is: the owner
+    // converts its own data from the old system next, then adopts the target.
+    void changeUnits(const units& in);
+    // The same with a target built from the default unit system with only the
+    // categories that data names replaced.
+    void changeUnits(const std::map<std::string, std::string>& data);
+
+    // Lines "   key=value" of the neutral text format, one per defined
+    // allowable, in a fixed order. typeCode selects the keys: 0 both sets, 1
+    // the isotropic set, 2 or 3 the orthotropic set, anything else none.
+    // addNeutralLines appends, getNeutralLines replaces, writeNeutralLines
+    // writes them to a stream, each line ended and flushed.
+    void addNeutralLines(std::vector<std::string>& lines, int typeCode) const;
+    void getNeutralLines(std::vector<std::string>& lines, int typeCode) const;
+    void writeNeutralLines(std::ostream& os, int typeCode) const;
+    // Reads the value of one line into the allowable named key (any of the 27
+    // keys of either set). False, with nothing changed, for another key. A
+    // value text that holds no number leaves the record unchanged.
+    bool scanNeutralKeyVal(const std::string& key, const std::string& value);
+
+    // Ply failure criteria. The three vectors hold six components in ply axes,
+    // ordered 11, 22, 33, 23, 31, 12 (engineering shear strains): the ply
+    // strains, stresses and mechanical strains. An id for which an operation
+    // defines nothing gives -1.0. A vector too short for the criterion fails
+    // with "invalid component". No unit is converted: the stresses must be in
+    // the record's units.
+    float calcScalarDerived(int critId, const algebra::vectorN& strains,
+                            const algebra::vectorN& stresses,
+                            const algebra::vectorN& mechStrains) const;
+    float calcFailureIndex(int critId, const algebra::vectorN& strains,
+                           const algebra::vectorN& stresses,
+                           const algebra::vectorN& mechStrains) const;
+    float calcReserveFactor(int critId, float fos, const algebra::vectorN& strains,
+                            const algebra::vectorN& stresses,
+                            const algebra::vectorN& mechStrains) const;
+
+protected:
+    std::map<std::string, float> dataAllowables;
+
+    float sc, st, ss;    // isotropic strengths: compression, tension, shear
+    float ec, et, gs;    // isotropic strain allowables
+    float s1c, s1t, s2c, s2t, s3c, s3t; // directional strengths
+    float s12, s23, s31; // shear strengths
+    float e1c, e1t, e2c, e2t, e3c, e3t; // directional strain allowables
+    float g12, g23, g31; // shear strain allowables
+    float ilss;          // interlaminar shear strength
+    float F12, F23, F31; // Tsai-Wu interaction coefficients
+
+private:
+    // The 28 fields by name, with what a unit change does to them.
+    struct namedField;
+    static const namedField namedFields[28];
+
+    // Quadratic part a and linear part b of the Tsai-Wu and Hoffman
+    // polynomials of a ply stress state.
+    void interactionTerms(int critId, const algebra::vectorN& stresses, float& a,
+                          float& b) const;
+};
+
+} // namespace cla
+} // namespace dravik
+
+#include "CLA/allowables/critType.hpp"
+
+#endif

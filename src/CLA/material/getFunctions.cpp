@@ -1,0 +1,253 @@
+#include "CLA/material/material.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace cla {
+
+using algebra::matrixN;
+using algebra::vectorN;
+
+namespace {
+
+// The getters hand out row pointers that their callers read without any
+// size at hand: a material whose matrices were released by clear() is
+// refused instead.
+void requireOrder(const matrixN& M, int n, const char* functionText) {
+    if (M.getSize() != n) DRAVIK_RAISE(functionText, "material matrix released by clear");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// 3-D stiffness and compliance: the angle 0 gives the member itself.
+
+float** material::getStiffnessMatrixComponents(float thetaDeg) const {
+    const char* const f = "material::getStiffnessMatrixComponents(float thetaDeg)";
+    try {
+        requireOrder(stiffness3D, 6, f);
+        if (thetaDeg == 0.0f) return stiffness3D.getComponents();
+        static matrixN mat(6);
+        fill3DStiffnessMatrix(mat, thetaDeg);
+        return mat.getComponents();
+    }
+    DRAVIK_TRACE(f)
+}
+
+float** material::getComplianceMatrixComponents(float thetaDeg) const {
+    const char* const f = "material::getComplianceMatrixComponents(float thetaDeg)";
+    try {
+        requireOrder(compliance3D, 6, f);
+        if (thetaDeg == 0.0f) return compliance3D.getComponents();
+        static matrixN mat(6);
+        fill3DComplianceMatrix(mat, thetaDeg);
+        return mat.getComponents();
+    }
+    DRAVIK_TRACE(f)
+}
+
+// ---------------------------------------------------------------------------
+// In-plane and out-of-plane shear stiffness and compliance, conductivities
+
+float** material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
+    const char* const f = "material::getInPlaneStiffnessMatrixComponents(float thetaDeg)";
+    static matrixN mat(3);
+    try {
+        requireOrder(stiffness2D, 3, f);
+        if (thetaDeg == 0.0f)
+            fill2DStiffnessMatrix(mat);
+        else
+            fill2DStiffnessMatrix(mat, thetaDeg);
+        return mat.getComponents();
+    }
+    DRAVIK_TRACE(f)
+}
+
+float** material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
+    const char* const f = "material::getInPlaneComplianceMatrixComponents(float thetaDeg)";
+    static matrixN mat(3);
+    try {
+        requireOrder(compliance2D, 3, f);
+        if (thetaDeg == 0.0f)
+            fill2DComplianceMatrix(mat);
+        else
+            fill2DComplianceMatrix(mat, thetaDeg);
+        return mat.getComponents();
+    }
+    DRAVIK_TRACE(f)
+}
+
+float** material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
+    const char* const f = "material::getOOPSStiffnessMatrixComponents(float thetaDeg)";
+    static matrixN mat(2);
+    try {
+        requireOrder(stiffnessOOPS, 2, f);
+        if (thetaDeg == 0.0f)
+            fillOOPSStiffnessMatrix(mat);
+        else
+            fillOOPSStiffnessMatrix(mat, thetaDeg);
+        return mat.getComponents();
+    }
+    DRAVIK_TRACE(f)
+}
+
+float** material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
+    const char* const f = "material::getOOPSComplianceMatrixComponents(float thetaDeg)";
+    static matrixN mat(2);
+    try {
+        requireOrder(complianceOOPS, 2, f);
+        if (thetaDeg == 0.0f)
+            fillOOPSComplianceMatrix(mat);
+        else
+            fillOOPSComplianceMatrix(mat, thetaDeg);
+        return mat.getComponents();
+    }
+    DRAVIK_TRACE(f)
+}
+
+float** material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
+    const char* const f = "material::getInPlaneLambdaTMatrixComponents(float thetaDeg)";
+    static matrixN mat(2);
+    try {
+        requireOrder(lambdaT2D, 2, f);
+        if (thetaDeg == 0.0f)
+            fill2DLambdaTMatrix(mat);
+        else
+            fill2DLambdaTMatrix(mat, thetaDeg);
+        return mat.getComponents();
+    }
+    DRAVIK_TRACE(f)
+}
+
+float** material::getInPlaneLambdaHMatrixComponents(float thetaDeg) const {
+    const char* const f = "material::getInPlaneLambdaHMatrixComponents(float thetaDeg)";
+    static matrixN mat(2);
+    try {
+        requireOrder(lambdaH2D, 2, f);
+        if (thetaDeg == 0.0f)
+            fill2DLambdaHMatrix(mat);
+        else
+            fill2DLambdaHMatrix(mat, thetaDeg);
+        return mat.getComponents();
+    }
+    DRAVIK_TRACE(f)
+}
+
+float material::getOOPLambdaT() const {
+    const char* const f = "material::getOOPLambdaT(void)";
+    try {
+        requireOrder(lambdaT3D, 3, f);
+        return lambdaT3D.component(2, 2);
+    }
+    DRAVIK_TRACE(f)
+}
+
+float material::getOOPLambdaH() const {
+    const char* const f = "material::getOOPLambdaH(void)";
+    try {
+        requireOrder(lambdaH3D, 3, f);
+        return lambdaH3D.component(2, 2);
+    }
+    DRAVIK_TRACE(f)
+}
+
+// ---------------------------------------------------------------------------
+// Expansion vectors
+
+float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
+    static vectorN vect(3);
+    try {
+        if (thetaDeg == 0.0f)
+            fill2DalfaVector(vect);
+        else
+            fill2DalfaVector(vect, thetaDeg);
+        return vect.getComponents();
+    }
+    DRAVIK_TRACE("material::getInPlaneAlfaVectorComponents(float thetaDeg)")
+}
+
+float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
+    static vectorN vect(3);
+    try {
+        if (thetaDeg == 0.0f)
+            fill2DbetaVector(vect);
+        else
+            fill2DbetaVector(vect, thetaDeg);
+        return vect.getComponents();
+    }
+    DRAVIK_TRACE("material::getInPlaneBetaVectorComponents(float thetaDeg)")
+}
+
+float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
+    static vectorN vect(3);
+    try {
+        if (thetaDeg == 0.0f)
+            fill2DalfaEVector(vect);
+        else
+            fill2DalfaEVector(vect, thetaDeg);
+        return vect.getComponents();
+    }
+    DRAVIK_TRACE("material::getInPlaneAlfaEVectorComponents(float thetaDeg)")
+}
+
+float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
+    static vectorN vect(3);
+    try {
+        if (thetaDeg == 0.0f)
+            fill2DbetaEVector(vect);
+        else
+            fill2DbetaEVector(vect, thetaDeg);
+        return vect.getComponents();
+    }
+    DRAVIK_TRACE("material::getInPlaneBetaEVectorComponents(float thetaDeg)")
+}
+
+float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
+    static vectorN vect(2);
+    try {
+        if (thetaDeg == 0.0f)
+            fillOOPSalfaVector(vect);
+        else
+            fillOOPSalfaVector(vect, thetaDeg);
+        return vect.getComponents();
+    }
+    DRAVIK_TRACE("material::getOOPSAlfaVectorComponents(float thetaDeg)")
+}
+
+float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
+    static vectorN vect(2);
+    try {
+        if (thetaDeg == 0.0f)
+            fillOOPSbetaVector(vect);
+        else
+            fillOOPSbetaVector(vect, thetaDeg);
+        return vect.getComponents();
+    }
+    DRAVIK_TRACE("material::getOOPSBetaVectorComponents(float thetaDeg)")
+}
+
+float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
+    static vectorN vect(2);
+    try {
+        if (thetaDeg == 0.0f)
+            fillOOPSalfaGVector(vect);
+        else
+            fillOOPSalfaGVector(vect, thetaDeg);
+        return vect.getComponents();
+    }
+    DRAVIK_TRACE("material::getOOPSAlfaGVectorComponents(float thetaDeg)")
+}
+
+float* material::getOOPSBetaGVectorComponents(float thetaDeg) const {
+    static vectorN vect(2);
+    try {
+        if (thetaDeg == 0.0f)
+            fillOOPSbetaGVector(vect);
+        else
+            fillOOPSbetaGVector(vect, thetaDeg);
+        return vect.getComponents();
+    }
+    DRAVIK_TRACE("material::getOOPSBetaGVectorComponents(float thetaDeg)")
+}
+
+} // namespace cla
+} // namespace dravik

@@ -1,0 +1,497 @@
+#include "CLA/material/material.hpp"
+
+#include <iostream>
+
+#include "CLA/util/convert.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace cla {
+
+using algebra::matrixN;
+using algebra::vectorN;
+
+namespace {
+
+const float conductivityFloor = 1e-25f;
+
+void initConductivity(matrixN& M, int n) {
+    M.initZero(n);
+    for (int i = 0; i < n; ++i) M.component(i, i) = conductivityFloor;
+}
+
+// Key words of each type, in listing order.
+const char* const isoModuli[] = {"E", "G", "nu"};
+const char* const orthoModuli[] = {"E1", "E2", "E3", "G12", "G23", "G31", "nu12", "nu23", "nu31"};
+const char* const anisoModuli[] = {
+    "C1111", "C1122", "C1133", "C1123", "C1131", "C1112",  //
+    "C2211", "C2222", "C2233", "C2223", "C2231", "C2212",  //
+    "C3311", "C3322", "C3333", "C3323", "C3331", "C3312",  //
+    "C2311", "C2322", "C2333", "C2323", "C2331", "C2312",  //
+    "C1311", "C1322", "C1333", "C1323", "C1331", "C1312",  //
+    "C1211", "C1222", "C1233", "C1223", "C1231", "C1212"};
+const char* const isoCTEs[] = {"alfa"};
+const char* const orthoCTEs[] = {"alfa1", "alfa2", "alfa3", "alfa12", "alfa23", "alfa31"};
+const char* const isoCMEs[] = {"beta"};
+const char* const orthoCMEs[] = {"beta1", "beta2", "beta3", "beta12", "beta23", "beta31"};
+const char* const isoThermal[] = {"rho", "Cp", "lambdaT"};
+const char* const orthoThermal[] = {"rho",       "Cp",        "lambdaT1", "lambdaT2",
+                                    "lambdaT3",  "lambdaT12", "lambdaT23", "lambdaT31"};
+const char* const isoMoisture[] = {"lambdaH"};
+const char* const orthoMoisture[] = {"lambdaH1",  "lambdaH2",  "lambdaH3",
+                                     "lambdaH12", "lambdaH23", "lambdaH31"};
+
+// Keys in writing order: the thermal conductivities come before "rho" and
+// "Cp", and the anisotropic moduli are the upper triangle only.
+const char* const isoThermalOut[] = {"lambdaT", "rho", "Cp"};
+const char* const orthoThermalOut[] = {"lambdaT1",  "lambdaT2",  "lambdaT3", "lambdaT12",
+                                       "lambdaT23", "lambdaT31", "rho",      "Cp"};
+const char* const anisoModuliOut[] = {"C1111", "C1122", "C1133", "C1123", "C1131", "C1112",
+                                      "C2222", "C2233", "C2223", "C2231", "C2212", "C3333",
+                                      "C3323", "C3331", "C3312", "C2323", "C2331", "C2312",
+                                      "C3131", "C3112", "C1212"};
+
+struct keyList {
+    const char* const* keys;
+    std::size_t count;
+};
+
+template <std::size_t N>
+keyList listOf(const char* const (&keys)[N]) {
+    return {keys, N};
+}
+
+void append(std::vector<std::string>& ret, keyList list) {
+    for (std::size_t i = 0; i < list.count; ++i) ret.push_back(list.keys[i]);
+}
+
+void addKeyVals(std::vector<std::string>& lines, const std::map<std::string, float>& data,
+                keyList list) {
+    for (std::size_t i = 0; i < list.count; ++i) addKeyVal(lines, data, list.keys[i]);
+}
+
+// Destination of a key line of the neutral block.
+enum class keyKind { moduli, CTEs, CMEs, thermal, moisture, id, units, type, other };
+
+bool isOneOf(const std::string& key, keyList list) {
+    for (std::size_t i = 0; i < list.count; ++i)
+        if (key == list.keys[i]) return true;
+    return false;
+}
+
+keyKind classify(const std::string& key) {
+    static const char* const moduliKeys[] = {"E1",   "E2",   "E3",   "G12", "G23", "G31",
+                                             "nu12", "nu23", "nu31", "E",   "G",   "nu"};
+    static const char* const cteKeys[] = {"alfa",   "alfa1",  "alfa2", "alfa3",
+                                          "alfa12", "alfa23", "alfa31"};
+    static const char* const cmeKeys[] = {"beta",   "beta1",  "beta2", "beta3",
+                                          "beta12", "beta23", "beta31"};
+    static const char* const thermalKeys[] = {"lambdaT",   "lambdaT1",  "lambdaT2",
+                                              "lambdaT3",  "lambdaT12", "lambdaT23",
+                                              "lambdaT31", "rho",       "Cp"};
+    static const char* const moistureKeys[] = {"lambdaH",   "lambdaH1",  "lambdaH2", "lambdaH3",
+                                               "lambdaH12", "lambdaH23", "lambdaH31"};
+    if (isOneOf(key, listOf(moduliKeys))) return keyKind::moduli;
+    if (key.size() == 5 && key[0] == 'C') return keyKind::moduli;
+    if (isOneOf(key, listOf(cteKeys))) return keyKind::CTEs;
+    if (isOneOf(key, listOf(cmeKeys))) return keyKind::CMEs;
+    if (isOneOf(key, listOf(thermalKeys))) return keyKind::thermal;
+    if (isOneOf(key, listOf(moistureKeys))) return keyKind::moisture;
+    if (key == "ID") return keyKind::id;
+    if (key == "UNITS") return keyKind::units;
+    if (key == "type") return keyKind::type;
+    return keyKind::other;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+material::material() try : allowables(), type(0), rho(0.0f), Cp(0.0f) {
+    initialize();
+}
+DRAVIK_TRACE("material::material")
+
+material::material(const material& in) try
+    : allowables(in),
+      id(in.id),
+      type(in.type),
+      moduli(in.moduli),
+      CTEs(in.CTEs),
+      CMEs(in.CMEs),
+      thermalData(in.thermalData),
+      moistureData(in.moistureData),
+      compliance3D(in.compliance3D),
+      alfa3D(in.alfa3D),
+      beta3D(in.beta3D),
+      stiffness3D(in.stiffness3D),
+      compliance2D(in.compliance2D),
+      alfa2D(in.alfa2D),
+      beta2D(in.beta2D),
+      stiffness2D(in.stiffness2D),
+      complianceOOPS(in.complianceOOPS),
+      alfaOOPS(in.alfaOOPS),
+      betaOOPS(in.betaOOPS),
+      stiffnessOOPS(in.stiffnessOOPS),
+      lambdaT3D(in.lambdaT3D),
+      lambdaT2D(in.lambdaT2D),
+      rho(in.rho),
+      Cp(in.Cp),
+      lambdaH3D(in.lambdaH3D),
+      lambdaH2D(in.lambdaH2D) {
+}
+DRAVIK_TRACE("material::material")
+
+material::~material() {
+    // A destructor must not throw: the trace is written and the error dropped.
+    try {
+        try {
+            clear();
+        }
+        DRAVIK_TRACE("material::~material")
+    } catch (const err&) {
+    }
+}
+
+material& material::operator=(const material& in) {
+    try {
+        if (&in == this) return *this;
+        id = in.id;
+        type = in.type;
+        moduli = in.moduli;
+        CTEs = in.CTEs;
+        CMEs = in.CMEs;
+        thermalData = in.thermalData;
+        moistureData = in.moistureData;
+        compliance3D = in.compliance3D;
+        alfa3D = in.alfa3D;
+        beta3D = in.beta3D;
+        stiffness3D = in.stiffness3D;
+        compliance2D = in.compliance2D;
+        alfa2D = in.alfa2D;
+        beta2D = in.beta2D;
+        stiffness2D = in.stiffness2D;
+        complianceOOPS = in.complianceOOPS;
+        alfaOOPS = in.alfaOOPS;
+        betaOOPS = in.betaOOPS;
+        stiffnessOOPS = in.stiffnessOOPS;
+        lambdaT3D = in.lambdaT3D;
+        lambdaT2D = in.lambdaT2D;
+        rho = in.rho;
+        Cp = in.Cp;
+        lambdaH3D = in.lambdaH3D;
+        lambdaH2D = in.lambdaH2D;
+        allowables::operator=(in);
+    }
+    DRAVIK_TRACE("material::operator=(const material &in)")
+    return *this;
+}
+
+void material::initialize() {
+    try {
+        id = std::string();
+        type = 0;
+        moduli.clear();
+        CTEs.clear();
+        CMEs.clear();
+        thermalData.clear();
+        moistureData.clear();
+        clearAllowables();
+        compliance3D.initZero(6);
+        alfa3D.initZero(6);
+        beta3D.initZero(6);
+        stiffness3D.initZero(6);
+        compliance2D.initZero(3);
+        alfa2D.initZero(3);
+        beta2D.initZero(3);
+        stiffness2D.initZero(3);
+        complianceOOPS.initZero(2);
+        alfaOOPS.initZero(2);
+        betaOOPS.initZero(2);
+        stiffnessOOPS.initZero(2);
+        initConductivity(lambdaT3D, 3);
+        initConductivity(lambdaT2D, 2);
+        initConductivity(lambdaH3D, 3);
+        initConductivity(lambdaH2D, 2);
+        rho = 0.0f;
+        Cp = 0.0f;
+    }
+    DRAVIK_TRACE("material::material")
+}
+
+void material::clear() {
+    try {
+        id = std::string();
+        type = 0;
+        moduli.clear();
+        CTEs.clear();
+        CMEs.clear();
+        thermalData.clear();
+        moistureData.clear();
+        clearAllowables();
+        compliance3D.setSize(0);
+        alfa3D.setSize(0);
+        beta3D.setSize(0);
+        stiffness3D.setSize(0);
+        compliance2D.setSize(0);
+        alfa2D.setSize(0);
+        beta2D.setSize(0);
+        stiffness2D.setSize(0);
+        complianceOOPS.setSize(0);
+        alfaOOPS.setSize(0);
+        betaOOPS.setSize(0);
+        stiffnessOOPS.setSize(0);
+        lambdaT3D.setSize(0);
+        lambdaT2D.setSize(0);
+        rho = 0.0f;
+        Cp = 0.0f;
+        lambdaH3D.setSize(0);
+        lambdaH2D.setSize(0);
+    }
+    DRAVIK_TRACE("material::clear")
+}
+
+void material::setType(const std::string& typeName) {
+    try {
+        if (typeName == "isotropic")
+            type = 1;
+        else if (typeName == "orthotropic")
+            type = 2;
+        else if (typeName == "anisotropic")
+            type = 3;
+        else
+            type = 0;
+    }
+    DRAVIK_TRACE("material::setType(const string &typeName)")
+}
+
+std::string material::getTypeName() const {
+    static std::string typeName;
+    try {
+        switch (type) {
+        case 1:
+            typeName = "isotropic";
+            break;
+        case 2:
+            typeName = "orthotropic";
+            break;
+        case 3:
+            typeName = "anisotropic";
+            break;
+        default:
+            typeName = "NONE";
+            break;
+        }
+        return typeName;
+    }
+    DRAVIK_TRACE("material::getTypeName(void)")
+}
+
+void material::setId(const idfier& Id) {
+    try {
+        id = Id;
+    }
+    DRAVIK_TRACE("material::setId(const idfier &Id)")
+}
+
+// ---------------------------------------------------------------------------
+// Key names
+
+void material::getKeyNamesList(const std::string& strArg1, const std::string& strArg2,
+                               std::vector<std::string>& ret) {
+    try {
+        ret.clear();
+        const bool iso = strArg1 == "isotropic";
+        const bool ortho = strArg1 == "orthotropic";
+        const bool aniso = strArg1 == "anisotropic";
+        if (!iso && !ortho && !aniso) return;
+        if (strArg2 == "allowables") {
+            allowables::getKeyNamesList(strArg1, ret);
+        } else if (strArg2 == "moduli") {
+            append(ret, iso     ? listOf(isoModuli)
+                        : ortho ? listOf(orthoModuli)
+                                : listOf(anisoModuli));
+        } else if (strArg2 == "CTEs") {
+            append(ret, iso ? listOf(isoCTEs) : listOf(orthoCTEs));
+        } else if (strArg2 == "CMEs") {
+            append(ret, iso ? listOf(isoCMEs) : listOf(orthoCMEs));
+        } else if (strArg2 == "thermalData") {
+            append(ret, iso ? listOf(isoThermal) : listOf(orthoThermal));
+        } else if (strArg2 == "moistureData") {
+            append(ret, iso ? listOf(isoMoisture) : listOf(orthoMoisture));
+        }
+    }
+    DRAVIK_TRACE("material::getKeyNamesList(strArg1,strArg2,ret)")
+}
+
+void material::getKeyNamesList(const std::string& strArg1, std::vector<std::string>& ret) {
+    try {
+        ret.clear();
+        if (!strArg1.empty()) return;
+        ret.push_back("isotropic");
+        ret.push_back("orthotropic");
+        ret.push_back("anisotropic");
+    }
+    DRAVIK_TRACE("material::getKeyNamesList(strArg1,ret)")
+}
+
+// ---------------------------------------------------------------------------
+// Neutral block writer
+
+void material::addNeutralLines(std::vector<std::string>& lines) const {
+    try {
+        lines.push_back("BEGIN Material");
+        lines.push_back("   ID=" + convert::toNtrlStr(id));
+        std::vector<std::string> unitLines;
+        units::getNeutralLines(unitLines);
+        if (unitLines.size() == 1) lines.push_back(unitLines[0]);
+        lines.push_back("   type=" + convert::toNtrlStr(getTypeName()));
+
+        keyList moduliKeys, cteKeys, cmeKeys, thermalKeys, moistureKeys;
+        switch (type) {
+        case 1:
+            moduliKeys = listOf(isoModuli);
+            cteKeys = listOf(isoCTEs);
+            cmeKeys = listOf(isoCMEs);
+            thermalKeys = listOf(isoThermalOut);
+            moistureKeys = listOf(isoMoisture);
+            break;
+        case 2:
+        case 3:
+            moduliKeys = type == 2 ? listOf(orthoModuli) : listOf(anisoModuliOut);
+            cteKeys = listOf(orthoCTEs);
+            cmeKeys = listOf(orthoCMEs);
+            thermalKeys = listOf(orthoThermalOut);
+            moistureKeys = listOf(orthoMoisture);
+            break;
+        default:
+            DRAVIK_RAISE("material::addNeutralLines(...)", "invalid material type");
+        }
+        addKeyVals(lines, moduli, moduliKeys);
+        addKeyVals(lines, CTEs, cteKeys);
+        addKeyVals(lines, CMEs, cmeKeys);
+        addKeyVals(lines, thermalData, thermalKeys);
+        addKeyVals(lines, moistureData, moistureKeys);
+        allowables::addNeutralLines(lines, type);
+        lines.push_back("END Material");
+    }
+    DRAVIK_TRACE("material::addNeutralLines(...)")
+}
+
+void material::getNeutralLines(std::vector<std::string>& lines) const {
+    try {
+        lines.clear();
+        addNeutralLines(lines);
+    }
+    DRAVIK_TRACE("material::getNeutralLines(...)")
+}
+
+void material::writeNeutralLines(std::ostream& os) const {
+    try {
+        std::vector<std::string> lines;
+        getNeutralLines(lines);
+        for (const std::string& line : lines) os << line << std::endl;
+    }
+    DRAVIK_TRACE("material::writeNeutralLines(...)")
+}
+
+std::ostream& operator<<(std::ostream& os, const material& mat) {
+    try {
+        mat.writeNeutralLines(os);
+    }
+    DRAVIK_TRACE("operator<<")
+    return os;
+}
+
+// ---------------------------------------------------------------------------
+// Neutral block reader
+
+void material::scanNeutralLines(const std::vector<std::string>& lines) {
+    try {
+        // The working state, as after clear() and initialize(): nothing of
+        // the previous content survives, whatever happens below.
+        initialize();
+        const std::size_t n = lines.size();
+        if (n < 3)
+            DRAVIK_RAISE("material::scanNeutralLines(...)",
+                         "too small number of lines to defined a Material");
+        if (lines[0].find("BEGIN Material") == std::string::npos)
+            DRAVIK_RAISE("material::scanNeutralLines(...)", "invalid first Material line");
+        if (lines[n - 1].find("END Material") == std::string::npos)
+            DRAVIK_RAISE("material::scanNeutralLines(...)", "invalid last Material line");
+
+        std::map<std::string, float> moduliIn, ctesIn, cmesIn, thermalIn, moistureIn;
+        std::string key;
+        std::vector<std::string> values;
+        std::vector<std::string> unitLine(1);
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            const std::string& line = lines[i];
+            convert::splitKeyValues(line, key, values);
+            const keyKind kind = classify(key);
+            if (kind == keyKind::units) {
+                unitLine[0] = line;
+                units::scanNeutralLines(unitLine);
+                continue;
+            }
+            if (values.size() != 1) {
+                std::cout << "Nbr values = " << values.size() << std::endl;
+                DRAVIK_RAISE("material::scanNeutralLines(...)",
+                             "Material lines must associate exactly one value to each key");
+            }
+            const std::string& value = values[0];
+            std::map<std::string, float>* collection = nullptr;
+            switch (kind) {
+            case keyKind::moduli:
+                collection = &moduliIn;
+                break;
+            case keyKind::CTEs:
+                collection = &ctesIn;
+                break;
+            case keyKind::CMEs:
+                collection = &cmesIn;
+                break;
+            case keyKind::thermal:
+                collection = &thermalIn;
+                break;
+            case keyKind::moisture:
+                collection = &moistureIn;
+                break;
+            case keyKind::id:
+                convert::fromNtrlStr(value, id);
+                break;
+            case keyKind::type: {
+                std::string typeName;
+                convert::fromNtrlStr(value, typeName);
+                setType(typeName);
+                break;
+            }
+            default:
+                if (!scanNeutralKeyVal(key, value)) std::cout << line << std::endl;
+                break;
+            }
+            if (collection != nullptr) {
+                // A text that is no number is stored as 0.
+                float number = 0.0f;
+                convert::fromNtrlStr(value, number);
+                (*collection)[key] = number;
+            }
+        }
+        fillModuli(moduliIn);
+        fillCTEs(ctesIn);
+        fillCMEs(cmesIn);
+        fillThermalData(thermalIn);
+        fillMoistureData(moistureIn);
+    }
+    DRAVIK_TRACE("material::scanNeutralLines(...)")
+}
+
+} // namespace cla
+} // namespace dravik
+
+void addKeyVal(std::vector<std::string>& lines, const std::map<std::string, float>& data,
+               const std::string& key) {
+    const std::map<std::string, float>::const_iterator it = data.find(key);
+    if (it == data.end()) return;
+    lines.push_back("   " + key + "=" + dravik::cla::convert::toNtrlStr(it->second));
+}

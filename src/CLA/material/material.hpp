@@ -1,0 +1,241 @@
+#ifndef DRAVIK_CLA_MATERIAL_MATERIAL_HPP
+#define DRAVIK_CLA_MATERIAL_MATERIAL_HPP
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CLA/allowables/allowables.hpp"
+#include "CLA/util/idfier.hpp"
+#include "COMMON/algebra/matrixN.hpp"
+#include "COMMON/algebra/vectorN.hpp"
+
+namespace dravik {
+namespace cla {
+
+// Material of the laminate analysis: an identifier, a type, five maps of
+// named input data and the matrices and vectors derived from them, on top of
+// its allowables and its unit system (both inherited). A value: copies are
+// deep.
+//
+// Type codes: 0 "NONE" (no type yet), 1 "isotropic", 2 "orthotropic",
+// 3 "anisotropic". Data can only be inserted once a type is given.
+//
+// Component orders: 6-component vectors and 6x6 matrices in material axes
+// 11 22 33 23 31 12; in-plane 3-vectors and 3x3 matrices 11 22 12;
+// out-of-plane shear 2-vectors and 2x2 matrices 31 23; conductivities in
+// axes 1 2 3 (in-plane block 1 2).
+//
+// Angles are in degrees. A quantity "at theta" is expressed in the axes
+// turned by theta about axis 3, axis 1' lying at theta from 1 towards 2.
+//
+// The derived members keep their working sizes (6, 3, 2) from construction
+// or initialize() on, so the matrix operations below allocate nothing once
+// the caller's output and their own scratch storage have those sizes. The
+// scratch storage is static and shared by all materials: one thread at a
+// time. The component getters return storage of their own that their next
+// call overwrites (or, for the angle 0 of the 3-D getters, the member itself).
+class material : public allowables {
+public:
+    // --- lifecycle -------------------------------------------------------
+    material();
+    material(const material& in);
+    ~material();
+    material& operator=(const material& in);
+
+    // Working state: nil identifier, type NONE, no data, no allowables,
+    // default units, derived members zero at their working sizes except the
+    // 1e-25 diagonals of the conductivities.
+    void initialize();
+    // As initialize(), but every derived matrix and vector is released
+    // (size 0). initialize() brings the material back to the working state.
+    void clear();
+
+    int getType() const { return type; }
+    // "isotropic", "orthotropic", "anisotropic" (exact); anything else gives 0.
+    void setType(const std::string& typeName);
+    // 1 to 3 are kept, anything else gives 0.
+    void setType(int Type) { type = (Type >= 1 && Type <= 3) ? Type : 0; }
+    std::string getTypeName() const;
+    const idfier& getId() const { return id; }
+    void setId(const idfier& Id);
+
+    // --- key names -------------------------------------------------------
+    // Keys of one data category ("moduli", "CTEs", "CMEs", "thermalData",
+    // "moistureData", "allowables") for one type name; an unknown type or
+    // category gives an empty list.
+    static void getKeyNamesList(const std::string& strArg1, const std::string& strArg2,
+                                std::vector<std::string>& ret);
+    // The three type names when strArg1 is empty, else nothing.
+    static void getKeyNamesList(const std::string& strArg1, std::vector<std::string>& ret);
+
+    // --- neutral text block ----------------------------------------------
+    // "BEGIN Material" ... "END Material". A material of type NONE is
+    // refused ("invalid material type") after the four opening lines.
+    void addNeutralLines(std::vector<std::string>& lines) const;
+    void getNeutralLines(std::vector<std::string>& lines) const;
+    void writeNeutralLines(std::ostream& os) const;
+    // Replaces the whole material by the content of one block.
+    void scanNeutralLines(const std::vector<std::string>& lines);
+
+    // --- data maps -------------------------------------------------------
+    const std::map<std::string, float>& getDataModuli() const { return moduli; }
+    const std::map<std::string, float>& getDataCTEs() const { return CTEs; }
+    const std::map<std::string, float>& getDataCMEs() const { return CMEs; }
+    const std::map<std::string, float>& getThermalData() const { return thermalData; }
+    const std::map<std::string, float>& getMoistureData() const { return moistureData; }
+
+    // Each clear empties its map and zeroes the members derived from it (the
+    // conductivity diagonals included).
+    void clearModuli();
+    void clearCTEs();
+    void clearCMEs();
+    void clearThermalData();
+    void clearMoistureData();
+
+    // insert merges the keys of the material's type into the map and
+    // recomputes the derived members; fill clears first. An empty map does
+    // nothing; a non-empty one on a material of type NONE is refused.
+    void insertModuli(const std::map<std::string, float>& values);
+    void fillModuli(const std::map<std::string, float>& values);
+    void insertCTEs(const std::map<std::string, float>& values);
+    void fillCTEs(const std::map<std::string, float>& values);
+    void insertCMEs(const std::map<std::string, float>& values);
+    void fillCMEs(const std::map<std::string, float>& values);
+    void insertThermalData(const std::map<std::string, float>& values);
+    void fillThermalData(const std::map<std::string, float>& values);
+    void insertMoistureData(const std::map<std::string, float>& values);
+    void fillMoistureData(const std::map<std::string, float>& values);
+
+    // Converts every datum (allowables included) to the target units, which
+    // the material then takes. The map form starts from the default unit
+    // system with the named categories replaced.
+    void changeUnits(const units& in);
+    void changeUnits(const std::map<std::string, std::string>& data);
+
+    // --- matrices in material axes or at an angle ------------------------
+    void fill3DStiffnessMatrix(algebra::matrixN& M) const;
+    void fill3DStiffnessMatrix(algebra::matrixN& M, float thetaDeg) const;
+    void fill3DComplianceMatrix(algebra::matrixN& M) const;
+    void fill3DComplianceMatrix(algebra::matrixN& M, float thetaDeg) const;
+
+    void fill2DStiffnessMatrix(algebra::matrixN& M) const;
+    void fill2DStiffnessMatrix(algebra::matrixN& M, float thetaDeg) const;
+    void fill2DComplianceMatrix(algebra::matrixN& M) const;
+    // Follows the opposite sense of rotation: the inverse of the in-plane
+    // stiffness at -thetaDeg.
+    void fill2DComplianceMatrix(algebra::matrixN& M, float thetaDeg) const;
+
+    void fillOOPSStiffnessMatrix(algebra::matrixN& M) const;
+    void fillOOPSStiffnessMatrix(algebra::matrixN& M, float thetaDeg) const;
+    void fillOOPSComplianceMatrix(algebra::matrixN& M) const;
+    void fillOOPSComplianceMatrix(algebra::matrixN& M, float thetaDeg) const;
+
+    void fill2DLambdaTMatrix(algebra::matrixN& M) const;
+    void fill2DLambdaTMatrix(algebra::matrixN& M, float thetaDeg) const;
+    void fill2DLambdaHMatrix(algebra::matrixN& M) const;
+    void fill2DLambdaHMatrix(algebra::matrixN& M, float thetaDeg) const;
+
+    // In-plane expansion vectors (11 22 12) and stiffness-weighted ones.
+    void fill2DalfaVector(algebra::vectorN& v) const;
+    void fill2DalfaVector(algebra::vectorN& v, float thetaDeg) const;
+    void fill2DbetaVector(algebra::vectorN& v) const;
+    void fill2DbetaVector(algebra::vectorN& v, float thetaDeg) const;
+    void fill2DalfaEVector(algebra::vectorN& v) const;
+    void fill2DalfaEVector(algebra::vectorN& v, float thetaDeg) const;
+    void fill2DbetaEVector(algebra::vectorN& v) const;
+    void fill2DbetaEVector(algebra::vectorN& v, float thetaDeg) const;
+
+    // Out-of-plane shear expansion vectors (31 23) and shear-stiffness-
+    // weighted ones.
+    void fillOOPSalfaVector(algebra::vectorN& v) const;
+    void fillOOPSalfaVector(algebra::vectorN& v, float thetaDeg) const;
+    void fillOOPSbetaVector(algebra::vectorN& v) const;
+    void fillOOPSbetaVector(algebra::vectorN& v, float thetaDeg) const;
+    void fillOOPSalfaGVector(algebra::vectorN& v) const;
+    void fillOOPSalfaGVector(algebra::vectorN& v, float thetaDeg) const;
+    void fillOOPSbetaGVector(algebra::vectorN& v) const;
+    void fillOOPSbetaGVector(algebra::vectorN& v, float thetaDeg) const;
+
+    // --- component getters -----------------------------------------------
+    // Row pointers of a matrix, or the components of a vector, at the angle;
+    // the angle 0 (or -0) gives the values in material axes.
+    float** getStiffnessMatrixComponents(float thetaDeg) const;
+    float** getComplianceMatrixComponents(float thetaDeg) const;
+    float** getInPlaneStiffnessMatrixComponents(float thetaDeg) const;
+    float** getInPlaneComplianceMatrixComponents(float thetaDeg) const;
+    float** getOOPSStiffnessMatrixComponents(float thetaDeg) const;
+    float** getOOPSComplianceMatrixComponents(float thetaDeg) const;
+    float** getInPlaneLambdaTMatrixComponents(float thetaDeg) const;
+    float** getInPlaneLambdaHMatrixComponents(float thetaDeg) const;
+    float* getInPlaneAlfaVectorComponents(float thetaDeg) const;
+    float* getInPlaneBetaVectorComponents(float thetaDeg) const;
+    float* getInPlaneAlfaEVectorComponents(float thetaDeg) const;
+    float* getInPlaneBetaEVectorComponents(float thetaDeg) const;
+    float* getOOPSAlfaVectorComponents(float thetaDeg) const;
+    float* getOOPSBetaVectorComponents(float thetaDeg) const;
+    float* getOOPSAlfaGVectorComponents(float thetaDeg) const;
+    float* getOOPSBetaGVectorComponents(float thetaDeg) const;
+
+    // Through-thickness conductivities, density and specific heat.
+    float getOOPLambdaT() const;
+    float getOOPLambdaH() const;
+    float getRho() const { return rho; }
+    float getCp() const { return Cp; }
+    float getRhoCp() const { return Cp * rho; }
+
+    // --- ply stresses ----------------------------------------------------
+    // sig = C (eps - deltaT alfa - deltaH beta) and epsSig = S sig, in the
+    // 6-component (3-D) or 3-component (in-plane) form. sig and epsSig must
+    // be distinct vectors; either may be eps itself.
+    void calcStressTensor(float deltaT, float deltaH, const algebra::vectorN& eps,
+                          algebra::vectorN& sig, algebra::vectorN& epsSig) const;
+    void calcInPlaneStressTensor(float deltaT, float deltaH, const algebra::vectorN& eps,
+                                 algebra::vectorN& sig, algebra::vectorN& epsSig) const;
+
+private:
+    idfier id;
+    int type;
+    std::map<std::string, float> moduli;
+    std::map<std::string, float> CTEs;
+    std::map<std::string, float> CMEs;
+    std::map<std::string, float> thermalData;
+    std::map<std::string, float> moistureData;
+
+    // Derived from moduli.
+    algebra::matrixN compliance3D;
+    // Derived from CTEs and CMEs (6 components each).
+    algebra::vectorN alfa3D;
+    algebra::vectorN beta3D;
+    algebra::matrixN stiffness3D;
+    algebra::matrixN compliance2D;
+    algebra::vectorN alfa2D;
+    algebra::vectorN beta2D;
+    algebra::matrixN stiffness2D;
+    algebra::matrixN complianceOOPS;
+    algebra::vectorN alfaOOPS;
+    algebra::vectorN betaOOPS;
+    algebra::matrixN stiffnessOOPS;
+    // Derived from thermalData.
+    algebra::matrixN lambdaT3D;
+    algebra::matrixN lambdaT2D;
+    float rho;
+    float Cp;
+    // Derived from moistureData.
+    algebra::matrixN lambdaH3D;
+    algebra::matrixN lambdaH2D;
+};
+
+// Writes the neutral block of the material.
+std::ostream& operator<<(std::ostream& os, const material& mat);
+
+} // namespace cla
+} // namespace dravik
+
+// Appends "   key=value" (value in neutral form) when data holds key; nothing
+// otherwise. Shared by the neutral block writers.
+void addKeyVal(std::vector<std::string>& lines, const std::map<std::string, float>& data,
+               const std::string& key);
+
+#endif

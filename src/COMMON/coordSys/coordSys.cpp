@@ -1,0 +1,903 @@
+#include "COMMON/coordSys/coordSys.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <string>
+
+#include "COMMON/coordSys/csType.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace common {
+
+using algebra::matrix3;
+using algebra::vector3;
+
+namespace {
+
+// Angles are held in single precision throughout: pi is the float nearest
+// to it, and the two factors are the single-precision quotients, so that
+// conversions give the same numbers as the stored models were made with.
+constexpr float pi = 3.14159274f;
+constexpr float piFact = pi / 180.0f;  // degrees to radians
+constexpr float factPi = 180.0f / pi;  // radians to degrees
+
+constexpr int nbrDefinitionWords = 13;
+constexpr int ridWord = 3;
+constexpr int firstPointWord = 4;
+
+inline bool isKind(int type) { return type == 1 || type == 2 || type == 3; }
+
+// Points are stored as the bit patterns of their floats and move bit for
+// bit: negative zeros and NaN payloads come back as they went in.
+inline void readPoint(const std::int32_t* words, int index, vector3& p) {
+    float xyz[3];
+    std::memcpy(xyz, words + firstPointWord + 3 * index, sizeof xyz);
+    p.fillComponents(xyz);
+}
+
+inline void writePoint(std::int32_t* words, int index, const vector3& p) {
+    std::memcpy(words + firstPointWord + 3 * index, p.getComponents(), 3 * sizeof(float));
+}
+
+inline void setFloatWord(std::int32_t* word, float f) { std::memcpy(word, &f, sizeof f); }
+
+// Dot product summed in component order from 0.
+inline float dot(const float* a, const float* b) {
+    float s = 0.0f;
+    s = s + a[0] * b[0];
+    s = s + a[1] * b[1];
+    s = s + a[2] * b[2];
+    return s;
+}
+
+// p + d v, each product rounded before the sum.
+inline void pointAlong(const vector3& p, float d, const vector3& v, vector3& out) {
+    const float* a = p.getComponents();
+    const float* b = v.getComponents();
+    out.fillComponents(a[0] + d * b[0], a[1] + d * b[1], a[2] + d * b[2]);
+}
+
+// The systems whose build is under way, innermost first: a build that would
+// start again on one of them follows a loop of references.
+struct buildLink {
+    const coordSys* cs;
+    const buildLink* outer;
+};
+
+const buildLink* buildChain = nullptr;
+
+class buildLinkGuard {
+public:
+    explicit buildLinkGuard(const coordSys* cs) : link{cs, buildChain} { buildChain = &link; }
+    ~buildLinkGuard() { buildChain = link.outer; }
+    buildLinkGuard(const buildLinkGuard&) = delete;
+    buildLinkGuard& operator=(const buildLinkGuard&) = delete;
+
+private:
+    buildLink link;
+};
+
+bool onBuildChain(const coordSys* cs) {
+    for (const buildLink* l = buildChain; l != nullptr; l = l->outer)
+        if (l->cs == cs) return true;
+    return false;
+}
+
+// The basic system, resolved, as a partner of the component conversions.
+const coordSys& basicSystem() {
+    static const coordSys zeroCS = [] {
+        coordSys cs;
+        cs.setToZero();
+        cs.setId(0);
+        return cs;
+    }();
+    return zeroCS;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Record
+
+coordSys::coordSys() : type(-1), id(-1), nbrWords(0), words(nullptr), wrt0defined(false) {}
+
+coordSys::coordSys(const coordSys& in) try
+    : type(-1), id(-1), nbrWords(0), words(nullptr), wrt0defined(false) {
+    rawCopyData(in);
+}
+DRAVIK_TRACE("coordSys::coordSys")
+
+coordSys::~coordSys() { clear(); }
+
+coordSys& coordSys::operator=(const coordSys& in) {
+    try {
+        rawCopyData(in);
+        checkData();
+        return *this;
+    }
+    DRAVIK_TRACE("coordSys::operator=")
+}
+
+void coordSys::rawCopyData(const coordSys& in) {
+    try {
+        if (&in == this) return;
+        // The new array comes first: when it cannot be had, nothing changes.
+        setNbrWords(in.nbrWords);
+        type = in.type;
+        id = in.id;
+        if (nbrWords > 0)
+            std::memcpy(words, in.words, sizeof(std::int32_t) * static_cast<size_t>(nbrWords));
+        wrt0defined = in.wrt0defined;
+        if (in.wrt0defined) {
+            O = in.O;
+            V1 = in.V1;
+            V2 = in.V2;
+            V3 = in.V3;
+        }
+    }
+    DRAVIK_TRACE("coordSys::rawCopyData")
+}
+
+void coordSys::setNbrWords(int n) {
+    try {
+        if (n < 0) DRAVIK_RAISE("coordSys::setNbrWords", "negative number of words");
+        // Allocated before the old array goes, so that a failure keeps it.
+        std::int32_t* const newWords = n > 0 ? new std::int32_t[n] : nullptr;
+        delete[] words;
+        words = newWords;
+        nbrWords = n;
+    }
+    DRAVIK_TRACE("coordSys::setNbrWords")
+}
+
+void coordSys::clear() {
+    type = -1;
+    id = -1;
+    nbrWords = 0;
+    delete[] words;
+    words = nullptr;
+    wrt0defined = false;
+}
+
+void coordSys::setToZero() {
+    try {
+        setNbrWords(nbrDefinitionWords);
+        type = 2;
+        id = 0;
+        wrt0defined = true;
+        for (int k = 0; k <= ridWord; ++k) words[k] = 0;
+        for (int k = firstPointWord; k < nbrDefinitionWords; ++k) setFloatWord(words + k, 0.0f);
+        setFloatWord(words + 9, 1.0f);   // B = (0, 0, 1)
+        setFloatWord(words + 10, 1.0f);  // C = (1, 0, 0)
+        O.init();
+        V1.init();
+        V2.init();
+        V3.init();
+        V1(0) = 1.0f;
+        V2(1) = 1.0f;
+        V3(2) = 1.0f;
+    }
+    DRAVIK_TRACE("coordSys::clear")
+}
+
+bool coordSys::validType() const { return type == -1 || isKind(type); }
+
+bool coordSys::rectangularType() const { return type == 2; }
+
+bool coordSys::cylindricalType() const { return type == 1; }
+
+bool coordSys::sphericalType() const { return type == 3; }
+
+// ---------------------------------------------------------------------------
+// Kinds
+
+std::string coordSys::getTypeName() const {
+    try {
+        return csType::getNameFromId(type);
+    }
+    DRAVIK_TRACE("coordSys::getTypeName(void)")
+}
+
+void coordSys::setType(const std::string& typeName) {
+    try {
+        const int newType = csType::getIdFromName(typeName);
+        if (newType < 0)
+            DRAVIK_RAISE("coordSys::setType(const std::string &typeName)",
+                         "invalid coordSys type name.");
+        type = newType;
+    }
+    DRAVIK_TRACE_MSG("coordSys::setType(const std::string &typeName)", "invalid type name.")
+}
+
+// ---------------------------------------------------------------------------
+// Check and listing
+
+bool coordSys::checkData() const {
+    try {
+        if (type == -1 || isKind(type)) return true;
+        std::cout << "type of coordinate system is " << type << std::endl;
+        DRAVIK_RAISE("coordSys::checkData", "unknown coordinate system type");
+    }
+    DRAVIK_TRACE("coordSys::checkData")
+}
+
+void coordSys::write(std::ostream& os) const {
+    try {
+        if (!isKind(type)) {
+            std::cout << "type of coordinate system is " << type << std::endl;
+            DRAVIK_RAISE("coordSys::write", "unknown coordinate system type");
+        }
+        os << "CoordSys with id " << id << " and type " << type << std::endl;
+        std::string chars;
+        for (int i = 0; i < nbrWords; ++i) {
+            // The bytes from the least significant one on, up to the first
+            // zero byte, running on into the next words but never past the
+            // last one.
+            chars.clear();
+            bool ended = false;
+            for (int w = i; w < nbrWords && !ended; ++w) {
+                const std::uint32_t bits = static_cast<std::uint32_t>(words[w]);
+                for (int b = 0; b < 4; ++b) {
+                    const char c = static_cast<char>((bits >> (8 * b)) & 0xffu);
+                    if (c == '\0') {
+                        ended = true;
+                        break;
+                    }
+                    chars += c;
+                }
+            }
+            float f;
+            std::memcpy(&f, words + i, sizeof f);
+            os << std::setw(12) << static_cast<unsigned>(i) << std::setw(12) << words[i]
+               << std::setw(12) << chars << std::setw(20) << static_cast<double>(f) << std::endl;
+        }
+    }
+    DRAVIK_TRACE("coordSys::write")
+}
+
+// ---------------------------------------------------------------------------
+// Definition points and reference system
+
+int coordSys::getRid() const {
+    try {
+        if (!isKind(type)) DRAVIK_RAISE("coordSys::getRid(void)", "invalid csType");
+        if (nbrWords < nbrDefinitionWords)
+            DRAVIK_RAISE("coordSys::getRid(void)", "not enough words");
+        return words[ridWord];
+    }
+    DRAVIK_TRACE("coordSys::getRid")
+}
+
+void coordSys::setRid(int nbr) {
+    try {
+        if (!isKind(type)) DRAVIK_RAISE("coordSys::setRid(int nbr)", "invalid csType");
+        if (nbrWords < nbrDefinitionWords)
+            DRAVIK_RAISE("coordSys::setRid(int nbr)", "not enough words");
+        words[ridWord] = nbr;
+    }
+    DRAVIK_TRACE("coordSys::setRid(int nbr)")
+}
+
+const vector3& coordSys::getPoint(int index) const {
+    static vector3 tmpVect;
+    try {
+        if (!isKind(type)) DRAVIK_RAISE("coordSys::getPoint", "invalid type.");
+        if (index < 0 || index > 2) DRAVIK_RAISE("coordSys::getPoint", "invalid index.");
+        if (nbrWords < nbrDefinitionWords) DRAVIK_RAISE("coordSys::getPoint", "not enough words");
+        readPoint(words, index, tmpVect);
+        return tmpVect;
+    }
+    DRAVIK_TRACE("coordSys::getPoint")
+}
+
+void coordSys::setPoint(int index, const vector3& coords) {
+    try {
+        if (!isKind(type))
+            DRAVIK_RAISE("coordSys::setPoint(int index,const vector3 &coords)", "invalid csType");
+        if (index < 0 || index > 2)
+            DRAVIK_RAISE("coordSys::setPoint(int index,const vector3 &coords)", "invalid index");
+        if (nbrWords < nbrDefinitionWords)
+            DRAVIK_RAISE("coordSys::setPoint(int index,const vector3 &coords)",
+                         "not enough words");
+        writePoint(words, index, coords);
+    }
+    DRAVIK_TRACE("coordSys::setPoint(int index,const vector3 &coords)")
+}
+
+// ---------------------------------------------------------------------------
+// Definition with respect to the basic system
+
+void coordSys::buildWrt0(const dataBase& db, bool rebuild) {
+    try {
+        try {
+            if (!isKind(type)) {
+                std::cout << "type of coordinate system is " << type << std::endl;
+                DRAVIK_RAISE("coordSys::buildWrt0", "unknown coordinate system type");
+            }
+            if (!rebuild && wrt0defined) return;
+
+            const int rid = getRid();
+            vector3 A, B, C;
+            readPoint(words, 0, A);
+            readPoint(words, 1, B);
+            readPoint(words, 2, C);
+
+            if (rid != 0) {
+                const buildLinkGuard link(this);
+                const coordSys* ref = db.getCoordSys(rid);
+                if (onBuildChain(ref))
+                    DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
+                // The database hands out its stored record read-only, but the
+                // resolved definition is a cache of that record: building it
+                // in place keeps it for every later use.
+                const_cast<coordSys*>(ref)->buildWrt0(db, rebuild);
+                vector3 p0;
+                ref->changeCoordsA20(A, p0);
+                A = p0;
+                ref->changeCoordsA20(B, p0);
+                B = p0;
+                ref->changeCoordsA20(C, p0);
+                C = p0;
+            }
+
+            // Worked out aside and stored at the end: a failed build leaves
+            // the cached definition whole.
+            vector3 d, u, axis1, axis2, axis3;
+            d.diff(B, A);
+            float length = d.norm();
+            if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v3.");
+            axis3.div(d, length);
+
+            d.diff(C, A);
+            u.mult(axis3, d);
+            length = u.norm();
+            if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v2.");
+            axis2.div(u, length);
+
+            u.mult(axis2, axis3);
+            length = u.norm();
+            if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v1.");
+            axis1.div(u, length);
+
+            O = A;
+            V3 = axis3;
+            V2 = axis2;
+            V1 = axis1;
+            wrt0defined = true;
+        } catch (...) {
+            std::cout << "CSID = " << id << std::endl;
+            std::cout << "CSTYPE = " << type << std::endl;
+            write(std::cout);
+            err::flushStdStreams();
+            DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
+        }
+    }
+    DRAVIK_TRACE("coordSys::buildWrt0")
+}
+
+void coordSys::getDefinitionWrt0(vector3& origin, vector3& axis1, vector3& axis2,
+                                 vector3& axis3) const {
+    try {
+        if (!wrt0defined)
+            DRAVIK_RAISE("coordSys::getDefinitionWrt0",
+                         "No definition of the coordinate system wrt 0.");
+        origin = O;
+        axis1 = V1;
+        axis2 = V2;
+        axis3 = V3;
+    }
+    DRAVIK_TRACE("coordSys::getDefinitionWrt0")
+}
+
+void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& e1, vector3& e2,
+                                vector3& e3) const {
+    try {
+        if (!wrt0defined)
+            DRAVIK_RAISE("coordSys::fillLocVectsWrt0",
+                         "No definition of the coordinate system wrt 0.");
+        const float* x = coords.getComponents();
+        const float theta = piFact * x[1];
+        const float phi = piFact * x[2];
+        const float* v1 = V1.getComponents();
+        const float* v2 = V2.getComponents();
+        const float* v3 = V3.getComponents();
+        switch (type) {
+        case 2:
+            e1 = V1;
+            e2 = V2;
+            e3 = V3;
+            break;
+        case 1: {
+            const float c = std::cos(theta);
+            const float s = std::sin(theta);
+            float a[3], b[3];
+            for (int k = 0; k < 3; ++k) {
+                a[k] = c * v1[k] + s * v2[k];
+                b[k] = -s * v1[k] + c * v2[k];
+            }
+            e1.fillComponents(a);
+            e2.fillComponents(b);
+            e3 = V3;
+            break;
+        }
+        case 3: {
+            const float ct = std::cos(theta);
+            const float st = std::sin(theta);
+            const float cp = std::cos(phi);
+            const float sp = std::sin(phi);
+            const float f11 = st * cp, f12 = st * sp;
+            const float f21 = ct * cp, f22 = ct * sp;
+            float a[3], b[3], c[3];
+            for (int k = 0; k < 3; ++k) {
+                a[k] = (f11 * v1[k] + f12 * v2[k]) + ct * v3[k];
+                b[k] = (f21 * v1[k] + f22 * v2[k]) - st * v3[k];
+                c[k] = -sp * v1[k] + cp * v2[k];
+            }
+            e1.fillComponents(a);
+            e2.fillComponents(b);
+            e3.fillComponents(c);
+            break;
+        }
+        default:
+            std::cout << "type of coordinate system is " << type << std::endl;
+            DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "unknown coordinate system type");
+        }
+    }
+    DRAVIK_TRACE("coordSys::fillLocVectsWrt0")
+}
+
+void coordSys::fillAandAt(const vector3& coordsA, const coordSys& csB, const vector3& coordsB,
+                          matrix3& A, matrix3& At) const {
+    try {
+        vector3 v[3], w[3];
+        fillLocVectsWrt0(coordsA, v[0], v[1], v[2]);
+        csB.fillLocVectsWrt0(coordsB, w[0], w[1], w[2]);
+        float* const* a = A.getComponents();
+        float* const* at = At.getComponents();
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const float s = dot(w[i].getComponents(), v[j].getComponents());
+                a[i][j] = s;
+                at[j][i] = s;
+            }
+        }
+    }
+    DRAVIK_TRACE("coordSys::fillAandAt")
+}
+
+// ---------------------------------------------------------------------------
+// Conversion of coordinates
+
+void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
+    try {
+        if (!wrt0defined) {
+            std::cout << "This Cid = " << id << std::endl;
+            DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
+        }
+        const float* x = coordsA.getComponents();
+        float a, b, c;
+        switch (type) {
+        case 2:
+            a = x[0];
+            b = x[1];
+            c = x[2];
+            break;
+        case 1: {
+            const float theta = piFact * x[1];
+            a = std::cos(theta) * x[0];
+            b = std::sin(theta) * x[0];
+            c = x[2];
+            break;
+        }
+        case 3: {
+            const float theta = piFact * x[1];
+            const float phi = piFact * x[2];
+            const float r = std::sin(theta) * x[0];
+            a = std::cos(phi) * r;
+            b = std::sin(phi) * r;
+            c = std::cos(theta) * x[0];
+            break;
+        }
+        default:
+            std::cout << "type of coordinate system is " << type << std::endl;
+            DRAVIK_RAISE("coordSys::changeCoordsA20", "unknown coordinate system type");
+        }
+        const float* o = O.getComponents();
+        const float* v1 = V1.getComponents();
+        const float* v2 = V2.getComponents();
+        const float* v3 = V3.getComponents();
+        float out[3];
+        for (int i = 0; i < 3; ++i) out[i] = ((v1[i] * a + o[i]) + v2[i] * b) + v3[i] * c;
+        coords0.fillComponents(out);
+    }
+    DRAVIK_TRACE("coordSys::changeCoordsA20")
+}
+
+void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
+    try {
+        if (!wrt0defined) {
+            std::cout << "This Cid = " << id << std::endl;
+            DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
+        }
+        const float* x = coords0.getComponents();
+        const float* o = O.getComponents();
+        const float d[3] = {x[0] - o[0], x[1] - o[1], x[2] - o[2]};
+        coordsB.init();
+        const float* v1 = V1.getComponents();
+        const float* v2 = V2.getComponents();
+        const float* v3 = V3.getComponents();
+        switch (type) {
+        case 2:
+            coordsB.fillComponents(dot(d, v1), dot(d, v2), dot(d, v3));
+            break;
+        case 1: {
+            const float x1 = dot(d, v1);
+            const float x2 = dot(d, v2);
+            const float x3 = dot(d, v3);
+            const float s = dot(d, d) - x3 * x3;
+            const float r = s > 0.0f ? std::sqrt(s) : 0.0f;
+            coordsB.fillComponents(r, factPi * std::atan2(x2, x1), x3);
+            break;
+        }
+        case 3: {
+            const float s = dot(d, d);
+            const float x1 = dot(d, v1);
+            const float x2 = dot(d, v2);
+            const float x3 = dot(d, v3);
+            const float r = s > 0.0f ? std::sqrt(s) : 0.0f;
+            // At the origin the polar angle is taken as 0; elsewhere the
+            // cosine is kept within [-1, 1] against rounding.
+            float theta = 0.0f;
+            if (r > 0.0f) {
+                float q = x3 / r;
+                if (q > 1.0f) q = 1.0f;
+                if (q < -1.0f) q = -1.0f;
+                theta = factPi * std::acos(q);
+            }
+            coordsB.fillComponents(r, theta, factPi * std::atan2(x2, x1));
+            break;
+        }
+        default:
+            std::cout << "type of coordinate system is " << type << std::endl;
+            DRAVIK_RAISE("coordSys::changeCoords02B", "unknown coordinate system type");
+        }
+    }
+    DRAVIK_TRACE("coordSys::changeCoords02B")
+}
+
+void coordSys::changeCoordsA2B(const coordSys& csA, const vector3& coordsA, const coordSys& csB,
+                               vector3& coordsB) {
+    try {
+        vector3 coords0;
+        csA.changeCoordsA20(coordsA, coords0);
+        csB.changeCoords02B(coords0, coordsB);
+    }
+    DRAVIK_TRACE("coordSys::changeCoordsA2B")
+}
+
+// ---------------------------------------------------------------------------
+// Conversion of vector and tensor components
+//
+// The results are computed aside and stored last, so that a failure leaves
+// them as they were and a result that is also the components still works.
+
+void coordSys::changeCompsA20(const vector3& coordsA, const vector3& compsA,
+                              vector3& comps0) const {
+    try {
+        vector3 coords0, r;
+        matrix3 A, At;
+        changeCoordsA20(coordsA, coords0);
+        fillAandAt(coordsA, basicSystem(), coords0, A, At);
+        r.mult(A, compsA);
+        comps0 = r;
+    }
+    DRAVIK_TRACE("coordSys::changeCompsA20")
+}
+
+void coordSys::changeCompsA20(const vector3& coordsA, const matrix3& compsA,
+                              matrix3& comps0) const {
+    try {
+        vector3 coords0;
+        matrix3 A, At, r;
+        changeCoordsA20(coordsA, coords0);
+        fillAandAt(coordsA, basicSystem(), coords0, A, At);
+        r.mult(A, compsA, At);
+        comps0 = r;
+    }
+    DRAVIK_TRACE("coordSys::changeCompsA20")
+}
+
+void coordSys::changeComps02B(const vector3& coords0, const vector3& comps0,
+                              vector3& compsB) const {
+    try {
+        vector3 coordsB, r;
+        matrix3 A, At;
+        changeCoords02B(coords0, coordsB);
+        basicSystem().fillAandAt(coords0, *this, coordsB, A, At);
+        r.mult(A, comps0);
+        compsB = r;
+    }
+    DRAVIK_TRACE("coordSys::changeComps02B")
+}
+
+void coordSys::changeComps02B(const vector3& coords0, const matrix3& comps0,
+                              matrix3& compsB) const {
+    try {
+        vector3 coordsB;
+        matrix3 A, At, r;
+        changeCoords02B(coords0, coordsB);
+        basicSystem().fillAandAt(coords0, *this, coordsB, A, At);
+        r.mult(A, comps0, At);
+        compsB = r;
+    }
+    DRAVIK_TRACE("coordSys::changeComps02B")
+}
+
+void coordSys::changeCompsA2B(const coordSys& csA, const vector3& coordsA, const vector3& compsA,
+                              const coordSys& csB, vector3& compsB) {
+    try {
+        vector3 coordsB, r;
+        matrix3 A, At;
+        changeCoordsA2B(csA, coordsA, csB, coordsB);
+        csA.fillAandAt(coordsA, csB, coordsB, A, At);
+        r.mult(A, compsA);
+        compsB = r;
+    }
+    DRAVIK_TRACE("coordSys::changeCompsA2B")
+}
+
+void coordSys::changeCompsA2B(const coordSys& csA, const vector3& coordsA, const matrix3& compsA,
+                              const coordSys& csB, matrix3& compsB) {
+    try {
+        vector3 coordsB;
+        matrix3 A, At, r;
+        changeCoordsA2B(csA, coordsA, csB, coordsB);
+        csA.fillAandAt(coordsA, csB, coordsB, A, At);
+        r.mult(A, compsA, At);
+        compsB = r;
+    }
+    DRAVIK_TRACE("coordSys::changeCompsA2B")
+}
+
+// ---------------------------------------------------------------------------
+// Construction from origin and axes, and rotations
+
+void coordSys::initWithOViVj(const std::string& typeName, const dataBase& db, int rid,
+                             const vector3& origin, int i, const vector3& Vi, int j,
+                             const vector3& Vj) {
+    try {
+        if (i == j) DRAVIK_RAISE("coordSys::initWithOViVj", "i cannot be equal to j.");
+        if (i < 1 || i > 3) DRAVIK_RAISE("coordSys::initWithOViVj", "invalid value of i");
+        if (j < 1 || j > 3) DRAVIK_RAISE("coordSys::initWithOViVj", "invalid value of j");
+        if (typeName != "CORDC" && typeName != "CORDR" && typeName != "CORDS")
+            DRAVIK_RAISE("coordSys::initWithOViVj", "invalid coordSys type name.");
+
+        // e1, e3 x e1 and e3 make a right-handed frame with axis i along Vi
+        // and axis j on the side of Vj, in the plane of the two.
+        vector3 e1, e2, e3;
+        switch (10 * i + j) {
+        case 12:
+            e1 = Vi;
+            e3.mult(e1, Vj);
+            break;
+        case 23:
+            e2 = Vi;
+            e1.mult(e2, Vj);
+            e3.mult(e1, e2);
+            break;
+        case 31:
+            e3 = Vi;
+            e2.mult(e3, Vj);
+            e1.mult(e2, e3);
+            break;
+        case 21:
+            e2 = Vi;
+            e3.mult(Vj, e2);
+            e1.mult(e2, e3);
+            break;
+        case 32:
+            e3 = Vi;
+            e1.mult(Vj, e3);
+            break;
+        default:  // 13
+            e1 = Vi;
+            e2.mult(Vj, e1);
+            e3.mult(e1, e2);
+            break;
+        }
+
+        // Points B and C, in the reference system's coordinates, at the
+        // distance of the origin from the basic origin (1 near it).
+        const vector3 A = origin;
+        vector3 B, C;
+        if (rid == 0) {
+            e1.normalize(1.0f);
+            e3.normalize(1.0f);
+            float t = A.norm();
+            if (t < 0.01f) t = 1.0f;
+            pointAlong(A, t, e3, B);
+            pointAlong(A, t, e1, C);
+        } else {
+            const coordSys* ref = db.getCoordSys(rid);
+            const_cast<coordSys*>(ref)->buildWrt0(db, true);
+            vector3 A0;
+            ref->changeCoordsA20(A, A0);
+            float t = A0.norm();
+            if (t < 0.01f) t = 1.0f;
+            vector3 L[3];
+            ref->fillLocVectsWrt0(A, L[0], L[1], L[2]);
+            float b[3] = {0.0f, 0.0f, 0.0f};
+            float c[3] = {0.0f, 0.0f, 0.0f};
+            const float* f3 = e3.getComponents();
+            const float* f1 = e1.getComponents();
+            for (int k = 0; k < 3; ++k) {
+                const float tb = t * f3[k];
+                const float tc = t * f1[k];
+                const float* l = L[k].getComponents();
+                for (int m = 0; m < 3; ++m) {
+                    b[m] = b[m] + tb * l[m];
+                    c[m] = c[m] + tc * l[m];
+                }
+            }
+            vector3 B0, C0, offset;
+            offset.fillComponents(b);
+            B0.sum(A0, offset);
+            offset.fillComponents(c);
+            C0.sum(A0, offset);
+            ref->changeCoords02B(B0, B);
+            ref->changeCoords02B(C0, C);
+        }
+
+        // From here on the record changes; should the definition fail, the
+        // record gets its former content back.
+        std::int32_t* const oldWords = words;
+        const int oldNbrWords = nbrWords;
+        const int oldType = type;
+        const int oldId = id;
+        const bool oldWrt0defined = wrt0defined;
+        const vector3 oldO = O, oldV1 = V1, oldV2 = V2, oldV3 = V3;
+        words = nullptr;
+        nbrWords = 0;
+        try {
+            setToZero();
+            setType(typeName);
+            setRid(rid);
+            setPoint(0, A);
+            setPoint(1, B);
+            setPoint(2, C);
+            setWrt0defined(false);
+            buildWrt0(db, false);
+        } catch (...) {
+            delete[] words;
+            words = oldWords;
+            nbrWords = oldNbrWords;
+            type = oldType;
+            id = oldId;
+            wrt0defined = oldWrt0defined;
+            O = oldO;
+            V1 = oldV1;
+            V2 = oldV2;
+            V3 = oldV3;
+            throw;
+        }
+        delete[] oldWords;
+    }
+    DRAVIK_TRACE("coordSys::initWithOViVj")
+}
+
+void coordSys::rotateAroundLocOi(const dataBase& db, int i, float angle) {
+    try {
+        if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid type.");
+        buildWrt0(db, false);
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        vector3 newX, newZ, p, q;
+        switch (i) {
+        case 1:
+            newX = V1;
+            p.mult(V3, c);
+            q.mult(V2, s);
+            newZ.diff(p, q);
+            break;
+        case 2:
+            p.mult(V1, c);
+            q.mult(V3, s);
+            newX.diff(p, q);
+            p.mult(V3, c);
+            q.mult(V1, s);
+            newZ.sum(p, q);
+            break;
+        case 3:
+            p.mult(V1, c);
+            q.mult(V2, s);
+            newX.sum(p, q);
+            newZ = V3;
+            break;
+        default:
+            DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
+        }
+        float distA = O.norm();
+        if (distA < 0.01f) distA = 0.01f;
+        const vector3 A = O;
+        vector3 B, C;
+        pointAlong(A, distA, newZ, B);
+        pointAlong(A, distA, newX, C);
+        setRid(0);
+        setPoint(0, A);
+        setPoint(1, B);
+        setPoint(2, C);
+        buildWrt0(db, true);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
+}
+
+void coordSys::rotateAroundLocOx(const dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 1, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOx(...)")
+}
+
+void coordSys::rotateAroundLocOy(const dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 2, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOy(...)")
+}
+
+void coordSys::rotateAroundLocOz(const dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 3, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOz(...)")
+}
+
+void coordSys::rotateAroundOrigOv(const dataBase& db, const vector3& v, float angle) {
+    try {
+        if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid type.");
+        buildWrt0(db, false);
+        const float cosTheta = std::cos(angle);
+        const float sinTheta = std::sin(angle);
+        const float normV = v.norm();
+        if (normV == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
+        const float inv = 1.0f / normV;
+        vector3 NV;
+        NV.mult(v, inv);
+
+        // Rodrigues: a cos + (u x a) sin + u (u . a)(1 - cos).
+        const float minusSin = -sinTheta;
+        vector3 newV[2], tmpV1, tmpV2;
+        const vector3* axes[2] = {&V1, &V3};
+        for (int k = 0; k < 2; ++k) {
+            const vector3& Eia = *axes[k];
+            vector3& Eib = newV[k];
+            Eib.mult(Eia, cosTheta);
+            const float f = (1.0f - cosTheta) * algebra::scalMult(NV, Eia);
+            tmpV1.mult(NV, f);
+            Eib += tmpV1;
+            tmpV2.mult(Eia, NV);
+            tmpV1.mult(tmpV2, minusSin);
+            Eib += tmpV1;
+        }
+
+        float distA = O.norm();
+        if (distA < 0.01f) distA = 0.01f;
+        const vector3 A = O;
+        vector3 B, C;
+        pointAlong(A, distA, newV[1], B);
+        pointAlong(A, distA, newV[0], C);
+        setRid(0);
+        setPoint(0, A);
+        setPoint(1, B);
+        setPoint(2, C);
+        buildWrt0(db, true);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
+}
+
+} // namespace common
+} // namespace dravik

@@ -1,0 +1,167 @@
+#ifndef DRAVIK_COMMON_COORDSYS_COORDSYS_HPP
+#define DRAVIK_COMMON_COORDSYS_COORDSYS_HPP
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "COMMON/algebra/matrix3.hpp"
+#include "COMMON/algebra/vector3.hpp"
+
+namespace dravik {
+namespace common {
+
+class dataBase;
+
+// Solver-neutral coordinate system: a kind (1 cylindrical "CORDC",
+// 2 rectangular "CORDR", 3 spherical "CORDS", -1 unset "NONE"), an id, and a
+// solver-style definition held in 13 words of 32 bits:
+//   0 to 2   integers of the solver classes,
+//   3        the id of the reference system (RID),
+//   4 to 12  points A, B and C, as floats, in the reference system's
+//            coordinates (x, y, z / r, theta, z / r, theta, phi, degrees).
+// A is the origin, B lies on the positive third axis and C on the side of
+// the positive first axis.
+//
+// Once resolved (buildWrt0), the record also holds its origin O and unit
+// axes V1, V2, V3 with respect to the basic system (id 0), flagged by
+// wrt0defined. Changing the kind, the RID or the points leaves that cached
+// definition as it is: the writer clears the flag or rebuilds.
+//
+// The Nastran and Samcef coordinate systems derive from this class, add no
+// data and replace most of the virtual operations: every call that works on
+// another system (the reference system, a conversion partner) goes through
+// the virtual table. The operations are not reentrant: the library is used
+// from one thread at a time.
+class coordSys {
+public:
+    class csType;
+
+    coordSys();
+    coordSys(const coordSys& in);
+    virtual ~coordSys();
+    // Copies the data of in, then runs this record's own checkData.
+    coordSys& operator=(const coordSys& in);
+    // Copies the data of in without any check. The axes and origin are copied
+    // only when in holds them; otherwise this record keeps its own values.
+    void rawCopyData(const coordSys& in);
+
+    virtual bool checkData() const;
+    // -1 (unset) counts as a valid kind.
+    virtual bool validType() const;
+    virtual bool rectangularType() const;
+    virtual bool cylindricalType() const;
+    virtual bool sphericalType() const;
+
+    // Turns the axes by angle (radians) about the direction v, given in basic
+    // components, through the system's own origin. The system is redefined
+    // with respect to the basic system (RID 0).
+    virtual void rotateAroundOrigOv(const dataBase& db, const algebra::vector3& v, float angle);
+    // The same about the system's own axis i (1, 2 or 3).
+    virtual void rotateAroundLocOi(const dataBase& db, int i, float angle);
+    virtual void rotateAroundLocOx(const dataBase& db, float angle);
+    virtual void rotateAroundLocOy(const dataBase& db, float angle);
+    virtual void rotateAroundLocOz(const dataBase& db, float angle);
+
+    // Resolves the definition into O, V1, V2, V3, building the reference
+    // system stored in db first (and so the whole chain of references).
+    // Without the rebuild flag a resolved system is left as it is.
+    virtual void buildWrt0(const dataBase& db, bool rebuild);
+    // Point coordinates in this system to basic coordinates, and back.
+    virtual void changeCoordsA20(const algebra::vector3& coordsA, algebra::vector3& coords0) const;
+    virtual void changeCoords02B(const algebra::vector3& coords0, algebra::vector3& coordsB) const;
+    virtual void getDefinitionWrt0(algebra::vector3& origin, algebra::vector3& axis1,
+                                   algebra::vector3& axis2, algebra::vector3& axis3) const;
+    // The local unit base vectors at a point given in this system's
+    // coordinates, in basic components.
+    virtual void fillLocVectsWrt0(const algebra::vector3& coords, algebra::vector3& e1,
+                                  algebra::vector3& e2, algebra::vector3& e3) const;
+    // Header line, then one line per word: index, integer, characters, float.
+    virtual void write(std::ostream& os) const;
+
+    int getType() const { return type; }
+    void setType(int newType) { type = newType; }
+    // Accepts "CORDC", "CORDR" and "CORDS" only.
+    void setType(const std::string& typeName);
+    std::string getTypeName() const;
+    int getId() const { return id; }
+    void setId(int newId) { id = newId; }
+    int getNbrWords() const { return nbrWords; }
+    // Replaces the words by n new ones, left unset for the caller to write.
+    void setNbrWords(int n);
+    bool getWrt0defined() const { return wrt0defined; }
+    void setWrt0defined(bool defined) { wrt0defined = defined; }
+
+    // Back to the unset state; the cached origin and axes keep their values.
+    void clear();
+    // Makes the record the basic system, resolved.
+    void setToZero();
+
+    // Records compare by id alone.
+    bool operator<(const coordSys& other) const { return id < other.id; }
+    bool operator>(const coordSys& other) const { return id > other.id; }
+    bool operator<=(const coordSys& other) const { return id <= other.id; }
+    bool operator>=(const coordSys& other) const { return id >= other.id; }
+    bool operator==(const coordSys& other) const { return id == other.id; }
+    bool operator!=(const coordSys& other) const { return id != other.id; }
+
+    int getRid() const;
+    void setRid(int nbr);
+    // Point 0 (A), 1 (B) or 2 (C). The result is one process-wide vector that
+    // the next successful call overwrites: copy it before asking another.
+    const algebra::vector3& getPoint(int index) const;
+    void setPoint(int index, const algebra::vector3& coords);
+
+    // A turns components in this system's local base at coordsA into
+    // components in csB's local base at coordsB (the same point in csB's
+    // coordinates); At is its transpose. Both systems must be resolved.
+    void fillAandAt(const algebra::vector3& coordsA, const coordSys& csB,
+                    const algebra::vector3& coordsB, algebra::matrix3& A,
+                    algebra::matrix3& At) const;
+
+    static void changeCoordsA2B(const coordSys& csA, const algebra::vector3& coordsA,
+                                const coordSys& csB, algebra::vector3& coordsB);
+
+    // Components of a vector or of a (not necessarily symmetric) tensor given
+    // at a point, re-expressed in another local base at the same point. The
+    // systems must be resolved; the result is written last.
+    void changeCompsA20(const algebra::vector3& coordsA, const algebra::vector3& compsA,
+                        algebra::vector3& comps0) const;
+    void changeCompsA20(const algebra::vector3& coordsA, const algebra::matrix3& compsA,
+                        algebra::matrix3& comps0) const;
+    void changeComps02B(const algebra::vector3& coords0, const algebra::vector3& comps0,
+                        algebra::vector3& compsB) const;
+    void changeComps02B(const algebra::vector3& coords0, const algebra::matrix3& comps0,
+                        algebra::matrix3& compsB) const;
+    static void changeCompsA2B(const coordSys& csA, const algebra::vector3& coordsA,
+                               const algebra::vector3& compsA, const coordSys& csB,
+                               algebra::vector3& compsB);
+    static void changeCompsA2B(const coordSys& csA, const algebra::vector3& coordsA,
+                               const algebra::matrix3& compsA, const coordSys& csB,
+                               algebra::matrix3& compsB);
+
+    // Defines the system from an origin and the directions of its axes i and
+    // j (components along the reference system's local axes at the origin),
+    // then resolves it. The record takes id 0. On failure it is left as it was.
+    void initWithOViVj(const std::string& typeName, const dataBase& db, int rid,
+                       const algebra::vector3& origin, int i, const algebra::vector3& Vi, int j,
+                       const algebra::vector3& Vj);
+
+protected:
+    int type;
+    int id;
+    int nbrWords;
+    std::int32_t* words;
+    bool wrt0defined;
+    algebra::vector3 O;
+    algebra::vector3 V1;
+    algebra::vector3 V2;
+    algebra::vector3 V3;
+};
+
+} // namespace common
+} // namespace dravik
+
+#include "COMMON/coordSys/csType.hpp"
+
+#endif

@@ -1,0 +1,47 @@
+#include "COMMON/coordSys/csType.hpp"
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace common {
+
+std::map<std::string, int> coordSys::csType::mapNamesIds;
+
+std::string coordSys::csType::getNameFromId(int id) {
+    try {
+        switch (id) {
+        case -1:
+            return "NONE";
+        case 1:
+            return "CORDC";
+        case 2:
+            return "CORDR";
+        case 3:
+            return "CORDS";
+        default:
+            return std::string();
+        }
+    }
+    DRAVIK_TRACE("coordSys::csType::getNameFromId")
+}
+
+int coordSys::csType::getIdFromName(const std::string& name) {
+    // Cleared only once all four rows are in: a fill interrupted by a failed
+    // allocation is taken up again by the next call.
+    static bool firstHere = true;
+    try {
+        if (firstHere) {
+            mapNamesIds["NONE"] = -1;
+            mapNamesIds["CORDC"] = 1;
+            mapNamesIds["CORDR"] = 2;
+            mapNamesIds["CORDS"] = 3;
+            firstHere = false;
+        }
+        const auto it = mapNamesIds.find(name);
+        return it == mapNamesIds.end() ? -1 : it->second;
+    }
+    DRAVIK_TRACE("coordSys::csType::getIdFromName")
+}
+
+} // namespace common
+} // namespace dravik

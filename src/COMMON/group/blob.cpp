@@ -1,0 +1,148 @@
+#include <climits>
+#include <cstdint>
+#include <iostream>
+
+#include "COMMON/blob/blob.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/util/err.hpp"
+
+// Serialized block of a group, after the common 60-byte header:
+//   int32 version (1), int32 structure (1),
+//   int32 number of coordinate systems, nodes, elements and rigid elements,
+//   int32 N (name length),
+//   the ids of the four sets in that order, each set ascending, as int32,
+//   N bytes of name (no terminating NUL).
+
+namespace dravik {
+
+namespace {
+
+const char* const retrieveFunction = "group::retrieveFromBlob";
+const char* const saveFunction = "group::saveInBlob";
+
+// Bytes before the first id.
+const int fixedPartSize = 88;
+
+// The block size for the given numbers of ids and name bytes, computed
+// without wrapping around.
+std::int64_t sizeCalledFor(std::int64_t nbrIds, std::int64_t nameLength) {
+    return fixedPartSize + 4 * nbrIds + nameLength;
+}
+
+} // namespace
+
+int group::getBlobSize() const {
+    try {
+        const std::int64_t nbrIds = static_cast<std::int64_t>(coordinateSystems.size()) +
+                                    static_cast<std::int64_t>(nodes.size()) +
+                                    static_cast<std::int64_t>(elements.size()) +
+                                    static_cast<std::int64_t>(rbes.size());
+        const std::int64_t size = sizeCalledFor(nbrIds, static_cast<std::int64_t>(name.size()));
+        // The block's counts and its size are 32-bit numbers.
+        if (size > INT_MAX) DRAVIK_RAISE("group::getBlobSize", "group too large for a BLOB");
+        return static_cast<int>(size);
+    }
+    DRAVIK_TRACE("group::getBlobSize")
+}
+
+void group::fillBlob(std::vector<unsigned char>& block) const {
+    try {
+        const int bSize = getBlobSize();
+        block.resize(static_cast<std::size_t>(bSize));
+
+        blob::put_BLOB_header(block, blob::getClassID(*this), blob::getClassName(*this));
+        blob::filler f(block, blob::headerSize);
+        f.put(1);
+        f.put(1);
+        const idSet* const sets[4] = {&coordinateSystems, &nodes, &elements, &rbes};
+        for (const idSet* s : sets) f.put(static_cast<int>(s->size()));
+        const int nameLength = static_cast<int>(name.size());
+        f.put(nameLength);
+        for (const idSet* s : sets)
+            for (int id : *s) f.put(id);
+        // A NUL byte ends the name: the bytes after it are written as NULs.
+        f.put(std::string(name.c_str()), nameLength);
+
+        const std::size_t shift = f.position();
+        if (shift != static_cast<std::size_t>(bSize)) {
+            std::cout << "bSize = " << bSize << std::endl;
+            std::cout << "shift = " << shift << std::endl;
+            DRAVIK_RAISE(saveFunction, "bSize!=shift");
+        }
+    }
+    DRAVIK_TRACE("group::fillBlob")
+}
+
+void group::initFromBlob(const std::vector<unsigned char>& block) {
+    try {
+        const std::size_t bSize = block.size();
+        bool bSwap = false;
+        int classId = 0;
+        std::string className;
+        int version1, version2, version3;
+        blob::get_BLOB_Pelomarix_class_id(
+            block.data(), bSize > INT_MAX ? INT_MAX : static_cast<int>(bSize), bSwap, classId,
+            className, version1, version2, version3);
+        if (classId != blob::getClassID(*this) || className != blob::getClassName(*this) ||
+            bSize < 80)
+            DRAVIK_RAISE(retrieveFunction, "BLOB cannot correspond to Pelomarix.Group object");
+
+        blob::cursor c(block.data(), bSize, bSwap, blob::headerSize);
+        int version, structure;
+        c.read(version);
+        if (version != 1) {
+            std::cout << "version = " << version << std::endl;
+            DRAVIK_RAISE(retrieveFunction, "Maximum accepted version is 1");
+        }
+        c.read(structure);
+        if (structure != 1) DRAVIK_RAISE(retrieveFunction, "Maximum accepted structure is 1");
+        // The counts and the name length end at the first id.
+        if (bSize < static_cast<std::size_t>(fixedPartSize))
+            DRAVIK_RAISE(retrieveFunction, "BLOB cannot correspond to Pelomarix.Group object");
+
+        int counts[4];
+        for (int& n : counts) c.read(n);
+        int nameLength;
+        c.read(nameLength);
+        if (nameLength < 0) DRAVIK_RAISE(retrieveFunction, "negative name length in BLOB");
+        std::int64_t nbrIds = 0;
+        for (int n : counts) {
+            if (n < 0) DRAVIK_RAISE(retrieveFunction, "negative number of ids in BLOB");
+            nbrIds += n;
+        }
+        const std::int64_t shift = sizeCalledFor(nbrIds, nameLength);
+        if (static_cast<std::uint64_t>(shift) != bSize) {
+            std::cout << "bSize = " << bSize << std::endl;
+            std::cout << "shift = " << shift << std::endl;
+            DRAVIK_RAISE(retrieveFunction, "bSize!=shift");
+        }
+
+        // The block is read into a group of its own, which replaces the
+        // content of this one only once everything has been read.
+        group res;
+        idSet* const mine[4] = {&coordinateSystems, &nodes, &elements, &rbes};
+        idSet* const read[4] = {&res.coordinateSystems, &res.nodes, &res.elements, &res.rbes};
+        int id;
+        for (int i = 0; i < 4; ++i) {
+            idSet& s = *read[i];
+            // Ascending in a sound block: each id goes at the end.
+            for (int n = counts[i]; n > 0; --n) {
+                c.read(id);
+                s.insert(s.end(), id);
+            }
+        }
+        c.read(nameLength, res.name);
+
+        // Reading adds to the ids already held. Sets that only one side
+        // fills need no merge: they are taken or kept as they are.
+        for (int i = 0; i < 4; ++i)
+            if (!mine[i]->empty() && !read[i]->empty())
+                read[i]->insert(mine[i]->begin(), mine[i]->end());
+        for (int i = 0; i < 4; ++i)
+            if (!read[i]->empty()) mine[i]->swap(*read[i]);
+        name.swap(res.name);
+    }
+    DRAVIK_TRACE("group::initFromBlob")
+}
+
+} // namespace dravik

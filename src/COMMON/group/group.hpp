@@ -1,0 +1,99 @@
+#ifndef DRAVIK_COMMON_GROUP_GROUP_HPP
+#define DRAVIK_COMMON_GROUP_GROUP_HPP
+
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dravik {
+
+// A named selection of model entities: four ordered sets of ids, for
+// coordinate systems, nodes, elements and rigid elements (the "MPC" entities
+// of entity-list strings). A plain value: copies are deep, and no id is
+// checked against any model.
+class group {
+public:
+    typedef std::set<int> idSet;
+
+    group();
+    explicit group(const std::string& name);
+    group(const group& other);
+    // Emptying sets and text releases memory only, so the destructor cannot
+    // fail.
+    ~group() = default;
+    // Field by field, without roll-back when an allocation fails.
+    group& operator=(const group& other);
+
+    // Empties the name as well as the four sets (removeAllEntities keeps the
+    // name).
+    void clear();
+    std::string getName() const;
+    void setName(const std::string& name);
+
+    int getNbrCoordinateSystems() const { return static_cast<int>(coordinateSystems.size()); }
+    int getNbrNodes() const { return static_cast<int>(nodes.size()); }
+    int getNbrElements() const { return static_cast<int>(elements.size()); }
+    int getNbrRbes() const { return static_cast<int>(rbes.size()); }
+
+    // The sets themselves: they show later changes of the group.
+    const idSet& getCoordinateSystems() const { return coordinateSystems; }
+    const idSet& getNodes() const { return nodes; }
+    const idSet& getElements() const { return elements; }
+    const idSet& getRbes() const { return rbes; }
+
+    bool checkCoordinateSystemExists(int id) const { return coordinateSystems.count(id) != 0; }
+    bool checkNodeExists(int id) const { return nodes.count(id) != 0; }
+    bool checkElementExists(int id) const { return elements.count(id) != 0; }
+    bool checkRbeExists(int id) const { return rbes.count(id) != 0; }
+
+    // One line: group(name="...",nbr_coordinate_systems=..,nbr_nodes=..,
+    // nbr_elements=..,nbr_rbes=..), the name unescaped.
+    void write(std::ostream& os) const;
+
+    // Single-id insertion; an id already held is kept once. Ids usually come
+    // in ascending order, which makes an insertion constant time.
+    void addCoordSysEntity(int id);
+    void addNodeEntity(int id);
+    void addElementEntity(int id);
+    void addMpcEntity(int id);
+    void removeCoordSystems();
+    void removeNodes();
+    void removeElements();
+    void removeRbes();
+    // Empties the four sets and keeps the name.
+    void removeAllEntities();
+
+    // This group becomes the union, intersection, difference (a less b) or
+    // symmetric difference of a and b, set by set, with a's name. Whatever it
+    // held before is dropped; it may be one of the operands.
+    void merge(const group& a, const group& b);
+    void intersect(const group& a, const group& b);
+    void difference(const group& a, const group& b);
+    void exclOr(const group& a, const group& b);
+
+    // Serialized byte block: the common 60-byte header, then version,
+    // structure, the four set sizes, the name length, the ids of each set in
+    // ascending order and the name bytes.
+    int getBlobSize() const;
+    void fillBlob(std::vector<unsigned char>& block) const;
+    // Adds the ids of the block to the sets and takes its name. A block that
+    // fails a check leaves the group unchanged.
+    void initFromBlob(const std::vector<unsigned char>& block);
+
+private:
+    void swapContent(group& other) noexcept;
+    // Fills each set from the two operands' sets with the set algorithm op.
+    template <class Op>
+    void combine(const group& a, const group& b, Op op);
+
+    std::string name;
+    idSet coordinateSystems;
+    idSet nodes;
+    idSet elements;
+    idSet rbes;
+};
+
+} // namespace dravik
+
+#endif
