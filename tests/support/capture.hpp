@@ -36,6 +36,14 @@ private:
     std::streambuf* old;
 };
 
+// The text that x.write(os) prints.
+template <class T>
+std::string written(const T& x) {
+    std::ostringstream os;
+    x.write(os);
+    return os.str();
+}
+
 // Runs f, which must throw a dravik::err, and returns the record.
 template <class F>
 dravik::err expectErr(F&& f) {

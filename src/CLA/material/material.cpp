@@ -188,16 +188,20 @@ material& material::operator=(const material& in) {
     return *this;
 }
 
+void material::clearEntries() {
+    id = std::string();
+    type = 0;
+    moduli.clear();
+    CTEs.clear();
+    CMEs.clear();
+    thermalData.clear();
+    moistureData.clear();
+    clearAllowables();
+}
+
 void material::initialize() {
     try {
-        id = std::string();
-        type = 0;
-        moduli.clear();
-        CTEs.clear();
-        CMEs.clear();
-        thermalData.clear();
-        moistureData.clear();
-        clearAllowables();
+        clearEntries();
         compliance3D.initZero(6);
         alfa3D.initZero(6);
         beta3D.initZero(6);
@@ -222,14 +226,7 @@ void material::initialize() {
 
 void material::clear() {
     try {
-        id = std::string();
-        type = 0;
-        moduli.clear();
-        CTEs.clear();
-        CMEs.clear();
-        thermalData.clear();
-        moistureData.clear();
-        clearAllowables();
+        clearEntries();
         compliance3D.setSize(0);
         alfa3D.setSize(0);
         beta3D.setSize(0);

@@ -195,6 +195,10 @@ public:
                                  algebra::vectorN& sig, algebra::vectorN& epsSig) const;
 
 private:
+    // The part of initialize() and clear() that leaves the derived members
+    // alone: nil identifier, type NONE, no data, no allowables.
+    void clearEntries();
+
     idfier id;
     int type;
     std::map<std::string, float> moduli;

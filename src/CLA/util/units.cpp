@@ -30,7 +30,6 @@ constexpr unsigned int maskF = fieldMask(units::types::F);
 constexpr unsigned int maskTime = fieldMask(units::types::t);
 constexpr unsigned int maskTemp = fieldMask(units::types::T);
 constexpr unsigned int maskE = fieldMask(units::types::E);
-constexpr unsigned int maskW = fieldMask(units::types::W);
 
 // Unit names of each category, indexed by field value; index 0 is no unit.
 const char* const lengthNames[] = {nullptr, "micron", "mm", "cm", "m", "mil", "in", "ft"};
@@ -197,22 +196,28 @@ float units::getFactor(unsigned int type, const units& from, const units& to) {
 // The factors are floats; each formula is formed from them in double precision
 // and rounded once at the end.
 
+float units::timesFactor(float v, unsigned int type, const units& from, const units& to) {
+    if (agree(from.unitWord, to.unitWord, fieldMask(type))) return v;
+    const double f = getFactor(type, from, to);
+    return static_cast<float>(v * f);
+}
+
+float units::perFactor(float v, unsigned int type, const units& from, const units& to) {
+    if (agree(from.unitWord, to.unitWord, fieldMask(type))) return v;
+    const double f = getFactor(type, from, to);
+    return static_cast<float>(v / f);
+}
+
 float units::convertLength(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskL)) return v;
-    const double fL = getFactor(types::L, from, to);
-    return static_cast<float>(v * fL);
+    return timesFactor(v, types::L, from, to);
 }
 
 float units::convertMass(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskM)) return v;
-    const double fM = getFactor(types::M, from, to);
-    return static_cast<float>(v * fM);
+    return timesFactor(v, types::M, from, to);
 }
 
 float units::convertEnergy(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskE)) return v;
-    const double fE = getFactor(types::E, from, to);
-    return static_cast<float>(v * fE);
+    return timesFactor(v, types::E, from, to);
 }
 
 float units::convertPressure(float v, const units& from, const units& to) {
@@ -238,9 +243,7 @@ float units::convertShellMoment(float v, const units& from, const units& to) {
 }
 
 float units::convertShellCurvature(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskL)) return v;
-    const double fL = getFactor(types::L, from, to);
-    return static_cast<float>(v / fL);
+    return perFactor(v, types::L, from, to);
 }
 
 float units::convertDensity(float v, const units& from, const units& to) {
@@ -251,27 +254,19 @@ float units::convertDensity(float v, const units& from, const units& to) {
 }
 
 float units::convertCTE(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskTemp)) return v;
-    const double fT = getFactor(types::T, from, to);
-    return static_cast<float>(v / fT);
+    return perFactor(v, types::T, from, to);
 }
 
 float units::convertCME(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskW)) return v;
-    const double fW = getFactor(types::W, from, to);
-    return static_cast<float>(v / fW);
+    return perFactor(v, types::W, from, to);
 }
 
 float units::convertMoisture(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskW)) return v;
-    const double fW = getFactor(types::W, from, to);
-    return static_cast<float>(v * fW);
+    return timesFactor(v, types::W, from, to);
 }
 
 float units::convertRelativeTemperature(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskTemp)) return v;
-    const double fT = getFactor(types::T, from, to);
-    return static_cast<float>(v * fT);
+    return timesFactor(v, types::T, from, to);
 }
 
 float units::convertAbsoluteTemperature(float v, const units& from, const units& to) {

@@ -121,6 +121,12 @@ protected:
 
 private:
     static constexpr unsigned int defaultUnitWord = 0x01111124;
+
+    // The conversions of quantities that depend on a single category: v
+    // times, or divided by, the factor of that category (v itself when the
+    // two systems agree in it).
+    static float timesFactor(float v, unsigned int type, const units& from, const units& to);
+    static float perFactor(float v, unsigned int type, const units& from, const units& to);
 };
 
 } // namespace cla

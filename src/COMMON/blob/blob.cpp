@@ -1,6 +1,8 @@
 #include "COMMON/blob/blob.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <iostream>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -82,6 +84,37 @@ void blob::get_BLOB_Pelomarix_class_id(const unsigned char* block, int size,
         get_BLOB_value(block + 56, bSwapEndianness, version3);
     }
     DRAVIK_TRACE("blob::get_BLOB_Pelomarix_class_id(...)")
+}
+
+blob::cursor blob::openPayload(const std::vector<unsigned char>& block, int classId,
+                               const std::string& className, refusal refuse) {
+    const std::size_t bSize = block.size();
+    bool bSwap = false;
+    int blockClassId = 0;
+    std::string blockClassName;
+    int version1, version2, version3;
+    get_BLOB_Pelomarix_class_id(block.data(), bSize > INT_MAX ? INT_MAX : static_cast<int>(bSize),
+                                bSwap, blockClassId, blockClassName, version1, version2,
+                                version3);
+    if (blockClassId != classId || blockClassName != className || bSize < 80)
+        refuse("BLOB cannot correspond to " + className + " object");
+
+    cursor c(block.data(), bSize, bSwap, headerSize);
+    int version;
+    c.read(version);
+    if (version != 1) {
+        std::cout << "version = " << version << std::endl;
+        refuse("Maximum accepted version is 1");
+    }
+    return c;
+}
+
+void blob::checkEnd(std::size_t bSize, std::size_t shift, refusal refuse) {
+    if (shift != bSize) {
+        std::cout << "bSize = " << bSize << std::endl;
+        std::cout << "shift = " << shift << std::endl;
+        refuse("bSize!=shift");
+    }
 }
 
 void blob::put_BLOB_header(std::vector<unsigned char>& block, int classId,

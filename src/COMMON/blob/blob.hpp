@@ -118,6 +118,23 @@ public:
         bool swap;
     };
 
+    // Raises a failed check of the functions below from the caller's own
+    // file, with the caller's function text; it must not return.
+    typedef void (*refusal)(const std::string& message);
+
+    // The checks that open every payload reader: the header names the class
+    // (classId, className), the block holds at least 80 bytes and its version
+    // word is 1 (a wrong version is printed first). A block that fails is
+    // handed to refuse with the message; the errors of the header reading
+    // pass through as they are. Gives the position of the structure word.
+    static cursor openPayload(const std::vector<unsigned char>& block, int classId,
+                              const std::string& className, refusal refuse);
+    // The check that closes every payload writer and reader, and the size
+    // check of the group reader: the block size bSize must be the position
+    // shift that the payload reaches. Both are printed before refuse is
+    // called with "bSize!=shift".
+    static void checkEnd(std::size_t bSize, std::size_t shift, refusal refuse);
+
     // Writing position over a block whose size was set beforehand. Every write
     // is checked against the end of the block; a write that does not fit
     // raises and writes nothing.

@@ -1,6 +1,5 @@
 #include <climits>
 #include <cstdint>
-#include <iostream>
 
 #include "COMMON/blob/blob.hpp"
 #include "COMMON/group/group.hpp"
@@ -27,6 +26,12 @@ const int fixedPartSize = 88;
 // without wrapping around.
 std::int64_t sizeCalledFor(std::int64_t nbrIds, std::int64_t nameLength) {
     return fixedPartSize + 4 * nbrIds + nameLength;
+}
+
+// Failures of the checks shared with the other blocks, raised from here.
+[[noreturn]] void refuseSave(const std::string& message) { DRAVIK_RAISE(saveFunction, message); }
+[[noreturn]] void refuseRetrieve(const std::string& message) {
+    DRAVIK_RAISE(retrieveFunction, message);
 }
 
 } // namespace
@@ -63,12 +68,7 @@ void group::fillBlob(std::vector<unsigned char>& block) const {
         // A NUL byte ends the name: the bytes after it are written as NULs.
         f.put(std::string(name.c_str()), nameLength);
 
-        const std::size_t shift = f.position();
-        if (shift != static_cast<std::size_t>(bSize)) {
-            std::cout << "bSize = " << bSize << std::endl;
-            std::cout << "shift = " << shift << std::endl;
-            DRAVIK_RAISE(saveFunction, "bSize!=shift");
-        }
+        blob::checkEnd(static_cast<std::size_t>(bSize), f.position(), refuseSave);
     }
     DRAVIK_TRACE("group::fillBlob")
 }
@@ -76,24 +76,9 @@ void group::fillBlob(std::vector<unsigned char>& block) const {
 void group::initFromBlob(const std::vector<unsigned char>& block) {
     try {
         const std::size_t bSize = block.size();
-        bool bSwap = false;
-        int classId = 0;
-        std::string className;
-        int version1, version2, version3;
-        blob::get_BLOB_Pelomarix_class_id(
-            block.data(), bSize > INT_MAX ? INT_MAX : static_cast<int>(bSize), bSwap, classId,
-            className, version1, version2, version3);
-        if (classId != blob::getClassID(*this) || className != blob::getClassName(*this) ||
-            bSize < 80)
-            DRAVIK_RAISE(retrieveFunction, "BLOB cannot correspond to Pelomarix.Group object");
-
-        blob::cursor c(block.data(), bSize, bSwap, blob::headerSize);
-        int version, structure;
-        c.read(version);
-        if (version != 1) {
-            std::cout << "version = " << version << std::endl;
-            DRAVIK_RAISE(retrieveFunction, "Maximum accepted version is 1");
-        }
+        blob::cursor c = blob::openPayload(block, blob::getClassID(*this),
+                                           blob::getClassName(*this), refuseRetrieve);
+        int structure;
         c.read(structure);
         if (structure != 1) DRAVIK_RAISE(retrieveFunction, "Maximum accepted structure is 1");
         // The counts and the name length end at the first id.
@@ -110,12 +95,8 @@ void group::initFromBlob(const std::vector<unsigned char>& block) {
             if (n < 0) DRAVIK_RAISE(retrieveFunction, "negative number of ids in BLOB");
             nbrIds += n;
         }
-        const std::int64_t shift = sizeCalledFor(nbrIds, nameLength);
-        if (static_cast<std::uint64_t>(shift) != bSize) {
-            std::cout << "bSize = " << bSize << std::endl;
-            std::cout << "shift = " << shift << std::endl;
-            DRAVIK_RAISE(retrieveFunction, "bSize!=shift");
-        }
+        blob::checkEnd(bSize, static_cast<std::size_t>(sizeCalledFor(nbrIds, nameLength)),
+                       refuseRetrieve);
 
         // The block is read into a group of its own, which replaces the
         // content of this one only once everything has been read.

@@ -1,48 +1,8 @@
-#include <algorithm>
-#include <iterator>
-
 #include "COMMON/group/group.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/setAlgebra.hpp"
 
 namespace dravik {
-
-namespace {
-
-// The standard walks over two sorted sequences, as function objects.
-struct unionOf {
-    template <class In, class Out>
-    Out operator()(In a0, In a1, In b0, In b1, Out out) const {
-        return std::set_union(a0, a1, b0, b1, out);
-    }
-};
-struct intersectionOf {
-    template <class In, class Out>
-    Out operator()(In a0, In a1, In b0, In b1, Out out) const {
-        return std::set_intersection(a0, a1, b0, b1, out);
-    }
-};
-struct differenceOf {
-    template <class In, class Out>
-    Out operator()(In a0, In a1, In b0, In b1, Out out) const {
-        return std::set_difference(a0, a1, b0, b1, out);
-    }
-};
-struct symmetricDifferenceOf {
-    template <class In, class Out>
-    Out operator()(In a0, In a1, In b0, In b1, Out out) const {
-        return std::set_symmetric_difference(a0, a1, b0, b1, out);
-    }
-};
-
-// The ids arrive in ascending order: each is inserted at the end, which the
-// inserter gives as the hint, in constant time.
-template <class Op>
-void combineSets(group::idSet& out, const group::idSet& a, const group::idSet& b, Op op) {
-    out.clear();
-    op(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
-}
-
-} // namespace
 
 template <class Op>
 void group::combine(const group& a, const group& b, Op op) {
@@ -54,36 +14,36 @@ void group::combine(const group& a, const group& b, Op op) {
         return;
     }
     name = a.name;
-    combineSets(coordinateSystems, a.coordinateSystems, b.coordinateSystems, op);
-    combineSets(nodes, a.nodes, b.nodes, op);
-    combineSets(elements, a.elements, b.elements, op);
-    combineSets(rbes, a.rbes, b.rbes, op);
+    setAlgebra::combine(coordinateSystems, a.coordinateSystems, b.coordinateSystems, op);
+    setAlgebra::combine(nodes, a.nodes, b.nodes, op);
+    setAlgebra::combine(elements, a.elements, b.elements, op);
+    setAlgebra::combine(rbes, a.rbes, b.rbes, op);
 }
 
 void group::merge(const group& a, const group& b) {
     try {
-        combine(a, b, unionOf());
+        combine(a, b, setAlgebra::unionOf());
     }
     DRAVIK_TRACE("group::merge")
 }
 
 void group::intersect(const group& a, const group& b) {
     try {
-        combine(a, b, intersectionOf());
+        combine(a, b, setAlgebra::intersectionOf());
     }
     DRAVIK_TRACE("group::intersect")
 }
 
 void group::difference(const group& a, const group& b) {
     try {
-        combine(a, b, differenceOf());
+        combine(a, b, setAlgebra::differenceOf());
     }
     DRAVIK_TRACE("group::difference")
 }
 
 void group::exclOr(const group& a, const group& b) {
     try {
-        combine(a, b, symmetricDifferenceOf());
+        combine(a, b, setAlgebra::symmetricDifferenceOf());
     }
     DRAVIK_TRACE("group::exclOr")
 }

@@ -96,6 +96,12 @@ void require(const blob::cursor& c, std::size_t n) {
         DRAVIK_RAISE(retrieveFunction, "BLOB too short for the result it describes");
 }
 
+// Failures of the checks shared with the other blocks, raised from here.
+[[noreturn]] void refuseSave(const std::string& message) { DRAVIK_RAISE(saveFunction, message); }
+[[noreturn]] void refuseRetrieve(const std::string& message) {
+    DRAVIK_RAISE(retrieveFunction, message);
+}
+
 } // namespace
 
 int result::getBlobSize() const {
@@ -154,12 +160,7 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
             for (int i = 0; i < nbrVals; ++i) f.put(vals[i]);
         }
 
-        const std::size_t shift = f.position();
-        if (shift != static_cast<std::size_t>(bSize)) {
-            std::cout << "bSize = " << bSize << std::endl;
-            std::cout << "shift = " << shift << std::endl;
-            DRAVIK_RAISE(saveFunction, "bSize!=shift");
-        }
+        blob::checkEnd(static_cast<std::size_t>(bSize), f.position(), refuseSave);
     }
     DRAVIK_TRACE("result::fillBlob")
 }
@@ -167,24 +168,9 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
 void result::initFromBlob(const std::vector<unsigned char>& block) {
     try {
         const std::size_t bSize = block.size();
-        bool bSwap = false;
-        int classId = 0;
-        std::string className;
-        int version1, version2, version3;
-        blob::get_BLOB_Pelomarix_class_id(
-            block.data(), bSize > INT_MAX ? INT_MAX : static_cast<int>(bSize), bSwap, classId,
-            className, version1, version2, version3);
-        if (classId != blob::getClassID(*this) || className != blob::getClassName(*this) ||
-            bSize < 80)
-            DRAVIK_RAISE(retrieveFunction, "BLOB cannot correspond to Pelomarix.Result object");
-
-        blob::cursor c(block.data(), bSize, bSwap, blob::headerSize);
-        int version, structure;
-        c.read(version);
-        if (version != 1) {
-            std::cout << "version = " << version << std::endl;
-            DRAVIK_RAISE(retrieveFunction, "Maximum accepted version is 1");
-        }
+        blob::cursor c = blob::openPayload(block, blob::getClassID(*this),
+                                           blob::getClassName(*this), refuseRetrieve);
+        int structure;
         c.read(structure);
         if (structure != 1) {
             std::cout << "structure = " << structure << std::endl;
@@ -290,12 +276,7 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
             if (oneKey) c.skip(static_cast<std::size_t>(nbrEntries - 1) * width);
         }
 
-        const std::size_t shift = c.position();
-        if (shift != bSize) {
-            std::cout << "bSize = " << bSize << std::endl;
-            std::cout << "shift = " << shift << std::endl;
-            DRAVIK_RAISE(retrieveFunction, "bSize!=shift");
-        }
+        blob::checkEnd(bSize, c.position(), refuseRetrieve);
         swapContent(res);
     }
     DRAVIK_TRACE("result::initFromBlob")

@@ -1,6 +1,5 @@
 #include "COMMON/result/resKeyList.hpp"
 
-#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <utility>
@@ -8,6 +7,7 @@
 
 #include "COMMON/group/group.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/setAlgebra.hpp"
 
 namespace dravik {
 
@@ -112,36 +112,6 @@ void resKeyList::extractGroup(group& grp) const {
     DRAVIK_TRACE("resKeyList::extractGroup")
 }
 
-namespace {
-
-// The standard walks over two sorted sequences, as function objects.
-struct unionOf {
-    template <class In, class Out>
-    Out operator()(In a0, In a1, In b0, In b1, Out out) const {
-        return std::set_union(a0, a1, b0, b1, out);
-    }
-};
-struct intersectionOf {
-    template <class In, class Out>
-    Out operator()(In a0, In a1, In b0, In b1, Out out) const {
-        return std::set_intersection(a0, a1, b0, b1, out);
-    }
-};
-struct differenceOf {
-    template <class In, class Out>
-    Out operator()(In a0, In a1, In b0, In b1, Out out) const {
-        return std::set_difference(a0, a1, b0, b1, out);
-    }
-};
-struct symmetricDifferenceOf {
-    template <class In, class Out>
-    Out operator()(In a0, In a1, In b0, In b1, Out out) const {
-        return std::set_symmetric_difference(a0, a1, b0, b1, out);
-    }
-};
-
-} // namespace
-
 template <class Op>
 void resKeyList::combine(const resKeyList& a, const resKeyList& b, Op op) {
     if (this == &a || this == &b) {
@@ -151,38 +121,36 @@ void resKeyList::combine(const resKeyList& a, const resKeyList& b, Op op) {
         swapContent(res);
         return;
     }
+    // The old keys go before the name is copied, whatever that copy does.
     keys.clear();
     name = a.name;
-    // The keys arrive in ascending order: each is inserted at the end, which
-    // the inserter gives as the hint, in constant time.
-    op(a.keys.begin(), a.keys.end(), b.keys.begin(), b.keys.end(),
-       std::inserter(keys, keys.end()));
+    setAlgebra::combine(keys, a.keys, b.keys, op);
 }
 
 void resKeyList::merge(const resKeyList& a, const resKeyList& b) {
     try {
-        combine(a, b, unionOf());
+        combine(a, b, setAlgebra::unionOf());
     }
     DRAVIK_TRACE("resKeyList::merge")
 }
 
 void resKeyList::intersect(resKeyList& a, resKeyList& b) {
     try {
-        combine(a, b, intersectionOf());
+        combine(a, b, setAlgebra::intersectionOf());
     }
     DRAVIK_TRACE("resKeyList::intersect")
 }
 
 void resKeyList::difference(const resKeyList& a, const resKeyList& b) {
     try {
-        combine(a, b, differenceOf());
+        combine(a, b, setAlgebra::differenceOf());
     }
     DRAVIK_TRACE("resKeyList::difference")
 }
 
 void resKeyList::exclOr(const resKeyList& a, const resKeyList& b) {
     try {
-        combine(a, b, symmetricDifferenceOf());
+        combine(a, b, setAlgebra::symmetricDifferenceOf());
     }
     DRAVIK_TRACE("resKeyList::exclOr")
 }

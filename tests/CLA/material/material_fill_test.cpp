@@ -14,71 +14,37 @@ namespace {
 
 const std::string fillLocation = "CLA/material/fillFunctions.cpp:N";
 
-rows stiffness3D(const material& m) {
-    matrixN M;
-    m.fill3DStiffnessMatrix(M);
-    return rowsOf(M);
-}
-rows compliance3D(const material& m) {
-    matrixN M;
-    m.fill3DComplianceMatrix(M);
-    return rowsOf(M);
-}
-rows stiffness2D(const material& m) {
-    matrixN M;
-    m.fill2DStiffnessMatrix(M);
-    return rowsOf(M);
-}
-rows compliance2D(const material& m) {
-    matrixN M;
-    m.fill2DComplianceMatrix(M);
-    return rowsOf(M);
-}
-rows stiffnessOOPS(const material& m) {
-    matrixN M;
-    m.fillOOPSStiffnessMatrix(M);
-    return rowsOf(M);
-}
-rows complianceOOPS(const material& m) {
-    matrixN M;
-    m.fillOOPSComplianceMatrix(M);
-    return rowsOf(M);
-}
-rows lambdaT2D(const material& m) {
-    matrixN M;
-    m.fill2DLambdaTMatrix(M);
-    return rowsOf(M);
-}
-rows lambdaH2D(const material& m) {
-    matrixN M;
-    m.fill2DLambdaHMatrix(M);
-    return rowsOf(M);
-}
+rows stiffness3D(const material& m) { return filled(m, &material::fill3DStiffnessMatrix); }
+rows compliance3D(const material& m) { return filled(m, &material::fill3DComplianceMatrix); }
+rows stiffness2D(const material& m) { return filled(m, &material::fill2DStiffnessMatrix); }
+rows compliance2D(const material& m) { return filled(m, &material::fill2DComplianceMatrix); }
+rows stiffnessOOPS(const material& m) { return filled(m, &material::fillOOPSStiffnessMatrix); }
+rows complianceOOPS(const material& m) { return filled(m, &material::fillOOPSComplianceMatrix); }
+rows lambdaT2D(const material& m) { return filled(m, &material::fill2DLambdaTMatrix); }
+rows lambdaH2D(const material& m) { return filled(m, &material::fill2DLambdaHMatrix); }
 
 // The 6-component expansion vectors, read through a ply stress computation
 // on a copy whose stiffness and compliance are made the identity (a change
 // of type leaves the vectors as they are): with no strain and a unit change,
 // the stress is minus the vector, exactly.
-std::vector<float> alfa3D(material m) {
+using stressCalc = void (material::*)(float, float, const vectorN&, vectorN&, vectorN&) const;
+
+std::vector<float> unitStress(material m, stressCalc calc, int size, float deltaT,
+                              float deltaH) {
     m.setType(2);
     m.fillModuli(unitOrthoModuli());
     vectorN sig, epsSig;
-    m.calcStressTensor(-1.0f, 0.0f, vectorN(6), sig, epsSig);
+    (m.*calc)(deltaT, deltaH, vectorN(size), sig, epsSig);
     return valuesOf(sig);
 }
-std::vector<float> beta3D(material m) {
-    m.setType(2);
-    m.fillModuli(unitOrthoModuli());
-    vectorN sig, epsSig;
-    m.calcStressTensor(0.0f, -1.0f, vectorN(6), sig, epsSig);
-    return valuesOf(sig);
+std::vector<float> alfa3D(const material& m) {
+    return unitStress(m, &material::calcStressTensor, 6, -1.0f, 0.0f);
 }
-std::vector<float> alfa2D(material m) {
-    m.setType(2);
-    m.fillModuli(unitOrthoModuli());
-    vectorN sig, epsSig;
-    m.calcInPlaneStressTensor(-1.0f, 0.0f, vectorN(3), sig, epsSig);
-    return valuesOf(sig);
+std::vector<float> beta3D(const material& m) {
+    return unitStress(m, &material::calcStressTensor, 6, 0.0f, -1.0f);
+}
+std::vector<float> alfa2D(const material& m) {
+    return unitStress(m, &material::calcInPlaneStressTensor, 3, -1.0f, 0.0f);
 }
 
 std::vector<float> oops(const material& m, bool beta) {
@@ -94,18 +60,6 @@ rows diag(const std::vector<float>& d) {
     rows r(d.size(), std::vector<float>(d.size(), 0.0f));
     for (std::size_t i = 0; i < d.size(); ++i) r[i][i] = d[i];
     return r;
-}
-
-rows product(const rows& a, const rows& b) {
-    const std::size_t n = a.size();
-    rows out(n, std::vector<float>(n, 0.0f));
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t k = 0; k < n; ++k) {
-            double sum = 0.0;
-            for (std::size_t j = 0; j < n; ++j) sum += double(a[i][j]) * b[j][k];
-            out[i][k] = float(sum);
-        }
-    return out;
 }
 
 std::vector<std::string> refusal(const std::string& insert, const std::string& message) {

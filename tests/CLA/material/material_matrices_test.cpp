@@ -38,18 +38,6 @@ std::vector<float> at(const material& m, vectorFill fill, float theta) {
     return valuesOf(v);
 }
 
-rows product(const rows& a, const rows& b) {
-    const std::size_t n = a.size();
-    rows out(n, std::vector<float>(n, 0.0f));
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t k = 0; k < n; ++k) {
-            double s = 0.0;
-            for (std::size_t j = 0; j < n; ++j) s += double(a[i][j]) * b[j][k];
-            out[i][k] = float(s);
-        }
-    return out;
-}
-
 std::vector<float> product(const rows& a, const std::vector<float>& x) {
     std::vector<float> out(a.size(), 0.0f);
     for (std::size_t i = 0; i < a.size(); ++i) {

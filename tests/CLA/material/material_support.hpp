@@ -45,6 +45,36 @@ inline std::vector<float> valuesOf(const dravik::algebra::vectorN& v) {
     return std::vector<float>(v.getComponents(), v.getComponents() + v.getSize());
 }
 
+// What a fill operation without angle writes (fill3DStiffnessMatrix,
+// fill2DalfaVector, ...), as rows or values.
+inline rows filled(const dravik::cla::material& m,
+                   void (dravik::cla::material::*fill)(dravik::algebra::matrixN&) const) {
+    dravik::algebra::matrixN M;
+    (m.*fill)(M);
+    return rowsOf(M);
+}
+
+inline std::vector<float> filled(const dravik::cla::material& m,
+                                 void (dravik::cla::material::*fill)(dravik::algebra::vectorN&)
+                                     const) {
+    dravik::algebra::vectorN v;
+    (m.*fill)(v);
+    return valuesOf(v);
+}
+
+// Matrix product in double precision, rounded once per element.
+inline rows product(const rows& a, const rows& b) {
+    const std::size_t n = a.size();
+    rows out(n, std::vector<float>(n, 0.0f));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = 0; k < n; ++k) {
+            double s = 0.0;
+            for (std::size_t j = 0; j < n; ++j) s += double(a[i][j]) * b[j][k];
+            out[i][k] = float(s);
+        }
+    return out;
+}
+
 inline dravik::algebra::vectorN vectorOf(const std::vector<float>& values) {
     dravik::algebra::vectorN v(static_cast<int>(values.size()));
     for (std::size_t i = 0; i < values.size(); ++i) v.getComponents()[i] = values[i];

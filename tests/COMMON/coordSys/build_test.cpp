@@ -11,12 +11,6 @@
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/coordSys/coordSys_support.hpp"
 
-using dravik::err;
-using dravik::algebra::matrix3;
-using dravik::algebra::vector3;
-using dravik::common::coordSys;
-using Lines = std::vector<std::string>;
-
 namespace {
 
 // The failure listing a build prints for a system before passing on.

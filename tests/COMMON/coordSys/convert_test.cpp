@@ -12,12 +12,6 @@
 #include "COMMON/coordSys/coordSys_support.hpp"
 #include "support/alloc_failure.hpp"
 
-using dravik::err;
-using dravik::algebra::matrix3;
-using dravik::algebra::vector3;
-using dravik::common::coordSys;
-using Lines = std::vector<std::string>;
-
 namespace {
 
 const vector3 X = vec(1, 0, 0), Y = vec(0, 1, 0), Z = vec(0, 0, 1);

@@ -170,6 +170,12 @@ inline std::vector<std::string> traced(const std::string& function) {
 
 } // namespace testing_support
 
+// The tests of this directory use these names unqualified.
+using dravik::err;
+using dravik::algebra::matrix3;
+using dravik::algebra::vector3;
+using dravik::common::coordSys;
+using Lines = std::vector<std::string>;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
 using testing_support::withoutLineNumbers;

@@ -12,11 +12,6 @@
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/coordSys/coordSys_support.hpp"
 
-using dravik::err;
-using dravik::algebra::vector3;
-using dravik::common::coordSys;
-using Lines = std::vector<std::string>;
-
 namespace {
 
 coordSys withWords(int type, int n) {

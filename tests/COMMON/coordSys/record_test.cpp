@@ -15,10 +15,6 @@
 #include "COMMON/coordSys/csType.hpp"
 #include "support/alloc_failure.hpp"
 
-using dravik::err;
-using dravik::common::coordSys;
-using Lines = std::vector<std::string>;
-
 namespace {
 
 const std::vector<std::int32_t> basicWords = {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,14 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/group/group.hpp"
+#include "COMMON/group/group_support.hpp"
 #include "support/alloc_failure.hpp"
+#include "support/blob_bytes.hpp"
 #include "support/capture.hpp"
 
 using dravik::group;
+using testing_support::bytes;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
+using testing_support::intAt;
 using testing_support::operator+;
 using testing_support::raisedLines;
+using testing_support::setIntAt;
 using testing_support::tracedLines;
 using testing_support::withoutLineNumbers;
 using block = std::vector<unsigned char>;
@@ -26,35 +30,11 @@ using lines = std::vector<std::string>;
 
 namespace {
 
-// Bytes of a block in the machine's own byte order.
-struct bytes {
-    block b;
-    bytes& i32(int v) { return raw(&v, 4); }
-    bytes& text(const std::string& s) { return raw(s.data(), s.size()); }
-    bytes& zeros(std::size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    bytes& raw(const void* p, std::size_t n) {
-        const unsigned char* c = static_cast<const unsigned char*>(p);
-        b.insert(b.end(), c, c + n);
-        return *this;
-    }
-};
-
 bytes header() {
     bytes x;
     x.i32(1).i32(10001).text("Pelomarix.Group").zeros(25).i32(4).i32(1).i32(2);
     return x;
 }
-
-int intAt(const block& b, std::size_t pos) {
-    int v;
-    std::memcpy(&v, b.data() + pos, 4);
-    return v;
-}
-
-void setIntAt(block& b, std::size_t pos, int v) { std::memcpy(b.data() + pos, &v, 4); }
 
 // The block as a machine of the other byte order writes it: every 32-bit
 // field reversed, the class name and the group name as they stand.
@@ -71,22 +51,6 @@ block reversed(block b) {
     }
     for (std::size_t i = 0; i < nbrIds; ++i) swap4(88 + 4 * i);
     return b;
-}
-
-std::vector<ids> setsOf(const group& g) {
-    return {ids(g.getCoordinateSystems().begin(), g.getCoordinateSystems().end()),
-            ids(g.getNodes().begin(), g.getNodes().end()),
-            ids(g.getElements().begin(), g.getElements().end()),
-            ids(g.getRbes().begin(), g.getRbes().end())};
-}
-
-group make(const std::string& name, const std::vector<ids>& sets) {
-    group g(name);
-    for (int id : sets[0]) g.addCoordSysEntity(id);
-    for (int id : sets[1]) g.addNodeEntity(id);
-    for (int id : sets[2]) g.addElementEntity(id);
-    for (int id : sets[3]) g.addMpcEntity(id);
-    return g;
 }
 
 block blobOf(const group& g) {

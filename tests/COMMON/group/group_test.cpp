@@ -1,13 +1,13 @@
 // The group record, its single-id edits and its set algebra.
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "COMMON/group/group.hpp"
+#include "COMMON/group/group_support.hpp"
 #include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
@@ -16,36 +16,10 @@ using testing_support::AllocationFailureScope;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
 using testing_support::withoutLineNumbers;
+using testing_support::written;
 using testing_support::operator+;
 using ids = std::vector<int>;
 using lines = std::vector<std::string>;
-
-namespace {
-
-// The four sets in the order coordinate systems, nodes, elements, rbes.
-std::vector<ids> setsOf(const group& g) {
-    return {ids(g.getCoordinateSystems().begin(), g.getCoordinateSystems().end()),
-            ids(g.getNodes().begin(), g.getNodes().end()),
-            ids(g.getElements().begin(), g.getElements().end()),
-            ids(g.getRbes().begin(), g.getRbes().end())};
-}
-
-group make(const std::string& name, const std::vector<ids>& sets) {
-    group g(name);
-    for (int id : sets[0]) g.addCoordSysEntity(id);
-    for (int id : sets[1]) g.addNodeEntity(id);
-    for (int id : sets[2]) g.addElementEntity(id);
-    for (int id : sets[3]) g.addMpcEntity(id);
-    return g;
-}
-
-std::string listing(const group& g) {
-    std::ostringstream os;
-    g.write(os);
-    return os.str();
-}
-
-} // namespace
 
 TEST(Group, DefaultGroupAndListing) {
     const group g;
@@ -57,11 +31,11 @@ TEST(Group, DefaultGroupAndListing) {
         EXPECT_FALSE(g.checkElementExists(id));
         EXPECT_FALSE(g.checkRbeExists(id));
     }
-    EXPECT_EQ(listing(g),
+    EXPECT_EQ(written(g),
               "group(name=\"\",nbr_coordinate_systems=0,nbr_nodes=0,nbr_elements=0,nbr_rbes=0)\n");
 
     const group named = make("a \"b\",\nc", {{1}, {1, 2}, {1, 2, 3}, {4, 5, 6, 7}});
-    EXPECT_EQ(listing(named), "group(name=\"a \"b\",\nc\",nbr_coordinate_systems=1,nbr_nodes=2,"
+    EXPECT_EQ(written(named), "group(name=\"a \"b\",\nc\",nbr_coordinate_systems=1,nbr_nodes=2,"
                               "nbr_elements=3,nbr_rbes=4)\n");
     EXPECT_EQ(group("").getName(), "");
 }

@@ -10,16 +10,11 @@
 #include "support/capture.hpp"
 
 using key = dravik::result::key;
+using testing_support::written;
 
 namespace {
 
 using lines = std::vector<std::string>;
-
-std::string written(const key& k) {
-    std::ostringstream os;
-    k.write(os);
-    return os.str();
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "COMMON/result/result.hpp"
 #include "COMMON/result/result_support.hpp"
+#include "support/blob_bytes.hpp"
 #include "support/capture.hpp"
 
 using dravik::result;
@@ -18,29 +19,11 @@ using key = dravik::result::key;
 using values = dravik::result::values;
 using lines = std::vector<std::string>;
 using block = std::vector<unsigned char>;
+using testing_support::bytes;
+using testing_support::intAt;
+using testing_support::setIntAt;
 
 namespace {
-
-// Bytes of a block in the machine's own byte order.
-struct bytes {
-    block b;
-    bytes& i32(int v) { return raw(&v, 4); }
-    bytes& f32(float v) { return raw(&v, 4); }
-    bytes& byte(int v) {
-        b.push_back(static_cast<unsigned char>(v));
-        return *this;
-    }
-    bytes& text(const std::string& s) { return raw(s.data(), s.size()); }
-    bytes& zeros(std::size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    bytes& raw(const void* p, std::size_t n) {
-        const unsigned char* c = static_cast<const unsigned char*>(p);
-        b.insert(b.end(), c, c + n);
-        return *this;
-    }
-};
 
 // Header, version, structure and general data up to the name included.
 bytes head(int tensorOrder, int format, int id0, int id1, float r0, float r1,
@@ -63,14 +46,6 @@ result general(const std::string& name) {
     r.setRealId(1, -0.25f);
     return r;
 }
-
-int intAt(const block& b, std::size_t pos) {
-    int v;
-    std::memcpy(&v, b.data() + pos, 4);
-    return v;
-}
-
-void setIntAt(block& b, std::size_t pos, int v) { std::memcpy(b.data() + pos, &v, 4); }
 
 // The block as a machine of the other byte order writes it: every 32-bit
 // field reversed, bytes and texts as they stand.

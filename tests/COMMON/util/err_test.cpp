@@ -11,14 +11,9 @@
 using dravik::err;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
+using testing_support::written;
 
 namespace {
-
-std::string written(const err& e) {
-    std::ostringstream os;
-    e.write(os);
-    return os.str();
-}
 
 // Three tracing functions, the innermost of which raises; the lines of each
 // site are remembered so that the printed cascade can be checked exactly.

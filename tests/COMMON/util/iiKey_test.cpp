@@ -14,6 +14,7 @@ using dravik::iiKey;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
 using testing_support::withoutLineNumbers;
+using testing_support::written;
 
 namespace {
 
@@ -21,12 +22,6 @@ iiKey key(int a, int b) {
     iiKey k;
     k.init(a, b);
     return k;
-}
-
-std::string text(const iiKey& k) {
-    std::ostringstream os;
-    k.write(os);
-    return os.str();
 }
 
 // A stream buffer that refuses every byte.
@@ -38,23 +33,23 @@ struct FailingBuf : std::streambuf {
 
 TEST(IiKey, StateAndText) {
     iiKey k;
-    EXPECT_EQ(text(k), "iiKey(-1,-1)");
+    EXPECT_EQ(written(k), "iiKey(-1,-1)");
     k.init(3, -7);
     EXPECT_EQ(k.getIndex1(), 3);
     EXPECT_EQ(k.getIndex2(), -7);
-    EXPECT_EQ(text(k), "iiKey(3,-7)");
+    EXPECT_EQ(written(k), "iiKey(3,-7)");
     k.setIndex2(12);
     EXPECT_EQ(k.getIndex1(), 3);
-    EXPECT_EQ(text(k), "iiKey(3,12)");
+    EXPECT_EQ(written(k), "iiKey(3,12)");
     k.setIndex1(INT_MIN);
-    EXPECT_EQ(text(k), "iiKey(-2147483648,12)");
+    EXPECT_EQ(written(k), "iiKey(-2147483648,12)");
     iiKey copy(k), assigned;
     assigned = k;
     EXPECT_TRUE(copy == k);
     EXPECT_TRUE(assigned == k);
     k.init();
-    EXPECT_EQ(text(k), "iiKey(-1,-1)");
-    EXPECT_EQ(text(copy), "iiKey(-2147483648,12)");
+    EXPECT_EQ(written(k), "iiKey(-1,-1)");
+    EXPECT_EQ(written(copy), "iiKey(-2147483648,12)");
 
     // The stream's own integer format is used and nothing is flushed or added.
     std::ostringstream os;
@@ -72,7 +67,7 @@ TEST(IiKey, OrderingIsLexicographicOverTheSignedRange) {
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         for (std::size_t j = 0; j < sorted.size(); ++j) {
             const iiKey &a = sorted[i], &b = sorted[j];
-            SCOPED_TRACE(text(a) + " vs " + text(b));
+            SCOPED_TRACE(written(a) + " vs " + written(b));
             EXPECT_EQ(a < b, i < j);
             EXPECT_EQ(a > b, i > j);
             EXPECT_EQ(a == b, i == j);
@@ -89,7 +84,7 @@ TEST(IiKey, KeysOfAnOrderedMap) {
     m[key(1, 2)] = 2;
     m[key(1, 2)] = 3;
     ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(text(m.begin()->first), "iiKey(1,2)");
+    EXPECT_EQ(written(m.begin()->first), "iiKey(1,2)");
     EXPECT_EQ(m.begin()->second, 3);
 }
 

@@ -1,7 +1,6 @@
 #include <cmath>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +14,9 @@ using dravik::lcInfo;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
 using testing_support::withoutLineNumbers;
+using testing_support::written;
 
 namespace {
-
-std::string line(const lcInfo& l) {
-    std::ostringstream os;
-    l.write(os);
-    return os.str();
-}
 
 struct FailingBuf : std::streambuf {
     int overflow(int) override { return traits_type::eof(); }
@@ -34,7 +28,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(LcInfo, DefaultFullCopyAndClear) {
     lcInfo d;
-    EXPECT_EQ(line(d), "   lcInfo(,,,-1,-1,-1,-1)\n");
+    EXPECT_EQ(written(d), "   lcInfo(,,,-1,-1,-1,-1)\n");
 
     lcInfo full("SUBCASE 1", "LOAD(3)", "a,b", 7, -2, 0.5f, 1.0e-7f);
     EXPECT_EQ(full.getStrId1(), "SUBCASE 1");
@@ -45,13 +39,13 @@ TEST(LcInfo, DefaultFullCopyAndClear) {
     EXPECT_EQ(full.getRealId1(), 0.5f);
     EXPECT_EQ(full.getRealId2(), 1.0e-7f);
     // Texts go out unchanged, commas and parentheses included.
-    EXPECT_EQ(line(full), "   lcInfo(SUBCASE 1,LOAD(3),a,b,7,-2,0.5,1e-07)\n");
+    EXPECT_EQ(written(full), "   lcInfo(SUBCASE 1,LOAD(3),a,b,7,-2,0.5,1e-07)\n");
 
     lcInfo copy(full), assigned;
     assigned = full;
     assigned = assigned;
-    EXPECT_EQ(line(copy), line(full));
-    EXPECT_EQ(line(assigned), line(full));
+    EXPECT_EQ(written(copy), written(full));
+    EXPECT_EQ(written(assigned), written(full));
 
     // Each setter changes its own field only.
     lcInfo s;
@@ -62,13 +56,13 @@ TEST(LcInfo, DefaultFullCopyAndClear) {
     s.setIntId2(2);
     s.setRealId1(3.0f);
     s.setRealId2(4.25f);
-    EXPECT_EQ(line(s), "   lcInfo(p,q,r,1,2,3,4.25)\n");
+    EXPECT_EQ(written(s), "   lcInfo(p,q,r,1,2,3,4.25)\n");
 
     full.clear();
-    EXPECT_EQ(line(full), line(d));
+    EXPECT_EQ(written(full), written(d));
     EXPECT_FALSE(full < d);
     EXPECT_FALSE(d < full);
-    EXPECT_EQ(line(copy), "   lcInfo(SUBCASE 1,LOAD(3),a,b,7,-2,0.5,1e-07)\n");
+    EXPECT_EQ(written(copy), "   lcInfo(SUBCASE 1,LOAD(3),a,b,7,-2,0.5,1e-07)\n");
 }
 
 TEST(LcInfo, OrderingFieldByField) {
