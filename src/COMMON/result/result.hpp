@@ -1,14 +1,22 @@
 #ifndef DRAVIK_COMMON_RESULT_RESULT_HPP
 #define DRAVIK_COMMON_RESULT_RESULT_HPP
 
+#include <complex>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace dravik {
 
+class group;
 class resKeyList;
+
+namespace algebra {
+class matrix3;
+class vector3;
+} // namespace algebra
 
 // A named result: tensor order, format, identifiers and the ordered map from
 // keys (element, node, layer, sub-layer) to value records.
@@ -90,6 +98,168 @@ public:
     void fillBlob(std::vector<unsigned char>& block) const;
     // On failure the result is left as it was.
     void initFromBlob(const std::vector<unsigned char>& block);
+
+    // Extraction and complex results.
+    //
+    // The extractions only read this result. Their output object is replaced
+    // by the selection (an output result takes this result's tensor order and
+    // format, and keeps an empty name); a failing check leaves it as it was.
+    //
+    // method: "Elements", "ElemCenters", "ElemCorners", "Nodes", "NodesOnly"
+    // or "ElemNodes". An empty layer or sub-layer set means no filter.
+    void extractOnEntities(const std::string& method, const group& grp,
+                           const std::set<int>& layers, const std::set<char>& subLayers,
+                           result& out) const;
+    void extractOnEntities(const std::string& method, const group& grp,
+                           const std::set<std::string>& layers,
+                           const std::set<std::string>& subLayers, result& out) const;
+    // The two walks behind extractOnEntities (iMethod 1 to 6 in the order of
+    // the keywords above): by the keys of this result, or by the entities of
+    // the group. They add to out without clearing it; a key already in out
+    // keeps its record.
+    void extractOnEntitiesA(int iMethod, const group& grp, const std::set<int>& layers,
+                            const std::set<char>& subLayers, result& out) const;
+    void extractOnEntitiesB(int iMethod, const group& grp, const std::set<int>& layers,
+                            const std::set<char>& subLayers, result& out) const;
+    // Element and node ids above 0 of the keys.
+    void extractGroup(group& grp) const;
+    void extractRkl(resKeyList& rkl) const;
+    // The entries whose keys the key source holds (only its keys are read).
+    void extractOnKeys(const result& keys, result& out) const;
+    void extractOnKeys(const resKeyList& keys, result& out) const;
+    // Layer group ids in the filter ("All Plies"...) stand for their layers.
+    void extractOnLayers(const std::set<int>& layers, result& out) const;
+    void extractOnLayers(const std::set<std::string>& layers, result& out) const;
+    void extractOnSubLayers(const std::set<char>& subLayers, result& out) const;
+    void extractOnSubLayers(const std::set<std::string>& subLayers, result& out) const;
+    // The distinct layer ids other than -999, sub-layer ids other than 0.
+    void extractLayers(std::set<int>& layers) const;
+    void extractSubLayers(std::set<char>& subLayers) const;
+    // Real scalar results only. The first entry in key order wins a tie.
+    void extractMax(resKeyList& rkl) const;
+    void extractMin(resKeyList& rkl) const;
+    void extractMax(result& out) const;
+    void extractMin(result& out) const;
+    void extractLargestValues(unsigned int nbrVals, resKeyList& rkl) const;
+    void extractLargestValues(unsigned int nbrVals, group& grp) const;
+    void extractLargestValues(unsigned int nbrVals, result& out) const;
+    void extractSmallestValues(unsigned int nbrVals, resKeyList& rkl) const;
+    void extractSmallestValues(unsigned int nbrVals, group& grp) const;
+    void extractSmallestValues(unsigned int nbrVals, result& out) const;
+    // method: "below" (the lower bound), "above" (the upper bound),
+    // "between" or "outside" (both); every comparison is strict.
+    void extractRange(std::string method, double lowerBound, double upperBound,
+                      group& grp) const;
+    void extractRange(std::string method, double lowerBound, double upperBound,
+                      resKeyList& rkl) const;
+    void extractRange(std::string method, double lowerBound, double upperBound,
+                      result& out) const;
+
+    // Complex forms (format 2 real/imaginary, 3 magnitude/phase, phases in
+    // degrees). The forms with a source argument replace this result by their
+    // outcome; the source may be this result itself. A failure leaves this
+    // result as it was.
+    void conjugate();
+    void set2MP();
+    void set2RI();
+    void conjugate(const result& src);
+    void set2MP(const result& src);
+    void set2RI(const result& src);
+    // A real operand first becomes real/imaginary with zero imaginary parts.
+    void set2Product(const std::complex<float>& z, const result& src);
+    void multiplyBy(const std::complex<float>& z);
+    // Product by cos(angle) + i sin(angle), angle in degrees.
+    void rotateBy(const result& src, float angle);
+    void rotateBy(float angle);
+    // Real results (format 1) made of one part of src.
+    void set2Rof(const result& src);
+    void set2Iof(const result& src);
+    void set2Mof(const result& src);
+    void set2Pof(const result& src);
+    void set2Rof(const result& src, float angle);
+    void set2Iof(const result& src, float angle);
+    // newFormat 2 or 3; the values are not converted between the forms.
+    void assembleComplex(int newFormat, const result& RorM, const result& IorP);
+    void assembleComplexR0(int newFormat, const result& RorM);
+    void assembleComplex0I(int newFormat, const result& IorP);
+    // Sum of the listed results times complex factors. This result keeps its
+    // name, unless there is nothing to combine: it is then cleared.
+    void setToCombili(const std::vector<std::complex<float>>& factors,
+                      const std::vector<const result*>& results);
+
+    // Derivation and manipulation.
+    //
+    // The derivations only read this result (and a second operand); they
+    // refill out, which must be another object than every operand. Keywords
+    // are matched exactly. The manipulations change this result.
+    //
+    // index: 0 for a scalar, 0 to 2 (X, Y, Z) for a vector, 0 to 5 (XX, YY,
+    // ZZ, XY, YZ, ZX) for a tensor.
+    void extractComponent(int index, result& out) const;
+    void deriveScalToScal(const std::string& method, result& out) const;
+    void deriveTensorToOneScal(const std::string& method, result& out) const;
+    void deriveTensorToTwoScals(const std::string& method, result& out1, result& out2) const;
+    void deriveTensorToThreeScals(const std::string& method, result& out1, result& out2,
+                                  result& out3) const;
+    void deriveVectorToOneScal(const std::string& method, result& out) const;
+    void deriveVectorToVector(const std::string& method, result& out) const;
+    // This result is the first operand, argRes2 the second.
+    void deriveDyadic(const std::string& method, const result& argRes2, result& out) const;
+    // bInv true: the number is the first operand, the values the second.
+    void deriveDyadic(const std::string& method, float arg, result& out, bool bInv) const;
+    // This result becomes the sum of coefs[i] times *results[i], key by key; it
+    // may itself be one of the operands. On failure it is left as it was.
+    void setToCombili(const std::vector<float>& coefs, const std::vector<const result*>& results);
+    void setOneComponentValue(int index, float value);
+    void setSomeComponentsToZero(std::vector<bool>& flags);
+    void removeLayers(const std::set<int>& layers);
+    void removeSubLayers(const std::set<char>& subLayers);
+    // The smaller key of two entries (the second's when they are equal), for
+    // the walks over two results at once. Both positions must be on entries.
+    friend const key& getMinKey(const dataMap::const_iterator& it1,
+                                const dataMap::const_iterator& it2);
+
+    // Arithmetic operators.
+    //
+    // This result receives the outcome; it is replaced only when the
+    // operation succeeds, so an operand may be this result itself. The
+    // constant operands carry no coordinate system: they are applied as they
+    // stand to every entry. Sums and differences of two results walk the
+    // union of their keys and accept complex results; products and quotients
+    // of two results keep the keys that both hold and accept real results.
+    void addition(const result& first, const result& second);
+    void substraction(const result& first, const result& second);
+    void multiplication(const result& first, const result& second);
+    void division(const result& first, const result& second);
+    void addition(const result& first, float F);
+    void addition(float F, const result& second);
+    void substraction(const result& first, float F);
+    void substraction(float F, const result& second);
+    void multiplication(const result& first, float F);
+    void multiplication(float F, const result& second);
+    void division(const result& first, float F);
+    void division(float F, const result& second);
+    void addition(const result& first, const algebra::vector3& V);
+    void addition(const algebra::vector3& V, const result& second);
+    void substraction(const result& first, const algebra::vector3& V);
+    void substraction(const algebra::vector3& V, const result& second);
+    void multiplication(const result& first, const algebra::vector3& V);
+    void multiplication(const algebra::vector3& V, const result& second);
+    void division(const algebra::vector3& V, const result& second);
+    // Tensorial outcomes hold XX, YY, ZZ, XY, YZ, ZX: the sums, differences
+    // and the quotient take XY, YZ, ZX from M(0,1), M(1,2), M(2,0); the
+    // products of a scalar result take the symmetric part of M.
+    void addition(const result& first, const algebra::matrix3& M);
+    void addition(const algebra::matrix3& M, const result& second);
+    void substraction(const result& first, const algebra::matrix3& M);
+    void substraction(const algebra::matrix3& M, const result& second);
+    void multiplication(const result& first, const algebra::matrix3& M);
+    void multiplication(const algebra::matrix3& M, const result& second);
+    void division(const algebra::matrix3& M, const result& second);
+    // The outcome is complex: magnitude/phase for a magnitude/phase operand,
+    // real/imaginary otherwise.
+    void multiplication(const result& first, const std::complex<float>& z);
+    void division(const result& first, const std::complex<float>& z);
 
 private:
     void swapContent(result& other) noexcept;

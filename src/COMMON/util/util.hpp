@@ -2,7 +2,9 @@
 #define DRAVIK_COMMON_UTIL_UTIL_HPP
 
 #include <cstring>
+#include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace dravik {
 
@@ -52,6 +54,61 @@ public:
             b[i] = b[7 - i];
             b[7 - i] = t;
         }
+    }
+
+    // ---- Unformatted sequential records of 32-bit words ----
+    //
+    // A record is its length L in data bytes (signed 32-bit), the L data bytes
+    // and L again. The swap flag, decided by the caller once per file, means
+    // that the file was written in the other byte order: length markers and
+    // kept words are byte-reversed as they are read. The readers read forward
+    // only, in large blocks straight into the caller's vector, whose storage
+    // is kept from call to call. A failure raises a dravik::err naming the
+    // reader and leaves the vector empty; the stream stays where the failing
+    // read stopped.
+
+    // One whole record; returns its word count L / 4. An empty record fails.
+    static int readWords(std::istream& is, std::vector<int>& words, bool swap);
+    // One record that must hold exactly n words.
+    static void readWords(std::istream& is, int n, std::vector<int>& words, bool swap);
+    // Keeps the first n words of one record (all its whole words when it is
+    // shorter) and skips the rest; true when the record holds at least n words.
+    static bool readFortranRecordAndKeepNbrWords(std::istream& is, int n,
+                                                 std::vector<int>& words, bool swap);
+    // One whole record whose data words stay as stored (the swap flag acts on
+    // the length markers only); returns its word count.
+    static int readWordsNoSwap(std::istream& is, std::vector<int>& words, bool swap);
+    // Skips n records by seeking over their data; returns n.
+    static int skipFortranRecords(std::istream& is, int n, bool swap);
+    // One record without its first n words; returns the number of words kept,
+    // stored from the start of the array (room for them is the caller's
+    // business) or making up the whole vector.
+    static int readWordsButN(std::istream& is, int n, int* words, bool swap);
+    static int readWordsButN(std::istream& is, int n, std::vector<int>& words, bool swap);
+
+    // The bits of one word as an integer and as a single-precision real.
+    static inline int convertWordToInt(const int* word) { return *word; }
+    static inline float convertWordToFloat(const int* word) {
+        float f;
+        std::memcpy(&f, word, sizeof f);
+        return f;
+    }
+    // The double held in first and the word after it: its 8 bytes are those
+    // of the first word then those of the second, or the reverse with swap.
+    static double convert2IntsToDouble(const int& first, bool swap);
+    // The text held in nbrWords words (at most 60), four characters a word in
+    // memory order, ended by the first NUL byte; with firstToken, only its
+    // first blank-separated token.
+    static std::string convertWordsToString(int nbrWords, const int* words, bool firstToken);
+    // Writes the word count and up to 50 words of a record, each as integer,
+    // text and real.
+    static void debugFortranRecord(std::ostream& os, const std::vector<int>& words, bool swap);
+
+    // Reverses in place the bytes of each of n consecutive words (nothing when
+    // n <= 0).
+    static inline void swapEndiannes(int n, void* words) {
+        unsigned char* b = static_cast<unsigned char*>(words);
+        for (int i = 0; i < n; ++i) swapEndiannes4(b + 4 * static_cast<std::size_t>(i));
     }
 };
 

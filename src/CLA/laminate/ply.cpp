@@ -1,0 +1,117 @@
+#include "CLA/laminate/laminate.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace cla {
+
+laminate::ply::ply() try : matId(0) {
+}
+DRAVIK_TRACE("laminate::ply::ply")
+
+laminate::ply::ply(const idfier& MatId, float Thickness, float Angle, float Ilss) try
+    : matId(MatId), thickness(Thickness), angle(Angle), ilss(Ilss) {
+}
+DRAVIK_TRACE("laminate::ply::ply")
+
+laminate::ply::ply(const idfier& PlyId, const idfier& MatId, float Thickness, float Angle,
+                   float Ilss) try
+    : plyId(PlyId), matId(MatId), thickness(Thickness), angle(Angle), ilss(Ilss) {
+}
+DRAVIK_TRACE("laminate::ply::ply")
+
+laminate::ply::ply(const ply& in) try
+    : plyId(in.plyId),
+      matId(in.matId),
+      thickness(in.thickness),
+      angle(in.angle),
+      ilss(in.ilss),
+      zInf(in.zInf),
+      zMid(in.zMid),
+      zSup(in.zSup),
+      sigQMatInf(in.sigQMatInf),
+      sigQMatMid(in.sigQMatMid),
+      sigQMatSup(in.sigQMatSup),
+      doneInf(in.doneInf),
+      TdefinedInf(in.TdefinedInf),
+      TInf(in.TInf),
+      deltaTInf(in.deltaTInf),
+      HdefinedInf(in.HdefinedInf),
+      HInf(in.HInf),
+      deltaHInf(in.deltaHInf),
+      epsilonInf(in.epsilonInf),
+      sigmaInf(in.sigmaInf),
+      epsilonEqInf(in.epsilonEqInf),
+      doneMid(in.doneMid),
+      TdefinedMid(in.TdefinedMid),
+      TMid(in.TMid),
+      deltaTMid(in.deltaTMid),
+      HdefinedMid(in.HdefinedMid),
+      HMid(in.HMid),
+      deltaHMid(in.deltaHMid),
+      epsilonMid(in.epsilonMid),
+      sigmaMid(in.sigmaMid),
+      epsilonEqMid(in.epsilonEqMid),
+      doneSup(in.doneSup),
+      TdefinedSup(in.TdefinedSup),
+      TSup(in.TSup),
+      deltaTSup(in.deltaTSup),
+      HdefinedSup(in.HdefinedSup),
+      HSup(in.HSup),
+      deltaHSup(in.deltaHSup),
+      epsilonSup(in.epsilonSup),
+      sigmaSup(in.sigmaSup),
+      epsilonEqSup(in.epsilonEqSup) {
+}
+DRAVIK_TRACE("laminate::ply::ply")
+
+laminate::ply& laminate::ply::operator=(const ply& in) {
+    try {
+        if (&in == this) return *this;
+        plyId = in.plyId;
+        matId = in.matId;
+        thickness = in.thickness;
+        angle = in.angle;
+        ilss = in.ilss;
+        zInf = in.zInf;
+        zMid = in.zMid;
+        zSup = in.zSup;
+        sigQMatInf = in.sigQMatInf;
+        sigQMatMid = in.sigQMatMid;
+        sigQMatSup = in.sigQMatSup;
+        doneInf = in.doneInf;
+        TdefinedInf = in.TdefinedInf;
+        TInf = in.TInf;
+        deltaTInf = in.deltaTInf;
+        HdefinedInf = in.HdefinedInf;
+        HInf = in.HInf;
+        deltaHInf = in.deltaHInf;
+        epsilonInf = in.epsilonInf;
+        sigmaInf = in.sigmaInf;
+        epsilonEqInf = in.epsilonEqInf;
+        doneMid = in.doneMid;
+        TdefinedMid = in.TdefinedMid;
+        TMid = in.TMid;
+        deltaTMid = in.deltaTMid;
+        HdefinedMid = in.HdefinedMid;
+        HMid = in.HMid;
+        deltaHMid = in.deltaHMid;
+        epsilonMid = in.epsilonMid;
+        sigmaMid = in.sigmaMid;
+        epsilonEqMid = in.epsilonEqMid;
+        doneSup = in.doneSup;
+        TdefinedSup = in.TdefinedSup;
+        TSup = in.TSup;
+        deltaTSup = in.deltaTSup;
+        HdefinedSup = in.HdefinedSup;
+        HSup = in.HSup;
+        deltaHSup = in.deltaHSup;
+        epsilonSup = in.epsilonSup;
+        sigmaSup = in.sigmaSup;
+        epsilonEqSup = in.epsilonEqSup;
+    }
+    DRAVIK_TRACE("laminate::ply::operator=(const laminate::ply &in)")
+    return *this;
+}
+
+} // namespace cla
+} // namespace dravik

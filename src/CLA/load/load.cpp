@@ -1,0 +1,755 @@
+#include "CLA/load/load.hpp"
+
+#include <iostream>
+
+#include "CLA/util/convert.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace cla {
+
+using algebra::vectorN;
+
+namespace {
+
+typedef std::unique_ptr<result> resultSlot;
+
+resultSlot copyOf(const resultSlot& r) {
+    return r ? resultSlot(new result(*r)) : resultSlot();
+}
+
+// The copy is taken before the former result is released, so that r may be
+// the slot's own result and a failed copy leaves the slot as it was.
+void replaceWithCopy(resultSlot& slot, const result& r) {
+    resultSlot copy(new result(r));
+    slot = std::move(copy);
+}
+
+// The type that a component keeps once the finite-element data is dropped.
+int plainComponentType(int type) {
+    if (type == 11) return 1;
+    if (type == 12) return 2;
+    return type;
+}
+
+// Group copy of a getter: `from` must have its full size; V takes the n
+// components from `first` on.
+void getGroup(const char* functionText, const char* sizeMessage, const vectorN& from,
+              int fullSize, int first, int n, vectorN& V) {
+    if (from.getSize() != fullSize) DRAVIK_RAISE(functionText, sizeMessage);
+    V.setSize(n);
+    const float* src = from.getComponents() + first;
+    float* dst = V.getComponents();
+    for (int i = 0; i < n; ++i) dst[i] = src[i];
+}
+
+// Group write of a setter, both sizes tested before anything is written.
+void setGroup(const char* functionText, const char* sizeMessage, vectorN& to, int fullSize,
+              int first, int n, const vectorN& V, const int* types, int* typeSlots) {
+    if (to.getSize() != fullSize) DRAVIK_RAISE(functionText, sizeMessage);
+    if (V.getSize() != n) DRAVIK_RAISE(functionText, "invalid size for argument vector");
+    const float* src = V.getComponents();
+    float* dst = to.getComponents() + first;
+    for (int i = 0; i < n; ++i) {
+        dst[i] = src[i];
+        typeSlots[i] = types[i];
+    }
+}
+
+// factor times r, as a new result.
+resultSlot scaled(float factor, const result& r) {
+    resultSlot out(new result);
+    out->multiplication(factor, r);
+    return out;
+}
+
+// One component line of the neutral block. Only the types with a written
+// form are accepted; the finite-element ones are written as their plain
+// counterparts.
+void addLoadComponent(std::vector<std::string>& lines, const std::string& name, double value,
+                      int type) {
+    const char* typeName = nullptr;
+    switch (type) {
+    case 1:
+    case 11:
+        typeName = "FM";
+        break;
+    case 2:
+    case 12:
+        typeName = "SC";
+        break;
+    case 3:
+        typeName = "NS";
+        break;
+    default:
+        DRAVIK_RAISE("addLoadComponent", "invalid type of component");
+    }
+    std::string line = "   ";
+    line += name;
+    line += '=';
+    line += convert::toNtrlStr(value);
+    line += ';';
+    line += convert::toNtrlStr(std::string(typeName));
+    lines.push_back(std::move(line));
+}
+
+const char* const componentNames[8] = {"Nxx", "Nyy", "Nxy", "Mxx", "Myy", "Mxy", "Qxz", "Qyz"};
+
+int componentIndex(const std::string& key) {
+    for (int i = 0; i < 8; ++i)
+        if (key == componentNames[i]) return i;
+    return -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+load::load() try
+    : units(), Ttype(-1), Tinf(0.0f), Tsup(0.0f), Htype(-1), Hinf(0.0f), Hsup(0.0f) {
+    initialize();
+}
+DRAVIK_TRACE("load::load")
+
+load::load(const load& in) try
+    : units(in),
+      id(in.id),
+      Ttype(in.Ttype),
+      Tinf(in.Tinf),
+      Tsup(in.Tsup),
+      Htype(in.Htype),
+      Hinf(in.Hinf),
+      Hsup(in.Hsup),
+      FM(in.FM),
+      Q(in.Q),
+      shellForces(copyOf(in.shellForces)),
+      shellMoments(copyOf(in.shellMoments)),
+      shellStrains(copyOf(in.shellStrains)),
+      shellCurvatures(copyOf(in.shellCurvatures)),
+      shellTemperatures(copyOf(in.shellTemperatures)),
+      shellMoistures(copyOf(in.shellMoistures)) {
+    for (int i = 0; i < 8; ++i) componentTypes[i] = in.componentTypes[i];
+}
+DRAVIK_TRACE("load::load")
+
+load::~load() {
+    // A destructor must not throw: the trace is written and the error dropped.
+    try {
+        try {
+            clear();
+        }
+        DRAVIK_TRACE("load::~load")
+    } catch (const err&) {
+    }
+}
+
+void load::copyPlainFields(const load& in) {
+    Ttype = in.Ttype;
+    Tinf = in.Tinf;
+    Tsup = in.Tsup;
+    Htype = in.Htype;
+    Hinf = in.Hinf;
+    Hsup = in.Hsup;
+    FM = in.FM;
+    Q = in.Q;
+    for (int i = 0; i < 8; ++i) componentTypes[i] = in.componentTypes[i];
+    setUnits(in);
+}
+
+load& load::operator=(const load& in) {
+    try {
+        if (&in == this) return *this;
+        // The results are copied before anything changes: running out of
+        // memory there leaves the target as it was.
+        resultSlot forces = copyOf(in.shellForces);
+        resultSlot moments = copyOf(in.shellMoments);
+        resultSlot strains = copyOf(in.shellStrains);
+        resultSlot curvatures = copyOf(in.shellCurvatures);
+        resultSlot temperatures = copyOf(in.shellTemperatures);
+        resultSlot moistures = copyOf(in.shellMoistures);
+        id = in.id;
+        copyPlainFields(in);
+        shellForces = std::move(forces);
+        shellMoments = std::move(moments);
+        shellStrains = std::move(strains);
+        shellCurvatures = std::move(curvatures);
+        shellTemperatures = std::move(temperatures);
+        shellMoistures = std::move(moistures);
+    }
+    DRAVIK_TRACE("load::operator=(const load &in)")
+    return *this;
+}
+
+load& load::assignAllButFem(const load& in) {
+    try {
+        if (&in != this) {
+            id = in.id;
+            copyPlainFields(in);
+        }
+        for (int i = 0; i < 8; ++i) componentTypes[i] = plainComponentType(componentTypes[i]);
+        if (Ttype == 10) Ttype = 0;
+        if (Htype == 10) Htype = 0;
+        clearShellForces();
+        clearShellMoments();
+        clearShellStrains();
+        clearShellCurvatures();
+        clearShellTemperatures();
+        clearShellMoistures();
+    }
+    DRAVIK_TRACE("load::assignAllButFem(const load &in)")
+    return *this;
+}
+
+void load::resetAllButId() {
+    Ttype = -1;
+    Tinf = 0.0f;
+    Tsup = 0.0f;
+    Htype = -1;
+    Hinf = 0.0f;
+    Hsup = 0.0f;
+    FM.initZero(6);
+    Q.initZero(2);
+    for (int i = 0; i < 8; ++i) componentTypes[i] = 1;
+    clearShellForces();
+    clearShellMoments();
+    clearShellStrains();
+    clearShellCurvatures();
+    clearShellTemperatures();
+    clearShellMoistures();
+    units::initialize();
+}
+
+void load::initialize() {
+    try {
+        resetAllButId();
+    }
+    DRAVIK_TRACE("load::initialize")
+}
+
+void load::clear() {
+    try {
+        id = std::string();
+        resetAllButId();
+    }
+    DRAVIK_TRACE("load::clear(void)")
+}
+
+void load::setId(const idfier& Id) {
+    try {
+        id = Id;
+    }
+    DRAVIK_TRACE("load::setId(const idfier &Id)")
+}
+
+// ---------------------------------------------------------------------------
+// Mechanical components
+
+void load::getMembrane(vectorN& V, int& t1, int& t2, int& t3) const {
+    try {
+        getGroup("load::getMembrane", "invalid size for FM vector", FM, 6, 0, 3, V);
+        t1 = componentTypes[0];
+        t2 = componentTypes[1];
+        t3 = componentTypes[2];
+    }
+    DRAVIK_TRACE("load::getMembrane")
+}
+
+void load::getMembrane(vectorN& V, std::string& t1, std::string& t2, std::string& t3) const {
+    try {
+        int i1, i2, i3;
+        getMembrane(V, i1, i2, i3);
+        t1 = loadType::getTypeName(i1);
+        t2 = loadType::getTypeName(i2);
+        t3 = loadType::getTypeName(i3);
+    }
+    DRAVIK_TRACE("load::getMembrane")
+}
+
+void load::getFlexural(vectorN& V, int& t1, int& t2, int& t3) const {
+    try {
+        getGroup("load::getFlexural", "invalid size for FM vector", FM, 6, 3, 3, V);
+        t1 = componentTypes[3];
+        t2 = componentTypes[4];
+        t3 = componentTypes[5];
+    }
+    DRAVIK_TRACE("load::getFlexural")
+}
+
+void load::getFlexural(vectorN& V, std::string& t1, std::string& t2, std::string& t3) const {
+    try {
+        int i1, i2, i3;
+        getFlexural(V, i1, i2, i3);
+        t1 = loadType::getTypeName(i1);
+        t2 = loadType::getTypeName(i2);
+        t3 = loadType::getTypeName(i3);
+    }
+    DRAVIK_TRACE("load::getFlexural")
+}
+
+void load::getOutOfPlane(vectorN& V, int& t1, int& t2) const {
+    try {
+        getGroup("load::getOutOfPlane", "invalid size for Q vector", Q, 2, 0, 2, V);
+        t1 = componentTypes[6];
+        t2 = componentTypes[7];
+    }
+    DRAVIK_TRACE("load::getOutOfPlane")
+}
+
+void load::getOutOfPlane(vectorN& V, std::string& t1, std::string& t2) const {
+    try {
+        int i1, i2;
+        getOutOfPlane(V, i1, i2);
+        t1 = loadType::getTypeName(i1);
+        t2 = loadType::getTypeName(i2);
+    }
+    DRAVIK_TRACE("load::getOutOfPlane")
+}
+
+void load::setMembrane(const vectorN& V, int t1, int t2, int t3) {
+    try {
+        const int types[3] = {t1, t2, t3};
+        setGroup("load::setMembrane", "invalid size for FM vector", FM, 6, 0, 3, V, types,
+                 componentTypes);
+    }
+    DRAVIK_TRACE("load::setMembrane")
+}
+
+void load::setMembrane(const vectorN& V, const std::string& t1, const std::string& t2,
+                       const std::string& t3) {
+    try {
+        setMembrane(V, loadType::getType(t1), loadType::getType(t2), loadType::getType(t3));
+    }
+    DRAVIK_TRACE("load::setMembrane")
+}
+
+void load::setFlexural(const vectorN& V, int t1, int t2, int t3) {
+    try {
+        const int types[3] = {t1, t2, t3};
+        setGroup("load::setFlexural", "invalid size for FM vector", FM, 6, 3, 3, V, types,
+                 componentTypes + 3);
+    }
+    DRAVIK_TRACE("load::setFlexural")
+}
+
+void load::setFlexural(const vectorN& V, const std::string& t1, const std::string& t2,
+                       const std::string& t3) {
+    try {
+        setFlexural(V, loadType::getType(t1), loadType::getType(t2), loadType::getType(t3));
+    }
+    DRAVIK_TRACE("load::setFlexural")
+}
+
+void load::setOutOfPlane(const vectorN& V, int t1, int t2) {
+    try {
+        const int types[2] = {t1, t2};
+        setGroup("load::setOutOfPlane", "invalid size for Q vector", Q, 2, 0, 2, V, types,
+                 componentTypes + 6);
+    }
+    DRAVIK_TRACE("load::setOutOfPlane")
+}
+
+void load::setOutOfPlane(const vectorN& V, const std::string& t1, const std::string& t2) {
+    try {
+        setOutOfPlane(V, loadType::getType(t1), loadType::getType(t2));
+    }
+    DRAVIK_TRACE("load::setOutOfPlane")
+}
+
+// ---------------------------------------------------------------------------
+// Thermal and moisture loadings
+
+void load::setTinfsup(int type, float inf, float sup) {
+    try {
+        if (type != 0 && type != 10) DRAVIK_RAISE("load::setTinfsup", "invalid load type");
+        Ttype = type;
+        Tinf = inf;
+        Tsup = sup;
+    }
+    DRAVIK_TRACE("load::setTinfsup(...)")
+}
+
+void load::setTinfsup(const std::string& typeName, float inf, float sup) {
+    try {
+        setTinfsup(loadType::getType(typeName), inf, sup);
+    }
+    DRAVIK_TRACE("load::setTinfsup(...)")
+}
+
+void load::setHinfsup(int type, float inf, float sup) {
+    try {
+        if (type != 0 && type != 10) DRAVIK_RAISE("load::setHinfsup", "invalid load type");
+        Htype = type;
+        Hinf = inf;
+        Hsup = sup;
+    }
+    DRAVIK_TRACE("load::setHinfsup(...)")
+}
+
+void load::setHinfsup(const std::string& typeName, float inf, float sup) {
+    try {
+        setHinfsup(loadType::getType(typeName), inf, sup);
+    }
+    DRAVIK_TRACE("load::setHinfsup(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Finite-element shell results
+
+void load::clearShellForces() {
+    try {
+        shellForces.reset();
+    }
+    DRAVIK_TRACE("load::clearShellForces(...)")
+}
+
+void load::clearShellMoments() {
+    try {
+        shellMoments.reset();
+    }
+    DRAVIK_TRACE("load::clearShellMoments(...)")
+}
+
+void load::clearShellStrains() {
+    try {
+        shellStrains.reset();
+    }
+    DRAVIK_TRACE("load::clearShellStrains(...)")
+}
+
+void load::clearShellCurvatures() {
+    try {
+        shellCurvatures.reset();
+    }
+    DRAVIK_TRACE("load::clearShellCurvatures(...)")
+}
+
+void load::clearShellTemperatures() {
+    try {
+        shellTemperatures.reset();
+    }
+    DRAVIK_TRACE("load::clearShellTemperatures(...)")
+}
+
+void load::clearShellMoistures() {
+    try {
+        shellMoistures.reset();
+    }
+    DRAVIK_TRACE("load::clearShellMoistures(...)")
+}
+
+void load::setShellForces(const result& r) {
+    try {
+        replaceWithCopy(shellForces, r);
+    }
+    DRAVIK_TRACE("load::setShellForces(...)")
+}
+
+void load::setShellMoments(const result& r) {
+    try {
+        replaceWithCopy(shellMoments, r);
+    }
+    DRAVIK_TRACE("load::setShellMoments(...)")
+}
+
+void load::setShellStrains(const result& r) {
+    try {
+        replaceWithCopy(shellStrains, r);
+    }
+    DRAVIK_TRACE("load::setShellStrains(...)")
+}
+
+void load::setShellCurvatures(const result& r) {
+    try {
+        replaceWithCopy(shellCurvatures, r);
+    }
+    DRAVIK_TRACE("load::setShellCurvatures(...)")
+}
+
+void load::setShellTemperatures(const result& r) {
+    try {
+        replaceWithCopy(shellTemperatures, r);
+    }
+    DRAVIK_TRACE("load::setShellTemperatures(...)")
+}
+
+void load::setShellMoistures(const result& r) {
+    try {
+        replaceWithCopy(shellMoistures, r);
+    }
+    DRAVIK_TRACE("load::setShellMoistures(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Unit change
+
+void load::changeUnits(const units& in) {
+    try {
+        const float forceFactor = convertShellForce(1.0f, *this, in);
+        const float momentFactor = convertShellMoment(1.0f, *this, in);
+        const float curvatureFactor = convertShellCurvature(1.0f, *this, in);
+        const float pressureFactor = convertPressure(1.0f, *this, in);
+
+        // The converted shell results are built first, as they are the only
+        // part that can fail: the load changes only once all of them exist.
+        // Results whose factor is 1 are kept as they are; the temperatures
+        // and moistures are rebuilt whenever present.
+        resultSlot forces, moments, curvatures, temperatures, moistures;
+        if (shellForces && forceFactor != 1.0f) forces = scaled(forceFactor, *shellForces);
+        if (shellMoments && momentFactor != 1.0f) moments = scaled(momentFactor, *shellMoments);
+        if (shellCurvatures && curvatureFactor != 1.0f)
+            curvatures = scaled(curvatureFactor, *shellCurvatures);
+        if (shellTemperatures) {
+            // t becomes offset + scale * t, the absolute temperature conversion.
+            const float scale = convertRelativeTemperature(1.0f, *this, in);
+            const float offset = convertAbsoluteTemperature(0.0f, *this, in);
+            result scaledTemperatures;
+            scaledTemperatures.multiplication(scale, *shellTemperatures);
+            temperatures.reset(new result);
+            temperatures->addition(offset, scaledTemperatures);
+        }
+        if (shellMoistures)
+            moistures = scaled(convertMoisture(1.0f, *this, in), *shellMoistures);
+
+        // Components, by group and type: a strain needs no conversion.
+        float* fm = FM.getComponents();
+        float* q = Q.getComponents();
+        for (int k = 0; k < 8; ++k) {
+            const int type = componentTypes[k];
+            const bool flexural = k >= 3 && k < 6;
+            float factor = 1.0f;
+            if (type == 1 || type == 11)
+                factor = flexural ? momentFactor : forceFactor;
+            else if (type == 3)
+                factor = pressureFactor;
+            else if (flexural && (type == 2 || type == 12))
+                factor = curvatureFactor;
+            if (factor == 1.0f) continue;
+            float& value = k < 6 ? fm[k] : q[k - 6];
+            value = value * factor;
+        }
+
+        Tinf = convertAbsoluteTemperature(Tinf, *this, in);
+        Tsup = convertAbsoluteTemperature(Tsup, *this, in);
+        Hinf = convertMoisture(Hinf, *this, in);
+        Hsup = convertMoisture(Hsup, *this, in);
+
+        if (forces) shellForces = std::move(forces);
+        if (moments) shellMoments = std::move(moments);
+        if (curvatures) shellCurvatures = std::move(curvatures);
+        if (temperatures) shellTemperatures = std::move(temperatures);
+        if (moistures) shellMoistures = std::move(moistures);
+        setUnits(in);
+    } catch (...) {
+        // The results under construction were released on the way out.
+        const int line = __LINE__;
+        err::flushStdStreams();
+        std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
+        std::cout << "   in function : load::changeUnits " << std::endl;
+        std::cout << "   error type :  unspecified (undetected)" << std::endl;
+        err::raiseQuiet("Rethrowing at the end of load::changeUnits", DRAVIK_FILE, line,
+                        "after cleaning some mess");
+    }
+}
+
+void load::changeUnits(const std::map<std::string, std::string>& data) {
+    try {
+        units target;
+        target.setUnits(data);
+        changeUnits(target);
+    }
+    DRAVIK_TRACE("load::changeUnits(const map<string,string> &data)")
+}
+
+// ---------------------------------------------------------------------------
+// Linear combination
+
+void load::setToCombili(float RefT, float RefH, const std::vector<float>& factors,
+                        const std::vector<const load*>& loads) {
+    try {
+        if (factors.size() != loads.size())
+            DRAVIK_RAISE("load::setToCombili", "incompatible sizes");
+        for (const load* operand : loads) {
+            if (operand == nullptr) DRAVIK_RAISE("load::setToCombili", "null load pointer");
+            if (operand->Ttype == 10 || operand->Htype == 10)
+                DRAVIK_RAISE("load::setToCombili",
+                             "no finite element components are accepted in load object");
+        }
+
+        // The combination is formed aside and taken at the end: this load may
+        // be an operand, and a refused operand leaves it as it was.
+        load sum;
+        const std::size_t n = loads.size();
+        if (n > 0) {
+            const load& first = *loads[0];
+            const float f = factors[0];
+            sum.setUnits(first);
+            if (first.Ttype == 0) {
+                sum.Ttype = 0;
+                sum.Tinf = f * (first.Tinf - RefT);
+                sum.Tsup = f * (first.Tsup - RefT);
+            }
+            if (first.Htype == 0) {
+                sum.Htype = 0;
+                sum.Hinf = f * (first.Hinf - RefH);
+                sum.Hsup = f * (first.Hsup - RefH);
+            }
+            sum.FM.setToProduct(f, first.FM);
+            sum.Q.setToProduct(f, first.Q);
+            for (int i = 0; i < 8; ++i) sum.componentTypes[i] = first.componentTypes[i];
+        }
+        load operand;
+        for (std::size_t k = 1; k < n; ++k) {
+            // The operand's own values in the sum's units; its shell results
+            // play no part and are not copied.
+            operand.copyPlainFields(*loads[k]);
+            operand.changeUnits(sum);
+            const float f = factors[k];
+            if (operand.Ttype == 0) {
+                sum.Ttype = 0;
+                sum.Tinf += f * (operand.Tinf - RefT);
+                sum.Tsup += f * (operand.Tsup - RefT);
+            }
+            if (operand.Htype == 0) {
+                sum.Htype = 0;
+                sum.Hinf += f * (operand.Hinf - RefH);
+                sum.Hsup += f * (operand.Hsup - RefH);
+            }
+            sum.FM.addProduct(f, operand.FM);
+            sum.Q.addProduct(f, operand.Q);
+            for (int i = 0; i < 8; ++i)
+                if (operand.componentTypes[i] != sum.componentTypes[i])
+                    DRAVIK_RAISE("load::setToCombili", "incompatible component types");
+        }
+        if (sum.Ttype == 0) {
+            sum.Tinf += RefT;
+            sum.Tsup += RefT;
+        }
+        if (sum.Htype == 0) {
+            sum.Hinf += RefH;
+            sum.Hsup += RefH;
+        }
+        sum.id = id;
+        *this = sum;
+    }
+    DRAVIK_TRACE("load::setToCombili(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Neutral text block
+
+void load::addNeutralLines(std::vector<std::string>& lines) const {
+    try {
+        lines.push_back("BEGIN Load");
+        lines.push_back("   ID=" + convert::toNtrlStr(id));
+        std::vector<std::string> unitLines;
+        units::getNeutralLines(unitLines);
+        if (unitLines.size() == 1) lines.push_back(unitLines[0]);
+        for (int i = 0; i < 6; ++i)
+            addLoadComponent(lines, componentNames[i], FM.component(i), componentTypes[i]);
+        for (int i = 0; i < 2; ++i)
+            addLoadComponent(lines, componentNames[6 + i], Q.component(i), componentTypes[6 + i]);
+        if (Ttype == 0) {
+            lines.push_back("   Tinf=" + convert::toNtrlStr(Tinf));
+            lines.push_back("   Tsup=" + convert::toNtrlStr(Tsup));
+        }
+        if (Htype == 0) {
+            lines.push_back("   Hinf=" + convert::toNtrlStr(Hinf));
+            lines.push_back("   Hsup=" + convert::toNtrlStr(Hsup));
+        }
+        lines.push_back("END Load");
+    }
+    DRAVIK_TRACE("load::addNeutralLines(...)")
+}
+
+void load::getNeutralLines(std::vector<std::string>& lines) const {
+    try {
+        lines.clear();
+        addNeutralLines(lines);
+    }
+    DRAVIK_TRACE("load::getNeutralLines(...)")
+}
+
+void load::writeNeutralLines(std::ostream& os) const {
+    try {
+        std::vector<std::string> lines;
+        getNeutralLines(lines);
+        for (const std::string& line : lines) os << line << std::endl;
+    }
+    DRAVIK_TRACE("load::writeNeutralLines(...)")
+}
+
+std::ostream& operator<<(std::ostream& os, const load& ld) {
+    try {
+        ld.writeNeutralLines(os);
+    }
+    DRAVIK_TRACE("operator<<")
+    return os;
+}
+
+void load::scanNeutralLines(const std::vector<std::string>& lines) {
+    try {
+        initialize();
+        const std::size_t n = lines.size();
+        if (n < 3)
+            DRAVIK_RAISE("load::scanNeutralLines(...)",
+                         "too small number of lines to defined a Load");
+        if (lines[0].find("BEGIN Load") == std::string::npos)
+            DRAVIK_RAISE("load::scanNeutralLines(...)", "invalid first Load line");
+        if (lines[n - 1].find("END Load") == std::string::npos)
+            DRAVIK_RAISE("load::scanNeutralLines(...)", "invalid last Load line");
+
+        std::string key;
+        std::vector<std::string> values;
+        std::vector<std::string> unitLine(1);
+        std::string typeName;
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            const std::string& line = lines[i];
+            convert::splitKeyValues(line, key, values);
+            const int component = componentIndex(key);
+            if (component >= 0) {
+                if (values.size() != 2)
+                    DRAVIK_RAISE("load::scanNeutralLines(...)",
+                                 "each component must be defined by 2 values");
+                // A value that is no number is stored as 0.
+                float value = 0.0f;
+                convert::fromNtrlStr(values[0], value);
+                convert::fromNtrlStr(values[1], typeName);
+                if (component < 6)
+                    FM.component(component) = value;
+                else
+                    Q.component(component - 6) = value;
+                componentTypes[component] = loadType::getType(typeName);
+                continue;
+            }
+            const bool temperature = key == "T" || key == "Tinf" || key == "Tsup";
+            const bool moisture = key == "Hinf" || key == "Hsup";
+            if (temperature || moisture || key == "ID") {
+                if (values.size() != 1)
+                    DRAVIK_RAISE("load::scanNeutralLines(...)",
+                                 "one value expected for \"" + key + "\" key");
+                const std::string& value = values[0];
+                if (key == "ID") {
+                    convert::fromNtrlStr(value, id);
+                } else if (temperature) {
+                    if (key != "Tsup") convert::fromNtrlStr(value, Tinf);
+                    if (key != "Tinf") convert::fromNtrlStr(value, Tsup);
+                    Ttype = 0;
+                } else {
+                    convert::fromNtrlStr(value, key == "Hinf" ? Hinf : Hsup);
+                    Htype = 0;
+                }
+            } else if (key == "UNITS") {
+                unitLine[0] = line;
+                units::scanNeutralLines(unitLine);
+            } else {
+                std::cout << line << std::endl;
+            }
+        }
+    }
+    DRAVIK_TRACE("load::scanNeutralLines(...)")
+}
+
+} // namespace cla
+} // namespace dravik

@@ -1,0 +1,799 @@
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <iostream>
+#include <string>
+
+#include "COMMON/algebra/matrix3.hpp"
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+
+using algebra::matrix3;
+using algebra::vector3;
+
+namespace {
+
+// Position of method in a keyword table, or -1. Keywords are whole texts,
+// compared exactly.
+template <std::size_t N>
+int findKeyword(const std::string& method, const char* const (&table)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (method == table[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// The derivations walk their sources in key order, so every new entry of an
+// output goes at its end.
+inline void append(result::dataMap& out, const result::key& k, const result::values& v) {
+    out.emplace_hint(out.end(), k, v);
+}
+
+// Reading a position at or past a record's count would reach storage that the
+// record does not own.
+inline void checkRecordHolds(const result::values& v, int nbrVals, const char* function) {
+    if (v.getNbrVals() < nbrVals) DRAVIK_RAISE(function, "Too large index for this values object");
+}
+
+// Modulus of a + ib, scaled by the larger part so that no square overflows.
+inline float modulus(float a, float b) {
+    const float s = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+    if (s == 0.0f) return 0.0f;
+    const float x = a / s;
+    const float y = b / s;
+    return s * std::sqrt(x * x + y * y);
+}
+
+// ---------------------------------------------------------------------------
+// Scalar functions of scalar results
+
+enum scalFunction {
+    fSin, fCos, fTan, fAsin, fAcos, fAtan, fExp, fLog, fExp10, fLog10,
+    fAbs, fInv, fSinh, fCosh, fTanh, fSq, fSqrt, fSgn
+};
+
+const char* const scalFunctionNames[] = {"sin",   "cos", "tan", "asin", "acos", "atan",
+                                         "exp",   "log", "exp10", "log10", "abs", "inv",
+                                         "sinh",  "cosh", "tanh", "sq",   "sqrt", "sgn"};
+
+const double ln10 = std::log(10.0);
+const float ln10f = static_cast<float>(ln10);
+
+float realScalFunction(int f, float x) {
+    switch (f) {
+    case fSin:
+        return std::sin(x);
+    case fCos:
+        return std::cos(x);
+    case fTan:
+        return std::tan(x);
+    case fAsin:
+        return std::asin(x);
+    case fAcos:
+        return std::acos(x);
+    case fAtan:
+        return std::atan(x);
+    case fExp:
+        return static_cast<float>(std::exp(static_cast<double>(x)));
+    case fLog:
+        return std::log(x);
+    case fExp10:
+        return static_cast<float>(std::exp(ln10 * static_cast<double>(x)));
+    case fLog10:
+        return std::log10(x);
+    case fAbs:
+        return std::fabs(x);
+    case fInv:
+        return 1.0f / x;
+    case fSinh:
+        return static_cast<float>(std::sinh(static_cast<double>(x)));
+    case fCosh:
+        return static_cast<float>(std::cosh(static_cast<double>(x)));
+    case fTanh:
+        return static_cast<float>(std::tanh(static_cast<double>(x)));
+    case fSq:
+        return x * x;
+    case fSqrt:
+        return x > 0.0f ? std::sqrt(x) : 0.0f;
+    default:  // fSgn
+        return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+    }
+}
+
+// The inverse trigonometric functions and the sign have no complex form here;
+// the caller refuses them before the walk.
+std::complex<float> complexScalFunction(int f, const std::complex<float>& z) {
+    typedef std::complex<float> cplx;
+    const float a = z.real();
+    const float b = z.imag();
+    switch (f) {
+    case fSin:
+        return cplx(std::sin(a) * std::cosh(b), std::cos(a) * std::sinh(b));
+    case fCos:
+        return cplx(std::cos(a) * std::cosh(b), -(std::sin(a) * std::sinh(b)));
+    case fTan:
+        return complexScalFunction(fSin, z) / complexScalFunction(fCos, z);
+    case fExp: {
+        const float e = std::exp(a);
+        return cplx(e * std::cos(b), e * std::sin(b));
+    }
+    case fLog:
+        return cplx(std::log(modulus(a, b)), std::atan2(b, a));
+    case fExp10:
+        return complexScalFunction(fExp, ln10f * z);
+    case fLog10:
+        return complexScalFunction(fLog, z) / ln10f;
+    case fAbs:
+        return cplx(modulus(a, b), 0.0f);
+    case fInv:
+        return 1.0f / z;
+    case fSinh:
+        return cplx(std::sinh(a) * std::cos(b), std::cosh(a) * std::sin(b));
+    case fCosh:
+        return cplx(std::cosh(a) * std::cos(b), std::sinh(a) * std::sin(b));
+    case fTanh:
+        return complexScalFunction(fSinh, z) / complexScalFunction(fCosh, z);
+    case fSq:
+        return cplx(a * a - b * b, 2.0f * a * b);
+    default:  // fSqrt
+        return std::sqrt(z);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tensor and vector keywords
+
+// A keyword and the number it stands for.
+struct namedNumber {
+    const char* name;
+    int number;
+};
+
+// The number of method in the table, or -1.
+template <std::size_t N>
+int findNamed(const std::string& method, const namedNumber (&table)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (method == table[i].name) return table[i].number;
+    return -1;
+}
+
+// Component keywords and their positions in the records.
+const namedNumber tensorComponents[] = {
+    {"Component XX", 0}, {"Component YY", 1}, {"Component ZZ", 2},
+    {"Component XY", 3}, {"Component YX", 3}, {"Component YZ", 4},
+    {"Component ZY", 4}, {"Component XZ", 5}, {"Component ZX", 5}};
+
+const namedNumber vectorComponents[] = {
+    {"Component X", 0}, {"Component Y", 1}, {"Component Z", 2}};
+
+enum tensorQuantity {
+    qVonMises, qMaxShear, qMaxPrincipal, qMinPrincipal, qDet, qAbs,
+    q2DMaxShear, q2DMaxPrincipal, q2DMinPrincipal
+};
+
+const char* const tensorQuantities[] = {"VonMises", "MaxShear",   "MaxPrincipal",
+                                        "MinPrincipal", "det",   "abs",
+                                        "2DMaxShear", "2DMaxPrincipal", "2DMinPrincipal"};
+
+float tensorQuantity(int q, const matrix3& M) {
+    switch (q) {
+    case qVonMises: {
+        const float* const* m = M.getComponents();
+        const float xx = m[0][0], yy = m[1][1], zz = m[2][2];
+        const float xy = m[0][1], yz = m[1][2], zx = m[2][0];
+        const float s = 0.5f * ((xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) +
+                                (zz - xx) * (zz - xx)) +
+                        3.0f * (xy * xy + yz * yz + zx * zx);
+        return s > 0.0f ? std::sqrt(s) : 0.0f;
+    }
+    case qMaxShear:
+    case qMaxPrincipal:
+    case qMinPrincipal: {
+        float p1, p2, p3;
+        M.getPrincipalValues(p1, p2, p3);
+        if (q == qMaxShear) return 0.5f * (p3 - p1);
+        return q == qMaxPrincipal ? p3 : p1;
+    }
+    case qDet:
+    case qAbs:
+        return M.det();
+    default: {
+        float q1, q2;
+        M.get2DPrincipalValues(q1, q2);
+        if (q == q2DMaxShear) return 0.5f * (q2 - q1);
+        return q == q2DMaxPrincipal ? q2 : q1;
+    }
+    }
+}
+
+// Real and imaginary 3-vectors of a complex vector record. rec is read as real
+// and imaginary parts when asRI, else as magnitudes and phases in degrees; ri
+// and half are scratch records of the caller.
+void splitComplexVector(const result::values& rec, bool asRI, result::values& ri,
+                        result::values& half, vector3& r, vector3& i) {
+    const result::values* src = &rec;
+    if (!asRI) {
+        ri.MP2RI(rec);
+        src = &ri;
+    }
+    half.set2RorM(*src);
+    r.fillFromVectorialResult(half);
+    half.set2IorP(*src);
+    i.fillFromVectorialResult(half);
+}
+
+// ---------------------------------------------------------------------------
+// Two-operand derivations
+
+enum dyadicMethod {
+    mAtan2 = 1, mPow, mVectProduct, mSumVectProduct, mMin, mMax, mCompare,
+    mMergeKeepFirst, mMergeKeepLast
+};
+
+const namedNumber dyadicKeywords[] = {
+    {"atan2", mAtan2}, {"pow", mPow}, {"vectProduct", mVectProduct},
+    {"sumVectProduct", mSumVectProduct}, {"min", mMin}, {"max", mMax}, {"compare", mCompare},
+    {"merge", mMergeKeepFirst}, {"mergeKeepFirst", mMergeKeepFirst},
+    {"mergeKeepLast", mMergeKeepLast}};
+
+// The methods of a result and a number.
+const namedNumber numberKeywords[] = {
+    {"atan2", mAtan2}, {"pow", mPow}, {"min", mMin}, {"max", mMax}, {"compare", mCompare}};
+
+inline bool isScalarMethod(int m) {
+    return m == mAtan2 || m == mPow || m == mMin || m == mMax || m == mCompare;
+}
+
+// The scalar methods; ties and NaN give the second operand under "min" and
+// "max", 0 under "compare".
+inline float dyadicScalar(int m, float a, float b) {
+    switch (m) {
+    case mAtan2:
+        return std::atan2(a, b);
+    case mPow:
+        return static_cast<float>(std::pow(static_cast<double>(a), static_cast<double>(b)));
+    case mMin:
+        return a < b ? a : b;
+    case mMax:
+        return a > b ? a : b;
+    default:  // mCompare
+        return a < b ? -1.0f : (a > b ? 1.0f : 0.0f);
+    }
+}
+
+// Real and imaginary 3-vectors of one operand of a complex vector product.
+void complexOperand(const result::values& rec, int format, result::values& ri,
+                    result::values& half, vector3& r, vector3& i) {
+    switch (format) {
+    case 1:
+        r.fillFromVectorialResult(rec);
+        i.init();
+        break;
+    case 2:
+        splitComplexVector(rec, true, ri, half, r, i);
+        break;
+    case 3:
+        splitComplexVector(rec, false, ri, half, r, i);
+        break;
+    default:
+        r.init();
+        i.init();
+        break;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Key walks over two results
+
+const result::key& getMinKey(const result::dataMap::const_iterator& it1,
+                             const result::dataMap::const_iterator& it2) {
+    try {
+        return it1->first < it2->first ? it1->first : it2->first;
+    }
+    DRAVIK_TRACE("inline const result::key & minKey(mkvit &it1,mkvit &it2)")
+}
+
+// ---------------------------------------------------------------------------
+// Component extraction
+
+void result::extractComponent(int index, result& out) const {
+    try {
+        const unsigned i = static_cast<unsigned>(index);
+        int n = 0;
+        switch (tensorOrder) {
+        case 0:
+            if (i != 0u)
+                DRAVIK_RAISE("result::extractComponent", "invalid component for scalar result.");
+            out = *this;
+            return;
+        case 1:
+            if (i > 2u)
+                DRAVIK_RAISE("result::extractComponent",
+                             "invalid component for vectorial result.");
+            n = 3;
+            break;
+        case 2:
+            if (i > 5u)
+                DRAVIK_RAISE("result::extractComponent",
+                             "invalid component for tensorial result.");
+            n = 6;
+            break;
+        default:
+            DRAVIK_RAISE("result::extractComponent", "invalid tensor order.");
+        }
+
+        out.clear();
+        out.tensorOrder = 0;
+        out.format = format;
+        out.copyIntAndRealIds(*this);
+
+        const bool isComplex = format != 1;
+        values work;
+        work.setNbrVals(isComplex ? 2 : 1);
+        const int needed = isComplex ? index + n + 1 : index + 1;
+        float* w = work.getVals();
+        for (const auto& entry : data) {
+            checkRecordHolds(entry.second, needed, "result::extractComponent");
+            const float* s = entry.second.getConstVals();
+            w[0] = s[index];
+            if (isComplex) w[1] = s[index + n];
+            append(out.data, entry.first, work);
+        }
+    }
+    DRAVIK_TRACE("result::extractComponent")
+}
+
+// ---------------------------------------------------------------------------
+// Scalar functions of scalar results
+
+void result::deriveScalToScal(const std::string& method, result& out) const {
+    try {
+        if (tensorOrder != 0)
+            DRAVIK_RAISE("result::deriveScalToScal", "scalar results only are accepted");
+        const int f = findKeyword(method, scalFunctionNames);
+        if (f < 0) DRAVIK_RAISE("result::deriveScalToScal", "invalid method");
+
+        out.clear();
+        out.tensorOrder = 0;
+        out.format = format;
+        out.copyIntAndRealIds(*this);
+
+        values work;
+        if (format == 1) {
+            work.setNbrVals(1);
+            float* w = work.getVals();
+            for (const auto& entry : data) {
+                checkRecordHolds(entry.second, 1, "result::deriveScalToScal");
+                w[0] = realScalFunction(f, entry.second.getConstVals()[0]);
+                append(out.data, entry.first, work);
+            }
+            return;
+        }
+
+        if (data.empty()) return;
+        if (f == fAsin || f == fAcos || f == fAtan || f == fSgn)
+            DRAVIK_RAISE("result::deriveScalToScal", "invalid method for Complex objects");
+        work.setNbrVals(2);
+        float* w = work.getVals();
+        const bool isRI = format == 2;
+        for (const auto& entry : data) {
+            const std::complex<float> z = isRI ? entry.second.getComplexFromRI(0)
+                                               : entry.second.getComplexFromMP(0);
+            const std::complex<float> fz = complexScalFunction(f, z);
+            w[0] = fz.real();
+            w[1] = fz.imag();
+            if (!isRI) work.RI2MP();
+            append(out.data, entry.first, work);
+        }
+    }
+    DRAVIK_TRACE("result::deriveScalToScal")
+}
+
+// ---------------------------------------------------------------------------
+// Tensor results to scalars
+
+void result::deriveTensorToOneScal(const std::string& method, result& out) const {
+    try {
+        if (tensorOrder != 2)
+            DRAVIK_RAISE("result::deriveTensorToOneScal", "tensorial results only are accepted");
+
+        out.clear();
+        out.tensorOrder = 0;
+        out.format = format;
+        out.copyIntAndRealIds(*this);
+
+        const int component = findNamed(method, tensorComponents);
+        if (component >= 0) {
+            extractComponent(component, out);
+            return;
+        }
+        const int q = findKeyword(method, tensorQuantities);
+        if (q < 0) DRAVIK_RAISE("result::deriveTensorToOneScal", "invalid method");
+        if (format != 1)
+            DRAVIK_RAISE("result::deriveTensorToOneScal", "invalid Method for Complex Result");
+
+        values work;
+        work.setNbrVals(1);
+        float* w = work.getVals();
+        matrix3 M;
+        for (const auto& entry : data) {
+            M.fillFromTensorialResult(entry.second);
+            w[0] = tensorQuantity(q, M);
+            append(out.data, entry.first, work);
+        }
+    }
+    DRAVIK_TRACE("result::deriveTensorToOneScal")
+}
+
+void result::deriveTensorToTwoScals(const std::string& method, result& out1,
+                                    result& out2) const {
+    try {
+        if (tensorOrder != 2 || format != 1)
+            DRAVIK_RAISE("result::deriveTensorToTwoScals",
+                         "real tensorial results only are accepted");
+        const bool inPlane = method == "Principals2D";
+        if (!inPlane && method != "PrincipalsMinMax")
+            DRAVIK_RAISE("result::deriveTensorToTwoScals", "");
+
+        result* outs[2] = {&out1, &out2};
+        for (result* o : outs) {
+            o->clear();
+            o->tensorOrder = 0;
+            o->format = format;
+            o->copyIntAndRealIds(*this);
+        }
+
+        values work1, work2;
+        work1.setNbrVals(1);
+        work2.setNbrVals(1);
+        float* w1 = work1.getVals();
+        float* w2 = work2.getVals();
+        matrix3 M;
+        float p2;
+        for (const auto& entry : data) {
+            M.fillFromTensorialResult(entry.second);
+            if (inPlane)
+                M.get2DPrincipalValues(w1[0], w2[0]);
+            else
+                M.getPrincipalValues(w1[0], p2, w2[0]);
+            append(out1.data, entry.first, work1);
+            append(out2.data, entry.first, work2);
+        }
+    }
+    DRAVIK_TRACE("result::deriveTensorToTwoScals")
+}
+
+void result::deriveTensorToThreeScals(const std::string& method, result& out1, result& out2,
+                                      result& out3) const {
+    try {
+        if (tensorOrder != 2 || format != 1)
+            DRAVIK_RAISE("result::deriveTensorToThreeScals",
+                         "real tensorial results only are accepted");
+        if (method != "Principals") {
+            std::cout << "The name of the method is " << method << std::endl;
+            DRAVIK_RAISE("result::deriveTensorToThreeScals", "invalid method");
+        }
+
+        result* outs[3] = {&out1, &out2, &out3};
+        for (result* o : outs) {
+            o->clear();
+            o->tensorOrder = 0;
+            o->format = format;
+            o->copyIntAndRealIds(*this);
+        }
+
+        values work1, work2, work3;
+        work1.setNbrVals(1);
+        work2.setNbrVals(1);
+        work3.setNbrVals(1);
+        float* w1 = work1.getVals();
+        float* w2 = work2.getVals();
+        float* w3 = work3.getVals();
+        matrix3 M;
+        for (const auto& entry : data) {
+            M.fillFromTensorialResult(entry.second);
+            M.getPrincipalValues(w1[0], w2[0], w3[0]);
+            append(out1.data, entry.first, work1);
+            append(out2.data, entry.first, work2);
+            append(out3.data, entry.first, work3);
+        }
+    }
+    DRAVIK_TRACE("result::deriveTensorToThreeScals")
+}
+
+// ---------------------------------------------------------------------------
+// Vector results
+
+void result::deriveVectorToOneScal(const std::string& method, result& out) const {
+    try {
+        if (tensorOrder != 1)
+            DRAVIK_RAISE("result::deriveVectorToOneScal", "vectorial results only are accepted");
+
+        out.clear();
+        out.tensorOrder = 0;
+        out.format = 1;
+        out.copyIntAndRealIds(*this);
+
+        const int component = findNamed(method, vectorComponents);
+        if (component >= 0) {
+            extractComponent(component, out);
+            return;
+        }
+        const bool isAbs = method == "abs";
+        if (!isAbs && method != "sq")
+            DRAVIK_RAISE("result::deriveVectorToOneScal", "unknown method");
+
+        values work;
+        work.setNbrVals(1);
+        float* w = work.getVals();
+        vector3 v;
+        if (format == 1) {
+            for (const auto& entry : data) {
+                v.fillFromVectorialResult(entry.second);
+                const float n = v.norm();
+                w[0] = isAbs ? n : n * n;
+                append(out.data, entry.first, work);
+            }
+            return;
+        }
+
+        values ri, half;
+        vector3 im;
+        const bool isRI = format == 2;
+        for (const auto& entry : data) {
+            splitComplexVector(entry.second, isRI, ri, half, v, im);
+            const float nr = v.norm();
+            const float ni = im.norm();
+            const float s = nr * nr + ni * ni;
+            w[0] = isAbs ? (s > 0.0f ? std::sqrt(s) : 0.0f) : s;
+            append(out.data, entry.first, work);
+        }
+    }
+    DRAVIK_TRACE("result::deriveVectorToOneScal")
+}
+
+void result::deriveVectorToVector(const std::string& method, result& out) const {
+    try {
+        if (tensorOrder != 1)
+            DRAVIK_RAISE("result::deriveVectorToVector", "vectorial results only are accepted");
+
+        out.clear();
+        out.tensorOrder = 1;
+        out.format = format;
+        out.copyIntAndRealIds(*this);
+
+        if (method != "normalize") DRAVIK_RAISE("result::deriveVectorToVector", "unknown method");
+
+        values work;
+        vector3 v;
+        if (format == 1) {
+            work.setNbrVals(3);
+            for (const auto& entry : data) {
+                v.fillFromVectorialResult(entry.second);
+                work.setCid(entry.second.getCid());
+                v.normalize(1.0f);
+                v.transferToVectorialResult(work);
+                append(out.data, entry.first, work);
+            }
+            return;
+        }
+
+        work.setNbrVals(6);
+        float* w = work.getVals();
+        values ri, half;
+        vector3 im;
+        const bool isRI = format == 2;
+        for (const auto& entry : data) {
+            splitComplexVector(entry.second, isRI, ri, half, v, im);
+            work.setCid(entry.second.getCid());
+            const float nr = v.norm();
+            const float ni = im.norm();
+            const float s = nr * nr + ni * ni;
+            const float n = s > 0.0f ? std::sqrt(s) : 0.0f;
+            const float* src = entry.second.getConstVals();
+            if (n == 0.0f) {
+                // Like a null real vector, a null complex vector becomes the
+                // unit vector along X (phases kept in magnitude-phase form).
+                w[0] = 1.0f;
+                w[1] = w[2] = 0.0f;
+                for (int k = 3; k < 6; ++k) w[k] = isRI ? 0.0f : src[k];
+            } else if (isRI) {
+                for (int k = 0; k < 6; ++k) w[k] = src[k] / n;
+            } else {
+                for (int k = 0; k < 3; ++k) w[k] = src[k] / n;
+                for (int k = 3; k < 6; ++k) w[k] = src[k];
+            }
+            append(out.data, entry.first, work);
+        }
+    }
+    DRAVIK_TRACE("result::deriveVectorToVector")
+}
+
+// ---------------------------------------------------------------------------
+// Two results
+
+void result::deriveDyadic(const std::string& method, const result& argRes2, result& out) const {
+    try {
+        out.clear();
+        out.tensorOrder = tensorOrder;
+        out.format = format;
+        out.copyIntAndRealIds(*this);
+
+        const int m = findNamed(method, dyadicKeywords);
+        if (m < 0) DRAVIK_RAISE("result::deriveDyadic", "invalid method");
+        const bool scalarMethod = isScalarMethod(m);
+        const bool vectorMethod = m == mVectProduct || m == mSumVectProduct;
+
+        bool complexMode = false;
+        if (format != 1 || argRes2.format != 1) {
+            if (scalarMethod) {
+                std::cout << "format = " << format << std::endl;
+                std::cout << "argRes2.format = " << argRes2.format << std::endl;
+                DRAVIK_RAISE("result::deriveDyadic", "invalid method for Complex Result arguments");
+            } else if (vectorMethod) {
+                complexMode = true;
+            } else if (format != argRes2.format) {
+                std::cout << "format = " << format << std::endl;
+                std::cout << "argRes2.format = " << argRes2.format << std::endl;
+                DRAVIK_RAISE("result::deriveDyadic", "formats mismatch");
+            }
+        }
+
+        values work;
+        if (scalarMethod) {
+            if (tensorOrder != 0 || argRes2.tensorOrder != 0)
+                DRAVIK_RAISE("result::deriveDyadic", "both Results must be scalar!");
+            out.tensorOrder = 0;
+            work.setNbrVals(1);
+        } else if (vectorMethod) {
+            if (tensorOrder != 1 || argRes2.tensorOrder != 1)
+                DRAVIK_RAISE("result::deriveDyadic", "both Results must be vectorial!");
+            out.tensorOrder = 1;
+            work.setNbrVals(complexMode ? 6 : 3);
+        }
+        float* w = work.getVals();
+
+        // Scratch of the vector products.
+        vector3 ra, ia, rb, ib, t1, t2;
+        values ri, half;
+        // The sum of "sumVectProduct", formed in key order as the products
+        // come; a mismatch of ids is reported once the walk has ended.
+        values sum;
+        int sumCid = -9999;
+        bool sumStarted = false;
+        bool sumCidMismatch = false;
+        if (m == mSumVectProduct) sum.setNbrVals(work.getNbrVals());
+
+        auto it1 = data.begin();
+        const auto end1 = data.end();
+        auto it2 = argRes2.data.begin();
+        const auto end2 = argRes2.data.end();
+        while (it1 != end1 || it2 != end2) {
+            int side;  // 0 common key, 1 first operand only, 2 second only
+            if (it1 != end1 && it2 != end2) {
+                const key& current = getMinKey(it1, it2);
+                if (it1->first == it2->first)
+                    side = 0;
+                else
+                    side = &current == &it1->first ? 1 : 2;
+            } else {
+                side = it1 != end1 ? 1 : 2;
+            }
+
+            if (side != 0) {
+                const auto& it = side == 1 ? it1 : it2;
+                if (m == mMin || m == mMax) {
+                    checkRecordHolds(it->second, 1, "result::deriveDyadic");
+                    work.setCid(it->second.getCid());
+                    w[0] = it->second.getConstVals()[0];
+                    append(out.data, it->first, work);
+                } else if (m == mMergeKeepFirst || m == mMergeKeepLast) {
+                    append(out.data, it->first, it->second);
+                }
+                if (side == 1)
+                    ++it1;
+                else
+                    ++it2;
+                continue;
+            }
+
+            const values& a = it1->second;
+            const values& b = it2->second;
+            if (a.getCid() != b.getCid())
+                DRAVIK_RAISE("result::deriveDyadic", "incompatible coordinate systems");
+            if (scalarMethod) {
+                checkRecordHolds(a, 1, "result::deriveDyadic");
+                checkRecordHolds(b, 1, "result::deriveDyadic");
+                w[0] = dyadicScalar(m, a.getConstVals()[0], b.getConstVals()[0]);
+                work.setCid(a.getCid());
+                append(out.data, it1->first, work);
+            } else if (vectorMethod) {
+                if (!complexMode) {
+                    ra.fillFromVectorialResult(a);
+                    rb.fillFromVectorialResult(b);
+                    t1.mult(ra, rb);
+                    t1.transferToVectorialResult(work);
+                } else {
+                    complexOperand(a, format, ri, half, ra, ia);
+                    complexOperand(b, argRes2.format, ri, half, rb, ib);
+                    // (ra + i ia) x (rb + i ib)
+                    t1.mult(ra, rb);
+                    t2.mult(ia, ib);
+                    t1 -= t2;
+                    for (int c = 0; c < 3; ++c) w[c] = t1.getComponents()[c];
+                    t1.mult(ia, rb);
+                    t2.mult(ra, ib);
+                    t1 += t2;
+                    for (int c = 0; c < 3; ++c) w[3 + c] = t1.getComponents()[c];
+                }
+                work.setCid(a.getCid());
+                if (m == mVectProduct) {
+                    append(out.data, it1->first, work);
+                } else {
+                    if (!sumStarted) {
+                        sumCid = work.getCid();
+                        sumStarted = true;
+                    } else if (work.getCid() != sumCid) {
+                        sumCidMismatch = true;
+                    }
+                    sum += work;
+                }
+            } else {
+                append(out.data, it1->first, m == mMergeKeepFirst ? a : b);
+            }
+            ++it1;
+            ++it2;
+        }
+
+        if (m == mSumVectProduct) {
+            if (sumCidMismatch) DRAVIK_RAISE("deriveDyadic", "all values must have same cId");
+            sum.setCid(sumCid);
+            append(out.data, key(), sum);
+        }
+        if (complexMode) {
+            out.format = 2;
+            const int firstComplexFormat = format != 1 ? format : argRes2.format;
+            if (firstComplexFormat == 3) out.set2MP();
+        }
+    }
+    DRAVIK_TRACE("result::deriveDyadic")
+}
+
+// ---------------------------------------------------------------------------
+// A result and a number
+
+void result::deriveDyadic(const std::string& method, float arg, result& out, bool bInv) const {
+    try {
+        if (format != 1)
+            DRAVIK_RAISE("result::deriveDyadic(real)", "only Real Results are accepted");
+
+        out.clear();
+        out.format = 1;
+        out.tensorOrder = tensorOrder;
+        out.copyIntAndRealIds(*this);
+        if (data.empty()) return;
+
+        const int m = findNamed(method, numberKeywords);
+        if (m < 0) DRAVIK_RAISE("result::deriveDyadic", "invalid method");
+        if (tensorOrder != 0) DRAVIK_RAISE("result::deriveDyadic", "Result must be scalar!");
+
+        out.tensorOrder = 0;
+        values work;
+        work.setNbrVals(1);
+        float* w = work.getVals();
+        for (const auto& entry : data) {
+            checkRecordHolds(entry.second, 1, "result::deriveDyadic");
+            const float x = entry.second.getConstVals()[0];
+            w[0] = bInv ? dyadicScalar(m, arg, x) : dyadicScalar(m, x, arg);
+            work.setCid(entry.second.getCid());
+            append(out.data, entry.first, work);
+        }
+    }
+    DRAVIK_TRACE("result::deriveDyadic")
+}
+
+} // namespace dravik

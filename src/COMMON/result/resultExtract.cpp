@@ -1,0 +1,703 @@
+#include "COMMON/result/result.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+
+namespace {
+
+typedef result::dataMap::const_iterator entryIt;
+
+const int minId = std::numeric_limits<int>::min();
+const int maxId = std::numeric_limits<int>::max();
+const char minSubId = std::numeric_limits<char>::min();
+const char maxSubId = std::numeric_limits<char>::max();
+
+// The entries of one element (or, with element id -999, the nodal entries of
+// one node; or the entries of one element at one node) lie between the
+// smallest and the greatest key that share these ids. Bounding the ranges by
+// the extreme ids rather than by the layer table keeps every entry of the
+// entity inside, whatever its layer and sub-layer ids, and needs no id + 1.
+inline entryIt firstAt(const result::dataMap& d, int elemId, int nodeId) {
+    return d.lower_bound(result::key(elemId, nodeId, minId, minSubId));
+}
+
+inline entryIt endAt(const result::dataMap& d, int elemId, int nodeId) {
+    return d.upper_bound(result::key(elemId, nodeId, maxId, maxSubId));
+}
+
+inline entryIt firstOfElement(const result::dataMap& d, int elemId) {
+    return firstAt(d, elemId, minId);
+}
+
+inline entryIt endOfElement(const result::dataMap& d, int elemId) {
+    return endAt(d, elemId, maxId);
+}
+
+// Selected entries arrive in key order: each goes to the end of the output's
+// map in constant time. A key that the output already holds keeps its entry.
+inline void append(result::dataMap& out, const result::dataMap::value_type& entry) {
+    out.emplace_hint(out.end(), entry);
+}
+
+// The layer and sub-layer filter of the extractions on entities; an empty set
+// lets every id pass.
+class entryFilter {
+public:
+    entryFilter(const std::set<int>& layers, const std::set<char>& subLayers)
+        : layers(layers), subLayers(subLayers), byLayer(!layers.empty()),
+          bySubLayer(!subLayers.empty()) {}
+
+    bool operator()(const result::key& k) const {
+        if (byLayer && !result::key::layerType::checkInRange(k.getLayerId(), layers))
+            return false;
+        return !bySubLayer || subLayers.count(k.getSubLayerId()) != 0;
+    }
+
+private:
+    const std::set<int>& layers;
+    const std::set<char>& subLayers;
+    bool byLayer;
+    bool bySubLayer;
+};
+
+// Membership of element ids in a group, asked for the element ids of entries
+// in key order: consecutive entries mostly share their element, so the last
+// answer is kept.
+class elementTest {
+public:
+    explicit elementTest(const group::idSet& elements) : elements(elements) {}
+
+    bool operator()(int elemId) {
+        if (!known || elemId != lastId) {
+            lastId = elemId;
+            lastIn = elements.count(elemId) != 0;
+            known = true;
+        }
+        return lastIn;
+    }
+
+private:
+    const group::idSet& elements;
+    bool known = false;
+    int lastId = 0;
+    bool lastIn = false;
+};
+
+// Location keywords of the extraction on entities, by iMethod.
+const char* const entityMethods[] = {"Elements", "ElemCenters", "ElemCorners",
+                                     "Nodes",    "NodesOnly",   "ElemNodes"};
+
+int entityMethodCode(const std::string& method) {
+    for (int i = 0; i < 6; ++i)
+        if (method == entityMethods[i]) return i + 1;
+    return 0;
+}
+
+// Keys and result entries give their key alike to the walk on keys.
+inline const result::key& keyOf(const result::key& k) { return k; }
+inline const result::key& keyOf(const result::dataMap::value_type& entry) { return entry.first; }
+
+// Appends to out the entries of src whose keys are in [k, kEnd), both
+// sequences being walked in step in key order.
+template <class It>
+void copyEntriesAtKeys(const result::dataMap& src, It k, It kEnd, result::dataMap& out) {
+    if (k == kEnd) return;
+    // Nothing before the first key can match.
+    entryIt s = src.lower_bound(keyOf(*k));
+    while (k != kEnd && s != src.end()) {
+        const result::key& wanted = keyOf(*k);
+        if (wanted == s->first) {
+            append(out, *s);
+            ++k;
+            ++s;
+        } else if (wanted < s->first) {
+            ++k;
+        } else {
+            ++s;
+        }
+    }
+}
+
+// The selections by value work on real scalar results, whose records hold
+// one value each.
+void checkRealScalar(const result& r, const char* function) {
+    if (r.getTensorOrder() != 0 || r.getFormat() != 1)
+        DRAVIK_RAISE(function, "real scalar results only are accepted");
+}
+
+// The value of an entry of a real scalar result. A record without values has
+// nothing to compare: the selections by value pass it over.
+inline bool valueOf(const result::values& v, float& x) {
+    if (v.getNbrVals() < 1) return false;
+    x = v.getConstVals()[0];
+    return true;
+}
+
+// The entry with the extreme value: the first in key order among those that
+// no later entry beats. better(v, w) is strict, so a tie keeps the earlier
+// entry, and a NaN never wins nor is beaten.
+template <class Better>
+void extremeKey(const result& r, resKeyList& rkl, Better better, const char* function) {
+    checkRealScalar(r, function);
+    const result::key* best = nullptr;
+    float bestVal = 0.0f;
+    for (const auto& entry : r.getData()) {
+        float x;
+        if (!valueOf(entry.second, x)) continue;
+        if (!best || better(x, bestVal)) {
+            best = &entry.first;
+            bestVal = x;
+        }
+    }
+    if (!best) DRAVIK_RAISE(function, "at least one value must be present in result");
+    rkl.clear();
+    rkl.addOneKey(*best);
+}
+
+// One candidate of the n largest values: its rank value, the order of its
+// visit and its key in the source.
+struct rankedKey {
+    float rank;
+    std::size_t seq;
+    const result::key* k;
+};
+
+// The rank order: NaN below every number, then by rank value, then by visit,
+// the earlier visit ranking lower. The lowest candidate is the first to give
+// way to a greater rank value.
+inline bool ranksBelow(const rankedKey& a, const rankedKey& b) {
+    const bool aNan = std::isnan(a.rank);
+    const bool bNan = std::isnan(b.rank);
+    if (aNan != bNan) return aNan;
+    if (!aNan && a.rank != b.rank) return a.rank < b.rank;
+    return a.seq < b.seq;
+}
+
+// Heap order with the lowest candidate on top.
+inline bool heapOrder(const rankedKey& a, const rankedKey& b) { return ranksBelow(b, a); }
+
+// A rank value that enters a full selection beats the lowest one held
+// strictly: an equal value never enters.
+inline bool beats(float rank, float threshold) {
+    if (std::isnan(rank)) return false;
+    return std::isnan(threshold) || rank > threshold;
+}
+
+// The keys of the nbrVals entries of greatest rank value (the value, or its
+// negation when smallest is true), found with a bounded heap in one pass.
+void selectRanked(const result& r, unsigned int nbrVals, bool smallest, resKeyList& rkl,
+                  const char* function) {
+    checkRealScalar(r, function);
+    if (nbrVals == 0) DRAVIK_RAISE(function, "nbrVals must be >= 1");
+    const result::dataMap& d = r.getData();
+    std::vector<rankedKey> heap;
+    heap.reserve(std::min<std::size_t>(nbrVals, d.size()));
+    std::size_t seq = 0;
+    for (const auto& entry : d) {
+        float x;
+        if (!valueOf(entry.second, x)) continue;
+        const rankedKey c{smallest ? -x : x, seq++, &entry.first};
+        if (heap.size() < nbrVals) {
+            heap.push_back(c);
+            std::push_heap(heap.begin(), heap.end(), heapOrder);
+        } else if (beats(c.rank, heap.front().rank)) {
+            std::pop_heap(heap.begin(), heap.end(), heapOrder);
+            heap.back() = c;
+            std::push_heap(heap.begin(), heap.end(), heapOrder);
+        }
+    }
+    // Back to key order, so that every key lands at the end of the list.
+    std::sort(heap.begin(), heap.end(),
+              [](const rankedKey& a, const rankedKey& b) { return *a.k < *b.k; });
+    rkl.clear();
+    for (const auto& c : heap) rkl.addOneKey(*c.k);
+}
+
+// Element and node ids of keys other than -999 into a group.
+void addKeysEntities(const resKeyList& rkl, group& grp) {
+    grp.clear();
+    for (const auto& k : rkl.getData()) {
+        if (k.getElemId() != -999) grp.addElementEntity(k.getElemId());
+        if (k.getNodeId() != -999) grp.addNodeEntity(k.getNodeId());
+    }
+}
+
+// Value ranges: 1 "below", 2 "above", 3 "between", 4 "outside".
+int rangeMethodCode(const std::string& method) {
+    if (method == "below") return 1;
+    if (method == "above") return 2;
+    if (method == "between") return 3;
+    if (method == "outside") return 4;
+    return 0;
+}
+
+const char* const rangeFunction = "result::extractResultRange";
+
+// The checks of the value ranges, made before any output changes.
+int checkRange(const result& r, const std::string& method) {
+    const int code = rangeMethodCode(method);
+    if (code == 0) {
+        std::cout << "method = " << method << std::endl;
+        DRAVIK_RAISE(rangeFunction, "invalid method");
+    }
+    checkRealScalar(r, rangeFunction);
+    return code;
+}
+
+// Hands every entry of r whose value lies in the range to take. The value is
+// widened to double and compared strictly with the bounds as they are; a NaN
+// fails every comparison.
+template <class Take>
+void selectRange(const result& r, int code, double lower, double upper, Take take) {
+    for (const auto& entry : r.getData()) {
+        float x;
+        if (!valueOf(entry.second, x)) continue;
+        const double v = x;
+        bool selected;
+        switch (code) {
+        case 1:
+            selected = v < lower;
+            break;
+        case 2:
+            selected = v > upper;
+            break;
+        case 3:
+            selected = lower < v && v < upper;
+            break;
+        default:
+            selected = v < lower || v > upper;
+            break;
+        }
+        if (selected) take(entry);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Extraction on group entities
+
+void result::extractOnEntities(const std::string& method, const group& grp,
+                               const std::set<int>& layers, const std::set<char>& subLayers,
+                               result& out) const {
+    try {
+        const double nE = grp.getNbrElements();
+        const double nL = static_cast<double>(key::layerNames.size());
+        const double nK = static_cast<double>(data.size());
+        const int iMethod = entityMethodCode(method);
+        if (iMethod == 0) DRAVIK_RAISE("result::extractOnEntities", "invalid method.");
+        // The key walk costs a look-up per entry of the source, the entity
+        // walk two map look-ups per group entity: the counts alone decide.
+        bool byKeys;
+        if (iMethod == 4)
+            byKeys = true;
+        else if (iMethod == 5)
+            byKeys = false;
+        else
+            byKeys = nL * nE * 50.0 > 2.0 * nK;
+
+        // Built aside, so that out may be this result and a failure leaves
+        // out as it was.
+        result selection;
+        selection.tensorOrder = tensorOrder;
+        selection.format = format;
+        selection.copyIntAndRealIds(*this);
+        if (byKeys)
+            extractOnEntitiesA(iMethod, grp, layers, subLayers, selection);
+        else
+            extractOnEntitiesB(iMethod, grp, layers, subLayers, selection);
+        out = std::move(selection);
+    }
+    DRAVIK_TRACE("result::extractOnEntities")
+}
+
+void result::extractOnEntities(const std::string& method, const group& grp,
+                               const std::set<std::string>& layers,
+                               const std::set<std::string>& subLayers, result& out) const {
+    try {
+        std::set<int> layerIds;
+        key::transformLayers(layers, layerIds);
+        std::set<char> subLayerIds;
+        key::transformSubLayers(subLayers, subLayerIds);
+        extractOnEntities(method, grp, layerIds, subLayerIds, out);
+    }
+    DRAVIK_TRACE("result::extractOnEntities")
+}
+
+void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<int>& layers,
+                                const std::set<char>& subLayers, result& out) const {
+    try {
+        const entryFilter passes(layers, subLayers);
+        const group::idSet& elements = grp.getElements();
+        const group::idSet& nodes = grp.getNodes();
+        entryIt first;
+        entryIt last;
+        switch (iMethod) {
+        case 1:
+        case 2:
+        case 3:
+        case 6:
+            if (elements.empty()) return;
+            first = firstOfElement(data, *elements.begin());
+            last = endOfElement(data, *elements.rbegin());
+            break;
+        case 4:
+            first = data.begin();
+            last = data.end();
+            break;
+        case 5:
+            if (nodes.empty()) return;
+            first = firstAt(data, -999, *nodes.begin());
+            last = endAt(data, -999, *nodes.rbegin());
+            break;
+        default:
+            return;
+        }
+
+        elementTest inGroup(elements);
+        for (entryIt it = first; it != last; ++it) {
+            const key& k = it->first;
+            bool located;
+            switch (iMethod) {
+            case 1:
+                located = inGroup(k.getElemId());
+                break;
+            case 2:
+                located = k.getNodeId() == -999 && inGroup(k.getElemId());
+                break;
+            case 3:
+                located = k.getNodeId() != -999 && inGroup(k.getElemId());
+                break;
+            case 4:
+                located = nodes.count(k.getNodeId()) != 0;
+                break;
+            case 5:
+                located = k.getElemId() == -999 && nodes.count(k.getNodeId()) != 0;
+                break;
+            default:
+                located = inGroup(k.getElemId()) && nodes.count(k.getNodeId()) != 0;
+                break;
+            }
+            if (located && passes(k)) append(out.data, *it);
+        }
+    }
+    DRAVIK_TRACE("result::extractOnEntitiesA")
+}
+
+void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<int>& layers,
+                                const std::set<char>& subLayers, result& out) const {
+    try {
+        const entryFilter passes(layers, subLayers);
+        const group::idSet& nodes = grp.getNodes();
+        switch (iMethod) {
+        case 1:
+        case 2:
+        case 3:
+        case 6:
+            for (int e : grp.getElements()) {
+                entryIt it;
+                entryIt last;
+                if (iMethod == 2) {
+                    // The centre entries of an element are the ones at node -999.
+                    it = firstAt(data, e, -999);
+                    last = endAt(data, e, -999);
+                } else {
+                    it = firstOfElement(data, e);
+                    if (it == data.end()) break;
+                    last = endOfElement(data, e);
+                }
+                for (; it != last; ++it) {
+                    const key& k = it->first;
+                    const bool located = iMethod == 1 || iMethod == 2 ||
+                                         (iMethod == 3 && k.getNodeId() != -999) ||
+                                         (iMethod == 6 && nodes.count(k.getNodeId()) != 0);
+                    if (located && passes(k)) append(out.data, *it);
+                }
+            }
+            break;
+        case 5:
+            for (int n : nodes) {
+                const entryIt last = endAt(data, -999, n);
+                for (entryIt it = firstAt(data, -999, n); it != last; ++it)
+                    if (passes(it->first)) append(out.data, *it);
+            }
+            break;
+        default:
+            DRAVIK_RAISE("result::extractOnEntitiesB", "unexpected iMethod");
+        }
+    }
+    DRAVIK_TRACE("result::extractOnEntitiesB")
+}
+
+// ---------------------------------------------------------------------------
+// Key sets and extraction on keys
+
+void result::extractGroup(group& grp) const {
+    try {
+        grp.clear();
+        int lastElem = 0;
+        for (const auto& entry : data) {
+            const int e = entry.first.getElemId();
+            if (e > 0 && e != lastElem) {
+                grp.addElementEntity(e);
+                lastElem = e;
+            }
+            const int n = entry.first.getNodeId();
+            if (n > 0) grp.addNodeEntity(n);
+        }
+    }
+    DRAVIK_TRACE("result::extractGroup")
+}
+
+void result::extractRkl(resKeyList& rkl) const {
+    try {
+        rkl.clear();
+        for (const auto& entry : data) rkl.addOneKey(entry.first);
+    }
+    DRAVIK_TRACE("result::extractRkl")
+}
+
+void result::extractOnKeys(const result& keys, result& out) const {
+    try {
+        result selection;
+        selection.tensorOrder = tensorOrder;
+        selection.format = format;
+        selection.copyIntAndRealIds(*this);
+        copyEntriesAtKeys(data, keys.data.begin(), keys.data.end(), selection.data);
+        out = std::move(selection);
+    }
+    DRAVIK_TRACE("result::extractOnKeys")
+}
+
+void result::extractOnKeys(const resKeyList& keys, result& out) const {
+    try {
+        result selection;
+        selection.tensorOrder = tensorOrder;
+        selection.format = format;
+        selection.copyIntAndRealIds(*this);
+        const resKeyList::keySet& k = keys.getData();
+        copyEntriesAtKeys(data, k.begin(), k.end(), selection.data);
+        out = std::move(selection);
+    }
+    DRAVIK_TRACE("result::extractOnKeys")
+}
+
+// ---------------------------------------------------------------------------
+// Extraction on layers and sub-layers
+
+void result::extractOnLayers(const std::set<int>& layers, result& out) const {
+    try {
+        if (layers.empty()) DRAVIK_RAISE("result::extractOnLayers", "void layer list.");
+        result selection;
+        selection.tensorOrder = tensorOrder;
+        selection.format = format;
+        for (const auto& entry : data)
+            if (key::layerType::checkInRange(entry.first.getLayerId(), layers))
+                append(selection.data, entry);
+        out = std::move(selection);
+    }
+    DRAVIK_TRACE("result::extractOnLayers")
+}
+
+void result::extractOnLayers(const std::set<std::string>& layers, result& out) const {
+    try {
+        std::set<int> layerIds;
+        key::transformLayers(layers, layerIds);
+        extractOnLayers(layerIds, out);
+    }
+    DRAVIK_TRACE("result::extractOnLayers")
+}
+
+void result::extractOnSubLayers(const std::set<char>& subLayers, result& out) const {
+    try {
+        if (subLayers.empty())
+            DRAVIK_RAISE("result::extractOnSubLayers", "void sub-layer list.");
+        result selection;
+        selection.tensorOrder = tensorOrder;
+        selection.format = format;
+        for (const auto& entry : data)
+            if (subLayers.count(entry.first.getSubLayerId()) != 0) append(selection.data, entry);
+        out = std::move(selection);
+    }
+    DRAVIK_TRACE("result::extractOnSubLayers")
+}
+
+void result::extractOnSubLayers(const std::set<std::string>& subLayers, result& out) const {
+    try {
+        std::set<char> subLayerIds;
+        key::transformSubLayers(subLayers, subLayerIds);
+        extractOnSubLayers(subLayerIds, out);
+    }
+    DRAVIK_TRACE("result::extractOnSubLayers")
+}
+
+void result::extractLayers(std::set<int>& layers) const {
+    try {
+        layers.clear();
+        for (const auto& entry : data) {
+            const int l = entry.first.getLayerId();
+            if (l != key::layerType::NONE) layers.insert(l);
+        }
+    }
+    DRAVIK_TRACE("result::extractLayers")
+}
+
+void result::extractSubLayers(std::set<char>& subLayers) const {
+    try {
+        subLayers.clear();
+        for (const auto& entry : data) {
+            const char s = entry.first.getSubLayerId();
+            if (s != key::subLayerType::NONE) subLayers.insert(s);
+        }
+    }
+    DRAVIK_TRACE("result::extractSubLayers")
+}
+
+// ---------------------------------------------------------------------------
+// Minimum and maximum values
+
+void result::extractMax(resKeyList& rkl) const {
+    try {
+        extremeKey(*this, rkl, [](float v, float w) { return v > w; }, "result::extractMax");
+    }
+    DRAVIK_TRACE("result::extractMax")
+}
+
+void result::extractMin(resKeyList& rkl) const {
+    try {
+        extremeKey(*this, rkl, [](float v, float w) { return v < w; }, "result::extractMin");
+    }
+    DRAVIK_TRACE("result::extractMin")
+}
+
+void result::extractMax(result& out) const {
+    try {
+        resKeyList rkl;
+        extractMax(rkl);
+        extractOnKeys(rkl, out);
+    }
+    DRAVIK_TRACE("result::extractMax")
+}
+
+void result::extractMin(result& out) const {
+    try {
+        resKeyList rkl;
+        extractMin(rkl);
+        extractOnKeys(rkl, out);
+    }
+    DRAVIK_TRACE("result::extractMin")
+}
+
+// ---------------------------------------------------------------------------
+// Largest and smallest values
+
+void result::extractLargestValues(unsigned int nbrVals, resKeyList& rkl) const {
+    try {
+        selectRanked(*this, nbrVals, false, rkl, "result::extractLargestValues");
+    }
+    DRAVIK_TRACE("result::extractLargestValues")
+}
+
+void result::extractLargestValues(unsigned int nbrVals, group& grp) const {
+    try {
+        resKeyList rkl;
+        extractLargestValues(nbrVals, rkl);
+        addKeysEntities(rkl, grp);
+    }
+    DRAVIK_TRACE("result::extractLargestValues")
+}
+
+void result::extractLargestValues(unsigned int nbrVals, result& out) const {
+    try {
+        resKeyList rkl;
+        extractLargestValues(nbrVals, rkl);
+        extractOnKeys(rkl, out);
+    }
+    DRAVIK_TRACE("result::extractLargestValues")
+}
+
+void result::extractSmallestValues(unsigned int nbrVals, resKeyList& rkl) const {
+    try {
+        selectRanked(*this, nbrVals, true, rkl, "result::extractSmallestValues");
+    }
+    DRAVIK_TRACE("result::extractSmallestValues")
+}
+
+void result::extractSmallestValues(unsigned int nbrVals, group& grp) const {
+    try {
+        resKeyList rkl;
+        extractSmallestValues(nbrVals, rkl);
+        addKeysEntities(rkl, grp);
+    }
+    DRAVIK_TRACE("result::extractSmallestValues")
+}
+
+void result::extractSmallestValues(unsigned int nbrVals, result& out) const {
+    try {
+        resKeyList rkl;
+        extractSmallestValues(nbrVals, rkl);
+        extractOnKeys(rkl, out);
+    }
+    DRAVIK_TRACE("result::extractSmallestValues")
+}
+
+// ---------------------------------------------------------------------------
+// Value ranges
+
+void result::extractRange(std::string method, double lowerBound, double upperBound,
+                          group& grp) const {
+    try {
+        const int code = checkRange(*this, method);
+        grp.clear();
+        int lastElem = -999;
+        selectRange(*this, code, lowerBound, upperBound, [&](const dataMap::value_type& entry) {
+            const int e = entry.first.getElemId();
+            if (e != -999 && e != lastElem) {
+                grp.addElementEntity(e);
+                lastElem = e;
+            }
+            const int n = entry.first.getNodeId();
+            if (n != -999) grp.addNodeEntity(n);
+        });
+    }
+    DRAVIK_TRACE(rangeFunction)
+}
+
+void result::extractRange(std::string method, double lowerBound, double upperBound,
+                          resKeyList& rkl) const {
+    try {
+        const int code = checkRange(*this, method);
+        rkl.clear();
+        selectRange(*this, code, lowerBound, upperBound,
+                    [&](const dataMap::value_type& entry) { rkl.addOneKey(entry.first); });
+    }
+    DRAVIK_TRACE(rangeFunction)
+}
+
+void result::extractRange(std::string method, double lowerBound, double upperBound,
+                          result& out) const {
+    try {
+        const int code = checkRange(*this, method);
+        result selection;
+        selection.tensorOrder = 0;
+        selection.format = format;
+        selection.copyIntAndRealIds(*this);
+        selectRange(*this, code, lowerBound, upperBound,
+                    [&](const dataMap::value_type& entry) { append(selection.data, entry); });
+        out = std::move(selection);
+    }
+    DRAVIK_TRACE(rangeFunction)
+}
+
+} // namespace dravik

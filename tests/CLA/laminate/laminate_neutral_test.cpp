@@ -1,0 +1,156 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/laminate/laminate_support.hpp"
+
+namespace {
+
+const std::string defaultUnitLine = "   UNITS=[E=J;F=N;L=m;M=kg;T=\xB0" "C;W=%w;t=s]";
+
+lines block(const lines& inner) {
+    lines out = {"BEGIN Laminate"};
+    out.insert(out.end(), inner.begin(), inner.end());
+    out.push_back("END Laminate");
+    return out;
+}
+
+} // namespace
+
+TEST(LaminateNeutral, Writer) {
+    const lines fresh = {"BEGIN Laminate", "   ID=[]", defaultUnitLine, "   refT=0.000000e+000",
+                         "   refH=0.000000e+000", "END Laminate"};
+    lines out = {"dropped"};
+    laminate().getNeutralLines(out);
+    EXPECT_EQ(out, fresh);
+
+    laminate l = threePlies();
+    l.insertAllowables({{"F12", -2.5e-6f}, {"sc", 150.0f}, {"ilss", 9.0f}});
+    l.setLaminateIlss(9.0f);
+    calculate(l);
+    const lines expected = {"BEGIN Laminate",
+                            "   ID=[12,\"lam\"]",
+                            defaultUnitLine,
+                            "   ply=[\"p1\"];[1];2.500000e-001;0.000000e+000;4.000000e+001",
+                            "   ply=[];[5];1.250000e-001;4.500000e+001;0.000000e+000",
+                            "   ply=[3,\"p3\"];[\"mat\"];5.000000e-001;-4.500000e+001;"
+                            "5.000000e+001",
+                            "   refT=2.000000e+001",
+                            "   refH=5.000000e-001",
+                            "   sc=1.500000e+002",
+                            "   F12=-2.500000e-006",
+                            "END Laminate"};
+    out = {"kept"};
+    l.addNeutralLines(out);
+    EXPECT_EQ(lines(out.begin() + 1, out.end()), expected);
+    EXPECT_EQ(out[0], "kept");
+
+    std::ostringstream os;
+    os << l;
+    std::string text;
+    for (const std::string& line : expected) text += line + "\n";
+    EXPECT_EQ(os.str(), text);
+}
+
+TEST(LaminateNeutral, ReadBack) {
+    laminate source = threePlies();
+    source.insertAllowables({{"g12", 0.02f}, {"s3c", 80.0f}});
+    std::map<std::string, std::string> mm = {{"L", "mm"}};
+    source.changeUnits(mm);
+    lamFields::ilss(source) = 5.0f;
+    lines out;
+    source.getNeutralLines(out);
+
+    laminate back = threePlies();
+    back.addPly(idfier("extra"), 1.0f, 0.0f, 0.0f);
+    back.insertAllowables({{"sc", 1.0f}});
+    calculate(back);
+    back.scanNeutralLines(out);
+    EXPECT_EQ(back.getId(), source.getId());
+    EXPECT_EQ(lamFields::word(back), lamFields::word(source));
+    EXPECT_EQ(pliesOf(back), pliesOf(source));
+    EXPECT_EQ(back.getRefT(), source.getRefT());
+    EXPECT_EQ(back.getRefH(), source.getRefH());
+    EXPECT_EQ(back.getDataAllowables(), source.getDataAllowables());
+    EXPECT_EQ(lamFields::ilss(back), 0.0f);
+    EXPECT_FALSE(lamFields::calculated(back));
+    EXPECT_FALSE(anyResponse(back));
+    EXPECT_EQ(lamFields::ABBD(back).getSize(), 0);
+}
+
+TEST(LaminateNeutral, ReaderKeys) {
+    laminate l = threePlies();
+    CoutCapture out;
+    l.scanNeutralLines({"  x BEGIN Laminate y", " ply = [\"b\"] ; [2] ; 1e-3 ; 90 ; 7 ",
+                        "ply=[];[\"m\"];2e-3;0;0", "refT=5", "refT=25", "REFT=3", "ilss=4",
+                        "\ts12 = 60\t", "refH=", "-- END Laminate --"});
+    EXPECT_EQ(out.lines(), (lines{"REFT=3", "ilss=4"}));
+    EXPECT_TRUE(l.getId().isNil());
+    EXPECT_EQ(lamFields::word(l), defaultWord);
+    EXPECT_EQ(pliesOf(l), (std::vector<plyData>{{idfier("b"), idfier(2), 1e-3f, 90.0f, 7.0f},
+                                                {idfier(), idfier("m"), 2e-3f, 0.0f, 0.0f}}));
+    EXPECT_EQ(l.getRefT(), 25.0f);
+    EXPECT_EQ(l.getRefH(), 0.0f);
+    EXPECT_EQ(l.getDataAllowables(), (std::map<std::string, float>{{"s12", 60.0f}}));
+    EXPECT_EQ(lamFields::ilss(l), 0.0f);
+
+    // A block of three lines; units read from their line.
+    l.scanNeutralLines(block({"UNITS=[L=mm;F=kN]"}));
+    EXPECT_EQ(l.getNbrPlies(), 0);
+    dravik::cla::units u;
+    u.setUnits(std::map<std::string, std::string>{{"L", "mm"}, {"F", "kN"}});
+    EXPECT_EQ(lamFields::word(l), lamFields::word(u));
+}
+
+TEST(LaminateNeutral, ReaderFailures) {
+    struct refused {
+        lines in;
+        std::string message;
+    };
+    const std::string allowableMessage =
+        "allowable lines must associate exactly one value to each key";
+    const std::vector<refused> cases = {
+        {{"BEGIN Laminate", "END Laminate"}, "too small number of lines to defined a Laminate"},
+        {{"BEGIN Lam", "refT=1", "END Laminate"}, "invalid first Laminate line"},
+        {{"BEGIN Laminate", "refT=1", "END"}, "invalid last Laminate line"},
+        {block({"ply=[];[1];1;0"}), "each ply must be defined by 5 values"},
+        {block({"ply=[];[1];1;0;0;"}), "each ply must be defined by 5 values"},
+        {block({"ply"}), "each ply must be defined by 5 values"},
+        {block({"refT=1;2"}), "one value expected for \"refT\" key"},
+        {block({"ID=[\"a;b\"]"}), "one value expected for \"ID\" key"},
+        {block({"Ply=[];[1];1;0;0"}), allowableMessage},
+        {block({""}), allowableMessage},
+        {block({"s12=1;2"}), allowableMessage},
+        {block({"ply=[];[1];0;0;0"}), "invalid thickness"},
+        {block({"ply=[];[1];thick;0;0"}), "invalid thickness"},
+        {block({"ply=1;[1];1;0;0"}), "invalid idfier"},
+    };
+    for (const refused& c : cases) {
+        laminate l = threePlies();
+        l.insertAllowables({{"sc", 1.0f}});
+        calculate(l);
+        CoutCapture out;
+        expectErr([&] { l.scanNeutralLines(c.in); });
+        EXPECT_EQ(raisedMessage(out), c.message) << c.in[1];
+        // The reset came first.
+        EXPECT_EQ(l.getNbrPlies(), 0);
+        EXPECT_TRUE(l.getId().isNil());
+        EXPECT_TRUE(l.getDataAllowables().empty());
+        EXPECT_FALSE(lamFields::calculated(l));
+        EXPECT_FALSE(anyResponse(l));
+    }
+
+    // The lines before a failing one stay read.
+    laminate l;
+    CoutCapture out;
+    expectErr([&] {
+        l.scanNeutralLines(block({"ply=[];[1];1;0;0", "refT=7", "ply=[];[1];0;0;0"}));
+    });
+    EXPECT_EQ(l.getNbrPlies(), 1);
+    EXPECT_EQ(l.getRefT(), 7.0f);
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              raised("laminate::addPly(...)", "invalid thickness") +
+                  traced("laminate::addPly(...)") + traced("laminate::scanNeutralLines(...)"));
+}

@@ -1,0 +1,170 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/load/load_support.hpp"
+
+using dravik::cla::units;
+using names = std::map<std::string, std::string>;
+
+namespace {
+
+units system(const names& n) {
+    units u;
+    u.setUnits(n);
+    return u;
+}
+
+const std::string celsius = "\xB0" "C";
+const std::string fahrenheit = "\xB0" "F";
+
+} // namespace
+
+TEST(LoadUnits, ComponentsFollowTheirTypes) {
+    load l;
+    l.setMembrane(vec({1000.0f, 500.0f, 2e6f}), "FM", "SC", "NS");
+    l.setFlexural(vec({7.0f, 8.0f, 9.0f}), "FM", "SC", "femSC");
+    l.setOutOfPlane(vec({3e6f, 0.25f}), "NS", "SC");
+    load fem;
+    fem.setMembrane(vec({1000.0f, 0.0f, 0.0f}), "femFM", "femSC", "UNDEF");
+    fem.setFlexural(vec({4.0f, 5.0f, 6.0f}), "femFM", "NS", "noFem");
+    fem.setOutOfPlane(vec({2000.0f, 6.0f}), "femFM", "fem");
+
+    const units mm = system({{"L", "mm"}});
+    l.changeUnits(mm);
+    fem.changeUnits(mm);
+    const std::vector<float> fm = valuesOf(l.getFM()), q = valuesOf(l.getQ());
+    EXPECT_FLOAT_EQ(fm[0], 1.0f);    // force per width
+    EXPECT_EQ(fm[1], 500.0f);        // strain
+    EXPECT_FLOAT_EQ(fm[2], 2.0f);    // stress
+    EXPECT_EQ(fm[3], 7.0f);          // moment per width: N.m/m is N
+    EXPECT_FLOAT_EQ(fm[4], 0.008f);  // curvature
+    EXPECT_FLOAT_EQ(fm[5], 0.009f);
+    EXPECT_FLOAT_EQ(q[0], 3.0f);
+    EXPECT_EQ(q[1], 0.25f);
+    const std::vector<float> ffm = valuesOf(fem.getFM()), fq = valuesOf(fem.getQ());
+    EXPECT_FLOAT_EQ(ffm[0], 1.0f);
+    EXPECT_EQ(ffm[3], 4.0f);
+    EXPECT_FLOAT_EQ(ffm[4], 5e-6f);
+    EXPECT_EQ(ffm[5], 6.0f);
+    EXPECT_FLOAT_EQ(fq[0], 2.0f);
+    EXPECT_EQ(fq[1], 6.0f);
+    EXPECT_EQ(typesOf(l), (std::vector<int>{1, 2, 3, 1, 2, 12, 3, 2}));
+    EXPECT_EQ(loadFields::word(l), loadFields::word(mm));
+
+    // Force and length together: kN and mm.
+    load k;
+    k.setMembrane(vec({1.0f, 0.0f, 0.0f}), "FM", "FM", "FM");
+    k.setFlexural(vec({1.0f, 0.0f, 0.0f}), "FM", "FM", "FM");
+    k.changeUnits(system({{"L", "mm"}, {"F", "kN"}}));
+    EXPECT_FLOAT_EQ(valuesOf(k.getFM())[0], 1e-6f);
+    EXPECT_FLOAT_EQ(valuesOf(k.getFM())[3], 1e-3f);
+}
+
+TEST(LoadUnits, TemperaturesAndMoistures) {
+    load l; // the loadings are converted even when undefined
+    l.changeUnits(system({{"T", "K"}}));
+    EXPECT_FALSE(l.isTdefined());
+    EXPECT_FLOAT_EQ(l.getTinf(), 273.15f);
+    EXPECT_FLOAT_EQ(l.getTsup(), 273.15f);
+
+    load f;
+    f.setTinfsup(0, 100.0f, 20.0f);
+    f.setHinfsup(0, 0.5f, 1.0f);
+    f.changeUnits(system({{"T", fahrenheit}}));
+    EXPECT_FLOAT_EQ(f.getTinf(), 212.0f);
+    EXPECT_FLOAT_EQ(f.getTsup(), 68.0f);
+    EXPECT_EQ(f.getHinf(), 0.5f);
+    EXPECT_EQ(f.getHsup(), 1.0f);
+    f.changeUnits(system({{"T", celsius}}));
+    EXPECT_FLOAT_EQ(f.getTinf(), 100.0f);
+}
+
+TEST(LoadUnits, ShellResultsRebuiltOnlyWhenTheirFactorIsNotOne) {
+    load l = populated(); // in mm
+    l.setShellTemperatures(shellResult("temperatures", 0, {{1, 20.0f}, {2, -5.0f}}));
+    const std::vector<const dravik::result*> before = shellSlots(l);
+
+    // To its own units: only the temperatures and moistures are rebuilt, the
+    // former losing its name, the scalar entries their coordinate system.
+    l.changeUnits(l);
+    std::vector<const dravik::result*> after = shellSlots(l);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
+    ASSERT_NE(after[4], nullptr);
+    EXPECT_EQ(after[4]->getName(), "");
+    EXPECT_EQ(valueAt(*after[4], 1), 20.0f);
+    EXPECT_EQ(testing_support::cidAt(*after[4], 1), -9999);
+    ASSERT_NE(after[5], nullptr);
+    EXPECT_EQ(after[5]->getName(), "moistures");
+    EXPECT_EQ(valueAt(*after[5], 1), 6.0f);
+    EXPECT_EQ(testing_support::cidAt(*after[5], 1), -9999);
+
+    // Back to metres, degrees Celsius to Kelvin.
+    const dravik::result* strains = after[2];
+    const dravik::result* moments = after[1];
+    l.changeUnits(system({{"T", "K"}}));
+    after = shellSlots(l);
+    EXPECT_FLOAT_EQ(valueAt(*after[0], 1), 1000.0f); // forces, N/mm to N/m
+    EXPECT_EQ(testing_support::cidAt(*after[0], 1), 7);
+    EXPECT_EQ(after[0]->getName(), "forces");
+    EXPECT_EQ(after[1], moments);
+    EXPECT_EQ(after[2], strains);
+    EXPECT_FLOAT_EQ(valueAt(*after[3], 1), 4000.0f); // curvatures, 1/mm to 1/m
+    EXPECT_FLOAT_EQ(valueAt(*after[4], 1), 293.15f);
+    EXPECT_FLOAT_EQ(valueAt(*after[4], 2), 268.15f);
+    EXPECT_EQ(valueAt(*after[5], 1), 6.0f);
+}
+
+TEST(LoadUnits, FailedConversionLeavesTheLoadAsItWas) {
+    load l = populated();
+    l.setTinfsup(0, 20.0f, 30.0f);
+    l.setShellTemperatures(shellResult("vector temperatures", 1, {{1, 1.0f}}));
+    const std::vector<const dravik::result*> before = shellSlots(l);
+    const std::vector<float> fm = valuesOf(l.getFM());
+
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { l.changeUnits(system({{"T", "K"}})); });
+    EXPECT_EQ(e.getFunctionText(), "Rethrowing at the end of load::changeUnits");
+    EXPECT_EQ(e.getSourcePath(), "CLA/load/load.cpp");
+    EXPECT_EQ(e.getMessage(), "after cleaning some mess");
+    const lines printed = withoutLineNumbers(out.lines());
+    ASSERT_GE(printed.size(), 3u);
+    EXPECT_EQ(lines(printed.end() - 3, printed.end()),
+              (lines{"Error caught in :  CLA/load/load.cpp:N",
+                     "   in function : load::changeUnits ",
+                     "   error type :  unspecified (undetected)"}));
+    EXPECT_NE(out.str().find("result must be scalar."), std::string::npos);
+
+    EXPECT_EQ(shellSlots(l), before);
+    EXPECT_EQ(valuesOf(l.getFM()), fm);
+    EXPECT_EQ(l.getTinf(), 20.0f);
+    EXPECT_EQ(loadFields::word(l), loadFields::word(populated()));
+}
+
+TEST(LoadUnits, UnsetTensorOrderFailsEvenWithoutChange) {
+    load l;
+    dravik::result unset = shellResult("m", 0, {{1, 1.0f}});
+    unset.setTensorOrder(-1);
+    l.setShellMoistures(unset);
+    CoutCapture out;
+    EXPECT_EQ(expectErr([&] { l.changeUnits(l); }).getMessage(), "after cleaning some mess");
+    EXPECT_NE(out.str().find("unexpected type of multiplication."), std::string::npos);
+}
+
+TEST(LoadUnits, NameMapStartsFromTheDefaults) {
+    load l;
+    l.setUnits(system({{"L", "mm"}, {"F", "kN"}}));
+    l.setMembrane(vec({2.0f, 0.0f, 0.0f}), 1, 1, 1);
+    load m(l);
+
+    l.changeUnits(names{}); // back to m and N
+    EXPECT_EQ(loadFields::word(l), defaultWord);
+    EXPECT_FLOAT_EQ(valuesOf(l.getFM())[0], 2e6f);
+
+    // Only F named: the length goes back to its default as well.
+    m.changeUnits(names{{"F", "kN"}, {"comment", "x"}});
+    EXPECT_EQ(loadFields::word(m), loadFields::word(system({{"F", "kN"}})));
+    EXPECT_FLOAT_EQ(valuesOf(m.getFM())[0], 2000.0f);
+}
