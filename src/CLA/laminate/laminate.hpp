@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,13 @@
 #include "CLA/util/idfier.hpp"
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/algebra/vectorN.hpp"
+#include "COMMON/util/iiKey.hpp"
 
 namespace dravik {
 namespace cla {
+
+class dataBase;
+class load;
 
 // Laminate of the classical laminate analysis: a stack of plies, bottom ply
 // first, with reference temperature and moisture, on top of its allowables and
@@ -180,6 +185,21 @@ public:
     // calculated.
     void scanNeutralLines(const std::vector<std::string>& lines);
 
+    // EDF "laminate" section: the layer list is expanded into plies (layers
+    // "LY", groups "BS", closing markers "SE", "SO", "AB", "MU"), which are
+    // numbered 1 to n from the bottom and get the allowables of the "-ply
+    // interface" entries. The laminate is stored in db (and computed there)
+    // only when it has plies and as many as "layers" gives; otherwise the
+    // refusal is reported on standard output and lines are left as they are.
+    static void scanEdfLines(dataBase* db, std::string& sectionName,
+                             std::vector<std::string>& lines);
+    // Empties plies, then expands the layer list that begins at position.
+    // When the expansion ends at a closing marker, position is moved to the
+    // pair where it stopped; otherwise it is left as it was.
+    static void fillEdfPlies(std::vector<std::pair<std::string, std::string> >& params,
+                             std::vector<std::pair<std::string, std::string> >::iterator& position,
+                             std::vector<ply>& plies);
+
     // --- ply rotations ----------------------------------------------------
     // Rotation matrices of a ply angle theta in degrees. A frame turned about
     // the normal by theta, from x towards y:
@@ -210,6 +230,191 @@ public:
     static void rotateMatricesAndVectors(const algebra::matrixN& R,
                                          const std::vector<algebra::matrixN*>& matrices,
                                          const std::vector<algebra::vectorN*>& vectors);
+
+    // --- property calculation and retrieval ------------------------------
+    // Computes every property below from the plies and the materials that db
+    // holds, each converted from the material's units into the laminate's.
+    // A ply whose material db lacks stops it with an error; the properties
+    // then count as not calculated.
+    void calcLaminateProperties(const dataBase& db);
+
+    // The stored properties in axes turned by theta degrees (from x towards
+    // y); theta == 0 gives the stored values. Every one of them fails with
+    // "laminate properties are not calculated yet." before the calculation
+    // has run, its output left as it was. ABBD (6), its inverse abbd; G (2)
+    // and its inverse g; the expansion force terms (3 or 2 components);
+    // alfas0..betas1 are g times the out-of-plane shear terms.
+    void fill_ABBD_matrix(float theta, algebra::matrixN& M) const;
+    void fill_G_matrix(float theta, algebra::matrixN& M) const;
+    void fill_g_matrix(float theta, algebra::matrixN& M) const;
+    void fill_alfaEh1_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfaEh2_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfaEh3_vector(float theta, algebra::vectorN& V) const;
+    void fill_betaEh1_vector(float theta, algebra::vectorN& V) const;
+    void fill_betaEh2_vector(float theta, algebra::vectorN& V) const;
+    void fill_betaEh3_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfaGh1_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfaGh2_vector(float theta, algebra::vectorN& V) const;
+    void fill_betaGh1_vector(float theta, algebra::vectorN& V) const;
+    void fill_betaGh2_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfas0_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfas1_vector(float theta, algebra::vectorN& V) const;
+    void fill_betas0_vector(float theta, algebra::vectorN& V) const;
+    void fill_betas1_vector(float theta, algebra::vectorN& V) const;
+
+    // Compliance (6) and the free expansion strains and curvatures per unit
+    // uniform variation (0) and per unit gradient (1) of temperature (alfa)
+    // and moisture (beta); the halves are the strains (e) and the curvatures
+    // (k) of the full vectors.
+    void fill_abbd_matrix(float theta, algebra::matrixN& M) const;
+    void fill_alfa0_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfa1_vector(float theta, algebra::vectorN& V) const;
+    void fill_beta0_vector(float theta, algebra::vectorN& V) const;
+    void fill_beta1_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfae0_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfak0_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfae1_vector(float theta, algebra::vectorN& V) const;
+    void fill_alfak1_vector(float theta, algebra::vectorN& V) const;
+    void fill_betae0_vector(float theta, algebra::vectorN& V) const;
+    void fill_betak0_vector(float theta, algebra::vectorN& V) const;
+    void fill_betae1_vector(float theta, algebra::vectorN& V) const;
+    void fill_betak1_vector(float theta, algebra::vectorN& V) const;
+
+    // Membrane ("E_xx" .. "nu_yx"), in-plane stiffness ("E_k0_xx" ..),
+    // flexural ("E_f_xx" ..) and out-of-plane shear ("G_xz", "G_yz")
+    // engineering constants at theta: the map is replaced by the 17 keys.
+    void fill_engineering(float theta, std::map<std::string, float>& constants) const;
+    // The stored values, whether calculated or not.
+    float getThickness() const;
+    float getSurfacicMass() const;
+    float getAverageDensity() const;
+
+    // Conduction properties: in-plane conductances at theta (2), through-
+    // thickness resistances and heat capacity per unit area.
+    void fill_LambdaT_matrix(float theta, algebra::matrixN& M) const;
+    void fill_LambdaH_matrix(float theta, algebra::matrixN& M) const;
+    float getR33T() const;
+    float getRhoCpH() const;
+    float getR33H() const;
+
+    // Thermal and moisture state of the stored response: mid-plane value,
+    // gradient through the thickness and variation from the reference value
+    // (taken at the call). Each fails while its loading is undefined.
+    bool isTdefined() const { return Tdefined; }
+    bool isHdefined() const { return Hdefined; }
+    bool isMdefined() const { return Mdefined; }
+    float getT0() const;
+    float getGradT() const;
+    float getDeltaT() const;
+    float getH0() const;
+    float getGradH() const;
+    float getDeltaH() const;
+
+    // --- response to a load, ply results and criteria --------------------
+    // Solves and stores the response to a load whose components are given in
+    // axes turned by theta: each component is a force or moment ("FM"), a
+    // strain or curvature ("SC") or a stress ("NS"); any other type is
+    // refused. The properties are calculated first when they are not, and a
+    // load in other units is converted (on a copy). bInf, bMid and bSup ask
+    // for the ply results at the bottom, middle and top of every ply; the
+    // material of every ply must be in db all the same.
+    void calcResponse(const dataBase& db, float theta, const load& ld, bool bInf, bool bMid,
+                      bool bSup);
+    // Steps of the in-place solution of a square system M x = V whose
+    // variables are either imposed (constrainVariable) or eliminated (one
+    // Gauss-Jordan step without pivot test); once every variable has had
+    // its step, V holds x.
+    static void constrainVariable(algebra::matrixN& M, algebra::vectorN& V, int k, float value);
+    static void elimVariable(algebra::matrixN& M, algebra::vectorN& V, int k);
+
+    // Ply failure criteria at the ply positions of the stored response
+    // (kind 1 equivalent value, 2 failure index, 3 reserve factor, fos the
+    // factor of safety of kind 3). The allowables are those of each ply's
+    // material when db is given (stresses converted into its units), else
+    // the laminate's. The map form keys by (ply identifier integer, 101 to
+    // 103) and returns false, map untouched, for a criterion the kind does
+    // not define; the vector form keys by layer identifier (ply index, "Inf",
+    // "Mid" or "Sup"), evaluates the defined ids among critIds in order and
+    // keeps the positions that filter admits (all when it is empty).
+    bool calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
+                       std::map<iiKey, float>& values) const;
+    void calcPliesCrit(const dataBase* db, int kind, float fos, const std::vector<int>& critIds,
+                       std::vector<int>& evaluatedIds,
+                       std::map<idfier, std::vector<float>>& values,
+                       const std::set<idfier>& filter) const;
+
+    // Laminate results of the stored response at theta (3 or 2 components).
+    // Average stresses are forces over the thickness, flexural strains the
+    // curvatures times half the thickness, flexural stresses 6 M / t^2.
+    void getNormalStrains(float theta, algebra::vectorN& V) const;
+    void getCurvatures(float theta, algebra::vectorN& V) const;
+    void getShearStrains(float theta, algebra::vectorN& V) const;
+    void getAverageInPlaneStrains(float theta, algebra::vectorN& V) const;
+    void getAverageShearStrains(float theta, algebra::vectorN& V) const;
+    void getFlexuralStrains(float theta, algebra::vectorN& V) const;
+    void getNormalForces(float theta, algebra::vectorN& V) const;
+    void getMoments(float theta, algebra::vectorN& V) const;
+    void getShearForces(float theta, algebra::vectorN& V) const;
+    void getAverageInPlaneStresses(float theta, algebra::vectorN& V) const;
+    void getAverageShearStresses(float theta, algebra::vectorN& V) const;
+    void getFlexuralStresses(float theta, algebra::vectorN& V) const;
+
+    // Ply results of the positions that the stored response computed and
+    // that filter admits, keyed by layer identifier (ply index, "Inf", "Mid"
+    // or "Sup"); the map is replaced. Vectors are in ply axes, or in the
+    // laminate axes turned by theta for the WrtLamAxes forms.
+    void getPliesEpsilon(std::map<idfier, algebra::vectorN>& values,
+                         const std::set<idfier>& filter) const;
+    void getPliesSigma(std::map<idfier, algebra::vectorN>& values,
+                       const std::set<idfier>& filter) const;
+    void getPliesEpsilonEq(std::map<idfier, algebra::vectorN>& values,
+                           const std::set<idfier>& filter) const;
+    void getPliesEpsilonWrtLamAxes(float theta, std::map<idfier, algebra::vectorN>& values,
+                                   const std::set<idfier>& filter) const;
+    void getPliesSigmaWrtLamAxes(float theta, std::map<idfier, algebra::vectorN>& values,
+                                 const std::set<idfier>& filter) const;
+    void getPliesEpsilonEqWrtLamAxes(float theta, std::map<idfier, algebra::vectorN>& values,
+                                     const std::set<idfier>& filter) const;
+    void getPliesT(std::map<idfier, float>& values, const std::set<idfier>& filter) const;
+    void getPliesDeltaT(std::map<idfier, float>& values, const std::set<idfier>& filter) const;
+    void getPliesH(std::map<idfier, float>& values, const std::set<idfier>& filter) const;
+    void getPliesDeltaH(std::map<idfier, float>& values, const std::set<idfier>& filter) const;
+
+    // Criteria by short name: reserve factors, failure indices and
+    // equivalent values per layer identifier, or their extremes with the
+    // first layer that holds each. Unknown names are skipped with a warning,
+    // names the kind does not define silently; the names evaluated are
+    // appended to evaluatedNames, one per column.
+    void getPliesRF(const dataBase* db, const std::vector<std::string>& names, float fos,
+                    std::vector<std::string>& evaluatedNames,
+                    std::map<idfier, std::vector<float>>& values,
+                    const std::set<idfier>& filter) const;
+    void getPliesFI(const dataBase* db, const std::vector<std::string>& names,
+                    std::vector<std::string>& evaluatedNames,
+                    std::map<idfier, std::vector<float>>& values,
+                    const std::set<idfier>& filter) const;
+    void getPliesSD(const dataBase* db, const std::vector<std::string>& names,
+                    std::vector<std::string>& evaluatedNames,
+                    std::map<idfier, std::vector<float>>& values,
+                    const std::set<idfier>& filter) const;
+    void getPliesMinRF(const dataBase* db, const std::vector<std::string>& names, float fos,
+                       std::vector<std::string>& evaluatedNames, std::vector<idfier>& layers,
+                       std::vector<float>& extremes, const std::set<idfier>& filter) const;
+    void getPliesMaxRF(const dataBase* db, const std::vector<std::string>& names, float fos,
+                       std::vector<std::string>& evaluatedNames, std::vector<idfier>& layers,
+                       std::vector<float>& extremes, const std::set<idfier>& filter) const;
+    void getPliesMinFI(const dataBase* db, const std::vector<std::string>& names,
+                       std::vector<std::string>& evaluatedNames, std::vector<idfier>& layers,
+                       std::vector<float>& extremes, const std::set<idfier>& filter) const;
+    void getPliesMaxFI(const dataBase* db, const std::vector<std::string>& names,
+                       std::vector<std::string>& evaluatedNames, std::vector<idfier>& layers,
+                       std::vector<float>& extremes, const std::set<idfier>& filter) const;
+    void getPliesMinSD(const dataBase* db, const std::vector<std::string>& names,
+                       std::vector<std::string>& evaluatedNames, std::vector<idfier>& layers,
+                       std::vector<float>& extremes, const std::set<idfier>& filter) const;
+    void getPliesMaxSD(const dataBase* db, const std::vector<std::string>& names,
+                       std::vector<std::string>& evaluatedNames, std::vector<idfier>& layers,
+                       std::vector<float>& extremes, const std::set<idfier>& filter) const;
 
 protected:
     // Definition.

@@ -1,8 +1,10 @@
 #include <iostream>
 
+#include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
 #include "CLA/util/convert.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
 
 namespace dravik {
 namespace cla {
@@ -429,6 +431,183 @@ void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
         }
     }
     DRAVIK_TRACE("laminate::scanNeutralLines(...)")
+}
+
+// ---------------------------------------------------------------------------
+// EDF laminate section
+
+namespace {
+
+typedef std::vector<std::pair<std::string, std::string> > edfParams;
+
+// How the expansion of one level of the layer list ended: at a closing
+// marker, or because the layer list itself ended (a word beginning with "-"
+// other than "-layer", or the end of the section).
+enum class levelEnd { marker, listEnd };
+
+// The layer entry being read.
+struct layerEntry {
+    std::string modifier;
+    std::string matName;
+    float thickness = 0.0f;
+    float angle = 0.0f;
+    int multiplier = 0;
+};
+
+bool isClosingMarker(const std::string& modifier) {
+    return modifier == "SE" || modifier == "SO" || modifier == "AB" || modifier == "MU";
+}
+
+// Appends the copies that a closing marker asks for; the plies to copy are
+// those collected at the level before the first copy.
+void applyClosingMarker(const layerEntry& entry, std::vector<laminate::ply>& plies) {
+    const std::size_t c = plies.size();
+    if (entry.modifier == "MU") {
+        if (entry.multiplier <= 1 || c == 0) return;
+        plies.reserve(c * static_cast<std::size_t>(entry.multiplier));
+        for (int k = 1; k < entry.multiplier; ++k)
+            for (std::size_t i = 0; i < c; ++i) plies.push_back(plies[i]);
+        return;
+    }
+    // "SO" keeps the last ply as the middle one: it is not repeated.
+    const std::size_t from = entry.modifier == "SO" ? (c == 0 ? 0 : c - 1) : c;
+    plies.reserve(c + from);
+    for (std::size_t i = from; i-- > 0;) {
+        plies.push_back(plies[i]);
+        if (entry.modifier == "AB") plies.back().angle = -plies.back().angle;
+    }
+}
+
+// Expands one level of the layer list from pos into plies. pos is left at
+// the pair where the level ended (the end of the list when it ran out).
+levelEnd expandLevel(edfParams& params, edfParams::iterator& pos,
+                     std::vector<laminate::ply>& plies) {
+    plies.clear();
+    layerEntry entry;
+    edfParams::iterator it = pos;
+    for (;; ++it) {
+        const bool atEnd = it == params.end();
+        if (!atEnd && (it->first.empty() || it->first[0] != '-')) {
+            const std::string& key = it->first;
+            const std::string& value = it->second;
+            if (key == "modifier")
+                entry.modifier = value.substr(0, 2);
+            else if (key == "ply")
+                entry.matName = value;
+            else if (key == "thickness")
+                entry.thickness = util::str2float(value);
+            else if (key == "angle")
+                entry.angle = util::str2float(value);
+            else if (key == "multiplier")
+                entry.multiplier = util::str2int(value);
+            continue;
+        }
+        // A word beginning with "-", or the end of the list, ends the entry.
+        if (entry.modifier == "LY") {
+            plies.push_back(
+                laminate::ply(idfier(entry.matName), entry.thickness, entry.angle, 0.0f));
+        } else if (entry.modifier == "BS") {
+            std::vector<laminate::ply> group;
+            const levelEnd groupEnd = atEnd ? levelEnd::listEnd : expandLevel(params, it, group);
+            plies.insert(plies.end(), group.begin(), group.end());
+            // A group that the end of the layer list closes is taken as it
+            // stands, once; the layer list has ended for this level too.
+            if (groupEnd == levelEnd::listEnd) {
+                pos = it;
+                return levelEnd::listEnd;
+            }
+        } else if (isClosingMarker(entry.modifier)) {
+            // Applied also when the marker's entry is the last of the section.
+            applyClosingMarker(entry, plies);
+            pos = it;
+            return levelEnd::marker;
+        } else if (!entry.modifier.empty()) {
+            plies.clear();
+        }
+        if (it == params.end() || it->first != "-layer") {
+            pos = it;
+            return levelEnd::listEnd;
+        }
+        entry = layerEntry();
+    }
+}
+
+} // namespace
+
+void laminate::fillEdfPlies(std::vector<std::pair<std::string, std::string> >& params,
+                            std::vector<std::pair<std::string, std::string> >::iterator& position,
+                            std::vector<ply>& plies) {
+    try {
+        edfParams::iterator stop = position;
+        if (expandLevel(params, stop, plies) == levelEnd::marker) position = stop;
+    }
+    DRAVIK_TRACE("laminate::fillEdfPlies(...)")
+}
+
+void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
+                            std::vector<std::string>& lines) {
+    try {
+        edfParams params;
+        dataBase::buildEdfParams(lines, params);
+
+        std::string name;
+        float Tref = 0.0f, mref = 0.0f;
+        int layers = 0;
+        edfParams::iterator firstLayer = params.end();
+        std::vector<edfParams::iterator> interfaces;
+        for (edfParams::iterator it = params.begin(); it != params.end(); ++it) {
+            const std::string& key = it->first;
+            if (key == "name")
+                name = it->second;
+            else if (key == "Tref")
+                Tref = util::str2float(it->second);
+            else if (key == "mref")
+                mref = util::str2float(it->second);
+            else if (key == "layers")
+                layers = util::str2int(it->second);
+            else if (key == "-layer" && firstLayer == params.end())
+                firstLayer = it;
+            else if (key == "-ply interface")
+                interfaces.push_back(it);
+        }
+        const std::size_t nbrInterfaces = interfaces.size();
+        interfaces.push_back(params.end());
+
+        laminate lam;
+        lam.setId(idfier(name));
+        lam.setRefT(Tref);
+        lam.setRefH(mref);
+
+        std::vector<ply> expanded;
+        fillEdfPlies(params, firstLayer, expanded);
+        const std::size_t n = expanded.size();
+        if (n == 0 || layers < 0 || n != static_cast<std::size_t>(layers)) {
+            lam.getId().write(std::cout);
+            std::cout << "vPlies.size() = " << n << std::endl;
+            std::cout << "nbrLayers = " << static_cast<unsigned int>(layers) << std::endl;
+            std::cout << "Does not insert laminate \"" << name << "\"" << std::endl;
+            return;
+        }
+        for (const ply& p : expanded) lam.addPly(p.matId, p.thickness, p.angle, 0.0f);
+
+        const int nbrPlies = lam.getNbrPlies();
+        for (std::size_t k = 0; k < nbrInterfaces; ++k) {
+            int index = -1;
+            float allowable = 0.0f;
+            for (edfParams::iterator it = interfaces[k]; it != interfaces[k + 1]; ++it) {
+                if (it->first == "interface index")
+                    index = util::str2int(it->second);
+                else if (it->first == "ILSS")
+                    allowable = util::str2float(it->second);
+            }
+            if (index >= 0 && index + 1 < nbrPlies) lam.plies[index + 1].ilss = allowable;
+        }
+        for (int k = 0; k < nbrPlies; ++k) lam.plies[k].plyId = idfier(k + 1);
+
+        db->insertLaminate(lam);
+        lines.clear();
+    }
+    DRAVIK_TRACE("laminate::scanEdfLines(...)")
 }
 
 } // namespace cla

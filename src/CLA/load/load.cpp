@@ -57,6 +57,34 @@ void setGroup(const char* functionText, const char* sizeMessage, vectorN& to, in
     }
 }
 
+// Drops every finite-element shell result of ld.
+void clearShellResults(load& ld) {
+    ld.clearShellForces();
+    ld.clearShellMoments();
+    ld.clearShellStrains();
+    ld.clearShellCurvatures();
+    ld.clearShellTemperatures();
+    ld.clearShellMoistures();
+}
+
+// One term of the thermal or the moisture loading of a linear combination: a
+// loading of type 0 adds f times its bottom and top values taken from ref; the
+// first term sets the sum, whose type becomes 0.
+void addLoadingTerm(bool firstTerm, float f, float ref, int type, float inf, float sup,
+                    int& sumType, float& sumInf, float& sumSup) {
+    if (type != 0) return;
+    sumType = 0;
+    const float termInf = f * (inf - ref);
+    const float termSup = f * (sup - ref);
+    if (firstTerm) {
+        sumInf = termInf;
+        sumSup = termSup;
+    } else {
+        sumInf += termInf;
+        sumSup += termSup;
+    }
+}
+
 // factor times r, as a new result.
 resultSlot scaled(float factor, const result& r) {
     resultSlot out(new result);
@@ -191,12 +219,7 @@ load& load::assignAllButFem(const load& in) {
         for (int i = 0; i < 8; ++i) componentTypes[i] = plainComponentType(componentTypes[i]);
         if (Ttype == 10) Ttype = 0;
         if (Htype == 10) Htype = 0;
-        clearShellForces();
-        clearShellMoments();
-        clearShellStrains();
-        clearShellCurvatures();
-        clearShellTemperatures();
-        clearShellMoistures();
+        clearShellResults(*this);
     }
     DRAVIK_TRACE("load::assignAllButFem(const load &in)")
     return *this;
@@ -212,12 +235,7 @@ void load::resetAllButId() {
     FM.initZero(6);
     Q.initZero(2);
     for (int i = 0; i < 8; ++i) componentTypes[i] = 1;
-    clearShellForces();
-    clearShellMoments();
-    clearShellStrains();
-    clearShellCurvatures();
-    clearShellTemperatures();
-    clearShellMoistures();
+    clearShellResults(*this);
     units::initialize();
 }
 
@@ -585,16 +603,10 @@ void load::setToCombili(float RefT, float RefH, const std::vector<float>& factor
             const load& first = *loads[0];
             const float f = factors[0];
             sum.setUnits(first);
-            if (first.Ttype == 0) {
-                sum.Ttype = 0;
-                sum.Tinf = f * (first.Tinf - RefT);
-                sum.Tsup = f * (first.Tsup - RefT);
-            }
-            if (first.Htype == 0) {
-                sum.Htype = 0;
-                sum.Hinf = f * (first.Hinf - RefH);
-                sum.Hsup = f * (first.Hsup - RefH);
-            }
+            addLoadingTerm(true, f, RefT, first.Ttype, first.Tinf, first.Tsup, sum.Ttype,
+                           sum.Tinf, sum.Tsup);
+            addLoadingTerm(true, f, RefH, first.Htype, first.Hinf, first.Hsup, sum.Htype,
+                           sum.Hinf, sum.Hsup);
             sum.FM.setToProduct(f, first.FM);
             sum.Q.setToProduct(f, first.Q);
             for (int i = 0; i < 8; ++i) sum.componentTypes[i] = first.componentTypes[i];
@@ -606,16 +618,10 @@ void load::setToCombili(float RefT, float RefH, const std::vector<float>& factor
             operand.copyPlainFields(*loads[k]);
             operand.changeUnits(sum);
             const float f = factors[k];
-            if (operand.Ttype == 0) {
-                sum.Ttype = 0;
-                sum.Tinf += f * (operand.Tinf - RefT);
-                sum.Tsup += f * (operand.Tsup - RefT);
-            }
-            if (operand.Htype == 0) {
-                sum.Htype = 0;
-                sum.Hinf += f * (operand.Hinf - RefH);
-                sum.Hsup += f * (operand.Hsup - RefH);
-            }
+            addLoadingTerm(false, f, RefT, operand.Ttype, operand.Tinf, operand.Tsup, sum.Ttype,
+                           sum.Tinf, sum.Tsup);
+            addLoadingTerm(false, f, RefH, operand.Htype, operand.Hinf, operand.Hsup, sum.Htype,
+                           sum.Hinf, sum.Hsup);
             sum.FM.addProduct(f, operand.FM);
             sum.Q.addProduct(f, operand.Q);
             for (int i = 0; i < 8; ++i)
@@ -749,6 +755,97 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
         }
     }
     DRAVIK_TRACE("load::scanNeutralLines(...)")
+}
+
+} // namespace cla
+} // namespace dravik
+
+// ---------------------------------------------------------------------------
+// EDF loading section
+
+#include "CLA/dataBase/dataBase.hpp"
+#include "COMMON/util/util.hpp"
+
+namespace dravik {
+namespace cla {
+
+void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
+                        std::vector<std::string>& lines) {
+    // Process-wide: only the first unsupported loading type is reported.
+    static bool firstHere = true;
+    try {
+        dataBase::edfParams params;
+        dataBase::buildEdfParams(lines, params);
+
+        std::string name, loadingType;
+        float f[3] = {0.0f, 0.0f, 0.0f};
+        float m[3] = {0.0f, 0.0f, 0.0f};
+        float q[2] = {0.0f, 0.0f};
+        float tt = 0.0f, tb = 0.0f, mt = 0.0f, mb = 0.0f;
+        bool thermal = false, moisture = false;
+        static const char* const fKeys[3] = {"f1", "f2", "f3"};
+        static const char* const mKeys[3] = {"m1", "m2", "m3"};
+        for (const dataBase::edfParams::value_type& p : params) {
+            const std::string& key = p.first;
+            const std::string& value = p.second;
+            if (key == "name") {
+                name = value;
+            } else if (key == "type") {
+                loadingType = value.substr(0, 3);
+            } else if (key == "q1" || key == "q2") {
+                q[key[1] - '1'] = util::str2float(value);
+            } else if (key == "tt" || key == "tb") {
+                (key == "tt" ? tt : tb) = util::str2float(value);
+                thermal = true;
+            } else if (key == "mt" || key == "mb") {
+                (key == "mt" ? mt : mb) = util::str2float(value);
+                moisture = true;
+            } else {
+                for (int i = 0; i < 3; ++i) {
+                    if (key == fKeys[i]) f[i] = util::str2float(value);
+                    if (key == mKeys[i]) m[i] = util::str2float(value);
+                }
+            }
+        }
+
+        const char* membraneType;
+        const char* flexuralType;
+        if (loadingType == "LFM") {
+            membraneType = flexuralType = "FM";
+        } else if (loadingType == "LF0") {
+            membraneType = "FM";
+            flexuralType = "SC";
+            m[0] = m[1] = m[2] = 0.0f;
+        } else if (loadingType == "LSC") {
+            membraneType = flexuralType = "SC";
+        } else if (loadingType == "LNS") {
+            membraneType = flexuralType = "NS";
+        } else {
+            if (firstHere) {
+                std::cout << "unsupported loading: \"" << loadingType << "\"" << std::endl;
+                firstHere = false;
+            }
+            lines.clear();
+            return;
+        }
+
+        load ld;
+        ld.setId(idfier(name));
+        if (thermal) ld.setTinfsup("noFem", tt, tb);
+        if (moisture) ld.setHinfsup("noFem", 100.0f * mt, 100.0f * mb);
+        vectorN values(3);
+        for (int i = 0; i < 3; ++i) values.component(i) = f[i];
+        ld.setMembrane(values, membraneType, membraneType, membraneType);
+        for (int i = 0; i < 3; ++i) values.component(i) = m[i];
+        ld.setFlexural(values, flexuralType, flexuralType, flexuralType);
+        vectorN shear(2);
+        shear.component(0) = q[0];
+        shear.component(1) = q[1];
+        ld.setOutOfPlane(shear, "FM", "FM");
+        db->insertLoad(ld);
+        lines.clear();
+    }
+    DRAVIK_TRACE("load::scanEdfLines(...)")
 }
 
 } // namespace cla

@@ -17,6 +17,8 @@ class result;
 
 namespace cla {
 
+class dataBase;
+
 // Load of the laminate analysis: eight components (membrane Nxx, Nyy, Nxy,
 // flexural Mxx, Myy, Mxy, out-of-plane shear Qxz, Qyz), each with a load type,
 // an optional thermal and an optional moisture loading given by their bottom
@@ -162,6 +164,16 @@ public:
     // Resets the load (keeping its identifier when the block has no ID line)
     // and fills it from one block.
     void scanNeutralLines(const std::vector<std::string>& lines);
+
+    // --- EDF loading section ---------------------------------------------
+    // Builds one load from the lines of a "loading" section (identifier from
+    // "name", loading type "LFM", "LF0", "LSC" or "LNS" from "type", values
+    // f1..f3, m1..m3, q1, q2, face temperatures tt, tb and moistures mt, mb
+    // in fractions), stores it in db and empties lines. An unsupported
+    // loading type stores nothing; the first one of the process is reported
+    // on standard output. The load keeps the default unit system.
+    static void scanEdfLines(dataBase* db, std::string& sectionName,
+                             std::vector<std::string>& lines);
 
 protected:
     idfier id;

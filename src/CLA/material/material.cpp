@@ -2,8 +2,10 @@
 
 #include <iostream>
 
+#include "CLA/dataBase/dataBase.hpp"
 #include "CLA/util/convert.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
 
 namespace dravik {
 namespace cla {
@@ -481,6 +483,174 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
         fillMoistureData(moistureIn);
     }
     DRAVIK_TRACE("material::scanNeutralLines(...)")
+}
+
+// ---------------------------------------------------------------------------
+// EDF ply section
+
+namespace {
+
+typedef std::map<std::string, float> floatMap;
+
+// One stress or strain key of an allowables block: the entries that take the
+// value, the modulus looked up, and the entries derived through it (the value
+// divided by the modulus for a stress, multiplied by it for a strain).
+struct edfAllowable {
+    const char* key;
+    const char* set1;
+    const char* set2;
+    const char* modulus;
+    const char* derived1;
+    const char* derived2;
+    bool strain;
+};
+
+const edfAllowable edfAllowables[] = {
+    {"s1c", "sc", "s1c", "E1", "ec", "e1c", false},
+    {"s1t", "st", "s1t", "E1", "et", "e1t", false},
+    {"s2c", "s2c", nullptr, "E2", "e2c", nullptr, false},
+    {"s2t", "s2t", nullptr, "E2", "e2t", nullptr, false},
+    {"s3c", "s3c", nullptr, "E3", "e3c", nullptr, false},
+    {"s3t", "s3t", nullptr, "E3", "e3t", nullptr, false},
+    {"s4", "s23", nullptr, "G23", "g23", nullptr, false},
+    {"s5", "s31", nullptr, "G31", "g31", nullptr, false},
+    {"s6", "ss", "s12", "G12", "gs", "g12", false},
+    {"e1c", "ec", "e1c", "E1", "sc", "s1c", true},
+    {"e1t", "et", "e1t", "E1", "st", "s1t", true},
+    {"e2c", "e2c", nullptr, "E2", "s2c", nullptr, true},
+    {"e2t", "e2t", nullptr, "E2", "s2t", nullptr, true},
+    {"e3c", "e3c", nullptr, "E3", "s3c", nullptr, true},
+    {"e3t", "e3t", nullptr, "E3", "s3t", nullptr, true},
+    {"e4", "g23", nullptr, "G23", "s23", nullptr, true},
+    {"e5", "g31", nullptr, "G31", "s31", nullptr, true},
+    {"e6", "gs", "g12", "G12", "ss", "s12", true},
+};
+
+// Material line keys that set one or two entries of a working map.
+struct edfDatum {
+    const char* key;
+    int mapIndex; // 0 moduli, 1 CTEs, 2 CMEs
+    const char* set1;
+    const char* set2;
+};
+
+const edfDatum edfData[] = {
+    {"E1", 0, "E1", "E"},       {"E2", 0, "E2", nullptr},    {"E3", 0, "E3", nullptr},
+    {"G12", 0, "G12", "G"},     {"G23", 0, "G23", nullptr},  {"G31", 0, "G31", nullptr},
+    {"n12", 0, "nu12", "nu"},   {"n23", 0, "nu23", nullptr}, {"a1", 1, "alfa1", "alfa"},
+    {"a2", 1, "alfa2", nullptr}, {"a3", 1, "alfa3", nullptr}, {"b1", 2, "beta1", "beta"},
+    {"b2", 2, "beta2", nullptr}, {"b3", 2, "beta3", nullptr},
+};
+
+bool isBlockStart(const std::string& key) {
+    return key == "-stress" || key == "-stressset" || key == "-environment";
+}
+
+void setEntries(floatMap& m, const char* a, const char* b, float value) {
+    m[a] = value;
+    if (b != nullptr) m[b] = value;
+}
+
+} // namespace
+
+void material::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
+                            std::vector<std::string>& lines) {
+    try {
+        dataBase::edfParams params;
+        dataBase::buildEdfParams(lines, params);
+
+        dataBase::edfParams::const_iterator blockStart = params.end();
+        std::string mechanical;
+        for (dataBase::edfParams::const_iterator it = params.begin(); it != params.end(); ++it) {
+            if (blockStart == params.end() && isBlockStart(it->first)) blockStart = it;
+            if (it->first == "mechanical")
+                mechanical = it->second.substr(0, it->second.find_first_of(" #"));
+        }
+
+        material mat;
+        if (mechanical == "PO" || mechanical == "P12" || mechanical == "P23") {
+            mat.setType("orthotropic");
+        } else if (mechanical == "PI") {
+            mat.setType("isotropic");
+        } else {
+            std::cout << "unsupported material type: \"" << mechanical << "\"." << std::endl;
+            return;
+        }
+
+        floatMap data[3]; // moduli, CTEs, CMEs
+        floatMap& moduliIn = data[0];
+        std::string name;
+        std::string selectedEnvironment;
+        for (dataBase::edfParams::const_iterator it = params.begin(); it != blockStart; ++it) {
+            const std::string& key = it->first;
+            if (key == "name") {
+                name = it->second;
+            } else if (key == "selected_environment") {
+                selectedEnvironment = it->second;
+            } else if (key == "n13") {
+                // nu31 from nu13 with the moduli known at this line; a
+                // modulus still unknown is entered as 0.
+                const float E1 = moduliIn["E1"];
+                if (E1 == 0.0f) {
+                    moduliIn["nu31"] = 0.0f;
+                } else {
+                    const float v = util::str2float(it->second);
+                    const float product = v * moduliIn["E3"];
+                    moduliIn["nu31"] = product / E1;
+                }
+            } else {
+                for (const edfDatum& d : edfData) {
+                    if (key != d.key) continue;
+                    setEntries(data[d.mapIndex], d.set1, d.set2, util::str2float(it->second));
+                    break;
+                }
+            }
+        }
+
+        // Allowables: the last block of type "SF1..." (of the selected
+        // environment, when one is selected) that gives a value.
+        floatMap blockMap, keptMap;
+        std::string blockType, blockName;
+        const auto closeBlock = [&]() {
+            const bool environmentOk =
+                selectedEnvironment.empty() || selectedEnvironment == blockName;
+            if (!blockMap.empty() && environmentOk && blockType.compare(0, 3, "SF1") == 0)
+                keptMap = blockMap;
+        };
+        for (dataBase::edfParams::const_iterator it = blockStart; it != params.end(); ++it) {
+            const std::string& key = it->first;
+            if (key == "-stress" || key == "-stressset") {
+                closeBlock();
+                blockMap.clear();
+            } else if (key == "type") {
+                blockType = it->second;
+            } else if (key == "name") {
+                blockName = it->second;
+            } else {
+                for (const edfAllowable& a : edfAllowables) {
+                    if (key != a.key) continue;
+                    const float value = util::str2float(it->second);
+                    setEntries(blockMap, a.set1, a.set2, value);
+                    const floatMap::const_iterator mod = moduliIn.find(a.modulus);
+                    if (mod != moduliIn.end()) {
+                        const float derived = a.strain ? value * mod->second : value / mod->second;
+                        setEntries(blockMap, a.derived1, a.derived2, derived);
+                    }
+                    break;
+                }
+            }
+        }
+        closeBlock();
+
+        mat.setId(idfier(name));
+        mat.fillModuli(data[0]);
+        mat.fillCTEs(data[1]);
+        mat.fillCMEs(data[2]);
+        mat.insertAllowables(keptMap);
+        db->insertMaterial(mat);
+        lines.clear();
+    }
+    DRAVIK_TRACE("material::scanEdfLines(...)")
 }
 
 } // namespace cla

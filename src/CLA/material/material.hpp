@@ -14,6 +14,8 @@
 namespace dravik {
 namespace cla {
 
+class dataBase;
+
 // Material of the laminate analysis: an identifier, a type, five maps of
 // named input data and the matrices and vectors derived from them, on top of
 // its allowables and its unit system (both inherited). A value: copies are
@@ -78,6 +80,16 @@ public:
     void writeNeutralLines(std::ostream& os) const;
     // Replaces the whole material by the content of one block.
     void scanNeutralLines(const std::vector<std::string>& lines);
+
+    // --- EDF ply section ---------------------------------------------------
+    // Builds one isotropic or orthotropic material from the lines of a "ply"
+    // section (type from "mechanical", identifier from "name", moduli and
+    // expansion coefficients, allowables from the last qualifying "SF1"
+    // stress block), stores it in db and empties lines. An unsupported
+    // mechanical code is reported on standard output and nothing is stored.
+    // Values are taken as they stand, in the default unit system.
+    static void scanEdfLines(dataBase* db, std::string& sectionName,
+                             std::vector<std::string>& lines);
 
     // --- data maps -------------------------------------------------------
     const std::map<std::string, float>& getDataModuli() const { return moduli; }

@@ -36,6 +36,21 @@ void addToStorageSize(int& size, std::size_t words, bool add) {
     size = static_cast<int>(add ? s + w : s - w);
 }
 
+// The entry of k in one of the three maps of the cache. Every block is in
+// all three: a missing entry means that the maps disagree, which is refused
+// with the message broken.
+template <class Map>
+typename Map::iterator entryOf(Map& map, const typename Map::key_type& k, const char* function,
+                               const char* broken) {
+    auto it = map.find(k);
+    if (it == map.end()) DRAVIK_RAISE(function, broken);
+    return it;
+}
+
+const char* const key2CounterBroken = "storageMapKey2Counter not correct!";
+const char* const counter2KeyBroken = "storageMapCounter2Key not correct!";
+const char* const key2BufferBroken = "storageMapKey2Buffer not correct!";
+
 // Largest step, in words, by which a buffer grows while a block is read into
 // it: a word count beyond the end of the file then fails at the end of the
 // data actually present instead of allocating what it claims first.
@@ -128,12 +143,9 @@ void attachStorage::eraseAllBuffers4Attach(const attachStorage* owner) {
         const key first(owner, std::ios::pos_type(std::numeric_limits<std::streamoff>::min()));
         auto it = storageMapKey2Counter.lower_bound(first);
         while (it != storageMapKey2Counter.end() && it->first.getAttach() == owner) {
-            auto counter = storageMapCounter2Key.find(it->second);
-            if (counter == storageMapCounter2Key.end())
-                DRAVIK_RAISE(function, "storageMapCounter2Key not correct!");
-            auto buffer = storageMapKey2Buffer.find(it->first);
-            if (buffer == storageMapKey2Buffer.end())
-                DRAVIK_RAISE(function, "storageMapKey2Buffer not correct!");
+            auto counter =
+                entryOf(storageMapCounter2Key, it->second, function, counter2KeyBroken);
+            auto buffer = entryOf(storageMapKey2Buffer, it->first, function, key2BufferBroken);
             storageMapCounter2Key.erase(counter);
             addToStorageSize(storageSize, buffer->second.size(), false);
             storageMapKey2Buffer.erase(buffer);
@@ -153,14 +165,10 @@ bool attachStorage::retrieveStorageBuffer(std::ios::pos_type pos, std::vector<in
         auto cached = storageMapKey2Buffer.find(k);
         if (cached == storageMapKey2Buffer.end()) return false;
 
-        auto k2c = storageMapKey2Counter.find(k);
-        if (k2c == storageMapKey2Counter.end())
-            DRAVIK_RAISE(function, "storageMapKey2Counter not correct!");
-        auto former = storageMapCounter2Key.find(k2c->second);
-        if (former == storageMapCounter2Key.end())
-            DRAVIK_RAISE(function, "storageMapCounter2Key not correct!");
+        auto k2c = entryOf(storageMapKey2Counter, k, function, key2CounterBroken);
+        auto former = entryOf(storageMapCounter2Key, k2c->second, function, counter2KeyBroken);
         if (!storageMapCounter2Key.emplace(counter, k).second)
-            DRAVIK_RAISE(function, "storageMapCounter2Key not correct!");
+            DRAVIK_RAISE(function, counter2KeyBroken);
         storageMapCounter2Key.erase(former);
         k2c->second = counter;
 
@@ -181,12 +189,8 @@ bool attachStorage::insertStorageBuffer(std::ios::pos_type pos, const std::vecto
         // A block already cached under the key gives way to the new one.
         auto old = storageMapKey2Buffer.find(k);
         if (old != storageMapKey2Buffer.end()) {
-            auto k2c = storageMapKey2Counter.find(k);
-            if (k2c == storageMapKey2Counter.end())
-                DRAVIK_RAISE(function, "storageMapKey2Counter not correct!");
-            auto c2k = storageMapCounter2Key.find(k2c->second);
-            if (c2k == storageMapCounter2Key.end())
-                DRAVIK_RAISE(function, "storageMapCounter2Key not correct!");
+            auto k2c = entryOf(storageMapKey2Counter, k, function, key2CounterBroken);
+            auto c2k = entryOf(storageMapCounter2Key, k2c->second, function, counter2KeyBroken);
             storageMapCounter2Key.erase(c2k);
             storageMapKey2Counter.erase(k2c);
             addToStorageSize(storageSize, old->second.size(), false);
@@ -205,7 +209,7 @@ bool attachStorage::insertStorageBuffer(std::ios::pos_type pos, const std::vecto
         // as they were.
         const int counter = storageAccessCounter;
         auto c2k = storageMapCounter2Key.emplace(counter, k);
-        if (!c2k.second) DRAVIK_RAISE(function, "storageMapCounter2Key not correct!");
+        if (!c2k.second) DRAVIK_RAISE(function, counter2KeyBroken);
         try {
             auto k2c = storageMapKey2Counter.emplace(k, counter).first;
             try {
@@ -334,20 +338,15 @@ void attachStorage::eraseOldestKey() {
     try {
         if (storageMapCounter2Key.empty()) {
             if (storageMapKey2Counter.empty() && storageMapKey2Buffer.empty()) return;
-            DRAVIK_RAISE(function, "storageMapCounter2Key not correct!");
+            DRAVIK_RAISE(function, counter2KeyBroken);
         }
         auto oldest = storageMapCounter2Key.begin();
         const key k = oldest->second;
         storageMapCounter2Key.erase(oldest);
 
-        auto k2c = storageMapKey2Counter.find(k);
-        if (k2c == storageMapKey2Counter.end())
-            DRAVIK_RAISE(function, "storageMapKey2Counter not correct!");
-        storageMapKey2Counter.erase(k2c);
+        storageMapKey2Counter.erase(entryOf(storageMapKey2Counter, k, function, key2CounterBroken));
 
-        auto buffer = storageMapKey2Buffer.find(k);
-        if (buffer == storageMapKey2Buffer.end())
-            DRAVIK_RAISE(function, "storageMapKey2Buffer not correct!");
+        auto buffer = entryOf(storageMapKey2Buffer, k, function, key2BufferBroken);
         addToStorageSize(storageSize, buffer->second.size(), false);
         storageMapKey2Buffer.erase(buffer);
     }

@@ -44,10 +44,7 @@ enum class part { real, imaginary, magnitude, phase };
 // format. Returns false, having added nothing, for a format other than 1, 2
 // and 3. The phase of a real result is not asked for.
 bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& out) {
-    // The record in the other complex form, when the part lies there.
-    result::values converted;
-    switch (format) {
-    case 1:
+    if (format == 1) {
         for (const auto& entry : src) {
             if (p == part::imaginary) {
                 const result::values& v = entry.second;
@@ -63,51 +60,39 @@ bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& 
             }
         }
         return true;
-    case 2:
-        for (const auto& entry : src) {
-            result::values& v = appendRecord(out, entry.first);
-            switch (p) {
-            case part::real:
-                v.set2RorM(entry.second);
-                break;
-            case part::imaginary:
-                v.set2IorP(entry.second);
-                break;
-            case part::magnitude:
-                converted.RI2MP(entry.second);
-                v.set2RorM(converted);
-                break;
-            case part::phase:
-                converted.RI2MP(entry.second);
-                v.set2IorP(converted);
-                break;
-            }
-        }
-        return true;
-    case 3:
-        for (const auto& entry : src) {
-            result::values& v = appendRecord(out, entry.first);
-            switch (p) {
-            case part::real:
-                converted.MP2RI(entry.second);
-                v.set2RorM(converted);
-                break;
-            case part::imaginary:
-                converted.MP2RI(entry.second);
-                v.set2IorP(converted);
-                break;
-            case part::magnitude:
-                v.set2RorM(entry.second);
-                break;
-            case part::phase:
-                v.set2IorP(entry.second);
-                break;
-            }
-        }
-        return true;
-    default:
-        return false;
     }
+    if (format != 2 && format != 3) return false;
+    // A part of the form the records are in is one of their halves; another
+    // part is a half of each record converted to the other form.
+    const bool sameForm = (format == 2) == (p == part::real || p == part::imaginary);
+    const bool firstHalf = p == part::real || p == part::magnitude;
+    result::values converted;
+    for (const auto& entry : src) {
+        result::values& v = appendRecord(out, entry.first);
+        const result::values* whole = &entry.second;
+        if (!sameForm) {
+            if (format == 2)
+                converted.RI2MP(entry.second);
+            else
+                converted.MP2RI(entry.second);
+            whole = &converted;
+        }
+        if (firstHalf)
+            v.set2RorM(*whole);
+        else
+            v.set2IorP(*whole);
+    }
+    return true;
+}
+
+// out becomes the real result (format 1) made of one part of src; function
+// names the refusal of a source of no known form.
+void takePart(const result& src, part p, const char* function, result& out,
+              result::dataMap& outData) {
+    out.copyGeneralData(src);
+    out.setFormat(1);
+    if (!takeParts(src.getData(), src.getFormat(), p, outData))
+        DRAVIK_RAISE(function, "invalid format for Result argument");
 }
 
 // Fills out with the real or the imaginary part of z times every record of
@@ -139,6 +124,65 @@ void takeRotatedParts(const result::dataMap& src, int format, const std::complex
     }
 }
 
+// out becomes the real result made of the real or the imaginary part of src
+// rotated by angle. A failure of the products is reported under the name of
+// the product.
+void takeRotatedPart(const result& src, float angle, bool imaginary, result& out,
+                     result::dataMap& outData) {
+    const std::complex<float> z = unitFactor(angle);
+    out.copyGeneralData(src);
+    out.setFormat(1);
+    try {
+        takeRotatedParts(src.getData(), src.getFormat(), z, imaginary, outData);
+    }
+    DRAVIK_TRACE("result::set2Product")
+}
+
+// The complex form of a result changed in place: convert(record) turns a
+// record of the other form into the form newFormat. A real result is refused;
+// any format other than newFormat is read as the other form.
+template <class Convert>
+void convertForm(result& r, result::dataMap& data, int newFormat, const char* function,
+                 Convert convert) {
+    if (r.getFormat() == 1) DRAVIK_RAISE(function, "Method must be called on a complex Result");
+    if (r.getFormat() == newFormat) return;
+    convertRecords(data, convert);
+    r.setFormat(newFormat);
+}
+
+// out becomes src in the complex form newFormat: convert(record) turns a copied
+// record of the other form. A real source is refused.
+template <class Convert>
+void copyInForm(const result& src, int newFormat, const char* function, result& out,
+                result::dataMap& outData, Convert convert) {
+    if (src.getFormat() == 1)
+        DRAVIK_RAISE(function, "Argument of the method must be a complex Result");
+    if (src.getFormat() == newFormat) {
+        out = src;
+        return;
+    }
+    out.copyGeneralData(src);
+    out.setFormat(newFormat);
+    for (const auto& entry : src.getData()) convert(appendCopy(outData, entry));
+}
+
+void checkNewFormat(int newFormat, const char* function) {
+    if (newFormat != 2 && newFormat != 3) DRAVIK_RAISE(function, "newFormat must be 2 or 3!");
+}
+
+// out becomes the complex result of the form newFormat of which the real
+// result src gives one part, the other part being zero: set(record, part)
+// fills each record.
+template <class Set>
+void assembleOnePart(int newFormat, const result& src, const char* function, result& out,
+                     result::dataMap& outData, Set set) {
+    checkNewFormat(newFormat, function);
+    if (src.getFormat() != 1) DRAVIK_RAISE(function, "format of argument Result must be 1!");
+    out.copyGeneralData(src);
+    out.setFormat(newFormat);
+    for (const auto& entry : src.getData()) set(appendRecord(outData, entry.first), entry.second);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -164,24 +208,14 @@ void result::conjugate() {
 
 void result::set2MP() {
     try {
-        if (format == 1)
-            DRAVIK_RAISE("result::set2MP", "Method must be called on a complex Result");
-        if (format == 3) return;
-        // Any other format is read as real/imaginary.
-        convertRecords(data, [](values& v) { v.RI2MP(); });
-        format = 3;
+        convertForm(*this, data, 3, "result::set2MP", [](values& v) { v.RI2MP(); });
     }
     DRAVIK_TRACE("result::set2MP")
 }
 
 void result::set2RI() {
     try {
-        if (format == 1)
-            DRAVIK_RAISE("result::set2RI", "Method must be called on a complex Result");
-        if (format == 2) return;
-        // Any other format is read as magnitude/phase.
-        convertRecords(data, [](values& v) { v.MP2RI(); });
-        format = 2;
+        convertForm(*this, data, 2, "result::set2RI", [](values& v) { v.MP2RI(); });
     }
     DRAVIK_TRACE("result::set2RI")
 }
@@ -213,16 +247,8 @@ void result::conjugate(const result& src) {
 
 void result::set2MP(const result& src) {
     try {
-        if (src.format == 1)
-            DRAVIK_RAISE("result::set2MP", "Argument of the method must be a complex Result");
-        if (src.format == 3) {
-            *this = src;
-            return;
-        }
         result out;
-        out.copyGeneralData(src);
-        out.format = 3;
-        for (const auto& entry : src.data) appendCopy(out.data, entry).RI2MP();
+        copyInForm(src, 3, "result::set2MP", out, out.data, [](values& v) { v.RI2MP(); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::set2MP")
@@ -230,16 +256,8 @@ void result::set2MP(const result& src) {
 
 void result::set2RI(const result& src) {
     try {
-        if (src.format == 1)
-            DRAVIK_RAISE("result::set2RI", "Argument of the method must be a complex Result");
-        if (src.format == 2) {
-            *this = src;
-            return;
-        }
         result out;
-        out.copyGeneralData(src);
-        out.format = 2;
-        for (const auto& entry : src.data) appendCopy(out.data, entry).MP2RI();
+        copyInForm(src, 2, "result::set2RI", out, out.data, [](values& v) { v.MP2RI(); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::set2RI")
@@ -318,10 +336,7 @@ void result::rotateBy(float angle) {
 void result::set2Rof(const result& src) {
     try {
         result out;
-        out.copyGeneralData(src);
-        out.format = 1;
-        if (!takeParts(src.data, src.format, part::real, out.data))
-            DRAVIK_RAISE("result::set2Rof", "invalid format for Result argument");
+        takePart(src, part::real, "result::set2Rof", out, out.data);
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::set2Rof")
@@ -330,10 +345,7 @@ void result::set2Rof(const result& src) {
 void result::set2Iof(const result& src) {
     try {
         result out;
-        out.copyGeneralData(src);
-        out.format = 1;
-        if (!takeParts(src.data, src.format, part::imaginary, out.data))
-            DRAVIK_RAISE("result::set2Iof", "invalid format for Result argument");
+        takePart(src, part::imaginary, "result::set2Iof", out, out.data);
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::set2Iof")
@@ -342,10 +354,7 @@ void result::set2Iof(const result& src) {
 void result::set2Mof(const result& src) {
     try {
         result out;
-        out.copyGeneralData(src);
-        out.format = 1;
-        if (!takeParts(src.data, src.format, part::magnitude, out.data))
-            DRAVIK_RAISE("result::set2Mof", "invalid format for Result argument");
+        takePart(src, part::magnitude, "result::set2Mof", out, out.data);
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::set2Mof")
@@ -356,10 +365,7 @@ void result::set2Pof(const result& src) {
         if (src.format == 1)
             DRAVIK_RAISE("result::set2Pof", "Argument of the method must be a complex Result");
         result out;
-        out.copyGeneralData(src);
-        out.format = 1;
-        if (!takeParts(src.data, src.format, part::phase, out.data))
-            DRAVIK_RAISE("result::set2Pof", "invalid format for Result argument");
+        takePart(src, part::phase, "result::set2Pof", out, out.data);
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::set2Pof")
@@ -376,14 +382,8 @@ void result::set2Rof(const result& src, float angle) {
             set2Rof(src);
             return;
         }
-        const std::complex<float> z = unitFactor(angle);
         result out;
-        out.copyGeneralData(src);
-        out.format = 1;
-        try {
-            takeRotatedParts(src.data, src.format, z, false, out.data);
-        }
-        DRAVIK_TRACE("result::set2Product")
+        takeRotatedPart(src, angle, false, out, out.data);
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::set2Rof")
@@ -395,14 +395,8 @@ void result::set2Iof(const result& src, float angle) {
             set2Iof(src);
             return;
         }
-        const std::complex<float> z = unitFactor(angle);
         result out;
-        out.copyGeneralData(src);
-        out.format = 1;
-        try {
-            takeRotatedParts(src.data, src.format, z, true, out.data);
-        }
-        DRAVIK_TRACE("result::set2Product")
+        takeRotatedPart(src, angle, true, out, out.data);
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::set2Iof")
@@ -413,8 +407,7 @@ void result::set2Iof(const result& src, float angle) {
 
 void result::assembleComplex(int newFormat, const result& RorM, const result& IorP) {
     try {
-        if (newFormat != 2 && newFormat != 3)
-            DRAVIK_RAISE("result::assembleComplex", "newFormat must be 2 or 3!");
+        checkNewFormat(newFormat, "result::assembleComplex");
         if (RorM.format != 1 || IorP.format != 1)
             DRAVIK_RAISE("result::assembleComplex", "formats of argument Results must be 1!");
         if (RorM.tensorOrder != IorP.tensorOrder)
@@ -439,15 +432,9 @@ void result::assembleComplex(int newFormat, const result& RorM, const result& Io
 
 void result::assembleComplexR0(int newFormat, const result& RorM) {
     try {
-        if (newFormat != 2 && newFormat != 3)
-            DRAVIK_RAISE("result::assembleComplexR0", "newFormat must be 2 or 3!");
-        if (RorM.format != 1)
-            DRAVIK_RAISE("result::assembleComplexR0", "format of argument Result must be 1!");
         result out;
-        out.copyGeneralData(RorM);
-        out.format = newFormat;
-        for (const auto& entry : RorM.data)
-            appendRecord(out.data, entry.first).assembleComplexR0(entry.second);
+        assembleOnePart(newFormat, RorM, "result::assembleComplexR0", out, out.data,
+                        [](values& v, const values& half) { v.assembleComplexR0(half); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::assembleComplexR0")
@@ -455,15 +442,9 @@ void result::assembleComplexR0(int newFormat, const result& RorM) {
 
 void result::assembleComplex0I(int newFormat, const result& IorP) {
     try {
-        if (newFormat != 2 && newFormat != 3)
-            DRAVIK_RAISE("result::assembleComplex0I", "newFormat must be 2 or 3!");
-        if (IorP.format != 1)
-            DRAVIK_RAISE("result::assembleComplex0I", "format of argument Result must be 1!");
         result out;
-        out.copyGeneralData(IorP);
-        out.format = newFormat;
-        for (const auto& entry : IorP.data)
-            appendRecord(out.data, entry.first).assembleComplex0I(entry.second);
+        assembleOnePart(newFormat, IorP, "result::assembleComplex0I", out, out.data,
+                        [](values& v, const values& half) { v.assembleComplex0I(half); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::assembleComplex0I")

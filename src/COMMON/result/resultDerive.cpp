@@ -31,6 +31,28 @@ inline void append(result::dataMap& out, const result::key& k, const result::val
     out.emplace_hint(out.end(), k, v);
 }
 
+// out is emptied and set up for a derivation of src: the given tensor order
+// and format, src's identifiers, no name.
+void restart(result& out, const result& src, int tensorOrder, int format) {
+    out.clear();
+    out.setTensorOrder(tensorOrder);
+    out.setFormat(format);
+    out.copyIntAndRealIds(src);
+}
+
+// One scalar entry of out per entry of src, under the same key, whose value
+// is value(record); the outcome records lie in no coordinate system.
+template <class Value>
+void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
+    result::values work;
+    work.setNbrVals(1);
+    float* w = work.getVals();
+    for (const auto& entry : src) {
+        w[0] = value(entry.second);
+        append(out, entry.first, work);
+    }
+}
+
 // Reading a position at or past a record's count would reach storage that the
 // record does not own.
 inline void checkRecordHolds(const result::values& v, int nbrVals, const char* function) {
@@ -208,6 +230,13 @@ float tensorQuantity(int q, const matrix3& M) {
     }
 }
 
+// The squared norm of the complex vector of real part r and imaginary part i.
+inline float squaredNorm(const vector3& r, const vector3& i) {
+    const float nr = r.norm();
+    const float ni = i.norm();
+    return nr * nr + ni * ni;
+}
+
 // Real and imaginary 3-vectors of a complex vector record. rec is read as real
 // and imaginary parts when asRI, else as magnitudes and phases in degrees; ri
 // and half are scratch records of the caller.
@@ -326,10 +355,7 @@ void result::extractComponent(int index, result& out) const {
             DRAVIK_RAISE("result::extractComponent", "invalid tensor order.");
         }
 
-        out.clear();
-        out.tensorOrder = 0;
-        out.format = format;
-        out.copyIntAndRealIds(*this);
+        restart(out, *this, 0, format);
 
         const bool isComplex = format != 1;
         values work;
@@ -357,26 +383,20 @@ void result::deriveScalToScal(const std::string& method, result& out) const {
         const int f = findKeyword(method, scalFunctionNames);
         if (f < 0) DRAVIK_RAISE("result::deriveScalToScal", "invalid method");
 
-        out.clear();
-        out.tensorOrder = 0;
-        out.format = format;
-        out.copyIntAndRealIds(*this);
+        restart(out, *this, 0, format);
 
-        values work;
         if (format == 1) {
-            work.setNbrVals(1);
-            float* w = work.getVals();
-            for (const auto& entry : data) {
-                checkRecordHolds(entry.second, 1, "result::deriveScalToScal");
-                w[0] = realScalFunction(f, entry.second.getConstVals()[0]);
-                append(out.data, entry.first, work);
-            }
+            deriveScalars(data, out.data, [f](const values& v) {
+                checkRecordHolds(v, 1, "result::deriveScalToScal");
+                return realScalFunction(f, v.getConstVals()[0]);
+            });
             return;
         }
 
         if (data.empty()) return;
         if (f == fAsin || f == fAcos || f == fAtan || f == fSgn)
             DRAVIK_RAISE("result::deriveScalToScal", "invalid method for Complex objects");
+        values work;
         work.setNbrVals(2);
         float* w = work.getVals();
         const bool isRI = format == 2;
@@ -401,10 +421,7 @@ void result::deriveTensorToOneScal(const std::string& method, result& out) const
         if (tensorOrder != 2)
             DRAVIK_RAISE("result::deriveTensorToOneScal", "tensorial results only are accepted");
 
-        out.clear();
-        out.tensorOrder = 0;
-        out.format = format;
-        out.copyIntAndRealIds(*this);
+        restart(out, *this, 0, format);
 
         const int component = findNamed(method, tensorComponents);
         if (component >= 0) {
@@ -416,15 +433,11 @@ void result::deriveTensorToOneScal(const std::string& method, result& out) const
         if (format != 1)
             DRAVIK_RAISE("result::deriveTensorToOneScal", "invalid Method for Complex Result");
 
-        values work;
-        work.setNbrVals(1);
-        float* w = work.getVals();
         matrix3 M;
-        for (const auto& entry : data) {
-            M.fillFromTensorialResult(entry.second);
-            w[0] = tensorQuantity(q, M);
-            append(out.data, entry.first, work);
-        }
+        deriveScalars(data, out.data, [&M, q](const values& v) {
+            M.fillFromTensorialResult(v);
+            return tensorQuantity(q, M);
+        });
     }
     DRAVIK_TRACE("result::deriveTensorToOneScal")
 }
@@ -440,12 +453,7 @@ void result::deriveTensorToTwoScals(const std::string& method, result& out1,
             DRAVIK_RAISE("result::deriveTensorToTwoScals", "");
 
         result* outs[2] = {&out1, &out2};
-        for (result* o : outs) {
-            o->clear();
-            o->tensorOrder = 0;
-            o->format = format;
-            o->copyIntAndRealIds(*this);
-        }
+        for (result* o : outs) restart(*o, *this, 0, format);
 
         values work1, work2;
         work1.setNbrVals(1);
@@ -479,12 +487,7 @@ void result::deriveTensorToThreeScals(const std::string& method, result& out1, r
         }
 
         result* outs[3] = {&out1, &out2, &out3};
-        for (result* o : outs) {
-            o->clear();
-            o->tensorOrder = 0;
-            o->format = format;
-            o->copyIntAndRealIds(*this);
-        }
+        for (result* o : outs) restart(*o, *this, 0, format);
 
         values work1, work2, work3;
         work1.setNbrVals(1);
@@ -513,10 +516,7 @@ void result::deriveVectorToOneScal(const std::string& method, result& out) const
         if (tensorOrder != 1)
             DRAVIK_RAISE("result::deriveVectorToOneScal", "vectorial results only are accepted");
 
-        out.clear();
-        out.tensorOrder = 0;
-        out.format = 1;
-        out.copyIntAndRealIds(*this);
+        restart(out, *this, 0, 1);
 
         const int component = findNamed(method, vectorComponents);
         if (component >= 0) {
@@ -527,31 +527,24 @@ void result::deriveVectorToOneScal(const std::string& method, result& out) const
         if (!isAbs && method != "sq")
             DRAVIK_RAISE("result::deriveVectorToOneScal", "unknown method");
 
-        values work;
-        work.setNbrVals(1);
-        float* w = work.getVals();
         vector3 v;
         if (format == 1) {
-            for (const auto& entry : data) {
-                v.fillFromVectorialResult(entry.second);
+            deriveScalars(data, out.data, [&v, isAbs](const values& rec) {
+                v.fillFromVectorialResult(rec);
                 const float n = v.norm();
-                w[0] = isAbs ? n : n * n;
-                append(out.data, entry.first, work);
-            }
+                return isAbs ? n : n * n;
+            });
             return;
         }
 
         values ri, half;
         vector3 im;
         const bool isRI = format == 2;
-        for (const auto& entry : data) {
-            splitComplexVector(entry.second, isRI, ri, half, v, im);
-            const float nr = v.norm();
-            const float ni = im.norm();
-            const float s = nr * nr + ni * ni;
-            w[0] = isAbs ? (s > 0.0f ? std::sqrt(s) : 0.0f) : s;
-            append(out.data, entry.first, work);
-        }
+        deriveScalars(data, out.data, [&](const values& rec) {
+            splitComplexVector(rec, isRI, ri, half, v, im);
+            const float s = squaredNorm(v, im);
+            return isAbs ? (s > 0.0f ? std::sqrt(s) : 0.0f) : s;
+        });
     }
     DRAVIK_TRACE("result::deriveVectorToOneScal")
 }
@@ -561,10 +554,7 @@ void result::deriveVectorToVector(const std::string& method, result& out) const 
         if (tensorOrder != 1)
             DRAVIK_RAISE("result::deriveVectorToVector", "vectorial results only are accepted");
 
-        out.clear();
-        out.tensorOrder = 1;
-        out.format = format;
-        out.copyIntAndRealIds(*this);
+        restart(out, *this, 1, format);
 
         if (method != "normalize") DRAVIK_RAISE("result::deriveVectorToVector", "unknown method");
 
@@ -590,9 +580,7 @@ void result::deriveVectorToVector(const std::string& method, result& out) const 
         for (const auto& entry : data) {
             splitComplexVector(entry.second, isRI, ri, half, v, im);
             work.setCid(entry.second.getCid());
-            const float nr = v.norm();
-            const float ni = im.norm();
-            const float s = nr * nr + ni * ni;
+            const float s = squaredNorm(v, im);
             const float n = s > 0.0f ? std::sqrt(s) : 0.0f;
             const float* src = entry.second.getConstVals();
             if (n == 0.0f) {
@@ -618,10 +606,7 @@ void result::deriveVectorToVector(const std::string& method, result& out) const 
 
 void result::deriveDyadic(const std::string& method, const result& argRes2, result& out) const {
     try {
-        out.clear();
-        out.tensorOrder = tensorOrder;
-        out.format = format;
-        out.copyIntAndRealIds(*this);
+        restart(out, *this, tensorOrder, format);
 
         const int m = findNamed(method, dyadicKeywords);
         if (m < 0) DRAVIK_RAISE("result::deriveDyadic", "invalid method");
@@ -771,10 +756,7 @@ void result::deriveDyadic(const std::string& method, float arg, result& out, boo
         if (format != 1)
             DRAVIK_RAISE("result::deriveDyadic(real)", "only Real Results are accepted");
 
-        out.clear();
-        out.format = 1;
-        out.tensorOrder = tensorOrder;
-        out.copyIntAndRealIds(*this);
+        restart(out, *this, tensorOrder, 1);
         if (data.empty()) return;
 
         const int m = findNamed(method, numberKeywords);

@@ -50,6 +50,14 @@ inline void append(result::dataMap& out, const result::dataMap::value_type& entr
     out.emplace_hint(out.end(), entry);
 }
 
+// A selection out of src starts empty, with src's tensor order, format and
+// identifiers, and no name.
+void startSelection(const result& src, result& selection) {
+    selection.setTensorOrder(src.getTensorOrder());
+    selection.setFormat(src.getFormat());
+    selection.copyIntAndRealIds(src);
+}
+
 // The layer and sub-layer filter of the extractions on entities; an empty set
 // lets every id pass.
 class entryFilter {
@@ -310,9 +318,7 @@ void result::extractOnEntities(const std::string& method, const group& grp,
         // Built aside, so that out may be this result and a failure leaves
         // out as it was.
         result selection;
-        selection.tensorOrder = tensorOrder;
-        selection.format = format;
-        selection.copyIntAndRealIds(*this);
+        startSelection(*this, selection);
         if (byKeys)
             extractOnEntitiesA(iMethod, grp, layers, subLayers, selection);
         else
@@ -471,9 +477,7 @@ void result::extractRkl(resKeyList& rkl) const {
 void result::extractOnKeys(const result& keys, result& out) const {
     try {
         result selection;
-        selection.tensorOrder = tensorOrder;
-        selection.format = format;
-        selection.copyIntAndRealIds(*this);
+        startSelection(*this, selection);
         copyEntriesAtKeys(data, keys.data.begin(), keys.data.end(), selection.data);
         out = std::move(selection);
     }
@@ -483,9 +487,7 @@ void result::extractOnKeys(const result& keys, result& out) const {
 void result::extractOnKeys(const resKeyList& keys, result& out) const {
     try {
         result selection;
-        selection.tensorOrder = tensorOrder;
-        selection.format = format;
-        selection.copyIntAndRealIds(*this);
+        startSelection(*this, selection);
         const resKeyList::keySet& k = keys.getData();
         copyEntriesAtKeys(data, k.begin(), k.end(), selection.data);
         out = std::move(selection);
@@ -689,10 +691,9 @@ void result::extractRange(std::string method, double lowerBound, double upperBou
                           result& out) const {
     try {
         const int code = checkRange(*this, method);
+        // checkRange has made sure that this result is scalar.
         result selection;
-        selection.tensorOrder = 0;
-        selection.format = format;
-        selection.copyIntAndRealIds(*this);
+        startSelection(*this, selection);
         selectRange(*this, code, lowerBound, upperBound,
                     [&](const dataMap::value_type& entry) { append(selection.data, entry); });
         out = std::move(selection);

@@ -24,6 +24,23 @@ inline int componentCount(int tensorOrder) {
     }
 }
 
+// The count of values of the records of a result, by its tensor order; an
+// order outside 0 to 2 is refused.
+int countOf(int tensorOrder, const char* function) {
+    const int n = componentCount(tensorOrder);
+    if (n == 0) DRAVIK_RAISE(function, "invalid tensor order.");
+    return n;
+}
+
+// By tensor order, the refusals of a component index and of a number of
+// component flags that do not fit it.
+const char* const badComponent[3] = {"invalid component for scalar result.",
+                                     "invalid component for vectorial result.",
+                                     "invalid component for tensorial result."};
+const char* const badFlagCount[3] = {"invalid size for scalar result.",
+                                     "invalid size for vectorial result.",
+                                     "invalid size for tensorial result."};
+
 // Writing a position at or past a record's count would reach storage that the
 // record does not own: every record of the result is checked before the first
 // one is changed.
@@ -31,6 +48,17 @@ void checkRecordsHold(const result::dataMap& data, int nbrVals, const char* func
     for (const auto& entry : data)
         if (entry.second.getNbrVals() < nbrVals)
             DRAVIK_RAISE(function, "Too large index for this values object");
+}
+
+// Erases the entries whose keys doomed(key) picks, where they stand.
+template <class Doomed>
+void eraseEntries(result::dataMap& data, Doomed doomed) {
+    for (auto it = data.begin(); it != data.end();) {
+        if (doomed(it->first))
+            it = data.erase(it);
+        else
+            ++it;
+    }
 }
 
 // One cursor of the merge walk of setToCombili: an operand with entries, its
@@ -164,26 +192,9 @@ void result::setToCombili(const std::vector<float>& coefs,
 
 void result::setOneComponentValue(int index, float value) {
     try {
-        const unsigned i = static_cast<unsigned>(index);
-        switch (tensorOrder) {
-        case 0:
-            if (i != 0u)
-                DRAVIK_RAISE("result::setOneComponentValue",
-                             "invalid component for scalar result.");
-            break;
-        case 1:
-            if (i > 2u)
-                DRAVIK_RAISE("result::setOneComponentValue",
-                             "invalid component for vectorial result.");
-            break;
-        case 2:
-            if (i > 5u)
-                DRAVIK_RAISE("result::setOneComponentValue",
-                             "invalid component for tensorial result.");
-            break;
-        default:
-            DRAVIK_RAISE("result::setOneComponentValue", "invalid tensor order.");
-        }
+        const int n = countOf(tensorOrder, "result::setOneComponentValue");
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(n))
+            DRAVIK_RAISE("result::setOneComponentValue", badComponent[tensorOrder]);
         checkRecordsHold(data, index + 1, "result::setOneComponentValue");
         for (auto& entry : data) entry.second.getVals()[index] = value;
     }
@@ -193,24 +204,9 @@ void result::setOneComponentValue(int index, float value) {
 void result::setSomeComponentsToZero(std::vector<bool>& flags) {
     try {
         const size_t nbrFlags = flags.size();
-        switch (tensorOrder) {
-        case 0:
-            if (nbrFlags != 1)
-                DRAVIK_RAISE("result::setSomeComponentsToZero", "invalid size for scalar result.");
-            break;
-        case 1:
-            if (nbrFlags != 3)
-                DRAVIK_RAISE("result::setSomeComponentsToZero",
-                             "invalid size for vectorial result.");
-            break;
-        case 2:
-            if (nbrFlags != 6)
-                DRAVIK_RAISE("result::setSomeComponentsToZero",
-                             "invalid size for tensorial result.");
-            break;
-        default:
-            DRAVIK_RAISE("result::setSomeComponentsToZero", "invalid tensor order.");
-        }
+        const int n = countOf(tensorOrder, "result::setSomeComponentsToZero");
+        if (nbrFlags != static_cast<size_t>(n))
+            DRAVIK_RAISE("result::setSomeComponentsToZero", badFlagCount[tensorOrder]);
         // The positions to clear, gathered once for all entries.
         int zeroed[6];
         int nbrZeroed = 0;
@@ -232,12 +228,9 @@ void result::setSomeComponentsToZero(std::vector<bool>& flags) {
 
 void result::removeLayers(const std::set<int>& layers) {
     try {
-        for (auto it = data.begin(); it != data.end();) {
-            if (key::layerType::checkInRange(it->first.getLayerId(), layers))
-                it = data.erase(it);
-            else
-                ++it;
-        }
+        eraseEntries(data, [&layers](const key& k) {
+            return key::layerType::checkInRange(k.getLayerId(), layers);
+        });
     }
     DRAVIK_TRACE("result::removeLayers")
 }
@@ -245,12 +238,9 @@ void result::removeLayers(const std::set<int>& layers) {
 void result::removeSubLayers(const std::set<char>& subLayers) {
     try {
         if (subLayers.empty()) return;
-        for (auto it = data.begin(); it != data.end();) {
-            if (subLayers.count(it->first.getSubLayerId()) != 0)
-                it = data.erase(it);
-            else
-                ++it;
-        }
+        eraseEntries(data, [&subLayers](const key& k) {
+            return subLayers.count(k.getSubLayerId()) != 0;
+        });
     }
     DRAVIK_TRACE("result::removeSubLayers")
 }

@@ -1,6 +1,7 @@
 #include "COMMON/result/result.hpp"
 
 #include <complex>
+#include <type_traits>
 #include <utility>
 
 #include "COMMON/algebra/matrix3.hpp"
@@ -14,7 +15,8 @@
 // Results hold millions of entries. The operands are walked in key order (two
 // operands in one simultaneous pass, no key is looked up), the outcome is
 // appended at the end of its map, and one working record, vector and matrix
-// serve every entry of a call.
+// serve every entry of a call. The formulas are handed to the walks as
+// functors, so that each walk is compiled with its formula inlined.
 
 namespace dravik {
 
@@ -27,6 +29,7 @@ typedef result::dataMap dataMap;
 typedef dataMap::value_type entry;
 
 const char* const formatNotReal = "Result operator format must be Real.";
+const char* const bothFormatsNotReal = "Result operators formats must be Real.";
 const char* const scalarDivisorOnly = "only division by scalar result is allowed.";
 const char* const unexpectedProduct = "unexpected type of multiplication.";
 const char* const incompatibleCids = "incompatible coordinate systems";
@@ -47,18 +50,129 @@ inline dataMap::iterator append(dataMap& out, const result::key& k, const result
     return out.emplace_hint(out.end(), k, v);
 }
 
-// One outcome entry per entry of in, under the same key: set(record, work)
-// writes the values and the id of the working record, of nbrVals values,
-// whose copy is stored.
-template <class Set>
-void mapEntries(const dataMap& in, dataMap& out, int nbrVals, Set set) {
+// ---------------------------------------------------------------------------
+// Entries as algebra objects
+
+// An entry is read as the object of its tensor order (a real number, a vector
+// or a symmetric tensor), and an outcome object is written into the working
+// record. function names the refusal of a scalar entry without value.
+inline void read(float& x, const result::values& v, const char* function) {
+    x = scalarOf(v, function);
+}
+inline void read(vector3& x, const result::values& v, const char*) {
+    x.fillFromVectorialResult(v);
+}
+inline void read(matrix3& x, const result::values& v, const char*) {
+    x.fillFromTensorialResult(v);
+}
+inline void write(float x, result::values& w) { w.getVals()[0] = x; }
+inline void write(const vector3& x, result::values& w) { x.transferToVectorialResult(w); }
+inline void write(const matrix3& x, result::values& w) { x.transferToTensorialResult(w); }
+
+// The tensor order of each kind of object, the size of its records and the
+// refusal of a result of another order.
+template <class T>
+struct kind;
+
+template <>
+struct kind<float> {
+    static constexpr int order = 0;
+    static constexpr int nbrVals = 1;
+    static constexpr const char* mustBe = "result must be scalar.";
+};
+
+template <>
+struct kind<vector3> {
+    static constexpr int order = 1;
+    static constexpr int nbrVals = 3;
+    static constexpr const char* mustBe = "result must be vectorial.";
+};
+
+template <>
+struct kind<matrix3> {
+    static constexpr int order = 2;
+    static constexpr int nbrVals = 6;
+    static constexpr const char* mustBe = "result must be tensorial.";
+};
+
+// The coordinate system of an outcome entry: the one of the entry of the
+// first (or only) operand, the one of the entry of the second operand, none,
+// or system 0, where a constant scaled by a scalar entry lies.
+enum class outSystem { first, second, none, zero };
+
+inline int cidOf(outSystem where, const result::values& a, const result::values& b) {
+    switch (where) {
+    case outSystem::first:
+        return a.getCid();
+    case outSystem::second:
+        return b.getCid();
+    case outSystem::none:
+        return noCid;
+    default:
+        return 0;
+    }
+}
+
+// One outcome entry per entry of in, under the same key: the entry is read as
+// an In x, and apply(r, x) computes the Out r that is stored, in the system
+// where.
+template <class In, class Out, class Apply>
+void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem where,
+                Apply apply) {
     if (in.empty()) return;
     result::values work;
-    work.setNbrVals(nbrVals);
+    work.setNbrVals(kind<Out>::nbrVals);
+    In x{};
+    Out r{};
     for (const entry& e : in) {
-        set(e.second, work);
+        read(x, e.second, function);
+        apply(r, x);
+        write(r, work);
+        work.setCid(cidOf(where, e.second, e.second));
         append(out, e.first, work);
     }
+}
+
+// The outcome of a key that both operands hold: the entries are read as an A
+// and a B, and apply(r, a, b) computes the R r that is stored, in the system
+// where. With sameCid, entries of two systems are refused.
+template <class A, class B, class R, class Apply>
+class pairwise {
+public:
+    pairwise(dataMap& out, const char* label, bool sameCid, outSystem where, Apply apply)
+        : out(out), label(label), sameCid(sameCid), where(where), apply(apply) {
+        work.setNbrVals(kind<R>::nbrVals);
+    }
+
+    void operator()(const entry& ea, const entry& eb) {
+        const result::values& a = ea.second;
+        const result::values& b = eb.second;
+        if (sameCid && a.getCid() != b.getCid()) DRAVIK_RAISE(label, incompatibleCids);
+        read(x, a, label);
+        read(y, b, label);
+        apply(r, x, y);
+        write(r, work);
+        work.setCid(cidOf(where, a, b));
+        append(out, ea.first, work);
+    }
+
+private:
+    dataMap& out;
+    const char* label;
+    bool sameCid;
+    outSystem where;
+    Apply apply;
+    result::values work;
+    A x{};
+    B y{};
+    R r{};
+};
+
+// A pairwise walker, with the type of the formula deduced.
+template <class A, class B, class R, class Apply>
+pairwise<A, B, R, Apply> pairwiseOf(dataMap& out, const char* label, bool sameCid,
+                                    outSystem where, Apply apply) {
+    return pairwise<A, B, R, Apply>(out, label, sameCid, where, apply);
 }
 
 // The simultaneous walk over two operands, in key order: both(ea, eb) for the
@@ -102,12 +216,28 @@ void walkCommon(const dataMap& a, const dataMap& b, Both both) {
     }
 }
 
-// The checks of the operators with a constant that accept one tensor order:
-// the tensor order is tested before the format.
-void checkOrderThenFormat(const result& r, int order, const char* orderMessage,
-                          const char* orderFunction, const char* formatFunction) {
-    if (r.getTensorOrder() != order) DRAVIK_RAISE(orderFunction, orderMessage);
-    if (r.getFormat() != 1) DRAVIK_RAISE(formatFunction, formatNotReal);
+// ---------------------------------------------------------------------------
+// Complex operands
+
+// The real and the imaginary parts of a complex outcome, computed apart,
+// joined again; in the magnitude/phase form when asked.
+void joinParts(const result& re, const result& im, bool magnitudePhase, result& out) {
+    out.assembleComplex(2, re, im);
+    if (magnitudePhase) out.set2MP();
+}
+
+typedef void (result::*partOf)(const result&);
+
+// half(outcome, take) computes an outcome from the parts of the operands that
+// take extracts: once for the real parts, once for the imaginary parts. The
+// part operands of one half are gone before the other half is taken, to keep
+// fewer copies of big results alive.
+template <class Half>
+void byParts(bool magnitudePhase, result& out, Half half) {
+    result re, im;
+    half(re, &result::set2Rof);
+    half(im, &result::set2Iof);
+    joinParts(re, im, magnitudePhase, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -116,7 +246,7 @@ void checkOrderThenFormat(const result& r, int order, const char* orderMessage,
 struct sumOfResults {
     static constexpr const char* label = "result::addition";
     static constexpr const char* unexpected = "unexpected type of addition.";
-    static float apply(float a, float b) { return a + b; }
+    static void apply(float& r, float a, float b) { r = a + b; }
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.sum(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.sum(a, b); }
     static void onlySecond(dataMap& out, const entry& e) { append(out, e.first, e.second); }
@@ -127,7 +257,7 @@ struct sumOfResults {
 struct differenceOfResults {
     static constexpr const char* label = "result::substraction";
     static constexpr const char* unexpected = "unexpected type of substraction.";
-    static float apply(float a, float b) { return a - b; }
+    static void apply(float& r, float a, float b) { r = a - b; }
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.diff(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.diff(a, b); }
     static void onlySecond(dataMap& out, const entry& e) {
@@ -140,6 +270,18 @@ struct differenceOfResults {
         out.substraction(a, b);
     }
 };
+
+// The entries of two real results of the order of T, key by key; an entry of
+// one operand alone is taken as it is (negated when subtracted). The outcome
+// lies in the system of the entries, which must share it.
+template <class Op, class T>
+void combineEntries(const dataMap& a, const dataMap& b, dataMap& out) {
+    walkUnion(a, b,
+              pairwiseOf<T, T, T>(out, Op::label, true, outSystem::first,
+                                  [](T& r, const T& x, const T& y) { Op::apply(r, x, y); }),
+              [&out](const entry& e) { append(out, e.first, e.second); },
+              [&out](const entry& e) { Op::onlySecond(out, e); });
+}
 
 // The real path: both operands of format 1. outData is the map of out.
 template <class Op>
@@ -156,68 +298,89 @@ void combineReal(const result& first, const result& second, result& out, dataMap
     if (order != second.getTensorOrder()) DRAVIK_RAISE(Op::label, "tensor orders mismatch.");
     if (order < 0 || order > 2) DRAVIK_RAISE(Op::label, Op::unexpected);
     out.copyGeneralData(first);
-
-    static const int counts[3] = {1, 3, 6};
-    result::values work;
-    work.setNbrVals(counts[order]);
-    vector3 va, vb, vr;
-    matrix3 ta, tb, tr;
-    walkUnion(
-        first.getData(), second.getData(),
-        [&](const entry& ea, const entry& eb) {
-            const result::values& a = ea.second;
-            const result::values& b = eb.second;
-            if (a.getCid() != b.getCid()) DRAVIK_RAISE(Op::label, incompatibleCids);
-            if (order == 0) {
-                work.getVals()[0] = Op::apply(scalarOf(a, Op::label), scalarOf(b, Op::label));
-            } else if (order == 1) {
-                va.fillFromVectorialResult(a);
-                vb.fillFromVectorialResult(b);
-                Op::apply(vr, va, vb);
-                vr.transferToVectorialResult(work);
-            } else {
-                ta.fillFromTensorialResult(a);
-                tb.fillFromTensorialResult(b);
-                Op::apply(tr, ta, tb);
-                tr.transferToTensorialResult(work);
-            }
-            work.setCid(a.getCid());
-            append(outData, ea.first, work);
-        },
-        [&](const entry& e) { append(outData, e.first, e.second); },
-        [&](const entry& e) { Op::onlySecond(outData, e); });
+    if (order == 0)
+        combineEntries<Op, float>(first.getData(), second.getData(), outData);
+    else if (order == 1)
+        combineEntries<Op, vector3>(first.getData(), second.getData(), outData);
+    else
+        combineEntries<Op, matrix3>(first.getData(), second.getData(), outData);
 }
 
 // The complex path: at least one operand is complex. The real parts and the
 // imaginary parts are combined as real results and joined again, in the
-// magnitude/phase form when the first complex operand holds it. One pair of
-// part results serves both halves, to keep fewer copies of big results alive.
+// magnitude/phase form when the first complex operand holds it.
 template <class Op>
-void combineComplex(const result& first, const result& second, result& target) {
+void combineComplex(const result& first, const result& second, result& out) {
     const int reference = first.getFormat() == 1 ? second.getFormat() : first.getFormat();
-    result re, im;
-    {
+    byParts(reference == 3, out, [&](result& part, partOf take) {
         result a, b;
-        a.set2Rof(first);
-        b.set2Rof(second);
-        Op::call(re, a, b);
-        a.set2Iof(first);
-        b.set2Iof(second);
-        Op::call(im, a, b);
-    }
-    result out;
-    out.assembleComplex(2, re, im);
-    if (reference == 3) out.set2MP();
-    target = std::move(out);
+        (a.*take)(first);
+        (b.*take)(second);
+        Op::call(part, a, b);
+    });
+}
+
+// The sum or the difference of two results, into out, whose map is outData.
+template <class Op>
+void combine(const result& first, const result& second, result& out, dataMap& outData) {
+    if (first.getFormat() == 1 && second.getFormat() == 1)
+        combineReal<Op>(first, second, out, outData);
+    else
+        combineComplex<Op>(first, second, out);
 }
 
 // ---------------------------------------------------------------------------
-// Products and quotients by a real number
+// Products of two results
+
+// A product that is not a scalar lies in the system of its factors that are
+// not scalars, which must share it; a scalar factor of a vector or a tensor
+// may lie in any system. Two scalars must share one as well.
+template <class A, class B, class R, class Apply>
+void multiplyEntries(const dataMap& a, const dataMap& b, dataMap& out, Apply apply) {
+    const bool scalarA = std::is_same<A, float>::value;
+    const bool scalarB = std::is_same<B, float>::value;
+    const outSystem where = std::is_same<R, float>::value
+                                ? outSystem::none
+                                : (scalarA ? outSystem::second : outSystem::first);
+    walkCommon(a, b,
+               pairwiseOf<A, B, R>(out, "result::multiplication", scalarA == scalarB, where,
+                                   apply));
+}
+
+// ---------------------------------------------------------------------------
+// A result and a constant
+
+// The sums and differences of a result and a constant of its tensor order:
+// apply(r, x) computes the outcome r of an entry read as x, in the system of
+// the entry. The tensor order is tested before the format.
+template <class T, class Apply>
+void offsetEntries(const result& operand, const char* orderFunction,
+                   const char* formatFunction, result& out, dataMap& outData, Apply apply) {
+    if (operand.getTensorOrder() != kind<T>::order) DRAVIK_RAISE(orderFunction, kind<T>::mustBe);
+    if (operand.getFormat() != 1) DRAVIK_RAISE(formatFunction, formatNotReal);
+    out.copyGeneralData(operand);
+    mapEntries<T, T>(operand.getData(), outData, orderFunction, outSystem::first, apply);
+}
+
+// The quotients of a constant by the entries of a scalar result: apply(r, s)
+// computes the outcome r of an entry s, in the system where.
+template <class R, class Apply>
+void divideConstant(const result& divisor, const char* function, outSystem where, result& out,
+                    dataMap& outData, Apply apply) {
+    if (divisor.getFormat() != 1) DRAVIK_RAISE(function, formatNotReal);
+    const char* const label = "result::division";
+    if (divisor.getTensorOrder() != 0) DRAVIK_RAISE(label, scalarDivisorOnly);
+    out.copyGeneralData(divisor);
+    out.setTensorOrder(kind<R>::order);
+    mapEntries<float, R>(divisor.getData(), outData, label, where, apply);
+}
+
+// Products and quotients by a real number.
 
 struct productByReal {
     static constexpr const char* label = "result::multiplication";
     static constexpr const char* unexpected = "unexpected type of multiplication.";
-    static float apply(float v, float F) { return v * F; }
+    static void apply(float& r, float v, float F) { r = v * F; }
     static void apply(vector3& r, const vector3& v, float F) { r.mult(v, F); }
     static void apply(matrix3& r, const matrix3& t, float F) { r.mult(t, F); }
     static void call(result& out, const result& in, float F) { out.multiplication(in, F); }
@@ -226,67 +389,48 @@ struct productByReal {
 struct quotientByReal {
     static constexpr const char* label = "result::division";
     static constexpr const char* unexpected = "unexpected type of division.";
-    static float apply(float v, float F) { return v / F; }
+    static void apply(float& r, float v, float F) { r = v / F; }
     static void apply(vector3& r, const vector3& v, float F) { r.div(v, F); }
     static void apply(matrix3& r, const matrix3& t, float F) { r.div(t, F); }
     static void call(result& out, const result& in, float F) { out.division(in, F); }
 };
 
-// The real path: an operand of format 1. outData is the map of out.
+// The real path: an operand of format 1. outData is the map of out. Scalar
+// outcomes lie in no system, the others in the system of their entry.
 template <class Op>
 void scaleReal(const result& first, float F, result& out, dataMap& outData) {
     out.copyGeneralData(first);
+    const dataMap& in = first.getData();
+    const auto byF = [F](auto& r, const auto& x) { Op::apply(r, x, F); };
     switch (first.getTensorOrder()) {
     case 0:
-        mapEntries(first.getData(), outData, 1, [F](const result::values& v, result::values& w) {
-            w.getVals()[0] = Op::apply(scalarOf(v, Op::label), F);
-            w.setCid(noCid);
-        });
+        mapEntries<float, float>(in, outData, Op::label, outSystem::none, byF);
         break;
-    case 1: {
-        vector3 in, r;
-        mapEntries(first.getData(), outData, 3,
-                   [&](const result::values& v, result::values& w) {
-                       in.fillFromVectorialResult(v);
-                       Op::apply(r, in, F);
-                       r.transferToVectorialResult(w);
-                       w.setCid(v.getCid());
-                   });
+    case 1:
+        mapEntries<vector3, vector3>(in, outData, Op::label, outSystem::first, byF);
         break;
-    }
-    case 2: {
-        matrix3 in, r;
-        mapEntries(first.getData(), outData, 6,
-                   [&](const result::values& v, result::values& w) {
-                       in.fillFromTensorialResult(v);
-                       Op::apply(r, in, F);
-                       r.transferToTensorialResult(w);
-                       w.setCid(v.getCid());
-                   });
+    case 2:
+        mapEntries<matrix3, matrix3>(in, outData, Op::label, outSystem::first, byF);
         break;
-    }
     default:
         DRAVIK_RAISE(Op::label, Op::unexpected);
     }
 }
 
-// The complex path: the real and imaginary parts are scaled as real results
-// and joined again; a magnitude/phase operand gives a magnitude/phase outcome.
+// A real operand takes the real path. Of a complex one, the real and the
+// imaginary parts are scaled as real results and joined again; a
+// magnitude/phase operand gives a magnitude/phase outcome.
 template <class Op>
-void scaleComplex(const result& first, float F, result& target) {
-    const int format = first.getFormat();
-    result re, im;
-    {
-        result part;
-        part.set2Rof(first);
-        Op::call(re, part, F);
-        part.set2Iof(first);
-        Op::call(im, part, F);
+void scaleBy(const result& first, float F, result& out, dataMap& outData) {
+    if (first.getFormat() == 1) {
+        scaleReal<Op>(first, F, out, outData);
+        return;
     }
-    result out;
-    out.assembleComplex(2, re, im);
-    if (format == 3) out.set2MP();
-    target = std::move(out);
+    byParts(first.getFormat() == 3, out, [&](result& part, partOf take) {
+        result a;
+        (a.*take)(first);
+        Op::call(part, a, F);
+    });
 }
 
 } // namespace
@@ -296,26 +440,18 @@ void scaleComplex(const result& first, float F, result& target) {
 
 void result::addition(const result& first, const result& second) {
     try {
-        if (first.format == 1 && second.format == 1) {
-            result out;
-            combineReal<sumOfResults>(first, second, out, out.data);
-            *this = std::move(out);
-        } else {
-            combineComplex<sumOfResults>(first, second, *this);
-        }
+        result out;
+        combine<sumOfResults>(first, second, out, out.data);
+        *this = std::move(out);
     }
     DRAVIK_TRACE("result::addition")
 }
 
 void result::substraction(const result& first, const result& second) {
     try {
-        if (first.format == 1 && second.format == 1) {
-            result out;
-            combineReal<differenceOfResults>(first, second, out, out.data);
-            *this = std::move(out);
-        } else {
-            combineComplex<differenceOfResults>(first, second, *this);
-        }
+        result out;
+        combine<differenceOfResults>(first, second, out, out.data);
+        *this = std::move(out);
     }
     DRAVIK_TRACE("result::substraction")
 }
@@ -324,8 +460,8 @@ void result::multiplication(const result& first, const result& second) {
     try {
         const char* const function =
             "result::multiplication(const result &first,const result &second)";
-        if (first.format != 1) DRAVIK_RAISE(function, "Result operators formats must be Real.");
-        if (second.format != 1) DRAVIK_RAISE(function, "Result operators formats must be Real.");
+        if (first.format != 1) DRAVIK_RAISE(function, bothFormatsNotReal);
+        if (second.format != 1) DRAVIK_RAISE(function, bothFormatsNotReal);
         result out;
         out.copyGeneralData(first);
         if (first.data.empty() || second.data.empty()) {
@@ -336,91 +472,53 @@ void result::multiplication(const result& first, const result& second) {
         const long long multType = 3LL * first.tensorOrder + second.tensorOrder + 1;
         if (multType < 1 || multType > 9) DRAVIK_RAISE("result::multiplication", unexpectedProduct);
         static const int orders[10] = {-1, 0, 1, 2, 1, 0, 1, 2, 1, 2};
-        static const int counts[3] = {1, 3, 6};
         const int type = static_cast<int>(multType);
         out.tensorOrder = orders[type];
 
-        const char* const label = "result::multiplication";
-        // Products of a vector or a tensor by a tensor, and the dot and scalar
-        // products, need both entries in one system.
-        const bool sameCid = type == 1 || type == 5 || type == 6 || type == 8 || type == 9;
-        values work;
-        work.setNbrVals(counts[out.tensorOrder]);
-        vector3 va, vb, vr;
-        matrix3 ta, tb, tr;
-        walkCommon(first.data, second.data, [&](const entry& ea, const entry& eb) {
-            const values& a = ea.second;
-            const values& b = eb.second;
-            if (sameCid && a.getCid() != b.getCid()) DRAVIK_RAISE(label, incompatibleCids);
-            switch (type) {
-            case 1:
-                work.getVals()[0] = scalarOf(a, label) * scalarOf(b, label);
-                work.setCid(noCid);
-                break;
-            case 2: {
-                const float s = scalarOf(a, label);
-                vb.fillFromVectorialResult(b);
-                vr.mult(s, vb);
-                vr.transferToVectorialResult(work);
-                work.setCid(b.getCid());
-                break;
-            }
-            case 3: {
-                const float s = scalarOf(a, label);
-                tb.fillFromTensorialResult(b);
-                tr.mult(s, tb);
-                tr.transferToTensorialResult(work);
-                work.setCid(b.getCid());
-                break;
-            }
-            case 4: {
-                va.fillFromVectorialResult(a);
-                const float s = scalarOf(b, label);
-                vr.mult(va, s);
-                vr.transferToVectorialResult(work);
-                work.setCid(a.getCid());
-                break;
-            }
-            case 5:
-                va.fillFromVectorialResult(a);
-                vb.fillFromVectorialResult(b);
-                work.getVals()[0] = algebra::scalMult(va, vb);
-                work.setCid(noCid);
-                break;
-            case 6:
-                va.fillFromVectorialResult(a);
-                tb.fillFromTensorialResult(b);
-                vr.mult(va, tb);
-                vr.transferToVectorialResult(work);
-                work.setCid(a.getCid());
-                break;
-            case 7: {
-                ta.fillFromTensorialResult(a);
-                const float s = scalarOf(b, label);
-                tr.mult(ta, s);
-                tr.transferToTensorialResult(work);
-                work.setCid(a.getCid());
-                break;
-            }
-            case 8:
-                ta.fillFromTensorialResult(a);
-                vb.fillFromVectorialResult(b);
-                vr.mult(ta, vb);
-                vr.transferToVectorialResult(work);
-                work.setCid(a.getCid());
-                break;
-            default:
-                // The product of two symmetric tensors is stored as it comes:
-                // C(1,0), C(2,1) and C(0,2) are not kept.
-                ta.fillFromTensorialResult(a);
-                tb.fillFromTensorialResult(b);
-                tr.mult(ta, tb);
-                tr.transferToTensorialResult(work);
-                work.setCid(a.getCid());
-                break;
-            }
-            append(out.data, ea.first, work);
-        });
+        const dataMap& a = first.data;
+        const dataMap& b = second.data;
+        dataMap& o = out.data;
+        switch (type) {
+        case 1:
+            multiplyEntries<float, float, float>(a, b, o,
+                                                 [](float& r, float x, float y) { r = x * y; });
+            break;
+        case 2:
+            multiplyEntries<float, vector3, vector3>(
+                a, b, o, [](vector3& r, float s, const vector3& v) { r.mult(s, v); });
+            break;
+        case 3:
+            multiplyEntries<float, matrix3, matrix3>(
+                a, b, o, [](matrix3& r, float s, const matrix3& t) { r.mult(s, t); });
+            break;
+        case 4:
+            multiplyEntries<vector3, float, vector3>(
+                a, b, o, [](vector3& r, const vector3& v, float s) { r.mult(v, s); });
+            break;
+        case 5:
+            multiplyEntries<vector3, vector3, float>(
+                a, b, o,
+                [](float& r, const vector3& u, const vector3& v) { r = algebra::scalMult(u, v); });
+            break;
+        case 6:
+            multiplyEntries<vector3, matrix3, vector3>(
+                a, b, o, [](vector3& r, const vector3& v, const matrix3& t) { r.mult(v, t); });
+            break;
+        case 7:
+            multiplyEntries<matrix3, float, matrix3>(
+                a, b, o, [](matrix3& r, const matrix3& t, float s) { r.mult(t, s); });
+            break;
+        case 8:
+            multiplyEntries<matrix3, vector3, vector3>(
+                a, b, o, [](vector3& r, const matrix3& t, const vector3& v) { r.mult(t, v); });
+            break;
+        default:
+            // The product of two symmetric tensors is stored as it comes:
+            // C(1,0), C(2,1) and C(0,2) are not kept.
+            multiplyEntries<matrix3, matrix3, matrix3>(
+                a, b, o, [](matrix3& r, const matrix3& s, const matrix3& t) { r.mult(s, t); });
+            break;
+        }
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::multiplication")
@@ -429,8 +527,8 @@ void result::multiplication(const result& first, const result& second) {
 void result::division(const result& first, const result& second) {
     try {
         const char* const function = "result::division(const result &first,const result &second)";
-        if (first.format != 1) DRAVIK_RAISE(function, "Result operators formats must be Real.");
-        if (second.format != 1) DRAVIK_RAISE(function, "Result operators formats must be Real.");
+        if (first.format != 1) DRAVIK_RAISE(function, bothFormatsNotReal);
+        if (second.format != 1) DRAVIK_RAISE(function, bothFormatsNotReal);
         const char* const label = "result::division";
         if (second.tensorOrder != 0) DRAVIK_RAISE(label, scalarDivisorOnly);
         const int order = first.tensorOrder;
@@ -475,13 +573,9 @@ void result::division(const result& first, const result& second) {
 void result::addition(const result& first, float F) {
     try {
         const char* const function = "result::addition(const result &first,float F)";
-        checkOrderThenFormat(first, 0, "result must be scalar.", function, function);
         result out;
-        out.copyGeneralData(first);
-        mapEntries(first.data, out.data, 1, [F, function](const values& v, values& w) {
-            w.setCid(v.getCid());
-            w.getVals()[0] = F + scalarOf(v, function);
-        });
+        offsetEntries<float>(first, function, function, out, out.data,
+                             [F](float& r, float x) { r = F + x; });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::addition")
@@ -498,13 +592,9 @@ void result::addition(float F, const result& second) {
 void result::substraction(const result& first, float F) {
     try {
         const char* const function = "result::substraction(const result &first,float F)";
-        checkOrderThenFormat(first, 0, "result must be scalar.", function, function);
         result out;
-        out.copyGeneralData(first);
-        mapEntries(first.data, out.data, 1, [F, function](const values& v, values& w) {
-            w.setCid(v.getCid());
-            w.getVals()[0] = scalarOf(v, function) - F;
-        });
+        offsetEntries<float>(first, function, function, out, out.data,
+                             [F](float& r, float x) { r = x - F; });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::substraction")
@@ -513,15 +603,11 @@ void result::substraction(const result& first, float F) {
 void result::substraction(float F, const result& second) {
     try {
         const char* const function = "result::substraction(float F,const result &second)";
-        checkOrderThenFormat(second, 0, "result must be scalar.", function, function);
         result out;
-        out.copyGeneralData(second);
-        out.name.clear();
         // F - v itself, not a negated difference: 0 - 0 is +0.
-        mapEntries(second.data, out.data, 1, [F, function](const values& v, values& w) {
-            w.setCid(v.getCid());
-            w.getVals()[0] = F - scalarOf(v, function);
-        });
+        offsetEntries<float>(second, function, function, out, out.data,
+                             [F](float& r, float x) { r = F - x; });
+        out.name.clear();
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::substraction")
@@ -529,13 +615,9 @@ void result::substraction(float F, const result& second) {
 
 void result::multiplication(const result& first, float F) {
     try {
-        if (first.format == 1) {
-            result out;
-            scaleReal<productByReal>(first, F, out, out.data);
-            *this = std::move(out);
-        } else {
-            scaleComplex<productByReal>(first, F, *this);
-        }
+        result out;
+        scaleBy<productByReal>(first, F, out, out.data);
+        *this = std::move(out);
     }
     DRAVIK_TRACE("result::multiplication")
 }
@@ -549,30 +631,20 @@ void result::multiplication(float F, const result& second) {
 
 void result::division(const result& first, float F) {
     try {
-        if (first.format == 1) {
-            result out;
-            scaleReal<quotientByReal>(first, F, out, out.data);
-            *this = std::move(out);
-        } else {
-            scaleComplex<quotientByReal>(first, F, *this);
-        }
+        result out;
+        scaleBy<quotientByReal>(first, F, out, out.data);
+        *this = std::move(out);
     }
     DRAVIK_TRACE("result::division")
 }
 
 void result::division(float F, const result& second) {
     try {
-        if (second.format != 1)
-            DRAVIK_RAISE("result::division(float F,const result &second)", formatNotReal);
-        const char* const label = "result::division";
-        if (second.tensorOrder != 0) DRAVIK_RAISE(label, scalarDivisorOnly);
         result out;
-        out.copyGeneralData(second);
+        divideConstant<float>(second, "result::division(float F,const result &second)",
+                              outSystem::none, out, out.data,
+                              [F](float& r, float s) { r = F / s; });
         out.name.clear();
-        mapEntries(second.data, out.data, 1, [F, label](const values& v, values& w) {
-            w.getVals()[0] = F / scalarOf(v, label);
-            w.setCid(noCid);
-        });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::division")
@@ -584,16 +656,9 @@ void result::division(float F, const result& second) {
 void result::addition(const result& first, const vector3& V) {
     try {
         const char* const function = "result::addition(const result &first,const vector3 &V)";
-        checkOrderThenFormat(first, 1, "result must be vectorial.", function, function);
         result out;
-        out.copyGeneralData(first);
-        vector3 in, r;
-        mapEntries(first.data, out.data, 3, [&](const values& v, values& w) {
-            in.fillFromVectorialResult(v);
-            r.sum(in, V);
-            r.transferToVectorialResult(w);
-            w.setCid(v.getCid());
-        });
+        offsetEntries<vector3>(first, function, function, out, out.data,
+                               [&V](vector3& r, const vector3& x) { r.sum(x, V); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::addition")
@@ -610,16 +675,9 @@ void result::addition(const vector3& V, const result& second) {
 void result::substraction(const result& first, const vector3& V) {
     try {
         const char* const function = "result::substraction(const result &first,const vector3 &V)";
-        checkOrderThenFormat(first, 1, "result must be vectorial.", function, function);
         result out;
-        out.copyGeneralData(first);
-        vector3 in, r;
-        mapEntries(first.data, out.data, 3, [&](const values& v, values& w) {
-            in.fillFromVectorialResult(v);
-            r.diff(in, V);
-            r.transferToVectorialResult(w);
-            w.setCid(v.getCid());
-        });
+        offsetEntries<vector3>(first, function, function, out, out.data,
+                               [&V](vector3& r, const vector3& x) { r.diff(x, V); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::substraction")
@@ -629,17 +687,10 @@ void result::substraction(const vector3& V, const result& second) {
     try {
         const char* const function =
             "result::substraction(const vector3 &V,const result &second)";
-        checkOrderThenFormat(second, 1, "result must be vectorial.", function, function);
         result out;
-        out.copyGeneralData(second);
+        offsetEntries<vector3>(second, function, function, out, out.data,
+                               [&V](vector3& r, const vector3& x) { r.diff(V, x); });
         out.name.clear();
-        vector3 in, r;
-        mapEntries(second.data, out.data, 3, [&](const values& v, values& w) {
-            in.fillFromVectorialResult(v);
-            r.diff(V, in);
-            r.transferToVectorialResult(w);
-            w.setCid(v.getCid());
-        });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::substraction")
@@ -653,33 +704,22 @@ void result::multiplication(const result& first, const vector3& V) {
         result out;
         out.copyGeneralData(first);
         const char* const label = "result::multiplication";
-        vector3 in, r;
-        matrix3 t;
         switch (first.tensorOrder) {
         case 0:
             out.tensorOrder = 1;
-            mapEntries(first.data, out.data, 3, [&](const values& v, values& w) {
-                r.mult(V, scalarOf(v, label));
-                r.transferToVectorialResult(w);
-                w.setCid(v.getCid());
-            });
+            mapEntries<float, vector3>(first.data, out.data, label, outSystem::first,
+                                       [&V](vector3& r, float s) { r.mult(V, s); });
             break;
         case 1:
             out.tensorOrder = 0;
-            mapEntries(first.data, out.data, 1, [&](const values& v, values& w) {
-                in.fillFromVectorialResult(v);
-                w.getVals()[0] = algebra::scalMult(in, V);
-                w.setCid(noCid);
-            });
+            mapEntries<vector3, float>(
+                first.data, out.data, label, outSystem::none,
+                [&V](float& r, const vector3& v) { r = algebra::scalMult(v, V); });
             break;
         case 2:
             out.tensorOrder = 1;
-            mapEntries(first.data, out.data, 3, [&](const values& v, values& w) {
-                t.fillFromTensorialResult(v);
-                r.mult(t, V);
-                r.transferToVectorialResult(w);
-                w.setCid(v.getCid());
-            });
+            mapEntries<matrix3, vector3>(first.data, out.data, label, outSystem::first,
+                                         [&V](vector3& r, const matrix3& t) { r.mult(t, V); });
             break;
         default:
             DRAVIK_RAISE(label, unexpectedProduct);
@@ -698,34 +738,23 @@ void result::multiplication(const vector3& V, const result& second) {
         out.copyGeneralData(second);
         out.name.clear();
         const char* const label = "result::multiplication";
-        vector3 in, r;
-        matrix3 t;
         switch (second.tensorOrder) {
         case 0:
             // A vector scaled by a real number: the outcome lies in system 0.
             out.tensorOrder = 1;
-            mapEntries(second.data, out.data, 3, [&](const values& v, values& w) {
-                r.mult(V, scalarOf(v, label));
-                r.transferToVectorialResult(w);
-                w.setCid(0);
-            });
+            mapEntries<float, vector3>(second.data, out.data, label, outSystem::zero,
+                                       [&V](vector3& r, float s) { r.mult(V, s); });
             break;
         case 1:
             out.tensorOrder = 0;
-            mapEntries(second.data, out.data, 1, [&](const values& v, values& w) {
-                in.fillFromVectorialResult(v);
-                w.getVals()[0] = algebra::scalMult(V, in);
-                w.setCid(noCid);
-            });
+            mapEntries<vector3, float>(
+                second.data, out.data, label, outSystem::none,
+                [&V](float& r, const vector3& v) { r = algebra::scalMult(V, v); });
             break;
         case 2:
             out.tensorOrder = 1;
-            mapEntries(second.data, out.data, 3, [&](const values& v, values& w) {
-                t.fillFromTensorialResult(v);
-                r.mult(V, t);
-                r.transferToVectorialResult(w);
-                w.setCid(v.getCid());
-            });
+            mapEntries<matrix3, vector3>(second.data, out.data, label, outSystem::first,
+                                         [&V](vector3& r, const matrix3& t) { r.mult(V, t); });
             break;
         default:
             DRAVIK_RAISE(label, unexpectedProduct);
@@ -737,21 +766,11 @@ void result::multiplication(const vector3& V, const result& second) {
 
 void result::division(const vector3& V, const result& second) {
     try {
-        if (second.format != 1)
-            DRAVIK_RAISE("result::division(const vector3 &V,const result &second)",
-                         formatNotReal);
-        const char* const label = "result::division";
-        if (second.tensorOrder != 0) DRAVIK_RAISE(label, scalarDivisorOnly);
         result out;
-        out.copyGeneralData(second);
+        divideConstant<vector3>(second, "result::division(const vector3 &V,const result &second)",
+                                outSystem::zero, out, out.data,
+                                [&V](vector3& r, float s) { r.div(V, s); });
         out.name.clear();
-        out.tensorOrder = 1;
-        vector3 r;
-        mapEntries(second.data, out.data, 3, [&](const values& v, values& w) {
-            r.div(V, scalarOf(v, label));
-            r.transferToVectorialResult(w);
-            w.setCid(0);
-        });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::division")
@@ -763,16 +782,9 @@ void result::division(const vector3& V, const result& second) {
 void result::addition(const result& first, const matrix3& M) {
     try {
         const char* const function = "result::addition(const result &first,const matrix3 &M)";
-        checkOrderThenFormat(first, 2, "result must be tensorial.", function, function);
         result out;
-        out.copyGeneralData(first);
-        matrix3 in, r;
-        mapEntries(first.data, out.data, 6, [&](const values& v, values& w) {
-            in.fillFromTensorialResult(v);
-            r.sum(in, M);
-            r.transferToTensorialResult(w);
-            w.setCid(v.getCid());
-        });
+        offsetEntries<matrix3>(first, function, function, out, out.data,
+                               [&M](matrix3& r, const matrix3& x) { r.sum(x, M); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::addition")
@@ -788,18 +800,11 @@ void result::addition(const matrix3& M, const result& second) {
 
 void result::substraction(const result& first, const matrix3& M) {
     try {
-        checkOrderThenFormat(first, 2, "result must be tensorial.",
-                             "result::substraction(const result &first,const matrix3 &M)",
-                             "result::substraction(const result &first,const matrix3 &V)");
         result out;
-        out.copyGeneralData(first);
-        matrix3 in, r;
-        mapEntries(first.data, out.data, 6, [&](const values& v, values& w) {
-            in.fillFromTensorialResult(v);
-            r.diff(in, M);
-            r.transferToTensorialResult(w);
-            w.setCid(v.getCid());
-        });
+        offsetEntries<matrix3>(first, "result::substraction(const result &first,const matrix3 &M)",
+                               "result::substraction(const result &first,const matrix3 &V)", out,
+                               out.data,
+                               [&M](matrix3& r, const matrix3& x) { r.diff(x, M); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::substraction")
@@ -809,17 +814,10 @@ void result::substraction(const matrix3& M, const result& second) {
     try {
         const char* const function =
             "result::substraction(const matrix3 &M,const result &second)";
-        checkOrderThenFormat(second, 2, "result must be tensorial.", function, function);
         result out;
-        out.copyGeneralData(second);
+        offsetEntries<matrix3>(second, function, function, out, out.data,
+                               [&M](matrix3& r, const matrix3& x) { r.diff(M, x); });
         out.name.clear();
-        matrix3 in, r;
-        mapEntries(second.data, out.data, 6, [&](const values& v, values& w) {
-            in.fillFromTensorialResult(v);
-            r.diff(M, in);
-            r.transferToTensorialResult(w);
-            w.setCid(v.getCid());
-        });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::substraction")
@@ -840,23 +838,13 @@ void result::multiplication(const result& first, const matrix3& M) {
             // A scaled matrix is stored as a tensor: only its symmetric part.
             matrix3 sym(M);
             sym.makeSymmetric();
-            matrix3 t;
             out.tensorOrder = 2;
-            mapEntries(first.data, out.data, 6, [&](const values& v, values& w) {
-                const float s = scalarOf(v, label);
-                t.mult(s, sym);
-                t.transferToTensorialResult(w);
-                w.setCid(0);
-            });
+            mapEntries<float, matrix3>(first.data, out.data, label, outSystem::zero,
+                                       [&sym](matrix3& r, float s) { r.mult(s, sym); });
         } else if (first.tensorOrder == 1) {
-            vector3 in, r;
             out.tensorOrder = 1;
-            mapEntries(first.data, out.data, 3, [&](const values& v, values& w) {
-                in.fillFromVectorialResult(v);
-                r.mult(in, M);
-                r.transferToVectorialResult(w);
-                w.setCid(v.getCid());
-            });
+            mapEntries<vector3, vector3>(first.data, out.data, label, outSystem::first,
+                                         [&M](vector3& r, const vector3& v) { r.mult(v, M); });
         } else {
             DRAVIK_RAISE(label, unexpectedProduct);
         }
@@ -880,22 +868,13 @@ void result::multiplication(const matrix3& M, const result& second) {
         if (second.tensorOrder == 0) {
             matrix3 sym(M);
             sym.makeSymmetric();
-            matrix3 t;
             out.tensorOrder = 2;
-            mapEntries(second.data, out.data, 6, [&](const values& v, values& w) {
-                t.mult(sym, scalarOf(v, label));
-                t.transferToTensorialResult(w);
-                w.setCid(0);
-            });
+            mapEntries<float, matrix3>(second.data, out.data, label, outSystem::zero,
+                                       [&sym](matrix3& r, float s) { r.mult(sym, s); });
         } else if (second.tensorOrder == 1) {
-            vector3 in, r;
             out.tensorOrder = 1;
-            mapEntries(second.data, out.data, 3, [&](const values& v, values& w) {
-                in.fillFromVectorialResult(v);
-                r.mult(M, in);
-                r.transferToVectorialResult(w);
-                w.setCid(v.getCid());
-            });
+            mapEntries<vector3, vector3>(second.data, out.data, label, outSystem::first,
+                                         [&M](vector3& r, const vector3& v) { r.mult(M, v); });
         } else {
             DRAVIK_RAISE(label, unexpectedProduct);
         }
@@ -906,22 +885,12 @@ void result::multiplication(const matrix3& M, const result& second) {
 
 void result::division(const matrix3& M, const result& second) {
     try {
-        if (second.format != 1)
-            DRAVIK_RAISE("result::division(const matrix3 &V,const result &second)",
-                         formatNotReal);
-        const char* const label = "result::division";
-        if (second.tensorOrder != 0) DRAVIK_RAISE(label, scalarDivisorOnly);
         result out;
-        out.copyGeneralData(second);
-        out.name.clear();
-        out.tensorOrder = 2;
         // Unlike the products, the quotient reads M as it stands.
-        matrix3 t;
-        mapEntries(second.data, out.data, 6, [&](const values& v, values& w) {
-            t.div(M, scalarOf(v, label));
-            t.transferToTensorialResult(w);
-            w.setCid(0);
-        });
+        divideConstant<matrix3>(second, "result::division(const matrix3 &V,const result &second)",
+                                outSystem::zero, out, out.data,
+                                [&M](matrix3& r, float s) { r.div(M, s); });
+        out.name.clear();
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::division")
@@ -950,8 +919,7 @@ void result::multiplication(const result& first, const std::complex<float>& z) {
             im.addition(xz, yz);
         }
         result out;
-        out.assembleComplex(2, re, im);
-        if (operandFormat == 3) out.set2MP();
+        joinParts(re, im, operandFormat == 3, out);
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::multiplication")

@@ -86,6 +86,42 @@ void writeMismatch(std::int64_t found, std::int64_t expected) {
     std::cout << found << "!=" << expected << std::endl;
 }
 
+// The checked forms of the record reads: function names the reader that
+// refuses what it meets.
+
+// A length marker of a record.
+int markerOf(std::istream& is, bool swap, const char* function) {
+    int marker;
+    if (!readMarker(is, swap, marker)) DRAVIK_RAISE(function, "failed read operation");
+    return marker;
+}
+
+// The leading length marker of a record, which may not be negative.
+int lengthOf(std::istream& is, bool swap, const char* function) {
+    const int length = markerOf(is, swap, function);
+    if (length < 0) DRAVIK_RAISE(function, "negative FORTRAN record length!");
+    return length;
+}
+
+// The trailing length marker of a record, which must repeat the length.
+void checkTrailer(std::istream& is, bool swap, std::int64_t length, const char* function) {
+    const int trailing = markerOf(is, swap, function);
+    if (trailing != length) {
+        writeMismatch(trailing, length);
+        DRAVIK_RAISE(function, "FORTRAN record length last mismatch!");
+    }
+}
+
+// Room for twice the count, so that slightly longer records to come reuse the
+// storage; a count beyond the growth step is confirmed by the data before its
+// storage is allocated.
+void reserveFor(std::vector<int>& words, std::size_t count) {
+    if (words.capacity() < count && count <= growthStep) {
+        words.clear();
+        words.reserve(2 * count + 10);
+    }
+}
+
 // The whole-record readers; swapData tells whether the data words follow the
 // swap flag too, or stay as stored.
 int readWholeRecord(const char* function, std::istream& is, std::vector<int>& words, bool swap,
@@ -96,9 +132,7 @@ int readWholeRecord(const char* function, std::istream& is, std::vector<int>& wo
         words.reserve(50010);
     }
 
-    int length;
-    if (!readMarker(is, swap, length)) DRAVIK_RAISE(function, "failed read operation");
-    if (length < 0) DRAVIK_RAISE(function, "negative FORTRAN record length!");
+    const int length = lengthOf(is, swap, function);
     const int n = length / 4;
     if (n == 0) throw std::out_of_range("FORTRAN record without a whole word");
 
@@ -106,13 +140,7 @@ int readWholeRecord(const char* function, std::istream& is, std::vector<int>& wo
         !skipBytes(is, length - 4 * n))
         DRAVIK_RAISE(function, "failed read operation");
     if (swap && swapData) util::swapEndiannes(n, words.data());
-
-    int trailing;
-    if (!readMarker(is, swap, trailing)) DRAVIK_RAISE(function, "failed read operation");
-    if (trailing != 4 * n) {
-        writeMismatch(trailing, 4 * n);
-        DRAVIK_RAISE(function, "FORTRAN record length last mismatch!");
-    }
+    checkTrailer(is, swap, 4 * n, function);
     guard.succeeded();
     return n;
 }
@@ -127,9 +155,7 @@ int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, b
     }
     if (n < 0) DRAVIK_RAISE(function, "negative number of words!");
 
-    int length;
-    if (!readMarker(is, swap, length)) DRAVIK_RAISE(function, "failed read operation");
-    if (length < 0) DRAVIK_RAISE(function, "negative FORTRAN record length!");
+    const int length = lengthOf(is, swap, function);
     const int nbrWords = length / 4;
     if (nbrWords < n) DRAVIK_RAISE(function, "failed read operation");
     if (!skipBytes(is, 4 * static_cast<std::int64_t>(n)))
@@ -147,13 +173,7 @@ int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, b
     if (!ok || !skipBytes(is, length - 4 * nbrWords))
         DRAVIK_RAISE(function, "failed read operation");
     if (swap) util::swapEndiannes(kept, dst);
-
-    int trailing;
-    if (!readMarker(is, swap, trailing)) DRAVIK_RAISE(function, "failed read operation");
-    if (trailing != 4 * nbrWords) {
-        writeMismatch(trailing, 4 * nbrWords);
-        DRAVIK_RAISE(function, "FORTRAN record length last mismatch!");
-    }
+    checkTrailer(is, swap, 4 * nbrWords, function);
     return kept;
 }
 
@@ -174,38 +194,24 @@ int util::readWordsNoSwap(std::istream& is, std::vector<int>& words, bool swap) 
 }
 
 void util::readWords(std::istream& is, int n, std::vector<int>& words, bool swap) {
+    const char* function = "util::readWords";
     try {
         emptyOnFailure guard(words);
-        if (n < 0) DRAVIK_RAISE("util::readWords", "negative number of words!");
+        if (n < 0) DRAVIK_RAISE(function, "negative number of words!");
 
-        int length;
-        if (!readMarker(is, swap, length)) DRAVIK_RAISE("util::readWords", "failed read operation");
+        const int length = markerOf(is, swap, function);
         const std::int64_t expected = 4 * static_cast<std::int64_t>(n);
         if (length != expected) {
             writeMismatch(length, expected);
-            DRAVIK_RAISE("util::readWords", "FORTRAN record length first mismatch!");
+            DRAVIK_RAISE(function, "FORTRAN record length first mismatch!");
         }
         if (n == 0) throw std::out_of_range("FORTRAN record without a whole word");
 
-        // Room for twice the count, so that slightly longer records to come
-        // reuse the storage; a count beyond the growth step is confirmed by
-        // the data before its storage is allocated.
         const std::size_t count = static_cast<std::size_t>(n);
-        if (words.capacity() < count && count <= growthStep) {
-            words.clear();
-            words.reserve(2 * count + 10);
-        }
-        if (!readWordsInto(is, words, count))
-            DRAVIK_RAISE("util::readWords", "failed read operation");
+        reserveFor(words, count);
+        if (!readWordsInto(is, words, count)) DRAVIK_RAISE(function, "failed read operation");
         if (swap) swapEndiannes(n, words.data());
-
-        int trailing;
-        if (!readMarker(is, swap, trailing))
-            DRAVIK_RAISE("util::readWords", "failed read operation");
-        if (trailing != expected) {
-            writeMismatch(trailing, expected);
-            DRAVIK_RAISE("util::readWords", "FORTRAN record length last mismatch!");
-        }
+        checkTrailer(is, swap, expected, function);
         guard.succeeded();
     }
     DRAVIK_TRACE("util::readWords")
@@ -219,9 +225,7 @@ bool util::readFortranRecordAndKeepNbrWords(std::istream& is, int n, std::vector
         emptyOnFailure guard(words);
         if (n < 0) DRAVIK_RAISE(function, "negative number of words!");
 
-        int length;
-        if (!readMarker(is, swap, length)) DRAVIK_RAISE(function, "failed read operation");
-        if (length < 0) DRAVIK_RAISE(function, "negative FORTRAN record length!");
+        const int length = lengthOf(is, swap, function);
         int kept = n;
         if (4 * static_cast<std::int64_t>(n) > length) {
             kept = length / 4;
@@ -230,21 +234,12 @@ bool util::readFortranRecordAndKeepNbrWords(std::istream& is, int n, std::vector
         if (kept == 0) throw std::out_of_range("FORTRAN record without a word to keep");
 
         const std::size_t count = static_cast<std::size_t>(kept);
-        if (words.capacity() < count && count <= growthStep) {
-            words.clear();
-            words.reserve(2 * count + 10);
-        }
+        reserveFor(words, count);
         if (!readWordsInto(is, words, count)) DRAVIK_RAISE(function, "failed read operation");
         if (swap) swapEndiannes(kept, words.data());
         if (!skipBytes(is, length - 4 * static_cast<std::int64_t>(kept)))
             DRAVIK_RAISE(function, "failed read operation");
-
-        int trailing;
-        if (!readMarker(is, swap, trailing)) DRAVIK_RAISE(function, "failed read operation");
-        if (trailing != length) {
-            writeMismatch(trailing, length);
-            DRAVIK_RAISE(function, "FORTRAN record length last mismatch!");
-        }
+        checkTrailer(is, swap, length, function);
         guard.succeeded();
         return result;
     }
@@ -252,26 +247,19 @@ bool util::readFortranRecordAndKeepNbrWords(std::istream& is, int n, std::vector
 }
 
 int util::skipFortranRecords(std::istream& is, int n, bool swap) {
+    const char* function = "util::skipFortranRecords";
     try {
         int count = 0;
         while (count < n && !is.eof()) {
-            int length;
-            if (!readMarker(is, swap, length))
-                DRAVIK_RAISE("util::skipFortranRecords", "failed read operation");
             // A negative length would move the stream back into data already
             // passed.
-            if (length < 0)
-                DRAVIK_RAISE("util::skipFortranRecords", "negative FORTRAN record length!");
+            const int length = lengthOf(is, swap, function);
             is.seekg(length, std::ios::cur);
-            int trailing;
-            if (!readMarker(is, swap, trailing))
-                DRAVIK_RAISE("util::skipFortranRecords", "failed read operation");
-            if (trailing != length)
-                DRAVIK_RAISE("util::skipFortranRecords", "error in skipping one record");
+            if (markerOf(is, swap, function) != length)
+                DRAVIK_RAISE(function, "error in skipping one record");
             ++count;
         }
-        if (count != n)
-            DRAVIK_RAISE("util::skipFortranRecords", "invalid number of records skipped");
+        if (count != n) DRAVIK_RAISE(function, "invalid number of records skipped");
         return n;
     }
     DRAVIK_TRACE("util::skipFortranRecords")

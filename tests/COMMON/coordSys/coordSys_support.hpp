@@ -18,6 +18,7 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/dataBase/dataBase_core_support.hpp"
 #include "COMMON/util/err.hpp"
 #include "support/capture.hpp"
 
@@ -29,7 +30,7 @@ using dravik::common::coordSys;
 
 // A model database that holds only coordinate systems, by id, and answers
 // the lookup as the solver databases do.
-class testDb : public dravik::common::dataBase {
+class testDb : public testing_support::core::coreDb {
 public:
     int getNbrCoordSys() const override { return static_cast<int>(systems.size()); }
     const coordSys* getCoordSys(int id) const override {

@@ -27,15 +27,11 @@ const std::string valuesHere = "COMMON/result/values.cpp:N";
 // Record i sits at element i + 1 with coordinate system 10 + i.
 key keyAt(int i) { return key(i + 1, -999, -999, 0); }
 
+// The identifiers of the results of withRecords.
+const resultIds recordsIds{3, 4, 0.5f, 2.5f};
+
 result withRecords(int format, int tensorOrder, const std::vector<std::vector<float>>& recs) {
-    result r;
-    r.setName("z");
-    r.setTensorOrder(tensorOrder);
-    r.setFormat(format);
-    r.setIntId(0, 3);
-    r.setIntId(1, 4);
-    r.setRealId(0, 0.5f);
-    r.setRealId(1, 2.5f);
+    result r = resultOf("z", tensorOrder, format, recordsIds);
     for (std::size_t i = 0; i < recs.size(); ++i)
         r.insertKeyVal(keyAt(static_cast<int>(i)), rec(10 + static_cast<int>(i), recs[i]));
     return r;
@@ -55,13 +51,7 @@ std::vector<float> recordAt(const result& r, int i) {
 // General data and keys as withRecords gives them, with the given format;
 // every record keeps its coordinate system.
 void expectFrame(const result& r, int format, std::size_t size, int tensorOrder = 0) {
-    EXPECT_EQ(r.getName(), "z");
-    EXPECT_EQ(r.getFormat(), format);
-    EXPECT_EQ(r.getTensorOrder(), tensorOrder);
-    EXPECT_EQ(r.getIntId(0), 3);
-    EXPECT_EQ(r.getIntId(1), 4);
-    EXPECT_EQ(r.getRealId(0), 0.5f);
-    EXPECT_EQ(r.getRealId(1), 2.5f);
+    expectGeneralData(r, "z", tensorOrder, format, recordsIds);
     ASSERT_EQ(static_cast<std::size_t>(r.getSize()), size);
     int i = 0;
     for (const auto& e : r.getData()) {

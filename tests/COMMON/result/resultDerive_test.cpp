@@ -28,18 +28,12 @@ key k(int elem, int node = -999, int layer = -999, char subLayer = 0) {
     return key(elem, node, layer, subLayer);
 }
 
+// The identifiers of the results of make().
+const resultIds sourceIds{4, 8, 1.5f, -2.5f};
+
 result make(int order, int format, const std::vector<std::pair<key, values>>& entries,
             const std::string& name = "src") {
-    result r;
-    r.setName(name);
-    r.setTensorOrder(order);
-    r.setFormat(format);
-    r.setIntId(0, 4);
-    r.setIntId(1, 8);
-    r.setRealId(0, 1.5f);
-    r.setRealId(1, -2.5f);
-    for (const auto& e : entries) r.insertKeyVal(e.first, e.second);
-    return r;
+    return resultOf(name, order, format, sourceIds, entries);
 }
 
 // One entry under element 1.
@@ -58,13 +52,7 @@ result stale() {
 // The frame of a derived output: empty name, the given tensor order and
 // format, the identifiers of make().
 void expectFrame(const result& out, int order, int format) {
-    EXPECT_EQ(out.getName(), "");
-    EXPECT_EQ(out.getTensorOrder(), order);
-    EXPECT_EQ(out.getFormat(), format);
-    EXPECT_EQ(out.getIntId(0), 4);
-    EXPECT_EQ(out.getIntId(1), 8);
-    EXPECT_EQ(out.getRealId(0), 1.5f);
-    EXPECT_EQ(out.getRealId(1), -2.5f);
+    expectGeneralData(out, "", order, format, sourceIds);
 }
 
 // The values of the only entry of a result, with its coordinate-system id.

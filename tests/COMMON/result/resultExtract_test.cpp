@@ -45,16 +45,11 @@ std::vector<named> sourceEntries() {
     };
 }
 
+const resultIds sourceIds{4, 5, 0.25f, 0.5f};
+
 // Each entry's record carries its letter as coordinate-system id and value.
 result source() {
-    result r;
-    r.setName("src");
-    r.setTensorOrder(0);
-    r.setFormat(1);
-    r.setIntId(0, 4);
-    r.setIntId(1, 5);
-    r.setRealId(0, 0.25f);
-    r.setRealId(1, 0.5f);
+    result r = resultOf("src", 0, 1, sourceIds);
     for (const auto& e : sourceEntries()) r.insertKeyVal(e.k, vals(e.name, {float(e.name)}));
     return r;
 }
@@ -155,13 +150,7 @@ TEST(ExtractOnEntities, OutputTakesTheSourceGeneralDataButNotItsName) {
     src.setFormat(2);
     result out = occupied();
     src.extractOnEntities("ElemNodes", theGroup(), std::set<int>(), std::set<char>(), out);
-    EXPECT_EQ(out.getName(), "");
-    EXPECT_EQ(out.getTensorOrder(), 0);
-    EXPECT_EQ(out.getFormat(), 2);
-    EXPECT_EQ(out.getIntId(0), 4);
-    EXPECT_EQ(out.getIntId(1), 5);
-    EXPECT_EQ(out.getRealId(0), 0.25f);
-    EXPECT_EQ(out.getRealId(1), 0.5f);
+    expectGeneralData(out, "", 0, 2, sourceIds);
     EXPECT_EQ(lettersOf(out), "gh");
 
     // An empty source, and groups without elements or nodes, select nothing.

@@ -31,13 +31,10 @@ const float qnan = std::numeric_limits<float>::quiet_NaN();
 // 100 + i.
 key keyAt(int i) { return key(i + 1, -999, -999, 0); }
 
+const resultIds scalarsIds{8, 0, 0.0f, 1.5f};
+
 result scalars(const std::vector<float>& v) {
-    result r;
-    r.setName("scalars");
-    r.setTensorOrder(0);
-    r.setFormat(1);
-    r.setIntId(0, 8);
-    r.setRealId(1, 1.5f);
+    result r = resultOf("scalars", 0, 1, scalarsIds);
     for (std::size_t i = 0; i < v.size(); ++i)
         r.insertKeyVal(keyAt(static_cast<int>(i)), vals(100 + static_cast<int>(i), {v[i]}));
     return r;
@@ -60,13 +57,7 @@ std::vector<int> positions(const result& r) {
     return out;
 }
 
-void expectScalarOutput(const result& out) {
-    EXPECT_EQ(out.getName(), "");
-    EXPECT_EQ(out.getTensorOrder(), 0);
-    EXPECT_EQ(out.getFormat(), 1);
-    EXPECT_EQ(out.getIntId(0), 8);
-    EXPECT_EQ(out.getRealId(1), 1.5f);
-}
+void expectScalarOutput(const result& out) { expectGeneralData(out, "", 0, 1, scalarsIds); }
 
 resKeyList occupiedList() {
     resKeyList l;

@@ -25,12 +25,7 @@ key k(int elem, int layer = -999, char subLayer = 0) { return key(elem, -999, la
 
 result make(int order, int format, const std::vector<std::pair<key, values>>& entries,
             const std::string& name = "") {
-    result r;
-    r.setName(name);
-    r.setTensorOrder(order);
-    r.setFormat(format);
-    for (const auto& e : entries) r.insertKeyVal(e.first, e.second);
-    return r;
+    return resultOf(name, order, format, {0, 0, 0.0f, 0.0f}, entries);
 }
 
 // A failing check of the manipulations: its report, then the trace of the

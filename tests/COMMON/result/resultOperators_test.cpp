@@ -30,20 +30,14 @@ const std::string here = "COMMON/result/resultOperators.cpp:N";
 
 key K(int elem, int node = 0) { return key(elem, node, -999, 0); }
 
+// The identifiers of the operands of makeResult.
+const resultIds operandIds{11, 12, 1.5f, 2.5f};
+
 // A result whose general data is all set: name, tensor order, format and the
 // identifiers 11, 12, 1.5, 2.5.
 result makeResult(const std::string& name, int order, int format,
                   const std::vector<std::pair<key, values>>& entries = {}) {
-    result r;
-    r.setName(name);
-    r.setTensorOrder(order);
-    r.setFormat(format);
-    r.setIntId(0, 11);
-    r.setIntId(1, 12);
-    r.setRealId(0, 1.5f);
-    r.setRealId(1, 2.5f);
-    for (const auto& e : entries) r.insertKeyVal(e.first, e.second);
-    return r;
+    return resultOf(name, order, format, operandIds, entries);
 }
 
 // An output result that already holds something, to see what a call replaces.
@@ -55,13 +49,7 @@ result usedOutput() {
 }
 
 void expectGeneral(const result& r, const std::string& name, int order, int format) {
-    EXPECT_EQ(r.getName(), name);
-    EXPECT_EQ(r.getTensorOrder(), order);
-    EXPECT_EQ(r.getFormat(), format);
-    EXPECT_EQ(r.getIntId(0), 11);
-    EXPECT_EQ(r.getIntId(1), 12);
-    EXPECT_EQ(r.getRealId(0), 1.5f);
-    EXPECT_EQ(r.getRealId(1), 2.5f);
+    expectGeneralData(r, name, order, format, operandIds);
 }
 
 struct Row {

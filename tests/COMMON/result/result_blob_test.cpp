@@ -35,17 +35,7 @@ bytes head(int tensorOrder, int format, int id0, int id1, float r0, float r1,
     return x;
 }
 
-result general(const std::string& name) {
-    result r;
-    r.setName(name);
-    r.setTensorOrder(2);
-    r.setFormat(3);
-    r.setIntId(0, 7);
-    r.setIntId(1, -8);
-    r.setRealId(0, 1.5f);
-    r.setRealId(1, -0.25f);
-    return r;
-}
+result general(const std::string& name) { return resultOf(name, 2, 3, {7, -8, 1.5f, -0.25f}); }
 
 // The block as a machine of the other byte order writes it: every 32-bit
 // field reversed, bytes and texts as they stand.

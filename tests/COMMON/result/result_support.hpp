@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,41 @@ inline bool sameRecord(const dravik::result::values& a, const dravik::result::va
 // ---------------------------------------------------------------------------
 // Results
 
+// The two integer and the two real identifiers of a result.
+struct resultIds {
+    int int0;
+    int int1;
+    float real0;
+    float real1;
+};
+
+// A result of the given general data holding the given entries.
+inline dravik::result resultOf(
+    const std::string& name, int order, int format, const resultIds& ids,
+    const std::vector<std::pair<dravik::result::key, dravik::result::values>>& entries = {}) {
+    dravik::result r;
+    r.setName(name);
+    r.setTensorOrder(order);
+    r.setFormat(format);
+    r.setIntId(0, ids.int0);
+    r.setIntId(1, ids.int1);
+    r.setRealId(0, ids.real0);
+    r.setRealId(1, ids.real1);
+    for (const auto& e : entries) r.insertKeyVal(e.first, e.second);
+    return r;
+}
+
+inline void expectGeneralData(const dravik::result& r, const std::string& name, int order,
+                              int format, const resultIds& ids) {
+    EXPECT_EQ(r.getName(), name);
+    EXPECT_EQ(r.getTensorOrder(), order);
+    EXPECT_EQ(r.getFormat(), format);
+    EXPECT_EQ(r.getIntId(0), ids.int0);
+    EXPECT_EQ(r.getIntId(1), ids.int1);
+    EXPECT_EQ(r.getRealId(0), ids.real0);
+    EXPECT_EQ(r.getRealId(1), ids.real1);
+}
+
 inline void expectSameEntries(const dravik::result& a, const dravik::result& b) {
     ASSERT_EQ(a.getSize(), b.getSize());
     auto ia = a.getData().begin();
@@ -119,6 +155,9 @@ using testing_support::valsOf;
 using testing_support::bitsOf;
 using testing_support::fromBits;
 using testing_support::sameRecord;
+using testing_support::resultIds;
+using testing_support::resultOf;
+using testing_support::expectGeneralData;
 using testing_support::expectSameEntries;
 using testing_support::expectSameResult;
 

@@ -27,26 +27,15 @@ using lines = std::vector<std::string>;
 namespace {
 
 void expectInitialState(const result& r) {
-    EXPECT_EQ(r.getName(), "");
-    EXPECT_EQ(r.getTensorOrder(), -1);
-    EXPECT_EQ(r.getFormat(), -1);
-    EXPECT_EQ(r.getIntId(0), 0);
-    EXPECT_EQ(r.getIntId(1), 0);
-    EXPECT_EQ(r.getRealId(0), 0.0f);
-    EXPECT_EQ(r.getRealId(1), 0.0f);
+    expectGeneralData(r, "", -1, -1, {0, 0, 0.0f, 0.0f});
     EXPECT_EQ(r.getSize(), 0);
 }
 
+const resultIds filledIds{3, 7, 0.5f, 1.0f};
+
 // A result with all general data set and entries under the given elements.
 result filled(const std::string& name, std::initializer_list<int> elems) {
-    result r;
-    r.setName(name);
-    r.setTensorOrder(2);
-    r.setFormat(1);
-    r.setIntId(0, 3);
-    r.setIntId(1, 7);
-    r.setRealId(0, 0.5f);
-    r.setRealId(1, 1.0f);
+    result r = resultOf(name, 2, 1, filledIds);
     for (int e : elems) r.insertKeyVal(key(e, -999, -999, 0), vals(e, {float(e), 2.0f * e}));
     return r;
 }
@@ -70,13 +59,7 @@ TEST(ResultLifecycle, InitialStateClearAndClearData) {
     r = filled("stress", {1, 2, 3});
     r.clearData();
     EXPECT_EQ(r.getSize(), 0);
-    EXPECT_EQ(r.getName(), "stress");
-    EXPECT_EQ(r.getTensorOrder(), 2);
-    EXPECT_EQ(r.getFormat(), 1);
-    EXPECT_EQ(r.getIntId(0), 3);
-    EXPECT_EQ(r.getIntId(1), 7);
-    EXPECT_EQ(r.getRealId(0), 0.5f);
-    EXPECT_EQ(r.getRealId(1), 1.0f);
+    expectGeneralData(r, "stress", 2, 1, filledIds);
 
     r = filled("stress", {1, 2, 3});
     r.clear();

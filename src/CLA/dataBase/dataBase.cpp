@@ -1,0 +1,499 @@
+#include "CLA/dataBase/dataBase.hpp"
+
+#include <fstream>
+#include <iostream>
+
+#include "CLA/util/convert.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace cla {
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+dataBase::dataBase() : units() {}
+
+dataBase::dataBase(const dataBase& in) try : units(in) {
+    id = in.id;
+    materials = in.materials;
+    laminates = in.laminates;
+    loads = in.loads;
+}
+DRAVIK_TRACE("dataBase::dataBase")
+
+dataBase::~dataBase() {
+    // A destructor must not throw: the trace is written and the error dropped.
+    try {
+        try {
+            clear();
+        }
+        DRAVIK_TRACE("dataBase::~dataBase")
+    } catch (const err&) {
+    }
+}
+
+dataBase& dataBase::operator=(const dataBase& in) {
+    try {
+        if (&in != this) {
+            units::operator=(in);
+            id = in.id;
+            materials = in.materials;
+            laminates = in.laminates;
+            loads = in.loads;
+        }
+    }
+    DRAVIK_TRACE("dataBase::operator=(const dataBase &in)")
+    return *this;
+}
+
+void dataBase::clear() {
+    try {
+        id = std::string();
+        materials.clear();
+        laminates.clear();
+        loads.clear();
+        units::clear();
+    }
+    DRAVIK_TRACE("dataBase::clear(void)")
+}
+
+void dataBase::setId(const idfier& Id) {
+    try {
+        id = Id;
+    }
+    DRAVIK_TRACE("dataBase::setId(const idfier &Id)")
+}
+
+// ---------------------------------------------------------------------------
+// Entities
+
+material* dataBase::getMaterial(const idfier& matId) const {
+    try {
+        const materialMap::iterator it = materials.find(matId);
+        return it == materials.end() ? nullptr : &it->second;
+    }
+    DRAVIK_TRACE("dataBase::getMaterial(const idfier &matId)")
+}
+
+laminate* dataBase::getLaminate(const idfier& lamId) const {
+    try {
+        const laminateMap::iterator it = laminates.find(lamId);
+        return it == laminates.end() ? nullptr : &it->second;
+    }
+    DRAVIK_TRACE("dataBase::getLaminate(const idfier &lamId)")
+}
+
+load* dataBase::getLoad(const idfier& loadId) const {
+    try {
+        const loadMap::iterator it = loads.find(loadId);
+        return it == loads.end() ? nullptr : &it->second;
+    }
+    DRAVIK_TRACE("dataBase::getLoad(const idfier &loadId)")
+}
+
+namespace {
+
+// Stores a copy of arg under id and returns the stored entity. An existing
+// entry is overwritten in place, so that pointers handed out earlier stay
+// valid and show the new content; a new entry is copy-built, so that a
+// failing copy stores nothing.
+template <class Map>
+typename Map::mapped_type& store(Map& m, const idfier& id, const typename Map::mapped_type& arg) {
+    typename Map::iterator it = m.lower_bound(id);
+    if (it != m.end() && !(id < it->first)) {
+        it->second = arg;
+        return it->second;
+    }
+    return m.emplace_hint(it, id, arg)->second;
+}
+
+} // namespace
+
+void dataBase::insertMaterial(const material& arg) {
+    try {
+        store(materials, arg.getId(), arg);
+    }
+    DRAVIK_TRACE("dataBase::insertMaterial(const material &arg)")
+}
+
+void dataBase::insertLaminate(const laminate& arg) {
+    try {
+        store(laminates, arg.getId(), arg).calcLaminateProperties(*this);
+    }
+    DRAVIK_TRACE("dataBase::insertLaminate(const laminate &arg)")
+}
+
+void dataBase::insertLoad(const load& arg) {
+    try {
+        store(loads, arg.getId(), arg);
+    }
+    DRAVIK_TRACE("dataBase::insertLoad(const load &arg)")
+}
+
+void dataBase::eraseMaterial(const idfier& matId) {
+    try {
+        materials.erase(matId);
+    }
+    DRAVIK_TRACE("dataBase::eraseMaterial(const idfier &matId)")
+}
+
+void dataBase::eraseLaminate(const idfier& lamId) {
+    try {
+        laminates.erase(lamId);
+    }
+    DRAVIK_TRACE("dataBase::eraseLaminate(const idfier &lamId)")
+}
+
+void dataBase::eraseLoad(const idfier& loadId) {
+    try {
+        loads.erase(loadId);
+    }
+    DRAVIK_TRACE("dataBase::eraseLoad(const idfier &loadId)")
+}
+
+// ---------------------------------------------------------------------------
+// Unit changes over all entities
+
+void dataBase::setDbUnits(const std::map<std::string, std::string>& data) {
+    try {
+        units::setUnits(data);
+    }
+    DRAVIK_TRACE("dataBase::setDbUnits(const map<string,string> &data)")
+}
+
+// The target is copied first: it may be the unit system of one of the
+// entities that the loops change.
+void dataBase::changeUnitsAllMaterials(const units& in) {
+    try {
+        const units target(in);
+        for (materialMap::value_type& entry : materials) entry.second.changeUnits(target);
+    }
+    DRAVIK_TRACE("dataBase::changeUnitsAllMaterials(const units &in)")
+}
+
+void dataBase::changeUnitsAllMaterials(const std::map<std::string, std::string>& data) {
+    try {
+        units target;
+        target.setUnits(data);
+        changeUnitsAllMaterials(target);
+    }
+    DRAVIK_TRACE("dataBase::changeUnitsAllMaterials(const map<string,string> &data)")
+}
+
+void dataBase::changeUnitsAllLaminates(const units& in) {
+    try {
+        const units target(in);
+        for (laminateMap::value_type& entry : laminates) {
+            entry.second.changeUnits(target);
+            entry.second.calcLaminateProperties(*this);
+        }
+    }
+    DRAVIK_TRACE("dataBase::changeUnitsAllLaminates(const units &in)")
+}
+
+void dataBase::changeUnitsAllLaminates(const std::map<std::string, std::string>& data) {
+    try {
+        units target;
+        target.setUnits(data);
+        changeUnitsAllLaminates(target);
+    }
+    DRAVIK_TRACE("dataBase::changeUnitsAllLaminates(const map<string,string> &data)")
+}
+
+void dataBase::changeUnitsAllLoads(const units& in) {
+    try {
+        const units target(in);
+        for (loadMap::value_type& entry : loads) entry.second.changeUnits(target);
+    }
+    DRAVIK_TRACE("dataBase::changeUnitsAllLoads(const units &in)")
+}
+
+void dataBase::changeUnitsAllLoads(const std::map<std::string, std::string>& data) {
+    try {
+        units target;
+        target.setUnits(data);
+        changeUnitsAllLoads(target);
+    }
+    DRAVIK_TRACE("dataBase::changeUnitsAllLoads(const map<string,string> &data)")
+}
+
+void dataBase::changeUnitsAllEntities(const units& in) {
+    try {
+        const units target(in);
+        for (materialMap::value_type& entry : materials) entry.second.changeUnits(target);
+        for (laminateMap::value_type& entry : laminates) {
+            entry.second.changeUnits(target);
+            entry.second.calcLaminateProperties(*this);
+        }
+        for (loadMap::value_type& entry : loads) entry.second.changeUnits(target);
+        units::setUnits(target);
+    }
+    DRAVIK_TRACE("dataBase::changeUnitsAllEntities(const units &in)")
+}
+
+void dataBase::changeUnitsAllEntities(const std::map<std::string, std::string>& data) {
+    try {
+        units target;
+        target.setUnits(data);
+        changeUnitsAllEntities(target);
+    }
+    DRAVIK_TRACE("dataBase::changeUnitsAllEntities(const map<string,string> &data)")
+}
+
+void dataBase::setUnitsAllMaterials(const std::map<std::string, std::string>& data) {
+    try {
+        for (materialMap::value_type& entry : materials) entry.second.setUnits(data);
+    }
+    DRAVIK_TRACE("dataBase::setUnitsAllMaterials(const map<string,string> &data)")
+}
+
+void dataBase::setUnitsAllLaminates(const std::map<std::string, std::string>& data) {
+    try {
+        for (laminateMap::value_type& entry : laminates) {
+            entry.second.setUnits(data);
+            entry.second.calcLaminateProperties(*this);
+        }
+    }
+    DRAVIK_TRACE("dataBase::setUnitsAllLaminates(const map<string,string> &data)")
+}
+
+void dataBase::setUnitsAllLoads(const std::map<std::string, std::string>& data) {
+    try {
+        for (loadMap::value_type& entry : loads) entry.second.setUnits(data);
+    }
+    DRAVIK_TRACE("dataBase::setUnitsAllLoads(const map<string,string> &data)")
+}
+
+void dataBase::setUnitsAllEntities(const std::map<std::string, std::string>& data) {
+    try {
+        for (materialMap::value_type& entry : materials) entry.second.setUnits(data);
+        for (laminateMap::value_type& entry : laminates) {
+            entry.second.setUnits(data);
+            entry.second.calcLaminateProperties(*this);
+        }
+        for (loadMap::value_type& entry : loads) entry.second.setUnits(data);
+        units::setUnits(data);
+    }
+    DRAVIK_TRACE("dataBase::setUnitsAllEntities(const map<string,string> &data)")
+}
+
+void dataBase::reInitAllLaminateReponses() const {
+    try {
+        for (laminateMap::value_type& entry : laminates) entry.second.reInitResponse();
+    }
+    DRAVIK_TRACE("dataBase::reInitAllLaminateReponses(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Neutral text file: writer
+
+void dataBase::addNeutralLines(std::vector<std::string>& lines) const {
+    try {
+        lines.push_back("version=1;2;0");
+        lines.push_back("ID=" + convert::toNtrlStr(id));
+        std::vector<std::string> unitLines;
+        units::getNeutralLines(unitLines);
+        if (unitLines.size() == 1) {
+            convert::stripWhites(unitLines[0]);
+            lines.push_back(unitLines[0]);
+        }
+        for (const materialMap::value_type& entry : materials) entry.second.addNeutralLines(lines);
+        for (const laminateMap::value_type& entry : laminates) entry.second.addNeutralLines(lines);
+        for (const loadMap::value_type& entry : loads) entry.second.addNeutralLines(lines);
+    }
+    DRAVIK_TRACE("dataBase::addNeutralLines(...)")
+}
+
+void dataBase::getNeutralLines(std::vector<std::string>& lines) const {
+    try {
+        lines.clear();
+        addNeutralLines(lines);
+    }
+    DRAVIK_TRACE("dataBase::getNeutralLines(...)")
+}
+
+void dataBase::writeNeutralFile(const std::string& fileName) const {
+    try {
+        // Every line is built before the file is opened, so that a failing
+        // block writer leaves an existing file as it was.
+        std::vector<std::string> lines;
+        getNeutralLines(lines);
+        std::ofstream os(fileName.c_str(), std::ios::out | std::ios::trunc);
+        for (const std::string& line : lines) os << line << '\n';
+        os.flush();
+    }
+    DRAVIK_TRACE("dataBase::writeNeutralFile(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Neutral text file: reader
+
+void dataBase::readNeutralFile(const std::string& fileName) {
+    try {
+        std::ifstream is(fileName.c_str());
+        if (!is.is_open())
+            DRAVIK_RAISE("dataBase::readNeutralFile", "cannot open file \"" + fileName + "\".");
+        // Lines are read whole, whatever their length: the writer puts no
+        // bound on them (long identifier texts) and nothing may be lost.
+        // The pass that meets the end of the file gives one last empty line.
+        std::vector<std::string> lines;
+        std::string line;
+        while (!is.fail()) {
+            std::getline(is, line);
+            if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
+            lines.push_back(line);
+        }
+        is.close();
+        initWithNeutralLines(lines);
+    }
+    DRAVIK_TRACE("dataBase::readNeutralFile(...)")
+}
+
+void dataBase::initWithNeutralLines(const std::vector<std::string>& lines) {
+    try {
+        clear();
+        scanNeutralLines(lines);
+    }
+    DRAVIK_TRACE("dataBase::initWithNeutralLines(...)")
+}
+
+namespace {
+
+bool beginsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+} // namespace
+
+void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
+    try {
+        if (lines.empty()) return;
+
+        std::string key;
+        std::vector<std::string> values;
+        convert::splitKeyValues(lines[0], key, values);
+        if (key != "version" || values.size() != 3)
+            DRAVIK_RAISE("dataBase::scanNeutralLines(...)", "first line must define the version");
+        int version[3] = {-1, -1, -1};
+        for (int i = 0; i < 3; ++i) convert::fromNtrlStr(values[i], version[i]);
+        if (version[0] != 1 || version[1] < 0 || version[1] > 2 || version[2] != 0)
+            DRAVIK_RAISE("dataBase::scanNeutralLines(...)", "invalid version");
+
+        material mat;
+        laminate lam;
+        load ld;
+        std::vector<std::string> block;
+        std::vector<std::string> unitLine(1);
+        const std::size_t n = lines.size();
+        for (std::size_t i = 1; i < n; ++i) {
+            const std::string& line = lines[i];
+            convert::splitKeyValues(line, key, values);
+            if (i == 1 && key == "ID") {
+                if (values.size() != 1)
+                    DRAVIK_RAISE("dataBase::scanNeutralLines(...)",
+                                 "ID line must be followed by a single idfier");
+                convert::fromNtrlStr(values[0], id);
+                continue;
+            }
+            if (i <= 2 && key == "UNITS") {
+                unitLine[0] = line;
+                units::scanNeutralLines(unitLine);
+                continue;
+            }
+            block.push_back(line);
+            if (!beginsWith(line, "END")) continue;
+            // The END line alone decides the kind of the block.
+            if (line.find("Material") != std::string::npos) {
+                mat.scanNeutralLines(block);
+                insertMaterial(mat);
+            } else if (line.find("Laminate") != std::string::npos) {
+                lam.scanNeutralLines(block);
+                insertLaminate(lam);
+            } else if (line.find("Load") != std::string::npos) {
+                ld.scanNeutralLines(block);
+                insertLoad(ld);
+            }
+            block.clear();
+        }
+        // What follows the last END line is dropped, unless it is a block
+        // that was begun and never ended: the lines were cut short, and
+        // dropping the block silently would lose an entity.
+        for (const std::string& line : block)
+            if (line.find("BEGIN") != std::string::npos)
+                DRAVIK_RAISE("dataBase::scanNeutralLines(...)", "last block has no END line");
+    }
+    DRAVIK_TRACE("dataBase::scanNeutralLines(...)")
+}
+
+// ---------------------------------------------------------------------------
+// EDF files
+
+void dataBase::readEdf(const std::string& fileName) {
+    try {
+        std::ifstream is(fileName.c_str());
+        if (!is.is_open()) DRAVIK_RAISE("dataBase::readEdf", "impossible to open file");
+        std::string sectionName;
+        std::vector<std::string> sectionLines;
+        std::string line;
+        // Lines are read whole, whatever their length, and a carriage return
+        // ending a line is dropped, so that files with CR LF line ends read
+        // like the others.
+        while (std::getline(is, line)) {
+            if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
+            const std::size_t open = line.find('[');
+            const std::size_t close = line.find(']');
+            if (open != std::string::npos && close != std::string::npos) {
+                // A ']' before the '[' leaves the rest of the line as the name.
+                std::string newName =
+                    close > open ? line.substr(open + 1, close - open - 1) : line.substr(open + 1);
+                interpretEdfLines(sectionName, sectionLines);
+                sectionName.swap(newName);
+            } else {
+                sectionLines.push_back(line);
+            }
+        }
+        interpretEdfLines(sectionName, sectionLines);
+        is.close();
+    }
+    DRAVIK_TRACE("dataBase::readEdf(...)")
+}
+
+void dataBase::interpretEdfLines(std::string& sectionName, std::vector<std::string>& lines) {
+    try {
+        if (sectionName == "ply")
+            material::scanEdfLines(this, sectionName, lines);
+        else if (sectionName == "laminate")
+            laminate::scanEdfLines(this, sectionName, lines);
+        else if (sectionName == "loading")
+            load::scanEdfLines(this, sectionName, lines);
+        lines.clear();
+    }
+    DRAVIK_TRACE("dataBase::interpretEdfLines(...)")
+}
+
+void dataBase::buildEdfParams(const std::vector<std::string>& lines, edfParams& params) {
+    try {
+        params.clear();
+        for (const std::string& line : lines) {
+            const std::size_t first = line.find_first_not_of(" \t\r");
+            const std::size_t last = line.find_last_not_of(" \t\n\r");
+            // Empty lines, and lines of nothing but blanks, tabs and carriage
+            // returns, carry no parameter.
+            if (first == std::string::npos || last == std::string::npos || last < first)
+                continue;
+            const std::size_t equals = line.find('=');
+            if (equals == std::string::npos) {
+                params.emplace_back(line.substr(first, last - first + 1), "__void__");
+            } else {
+                std::string value;
+                if (last > equals) value.assign(line, equals + 1, last - equals);
+                params.emplace_back(line.substr(first, equals - first), std::move(value));
+            }
+        }
+    }
+    DRAVIK_TRACE("dataBase::buildEdfParams(...)")
+}
+
+} // namespace cla
+} // namespace dravik

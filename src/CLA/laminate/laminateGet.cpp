@@ -1,0 +1,1021 @@
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CLA/laminate/laminate.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace cla {
+
+using algebra::matrixN;
+using algebra::vectorN;
+
+namespace {
+
+typedef laminate::ply ply;
+typedef void (*rotationBuilder)(float, matrixN&);
+typedef void (laminate::*vectorFill)(float, vectorN&) const;
+
+const char* const notCalculated = "laminate properties are not calculated yet.";
+const char* const mechanicalUndefined = "laminate mechanical loading undefined.";
+const char* const thermalUndefined = "laminate thermal loading undefined.";
+const char* const moistureUndefined = "laminate moisture loading undefined.";
+
+// The precondition of an operation: raises under its function text when the
+// flag is false.
+void require(bool flag, const char* functionText, const char* message) {
+    if (!flag) DRAVIK_RAISE(functionText, message);
+}
+
+// A stored in-plane triple in axes turned by theta (T1, tensor shear).
+void inPlaneAt(const vectorN& stored, float theta, matrixN& T1, vectorN& V) {
+    V = stored;
+    if (theta == 0.0f) return;
+    laminate::getT1(theta, T1);
+    laminate::rotateVector(T1, V);
+}
+
+// A stored out-of-plane shear pair in axes turned by theta.
+void shearAt(const vectorN& stored, float theta, matrixN& Sp, vectorN& V) {
+    if (theta == 0.0f) {
+        V = stored;
+        return;
+    }
+    laminate::getSp(theta, Sp);
+    V.setToProduct(Sp, stored);
+}
+
+// A stored 2x2 matrix in axes turned by theta: Sp M Sp^T.
+void shearMatrixAt(const matrixN& stored, float theta, matrixN& Sp, matrixN& SpT, matrixN& M) {
+    if (theta == 0.0f) {
+        M = stored;
+        return;
+    }
+    laminate::getSp(theta, Sp);
+    SpT.setToTranspose(Sp);
+    M.setToProduct(Sp, stored, SpT);
+}
+
+// Free expansion strains and curvatures: the compliance at theta times the
+// two force terms of the family, stacked.
+void expansionStrains(const laminate& lam, float theta, vectorFill first, vectorFill second,
+                      matrixN& M, vectorN& V1, vectorN& V2, vectorN& V, vectorN& out) {
+    lam.fill_abbd_matrix(theta, M);
+    (lam.*first)(theta, V1);
+    (lam.*second)(theta, V2);
+    V.setSize(6);
+    float* v = V.getComponents();
+    for (int i = 0; i < 3; ++i) {
+        v[i] = V1.getComponents()[i];
+        v[i + 3] = V2.getComponents()[i];
+    }
+    out.setToProduct(M, V);
+}
+
+// Strains (offset 0) or curvatures (offset 3) of a full expansion vector.
+void expansionHalf(const laminate& lam, float theta, vectorFill full, int offset, vectorN& F,
+                   vectorN& out) {
+    (lam.*full)(theta, F);
+    out.setSize(3);
+    for (int i = 0; i < 3; ++i) out.getComponents()[i] = F.getComponents()[i + offset];
+}
+
+// Three components of a stored laminate vector, turned by theta with the
+// given rotation.
+void tripleAt(const vectorN& stored, int offset, float theta, rotationBuilder build, matrixN& R,
+              vectorN& V) {
+    V.setSize(3);
+    for (int i = 0; i < 3; ++i) V.getComponents()[i] = stored.getComponents()[offset + i];
+    if (theta == 0.0f) return;
+    build(theta, R);
+    laminate::rotateVector(R, V);
+}
+
+// The fields of the three positions of a ply, bottom first.
+struct position {
+    const char* name;
+    bool ply::*done;
+    bool ply::*Tdefined;
+    float ply::*T;
+    float ply::*deltaT;
+    bool ply::*Hdefined;
+    float ply::*H;
+    float ply::*deltaH;
+    vectorN ply::*eps;
+    vectorN ply::*sig;
+    vectorN ply::*epsEq;
+};
+
+const position positions[3] = {
+    {"Inf", &ply::doneInf, &ply::TdefinedInf, &ply::TInf, &ply::deltaTInf, &ply::HdefinedInf,
+     &ply::HInf, &ply::deltaHInf, &ply::epsilonInf, &ply::sigmaInf, &ply::epsilonEqInf},
+    {"Mid", &ply::doneMid, &ply::TdefinedMid, &ply::TMid, &ply::deltaTMid, &ply::HdefinedMid,
+     &ply::HMid, &ply::deltaHMid, &ply::epsilonMid, &ply::sigmaMid, &ply::epsilonEqMid},
+    {"Sup", &ply::doneSup, &ply::TdefinedSup, &ply::TSup, &ply::deltaTSup, &ply::HdefinedSup,
+     &ply::HSup, &ply::deltaHSup, &ply::epsilonSup, &ply::sigmaSup, &ply::epsilonEqSup}};
+
+bool admitted(const std::set<idfier>& filter, const idfier& layer) {
+    return filter.empty() || filter.find(layer) != filter.end();
+}
+
+// One vector of every computed and admitted position, keyed by layer.
+void plyVectors(const std::vector<ply>& plies, vectorN ply::*position::*field,
+                std::map<idfier, vectorN>& values, const std::set<idfier>& filter) {
+    values.clear();
+    const int n = static_cast<int>(plies.size());
+    for (int index = 0; index < n; ++index) {
+        const ply& p = plies[index];
+        for (const position& pos : positions) {
+            if (!(p.*pos.done)) continue;
+            idfier layer(index, pos.name);
+            if (!admitted(filter, layer)) continue;
+            values.emplace(layer, p.*(pos.*field));
+        }
+    }
+}
+
+// Ply-axis vectors turned into the laminate axes at theta: the in-plane
+// triple (11, 22, 12) by the given rotation, the shear pair (31, 23) by Sp.
+void plyVectorsToLaminate(const std::vector<ply>& plies, float theta, rotationBuilder build,
+                          matrixN& R3, matrixN& R2, vectorN& p, vectorN& q, vectorN& r,
+                          std::map<idfier, vectorN>& values) {
+    p.setSize(3);
+    q.setSize(2);
+    float* pv = p.getComponents();
+    float* qv = q.getComponents();
+    for (std::map<idfier, vectorN>::value_type& entry : values) {
+        const float a = theta - plies[entry.first.intId].angle;
+        float* v = entry.second.getComponents();
+        pv[0] = v[0];
+        pv[1] = v[1];
+        pv[2] = v[5];
+        qv[0] = v[4];
+        qv[1] = v[3];
+        build(a, R3);
+        laminate::rotateVector(R3, p);
+        laminate::getSp(a, R2);
+        r.setToProduct(R2, q);
+        v[0] = pv[0];
+        v[1] = pv[1];
+        v[5] = pv[2];
+        v[4] = r.getComponents()[0];
+        v[3] = r.getComponents()[1];
+    }
+}
+
+// One scalar of every computed and admitted position whose flag is set.
+void plyScalars(const std::vector<ply>& plies, bool ply::*position::*flag,
+                float ply::*position::*field, std::map<idfier, float>& values,
+                const std::set<idfier>& filter) {
+    values.clear();
+    const int n = static_cast<int>(plies.size());
+    for (int index = 0; index < n; ++index) {
+        const ply& p = plies[index];
+        for (const position& pos : positions) {
+            if (!(p.*pos.done) || !(p.*(pos.*flag))) continue;
+            idfier layer(index, pos.name);
+            if (!admitted(filter, layer)) continue;
+            values.emplace(layer, p.*(pos.*field));
+        }
+    }
+}
+
+// Criteria by short name: unknown names are skipped (with the warning of the
+// criterion table), the evaluated ones appended to names.
+void criteriaByName(const laminate& lam, const dataBase* db, int kind, float fos,
+                    const std::vector<std::string>& requested,
+                    std::vector<std::string>& evaluatedNames,
+                    std::map<idfier, std::vector<float>>& values,
+                    const std::set<idfier>& filter) {
+    std::vector<int> ids;
+    ids.reserve(requested.size());
+    for (const std::string& name : requested) {
+        const int id = allowables::critType::getCritId(name);
+        if (id != allowables::critType::NONE) ids.push_back(id);
+    }
+    std::vector<int> evaluated;
+    lam.calcPliesCrit(db, kind, fos, ids, evaluated, values, filter);
+    for (int id : evaluated) evaluatedNames.push_back(allowables::critType::getCritName(id));
+}
+
+// The smallest (largest) value of each of the n columns and the first layer
+// in key order that holds it.
+void pickExtremes(const std::map<idfier, std::vector<float>>& values, std::size_t n,
+                  bool largest, std::vector<idfier>& layers, std::vector<float>& extremes) {
+    layers.clear();
+    extremes.clear();
+    bool first = true;
+    for (const std::map<idfier, std::vector<float>>::value_type& entry : values) {
+        const std::vector<float>& row = entry.second;
+        if (first) {
+            for (std::size_t j = 0; j < n; ++j) {
+                layers.push_back(entry.first);
+                extremes.push_back(row[j]);
+            }
+            first = false;
+            continue;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const bool better = largest ? row[j] > extremes[j] : row[j] < extremes[j];
+            if (better) {
+                extremes[j] = row[j];
+                layers[j] = entry.first;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Stiffness and expansion terms at an angle
+
+void laminate::fill_ABBD_matrix(float theta, matrixN& M) const {
+    static matrixN T1;
+    try {
+        require(propertiesCalculated, "laminate::fill_ABBD_matrix", notCalculated);
+        M = ABBD;
+        if (theta == 0.0f) return;
+        getT1(theta, T1);
+        rotateMatrix(T1, M);
+    }
+    DRAVIK_TRACE("laminate::fill_ABBD_matrix(...)")
+}
+
+void laminate::fill_G_matrix(float theta, matrixN& M) const {
+    static matrixN Sp, SpT;
+    try {
+        require(propertiesCalculated, "laminate::fill_G_matrix", notCalculated);
+        shearMatrixAt(G, theta, Sp, SpT, M);
+    }
+    DRAVIK_TRACE("laminate::fill_G_matrix(...)")
+}
+
+void laminate::fill_g_matrix(float theta, matrixN& M) const {
+    static matrixN Gt;
+    try {
+        require(propertiesCalculated, "laminate::fill_g_matrix", notCalculated);
+        fill_G_matrix(theta, Gt);
+        M.setToInverse(Gt, false);
+    }
+    DRAVIK_TRACE("laminate::fill_g_matrix(...)")
+}
+
+void laminate::fill_alfaEh1_vector(float theta, vectorN& V) const {
+    static matrixN T1;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfaEh1_vector", notCalculated);
+        inPlaneAt(alfaEh1, theta, T1, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfaEh1_vector(...)")
+}
+
+void laminate::fill_alfaEh2_vector(float theta, vectorN& V) const {
+    static matrixN T1;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfaEh2_vector", notCalculated);
+        inPlaneAt(alfaEh2, theta, T1, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfaEh2_vector(...)")
+}
+
+void laminate::fill_alfaEh3_vector(float theta, vectorN& V) const {
+    static matrixN T1;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfaEh3_vector", notCalculated);
+        inPlaneAt(alfaEh3, theta, T1, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfaEh3_vector(...)")
+}
+
+void laminate::fill_betaEh1_vector(float theta, vectorN& V) const {
+    static matrixN T1;
+    try {
+        require(propertiesCalculated, "laminate::fill_betaEh1_vector", notCalculated);
+        inPlaneAt(betaEh1, theta, T1, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betaEh1_vector(...)")
+}
+
+void laminate::fill_betaEh2_vector(float theta, vectorN& V) const {
+    static matrixN T1;
+    try {
+        require(propertiesCalculated, "laminate::fill_betaEh2_vector", notCalculated);
+        inPlaneAt(betaEh2, theta, T1, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betaEh2_vector(...)")
+}
+
+void laminate::fill_betaEh3_vector(float theta, vectorN& V) const {
+    static matrixN T1;
+    try {
+        require(propertiesCalculated, "laminate::fill_betaEh3_vector", notCalculated);
+        inPlaneAt(betaEh3, theta, T1, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betaEh3_vector(...)")
+}
+
+void laminate::fill_alfaGh1_vector(float theta, vectorN& V) const {
+    static matrixN Sp;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfaGh1_vector", notCalculated);
+        shearAt(alfaGh1, theta, Sp, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfaGh1_vector(...)")
+}
+
+void laminate::fill_alfaGh2_vector(float theta, vectorN& V) const {
+    static matrixN Sp;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfaGh2_vector", notCalculated);
+        shearAt(alfaGh2, theta, Sp, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfaGh2_vector(...)")
+}
+
+void laminate::fill_betaGh1_vector(float theta, vectorN& V) const {
+    static matrixN Sp;
+    try {
+        require(propertiesCalculated, "laminate::fill_betaGh1_vector", notCalculated);
+        shearAt(betaGh1, theta, Sp, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betaGh1_vector(...)")
+}
+
+void laminate::fill_betaGh2_vector(float theta, vectorN& V) const {
+    static matrixN Sp;
+    try {
+        require(propertiesCalculated, "laminate::fill_betaGh2_vector", notCalculated);
+        shearAt(betaGh2, theta, Sp, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betaGh2_vector(...)")
+}
+
+void laminate::fill_alfas0_vector(float theta, vectorN& V) const {
+    static matrixN g;
+    static vectorN shear;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfas0_vector", notCalculated);
+        fill_g_matrix(theta, g);
+        fill_alfaGh1_vector(theta, shear);
+        V.setToProduct(g, shear);
+    }
+    DRAVIK_TRACE("laminate::fill_alfas0_vector(...)")
+}
+
+void laminate::fill_alfas1_vector(float theta, vectorN& V) const {
+    static matrixN g;
+    static vectorN shear;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfas1_vector", notCalculated);
+        fill_g_matrix(theta, g);
+        fill_alfaGh2_vector(theta, shear);
+        V.setToProduct(g, shear);
+    }
+    DRAVIK_TRACE("laminate::fill_alfas1_vector(...)")
+}
+
+void laminate::fill_betas0_vector(float theta, vectorN& V) const {
+    static matrixN g;
+    static vectorN shear;
+    try {
+        require(propertiesCalculated, "laminate::fill_betas0_vector", notCalculated);
+        fill_g_matrix(theta, g);
+        fill_betaGh1_vector(theta, shear);
+        V.setToProduct(g, shear);
+    }
+    DRAVIK_TRACE("laminate::fill_betas0_vector(...)")
+}
+
+void laminate::fill_betas1_vector(float theta, vectorN& V) const {
+    static matrixN g;
+    static vectorN shear;
+    try {
+        require(propertiesCalculated, "laminate::fill_betas1_vector", notCalculated);
+        fill_g_matrix(theta, g);
+        fill_betaGh2_vector(theta, shear);
+        V.setToProduct(g, shear);
+    }
+    DRAVIK_TRACE("laminate::fill_betas1_vector(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Compliance and free expansion
+
+void laminate::fill_abbd_matrix(float theta, matrixN& M) const {
+    static matrixN stiffness;
+    try {
+        require(propertiesCalculated, "laminate::fill_abbd_matrix", notCalculated);
+        fill_ABBD_matrix(theta, stiffness);
+        M.setToInverse(stiffness, false);
+    }
+    DRAVIK_TRACE("laminate::fill_abbd_matrix(...)")
+}
+
+void laminate::fill_alfa0_vector(float theta, vectorN& V) const {
+    static matrixN M;
+    static vectorN V1, V2, F;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfa0_vector", notCalculated);
+        expansionStrains(*this, theta, &laminate::fill_alfaEh1_vector,
+                         &laminate::fill_alfaEh2_vector, M, V1, V2, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfa0_vector(...)")
+}
+
+void laminate::fill_alfa1_vector(float theta, vectorN& V) const {
+    static matrixN M;
+    static vectorN V1, V2, F;
+    try {
+        require(propertiesCalculated, "laminate::fill_alfa1_vector", notCalculated);
+        expansionStrains(*this, theta, &laminate::fill_alfaEh2_vector,
+                         &laminate::fill_alfaEh3_vector, M, V1, V2, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfa1_vector(...)")
+}
+
+void laminate::fill_beta0_vector(float theta, vectorN& V) const {
+    static matrixN M;
+    static vectorN V1, V2, F;
+    try {
+        require(propertiesCalculated, "laminate::fill_beta0_vector", notCalculated);
+        expansionStrains(*this, theta, &laminate::fill_betaEh1_vector,
+                         &laminate::fill_betaEh2_vector, M, V1, V2, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_beta0_vector(...)")
+}
+
+void laminate::fill_beta1_vector(float theta, vectorN& V) const {
+    static matrixN M;
+    static vectorN V1, V2, F;
+    try {
+        require(propertiesCalculated, "laminate::fill_beta1_vector", notCalculated);
+        expansionStrains(*this, theta, &laminate::fill_betaEh2_vector,
+                         &laminate::fill_betaEh3_vector, M, V1, V2, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_beta1_vector(...)")
+}
+
+void laminate::fill_alfae0_vector(float theta, vectorN& V) const {
+    static vectorN F;
+    try {
+        expansionHalf(*this, theta, &laminate::fill_alfa0_vector, 0, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfae0_vector(...)")
+}
+
+void laminate::fill_alfak0_vector(float theta, vectorN& V) const {
+    static vectorN F;
+    try {
+        expansionHalf(*this, theta, &laminate::fill_alfa0_vector, 3, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfak0_vector(...)")
+}
+
+void laminate::fill_alfae1_vector(float theta, vectorN& V) const {
+    static vectorN F;
+    try {
+        expansionHalf(*this, theta, &laminate::fill_alfa1_vector, 0, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfae1_vector(...)")
+}
+
+void laminate::fill_alfak1_vector(float theta, vectorN& V) const {
+    static vectorN F;
+    try {
+        expansionHalf(*this, theta, &laminate::fill_alfa1_vector, 3, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_alfak1_vector(...)")
+}
+
+void laminate::fill_betae0_vector(float theta, vectorN& V) const {
+    static vectorN F;
+    try {
+        expansionHalf(*this, theta, &laminate::fill_beta0_vector, 0, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betae0_vector(...)")
+}
+
+void laminate::fill_betak0_vector(float theta, vectorN& V) const {
+    static vectorN F;
+    try {
+        expansionHalf(*this, theta, &laminate::fill_beta0_vector, 3, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betak0_vector(...)")
+}
+
+void laminate::fill_betae1_vector(float theta, vectorN& V) const {
+    static vectorN F;
+    try {
+        expansionHalf(*this, theta, &laminate::fill_beta1_vector, 0, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betae1_vector(...)")
+}
+
+void laminate::fill_betak1_vector(float theta, vectorN& V) const {
+    static vectorN F;
+    try {
+        expansionHalf(*this, theta, &laminate::fill_beta1_vector, 3, F, V);
+    }
+    DRAVIK_TRACE("laminate::fill_betak1_vector(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Engineering constants, thickness and mass
+
+void laminate::fill_engineering(float theta, std::map<std::string, float>& constants) const {
+    static matrixN a, S, C, D, g;
+    try {
+        require(propertiesCalculated, "laminate::fill_engineering", notCalculated);
+        constants.clear();
+        fill_abbd_matrix(theta, a);
+        fill_ABBD_matrix(theta, S);
+        const float t = thickness;
+        float** ac = a.getComponents();
+        constants["E_xx"] = 1.0f / (ac[0][0] * t);
+        constants["E_yy"] = 1.0f / (ac[1][1] * t);
+        constants["G_xy"] = 1.0f / (ac[2][2] * t);
+        constants["nu_xy"] = -ac[0][1] / ac[0][0];
+        constants["nu_yx"] = -ac[0][1] / ac[1][1];
+
+        C.setSize(3);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) C.component(i, j) = S.component(i, j) / t;
+        D.setToInverse(C, false);
+        float** dc = D.getComponents();
+        constants["E_k0_xx"] = 1.0f / dc[0][0];
+        constants["E_k0_yy"] = 1.0f / dc[1][1];
+        constants["G_k0_xy"] = 1.0f / dc[2][2];
+        constants["nu_k0_xy"] = -dc[0][1] / dc[0][0];
+        constants["nu_k0_yx"] = -dc[0][1] / dc[1][1];
+
+        const float f = t * t * t / 12.0f;
+        constants["E_f_xx"] = 1.0f / (f * ac[3][3]);
+        constants["E_f_yy"] = 1.0f / (f * ac[4][4]);
+        constants["G_f_xy"] = 1.0f / (f * ac[5][5]);
+        constants["nu_f_xy"] = -ac[3][4] / ac[3][3];
+        constants["nu_f_yx"] = -ac[3][4] / ac[4][4];
+
+        fill_g_matrix(theta, g);
+        constants["G_xz"] = 1.0f / (g.component(0, 0) * t);
+        constants["G_yz"] = 1.0f / (g.component(1, 1) * t);
+    }
+    DRAVIK_TRACE("laminate::fill_engineering(...)")
+}
+
+float laminate::getThickness() const { return thickness; }
+
+float laminate::getSurfacicMass() const { return surfacicMass; }
+
+float laminate::getAverageDensity() const { return surfacicMass / thickness; }
+
+// ---------------------------------------------------------------------------
+// Conduction properties and thermal and moisture state
+
+void laminate::fill_LambdaT_matrix(float theta, matrixN& M) const {
+    static matrixN R, Rt;
+    try {
+        require(propertiesCalculated, "laminate::fill_LambdaT_matrix", notCalculated);
+        shearMatrixAt(LambdaT, theta, R, Rt, M);
+    }
+    DRAVIK_TRACE("laminate::fill_LambdaT_matrix(...)")
+}
+
+void laminate::fill_LambdaH_matrix(float theta, matrixN& M) const {
+    static matrixN R, Rt;
+    try {
+        require(propertiesCalculated, "laminate::fill_LambdaH_matrix", notCalculated);
+        shearMatrixAt(LambdaH, theta, R, Rt, M);
+    }
+    DRAVIK_TRACE("laminate::fill_LambdaH_matrix(...)")
+}
+
+float laminate::getR33T() const {
+    try {
+        require(propertiesCalculated, "laminate::getR33T", notCalculated);
+        return R33T;
+    }
+    DRAVIK_TRACE("laminate::getR33T(...)")
+}
+
+float laminate::getRhoCpH() const {
+    try {
+        require(propertiesCalculated, "laminate::getRhoCpH", notCalculated);
+        return RhoCpH;
+    }
+    DRAVIK_TRACE("laminate::getRhoCpH(...)")
+}
+
+float laminate::getR33H() const {
+    try {
+        require(propertiesCalculated, "laminate::getR33H", notCalculated);
+        return R33H;
+    }
+    DRAVIK_TRACE("laminate::getR33H(...)")
+}
+
+float laminate::getT0() const {
+    try {
+        require(Tdefined, "laminate::getT0", thermalUndefined);
+        return T0;
+    }
+    DRAVIK_TRACE("laminate::getT0(...)")
+}
+
+float laminate::getGradT() const {
+    try {
+        require(Tdefined, "laminate::getGradT", thermalUndefined);
+        return GradT;
+    }
+    DRAVIK_TRACE("laminate::getGradT(...)")
+}
+
+float laminate::getDeltaT() const {
+    try {
+        require(Tdefined, "laminate::getDeltaT", thermalUndefined);
+        return T0 - refT;
+    }
+    DRAVIK_TRACE("laminate::getDeltaT(...)")
+}
+
+float laminate::getH0() const {
+    try {
+        require(Hdefined, "laminate::getH0", moistureUndefined);
+        return H0;
+    }
+    DRAVIK_TRACE("laminate::getH0(...)")
+}
+
+float laminate::getGradH() const {
+    try {
+        require(Hdefined, "laminate::getGradH(...)", moistureUndefined);
+        return GradH;
+    }
+    DRAVIK_TRACE("laminate::getGradH(...)")
+}
+
+float laminate::getDeltaH() const {
+    try {
+        require(Hdefined, "laminate::getDeltaH", moistureUndefined);
+        return H0 - refH;
+    }
+    DRAVIK_TRACE("laminate::getDeltaH(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Laminate strains and curvatures
+
+void laminate::getNormalStrains(float theta, vectorN& V) const {
+    static matrixN R;
+    try {
+        require(Mdefined, "laminate::getNormalStrains", mechanicalUndefined);
+        if (epsFM.getSize() != 6) DRAVIK_RAISE("laminate::getNormalStrains(...)", "invalid epsFM");
+        tripleAt(epsFM, 0, theta, getTt, R, V);
+    }
+    DRAVIK_TRACE("laminate::getNormalStrains(...)")
+}
+
+void laminate::getCurvatures(float theta, vectorN& V) const {
+    static matrixN R;
+    try {
+        require(Mdefined, "laminate::getCurvatures", mechanicalUndefined);
+        if (epsFM.getSize() != 6) DRAVIK_RAISE("laminate::getCurvatures(...)", "invalid epsFM");
+        tripleAt(epsFM, 3, theta, getTt, R, V);
+    }
+    DRAVIK_TRACE("laminate::getCurvatures(...)")
+}
+
+void laminate::getShearStrains(float theta, vectorN& V) const {
+    static matrixN R;
+    try {
+        require(Mdefined, "laminate::getShearStrains", mechanicalUndefined);
+        if (epsQ.getSize() != 2) DRAVIK_RAISE("laminate::getShearStrains(...)", "invalid Q");
+        shearAt(epsQ, theta, R, V);
+    }
+    DRAVIK_TRACE("laminate::getShearStrains(...)")
+}
+
+void laminate::getAverageInPlaneStrains(float theta, vectorN& V) const {
+    try {
+        require(Mdefined, "laminate::getAverageInPlaneStrains", mechanicalUndefined);
+        getNormalStrains(theta, V);
+    }
+    DRAVIK_TRACE("laminate::getAverageInPlaneStrains(...)")
+}
+
+void laminate::getAverageShearStrains(float theta, vectorN& V) const {
+    try {
+        require(Mdefined, "laminate::getAverageShearStrains", mechanicalUndefined);
+        getShearStrains(theta, V);
+    }
+    DRAVIK_TRACE("laminate::getAverageShearStrains(...)")
+}
+
+void laminate::getFlexuralStrains(float theta, vectorN& V) const {
+    static vectorN k;
+    try {
+        require(Mdefined, "laminate::getFlexuralStrains", mechanicalUndefined);
+        getCurvatures(theta, k);
+        const float f = 0.5f * thickness;
+        V.setToProduct(f, k);
+    }
+    DRAVIK_TRACE("laminate::getFlexuralStrains(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Laminate forces, moments and stresses
+
+void laminate::getNormalForces(float theta, vectorN& V) const {
+    static matrixN R;
+    try {
+        require(Mdefined, "laminate::getNormalForces", mechanicalUndefined);
+        if (sigFM.getSize() != 6) DRAVIK_RAISE("laminate::getNormalForces(...)", "invalid sigFM");
+        tripleAt(sigFM, 0, theta, getT1, R, V);
+    }
+    DRAVIK_TRACE("laminate::getNormalForces(...)")
+}
+
+void laminate::getMoments(float theta, vectorN& V) const {
+    static matrixN R;
+    try {
+        require(Mdefined, "laminate::getMoments", mechanicalUndefined);
+        if (sigFM.getSize() != 6) DRAVIK_RAISE("laminate::getMoments(...)", "invalid sigFM");
+        tripleAt(sigFM, 3, theta, getT1, R, V);
+    }
+    DRAVIK_TRACE("laminate::getMoments(...)")
+}
+
+void laminate::getShearForces(float theta, vectorN& V) const {
+    static matrixN R;
+    try {
+        require(Mdefined, "laminate::getShearForces", mechanicalUndefined);
+        if (sigQ.getSize() != 2) DRAVIK_RAISE("laminate::getShearForces(...)", "invalid Q");
+        shearAt(sigQ, theta, R, V);
+    }
+    DRAVIK_TRACE("laminate::getShearForces(...)")
+}
+
+void laminate::getAverageInPlaneStresses(float theta, vectorN& V) const {
+    static vectorN k;
+    try {
+        require(Mdefined, "laminate::getAverageInPlaneStresses", mechanicalUndefined);
+        getNormalForces(theta, k);
+        const float f = 1.0f / thickness;
+        V.setToProduct(f, k);
+    }
+    DRAVIK_TRACE("laminate::getAverageInPlaneStresses(...)")
+}
+
+void laminate::getAverageShearStresses(float theta, vectorN& V) const {
+    static vectorN k;
+    try {
+        require(Mdefined, "laminate::getAverageShearStresses", mechanicalUndefined);
+        getShearForces(theta, k);
+        const float f = 1.0f / thickness;
+        V.setToProduct(f, k);
+    }
+    DRAVIK_TRACE("laminate::getAverageShearStresses(...)")
+}
+
+void laminate::getFlexuralStresses(float theta, vectorN& V) const {
+    static vectorN k;
+    try {
+        require(Mdefined, "laminate::getFlexuralStresses", mechanicalUndefined);
+        getMoments(theta, k);
+        const float f = 6.0f / (thickness * thickness);
+        V.setToProduct(f, k);
+    }
+    DRAVIK_TRACE("laminate::getFlexuralStresses(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Ply stresses and strains
+
+void laminate::getPliesEpsilon(std::map<idfier, vectorN>& values,
+                               const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesEpsilon", mechanicalUndefined);
+        plyVectors(plies, &position::eps, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesEpsilon(...)")
+}
+
+void laminate::getPliesSigma(std::map<idfier, vectorN>& values,
+                             const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesSigma", mechanicalUndefined);
+        plyVectors(plies, &position::sig, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesSigma(...)")
+}
+
+void laminate::getPliesEpsilonEq(std::map<idfier, vectorN>& values,
+                                 const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesEpsilonEq", mechanicalUndefined);
+        plyVectors(plies, &position::epsEq, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesEpsilonEq(...)")
+}
+
+void laminate::getPliesEpsilonWrtLamAxes(float theta, std::map<idfier, vectorN>& values,
+                                         const std::set<idfier>& filter) const {
+    static matrixN R3, R2;
+    static vectorN p, q, r;
+    try {
+        require(Mdefined, "laminate::getPliesEpsilonWrtLamAxes", mechanicalUndefined);
+        getPliesEpsilon(values, filter);
+        plyVectorsToLaminate(plies, theta, getTt, R3, R2, p, q, r, values);
+    }
+    DRAVIK_TRACE("laminate::getPliesEpsilonWrtLamAxes(...)")
+}
+
+void laminate::getPliesSigmaWrtLamAxes(float theta, std::map<idfier, vectorN>& values,
+                                       const std::set<idfier>& filter) const {
+    static matrixN R3, R2;
+    static vectorN p, q, r;
+    try {
+        require(Mdefined, "laminate::getPliesSigmaWrtLamAxes", mechanicalUndefined);
+        getPliesSigma(values, filter);
+        plyVectorsToLaminate(plies, theta, getT1, R3, R2, p, q, r, values);
+    }
+    DRAVIK_TRACE("laminate::getPliesSigmaWrtLamAxes(...)")
+}
+
+void laminate::getPliesEpsilonEqWrtLamAxes(float theta, std::map<idfier, vectorN>& values,
+                                           const std::set<idfier>& filter) const {
+    static matrixN R3, R2;
+    static vectorN p, q, r;
+    try {
+        require(Mdefined, "laminate::getPliesEpsilonEqWrtLamAxes", mechanicalUndefined);
+        getPliesEpsilonEq(values, filter);
+        plyVectorsToLaminate(plies, theta, getTt, R3, R2, p, q, r, values);
+    }
+    DRAVIK_TRACE("laminate::getPliesEpsilonEqWrtLamAxes(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Ply temperatures and moistures
+
+void laminate::getPliesT(std::map<idfier, float>& values, const std::set<idfier>& filter) const {
+    try {
+        require(Tdefined, "laminate::getPliesT", thermalUndefined);
+        plyScalars(plies, &position::Tdefined, &position::T, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesT(...)")
+}
+
+void laminate::getPliesDeltaT(std::map<idfier, float>& values,
+                              const std::set<idfier>& filter) const {
+    try {
+        require(Tdefined, "laminate::getPliesDeltaT", thermalUndefined);
+        plyScalars(plies, &position::Tdefined, &position::deltaT, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesDeltaT(...)")
+}
+
+void laminate::getPliesH(std::map<idfier, float>& values, const std::set<idfier>& filter) const {
+    try {
+        require(Hdefined, "laminate::getPliesH", moistureUndefined);
+        plyScalars(plies, &position::Hdefined, &position::H, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesH(...)")
+}
+
+void laminate::getPliesDeltaH(std::map<idfier, float>& values,
+                              const std::set<idfier>& filter) const {
+    try {
+        require(Hdefined, "laminate::getPliesDeltaH", moistureUndefined);
+        plyScalars(plies, &position::Hdefined, &position::deltaH, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesDeltaH(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Ply criteria by name
+
+void laminate::getPliesRF(const dataBase* db, const std::vector<std::string>& names, float fos,
+                          std::vector<std::string>& evaluatedNames,
+                          std::map<idfier, std::vector<float>>& values,
+                          const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesRF", mechanicalUndefined);
+        criteriaByName(*this, db, 3, fos, names, evaluatedNames, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesRF(...)")
+}
+
+void laminate::getPliesFI(const dataBase* db, const std::vector<std::string>& names,
+                          std::vector<std::string>& evaluatedNames,
+                          std::map<idfier, std::vector<float>>& values,
+                          const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesFI", mechanicalUndefined);
+        criteriaByName(*this, db, 2, 0.0f, names, evaluatedNames, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesFI(...)")
+}
+
+void laminate::getPliesSD(const dataBase* db, const std::vector<std::string>& names,
+                          std::vector<std::string>& evaluatedNames,
+                          std::map<idfier, std::vector<float>>& values,
+                          const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesSD", mechanicalUndefined);
+        criteriaByName(*this, db, 1, 0.0f, names, evaluatedNames, values, filter);
+    }
+    DRAVIK_TRACE("laminate::getPliesSD(...)")
+}
+
+// The extreme forms count the columns by the names that their own by-ply
+// call appends, whatever evaluatedNames held before.
+
+void laminate::getPliesMinRF(const dataBase* db, const std::vector<std::string>& names,
+                             float fos, std::vector<std::string>& evaluatedNames,
+                             std::vector<idfier>& layers, std::vector<float>& extremes,
+                             const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesMinRF", mechanicalUndefined);
+        std::map<idfier, std::vector<float>> values;
+        const std::size_t before = evaluatedNames.size();
+        getPliesRF(db, names, fos, evaluatedNames, values, filter);
+        pickExtremes(values, evaluatedNames.size() - before, false, layers, extremes);
+    }
+    DRAVIK_TRACE("laminate::getPliesMinRF(...)")
+}
+
+void laminate::getPliesMaxRF(const dataBase* db, const std::vector<std::string>& names,
+                             float fos, std::vector<std::string>& evaluatedNames,
+                             std::vector<idfier>& layers, std::vector<float>& extremes,
+                             const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesMaxRF", mechanicalUndefined);
+        std::map<idfier, std::vector<float>> values;
+        const std::size_t before = evaluatedNames.size();
+        getPliesRF(db, names, fos, evaluatedNames, values, filter);
+        pickExtremes(values, evaluatedNames.size() - before, true, layers, extremes);
+    }
+    DRAVIK_TRACE("laminate::getPliesMaxRF(...)")
+}
+
+void laminate::getPliesMinFI(const dataBase* db, const std::vector<std::string>& names,
+                             std::vector<std::string>& evaluatedNames,
+                             std::vector<idfier>& layers, std::vector<float>& extremes,
+                             const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesMinFI", mechanicalUndefined);
+        std::map<idfier, std::vector<float>> values;
+        const std::size_t before = evaluatedNames.size();
+        getPliesFI(db, names, evaluatedNames, values, filter);
+        pickExtremes(values, evaluatedNames.size() - before, false, layers, extremes);
+    }
+    DRAVIK_TRACE("laminate::getPliesMinFI(...)")
+}
+
+void laminate::getPliesMaxFI(const dataBase* db, const std::vector<std::string>& names,
+                             std::vector<std::string>& evaluatedNames,
+                             std::vector<idfier>& layers, std::vector<float>& extremes,
+                             const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesMaxFI", mechanicalUndefined);
+        std::map<idfier, std::vector<float>> values;
+        const std::size_t before = evaluatedNames.size();
+        getPliesFI(db, names, evaluatedNames, values, filter);
+        pickExtremes(values, evaluatedNames.size() - before, true, layers, extremes);
+    }
+    DRAVIK_TRACE("laminate::getPliesMaxFI(...)")
+}
+
+void laminate::getPliesMinSD(const dataBase* db, const std::vector<std::string>& names,
+                             std::vector<std::string>& evaluatedNames,
+                             std::vector<idfier>& layers, std::vector<float>& extremes,
+                             const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesMinSD", mechanicalUndefined);
+        std::map<idfier, std::vector<float>> values;
+        const std::size_t before = evaluatedNames.size();
+        getPliesSD(db, names, evaluatedNames, values, filter);
+        pickExtremes(values, evaluatedNames.size() - before, false, layers, extremes);
+    }
+    DRAVIK_TRACE("laminate::getPliesMinSD(...)")
+}
+
+void laminate::getPliesMaxSD(const dataBase* db, const std::vector<std::string>& names,
+                             std::vector<std::string>& evaluatedNames,
+                             std::vector<idfier>& layers, std::vector<float>& extremes,
+                             const std::set<idfier>& filter) const {
+    try {
+        require(Mdefined, "laminate::getPliesMaxSD", mechanicalUndefined);
+        std::map<idfier, std::vector<float>> values;
+        const std::size_t before = evaluatedNames.size();
+        getPliesSD(db, names, evaluatedNames, values, filter);
+        pickExtremes(values, evaluatedNames.size() - before, true, layers, extremes);
+    }
+    DRAVIK_TRACE("laminate::getPliesMaxSD(...)")
+}
+
+} // namespace cla
+} // namespace dravik

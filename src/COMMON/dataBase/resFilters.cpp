@@ -1,0 +1,164 @@
+#include "COMMON/dataBase/dataBase.hpp"
+
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace common {
+
+// One copy for the process, shared by every database and every reader; an
+// empty set accepts every name.
+std::set<std::string> dataBase::LCNames;
+std::set<std::string> dataBase::SCNames;
+std::set<std::string> dataBase::ResNames;
+
+namespace {
+
+// The readers run these checks for every result they are about to fill: the
+// emptiness test comes first so that an open filter costs no search.
+inline bool passes(const std::set<std::string>& names, const std::string& name) {
+    return names.empty() || names.find(name) != names.end();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Name sets
+
+void dataBase::initResFilters(const std::set<std::string>& lcNames,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames) {
+    try {
+        LCNames = lcNames;
+        SCNames = scNames;
+        ResNames = resNames;
+    }
+    DRAVIK_TRACE("dataBase::initResFilters")
+}
+
+void dataBase::initResFilters(const std::vector<std::string>& lcNames,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames) {
+    try {
+        LCNames.clear();
+        LCNames.insert(lcNames.begin(), lcNames.end());
+        SCNames = scNames;
+        ResNames = resNames;
+    }
+    DRAVIK_TRACE("dataBase::initResFilters")
+}
+
+void dataBase::clearResFilters() {
+    try {
+        LCNames.clear();
+        SCNames.clear();
+        ResNames.clear();
+    }
+    DRAVIK_TRACE("dataBase::clearResFilters")
+}
+
+bool dataBase::filtersCheckResult_Lc(const std::string& lcName) {
+    return passes(LCNames, lcName);
+}
+
+bool dataBase::filtersCheckResult_Sc(const std::string& scName) {
+    return passes(SCNames, scName);
+}
+
+bool dataBase::filtersCheckResult_Res(const std::string& resName) {
+    return passes(ResNames, resName);
+}
+
+bool dataBase::filtersCheckResult_LcRes(const std::string& lcName, const std::string& resName) {
+    return passes(LCNames, lcName) && passes(ResNames, resName);
+}
+
+bool dataBase::filtersCheckResult(const std::string& lcName, const std::string& scName,
+                                  const std::string& resName) {
+    return passes(LCNames, lcName) && passes(SCNames, scName) && passes(ResNames, resName);
+}
+
+bool dataBase::filtersCheckResult(const key& k) {
+    try {
+        return filtersCheckResult(k.getCaseId(), k.getSubCaseId(), k.getResId());
+    }
+    DRAVIK_TRACE("dataBase::filtersCheckResult")
+}
+
+// ---------------------------------------------------------------------------
+// Layer and sub-layer switches
+
+void dataBase::enableLayeredResultsReading() {
+    result::bLayeredResultsReadingEnabled = true;
+}
+
+void dataBase::disableLayeredResultsReading() {
+    result::bLayeredResultsReadingEnabled = false;
+}
+
+bool dataBase::checkLayerIdIsEnabled(int layerId) {
+    return result::bLayeredResultsReadingEnabled || layerId <= 0;
+}
+
+namespace {
+
+// The switch of sub-layer 101, 102 or 103; null for every other id.
+bool* subLayerSwitch(char subLayerId) {
+    using subLayerType = result::key::subLayerType;
+    switch (subLayerId) {
+    case subLayerType::Bottom:
+        return &subLayerType::bBottomEnabled;
+    case subLayerType::Mid:
+        return &subLayerType::bMidEnabled;
+    case subLayerType::Top:
+        return &subLayerType::bTopEnabled;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void dataBase::enableSubLayerReading(char subLayerId) {
+    try {
+        bool* sw = subLayerSwitch(subLayerId);
+        if (sw == nullptr)
+            DRAVIK_RAISE("dataBase::enableSubLayerReading(char subLayerId)",
+                         "invalid id argument");
+        *sw = true;
+    }
+    DRAVIK_TRACE("dataBase::enableSubLayerReading")
+}
+
+void dataBase::disableSubLayerReading(char subLayerId) {
+    try {
+        bool* sw = subLayerSwitch(subLayerId);
+        if (sw == nullptr)
+            DRAVIK_RAISE("dataBase::disableSubLayerReading(char subLayerId)",
+                         "invalid id argument");
+        *sw = false;
+    }
+    DRAVIK_TRACE("dataBase::disableSubLayerReading")
+}
+
+void dataBase::enableSubLayerReading(const std::string& subLayerName) {
+    try {
+        enableSubLayerReading(result::key::getSubLayer(subLayerName));
+    }
+    DRAVIK_TRACE("dataBase::enableSubLayerReading")
+}
+
+void dataBase::disableSubLayerReading(const std::string& subLayerName) {
+    try {
+        disableSubLayerReading(result::key::getSubLayer(subLayerName));
+    }
+    DRAVIK_TRACE("dataBase::disableSubLayerReading")
+}
+
+bool dataBase::checkSubLayerIdIsEnabled(char subLayerId) {
+    const bool* sw = subLayerSwitch(subLayerId);
+    return sw == nullptr || *sw;
+}
+
+} // namespace common
+} // namespace dravik

@@ -1,0 +1,175 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/dataBase/dataBase_support.hpp"
+
+namespace {
+
+using pairs = dataBase::edfParams;
+
+const std::string samplePath = std::string(PELOMARIX_TEST_DATA_DIR) + "/sample.edf";
+
+// Imports text as an EDF file; returns what was printed.
+std::string importText(dataBase& db, const std::string& text, const char* name = "db.edf") {
+    tempFile file(name);
+    file.write(text);
+    CoutCapture out;
+    db.readEdf(file.path);
+    return out.str();
+}
+
+const std::string plyAlu = "name=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n";
+
+} // namespace
+
+TEST(DataBaseEdf, SampleFile) {
+    dataBase db;
+    db.setId(idfier("kept"));
+    db.insertLoad(tension(idfier("earlier"), 1.0f));
+    CoutCapture out;
+    db.readEdf(samplePath);
+    EXPECT_EQ(out.str(), "");
+
+    EXPECT_EQ(db.getId(), idfier("kept"));
+    EXPECT_EQ(wordOf(db), defaultWord);
+    EXPECT_EQ(keysOf(db.getMaterials()), (std::vector<idfier>{idfier("ALU"), idfier("UD")}));
+    const material& ud = *db.getMaterial(idfier("UD"));
+    EXPECT_EQ(ud.getType(), 2);
+    EXPECT_EQ(ud.getDataModuli().at("E1"), 140000.0f);
+    EXPECT_EQ(ud.getDataAllowables().at("s1t"), 1500.0f);
+
+    const laminate& panel = *db.getLaminate(idfier("panel"));
+    EXPECT_TRUE(lamProbe::calculated(panel));
+    EXPECT_EQ(panel.getNbrPlies(), 4);
+    EXPECT_FLOAT_EQ(lamProbe::thickness(panel), 3.5f);
+    EXPECT_EQ(panel.getRefT(), 20.0f);
+
+    const load& pull = *db.getLoad(idfier("pull"));
+    EXPECT_EQ(pull.getFM().component(0), 100.0f);
+    EXPECT_EQ(pull.getTsup(), 80.0f);
+    EXPECT_NE(db.getLoad(idfier("earlier")), nullptr);
+}
+
+TEST(DataBaseEdf, SectionHeaders) {
+    struct headerCase {
+        std::string header;
+        bool read;
+    };
+    const std::vector<headerCase> cases = {
+        {"[ply]", true},          {"  [ply] comment", true}, {"x]y[ply]", false},
+        {"[PLY]", false},         {"[ ply ]", false},        {"[]", false},
+        {"[ply", false},
+    };
+    for (const headerCase& c : cases) {
+        dataBase db;
+        EXPECT_EQ(importText(db, c.header + "\n" + plyAlu), "") << c.header;
+        EXPECT_EQ(db.getMaterialsNbr(), c.read ? 1 : 0) << c.header;
+    }
+
+    // Lines above the first header, and a file without header, are dropped.
+    dataBase db;
+    EXPECT_EQ(importText(db, plyAlu), "");
+    EXPECT_EQ(importText(db, ""), "");
+    EXPECT_EQ(db.getMaterialsNbr(), 0);
+
+    // A ']' before the '[' names the section by the rest of the line.
+    EXPECT_EQ(importText(db, "]x[ply\n" + plyAlu), "");
+    EXPECT_EQ(importText(db, "]x[ply]\n" + plyAlu), "");
+    EXPECT_EQ(db.getMaterialsNbr(), 1);
+}
+
+TEST(DataBaseEdf, SectionsFollowOneAnother) {
+    dataBase db;
+    // A value holding brackets is a header: the ply section ends above it.
+    EXPECT_EQ(importText(db, "[ply]\nname=A\nlist=[ply]\nmechanical=PI\nE1=1\n"),
+              "unsupported material type: \"\".\n");
+    ASSERT_EQ(db.getMaterialsNbr(), 1);
+    EXPECT_TRUE(db.getMaterial(idfier()) != nullptr);
+
+    // Two headers in a row: the first section has no lines. The later of
+    // two definitions of one material wins.
+    dataBase other;
+    EXPECT_EQ(importText(other, "[ply]\n[ply]\n" + plyAlu + "[ply]\n" + plyAlu + "E1=5\n"),
+              "unsupported material type: \"\".\n");
+    EXPECT_EQ(other.getMaterialsNbr(), 1);
+    EXPECT_EQ(other.getMaterial(idfier("ALU"))->getDataModuli().at("E"), 5.0f);
+}
+
+TEST(DataBaseEdf, LaminateBeforeItsMaterial) {
+    const std::string lam = "[laminate]\nname=L\nlayers=1\n-layer\nmodifier=LY\nply=ALU\n"
+                            "thickness=1\n-ply interface\n";
+    dataBase db;
+    db.insertMaterial(isoMaterial(idfier("first"), 1.0f));
+    tempFile file("db_order.edf");
+    file.write("[ply]\nname=B\nmechanical=PI\nE1=1\n" + lam + "[ply]\n" + plyAlu);
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { db.readEdf(file.path); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::readEdf(...)");
+    EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
+    EXPECT_EQ(lastLines(out, 6),
+              traced("dataBase::interpretEdfLines(...)") + traced("dataBase::readEdf(...)"));
+    EXPECT_EQ(keysOf(db.getMaterials()), (std::vector<idfier>{idfier("B"), idfier("first")}));
+    ASSERT_NE(db.getLaminate(idfier("L")), nullptr);
+    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("L"))));
+
+    // With the material already there, the same file passes.
+    dataBase ready;
+    ready.insertMaterial(isoMaterial(idfier("ALU"), 1.0f));
+    EXPECT_EQ(importText(ready, lam), "");
+    EXPECT_TRUE(lamProbe::calculated(*ready.getLaminate(idfier("L"))));
+}
+
+TEST(DataBaseEdf, MissingFile) {
+    dataBase db;
+    db.insertLoad(tension(idfier("x"), 1.0f));
+    tempFile missing("db_missing.edf");
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { db.readEdf(missing.path); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::readEdf(...)");
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              raised("dataBase::readEdf", "impossible to open file") +
+                  traced("dataBase::readEdf(...)"));
+    EXPECT_EQ(db.getLoadsNbr(), 1);
+}
+
+TEST(DataBaseEdf, LineEndsAndLongLines) {
+    // CR LF line ends, empty lines and blank lines included.
+    dataBase crlf;
+    EXPECT_EQ(importText(crlf, "[ply]\r\n\r\n  \t\r\nname=ALU\r\nmechanical=PI\r\nE1=7\r\n"), "");
+    ASSERT_NE(crlf.getMaterial(idfier("ALU")), nullptr);
+    EXPECT_EQ(crlf.getMaterial(idfier("ALU"))->getDataModuli().at("E"), 7.0f);
+
+    // A long line is one line; the sections below it are read.
+    dataBase db;
+    const std::string comment = "comment=" + std::string(300, 'c');
+    EXPECT_EQ(importText(db, "[ply]\n" + plyAlu + comment + "\n[ply]\nname=B\nmechanical=PI\n"),
+              "");
+    EXPECT_EQ(db.getMaterialsNbr(), 2);
+}
+
+TEST(DataBaseEdf, BuildParams) {
+    const std::vector<std::pair<std::string, pairs>> cases = {
+        {"  k=v  ", {{"k", "v"}}},
+        {"k = v", {{"k ", " v"}}},
+        {"k=", {{"k", ""}}},
+        {"k=  ", {{"k", ""}}},
+        {"=v", {{"", "v"}}},
+        {"a=b=c", {{"a", "b=c"}}},
+        {"  word  ", {{"word", "__void__"}}},
+        {"\tk=v\r", {{"k", "v"}}},
+        {"", {}},
+        {" \t\r ", {}},
+        {"-layer", {{"-layer", "__void__"}}},
+    };
+    for (const auto& c : cases) {
+        pairs out = {{"old", "pair"}};
+        dataBase::buildEdfParams({c.first}, out);
+        EXPECT_EQ(out, c.second) << "\"" << c.first << "\"";
+    }
+    pairs out;
+    dataBase::buildEdfParams({"k=1", "", "k=2"}, out);
+    EXPECT_EQ(out, (pairs{{"k", "1"}, {"k", "2"}}));
+}

@@ -1,0 +1,364 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/dataBase/dataBase_support.hpp"
+
+namespace {
+
+const std::string unitLine = "UNITS=[E=J;F=N;L=m;M=kg;T=\xB0" "C;W=%w;t=s]";
+
+// A database with something in every part of every block: identifier,
+// units, an isotropic and an orthotropic material with expansion, thermal
+// data and allowables, a laminate with reference values and allowables, and
+// loads with thermal and moisture loadings.
+dataBase full() {
+    dataBase db;
+    db.setId(idfier(12, "db"));
+    db.setDbUnits({{"L", "mm"}, {"M", "t"}});
+
+    material iso = isoMaterial(idfier("alu"), 70000.0f);
+    iso.fillCTEs({{"alfa", 2.3e-5f}});
+    iso.fillThermalData({{"rho", 2.7e-9f}, {"Cp", 9.0e8f}, {"lambdaT", 237.0f}});
+    iso.insertAllowables({{"sc", 300.0f}, {"st", 310.0f}, {"ss", 180.0f}});
+    db.insertMaterial(iso);
+
+    material ortho;
+    ortho.setType("orthotropic");
+    ortho.setId(idfier(3, "T300"));
+    ortho.setUnits(unitsOf({{"L", "mm"}, {"M", "t"}}));
+    ortho.fillModuli({{"E1", 140000.0f}, {"E2", 9000.0f}, {"E3", 9000.0f}, {"G12", 4600.0f},
+                      {"G23", 3000.0f}, {"G31", 4600.0f}, {"nu12", 0.3f}, {"nu23", 0.4f},
+                      {"nu31", 0.02f}});
+    ortho.fillCMEs({{"beta1", 0.0f}, {"beta2", 0.004f}, {"beta3", 0.004f}});
+    ortho.insertAllowables({{"s1t", 1500.0f}, {"s1c", 1200.0f}, {"s12", 80.0f}});
+    db.insertMaterial(ortho);
+
+    laminate lam;
+    lam.setId(idfier("skin"));
+    lam.setUnits(unitsOf({{"L", "mm"}, {"M", "t"}}));
+    lam.addPly(idfier(1), idfier(3, "T300"), 0.25f, 45.0f, 60.0f);
+    lam.addPly(idfier(3, "T300"), 0.25f, -45.0f, 0.0f);
+    lam.addPly(idfier("core"), idfier("alu"), 1.5f, 0.0f, 0.0f);
+    lam.setRefT(20.0f);
+    lam.setRefH(0.5f);
+    lam.insertAllowables({{"sc", 250.0f}});
+    db.insertLaminate(lam);
+
+    load hot = tension(idfier(-2), 150.0f);
+    hot.setTinfsup(0, 20.0f, 120.0f);
+    hot.setHinfsup(0, 0.5f, 1.0f);
+    db.insertLoad(hot);
+    db.insertLoad(tension(idfier(), -3.5f));
+    return db;
+}
+
+// What scanning the lines does: the message raised, or "" when it passed.
+std::string scanOutcome(dataBase& db, const lines& in) {
+    CoutCapture out;
+    try {
+        db.scanNeutralLines(in);
+    } catch (const dravik::err&) {
+        return raisedMessage(out);
+    }
+    return "";
+}
+
+lines withHead(const lines& body) {
+    lines out = {"version=1;2;0"};
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+const lines aluBlock = {"BEGIN Material", "   ID=[\"alu\"]", "   type=\"isotropic\"",
+                        "   E=7.000000e+004", "   nu=2.500000e-001", "END Material"};
+const lines lamBlock = {"BEGIN Laminate", "   ID=[\"lam\"]",
+                        "   ply=[1];[\"alu\"];1.000000e+000;0.000000e+000;0.000000e+000",
+                        "END Laminate"};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Writer
+
+TEST(DataBaseNeutral, EmptyDatabaseGivesThreeLines) {
+    const dataBase db;
+    EXPECT_EQ(neutralLines(db), (lines{"version=1;2;0", "ID=[]", unitLine}));
+
+    lines out = {"kept"};
+    db.addNeutralLines(out);
+    db.addNeutralLines(out);
+    EXPECT_EQ(out, (lines{"kept", "version=1;2;0", "ID=[]", unitLine, "version=1;2;0", "ID=[]",
+                          unitLine}));
+    db.getNeutralLines(out);
+    EXPECT_EQ(out.size(), 3u);
+}
+
+TEST(DataBaseNeutral, BlocksByKindThenIdentifier) {
+    dataBase db;
+    db.insertLoad(tension(idfier("l"), 1.0f));
+    db.insertMaterial(isoMaterial(idfier(2), 1.0f));
+    db.insertMaterial(isoMaterial(idfier(1, "a"), 1.0f));
+    db.insertLaminate(plies(idfier("lam"), {idfier(2)}));
+    db.insertMaterial(isoMaterial(idfier(1), 1.0f));
+    db.insertMaterial(isoMaterial(idfier("b"), 1.0f));
+
+    lines order;
+    for (const std::string& line : neutralLines(db)) {
+        if (line.compare(0, 6, "BEGIN ") == 0) order.push_back(line.substr(6));
+        if (line.compare(0, 6, "   ID=") == 0) order.back() += " " + line.substr(6);
+        // Only the file-level units line stands in the first column.
+        if (line.find("UNITS=") != std::string::npos) order.push_back(line.substr(0, 9));
+    }
+    EXPECT_EQ(order, (lines{"UNITS=[E=", "Material [\"b\"]", "   UNITS=", "Material [1]",
+                            "   UNITS=", "Material [1,\"a\"]", "   UNITS=", "Material [2]",
+                            "   UNITS=", "Laminate [\"lam\"]", "   UNITS=", "Load [\"l\"]",
+                            "   UNITS="}));
+}
+
+TEST(DataBaseNeutral, MaterialWithoutTypeFailsTheWriter) {
+    dataBase db;
+    db.insertMaterial(isoMaterial(idfier(1), 1.0f));
+    material untyped;
+    untyped.setId(idfier(2));
+    db.insertMaterial(untyped);
+    db.insertMaterial(isoMaterial(idfier(3), 1.0f));
+
+    lines out = {"kept"};
+    CoutCapture capture;
+    const dravik::err e = expectErr([&] { db.getNeutralLines(out); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::getNeutralLines(...)");
+    EXPECT_EQ(raisedMessage(capture), "invalid material type");
+    EXPECT_EQ(lastLines(capture, 6),
+              traced("dataBase::addNeutralLines(...)") + traced("dataBase::getNeutralLines(...)"));
+    // Head lines, the block of material 1, the opening of material 2.
+    ASSERT_GE(out.size(), 3u + aluBlock.size());
+    EXPECT_EQ(out[0], "version=1;2;0");
+    EXPECT_EQ(out.back().find("   type="), 0u);
+    EXPECT_EQ(std::count(out.begin(), out.end(), std::string("BEGIN Material")), 2);
+
+    // The file is left as it was.
+    tempFile file("db_untyped.ntr");
+    file.write("previous\n");
+    capture.clear();
+    expectErr([&] { db.writeNeutralFile(file.path); });
+    EXPECT_EQ(lastLines(capture, 3), traced("dataBase::writeNeutralFile(...)"));
+    EXPECT_EQ(file.read(), "previous\n");
+}
+
+TEST(DataBaseNeutral, WritingReplacesTheFileAndIgnoresBadPaths) {
+    const dataBase db;
+    tempFile file("db_overwrite.ntr");
+    file.write(std::string(4000, 'x'));
+    db.writeNeutralFile(file.path);
+    EXPECT_EQ(file.read(), joined({"version=1;2;0", "ID=[]", unitLine}));
+
+    tempFile missing("no_such_dir/db.ntr");
+    CoutCapture out;
+    db.writeNeutralFile(missing.path);
+    EXPECT_FALSE(missing.exists());
+    EXPECT_EQ(out.str(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+TEST(DataBaseNeutral, FileRoundTrip) {
+    const dataBase db = full();
+    tempFile file("db_roundtrip.ntr");
+    db.writeNeutralFile(file.path);
+    EXPECT_EQ(file.read(), joined(neutralLines(db)));
+
+    dataBase back;
+    back.insertMaterial(isoMaterial(idfier("stale"), 1.0f));
+    back.readNeutralFile(file.path);
+    EXPECT_EQ(neutralLines(back), neutralLines(db));
+    EXPECT_EQ(back.getId(), idfier(12, "db"));
+    EXPECT_EQ(wordOf(back), wordOf(db));
+    EXPECT_EQ(keysOf(back.getMaterials()), keysOf(db.getMaterials()));
+    EXPECT_EQ(keysOf(back.getLoads()), keysOf(db.getLoads()));
+    const laminate& lam = *back.getLaminate(idfier("skin"));
+    EXPECT_TRUE(lamProbe::calculated(lam));
+    EXPECT_EQ(lamProbe::A11(lam), lamProbe::A11(*db.getLaminate(idfier("skin"))));
+
+    // The same from the lines, and from a file with CR LF line ends.
+    dataBase fromLines;
+    fromLines.initWithNeutralLines(neutralLines(db));
+    EXPECT_EQ(neutralLines(fromLines), neutralLines(db));
+    tempFile crlf("db_crlf.ntr");
+    crlf.write(joined(neutralLines(db), "\r\n"));
+    dataBase fromCrlf;
+    fromCrlf.readNeutralFile(crlf.path);
+    EXPECT_EQ(neutralLines(fromCrlf), neutralLines(db));
+}
+
+TEST(DataBaseNeutral, LongLinesAreReadWhole) {
+    // Identifier texts make lines of any length; none may end the reading.
+    const std::string longName(400, 'n');
+    dataBase db;
+    db.setId(idfier(longName));
+    db.insertMaterial(isoMaterial(idfier(longName), 1000.0f));
+    db.insertLaminate(plies(idfier("lam"), {idfier(longName)}));
+    db.insertLoad(tension(idfier("after"), 1.0f));
+    tempFile file("db_long.ntr");
+    db.writeNeutralFile(file.path);
+
+    dataBase back;
+    back.readNeutralFile(file.path);
+    EXPECT_EQ(neutralLines(back), neutralLines(db));
+    EXPECT_NE(back.getLoad(idfier("after")), nullptr);
+}
+
+TEST(DataBaseNeutral, VersionLine) {
+    struct versionCase {
+        std::string line;
+        std::string outcome;
+    };
+    const std::vector<versionCase> cases = {
+        {"version=1;0;0", ""},
+        {"version=1;1;0", ""},
+        {"  version = 1 ; 2 ; 0 ", ""},
+        {"version=1;3;0", "invalid version"},
+        {"version=2;0;0", "invalid version"},
+        {"version=1;2;1", "invalid version"},
+        {"version=1;-1;0", "invalid version"},
+        {"version=x;2;0", "invalid version"},
+        {"version=1;2", "first line must define the version"},
+        {"version=1;2;0;0", "first line must define the version"},
+        {"Version=1;2;0", "first line must define the version"},
+        {"", "first line must define the version"},
+    };
+    for (const versionCase& c : cases) {
+        dataBase db;
+        EXPECT_EQ(scanOutcome(db, {c.line, "ID=[5]"}), c.outcome) << c.line;
+        EXPECT_EQ(db.getId(), c.outcome.empty() ? idfier(5) : idfier()) << c.line;
+    }
+
+    CoutCapture out;
+    dataBase db;
+    const dravik::err e = expectErr([&] { db.initWithNeutralLines({"version=1;3;0"}); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::initWithNeutralLines(...)");
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              raised("dataBase::scanNeutralLines(...)", "invalid version") +
+                  traced("dataBase::scanNeutralLines(...)") +
+                  traced("dataBase::initWithNeutralLines(...)"));
+}
+
+TEST(DataBaseNeutral, HeadLines) {
+    const unsigned int mmWord = wordOf(unitsOf({{"L", "mm"}}));
+    dataBase db;
+    // UNITS on line 2 without ID line.
+    EXPECT_EQ(scanOutcome(db, withHead({"UNITS=[L=mm]"})), "");
+    EXPECT_TRUE(db.getId().isNil());
+    EXPECT_EQ(wordOf(db), mmWord);
+    // ID and UNITS past their places are block lines.
+    db.clear();
+    EXPECT_EQ(scanOutcome(db, withHead({"ID=[1]", "UNITS=[L=mm]", "ID=[2]"})), "");
+    EXPECT_EQ(db.getId(), idfier(1));
+    lines misplaced = withHead({"UNITS=[L=mm]", "ID=[1]"});
+    misplaced.insert(misplaced.end(), aluBlock.begin(), aluBlock.end());
+    EXPECT_EQ(scanOutcome(db, misplaced), "invalid first Material line");
+
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"ID", "ID line must be followed by a single idfier"},
+        {"ID=[1];[2]", "ID line must be followed by a single idfier"},
+        {"ID=", "invalid idfier"},
+        {"ID=5", "invalid idfier"},
+    };
+    for (const auto& c : bad) {
+        dataBase other;
+        EXPECT_EQ(scanOutcome(other, withHead({c.first})), c.second) << c.first;
+    }
+}
+
+TEST(DataBaseNeutral, BlocksAndWhatLiesBetween) {
+    dataBase db;
+    // END lines decide: indented END does not close, "END" alone drops.
+    lines in = withHead({"BEGIN Material", "   ID=[1]", "  END Material", "END"});
+    in.insert(in.end(), aluBlock.begin(), aluBlock.end());
+    in.push_back("trailing text");
+    in.push_back("");
+    EXPECT_EQ(scanOutcome(db, in), "");
+    EXPECT_EQ(keysOf(db.getMaterials()), std::vector<idfier>{idfier("alu")});
+
+    // The END line names the reader.
+    lines mismatched = withHead(lamBlock);
+    mismatched.back() = "END Material";
+    EXPECT_EQ(scanOutcome(db, mismatched), "invalid first Material line");
+
+    // An empty line between blocks starts the next block.
+    lines gap = withHead(aluBlock);
+    gap.push_back("");
+    gap.insert(gap.end(), lamBlock.begin(), lamBlock.end());
+    dataBase other;
+    EXPECT_EQ(scanOutcome(other, gap), "invalid first Laminate line");
+    EXPECT_EQ(other.getMaterialsNbr(), 1);
+
+    // The later of two blocks of one identifier wins.
+    lines twice = withHead(aluBlock);
+    twice.insert(twice.end(), aluBlock.begin(), aluBlock.end());
+    twice[twice.size() - 3] = "   E=9.000000e+004";
+    dataBase third;
+    EXPECT_EQ(scanOutcome(third, twice), "");
+    EXPECT_EQ(third.getMaterial(idfier("alu"))->getDataModuli().at("E"), 90000.0f);
+}
+
+TEST(DataBaseNeutral, LaminateBeforeItsMaterial) {
+    lines in = withHead({"ID=[1]"});
+    in.insert(in.end(), lamBlock.begin(), lamBlock.end());
+    in.insert(in.end(), aluBlock.begin(), aluBlock.end());
+    dataBase db;
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { db.initWithNeutralLines(in); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::initWithNeutralLines(...)");
+    EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
+    EXPECT_EQ(lastLines(out, 9), traced("dataBase::insertLaminate(const laminate &arg)") +
+                                     traced("dataBase::scanNeutralLines(...)") +
+                                     traced("dataBase::initWithNeutralLines(...)"));
+    // What was read before stays; the laminate itself too, uncalculated.
+    EXPECT_EQ(db.getId(), idfier(1));
+    EXPECT_EQ(db.getMaterialsNbr(), 0);
+    ASSERT_NE(db.getLaminate(idfier("lam")), nullptr);
+    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("lam"))));
+}
+
+TEST(DataBaseNeutral, CutShortLinesFail) {
+    // A block begun and never ended means lost lines, not an optional tail.
+    lines in = withHead(aluBlock);
+    in.insert(in.end(), lamBlock.begin(), lamBlock.end() - 1);
+    dataBase db;
+    EXPECT_EQ(scanOutcome(db, in), "last block has no END line");
+
+    tempFile file("db_cut.ntr");
+    file.write(joined(in));
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { db.readNeutralFile(file.path); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::readNeutralFile(...)");
+    EXPECT_EQ(raisedMessage(out), "last block has no END line");
+}
+
+TEST(DataBaseNeutral, FilesThatCannotBeRead) {
+    dataBase db = full();
+    const lines before = neutralLines(db);
+    tempFile missing("db_missing.ntr");
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { db.readNeutralFile(missing.path); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::readNeutralFile(...)");
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              raised("dataBase::readNeutralFile", "cannot open file \"" + missing.path + "\".") +
+                  traced("dataBase::readNeutralFile(...)"));
+    EXPECT_EQ(neutralLines(db), before);
+
+    // An empty file holds one empty line; an empty list is nothing at all.
+    tempFile empty("db_empty.ntr");
+    empty.write("");
+    out.clear();
+    expectErr([&] { db.readNeutralFile(empty.path); });
+    EXPECT_EQ(raisedMessage(out), "first line must define the version");
+    EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
+    db = full();
+    db.initWithNeutralLines({});
+    EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
+}

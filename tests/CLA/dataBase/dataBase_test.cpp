@@ -1,0 +1,311 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/dataBase/dataBase_support.hpp"
+
+namespace {
+
+// A database with materials "m1" (E 1000) and "m2" (E 2000), the laminate
+// "lam" of one ply of each, and the load "ld".
+dataBase sample() {
+    dataBase db;
+    db.insertMaterial(isoMaterial(idfier("m1"), 1000.0f));
+    db.insertMaterial(isoMaterial(idfier("m2"), 2000.0f));
+    db.insertLaminate(plies(idfier("lam"), {idfier("m1"), idfier("m2")}));
+    db.insertLoad(tension(idfier("ld"), 10.0f));
+    return db;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Storage
+
+TEST(DataBase, NewDatabaseIsEmpty) {
+    const dataBase db;
+    EXPECT_EQ(wordOf(db), defaultWord);
+    EXPECT_TRUE(db.getId().isNil());
+    EXPECT_EQ(db.getMaterialsNbr(), 0);
+    EXPECT_EQ(db.getLaminatesNbr(), 0);
+    EXPECT_EQ(db.getLoadsNbr(), 0);
+    EXPECT_EQ(db.getMaterial(idfier()), nullptr);
+    EXPECT_EQ(db.getLaminate(idfier()), nullptr);
+    EXPECT_EQ(db.getLoad(idfier()), nullptr);
+}
+
+TEST(DataBase, InsertingAgainOverwritesInPlace) {
+    dataBase db;
+    db.insertMaterial(isoMaterial(idfier(3, "m"), 1000.0f));
+    const material* before = db.getMaterial(idfier(3, "m"));
+    ASSERT_NE(before, nullptr);
+    db.insertMaterial(isoMaterial(idfier(3, "m"), 5000.0f));
+    EXPECT_EQ(db.getMaterialsNbr(), 1);
+    EXPECT_EQ(db.getMaterial(idfier(3, "m")), before);
+    EXPECT_EQ(before->getDataModuli().at("E"), 5000.0f);
+
+    // The finders give the stored entity itself, writable.
+    db.insertLoad(tension(idfier(), 1.0f));
+    load* stored = db.getLoad(idfier());
+    ASSERT_NE(stored, nullptr);
+    stored->setTinfsup(0, 1.0f, 2.0f);
+    EXPECT_TRUE(db.getLoads().at(idfier()).isTdefined());
+}
+
+TEST(DataBase, KindsShareIdentifiersAndErasingIsPerKind) {
+    dataBase db;
+    const idfier id(7, "x");
+    db.insertMaterial(isoMaterial(id, 1000.0f));
+    db.insertLaminate(plies(id, {id}));
+    db.insertLoad(tension(id, 1.0f));
+    EXPECT_NE(db.getMaterial(id), nullptr);
+    EXPECT_NE(db.getLaminate(id), nullptr);
+    EXPECT_NE(db.getLoad(id), nullptr);
+
+    CoutCapture out;
+    db.eraseMaterial(id);
+    db.eraseMaterial(id);
+    db.eraseLoad(idfier("absent"));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(db.getMaterial(id), nullptr);
+    EXPECT_EQ(db.getLoadsNbr(), 1);
+    // Erasing a material leaves the laminates that use it as they were.
+    ASSERT_NE(db.getLaminate(id), nullptr);
+    EXPECT_TRUE(lamProbe::calculated(*db.getLaminate(id)));
+    db.eraseLaminate(id);
+    db.eraseLoad(id);
+    EXPECT_EQ(db.getLaminatesNbr() + db.getLoadsNbr(), 0);
+}
+
+TEST(DataBase, MapOrderFollowsIdentifiers) {
+    dataBase db;
+    const std::vector<idfier> ids = {idfier(2, "x"), idfier(2), idfier(-3), idfier("a"),
+                                     idfier("B"),    idfier()};
+    for (const idfier& id : ids) db.insertLoad(tension(id, 1.0f));
+    const std::vector<idfier> expected = {idfier(),   idfier("B"), idfier("a"),
+                                          idfier(-3), idfier(2),   idfier(2, "x")};
+    EXPECT_EQ(keysOf(db.getLoads()), expected);
+}
+
+TEST(DataBase, InsertedLaminateIsComputedAgainstThisDatabase) {
+    dataBase first = sample();
+    const laminate* lam = first.getLaminate(idfier("lam"));
+    ASSERT_NE(lam, nullptr);
+    EXPECT_TRUE(lamProbe::calculated(*lam));
+    EXPECT_FLOAT_EQ(lamProbe::thickness(*lam), 1.0f);
+    EXPECT_NEAR(lamProbe::A11(*lam), isoA11(1000.0f, 0.5f) + isoA11(2000.0f, 0.5f), 1e-2f);
+
+    // The same laminate, with its properties, stored where "m2" is stiffer.
+    dataBase second;
+    second.insertMaterial(isoMaterial(idfier("m1"), 1000.0f));
+    second.insertMaterial(isoMaterial(idfier("m2"), 8000.0f));
+    second.insertLaminate(*lam);
+    EXPECT_NEAR(lamProbe::A11(*second.getLaminate(idfier("lam"))),
+                isoA11(1000.0f, 0.5f) + isoA11(8000.0f, 0.5f), 1e-2f);
+    EXPECT_TRUE(lamProbe::calculated(*lam));
+
+    // Changing a material later leaves the stored properties until the
+    // laminate is stored again.
+    const float before = lamProbe::A11(*lam);
+    first.insertMaterial(isoMaterial(idfier("m2"), 8000.0f));
+    EXPECT_EQ(lamProbe::A11(*first.getLaminate(idfier("lam"))), before);
+    first.insertLaminate(laminate(*lam));
+    EXPECT_NE(lamProbe::A11(*first.getLaminate(idfier("lam"))), before);
+}
+
+TEST(DataBase, LaminateWithMissingMaterialStaysStoredUncalculated) {
+    // The argument comes with properties computed elsewhere.
+    const dataBase source = sample();
+    const laminate computed = *source.getLaminate(idfier("lam"));
+    ASSERT_TRUE(lamProbe::calculated(computed));
+
+    dataBase db;
+    db.insertMaterial(isoMaterial(idfier("m1"), 1000.0f));
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { db.insertLaminate(computed); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::insertLaminate(const laminate &arg)");
+    EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
+    EXPECT_EQ(lastLines(out, 3), traced("dataBase::insertLaminate(const laminate &arg)"));
+    EXPECT_EQ(db.getLaminatesNbr(), 1);
+    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("lam"))));
+}
+
+TEST(DataBase, CopiesAreIndependentAndKeepProperties) {
+    dataBase db = sample();
+    db.setId(idfier(4, "db"));
+    db.setDbUnits({{"L", "mm"}});
+    // Laminates arrive with their properties even when their materials are
+    // gone from the source.
+    db.eraseMaterial(idfier("m2"));
+
+    const dataBase copy(db);
+    dataBase assigned;
+    assigned.insertMaterial(isoMaterial(idfier("other"), 1.0f));
+    assigned = db;
+    for (const dataBase* c : {&copy, static_cast<const dataBase*>(&assigned)}) {
+        EXPECT_EQ(wordOf(*c), wordOf(db));
+        EXPECT_EQ(c->getId(), idfier(4, "db"));
+        EXPECT_EQ(neutralLines(*c), neutralLines(db));
+        EXPECT_TRUE(lamProbe::calculated(*c->getLaminate(idfier("lam"))));
+        EXPECT_EQ(lamProbe::A11(*c->getLaminate(idfier("lam"))),
+                  lamProbe::A11(*db.getLaminate(idfier("lam"))));
+    }
+    EXPECT_EQ(assigned.getMaterial(idfier("other")), nullptr);
+
+    assigned.eraseLoad(idfier("ld"));
+    assigned.insertMaterial(isoMaterial(idfier("new"), 1.0f));
+    EXPECT_EQ(db.getLoadsNbr(), 1);
+    EXPECT_EQ(db.getMaterialsNbr(), 1);
+
+    const lines before = neutralLines(db);
+    dataBase& self = db;
+    db = self;
+    EXPECT_EQ(neutralLines(db), before);
+}
+
+TEST(DataBase, ClearRestoresTheNewState) {
+    dataBase db = sample();
+    db.setId(idfier(1, "x"));
+    db.setDbUnits({{"L", "mm"}, {"M", "t"}});
+    db.clear();
+    EXPECT_EQ(wordOf(db), defaultWord);
+    EXPECT_TRUE(db.getId().isNil());
+    EXPECT_EQ(db.getMaterialsNbr() + db.getLaminatesNbr() + db.getLoadsNbr(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Unit changes over the whole database
+
+TEST(DataBaseUnits, EmptyDatabase) {
+    const unitMap mm = {{"L", "mm"}};
+    const unsigned int mmWord = wordOf(unitsOf(mm));
+    dataBase db;
+    db.changeUnitsAllMaterials(mm);
+    db.changeUnitsAllLaminates(mm);
+    db.changeUnitsAllLoads(mm);
+    db.setUnitsAllMaterials(mm);
+    db.setUnitsAllLaminates(mm);
+    db.setUnitsAllLoads(mm);
+    db.reInitAllLaminateReponses();
+    EXPECT_EQ(wordOf(db), defaultWord);
+    db.setDbUnits(mm);
+    EXPECT_EQ(wordOf(db), mmWord);
+    db.changeUnitsAllEntities(unitMap());
+    EXPECT_EQ(wordOf(db), defaultWord);
+    db.setUnitsAllEntities(mm);
+    EXPECT_EQ(wordOf(db), mmWord);
+    // An unknown category is skipped: a conversion then targets the
+    // default system.
+    db.changeUnitsAllEntities({{"length", "mm"}});
+    EXPECT_EQ(wordOf(db), defaultWord);
+}
+
+TEST(DataBaseUnits, ConvertingAndRelabellingEverything) {
+    const unitMap mmt = {{"L", "mm"}, {"M", "t"}};
+    const unitMap kN = {{"F", "kN"}};
+    dataBase db;
+    db.setDbUnits(mmt);
+    material m = isoMaterial(idfier("m1"), 70000.0f); // N/mm2
+    m.setUnits(unitsOf(mmt));
+    db.insertMaterial(m);
+    laminate l = plies(idfier("lam"), {idfier("m1")}, 2.0f); // mm
+    l.setUnits(unitsOf(mmt));
+    db.insertLaminate(l);
+    load ld = tension(idfier("ld"), 300.0f); // N/mm
+    ld.setUnits(unitsOf(mmt));
+    db.insertLoad(ld);
+    const dataBase relabelled(db);
+
+    db.changeUnitsAllEntities(kN);
+    const unsigned int target = wordOf(unitsOf(kN));
+    EXPECT_EQ(wordOf(db), target);
+    EXPECT_EQ(wordOf(*db.getMaterial(idfier("m1"))), target);
+    EXPECT_EQ(wordOf(*db.getLaminate(idfier("lam"))), target);
+    EXPECT_EQ(wordOf(*db.getLoad(idfier("ld"))), target);
+    EXPECT_FLOAT_EQ(db.getMaterial(idfier("m1"))->getDataModuli().at("E"), 7.0e7f); // kN/m2
+    const laminate& lam = *db.getLaminate(idfier("lam"));
+    EXPECT_TRUE(lamProbe::calculated(lam));
+    EXPECT_FLOAT_EQ(lamProbe::thickness(lam), 2.0e-3f);
+    EXPECT_NEAR(lamProbe::A11(lam), isoA11(7.0e7f, 2.0e-3f), 1.0f);
+    EXPECT_FLOAT_EQ(db.getLoad(idfier("ld"))->getFM().component(0), 300.0f); // kN/m
+
+    dataBase other(relabelled);
+    other.setUnitsAllEntities(kN);
+    const unsigned int relabelledWord = wordOf(unitsOf({{"L", "mm"}, {"M", "t"}, {"F", "kN"}}));
+    EXPECT_EQ(wordOf(other), relabelledWord);
+    EXPECT_EQ(wordOf(*other.getMaterial(idfier("m1"))), relabelledWord);
+    EXPECT_EQ(wordOf(*other.getLaminate(idfier("lam"))), relabelledWord);
+    EXPECT_EQ(wordOf(*other.getLoad(idfier("ld"))), relabelledWord);
+    EXPECT_EQ(other.getMaterial(idfier("m1"))->getDataModuli().at("E"), 70000.0f);
+    EXPECT_EQ(lamProbe::thickness(*other.getLaminate(idfier("lam"))), 2.0f);
+}
+
+TEST(DataBaseUnits, EachKindAloneAndLaminateResponses) {
+    const unitMap mm = {{"L", "mm"}};
+    const unsigned int mmWord = wordOf(unitsOf(mm));
+    dataBase db = sample();
+    laminate& lam = *db.getLaminate(idfier("lam"));
+    lamProbe::Tdefined(lam) = lamProbe::Mdefined(lam) = true;
+
+    db.changeUnitsAllMaterials(mm);
+    EXPECT_EQ(wordOf(*db.getMaterial(idfier("m1"))), mmWord);
+    EXPECT_EQ(wordOf(lam), defaultWord);
+    EXPECT_TRUE(lamProbe::Tdefined(lam));
+    // Relabelling keeps the response and recomputes, in mm now.
+    db.setUnitsAllLaminates(mm);
+    EXPECT_EQ(wordOf(lam), mmWord);
+    EXPECT_TRUE(lamProbe::calculated(lam));
+    EXPECT_TRUE(lamProbe::Tdefined(lam) && lamProbe::Mdefined(lam));
+    // A conversion, even to the units the laminate has, discards it.
+    db.changeUnitsAllLaminates(unitsOf(mm));
+    EXPECT_TRUE(lamProbe::calculated(lam));
+    EXPECT_FALSE(lamProbe::Tdefined(lam) || lamProbe::Mdefined(lam));
+    EXPECT_EQ(wordOf(*db.getLoad(idfier("ld"))), defaultWord);
+    db.changeUnitsAllLoads(mm);
+    EXPECT_EQ(wordOf(*db.getLoad(idfier("ld"))), mmWord);
+    db.setUnitsAllLoads({{"F", "kN"}});
+    EXPECT_EQ(wordOf(*db.getLoad(idfier("ld"))), wordOf(unitsOf({{"L", "mm"}, {"F", "kN"}})));
+    db.setUnitsAllMaterials({{"L", "m"}});
+    EXPECT_EQ(wordOf(*db.getMaterial(idfier("m2"))), defaultWord);
+    EXPECT_EQ(wordOf(db), defaultWord);
+
+    // Responses are reset on a database held read-only.
+    lamProbe::Tdefined(lam) = lamProbe::Mdefined(lam) = true;
+    const float A11 = lamProbe::A11(lam);
+    const dataBase& ro = db;
+    ro.reInitAllLaminateReponses();
+    EXPECT_FALSE(lamProbe::Tdefined(lam) || lamProbe::Mdefined(lam));
+    EXPECT_TRUE(lamProbe::calculated(lam));
+    EXPECT_EQ(lamProbe::A11(lam), A11);
+}
+
+TEST(DataBaseUnits, FailingLaminateStopsTheLoops) {
+    dataBase db = sample();
+    db.insertLaminate(plies(idfier("a"), {idfier("m1")}));
+    db.insertLaminate(plies(idfier("z"), {idfier("m1")}));
+    db.eraseMaterial(idfier("m2")); // "lam", between "a" and "z", uses it
+    const unitMap mm = {{"L", "mm"}};
+    const unsigned int mmWord = wordOf(unitsOf(mm));
+
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { db.changeUnitsAllEntities(mm); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::changeUnitsAllEntities(const map<string,string> &data)");
+    EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
+    EXPECT_EQ(lastLines(out, 6),
+              traced("dataBase::changeUnitsAllEntities(const units &in)") +
+                  traced("dataBase::changeUnitsAllEntities(const map<string,string> &data)"));
+    EXPECT_EQ(wordOf(*db.getMaterial(idfier("m1"))), mmWord);
+    EXPECT_EQ(wordOf(*db.getLaminate(idfier("a"))), mmWord);
+    EXPECT_TRUE(lamProbe::calculated(*db.getLaminate(idfier("a"))));
+    EXPECT_EQ(wordOf(*db.getLaminate(idfier("lam"))), mmWord);
+    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("lam"))));
+    EXPECT_EQ(wordOf(*db.getLaminate(idfier("z"))), defaultWord);
+    EXPECT_EQ(wordOf(*db.getLoad(idfier("ld"))), defaultWord);
+    EXPECT_EQ(wordOf(db), defaultWord);
+
+    out.clear();
+    expectErr([&] { db.setUnitsAllLaminates(mm); });
+    EXPECT_EQ(lastLines(out, 3),
+              traced("dataBase::setUnitsAllLaminates(const map<string,string> &data)"));
+}
