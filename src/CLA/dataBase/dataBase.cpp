@@ -71,7 +71,8 @@ void dataBase::setId(const idfier& Id) {
 material* dataBase::getMaterial(const idfier& matId) const {
     try {
         const materialMap::iterator it = materials.find(matId);
-        return it == materials.end() ? nullptr : &it->second;
+        if (it != materials.end()) return &it->second;
+        return stagedFor == nullptr ? nullptr : stagedFor->getMaterial(matId);
     }
     DRAVIK_TRACE("dataBase::getMaterial(const idfier &matId)")
 }
@@ -108,7 +109,37 @@ typename Map::mapped_type& store(Map& m, const idfier& id, const typename Map::m
     return m.emplace_hint(it, id, arg)->second;
 }
 
+// Assigns each staged entity whose identifier the target holds already to
+// the target's entity, in place, as store does.
+template <class Map>
+void assignRedefined(Map& target, const Map& staged) {
+    for (const typename Map::value_type& entry : staged) {
+        const typename Map::iterator it = target.find(entry.first);
+        if (it != target.end()) it->second = entry.second;
+    }
+}
+
 } // namespace
+
+void dataBase::stageOn(const dataBase& target) {
+    id = target.id;
+    units::operator=(target);
+    stagedFor = &target;
+}
+
+void dataBase::takeOverStaged(dataBase& staged) {
+    // The assignments are the only step that can fail (memory); only a
+    // failing allocation there can leave part of the redefinitions taken
+    // over. The rest moves map nodes and swaps values, which cannot fail.
+    assignRedefined(materials, staged.materials);
+    assignRedefined(laminates, staged.laminates);
+    assignRedefined(loads, staged.loads);
+    materials.merge(staged.materials);
+    laminates.merge(staged.laminates);
+    loads.merge(staged.loads);
+    std::swap(id, staged.id);
+    std::swap(unitWord, staged.unitWord);
+}
 
 void dataBase::insertMaterial(const material& arg) {
     try {
@@ -352,8 +383,16 @@ void dataBase::readNeutralFile(const std::string& fileName) {
 
 void dataBase::initWithNeutralLines(const std::vector<std::string>& lines) {
     try {
-        clear();
-        scanNeutralLines(lines);
+        // An empty database reads the lines, then takes the place of this
+        // one's content: nothing is copied, and a failing read leaves this
+        // database as it was.
+        dataBase staged;
+        staged.scanNeutralLines(lines);
+        std::swap(id, staged.id);
+        std::swap(unitWord, staged.unitWord);
+        materials.swap(staged.materials);
+        laminates.swap(staged.laminates);
+        loads.swap(staged.loads);
     }
     DRAVIK_TRACE("dataBase::initWithNeutralLines(...)")
 }
@@ -380,6 +419,8 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
         if (version[0] != 1 || version[1] < 0 || version[1] > 2 || version[2] != 0)
             DRAVIK_RAISE("dataBase::scanNeutralLines(...)", "invalid version");
 
+        dataBase staged;
+        staged.stageOn(*this);
         material mat;
         laminate lam;
         load ld;
@@ -393,12 +434,12 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
                 if (values.size() != 1)
                     DRAVIK_RAISE("dataBase::scanNeutralLines(...)",
                                  "ID line must be followed by a single idfier");
-                convert::fromNtrlStr(values[0], id);
+                convert::fromNtrlStr(values[0], staged.id);
                 continue;
             }
             if (i <= 2 && key == "UNITS") {
                 unitLine[0] = line;
-                units::scanNeutralLines(unitLine);
+                staged.units::scanNeutralLines(unitLine);
                 continue;
             }
             block.push_back(line);
@@ -406,13 +447,13 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
             // The END line alone decides the kind of the block.
             if (line.find("Material") != std::string::npos) {
                 mat.scanNeutralLines(block);
-                insertMaterial(mat);
+                staged.insertMaterial(mat);
             } else if (line.find("Laminate") != std::string::npos) {
                 lam.scanNeutralLines(block);
-                insertLaminate(lam);
+                staged.insertLaminate(lam);
             } else if (line.find("Load") != std::string::npos) {
                 ld.scanNeutralLines(block);
-                insertLoad(ld);
+                staged.insertLoad(ld);
             }
             block.clear();
         }
@@ -422,6 +463,7 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
         for (const std::string& line : block)
             if (line.find("BEGIN") != std::string::npos)
                 DRAVIK_RAISE("dataBase::scanNeutralLines(...)", "last block has no END line");
+        takeOverStaged(staged);
     }
     DRAVIK_TRACE("dataBase::scanNeutralLines(...)")
 }
@@ -433,6 +475,8 @@ void dataBase::readEdf(const std::string& fileName) {
     try {
         std::ifstream is(fileName.c_str());
         if (!is.is_open()) DRAVIK_RAISE("dataBase::readEdf", "impossible to open file");
+        dataBase staged;
+        staged.stageOn(*this);
         std::string sectionName;
         std::vector<std::string> sectionLines;
         std::string line;
@@ -447,14 +491,15 @@ void dataBase::readEdf(const std::string& fileName) {
                 // A ']' before the '[' leaves the rest of the line as the name.
                 std::string newName =
                     close > open ? line.substr(open + 1, close - open - 1) : line.substr(open + 1);
-                interpretEdfLines(sectionName, sectionLines);
+                staged.interpretEdfLines(sectionName, sectionLines);
                 sectionName.swap(newName);
             } else {
                 sectionLines.push_back(line);
             }
         }
-        interpretEdfLines(sectionName, sectionLines);
+        staged.interpretEdfLines(sectionName, sectionLines);
         is.close();
+        takeOverStaged(staged);
     }
     DRAVIK_TRACE("dataBase::readEdf(...)")
 }

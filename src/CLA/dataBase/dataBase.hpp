@@ -119,8 +119,8 @@ public:
     // initWithNeutralLines, which empties the database and scans them.
     // scanNeutralLines adds to the database: the version line (1;0;0, 1;1;0
     // or 1;2;0), optional ID and UNITS head lines, then blocks cut at their
-    // END lines and stored in the order of the lines. What was stored before
-    // a failure stays stored.
+    // END lines and stored in the order of the lines. A read is all or
+    // nothing: one that fails leaves the database as it was.
     void readNeutralFile(const std::string& fileName);
     void initWithNeutralLines(const std::vector<std::string>& lines);
     void scanNeutralLines(const std::vector<std::string>& lines);
@@ -128,7 +128,8 @@ public:
     // --- EDF files ---------------------------------------------------------
     // Adds the "ply", "laminate" and "loading" sections of the file, in file
     // order, to what the database holds. Sections of other names and the
-    // lines above the first header are dropped.
+    // lines above the first header are dropped. An import that fails leaves
+    // the database as it was.
     void readEdf(const std::string& fileName);
     // Hands one section to the reader of its name, then empties lines.
     void interpretEdfLines(std::string& sectionName, std::vector<std::string>& lines);
@@ -140,12 +141,24 @@ public:
     static void buildEdfParams(const std::vector<std::string>& lines, edfParams& params);
 
 private:
+    // The reads store into a staging database and leave this one alone until
+    // every line has passed. stageOn makes a new database the staging one of
+    // target: target's identifier and unit system, and the material look-ups
+    // that miss go on to target, so that the laminates read are computed
+    // against what target will hold. takeOverStaged then adds the staged
+    // content to this database as a store would: an entity redefined is
+    // assigned in place, the others are moved over without a copy.
+    void stageOn(const dataBase& target);
+    void takeOverStaged(dataBase& staged);
+
     idfier id;
     // Mutable: the finders hand out writable pointers and
     // reInitAllLaminateReponses resets responses on a read-only database.
     mutable materialMap materials;
     mutable laminateMap laminates;
     mutable loadMap loads;
+    // Set on a staging database only; never copied.
+    const dataBase* stagedFor = nullptr;
 };
 
 } // namespace cla

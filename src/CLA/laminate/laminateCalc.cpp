@@ -212,17 +212,6 @@ void shearCoupling(const matrixN& X, float mux, float muy, matrixN& C) {
     c[1][1] = -(omx * x[2][2] + muy * x[1][1]);
 }
 
-// Through-thickness (33) coefficient of a material's thermal or moisture
-// expansion. The material stores its coefficients under the isotropic key
-// or, for the other types, under the direction keys; one not given is 0.
-float throughThickness(const material& mat, const std::map<std::string, float>& data,
-                       const char* isoKey, const char* key3) {
-    const int type = mat.getType();
-    if (type < 1 || type > 3) return 0.0f;
-    const std::map<std::string, float>::const_iterator it = data.find(type == 1 ? isoKey : key3);
-    return it == data.end() ? 0.0f : it->second;
-}
-
 // The fields of the three positions of a ply, bottom first.
 struct position {
     bool ply::*done;
@@ -734,10 +723,8 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             }
             mat->fill3DComplianceMatrix(C3);
             if (fP != 1.0f) C3.divideBy(fP);
-            const float alpha33 =
-                thermal ? throughThickness(*mat, mat->getDataCTEs(), "alfa", "alfa3") : 0.0f;
-            const float beta33 =
-                moisture ? throughThickness(*mat, mat->getDataCMEs(), "beta", "beta3") : 0.0f;
+            const float alpha33 = thermal ? mat->getAlfa33() : 0.0f;
+            const float beta33 = moisture ? mat->getBeta33() : 0.0f;
 
             for (int k = 0; k < 3; ++k) {
                 const position& pos = positions[k];

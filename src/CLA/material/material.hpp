@@ -196,6 +196,10 @@ public:
     float getRho() const { return rho; }
     float getCp() const { return Cp; }
     float getRhoCp() const { return Cp * rho; }
+    // Through-thickness (33) expansion coefficients, as the expansion data
+    // set them (0 where none was given).
+    float getAlfa33() const;
+    float getBeta33() const;
 
     // --- ply stresses ----------------------------------------------------
     // sig = C (eps - deltaT alfa - deltaH beta) and epsSig = S sig, in the

@@ -1,4 +1,21 @@
+#include "COMMON/dataBase/gmsh.hpp"
+
+#include <cstdint>
+#include <iomanip>
+#include <iterator>
+#include <iostream>
+#include <locale>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/element/element.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -9,6 +26,723 @@ void dataBase::fillGmshElements(const group&, std::vector<std::vector<int>>& row
         rows.clear();
     }
     DRAVIK_TRACE("dataBase::fillGmshElements")
+}
+
+namespace {
+
+// Numbers go to the file as the stream writes them by default (six
+// significant digits, general notation) or, in binary form, as raw 32-bit
+// integers and 64-bit reals in the machine's byte order. Line ends are not
+// flushed one by one: the buffer reaches the file at the latest when the
+// writer closes it, also when an error ends the writing.
+
+template <class T>
+inline void putRaw(std::ostream& os, T v) {
+    os.write(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+inline void putInt(std::ostream& os, std::int32_t i) {
+    putRaw(os, i);
+}
+
+inline void putReal(std::ostream& os, float v) {
+    putRaw(os, static_cast<double>(v));
+}
+
+// The name of a view as its name line holds it.
+std::string viewName(const std::string& name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c == ' ' || c == '\t' || c == '\n') c = '_';
+    return out;
+}
+
+// The values of one time step: the step count 1 and the time 0.
+void writeTimeStep(std::ostream& os, bool binary) {
+    if (binary) {
+        putInt(os, 1);
+        putRaw(os, 0.0);
+    } else {
+        os << "0.0\n";
+    }
+}
+
+// Element kinds of a view, in the order of its count lines and item lists:
+// points, lines, triangles, quadrangles, tetrahedra, hexahedra, prisms,
+// pyramids.
+const int nbrKinds = 8;
+const int kindCorners[nbrKinds] = {1, 2, 3, 4, 4, 8, 6, 5};
+
+// The kind of a general topology code, or -1 for a code that no kind draws.
+int kindOfTopology(int code) {
+    switch (code) {
+    case 20001: return 0;
+    case 20002: return 1;
+    case 20003: return 2;
+    case 20004: return 3;
+    case 20005: return 4;
+    case 20007: return 5;
+    case 20006: return 6;
+    case 20008: return 7;
+    default: return -1;
+    }
+}
+
+// Components written per node, and where each comes from in a value record
+// (a symmetric tensor is stored XX, YY, ZZ, XY, YZ, ZX and written row by
+// row).
+const int tensorComps[9] = {0, 3, 5, 3, 1, 4, 5, 4, 2};
+const int vectorComps[3] = {0, 1, 2};
+const int scalarComps[1] = {0};
+
+const char* const writeResultText = "dataBase::gmsh::writeResult";
+
+const result::values* findValues(const result::dataMap& data, const result::key& k) {
+    const auto it = data.find(k);
+    return it == data.end() ? nullptr : &it->second;
+}
+
+// The record drawn at corner (e, m) of an element or, with m -999, at its
+// centre: the first entry of that element and node, whatever its layer, from
+// layer -999 on.
+const result::values* firstAt(const result::dataMap& data, int e, int m) {
+    const auto it = data.lower_bound(result::key(e, m, -999, 0));
+    if (it == data.end() || it->first.getElemId() != e || it->first.getNodeId() != m)
+        return nullptr;
+    return &it->second;
+}
+
+class viewWriter {
+public:
+    viewWriter(std::ostream& os, bool binary, int tensorOrder)
+        : os(os), binary(binary), tensorOrder(tensorOrder) {
+        switch (tensorOrder) {
+        case 0: k = 1; comps = scalarComps; break;
+        case 1: k = 3; comps = vectorComps; break;
+        case 2: k = 9; comps = tensorComps; break;
+        default: k = 0; comps = nullptr; break;
+        }
+        needed = tensorOrder == 2 ? 6 : k;
+    }
+
+    int nbrComps() const { return k; }
+
+    // Reading past the stored values would reach memory the record does not
+    // own: every record is checked before anything of the view is written.
+    void checkRecords(const result::dataMap& data) const {
+        if (!comps) return;
+        for (const auto& entry : data)
+            if (entry.second.getNbrVals() < needed)
+                DRAVIK_RAISE(writeResultText, "Too large index for this values object");
+    }
+
+    void head(const std::string& name, const std::vector<int> (&kinds)[nbrKinds]) {
+        os << "$View\n" << name << " 1\n";
+        for (const auto& ids : kinds) {
+            const std::size_t c = ids.size();
+            switch (tensorOrder) {
+            case 0: os << c << " 0 0\n"; break;
+            case 1: os << "0 " << c << " 0\n"; break;
+            case 2: os << "0 0 " << c << "\n"; break;
+            default: DRAVIK_RAISE(writeResultText, "invalid tensorOrder");
+            }
+        }
+        os << "0 0 0 0\n";
+        writeTimeStep(os, binary);
+    }
+
+    void end() {
+        if (binary) os << '\n';
+        os << "$EndView\n";
+    }
+
+    // A point item: x y z, then the components of the record.
+    void point(const result::values& pos, const result::values& v) {
+        const float* p = pos.getConstVals();
+        const float* c = v.getConstVals();
+        if (binary) {
+            putReal(os, p[0]);
+            putReal(os, p[1]);
+            putReal(os, p[2]);
+            for (int i = 0; i < k; ++i) putReal(os, c[comps[i]]);
+        } else {
+            os << static_cast<double>(p[0]) << ' ' << static_cast<double>(p[1]) << ' '
+               << static_cast<double>(p[2]) << '\n';
+            for (int i = 0; i < k; ++i) {
+                if (i > 0) os << ' ';
+                os << static_cast<double>(c[comps[i]]);
+            }
+            os << '\n';
+        }
+    }
+
+    // An element item of n corners: the coordinates axis by axis, then the
+    // components of each corner (the record drawn at the corner, or zeros).
+    void element(int n, const result::values* const* pos, const result::values* const* v) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int j = 0; j < n; ++j) {
+                const float x = pos[j]->getConstVals()[axis];
+                if (binary)
+                    putReal(os, x);
+                else
+                    os << ' ' << static_cast<double>(x);
+            }
+            if (!binary) os << '\n';
+        }
+        for (int j = 0; j < n; ++j) {
+            const float* c = v[j] ? v[j]->getConstVals() : nullptr;
+            for (int i = 0; i < k; ++i) {
+                const float x = c ? c[comps[i]] : 0.0f;
+                if (binary)
+                    putReal(os, x);
+                else
+                    os << ' ' << static_cast<double>(x);
+            }
+            if (!binary) os << '\n';
+        }
+    }
+
+private:
+    std::ostream& os;
+    bool binary;
+    int tensorOrder;
+    int k;
+    int needed;
+    const int* comps;
+};
+
+void writeWarning(const std::string& name, const std::set<result::key>& failed) {
+    std::cout << "Warning from \"" << writeResultText << "\" :" << std::endl;
+    std::cout << "   Some problems when writing \"" << name << "\"" << std::endl;
+    std::cout << "   Failed keys :" << std::endl;
+    for (const result::key& k : failed)
+        std::cout << "      " << std::setw(10) << k.getElemId() << std::setw(10) << k.getNodeId()
+                  << std::setw(10) << k.getLayerId() << std::setw(10)
+                  << static_cast<int>(k.getSubLayerId()) << std::endl;
+}
+
+// The lines that precede the error of a corner without coordinates.
+void writeMissingCorner(const element& el, int e, int j, int m) {
+    std::cout << "resKey = ";
+    result::key(e, m, -999, 0).write(std::cout);
+    std::cout << std::endl;
+    std::cout << "elemId = " << e << std::endl;
+    std::cout << "tmpElem->getTypeName() = " << el.getTypeName() << std::endl;
+    std::cout << "j = " << j << std::endl;
+    std::cout << "cornerNodes[j] = " << m << std::endl;
+    el.write(std::cout);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The writer
+
+dataBase::gmsh::gmsh() : binary(true), csId(-1), db(nullptr) {
+    stream.imbue(std::locale::classic());
+}
+
+dataBase::gmsh::~gmsh() {
+    if (stream.is_open()) stream.close();
+}
+
+void dataBase::gmsh::setCsId(int id) {
+    try {
+        if (id < 0) DRAVIK_RAISE("dataBase::gmsh::setCsId", "the coordinate system is must be >=0");
+        csId = id;
+    }
+    DRAVIK_TRACE("dataBase::gmsh::setCsId")
+}
+
+void dataBase::gmsh::checkCsDb() const {
+    try {
+        if (!db) DRAVIK_RAISE("dataBase::gmsh::checkCsDb", "DB is not initialized");
+        if (csId == 0) return;
+        if (!db->getCoordSys(csId)->rectangularType())
+            DRAVIK_RAISE("dataBase::gmsh::checkCsDb", "coordinate system must be rectangular");
+    }
+    DRAVIK_TRACE("dataBase::gmsh::checkCsDb")
+}
+
+bool dataBase::gmsh::open(const std::string& fileName) {
+    try {
+        if (stream.is_open()) close();
+        const std::ios::openmode mode =
+            binary ? std::ios::out | std::ios::trunc | std::ios::binary
+                   : std::ios::out | std::ios::trunc;
+        stream.open(fileName.c_str(), mode);
+        if (!stream.is_open()) return false;
+        stream << "$PostFormat\n" << (binary ? "1.3 1 8" : "1.3 0 8") << "\n$EndPostFormat\n";
+        stream.flush();
+        return true;
+    }
+    DRAVIK_TRACE("dataBase::gmsh::open")
+}
+
+bool dataBase::gmsh::meshOpen(const std::string& fileName) {
+    try {
+        if (stream.is_open()) close();
+        const std::ios::openmode mode =
+            binary ? std::ios::out | std::ios::trunc | std::ios::binary
+                   : std::ios::out | std::ios::trunc;
+        stream.open(fileName.c_str(), mode);
+        if (!stream.is_open()) return false;
+        stream << "$MeshFormat\n";
+        if (binary) {
+            stream << "2 1 8\n";
+            // Tells readers the byte order of the binary sections.
+            putInt(stream, 1);
+        } else {
+            stream << "2 0 8\n";
+        }
+        stream << "$EndMeshFormat\n";
+        stream.flush();
+        return true;
+    }
+    DRAVIK_TRACE("dataBase::gmsh::meshOpen")
+}
+
+bool dataBase::gmsh::close() {
+    try {
+        if (!stream.is_open()) return false;
+        stream.close();
+        return true;
+    }
+    DRAVIK_TRACE("dataBase::gmsh::close")
+}
+
+void dataBase::gmsh::finish(const char* function, const std::string& fileName) {
+    // A failed write or a failed close leaves the stream failed; the file
+    // is then short of what was sent to it.
+    close();
+    if (stream.fail()) DRAVIK_RAISE(function, "failed writing file \"" + fileName + "\"");
+}
+
+// ---------------------------------------------------------------------------
+// Mesh files
+
+void dataBase::gmsh::writeSingleMesh(const group& grp, int refCsId, dataBase* refDb) {
+    try {
+        checkCsDb();
+        if (grp.getNbrElements() == 0) return;
+        if (!refDb) DRAVIK_RAISE("dataBase::gmsh::writeMesh", "DB is not initialized");
+
+        // Nodes of the group keep their own positions; the other nodes of its
+        // elements get the mean of their corner positions.
+        result corners, averaged, merged;
+        refDb->generateCoordResults(grp, "ElemCorners", refCsId, corners);
+        corners.deriveByRemapping("CornersToNodes", "average", *refDb, averaged);
+        refDb->generateCoordResults(grp, "Nodes", refCsId, corners);
+        corners.deriveDyadic("merge", averaged, merged);
+
+        stream << "$Nodes\n" << merged.getSize() << '\n';
+        for (const auto& entry : merged.getData()) {
+            const float* p = entry.second.getConstVals();
+            const int id = entry.first.getNodeId();
+            if (binary) {
+                putInt(stream, id);
+                putReal(stream, p[0]);
+                putReal(stream, p[1]);
+                putReal(stream, p[2]);
+            } else {
+                stream << id << ' ' << static_cast<double>(p[0]) << ' '
+                       << static_cast<double>(p[1]) << ' ' << static_cast<double>(p[2]) << '\n';
+            }
+        }
+        stream << "$EndNodes\n";
+
+        std::vector<std::vector<int>> rows;
+        refDb->fillGmshElements(grp, rows);
+        // Every row is checked before the section starts: the binary record
+        // reads the type and the tag count, and the tags must fit in the row.
+        for (const auto& row : rows)
+            if (row.size() < 3 || row[2] < 0 || static_cast<std::size_t>(row[2]) > row.size() - 3)
+                DRAVIK_RAISE("dataBase::gmsh::writeMesh", "invalid Gmsh element description");
+
+        stream << "$Elements\n" << rows.size() << '\n';
+        for (const auto& row : rows) {
+            if (binary) {
+                putInt(stream, row[1]);
+                putInt(stream, 1);
+                putInt(stream, row[2]);
+                putInt(stream, row[0]);
+                for (std::size_t i = 3; i < row.size(); ++i) putInt(stream, row[i]);
+            } else {
+                for (int v : row) stream << v << ' ';
+                stream << '\n';
+            }
+        }
+        stream << "$EndElements\n";
+    }
+    DRAVIK_TRACE("dataBase::gmsh::writeMesh")
+}
+
+void dataBase::gmsh::writeGmshMesh(int csId, dataBase* db, const std::string& fileName,
+                                   const group* grp, bool binary) {
+    try {
+        if (!grp) DRAVIK_RAISE("dataBase::gmsh::writeGmshMesh", "null group pointer");
+        gmsh writer;
+        writer.setBinary(binary);
+        writer.setCsId(csId);
+        writer.setDb(db);
+        if (!writer.meshOpen(fileName))
+            DRAVIK_RAISE("dataBase::gmsh::writeGmshMesh",
+                         "cannot open file \"" + fileName + "\" for writing");
+        writer.writeSingleMesh(*grp, csId, db);
+        writer.finish("dataBase::gmsh::writeGmshMesh", fileName);
+    }
+    DRAVIK_TRACE("dataBase::gmsh::writeGmshMesh")
+}
+
+// ---------------------------------------------------------------------------
+// Result views
+
+void dataBase::gmsh::writeResult(const result& res, const std::string& name,
+                                 const std::string& location) {
+    try {
+        if (!stream.is_open())
+            DRAVIK_RAISE(writeResultText, "the output file must be open for writing");
+        const char* selection;
+        const char* positions;
+        if (location == "ElemCenters") {
+            selection = "ElemCenters";
+            positions = "ElemCorners";
+        } else if (location == "ElemCorners") {
+            selection = "ElemCorners";
+            positions = "ElemCorners";
+        } else if (location == "Nodes") {
+            selection = "NodesOnly";
+            positions = "Nodes";
+        } else if (location == "ElemCenterPoints") {
+            selection = "ElemCenters";
+            positions = "ElemCenters";
+        } else {
+            DRAVIK_RAISE(writeResultText, "invalid location");
+        }
+        checkCsDb();
+
+        group entities;
+        res.extractGroup(entities);
+        result selected;
+        res.extractOnEntities(selection, entities, std::set<int>(), std::set<char>(), selected);
+        {
+            coordSys zeroCs;
+            zeroCs.setToZero();
+            const coordSys targetCs;
+            const algebra::vector3 fromDir, toDir;
+            selected.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
+        }
+        result coords;
+        db->generateCoordResults(entities, positions, csId, coords);
+        const std::string vName = viewName(name);
+
+        viewWriter view(stream, binary, selected.getTensorOrder());
+        view.checkRecords(selected.getData());
+        const result::dataMap& data = selected.getData();
+        const result::dataMap& pos = coords.getData();
+
+        // Ids of each kind, ascending: the entries are walked in key order.
+        std::vector<int> kinds[nbrKinds];
+        std::set<result::key> failed;
+        bool failure = false;
+
+        if (location == "ElemCenterPoints") {
+            // One point per element, drawn with its last entry in key order.
+            for (const auto& entry : data) {
+                const int e = entry.first.getElemId();
+                const result::key centre(e, -999, -999, 0);
+                if (pos.find(centre) != pos.end()) {
+                    if (kinds[0].empty() || kinds[0].back() != e) kinds[0].push_back(e);
+                } else {
+                    failed.insert(centre);
+                    failure = true;
+                }
+            }
+            view.head(vName, kinds);
+            for (auto it = data.begin(); it != data.end(); ++it) {
+                const int e = it->first.getElemId();
+                const auto next = std::next(it);
+                if (next != data.end() && next->first.getElemId() == e) continue;
+                const result::values* p = findValues(pos, result::key(e, -999, -999, 0));
+                if (p) view.point(*p, it->second);
+            }
+            view.end();
+        } else if (location == "Nodes") {
+            for (const auto& entry : data)
+                if (pos.find(entry.first) != pos.end())
+                    kinds[0].push_back(entry.first.getNodeId());
+            if (kinds[0].empty()) return;
+            view.head(vName, kinds);
+            for (const auto& entry : data) {
+                const result::values* p = findValues(pos, entry.first);
+                if (p) {
+                    view.point(*p, entry.second);
+                } else {
+                    failed.insert(entry.first);
+                    failure = true;
+                }
+            }
+            view.end();
+        } else {
+            const bool atCentres = location == "ElemCenters";
+            // Each element is classified once; the entries of one element
+            // follow each other. An element that db lacks stays unclassified,
+            // so that each of its entries is reported.
+            int lastClassified = 0;
+            bool anyClassified = false;
+            for (const auto& entry : data) {
+                const int e = entry.first.getElemId();
+                if (anyClassified && e == lastClassified) continue;
+                int code = 20000;
+                if (const element* el = db->getElement(e)) {
+                    code = el->getGeneralTopology();
+                    lastClassified = e;
+                    anyClassified = true;
+                }
+                if (code == 20000) {
+                    failed.insert(entry.first);
+                    failure = true;
+                } else {
+                    const int kind = kindOfTopology(code);
+                    if (kind >= 0) kinds[kind].push_back(e);
+                }
+            }
+            bool any = false;
+            for (const auto& ids : kinds) any = any || !ids.empty();
+            if (!any) return;
+
+            view.head(vName, kinds);
+            const result::values* corner[8];
+            const result::values* drawn[8];
+            for (int kind = 0; kind < nbrKinds; ++kind) {
+                const int n = kindCorners[kind];
+                for (int e : kinds[kind]) {
+                    const element* el = db->getElement(e);
+                    if (el->getNbrCornerNodes() != n)
+                        DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
+                    const int* cornerNodes = el->getCornerNodes();
+                    for (int j = 0; j < n; ++j) {
+                        const int m = cornerNodes[j];
+                        corner[j] = findValues(pos, result::key(e, m, -999, 0));
+                        if (!corner[j]) {
+                            writeMissingCorner(*el, e, j, m);
+                            DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+                        }
+                        drawn[j] = atCentres ? nullptr : firstAt(data, e, m);
+                    }
+                    if (atCentres) {
+                        const result::values* v = firstAt(data, e, -999);
+                        for (int j = 0; j < n; ++j) drawn[j] = v;
+                    }
+                    view.element(n, corner, drawn);
+                }
+            }
+            view.end();
+        }
+        if (failure) writeWarning(name, failed);
+    }
+    DRAVIK_TRACE(writeResultText)
+}
+
+// ---------------------------------------------------------------------------
+// Mesh views and skeletons
+
+void dataBase::gmsh::addOneEdge(edgeTally& tally, int a, int b) const {
+    try {
+        ++tally[a > b ? std::make_pair(b, a) : std::make_pair(a, b)];
+    }
+    DRAVIK_TRACE("dataBase::gmsh::addOneEdge")
+}
+
+namespace {
+
+// Edges of each general topology code, as pairs of corner indices.
+const int lineEdges[][2] = {{0, 1}};
+const int triaEdges[][2] = {{0, 1}, {1, 2}, {2, 0}};
+const int quadEdges[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+const int tetraEdges[][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+const int prismEdges[][2] = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5},
+                             {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+const int hexaEdges[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                            {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+const int pyramidEdges[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+
+} // namespace
+
+void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
+    try {
+        checkCsDb();
+        if (!stream.is_open())
+            DRAVIK_RAISE("dataBase::gmsh::writeSkeleton", "the output file must be open for writing");
+        if (grp.getElements().empty()) return;
+
+        edgeTally lines, surfaces, volumes;
+        for (int e : grp.getElements()) {
+            const element* el = db->getElement(e);
+            if (!el) continue;
+            const int code = el->getGeneralTopology();
+            const int* cn = el->getCornerNodes();
+            auto count = [&](edgeTally& tally, const int(*edges)[2], std::size_t nbr) {
+                for (std::size_t i = 0; i < nbr; ++i)
+                    addOneEdge(tally, cn[edges[i][0]], cn[edges[i][1]]);
+            };
+            switch (code) {
+            case 20002: count(lines, lineEdges, 1); break;
+            case 20003: count(surfaces, triaEdges, 3); break;
+            case 20004: count(surfaces, quadEdges, 4); break;
+            case 20005: count(volumes, tetraEdges, 6); break;
+            case 20006: count(volumes, prismEdges, 9); break;
+            case 20007: count(volumes, hexaEdges, 12); break;
+            case 20008: count(volumes, pyramidEdges, 8); break;
+            default: break;
+            }
+        }
+
+        // Every line edge; surface edges not shared by exactly two surface
+        // elements (free borders and junctions); volume edges of one volume
+        // element only.
+        std::set<std::pair<int, int>> drawn;
+        group nodes;
+        auto select = [&](const std::pair<int, int>& edge) {
+            drawn.insert(edge);
+            nodes.addNodeEntity(edge.first);
+            nodes.addNodeEntity(edge.second);
+        };
+        for (const auto& t : lines) select(t.first);
+        for (const auto& t : surfaces)
+            if (t.second != 2) select(t.first);
+        for (const auto& t : volumes)
+            if (t.second == 1) select(t.first);
+
+        result coords;
+        db->generateCoordResults(nodes, "Nodes", csId, coords);
+        const std::string vName = viewName(name);
+        if (drawn.empty()) return;
+
+        // Every end is found before the view starts, so that a missing node
+        // leaves the file as it was.
+        const result::dataMap& pos = coords.getData();
+        std::vector<std::pair<const result::values*, const result::values*>> ends;
+        ends.reserve(drawn.size());
+        for (const auto& edge : drawn) {
+            const result::values* a = findValues(pos, result::key(-999, edge.first, -999, 0));
+            const result::values* b = findValues(pos, result::key(-999, edge.second, -999, 0));
+            if (!a || !b)
+                DRAVIK_RAISE("dataBase::gmsh::writeSkeleton", "coordinate not found for this node");
+            ends.emplace_back(a, b);
+        }
+
+        stream << "$View\n" << vName << " 1\n0 0 0\n" << drawn.size() << " 0 0\n";
+        for (int i = 0; i < 6; ++i) stream << "0 0 0\n";
+        stream << "0 0 0 0\n";
+        writeTimeStep(stream, binary);
+        for (const auto& edge : ends) {
+            const float* a = edge.first->getConstVals();
+            const float* b = edge.second->getConstVals();
+            if (binary) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    putReal(stream, a[axis]);
+                    putReal(stream, b[axis]);
+                }
+                putRaw(stream, 0.0);
+                putRaw(stream, 0.0);
+            } else {
+                for (int axis = 0; axis < 3; ++axis)
+                    stream << ' ' << static_cast<double>(a[axis]) << ' '
+                           << static_cast<double>(b[axis]) << '\n';
+                stream << "0\n0\n";
+            }
+        }
+        if (binary) stream << '\n';
+        stream << "$EndView\n";
+    }
+    DRAVIK_TRACE("dataBase::gmsh::writeSkeleton")
+}
+
+void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
+    try {
+        checkCsDb();
+        result mesh;
+        mesh.setTensorOrder(0);
+        mesh.setFormat(1);
+        result::key k;
+        result::values v;
+        v.setCid(-1);
+        v.setNbrVals(1);
+        if (grp.getElements().empty()) return;
+        for (int e : grp.getElements()) {
+            k.setElemId(e);
+            v.getVals()[0] = static_cast<float>(e);
+            mesh.insertKeyVal(k, v);
+        }
+        writeResult(mesh, name, "ElemCenters");
+    }
+    DRAVIK_TRACE("dataBase::gmsh::writeMesh")
+}
+
+// ---------------------------------------------------------------------------
+// View files
+
+void dataBase::gmsh::writeResults(std::vector<const result*>& results,
+                                  const std::vector<std::string>& names,
+                                  const std::vector<std::string>& locations) {
+    try {
+        if (names.size() != results.size() || locations.size() != names.size())
+            DRAVIK_RAISE("dataBase::gmsh::writeResults", "all arguments sizes must match");
+        for (const result* r : results)
+            if (!r) DRAVIK_RAISE("dataBase::gmsh::writeResults", "null result pointer");
+        for (std::size_t i = 0; i < results.size(); ++i)
+            writeResult(*results[i], names[i], locations[i]);
+    }
+    DRAVIK_TRACE("dataBase::gmsh::writeResults")
+}
+
+void dataBase::gmsh::writeMeshes(std::vector<const group*>& groups,
+                                 const std::vector<std::string>& names) {
+    try {
+        if (names.size() != groups.size())
+            DRAVIK_RAISE("dataBase::gmsh::writeMeshes", "all arguments sizes must match");
+        for (const group* g : groups)
+            if (!g) DRAVIK_RAISE("dataBase::gmsh::writeMeshes", "null group pointer");
+        for (std::size_t i = 0; i < groups.size(); ++i) writeMesh(*groups[i], names[i]);
+    }
+    DRAVIK_TRACE("dataBase::gmsh::writeMeshes")
+}
+
+void dataBase::gmsh::writeSkeletons(std::vector<const group*>& groups,
+                                    const std::vector<std::string>& names) {
+    try {
+        if (names.size() != groups.size())
+            DRAVIK_RAISE("dataBase::gmsh::writeSkeletons", "all arguments sizes must match");
+        for (const group* g : groups)
+            if (!g) DRAVIK_RAISE("dataBase::gmsh::writeSkeletons", "null group pointer");
+        for (std::size_t i = 0; i < groups.size(); ++i) writeSkeleton(*groups[i], names[i]);
+    }
+    DRAVIK_TRACE("dataBase::gmsh::writeSkeletons")
+}
+
+void dataBase::gmsh::writeRMSs(int csId, dataBase* db, const std::string& fileName, bool binary,
+                               std::vector<const result*>& results,
+                               const std::vector<std::string>& resultNames,
+                               const std::vector<std::string>& locations,
+                               std::vector<const group*>& meshGroups,
+                               const std::vector<std::string>& meshNames,
+                               std::vector<const group*>& skeletonGroups,
+                               const std::vector<std::string>& skeletonNames) {
+    try {
+        gmsh writer;
+        writer.setBinary(binary);
+        writer.setCsId(csId);
+        writer.setDb(db);
+        if (!writer.open(fileName))
+            DRAVIK_RAISE("dataBase::gmsh::writeRMSs",
+                         "cannot open file \"" + fileName + "\" for writing");
+        writer.writeResults(results, resultNames, locations);
+        writer.writeMeshes(meshGroups, meshNames);
+        writer.writeSkeletons(skeletonGroups, skeletonNames);
+        writer.finish("dataBase::gmsh::writeRMSs", fileName);
+    }
+    DRAVIK_TRACE("dataBase::gmsh::writeRMSs")
 }
 
 } // namespace common

@@ -1,3 +1,4 @@
+#include <list>
 #include <utility>
 
 #include "COMMON/dataBase/dataBase.hpp"
@@ -52,6 +53,22 @@ void dataBase::getAllGroupNames(std::vector<std::string>& names) const {
         for (const auto& p : groups) names.push_back(p.first);
     }
     DRAVIK_TRACE("dataBase::getAllGroupNames")
+}
+
+void dataBase::readGroupsFromPatranSession(const std::string& fileName) {
+    try {
+        group::readPatranSessionFile(fileName, *this);
+    }
+    DRAVIK_TRACE("dataBase::readGroupsFromPatranSession")
+}
+
+void dataBase::writeGroupsToPatranSession(const std::string& fileName) {
+    try {
+        std::list<group> all;
+        for (const auto& p : groups) all.push_back(p.second);
+        group::writePatranSessionFile(fileName, all);
+    }
+    DRAVIK_TRACE("dataBase::writeGroupsToPatranSession")
 }
 
 } // namespace common

@@ -2,11 +2,17 @@
 #define DRAVIK_COMMON_GROUP_GROUP_HPP
 
 #include <iosfwd>
+#include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace dravik {
+
+namespace common {
+class dataBase;
+} // namespace common
 
 // A named selection of model entities: four ordered sets of ids, for
 // coordinate systems, nodes, elements and rigid elements (the "MPC" entities
@@ -71,6 +77,46 @@ public:
     void intersect(const group& a, const group& b);
     void difference(const group& a, const group& b);
     void exclOr(const group& a, const group& b);
+
+    // Entity lists, imports by type and Patran session files.
+    //
+    // addType: 1 adds the ids, 0 replaces all four sets by them, -1 removes
+    // them. With a database, only the ids of entities that it holds are used.
+    // An operation that fails on its input leaves the group as it was.
+    //
+    // Entity-list string: a keyword (a word beginning with N or E for nodes
+    // or elements, "MPC", "CoordSys") followed by items "id", "first:last" or
+    // "first:last:step". typeEnabled holds four flags: nodes, elements, rbes,
+    // coordinate systems; the items of a disabled type are passed over.
+    void makeEntities(const common::dataBase* db, const std::string& entityList,
+                      const bool* typeEnabled, int addType);
+    // The ids of one type ("Node", "Element", "MPC", "CoordSys") only; the
+    // string must still name that type before its ids.
+    void makeEntitiesByType(const common::dataBase* db, const std::string& entityList,
+                            const std::string& typeName, int addType);
+    // In replace mode this form empties the name too.
+    void makeEntitiesByType(const common::dataBase* db, const std::set<int>& ids,
+                            const std::string& typeName, int addType);
+    void makeEntitiesByType(const common::dataBase* db, const std::vector<int>& ids,
+                            const std::string& typeName, int addType);
+    // Adds the source's ids of one type from first to last inclusive; -1, -1
+    // takes them all.
+    void importEntitiesByType(const std::string& typeName, const common::dataBase& db, int first,
+                              int last);
+    void importEntitiesByType(const std::string& typeName, const group& source, int first,
+                              int last);
+    // The ids in ascending order, runs of consecutive ids as "first:last".
+    static void stringFromEntities(std::string& output, const std::set<int>& ids);
+    // " CoordSys ... Node ... Element ... MPC ...", the empty sets left out.
+    void stringFromEntities(std::string& output) const;
+    // The groups of the "ga_group_entity_add" statements of a session file:
+    // added to the database (limited to its model), to the map by name, or
+    // appended to the list in name order. Nothing is changed when the file
+    // fails to read.
+    static void readPatranSessionFile(const std::string& path, common::dataBase& db);
+    static void readPatranSessionFile(const std::string& path, std::map<std::string, group>& groups);
+    static void readPatranSessionFile(const std::string& path, std::list<group>& groups);
+    static void writePatranSessionFile(const std::string& path, const std::list<group>& groups);
 
     // Serialized byte block: the common 60-byte header, then version,
     // structure, the four set sizes, the name length, the ids of each set in

@@ -18,6 +18,11 @@ class matrix3;
 class vector3;
 } // namespace algebra
 
+namespace common {
+class coordSys;
+class dataBase;
+} // namespace common
+
 // A named result: tensor order, format, identifiers and the ordered map from
 // keys (element, node, layer, sub-layer) to value records.
 //
@@ -218,6 +223,44 @@ public:
     // the walks over two results at once. Both positions must be on entries.
     friend const key& getMinKey(const dataMap::const_iterator& it1,
                                 const dataMap::const_iterator& it2);
+
+    // Re-expresses the vector or tensor values of every entry in the system
+    // toCsId (-9999 relabels only). fromCsId -9999 takes each record's own
+    // id as the source; any other id is imposed on every entry. fromCs/toCs
+    // are read for -2000 (the system itself) and -1000 (the reference of the
+    // projection, with the direction fromDirWrt0/toDirWrt0). Scalar results
+    // only have their ids set to -9999. On failure the result is left as it
+    // was.
+    void modifyRefCoordSys(const common::dataBase& db, int fromCsId,
+                           const common::coordSys& fromCs, const algebra::vector3& fromDirWrt0,
+                           int toCsId, const common::coordSys& toCs,
+                           const algebra::vector3& toDirWrt0);
+    // Point coordinates (a real vector result) re-expressed in toCsId: 0, a
+    // system of db, or -2000 for toCs. On failure the result is left as it was.
+    void modifyPositionRefCoordSys(const common::dataBase& db, int toCsId,
+                                   const common::coordSys& toCs);
+    // sFromTo: "CentersToCorners", "CentersToNodes", "NodesToCenters",
+    // "NodesToCorners", "CornersToCenters", "CornersToNodes", "MergeLayers",
+    // "MergeLayersKeepId", "MergeSubLayers" or "MergeSubLayersKeepId";
+    // sMethod: "average", "sum", "min", "max" or "NONE". toRes is replaced
+    // only when the remapping succeeds.
+    void deriveByRemapping(const std::string& sFromTo, const std::string& sMethod,
+                           const common::dataBase& db, result& toRes) const;
+    // Resultant force and moment about a point given in cs (or in the system
+    // csId of db, 0 for the basic one), with components along cs's local axes
+    // at the point. Forces act at the nodes of their keys. For complex
+    // operands bComplex is set and the imaginary parts go to forceI and
+    // momentI, which real operands leave untouched. On failure every output
+    // is left as it was.
+    static void calcTorseur(const common::dataBase& db, const result& forces,
+                            const result& moments, const common::coordSys& cs,
+                            const algebra::vector3& point, algebra::vector3& force,
+                            algebra::vector3& moment, bool& bComplex, algebra::vector3& forceI,
+                            algebra::vector3& momentI);
+    static void calcTorseur(const common::dataBase& db, const result& forces,
+                            const result& moments, int csId, const algebra::vector3& point,
+                            algebra::vector3& force, algebra::vector3& moment, bool& bComplex,
+                            algebra::vector3& forceI, algebra::vector3& momentI);
 
     // Arithmetic operators.
     //

@@ -1,11 +1,18 @@
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
 #include <iostream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "COMMON/algebra/matrix3.hpp"
 #include "COMMON/algebra/vector3.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/element/element.hpp"
+#include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -776,6 +783,269 @@ void result::deriveDyadic(const std::string& method, float arg, result& out, boo
         }
     }
     DRAVIK_TRACE("result::deriveDyadic")
+}
+
+// ---------------------------------------------------------------------------
+// Remapping between element centres, corners and nodes; merging of layers
+//
+// The output is assembled aside and takes the place of toRes only once it is
+// complete: a failure leaves toRes as it was.
+
+namespace {
+
+enum remapFromTo {
+    rCentersToCorners = 1, rCentersToNodes, rNodesToCenters, rNodesToCorners,
+    rCornersToCenters, rCornersToNodes, rMergeLayers, rMergeLayersKeepId, rMergeSubLayers,
+    rMergeSubLayersKeepId
+};
+
+const namedNumber remapPositions[] = {
+    {"CentersToCorners", rCentersToCorners}, {"CentersToNodes", rCentersToNodes},
+    {"NodesToCenters", rNodesToCenters},     {"NodesToCorners", rNodesToCorners},
+    {"CornersToCenters", rCornersToCenters}, {"CornersToNodes", rCornersToNodes},
+    {"MergeLayers", rMergeLayers},           {"MergeLayersKeepId", rMergeLayersKeepId},
+    {"MergeSubLayers", rMergeSubLayers},     {"MergeSubLayersKeepId", rMergeSubLayersKeepId}};
+
+enum remapMethod { rAverage = 1, rSum, rMin, rMax, rNone };
+
+const namedNumber remapMethods[] = {
+    {"average", rAverage}, {"sum", rSum}, {"min", rMin}, {"max", rMax}, {"NONE", rNone}};
+
+const char* const remapText = "result::deriveByRemapping";
+
+bool remapMethodAccepted(int iFromTo, const std::string& sMethod) {
+    switch (iFromTo) {
+    case rCentersToCorners:
+    case rNodesToCorners:
+        return sMethod == "NONE";
+    case rMergeLayersKeepId:
+    case rMergeSubLayersKeepId:
+        return sMethod != "NONE" && sMethod != "sum" && sMethod != "average";
+    default:
+        return sMethod != "NONE";
+    }
+}
+
+// The entry of m at k, or the position where k would go. Targets mostly
+// repeat or follow the entry touched last (hint), which is tried first.
+template <class Map>
+typename Map::iterator locate(Map& m, typename Map::iterator hint, const result::key& k) {
+    if (hint != m.end()) {
+        if (hint->first == k) return hint;
+        if (hint->first < k) {
+            ++hint;
+            if (hint == m.end() || !(hint->first < k)) return hint;
+        }
+    }
+    return m.lower_bound(k);
+}
+
+template <class Map>
+inline bool holds(const Map& m, typename Map::const_iterator it, const result::key& k) {
+    return it != m.end() && it->first == k;
+}
+
+} // namespace
+
+void result::deriveByRemapping(const std::string& sFromTo, const std::string& sMethod,
+                               const common::dataBase& db, result& toRes) const {
+    try {
+        const int iFromTo = findNamed(sFromTo, remapPositions);
+        if (iFromTo < 0) DRAVIK_RAISE(remapText, "invalid sFromTo value.");
+        if (!remapMethodAccepted(iFromTo, sMethod))
+            DRAVIK_RAISE(remapText, "incompatible sFromTo and sMethod values.");
+        const int iMethod = findNamed(sMethod, remapMethods);
+        if (iMethod == rMin) {
+            if (tensorOrder > 0)
+                DRAVIK_RAISE(remapText, "no \"min\" method for vectorial or tensorial Results.");
+            if (format != 1)
+                DRAVIK_RAISE(remapText, "no \"min\" method for vectorial or complex Results.");
+        } else if (iMethod == rMax) {
+            if (tensorOrder > 0)
+                DRAVIK_RAISE(remapText, "no \"max\" method for vectorial or tensorial Results.");
+            if (format != 1)
+                DRAVIK_RAISE(remapText, "no \"max\" method for vectorial or complex Results.");
+        } else if (iMethod < 0) {
+            DRAVIK_RAISE(remapText, "invalid sMethod value.");
+        }
+
+        const bool summing = iMethod == rAverage || iMethod == rSum;
+        // Magnitudes and phases are summed in real-imaginary form.
+        const bool viaRI = summing && format == 3;
+        const bool keepLayer = iFromTo == rMergeLayersKeepId;
+        const bool keepSubLayer = iFromTo == rMergeSubLayersKeepId;
+        const bool keepId = keepLayer || keepSubLayer;
+
+        result out;
+        out.tensorOrder = tensorOrder;
+        out.format = viaRI ? 2 : format;
+        out.copyIntAndRealIds(*this);
+        dataMap& outData = out.data;
+
+        // Contributions received by each output key ("average"), and the layer
+        // or sub-layer that supplied each kept value (keep-id merges). Both
+        // hold the keys of the output.
+        std::map<key, float> weight;
+        std::map<key, int> kept;
+        auto outPos = outData.end();
+        auto weightPos = weight.end();
+        auto keptPos = kept.end();
+
+        // The nodes of the element, or the elements around the node, of the
+        // source entries in hand: entries of one entity follow each other, so
+        // each entity is asked for once.
+        std::vector<int> around;
+        int aroundOf = 0;
+        bool aroundValid = false;
+        group nodeGroup;
+        group elemGroup;
+
+        std::vector<key> targets;
+        values converted;
+        for (const auto& entry : data) {
+            const key& k = entry.first;
+            const int E = k.getElemId();
+            const int N = k.getNodeId();
+            const int L = k.getLayerId();
+            const char S = k.getSubLayerId();
+            targets.clear();
+            switch (iFromTo) {
+            case rCentersToCorners:
+            case rCentersToNodes:
+                if (E == -999 || N != -999) break;
+                if (!aroundValid || aroundOf != E) {
+                    aroundValid = false;
+                    around.clear();
+                    // An element that the model lacks has no known nodes: its
+                    // centre values reach no position.
+                    const common::element* el = db.getElement(E);
+                    if (el != nullptr) {
+                        const int nbrNodes = el->getNbrNodes();
+                        const int* nodes = el->getNodes();
+                        around.assign(nodes, nodes + nbrNodes);
+                        std::sort(around.begin(), around.end());
+                        around.erase(std::unique(around.begin(), around.end()), around.end());
+                    }
+                    aroundOf = E;
+                    aroundValid = true;
+                }
+                for (int nodeId : around)
+                    targets.emplace_back(iFromTo == rCentersToNodes ? -999 : E, nodeId, L, S);
+                break;
+            case rNodesToCenters:
+            case rNodesToCorners:
+                if (E != -999 || N == -999) break;
+                if (!aroundValid || aroundOf != N) {
+                    aroundValid = false;
+                    nodeGroup.clear();
+                    nodeGroup.addNodeEntity(N);
+                    db.getElementsAssociatedToNodes(nodeGroup, elemGroup);
+                    const group::idSet& elements = elemGroup.getElements();
+                    around.assign(elements.begin(), elements.end());
+                    aroundOf = N;
+                    aroundValid = true;
+                }
+                for (int elem : around)
+                    targets.emplace_back(elem, iFromTo == rNodesToCenters ? -999 : N, L, S);
+                break;
+            case rCornersToCenters:
+                if (E != -999 && N != -999) targets.emplace_back(E, -999, L, S);
+                break;
+            case rCornersToNodes:
+                if (E != -999 && N != -999) targets.emplace_back(-999, N, L, S);
+                break;
+            case rMergeLayers:
+            case rMergeLayersKeepId:
+                targets.emplace_back(E, N, -999, S);
+                break;
+            default:  // the sub-layer merges
+                targets.emplace_back(E, N, L, static_cast<char>(0));
+                break;
+            }
+            if (targets.empty()) continue;
+
+            const values& V = entry.second;
+            const values* W = &V;
+            if (viaRI) {
+                converted.MP2RI(V);
+                W = &converted;
+            }
+            const int keptId = keepLayer ? L : S;
+
+            for (const key& T : targets) {
+                outPos = locate(outData, outPos, T);
+                const bool present = holds(outData, outPos, T);
+                if (iMethod == rAverage) {
+                    weightPos = locate(weight, weightPos, T);
+                    if (holds(weight, weightPos, T))
+                        weightPos->second += 1.0f;
+                    else
+                        weightPos = weight.emplace_hint(weightPos, T, 1.0f);
+                }
+                if (!present) {
+                    outPos = outData.emplace_hint(outPos, T, *W);
+                    if (keepId) {
+                        keptPos = locate(kept, keptPos, T);
+                        keptPos = kept.emplace_hint(keptPos, T, keptId);
+                    }
+                    continue;
+                }
+                values& stored = outPos->second;
+                if (summing) {
+                    if (stored.getCid() != V.getCid())
+                        DRAVIK_RAISE(remapText, "incompatible coordinate systems for merge.");
+                    stored += *W;
+                } else if (iMethod == rMin || iMethod == rMax) {
+                    // Records of other counts can only come from a result of
+                    // unset tensor order; they are not comparable.
+                    const int m = V.getNbrVals();
+                    if (stored.getNbrVals() != m) DRAVIK_RAISE(remapText, "nbrVals mismatch");
+                    float* s = stored.getVals();
+                    const float* v = V.getConstVals();
+                    bool replaced = false;
+                    for (int i = 0; i < m; ++i) {
+                        if (iMethod == rMin ? v[i] < s[i] : v[i] > s[i]) {
+                            s[i] = v[i];
+                            replaced = true;
+                        }
+                    }
+                    if (replaced && keepId) {
+                        keptPos = locate(kept, keptPos, T);
+                        keptPos->second = keptId;
+                    }
+                }
+                // "NONE": the first contribution stays.
+            }
+        }
+
+        if (iMethod == rAverage) {
+            auto w = weight.begin();
+            for (auto& e : outData) {
+                e.second /= w->second;
+                ++w;
+            }
+        }
+        if (keepId) {
+            // The entries move to their final keys by relinking the map's
+            // nodes, in a walk that allocates nothing. Two merged keys differ
+            // in a field that is not re-keyed, so no two entries meet.
+            dataMap rekeyed;
+            auto kp = kept.begin();
+            for (auto it = outData.begin(); it != outData.end(); ++kp) {
+                auto nodeHandle = outData.extract(it++);
+                if (keepLayer)
+                    nodeHandle.key().setLayerId(kp->second);
+                else
+                    nodeHandle.key().setSubLayerId(static_cast<char>(kp->second));
+                rekeyed.insert(rekeyed.end(), std::move(nodeHandle));
+            }
+            outData.swap(rekeyed);
+        }
+        if (viaRI) out.set2MP();
+
+        toRes = std::move(out);
+    }
+    DRAVIK_TRACE(remapText)
 }
 
 } // namespace dravik

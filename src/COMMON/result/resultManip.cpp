@@ -1,7 +1,19 @@
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "COMMON/algebra/matrix3.hpp"
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/element/element.hpp"
+#include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -243,6 +255,665 @@ void result::removeSubLayers(const std::set<char>& subLayers) {
         });
     }
     DRAVIK_TRACE("result::removeSubLayers")
+}
+
+// ---------------------------------------------------------------------------
+// Changes of coordinate system and resultant force and moment
+//
+// The changes compute the new ids and values of every entry aside, in flat
+// arrays, and write them back only once the walk has passed: a failure leaves
+// the result as it was. Entries come in key order, so the layers and
+// sub-layers of one element or node follow each other: the element, node,
+// systems, positions and rotation found for an entry serve the next ones as
+// long as they stand on the same entity.
+
+namespace {
+
+using algebra::matrix3;
+using algebra::vector3;
+using common::coordSys;
+using common::dataBase;
+using common::element;
+using common::node;
+
+const char* const modifyRefText = "result::modifyRefCoordSys";
+const char* const modifyPositionText = "result::modifyPositionRefCoordSys";
+const char* const torseurText = "result::calcTorseur";
+
+// Degrees to radians for ply angles, in single precision.
+const float plyDeg2Rad = static_cast<float>(3.1415927 / 180.0);
+
+// Coordinate-system ids of value records.
+const int csElem = -1;
+const int csNode = -2;
+const int csMat = -3;
+const int csPly = -4;
+const int csIjk = -5;
+const int csLam = -6;
+const int csProj = -1000;
+const int csUser = -2000;
+const int csNone = -9999;
+
+inline bool isLayeredRequest(int id) { return id == csMat || id == csPly || id == csLam; }
+
+// The ids that name a system, or no system.
+inline bool isKnownCsId(int id) {
+    return id >= 0 || (id <= csElem && id >= csLam) || id == csProj || id == csUser ||
+           id == csNone;
+}
+
+// The node of a key, looked up once for the entries that follow on it.
+class nodeLookup {
+public:
+    explicit nodeLookup(const dataBase& db) : db(db) {}
+    const node* get(int nodeId, const char* function) {
+        if (nodeId != id || nd == nullptr) {
+            const node* found = db.getNode(nodeId);
+            if (found == nullptr) {
+                std::cout << "nodeId = " << nodeId << std::endl;
+                DRAVIK_RAISE(function, "Node not found in DB");
+            }
+            nd = found;
+            id = nodeId;
+        }
+        return nd;
+    }
+
+private:
+    const dataBase& db;
+    int id = 0;
+    const node* nd = nullptr;
+};
+
+// A system of the database, looked up once for the entries that follow on it.
+class csLookup {
+public:
+    explicit csLookup(const dataBase& db) : db(db) {}
+    const coordSys* get(int csId) {
+        if (cs == nullptr || csId != id) {
+            cs = db.getCoordSys(csId);
+            id = csId;
+        }
+        return cs;
+    }
+
+private:
+    const dataBase& db;
+    int id = 0;
+    const coordSys* cs = nullptr;
+};
+
+// Turns the values of one entry into the components in another system.
+class refCsChanger {
+public:
+    refCsChanger(const dataBase& db, int fromCsId, const coordSys& fromCs,
+                 const vector3& fromDir, int toCsId, const coordSys& toCs, const vector3& toDir,
+                 int tensorOrder, int format)
+        : db(db), fromCsId(fromCsId), toCsId(toCsId), imposed(fromCsId != csNone),
+          tensorOrder(tensorOrder), format(format), nodes(db), systems(db) {
+        basic.setToZero();
+        basic.setId(0);
+        src.isSource = true;
+        src.user = &fromCs;
+        src.dir = &fromDir;
+        tgt.isSource = false;
+        tgt.user = &toCs;
+        tgt.dir = &toDir;
+        // The fixed systems are looked up before the walk, so that an absent
+        // one fails also for a result without entries.
+        tgt.fixed = fixedSystem(toCsId, toCs);
+        if (imposed) src.fixed = fixedSystem(fromCsId, fromCs);
+    }
+
+    // Sets work to the entry's record in the target system and returns true,
+    // or returns false when the entry stays as it is.
+    bool change(const result::key& k, const result::values& rec, result::values& work) {
+        const int e = k.getElemId();
+        const int n = k.getNodeId();
+        const int l = k.getLayerId();
+        const element* el = e > 0 ? elementOf(e) : nullptr;
+        const node* nd = n > 0 ? nodes.get(n, modifyRefText) : nullptr;
+        const int s = imposed ? fromCsId : rec.getCid();
+        int t = toCsId;
+        // Without element there is no layered system: the request falls back
+        // to the material system, which such an entry does not have either.
+        if (isLayeredRequest(t))
+            t = el != nullptr && elementIsLaminated(e) ? el->possiblyLayeredCsId(t, l) : csMat;
+        if (s == t && s > -100) return false;
+        if ((s == csLam && t == csPly) || (s == csPly && t == csLam)) {
+            if (el == nullptr || l <= 0) return false;
+            plyRotation(*el, e, l, t);
+            rotate(plyR, plyRt, rec, work);
+            work.setCid(t);
+            return true;
+        }
+
+        if (isLayeredRequest(s) || isLayeredRequest(t)) basicPosition(e, n, el, nd);
+        if (!build(src, s, e, n, l, el, nd)) return false;
+        if (t == csNone) {
+            work = rec;
+            work.setCid(csNone);
+            return true;
+        }
+        if (!build(tgt, t, e, n, l, el, nd)) return false;
+        if (!rotationValid) {
+            src.cs->fillAandAt(src.pos, *tgt.cs, tgt.pos, R, Rt);
+            rotationValid = true;
+        }
+        rotate(R, Rt, rec, work);
+        work.setCid(t);
+        return true;
+    }
+
+private:
+    // One side of the change: the system that an id stands for at an entity,
+    // and the entity's position in it, kept for the entries that ask for the
+    // same system on the same entity.
+    struct side {
+        bool isSource = false;
+        const coordSys* user = nullptr;
+        const vector3* dir = nullptr;
+        const coordSys* fixed = nullptr;
+        bool built = false;
+        int id = 0;
+        int elemId = 0;
+        int nodeId = 0;
+        int layerId = 0;
+        const coordSys* cs = nullptr;  // null: the entry cannot be changed
+        vector3 pos;
+        std::unique_ptr<coordSys> owned;  // a system built by the element
+    };
+
+    const coordSys* fixedSystem(int id, const coordSys& user) {
+        if (id == csUser) return &user;
+        if (id > 0) return systems.get(id);
+        return &basic;
+    }
+
+    const element* elementOf(int e) {
+        if (e != elemId || el == nullptr) {
+            const element* found = db.getElement(e);
+            if (found == nullptr) {
+                std::cout << "elemId = " << e << std::endl;
+                DRAVIK_RAISE(modifyRefText, "Element not found in DB");
+            }
+            el = found;
+            elemId = e;
+            laminatedKnown = false;
+            lamId = 0;
+            plyValid = false;
+        }
+        return el;
+    }
+
+    bool elementIsLaminated(int e) {
+        if (!laminatedKnown) {
+            laminated = db.elementIsLaminated(e);
+            laminatedKnown = true;
+        }
+        return laminated;
+    }
+
+    // The rotation between the laminate system and the system of ply l.
+    void plyRotation(const element& elem, int e, int l, int t) {
+        if (plyValid && plyElem == e && plyLayer == l && plyTarget == t) return;
+        plyValid = false;
+        if (lamId == 0) lamId = elem.getLaminateId(db);
+        if (lamId <= 0) DRAVIK_RAISE(modifyRefText, "element has no laminte properties");
+        const float theta = db.getPlyAngle(lamId, l);
+        const float a = t == csPly ? theta * plyDeg2Rad : -(plyDeg2Rad * theta);
+        const float c = std::cos(a);
+        const float s = std::sin(a);
+        plyR.init_unit();
+        plyR(0, 0) = c;
+        plyR(0, 1) = s;
+        plyR(1, 0) = -s;
+        plyR(1, 1) = c;
+        plyRt.transpose(plyR);
+        plyElem = e;
+        plyLayer = l;
+        plyTarget = t;
+        plyValid = true;
+    }
+
+    // The position of the entity in the basic system, which the material,
+    // ply and laminate systems are built at.
+    void basicPosition(int e, int n, const element* elem, const node* nd) {
+        if (positionValid && positionElem == e && positionNode == n) return;
+        positionValid = false;
+        if (nd != nullptr)
+            nd->fillCoords(db, basic, P);
+        else if (elem != nullptr)
+            elem->fillCenterCoords(db, basic, P);
+        else
+            P.init();
+        positionElem = e;
+        positionNode = n;
+        positionValid = true;
+    }
+
+    // Makes the system of id x for the entity on side sd; false when the entry
+    // cannot be expressed in it.
+    bool build(side& sd, int x, int e, int n, int l, const element* elem, const node* nd) {
+        const int lx = x == csPly ? l : 0;
+        if (sd.built && sd.id == x && sd.elemId == e && sd.nodeId == n && sd.layerId == lx)
+            return sd.cs != nullptr;
+        sd.built = false;
+        rotationValid = false;
+        const coordSys* cs = nullptr;
+        bool positioned = true;
+        switch (x) {
+        case csNone:
+            break;
+        case 0:
+            cs = &basic;
+            break;
+        case csElem:
+            if (elem != nullptr && elem->fillLocalCoordSys(db, sd.owned, n)) cs = sd.owned.get();
+            break;
+        case csNode:
+            if (nd != nullptr) {
+                const int acid = nd->getACid();
+                cs = acid == 0 ? &basic : systems.get(acid);
+            }
+            break;
+        case csMat:
+            if (elem != nullptr && elem->fillMaterialCoordSys(db, P, sd.owned, n))
+                cs = sd.owned.get();
+            break;
+        case csPly:
+            if (elem != nullptr && elem->fillPlyCoordSys(db, P, l, sd.owned, n))
+                cs = sd.owned.get();
+            break;
+        case csIjk:
+            if (elem != nullptr && elem->fillIjkCoordSys(db, sd.owned)) cs = sd.owned.get();
+            break;
+        case csLam:
+            if (elem != nullptr && elem->fillLaminateCoordSys(db, P, sd.owned, n))
+                cs = sd.owned.get();
+            break;
+        case csProj:
+            if (sd.isSource && !imposed)
+                DRAVIK_RAISE(modifyRefText, "cannot modify a Result in projected CS");
+            // The projected system is rectangular: no position is needed.
+            positioned = false;
+            if (elem != nullptr &&
+                elem->fillProjectedCoordSys(db, n, *sd.user, *sd.dir, sd.owned))
+                cs = sd.owned.get();
+            break;
+        case csUser:
+            if (sd.isSource && !imposed)
+                DRAVIK_RAISE(modifyRefText, "cannot modify a Result in user defined CS");
+            cs = sd.user;
+            break;
+        default:
+            cs = sd.fixed != nullptr && x > 0 ? sd.fixed : systems.get(x);
+            break;
+        }
+        if (cs != nullptr && positioned) {
+            if (nd != nullptr)
+                nd->fillCoords(db, *cs, sd.pos);
+            else if (elem != nullptr)
+                elem->fillCenterCoords(db, *cs, sd.pos);
+            else
+                sd.pos.init();
+        } else {
+            sd.pos.init();
+        }
+        sd.cs = cs;
+        sd.id = x;
+        sd.elemId = e;
+        sd.nodeId = n;
+        sd.layerId = lx;
+        sd.built = true;
+        return cs != nullptr;
+    }
+
+    // v' = A v for a vector, A T At for a symmetric tensor, in place on a
+    // real record.
+    void rotateReal(const matrix3& A, const matrix3& At, result::values& v) {
+        switch (tensorOrder) {
+        case 1:
+            a.fillFromVectorialResult(v);
+            b.mult(A, a);
+            b.transferToVectorialResult(v);
+            break;
+        case 2:
+            T.fillFromTensorialResult(v);
+            T2.mult(A, T, At);
+            T2.transferToTensorialResult(v);
+            break;
+        default:
+            DRAVIK_RAISE(modifyRefText, "invalid tensor order.");
+        }
+    }
+
+    // work becomes rec rotated by A; complex records have both their parts
+    // rotated by the same matrix.
+    void rotate(const matrix3& A, const matrix3& At, const result::values& rec,
+                result::values& work) {
+        switch (format) {
+        case 1:
+            work = rec;
+            rotateReal(A, At, work);
+            break;
+        case 2:
+            re.set2RorM(rec);
+            rotateReal(A, At, re);
+            im.set2IorP(rec);
+            rotateReal(A, At, im);
+            work.assembleComplex(re, im);
+            break;
+        case 3:
+            ri.MP2RI(rec);
+            re.set2RorM(ri);
+            rotateReal(A, At, re);
+            im.set2IorP(ri);
+            rotateReal(A, At, im);
+            ri.assembleComplex(re, im);
+            work.RI2MP(ri);
+            break;
+        default:
+            DRAVIK_RAISE(modifyRefText, "invalid format.");
+        }
+    }
+
+    const dataBase& db;
+    const int fromCsId;
+    const int toCsId;
+    const bool imposed;
+    const int tensorOrder;
+    const int format;
+    coordSys basic;
+    nodeLookup nodes;
+    csLookup systems;
+    side src;
+    side tgt;
+
+    // The element of the last entry and what was asked of it.
+    int elemId = 0;
+    const element* el = nullptr;
+    bool laminatedKnown = false;
+    bool laminated = false;
+    int lamId = 0;
+
+    // The entity of the basic position P.
+    bool positionValid = false;
+    int positionElem = 0;
+    int positionNode = 0;
+    vector3 P;
+
+    // The general rotation, valid while neither side is rebuilt.
+    bool rotationValid = false;
+    matrix3 R;
+    matrix3 Rt;
+
+    // The laminate-ply rotation of (plyElem, plyLayer) towards plyTarget.
+    bool plyValid = false;
+    int plyElem = 0;
+    int plyLayer = 0;
+    int plyTarget = 0;
+    matrix3 plyR;
+    matrix3 plyRt;
+
+    // Scratch of the rotations.
+    vector3 a;
+    vector3 b;
+    matrix3 T;
+    matrix3 T2;
+    result::values re;
+    result::values im;
+    result::values ri;
+};
+
+// The new ids and values of the entries of a result, in key order, held aside
+// until the whole walk has passed.
+class pendingRecords {
+public:
+    explicit pendingRecords(const result::dataMap& data, int valsPerRecord) {
+        cids.reserve(data.size());
+        vals.reserve(data.size() * static_cast<size_t>(valsPerRecord > 0 ? valsPerRecord : 1));
+    }
+    void add(int cid, const float* v, int nbrVals) {
+        cids.push_back(cid);
+        vals.insert(vals.end(), v, v + nbrVals);
+    }
+    // Every record keeps its count, so writing back cannot fail.
+    void commit(result::dataMap& data) const {
+        const float* v = vals.data();
+        size_t i = 0;
+        for (auto& entry : data) {
+            result::values& rec = entry.second;
+            rec.setCid(cids[i++]);
+            const int m = rec.getNbrVals();
+            if (m > 0) std::memcpy(rec.getVals(), v, sizeof(float) * static_cast<size_t>(m));
+            v += m;
+        }
+    }
+
+private:
+    std::vector<int> cids;
+    std::vector<float> vals;
+};
+
+inline int valsPerRecord(int tensorOrder, int format) {
+    const int n = componentCount(tensorOrder);
+    return format == 1 ? n : 2 * n;
+}
+
+// The resultant of real forces and moments about the point, in the point
+// system; the operands are copies that are changed to that system.
+void realTorseur(const dataBase& db, result forces, result moments, const coordSys& cs,
+                 const vector3& point, vector3& force, vector3& moment) {
+    try {
+        // The point system: origin at the point, axes along cs's local axes
+        // there. Its definition points lie at a distance that keeps them
+        // apart from the origin in single precision.
+        coordSys pointCs;
+        pointCs.setToZero();
+        pointCs.setRid(0);
+        vector3 O, V1, V2, V3, p;
+        cs.changeCoordsA20(point, O);
+        const float length = O.norm();
+        const float scale = length >= 1.0f ? length : 1.0f;
+        pointCs.setPoint(0, O);
+        cs.fillLocVectsWrt0(point, V1, V2, V3);
+        p.mult(V3, scale);
+        p += O;
+        pointCs.setPoint(1, p);
+        p.mult(V1, scale);
+        p += O;
+        pointCs.setPoint(2, p);
+        pointCs.buildWrt0(db, true);
+
+        const vector3 unused;
+        forces.modifyRefCoordSys(db, csNone, pointCs, unused, csUser, pointCs, unused);
+        moments.modifyRefCoordSys(db, csNone, pointCs, unused, csUser, pointCs, unused);
+
+        vector3 F, M, f, rxf;
+        // Element-nodal forces name one node under many keys: each node's arm
+        // is computed once.
+        std::unordered_map<int, vector3> arms;
+        int lastNode = 0;
+        const vector3* arm = nullptr;
+        for (const auto& entry : forces.getData()) {
+            const int n = entry.first.getNodeId();
+            if (arm == nullptr || n != lastNode) {
+                auto it = arms.find(n);
+                if (it == arms.end()) {
+                    const node* nd = db.getNode(n);
+                    if (nd == nullptr) {
+                        std::cout << "nodeId = " << n << std::endl;
+                        DRAVIK_RAISE(torseurText, "Node not found in DB");
+                    }
+                    vector3 r;
+                    nd->fillCoords(db, pointCs, r);
+                    it = arms.emplace(n, r).first;
+                }
+                arm = &it->second;
+                lastNode = n;
+            }
+            f.fillFromVectorialResult(entry.second);
+            F += f;
+            rxf.mult(*arm, f);
+            M += rxf;
+        }
+        for (const auto& entry : moments.getData()) {
+            f.fillFromVectorialResult(entry.second);
+            M += f;
+        }
+        force = F;
+        moment = M;
+    }
+    DRAVIK_TRACE(torseurText)
+}
+
+// The real and imaginary parts of a force or moment result, as real results.
+void splitParts(const result& res, const char* refusal, result& re, result& im) {
+    switch (res.getFormat()) {
+    case 1:
+    case 2:
+        // A real result is its own real part, with zero imaginary parts.
+        re.set2Rof(res);
+        im.set2Iof(res);
+        break;
+    case 3: {
+        result ri;
+        ri.set2RI(res);
+        re.set2Rof(ri);
+        im.set2Iof(ri);
+        break;
+    }
+    default:
+        DRAVIK_RAISE(torseurText, refusal);
+    }
+}
+
+} // namespace
+
+void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys& fromCs,
+                               const vector3& fromDirWrt0, int toCsId, const coordSys& toCs,
+                               const vector3& toDirWrt0) {
+    try {
+        // Scalars have no components to turn: they lie in no system.
+        if (tensorOrder == 0) {
+            for (auto& entry : data) entry.second.setCid(csNone);
+            return;
+        }
+        // An id that names no system would label the values with a system
+        // that nothing can interpret.
+        if (!isKnownCsId(toCsId))
+            DRAVIK_RAISE(modifyRefText, "invalid target coordinate system id.");
+        refCsChanger changer(db, fromCsId, fromCs, fromDirWrt0, toCsId, toCs, toDirWrt0,
+                             tensorOrder, format);
+        pendingRecords pending(data, valsPerRecord(tensorOrder, format));
+        values work;
+        for (const auto& entry : data) {
+            const values& out = changer.change(entry.first, entry.second, work) ? work
+                                                                                 : entry.second;
+            pending.add(out.getCid(), out.getConstVals(), out.getNbrVals());
+        }
+        pending.commit(data);
+    }
+    DRAVIK_TRACE_MSG(modifyRefText, "at the end of method")
+}
+
+void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coordSys& toCs) {
+    try {
+        if (format != 1) DRAVIK_RAISE(modifyPositionText, "real Results only are accepted");
+        if (tensorOrder != 1)
+            DRAVIK_RAISE(modifyPositionText, "Position must be given by a vectorial field.");
+        coordSys basic;
+        basic.setToZero();
+        const coordSys* target = nullptr;
+        if (toCsId == csUser)
+            target = &toCs;
+        else if (toCsId == 0)
+            target = &basic;
+        else if (toCsId > 0)
+            target = db.getCoordSys(toCsId);
+        else
+            DRAVIK_RAISE(modifyPositionText, "toCSId() must be >= 0 or -2000.");
+
+        nodeLookup nodes(db);
+        csLookup systems(db);
+        pendingRecords pending(data, 3);
+        vector3 a, b;
+        for (const auto& entry : data) {
+            const values& rec = entry.second;
+            if (rec.getNbrVals() != 3)
+                DRAVIK_RAISE(modifyPositionText, "Number of coordinate components must be 3.");
+            const int n = entry.first.getNodeId();
+            const node* nd = n > 0 ? nodes.get(n, modifyPositionText) : nullptr;
+            const int c = rec.getCid();
+            if (c == toCsId) {
+                pending.add(c, rec.getConstVals(), 3);
+                continue;
+            }
+            int ownId = c;
+            if (c == csNode) {
+                if (nd == nullptr)
+                    DRAVIK_RAISE(modifyPositionText,
+                                 "nodal coordinate system acceptable only for nodal coordinates.");
+                ownId = nd->getRCid();
+            }
+            if (ownId < 0)
+                DRAVIK_RAISE(modifyPositionText, "nodal coordinate system id must be >= 0.");
+            const coordSys* own = ownId == 0 ? &basic : systems.get(ownId);
+            a.fillComponents(rec.getConstVals());
+            coordSys::changeCoordsA2B(*own, a, *target, b);
+            pending.add(toCsId, b.getComponents(), 3);
+        }
+        pending.commit(data);
+    }
+    DRAVIK_TRACE(modifyPositionText)
+}
+
+void result::calcTorseur(const dataBase& db, const result& forces, const result& moments,
+                         const coordSys& cs, const vector3& point, vector3& force,
+                         vector3& moment, bool& bComplex, vector3& forceI, vector3& momentI) {
+    try {
+        // Everything is computed aside: the outputs change only on success.
+        vector3 F, M;
+        if (forces.format == 1 && moments.format == 1) {
+            realTorseur(db, forces, moments, cs, point, F, M);
+            force = F;
+            moment = M;
+            bComplex = false;
+            return;
+        }
+        result forcesR, forcesI, momentsR, momentsI;
+        splitParts(forces, "invalid format for forces Result argument", forcesR, forcesI);
+        splitParts(moments, "invalid format for moments Result argument", momentsR, momentsI);
+        vector3 FI, MI;
+        realTorseur(db, std::move(forcesR), std::move(momentsR), cs, point, F, M);
+        realTorseur(db, std::move(forcesI), std::move(momentsI), cs, point, FI, MI);
+        force = F;
+        moment = M;
+        forceI = FI;
+        momentI = MI;
+        bComplex = true;
+    }
+    DRAVIK_TRACE(torseurText)
+}
+
+void result::calcTorseur(const dataBase& db, const result& forces, const result& moments,
+                         int csId, const vector3& point, vector3& force, vector3& moment,
+                         bool& bComplex, vector3& forceI, vector3& momentI) {
+    try {
+        coordSys basic;
+        const coordSys* cs = nullptr;
+        if (csId == 0) {
+            basic.setToZero();
+            cs = &basic;
+        } else {
+            cs = db.getCoordSys(csId);
+            if (cs == nullptr)
+                DRAVIK_RAISE(torseurText, "coordSys with the appropriate ID has not been found");
+        }
+        calcTorseur(db, forces, moments, *cs, point, force, moment, bComplex, forceI, momentI);
+    }
+    DRAVIK_TRACE(torseurText)
 }
 
 } // namespace dravik

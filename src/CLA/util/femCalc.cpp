@@ -1,0 +1,867 @@
+#include "CLA/util/femCalc.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+#include "CLA/allowables/critType.hpp"
+#include "CLA/dataBase/dataBase.hpp"
+#include "CLA/laminate/laminate.hpp"
+#include "CLA/load/load.hpp"
+#include "CLA/util/idfier.hpp"
+#include "CLA/util/units.hpp"
+#include "COMMON/algebra/vectorN.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/iiKey.hpp"
+
+using dravik::err;
+using dravik::iiKey;
+using dravik::result;
+using dravik::algebra::vectorN;
+using dravik::cla::allowables;
+using dravik::cla::idfier;
+using dravik::cla::laminate;
+using dravik::cla::units;
+namespace femCalc = dravik::cla::femCalc;
+
+typedef result::dataMap::const_iterator entryIt;
+
+// ---------------------------------------------------------------------------
+// Helpers of the element loops
+
+// The fields of the three positions of a ply, bottom first, with the
+// sub-layer id under which their results are keyed.
+struct plyPosition {
+    char subLayer;
+    bool laminate::ply::*done;
+    bool laminate::ply::*Tdefined;
+    float laminate::ply::*T;
+    float laminate::ply::*deltaT;
+    bool laminate::ply::*Hdefined;
+    float laminate::ply::*H;
+    float laminate::ply::*deltaH;
+    vectorN laminate::ply::*eps;
+    vectorN laminate::ply::*sig;
+    vectorN laminate::ply::*epsEq;
+};
+
+static const plyPosition plyPositions[3] = {
+    {101, &laminate::ply::doneInf, &laminate::ply::TdefinedInf, &laminate::ply::TInf,
+     &laminate::ply::deltaTInf, &laminate::ply::HdefinedInf, &laminate::ply::HInf,
+     &laminate::ply::deltaHInf, &laminate::ply::epsilonInf, &laminate::ply::sigmaInf,
+     &laminate::ply::epsilonEqInf},
+    {102, &laminate::ply::doneMid, &laminate::ply::TdefinedMid, &laminate::ply::TMid,
+     &laminate::ply::deltaTMid, &laminate::ply::HdefinedMid, &laminate::ply::HMid,
+     &laminate::ply::deltaHMid, &laminate::ply::epsilonMid, &laminate::ply::sigmaMid,
+     &laminate::ply::epsilonEqMid},
+    {103, &laminate::ply::doneSup, &laminate::ply::TdefinedSup, &laminate::ply::TSup,
+     &laminate::ply::deltaTSup, &laminate::ply::HdefinedSup, &laminate::ply::HSup,
+     &laminate::ply::deltaHSup, &laminate::ply::epsilonSup, &laminate::ply::sigmaSup,
+     &laminate::ply::epsilonEqSup}};
+
+// A new empty real result of the given name and tensor order, filed in
+// outputs under key, which the caller has checked to be free.
+static result* addOutput(femCalc::outputMap& outputs, const std::string& key,
+                         const std::string& name, int tensorOrder) {
+    std::unique_ptr<result> res(new result);
+    res->setName(name);
+    res->setTensorOrder(tensorOrder);
+    res->setFormat(1);
+    const auto ins = outputs.emplace(key, nullptr);
+    ins.first->second = res.release();
+    return ins.first->second;
+}
+
+// The laminate that claDb holds under the integer lamId; a missing one is an
+// error of the calling operation.
+static laminate* findLaminate(const dravik::cla::dataBase& claDb, int lamId,
+                              const char* functionText) {
+    laminate* lam = claDb.getLaminate(idfier(lamId));
+    if (lam == nullptr) {
+        std::cout << "Cannot find in DataBase laminate with ID = " << lamId << std::endl;
+        err::flushStdStreams();
+        DRAVIK_RAISE(functionText, "Laminate not found in DataBase.");
+    }
+    return lam;
+}
+
+// The laminate of an element, asked of the model only when the element
+// differs from the one asked last: the entries of one element come together.
+// Null when the element has no laminate.
+class elementLaminates {
+public:
+    elementLaminates(const dravik::common::dataBase& modelDb, const dravik::cla::dataBase& claDb,
+                     const char* functionText)
+        : modelDb(modelDb), claDb(claDb), functionText(functionText) {}
+
+    laminate* get(int elemId) {
+        if (!known || elemId != lastElemId) {
+            known = false;
+            const int lamId = modelDb.getLamIdAssociatedToElement(elemId);
+            lastLam = lamId == -1 ? nullptr : findLaminate(claDb, lamId, functionText);
+            lastElemId = elemId;
+            known = true;
+        }
+        return lastLam;
+    }
+
+private:
+    const dravik::common::dataBase& modelDb;
+    const dravik::cla::dataBase& claDb;
+    const char* functionText;
+    bool known = false;
+    int lastElemId = 0;
+    laminate* lastLam = nullptr;
+};
+
+// Creates the empty scalar result of every request that asks for something
+// and appends it (or null) to requestResults, one entry per request.
+static inline void prepareScalarResults(const std::vector<femCalc::fiRfReq>& requests,
+                                        std::vector<result*>& requestResults,
+                                        femCalc::outputMap& outputs) {
+    try {
+        // Reserved first, so that a result once in outputs always gets its
+        // entry in the vector.
+        requestResults.reserve(requestResults.size() + requests.size());
+        for (const femCalc::fiRfReq& req : requests) {
+            result* res = nullptr;
+            bool usable = !allowables::critType::getLongCritName(req.critId).empty();
+            if (outputs.find(req.name) != outputs.end()) {
+                std::cout << "Cannot return more than one Result \"" << req.name << "\""
+                          << std::endl;
+                std::cout.flush();
+                usable = false;
+            }
+            if (usable && allowables::calcType::isDefined(req.calcType, req.critId))
+                res = addOutput(outputs, req.name, req.name, 0);
+            requestResults.push_back(res);
+        }
+    }
+    DRAVIK_TRACE("inline prepareScalarResults(...)")
+}
+
+// Criteria whose equivalent value is a stress.
+static inline bool isStressEquivalent(int critId) {
+    switch (critId) {
+    case 11: case 12: case 13: case 23: case 24: case 61: case 62: case 63: case 71:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Evaluates every request on the ply results that lam holds and writes the
+// values under key's element and node into the request results.
+static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requests,
+                                       const dravik::cla::dataBase& claDb, laminate* lam,
+                                       float fos, result::key& key,
+                                       const std::vector<result*>& requestResults) {
+    try {
+        std::map<iiKey, float> plyValues;
+        result::values record;
+        record.setNbrVals(1);
+        float* value = record.getVals();
+        const std::size_t n = std::min(requests.size(), requestResults.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            result* res = requestResults[i];
+            if (res == nullptr) continue;
+            const femCalc::fiRfReq& req = requests[i];
+            const dravik::cla::dataBase* db = req.laminateAllowables ? nullptr : &claDb;
+            // A request with a result asks for a defined kind; should the
+            // evaluation still decline, the map holds nothing of this request.
+            if (!lam->calcPliesCrit(db, req.calcType, fos, req.critId, plyValues)) continue;
+
+            // Equivalent stresses evaluated against the materials come back
+            // in the laminate's units.
+            float factor = 1.0f;
+            if (req.calcType == 1 && !req.laminateAllowables &&
+                !units::checkEquality(*lam, claDb) && isStressEquivalent(req.critId))
+                factor = units::convertPressure(1.0f, *lam, claDb);
+
+            if (req.plyByPly) {
+                for (const auto& e : plyValues) {
+                    key.setLayerId(e.first.getIndex1());
+                    key.setSubLayerId(static_cast<char>(e.first.getIndex2()));
+                    value[0] = factor != 1.0f ? e.second * factor : e.second;
+                    res->insertKeyVal(key, record);
+                }
+            } else if (!plyValues.empty()) {
+                // The first critical entry wins a tie; NaN never replaces.
+                auto best = plyValues.begin();
+                for (auto it = std::next(best); it != plyValues.end(); ++it) {
+                    const bool replaces = req.calcType == 3 ? it->second < best->second
+                                                            : it->second > best->second;
+                    if (replaces) best = it;
+                }
+                key.setLayerId(best->first.getIndex1());
+                key.setSubLayerId(static_cast<char>(best->first.getIndex2()));
+                value[0] = factor != 1.0f ? best->second * factor : best->second;
+                res->insertKeyVal(key, record);
+            }
+        }
+    }
+    DRAVIK_TRACE("inline insertScalarResults(...)")
+}
+
+// The values of a shell result entry, which must hold at least needed ones.
+static inline const float* shellValues(const result::values& v, int needed) {
+    if (v.getNbrVals() < needed)
+        DRAVIK_RAISE("fillFemNextLoad", "shell result entry holds too few values");
+    return v.getConstVals();
+}
+
+// The bottom (Z1) and top (Z2) face values of the pair chosen, read from the
+// entries of that pair at the position, which is left past them. True when
+// both faces were found.
+static inline bool gatherFaces(bool present, entryIt& it, const result::dataMap* data,
+                               const result::key& chosen, float& inf, float& sup) {
+    if (!present || it == data->end() || !it->first.eqEN(chosen)) return false;
+    bool infFound = false;
+    bool supFound = false;
+    for (; it != data->end() && it->first.eqEN(chosen); ++it) {
+        const result::key& k = it->first;
+        if (k.getSubLayerId() != result::key::subLayerType::NONE) continue;
+        if (k.getLayerId() == result::key::layerType::Z1) {
+            inf = shellValues(it->second, 1)[0];
+            infFound = true;
+        } else if (k.getLayerId() == result::key::layerType::Z2) {
+            sup = shellValues(it->second, 1)[0];
+            supFound = true;
+        }
+    }
+    return infFound && supFound;
+}
+
+// The next (element, node) pair after curKey present in any of the six shell
+// results (forces, moments, strains, curvatures, temperatures, moistures)
+// whose flag is set, walked together like sorted lists, and the plain load
+// that applies there: baseLd with its femFM and femSC components read from
+// the shell results (0 when the pair has no entry for them) and the face
+// temperatures and moistures of the pair when both faces are given. False
+// when every source is exhausted.
+static inline bool fillFemNextLoad(
+    const dravik::cla::load& baseLd, result::key& curKey, bool bF, entryIt& itF,
+    const result::dataMap* mF, bool bM, entryIt& itM, const result::dataMap* mM, bool bS,
+    entryIt& itS, const result::dataMap* mS, bool bC, entryIt& itC, const result::dataMap* mC,
+    bool bT, entryIt& itT, const result::dataMap* mT, bool bH, entryIt& itH,
+    const result::dataMap* mH, dravik::cla::load& outLd) {
+    try {
+        // Reused from pair to pair.
+        static vectorN membrane(3), flexural(3), outOfPlane(2);
+        const bool present[6] = {bF, bM, bS, bC, bT, bH};
+        entryIt* const its[6] = {&itF, &itM, &itS, &itC, &itT, &itH};
+        const result::dataMap* const maps[6] = {mF, mM, mS, mC, mT, mH};
+
+        // Past the pair returned last and everything before it.
+        for (int k = 0; k < 6; ++k) {
+            if (!present[k]) continue;
+            entryIt& it = *its[k];
+            while (it != maps[k]->end() && it->first.leEN(curKey)) ++it;
+        }
+
+        const result::key* smallest = nullptr;
+        for (int k = 0; k < 6; ++k) {
+            if (!present[k] || *its[k] == maps[k]->end()) continue;
+            const result::key& k2 = (*its[k])->first;
+            if (smallest == nullptr || k2.ltEN(*smallest)) smallest = &k2;
+        }
+        if (smallest == nullptr) return false;
+        const result::key chosen(smallest->getElemId(), smallest->getNodeId(),
+                                 result::key::layerType::NONE, result::key::subLayerType::NONE);
+
+        // Forces, moments, strains and curvatures: the entry of the pair
+        // without layer and sub-layer. Shear strains become engineering ones.
+        float F[6] = {0, 0, 0, 0, 0, 0}; // XX, YY, ZZ, XY, YZ, ZX
+        float M[6] = {0, 0, 0, 0, 0, 0};
+        float S[6] = {0, 0, 0, 0, 0, 0};
+        float C[6] = {0, 0, 0, 0, 0, 0};
+        const bool fFound = bF && itF != mF->end() && itF->first == chosen;
+        if (fFound) {
+            const float* v = shellValues(itF->second, 6);
+            F[0] = v[0];
+            F[1] = v[1];
+            F[3] = v[3];
+            F[4] = v[4];
+            F[5] = v[5];
+        }
+        const bool mFound = bM && itM != mM->end() && itM->first == chosen;
+        if (mFound) {
+            const float* v = shellValues(itM->second, 4);
+            M[0] = v[0];
+            M[1] = v[1];
+            M[3] = v[3];
+        }
+        const bool sFound = bS && itS != mS->end() && itS->first == chosen;
+        if (sFound) {
+            const float* v = shellValues(itS->second, 6);
+            S[0] = v[0];
+            S[1] = v[1];
+            S[3] = 2.0f * v[3];
+            S[4] = 2.0f * v[4];
+            S[5] = 2.0f * v[5];
+        }
+        const bool cFound = bC && itC != mC->end() && itC->first == chosen;
+        if (cFound) {
+            const float* v = shellValues(itC->second, 4);
+            C[0] = v[0];
+            C[1] = v[1];
+            C[3] = 2.0f * v[3];
+        }
+
+        float Tinf = 0.0f, Tsup = 0.0f, Hinf = 0.0f, Hsup = 0.0f;
+        const bool tFound = gatherFaces(bT, itT, mT, chosen, Tinf, Tsup);
+        const bool hFound = gatherFaces(bH, itH, mH, chosen, Hinf, Hsup);
+
+        outLd.assignAllButFem(baseLd);
+        const float* fm = baseLd.getFM().getComponents();
+        const float* q = baseLd.getQ().getComponents();
+        float* mb = membrane.getComponents();
+        float* fl = flexural.getComponents();
+        float* op = outOfPlane.getComponents();
+        mb[0] = fm[0];
+        mb[1] = fm[1];
+        mb[2] = fm[2];
+        fl[0] = fm[3];
+        fl[1] = fm[4];
+        fl[2] = fm[5];
+        op[0] = q[0];
+        op[1] = q[1];
+        if (baseLd.isTdefined()) outLd.setTinfsup(0, baseLd.getTinf(), baseLd.getTsup());
+        if (baseLd.isHdefined()) outLd.setHinfsup(0, baseLd.getHinf(), baseLd.getHsup());
+
+        // A femFM or femSC component takes tensor component tensorIndex[i]
+        // of the forces or strains (membrane and out-of-plane shear) or of
+        // the moments or curvatures (flexural).
+        const int* types = baseLd.getComponentTypes();
+        static const int tensorIndex[8] = {0, 1, 3, 0, 1, 3, 5, 4};
+        for (int i = 0; i < 8; ++i) {
+            const int type = types[i];
+            if (type != 11 && type != 12) continue;
+            const bool fm11 = type == 11;
+            const bool forceLike = i < 3 || i >= 6;
+            const bool found = forceLike ? (fm11 ? fFound : sFound) : (fm11 ? mFound : cFound);
+            const float* src = forceLike ? (fm11 ? F : S) : (fm11 ? M : C);
+            const float v = found ? src[tensorIndex[i]] : 0.0f;
+            if (i < 3)
+                mb[i] = v;
+            else if (i < 6)
+                fl[i - 3] = v;
+            else
+                op[i - 6] = v;
+        }
+
+        const int* outTypes = outLd.getComponentTypes();
+        outLd.setMembrane(membrane, outTypes[0], outTypes[1], outTypes[2]);
+        outLd.setFlexural(flexural, outTypes[3], outTypes[4], outTypes[5]);
+        outLd.setOutOfPlane(outOfPlane, outTypes[6], outTypes[7]);
+        if (tFound) outLd.setTinfsup(0, Tinf, Tsup);
+        if (hFound) outLd.setHinfsup(0, Hinf, Hsup);
+
+        curKey = chosen;
+        return true;
+    }
+    DRAVIK_TRACE("inline bool fillFemNextLoad(...)")
+}
+
+namespace dravik {
+namespace cla {
+namespace femCalc {
+
+// ---------------------------------------------------------------------------
+// Criterion requests and output maps
+
+fiRfReq::fiRfReq() : critId(0), calcType(0), laminateAllowables(false), plyByPly(false) {}
+
+fiRfReq::fiRfReq(const std::string& Name, int CritId, int CalcType, bool LaminateAllowables,
+                 bool PlyByPly)
+    : name(Name), critId(CritId), calcType(CalcType), laminateAllowables(LaminateAllowables),
+      plyByPly(PlyByPly) {}
+
+fiRfReq::fiRfReq(const fiRfReq& in) = default;
+
+fiRfReq& fiRfReq::operator=(const fiRfReq& in) = default;
+
+fiRfReq::~fiRfReq() = default;
+
+void fiRfReq::fill(const std::string& Name, int CritId, int CalcType, bool LaminateAllowables,
+                   bool PlyByPly) {
+    name = Name;
+    critId = CritId;
+    calcType = CalcType;
+    laminateAllowables = LaminateAllowables;
+    plyByPly = PlyByPly;
+}
+
+void cleanOutputs(outputMap& outputs) {
+    try {
+        for (auto& entry : outputs) {
+            delete entry.second;
+            entry.second = nullptr;
+        }
+        outputs.clear();
+    }
+    DRAVIK_TRACE("cla::femCalc::cleanOutputs(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Laminate response
+
+namespace {
+
+const char* const lamOutputNames[4] = {"Shell Forces", "Shell Moments", "Average Strain Tensor",
+                                       "Shell Curvatures"};
+const char* const plyOutputNames[7] = {"Stress Tensor",    "Strain Tensor",
+                                       "Mechanical Strain Tensor",
+                                       "Ply Temperature",  "Ply Temperature Variation",
+                                       "Ply Moisture",     "Ply Moisture Variation"};
+
+// Creates the results of the names that match one of the table's names, one
+// per matching name however often it is listed.
+template <std::size_t N>
+void createOutputs(const std::vector<std::string>& names, const char* const (&table)[N],
+                   int firstTensorOrder, std::size_t scalarsFrom, result* (&created)[N],
+                   outputMap& outputs) {
+    for (const std::string& name : names) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (created[i] != nullptr || name != table[i]) continue;
+            created[i] = addOutput(outputs, name, name, i < scalarsFrom ? firstTensorOrder : 0);
+        }
+    }
+}
+
+} // namespace
+
+void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& claDb,
+                               laminate* lam, float angle, const load& ld,
+                               const std::vector<bool>& bPlies,
+                               const std::vector<std::string>& lamResReq,
+                               const std::vector<std::string>& plyResReq, float fos,
+                               const std::vector<fiRfReq>& requests, outputMap& outputs) {
+    try {
+        outputs.clear();
+        if (bPlies.size() != 3)
+            DRAVIK_RAISE("cla::femCalc::calcFiniteElementResponse",
+                         "\"bPlies\" vector must have three components");
+        const bool bInf = bPlies[0];
+        const bool bMid = bPlies[1];
+        const bool bSup = bPlies[2];
+
+        load elemLd;
+        elemLd.assignAllButFem(ld);
+        result::key elemKey(-1, -1, result::key::layerType::NONE, result::key::subLayerType::NONE);
+
+        const result* sources[6] = {ld.getShellForces(),     ld.getShellMoments(),
+                                    ld.getShellStrains(),    ld.getShellCurvatures(),
+                                    ld.getShellTemperatures(), ld.getShellMoistures()};
+        bool present[6];
+        const result::dataMap* maps[6];
+        entryIt its[6];
+        bool anyPresent = false;
+        for (int k = 0; k < 6; ++k) {
+            present[k] = sources[k] != nullptr;
+            maps[k] = present[k] ? &sources[k]->getData() : nullptr;
+            if (present[k]) its[k] = maps[k]->begin();
+            anyPresent = anyPresent || present[k];
+        }
+        if (!anyPresent) return;
+
+        result::values tensor;
+        tensor.setNbrVals(6);
+        result::values scalar;
+        scalar.setNbrVals(1);
+        float* t = tensor.getVals();
+        float* s = scalar.getVals();
+
+        result* lamRes[4] = {};
+        result* plyRes[7] = {};
+        createOutputs(lamResReq, lamOutputNames, 2, 4, lamRes, outputs);
+        createOutputs(plyResReq, plyOutputNames, 2, 3, plyRes, outputs);
+        const bool anyLamRes = lamRes[0] || lamRes[1] || lamRes[2] || lamRes[3];
+
+        std::vector<result*> requestResults;
+        prepareScalarResults(requests, requestResults, outputs);
+
+        std::unique_ptr<elementLaminates> laminates;
+        if (modelDb != nullptr)
+            laminates.reset(
+                new elementLaminates(*modelDb, claDb, "cla::femCalc::calcFiniteElementResponse"));
+        const bool convert = modelDb != nullptr;
+
+        vectorN N, M, Q, E, K, G;
+        result::key outKey;
+        while (fillFemNextLoad(ld, elemKey, present[0], its[0], maps[0], present[1], its[1],
+                               maps[1], present[2], its[2], maps[2], present[3], its[3], maps[3],
+                               present[4], its[4], maps[4], present[5], its[5], maps[5],
+                               elemLd)) {
+            laminate* cur = lam;
+            if (convert) {
+                cur = laminates->get(elemKey.getElemId());
+                if (cur == nullptr) continue;
+            } else if (cur == nullptr) {
+                DRAVIK_RAISE("cla::femCalc::calcFiniteElementResponse",
+                             "No laminate to perform the calculation.");
+            }
+            cur->calcResponse(claDb, angle, elemLd, bInf, bMid, bSup);
+
+            outKey = elemKey;
+            float forceFactor = 1.0f, momentFactor = 1.0f, curvatureFactor = 1.0f;
+            float pressureFactor = 1.0f;
+            if (convert) {
+                forceFactor = units::convertShellForce(1.0f, *cur, claDb);
+                momentFactor = units::convertShellMoment(1.0f, *cur, claDb);
+                curvatureFactor = units::convertShellCurvature(1.0f, *cur, claDb);
+                pressureFactor = units::convertPressure(1.0f, *cur, claDb);
+            }
+
+            // Laminate outputs, tensor components XX, YY, ZZ, XY, YZ, ZX.
+            if (anyLamRes) {
+                tensor.setCid(-6);
+                if (lamRes[0] != nullptr) {
+                    cur->getNormalForces(0.0f, N);
+                    cur->getShearForces(0.0f, Q);
+                    const float* n = N.getComponents();
+                    const float* q = Q.getComponents();
+                    t[0] = n[0];
+                    t[1] = n[1];
+                    t[2] = 0.0f;
+                    t[3] = n[2];
+                    t[4] = q[1];
+                    t[5] = q[0];
+                    if (forceFactor != 1.0f) tensor *= forceFactor;
+                    lamRes[0]->insertKeyVal(outKey, tensor);
+                }
+                if (lamRes[1] != nullptr) {
+                    cur->getMoments(0.0f, M);
+                    const float* m = M.getComponents();
+                    t[0] = m[0];
+                    t[1] = m[1];
+                    t[2] = 0.0f;
+                    t[3] = m[2];
+                    t[4] = 0.0f;
+                    t[5] = 0.0f;
+                    if (momentFactor != 1.0f) tensor *= momentFactor;
+                    lamRes[1]->insertKeyVal(outKey, tensor);
+                }
+                if (lamRes[2] != nullptr) {
+                    cur->getNormalStrains(0.0f, E);
+                    cur->getShearStrains(0.0f, G);
+                    const float* e = E.getComponents();
+                    const float* g = G.getComponents();
+                    t[0] = e[0];
+                    t[1] = e[1];
+                    t[2] = 0.0f;
+                    t[3] = 0.5f * e[2];
+                    t[4] = 0.5f * g[1];
+                    t[5] = 0.5f * g[0];
+                    lamRes[2]->insertKeyVal(outKey, tensor);
+                }
+                if (lamRes[3] != nullptr) {
+                    cur->getCurvatures(0.0f, K);
+                    const float* k = K.getComponents();
+                    t[0] = k[0];
+                    t[1] = k[1];
+                    t[2] = 0.0f;
+                    t[3] = 0.5f * k[2];
+                    t[4] = 0.0f;
+                    t[5] = 0.0f;
+                    if (curvatureFactor != 1.0f) tensor *= curvatureFactor;
+                    lamRes[3]->insertKeyVal(outKey, tensor);
+                }
+            }
+
+            // Ply outputs: ply vectors 11, 22, 33, 23, 31, 12 into tensors.
+            tensor.setCid(-4);
+            scalar.setCid(-9999);
+            const int nbrPlies = cur->getNbrPlies();
+            for (int i = 0; i < nbrPlies; ++i) {
+                const laminate::ply& p = *cur->getPly(i);
+                outKey.setLayerId(p.plyId.intId);
+                for (int r = 0; r < 3; ++r) {
+                    if (plyRes[r] == nullptr) continue;
+                    for (const plyPosition& pos : plyPositions) {
+                        if (!(p.*pos.done)) continue;
+                        outKey.setSubLayerId(pos.subLayer);
+                        const vectorN& vec =
+                            r == 0 ? p.*pos.sig : (r == 1 ? p.*pos.eps : p.*pos.epsEq);
+                        const float* c = vec.getComponents();
+                        const float h = r == 0 ? 1.0f : 0.5f;
+                        t[0] = c[0];
+                        t[1] = c[1];
+                        t[2] = c[2];
+                        t[3] = h * c[5];
+                        t[4] = h * c[3];
+                        t[5] = h * c[4];
+                        if (r == 0 && pressureFactor != 1.0f) tensor *= pressureFactor;
+                        plyRes[r]->insertKeyVal(outKey, tensor);
+                    }
+                }
+                for (const plyPosition& pos : plyPositions) {
+                    if (!(p.*pos.done)) continue;
+                    outKey.setSubLayerId(pos.subLayer);
+                    if (p.*pos.Tdefined) {
+                        if (plyRes[3] != nullptr) {
+                            s[0] = p.*pos.T;
+                            if (convert)
+                                s[0] = units::convertAbsoluteTemperature(s[0], *cur, claDb);
+                            plyRes[3]->insertKeyVal(outKey, scalar);
+                        }
+                        if (plyRes[4] != nullptr) {
+                            s[0] = p.*pos.deltaT;
+                            if (convert)
+                                s[0] = units::convertRelativeTemperature(s[0], *cur, claDb);
+                            plyRes[4]->insertKeyVal(outKey, scalar);
+                        }
+                    }
+                    if (p.*pos.Hdefined) {
+                        if (plyRes[5] != nullptr) {
+                            s[0] = p.*pos.H;
+                            if (convert) s[0] = units::convertMoisture(s[0], *cur, claDb);
+                            plyRes[5]->insertKeyVal(outKey, scalar);
+                        }
+                        if (plyRes[6] != nullptr) {
+                            s[0] = p.*pos.deltaH;
+                            if (convert) s[0] = units::convertMoisture(s[0], *cur, claDb);
+                            plyRes[6]->insertKeyVal(outKey, scalar);
+                        }
+                    }
+                }
+            }
+
+            insertScalarResults(requests, claDb, cur, fos, outKey, requestResults);
+        }
+    }
+    DRAVIK_TRACE("cla::femCalc::calcFiniteElementResponse(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Criteria from ply tensors
+
+void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& claDb,
+                               laminate* lam, const result* inRes, float fos,
+                               const std::vector<fiRfReq>& requests, outputMap& outputs) {
+    try {
+        if (inRes == nullptr) return;
+        if (inRes->getTensorOrder() != 2)
+            DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria(...)",
+                         "Order of inRes tensor must be 2");
+
+        std::vector<result*> requestResults;
+        prepareScalarResults(requests, requestResults, outputs);
+
+        if (lam != nullptr) lam->reInitResponse();
+        claDb.reInitAllLaminateReponses();
+
+        std::unique_ptr<elementLaminates> laminates;
+        if (modelDb != nullptr)
+            laminates.reset(
+                new elementLaminates(*modelDb, claDb, "cla::femCalc::calcFiniteElementCriteria"));
+
+        // The pair whose ply results are being gathered, and its laminate.
+        bool pending = false;
+        int pendingElem = 0;
+        int pendingNode = 0;
+        laminate* pendingLam = nullptr;
+        result::key evalKey;
+
+        for (const auto& entry : inRes->getData()) {
+            const result::key& k = entry.first;
+            laminate* cur = lam;
+            if (modelDb != nullptr) {
+                cur = laminates->get(k.getElemId());
+                if (cur == nullptr) continue;
+            } else if (cur == nullptr) {
+                DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
+                             "No laminate to perform the calculation.");
+            }
+            if (k.getLayerId() <= 0) continue;
+
+            if (!pending || k.getElemId() != pendingElem || k.getNodeId() != pendingNode) {
+                if (pending) {
+                    evalKey.setElemId(pendingElem);
+                    evalKey.setNodeId(pendingNode);
+                    insertScalarResults(requests, claDb, pendingLam, fos, evalKey,
+                                        requestResults);
+                    pendingLam->reInitResponse();
+                }
+                pending = true;
+                pendingElem = k.getElemId();
+                pendingNode = k.getNodeId();
+                pendingLam = cur;
+            }
+
+            const float factor = units::convertPressure(1.0f, claDb, *cur);
+            laminate::ply* p = cur->getPly(idfier(k.getLayerId()));
+            if (p == nullptr) continue;
+            const char sub = k.getSubLayerId();
+            if (sub < 101 || sub > 103) continue;
+            const plyPosition& pos = plyPositions[sub - 101];
+
+            const result::values& v = entry.second;
+            if (v.getNbrVals() < 6)
+                DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
+                             "inRes entry must hold six values");
+            const float* x = v.getConstVals();
+            vectorN& sigV = p->*pos.sig;
+            vectorN& epsV = p->*pos.eps;
+            vectorN& eqV = p->*pos.epsEq;
+            sigV.setSize(6);
+            epsV.setSize(6);
+            eqV.setSize(6);
+            float* sig = sigV.getComponents();
+            float* eps = epsV.getComponents();
+            float* eq = eqV.getComponents();
+            // Tensor XX, YY, ZZ, XY, YZ, ZX into ply order 11, 22, 33, 23, 31, 12.
+            static const int from[6] = {0, 1, 2, 4, 5, 3};
+            for (int c = 0; c < 6; ++c) {
+                const float xc = x[from[c]];
+                sig[c] = factor != 1.0f ? factor * xc : xc;
+                eps[c] = c < 3 ? xc : 2.0f * xc;
+                eq[c] = eps[c];
+            }
+            p->*pos.done = true;
+        }
+
+        if (pending) {
+            evalKey.setElemId(pendingElem);
+            evalKey.setNodeId(pendingNode);
+            insertScalarResults(requests, claDb, pendingLam, fos, evalKey, requestResults);
+        }
+    }
+    DRAVIK_TRACE("cla::femCalc::calcFiniteElementCriteria(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Laminate properties
+
+namespace {
+
+// How a property is read from a laminate and carried into the database's
+// units.
+enum propertyKind { thicknessKind, surfacicMassKind, densityKind, modulusKind, ratioKind };
+
+struct propertyDef {
+    const char* name;
+    int code;
+    propertyKind kind;
+};
+
+// In ascending code order: the order in which each key is evaluated.
+const propertyDef properties[20] = {
+    {"thickness", 1, thicknessKind},  {"surfacicMass", 2, surfacicMassKind},
+    {"averageDensity", 3, densityKind}, {"E_xx", 11, modulusKind},
+    {"E_yy", 12, modulusKind},        {"G_xy", 13, modulusKind},
+    {"nu_xy", 14, ratioKind},         {"nu_yx", 15, ratioKind},
+    {"E_k0_xx", 21, modulusKind},     {"E_k0_yy", 22, modulusKind},
+    {"G_k0_xy", 23, modulusKind},     {"nu_k0_xy", 24, ratioKind},
+    {"nu_k0_yx", 25, ratioKind},      {"E_f_xx", 31, modulusKind},
+    {"E_f_yy", 32, modulusKind},      {"G_f_xy", 33, modulusKind},
+    {"nu_f_xy", 34, ratioKind},       {"nu_f_yx", 35, ratioKind},
+    {"G_xz", 41, modulusKind},        {"G_yz", 42, modulusKind}};
+constexpr int nbrProperties = 20;
+
+int propertyIndex(const std::string& name) {
+    for (int i = 0; i < nbrProperties; ++i)
+        if (name == properties[i].name) return i;
+    return -1;
+}
+
+} // namespace
+
+void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb,
+                          const resKeyList& keys,
+                          const std::map<std::string, std::string>& requests,
+                          outputMap& outputs) {
+    try {
+        outputs.clear();
+
+        result* byProperty[nbrProperties] = {};
+        bool engineeringNeeded = false;
+        for (const auto& req : requests) {
+            const int i = propertyIndex(req.second);
+            if (i < 0 || byProperty[i] != nullptr) continue;
+            byProperty[i] = addOutput(outputs, req.first, req.second, 0);
+            if (properties[i].code >= 11) engineeringNeeded = true;
+        }
+
+        result::key outKey;
+        result::values record;
+        record.setNbrVals(1);
+        float* value = record.getVals();
+
+        std::map<std::string, float> constants;
+        // Values of the laminate last prepared, indexed like properties; the
+        // keys of one laminate share them.
+        float raw[nbrProperties] = {};
+        float factor[nbrProperties] = {};
+        const laminate* prepared = nullptr;
+
+        int prevElem = -1;
+        laminate* cur = nullptr;
+        for (const result::key& k : keys.getData()) {
+            outKey.setElemId(k.getElemId());
+            outKey.setNodeId(k.getNodeId());
+            const int elemId = k.getElemId();
+            if (elemId <= 0) {
+                prevElem = elemId;
+                continue;
+            }
+            if (elemId != prevElem) {
+                if (modelDb == nullptr)
+                    DRAVIK_RAISE("cla::femCalc::calcFemLamProperties",
+                                 "No model database to perform the calculation.");
+                const int lamId = modelDb->getLamIdAssociatedToElement(elemId);
+                cur = lamId == -1
+                          ? nullptr
+                          : findLaminate(claDb, lamId, "cla::femCalc::calcFemLamProperties");
+            }
+            prevElem = elemId;
+            if (cur == nullptr) continue;
+
+            if (cur != prepared) {
+                const float lengthFactor = units::convertLength(1.0f, *cur, claDb);
+                const float densityFactor = units::convertDensity(1.0f, *cur, claDb);
+                const float pressureFactor = units::convertPressure(1.0f, *cur, claDb);
+                if (engineeringNeeded) cur->fill_engineering(0.0f, constants);
+                for (int i = 0; i < nbrProperties; ++i) {
+                    switch (properties[i].kind) {
+                    case thicknessKind:
+                        raw[i] = cur->getThickness();
+                        factor[i] = lengthFactor;
+                        break;
+                    case surfacicMassKind:
+                        raw[i] = cur->getSurfacicMass();
+                        factor[i] = densityFactor * lengthFactor;
+                        break;
+                    case densityKind:
+                        raw[i] = cur->getAverageDensity();
+                        factor[i] = densityFactor;
+                        break;
+                    case modulusKind:
+                    case ratioKind:
+                        if (engineeringNeeded) raw[i] = constants.at(properties[i].name);
+                        factor[i] = properties[i].kind == modulusKind ? pressureFactor : 1.0f;
+                        break;
+                    }
+                }
+                prepared = cur;
+            }
+
+            for (int i = 0; i < nbrProperties; ++i) {
+                if (byProperty[i] == nullptr) continue;
+                value[0] = raw[i] * factor[i];
+                byProperty[i]->insertKeyVal(outKey, record);
+            }
+        }
+    }
+    DRAVIK_TRACE("cla::femCalc::calcFemLamProperties(...)")
+}
+
+} // namespace femCalc
+} // namespace cla
+} // namespace dravik

@@ -1,0 +1,114 @@
+#ifndef DRAVIK_COMMON_DATABASE_GMSH_HPP
+#define DRAVIK_COMMON_DATABASE_GMSH_HPP
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "COMMON/dataBase/dataBase.hpp"
+
+namespace dravik {
+
+class group;
+class result;
+
+namespace common {
+
+// Writer of Gmsh files: one group as a mesh file (format 2), or results,
+// group meshes and group outlines as the views of one view file (legacy
+// format 1.3), in text or binary form. Every position and every result
+// component is expressed in one rectangular coordinate system of the
+// database (csId, 0 being the basic system).
+//
+// A writer lives for one call of writeGmshMesh or writeRMSs and writes at most
+// one file. It reads the database, the results and the groups handed to it
+// and keeps none of them. An error ends the writing where it stands: the view
+// or section in progress stays incomplete in the file, which is closed when
+// the writer is destroyed.
+class dataBase::gmsh {
+public:
+    // Counts of the times each edge (smaller node id first) is met.
+    typedef std::map<std::pair<int, int>, int> edgeTally;
+
+    gmsh();
+    gmsh(const gmsh&) = delete;
+    gmsh& operator=(const gmsh&) = delete;
+    // Closes the file if one is open; the database is not freed.
+    ~gmsh();
+
+    // Stored without any check, null included.
+    void setDb(dataBase* newDb) { db = newDb; }
+    dataBase* getDb() const { return db; }
+    // A negative id is refused; the database is not consulted.
+    void setCsId(int id);
+    int getCsId() const { return csId; }
+    void setBinary(bool bBinary) { binary = bBinary; }
+    bool getBinary() const { return binary; }
+
+    // Fails unless a database is set and csId is 0 or names a rectangular
+    // system of the database. Every writing operation runs it first.
+    void checkCsDb() const;
+
+    // Open the file as a view file or as a mesh file and write its header,
+    // closing a file already open first. False, without any error, when the
+    // file cannot be opened: the stream is then left failed and discards what
+    // is sent to it.
+    bool open(const std::string& fileName);
+    bool meshOpen(const std::string& fileName);
+    // False when no file was open.
+    bool close();
+
+    // --- mesh files
+    // The nodes of the group and of its elements, and the element records
+    // that db gives for the group. The coordinates are computed with the
+    // arguments; checkCsDb checks the writer's own fields.
+    void writeSingleMesh(const group& grp, int csId, dataBase* db);
+    static void writeGmshMesh(int csId, dataBase* db, const std::string& fileName,
+                              const group* grp, bool binary);
+
+    // --- views
+    // One view of the result at "ElemCenters", "ElemCorners", "Nodes" or
+    // "ElemCenterPoints". Entries that cannot be drawn are listed in a warning
+    // on standard output after the view.
+    void writeResult(const result& res, const std::string& name, const std::string& location);
+    // Counts the edge between the nodes a and b once.
+    void addOneEdge(edgeTally& tally, int a, int b) const;
+    // The free edges of the group's elements as a view of lines.
+    void writeSkeleton(const group& grp, const std::string& name);
+    // The group's elements as a view of their own ids.
+    void writeMesh(const group& grp, const std::string& name);
+
+    // Lists of views: entry i of a name or location list goes with entry i
+    // of the results or groups.
+    void writeResults(std::vector<const result*>& results, const std::vector<std::string>& names,
+                      const std::vector<std::string>& locations);
+    void writeMeshes(std::vector<const group*>& groups, const std::vector<std::string>& names);
+    void writeSkeletons(std::vector<const group*>& groups, const std::vector<std::string>& names);
+    // One view file: the header, the result views, the mesh views, then the
+    // skeleton views.
+    static void writeRMSs(int csId, dataBase* db, const std::string& fileName, bool binary,
+                          std::vector<const result*>& results,
+                          const std::vector<std::string>& resultNames,
+                          const std::vector<std::string>& locations,
+                          std::vector<const group*>& meshGroups,
+                          const std::vector<std::string>& meshNames,
+                          std::vector<const group*>& skeletonGroups,
+                          const std::vector<std::string>& skeletonNames);
+
+private:
+    // Closes the file of an entry point; fails when the file did not receive
+    // everything that was sent to it.
+    void finish(const char* function, const std::string& fileName);
+
+    std::ofstream stream;
+    bool binary;
+    int csId;
+    dataBase* db;
+};
+
+} // namespace common
+} // namespace dravik
+
+#endif

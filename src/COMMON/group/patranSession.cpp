@@ -1,0 +1,351 @@
+#include "COMMON/group/group.hpp"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <streambuf>
+#include <tuple>
+#include <utility>
+
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Entity-list text
+
+void appendRun(std::string& out, int first, int last) {
+    // "%d " or "%d:%d ": an int takes at most 11 characters.
+    char buf[32];
+    std::size_t n = static_cast<std::size_t>(std::to_chars(buf, buf + 12, first).ptr - buf);
+    if (last != first) {
+        buf[n++] = ':';
+        n = static_cast<std::size_t>(std::to_chars(buf + n, buf + n + 12, last).ptr - buf);
+    }
+    buf[n++] = ' ';
+    out.append(buf, n);
+}
+
+void appendIds(std::string& out, const std::set<int>& ids) {
+    auto it = ids.begin();
+    if (it == ids.end()) return;
+    int first = *it;
+    int last = first;
+    // The set is ascending, so last + 1 is only formed below the largest id.
+    for (++it; it != ids.end(); ++it) {
+        if (*it == last + 1) {
+            last = *it;
+        } else {
+            appendRun(out, first, last);
+            first = last = *it;
+        }
+    }
+    appendRun(out, first, last);
+}
+
+// ---------------------------------------------------------------------------
+// Session file reading
+
+const char* const readFunction = "group::readPatranSessionFile";
+const char* const entityAddCommand = "ga_group_entity_add";
+const std::size_t maxLineLength = 255;
+const bool allTypes[4] = {true, true, true, true};
+
+// Reads the next line without its line feed; keeps at most one character
+// more than the reading rules look at, so that a final carriage return can
+// still be recognised, and skips the rest. Returns true when the read met the
+// end of the file.
+bool readLine(std::streambuf& in, std::string& line, bool& tooLong) {
+    line.clear();
+    bool cut = false;
+    bool atEnd = false;
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            atEnd = true;
+            break;
+        }
+        if (c == '\n') break;
+        if (line.size() <= maxLineLength)
+            line.push_back(static_cast<char>(c));
+        else
+            cut = true;
+    }
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
+    tooLong = cut || line.size() > maxLineLength;
+    if (tooLong) line.resize(maxLineLength);
+    return atEnd;
+}
+
+bool isComment(const std::string& line) {
+    const std::size_t p = line.find_first_not_of(" \t");
+    return p != std::string::npos && line[p] == '$';
+}
+
+[[noreturn]] void failStatement(const std::string& path, int lineNbr, const std::string& statement,
+                                const std::string& message) {
+    std::cout << "Problem when reading Patran session file \"" << path << "\":" << std::endl;
+    std::cout << "   line = " << lineNbr << std::endl;
+    std::cout << "   Statement = \"" << statement << "\"" << std::endl;
+    std::cout.flush();
+    DRAVIK_RAISE(readFunction, message);
+}
+
+// Joins the quoted strings that "//" links: from the last double quote before
+// each "//" to the first one after it, both included, the text goes; with no
+// double quote after it, the rest of the statement goes. Always the first
+// "//" left is joined, also one that an earlier join has formed. One pass:
+// out never holds a "//", so the first one left either straddles the end of
+// out and the unread text, or lies in the unread text.
+bool joinStrings(const std::string& in, std::string& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < in.size()) {
+        std::size_t after;
+        if (!out.empty() && out.back() == '/' && in[i] == '/') {
+            out.pop_back();
+            after = i + 1;
+        } else {
+            const std::size_t j = in.find("//", i);
+            if (j == std::string::npos) break;
+            out.append(in, i, j - i);
+            after = j + 2;
+        }
+        const std::size_t open = out.rfind('"');
+        if (open == std::string::npos) return false;
+        out.resize(open);
+        const std::size_t close = in.find('"', after);
+        if (close == std::string::npos) return true;
+        i = close + 1;
+    }
+    if (i < in.size()) out.append(in, i, std::string::npos);
+    return true;
+}
+
+// The group name lies between the first double quote and the last one before
+// the first comma, the entity list between the first double quote after that
+// comma and the last double quote of the statement.
+bool splitFields(const std::string& s, std::string& name, std::string& list) {
+    const std::size_t comma = s.find(',');
+    if (comma == std::string::npos) return false;
+    const std::size_t q1 = s.find('"');
+    if (q1 >= comma) return false;
+    const std::size_t q2 = s.rfind('"', comma);
+    if (q2 == q1) return false;
+    const std::size_t q3 = s.find('"', comma);
+    const std::size_t q4 = s.rfind('"');
+    if (q3 == std::string::npos || q4 == q3) return false;
+    name.assign(s, q1 + 1, q2 - q1 - 1);
+    list.assign(s, q3 + 1, q4 - q3 - 1);
+    return true;
+}
+
+// Reads the "ga_group_entity_add" statements of a session file and hands the
+// group name and entity list of each to onStatement, in file order. The file
+// is read to its end; a statement that cannot be read whole fails the reading.
+template <class OnStatement>
+void readStatements(const std::string& path, OnStatement onStatement) {
+    std::ifstream is(path.c_str());
+    if (!is.is_open())
+        DRAVIK_RAISE(readFunction, "impossible to open input file \"" + path + "\"");
+    std::cout << "Reading Patran groups session file \"" << path << "\"..." << std::endl;
+
+    std::streambuf& in = *is.rdbuf();
+    std::string line, statement, joined, name, list;
+    bool continued = false;
+    bool tooLong = false;
+    bool atEnd = false;
+    int lineNbr = 0;
+    while (!atEnd) {
+        atEnd = readLine(in, line, tooLong);
+        ++lineNbr;
+        if (isComment(line)) {
+            line.clear();
+            tooLong = false;
+        }
+        const bool used = continued || line.find(entityAddCommand) != std::string::npos;
+        if (!used) continue;
+        if (tooLong)
+            failStatement(path, lineNbr, statement + line,
+                          "line longer than 255 characters in ga_group_entity_add statement");
+        const std::size_t at = line.rfind('@');
+        if (!continued) statement.clear();
+        if (at == std::string::npos) {
+            statement += line;
+            continued = false;
+        } else {
+            statement.append(line, 0, at);
+            continued = true;
+        }
+        if (continued || statement.empty()) continue;
+        if (!joinStrings(statement, joined) || !splitFields(joined, name, list))
+            failStatement(path, lineNbr, statement, "invalid ga_group_entity_add statement");
+        onStatement(name, list);
+        statement.clear();
+    }
+    if (continued)
+        failStatement(path, lineNbr, statement,
+                      "incomplete ga_group_entity_add statement at end of file");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+void group::stringFromEntities(std::string& output, const std::set<int>& ids) {
+    try {
+        output.clear();
+        appendIds(output, ids);
+    }
+    DRAVIK_TRACE("group::stringFromEntities")
+}
+
+void group::stringFromEntities(std::string& output) const {
+    try {
+        output.clear();
+        const idSet* const sets[4] = {&coordinateSystems, &nodes, &elements, &rbes};
+        const char* const keywords[4] = {" CoordSys ", " Node ", " Element ", " MPC "};
+        for (int t = 0; t < 4; ++t) {
+            if (sets[t]->empty()) continue;
+            output += keywords[t];
+            appendIds(output, *sets[t]);
+        }
+    }
+    DRAVIK_TRACE("group::stringFromEntities")
+}
+
+// The statements are applied to work copies of the groups they name; the
+// copies are stored once the whole file has been read, so that a file that
+// fails to read changes no group of the database.
+void group::readPatranSessionFile(const std::string& path, common::dataBase& db) {
+    try {
+        std::map<std::string, group> work;
+        readStatements(path, [&](const std::string& name, const std::string& list) {
+            auto it = work.find(name);
+            if (it == work.end()) {
+                it = work.emplace(std::piecewise_construct, std::forward_as_tuple(name),
+                                  std::forward_as_tuple())
+                         .first;
+                if (!db.getGroupCopy(name, it->second)) it->second.name = name;
+            }
+            it->second.makeEntities(&db, list, allTypes, 1);
+        });
+
+        // Storing a group can still fail (memory, the matching with the
+        // model): the groups stored before it are then put back as they were.
+        std::map<std::string, group> previous;
+        std::vector<std::string> stored;
+        stored.reserve(work.size());
+        try {
+            for (const auto& entry : work) {
+                const auto old = previous.emplace(std::piecewise_construct,
+                                                  std::forward_as_tuple(entry.first),
+                                                  std::forward_as_tuple());
+                if (!db.getGroupCopy(entry.first, old.first->second)) previous.erase(old.first);
+                stored.push_back(entry.first);
+                db.addGroupCopy(entry.second, true);
+            }
+        } catch (...) {
+            for (const std::string& name : stored) {
+                try {
+                    const auto old = previous.find(name);
+                    if (old == previous.end())
+                        db.eraseGroup(name);
+                    else
+                        db.addGroupCopy(old->second, false);
+                } catch (...) {
+                }
+            }
+            throw;
+        }
+    }
+    DRAVIK_TRACE("group::readPatranSessionFile")
+}
+
+void group::readPatranSessionFile(const std::string& path, std::map<std::string, group>& groups) {
+    try {
+        std::map<std::string, group> work;
+        readStatements(path, [&](const std::string& name, const std::string& list) {
+            auto it = work.find(name);
+            if (it == work.end()) {
+                const auto held = groups.find(name);
+                it = held == groups.end() ? work.emplace(name, group(name)).first
+                                          : work.emplace(name, held->second).first;
+            }
+            it->second.makeEntities(nullptr, list, allTypes, 1);
+        });
+        // Neither exchanging contents nor moving map nodes allocates.
+        for (auto it = work.begin(); it != work.end();) {
+            const auto next = std::next(it);
+            const auto held = groups.find(it->first);
+            if (held == groups.end())
+                groups.insert(work.extract(it));
+            else
+                held->second.swapContent(it->second);
+            it = next;
+        }
+    }
+    DRAVIK_TRACE("group::readPatranSessionFile")
+}
+
+void group::readPatranSessionFile(const std::string& path, std::list<group>& groups) {
+    try {
+        std::map<std::string, group> read;
+        readPatranSessionFile(path, read);
+        std::list<group> found;
+        for (auto& entry : read) {
+            found.emplace_back();
+            found.back().swapContent(entry.second);
+        }
+        groups.splice(groups.end(), found);
+    }
+    DRAVIK_TRACE("group::readPatranSessionFile")
+}
+
+// The whole text is built before the file is opened, so that a failure there
+// leaves an existing file as it was; a file that could not be written whole
+// is reported and removed.
+void group::writePatranSessionFile(const std::string& path, const std::list<group>& groups) {
+    try {
+        const std::size_t pieceLength = 70;
+        std::string text = "# group session file\nsys_poll_option( 2 )\n";
+        std::string entities;
+        for (const group& g : groups) {
+            text += "ga_group_create( \"" + g.name + "\" )\n";
+            g.stringFromEntities(entities);
+            if (entities.empty()) {
+                text += "ga_group_entity_add( \"" + g.name + "\", \"\")\n";
+                continue;
+            }
+            text += "ga_group_entity_add( \"" + g.name + "\", @\n";
+            for (std::size_t p = 0; p < entities.size(); p += pieceLength) {
+                text += "   \"";
+                text.append(entities, p, pieceLength);
+                text += p + pieceLength < entities.size() ? "\" // @\n" : "\" ) \n";
+            }
+        }
+        text += "sys_poll_option( 0 )\n# group session file\n";
+
+        std::ofstream os(path.c_str(), std::ios::out | std::ios::trunc);
+        if (!os.is_open())
+            DRAVIK_RAISE("group::writePatranSessionFile",
+                         "impossible to open output file \"" + path + "\"");
+        std::cout << "Writing Patran groups session file \"" << path << "\"..." << std::endl;
+        os.write(text.data(), static_cast<std::streamsize>(text.size()));
+        os.close();
+        if (os.fail()) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+            DRAVIK_RAISE("group::writePatranSessionFile",
+                         "error while writing output file \"" + path + "\"");
+        }
+    }
+    DRAVIK_TRACE("group::writePatranSessionFile")
+}
+
+} // namespace dravik

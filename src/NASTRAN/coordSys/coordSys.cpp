@@ -1,0 +1,404 @@
+#include "NASTRAN/coordSys/coordSys.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <typeinfo>
+
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/coordSys/csType.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+
+namespace dravik {
+namespace nastran {
+
+using algebra::vector3;
+
+namespace {
+
+// Angles in single precision: pi is the float nearest to it and the two
+// factors its single-precision quotients.
+constexpr float pi = 3.14159274f;
+constexpr float piFact = pi / 180.0f;  // degrees to radians
+constexpr float factPi = 180.0f / pi;  // radians to degrees
+
+constexpr int nbrCord1Words = 6;
+constexpr int nbrCord2Words = 13;
+constexpr int ridWord = 3;
+constexpr int firstGridWord = 3;
+constexpr int firstPointWord = 4;
+
+inline bool isCord1(int type) { return type >= 17 && type <= 19; }
+inline bool isCord2(int type) { return type >= 20 && type <= 22; }
+inline bool isNeutral(int type) { return type >= 1 && type <= 3; }
+
+inline bool isRectangular(int type) { return type == 2 || type == 18 || type == 21; }
+inline bool isCylindrical(int type) { return type == 1 || type == 17 || type == 20; }
+inline bool isSpherical(int type) { return type == 3 || type == 19 || type == 22; }
+
+inline void setFloatWord(std::int32_t* word, float f) { std::memcpy(word, &f, sizeof f); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction, copy and kinds
+
+coordSys::coordSys() : common::coordSys() {}
+
+coordSys::coordSys(const common::coordSys& in) : common::coordSys(in) {}
+
+coordSys::coordSys(const coordSys& in) : common::coordSys(in) {}
+
+coordSys::~coordSys() { clear(); }
+
+coordSys& coordSys::operator=(const common::coordSys& in) {
+    try {
+        rawCopyData(in);
+        checkData();
+        return *this;
+    }
+    DRAVIK_TRACE("coordSys::operator=")
+}
+
+coordSys& coordSys::operator=(const coordSys& in) {
+    try {
+        rawCopyData(in);
+        checkData();
+        return *this;
+    }
+    DRAVIK_TRACE("coordSys::operator=")
+}
+
+bool coordSys::checkData() const {
+    try {
+        if (validType()) return true;
+        std::cout << "type of coordinate system is " << type << std::endl;
+        DRAVIK_RAISE("coordSys::checkData", "unknown coordinate system type");
+    }
+    DRAVIK_TRACE("coordSys::checkData")
+}
+
+bool coordSys::validType() const {
+    if (isNeutral(type) || isCord1(type) || isCord2(type)) return true;
+    return common::coordSys::validType();
+}
+
+bool coordSys::rectangularType() const { return isRectangular(type); }
+
+bool coordSys::cylindricalType() const { return isCylindrical(type); }
+
+bool coordSys::sphericalType() const { return isSpherical(type); }
+
+bool coordSys::isNastranCoordSys() const { return isCord1(type) || isCord2(type); }
+
+std::string coordSys::getTypeName() const {
+    try {
+        return csType::getNameFromId(type);
+    }
+    DRAVIK_TRACE("coordSys::getTypeName(void)")
+}
+
+void coordSys::setType(const std::string& typeName) {
+    try {
+        type = csType::getIdFromName(typeName);
+        if (type < 0)
+            DRAVIK_RAISE("coordSys::setType(const std::string &typeName)",
+                         "invalid coordSys type name.");
+    }
+    DRAVIK_TRACE_MSG("coordSys::setType(const std::string &typeName)", "invalid type name.")
+}
+
+void coordSys::setToZero() {
+    try {
+        // The words come first: when they cannot be had, nothing changes.
+        setNbrWords(nbrCord2Words);
+        type = 21;
+        id = 0;
+        for (int k = 0; k <= ridWord; ++k) words[k] = 0;
+        for (int k = firstPointWord; k < nbrCord2Words; ++k) setFloatWord(words + k, 0.0f);
+        setFloatWord(words + 9, 1.0f);   // B = (0, 0, 1)
+        setFloatWord(words + 10, 1.0f);  // C = (1, 0, 0)
+        wrt0defined = true;
+        O.init();
+        V1.fillComponents(1.0f, 0.0f, 0.0f);
+        V2.fillComponents(0.0f, 1.0f, 0.0f);
+        V3.fillComponents(0.0f, 0.0f, 1.0f);
+    }
+    DRAVIK_TRACE("coordSys::setToZero")
+}
+
+coordSys* coordSys::forceNastranCsType(std::unique_ptr<common::coordSys>& holder) {
+    try {
+        if (holder && typeid(*holder) == typeid(coordSys)) return static_cast<coordSys*>(holder.get());
+        std::unique_ptr<coordSys> fresh(new coordSys);
+        coordSys* const result = fresh.get();
+        holder = std::move(fresh);
+        return result;
+    }
+    DRAVIK_TRACE("coordSys::forceNastranCsType")
+}
+
+// ---------------------------------------------------------------------------
+// Items of the definition
+
+const vector3& coordSys::getPoint(int index) const {
+    static vector3 tmpVect;
+    try {
+        if (!isCord2(type)) DRAVIK_RAISE("coordSys::getPoint", "invalid type.");
+        if (static_cast<unsigned>(index) > 2u) DRAVIK_RAISE("coordSys::getPoint", "invalid index.");
+        if (nbrWords < nbrCord2Words) DRAVIK_RAISE("coordSys::getPoint", "not enough words");
+        float xyz[3];
+        std::memcpy(xyz, words + firstPointWord + 3 * index, sizeof xyz);
+        tmpVect.fillComponents(xyz);
+        return tmpVect;
+    }
+    DRAVIK_TRACE("coordSys::getPoint")
+}
+
+int coordSys::getNodeId(int index) const {
+    try {
+        if (!isCord1(type)) DRAVIK_RAISE("coordSys::getNodeId", "invalid type.");
+        if (static_cast<unsigned>(index) > 2u)
+            DRAVIK_RAISE("coordSys::getNodeId", "invalid index.");
+        if (nbrWords < nbrCord1Words) DRAVIK_RAISE("coordSys::getNodeId", "not enough words");
+        return words[firstGridWord + index];
+    }
+    DRAVIK_TRACE("coordSys::getNodeId")
+}
+
+int coordSys::getRid() const {
+    try {
+        if (!isCord2(type) && !isNeutral(type))
+            DRAVIK_RAISE("coordSys::getRid(void)", "invalid csType");
+        if (nbrWords < nbrCord2Words) DRAVIK_RAISE("coordSys::getRid(void)", "not enough words");
+        return words[ridWord];
+    }
+    DRAVIK_TRACE("coordSys::getRid")
+}
+
+void coordSys::setRid(int rid) {
+    try {
+        if (!isCord2(type)) DRAVIK_RAISE("coordSys::setRid(int nbr)", "invalid csType");
+        if (nbrWords < nbrCord2Words) DRAVIK_RAISE("coordSys::setRid(int nbr)", "not enough words");
+        words[ridWord] = rid;
+    }
+    DRAVIK_TRACE("coordSys::setRid(int nbr)")
+}
+
+void coordSys::setPoint(int index, const vector3& coords) {
+    try {
+        if (!isCord2(type))
+            DRAVIK_RAISE("coordSys::setPoint(int index,const vector3 &coords)", "invalid csType");
+        if (static_cast<unsigned>(index) > 2u)
+            DRAVIK_RAISE("coordSys::setPoint(int index,const vector3 &coords)", "invalid index");
+        if (nbrWords < nbrCord2Words)
+            DRAVIK_RAISE("coordSys::setPoint(int index,const vector3 &coords)",
+                         "not enough words");
+        std::memcpy(words + firstPointWord + 3 * index, coords.getComponents(), 3 * sizeof(float));
+    }
+    DRAVIK_TRACE("coordSys::setPoint(int index,const vector3 &coords)")
+}
+
+void coordSys::setPoint(int index, int gridId) {
+    try {
+        if (!isCord1(type))
+            DRAVIK_RAISE("coordSys::setPoint(int index,int gridId)", "invalid csType");
+        if (static_cast<unsigned>(index) > 2u)
+            DRAVIK_RAISE("coordSys::setPoint(int index,int gridId)", "invalid index");
+        if (nbrWords < nbrCord1Words)
+            DRAVIK_RAISE("coordSys::setPoint(int index,int gridId)", "not enough words");
+        words[firstGridWord + index] = gridId;
+    }
+    DRAVIK_TRACE("coordSys::setPoint(int index,int gridId)")
+}
+
+// ---------------------------------------------------------------------------
+// Conversion of coordinates and local base vectors
+//
+// The inputs are read before any output is written, so that an output may be
+// the input itself.
+
+void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
+    try {
+        if (!wrt0defined) {
+            std::cout << "This Cid = " << id << std::endl;
+            DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
+        }
+        const float* c = coordsA.getComponents();
+        float k1, k2, k3;
+        if (isRectangular(type)) {
+            k1 = c[0];
+            k2 = c[1];
+            k3 = c[2];
+        } else if (isSpherical(type)) {
+            const float a = piFact * c[1];
+            const float b = piFact * c[2];
+            const float rs = c[0] * std::sin(a);
+            k1 = rs * std::cos(b);
+            k2 = rs * std::sin(b);
+            k3 = c[0] * std::cos(a);
+        } else if (isCylindrical(type)) {
+            const float a = piFact * c[1];
+            k1 = c[0] * std::cos(a);
+            k2 = c[0] * std::sin(a);
+            k3 = c[2];
+        } else {
+            DRAVIK_RAISE("coordSys::changeCoordsA20", "unknown coordinate system type");
+        }
+        const float* o = O.getComponents();
+        const float* v1 = V1.getComponents();
+        const float* v2 = V2.getComponents();
+        const float* v3 = V3.getComponents();
+        float out[3];
+        for (int i = 0; i < 3; ++i) out[i] = ((o[i] + v1[i] * k1) + v2[i] * k2) + v3[i] * k3;
+        coords0.fillComponents(out);
+    }
+    DRAVIK_TRACE("coordSys::changeCoordsA20")
+}
+
+void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
+    try {
+        if (!wrt0defined) {
+            std::cout << "This Cid = " << id << std::endl;
+            DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
+        }
+        vector3 d;
+        d.diff(coords0, O);
+        coordsB.init();
+        const float dx = algebra::scalMult(d, V1);
+        const float dy = algebra::scalMult(d, V2);
+        const float dz = algebra::scalMult(d, V3);
+        if (isRectangular(type)) {
+            coordsB.fillComponents(dx, dy, dz);
+        } else if (isSpherical(type)) {
+            const float s = algebra::scalMult(d, d);
+            const float r = s > 0.0f ? std::sqrt(s) : 0.0f;
+            // At the origin the polar angle is taken as 0; elsewhere its
+            // cosine is kept within [-1, 1] against rounding.
+            float theta = 0.0f;
+            if (r > 0.0f) {
+                float q = dz / r;
+                if (q > 1.0f) q = 1.0f;
+                if (q < -1.0f) q = -1.0f;
+                theta = factPi * std::acos(q);
+            }
+            coordsB.fillComponents(r, theta, factPi * std::atan2(dy, dx));
+        } else if (isCylindrical(type)) {
+            // The radius from the whole distance less its axial part.
+            const float q = algebra::scalMult(d, d) - dz * dz;
+            const float r = q > 0.0f ? std::sqrt(q) : 0.0f;
+            coordsB.fillComponents(r, factPi * std::atan2(dy, dx), dz);
+        } else {
+            DRAVIK_RAISE("coordSys::changeCoords02B", "unknown coordinate system type");
+        }
+    }
+    DRAVIK_TRACE("coordSys::changeCoords02B")
+}
+
+void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& L1, vector3& L2,
+                                vector3& L3) const {
+    try {
+        if (!wrt0defined)
+            DRAVIK_RAISE("coordSys::fillLocVectsWrt0",
+                         "No definition of the coordinate system wrt 0.");
+        if (isRectangular(type)) {
+            L1 = V1;
+            L2 = V2;
+            L3 = V3;
+        } else if (isSpherical(type)) {
+            const float theta = piFact * coords(1);
+            const float phi = piFact * coords(2);
+            const float st = std::sin(theta), ct = std::cos(theta);
+            const float sp = std::sin(phi), cp = std::cos(phi);
+            const float* v1 = V1.getComponents();
+            const float* v2 = V2.getComponents();
+            const float* v3 = V3.getComponents();
+            float a[3], b[3], c[3];
+            for (int i = 0; i < 3; ++i) {
+                a[i] = (st * cp * v1[i] + st * sp * v2[i]) + ct * v3[i];
+                b[i] = (ct * cp * v1[i] + ct * sp * v2[i]) - st * v3[i];
+                c[i] = -sp * v1[i] + cp * v2[i];
+            }
+            L1.fillComponents(a);
+            L2.fillComponents(b);
+            L3.fillComponents(c);
+        } else if (isCylindrical(type)) {
+            const float a = piFact * coords(1);
+            const float c = std::cos(a);
+            const float s = std::sin(a);
+            vector3 tmpVA, tmpVB, tmpVC, tmpVD;
+            tmpVA.mult(V1, c);
+            tmpVB.mult(V1, -s);
+            tmpVC.mult(V2, s);
+            tmpVD.mult(V2, c);
+            const vector3 axial = V3;
+            L1.sum(tmpVA, tmpVC);
+            L2.sum(tmpVB, tmpVD);
+            L3 = axial;
+        } else {
+            DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "unknown coordSys type.");
+        }
+    }
+    DRAVIK_TRACE("coordSys::fillLocVectsWrt0")
+}
+
+// ---------------------------------------------------------------------------
+// Output as bulk data cards
+
+opfManip& operator<<(opfManip& opf, const coordSys& in) {
+    // One card serves every system written: its storage is kept.
+    static scanBdf::card card;
+    try {
+        const int type = in.getType();
+        card.initFields();
+        card.setName(in.getTypeName());
+        if (type >= 17 && type <= 19) {
+            card.addField(in.getId());
+            for (int k = 0; k < 3; ++k) card.addField(in.getNodeId(k));
+        } else if (type >= 20 && type <= 22) {
+            card.addField(in.getId());
+            const int rid = in.getRid();
+            if (rid == 0)
+                card.addField("");
+            else
+                card.addField(rid);
+            for (int k = 0; k < 3; ++k) {
+                const vector3 point = in.getPoint(k);
+                for (int i = 0; i < 3; ++i) card.addField(point(i));
+            }
+        } else {
+            DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const coordSys &in)",
+                         "unknown coordSys type");
+        }
+        scanBdf::writeValues(opf, card);
+        return opf;
+    }
+    DRAVIK_TRACE("opfManip& dravik::nastran::operator<<(opfManip &opf,const coordSys &in)")
+}
+
+opfManip operator<<(std::ostream& os, const coordSys& in) {
+    try {
+        opfManip opf(os);
+        opf << in;
+        return opf;
+    }
+    DRAVIK_TRACE("nastran::opfManip& dravik::nastran::operator<<(ostream &os,const coordSys &in)")
+}
+
+void coordSys::write(std::ostream& os) const {
+    try {
+        if (isNeutral(type)) {
+            common::coordSys::write(os);
+        } else if (isNastranCoordSys()) {
+            opfManip opf(os);
+            opf << narrowField << rightField << *this;
+        }
+        // Unset and unknown kinds write nothing.
+    }
+    DRAVIK_TRACE("coordSys::write")
+}
+
+} // namespace nastran
+} // namespace dravik

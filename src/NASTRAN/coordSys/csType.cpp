@@ -1,0 +1,86 @@
+#include "NASTRAN/coordSys/csType.hpp"
+
+#include "COMMON/coordSys/csType.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace nastran {
+
+std::map<std::string, int> coordSys::csType::mapNamesIds;
+std::vector<bool> coordSys::csType::enabledCards(250, true);
+
+std::string coordSys::csType::getNameFromId(int id) {
+    try {
+        switch (id) {
+        case 17:
+            return "CORD1C";
+        case 18:
+            return "CORD1R";
+        case 19:
+            return "CORD1S";
+        case 20:
+            return "CORD2C";
+        case 21:
+            return "CORD2R";
+        case 22:
+            return "CORD2S";
+        default:
+            return common::coordSys::csType::getNameFromId(id);
+        }
+    }
+    DRAVIK_TRACE("coordSys::csType::getNameFromId")
+}
+
+int coordSys::csType::getIdFromName(const std::string& name) {
+    // Cleared only once all six rows are in: a fill interrupted by a failed
+    // allocation is taken up again by the next call.
+    static bool firstHere = true;
+    try {
+        if (firstHere) {
+            mapNamesIds["CORD1C"] = 17;
+            mapNamesIds["CORD1R"] = 18;
+            mapNamesIds["CORD1S"] = 19;
+            mapNamesIds["CORD2C"] = 20;
+            mapNamesIds["CORD2R"] = 21;
+            mapNamesIds["CORD2S"] = 22;
+            firstHere = false;
+        }
+        const auto it = mapNamesIds.find(name);
+        if (it != mapNamesIds.end()) return it->second;
+        return common::coordSys::csType::getIdFromName(name);
+    }
+    DRAVIK_TRACE("coordSys::csType::getIdFromName")
+}
+
+bool coordSys::csType::isEnabled(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= enabledCards.size()) return false;
+    return enabledCards[static_cast<std::size_t>(id)];
+}
+
+bool coordSys::csType::isEnabled(const std::string& name) {
+    try {
+        return isEnabled(getIdFromName(name));
+    }
+    DRAVIK_TRACE("coordSys::csType::isEnabled")
+}
+
+void coordSys::csType::enable(const std::string& name) {
+    try {
+        const int id = getIdFromName(name);
+        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
+            enabledCards[static_cast<std::size_t>(id)] = true;
+    }
+    DRAVIK_TRACE("coordSys::csType::enable")
+}
+
+void coordSys::csType::disable(const std::string& name) {
+    try {
+        const int id = getIdFromName(name);
+        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
+            enabledCards[static_cast<std::size_t>(id)] = false;
+    }
+    DRAVIK_TRACE("coordSys::csType::disable")
+}
+
+} // namespace nastran
+} // namespace dravik

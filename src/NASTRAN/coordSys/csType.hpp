@@ -1,0 +1,40 @@
+#ifndef DRAVIK_NASTRAN_COORDSYS_CSTYPE_HPP
+#define DRAVIK_NASTRAN_COORDSYS_CSTYPE_HPP
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "NASTRAN/coordSys/coordSys.hpp"
+
+namespace dravik {
+namespace nastran {
+
+// The kinds of Nastran coordinate systems and whether each is to be read:
+//   17 "CORD1C", 18 "CORD1R", 19 "CORD1S", 20 "CORD2C", 21 "CORD2R",
+//   22 "CORD2S".
+// Other names and ids are answered by the common table ("NONE" -1, "CORDC" 1,
+// "CORDR" 2, "CORDS" 3; -1 and the empty name otherwise). Every id from 0 to
+// 249 has an enable flag, all set at load; ids outside read as disabled.
+class coordSys::csType {
+public:
+    csType() = delete;
+
+    static std::string getNameFromId(int id);
+    // Exact comparison: case and blanks count.
+    static int getIdFromName(const std::string& name);
+    static bool isEnabled(int id);
+    static bool isEnabled(const std::string& name);
+    // Set or clear the flag of a name's id; names without a flag are ignored.
+    static void enable(const std::string& name);
+    static void disable(const std::string& name);
+
+    // Name to id; filled with the six kinds by the first getIdFromName.
+    static std::map<std::string, int> mapNamesIds;
+    static std::vector<bool> enabledCards;
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

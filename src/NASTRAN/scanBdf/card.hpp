@@ -1,0 +1,71 @@
+#ifndef DRAVIK_NASTRAN_SCANBDF_CARD_HPP
+#define DRAVIK_NASTRAN_SCANBDF_CARD_HPP
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "NASTRAN/scanBdf/scanBdf.hpp"
+#include "NASTRAN/scanBdf/value.hpp"
+
+namespace dravik {
+namespace nastran {
+
+class opfManip;
+
+// One bulk data statement: the upper-case card name and the fields that
+// follow it, in order, continuation fields included (position 0 is the first
+// field after the name). Trailing blank fields may be absent: every position
+// at or past the end reads as one shared void value.
+//
+// The card checks neither the name nor the number or kinds of its fields.
+// It is a value, copied deeply. A card reused statement after statement
+// (initFields, clear) keeps the storage of its longest statement.
+class scanBdf::card {
+public:
+    card();
+    card(const card& in);
+    ~card() = default;
+    const card& operator=(const card& in);
+
+    const std::string& getName() const { return name; }
+    // The upper-case form of the text, neither trimmed nor checked.
+    void setName(const std::string& str);
+    unsigned int getNbrFields() const { return static_cast<unsigned int>(fields.size()); }
+    // The field at a position, or the shared void value past the end. The
+    // reference lasts until the fields change.
+    const value& operator[](unsigned int index) const;
+
+    // Removes the fields and keeps the name.
+    void initFields();
+    // Removes the name and the fields.
+    void clear();
+
+    // Appends one field. Texts become character values as they are, never
+    // classified: "12" appended as a text stays a text.
+    void addField(const std::string& s);
+    void addField(const char* c);
+    void addField(double d);
+    void addField(float f);
+    void addField(int i);
+    void addField();
+    void addField(const value& inValue);
+
+    // Writes the card as bulk data lines with the width and alignment of opf:
+    // the name in 8 columns, then the fields, 8 to a line in small fields and
+    // 4 in large fields; each further line begins with an 8-column field. In
+    // large fields the name and the further lines carry the "*" marks and the
+    // field count is completed as the card writer of the scanner does.
+    void write(opfManip& opf) const;
+    // The same in right-aligned small fields.
+    void write(std::ostream& os) const;
+
+private:
+    std::string name;
+    std::vector<value> fields;
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

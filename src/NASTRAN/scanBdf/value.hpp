@@ -1,0 +1,73 @@
+#ifndef DRAVIK_NASTRAN_SCANBDF_VALUE_HPP
+#define DRAVIK_NASTRAN_SCANBDF_VALUE_HPP
+
+#include <iosfwd>
+#include <string>
+
+#include "NASTRAN/scanBdf/scanBdf.hpp"
+
+namespace dravik {
+namespace nastran {
+
+class opfManip;
+
+// One field of a bulk data card: void (a blank field), an integer, a
+// single-precision real or a text. Only the member of the value's kind
+// means anything; the others keep what they last held.
+//
+// A field text assigned to a value is classified and converted; a value
+// built from a number or a text keeps it as it is. A value converts only to
+// its own kind (a void value to 0, 0.0 or an empty text): asking an integer
+// for a real, or the reverse, is an error, so that a reader never takes one
+// for the other.
+class scanBdf::value {
+public:
+    value() : type(0), intVal(0), realVal(0.0f) {}
+    value(int i) : type(1), intVal(i), realVal(0.0f) {}
+    value(double d) : type(2), intVal(0), realVal(static_cast<float>(d)) {}
+    value(float f) : type(2), intVal(0), realVal(f) {}
+    // A character value holding the text unchanged: not classified, not
+    // trimmed, case kept.
+    value(const std::string& s) : type(3), intVal(0), realVal(0.0f), charVal(s) {}
+    value(const char* s) : type(3), intVal(0), realVal(0.0f), charVal(s) {}
+    value(const value&) = default;
+    value& operator=(const value&) = default;
+    ~value() = default;
+
+    // 0 void, 1 integer, 2 real, 3 character.
+    int getType() const { return type; }
+    bool isVoid() const { return type == 0; }
+    bool isInteger() const { return type == 1; }
+    bool isReal() const { return type == 2; }
+    bool isChar() const { return type == 3; }
+
+    // Replaces the value by the classification of a field text, blanks
+    // included: integer, then real, then blank, then character (its first
+    // word). A text that none of them accepts, or whose number cannot be
+    // read, fails and leaves the value as it was.
+    void operator=(const std::string& field);
+
+    operator int() const;
+    operator double() const;
+    operator float() const;
+    // The text of a character value lives as long as the value is neither
+    // changed nor destroyed; a void value gives a shared empty text.
+    operator const char*() const;
+
+    // Readable form: "void", the integer, the real (with its point shown,
+    // in the stream's precision), or the text between double quotes.
+    void write(std::ostream& os) const;
+    // One bulk data field; a void value gives a blank field.
+    void write(opfManip& opf) const;
+
+private:
+    int type;
+    int intVal;
+    float realVal;
+    std::string charVal;
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

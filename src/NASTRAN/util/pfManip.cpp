@@ -1,0 +1,220 @@
+#include "NASTRAN/util/pfManip.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <string_view>
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+constexpr char questionMarks[] = "????????????????";  // one per column of a wide field
+
+// Digits of v in fixed notation with p decimals, the point always shown and
+// the leading and trailing zeros removed ("0.500000" gives ".5", "123.000"
+// gives "123."). Returns the end of the text.
+char* fixedDigits(double v, int p, char* first, char* last) {
+    char* end = std::to_chars(first, last, v, std::chars_format::fixed, p).ptr;
+    if (std::memchr(first, '.', static_cast<std::size_t>(end - first)) == nullptr) *end++ = '.';
+    char* begin = first;
+    while (begin < end && *begin == '0') ++begin;
+    while (end > begin && end[-1] == '0') --end;
+    const std::size_t n = static_cast<std::size_t>(end - begin);
+    std::memmove(first, begin, n);
+    return first + n;
+}
+
+// a / 10^e without losing the quotient where 10^e leaves the range of
+// normal doubles.
+double scaleDown(double a, int e) {
+    if (e < -300) return (a * 1e300) / std::pow(10.0, e + 300);
+    return a / std::pow(10.0, e);
+}
+
+// The field text of the non-zero finite magnitude a with its sign character,
+// formatted for the decimal exponent e. Returns the end of the text.
+char* realText(char sign, double a, int e, int W, char* first, char* last) {
+    char expText[8];
+    int expLen = 0;
+    double v = a;
+    int p;
+    if (e < -2) {
+        expLen = static_cast<int>(std::to_chars(expText, expText + sizeof expText, e).ptr - expText);
+        v = scaleDown(a, e);
+        p = W - 3 - expLen;
+    } else if (e < 0) {
+        p = W - 2;
+    } else if (e <= 5) {
+        p = W - 3 - e;
+    } else {
+        expText[0] = '+';
+        expLen = 1 + static_cast<int>(
+                         std::to_chars(expText + 1, expText + sizeof expText, e).ptr - expText - 1);
+        v = scaleDown(a, e);
+        const int extra = static_cast<int>(std::floor(std::log10(v)));
+        p = W - 3 - expLen - (extra > 0 ? extra : 0);
+    }
+    if (p < 0) p = 0;
+    char* out = first;
+    *out++ = sign;
+    out = fixedDigits(v, p, out, last - expLen);
+    std::memcpy(out, expText, static_cast<std::size_t>(expLen));
+    return out + expLen;
+}
+
+} // namespace
+
+opfManip::opfManip() : rightAlign(false), width(8), stream(&std::cout) {}
+
+opfManip::opfManip(std::ostream& os) : rightAlign(false), width(8), stream(&os) {}
+
+void opfManip::setAdjustment() const {
+    stream->setf(rightAlign ? std::ios::right : std::ios::left, std::ios::adjustfield);
+}
+
+opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {
+    manip(*stream);
+    return *this;
+}
+
+opfManip& opfManip::operator<<(int i) {
+    std::ostream& os = *stream;
+    setAdjustment();
+    if (width == 8 && (i < -9999999 || i > 99999999)) {
+        os << std::setw(8) << std::string_view(questionMarks, 8);
+        return *this;
+    }
+    char buf[16];
+    const std::string_view text(buf, static_cast<std::size_t>(
+                                         std::to_chars(buf, buf + sizeof buf, i).ptr - buf));
+    if (!rightAlign && i >= 0 && width == 8 && i <= 9999999) {
+        // The blank stands in the sign column.
+        os.put(' ');
+        os << std::setw(7) << text;
+    } else {
+        os << std::setw(width) << text;
+    }
+    return *this;
+}
+
+void opfManip::writeText(const char* s, std::size_t n) {
+    std::size_t first = 0;
+    while (first < n && s[first] == ' ') ++first;
+    while (n > first && s[n - 1] == ' ') --n;
+    // A text of blanks only is an empty text, whatever its length: it gives
+    // a blank field.
+    const std::string_view t(s + first, n - first);
+    std::ostream& os = *stream;
+    setAdjustment();
+    const std::size_t W = static_cast<std::size_t>(width);
+    if (t.size() > W) {
+        os << std::setw(width) << std::string_view(questionMarks, W);
+    } else if (rightAlign || t.size() == W) {
+        os << std::setw(width) << t;
+    } else {
+        os.put(' ');
+        os << std::setw(width - 1) << t;
+    }
+}
+
+opfManip& opfManip::operator<<(const std::string& s) {
+    writeText(s.data(), s.size());
+    return *this;
+}
+
+opfManip& opfManip::operator<<(double d) {
+    char buf[64];
+    char* end;
+    if (!std::isfinite(d)) {
+        std::memcpy(buf, questionMarks, static_cast<std::size_t>(width));
+        end = buf + width;
+    } else if (d == 0.0) {
+        std::memcpy(buf, " 0.", 3);
+        end = buf + 3;
+    } else {
+        const char sign = d < 0.0 ? '-' : ' ';
+        const double a = std::fabs(d);
+        const int e = static_cast<int>(std::floor(std::log10(a)));
+        end = realText(sign, a, e, width, buf, buf + sizeof buf);
+        // Rounding up to the next power of ten at zero decimals (999999.5 in
+        // a narrow field) gives one column too many: the next exponent fits.
+        if (end - buf > width) end = realText(sign, a, e + 1, width, buf, buf + sizeof buf);
+    }
+    setAdjustment();
+    *stream << std::setw(width) << std::string_view(buf, static_cast<std::size_t>(end - buf));
+    return *this;
+}
+
+opfManip& opfManip::writeIntWords(const int* words, int n) {
+    for (int k = 0; k < n; ++k) *this << words[k];
+    return *this;
+}
+
+opfManip& opfManip::writeRealWords(const int* words, int n) {
+    for (int k = 0; k < n; ++k) {
+        float f;
+        std::memcpy(&f, words + k, sizeof f);
+        *this << static_cast<double>(f);
+    }
+    return *this;
+}
+
+opfManip& opfManip::writeStringWords(const int* words, int n) {
+    try {
+        if (n > 60) DRAVIK_RAISE("opfManip::writeStringWords", "too many words.");
+        if (n < 0) DRAVIK_RAISE("opfManip::writeStringWords", "negative number of words.");
+        char bytes[4 * 60];
+        const std::size_t size = 4 * static_cast<std::size_t>(n);
+        if (size > 0) std::memcpy(bytes, words, size);
+        const void* zero = std::memchr(bytes, '\0', size);
+        writeText(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes)
+                              : size);
+        return *this;
+    }
+    DRAVIK_TRACE("opfManip::writeStringWords")
+}
+
+opfManip leftField(std::ostream& os) { return opfManip(os); }
+
+opfManip rightField(std::ostream& os) {
+    opfManip opf(os);
+    opf.setRightAlign(true);
+    return opf;
+}
+
+opfManip narrowField(std::ostream& os) { return opfManip(os); }
+
+opfManip wideField(std::ostream& os) {
+    opfManip opf(os);
+    opf.setWideOutput(true);
+    return opf;
+}
+
+opfManip& leftField(opfManip& opf) {
+    opf.setRightAlign(false);
+    return opf;
+}
+
+opfManip& rightField(opfManip& opf) {
+    opf.setRightAlign(true);
+    return opf;
+}
+
+opfManip& narrowField(opfManip& opf) {
+    opf.setWideOutput(false);
+    return opf;
+}
+
+opfManip& wideField(opfManip& opf) {
+    opf.setWideOutput(true);
+    return opf;
+}
+
+} // namespace nastran
+} // namespace dravik

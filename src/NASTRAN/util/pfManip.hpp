@@ -1,0 +1,91 @@
+#ifndef DRAVIK_NASTRAN_UTIL_PFMANIP_HPP
+#define DRAVIK_NASTRAN_UTIL_PFMANIP_HPP
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+namespace dravik {
+namespace nastran {
+
+// Writer of bulk data fields over an output stream: each integer, real or
+// text inserted becomes one field of 8 (small field) or 16 (large field)
+// columns, left- or right-justified. Reals always carry a point and write
+// their exponent without a letter ("1.23-3"); a leading zero is dropped
+// (".5"). In left alignment the first column of a real, of a narrow integer
+// up to 9999999 and of a text shorter than the field is a blank.
+//
+// Numbers and texts that do not fit are written as question marks: an
+// integer beyond -9999999 to 99999999 in a narrow field, a text longer than
+// the field, and a real that is not finite.
+//
+// The stream is not owned and must outlive the writer; copies write to the
+// same stream. Alignment and width belong to the writer, not to the stream.
+class opfManip {
+public:
+    // Left alignment, width 8, on standard output or on the given stream.
+    opfManip();
+    explicit opfManip(std::ostream& os);
+    opfManip(const opfManip&) = default;
+    opfManip& operator=(const opfManip&) = default;
+    ~opfManip() = default;
+
+    void setRightAlign(bool right) { rightAlign = right; }
+    // Width 16 when true, 8 when false.
+    void setWideOutput(bool wide) { width = wide ? 16 : 8; }
+    void setOStream(std::ostream& os) { stream = &os; }
+    bool getRightAlign() const { return rightAlign; }
+    int getWidth() const { return width; }
+    std::ostream& getOstream() const { return *stream; }
+
+    // Applies one of the manipulators leftField, rightField, narrowField or
+    // wideField to this writer.
+    opfManip& operator<<(opfManip& (*manip)(opfManip&)) { return manip(*this); }
+    // Applies a plain stream manipulator (end of line, flush) to the stream.
+    opfManip& operator<<(std::ostream& (*manip)(std::ostream&));
+
+    // One field each. A float is written from its value widened to double.
+    opfManip& operator<<(int i);
+    opfManip& operator<<(const std::string& s);
+    opfManip& operator<<(double d);
+    opfManip& operator<<(float f) { return *this << static_cast<double>(f); }
+
+    // Fields made of the 32-bit words of a record: one integer field per
+    // word, one real field per word (its bits read as a float), or one text
+    // field made of the bytes of n words (at most 60) up to the first zero
+    // byte.
+    opfManip& writeIntWords(const int* words, int n);
+    opfManip& writeRealWords(const int* words, int n);
+    opfManip& writeStringWords(const int* words, int n);
+
+private:
+    // One text field from the characters [s, s + n).
+    void writeText(const char* s, std::size_t n);
+    void setAdjustment() const;
+
+    bool rightAlign;
+    int width;
+    std::ostream* stream;
+};
+
+// The manipulators. Inserted into a plain stream they make a new writer on
+// that stream (left alignment and width 8, except the alignment or width
+// they name); inserted into a writer they change its alignment or width.
+opfManip leftField(std::ostream& os);
+opfManip rightField(std::ostream& os);
+opfManip narrowField(std::ostream& os);
+opfManip wideField(std::ostream& os);
+opfManip& leftField(opfManip& opf);
+opfManip& rightField(opfManip& opf);
+opfManip& narrowField(opfManip& opf);
+opfManip& wideField(opfManip& opf);
+
+// os << rightField gives a writer on os, to which further fields go.
+inline opfManip operator<<(std::ostream& os, opfManip (*manip)(std::ostream&)) {
+    return manip(os);
+}
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

@@ -1,0 +1,228 @@
+// Criteria evaluated on ply tensors given element by element, and the
+// criterion values written into the request results.
+
+#include "CLA/util/femCalc_support.hpp"
+
+namespace {
+
+// XX alone, in ply axes.
+std::vector<float> sxx(float v) { return {v, 0, 0, 0, 0, 0}; }
+
+// Orthotropic material 1: s1t 1000, s1c 800, s2t 50, s2c 150, s12 70.
+struct criteriaFixture : ::testing::Test {
+    dataBase db = orthoBase();
+    laminate lam = numberedLaminate(7, {0.0f, 90.0f, 90.0f, 0.0f});
+    outputs out;
+};
+
+} // namespace
+
+TEST_F(criteriaFixture, perElementKeepsTheCriticalPlyAndPerPlyKeepsEveryPosition) {
+    const result inRes = makeResult(
+        "stresses", 2,
+        {{5, 9, -999, 0, sxx(5000)},                     // element value: ignored
+         {5, 9, -100, 0, sxx(5000)},                     // Z0: ignored
+         {5, 9, 1, 0, sxx(5000)},                        // no position: ignored
+         {5, 9, 1, 101, {500, 0, 0, 0, 0, 20}},          // MaxStress 0.5, ILSS 0.5
+         {5, 9, 2, 102, sxx(800)},                       // 0.8
+         {5, 9, 3, 103, sxx(800)},                       // 0.8, met later
+         {5, 9, 4, 101, sxx(-400)},                      // 400 / 800
+         {5, 9, 9, 101, sxx(5000)},                      // no ply 9
+         {6, 0, 9, 101, sxx(5000)}});                    // a pair without ply results
+    const std::vector<fiRfReq> requests = {
+        {"fi", 23, 2, false, false},  {"rf", 23, 3, false, false},
+        {"eq", 12, 1, false, false},  {"fiPly", 23, 2, false, true},
+        {"ilss", 71, 2, false, true}, {"fi2", 23, 2, false, false}};
+    femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.5f, requests, out.map);
+
+    using key4 = std::vector<std::array<int, 4>>;
+    const key4 critical = {{5, 9, 2, 102}};
+    EXPECT_EQ(keysOf(out.at("fi")), critical);
+    EXPECT_FLOAT_EQ(valuesAt(out.at("fi"), 5, 9, 2, 102).at(0), 0.8f);
+    EXPECT_EQ(cidAt(out.at("fi"), 5, 9, 2, 102), -9999);
+    EXPECT_EQ(keysOf(out.at("rf")), critical);
+    EXPECT_FLOAT_EQ(valuesAt(out.at("rf"), 5, 9, 2, 102).at(0), 1.0f / (0.8f * 1.5f));
+    EXPECT_EQ(keysOf(out.at("eq")), critical);
+    EXPECT_FLOAT_EQ(valuesAt(out.at("eq"), 5, 9, 2, 102).at(0), 800.0f);
+    EXPECT_EQ(keysOf(out.at("fi2")), critical);
+    EXPECT_EQ(valuesAt(out.at("fi2"), 5, 9, 2, 102), valuesAt(out.at("fi"), 5, 9, 2, 102));
+
+    EXPECT_EQ(keysOf(out.at("fiPly")),
+              (key4{{5, 9, 1, 101}, {5, 9, 2, 102}, {5, 9, 3, 103}, {5, 9, 4, 101}}));
+    EXPECT_FLOAT_EQ(valuesAt(out.at("fiPly"), 5, 9, 1, 101).at(0), 0.5f);
+    EXPECT_FLOAT_EQ(valuesAt(out.at("fiPly"), 5, 9, 3, 103).at(0), 0.8f);
+    EXPECT_FLOAT_EQ(valuesAt(out.at("fiPly"), 5, 9, 4, 101).at(0), 0.5f);
+    EXPECT_EQ(keysOf(out.at("ilss")), (key4{{5, 9, 1, 101}, {5, 9, 4, 101}}));
+    EXPECT_FLOAT_EQ(valuesAt(out.at("ilss"), 5, 9, 1, 101).at(0), 0.5f);
+    EXPECT_FLOAT_EQ(valuesAt(out.at("ilss"), 5, 9, 4, 101).at(0), 0.0f);
+
+    // The last pair evaluated had no ply results; the laminate keeps none.
+    for (int i = 0; i < lam.getNbrPlies(); ++i) {
+        EXPECT_FALSE(lam.getPly(i)->doneInf);
+        EXPECT_FALSE(lam.getPly(i)->doneMid);
+        EXPECT_FALSE(lam.getPly(i)->doneSup);
+    }
+}
+
+TEST_F(criteriaFixture, theTensorIsGivenAsStressAndAsEngineeringStrain) {
+    const result inRes =
+        makeResult("stresses", 2, {{1, 2, 3, 101, {1, 2, 3, 10, 4, 6}}});
+    femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.0f, {}, out.map);
+    const laminate::ply& p = *lam.getPly(idfier(3));
+    EXPECT_TRUE(p.doneInf);
+    EXPECT_FALSE(p.doneMid);
+    EXPECT_EQ(valuesOf(p.sigmaInf), (std::vector<float>{1, 2, 3, 4, 6, 10}));
+    EXPECT_EQ(valuesOf(p.epsilonInf), (std::vector<float>{1, 2, 3, 8, 12, 20}));
+    EXPECT_EQ(valuesOf(p.epsilonEqInf), (std::vector<float>{1, 2, 3, 8, 12, 20}));
+    EXPECT_FALSE(lam.getPly(idfier(1))->doneInf);
+}
+
+// The input is in the database's units (Pa); the laminate works in N/mm2.
+TEST_F(criteriaFixture, stressesEnterInLaminateUnitsAndEquivalentsLeaveInDatabaseUnits) {
+    lam.fillAllowables({{"st", 4.0f}}); // in the laminate's units once they are set
+    lam.setUnits(std::map<std::string, std::string>{{"L", "mm"}});
+    const result inRes =
+        makeResult("stresses", 2, {{1, 2, 3, 101, {2e6f, 0, 0, 10, 4, 6}}});
+    const std::vector<fiRfReq> requests = {{"eqMat", 12, 1, false, false},
+                                           {"eqLam", 12, 1, true, false},
+                                           {"fiMat", 12, 2, false, false},
+                                           {"fiLam", 12, 2, true, false}};
+    femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.0f, requests, out.map);
+
+    const laminate::ply& p = *lam.getPly(idfier(3));
+    expectValuesNear(valuesOf(p.sigmaInf), {2.0f, 0, 0, 4e-6f, 6e-6f, 1e-5f});
+    EXPECT_EQ(valuesOf(p.epsilonInf), (std::vector<float>{2e6f, 0, 0, 8, 12, 20}));
+
+    const float vm = std::sqrt(2e6f * 2e6f + 3.0f * 100.0f); // Pa
+    EXPECT_NEAR(valuesAt(out.at("eqMat"), 1, 2, 3, 101).at(0), vm, 1e-5 * vm);
+    EXPECT_NEAR(valuesAt(out.at("eqLam"), 1, 2, 3, 101).at(0), vm * 1e-6, 1e-5);
+    // Failure indices carry no unit: material st 400 Pa, laminate st 4 N/mm2.
+    EXPECT_NEAR(valuesAt(out.at("fiMat"), 1, 2, 3, 101).at(0), vm / 400.0f, 1e-5 * vm / 400);
+    EXPECT_NEAR(valuesAt(out.at("fiLam"), 1, 2, 3, 101).at(0), 0.5f, 1e-5);
+}
+
+TEST_F(criteriaFixture, eachElementIsEvaluatedWithTheLaminateOfTheModel) {
+    db.insertLaminate(numberedLaminate(10, {0.0f, 90.0f, 90.0f, 0.0f}));
+    db.insertLaminate(numberedLaminate(20, {0.0f, 90.0f}));
+    lamModel model;
+    model.lamIds = {{1, 10}, {3, 20}};
+    const result inRes = makeResult("stresses", 2,
+                                    {{1, 1, 1, 101, sxx(500)},
+                                     {1, 2, 2, 101, sxx(600)},
+                                     {1, 2, 4, 101, sxx(100)},
+                                     {2, 1, 1, 101, sxx(9000)}, // no laminate
+                                     {3, 1, 2, 103, sxx(300)},
+                                     {3, 1, 3, 101, sxx(900)}}); // not a ply of 20
+    femCalc::calcFiniteElementCriteria(&model, db, nullptr, &inRes, 1.0f,
+                                       {{"fi", 23, 2, false, false}}, out.map);
+
+    const result& fi = out.at("fi");
+    EXPECT_EQ(keysOf(fi), (std::vector<std::array<int, 4>>{
+                              {1, 1, 1, 101}, {1, 2, 2, 101}, {3, 1, 2, 103}}));
+    EXPECT_FLOAT_EQ(valuesAt(fi, 1, 1, 1, 101).at(0), 0.5f);
+    EXPECT_FLOAT_EQ(valuesAt(fi, 1, 2, 2, 101).at(0), 0.6f);
+    EXPECT_FLOAT_EQ(valuesAt(fi, 3, 1, 2, 103).at(0), 0.3f);
+    EXPECT_EQ(model.queries, 3);
+
+    // Only the laminate of the last pair keeps its ply results.
+    EXPECT_TRUE(db.getLaminate(idfier(20))->getPly(idfier(2))->doneSup);
+    const laminate& first = *db.getLaminate(idfier(10));
+    for (int i = 0; i < first.getNbrPlies(); ++i)
+        EXPECT_FALSE(db.getLaminate(idfier(10))->getPly(i)->doneInf);
+}
+
+TEST_F(criteriaFixture, aLaminateMissingFromTheDatabaseStopsAtTheElementsFirstEntry) {
+    lamModel model;
+    model.lamIds = {{4, 99}};
+    const result inRes = makeResult("stresses", 2, {{4, 1, -999, 0, sxx(1)}});
+    CoutCapture cap;
+    expectErr([&] {
+        femCalc::calcFiniteElementCriteria(&model, db, nullptr, &inRes, 1.0f,
+                                           {{"fi", 23, 2, false, false}}, out.map);
+    });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()),
+              lines{"Cannot find in DataBase laminate with ID = 99"} +
+                  raisedInFemCalc("cla::femCalc::calcFiniteElementCriteria",
+                                  "Laminate not found in DataBase.") +
+                  tracedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)"));
+    EXPECT_EQ(out.names(), lines{"fi"});
+}
+
+TEST_F(criteriaFixture, refusedInputs) {
+    result owned;
+    out.map["mine"] = &owned;
+    const result vectors = makeResult("v", 1, {{1, 1, 1, 101, {1, 2, 3}}});
+    const std::vector<fiRfReq> requests = {{"fi", 23, 2, false, false}};
+
+    // No input: nothing at all.
+    femCalc::calcFiniteElementCriteria(nullptr, db, nullptr, nullptr, 1.0f, requests, out.map);
+    EXPECT_EQ(out.names(), lines{"mine"});
+
+    {
+        CoutCapture cap;
+        expectErr([&] {
+            femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &vectors, 1.0f, requests,
+                                               out.map);
+        });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raisedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)",
+                                  "Order of inRes tensor must be 2") +
+                      tracedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)"));
+        EXPECT_EQ(out.names(), lines{"mine"});
+    }
+    out.map.erase("mine");
+
+    // Without any laminate an empty input is no error, an entry is.
+    const result empty = makeResult("s", 2, {});
+    femCalc::calcFiniteElementCriteria(nullptr, db, nullptr, &empty, 1.0f, requests, out.map);
+    EXPECT_EQ(out.names(), lines{"fi"});
+    femCalc::cleanOutputs(out.map);
+    const result one = makeResult("s", 2, {{1, 1, -999, 0, sxx(1)}});
+    {
+        CoutCapture cap;
+        expectErr([&] {
+            femCalc::calcFiniteElementCriteria(nullptr, db, nullptr, &one, 1.0f, requests,
+                                               out.map);
+        });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raisedInFemCalc("cla::femCalc::calcFiniteElementCriteria",
+                                  "No laminate to perform the calculation.") +
+                      tracedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)"));
+    }
+    femCalc::cleanOutputs(out.map);
+
+    // A tensor entry short of values is refused rather than read past.
+    const result shortEntry = makeResult("s", 2, {{1, 1, 1, 101, {1, 2, 3}}});
+    CoutCapture cap;
+    expectErr([&] {
+        femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &shortEntry, 1.0f, requests,
+                                           out.map);
+    });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()),
+              raisedInFemCalc("cla::femCalc::calcFiniteElementCriteria",
+                              "inRes entry must hold six values") +
+                  tracedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)"));
+}
+
+TEST_F(criteriaFixture, aMaterialMissingDuringTheEvaluationKeepsTheEntriesWrittenBefore) {
+    laminate other = numberedLaminate(8, {0.0f});
+    other.setPly(0, idfier(1), idfier(2), 0.25f, 0.0f, 40.0f); // material 2 is absent
+    db.insertMaterial(orthotropic(idfier(2)));
+    db.insertLaminate(numberedLaminate(10, {0.0f}));
+    db.insertLaminate(other);
+    db.eraseMaterial(idfier(2));
+    lamModel model;
+    model.lamIds = {{1, 10}, {2, 8}};
+    const result inRes =
+        makeResult("stresses", 2, {{1, 1, 1, 101, sxx(500)}, {2, 1, 1, 101, sxx(500)}});
+    CoutCapture cap;
+    expectErr([&] {
+        femCalc::calcFiniteElementCriteria(&model, db, nullptr, &inRes, 1.0f,
+                                           {{"fi", 23, 2, false, false}}, out.map);
+    });
+    const lines printed = withoutLineNumbers(cap.lines());
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.front().rfind("Cannot find in DataBase material with ID = ", 0), 0u);
+    EXPECT_EQ(printed.back(), "   with message :  ");
+    EXPECT_EQ(keysOf(out.at("fi")), (std::vector<std::array<int, 4>>{{1, 1, 1, 101}}));
+}

@@ -1,0 +1,424 @@
+// Gmsh result views: the view block of one result at each location, in text
+// and binary form, the entries that cannot be drawn, and the failures.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/dataBase/gmsh_support.hpp"
+#include "support/capture.hpp"
+
+using dravik::err;
+using dravik::result;
+using Lines = std::vector<std::string>;
+using namespace testing_support::gmshTest;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::raisedLines;
+using testing_support::tracedLines;
+using testing_support::operator+;
+
+namespace {
+
+const std::string gmshCpp = "COMMON/dataBase/gmsh.cpp:N";
+const std::string textHeader = "$PostFormat\n1.3 0 8\n$EndPostFormat\n";
+const std::string binaryHeader = "$PostFormat\n1.3 1 8\n$EndPostFormat\n";
+const Lines resultTrace = tracedLines(gmshCpp, "dataBase::gmsh::writeResult");
+
+// Triangle 5 on the nodes 1, 2, 3 at (0, 0, 0), (1, 0, 0), (0, 1, 0);
+// quadrangle 6 on the nodes 1, 2, 4, 3.
+void fillModel(gmshDb& db) {
+    db.addNode(1, 0, 0, 0);
+    db.addNode(2, 1, 0, 0);
+    db.addNode(3, 0, 1, 0);
+    db.addNode(4, 1, 1, 0);
+    db.addShape(5, tria, {1, 2, 3});
+    db.addShape(6, quad, {1, 2, 4, 3});
+}
+
+// A writer on an open view file; body() closes it and gives what follows
+// the header.
+class viewFile {
+public:
+    viewFile(gmshDb& db, bool binary, int csId = 0) : f("view.pos") {
+        w.setBinary(binary);
+        w.setCsId(csId);
+        w.setDb(&db);
+        EXPECT_TRUE(w.open(f.path));
+    }
+    std::string body() {
+        w.close();
+        const std::string all = f.bytes();
+        const std::string& header = w.getBinary() ? binaryHeader : textHeader;
+        EXPECT_EQ(all.compare(0, header.size(), header), 0);
+        return all.substr(header.size());
+    }
+    tempFile f;
+    gmsh w;
+};
+
+// The head of a view: name line, count lines (tensor column col, the counts
+// of the eight kinds) and the text lines up to the time value.
+Lines head(const std::string& name, int col, const std::vector<int>& counts) {
+    Lines l = {"$View", name + " 1"};
+    for (int c : counts) {
+        std::string cols[3] = {"0", "0", "0"};
+        cols[col] = std::to_string(c);
+        l.push_back(cols[0] + " " + cols[1] + " " + cols[2]);
+    }
+    l.push_back("0 0 0 0");
+    return l;
+}
+
+const std::vector<int> oneTria = {0, 0, 1, 0, 0, 0, 0, 0};
+const std::vector<int> onePoint = {1, 0, 0, 0, 0, 0, 0, 0};
+const std::vector<int> twoPoints = {2, 0, 0, 0, 0, 0, 0, 0};
+const std::vector<int> none = {0, 0, 0, 0, 0, 0, 0, 0};
+
+std::string binaryHead(const std::string& name, int col, const std::vector<int>& counts) {
+    return bytes().txt(text(head(name, col, counts))).i32(1).f64(0.0).data;
+}
+
+const std::string binaryEnd = "\n$EndView\n";
+
+} // namespace
+
+TEST(GmshResultView, TheFourLocationsInTextForm) {
+    struct Case {
+        std::string location;
+        std::vector<entry> entries;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ElemCenters", {{5, -999, -999, 0, {2.5f}}},
+         text(head("a_b", 0, oneTria) +
+              Lines{"0.0", " 0 1 0", " 0 0 1", " 0 0 0", " 2.5", " 2.5", " 2.5", "$EndView"})},
+        {"ElemCenterPoints", {{5, -999, -999, 0, {2.5f}}},
+         text(head("a_b", 0, onePoint) +
+              Lines{"0.0", "0.333333 0.333333 0", "2.5", "$EndView"})},
+        // A corner without a value of its own is drawn with zeros.
+        {"ElemCorners", {{5, 1, -999, 0, {1.5f}}, {5, 2, -999, 0, {-2}}},
+         text(head("a_b", 0, oneTria) +
+              Lines{"0.0", " 0 1 0", " 0 0 1", " 0 0 0", " 1.5", " -2", " 0", "$EndView"})},
+        {"Nodes", {{-999, 2, -999, 0, {7}}, {-999, 3, -999, 0, {1e-7f}}},
+         text(head("a_b", 0, twoPoints) +
+              Lines{"0.0", "1 0 0", "7", "0 1 0", "1e-07", "$EndView"})},
+    };
+    gmshDb db;
+    fillModel(db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        viewFile v(db, false);
+        CoutCapture out;
+        v.w.writeResult(makeResult(0, c.entries), "a b", c.location);
+        EXPECT_EQ(v.body(), c.expected);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST(GmshResultView, TheFourLocationsInBinaryForm) {
+    gmshDb db;
+    fillModel(db);
+    viewFile v(db, true);
+    v.w.writeResult(makeResult(0, {{5, -999, -999, 0, {2.5f}}}), "c", "ElemCenters");
+    v.w.writeResult(makeResult(0, {{5, -999, -999, 0, {2.5f}}}), "p", "ElemCenterPoints");
+    v.w.writeResult(makeResult(0, {{5, 1, -999, 0, {1.5f}}, {5, 2, -999, 0, {-2}}}), "k",
+                    "ElemCorners");
+    v.w.writeResult(makeResult(0, {{-999, 2, -999, 0, {7}}, {-999, 3, -999, 0, {3}}}), "n",
+                    "Nodes");
+    const float third = 1.0f / 3.0f;
+    const std::string expected =
+        binaryHead("c", 0, oneTria) + bytes().reals({0, 1, 0, 0, 0, 1, 0, 0, 0}).data +
+        bytes().reals({2.5f, 2.5f, 2.5f}).data + binaryEnd +
+        binaryHead("p", 0, onePoint) + bytes().reals({third, third, 0, 2.5f}).data + binaryEnd +
+        binaryHead("k", 0, oneTria) + bytes().reals({0, 1, 0, 0, 0, 1, 0, 0, 0}).data +
+        bytes().reals({1.5f, -2, 0}).data + binaryEnd +
+        // 12 + 32 bytes per node between "0 0 0 0" and the line end before "$EndView".
+        binaryHead("n", 0, twoPoints) + bytes().reals({1, 0, 0, 7, 0, 1, 0, 3}).data +
+        binaryEnd;
+    EXPECT_EQ(v.body(), expected);
+    if (gmshInstalled())
+        expectGmshReadsViews(v.f.path, {"2.5 2.5", "2.5 2.5", "-2 1.5", "3 7"});
+}
+
+TEST(GmshResultView, ComponentsOfVectorsTensorsAndComplexValues) {
+    gmshDb db;
+    fillModel(db);
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        viewFile v(db, binary);
+        v.w.writeResult(makeResult(2, {{5, -999, -999, 0, {1, 2, 3, 4, 5, 6}}}), "t",
+                        "ElemCenters");
+        v.w.writeResult(makeResult(1, {{-999, 1, -999, 0, {1, 2, 3}}}), "v", "Nodes");
+        // Real parts, and magnitudes: the second half is never written.
+        v.w.writeResult(makeResult(0, {{-999, 1, -999, 0, {3, 4}}}, 2), "ri", "Nodes");
+        v.w.writeResult(makeResult(0, {{-999, 1, -999, 0, {5, 30}}}, 3), "mp", "Nodes");
+        const std::string tensor = " 1 4 6 4 2 5 6 5 3";
+        if (!binary) {
+            EXPECT_EQ(v.body(),
+                      text(head("t", 2, oneTria) +
+                           Lines{"0.0", " 0 1 0", " 0 0 1", " 0 0 0", tensor, tensor, tensor,
+                                 "$EndView"} +
+                           head("v", 1, onePoint) +
+                           Lines{"0.0", "0 0 0", "1 2 3", "$EndView"} + head("ri", 0, onePoint) +
+                           Lines{"0.0", "0 0 0", "3", "$EndView"} + head("mp", 0, onePoint) +
+                           Lines{"0.0", "0 0 0", "5", "$EndView"}));
+        } else {
+            const std::string t = bytes().reals({1, 4, 6, 4, 2, 5, 6, 5, 3}).data;
+            EXPECT_EQ(v.body(),
+                      binaryHead("t", 2, oneTria) +
+                          bytes().reals({0, 1, 0, 0, 0, 1, 0, 0, 0}).data + t + t + t +
+                          binaryEnd + binaryHead("v", 1, onePoint) +
+                          bytes().reals({0, 0, 0, 1, 2, 3}).data + binaryEnd +
+                          binaryHead("ri", 0, onePoint) + bytes().reals({0, 0, 0, 3}).data +
+                          binaryEnd + binaryHead("mp", 0, onePoint) +
+                          bytes().reals({0, 0, 0, 5}).data + binaryEnd);
+        }
+    }
+}
+
+TEST(GmshResultView, QuadrangleTensorItemTakes384Bytes) {
+    gmshDb db;
+    fillModel(db);
+    viewFile v(db, true);
+    v.w.writeResult(makeResult(2, {{6, -999, -999, 0, {1, 2, 3, 4, 5, 6}}}), "q", "ElemCenters");
+    const std::string h = binaryHead("q", 2, {0, 0, 0, 1, 0, 0, 0, 0});
+    const std::string body = v.body();
+    ASSERT_EQ(body.compare(0, h.size(), h), 0);
+    EXPECT_EQ(body.size(), h.size() + 384 + binaryEnd.size());
+}
+
+TEST(GmshResultView, PositionsAndComponentsInARectangularSystem) {
+    gmshDb db;
+    fillModel(db);
+    viewFile v(db, false, 5);
+    v.w.writeResult(makeResult(1, {{-999, 2, -999, 0, {1, 0, 0}}}), "v", "Nodes");
+    // System 5: origin (10, 0, 0), first axis along basic y, second along -x.
+    EXPECT_EQ(v.body(), text(head("v", 1, onePoint) + Lines{"0.0", "0 9 0", "0 -1 0", "$EndView"}));
+}
+
+TEST(GmshResultView, LayersAtElementCentres) {
+    gmshDb db;
+    fillModel(db);
+    const result layered = makeResult(0, {{5, -999, -2001, 0, {1}},
+                                          {5, -999, 1, 0, {2}},
+                                          {5, -999, 2, 101, {3}},
+                                          {5, -999, 2, 103, {4}}});
+    viewFile v(db, false);
+    v.w.writeResult(layered, "c", "ElemCenters");
+    v.w.writeResult(layered, "p", "ElemCenterPoints");
+    // The lowest layer not below -999, then the last entry.
+    EXPECT_EQ(v.body(), text(head("c", 0, oneTria) +
+                             Lines{"0.0", " 0 1 0", " 0 0 1", " 0 0 0", " 2", " 2", " 2",
+                                   "$EndView"} +
+                             head("p", 0, onePoint) +
+                             Lines{"0.0", "0.333333 0.333333 0", "4", "$EndView"}));
+}
+
+TEST(GmshResultView, KindsInListOrder) {
+    gmshDb db;
+    for (int n = 1; n <= 8; ++n) db.addNode(n, static_cast<float>(n), 0, 0);
+    db.addShape(20, prism, {1, 2, 3, 4, 5, 6});
+    db.addShape(30, hexa, {1, 2, 3, 4, 5, 6, 7, 8});
+    db.addShape(40, line, {7, 8});
+    viewFile v(db, false);
+    v.w.writeResult(makeResult(0, {{20, -999, -999, 0, {2}},
+                                   {30, -999, -999, 0, {3}},
+                                   {40, -999, -999, 0, {4}}}),
+                    "k", "ElemCenters");
+    EXPECT_EQ(v.body(), text(head("k", 0, {0, 1, 0, 0, 0, 1, 1, 0}) +
+                             Lines{"0.0", " 7 8", " 0 0", " 0 0", " 4", " 4",
+                                   " 1 2 3 4 5 6 7 8", " 0 0 0 0 0 0 0 0", " 0 0 0 0 0 0 0 0",
+                                   " 3", " 3", " 3", " 3", " 3", " 3", " 3", " 3",
+                                   " 1 2 3 4 5 6", " 0 0 0 0 0 0", " 0 0 0 0 0 0",
+                                   " 2", " 2", " 2", " 2", " 2", " 2", "$EndView"}));
+}
+
+TEST(GmshResultView, NamesAreWrittenWithUnderscoresAndQuotedAsGiven) {
+    gmshDb db;
+    fillModel(db);
+    viewFile v(db, false);
+    CoutCapture out;
+    v.w.writeResult(makeResult(0, {{-999, 1, -999, 0, {1}}, {-999, 9, -999, 0, {2}}}),
+                    "a b\tc\nd\re", "Nodes");
+    EXPECT_EQ(v.body(), text(head("a_b_c_d\re", 0, onePoint) +
+                             Lines{"0.0", "0 0 0", "1", "$EndView"}));
+    EXPECT_EQ(out.str(), "Warning from \"dataBase::gmsh::writeResult\" :\n"
+                         "   Some problems when writing \"a b\tc\nd\re\"\n"
+                         "   Failed keys :\n"
+                         "             -999         9      -999         0\n");
+}
+
+TEST(GmshResultView, EntriesThatCannotBeDrawn) {
+    gmshDb db;
+    fillModel(db);
+    db.addShape(7, noShape, {1, 2, 3});
+    const Lines warning = {"Warning from \"dataBase::gmsh::writeResult\" :",
+                           "   Some problems when writing \"w\"", "   Failed keys :"};
+    struct Case {
+        std::string what;
+        std::string location;
+        result res;
+        std::string view;
+        Lines printed;
+    };
+    const Case cases[] = {
+        // Element 7 has no drawable shape; it is reported once, by its first key.
+        {"shapeless element", "ElemCenters",
+         makeResult(0, {{6, -999, 1, 0, {1}}, {6, -999, 2, 0, {1}}, {6, -999, 3, 0, {1}},
+                        {7, -999, 1, 0, {1}}, {7, -999, 2, 0, {1}}, {7, -999, 3, 0, {1}}}),
+         text(head("w", 0, {0, 0, 0, 1, 0, 0, 0, 0}) +
+              Lines{"0.0", " 0 1 1 0", " 0 0 1 1", " 0 0 0 0", " 1", " 1", " 1", " 1",
+                    "$EndView"}),
+         warning + Lines{"               7      -999         1         0"}},
+        // Element 12 is not in the model: each of its keys is reported.
+        {"missing element", "ElemCorners",
+         makeResult(0, {{5, 1, -999, 0, {1}}, {12, 1, -999, 0, {1}}, {12, 2, -999, 0, {1}}}),
+         text(head("w", 0, oneTria) + Lines{"0.0", " 0 1 0", " 0 0 1", " 0 0 0", " 1", " 0",
+                                            " 0", "$EndView"}),
+         warning + Lines{"              12         1      -999         0",
+                         "              12         2      -999         0"}},
+        {"missing node", "Nodes", makeResult(0, {{-999, 1, -999, 0, {1}}, {-999, 42, -999, 0, {2}}}),
+         text(head("w", 0, onePoint) + Lines{"0.0", "0 0 0", "1", "$EndView"}),
+         warning + Lines{"            -999        42      -999         0"}},
+        // A layered node entry never meets a position.
+        {"layered node", "Nodes", makeResult(0, {{-999, 1, -999, 0, {1}}, {-999, 1, 3, 0, {2}}}),
+         text(head("w", 0, onePoint) + Lines{"0.0", "0 0 0", "1", "$EndView"}),
+         warning + Lines{"            -999         1         3         0"}},
+        // No element of the model: an empty view, each centre key reported once.
+        {"no centre", "ElemCenterPoints",
+         makeResult(0, {{12, -999, 1, 0, {1}}, {12, -999, 2, 0, {1}}, {13, -999, -999, 0, {1}}}),
+         text(head("w", 0, none) + Lines{"0.0", "$EndView"}),
+         warning + Lines{"              12      -999      -999         0",
+                         "              13      -999      -999         0"}},
+        // Nothing drawable: no view and no warning, even with failed keys.
+        {"no element held", "ElemCenters", makeResult(0, {{12, -999, -999, 0, {1}}}), "", {}},
+        {"no node held", "Nodes", makeResult(0, {{-999, 42, -999, 0, {1}}}), "", {}},
+        {"corners at centres", "ElemCenters", makeResult(0, {{5, 1, -999, 0, {1}}}), "", {}},
+        {"corners at centre points", "ElemCenterPoints", makeResult(0, {{5, 1, -999, 0, {1}}}),
+         text(head("w", 0, none) + Lines{"0.0", "$EndView"}), {}},
+        {"empty result", "ElemCenters", result(), "", {}},
+        {"empty result", "ElemCorners", result(), "", {}},
+        {"empty result", "Nodes", result(), "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + " at " + c.location);
+        viewFile v(db, false);
+        CoutCapture out;
+        v.w.writeResult(c.res, "w", c.location);
+        EXPECT_EQ(v.body(), c.view);
+        EXPECT_EQ(out.lines(), c.printed);
+    }
+}
+
+TEST(GmshResultView, TwoCallsAppendTwoViews) {
+    gmshDb db;
+    fillModel(db);
+    viewFile v(db, false);
+    const result r = makeResult(0, {{-999, 1, -999, 0, {1}}});
+    v.w.writeResult(r, "one", "Nodes");
+    v.w.writeResult(r, "two", "Nodes");
+    EXPECT_EQ(v.body(), text(head("one", 0, onePoint) + Lines{"0.0", "0 0 0", "1", "$EndView"} +
+                             head("two", 0, onePoint) + Lines{"0.0", "0 0 0", "1", "$EndView"}));
+}
+
+TEST(GmshResultView, ChecksBeforeAnythingIsRead) {
+    const result r = makeResult(0, {{-999, 1, -999, 0, {1}}});
+    {
+        // No file: reported first, whatever the location.
+        gmsh w;
+        for (const std::string location : {"Nodes", "nodes"}) {
+            CoutCapture out;
+            expectErr([&] { w.writeResult(r, "n", location); });
+            EXPECT_EQ(printed(out),
+                      raisedLines(gmshCpp, "dataBase::gmsh::writeResult",
+                                  "the output file must be open for writing") +
+                          resultTrace);
+        }
+    }
+    // Invalid locations, before the (missing) database is asked.
+    tempFile f("view_checks.pos");
+    gmsh w;
+    w.setBinary(false);
+    ASSERT_TRUE(w.open(f.path));
+    for (const std::string location : {"NodesOnly", "nodes", "", "ElemCenter"}) {
+        SCOPED_TRACE(location);
+        CoutCapture out;
+        expectErr([&] { w.writeResult(r, "n", location); });
+        EXPECT_EQ(printed(out),
+                  raisedLines(gmshCpp, "dataBase::gmsh::writeResult", "invalid location") +
+                      resultTrace);
+    }
+    CoutCapture out;
+    expectErr([&] { w.writeResult(r, "n", "Nodes"); });
+    EXPECT_EQ(printed(out),
+              raisedLines(gmshCpp, "dataBase::gmsh::checkCsDb", "DB is not initialized") +
+                  tracedLines(gmshCpp, "dataBase::gmsh::checkCsDb") + resultTrace);
+    w.close();
+    EXPECT_EQ(f.bytes(), textHeader);
+}
+
+TEST(GmshResultView, FailuresWhileTheViewIsWritten) {
+    gmshDb db;
+    fillModel(db);
+    // Element 8 claims to be a quadrangle with three corners; element 9 has a
+    // corner that is none of its nodes.
+    db.addShape(8, quad, {1, 2, 3});
+    db.addShape(9, tria, {1, 2, 3}).corners = {1, 2, -5};
+    const std::string triaItem = text(Lines{" 0 1 0", " 0 0 1", " 0 0 0", " 1", " 1", " 1"});
+    {
+        viewFile v(db, false);
+        CoutCapture out;
+        expectErr([&] {
+            v.w.writeResult(makeResult(0, {{5, -999, -999, 0, {1}}, {8, -999, -999, 0, {1}}}),
+                            "w", "ElemCenters");
+        });
+        EXPECT_EQ(printed(out), raisedLines(gmshCpp, "dataBase::gmsh::writeResult",
+                                            "incompatible corner nodes numbers") +
+                                    resultTrace);
+        // The head and the items of the elements before it.
+        EXPECT_EQ(v.body(),
+                  text(head("w", 0, {0, 0, 1, 1, 0, 0, 0, 0}) + Lines{"0.0"}) + triaItem);
+    }
+    {
+        viewFile v(db, false);
+        CoutCapture out;
+        expectErr([&] {
+            v.w.writeResult(makeResult(0, {{5, -999, -999, 0, {1}}, {9, -999, -999, 0, {1}}}),
+                            "w", "ElemCenters");
+        });
+        const Lines diag{"resKey = key(9,-5,\"NONE\",\"NONE\")", "", "elemId = 9",
+                         "tmpElem->getTypeName() = SHAPE", "j = 2", "cornerNodes[j] = -5",
+                         "shapeElement 9 of topology 20003"};
+        EXPECT_EQ(printed(out),
+                  diag + raisedLines(gmshCpp, "dataBase::gmsh::writeResult",
+                                     "coordinate not found for this node") +
+                      resultTrace);
+        EXPECT_EQ(v.body(), text(head("w", 0, {0, 0, 2, 0, 0, 0, 0, 0}) + Lines{"0.0"}) +
+                                triaItem);
+    }
+    {
+        // An unset tensor order fails when the first count line is due.
+        viewFile v(db, false);
+        CoutCapture out;
+        expectErr([&] { v.w.writeResult(result(), "w", "ElemCenterPoints"); });
+        EXPECT_EQ(printed(out), raisedLines(gmshCpp, "dataBase::gmsh::writeResult",
+                                            "invalid tensorOrder") +
+                                    resultTrace);
+        EXPECT_EQ(v.body(), "$View\nw 1\n");
+    }
+    {
+        // Records shorter than their tensor order asks for are refused before
+        // the view starts.
+        viewFile v(db, false);
+        CoutCapture out;
+        expectErr([&] {
+            v.w.writeResult(makeResult(2, {{5, -999, -999, 0, {1, 2, 3}}}), "w", "ElemCenters");
+        });
+        EXPECT_EQ(printed(out), raisedLines(gmshCpp, "dataBase::gmsh::writeResult",
+                                            "Too large index for this values object") +
+                                    resultTrace);
+        EXPECT_EQ(v.body(), "");
+    }
+}

@@ -1,0 +1,185 @@
+// The bulk data field value: classification of field texts, conversions and
+// output.
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/scanBdf/scanBdf_support.hpp"
+#include "NASTRAN/scanBdf/value.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+
+using dravik::nastran::opfManip;
+using value = dravik::nastran::scanBdf::value;
+
+namespace {
+
+value assigned(const std::string& text) {
+    value v;
+    v = text;
+    return v;
+}
+
+std::string asField(const value& v, bool right = false) {
+    std::ostringstream os;
+    opfManip opf(os);
+    opf.setRightAlign(right);
+    v.write(opf);
+    return os.str();
+}
+
+} // namespace
+
+TEST(ScanBdfValue, AssignmentClassifiesFieldTexts) {
+    struct Case {
+        std::string text;
+        int type;
+        int i;
+        float f;
+        std::string s;
+    };
+    const Case cases[] = {
+        {"   12   ", 1, 12, 0, ""},  {"-5", 1, -5, 0, ""},          {"1.5-3", 2, 0, 0.0015f, ""},
+        {"1.5D-3", 2, 0, 0.0015f, ""}, {"1-3", 2, 0, 0.001f, ""},   {"5.", 2, 0, 5.0f, ""},
+        {"", 0, 0, 0, ""},           {"        ", 0, 0, 0, ""},     {"ABC DEF", 3, 0, 0, "ABC"},
+        {"abc", 3, 0, 0, "abc"},     {" CORD2R ", 3, 0, 0, "CORD2R"},
+    };
+    for (const Case& c : cases) {
+        const value v = assigned(c.text);
+        EXPECT_EQ(v.getType(), c.type) << c.text;
+        EXPECT_EQ(v.isVoid(), c.type == 0);
+        EXPECT_EQ(v.isInteger(), c.type == 1);
+        EXPECT_EQ(v.isReal(), c.type == 2);
+        EXPECT_EQ(v.isChar(), c.type == 3);
+        if (c.type == 1) {
+            EXPECT_EQ(static_cast<int>(v), c.i);
+        } else if (c.type == 2) {
+            EXPECT_EQ(static_cast<float>(v), c.f);
+        } else if (c.type == 3) {
+            EXPECT_STREQ(static_cast<const char*>(v), c.s.c_str());
+        }
+    }
+
+    // Reassignment changes the kind each time.
+    value v = assigned("7");
+    v = std::string("2.5");
+    EXPECT_EQ(static_cast<float>(v), 2.5f);
+    v = std::string("  ");
+    EXPECT_TRUE(v.isVoid());
+}
+
+TEST(ScanBdfValue, RefusedTextsLeaveTheValueAsItWas) {
+    struct Case {
+        std::string text;
+        bool replication;
+    };
+    const Case cases[] = {{"1E-3", false}, {"*5", true}, {"==", true}, {" \t=", true}, {"/", false}};
+    for (const Case& c : cases) {
+        value v = assigned("42");
+        CoutCapture out;
+        const dravik::err e = expectErr([&] { v = c.text; });
+        EXPECT_EQ(e.getFunctionText(), "scanBdf::value::operator=");
+        Lines expected{"The string is \"" + c.text + "\".", c.text};
+        if (c.replication) expected.push_back("No replication is allowed in Bulk Data File!");
+        expected = expected +
+                   scanRaised("value", "scanBdf::value::operator=", "unknown field type") +
+                   scanTraced("value", "scanBdf::value::operator=");
+        EXPECT_EQ(withoutLineNumbers(out.lines()), expected) << c.text;
+        EXPECT_TRUE(v.isInteger());
+        EXPECT_EQ(static_cast<int>(v), 42);
+    }
+
+    // A number that cannot be read is refused the same way, naming the
+    // conversion first.
+    value v = assigned("ABC");
+    CoutCapture out;
+    expectErr([&] { v = std::string("+-5"); });
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              Lines{"The string is \"+-5\"."} +
+                  scanRaised("nastranConvert", "scanBdf::NastranStr2int",
+                             "no integer can be read.") +
+                  scanTraced("nastranConvert", "scanBdf::NastranStr2int") +
+                  scanTraced("value", "scanBdf::value::operator="));
+    EXPECT_STREQ(static_cast<const char*>(v), "ABC");
+    expectErr([&] { v = std::string("A.B"); });
+    EXPECT_TRUE(v.isChar());
+}
+
+TEST(ScanBdfValue, ConstructionKeepsNumbersAndTexts) {
+    const value d(2.5);
+    EXPECT_TRUE(d.isReal());
+    EXPECT_EQ(static_cast<double>(d), 2.5);
+    const value tenth(0.1);
+    EXPECT_EQ(static_cast<float>(tenth), 0.1f);
+    const value f(0.1f);
+    EXPECT_EQ(static_cast<float>(f), 0.1f);
+    EXPECT_EQ(static_cast<int>(value(5)), 5);
+
+    const value s(std::string("  A "));
+    EXPECT_TRUE(s.isChar());
+    EXPECT_STREQ(static_cast<const char*>(s), "  A ");
+    EXPECT_EQ(asField(s), " A      ");
+    const value n("12");
+    EXPECT_TRUE(n.isChar());
+
+    const value empty;
+    EXPECT_TRUE(empty.isVoid());
+    EXPECT_EQ(static_cast<int>(empty), 0);
+    EXPECT_EQ(static_cast<float>(empty), 0.0f);
+    EXPECT_EQ(static_cast<double>(empty), 0.0);
+    EXPECT_STREQ(static_cast<const char*>(empty), "");
+}
+
+TEST(ScanBdfValue, ConversionsToAnotherKindFail) {
+    struct Case {
+        value v;
+        std::function<void(const value&)> convert;
+        std::string function;
+        bool typeLine;
+    };
+    const auto toInt = [](const value& v) { static_cast<void>(static_cast<int>(v)); };
+    const auto toDouble = [](const value& v) { static_cast<void>(static_cast<double>(v)); };
+    const auto toFloat = [](const value& v) { static_cast<void>(static_cast<float>(v)); };
+    const auto toText = [](const value& v) { static_cast<void>(static_cast<const char*>(v)); };
+    const Case cases[] = {
+        {value(5), toFloat, "operator scanBdf::value::float()", false},
+        {value(5), toDouble, "operator scanBdf::value::double()", false},
+        {value(5), toText, "scanBdf::value::operator const char*() const", true},
+        {value(1.0f), toInt, "operator scanBdf::value::int()", false},
+        {value("A"), toInt, "operator scanBdf::value::int()", false},
+        {value("A"), toFloat, "operator scanBdf::value::float()", false},
+        {value(2.0), toText, "scanBdf::value::operator const char*() const", true},
+    };
+    for (const Case& c : cases) {
+        CoutCapture out;
+        const dravik::err e = expectErr([&] { c.convert(c.v); });
+        EXPECT_EQ(e.getMessage(), "bad type.");
+        Lines expected;
+        if (c.typeLine) expected.push_back("type is " + std::to_string(c.v.getType()));
+        EXPECT_EQ(withoutLineNumbers(out.lines()),
+                  expected + scanRaised("value", c.function, "bad type."));
+    }
+}
+
+TEST(ScanBdfValue, Output) {
+    std::ostringstream os;
+    value().write(os);
+    os << ' ';
+    value(-3).write(os);
+    os << ' ';
+    value("ABC").write(os);
+    os << ' ';
+    value(1.5f).write(os);
+    EXPECT_EQ(os.str(), "void -3 \"ABC\" 1.50000");
+    EXPECT_TRUE(os.flags() & std::ios::showpoint);
+
+    EXPECT_EQ(asField(value()), std::string(8, ' '));
+    EXPECT_EQ(asField(value(12), true), "      12");
+    EXPECT_EQ(asField(value(0.00123f)), " 1.23-3 ");
+    EXPECT_EQ(asField(value(0.1)), " .1     ");
+    EXPECT_EQ(asField(value("TOOLONGTEXT")), "????????");
+}

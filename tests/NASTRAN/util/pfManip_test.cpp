@@ -1,0 +1,299 @@
+// The bulk data field writer: integer, text and real fields in 8 and 16
+// columns, manipulators and record words.
+
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/util/pfManip.hpp"
+#include "support/capture.hpp"
+
+using dravik::nastran::opfManip;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::withoutLineNumbers;
+using testing_support::operator+;
+
+namespace {
+
+struct layout {
+    bool right;
+    bool wide;
+};
+
+const layout narrowLeft{false, false};
+const layout narrowRight{true, false};
+const layout wideLeft{false, true};
+const layout wideRight{true, true};
+
+// The text of one field written with the given layout.
+template <class T>
+std::string field(const T& x, layout l) {
+    std::ostringstream os;
+    opfManip opf(os);
+    opf.setRightAlign(l.right);
+    opf.setWideOutput(l.wide);
+    opf << x;
+    return os.str();
+}
+
+std::string padRight(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
+std::string padLeft(const std::string& s, std::size_t w) { return std::string(w - s.size(), ' ') + s; }
+
+} // namespace
+
+TEST(PfManip, DefaultsAndSetters) {
+    const opfManip a;
+    EXPECT_FALSE(a.getRightAlign());
+    EXPECT_EQ(a.getWidth(), 8);
+    EXPECT_EQ(&a.getOstream(), &std::cout);
+
+    std::ostringstream os;
+    opfManip b(os);
+    EXPECT_EQ(&b.getOstream(), &os);
+    b.setRightAlign(true);
+    b.setWideOutput(true);
+    EXPECT_TRUE(b.getRightAlign());
+    EXPECT_EQ(b.getWidth(), 16);
+    b.setWideOutput(false);
+    EXPECT_EQ(b.getWidth(), 8);
+
+    // Copies write to the same stream.
+    opfManip c(b);
+    c << 1;
+    b << 2;
+    EXPECT_EQ(os.str(), "       1       2");
+}
+
+TEST(PfManip, IntegerFields) {
+    struct Case {
+        int i;
+        std::string narrowLeftText, narrowRightText, wideLeftText;
+    };
+    const Case cases[] = {
+        {0, " 0      ", "       0", "0" + std::string(15, ' ')},
+        {123, " 123    ", "     123", "123" + std::string(13, ' ')},
+        {-123, "-123    ", "    -123", "-123" + std::string(12, ' ')},
+        {9999999, " 9999999", " 9999999", "9999999" + std::string(9, ' ')},
+        {10000000, "10000000", "10000000", "10000000" + std::string(8, ' ')},
+        {99999999, "99999999", "99999999", "99999999" + std::string(8, ' ')},
+        {100000000, "????????", "????????", "100000000" + std::string(7, ' ')},
+        {-9999999, "-9999999", "-9999999", "-9999999" + std::string(8, ' ')},
+        {-10000000, "????????", "????????", "-10000000" + std::string(7, ' ')},
+        {std::numeric_limits<int>::min(), "????????", "????????", "-2147483648     "},
+        {std::numeric_limits<int>::max(), "????????", "????????", "2147483647      "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(field(c.i, narrowLeft), c.narrowLeftText) << c.i;
+        EXPECT_EQ(field(c.i, narrowRight), c.narrowRightText) << c.i;
+        EXPECT_EQ(field(c.i, wideLeft), c.wideLeftText) << c.i;
+        const std::string digits = std::to_string(c.i);
+        EXPECT_EQ(field(c.i, wideRight), padLeft(digits, 16)) << c.i;
+    }
+}
+
+TEST(PfManip, TextFields) {
+    struct Case {
+        std::string s, narrowLeftText, narrowRightText, wideLeftText;
+    };
+    const Case cases[] = {
+        {"ABC", " ABC    ", "     ABC", " ABC" + std::string(12, ' ')},
+        {"  ABC  ", " ABC    ", "     ABC", " ABC" + std::string(12, ' ')},
+        {"ABCDEFGH", "ABCDEFGH", "ABCDEFGH", " ABCDEFGH" + std::string(7, ' ')},
+        {"ABCDEFGHI", "????????", "????????", " ABCDEFGHI" + std::string(6, ' ')},
+        {"", std::string(8, ' '), std::string(8, ' '), std::string(16, ' ')},
+        // Only blanks are trimmed; a tab counts as a character.
+        {"\tA", " \tA     ", "      \tA", " \tA" + std::string(13, ' ')},
+        // A text of blanks only is a blank field, however long.
+        {std::string(20, ' '), std::string(8, ' '), std::string(8, ' '), std::string(16, ' ')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(field(c.s, narrowLeft), c.narrowLeftText) << '"' << c.s << '"';
+        EXPECT_EQ(field(c.s, narrowRight), c.narrowRightText) << '"' << c.s << '"';
+        EXPECT_EQ(field(c.s, wideLeft), c.wideLeftText) << '"' << c.s << '"';
+    }
+    EXPECT_EQ(field(std::string(16, 'X'), wideRight), std::string(16, 'X'));
+    EXPECT_EQ(field(std::string(17, 'X'), wideLeft), std::string(16, '?'));
+    EXPECT_EQ(field("ABC", wideRight), padLeft("ABC", 16));
+}
+
+TEST(PfManip, RealFieldsFromSinglePrecision) {
+    struct Case {
+        float x;
+        std::string narrowText, wideText;
+    };
+    const Case cases[] = {
+        {0.0f, " 0.", " 0."},
+        {-0.0f, " 0.", " 0."},
+        {1.0f, " 1.", " 1."},
+        {-1.0f, "-1.", "-1."},
+        {1.5f, " 1.5", " 1.5"},
+        {0.5f, " .5", " .5"},
+        {0.1f, " .1", " .10000000149012"},
+        {2.0f / 3.0f, " .666667", " .66666668653488"},
+        {0.01f, " 10.-3", " 9.99999977648-3"},
+        {0.00123f, " 1.23-3", " 1.2300000526-3"},
+        {-2.5e-5f, "-2.5-5", "-2.49999993684-5"},
+        {123.456f, " 123.456", " 123.45600128174"},
+        {100.0f, " 100.", " 100."},
+        {250000.0f, " 250000.", " 250000."},
+        {1234567.0f, " 1.235+6", " 1.234567+6"},
+        {7.0e6f, " 7.+6", " 7.+6"},
+        {1.0e20f, " 1.+20", " 1.00000002+20"},
+        {1.1f, " 1.1", " 1.1000000238419"},
+        {-0.05f, "-.05", "-.05000000074506"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(field(c.x, narrowLeft), padRight(c.narrowText, 8)) << c.x;
+        EXPECT_EQ(field(c.x, narrowRight), padLeft(c.narrowText, 8)) << c.x;
+        EXPECT_EQ(field(c.x, wideLeft), padRight(c.wideText, 16)) << c.x;
+        EXPECT_EQ(field(c.x, wideRight), padLeft(c.wideText, 16)) << c.x;
+    }
+}
+
+TEST(PfManip, RealFieldsAlwaysFitTheirColumns) {
+    // Rounding up to the next power of ten takes the next exponent.
+    EXPECT_EQ(field(999999.5, narrowLeft), " 1.+6   ");
+    EXPECT_EQ(field(-999999.7f, narrowRight), "   -1.+6");
+    EXPECT_EQ(field(999999.5, wideLeft), padRight(" 999999.5", 16));
+
+    // Extremes of the double range.
+    EXPECT_EQ(field(std::numeric_limits<double>::denorm_min(), narrowLeft), " 4.9-324");
+    EXPECT_EQ(field(std::numeric_limits<double>::max(), narrowLeft), " 1.8+308");
+    EXPECT_EQ(field(1.0e-100, narrowLeft), " 1.-100 ");
+
+    // Values that are not numbers do not fit any field.
+    for (double d : {std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(field(d, narrowLeft), "????????");
+        EXPECT_EQ(field(d, wideRight), std::string(16, '?'));
+    }
+
+    // Every float written fits its field and reads back close to its value.
+    for (float x : {3.14159274f, -7.77e-7f, 1.0e-38f, 3.4e38f, 65535.99f, 0.099999f, 9.9999e5f}) {
+        for (layout l : {narrowLeft, wideLeft}) {
+            const std::string s = field(x, l);
+            ASSERT_EQ(s.size(), l.wide ? 16u : 8u) << x;
+            std::string t = s;
+            t.erase(t.find_last_not_of(' ') + 1);
+            const std::size_t sign = t.find_last_of("+-");
+            if (sign != std::string::npos && sign > 1) t.insert(sign, "e");
+            EXPECT_NEAR(std::stod(t) / x, 1.0, l.wide ? 1e-6 : 1e-3) << x << " " << s;
+        }
+    }
+}
+
+TEST(PfManip, FieldsLeaveTheStreamAdjustedAndChain) {
+    std::ostringstream os;
+    opfManip opf(os);
+    opf << 1 << 2.5f << std::string("AB");
+    EXPECT_TRUE(os.flags() & std::ios::left);
+    opf.setRightAlign(true);
+    opf << 3.0 << std::endl;
+    EXPECT_TRUE(os.flags() & std::ios::right);
+    EXPECT_EQ(os.str(), " 1      " " 2.5    " " AB     " "      3." "\n");
+}
+
+TEST(PfManip, Manipulators) {
+    using namespace dravik::nastran;
+    {
+        std::ostringstream os;
+        opfManip opf = os << leftField;
+        EXPECT_FALSE(opf.getRightAlign());
+        EXPECT_EQ(opf.getWidth(), 8);
+        EXPECT_EQ(&opf.getOstream(), &os);
+    }
+    {
+        std::ostringstream os;
+        os << rightField << wideField << 7;
+        EXPECT_EQ(os.str(), padLeft("7", 16));
+    }
+    {
+        std::ostringstream os;
+        os << wideField << rightField << 7;
+        EXPECT_EQ(os.str(), padLeft("7", 16));
+    }
+    {
+        std::ostringstream os;
+        opfManip opf = os << narrowField;
+        EXPECT_FALSE(opf.getRightAlign());
+        EXPECT_EQ(opf.getWidth(), 8);
+        // On a writer each manipulator changes its own setting only.
+        opf << rightField;
+        EXPECT_TRUE(opf.getRightAlign());
+        EXPECT_EQ(opf.getWidth(), 8);
+        opf << wideField;
+        EXPECT_TRUE(opf.getRightAlign());
+        EXPECT_EQ(opf.getWidth(), 16);
+        opf << leftField;
+        EXPECT_FALSE(opf.getRightAlign());
+        EXPECT_EQ(opf.getWidth(), 16);
+        opf << narrowField;
+        EXPECT_EQ(opf.getWidth(), 8);
+    }
+}
+
+TEST(PfManip, RecordWords) {
+    std::ostringstream os;
+    opfManip opf(os);
+    const int ints[] = {5, -12};
+    opf.writeIntWords(ints, 2);
+    EXPECT_EQ(os.str(), " 5      -12     ");
+
+    os.str("");
+    int reals[2];
+    const float values[2] = {1.5f, 0.00123f};
+    std::memcpy(reals, values, sizeof reals);
+    opf.writeRealWords(reals, 2);
+    EXPECT_EQ(os.str(), " 1.5     1.23-3 ");
+
+    // The bytes of the words up to the first zero byte, trimmed.
+    os.str("");
+    int text[3] = {0, 0, 0};
+    std::memcpy(text, " PSHELL", 7);
+    opf.writeStringWords(text, 3);
+    EXPECT_EQ(os.str(), " PSHELL ");
+
+    os.str("");
+    std::memcpy(text, "ABCDEFGHIJKL", 12);
+    opf.writeStringWords(text, 2);
+    EXPECT_EQ(os.str(), "ABCDEFGH");
+    os.str("");
+    opf.writeStringWords(text, 3);
+    EXPECT_EQ(os.str(), "????????");
+    os.str("");
+    opf.writeStringWords(text, 0);
+    EXPECT_EQ(os.str(), std::string(8, ' '));
+
+    std::vector<int> many(61, 0x41414141);
+    os.str("");
+    opf.setWideOutput(true);
+    EXPECT_EQ(opf.writeStringWords(many.data(), 60).getWidth(), 16);
+    EXPECT_EQ(os.str(), std::string(16, '?'));
+}
+
+TEST(PfManip, TooManyStringWordsFail) {
+    std::vector<int> many(61, 0x41414141);
+    std::ostringstream os;
+    opfManip opf(os);
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { opf.writeStringWords(many.data(), 61); });
+    EXPECT_EQ(e.getFunctionText(), "opfManip::writeStringWords");
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              testing_support::raisedLines("NASTRAN/util/pfManip.cpp:N",
+                                           "opfManip::writeStringWords", "too many words.") +
+                  testing_support::tracedLines("NASTRAN/util/pfManip.cpp:N",
+                                               "opfManip::writeStringWords"));
+    EXPECT_EQ(os.str(), "");
+
+    out.clear();
+    expectErr([&] { opf.writeStringWords(many.data(), -1); });
+    EXPECT_EQ(os.str(), "");
+}
