@@ -59,18 +59,20 @@ dravik::err expectErr(F&& f) {
     return dravik::err();
 }
 
-// The lines with every "file.cpp:123" turned into "file.cpp:N", so that a
+// The lines with every "file:123" turned into "file:N", so that a
 // printed cascade can be compared as text without pinning source lines.
 inline std::vector<std::string> withoutLineNumbers(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     for (const auto& l : lines) {
         std::string r;
         for (std::size_t i = 0; i < l.size();) {
-            bool source = l.compare(i, 5, ".cpp:") == 0 || l.compare(i, 5, ".hpp:") == 0;
-            if (source && i + 5 < l.size() && std::isdigit(static_cast<unsigned char>(l[i + 5]))) {
-                r.append(l, i, 5);
-                r += 'N';
-                i += 5;
+            // A location is a ':' right after a path word that follows a '/',
+            // and right before a digit.
+            bool source = l[i] == ':' && i > 0 && l.find('/') < i &&
+                          (std::isalnum(static_cast<unsigned char>(l[i - 1])) || l[i - 1] == '_');
+            if (source && i + 1 < l.size() && std::isdigit(static_cast<unsigned char>(l[i + 1]))) {
+                r += ":N";
+                i += 1;
                 while (i < l.size() && std::isdigit(static_cast<unsigned char>(l[i]))) ++i;
             } else {
                 r += l[i++];

@@ -72,9 +72,45 @@ private:
 
 } // namespace dravik
 
-// Source path of the current file relative to src/ (the build maps the
-// prefix away with -fmacro-prefix-map).
-#define DRAVIK_FILE __FILE__
+namespace dravik {
+namespace detail {
+// A source path relative to src/ and without its extension
+// ("COMMON/util/err.cpp" gives "COMMON/util/err"), computed by the compiler
+// from __FILE__. The build maps the source root away; a path that still holds
+// a "src/" directory (a compiler launcher that rewrites paths as relative
+// ones) is cut after the last one, so that messages do not depend on how the
+// compiler was invoked.
+template <unsigned long N>
+struct sourceName {
+    char text[N]{};
+    constexpr explicit sourceName(const char (&file)[N]) {
+        unsigned long begin = 0;
+        for (unsigned long i = 0; i + 4 < N; ++i) {
+            if ((i == 0 || file[i - 1] == '/') && file[i] == 's' && file[i + 1] == 'r' &&
+                file[i + 2] == 'c' && file[i + 3] == '/')
+                begin = i + 4;
+        }
+        unsigned long end = N - 1;
+        for (unsigned long i = N - 1; i > begin; --i) {
+            if (file[i - 1] == '/') break;
+            if (file[i - 1] == '.') {
+                end = i - 1;
+                break;
+            }
+        }
+        for (unsigned long i = begin; i < end; ++i) text[i - begin] = file[i];
+    }
+};
+} // namespace detail
+} // namespace dravik
+
+// Source path of the current file relative to src/, without extension (the
+// build maps the prefix away with -fmacro-prefix-map).
+#define DRAVIK_FILE                                                                              \
+    ([]() noexcept -> const char* {                                                              \
+        static constexpr ::dravik::detail::sourceName<sizeof(__FILE__)> name(__FILE__);          \
+        return name.text;                                                                        \
+    }())
 
 // Raises a record with the given function text and message at this line.
 #define DRAVIK_RAISE(FUNC, MSG) ::dravik::err::raise((FUNC), DRAVIK_FILE, __LINE__, (MSG))

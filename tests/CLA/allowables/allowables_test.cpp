@@ -150,7 +150,7 @@ TEST(Allowables, FailedInsertionKeepsFieldAndMapAgreeing) {
         a.insertAllowables(more);
     });
     EXPECT_EQ(e.getFunctionText(), "allowables::insertAllowables(...)");
-    EXPECT_EQ(e.getSourcePath(), "CLA/allowables/allowables.cpp");
+    EXPECT_EQ(e.getSourcePath(), "CLA/allowables/allowables");
     expectOnly(a, {{"s1t", 1500.0f}});
 
     probe b;

@@ -152,7 +152,7 @@ TEST(CritType, AllocationFailureWhileFillingIsTraced) {
         critType::getCritId("TsaiWu");
     });
     EXPECT_EQ(e.getFunctionText(), "allowables::critType::getCritId(...)");
-    const std::string at = "CLA/allowables/critType.cpp:N";
+    const std::string at = "CLA/allowables/critType:N";
     EXPECT_EQ(withoutLineNumbers(out.lines()),
               testing_support::tracedLines(at, "allowables::critType::initLists(void)") +
                   std::vector<std::string>{"   error type :  std::bad_alloc"} +

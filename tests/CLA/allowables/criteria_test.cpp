@@ -365,11 +365,11 @@ TEST(Criteria, ShortVectorIsRefused) {
     CoutCapture out;
     dravik::err e = expectErr([&] { a.calcReserveFactor(C::MaxStrain, 1, three, zero, zero); });
     EXPECT_EQ(e.getFunctionText(), "allowables::calcReserveFactor(...)");
-    const std::string at = "CLA/allowables/allowables.cpp:N";
+    const std::string at = "CLA/allowables/allowables:N";
     EXPECT_EQ(withoutLineNumbers(out.lines()),
-              testing_support::raisedLines("COMMON/algebra/vectorN.cpp:N", "vectorN::component",
+              testing_support::raisedLines("COMMON/algebra/vectorN:N", "vectorN::component",
                                            "invalid component") +
-                  testing_support::tracedLines("COMMON/algebra/vectorN.cpp:N",
+                  testing_support::tracedLines("COMMON/algebra/vectorN:N",
                                                "vectorN::component") +
                   testing_support::tracedLines(at, "allowables::calcFailureIndex(...)") +
                   testing_support::tracedLines(at, "allowables::calcReserveFactor(...)"));

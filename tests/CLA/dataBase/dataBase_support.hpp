@@ -156,11 +156,11 @@ inline std::string raisedMessage(const CoutCapture& out) {
 
 // The lines of a failed check and of a trace in CLA/dataBase/dataBase.cpp.
 inline lines raised(const std::string& func, const std::string& msg) {
-    return raisedLines("CLA/dataBase/dataBase.cpp:N", func, msg);
+    return raisedLines("CLA/dataBase/dataBase:N", func, msg);
 }
 
 inline lines traced(const std::string& func) {
-    return tracedLines("CLA/dataBase/dataBase.cpp:N", func);
+    return tracedLines("CLA/dataBase/dataBase:N", func);
 }
 
 // The last n lines of what was printed, source lines masked.

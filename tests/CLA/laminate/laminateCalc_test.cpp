@@ -89,11 +89,11 @@ const matrixN swapXY = fromRows({{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
 const matrixN cycle = fromRows({{0, 1, 0}, {0, 0, 1}, {1, 0, 0}});
 
 std::vector<std::string> traceOf(const char* function) {
-    return testing_support::tracedLines("CLA/laminate/laminateCalc.cpp:N", function);
+    return testing_support::tracedLines("CLA/laminate/laminateCalc:N", function);
 }
 
 std::vector<std::string> errorOf(const char* function, const char* message) {
-    return testing_support::raisedLines("CLA/laminate/laminateCalc.cpp:N", function, message);
+    return testing_support::raisedLines("CLA/laminate/laminateCalc:N", function, message);
 }
 
 } // namespace

@@ -156,12 +156,12 @@ inline void expectNear(const vectorN& actual, const std::vector<double>& expecte
 // Printed lines of a failed check and of a trace in a laminate source.
 inline lines raisedIn(const char* source, const std::string& function,
                       const std::string& message) {
-    return testing_support::raisedLines(std::string("CLA/laminate/") + source + ".cpp:N",
+    return testing_support::raisedLines(std::string("CLA/laminate/") + source + ":N",
                                         function, message);
 }
 
 inline lines tracedIn(const char* source, const std::string& function) {
-    return testing_support::tracedLines(std::string("CLA/laminate/") + source + ".cpp:N",
+    return testing_support::tracedLines(std::string("CLA/laminate/") + source + ":N",
                                         function);
 }
 

@@ -145,11 +145,11 @@ inline std::string raisedMessage(const CoutCapture& out) {
 
 // The lines of a failed check and of a trace in CLA/laminate/laminateDefine.cpp.
 inline lines raised(const std::string& func, const std::string& msg) {
-    return raisedLines("CLA/laminate/laminateDefine.cpp:N", func, msg);
+    return raisedLines("CLA/laminate/laminateDefine:N", func, msg);
 }
 
 inline lines traced(const std::string& func) {
-    return tracedLines("CLA/laminate/laminateDefine.cpp:N", func);
+    return tracedLines("CLA/laminate/laminateDefine:N", func);
 }
 
 } // namespace testing_support

@@ -131,11 +131,11 @@ inline std::string raisedMessage(const CoutCapture& out) {
 
 // The lines of a failed check and of a trace in CLA/load/load.cpp.
 inline lines raised(const std::string& func, const std::string& msg) {
-    return raisedLines("CLA/load/load.cpp:N", func, msg);
+    return raisedLines("CLA/load/load:N", func, msg);
 }
 
 inline lines traced(const std::string& func) {
-    return tracedLines("CLA/load/load.cpp:N", func);
+    return tracedLines("CLA/load/load:N", func);
 }
 
 } // namespace testing_support

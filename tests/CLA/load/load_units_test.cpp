@@ -127,12 +127,12 @@ TEST(LoadUnits, FailedConversionLeavesTheLoadAsItWas) {
     CoutCapture out;
     const dravik::err e = expectErr([&] { l.changeUnits(system({{"T", "K"}})); });
     EXPECT_EQ(e.getFunctionText(), "Rethrowing at the end of load::changeUnits");
-    EXPECT_EQ(e.getSourcePath(), "CLA/load/load.cpp");
+    EXPECT_EQ(e.getSourcePath(), "CLA/load/load");
     EXPECT_EQ(e.getMessage(), "after cleaning some mess");
     const lines printed = withoutLineNumbers(out.lines());
     ASSERT_GE(printed.size(), 3u);
     EXPECT_EQ(lines(printed.end() - 3, printed.end()),
-              (lines{"Error caught in :  CLA/load/load.cpp:N",
+              (lines{"Error caught in :  CLA/load/load:N",
                      "   in function : load::changeUnits ",
                      "   error type :  unspecified (undetected)"}));
     EXPECT_NE(out.str().find("result must be scalar."), std::string::npos);

@@ -12,7 +12,7 @@ using dravik::cla::units;
 
 namespace {
 
-const std::string fillLocation = "CLA/material/fillFunctions.cpp:N";
+const std::string fillLocation = "CLA/material/fillFunctions:N";
 
 rows stiffness3D(const material& m) { return filled(m, &material::fill3DStiffnessMatrix); }
 rows compliance3D(const material& m) { return filled(m, &material::fill3DComplianceMatrix); }
@@ -236,9 +236,9 @@ TEST(MaterialExpansion, ThroughThicknessCoefficients) {
     const dravik::err e = expectErr([&] { ortho.getBeta33(); });
     EXPECT_EQ(e.getFunctionText(), "material::getBeta33(void)");
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              raisedLines("CLA/material/getFunctions.cpp:N", "material::getBeta33(void)",
+              raisedLines("CLA/material/getFunctions:N", "material::getBeta33(void)",
                           "material vector released by clear") +
-                  tracedLines("CLA/material/getFunctions.cpp:N", "material::getBeta33(void)"));
+                  tracedLines("CLA/material/getFunctions:N", "material::getBeta33(void)"));
 }
 
 // ---------------------------------------------------------------------------
@@ -433,9 +433,9 @@ TEST(MaterialModuli, SingularConstantsLeaveTheMaterialAsItWas) {
     const auto lines = withoutLineNumbers(cap.lines());
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 8, lines.end()),
-              raisedLines("COMMON/algebra/matrixN.cpp:N", "matrixN::inverseTo(matrixN &inv)",
+              raisedLines("COMMON/algebra/matrixN:N", "matrixN::inverseTo(matrixN &inv)",
                           "Detection of zero pivot") +
-                  tracedLines("COMMON/algebra/matrixN.cpp:N", "matrixN::inverseTo(...)") +
+                  tracedLines("COMMON/algebra/matrixN:N", "matrixN::inverseTo(...)") +
                   tracedLines(fillLocation, "material::insertModuli(...)"));
     EXPECT_EQ(iso.getDataModuli(), before);
     EXPECT_EQ(stiffness3D(iso), s3);

@@ -198,7 +198,7 @@ TEST(MaterialLifecycle, ReleasedMaterialRefusesReadsOfItsMatrices) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0],
               "Error in function material::getOOPLambdaT(void) "
-              "(CLA/material/getFunctions.cpp:N) :");
+              "(CLA/material/getFunctions:N) :");
     EXPECT_EQ(lines[1], "   material matrix released by clear");
 
     // Inserting data gives the members of that data their sizes back.

@@ -399,7 +399,7 @@ TEST(MaterialPlyStress, WrongStrainSize) {
     CoutCapture cap;
     expectErr([&] { m.calcStressTensor(0, 0, vectorOf({1, 2, 3, 4, 5}), sig, epsSig); });
     expectErr([&] { m.calcInPlaneStressTensor(0, 0, vectorOf({1, 2, 3, 4, 5, 6}), sig, epsSig); });
-    const std::string calc = "CLA/material/calcFunctions.cpp:N";
+    const std::string calc = "CLA/material/calcFunctions:N";
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               raisedLines(calc, "material::calcStressTensor", "invalid eps vector size") +
                   tracedLines(calc, "material::calcStressTensor(...)") +

@@ -15,7 +15,7 @@ namespace convert = dravik::cla::convert;
 namespace {
 
 const std::string defaultUnits = "   UNITS=[E=J;F=N;L=m;M=kg;T=\xB0" "C;W=%w;t=s]";
-const std::string location = "CLA/material/material.cpp:N";
+const std::string location = "CLA/material/material:N";
 const std::string readerText = "material::scanNeutralLines(...)";
 
 std::string line(const std::string& key, float value) {
@@ -284,7 +284,7 @@ TEST(MaterialReader, FailuresOfCalledOperations) {
         m.scanNeutralLines(
             {"BEGIN Material", "ID=[8]", "UNITS=[L=mm]", "E1=5", "alfa1=1", "END Material"});
     });
-    const std::string fill = "CLA/material/fillFunctions.cpp:N";
+    const std::string fill = "CLA/material/fillFunctions:N";
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               raisedLines(fill, "material::insertModuli(...)",
                           "This material type cannot receive moduli") +

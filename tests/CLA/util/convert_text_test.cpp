@@ -34,7 +34,7 @@ TEST(ConvertText, ReaderRefusesUnquotedTextAndKeepsTheTarget) {
         EXPECT_EQ(withoutLineNumbers(cap.lines()), refusedReading("not a valid string"))
             << "input '" << in << "'";
         EXPECT_EQ(e.getFunctionText(), "convert::fromNtrlStr");
-        EXPECT_EQ(e.getSourcePath(), "CLA/util/convert.cpp");
+        EXPECT_EQ(e.getSourcePath(), "CLA/util/convert");
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(out, "kept");
     }

@@ -133,11 +133,11 @@ inline void expectValuesNear(const std::vector<float>& actual, const std::vector
 
 // Printed lines of a failed check and of a trace in the femCalc source.
 inline lines raisedInFemCalc(const std::string& function, const std::string& message) {
-    return testing_support::raisedLines("CLA/util/femCalc.cpp:N", function, message);
+    return testing_support::raisedLines("CLA/util/femCalc:N", function, message);
 }
 
 inline lines tracedInFemCalc(const std::string& function) {
-    return testing_support::tracedLines("CLA/util/femCalc.cpp:N", function);
+    return testing_support::tracedLines("CLA/util/femCalc:N", function);
 }
 
 } // namespace femcalc_support

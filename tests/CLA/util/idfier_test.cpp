@@ -194,14 +194,14 @@ TEST(Idfier, PlainTextReaderRefusesBracketsWithoutComma) {
         EXPECT_EQ(withoutLineNumbers(cap.lines()),
                   (std::vector<std::string>{
                       "string is :  \"" + in + "\"",
-                      "Error in function idfier::stringToIdfier (CLA/util/idfier.cpp:N) :",
+                      "Error in function idfier::stringToIdfier (CLA/util/idfier:N) :",
                       "   invalid string",
-                      "Error caught in :  CLA/util/idfier.cpp:N",
+                      "Error caught in :  CLA/util/idfier:N",
                       "   in function :  idfier::stringToIdfier",
                       "   with message :  ",
                   }));
         EXPECT_EQ(e.getFunctionText(), "idfier::stringToIdfier");
-        EXPECT_EQ(e.getSourcePath(), "CLA/util/idfier.cpp");
+        EXPECT_EQ(e.getSourcePath(), "CLA/util/idfier");
         EXPECT_EQ(e.getMessage(), "");
         expectParts(id, 5, "kept", in);
     }
@@ -218,7 +218,7 @@ TEST(Idfier, OutOfMemoryInATextCopyIsTracedAndKeepsTheNewInteger) {
     }
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               (std::vector<std::string>{
-                  "Error caught in :  CLA/util/idfier.cpp:N",
+                  "Error caught in :  CLA/util/idfier:N",
                   "   in function :  idfier::setData(int IntId,const std::string &StrId)",
                   "   with message :  ",
                   "   error type :  std::bad_alloc",

@@ -53,7 +53,7 @@ unsigned int fieldMask(unsigned int type) { return 0xFu << (4 * (type - 1)); }
 
 std::vector<std::string> scanTrace() {
     using testing_support::operator+;
-    return testing_support::tracedLines("CLA/util/units.cpp:N",
+    return testing_support::tracedLines("CLA/util/units:N",
                                         "units::scanNeutralLines(vector<string> &lines)") +
            std::vector<std::string>{"   error type :  std::out_of_range"};
 }
@@ -194,7 +194,7 @@ TEST(Units, FailedTableFillingCanBeRetried) {
         testing_support::AllocationFailureScope fail(0);
         dravik::err e = expectErr([] { units::initCrossTables(); });
         EXPECT_EQ(e.getFunctionText(), "units::initCrossTables(void)");
-        EXPECT_EQ(e.getSourcePath(), "CLA/util/units.cpp");
+        EXPECT_EQ(e.getSourcePath(), "CLA/util/units");
     }
     EXPECT_EQ(units::getNameFromType(T::L), "");
     units::initCrossTables();
@@ -367,7 +367,7 @@ TEST(UnitsLine, LineWithoutUnitListIsRefused) {
         dravik::err e = expectErr([&] { u.scanNeutralLines({line}); });
         EXPECT_EQ(withoutLineNumbers(cap.lines()), scanTrace()) << line;
         EXPECT_EQ(e.getFunctionText(), "units::scanNeutralLines(vector<string> &lines)");
-        EXPECT_EQ(e.getSourcePath(), "CLA/util/units.cpp");
+        EXPECT_EQ(e.getSourcePath(), "CLA/util/units");
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(wordOf(u), 0x00222222u) << line;
     }

@@ -14,7 +14,7 @@ namespace testing_support {
 // the failed check, then one trace block for each fromNtrlStr the failure
 // passes through (the idfier reader hands its text part to the text reader).
 inline std::vector<std::string> refusedReading(const std::string& message, int traces = 1) {
-    const std::string location = "CLA/util/convert.cpp:N";
+    const std::string location = "CLA/util/convert:N";
     std::vector<std::string> out = raisedLines(location, "convert::fromNtrlStr", message);
     for (int i = 0; i < traces; ++i) out = out + tracedLines(location, "convert::fromNtrlStr");
     return out;

@@ -112,14 +112,14 @@ TEST(Matrix3, ElementAccessChecksRowThenColumn) {
     CoutCapture cap;
     err e = expectErr([&] { cM(0, 3); });
     EXPECT_EQ(e.getFunctionText(), "const float & matrix3::operator() const");
-    EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/matrix3.cpp");
+    EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/matrix3");
     EXPECT_EQ(e.getMessage(), "");
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               (std::vector<std::string>{
                   "Error in function const float & matrix3::operator() "
-                  "(COMMON/algebra/matrix3.cpp:N) :",
+                  "(COMMON/algebra/matrix3:N) :",
                   "   invalid col index.",
-                  "Error caught in :  COMMON/algebra/matrix3.cpp:N",
+                  "Error caught in :  COMMON/algebra/matrix3:N",
                   "   in function :  const float & matrix3::operator() const",
                   "   with message :  "}));
 }
@@ -368,14 +368,14 @@ TEST(Matrix3, TransfersRejectOtherCounts) {
         CoutCapture cap;
         err e = expectErr([&] { M.transferToTensorialResult(rec); });
         EXPECT_EQ(e.getFunctionText(), "void transferToTensorialResult(dravik::values &out) const");
-        EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/matrix3.cpp");
+        EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/matrix3");
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(withoutLineNumbers(cap.lines()),
                   (std::vector<std::string>{
                       "Error in function matrix3::transferToTensorialResult() "
-                      "(COMMON/algebra/matrix3.cpp:N) :",
+                      "(COMMON/algebra/matrix3:N) :",
                       "   number of components must be 6!",
-                      "Error caught in :  COMMON/algebra/matrix3.cpp:N",
+                      "Error caught in :  COMMON/algebra/matrix3:N",
                       "   in function :  void transferToTensorialResult(dravik::values &out) const",
                       "   with message :  "}));
 
@@ -385,9 +385,9 @@ TEST(Matrix3, TransfersRejectOtherCounts) {
         EXPECT_EQ(withoutLineNumbers(cap.lines()),
                   (std::vector<std::string>{
                       "Error in function matrix3::fillFromTensorialResult() "
-                      "(COMMON/algebra/matrix3.cpp:N) :",
+                      "(COMMON/algebra/matrix3:N) :",
                       "   number of components must be 6!",
-                      "Error caught in :  COMMON/algebra/matrix3.cpp:N",
+                      "Error caught in :  COMMON/algebra/matrix3:N",
                       "   in function :  void fillFromTensorialResult(const dravik::values &in)",
                       "   with message :  "}));
 

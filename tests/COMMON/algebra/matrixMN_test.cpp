@@ -53,7 +53,7 @@ Shape shape(const matrixMN& M) {
     return s;
 }
 
-const std::string kPath = "COMMON/algebra/matrixMN.cpp:N";
+const std::string kPath = "COMMON/algebra/matrixMN:N";
 
 Lines raised(const std::string& fn, const std::string& msg, const std::string& path = kPath) {
     return testing_support::raisedLines(path, fn, msg);
@@ -306,7 +306,7 @@ TEST(MatrixMN, Inversion) {
 }
 
 TEST(MatrixMN, InversionFailures) {
-    const std::string sqPath = "COMMON/algebra/matrixN.cpp:N";
+    const std::string sqPath = "COMMON/algebra/matrixN:N";
     struct Case {
         matrixMN M;
         Lines listing;

@@ -63,7 +63,7 @@ void expectNear(const matrixN& A, const matrixN& B, float tol) {
             EXPECT_NEAR(A.component(i, j), B.component(i, j), tol) << i << "," << j;
 }
 
-const std::string kPath = "COMMON/algebra/matrixN.cpp:N";
+const std::string kPath = "COMMON/algebra/matrixN:N";
 
 Lines raised(const std::string& fn, const std::string& msg) {
     return testing_support::raisedLines(kPath, fn, msg);

@@ -81,10 +81,10 @@ TEST(Vector3, ComponentAccessChecksTheIndex) {
     // No handler of its own: the two record lines only.
     CoutCapture cap;
     err e = expectErr([&] { cv(3); });
-    EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/vector3.cpp");
+    EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/vector3");
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               (std::vector<std::string>{
-                  "Error in function const vector3::operator() (COMMON/algebra/vector3.cpp:N) :",
+                  "Error in function const vector3::operator() (COMMON/algebra/vector3:N) :",
                   "   invalid index."}));
 }
 
@@ -239,14 +239,14 @@ TEST(Vector3, InvalidBaseDirectionIsTraced) {
         CoutCapture cap;
         err e = expectErr([&] { v.initComponentsToBaseVector(dir); });
         EXPECT_EQ(e.getFunctionText(), "void vector3::initComponentsToBaseVector(int dir)");
-        EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/vector3.cpp");
+        EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/vector3");
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(withoutLineNumbers(cap.lines()),
                   (std::vector<std::string>{
                       "Error in function void vector3::initComponentsToBaseVector(int dir) "
-                      "(COMMON/algebra/vector3.cpp:N) :",
+                      "(COMMON/algebra/vector3:N) :",
                       "   invalid direction",
-                      "Error caught in :  COMMON/algebra/vector3.cpp:N",
+                      "Error caught in :  COMMON/algebra/vector3:N",
                       "   in function :  void vector3::initComponentsToBaseVector(int dir)",
                       "   with message :  "}));
         expectVec(v, 0, 0, 0);
@@ -282,14 +282,14 @@ TEST(Vector3, TransfersRejectOtherCounts) {
         CoutCapture cap;
         err e = expectErr([&] { v.transferToVectorialResult(rec); });
         EXPECT_EQ(e.getFunctionText(), "void transferToVectorialResult(dravik::values &out) const");
-        EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/vector3.cpp");
+        EXPECT_EQ(e.getSourcePath(), "COMMON/algebra/vector3");
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(withoutLineNumbers(cap.lines()),
                   (std::vector<std::string>{
                       "Error in function vector3::transferToVectorialResult() "
-                      "(COMMON/algebra/vector3.cpp:N) :",
+                      "(COMMON/algebra/vector3:N) :",
                       "   number of components must be 3!",
-                      "Error caught in :  COMMON/algebra/vector3.cpp:N",
+                      "Error caught in :  COMMON/algebra/vector3:N",
                       "   in function :  void transferToVectorialResult(dravik::values &out) const",
                       "   with message :  "}));
 
@@ -299,9 +299,9 @@ TEST(Vector3, TransfersRejectOtherCounts) {
         EXPECT_EQ(withoutLineNumbers(cap.lines()),
                   (std::vector<std::string>{
                       "Error in function vector3::fillFromVectorialResult() "
-                      "(COMMON/algebra/vector3.cpp:N) :",
+                      "(COMMON/algebra/vector3:N) :",
                       "   number of components must be 3!",
-                      "Error caught in :  COMMON/algebra/vector3.cpp:N",
+                      "Error caught in :  COMMON/algebra/vector3:N",
                       "   in function :  void fillFromVectorialResult(const dravik::values &in)",
                       "   with message :  "}));
 

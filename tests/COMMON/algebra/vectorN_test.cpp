@@ -30,7 +30,7 @@ std::vector<float> comps(const vectorN& v) {
     return std::vector<float>(v.getComponents(), v.getComponents() + v.getSize());
 }
 
-const std::string kPath = "COMMON/algebra/vectorN.cpp:N";
+const std::string kPath = "COMMON/algebra/vectorN:N";
 
 Lines failure(const std::string& fn, const std::string& msg) {
     return cat({testing_support::raisedLines(kPath, fn, msg),

@@ -22,7 +22,7 @@ using testing_support::withoutLineNumbers;
 
 namespace {
 
-const std::string loc = "COMMON/attachStorage/attachStorage.cpp:N";
+const std::string loc = "COMMON/attachStorage/attachStorage:N";
 const std::string readText = "void attachStorage::readStorageBuffer(...)";
 
 // An attachment with the cache's maps in reach, to check and to break them.

@@ -153,14 +153,14 @@ TEST(Blob, ShortOrMissingBlockIsRefusedAndOutputsUntouched) {
         EXPECT_EQ(withoutLineNumbers(cap.lines()),
                   (std::vector<std::string>{
                       "Error in function blob::get_BLOB_Pelomarix_class_id "
-                      "(COMMON/blob/blob.cpp:N) :",
+                      "(COMMON/blob/blob:N) :",
                       "   BLOB cannot correspond to Pelomarix object",
-                      "Error caught in :  COMMON/blob/blob.cpp:N",
+                      "Error caught in :  COMMON/blob/blob:N",
                       "   in function :  blob::get_BLOB_Pelomarix_class_id(...)",
                       "   with message :  "}))
             << size;
         EXPECT_EQ(e.getFunctionText(), "blob::get_BLOB_Pelomarix_class_id(...)");
-        EXPECT_EQ(e.getSourcePath(), "COMMON/blob/blob.cpp");
+        EXPECT_EQ(e.getSourcePath(), "COMMON/blob/blob");
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(h.id, -5);
         EXPECT_EQ(h.name, "untouched");
@@ -272,7 +272,7 @@ TEST(BlobCursor, ShortBlocksAreRefusedWithoutMoving) {
         err e = expectErr([&] { k.read(cur); });
         EXPECT_EQ(e.getFunctionText(), "blob::cursor::need") << k.what;
         EXPECT_EQ(e.getMessage(), "BLOB too short for the content it announces") << k.what;
-        EXPECT_EQ(e.getSourcePath(), "COMMON/blob/blob.cpp");
+        EXPECT_EQ(e.getSourcePath(), "COMMON/blob/blob");
         EXPECT_EQ(cap.lines().size(), 2u) << k.what;
         EXPECT_LE(cur.position(), 64u) << k.what;
     }

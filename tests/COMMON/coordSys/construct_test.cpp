@@ -184,8 +184,8 @@ TEST(CoordSysConstruct, FailuresLeaveTheRecordAsItWas) {
     };
     const Later later[] = {
         {12, X, Y, "id of the searched coordinate system is 12."},
-        {0, X, X, "Error in function coordSys::buildWrt0 (COMMON/coordSys/coordSys.cpp:N) :"},
-        {5, X, X, "Error in function coordSys::buildWrt0 (COMMON/coordSys/coordSys.cpp:N) :"},
+        {0, X, X, "Error in function coordSys::buildWrt0 (COMMON/coordSys/coordSys:N) :"},
+        {5, X, X, "Error in function coordSys::buildWrt0 (COMMON/coordSys/coordSys:N) :"},
     };
     for (const Later& c : later) {
         for (bool wasResolved : {true, false}) {

@@ -162,11 +162,11 @@ inline std::int32_t floatBits(float f) {
 
 // Lines printed by a failed check or a trace in the coordinate system source.
 inline std::vector<std::string> raised(const std::string& function, const std::string& message) {
-    return raisedLines("COMMON/coordSys/coordSys.cpp:N", function, message);
+    return raisedLines("COMMON/coordSys/coordSys:N", function, message);
 }
 
 inline std::vector<std::string> traced(const std::string& function) {
-    return tracedLines("COMMON/coordSys/coordSys.cpp:N", function);
+    return tracedLines("COMMON/coordSys/coordSys:N", function);
 }
 
 } // namespace testing_support

@@ -272,7 +272,7 @@ TEST(CoordSysKinds, SetTypeByName) {
         EXPECT_EQ(withoutLineNumbers(out.lines()),
                   raised("coordSys::setType(const std::string &typeName)",
                          "invalid coordSys type name.") +
-                      Lines({"Error caught in :  COMMON/coordSys/coordSys.cpp:N",
+                      Lines({"Error caught in :  COMMON/coordSys/coordSys:N",
                              "   in function :  coordSys::setType(const std::string &typeName)",
                              "   with message :  invalid type name."}));
         expectBasic(r);
@@ -290,7 +290,7 @@ TEST(CoordSysListing, CheckAndWriteRefuseKindsOutsideTheTable) {
         CoutCapture out;
         const err e = expectErr([&] { cs.write(os); });
         EXPECT_EQ(e.getFunctionText(), "coordSys::write");
-        EXPECT_EQ(e.getSourcePath(), "COMMON/coordSys/coordSys.cpp");
+        EXPECT_EQ(e.getSourcePath(), "COMMON/coordSys/coordSys");
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(withoutLineNumbers(out.lines()),
                   Lines{"type of coordinate system is " + std::to_string(type)} +

@@ -29,8 +29,8 @@ using stored = std::map<std::string, std::pair<std::string, sets>>;
 
 namespace {
 
-const std::string session = "COMMON/group/patranSession.cpp:N";
-const std::string functions = "COMMON/dataBase/groupFunctions.cpp:N";
+const std::string session = "COMMON/group/patranSession:N";
+const std::string functions = "COMMON/dataBase/groupFunctions:N";
 
 // A session file below the test temporary directory, removed with the
 // object.

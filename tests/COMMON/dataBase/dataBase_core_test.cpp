@@ -24,9 +24,9 @@ using testing_support::operator+;
 
 namespace {
 
-const std::string dbCpp = "COMMON/dataBase/dataBase.cpp:N";
-const std::string abbrCpp = "COMMON/dataBase/abbrevations.cpp:N";
-const std::string groupCpp = "COMMON/dataBase/groupFunctions.cpp:N";
+const std::string dbCpp = "COMMON/dataBase/dataBase:N";
+const std::string abbrCpp = "COMMON/dataBase/abbrevations:N";
+const std::string groupCpp = "COMMON/dataBase/groupFunctions:N";
 
 const Lines badAlloc = {"   error type :  std::bad_alloc"};
 

@@ -182,7 +182,7 @@ TEST_F(ResultCopies, InvalidMethodFailsOnlyWhenTheResultExists) {
     const auto lines = withoutLineNumbers(cap.lines());
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2),
-              testing_support::raisedLines("COMMON/result/resultExtract.cpp:N",
+              testing_support::raisedLines("COMMON/result/resultExtract:N",
                                            "result::extractOnEntities", "invalid method."));
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
               tracedIn("resultFunctions", "dataBase::getResultCopy"));

@@ -151,11 +151,11 @@ inline void expectSameContent(const dravik::result& a, const dravik::result& b) 
 // Printed cascades of the result storage sources.
 inline std::vector<std::string> raisedIn(const std::string& file, const std::string& func,
                                          const std::string& msg) {
-    return raisedLines("COMMON/dataBase/" + file + ".cpp:N", func, msg);
+    return raisedLines("COMMON/dataBase/" + file + ":N", func, msg);
 }
 
 inline std::vector<std::string> tracedIn(const std::string& file, const std::string& func) {
-    return tracedLines("COMMON/dataBase/" + file + ".cpp:N", func);
+    return tracedLines("COMMON/dataBase/" + file + ":N", func);
 }
 
 } // namespace storage

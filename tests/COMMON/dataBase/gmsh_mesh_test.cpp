@@ -21,7 +21,7 @@ using testing_support::operator+;
 
 namespace {
 
-const std::string gmshCpp = "COMMON/dataBase/gmsh.cpp:N";
+const std::string gmshCpp = "COMMON/dataBase/gmsh:N";
 const std::string meshHeaderText = "$MeshFormat\n2 0 8\n$EndMeshFormat\n";
 const std::string meshHeaderBinary =
     bytes().txt("$MeshFormat\n2 1 8\n").i32(1).txt("$EndMeshFormat\n").data;

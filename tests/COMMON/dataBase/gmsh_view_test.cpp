@@ -21,7 +21,7 @@ using testing_support::operator+;
 
 namespace {
 
-const std::string gmshCpp = "COMMON/dataBase/gmsh.cpp:N";
+const std::string gmshCpp = "COMMON/dataBase/gmsh:N";
 const std::string textHeader = "$PostFormat\n1.3 0 8\n$EndPostFormat\n";
 const std::string binaryHeader = "$PostFormat\n1.3 1 8\n$EndPostFormat\n";
 const Lines resultTrace = tracedLines(gmshCpp, "dataBase::gmsh::writeResult");

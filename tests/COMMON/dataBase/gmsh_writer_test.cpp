@@ -21,7 +21,7 @@ using testing_support::operator+;
 
 namespace {
 
-const std::string gmshCpp = "COMMON/dataBase/gmsh.cpp:N";
+const std::string gmshCpp = "COMMON/dataBase/gmsh:N";
 
 const std::string viewHeaderText = "$PostFormat\n1.3 0 8\n$EndPostFormat\n";
 const std::string viewHeaderBinary = "$PostFormat\n1.3 1 8\n$EndPostFormat\n";

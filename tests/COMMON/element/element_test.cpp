@@ -30,7 +30,7 @@ using testing_support::operator+;
 
 namespace {
 
-const std::string allForCS = "COMMON/element/allForCS.cpp:N";
+const std::string allForCS = "COMMON/element/allForCS:N";
 
 // An element of the base class alone, its pure operations answered by the
 // list element.

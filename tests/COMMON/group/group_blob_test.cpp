@@ -146,8 +146,8 @@ struct badBlock {
 };
 
 lines retrieveFailure(const std::string& msg, const lines& before = {}) {
-    return before + raisedLines("COMMON/group/blob.cpp:N", "group::retrieveFromBlob", msg) +
-           tracedLines("COMMON/group/blob.cpp:N", "group::initFromBlob");
+    return before + raisedLines("COMMON/group/blob:N", "group::retrieveFromBlob", msg) +
+           tracedLines("COMMON/group/blob:N", "group::initFromBlob");
 }
 
 } // namespace
@@ -163,10 +163,10 @@ TEST(GroupBlob, BadBlocksAreRefusedAndLeaveTheGroup) {
     };
     const badBlock cases[] = {
         {"shorter than the header", truncate(59),
-         raisedLines("COMMON/blob/blob.cpp:N", "blob::get_BLOB_Pelomarix_class_id",
+         raisedLines("COMMON/blob/blob:N", "blob::get_BLOB_Pelomarix_class_id",
                      "BLOB cannot correspond to Pelomarix object") +
-             tracedLines("COMMON/blob/blob.cpp:N", "blob::get_BLOB_Pelomarix_class_id(...)") +
-             tracedLines("COMMON/group/blob.cpp:N", "group::initFromBlob")},
+             tracedLines("COMMON/blob/blob:N", "blob::get_BLOB_Pelomarix_class_id(...)") +
+             tracedLines("COMMON/group/blob:N", "group::initFromBlob")},
         {"class id of a result", setWord(4, 10002), retrieveFailure(notAGroup)},
         {"class name", [](block& b) { b[18] = 'g'; }, retrieveFailure(notAGroup)},
         {"79 bytes", truncate(79), retrieveFailure(notAGroup)},

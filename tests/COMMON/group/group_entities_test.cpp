@@ -29,7 +29,7 @@ using lines = std::vector<std::string>;
 namespace {
 
 const bool allTypes[4] = {true, true, true, true};
-const std::string modif = "COMMON/group/groupModif.cpp:N";
+const std::string modif = "COMMON/group/groupModif:N";
 
 // A model whose entities of each kind can also be listed by range, and which
 // counts the existence tests that it answers.

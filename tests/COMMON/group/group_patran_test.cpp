@@ -34,7 +34,7 @@ using groupMap = std::map<std::string, group>;
 
 namespace {
 
-const std::string session = "COMMON/group/patranSession.cpp:N";
+const std::string session = "COMMON/group/patranSession:N";
 const std::string readFn = "group::readPatranSessionFile";
 const std::string writeFn = "group::writePatranSessionFile";
 
@@ -345,9 +345,9 @@ TEST(GroupPatranSession, FaultyFilesChangeNothing) {
     const lines printed = withoutLineNumbers(out.lines());
     ASSERT_EQ(printed.size(), 18u);
     EXPECT_EQ(lines(printed.begin() + 7, printed.end()),
-              raisedLines("COMMON/group/groupModif.cpp:N", "group::makeEntities",
+              raisedLines("COMMON/group/groupModif:N", "group::makeEntities",
                           "bad list of entities") +
-                  tracedLines("COMMON/group/groupModif.cpp:N", "group::makeEntities") +
+                  tracedLines("COMMON/group/groupModif:N", "group::makeEntities") +
                   tracedLines(session, readFn) + tracedLines(session, readFn));
     EXPECT_TRUE(listed.empty());
 

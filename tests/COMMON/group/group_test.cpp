@@ -118,7 +118,7 @@ TEST(Group, FailedInsertionLeavesTheGroupAndTraces) {
     EXPECT_EQ(e.getFunctionText(), "group::addNodeEntity(int id)");
     EXPECT_EQ(e.getMessage(), "");
     EXPECT_EQ(withoutLineNumbers(out.lines()),
-              testing_support::tracedLines("COMMON/group/groupModif.cpp:N",
+              testing_support::tracedLines("COMMON/group/groupModif:N",
                                            "group::addNodeEntity(int id)") +
                   lines{"   error type :  std::bad_alloc"});
     EXPECT_EQ(setsOf(g), (std::vector<ids>{{}, {1, 3}, {}, {}}));
@@ -232,6 +232,6 @@ TEST(GroupAlgebra, FailedAllocationIsTraced) {
     }();
     EXPECT_EQ(e.getFunctionText(), "group::merge");
     EXPECT_EQ(withoutLineNumbers(out.lines()),
-              testing_support::tracedLines("COMMON/group/topological.cpp:N", "group::merge") +
+              testing_support::tracedLines("COMMON/group/topological:N", "group::merge") +
                   lines{"   error type :  std::bad_alloc"});
 }

@@ -21,7 +21,7 @@ using testing_support::operator+;
 
 namespace {
 
-const std::string at = "COMMON/node/nodeIds.cpp:N";
+const std::string at = "COMMON/node/nodeIds:N";
 
 const std::vector<std::pair<std::string, int>> predefined = {
     {"NONE", -999},     {"CbeamSt1", -101}, {"CbeamSt2", -102}, {"CbeamSt3", -103},

@@ -138,7 +138,7 @@ TEST(Key, UnnamedSubLayerFailsNameQueryAndWrite) {
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               sub + traced("string result::key::getSubLayerName(void) const"));
     EXPECT_EQ(e.getFunctionText(), "string result::key::getSubLayerName(void) const");
-    EXPECT_EQ(e.getSourcePath(), "COMMON/result/key.cpp");
+    EXPECT_EQ(e.getSourcePath(), "COMMON/result/key");
     EXPECT_EQ(e.getMessage(), "");
     EXPECT_EQ(previous, "Top");
 

@@ -23,11 +23,11 @@ using lines = std::vector<std::string>;
 // The cascade of a fill that failed at its first registration, traced by the
 // first-use site named callerText.
 lines failedFill(const std::string& callerText) {
-    return {"Error caught in :  COMMON/result/key.cpp:N",
+    return {"Error caught in :  COMMON/result/key:N",
             "   in function :  result::key::setPredefinedLayers(void)",
             "   with message :  ",
             "   error type :  std::bad_alloc",
-            "Error caught in :  COMMON/result/key.cpp:N",
+            "Error caught in :  COMMON/result/key:N",
             "   in function :  " + callerText,
             "   with message :  "};
 }

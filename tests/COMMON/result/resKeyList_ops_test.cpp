@@ -207,7 +207,7 @@ TEST(ResKeyListAlgebra, FailedAllocationIsTraced) {
     }();
     EXPECT_EQ(e.getFunctionText(), "resKeyList::merge");
     EXPECT_EQ(withoutLineNumbers(out.lines()),
-              testing_support::tracedLines("COMMON/result/resKeyList.cpp:N",
+              testing_support::tracedLines("COMMON/result/resKeyList:N",
                                            "resKeyList::merge") +
                   lines{"   error type :  std::bad_alloc"});
 }

@@ -21,8 +21,8 @@ using cplx = std::complex<float>;
 
 namespace {
 
-const std::string here = "COMMON/result/resultComplex.cpp:N";
-const std::string valuesHere = "COMMON/result/values.cpp:N";
+const std::string here = "COMMON/result/resultComplex:N";
+const std::string valuesHere = "COMMON/result/values:N";
 
 // Record i sits at element i + 1 with coordinate system 10 + i.
 key keyAt(int i) { return key(i + 1, -999, -999, 0); }

@@ -26,7 +26,7 @@ using testing_support::core::comps;
 
 namespace {
 
-const std::string manip = "COMMON/result/resultManip.cpp:N";
+const std::string manip = "COMMON/result/resultManip:N";
 const float cos30 = std::cos(3.14159265f / 6.0f);
 const float sin30 = 0.5f;
 

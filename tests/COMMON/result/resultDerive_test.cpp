@@ -76,7 +76,7 @@ void expectNear(const std::vector<float>& got, const std::vector<float>& expecte
     }
 }
 
-const std::string derive = "COMMON/result/resultDerive.cpp:N";
+const std::string derive = "COMMON/result/resultDerive:N";
 
 // A failing check of a derivation: its report, then the trace of the
 // operation, which throws a record with an empty message. The lines printed

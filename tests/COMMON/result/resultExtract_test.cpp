@@ -20,7 +20,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string here = "COMMON/result/resultExtract.cpp:N";
+const std::string here = "COMMON/result/resultExtract:N";
 
 key K(int e, int n, int l, int s) { return key(e, n, l, static_cast<char>(s)); }
 

@@ -24,7 +24,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string here = "COMMON/result/resultExtract.cpp:N";
+const std::string here = "COMMON/result/resultExtract:N";
 const float qnan = std::numeric_limits<float>::quiet_NaN();
 
 // Entry i of a scalar result sits at element i + 1, with coordinate system

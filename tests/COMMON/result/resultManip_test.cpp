@@ -36,7 +36,7 @@ void expectFailure(F&& f, const std::string& function, const std::string& messag
     dravik::err e = expectErr(std::forward<F>(f));
     EXPECT_EQ(e.getFunctionText(), function);
     EXPECT_EQ(e.getMessage(), "");
-    const std::string where = "COMMON/result/resultManip.cpp:N";
+    const std::string where = "COMMON/result/resultManip:N";
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               testing_support::raisedLines(where, function, message) +
                   testing_support::tracedLines(where, function));

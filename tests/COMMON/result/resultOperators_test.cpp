@@ -26,7 +26,7 @@ using cplx = std::complex<float>;
 namespace {
 
 const float inf = std::numeric_limits<float>::infinity();
-const std::string here = "COMMON/result/resultOperators.cpp:N";
+const std::string here = "COMMON/result/resultOperators:N";
 
 key K(int elem, int node = 0) { return key(elem, node, -999, 0); }
 
@@ -115,18 +115,18 @@ Lines refused(const std::string& function, const std::string& message, const std
 // What the algebra prints for a vectorial or tensorial record of the wrong
 // size, before the traces of the operators.
 Lines notThreeValues() {
-    return testing_support::raisedLines("COMMON/algebra/vector3.cpp:N",
+    return testing_support::raisedLines("COMMON/algebra/vector3:N",
                                         "vector3::fillFromVectorialResult()",
                                         "number of components must be 3!") +
-           testing_support::tracedLines("COMMON/algebra/vector3.cpp:N",
+           testing_support::tracedLines("COMMON/algebra/vector3:N",
                                         "void fillFromVectorialResult(const dravik::values &in)");
 }
 
 Lines notSixValues() {
-    return testing_support::raisedLines("COMMON/algebra/matrix3.cpp:N",
+    return testing_support::raisedLines("COMMON/algebra/matrix3:N",
                                         "matrix3::fillFromTensorialResult()",
                                         "number of components must be 6!") +
-           testing_support::tracedLines("COMMON/algebra/matrix3.cpp:N",
+           testing_support::tracedLines("COMMON/algebra/matrix3:N",
                                         "void fillFromTensorialResult(const dravik::values &in)");
 }
 
@@ -774,7 +774,7 @@ namespace {
 
 // The cascade of a result of no known format handed to the part extraction.
 Lines invalidFormat(const std::string& label) {
-    const std::string there = "COMMON/result/resultComplex.cpp:N";
+    const std::string there = "COMMON/result/resultComplex:N";
     return testing_support::raisedLines(there, "result::set2Rof",
                                         "invalid format for Result argument") +
            testing_support::tracedLines(there, "result::set2Rof") + tracedHere(label);

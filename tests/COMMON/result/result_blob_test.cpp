@@ -227,9 +227,9 @@ TEST(ResultBlob, MixedValueCountsAreRefused) {
     dravik::err e = expectErr([&] { r.fillBlob(b); });
     EXPECT_EQ(e.getFunctionText(), "result::fillBlob");
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              (lines{"Error in function result::saveInBlob (COMMON/result/blob.cpp:N) :",
+              (lines{"Error in function result::saveInBlob (COMMON/result/blob:N) :",
                      "   entries hold different numbers of values",
-                     "Error caught in :  COMMON/result/blob.cpp:N",
+                     "Error caught in :  COMMON/result/blob:N",
                      "   in function :  result::fillBlob", "   with message :  "}));
     EXPECT_EQ(b, block(7, 0x55));
 }
@@ -244,7 +244,7 @@ TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
     base.fillBlob(good);
     ASSERT_EQ(good.size(), 164u);
 
-    const std::string ours = "Error in function result::retrieveFromBlob (COMMON/result/blob.cpp:N) :";
+    const std::string ours = "Error in function result::retrieveFromBlob (COMMON/result/blob:N) :";
     const std::string tooShort = "   BLOB too short for the result it describes";
     const std::string notResult = "   BLOB cannot correspond to Pelomarix.Result object";
     const std::string entries = "   BLOB too short for the entries it announces";
@@ -255,9 +255,9 @@ TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
     };
     const badCase cases[] = {
         {"59 bytes", [](block& b) { b.resize(59); },
-         {"Error in function blob::get_BLOB_Pelomarix_class_id (COMMON/blob/blob.cpp:N) :",
+         {"Error in function blob::get_BLOB_Pelomarix_class_id (COMMON/blob/blob:N) :",
           "   BLOB cannot correspond to Pelomarix object",
-          "Error caught in :  COMMON/blob/blob.cpp:N",
+          "Error caught in :  COMMON/blob/blob:N",
           "   in function :  blob::get_BLOB_Pelomarix_class_id(...)", "   with message :  "}},
         {"60 bytes", [](block& b) { b.resize(60); }, {ours, notResult}},
         {"79 bytes", [](block& b) { b.resize(79); }, {ours, notResult}},
@@ -293,7 +293,7 @@ TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
         dravik::err e = expectErr([&] { r.initFromBlob(b); });
         EXPECT_EQ(e.getFunctionText(), "result::initFromBlob");
         lines expected = c.head;
-        expected.insert(expected.end(), {"Error caught in :  COMMON/result/blob.cpp:N",
+        expected.insert(expected.end(), {"Error caught in :  COMMON/result/blob:N",
                                          "   in function :  result::initFromBlob",
                                          "   with message :  "});
         EXPECT_EQ(withoutLineNumbers(cap.lines()), expected);

@@ -24,12 +24,12 @@ namespace testing_support {
 
 // The lines of a failed check in COMMON/result/key.cpp.
 inline std::vector<std::string> raised(const std::string& func, const std::string& msg) {
-    return raisedLines("COMMON/result/key.cpp:N", func, msg);
+    return raisedLines("COMMON/result/key:N", func, msg);
 }
 
 // The block of a trace in COMMON/result/key.cpp.
 inline std::vector<std::string> traced(const std::string& func) {
-    return tracedLines("COMMON/result/key.cpp:N", func);
+    return tracedLines("COMMON/result/key:N", func);
 }
 
 // ---------------------------------------------------------------------------

@@ -178,8 +178,8 @@ TEST(ResultGeneralData, BadIdIndexIsRefusedAndChangesNothing) {
             dravik::err e = expectErr([&] { c.run(r, index); });
             EXPECT_EQ(e.getFunctionText(), c.function);
             EXPECT_EQ(withoutLineNumbers(cap.lines()),
-                      (lines{"Error in file COMMON/result/result.cpp:N :", "   invlid index",
-                             "Error caught in :  COMMON/result/result.cpp:N",
+                      (lines{"Error in file COMMON/result/result:N :", "   invlid index",
+                             "Error caught in :  COMMON/result/result:N",
                              std::string("   in function :  ") + c.function,
                              "   with message :  "}));
             expectSameResult(r, before);
@@ -263,7 +263,7 @@ TEST(ResultGeneralData, ListingStopsAtABadRecord) {
                         "   values :  ");
     const lines out = withoutLineNumbers(cap.lines());
     ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[out.size() - 3], "Error caught in :  COMMON/result/result.cpp:N");
+    EXPECT_EQ(out[out.size() - 3], "Error caught in :  COMMON/result/result:N");
     EXPECT_EQ(out[out.size() - 2], "   in function :  esult::write(ostream &os) const");
 }
 

@@ -54,7 +54,7 @@ Lines failOnce(values& target, const std::function<void()>& op, const std::strin
 }
 
 Lines trace(const std::string& function) {
-    return testing_support::tracedLines("COMMON/result/values.cpp:N", function);
+    return testing_support::tracedLines("COMMON/result/values:N", function);
 }
 
 } // namespace

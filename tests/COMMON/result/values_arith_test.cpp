@@ -106,12 +106,12 @@ TEST(ValuesArithmetic, MismatchedCountsPrintTheCheckThenTheTrace) {
     CoutCapture out;
     const dravik::err e = expectErr([&] { v += V; });
     EXPECT_EQ(e.getFunctionText(), "void result::values::operator+=(&V)");
-    EXPECT_EQ(e.getSourcePath(), "COMMON/result/values.cpp");
+    EXPECT_EQ(e.getSourcePath(), "COMMON/result/values");
     EXPECT_EQ(e.getMessage(), "");
     EXPECT_EQ(withoutLineNumbers(out.lines()),
               (Lines{"Error in function result::values::operator+=(&V) "
-                     "(COMMON/result/values.cpp:N) :",
-                     "   nbrVals mismatch", "Error caught in :  COMMON/result/values.cpp:N",
+                     "(COMMON/result/values:N) :",
+                     "   nbrVals mismatch", "Error caught in :  COMMON/result/values:N",
                      "   in function :  void result::values::operator+=(&V)",
                      "   with message :  "}));
     EXPECT_EQ(valsOf(v), (std::vector<float>{1.0f, 2.0f, 3.0f}));
@@ -153,7 +153,7 @@ TEST(ValuesArithmetic, EveryCheckedOperationRefusesBadCountsWithoutChange) {
         const Lines lines = withoutLineNumbers(out.lines());
         ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines[0],
-                  std::string("Error in function ") + r.check + " (COMMON/result/values.cpp:N) :");
+                  std::string("Error in function ") + r.check + " (COMMON/result/values:N) :");
         EXPECT_EQ(lines[1], std::string("   ") + r.message);
         EXPECT_EQ(lines[3], std::string("   in function :  ") + r.trace);
         EXPECT_EQ(valsOf(v), (std::vector<float>{1.0f, 2.0f, 3.0f}));

@@ -31,8 +31,8 @@ void expectCheckFailure(const std::function<void()>& op, const std::string& func
     EXPECT_EQ(e.getFunctionText(), function);
     EXPECT_EQ(e.getMessage(), "");
     EXPECT_EQ(withoutLineNumbers(out.lines()),
-              (Lines{"Error in function " + function + " (COMMON/result/values.cpp:N) :",
-                     "   " + message, "Error caught in :  COMMON/result/values.cpp:N",
+              (Lines{"Error in function " + function + " (COMMON/result/values:N) :",
+                     "   " + message, "Error caught in :  COMMON/result/values:N",
                      "   in function :  " + function, "   with message :  "}));
 }
 

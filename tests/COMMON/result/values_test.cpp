@@ -88,7 +88,7 @@ TEST(Values, NegativeCountIsRefusedAsAnAllocationFailureAndChangesNothing) {
         EXPECT_EQ(e.getFunctionText(), "void result::values::setNbrVals(int nbr)");
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(withoutLineNumbers(out.lines()),
-                  (Lines{"Error caught in :  COMMON/result/values.cpp:N",
+                  (Lines{"Error caught in :  COMMON/result/values:N",
                          "   in function :  void result::values::setNbrVals(int nbr)",
                          "   with message :  ", "   error type :  std::bad_alloc"}));
         EXPECT_TRUE(snapshot(v) == before);
@@ -225,17 +225,17 @@ TEST(Values, WriteOfAnUnnamedIdFailsAfterThePrefix) {
     const dravik::err e = expectErr([&] { v.write(os); });
     EXPECT_EQ(os.str(), "   values :  ");
     EXPECT_EQ(e.getFunctionText(), "void result::values::write(ostream &os) const");
-    EXPECT_EQ(e.getSourcePath(), "COMMON/result/values.cpp");
+    EXPECT_EQ(e.getSourcePath(), "COMMON/result/values");
     EXPECT_EQ(e.getMessage(), "");
     EXPECT_EQ(withoutLineNumbers(out.lines()),
               (Lines{"intId = -7",
                      "Error in function result::values::cidType::getNameFromIntId "
-                     "(COMMON/result/values.cpp:N) :",
+                     "(COMMON/result/values:N) :",
                      "   invalid integer ID",
-                     "Error caught in :  COMMON/result/values.cpp:N",
+                     "Error caught in :  COMMON/result/values:N",
                      "   in function :  result::values::cidType::getNameFromIntId",
                      "   with message :  ",
-                     "Error caught in :  COMMON/result/values.cpp:N",
+                     "Error caught in :  COMMON/result/values:N",
                      "   in function :  void result::values::write(ostream &os) const",
                      "   with message :  "}));
 }
@@ -286,8 +286,8 @@ TEST(ValuesCidType, UnknownNamesFail) {
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(withoutLineNumbers(out.lines()),
                   (Lines{"Error in function result::values::cidType::getIntIdFromName "
-                         "(COMMON/result/values.cpp:N) :",
-                         "   invalid string ID", "Error caught in :  COMMON/result/values.cpp:N",
+                         "(COMMON/result/values:N) :",
+                         "   invalid string ID", "Error caught in :  COMMON/result/values:N",
                          "   in function :  result::values::cidType::getIntIdFromName",
                          "   with message :  "}));
     }

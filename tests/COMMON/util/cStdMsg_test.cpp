@@ -75,17 +75,17 @@ TEST(CStdMsg, InvalidModeCascade) {
               (std::vector<std::string>{
                   "mode = W",
                   "Error in function cStdMsg::openFile(string fileName,string mode) "
-                  "(COMMON/util/cStdMsg.cpp:N) :",
+                  "(COMMON/util/cStdMsg:N) :",
                   "   invalid mode",
-                  "Error caught in :  COMMON/util/cStdMsg.cpp:N",
+                  "Error caught in :  COMMON/util/cStdMsg:N",
                   "   in function :  void cStdMsg::openFile(const std::string &fileName)",
                   "   with message :  ",
               }));
     EXPECT_EQ(e.getFunctionText(), "void cStdMsg::openFile(const std::string &fileName)");
-    EXPECT_EQ(e.getSourcePath(), "COMMON/util/cStdMsg.cpp");
+    EXPECT_EQ(e.getSourcePath(), "COMMON/util/cStdMsg");
     EXPECT_EQ(e.getMessage(), "");
     // The record names the line of the handlers, which the last block printed.
-    EXPECT_EQ(cap.lines()[3], "Error caught in :  COMMON/util/cStdMsg.cpp:" +
+    EXPECT_EQ(cap.lines()[3], "Error caught in :  COMMON/util/cStdMsg:" +
                                   std::to_string(e.getLine()));
     for (const char* mode : {"", "a", "w+ "}) {
         CoutCapture again;
@@ -151,9 +151,9 @@ TEST(CStdMsg, CloseWithoutOpenFile) {
     dravik::err e = expectErr([] { cStdMsg::closeFile(); });
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               (std::vector<std::string>{
-                  "Error in function cStdMsg::closeFile (COMMON/util/cStdMsg.cpp:N) :",
+                  "Error in function cStdMsg::closeFile (COMMON/util/cStdMsg:N) :",
                   "   cannot close not opened file",
-                  "Error caught in :  COMMON/util/cStdMsg.cpp:N",
+                  "Error caught in :  COMMON/util/cStdMsg:N",
                   "   in function :  cStdMsg::closeFile",
                   "   with message :  ",
               }));

@@ -109,7 +109,7 @@ TEST(Err, ExecWritesOnStandardOutput) {
 TEST(Err, CascadeThroughThreeTracingFunctionsInnermostFirst) {
     CoutCapture cap;
     err e = expectErr(outer);
-    const std::string path = "tests/COMMON/util/err_test.cpp";
+    const std::string path = "tests/COMMON/util/err_test";
     auto lines = cap.lines();
     // The test sources are not under src/, so their path keeps its prefix;
     // compare from the path on.

@@ -26,7 +26,7 @@ using testing_support::withoutLineNumbers;
 
 namespace {
 
-const std::string loc = "COMMON/util/fortranRead.cpp:N";
+const std::string loc = "COMMON/util/fortranRead:N";
 
 // One 32-bit value as stored in a file of the given byte order.
 std::string int32(std::int32_t v, bool bigEndian) {

@@ -95,7 +95,7 @@ TEST(IiKey, FailingStreamIsTraced) {
     CoutCapture cap;
     err e = expectErr([&] { key(1, 2).write(os); });
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              (std::vector<std::string>{"Error caught in :  COMMON/util/iiKey.cpp:N",
+              (std::vector<std::string>{"Error caught in :  COMMON/util/iiKey:N",
                                         "   in function :  iiKey::write",
                                         "   with message :  ", "   error type :  unknown"}));
     EXPECT_EQ(e.getFunctionText(), "iiKey::write");

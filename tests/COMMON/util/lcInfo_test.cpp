@@ -114,7 +114,7 @@ TEST(LcInfo, FailingStreamIsTraced) {
     CoutCapture cap;
     err e = expectErr([&] { lcInfo().write(os); });
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              (std::vector<std::string>{"Error caught in :  COMMON/util/lcInfo.cpp:N",
+              (std::vector<std::string>{"Error caught in :  COMMON/util/lcInfo:N",
                                         "   in function :  lcInfo::write",
                                         "   with message :  ", "   error type :  unknown"}));
     EXPECT_EQ(e.getFunctionText(), "lcInfo::write");

@@ -108,7 +108,7 @@ TEST(NastranCoordSys, SetType) {
         const dravik::err e = expectErr([&] { cs.setType(name); });
         EXPECT_EQ(e.getFunctionText(), function);
         EXPECT_EQ(e.getMessage(), "invalid type name.");
-        const Lines trace = {"Error caught in :  NASTRAN/coordSys/coordSys.cpp:N",
+        const Lines trace = {"Error caught in :  NASTRAN/coordSys/coordSys:N",
                              "   in function :  " + function,
                              "   with message :  invalid type name."};
         EXPECT_EQ(withoutLineNumbers(out.lines()),

@@ -110,11 +110,11 @@ inline void expectNear(const vector3& v, float x, float y, float z, float tol = 
 
 // Lines printed by a failed check or a trace in the coordinate system source.
 inline std::vector<std::string> raised(const std::string& function, const std::string& message) {
-    return raisedLines("NASTRAN/coordSys/coordSys.cpp:N", function, message);
+    return raisedLines("NASTRAN/coordSys/coordSys:N", function, message);
 }
 
 inline std::vector<std::string> traced(const std::string& function) {
-    return tracedLines("NASTRAN/coordSys/coordSys.cpp:N", function);
+    return tracedLines("NASTRAN/coordSys/coordSys:N", function);
 }
 
 } // namespace testing_support

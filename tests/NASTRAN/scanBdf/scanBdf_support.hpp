@@ -12,12 +12,12 @@ namespace testing_support {
 // directory ("value", "card", "nastranConvert", "scanBdf").
 inline std::vector<std::string> scanRaised(const std::string& source, const std::string& function,
                                            const std::string& message) {
-    return raisedLines("NASTRAN/scanBdf/" + source + ".cpp:N", function, message);
+    return raisedLines("NASTRAN/scanBdf/" + source + ":N", function, message);
 }
 
 inline std::vector<std::string> scanTraced(const std::string& source,
                                            const std::string& function) {
-    return tracedLines("NASTRAN/scanBdf/" + source + ".cpp:N", function);
+    return tracedLines("NASTRAN/scanBdf/" + source + ":N", function);
 }
 
 } // namespace testing_support

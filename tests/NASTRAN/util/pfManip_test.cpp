@@ -287,9 +287,9 @@ TEST(PfManip, TooManyStringWordsFail) {
     const dravik::err e = expectErr([&] { opf.writeStringWords(many.data(), 61); });
     EXPECT_EQ(e.getFunctionText(), "opfManip::writeStringWords");
     EXPECT_EQ(withoutLineNumbers(out.lines()),
-              testing_support::raisedLines("NASTRAN/util/pfManip.cpp:N",
+              testing_support::raisedLines("NASTRAN/util/pfManip:N",
                                            "opfManip::writeStringWords", "too many words.") +
-                  testing_support::tracedLines("NASTRAN/util/pfManip.cpp:N",
+                  testing_support::tracedLines("NASTRAN/util/pfManip:N",
                                                "opfManip::writeStringWords"));
     EXPECT_EQ(os.str(), "");
 
