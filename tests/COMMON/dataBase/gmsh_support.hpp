@@ -268,7 +268,7 @@ inline std::vector<std::string> printed(const CoutCapture& out) {
     for (std::string& l : lines) {
         const std::size_t cut = l.find(" (");
         if (l.rfind("Error in function dataBase::", 0) == 0 && cut != std::string::npos &&
-            l.find("_support.hpp:N) :") != std::string::npos)
+            l.find("_support:N) :") != std::string::npos)
             l.erase(cut);
     }
     return lines;
