@@ -42,7 +42,10 @@ SORVANEL_UNWOUND VALUE wrap_ruby_CallMethod2(VALUE record) {
     VALUE receiverText = rb_ary_entry(record, 0);
     VALUE methodName = rb_ary_entry(record, 1);
     VALUE arguments = rb_ary_entry(record, 2);
-    VALUE receiver = rb_eval_string(StringValueCStr(receiverText));
+    // Evaluated at top level like rb_eval_string, but from the String
+    // itself, so that its literals keep the encoding of the text sent.
+    StringValue(receiverText);
+    VALUE receiver = rb_eval_cmd_kw(receiverText, rb_ary_new(), RB_NO_KEYWORDS);
     ID method = rb_intern_str(StringValue(methodName));
     if (RB_TYPE_P(arguments, T_ARRAY)) {
         // A copy, so that a method that changes its arguments' Array cannot
