@@ -433,3 +433,21 @@ TEST_F(bridge, wrappersHoldOneReferenceEach) {
     ole_free(record);
     ASSERT_TRUE(guarded([&] { ole_set_member(o, nullptr); }));
 }
+
+TEST_F(bridge, valuesSurviveACollectionAtEveryAllocation) {
+    var rows = array2({{str("a"), i4(1), array({str("b"), str("c")})}, {str("d"), i4(2), var()}});
+    EXPECT_EQ(callInt("GC.stress = true; 0", "itself"), 0);
+    var back = call("Calc", "id", array({rows}));
+    std::string seen = callText("Calc", "insp", array({rows}));
+    EXPECT_EQ(callInt("GC.stress = false; 0", "itself"), 0);
+    EXPECT_EQ(seen, "[[\"a\", 1, [\"b\", \"c\"]], [\"d\", 2, nil]]");
+    ASSERT_EQ(back.v.vt, VT_ARRAY | VT_VARIANT);
+    std::int32_t idx[2] = {0, 2};
+    var inner;
+    safeArrayGetElement(back.v.parray, idx, &inner.v);
+    ASSERT_EQ(inner.v.vt, VT_ARRAY | VT_VARIANT);
+    std::int32_t one = 1;
+    var c;
+    safeArrayGetElement(inner.v.parray, &one, &c.v);
+    EXPECT_EQ(text(c), "c");
+}
