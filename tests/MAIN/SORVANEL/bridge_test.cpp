@@ -451,3 +451,26 @@ TEST_F(bridge, valuesSurviveACollectionAtEveryAllocation) {
     safeArrayGetElement(inner.v.parray, &one, &c.v);
     EXPECT_EQ(text(c), "c");
 }
+
+TEST_F(bridge, listsOfRubyValuesFromOneDimensionalArrays) {
+    using namespace dravik::sorvanel;
+    std::vector<VALUE> values{Qtrue};
+    EXPECT_TRUE(convert(array({i4(4), str("x")}, 3).v, values));
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(FIX2INT(values[0]), 4);
+    EXPECT_TRUE(RB_TYPE_P(values[1], T_STRING));
+
+    // The first element that does not convert ends the list; later entries
+    // hold false.
+    EXPECT_FALSE(convert(array({i4(1), ofType(VT_CY), i4(3)}).v, values));
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(FIX2INT(values[0]), 1);
+    EXPECT_EQ(values[1], Qfalse);
+    EXPECT_EQ(values[2], Qfalse);
+
+    EXPECT_FALSE(convert(array2({{i4(1)}}).v, values));
+    EXPECT_TRUE(values.empty());
+    std::size_t before = debugLog().size();
+    EXPECT_FALSE(convert(i4(1).v, values));
+    EXPECT_NE(debugLog().substr(before).find("TYPE = 3\nVT_I4\n"), std::string::npos);
+}
