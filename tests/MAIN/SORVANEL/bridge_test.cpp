@@ -40,8 +40,8 @@ const std::string calcFile = std::string(PELOMARIX_TEST_DATA_DIR) + "/calc.rb";
 
 class bridge : public ::testing::Test {
 protected:
+    tempDir dir;
     void SetUp() override {
-        enterTempDir();
         ASSERT_EQ(RubyInit(), 0);
         var f = str(calcFile);
         EXPECT_EQ(RubyLoad(&f.v), -1);
@@ -59,7 +59,7 @@ protected:
 } // namespace
 
 TEST(bridgeStart, callsBeforeStartAreRefusedWithoutHarm) {
-    enterTempDir();
+    tempDir dir;
     var f = str(calcFile), r = str("previous");
     EXPECT_EQ(RubyLoad(&f.v), -1);
     EXPECT_EQ(RubyRequire(&f.v), -1);
@@ -74,7 +74,7 @@ TEST(bridgeStart, callsBeforeStartAreRefusedWithoutHarm) {
 }
 
 TEST(bridgeStart, startsAWholeInterpreterOnce) {
-    enterTempDir();
+    tempDir dir;
     ASSERT_EQ(RubyInit(), 0);
     EXPECT_EQ(RubyInit(), 0);
     // Core methods, the script name, encodings with their transcoders, the

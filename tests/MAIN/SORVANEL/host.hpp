@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -113,13 +114,20 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
-// Moves the process into a fresh directory, so that "debug.log" is its own.
-inline std::string enterTempDir() {
-    char dir[] = "/tmp/sorvanelXXXXXX";
-    if (!mkdtemp(dir)) ADD_FAILURE() << "no temporary directory";
-    if (chdir(dir) != 0) ADD_FAILURE() << "cannot enter " << dir;
-    return dir;
-}
+// Moves the process into a fresh directory for its lifetime, so that
+// "debug.log" is its own; the directory is removed at the end.
+struct tempDir {
+    std::string path;
+    tempDir() {
+        char dir[] = "/tmp/sorvanelXXXXXX";
+        if (!mkdtemp(dir)) ADD_FAILURE() << "no temporary directory";
+        path = dir;
+        if (chdir(dir) != 0) ADD_FAILURE() << "cannot enter " << dir;
+    }
+    ~tempDir() { std::filesystem::remove_all(path); }
+    tempDir(const tempDir&) = delete;
+    tempDir& operator=(const tempDir&) = delete;
+};
 
 } // namespace host
 
