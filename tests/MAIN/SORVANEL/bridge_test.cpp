@@ -36,6 +36,12 @@ std::string callText(const std::string& recv, const std::string& method,
     return text(call(recv, method, args));
 }
 
+// Zeroes the machine stack below the caller's frame.
+__attribute__((noinline)) void scrubStack() {
+    volatile char area[256 * 1024];
+    for (std::size_t i = 0; i < sizeof area; ++i) area[i] = 0;
+}
+
 const std::string calcFile = std::string(PELOMARIX_TEST_DATA_DIR) + "/calc.rb";
 
 class bridge : public ::testing::Test {
@@ -395,6 +401,9 @@ TEST_F(bridge, automationObjectsPassThroughRubyAndAreReleased) {
     }
     // Ruby still holds the object in $kept.
     EXPECT_GT(obj.count, 1u);
+    // The collector takes any word on the machine stack for a reference:
+    // stale copies left by the calls above are wiped first.
+    scrubStack();
     call("Calc", "drop");
     EXPECT_EQ(obj.count, 1u);
 }
