@@ -1,0 +1,45 @@
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include <iostream>
+#include <new>
+#include <stdexcept>
+
+namespace args {
+
+const char* convertSourcePath() {
+    return DRAVIK_FILE;
+}
+
+void traceFailure(const char* functionText, const char* sourcePath, int line) {
+    try {
+        throw;
+    } catch (const wrapper::rubyJump&) {
+        throw;
+    } catch (const dravik::err&) {
+        dravik::err::trace(functionText, sourcePath, line, "", nullptr);
+    } catch (const std::out_of_range&) {
+        dravik::err::trace(functionText, sourcePath, line, "", "std::out_of_range");
+    } catch (const std::bad_alloc&) {
+        dravik::err::trace(functionText, sourcePath, line, "", "std::bad_alloc");
+    } catch (...) {
+        dravik::err::trace(functionText, sourcePath, line, "", "unknown");
+    }
+}
+
+void report(const char* functionText, const char* argName, const char* tail, bool& ok) {
+    std::cout << "Error in function " << functionText << " :" << std::endl;
+    std::cout << "   \"" << argName << tail << std::endl;
+    ok = false;
+}
+
+void checkErrOk(const char* functionText, bool& ok) {
+    if (ok) return;
+    try {
+        std::cout << "Problems detected in " << functionText << "\n";
+        throw 1;
+    }
+    ARGS_CONVERT_TRACE("args::checkErrOk")
+}
+
+} // namespace args
