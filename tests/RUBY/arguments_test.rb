@@ -55,7 +55,8 @@ class ArgumentsTest < Minitest::Test
     assert_conversions("double", [[0.1, [true, 0.1]], [3, [false, -7.0]], [Complex(1.0, 0.0), [false, -7.0]]])
     assert_conversions("bool", [[true, [true, true]], [false, [true, false]], [nil, [false, false]],
                                 ["true", [false, false]], [1, [false, false]]])
-    assert_conversions("char", [[0, [true, 0]], [255, [true, -1]], [101, [true, 101]], [256, [false, 0]],
+    assert_conversions("char", [[0, [true, 0]], [127, [true, 127]], [101, [true, 101]], [256, [false, 0]],
+                                [128, [false, -128]], [255, [false, -1]],
                                 [-1, [false, -1]], [3.0, [false, 0]], [2**32 + 5, [false, 5]]])
   end
 
@@ -117,7 +118,8 @@ class ArgumentsTest < Minitest::Test
                                   ["z0", [false, []]], [["Z0 ", "Layer 7", "12", "Z1"], [false, [-101]]]])
     assert_conversions("subLayers", [["Top", [true, [103]]], [["Bottom", "Mid", 101], [true, [101, 102]]],
                                      [50, [true, [50]]], ["NONE", [true, [0]]], [nil, [true, []]],
-                                     [300, [false, []]], [[-1, 101], [false, [101]]], [2.5, [false, []]]])
+                                     [300, [false, []]], [200, [false, []]], [[-1, 101], [false, [101]]],
+                                     [2.5, [false, []]]])
     ["layer 0", "layer x"].each do |name|
       e = assert_raises(Exception) { P.convert("layers", name) }
       assert_equal "rubyRaise in Pelomarix (COMMON/RUBY/err)", e.message

@@ -230,6 +230,7 @@ class ResultEntriesTest < Minitest::Test
      [[1], [0, 1.0, "x"], '   "Component 1" argument must be a Real object.'],
      [[1], [0, 1, 2], '   "Component 0" argument must be a Real object.'],
      [[1, 2, 3, 300], [0, 1.0], '   "SubLayerId" argument must be an Integer in [0:255] object.'],
+     [[1, 2, 3, 200], [0, 1.0], '   "SubLayerId" argument must be an Integer in [0:255] object.'],
      [[2**40], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
      [[1, 2.0], [0, 1.0], '   "NodeId" argument must be an Integer object.'],
      [[1], [1.5, 1.0], '   "CsId" argument must be a Real object.'.sub("a Real", "an Integer")],
