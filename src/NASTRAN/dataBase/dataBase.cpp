@@ -37,9 +37,19 @@ int dataBase::getNbrCoordSys() const { return static_cast<int>(coordinateSystems
 
 bool dataBase::checkCoordSysExists(int id) const { return coordinateSystems.count(id) != 0; }
 
-int dataBase::getNbrElements() const { return 0; }
-const common::element* dataBase::getElement(int) const { return nullptr; }
-bool dataBase::checkElementExists(int) const { return false; }
+int dataBase::getNbrElements() const { return static_cast<int>(elements.size()); }
+
+const common::element* dataBase::getElement(int id) const {
+    const elementMap::const_iterator it = elements.find(id);
+    return it == elements.end() ? nullptr : &it->second;
+}
+
+bool dataBase::checkElementExists(int id) const { return elements.count(id) != 0; }
+
+int dataBase::getPropertyType(int pid) const {
+    const std::map<int, int>::const_iterator it = propertyTypes.find(pid);
+    return it == propertyTypes.end() ? -1 : it->second;
+}
 bool dataBase::checkRbeExists(int) const { return false; }
 
 int dataBase::getNbrNodes() const { return static_cast<int>(nodes.size()); }
@@ -90,7 +100,10 @@ void dataBase::generateElemAxesResults(const std::string&, const std::string&, i
     notYet("dataBase::generateElemAxesResults");
 }
 
-void dataBase::getGroupAllElements(group& grp) const { grp.removeAllEntities(); }
+void dataBase::getGroupAllElements(group& grp) const {
+    grp.removeAllEntities();
+    for (const auto& entry : elements) grp.addElementEntity(entry.first);
+}
 
 void dataBase::getGroupAllNodes(group& grp) const {
     grp.removeAllEntities();
@@ -108,6 +121,7 @@ void dataBase::getGroupAllFEM(group& grp) const {
     grp.removeAllEntities();
     for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
     for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
+    for (const auto& entry : elements) grp.addElementEntity(entry.first);
 }
 
 void dataBase::matchGroupWithFEM(group&) const { notYet("dataBase::matchGroupWithFEM"); }
@@ -120,6 +134,8 @@ void dataBase::insertEntitiesByType(const std::string& type, std::set<int>& ids,
                                     int last) const {
     if (type == "Node")
         insertIds(nodes, ids, first, last);
+    else if (type == "Element")
+        insertIds(elements, ids, first, last);
     else if (type == "CoordSys")
         insertIds(coordinateSystems, ids, first, last);
 }
@@ -128,7 +144,7 @@ void dataBase::fillCompDB(cla::dataBase&) const { notYet("dataBase::fillCompDB")
 
 void dataBase::writeSummary(std::ostream& os) const {
     os << "Nastran model: " << coordinateSystems.size() << " coordinate systems, " << nodes.size()
-       << " grid points." << std::endl;
+       << " grid points, " << elements.size() << " elements." << std::endl;
 }
 
 } // namespace nastran

@@ -9,20 +9,22 @@
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/element/element.hpp"
 #include "NASTRAN/node/node.hpp"
 
 namespace dravik {
 namespace nastran {
 
 // The model database of a Nastran model. For now it holds the coordinate
-// systems and grid points by id and answers the queries that the coordinate
-// systems and elements make; the model and result readers, the cross tables
+// systems, grid points and elements by id (and the kinds of the properties)
+// and answers the queries that the coordinate systems and elements make; the model and result readers, the cross tables
 // and the group and laminate queries come with the complete database. The
 // queries it cannot answer yet fail with "not available yet.".
 class dataBase : public common::dataBase {
 public:
     typedef std::map<int, coordSys> coordSysMap;
     typedef std::map<int, node> nodeMap;
+    typedef std::map<int, element> elementMap;
 
     dataBase();
     ~dataBase() override;
@@ -31,6 +33,14 @@ public:
     coordSysMap& getCoordinateSystems() { return coordinateSystems; }
     const coordSysMap& getCoordinateSystems() const { return coordinateSystems; }
     nodeMap& getNodes() { return nodes; }
+    elementMap& getElements() { return elements; }
+    const elementMap& getElements() const { return elements; }
+
+    // The kind code of the property of an id (27 PCOMP, 200 PCOMPG, ...),
+    // -1 when the model has none. Until the properties themselves are held,
+    // their kind codes are kept in this map.
+    int getPropertyType(int pid) const;
+    std::map<int, int>& getPropertyTypes() { return propertyTypes; }
 
     // Clears the resolution of every system, then resolves them in ascending
     // id order (the reference systems on the way).
@@ -83,6 +93,8 @@ public:
 private:
     coordSysMap coordinateSystems;
     nodeMap nodes;
+    elementMap elements;
+    std::map<int, int> propertyTypes;
 };
 
 } // namespace nastran
