@@ -472,6 +472,15 @@ struct cardFiller {
     }
     // The offset field of a bar or beam: "BGG" for a vector in basic.
     void offt(int flag) { c.addField(flag == 0 ? "BGG" : ""); }
+    // Corner thicknesses, blank when not given (-1.0).
+    void thicknesses(int a, int b) {
+        for (int k = a; k <= b; ++k) {
+            if (w[k] == minusOneBits)
+                blank();
+            else
+                r(k);
+        }
+    }
     // Shell corner thicknesses: a continuation only when TFLAG or some
     // thickness is given; a thickness not given (-1.0) is a blank field.
     void shellThicknesses(int nbrCorners) {
@@ -625,7 +634,7 @@ opfManip& operator<<(opfManip& opf, const element& in) {
             break;
         case 47:
             f.ir(0, 9);
-            f.rr(10, 13);
+            f.thicknesses(10, 13);
             f.thetaOrMcid(14, element::get2DMatDirectType(w[14], unused) == 1);
             f.r(15);
             f.i(16);
@@ -633,7 +642,8 @@ opfManip& operator<<(opfManip& opf, const element& in) {
         case 48:
             f.ir(0, 7);
             f.thetaOrMcid(8, element::get2DMatDirectType(w[8], unused) == 1);
-            f.rr(9, 12);
+            f.r(9);
+            f.thicknesses(10, 12);
             f.i(13);
             break;
         case 49:

@@ -135,7 +135,8 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
             break;
         case 47:
             for (unsigned i = 1; i <= 9; ++i) w[i] = intField(c, i);
-            for (unsigned i = 10; i <= 13; ++i) w[i] = realField(c, i);
+            // Corner thicknesses not given are -1.0, as in the OP2 records.
+            for (unsigned i = 10; i <= 13; ++i) w[i] = realFieldOr(c, i, -1.0f);
             typedField(c, 14, w[14]);
             w[15] = realField(c, 15);
             w[16] = intField(c, 16);
@@ -143,7 +144,8 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
         case 48:
             for (unsigned i = 1; i <= 7; ++i) w[i] = intField(c, i);
             typedField(c, 8, w[8]);
-            for (unsigned i = 9; i <= 12; ++i) w[i] = realField(c, i);
+            w[9] = realField(c, 9);
+            for (unsigned i = 10; i <= 12; ++i) w[i] = realFieldOr(c, i, -1.0f);
             w[13] = intField(c, 13);
             break;
         case 15:

@@ -64,14 +64,14 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          {32, 3, 1, 2, bits(1.f), 0, 0, 1, -1}, "CGAP     32      3       1       2       1.      0.      0.\n"},
         // The MCID of a higher-order shell stays an integer.
         {"CQUAD8", {"60", "4", "4", "15", "61", "60", "", "63", "62", "65", "", "", "", "", "5"},
-         {60, 4, 4, 15, 61, 60, 0, 63, 62, 65, 0, 0, 0, 0, 5, 0, 0},
+         {60, 4, 4, 15, 61, 60, 0, 63, 62, 65, bits(m1), bits(m1), bits(m1), bits(m1), 5, 0, 0},
          "CQUAD8   60      4       4       15      61      60      0       63\n"
-         "         62      65      0.      0.      0.      0.      5       0.\n"
+         "         62      65                                      5       0.\n"
          "         0\n"},
-        {"CTRIA6", {"61", "4", "6", "4", "60", "", "65", "64", "22.5"},
-         {61, 4, 6, 4, 60, 0, 65, 64, bits(22.5f), 0, 0, 0, 0, 0},
+        {"CTRIA6", {"61", "4", "6", "4", "60", "", "65", "64", "22.5", "", "", ".1"},
+         {61, 4, 6, 4, 60, 0, 65, 64, bits(22.5f), 0, bits(m1), bits(.1f), bits(m1), 0},
          "CTRIA6   61      4       6       4       60      0       65      64\n"
-         "         22.5    0.      0.      0.      0.      0\n"},
+         "         22.5    0.              .1              0\n"},
         // Keywords in any case; the fastener with a property is a CFASTP.
         {"CFAST", {"100", "1000", "prop", "2", "20", "999"},
          {}, "CFAST    100     1000    PROP    2       20      999\n"
@@ -89,16 +89,7 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
         const std::string text = cardText(e);
         EXPECT_EQ(text, c.card);
         // Read back, the card gives the same words.
-        dataBase db;
-        std::istringstream lines(text);
-        std::string line, name;
-        std::vector<std::string> fields;
-        while (std::getline(lines, line)) {
-            line.resize(72, ' ');
-            if (name.empty()) name = line.substr(0, line.find(' '));
-            for (int k = 0; k < 8; ++k) fields.push_back(line.substr(8 + 8 * k, 8));
-        }
-        EXPECT_EQ(wordsOf(bulkElement(name, fields)), wordsOf(e));
+        EXPECT_EQ(wordsOf(readBack(text)), wordsOf(e));
     }
     EXPECT_EQ(bulkElement("cfast", {"100", "1000", "prop", "2", "20", "999"}).getType(), 93);
 }

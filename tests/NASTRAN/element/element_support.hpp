@@ -81,6 +81,19 @@ inline std::string cardText(const element& e) {
     return out;
 }
 
+// The element that a small-field card text gives back.
+inline element readBack(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, name;
+    std::vector<std::string> fields;
+    while (std::getline(lines, line)) {
+        line.resize(72, ' ');
+        if (name.empty()) name = line.substr(0, line.find(' '));
+        for (int k = 0; k < 8; ++k) fields.push_back(line.substr(8 + 8 * k, 8));
+    }
+    return bulkElement(name, fields);
+}
+
 inline bool printed(const std::vector<std::string>& lines, const std::string& message) {
     return std::find(lines.begin(), lines.end(), "   " + message) != lines.end();
 }
@@ -97,6 +110,7 @@ using testing_support::element;
 using testing_support::expectErr;
 using testing_support::op2Element;
 using testing_support::printed;
+using testing_support::readBack;
 using testing_support::realOf;
 using testing_support::wordsOf;
 

@@ -79,7 +79,15 @@ inline void readLines(const std::string& path, std::vector<std::string>& lines) 
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::replace(line.begin(), line.end(), '\t', ' ');
+        // A tab moves to the next field of 8 columns.
+        std::string expanded;
+        for (char c : line) {
+            if (c == '\t')
+                expanded.append(8 - expanded.size() % 8, ' ');
+            else
+                expanded += c;
+        }
+        line = expanded;
         const std::string t = upper(trim(line));
         if (t.rfind("INCLUDE", 0) == 0) {
             const auto q1 = line.find('\'');
