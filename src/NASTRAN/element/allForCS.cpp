@@ -204,6 +204,15 @@ void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posN
 void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
                                    vector3& normal) const {
     try {
+        if (type == 41 || type == 55 || type == 73) {
+            std::unique_ptr<common::coordSys> local;
+            fillLocalCoordSys(db, local, posNodeId);
+            vector3 zero, e1, e2, e3;
+            local->fillLocVectsWrt0(zero, e1, e2, e3);
+            e3.normalize(1.0f);
+            normal = e3;
+            return;
+        }
         if (familyOf(type) == family::none)
             DRAVIK_RAISE("element::fillNormalVectorWrt0", "invalid element type!");
         vector3 t1, t2, n;
@@ -211,6 +220,348 @@ void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
         normal = n;
     }
     DRAVIK_TRACE("element::fillNormalVectorWrt0")
+}
+
+} // namespace nastran
+} // namespace dravik
+
+#include <cmath>
+#include <memory>
+
+#include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+// The position of grid point g in basic coordinates; a grid point the model
+// lacks is an error, never read.
+vector3 basicPosition(const common::dataBase& db, int g) {
+    const common::node* n = db.getNode(g);
+    if (n == nullptr) {
+        std::cout << "grid point " << g << " not found." << std::endl;
+        DRAVIK_RAISE("element::fillLocalCoordSys", "grid point not found.");
+    }
+    vector3 p;
+    n->fillCoords(db, 0, p);
+    return p;
+}
+
+// b + t (d / |t|): the point at distance d from b along t. A null or not
+// finite direction (coincident or collinear points, a vector along the
+// axis) defines no system.
+vector3 along(const vector3& b, const vector3& t, float d) {
+    const float n = t.norm();
+    if (n == 0.0f || !std::isfinite(n) || !std::isfinite(d))
+        DRAVIK_RAISE("element::fillLocalCoordSys", "degenerate element geometry.");
+    vector3 v, out;
+    v.mult(t, d / n);
+    out.sum(b, v);
+    return out;
+}
+
+// Offset length of the points B and C: the distance of the origin from
+// basic, but at least 1 so that an element at the basic origin still has
+// distinct points.
+float offset(const vector3& O) {
+    const float s = O.norm();
+    return s >= 1.0f || std::isnan(s) ? s : 1.0f;
+}
+
+// The held system as the CORD2R defined by A, B and C in basic, with an id.
+void threePoints(coordSys& cs, const common::dataBase& db, const vector3& A, const vector3& B,
+                 const vector3& C, int id) {
+    cs.setToZero();
+    cs.setRid(0);
+    cs.setPoint(0, A);
+    cs.setPoint(1, B);
+    cs.setPoint(2, C);
+    cs.setId(id);
+    cs.setWrt0defined(false);
+    cs.buildWrt0(db, false);
+}
+
+// The held system as a copy of system k of the database, with id -1.
+void copyOf(coordSys& cs, const common::dataBase& db, int k) {
+    cs = *db.getCoordSys(k);
+    cs.setId(-1);
+    cs.setWrt0defined(false);
+    cs.buildWrt0(db, false);
+}
+
+// The held system as the basic one with id -9999 (the solver-neutral form:
+// the Nastran setters refuse it).
+void basicNone(coordSys& cs) {
+    cs.common::coordSys::setToZero();
+    cs.setId(-9999);
+}
+
+} // namespace
+
+bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& holder,
+                                int posNodeId) const {
+    try {
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillLocalCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
+        switch (type) {
+        case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+        case 12: case 13: case 30: case 37: case 39: case 49: case 52: case 106:
+            basicNone(cs);
+            return false;
+        case 14: case 15: {
+            const int cid = words[2];
+            const int g = getNodes()[0];
+            const vector3 O = basicPosition(db, g);
+            const float s = offset(O);
+            vector3 e1, e2, e3;
+            if (cid == 0) {
+                e1.fillComponents(1, 0, 0);
+                e3.fillComponents(0, 0, 1);
+            } else {
+                const common::coordSys* ref = db.getCoordSys(cid);
+                const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+                ref->fillLocVectsWrt0(db.getNode(g)->getCoords(), e1, e2, e3);
+            }
+            threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -1);
+            return true;
+        }
+        case 16: case 56: {
+            if (type == 56 && words[4] > 0) {
+                copyOf(cs, db, words[4]);
+                return true;
+            }
+            if (type == 56 && words[4] == 0) {
+                basicNone(cs);
+                return true;
+            }
+            const vector3 O = basicPosition(db, getNodes()[0]);
+            const vector3 C = basicPosition(db, getNodes()[1]);
+            vector3 L, r1, r2, Z;
+            L.diff(C, O);
+            r1.fillComponents(0, 1, 0);
+            r2.fillComponents(0, 0, 1);
+            const float d1 = algebra::scalMult(L, r1);
+            const float d2 = algebra::scalMult(L, r2);
+            Z.mult(L, std::fabs(d2) <= std::fabs(d1) ? r2 : r1);
+            threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
+            return true;
+        }
+        case 19: case 24: case 26: case 46: case 54: {
+            const int f = type == 54 ? words[9] : words[7];
+            // A gap with a system, and any line whose orientation a CID
+            // gives, takes that system (0: the basic one).
+            const bool bySystem = (type == 19 && words[8] >= 0) || (type != 19 && f == -1);
+            if (bySystem) {
+                const int k = words[8];
+                if (k == 0) {
+                    basicNone(cs);
+                    return true;
+                }
+                copyOf(cs, db, k);
+                return true;
+            }
+            if (f < -1 || f > 2 || f == -1) return false;
+            const int ga = getNodes()[0];
+            const int gb = getNodes()[1];
+            const vector3 O = basicPosition(db, ga);
+            const vector3 C = basicPosition(db, gb);
+            vector3 L, v, Z;
+            L.diff(C, O);
+            if (f == 2) {
+                v.diff(basicPosition(db, get1DNodeDirect()), O);
+            } else {
+                vector3 w;
+                get1DVectDirect(w);
+                const int a = db.getNode(ga)->getACid();
+                if (f == 1 && a != 0) {
+                    const common::coordSys* ref = db.getCoordSys(a);
+                    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+                    vector3 e[3], t;
+                    ref->fillLocVectsWrt0(db.getNode(ga)->getCoords(), e[0], e[1], e[2]);
+                    for (int k = 0; k < 3; ++k) {
+                        t.mult(e[k], w(k));
+                        v += t;
+                    }
+                } else {
+                    v = w;
+                }
+            }
+            Z.mult(L, v);
+            threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
+            return true;
+        }
+        case 31: case 59: case 92: {
+            const int* n = getNodes();
+            const int g1 = n[0], g2 = n[1], g3 = n[2];
+            const vector3 P1 = basicPosition(db, g1), P2 = basicPosition(db, g2),
+                          P3 = basicPosition(db, g3);
+            vector3 a, b, Z;
+            a.diff(P2, P1);
+            b.diff(P3, P1);
+            Z.mult(a, b);
+            threePoints(cs, db, P1, along(P1, Z, a.norm()), P2, -1);
+            return true;
+        }
+        case 47: case 48: case 91: {
+            vector3 t1, t2, nrm;
+            fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, nrm);
+            // The centre: the mean of the nodes present.
+            const int nbr = getNbrNodes();
+            std::vector<int> ids(getNodes(), getNodes() + nbr);
+            vector3 O;
+            int count = 0;
+            for (int id : ids) {
+                if (id == 0) continue;
+                O += basicPosition(db, id);
+                ++count;
+            }
+            O.div(O, static_cast<float>(count));
+            const float s = offset(O);
+            vector3 x = t1;
+            if (type == 47) {
+                vector3 b, c, t;
+                b.sum(t1, t2);
+                b.normalize(1.0f);
+                t.mult(nrm, b);
+                c.sum(b, t);
+                c.normalize(1.0f);
+                x.mult(c, nrm);
+                x.normalize(1.0f);
+            }
+            threePoints(cs, db, O, along(O, nrm, s), along(O, x, s), -1);
+            return true;
+        }
+        case 51: case 80: {
+            const int* n = getNodes();
+            const vector3 P1 = basicPosition(db, n[0]), P2 = basicPosition(db, n[1]),
+                          P3 = basicPosition(db, n[2]), P4 = basicPosition(db, n[3]);
+            vector3 D1, D2, W, t1, t2;
+            D1.diff(P1, P3);
+            D2.diff(P4, P2);
+            t1.diff(P1, P2);
+            t2.diff(P3, P4);
+            W.sum(t1, t2);
+            W.mult(W, 0.5f);
+            const float a = algebra::scalMult(D1, D1), b = algebra::scalMult(D1, D2),
+                        c = algebra::scalMult(D2, D2);
+            const float d = -static_cast<float>(algebra::scalMult(D1, W));
+            const float e = algebra::scalMult(D2, W);
+            const float det = a * c - b * b;
+            if (det == 0.0f || !std::isfinite(det))
+                DRAVIK_RAISE("element::fillLocalCoordSys", "degenerate element geometry.");
+            const float p = (c * d + b * e) / det, q = (-a * e - b * d) / det;
+            vector3 O, u;
+            O.average(P1, P2, P3, P4);
+            u.diff(P1, P3);
+            u.mult(u, p / 2);
+            O += u;
+            u.diff(P2, P4);
+            u.mult(u, q / 2);
+            O += u;
+            vector3 d13, d24, d42, X, Y, Z;
+            d13.diff(P3, P1);
+            d24.diff(P2, P4);
+            d42.diff(P4, P2);
+            const float len13 = d13.norm(), len24 = d24.norm();
+            const float f13 = (len13 + len24) / len13, f24 = (len13 + len24) / len24;
+            t1.mult(d13, f13);
+            t2.mult(d24, f24);
+            X.sum(t1, t2);
+            X.mult(X, 0.5f);
+            t2.mult(d42, f24);
+            Y.sum(t1, t2);
+            Y.mult(Y, 0.5f);
+            Z.mult(X, Y);
+            vector3 C;
+            C.sum(O, X);
+            threePoints(cs, db, O, along(O, Z, X.norm()), C, -1);
+            return true;
+        }
+        case 41: case 55: case 73: {
+            const int* n = getCornerNodes();
+            const int nbr = getNbrCornerNodes();
+            vector3 P[8];
+            for (int k = 0; k < nbr; ++k) P[k] = basicPosition(db, n[k]);
+            vector3 r, s, t, O, a, b, c;
+            if (type == 55) {
+                a.average(P[2], P[3]);
+                b.average(P[0], P[1]);
+                r.diff(a, b);
+                a.average(P[1], P[3]);
+                b.average(P[0], P[2]);
+                s.diff(a, b);
+                a.average(P[1], P[2]);
+                b.average(P[0], P[3]);
+                t.diff(a, b);
+                O = P[0];
+            } else if (type == 41) {
+                c.average(P[0], P[3]);
+                a.average(P[1], P[4]);
+                r.diff(a, c);
+                a.average(P[2], P[5]);
+                s.diff(a, c);
+                a.average(P[3], P[4], P[5]);
+                b.average(P[0], P[1], P[2]);
+                t.diff(a, b);
+                O = c;
+            } else {
+                a.average(P[1], P[2], P[5], P[6]);
+                b.average(P[0], P[3], P[4], P[7]);
+                r.diff(a, b);
+                a.average(P[2], P[3], P[6], P[7]);
+                b.average(P[0], P[1], P[4], P[5]);
+                s.diff(a, b);
+                a.average(P[4], P[5], P[6], P[7]);
+                b.average(P[0], P[1], P[2], P[3]);
+                t.diff(a, b);
+                O.average(a, b);
+            }
+            vector3 x, y, z;
+            rst2elemVects(r, s, t, x, y, z);
+            const float sg = offset(O);
+            threePoints(cs, db, O, along(O, z, sg), along(O, x, sg), -1);
+            return true;
+        }
+        case 93: case 98:
+            // The orientation of a fastener comes from its property's MCID.
+            DRAVIK_RAISE("element::fillLocalCoordSys",
+                         "fastener axes need the element properties, not held yet.");
+        default:
+            checkTypeExists();
+            DRAVIK_RAISE("element::fillLocalCoordSys", "The type does not exist.");
+        }
+    }
+    DRAVIK_TRACE("element::fillLocalCoordSys")
+}
+
+bool element::fillIjkCoordSys(const common::dataBase& db,
+                              std::unique_ptr<common::coordSys>& holder) const {
+    try {
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillIjkCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
+        switch (type) {
+        case 31: case 41: case 47: case 48: case 51: case 55: case 59: case 73: case 80: case 91:
+        case 92: {
+            const int* n = getCornerNodes();
+            const vector3 Q1 = basicPosition(db, n[0]), Q2 = basicPosition(db, n[1]),
+                          Q3 = basicPosition(db, n[2]);
+            vector3 a, b, Z;
+            a.diff(Q2, Q1);
+            b.diff(Q3, Q1);
+            Z.mult(a, b);
+            threePoints(cs, db, Q1, along(Q1, Z, a.norm()), Q2, -5);
+            return true;
+        }
+        default:
+            checkTypeExists();
+            return fillLocalCoordSys(db, holder, -999);
+        }
+    }
+    DRAVIK_TRACE("element::fillIjkCoordSys")
 }
 
 } // namespace nastran

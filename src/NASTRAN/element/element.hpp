@@ -106,6 +106,23 @@ public:
     // when it is an angle; value receives the integer as a float.
     static int get2DMatDirectType(int word, float& value);
 
+    // The orthonormal right-handed frame x, y, z lying symmetrically about
+    // r, s, t (r.y = s.x and so on). Degenerate vectors and a frame that
+    // does not settle within 100 passes are errors.
+    static void rst2elemVects(const algebra::vector3& r, const algebra::vector3& s,
+                              const algebra::vector3& t, algebra::vector3& x,
+                              algebra::vector3& y, algebra::vector3& z);
+
+    // The local system ("elemCS", id -1) of the element, in the holder
+    // (made to hold a Nastran system). False for kinds without one (the
+    // holder then holds the basic system with id -9999).
+    bool fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& cs,
+                           int posNodeId) const override;
+    // The node-numbering system ("elemIJK", id -5) of shells and solids;
+    // other kinds answer their local system.
+    bool fillIjkCoordSys(const common::dataBase& db,
+                         std::unique_ptr<common::coordSys>& cs) const override;
+
     void fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
                               algebra::vector3& normal) const override;
     void fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId,

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 
 #include "COMMON/algebra/vector3.hpp"
@@ -89,6 +90,75 @@ int element::get2DMatDirectType(int word, float& value) {
     if (word == -1) return 1;
     if (word >= 1 && word <= 4999999) return 1;
     return 2;
+}
+
+} // namespace nastran
+} // namespace dravik
+
+#include "COMMON/algebra/matrix3.hpp"
+
+namespace dravik {
+namespace nastran {
+
+void element::rst2elemVects(const algebra::vector3& r, const algebra::vector3& s,
+                            const algebra::vector3& t, algebra::vector3& x, algebra::vector3& y,
+                            algebra::vector3& z) {
+    try {
+        using algebra::vector3;
+        const vector3 R[3] = {r, s, t};
+        vector3 rt;
+        rt.mult(r, t);
+        if (!(rt.norm() > 0.0f)) DRAVIK_RAISE("element::rst2elemVects", "degenerate directions.");
+        vector3 E[3] = {r, s, t};
+        common::element::orthonormalize(E[0], E[1], E[2]);
+        vector3 axis, a, b;
+        const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        // A singular system gives no finite step, an oscillation no end:
+        // both are degenerate input.
+        for (int pass = 0;; ++pass) {
+            if (pass == 100)
+                DRAVIK_RAISE("element::rst2elemVects", "no symmetric frame found.");
+            float M[3][3];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) M[i][j] = algebra::scalMult(R[i], E[j]);
+            algebra::matrix3 A, Ainv;
+            float bv[3];
+            for (int k = 0; k < 3; ++k) {
+                const int p = pairs[k][0], q = pairs[k][1];
+                a.mult(E[q], R[p]);
+                b.mult(E[p], R[q]);
+                a -= b;
+                for (int c = 0; c < 3; ++c) A(k, c) = a(c);
+                bv[k] = M[q][p] - M[p][q];
+            }
+            Ainv.inverse(A);
+            float w[3];
+            for (int i = 0; i < 3; ++i) w[i] = Ainv(i, 0) * bv[0] + Ainv(i, 1) * bv[1] + Ainv(i, 2) * bv[2];
+            vector3 wv;
+            wv.fillComponents(w);
+            float theta = wv.norm();
+            if (!std::isfinite(theta))
+                DRAVIK_RAISE("element::rst2elemVects", "degenerate directions.");
+            if (theta != 0.0f) axis.div(wv, theta);
+            if (theta > 0.5f) theta = 0.5f;
+            const float c = std::cos(theta), sn = std::sin(theta);
+            for (int i = 0; i < 3; ++i) {
+                vector3 t1, t2, t3;
+                t1.mult(E[i], c);
+                t2.mult(axis, static_cast<float>(algebra::scalMult(axis, E[i])) * (1.0f - c));
+                t3.mult(E[i], axis);
+                t3.mult(t3, -sn);
+                E[i].sum(t1, t2);
+                E[i] += t3;
+            }
+            common::element::orthonormalize(E[0], E[1], E[2]);
+            if (static_cast<double>(theta) <= 1e-5) break;
+        }
+        x = E[0];
+        y = E[1];
+        z = E[2];
+    }
+    DRAVIK_TRACE("element::rst2elemVects")
 }
 
 } // namespace nastran
