@@ -1,3 +1,4 @@
+#include <cstring>
 #include <iostream>
 
 #include "COMMON/algebra/vector3.hpp"
@@ -562,6 +563,103 @@ bool element::fillIjkCoordSys(const common::dataBase& db,
         }
     }
     DRAVIK_TRACE("element::fillIjkCoordSys")
+}
+
+} // namespace nastran
+} // namespace dravik
+
+namespace dravik {
+namespace nastran {
+
+bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& coords,
+                                   std::unique_ptr<common::coordSys>& holder,
+                                   int posNodeId) const {
+    try {
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillMaterialCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
+        switch (type) {
+        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
+            const int flag = type == 51 || type == 59 || type == 80 || type == 92 ? words[8] : 0;
+            const int word = get2DpresumedMCID();
+            vector3 r;
+            std::unique_ptr<common::coordSys> work;
+            if (flag == 1 && word == 0) {
+                r.fillComponents(1, 0, 0);
+            } else if (flag == 1) {
+                const common::coordSys* m = db.getCoordSys(word);
+                const_cast<common::coordSys*>(m)->buildWrt0(db, false);
+                vector3 local, e2, e3;
+                m->changeCoords02B(coords, local);
+                m->fillLocVectsWrt0(local, r, e2, e3);
+            } else {
+                fillIjkCoordSys(db, work);
+                if (flag == 2) {
+                    float theta;
+                    std::memcpy(&theta, &word, sizeof theta);
+                    work->rotateAroundLocOz(db, theta * (3.14159274f / 180.0f));
+                }
+                vector3 o, e2, e3;
+                work->getDefinitionWrt0(o, r, e2, e3);
+            }
+            fillLocalCoordSys(db, work, posNodeId);
+            vector3 O, x, y, z;
+            work->getDefinitionWrt0(O, x, y, z);
+            const float s = offset(O);
+            // C at distance s along r: the system takes the part of r in the
+            // element plane as its x axis.
+            vector3 B, C, t;
+            t.mult(z, s);
+            B.sum(O, t);
+            t.mult(r, s);
+            C.sum(O, t);
+            threePoints(cs, db, O, B, C, -3);
+            return true;
+        }
+        case 41: case 55: case 73:
+            // The material system of a solid is that of its PSOLID (CORDM).
+            DRAVIK_RAISE("element::fillMaterialCoordSys",
+                         "solid material axes need the element properties, not held yet.");
+        default:
+            checkTypeExists();
+            return fillLocalCoordSys(db, holder, posNodeId);
+        }
+    }
+    DRAVIK_TRACE("element::fillMaterialCoordSys")
+}
+
+bool element::fillLaminateCoordSys(const common::dataBase& db, const vector3& coords,
+                                   std::unique_ptr<common::coordSys>& cs, int) const {
+    try {
+        checkTypeExists();
+        return fillMaterialCoordSys(db, coords, cs, -999);
+    }
+    DRAVIK_TRACE("element::fillLaminateCoordSys")
+}
+
+bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords, int,
+                              std::unique_ptr<common::coordSys>& cs, int posNodeId) const {
+    try {
+        const dataBase* nastranDb = dynamic_cast<const dataBase*>(&db);
+        if (nastranDb == nullptr) DRAVIK_RAISE("element::fillPlyCoordSys", "invalid dataBase type");
+        switch (type) {
+        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
+            const int kind = nastranDb->getPropertyType(getPropertyId());
+            if (kind == 27 || kind == 200)
+                DRAVIK_RAISE("element::fillPlyCoordSys",
+                             "ply angles need the element properties, not held yet.");
+            return fillMaterialCoordSys(db, coords, cs, posNodeId);
+        }
+        default:
+            checkTypeExists();
+            return fillMaterialCoordSys(db, coords, cs, -999);
+        }
+    }
+    DRAVIK_TRACE("element::fillPlyCoordSys")
+}
+
+int element::possiblyLayeredCsId(int csId, int layerId) const {
+    return csId == -4 && layerId > 0 ? -4 : -6;
 }
 
 } // namespace nastran

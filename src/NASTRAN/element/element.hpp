@@ -123,6 +123,24 @@ public:
     bool fillIjkCoordSys(const common::dataBase& db,
                          std::unique_ptr<common::coordSys>& cs) const override;
 
+    // The material system ("matCS", id -3) of shells: the ijk x axis turned
+    // by THETA, or the first axis of system MCID, projected on the element
+    // plane at the local origin; other kinds (solids aside) answer their
+    // local system.
+    bool fillMaterialCoordSys(const common::dataBase& db, const algebra::vector3& coords,
+                              std::unique_ptr<common::coordSys>& cs,
+                              int posNodeId) const override;
+    // The laminate system: the material system at the element centre.
+    bool fillLaminateCoordSys(const common::dataBase& db, const algebra::vector3& coords,
+                              std::unique_ptr<common::coordSys>& cs,
+                              int posNodeId) const override;
+    // The ply system: the material system of a shell whose property is no
+    // composite one.
+    bool fillPlyCoordSys(const common::dataBase& db, const algebra::vector3& coords, int layerId,
+                         std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
+    // -4 ("plyCS") for a ply system asked for a layer above 0, else -6.
+    int possiblyLayeredCsId(int csId, int layerId) const override;
+
     void fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
                               algebra::vector3& normal) const override;
     void fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId,

@@ -207,3 +207,60 @@ TEST(NastranElementAxes, LocalAndIjkSystems) {
     expectErr([&] { bar.fillLocalCoordSys(m.db, held, -999); });
     EXPECT_TRUE(printed(out.lines(), "degenerate element geometry."));
 }
+
+TEST(NastranElementAxes, MaterialLaminateAndPlySystems) {
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 2, 0, 0);
+    m.grid(3, 2, 1, 0);
+    m.grid(4, 0, 1, 0);
+    {
+        dravik::nastran::coordSys cs3;
+        cs3.initWithOViVj("CORD2R", m.db, 0, vec(0, 0, 0), 1, vec(0, 1, 0), 2, vec(-1, 0, 0));
+        cs3.setId(3);
+        m.db.getCoordinateSystems()[3] = cs3;
+    }
+    m.db.getPropertyTypes()[7] = 27;  // a PCOMP
+    const float c30 = 0.8660254f, s30 = 0.5f;
+    struct Case {
+        std::string what, name;
+        std::vector<std::string> fields;
+        vector3 x;
+    };
+    const Case cases[] = {
+        {"THETA 30", "CQUAD4", {"1", "1", "1", "2", "3", "4", "30."}, vec(c30, s30, 0)},
+        {"no THETA", "CQUAD4", {"2", "1", "1", "2", "3", "4"}, vec(1, 0, 0)},
+        {"MCID 3", "CQUAD4", {"3", "1", "1", "2", "3", "4", "3"}, vec(0, 1, 0)},
+        {"MCID 0", "CTRIA3", {"4", "1", "2", "3", "4", "0"}, vec(1, 0, 0)},
+        {"higher-order shell", "CQUAD8", {"5", "1", "4", "1", "2", "3"}, vec(0, -1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const element& e = m.add(c.name, c.fields);
+        std::unique_ptr<dravik::common::coordSys> held;
+        EXPECT_TRUE(e.fillMaterialCoordSys(m.db, vec(1, 0.5f, 0), held, -999));
+        EXPECT_EQ(held->getId(), -3);
+        axes a = axesOf(*held);
+        expectNear(a.V1, c.x);
+        expectNear(a.V3, vec(0, 0, 1));
+        // A shell without composite property has its material system as
+        // laminate and ply systems.
+        EXPECT_TRUE(e.fillLaminateCoordSys(m.db, vec(1, 0.5f, 0), held, -999));
+        expectNear(axesOf(*held).V1, c.x);
+        EXPECT_TRUE(e.fillPlyCoordSys(m.db, vec(1, 0.5f, 0), 1, held, -999));
+        expectNear(axesOf(*held).V1, c.x);
+    }
+
+    // The ply angles of a composite property are not held yet: refused.
+    const element& layered = m.add("CQUAD4", {"9", "7", "1", "2", "3", "4"});
+    std::unique_ptr<dravik::common::coordSys> held;
+    CoutCapture out;
+    expectErr([&] { layered.fillPlyCoordSys(m.db, vec(0, 0, 0), 1, held, -999); });
+
+    struct Layered {
+        int csId, layer, answer;
+    };
+    for (const Layered& l : {Layered{-4, 1, -4}, Layered{-4, 103, -4}, Layered{-4, 0, -6},
+                             Layered{-4, -999, -6}, Layered{-3, 5, -6}, Layered{-1, 5, -6}})
+        EXPECT_EQ(layered.possiblyLayeredCsId(l.csId, l.layer), l.answer);
+}
