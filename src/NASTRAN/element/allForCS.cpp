@@ -664,3 +664,64 @@ int element::possiblyLayeredCsId(int csId, int layerId) const {
 
 } // namespace nastran
 } // namespace dravik
+
+namespace dravik {
+namespace nastran {
+
+bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
+                                    const common::coordSys& refCs, const vector3& dirComps,
+                                    std::unique_ptr<common::coordSys>& holder) const {
+    try {
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillProjectedCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
+        switch (type) {
+        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
+            vector3 P;
+            if (posNodeId == -999) {
+                // The centre: the mean of the nodes present.
+                const int nbr = getNbrNodes();
+                const std::vector<int> ids(getNodes(), getNodes() + nbr);
+                int count = 0;
+                for (int id : ids) {
+                    if (id == 0) continue;
+                    P += basicPosition(db, id);
+                    ++count;
+                }
+                P.div(P, static_cast<float>(count));
+            } else {
+                P = basicPosition(db, posNodeId);
+            }
+            vector3 local, e[3], d, t;
+            refCs.changeCoords02B(P, local);
+            refCs.fillLocVectsWrt0(local, e[0], e[1], e[2]);
+            for (int k = 0; k < 3; ++k) {
+                t.mult(e[k], dirComps(k));
+                d += t;
+            }
+            vector3 n;
+            fillNormalVectorWrt0(db, posNodeId, n);
+            const float s = offset(P);
+            vector3 yp, xp;
+            yp.mult(n, d);
+            xp.mult(yp, n);
+            // A direction along the normal has no part in the element plane.
+            threePoints(cs, db, P, along(P, n, s), along(P, xp, s), -1000);
+            return true;
+        }
+        case 14: case 15: case 19: case 24: case 26: case 41: case 46: case 54: case 55: case 56:
+        case 73:
+            fillLocalCoordSys(db, holder, posNodeId);
+            return true;
+        default:
+            checkTypeExists();
+            cs.clear();
+            cs.setId(-9999);
+            return false;
+        }
+    }
+    DRAVIK_TRACE("element::fillProjectedCoordSys")
+}
+
+} // namespace nastran
+} // namespace dravik

@@ -138,6 +138,13 @@ public:
     // composite one.
     bool fillPlyCoordSys(const common::dataBase& db, const algebra::vector3& coords, int layerId,
                          std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
+    // The projected system ("projCS", id -1000) of shells: z the element
+    // normal, x the part of the direction dirComps (components along the
+    // local axes of refCs) in the element plane. Line and solid kinds answer
+    // their local system; other kinds false.
+    bool fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
+                               const common::coordSys& refCs, const algebra::vector3& dirComps,
+                               std::unique_ptr<common::coordSys>& cs) const override;
     // -4 ("plyCS") for a ply system asked for a layer above 0, else -6.
     int possiblyLayeredCsId(int csId, int layerId) const override;
 

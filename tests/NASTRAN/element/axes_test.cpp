@@ -264,3 +264,30 @@ TEST(NastranElementAxes, MaterialLaminateAndPlySystems) {
                              Layered{-4, -999, -6}, Layered{-3, 5, -6}, Layered{-1, 5, -6}})
         EXPECT_EQ(layered.possiblyLayeredCsId(l.csId, l.layer), l.answer);
 }
+
+TEST(NastranElementAxes, ProjectedSystem) {
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 2, 0, 0);
+    m.grid(3, 2, 1, 1);
+    m.grid(4, 0, 1, 1);
+    const element& quad = m.add("CQUAD4", {"1", "1", "1", "2", "3", "4"});
+    dravik::nastran::coordSys basic;
+    basic.setToZero();
+    std::unique_ptr<dravik::common::coordSys> held;
+    // The basic y axis projected on the inclined plane.
+    EXPECT_TRUE(quad.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held));
+    EXPECT_EQ(held->getId(), -1000);
+    const axes a = axesOf(*held);
+    expectNear(a.O, vec(1, 0.5f, 0.5f));
+    expectNear(a.V1, vec(0, r2(), r2()));
+    expectNear(a.V3, vec(0, -r2(), r2()));
+    // A direction along the normal has no projection.
+    CoutCapture out;
+    expectErr([&] { quad.fillProjectedCoordSys(m.db, 1, basic, vec(0, -1, 1), held); });
+    EXPECT_TRUE(printed(out.lines(), "degenerate element geometry."));
+    // Kinds without surface, line or volume: false.
+    const element& rod = m.add("CROD", {"2", "1", "1", "2"});
+    EXPECT_FALSE(rod.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held));
+    EXPECT_EQ(held->getId(), -9999);
+}
