@@ -101,3 +101,24 @@ TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
     // The angle as written on the card is kept.
     EXPECT_EQ(realOf(bulk.getElements().at(3313).getWords()[6]), 382.5f);
 }
+
+TEST(NastranElementRealDecks, LineElementsScalarPointsAndBushes) {
+    // tst1d3: CBAR and CBEAM with X3 only, CBEND, CTUBE, CELAS3 on scalar
+    // points, CONM2 with inertia, negative CMASS2; cbus129: CBUSH with a
+    // CID and lower-case free-field CMASS2.
+    for (const std::string deck : {"other/tst1d3", "other/cbus129"}) {
+        SCOPED_TRACE(deck);
+        dataBase bulk, op2;
+        readBulkElements(bulk, deck + ".bdf");
+        readOp2Elements(op2, deck + ".op2");
+        ASSERT_FALSE(op2.getElements().empty());
+        const std::set<int> compared = compare(bulk, op2);
+        EXPECT_EQ(compared.size(), op2.getElements().size());
+        for (const auto& entry : op2.getElements()) {
+            const element& e = entry.second;
+            if (e.getType() == 49) continue;
+            const std::string text = cardText(e);
+            EXPECT_EQ(wordsOf(readBack(text)), wordsOf(e)) << text;
+        }
+    }
+}
