@@ -1,0 +1,727 @@
+#include <cstring>
+#include <iostream>
+
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/node/node.hpp"
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/element/element.hpp"
+
+namespace dravik {
+namespace nastran {
+
+using algebra::vector3;
+
+namespace {
+
+enum class family { none, Q4, T3, T6, Q8, Q9 };
+
+family familyOf(int type) {
+    switch (type) {
+    case 31: case 51: case 80:
+        return family::Q4;
+    case 59: case 92:
+        return family::T3;
+    case 48:
+        return family::T6;
+    case 47:
+        return family::Q8;
+    case 91:
+        return family::Q9;
+    default:
+        return family::none;
+    }
+}
+
+// Parametric coordinates of the nodes of each family.
+const float q4Xi[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+const float t6Xi[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+const float q8Xi[9][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, -1},
+                          {1, 0},   {0, 1},  {-1, 0}, {0, 0}};
+
+// Derivatives of the shape functions of node i at (x, e).
+void shapeDerivatives(family f, int i, float x, float e, float& dx, float& de) {
+    switch (f) {
+    case family::Q4: {
+        const float xi = q4Xi[i][0], ei = q4Xi[i][1];
+        dx = xi * (1 + ei * e) / 4;
+        de = ei * (1 + xi * x) / 4;
+        break;
+    }
+    case family::T6: {
+        const float L = 1 - x - e;
+        switch (i) {
+        case 0:
+            dx = -(4 * L - 1);
+            de = -(4 * L - 1);
+            break;
+        case 1:
+            dx = 4 * x - 1;
+            de = 0;
+            break;
+        case 2:
+            dx = 0;
+            de = 4 * e - 1;
+            break;
+        case 3:
+            dx = 4 * (L - x);
+            de = -4 * x;
+            break;
+        case 4:
+            dx = 4 * e;
+            de = 4 * x;
+            break;
+        default:
+            dx = -4 * e;
+            de = 4 * (L - e);
+            break;
+        }
+        break;
+    }
+    case family::Q8: {
+        const float xi = q8Xi[i][0], ei = q8Xi[i][1];
+        if (i < 4) {
+            dx = xi * (1 + e * ei) * (2 * x * xi + e * ei) / 4;
+            de = ei * (1 + x * xi) * (x * xi + 2 * e * ei) / 4;
+        } else if (xi == 0) {
+            dx = -x * (1 + e * ei);
+            de = (1 - x * x) * ei / 2;
+        } else {
+            dx = xi * (1 - e * e) / 2;
+            de = -e * (1 + x * xi);
+        }
+        break;
+    }
+    default: {  // Q9: products of one-dimensional Lagrange polynomials
+        auto l = [](float u, float ui) {
+            return ui < 0 ? u * (u - 1) / 2 : ui > 0 ? u * (u + 1) / 2 : 1 - u * u;
+        };
+        auto dl = [](float u, float ui) { return ui < 0 ? u - 0.5f : ui > 0 ? u + 0.5f : -2 * u; };
+        const float xi = q8Xi[i][0], ei = q8Xi[i][1];
+        dx = dl(x, xi) * l(e, ei);
+        de = l(x, xi) * dl(e, ei);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId,
+                                            vector3& tangent1, vector3& tangent2,
+                                            vector3& normal) const {
+    try {
+        const family f = familyOf(type);
+        // The positional node words, absent mid-side nodes as 0.
+        int ids[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        int n;
+        switch (f) {
+        case family::Q4: n = 4; break;
+        case family::T3: n = 3; break;
+        case family::T6: n = 6; break;
+        case family::Q8: n = 8; break;
+        case family::Q9: n = 9; break;
+        default:
+            getNodes();
+            DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "invalid element type!");
+        }
+        for (int i = 0; i < n; ++i) ids[i] = words[2 + i];
+        const int nbrCorners = f == family::T6 || f == family::T3 ? 3 : 4;
+        vector3 X[9];
+        for (int i = 0; i < n; ++i) {
+            if (ids[i] == 0) {
+                if (i < nbrCorners)
+                    DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0",
+                                 "unexpected NULL node.");
+                continue;
+            }
+            const common::node* nd = db.getNode(ids[i]);
+            if (nd == nullptr) {
+                std::cout << "node " << ids[i] << " not found." << std::endl;
+                DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "node not found.");
+            }
+            nd->fillCoords(db, 0, X[i]);
+        }
+        // Absent mid-side nodes at the middle of their edges.
+        auto mid = [&](int i, int a, int b) {
+            if (ids[i] == 0) {
+                X[i].sum(X[a], X[b]);
+                X[i].mult(X[i], 0.5f);
+            }
+        };
+        if (f == family::T6) {
+            mid(3, 0, 1);
+            mid(4, 1, 2);
+            mid(5, 2, 0);
+        } else if (f == family::Q8 || f == family::Q9) {
+            mid(4, 0, 1);
+            mid(5, 1, 2);
+            mid(6, 2, 3);
+            mid(7, 3, 0);
+            if (f == family::Q9 && ids[8] == 0) {
+                vector3 s;
+                for (int i = 4; i < 8; ++i) s += X[i];
+                X[8].mult(s, 0.25f);
+            }
+        }
+
+        vector3 T1, T2, t;
+        if (f == family::T3) {
+            T1.diff(X[1], X[0]);
+            T2.diff(X[2], X[0]);
+        } else {
+            float x = 0, e = 0;
+            if (f == family::T6) x = e = 1.0f / 3.0f;
+            for (int i = 0; i < n; ++i) {
+                if (posNodeId > 0 && ids[i] == posNodeId) {
+                    const float(*table)[2] = f == family::Q4 ? q4Xi : f == family::T6 ? t6Xi : q8Xi;
+                    x = table[i][0];
+                    e = table[i][1];
+                    break;
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                float dx, de;
+                shapeDerivatives(f, i, x, e, dx, de);
+                t.mult(X[i], dx);
+                T1 += t;
+                t.mult(X[i], de);
+                T2 += t;
+            }
+        }
+        vector3 N;
+        N.mult(T1, T2);
+        N.normalize(1.0f);
+        T1.normalize(1.0f);
+        T2.normalize(1.0f);
+        tangent1 = T1;
+        tangent2 = T2;
+        normal = N;
+    }
+    DRAVIK_TRACE("element::fill2DTangentLocalVectorsWrt0")
+}
+
+void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
+                                   vector3& normal) const {
+    try {
+        if (type == 41 || type == 55 || type == 73) {
+            std::unique_ptr<common::coordSys> local;
+            fillLocalCoordSys(db, local, posNodeId);
+            vector3 zero, e1, e2, e3;
+            local->fillLocVectsWrt0(zero, e1, e2, e3);
+            e3.normalize(1.0f);
+            normal = e3;
+            return;
+        }
+        if (familyOf(type) == family::none)
+            DRAVIK_RAISE("element::fillNormalVectorWrt0", "invalid element type!");
+        vector3 t1, t2, n;
+        fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, n);
+        normal = n;
+    }
+    DRAVIK_TRACE("element::fillNormalVectorWrt0")
+}
+
+} // namespace nastran
+} // namespace dravik
+
+#include <cmath>
+#include <memory>
+
+#include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+// The position of grid point g in basic coordinates; a grid point the model
+// lacks is an error, never read.
+vector3 basicPosition(const common::dataBase& db, int g) {
+    const common::node* n = db.getNode(g);
+    if (n == nullptr) {
+        std::cout << "grid point " << g << " not found." << std::endl;
+        DRAVIK_RAISE("element::fillLocalCoordSys", "grid point not found.");
+    }
+    vector3 p;
+    n->fillCoords(db, 0, p);
+    return p;
+}
+
+// b + t (d / |t|): the point at distance d from b along t. A null or not
+// finite direction (coincident or collinear points, a vector along the
+// axis) defines no system.
+vector3 along(const vector3& b, const vector3& t, float d) {
+    const float n = t.norm();
+    if (n == 0.0f || !std::isfinite(n) || !std::isfinite(d))
+        DRAVIK_RAISE("element::fillLocalCoordSys", "degenerate element geometry.");
+    vector3 v, out;
+    v.mult(t, d / n);
+    out.sum(b, v);
+    return out;
+}
+
+// Offset length of the points B and C: the distance of the origin from
+// basic, but at least 1 so that an element at the basic origin still has
+// distinct points.
+float offset(const vector3& O) {
+    const float s = O.norm();
+    return s >= 1.0f || std::isnan(s) ? s : 1.0f;
+}
+
+// The held system as the CORD2R defined by A, B and C in basic, with an id.
+void threePoints(coordSys& cs, const common::dataBase& db, const vector3& A, const vector3& B,
+                 const vector3& C, int id) {
+    cs.setToZero();
+    cs.setRid(0);
+    cs.setPoint(0, A);
+    cs.setPoint(1, B);
+    cs.setPoint(2, C);
+    cs.setId(id);
+    cs.setWrt0defined(false);
+    cs.buildWrt0(db, false);
+}
+
+// The held system as a copy of system k of the database, with id -1.
+void copyOf(coordSys& cs, const common::dataBase& db, int k) {
+    cs = *db.getCoordSys(k);
+    cs.setId(-1);
+    cs.setWrt0defined(false);
+    cs.buildWrt0(db, false);
+}
+
+// The held system as the basic one with id -9999 (the solver-neutral form:
+// the Nastran setters refuse it).
+void basicNone(coordSys& cs) {
+    cs.common::coordSys::setToZero();
+    cs.setId(-9999);
+}
+
+} // namespace
+
+bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& holder,
+                                int posNodeId) const {
+    try {
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillLocalCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
+        switch (type) {
+        case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+        case 12: case 13: case 30: case 37: case 39: case 49: case 52: case 106:
+            basicNone(cs);
+            return false;
+        case 14: case 15: {
+            const int cid = words[2];
+            const int g = getNodes()[0];
+            const vector3 O = basicPosition(db, g);
+            const float s = offset(O);
+            vector3 e1, e2, e3;
+            if (cid == 0) {
+                e1.fillComponents(1, 0, 0);
+                e3.fillComponents(0, 0, 1);
+            } else {
+                const common::coordSys* ref = db.getCoordSys(cid);
+                const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+                ref->fillLocVectsWrt0(db.getNode(g)->getCoords(), e1, e2, e3);
+            }
+            threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -1);
+            return true;
+        }
+        case 16: case 56: {
+            if (type == 56 && words[4] > 0) {
+                copyOf(cs, db, words[4]);
+                return true;
+            }
+            if (type == 56 && words[4] == 0) {
+                basicNone(cs);
+                return true;
+            }
+            const vector3 O = basicPosition(db, getNodes()[0]);
+            const vector3 C = basicPosition(db, getNodes()[1]);
+            vector3 L, r1, r2, Z;
+            L.diff(C, O);
+            r1.fillComponents(0, 1, 0);
+            r2.fillComponents(0, 0, 1);
+            const float d1 = algebra::scalMult(L, r1);
+            const float d2 = algebra::scalMult(L, r2);
+            Z.mult(L, std::fabs(d2) <= std::fabs(d1) ? r2 : r1);
+            threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
+            return true;
+        }
+        case 19: case 24: case 26: case 46: case 54: {
+            const int f = type == 54 ? words[9] : words[7];
+            // A gap with a system, and any line whose orientation a CID
+            // gives, takes that system (0: the basic one).
+            const bool bySystem = (type == 19 && words[8] >= 0) || (type != 19 && f == -1);
+            if (bySystem) {
+                const int k = words[8];
+                if (k == 0) {
+                    basicNone(cs);
+                    return true;
+                }
+                copyOf(cs, db, k);
+                return true;
+            }
+            if (f < -1 || f > 2 || f == -1) return false;
+            const int ga = getNodes()[0];
+            const int gb = getNodes()[1];
+            const vector3 O = basicPosition(db, ga);
+            const vector3 C = basicPosition(db, gb);
+            vector3 L, v, Z;
+            L.diff(C, O);
+            if (f == 2) {
+                v.diff(basicPosition(db, get1DNodeDirect()), O);
+            } else {
+                vector3 w;
+                get1DVectDirect(w);
+                const int a = db.getNode(ga)->getACid();
+                if (f == 1 && a != 0) {
+                    const common::coordSys* ref = db.getCoordSys(a);
+                    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+                    vector3 e[3], t;
+                    ref->fillLocVectsWrt0(db.getNode(ga)->getCoords(), e[0], e[1], e[2]);
+                    for (int k = 0; k < 3; ++k) {
+                        t.mult(e[k], w(k));
+                        v += t;
+                    }
+                } else {
+                    v = w;
+                }
+            }
+            Z.mult(L, v);
+            threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
+            return true;
+        }
+        case 31: case 59: case 92: {
+            const int* n = getNodes();
+            const int g1 = n[0], g2 = n[1], g3 = n[2];
+            const vector3 P1 = basicPosition(db, g1), P2 = basicPosition(db, g2),
+                          P3 = basicPosition(db, g3);
+            vector3 a, b, Z;
+            a.diff(P2, P1);
+            b.diff(P3, P1);
+            Z.mult(a, b);
+            threePoints(cs, db, P1, along(P1, Z, a.norm()), P2, -1);
+            return true;
+        }
+        case 47: case 48: case 91: {
+            vector3 t1, t2, nrm;
+            fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, nrm);
+            // The centre: the mean of the nodes present.
+            const int nbr = getNbrNodes();
+            std::vector<int> ids(getNodes(), getNodes() + nbr);
+            vector3 O;
+            int count = 0;
+            for (int id : ids) {
+                if (id == 0) continue;
+                O += basicPosition(db, id);
+                ++count;
+            }
+            O.div(O, static_cast<float>(count));
+            const float s = offset(O);
+            vector3 x = t1;
+            if (type == 47) {
+                vector3 b, c, t;
+                b.sum(t1, t2);
+                b.normalize(1.0f);
+                t.mult(nrm, b);
+                c.sum(b, t);
+                c.normalize(1.0f);
+                x.mult(c, nrm);
+                x.normalize(1.0f);
+            }
+            threePoints(cs, db, O, along(O, nrm, s), along(O, x, s), -1);
+            return true;
+        }
+        case 51: case 80: {
+            const int* n = getNodes();
+            const vector3 P1 = basicPosition(db, n[0]), P2 = basicPosition(db, n[1]),
+                          P3 = basicPosition(db, n[2]), P4 = basicPosition(db, n[3]);
+            vector3 D1, D2, W, t1, t2;
+            D1.diff(P1, P3);
+            D2.diff(P4, P2);
+            t1.diff(P1, P2);
+            t2.diff(P3, P4);
+            W.sum(t1, t2);
+            W.mult(W, 0.5f);
+            const float a = algebra::scalMult(D1, D1), b = algebra::scalMult(D1, D2),
+                        c = algebra::scalMult(D2, D2);
+            const float d = -static_cast<float>(algebra::scalMult(D1, W));
+            const float e = algebra::scalMult(D2, W);
+            const float det = a * c - b * b;
+            if (det == 0.0f || !std::isfinite(det))
+                DRAVIK_RAISE("element::fillLocalCoordSys", "degenerate element geometry.");
+            const float p = (c * d + b * e) / det, q = (-a * e - b * d) / det;
+            vector3 O, u;
+            O.average(P1, P2, P3, P4);
+            u.diff(P1, P3);
+            u.mult(u, p / 2);
+            O += u;
+            u.diff(P2, P4);
+            u.mult(u, q / 2);
+            O += u;
+            vector3 d13, d24, d42, X, Y, Z;
+            d13.diff(P3, P1);
+            d24.diff(P2, P4);
+            d42.diff(P4, P2);
+            const float len13 = d13.norm(), len24 = d24.norm();
+            const float f13 = (len13 + len24) / len13, f24 = (len13 + len24) / len24;
+            t1.mult(d13, f13);
+            t2.mult(d24, f24);
+            X.sum(t1, t2);
+            X.mult(X, 0.5f);
+            t2.mult(d42, f24);
+            Y.sum(t1, t2);
+            Y.mult(Y, 0.5f);
+            Z.mult(X, Y);
+            vector3 C;
+            C.sum(O, X);
+            threePoints(cs, db, O, along(O, Z, X.norm()), C, -1);
+            return true;
+        }
+        case 41: case 55: case 73: {
+            const int* n = getCornerNodes();
+            const int nbr = getNbrCornerNodes();
+            vector3 P[8];
+            for (int k = 0; k < nbr; ++k) P[k] = basicPosition(db, n[k]);
+            vector3 r, s, t, O, a, b, c;
+            if (type == 55) {
+                a.average(P[2], P[3]);
+                b.average(P[0], P[1]);
+                r.diff(a, b);
+                a.average(P[1], P[3]);
+                b.average(P[0], P[2]);
+                s.diff(a, b);
+                a.average(P[1], P[2]);
+                b.average(P[0], P[3]);
+                t.diff(a, b);
+                O = P[0];
+            } else if (type == 41) {
+                c.average(P[0], P[3]);
+                a.average(P[1], P[4]);
+                r.diff(a, c);
+                a.average(P[2], P[5]);
+                s.diff(a, c);
+                a.average(P[3], P[4], P[5]);
+                b.average(P[0], P[1], P[2]);
+                t.diff(a, b);
+                O = c;
+            } else {
+                a.average(P[1], P[2], P[5], P[6]);
+                b.average(P[0], P[3], P[4], P[7]);
+                r.diff(a, b);
+                a.average(P[2], P[3], P[6], P[7]);
+                b.average(P[0], P[1], P[4], P[5]);
+                s.diff(a, b);
+                a.average(P[4], P[5], P[6], P[7]);
+                b.average(P[0], P[1], P[2], P[3]);
+                t.diff(a, b);
+                O.average(a, b);
+            }
+            vector3 x, y, z;
+            rst2elemVects(r, s, t, x, y, z);
+            const float sg = offset(O);
+            threePoints(cs, db, O, along(O, z, sg), along(O, x, sg), -1);
+            return true;
+        }
+        case 93: case 98:
+            // The orientation of a fastener comes from its property's MCID.
+            DRAVIK_RAISE("element::fillLocalCoordSys",
+                         "fastener axes need the element properties, not held yet.");
+        default:
+            checkTypeExists();
+            DRAVIK_RAISE("element::fillLocalCoordSys", "The type does not exist.");
+        }
+    }
+    DRAVIK_TRACE("element::fillLocalCoordSys")
+}
+
+bool element::fillIjkCoordSys(const common::dataBase& db,
+                              std::unique_ptr<common::coordSys>& holder) const {
+    try {
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillIjkCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
+        switch (type) {
+        case 31: case 41: case 47: case 48: case 51: case 55: case 59: case 73: case 80: case 91:
+        case 92: {
+            const int* n = getCornerNodes();
+            const vector3 Q1 = basicPosition(db, n[0]), Q2 = basicPosition(db, n[1]),
+                          Q3 = basicPosition(db, n[2]);
+            vector3 a, b, Z;
+            a.diff(Q2, Q1);
+            b.diff(Q3, Q1);
+            Z.mult(a, b);
+            threePoints(cs, db, Q1, along(Q1, Z, a.norm()), Q2, -5);
+            return true;
+        }
+        default:
+            checkTypeExists();
+            return fillLocalCoordSys(db, holder, -999);
+        }
+    }
+    DRAVIK_TRACE("element::fillIjkCoordSys")
+}
+
+} // namespace nastran
+} // namespace dravik
+
+namespace dravik {
+namespace nastran {
+
+bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& coords,
+                                   std::unique_ptr<common::coordSys>& holder,
+                                   int posNodeId) const {
+    try {
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillMaterialCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
+        switch (type) {
+        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
+            const int flag = type == 51 || type == 59 || type == 80 || type == 92 ? words[8] : 0;
+            const int word = get2DpresumedMCID();
+            vector3 r;
+            std::unique_ptr<common::coordSys> work;
+            if (flag == 1 && word == 0) {
+                r.fillComponents(1, 0, 0);
+            } else if (flag == 1) {
+                const common::coordSys* m = db.getCoordSys(word);
+                const_cast<common::coordSys*>(m)->buildWrt0(db, false);
+                vector3 local, e2, e3;
+                m->changeCoords02B(coords, local);
+                m->fillLocVectsWrt0(local, r, e2, e3);
+            } else {
+                fillIjkCoordSys(db, work);
+                if (flag == 2) {
+                    float theta;
+                    std::memcpy(&theta, &word, sizeof theta);
+                    work->rotateAroundLocOz(db, theta * (3.14159274f / 180.0f));
+                }
+                vector3 o, e2, e3;
+                work->getDefinitionWrt0(o, r, e2, e3);
+            }
+            fillLocalCoordSys(db, work, posNodeId);
+            vector3 O, x, y, z;
+            work->getDefinitionWrt0(O, x, y, z);
+            const float s = offset(O);
+            // C at distance s along r: the system takes the part of r in the
+            // element plane as its x axis.
+            vector3 B, C, t;
+            t.mult(z, s);
+            B.sum(O, t);
+            t.mult(r, s);
+            C.sum(O, t);
+            threePoints(cs, db, O, B, C, -3);
+            return true;
+        }
+        case 41: case 55: case 73:
+            // The material system of a solid is that of its PSOLID (CORDM).
+            DRAVIK_RAISE("element::fillMaterialCoordSys",
+                         "solid material axes need the element properties, not held yet.");
+        default:
+            checkTypeExists();
+            return fillLocalCoordSys(db, holder, posNodeId);
+        }
+    }
+    DRAVIK_TRACE("element::fillMaterialCoordSys")
+}
+
+bool element::fillLaminateCoordSys(const common::dataBase& db, const vector3& coords,
+                                   std::unique_ptr<common::coordSys>& cs, int) const {
+    try {
+        checkTypeExists();
+        return fillMaterialCoordSys(db, coords, cs, -999);
+    }
+    DRAVIK_TRACE("element::fillLaminateCoordSys")
+}
+
+bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords, int,
+                              std::unique_ptr<common::coordSys>& cs, int posNodeId) const {
+    try {
+        const dataBase* nastranDb = dynamic_cast<const dataBase*>(&db);
+        if (nastranDb == nullptr) DRAVIK_RAISE("element::fillPlyCoordSys", "invalid dataBase type");
+        switch (type) {
+        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
+            const int kind = nastranDb->getPropertyType(getPropertyId());
+            if (kind == 27 || kind == 200)
+                DRAVIK_RAISE("element::fillPlyCoordSys",
+                             "ply angles need the element properties, not held yet.");
+            return fillMaterialCoordSys(db, coords, cs, posNodeId);
+        }
+        default:
+            checkTypeExists();
+            return fillMaterialCoordSys(db, coords, cs, -999);
+        }
+    }
+    DRAVIK_TRACE("element::fillPlyCoordSys")
+}
+
+int element::possiblyLayeredCsId(int csId, int layerId) const {
+    return csId == -4 && layerId > 0 ? -4 : -6;
+}
+
+} // namespace nastran
+} // namespace dravik
+
+namespace dravik {
+namespace nastran {
+
+bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
+                                    const common::coordSys& refCs, const vector3& dirComps,
+                                    std::unique_ptr<common::coordSys>& holder) const {
+    try {
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillProjectedCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
+        switch (type) {
+        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
+            vector3 P;
+            if (posNodeId == -999) {
+                // The centre: the mean of the nodes present.
+                const int nbr = getNbrNodes();
+                const std::vector<int> ids(getNodes(), getNodes() + nbr);
+                int count = 0;
+                for (int id : ids) {
+                    if (id == 0) continue;
+                    P += basicPosition(db, id);
+                    ++count;
+                }
+                P.div(P, static_cast<float>(count));
+            } else {
+                P = basicPosition(db, posNodeId);
+            }
+            vector3 local, e[3], d, t;
+            refCs.changeCoords02B(P, local);
+            refCs.fillLocVectsWrt0(local, e[0], e[1], e[2]);
+            for (int k = 0; k < 3; ++k) {
+                t.mult(e[k], dirComps(k));
+                d += t;
+            }
+            vector3 n;
+            fillNormalVectorWrt0(db, posNodeId, n);
+            const float s = offset(P);
+            vector3 yp, xp;
+            yp.mult(n, d);
+            xp.mult(yp, n);
+            // A direction along the normal has no part in the element plane.
+            threePoints(cs, db, P, along(P, n, s), along(P, xp, s), -1000);
+            return true;
+        }
+        case 14: case 15: case 19: case 24: case 26: case 41: case 46: case 54: case 55: case 56:
+        case 73:
+            fillLocalCoordSys(db, holder, posNodeId);
+            return true;
+        default:
+            checkTypeExists();
+            cs.clear();
+            cs.setId(-9999);
+            return false;
+        }
+    }
+    DRAVIK_TRACE("element::fillProjectedCoordSys")
+}
+
+} // namespace nastran
+} // namespace dravik

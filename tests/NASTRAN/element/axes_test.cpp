@@ -1,0 +1,293 @@
+// Element axes: shell tangents and normals, the symmetric frame of solids,
+// and the local and ijk systems.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/element/element_support.hpp"
+#include "NASTRAN/node/node.hpp"
+
+namespace {
+
+using dravik::algebra::vector3;
+
+float r2() { return 0.70710677f; }
+
+vector3 vec(float x, float y, float z) {
+    vector3 v;
+    v.fillComponents(x, y, z);
+    return v;
+}
+
+void expectNear(const vector3& v, const vector3& w, float tol = 1e-4f) {
+    EXPECT_NEAR(v(0), w(0), tol);
+    EXPECT_NEAR(v(1), w(1), tol);
+    EXPECT_NEAR(v(2), w(2), tol);
+}
+
+struct model {
+    dataBase db;
+    void grid(int id, float x, float y, float z, int cp = 0, int cd = 0) {
+        db.getNodes()[id] = dravik::nastran::node(id, cp, vec(x, y, z), cd);
+    }
+    const element& add(const std::string& name, const std::vector<std::string>& fields) {
+        element::scanBdfCard(db, cardOf(name, fields));
+        return db.getElements().at(std::stoi(fields[0]));
+    }
+};
+
+struct axes {
+    vector3 O, V1, V2, V3;
+};
+
+axes axesOf(const dravik::common::coordSys& cs) {
+    axes a;
+    cs.getDefinitionWrt0(a.O, a.V1, a.V2, a.V3);
+    return a;
+}
+
+} // namespace
+
+TEST(NastranElementAxes, ShellTangentsAndNormals) {
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 1, 0, 0);
+    m.grid(3, 1, 1, 0);
+    m.grid(4, 0, 1, 0);
+    m.grid(5, 0.5f, 0, 0);
+    m.grid(6, 1, 0.5f, 0);
+    m.grid(7, 0.5f, 1, 0);
+    m.grid(8, 0, 0.5f, 0);
+    struct Case {
+        std::string name;
+        std::vector<std::string> fields;
+        vector3 t1, t2;
+    };
+    const Case cases[] = {
+        {"CQUAD4", {"10", "1", "1", "2", "3", "4"}, vec(-1, 0, 0), vec(0, -1, 0)},
+        {"CQUAD8", {"11", "1", "1", "2", "3", "4", "5", "6", "7", "8"}, vec(1, 0, 0), vec(0, 1, 0)},
+        {"CQUAD8", {"12", "1", "1", "2", "3", "4"}, vec(1, 0, 0), vec(0, 1, 0)},
+        {"CQUAD", {"13", "1", "1", "2", "3", "4", "5", "6", "7", "8"}, vec(1, 0, 0), vec(0, 1, 0)},
+        {"CTRIA6", {"14", "1", "1", "2", "4"}, vec(1, 0, 0), vec(0, 1, 0)},
+        {"CTRIA3", {"15", "1", "1", "2", "3"}, vec(1, 0, 0), vec(r2(), r2(), 0)},
+    };
+    for (const Case& c : cases) {
+        const element& e = m.add(c.name, c.fields);
+        for (int pos : {-999, 0, 1, 3, 99}) {
+            SCOPED_TRACE(c.name + " " + c.fields[0] + " at " + std::to_string(pos));
+            vector3 t1, t2, n, n2;
+            e.fill2DTangentLocalVectorsWrt0(m.db, pos, t1, t2, n);
+            expectNear(t1, c.t1);
+            expectNear(t2, c.t2);
+            expectNear(n, vec(0, 0, 1));
+            e.fillNormalVectorWrt0(m.db, pos, n2);
+            expectNear(n2, vec(0, 0, 1));
+        }
+    }
+    // A corner without node, a missing grid, a kind without surface.
+    CoutCapture out;
+    vector3 t1, t2, n;
+    expectErr([&] {
+        m.add("CQUAD8", {"20", "1", "1", "2", "0", "4"}).fill2DTangentLocalVectorsWrt0(m.db, -999, t1, t2, n);
+    });
+    EXPECT_TRUE(printed(out.lines(), "unexpected NULL node."));
+    expectErr([&] { m.add("CTRIA3", {"21", "1", "1", "2", "77"}).fillNormalVectorWrt0(m.db, -999, n); });
+    EXPECT_TRUE(printed(out.lines(), "grid point not found.") || printed(out.lines(), "node not found."));
+    expectErr([&] { m.add("CROD", {"22", "1", "1", "2"}).fillNormalVectorWrt0(m.db, -999, n); });
+    EXPECT_TRUE(printed(out.lines(), "invalid element type!"));
+}
+
+TEST(NastranElementAxes, SymmetricFrame) {
+    vector3 x, y, z;
+    element::rst2elemVects(vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1), x, y, z);
+    expectNear(x, vec(1, 0, 0));
+    expectNear(y, vec(0, 1, 0));
+    element::rst2elemVects(vec(1, 0, 0), vec(0.2f, 1, 0), vec(0, 0, 1), x, y, z);
+    expectNear(x, vec(0.99504f, -0.09950f, 0));
+    expectNear(y, vec(0.09950f, 0.99504f, 0));
+    expectNear(z, vec(0, 0, 1));
+    // Degenerate directions are refused, never looped on.
+    CoutCapture out;
+    expectErr([&] { element::rst2elemVects(vec(1, 0, 0), vec(1, 0, 0), vec(1, 0, 0), x, y, z); });
+}
+
+TEST(NastranElementAxes, LocalAndIjkSystems) {
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 2, 0, 0);
+    m.grid(3, 2, 1, 0);
+    m.grid(4, 0, 1, 0);
+    m.grid(5, 0, 0, 1);
+    m.grid(6, 2, 0, 1);
+    m.grid(7, 2, 1, 1);
+    m.grid(8, 0, 1, 1);
+    m.grid(9, 10, 0, 0);
+    m.grid(11, 0, 0, 0);
+    m.grid(12, 0, 0, 0);
+    m.db.getCoordinateSystems()[3] = dravik::nastran::coordSys();
+    {
+        dravik::nastran::coordSys cs3;
+        cs3.initWithOViVj("CORD2R", m.db, 0, vec(0, 0, 0), 1, vec(0, 1, 0), 2, vec(-1, 0, 0));
+        cs3.setId(3);
+        m.db.getCoordinateSystems()[3] = cs3;
+    }
+    struct Case {
+        std::string what, name;
+        std::vector<std::string> fields;
+        bool answer;
+        int id;
+        axes expected;
+    };
+    const Case cases[] = {
+        {"quadrilateral diagonals", "CQUAD4", {"1", "1", "1", "2", "3", "4"}, true, -1,
+         {vec(1, 0.5f, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        {"triangle", "CTRIA3", {"2", "1", "1", "2", "4"}, true, -1,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        {"bar with vector", "CBAR", {"3", "1", "1", "2", "0.", "1.", "0."}, true, -1,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        {"bar with G0", "CBAR", {"4", "1", "1", "2", "5"}, true, -1,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 0, 1), vec(0, -1, 0)}},
+        {"bush in basic axes", "CBUSH", {"5", "1", "1", "2", "", "", "", "0"}, true, -9999,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        {"bush in system 3", "CBUSH", {"6", "1", "1", "2", "", "", "", "3"}, true, -1,
+         {vec(0, 0, 0), vec(0, 1, 0), vec(-1, 0, 0), vec(0, 0, 1)}},
+        // A gap with a system takes it, whatever its vector says.
+        {"gap in system 3", "CGAP", {"7", "1", "11", "12", "", "", "", "3"}, true, -1,
+         {vec(0, 0, 0), vec(0, 1, 0), vec(-1, 0, 0), vec(0, 0, 1)}},
+        {"mass at the basic origin", "CONM2", {"8", "1", "", "1."}, true, -1,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        {"mass in system 3", "CONM2", {"9", "9", "3", "1."}, true, -1,
+         {vec(10, 0, 0), vec(0, 1, 0), vec(-1, 0, 0), vec(0, 0, 1)}},
+        {"hexahedron", "CHEXA", {"10", "1", "1", "2", "3", "4", "5", "6", "7", "8"}, true, -1,
+         {vec(1, 0.5f, 0.5f), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        {"rod", "CROD", {"11", "1", "1", "2"}, false, -9999,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const element& e = m.add(c.name, c.fields);
+        std::unique_ptr<dravik::common::coordSys> held;
+        EXPECT_EQ(e.fillLocalCoordSys(m.db, held, -999), c.answer);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->getId(), c.id);
+        const axes a = axesOf(*held);
+        expectNear(a.O, c.expected.O);
+        expectNear(a.V1, c.expected.V1);
+        expectNear(a.V2, c.expected.V2);
+        expectNear(a.V3, c.expected.V3);
+    }
+
+    // The ijk system: origin G1, x along G1-G2, z normal to G1 G2 G3.
+    std::unique_ptr<dravik::common::coordSys> held;
+    const element& quad8 = m.add("CQUAD8", {"30", "1", "1", "2", "3", "4"});
+    EXPECT_TRUE(quad8.fillIjkCoordSys(m.db, held));
+    EXPECT_EQ(held->getId(), -5);
+    axes a = axesOf(*held);
+    expectNear(a.O, vec(0, 0, 0));
+    expectNear(a.V1, vec(1, 0, 0));
+    expectNear(a.V3, vec(0, 0, 1));
+    const element& hexa = m.db.getElements().at(10);
+    EXPECT_TRUE(hexa.fillIjkCoordSys(m.db, held));
+    a = axesOf(*held);
+    expectNear(a.V3, vec(0, 0, 1));
+    vector3 n;
+    hexa.fillNormalVectorWrt0(m.db, -999, n);
+    expectNear(n, vec(0, 0, 1));
+
+    // Degenerate geometry is refused rather than given NaN axes.
+    CoutCapture out;
+    const element& gap = m.add("CGAP", {"40", "1", "11", "12", "1.", "0.", "0."});
+    expectErr([&] { gap.fillLocalCoordSys(m.db, held, -999); });
+    EXPECT_TRUE(printed(out.lines(), "degenerate element geometry."));
+    const element& bar = m.add("CBAR", {"41", "1", "1", "2", "1.", "0.", "0."});
+    expectErr([&] { bar.fillLocalCoordSys(m.db, held, -999); });
+    EXPECT_TRUE(printed(out.lines(), "degenerate element geometry."));
+}
+
+TEST(NastranElementAxes, MaterialLaminateAndPlySystems) {
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 2, 0, 0);
+    m.grid(3, 2, 1, 0);
+    m.grid(4, 0, 1, 0);
+    {
+        dravik::nastran::coordSys cs3;
+        cs3.initWithOViVj("CORD2R", m.db, 0, vec(0, 0, 0), 1, vec(0, 1, 0), 2, vec(-1, 0, 0));
+        cs3.setId(3);
+        m.db.getCoordinateSystems()[3] = cs3;
+    }
+    m.db.getPropertyTypes()[7] = 27;  // a PCOMP
+    const float c30 = 0.8660254f, s30 = 0.5f;
+    struct Case {
+        std::string what, name;
+        std::vector<std::string> fields;
+        vector3 x;
+    };
+    const Case cases[] = {
+        {"THETA 30", "CQUAD4", {"1", "1", "1", "2", "3", "4", "30."}, vec(c30, s30, 0)},
+        {"no THETA", "CQUAD4", {"2", "1", "1", "2", "3", "4"}, vec(1, 0, 0)},
+        {"MCID 3", "CQUAD4", {"3", "1", "1", "2", "3", "4", "3"}, vec(0, 1, 0)},
+        {"MCID 0", "CTRIA3", {"4", "1", "2", "3", "4", "0"}, vec(1, 0, 0)},
+        {"higher-order shell", "CQUAD8", {"5", "1", "4", "1", "2", "3"}, vec(0, -1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const element& e = m.add(c.name, c.fields);
+        std::unique_ptr<dravik::common::coordSys> held;
+        EXPECT_TRUE(e.fillMaterialCoordSys(m.db, vec(1, 0.5f, 0), held, -999));
+        EXPECT_EQ(held->getId(), -3);
+        axes a = axesOf(*held);
+        expectNear(a.V1, c.x);
+        expectNear(a.V3, vec(0, 0, 1));
+        // A shell without composite property has its material system as
+        // laminate and ply systems.
+        EXPECT_TRUE(e.fillLaminateCoordSys(m.db, vec(1, 0.5f, 0), held, -999));
+        expectNear(axesOf(*held).V1, c.x);
+        EXPECT_TRUE(e.fillPlyCoordSys(m.db, vec(1, 0.5f, 0), 1, held, -999));
+        expectNear(axesOf(*held).V1, c.x);
+    }
+
+    // The ply angles of a composite property are not held yet: refused.
+    const element& layered = m.add("CQUAD4", {"9", "7", "1", "2", "3", "4"});
+    std::unique_ptr<dravik::common::coordSys> held;
+    CoutCapture out;
+    expectErr([&] { layered.fillPlyCoordSys(m.db, vec(0, 0, 0), 1, held, -999); });
+
+    struct Layered {
+        int csId, layer, answer;
+    };
+    for (const Layered& l : {Layered{-4, 1, -4}, Layered{-4, 103, -4}, Layered{-4, 0, -6},
+                             Layered{-4, -999, -6}, Layered{-3, 5, -6}, Layered{-1, 5, -6}})
+        EXPECT_EQ(layered.possiblyLayeredCsId(l.csId, l.layer), l.answer);
+}
+
+TEST(NastranElementAxes, ProjectedSystem) {
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 2, 0, 0);
+    m.grid(3, 2, 1, 1);
+    m.grid(4, 0, 1, 1);
+    const element& quad = m.add("CQUAD4", {"1", "1", "1", "2", "3", "4"});
+    dravik::nastran::coordSys basic;
+    basic.setToZero();
+    std::unique_ptr<dravik::common::coordSys> held;
+    // The basic y axis projected on the inclined plane.
+    EXPECT_TRUE(quad.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held));
+    EXPECT_EQ(held->getId(), -1000);
+    const axes a = axesOf(*held);
+    expectNear(a.O, vec(1, 0.5f, 0.5f));
+    expectNear(a.V1, vec(0, r2(), r2()));
+    expectNear(a.V3, vec(0, -r2(), r2()));
+    // A direction along the normal has no projection.
+    CoutCapture out;
+    expectErr([&] { quad.fillProjectedCoordSys(m.db, 1, basic, vec(0, -1, 1), held); });
+    EXPECT_TRUE(printed(out.lines(), "degenerate element geometry."));
+    // Kinds without surface, line or volume: false.
+    const element& rod = m.add("CROD", {"2", "1", "1", "2"});
+    EXPECT_FALSE(rod.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held));
+    EXPECT_EQ(held->getId(), -9999);
+}
