@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
@@ -268,7 +269,8 @@ inline std::vector<std::string> printed(const CoutCapture& out) {
     for (std::string& l : lines) {
         const std::size_t cut = l.find(" (");
         if (l.rfind("Error in function dataBase::", 0) == 0 && cut != std::string::npos &&
-            l.find("_support.hpp:N) :") != std::string::npos)
+            (l.find("_support:N) :") != std::string::npos ||
+             l.find("_support.hpp:N) :") != std::string::npos))
             l.erase(cut);
     }
     return lines;
@@ -276,7 +278,10 @@ inline std::vector<std::string> printed(const CoutCapture& out) {
 
 // --- files
 
-inline std::string tempPath(const std::string& name) { return ::testing::TempDir() + name; }
+// Named after the process too: the test programs may run side by side.
+inline std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "pelomarix_" + std::to_string(::getpid()) + "_" + name;
+}
 
 inline std::string fileBytes(const std::string& path) {
     std::ifstream is(path, std::ios::binary);

@@ -102,9 +102,9 @@ TEST(Memory, UnrecordedOrReleasedAddressIsRefused) {
             err e = expectErr([&] { release("g.cpp", 3, p); });
             EXPECT_EQ(withoutLineNumbers(cap.lines()),
                       (std::vector<std::string>{
-                          "Error in function memory::free (COMMON/util/memory.cpp:N) :",
+                          "Error in function memory::free (COMMON/util/memory:N) :",
                           "   address not recorded by memory::alloc",
-                          "Error caught in :  COMMON/util/memory.cpp:N",
+                          "Error caught in :  COMMON/util/memory:N",
                           "   in function :  memory::free", "   with message :  "}));
             EXPECT_EQ(e.getFunctionText(), "memory::free");
             EXPECT_EQ(e.getMessage(), "");
