@@ -3,8 +3,9 @@
 
 // The library keeps a few process-wide tables and switches: the layer and
 // sub-layer tables of result keys and the result type tables (filled on first
-// use), the result reading filters and switches, the verbosity level and the
-// block cache of attached result files. ctest runs each test case in
+// use, as are the tables of node names and coordinate system kinds), the
+// result reading filters and switches, the verbosity level and the block
+// cache of attached result files. ctest runs each test case in
 // a process of its own, where they start as the library loads them; a test
 // program run whole must give every case the same start. freshStateListener
 // puts them back before each test case.
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/attachStorage/attachStorage.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/node/nodeIds.hpp"
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/cStdMsg.hpp"
@@ -43,6 +46,20 @@ struct resTypeTablesAccess {
 template struct resTypeTablesAccess<&dravik::common::dataBase::resTypes::ids2names,
                                     &dravik::common::dataBase::resTypes::names2ids>;
 
+// So are the tables of predefined node names.
+std::map<int, std::string>* nodeNamesTable();
+std::map<std::string, int>* nodeIdsTable();
+bool* nodeTablesFilledFlag();
+template <std::map<int, std::string>* Names, std::map<std::string, int>* Ids, bool* Filled>
+struct nodeTablesAccess {
+    friend std::map<int, std::string>* nodeNamesTable() { return Names; }
+    friend std::map<std::string, int>* nodeIdsTable() { return Ids; }
+    friend bool* nodeTablesFilledFlag() { return Filled; }
+};
+template struct nodeTablesAccess<&dravik::common::node::nodeIds::nodeNames,
+                                 &dravik::common::node::nodeIds::nodeIntIds,
+                                 &dravik::common::node::nodeIds::mapsDefined>;
+
 // The tables empty and not filled yet, as at load.
 inline void resetKeyTables() {
     using key = dravik::result::key;
@@ -57,6 +74,10 @@ inline void resetProcessState() {
     resetKeyTables();
     resTypeNamesTable()->clear();
     resTypeIdsTable()->clear();
+    nodeNamesTable()->clear();
+    nodeIdsTable()->clear();
+    *nodeTablesFilledFlag() = false;
+    dravik::common::coordSys::csType::mapNamesIds.clear();
     dravik::common::dataBase::LCNames.clear();
     dravik::common::dataBase::SCNames.clear();
     dravik::common::dataBase::ResNames.clear();
