@@ -54,15 +54,16 @@ std::ostream& operator<<(std::ostream& os, const matrix3& M) {
 // ---------------------------------------------------------------------------
 // Principal values
 //
-// The polynomial coefficients are formed in single precision from the
-// components; everything computed from them is carried in double precision.
+// The components are widened before anything is formed from them: the
+// products of the coefficients would overflow a float for components near
+// 1e13 and vanish for components near 1e-13.
 
 void matrix3::get2DPrincipalValues(float& v1, float& v2) const {
     try {
-        const float* m = data;
+        const double m[4] = {data[0], data[1], data[3], data[4]};
         const double a = 1.0;
-        const double b = -m[0] - m[4];
-        const double c = m[0] * m[4] - m[1] * m[3];
+        const double b = -m[0] - m[3];
+        const double c = m[0] * m[3] - m[1] * m[2];
         const double discr = b * b - 4.0 * a * c;
         const double d = discr > 0.0 ? std::sqrt(discr) : 0.0;
         const double r1 = (-b - d) / (2.0 * a);
@@ -78,7 +79,8 @@ void matrix3::get2DPrincipalValues(float& v1, float& v2) const {
 // of every real root); the two others come from the remaining quadratic.
 void matrix3::getPrincipalValues(float& v1, float& v2, float& v3) const {
     try {
-        const float* m = data;
+        double m[9];
+        for (int k = 0; k < 9; ++k) m[k] = data[k];
         const double a3 = -1.0;
         const double a2 = m[0] + m[4] + m[8];
         const double a1 = -(m[0] * m[4] + m[0] * m[8] + m[4] * m[8] - m[2] * m[6] -
@@ -87,7 +89,7 @@ void matrix3::getPrincipalValues(float& v1, float& v2, float& v3) const {
                           m[2] * m[4] * m[6] - m[0] * m[5] * m[7] - m[1] * m[3] * m[8];
 
         double S = 0.0;
-        for (int k = 0; k < 9; ++k) S += std::fabs(static_cast<double>(m[k]));
+        for (int k = 0; k < 9; ++k) S += std::fabs(m[k]);
 
         double xmin = -S;
         double xmax = S;
@@ -143,14 +145,16 @@ void matrix3::getPrincipalValues(float& v1, float& v2, float& v3) const {
 
 float matrix3::det() const {
     try {
-        const float* a = data;
-        const float t1 = (a[0] * a[4]) * a[8];
-        const float t2 = (a[1] * a[5]) * a[6];
-        const float t3 = (a[2] * a[3]) * a[7];
-        const float t4 = (a[4] * a[6]) * a[2];
-        const float t5 = (a[5] * a[7]) * a[0];
-        const float t6 = (a[3] * a[8]) * a[1];
-        return ((((t1 + t2) + t3) - t4) - t5) - t6;
+        // Formed in double precision and rounded once.
+        double a[9];
+        for (int k = 0; k < 9; ++k) a[k] = data[k];
+        const double t1 = (a[0] * a[4]) * a[8];
+        const double t2 = (a[1] * a[5]) * a[6];
+        const double t3 = (a[2] * a[3]) * a[7];
+        const double t4 = (a[4] * a[6]) * a[2];
+        const double t5 = (a[5] * a[7]) * a[0];
+        const double t6 = (a[3] * a[8]) * a[1];
+        return static_cast<float>(((((t1 + t2) + t3) - t4) - t5) - t6);
     }
     DRAVIK_TRACE("float matrix3::det(void) const")
 }

@@ -162,10 +162,15 @@ public:
         return *this;
     }
 
-    float norm() const {
-        const float s = components[0] * components[0] + components[1] * components[1] +
-                        components[2] * components[2];
-        return s > 0.0f ? std::sqrt(s) : 0.0f;
+    // The squares are summed in double precision: components near 1e20
+    // would overflow a float sum, and components near 1e-25 underflow it.
+    float norm() const { return static_cast<float>(normWide()); }
+    double normWide() const {
+        const double x = components[0];
+        const double y = components[1];
+        const double z = components[2];
+        const double s = x * x + y * y + z * z;
+        return s > 0.0 ? std::sqrt(s) : 0.0;
     }
     // Scales the vector to the given length (opposite direction for a negative
     // one). A length of 0 gives the null vector; the null vector becomes

@@ -10,6 +10,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/util/wordReading.hpp"
 
 namespace dravik {
 namespace common {
@@ -50,36 +51,6 @@ typename Map::iterator entryOf(Map& map, const typename Map::key_type& k, const 
 const char* const key2CounterBroken = "storageMapKey2Counter not correct!";
 const char* const counter2KeyBroken = "storageMapCounter2Key not correct!";
 const char* const key2BufferBroken = "storageMapKey2Buffer not correct!";
-
-// Largest step, in words, by which a buffer grows while a block is read into
-// it: a word count beyond the end of the file then fails at the end of the
-// data actually present instead of allocating what it claims first.
-const std::size_t growthStep = std::size_t(1) << 22;
-
-bool readBytes(std::istream& is, int* dst, std::size_t nbrWords) {
-    const std::streamsize nbrBytes = static_cast<std::streamsize>(4 * nbrWords);
-    is.read(reinterpret_cast<char*>(dst), nbrBytes);
-    return !is.fail() && is.gcount() == nbrBytes;
-}
-
-bool readBlock(std::istream& is, std::vector<int>& words, std::size_t nbrWords) {
-    if (nbrWords <= words.capacity()) {
-        words.resize(nbrWords);
-        return readBytes(is, words.data(), nbrWords);
-    }
-    words.clear();
-    if (words.capacity() < 10) words.reserve(10);
-    std::size_t done = 0;
-    while (done < nbrWords) {
-        std::size_t upTo = nbrWords;
-        if (upTo > words.capacity())
-            upTo = std::min(nbrWords, std::max({words.capacity(), 2 * done, growthStep}));
-        words.resize(upTo);
-        if (!readBytes(is, words.data() + done, upTo - done)) return false;
-        done = upTo;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -242,7 +213,7 @@ void attachStorage::readWords(std::istream& is, bool swap, int n, std::vector<in
         // lacks would be whatever the buffer held before.
         bool complete;
         try {
-            complete = readBlock(is, buffer, static_cast<std::size_t>(n));
+            complete = detail::readWordsInto(is, buffer, static_cast<std::size_t>(n));
         } catch (...) {
             buffer.clear();
             throw;

@@ -26,16 +26,16 @@ std::string coordSys::csType::getNameFromId(int id) {
 }
 
 int coordSys::csType::getIdFromName(const std::string& name) {
-    // Cleared only once all four rows are in: a fill interrupted by a failed
-    // allocation is taken up again by the next call.
-    static bool firstHere = true;
+    // The table is filled while its last row is missing: a fill interrupted
+    // by a failed allocation is taken up again by the next call, and a table
+    // emptied by its owner is filled again (the rows are assigned, so a row
+    // already there stays once).
     try {
-        if (firstHere) {
+        if (mapNamesIds.find("CORDS") == mapNamesIds.end()) {
             mapNamesIds["NONE"] = -1;
             mapNamesIds["CORDC"] = 1;
             mapNamesIds["CORDR"] = 2;
             mapNamesIds["CORDS"] = 3;
-            firstHere = false;
         }
         const auto it = mapNamesIds.find(name);
         return it == mapNamesIds.end() ? -1 : it->second;

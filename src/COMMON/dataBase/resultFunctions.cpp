@@ -213,9 +213,12 @@ void dataBase::removeResults(const std::string& method, const std::string& name)
         } else {
             DRAVIK_RAISE("dataBase::removeResults", "Invalid method!");
         }
-        std::cout << head << '"' << name << '"' << std::endl;
+        // The name may be a reference into a key of the store, which the
+        // walk erases: it is compared through a copy.
+        const std::string target = name;
+        std::cout << head << '"' << target << '"' << std::endl;
         for (auto it = results.begin(); it != results.end();) {
-            if ((it->first.*getName)() == name)
+            if ((it->first.*getName)() == target)
                 it = eraseEntry(results, it);
             else
                 ++it;
@@ -538,6 +541,13 @@ void dataBase::buildLoadCasesCombili(const std::string& newLcName,
         }
         if (bErrors) DRAVIK_RAISE("dataBase::buildLoadCasesCombili", "Errors have been detected.");
 
+        // The name may be a reference into the store's keys: a copy is taken.
+        const std::string newName = newLcName;
+
+        // Every combination is computed before the store changes, so that a
+        // failing one (operands that do not combine, a lack of memory) leaves
+        // the store as it was: the combination is stored whole or not at all.
+        std::vector<std::pair<key, std::unique_ptr<result>>> made;
         key k;
         std::vector<float> pairFactors;
         std::vector<const result*> pairResults;
@@ -561,9 +571,33 @@ void dataBase::buildLoadCasesCombili(const std::string& newLcName,
                 // of the combination is made. It stays unnamed.
                 std::unique_ptr<result> combined(new result);
                 combined->setToCombili(pairFactors, pairResults);
-                k.setCaseId(newLcName);
-                storeOwned(results, k, std::move(combined));
+                k.setCaseId(newName);
+                made.emplace_back(k, std::move(combined));
             }
+        }
+
+        // The entries are made first (the only step that allocates; undone
+        // when it fails), then the results are put in place.
+        std::vector<resultMap::iterator> slots;
+        slots.reserve(made.size());
+        std::vector<resultMap::iterator> added;
+        added.reserve(made.size());
+        try {
+            for (auto& m : made) {
+                auto pos = results.lower_bound(m.first);
+                if (pos == results.end() || m.first < pos->first) {
+                    pos = results.emplace_hint(pos, m.first, nullptr);
+                    added.push_back(pos);
+                }
+                slots.push_back(pos);
+            }
+        } catch (...) {
+            for (auto it : added) results.erase(it);
+            throw;
+        }
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            delete slots[i]->second;
+            slots[i]->second = made[i].second.release();
         }
     }
     DRAVIK_TRACE("dataBase::buildLoadCasesCombili")

@@ -34,8 +34,10 @@ public:
     // A key that the list does not hold changes nothing.
     void removeOneKey(const result::key& tmpKey);
     bool checkKeyExists(const result::key& tmpKey) const;
-    // True when the list holds a key with the element id and node id of
-    // tmpKey, whatever its layer and sub-layer.
+    // True when the greatest key of the list not above tmpKey has the
+    // element id and node id of tmpKey. Only that one key is looked at: a key
+    // of the same element and node that sorts after tmpKey (a higher layer or
+    // sub-layer) does not count.
     bool checkKeyEnExists(const result::key& tmpKey) const;
     // Empties the group (name included) and fills it with the element and
     // node ids above 0 of the keys.

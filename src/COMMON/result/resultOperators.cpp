@@ -468,11 +468,14 @@ void result::multiplication(const result& first, const result& second) {
             *this = std::move(out);
             return;
         }
-        // Computed wide: no tensor order can overflow it.
-        const long long multType = 3LL * first.tensorOrder + second.tensorOrder + 1;
-        if (multType < 1 || multType > 9) DRAVIK_RAISE("result::multiplication", unexpectedProduct);
+        // Each order is checked on its own: a pair such as (0, 3) or (1, -1)
+        // would otherwise land on the code of another, valid pair.
+        if (first.tensorOrder < 0 || first.tensorOrder > 2 || second.tensorOrder < 0 ||
+            second.tensorOrder > 2)
+            DRAVIK_RAISE("result::multiplication", unexpectedProduct);
+        const int multType = 3 * first.tensorOrder + second.tensorOrder + 1;
         static const int orders[10] = {-1, 0, 1, 2, 1, 0, 1, 2, 1, 2};
-        const int type = static_cast<int>(multType);
+        const int type = multType;
         out.tensorOrder = orders[type];
 
         const dataMap& a = first.data;

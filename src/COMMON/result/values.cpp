@@ -41,6 +41,22 @@ inline float modulus(float x, float y) {
     return static_cast<float>(s * std::sqrt(rx * rx + ry * ry));
 }
 
+// The phase u (degrees, below 360 unless an operand was out of [0, 360)),
+// stored in single precision with 360 added when negative. A phase just below
+// 360, or a small negative one plus 360, rounds to 360 itself, which stands
+// for the same angle as 0: it is stored as 0, so that the phases formed from
+// phases in [0, 360) stay in [0, 360).
+inline float wrapPhase(double u) {
+    float phase = static_cast<float>(u);
+    if (phase < 0.0f) {
+        phase = phase + 360.0f;
+        if (phase >= 360.0f) phase = 0.0f;
+    } else if (u < 360.0 && phase >= 360.0f) {
+        phase = 0.0f;
+    }
+    return phase;
+}
+
 // The per-component kernels below read both parts of a component before
 // writing either, so src and dst may be the same array. h is the number of
 // complex components; the second parts start at position h.
@@ -54,8 +70,7 @@ void mpProduct(float m, float p, const float* src, float* dst, int h) {
         const float a = src[k];
         const float b = src[h + k];
         const double t = static_cast<double>(p) + static_cast<double>(b);
-        float phase = static_cast<float>(t >= 360.0 ? t - 360.0 : t);
-        if (phase < 0.0f) phase = phase + 360.0f;
+        const float phase = wrapPhase(t >= 360.0 ? t - 360.0 : t);
         dst[k] = static_cast<float>(static_cast<double>(m) * a);
         dst[h + k] = phase;
     }
@@ -75,8 +90,7 @@ void riProduct(float c, float d, const float* src, float* dst, int h) {
 void conjugateMPParts(const float* src, float* dst, int h) {
     for (int k = 0; k < h; ++k) {
         dst[k] = src[k];
-        float phase = -src[h + k];
-        if (phase < 0.0f) phase = phase + 360.0f;
+        const float phase = wrapPhase(-src[h + k]);
         dst[h + k] = phase;
     }
 }
@@ -105,8 +119,7 @@ void ri2mpParts(const float* src, float* dst, int h) {
     for (int k = 0; k < h; ++k) {
         const float re = src[k];
         const float im = src[h + k];
-        float phase = std::atan2(im, re) * result::values::factRad2Deg;
-        if (phase < 0.0f) phase = phase + 360.0f;
+        const float phase = wrapPhase(std::atan2(im, re) * result::values::factRad2Deg);
         dst[k] = modulus(re, im);
         dst[h + k] = phase;
     }

@@ -11,6 +11,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/util/wordReading.hpp"
 
 namespace dravik {
 
@@ -61,10 +62,11 @@ bool skipBytes(std::istream& is, std::int64_t nbrBytes) {
     return !is.fail();
 }
 
-// Sizes the vector to nbrWords words and fills them from the stream. Every
-// word is overwritten, so a vector that already has the room is only resized,
-// and read into with one read.
-bool readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWords) {
+} // namespace
+
+// Every word is overwritten, so a vector that already has the room is only
+// resized, and read into with one read.
+bool detail::readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWords) {
     if (nbrWords <= words.capacity()) {
         words.resize(nbrWords);
         return readBytes(is, words.data(), 4 * nbrWords);
@@ -81,6 +83,10 @@ bool readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWor
     }
     return true;
 }
+
+namespace {
+
+using detail::readWordsInto;
 
 void writeMismatch(std::int64_t found, std::int64_t expected) {
     std::cout << found << "!=" << expected << std::endl;

@@ -185,6 +185,22 @@ TEST(Matrix3, PrincipalValues) {
         EXPECT_EQ(text(c.M), text(before));
     }
 
+    // Stresses of large or tiny magnitude: the invariants are formed from
+    // widened components, so they neither overflow nor vanish.
+    for (float scale : {1e20f, 1e-25f}) {
+        SCOPED_TRACE(scale);
+        float p1 = NaN, p2 = NaN, p3 = NaN;
+        mat({2 * scale, scale, 0, scale, 2 * scale, 0, 0, 0, 5 * scale})
+            .getPrincipalValues(p1, p2, p3);
+        EXPECT_NEAR(p1 / scale, 1, 1e-5);
+        EXPECT_NEAR(p2 / scale, 3, 1e-5);
+        EXPECT_NEAR(p3 / scale, 5, 1e-5);
+        float q1 = NaN, q2 = NaN;
+        mat({3 * scale, scale, 0, scale, 3 * scale, 0, 0, 0, 0}).get2DPrincipalValues(q1, q2);
+        EXPECT_FLOAT_EQ(q1, 2 * scale);
+        EXPECT_FLOAT_EQ(q2, 4 * scale);
+    }
+
     float l1 = 0, l2 = 0, l3 = 0;
     mat({1, 0, 0, 0, NaN, 0, 0, 0, 1}).getPrincipalValues(l1, l2, l3);
     EXPECT_TRUE(std::isnan(l1) && std::isnan(l2) && std::isnan(l3));
@@ -219,6 +235,11 @@ TEST(Matrix3, DeterminantAndInverse) {
     I.init_unit();
     EXPECT_EQ(I.det(), 1.0f);
     EXPECT_EQ(mat({1, 2, 3, 4, 5, 6, 7, 8, 10}).det(), -3.0f);
+    // Products of three components leave the float range on both sides; the
+    // determinant itself does not.
+    EXPECT_FLOAT_EQ(mat({1e20f, 0, 0, 0, 1e-20f, 0, 0, 0, 3}).det(), 3.0f);
+    EXPECT_FLOAT_EQ(mat({1e-25f, 0, 0, 0, 1e25f, 0, 0, 0, 2}).det(), 2.0f);
+    EXPECT_FLOAT_EQ(mat({2e12f, 0, 0, 0, 3e12f, 0, 0, 0, 5e12f}).det(), 3e37f);
 
     // The negated factor times a zero difference gives -0 where the cofactor
     // sign is negative.

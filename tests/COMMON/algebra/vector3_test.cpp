@@ -189,6 +189,22 @@ TEST(Vector3, DotProductAndNorm) {
     EXPECT_EQ(vector3().norm(), 0.0f);
 }
 
+// Squares of large components overflow a float, those of tiny ones vanish:
+// the length and the scaling must still come out right.
+TEST(Vector3, NormAndNormalizeAtExtremeMagnitudes) {
+    for (float scale : {1e20f, 1e-25f, 1e30f, 1e-30f}) {
+        SCOPED_TRACE(scale);
+        const vector3 v = vec(3 * scale, 4 * scale, 0);
+        EXPECT_FLOAT_EQ(v.norm(), 5 * scale);
+        vector3 u = v;
+        u.normalize(10);
+        expectVec(u, 6, 8, 0);
+        vector3 w = vec(1, 0, 0);
+        w.normalize(scale);
+        EXPECT_FLOAT_EQ(w(0), scale);
+    }
+}
+
 TEST(Vector3, Normalize) {
     struct Case {
         vector3 v;

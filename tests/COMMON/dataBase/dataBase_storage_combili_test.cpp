@@ -222,7 +222,7 @@ TEST(LoadCaseCombinations, ComplexFormats) {
     EXPECT_FLOAT_EQ(valuesAt(c2, 1)[0], 3.0f);
 }
 
-TEST(LoadCaseCombinations, FailedCombinationKeepsTheEarlierPairs) {
+TEST(LoadCaseCombinations, FailedCombinationStoresNothing) {
     emptyModelDb db;
     db.addResult(K("A", "S", "First"), scalars("First", {1}));
     db.addResult(K("B", "S", "First"), scalars("First", {1}));
@@ -239,8 +239,24 @@ TEST(LoadCaseCombinations, FailedCombinationKeepsTheEarlierPairs) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
               tracedIn("resultFunctions", "dataBase::buildLoadCasesCombili"));
 
-    EXPECT_EQ(firstValues(*db.getResult(K("C", "S", "First"), false)).at(1), 2.0f);
+    // The pair combined before the failing one is not stored either, and
+    // the result already under the new name stays.
+    EXPECT_EQ(storedKeys(db), (keyList{{"A", "S", "First"},
+                                       {"A", "S", "Second"},
+                                       {"B", "S", "First"},
+                                       {"B", "S", "Second"},
+                                       {"C", "S", "Second"}}));
     EXPECT_EQ(db.getResult(K("C", "S", "Second"), false)->getName(), "old");
+}
+
+TEST(LoadCaseCombinations, NewNameMayBeAKeyOfTheStore) {
+    emptyModelDb db;
+    db.addResult(K("A", "S", "R"), scalars("R", {2}));
+    db.addResult(K("C", "S", "R"), scalars("old", {7}));
+    const std::string& stored = db.getResults().rbegin()->first.getCaseId();
+    db.buildLoadCasesCombili(stored, {3.0f}, {"A"});
+    EXPECT_EQ(storedKeys(db), (keyList{{"A", "S", "R"}, {"C", "S", "R"}}));
+    EXPECT_EQ(firstValues(*db.getResult(K("C", "S", "R"), false)).at(2), 6.0f);
 }
 
 } // namespace

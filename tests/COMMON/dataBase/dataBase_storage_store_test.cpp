@@ -230,6 +230,30 @@ TEST(ResultRemoval, RemoveResultsByExactName) {
     EXPECT_EQ(cap.lines(), std::vector<std::string>{"Deleting results for sub case \"S\""});
 }
 
+// The name handed in may be a reference into a key that the walk erases.
+TEST(ResultRemoval, NameTakenFromTheStoreItself) {
+    const struct {
+        std::string method;
+        const std::string& (dravik::common::dataBase::key::*name)() const;
+    } cases[] = {{"CaseId", &dravik::common::dataBase::key::getCaseId},
+                 {"SubCaseId", &dravik::common::dataBase::key::getSubCaseId},
+                 {"ResId", &dravik::common::dataBase::key::getResId}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        emptyModelDb db;
+        fillForRemoval(db);
+        emptyModelDb reference;
+        fillForRemoval(reference);
+        // The second entry's name: entries after it carry it too in some cases.
+        const auto& k = std::next(db.getResults().begin())->first;
+        const std::string copy = (k.*c.name)();
+        CoutCapture cap;
+        db.removeResults(c.method, (k.*c.name)());
+        reference.removeResults(c.method, copy);
+        EXPECT_EQ(storedKeys(db), storedKeys(reference));
+    }
+}
+
 TEST(ResultRemoval, InvalidMethodWritesAndRemovesNothing) {
     emptyModelDb db;
     fillForRemoval(db);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
@@ -276,7 +277,10 @@ inline std::vector<std::string> printed(const CoutCapture& out) {
 
 // --- files
 
-inline std::string tempPath(const std::string& name) { return ::testing::TempDir() + name; }
+// Named after the process too: the test programs may run side by side.
+inline std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "pelomarix_" + std::to_string(::getpid()) + "_" + name;
+}
 
 inline std::string fileBytes(const std::string& path) {
     std::ifstream is(path, std::ios::binary);

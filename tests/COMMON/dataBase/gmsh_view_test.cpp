@@ -247,7 +247,8 @@ TEST(GmshResultView, NamesAreWrittenWithUnderscoresAndQuotedAsGiven) {
     EXPECT_EQ(out.str(), "Warning from \"dataBase::gmsh::writeResult\" :\n"
                          "   Some problems when writing \"a b\tc\nd\re\"\n"
                          "   Failed keys :\n"
-                         "             -999         9      -999         0\n");
+                         // six blanks, then four fields of ten characters
+                         "      " "      -999" "         9" "      -999" "         0\n");
 }
 
 TEST(GmshResultView, EntriesThatCannotBeDrawn) {

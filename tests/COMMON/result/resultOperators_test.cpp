@@ -376,9 +376,15 @@ TEST(ResultProductOfResults, Refusals) {
               refused(mult, formats, "result::multiplication"));
     EXPECT_EQ(failing([&](result& o) { o.division(real, cplxR); }),
               refused(div, formats, "result::division"));
-    EXPECT_EQ(failing([&](result& o) { o.multiplication(order3, real); }),
-              refused("result::multiplication", "unexpected type of multiplication.",
-                      "result::multiplication"));
+    // Pairs with an order outside 0..2 whose combined code would otherwise
+    // fall on a valid product, such as (0, 3) on (1, 0) or (1, -1) on (0, 2).
+    const result orderM1 = makeResult("m", -1, 1, {{K(1), vals(0, {1.0f})}});
+    for (const auto& pair : {std::make_pair(&order3, &real), std::make_pair(&real, &order3),
+                             std::make_pair(&vect, &orderM1), std::make_pair(&orderM1, &vect)}) {
+        EXPECT_EQ(failing([&](result& o) { o.multiplication(*pair.first, *pair.second); }),
+                  refused("result::multiplication", "unexpected type of multiplication.",
+                          "result::multiplication"));
+    }
     EXPECT_EQ(failing([&](result& o) { o.division(real, vect); }),
               refused("result::division", "only division by scalar result is allowed.",
                       "result::division"));

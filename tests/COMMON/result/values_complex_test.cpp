@@ -122,14 +122,18 @@ TEST(ValuesComplexInPlace, RealImaginaryToMagnitudePhase) {
     EXPECT_EQ(v.getCid(), 8);
     const std::vector<float> got = valsOf(v);
     const std::vector<float> want{5.0f,       1.0f,   1.0f,   1.4142135f, 0.0f, 1.0f,   5e30f,
-                                  53.130104f, 270.0f, 180.0f, 315.0f,     0.0f, 360.0f, 53.130104f};
+                                  53.130104f, 270.0f, 180.0f, 315.0f,     0.0f, 0.0f,   53.130104f};
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << i;
-    for (size_t i = 7; i < want.size(); ++i) EXPECT_GE(got[i], 0.0f) << i;
+    for (size_t i = 7; i < want.size(); ++i) {
+        EXPECT_GE(got[i], 0.0f) << i;
+        EXPECT_LT(got[i], 360.0f) << i;
+    }
     EXPECT_EQ(got[1], 1.0f);
     EXPECT_EQ(got[8], 270.0f);
     EXPECT_EQ(got[9], 180.0f);
-    EXPECT_EQ(got[12], 360.0f);
+    // A phase just below 0 would round to 360 once 360 is added: it is 0.
+    EXPECT_EQ(got[12], 0.0f);
 }
 
 TEST(ValuesComplexInPlace, MagnitudePhaseToRealImaginary) {
@@ -262,6 +266,11 @@ TEST(ValuesComplexDerived, ProductsWithListedFactors) {
     EXPECT_EQ(valsOf(t), (std::vector<float>{6.0f, 90.0f}));
     t.set2MPProduct(cplx(0.0f, 0.0f), rec(0, {3.0f, 1.0f, 725.0f, -400.0f}));
     EXPECT_EQ(valsOf(t), (std::vector<float>{0.0f, 0.0f, 365.0f, -40.0f}));
+    // Sums that round to 360 once narrowed, and a tiny negative conjugate.
+    t.set2MPProduct(cplx(1.0f, -1e-9f), rec(0, {1.0f, 0.0f}));
+    EXPECT_EQ(valsOf(t), (std::vector<float>{1.0f, 0.0f}));
+    t.conjugateMP(rec(0, {1.0f, 1e-6f}));
+    EXPECT_EQ(valsOf(t), (std::vector<float>{1.0f, 0.0f}));
     t.set2RIProduct(cplx(0.0f, 1.0f), rec(0, {3.0f, 4.0f}));
     EXPECT_EQ(valsOf(t), (std::vector<float>{-4.0f, 3.0f}));
     t.conjugateMP(rec(0, {5.0f, 5.0f, 5.0f, 90.0f, 360.0f, 0.0f}));
