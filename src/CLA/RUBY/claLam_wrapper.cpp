@@ -1,0 +1,5 @@
+#include "claLam_wrapper.hpp"
+
+void defineClaLamMethods(VALUE cClaLam) {
+    (void)cClaLam;
+}
