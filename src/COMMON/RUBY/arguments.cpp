@@ -1,6 +1,8 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
+#include <climits>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -31,6 +33,19 @@ void report(const char* functionText, const char* argName, const char* tail, boo
     std::cout << "Error in function " << functionText << " :" << std::endl;
     std::cout << "   \"" << argName << tail << std::endl;
     ok = false;
+}
+
+bool isInt32(VALUE v, int& value) {
+    if (!RB_FIXNUM_P(v)) return false;
+    const long l = FIX2LONG(v);
+    if (l < INT_MIN || l > INT_MAX) return false;
+    value = static_cast<int>(l);
+    return true;
+}
+
+std::string textOf(VALUE v) {
+    const char* p = RSTRING_PTR(v);
+    return std::string(p, strnlen(p, static_cast<size_t>(RSTRING_LEN(v))));
 }
 
 void checkErrOk(const char* functionText, bool& ok) {

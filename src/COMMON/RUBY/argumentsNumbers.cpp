@@ -7,17 +7,9 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
-#include <climits>
+#include "COMMON/RUBY/classes.hpp"
 
 namespace args {
-
-namespace {
-bool isInt32(VALUE v, long& value) {
-    if (!RB_FIXNUM_P(v)) return false;
-    value = FIX2LONG(v);
-    return value >= INT_MIN && value <= INT_MAX;
-}
-} // namespace
 
 void convert(VALUE& v, double& target, const char* functionText, const char* argName, bool& ok) {
     try {
@@ -41,9 +33,9 @@ void convert(VALUE& v, float& target, const char* functionText, const char* argN
 
 void convert(VALUE& v, int& target, const char* functionText, const char* argName, bool& ok) {
     try {
-        long value = 0;
+        int value = 0;
         if (isInt32(v, value))
-            target = static_cast<int>(value);
+            target = value;
         else
             report(functionText, argName, "\" argument must be an Integer object.", ok);
     }
@@ -82,12 +74,45 @@ bool checkConversion(VALUE& v, float&) {
 }
 
 bool checkConversion(VALUE& v, int&) {
-    long value = 0;
+    int value = 0;
     return isInt32(v, value);
 }
 
 bool checkConversion(VALUE& v, bool&) {
     return v == Qtrue || v == Qfalse;
+}
+
+namespace {
+bool isComplex(VALUE v) {
+    VALUE klass = getComplexClass();
+    return !NIL_P(klass) && RB_TYPE_P(v, T_COMPLEX) && CLASS_OF(v) == klass;
+}
+} // namespace
+
+// Both parts are read, and each must be a Float: a part that is not is
+// reported by the real converter under this argument's name.
+void convert(VALUE& v, std::complex<float>& target, const char* functionText, const char* argName,
+             bool& ok) {
+    try {
+        if (!isComplex(v)) {
+            report(functionText, argName, "\" argument must be a Complex object.", ok);
+            return;
+        }
+        VALUE re = rb_complex_real(v);
+        VALUE im = rb_complex_imag(v);
+        float r = 0.0f, i = 0.0f;
+        convert(re, r, functionText, argName, ok);
+        convert(im, i, functionText, argName, ok);
+        target = std::complex<float>(r, i);
+    }
+    ARGS_CONVERT_TRACE("args::convert(complex)")
+}
+
+bool checkConversion(VALUE& v, std::complex<float>&) {
+    try {
+        return isComplex(v);
+    }
+    ARGS_CHECK_TRACE("args::checkConversion(complex)")
 }
 
 } // namespace args

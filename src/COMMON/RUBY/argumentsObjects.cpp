@@ -4,6 +4,9 @@
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
+#include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
 
 namespace args {
@@ -38,6 +41,60 @@ bool checkConversion(VALUE& v, dravik::result*&) {
         return instanceData(v, cResult, resultDataType) != nullptr;
     }
     ARGS_CHECK_TRACE("args::checkConversion(result)")
+}
+
+void convert(VALUE& v, dravik::resKeyList*& target, const char* functionText, const char* argName,
+             bool& ok) {
+    try {
+        if (void* p = instanceData(v, cResKeyList, resKeyListDataType))
+            target = static_cast<dravik::resKeyList*>(p);
+        else
+            report(functionText, argName, "\" argument must be a ResKeyList object.", ok);
+    }
+    ARGS_CONVERT_TRACE("args::convert(resKeyList)")
+}
+
+bool checkConversion(VALUE& v, dravik::resKeyList*&) {
+    try {
+        return instanceData(v, cResKeyList, resKeyListDataType) != nullptr;
+    }
+    ARGS_CHECK_TRACE("args::checkConversion(resKeyList)")
+}
+
+void convert(VALUE& v, dravik::group*& target, const char* functionText, const char* argName,
+             bool& ok) {
+    try {
+        if (void* p = instanceData(v, cGroup, groupDataType))
+            target = static_cast<dravik::group*>(p);
+        else
+            report(functionText, argName, "\" argument must be a Group object.", ok);
+    }
+    ARGS_CONVERT_TRACE("args::convert(group)")
+}
+
+bool checkConversion(VALUE& v, dravik::group*&) {
+    try {
+        return instanceData(v, cGroup, groupDataType) != nullptr;
+    }
+    ARGS_CHECK_TRACE("args::checkConversion(group)")
+}
+
+void convert(VALUE& v, dravik::common::coordSys*& target, const char* functionText,
+             const char* argName, bool& ok) {
+    try {
+        if (void* p = instanceData(v, cCoordSys, coordSysDataType))
+            target = static_cast<dravik::common::coordSys*>(p);
+        else
+            report(functionText, argName, "\" argument must be a CoordSys object.", ok);
+    }
+    ARGS_CONVERT_TRACE("args::convert(coordSys)")
+}
+
+bool checkConversion(VALUE& v, dravik::common::coordSys*&) {
+    try {
+        return instanceData(v, cCoordSys, coordSysDataType) != nullptr;
+    }
+    ARGS_CHECK_TRACE("args::checkConversion(coordSys)")
 }
 
 } // namespace args

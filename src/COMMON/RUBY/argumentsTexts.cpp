@@ -4,15 +4,12 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
-#include <cstring>
+#include <iostream>
 
 namespace args {
 
 namespace {
-std::string textOf(VALUE v) {
-    const char* p = RSTRING_PTR(v);
-    return std::string(p, strnlen(p, static_cast<size_t>(RSTRING_LEN(v))));
-}
+bool firstHere = true;
 } // namespace
 
 void convert(VALUE& v, std::string& target, const char* functionText, const char* argName,
@@ -30,6 +27,29 @@ void convert(VALUE& v, std::string& target, const char* functionText, const char
 
 bool checkConversion(VALUE& v, std::string&) {
     return NIL_P(v) || RB_TYPE_P(v, T_STRING);
+}
+
+void symConvert(VALUE& v, std::string& target, const char* functionText, const char* argName,
+                bool& ok) {
+    try {
+        if (NIL_P(v)) {
+            target.clear();
+        } else if (RB_SYMBOL_P(v)) {
+            target = rb_id2name(rb_sym2id(v));
+        } else if (RB_TYPE_P(v, T_STRING)) {
+            if (firstHere) {
+                std::cout << "Warning from function " << functionText << " :" << std::endl;
+                std::cout << "   \"" << argName
+                          << "\" argument should be replaced by the corresponding symbol." << std::endl;
+                std::cout << "      (This warning is given only once.)" << std::endl;
+                firstHere = false;
+            }
+            target = textOf(v);
+        } else {
+            report(functionText, argName, "\" argument must be a symbol.", ok);
+        }
+    }
+    ARGS_CONVERT_TRACE("args::symConvert(symbol)")
 }
 
 } // namespace args

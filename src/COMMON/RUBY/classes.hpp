@@ -24,6 +24,12 @@ extern VALUE cComplex;
 // deleted by the free function when Ruby collects the object).
 extern const rb_data_type_t resultDataType;
 void cResult_free(void* p);
+extern const rb_data_type_t resKeyListDataType;
+void cResKeyList_free(void* p);
+extern const rb_data_type_t groupDataType;
+void cGroup_free(void* p);
+extern const rb_data_type_t coordSysDataType;
+void cCoordSys_free(void* p);
 
 // Class registrations, run by Init_Pelomarix in this order.
 void Init_Pelomarix_COMMON();

@@ -1,6 +1,11 @@
 // Registration of the module Pelomarix and of its common classes.
 
 #include "COMMON/RUBY/classes.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
 
 #include <iostream>
 
@@ -12,6 +17,24 @@ VALUE cResKeyList = Qnil;
 VALUE cCoordSys = Qnil;
 VALUE cDataBase = Qnil;
 VALUE cComplex = Qnil;
+
+void cResKeyList_free(void* p) {
+    delete static_cast<dravik::resKeyList*>(p);
+}
+const rb_data_type_t resKeyListDataType =
+    wrapper::dataType<dravik::resKeyList>("Pelomarix::ResKeyList", cResKeyList_free);
+
+void cGroup_free(void* p) {
+    delete static_cast<dravik::group*>(p);
+}
+const rb_data_type_t groupDataType =
+    wrapper::dataType<dravik::group>("Pelomarix::Group", cGroup_free);
+
+void cCoordSys_free(void* p) {
+    delete static_cast<dravik::common::coordSys*>(p);
+}
+const rb_data_type_t coordSysDataType =
+    wrapper::dataType<dravik::common::coordSys>("Pelomarix::CoordSys", cCoordSys_free);
 
 namespace {
 
