@@ -2,7 +2,6 @@
 // the module Ulmek.
 
 #include "CLA/RUBY/claWrap.hpp"
-#include "CLA/RUBY/pendingConverters.hpp"
 
 #include "CLA/dataBase/dataBase.hpp"
 
