@@ -5,8 +5,8 @@
 #   - prints the laminate's ABD matrix and engineering constants;
 #   - computes its response to each load and the ply failure indices and
 #     reserve factors of a few criteria;
-#   - runs the same criteria element by element over a small finite-element
-#     result of ply stresses.
+#   - runs the same analysis element by element over small finite-element
+#     results: shell forces, and ply stresses.
 #
 # Run from the project root after building the extension:
 #   ruby -I build/release/ruby examples/laminate.rb
@@ -52,7 +52,7 @@ lam = db.getLaminateCopy("QI")
 needed = %i[each_ply calcLaminateProperties get_thickness get_ABBD get_engineering calcResponse
             getNormalForces getMoments getNormalStrains getCurvatures isThermalLoadingDefined getDeltaT
             getPliesStresses getFailureIndices getMaxFailureIndices getMinReserveFactors getPlyData
-            calcFiniteElementCriteria]
+            calcFiniteElementCriteria calcFiniteElementResponse]
 missing = needed.reject { |m| ClaLam.method_defined?(m) }
 unless missing.empty?
   puts
@@ -141,5 +141,31 @@ outputs.keys.sort.each do |name|
   outputs[name].each do |key, values|
     elem, _node, layer, sub_layer = key
     puts format("      element %d ply %4s %-6s %10.4f", elem, layer, sub_layer, values[1])
+  end
+end
+
+# --- finite-element response ----------------------------------------------------------
+# Shell forces of three elements (tensor components XX YY ZZ XY YZ ZX, N/mm)
+# taken by a load whose membrane components come from them.
+
+heading "Response to finite-element shell forces"
+forces = Result.new
+forces.Name = "Shell Forces"
+forces.TensorOrder = 2
+[[1, 100.0, 0.0, 0.0], [2, 200.0, 50.0, 20.0], [3, -150.0, -150.0, 0.0]].each do |element, nxx, nyy, nxy|
+  forces.insert([element, "NONE"], ["elemCS", nxx, nyy, 0.0, nxy, 0.0, 0.0])
+end
+fem_load = ClaLoad.new
+fem_load.Id = "fem"
+fem_load.setMembrane([0.0, 0.0, 0.0], "femFM", "femFM", "femFM")
+fem_load.setShellForces(forces)
+outputs = lam.calcFiniteElementResponse(db, 0.0, fem_load, [true, false, true], ["Average Strain Tensor"],
+                                        [], FOS, [["TsaiWu RF", "TsaiWu", "RF"], ["Hashin FI", "Hashin", "FI"]])
+outputs.keys.sort.each do |name|
+  puts "   #{name}:"
+  outputs[name].each do |key, values|
+    elem, _node, layer, sub_layer = key
+    puts format("      element %d %-5s %-6s", elem, layer, sub_layer) +
+         values[1..].map { |v| format("%12.4e", v) }.join
   end
 end
