@@ -1,0 +1,22 @@
+# The Ruby extension Pelomarix: Pelomarix.so in ${CMAKE_BINARY_DIR}/ruby, so
+# that scripts and tests load it with `ruby -I <build>/ruby -e 'require "Pelomarix"'`.
+# Its sources are the entry source src/Pelomarix.cpp and the wrappers of every
+# part under src/<part>/RUBY/.
+
+find_package(PkgConfig REQUIRED)
+# Imported target: Ruby's headers come in as system headers, out of the
+# project's warnings.
+pkg_check_modules(RUBY REQUIRED IMPORTED_TARGET ruby-3.1)
+
+file(GLOB PELOMARIX_RUBY_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/Pelomarix.cpp
+  ${CMAKE_SOURCE_DIR}/src/*/RUBY/*.cpp)
+
+add_library(PelomarixRuby MODULE ${PELOMARIX_RUBY_SOURCES})
+set_target_properties(PelomarixRuby PROPERTIES
+  PREFIX ""
+  OUTPUT_NAME Pelomarix
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ruby
+  BUILD_RPATH "$<TARGET_FILE_DIR:libPelomarix>")
+target_include_directories(PelomarixRuby PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(PelomarixRuby PRIVATE libPelomarix pelomarix_flags PkgConfig::RUBY)

@@ -1,0 +1,5 @@
+// Registration of the laminate classes.
+
+#include "COMMON/RUBY/classes.hpp"
+
+void Init_Pelomarix_CLA() {}

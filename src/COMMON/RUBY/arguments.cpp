@@ -1,0 +1,60 @@
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+
+namespace args {
+
+const char* convertSourcePath() {
+    return DRAVIK_FILE;
+}
+
+void traceFailure(const char* functionText, const char* sourcePath, int line) {
+    try {
+        throw;
+    } catch (const wrapper::rubyJump&) {
+        throw;
+    } catch (const dravik::err&) {
+        dravik::err::trace(functionText, sourcePath, line, "", nullptr);
+    } catch (const std::out_of_range&) {
+        dravik::err::trace(functionText, sourcePath, line, "", "std::out_of_range");
+    } catch (const std::bad_alloc&) {
+        dravik::err::trace(functionText, sourcePath, line, "", "std::bad_alloc");
+    } catch (...) {
+        dravik::err::trace(functionText, sourcePath, line, "", "unknown");
+    }
+}
+
+void report(const char* functionText, const char* argName, const char* tail, bool& ok) {
+    std::cout << "Error in function " << functionText << " :" << std::endl;
+    std::cout << "   \"" << argName << tail << std::endl;
+    ok = false;
+}
+
+bool isInt32(VALUE v, int& value) {
+    if (!RB_FIXNUM_P(v)) return false;
+    const long l = FIX2LONG(v);
+    if (l < INT_MIN || l > INT_MAX) return false;
+    value = static_cast<int>(l);
+    return true;
+}
+
+std::string textOf(VALUE v) {
+    const char* p = RSTRING_PTR(v);
+    return std::string(p, strnlen(p, static_cast<size_t>(RSTRING_LEN(v))));
+}
+
+void checkErrOk(const char* functionText, bool& ok) {
+    if (ok) return;
+    try {
+        std::cout << "Problems detected in " << functionText << "\n";
+        throw 1;
+    }
+    ARGS_CONVERT_TRACE("args::checkErrOk")
+}
+
+} // namespace args

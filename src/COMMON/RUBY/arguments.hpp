@@ -1,0 +1,194 @@
+#ifndef DRAVIK_COMMON_RUBY_ARGUMENTS_HPP
+#define DRAVIK_COMMON_RUBY_ARGUMENTS_HPP
+
+// Converters of Ruby arguments into library values, and silent tests.
+//
+// A converter args::convert(value, target, wrapper text, argument name, ok)
+// fills the target when the value is of its kind. Otherwise it prints two
+// lines ("Error in function W :", then three blanks, the quoted argument
+// name and the converter's tail), clears ok and returns: a converter never
+// throws for a bad argument, so that a wrapper reports all its bad arguments
+// in one call before args::checkErrOk stops it. A converter never sets ok.
+//
+// A silent test args::checkConversion(value, target) answers whether the
+// converter of the same type would take the value; it prints nothing and
+// never writes its target (the target only selects the overload).
+//
+// Converters decide by the Ruby type of the value and, for wrapped objects,
+// by its class and data type; they call no Ruby conversion method unless
+// stated. Each family lives in its own source (argumentsObjects,
+// argumentsNumbers, argumentsTexts, ...).
+
+#include <ruby.h>
+
+#include <complex>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dravik {
+class result;
+class resKeyList;
+class group;
+namespace common {
+class coordSys;
+} // namespace common
+namespace algebra {
+class vector3;
+class matrix3;
+class vectorN;
+} // namespace algebra
+} // namespace dravik
+
+namespace args {
+
+// Stops the wrapper when ok is false: prints "Problems detected in W", its
+// trace, and throws a dravik::err.
+void checkErrOk(const char* functionText, bool& ok);
+
+// Source paths printed in the traces of the converters and of the silent
+// tests.
+const char* convertSourcePath();
+const char* checkSourcePath();
+
+// The trace of a converter or silent test, called inside a catch (...)
+// handler: rethrows a Ruby exit untouched, else prints the library's trace
+// with an empty message and throws a dravik::err.
+[[noreturn]] void traceFailure(const char* functionText, const char* sourcePath, int line);
+
+// The two report lines of a rejected argument; clears ok.
+void report(const char* functionText, const char* argName, const char* tail, bool& ok);
+
+// Shared readings of one Ruby value, calling nothing in Ruby.
+// An Integer held immediately and within the 32-bit range.
+bool isInt32(VALUE v, int& value);
+// The bytes of a String up to its first zero byte.
+std::string textOf(VALUE v);
+
+// Ruby's class of complex numbers.
+VALUE getComplexClass();
+
+// Wrapped objects. The core object of v when v is a wrapped object of exactly
+// the class klass (Ruby's "instance_of?", asked under protection), of the data
+// type `type` and with its pointer set; else null. A nil klass (class not
+// registered) matches nothing.
+void* instanceData(VALUE v, VALUE klass, const rb_data_type_t& type);
+// The same for klass or a subclass of it (rb_obj_is_kind_of).
+void* kindData(VALUE v, VALUE klass, const rb_data_type_t& type);
+
+void convert(VALUE& v, dravik::result*& target, const char* functionText, const char* argName,
+             bool& ok);
+bool checkConversion(VALUE& v, dravik::result*& target);
+void convert(VALUE& v, dravik::resKeyList*& target, const char* functionText, const char* argName,
+             bool& ok);
+bool checkConversion(VALUE& v, dravik::resKeyList*& target);
+void convert(VALUE& v, dravik::group*& target, const char* functionText, const char* argName,
+             bool& ok);
+bool checkConversion(VALUE& v, dravik::group*& target);
+void convert(VALUE& v, dravik::common::coordSys*& target, const char* functionText,
+             const char* argName, bool& ok);
+bool checkConversion(VALUE& v, dravik::common::coordSys*& target);
+
+// Numbers, booleans and characters.
+void convert(VALUE& v, double& target, const char* functionText, const char* argName, bool& ok);
+void convert(VALUE& v, float& target, const char* functionText, const char* argName, bool& ok);
+void convert(VALUE& v, int& target, const char* functionText, const char* argName, bool& ok);
+void convert(VALUE& v, bool& target, const char* functionText, const char* argName, bool& ok);
+void convert(VALUE& v, char& target, const char* functionText, const char* argName, bool& ok);
+bool checkConversion(VALUE& v, double& target);
+bool checkConversion(VALUE& v, float& target);
+bool checkConversion(VALUE& v, int& target);
+bool checkConversion(VALUE& v, bool& target);
+bool checkNil(VALUE& v);
+// A complex number: Ruby's Complex whose two parts are Floats.
+void convert(VALUE& v, std::complex<float>& target, const char* functionText, const char* argName,
+             bool& ok);
+bool checkConversion(VALUE& v, std::complex<float>& target);
+
+// Texts.
+void convert(VALUE& v, std::string& target, const char* functionText, const char* argName,
+             bool& ok);
+bool checkConversion(VALUE& v, std::string& target);
+// A Symbol's name; a String is taken too, with a warning printed once per
+// process.
+void symConvert(VALUE& v, std::string& target, const char* functionText, const char* argName,
+                bool& ok);
+
+// Algebra values: Arrays of Floats.
+void convert(VALUE& v, dravik::algebra::vectorN& target, const char* functionText,
+             const char* argName, bool& ok);
+void convert(VALUE& v, dravik::algebra::vector3& target, const char* functionText,
+             const char* argName, bool& ok);
+void convert(VALUE& v, dravik::algebra::matrix3& target, const char* functionText,
+             const char* argName, bool& ok);
+bool checkConversion(VALUE& v, dravik::algebra::vector3& target);
+bool checkConversion(VALUE& v, dravik::algebra::matrix3& target);
+
+// Sets: one element, an Array of elements, or nil. The target is emptied first.
+void convert(VALUE& v, std::set<int>& target, const char* functionText, const char* argName,
+             bool& ok);
+void convert(VALUE& v, std::set<std::string>& target, const char* functionText,
+             const char* argName, bool& ok);
+bool checkConversion(VALUE& v, std::set<int>& target);
+bool checkConversion(VALUE& v, std::set<std::string>& target);
+
+// Layer and sub-layer selections: ids and names, alone or in an Array, or nil.
+void convertLayerList(VALUE& v, std::set<int>& target, const char* functionText,
+                      const char* argName, bool& ok);
+void convertSubLayerList(VALUE& v, std::set<char>& target, const char* functionText,
+                         const char* argName, bool& ok);
+
+// Hashes. The target is emptied first.
+void convert(VALUE& v, std::map<int, int>& target, const char* functionText, const char* argName,
+             bool& ok);
+void convert(VALUE& v, std::map<std::string, std::string>& target, const char* functionText,
+             const char* argName, bool& ok);
+void convert(VALUE& v, std::map<std::string, float>& target, const char* functionText,
+             const char* argName, bool& ok);
+void convert(VALUE& v, std::map<std::string, const dravik::group*>& target,
+             const char* functionText, const char* argName, bool& ok);
+bool checkConversion(VALUE& v, std::map<std::string, const dravik::group*>& target);
+// The combination list [[factor, attachment name, load case name], ...].
+void convert(VALUE& v, std::map<std::pair<std::string, std::string>, float>& target,
+             const char* functionText, const char* argName, bool& ok);
+
+// Arrays: one element or an Array of elements. The target is emptied first.
+void convert(VALUE& v, std::vector<int>& target, const char* functionText, const char* argName,
+             bool& ok);
+void convert(VALUE& v, std::vector<float>& target, const char* functionText, const char* argName,
+             bool& ok);
+void convert(VALUE& v, std::vector<double>& target, const char* functionText,
+             const char* argName, bool& ok);
+void convert(VALUE& v, std::vector<const dravik::result*>& target, const char* functionText,
+             const char* argName, bool& ok);
+void convert(VALUE& v, std::vector<const dravik::group*>& target, const char* functionText,
+             const char* argName, bool& ok);
+void convert(VALUE& v, std::vector<bool>& target, const char* functionText, const char* argName,
+             bool& ok);
+void convert(VALUE& v, std::vector<std::complex<float>>& target, const char* functionText,
+             const char* argName, bool& ok);
+void convert(VALUE& v, std::vector<std::string>& target, const char* functionText,
+             const char* argName, bool& ok);
+bool checkConversion(VALUE& v, std::vector<double>& target);
+bool checkConversion(VALUE& v, std::vector<float>& target);
+bool checkConversion(VALUE& v, std::vector<int>& target);
+bool checkConversion(VALUE& v, std::vector<const dravik::result*>& target);
+bool checkConversion(VALUE& v, std::vector<const dravik::group*>& target);
+bool checkConversion(VALUE& v, std::vector<std::complex<float>>& target);
+bool checkConversion(VALUE& v, std::vector<std::string>& target);
+
+} // namespace args
+
+// Trace handler of a converter: try { ... } ARGS_CONVERT_TRACE("args::convert(result)")
+#define ARGS_CONVERT_TRACE(FUNC)                                                                 \
+    catch (...) {                                                                                \
+        ::args::traceFailure((FUNC), ::args::convertSourcePath(), __LINE__);                     \
+    }
+#define ARGS_CHECK_TRACE(FUNC)                                                                   \
+    catch (...) {                                                                                \
+        ::args::traceFailure((FUNC), ::args::checkSourcePath(), __LINE__);                       \
+    }
+
+#endif

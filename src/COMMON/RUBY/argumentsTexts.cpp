@@ -1,0 +1,55 @@
+// Converters of texts. A String gives its bytes up to the first zero byte;
+// nil gives the empty text.
+
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include <iostream>
+
+namespace args {
+
+namespace {
+bool firstHere = true;
+} // namespace
+
+void convert(VALUE& v, std::string& target, const char* functionText, const char* argName,
+             bool& ok) {
+    try {
+        if (NIL_P(v))
+            target.clear();
+        else if (RB_TYPE_P(v, T_STRING))
+            target = textOf(v);
+        else
+            report(functionText, argName, "\" argument must be a String object.", ok);
+    }
+    ARGS_CONVERT_TRACE("args::convert(string)")
+}
+
+bool checkConversion(VALUE& v, std::string&) {
+    return NIL_P(v) || RB_TYPE_P(v, T_STRING);
+}
+
+void symConvert(VALUE& v, std::string& target, const char* functionText, const char* argName,
+                bool& ok) {
+    try {
+        if (NIL_P(v)) {
+            target.clear();
+        } else if (RB_SYMBOL_P(v)) {
+            target = rb_id2name(rb_sym2id(v));
+        } else if (RB_TYPE_P(v, T_STRING)) {
+            if (firstHere) {
+                std::cout << "Warning from function " << functionText << " :" << std::endl;
+                std::cout << "   \"" << argName
+                          << "\" argument should be replaced by the corresponding symbol." << std::endl;
+                std::cout << "      (This warning is given only once.)" << std::endl;
+                firstHere = false;
+            }
+            target = textOf(v);
+        } else {
+            report(functionText, argName, "\" argument must be a symbol.", ok);
+        }
+    }
+    ARGS_CONVERT_TRACE("args::symConvert(symbol)")
+}
+
+} // namespace args

@@ -1,0 +1,78 @@
+// Registration of the module Pelomarix and of its common classes.
+
+#include "COMMON/RUBY/classes.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
+
+#include <iostream>
+
+VALUE mPelomarix = Qnil;
+VALUE mUlmek = Qnil;
+VALUE cGroup = Qnil;
+VALUE cResult = Qnil;
+VALUE cResKeyList = Qnil;
+VALUE cCoordSys = Qnil;
+VALUE cDataBase = Qnil;
+VALUE cComplex = Qnil;
+
+void cResKeyList_free(void* p) {
+    delete static_cast<dravik::resKeyList*>(p);
+}
+const rb_data_type_t resKeyListDataType =
+    wrapper::dataType<dravik::resKeyList>("Pelomarix::ResKeyList", cResKeyList_free);
+
+void cGroup_free(void* p) {
+    delete static_cast<dravik::group*>(p);
+}
+const rb_data_type_t groupDataType =
+    wrapper::dataType<dravik::group>("Pelomarix::Group", cGroup_free);
+
+void cCoordSys_free(void* p) {
+    delete static_cast<dravik::common::coordSys*>(p);
+}
+const rb_data_type_t coordSysDataType =
+    wrapper::dataType<dravik::common::coordSys>("Pelomarix::CoordSys", cCoordSys_free);
+
+namespace {
+
+// A class of wrapped objects: no allocator, so that Ruby's own allocate and
+// new cannot make an object without its core object.
+// The global is set before the methods are registered, as they read it.
+void defineClass(const char* name, VALUE& klass, void (*defineMethods)()) {
+    std::cout << "   Creating Class \"" << name << "\"...";
+    klass = rb_define_class_under(mPelomarix, name, rb_cObject);
+    rb_undef_alloc_func(klass);
+    if (defineMethods != nullptr) defineMethods();
+    std::cout << " finished." << std::endl;
+}
+
+} // namespace
+
+void Init_Pelomarix_COMMON() {
+    cComplex = Qnil;
+    cGroup = Qnil;
+    cDataBase = Qnil;
+    cCoordSys = Qnil;
+    mUlmek = Qnil;
+    cResult = Qnil;
+    cResKeyList = Qnil;
+    mPelomarix = Qnil;
+
+    std::cout << "Initializing \"Pelomarix\" Module :" << std::endl;
+    mPelomarix = rb_define_module("Pelomarix");
+
+    defineClass("Group", cGroup, nullptr);
+    defineClass("Result", cResult, defineResultMethods);
+    defineClass("ResKeyList", cResKeyList, nullptr);
+
+    std::cout << "   Creating Module \"Ulmek\"...";
+    mUlmek = rb_define_module_under(mPelomarix, "Ulmek");
+    std::cout << " finished." << std::endl;
+
+    defineClass("CoordSys", cCoordSys, nullptr);
+    defineClass("DataBase", cDataBase, nullptr);
+    std::cout.flush();
+}

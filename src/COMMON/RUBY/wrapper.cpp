@@ -1,0 +1,62 @@
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include <iostream>
+
+namespace wrapper {
+
+VALUE funcall(VALUE recv, ID method, int argc, const VALUE* argv) {
+    return protect([&]() { return rb_funcallv(recv, method, argc, argv); });
+}
+
+void* dataOf(VALUE v, const rb_data_type_t& type) noexcept {
+    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v)) return nullptr;
+    if (!rb_typeddata_inherited_p(RTYPEDDATA_TYPE(v), &type)) return nullptr;
+    return DATA_PTR(v);
+}
+
+void call::release(const void* p) noexcept {
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if (it->p == p) {
+            objects.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+bool call::owns(const void* p) const noexcept {
+    for (const owned& o : objects)
+        if (o.p == p) return true;
+    return false;
+}
+
+void call::cleanUp() noexcept {
+    while (!objects.empty()) {
+        owned o = objects.back();
+        objects.pop_back();
+        o.del(o.p);
+    }
+}
+
+VALUE call::wrapObject(VALUE klass, const rb_data_type_t& type, void* p) {
+    return protect([&]() { return rb_data_typed_object_wrap(klass, p, &type); });
+}
+
+void traceCall(const char* functionText, const char* sourcePath, int line) noexcept {
+    try {
+        dravik::err::flushStdStreams();
+        std::cout << "Error caught in :  " << sourcePath << ":" << line << "\n"
+                  << "   in function :  " << functionText << "\n"
+                  << "   with message :  " << "\n";
+        std::cout.flush();
+    } catch (...) {
+        // Nothing more can be reported; the Ruby exception still follows.
+    }
+}
+
+VALUE finish(outcome o) {
+    if (o.rubyState != 0) rb_jump_tag(o.rubyState);
+    if (o.failed) rubyRaise();
+    return o.value;
+}
+
+} // namespace wrapper

@@ -1,0 +1,222 @@
+#ifndef DRAVIK_COMMON_RUBY_WRAPPER_HPP
+#define DRAVIK_COMMON_RUBY_WRAPPER_HPP
+
+// The one frame of every Ruby method of the extension.
+//
+// A wrapper is a C function registered with Ruby. Its whole work (conversion
+// of self and of the arguments, the library call, the conversion of the
+// outcome) is a lambda handed to PELOMARIX_WRAP together with the wrapper's
+// name:
+//
+//     static VALUE cResult_getName(VALUE self) {
+//         return PELOMARIX_WRAP("cResult_getName", [&](wrapper::call& c) {
+//             dravik::result* res = nullptr;
+//             args::convert(self, res, c.name, "Self", c.ok);
+//             c.check();
+//             return conversion(res->getName());
+//         });
+//     }
+//
+// The frame guarantees:
+//  - every exception leaving the lambda is caught once: the objects created
+//    for the call (c.make, c.adopt) are deleted, the three trace lines
+//    "Error caught in :  ..." are printed, and Ruby's Exception is raised
+//    only after every C++ frame of the call is gone (wrapper::finish runs in
+//    the registered function's own frame, which owns nothing);
+//  - a Ruby non-local exit (raise, break, throw) of a call into Ruby made
+//    through wrapper::protect (rb_yield, rb_funcall, Ruby's numeric
+//    conversions of unchecked values) unwinds the C++ frames as a C++
+//    exception (wrapper::rubyJump), releases the call's objects without a
+//    trace, and resumes in Ruby once the C++ frames are gone.
+// The lambda captures by reference ([&]) so that nothing needing destruction
+// lives in the registered function's frame.
+//
+// Wrapped objects are TypedData objects. Each class declares its data type
+// with wrapper::dataType<T>(name, free function) and refuses allocation
+// (rb_undef_alloc_func); the converters check the data type, the class and
+// that the data pointer is set. Ownership: the Ruby object owns its one core
+// object, deleted by the data type's free function when Ruby collects it.
+
+#include "COMMON/util/err.hpp"
+
+#include <ruby.h>
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "COMMON/RUBY/arguments.hpp"
+
+namespace wrapper {
+
+// A Ruby non-local exit caught by protect, carried through the C++ frames of
+// the call as a C++ exception. Converters and silent tests let it pass
+// untraced.
+struct rubyJump {
+    int state;
+};
+
+// Runs f() (which returns a VALUE) under rb_protect. A Ruby non-local exit
+// throws rubyJump; a C++ exception thrown by f is carried over Ruby's frames
+// and thrown again here. f must own nothing that needs destruction while it
+// calls into Ruby.
+template <class F>
+VALUE protect(F&& f) {
+    struct context {
+        F* f;
+        std::exception_ptr failure;
+    } ctx{&f, nullptr};
+    int state = 0;
+    VALUE result = rb_protect(
+        [](VALUE p) -> VALUE {
+            context* c = reinterpret_cast<context*>(p);
+            try {
+                return (*c->f)();
+            } catch (...) {
+                c->failure = std::current_exception();
+                return Qnil;
+            }
+        },
+        reinterpret_cast<VALUE>(&ctx), &state);
+    if (state != 0) throw rubyJump{state};
+    if (ctx.failure) std::rethrow_exception(ctx.failure);
+    return result;
+}
+
+// Calls the Ruby method `method` of recv with the given arguments under
+// protect. The method id is looked up once per call site by the caller.
+VALUE funcall(VALUE recv, ID method, int argc, const VALUE* argv);
+
+template <class T>
+void freeObject(void* p) noexcept {
+    delete static_cast<T*>(p);
+}
+
+template <class T>
+size_t objectSize(const void* p) noexcept {
+    return p != nullptr ? sizeof(T) : 0;
+}
+
+// Data type of a Ruby class wrapping a T. parent is set for the data types of
+// subclasses (a Nastran or Samcef database under DataBase), so that the
+// kind-of test of the base class accepts them.
+template <class T>
+constexpr rb_data_type_t dataType(const char* name, void (*freeFunction)(void*),
+                                  const rb_data_type_t* parent = nullptr) {
+    return rb_data_type_t{name,
+                          {nullptr, freeFunction, &objectSize<T>, nullptr, {nullptr}},
+                          parent,
+                          nullptr,
+                          RUBY_TYPED_FREE_IMMEDIATELY};
+}
+
+// The wrapped pointer of v when v is a TypedData object of the data type
+// `type` (or of a data type derived from it) whose pointer is set; else null.
+// Calls nothing in Ruby.
+void* dataOf(VALUE v, const rb_data_type_t& type) noexcept;
+
+// The state of one wrapper call: its name (the function text of every message
+// of the call), its ok flag and the objects created for it.
+class call {
+public:
+    explicit call(const char* functionText) : name(functionText) {}
+    call(const call&) = delete;
+    call& operator=(const call&) = delete;
+    ~call() { cleanUp(); }
+
+    const char* const name;
+    bool ok = true;
+
+    // Stops the call when a conversion failed.
+    void check() { args::checkErrOk(name, ok); }
+
+    // An object created for the call: deleted if the call fails, until it is
+    // wrapped (wrap) or handed over (release).
+    template <class T>
+    T* adopt(T* p) {
+        if (p != nullptr) {
+            try {
+                objects.push_back(owned{p, &freeObject<T>});
+            } catch (...) {
+                delete p;
+                throw;
+            }
+        }
+        return p;
+    }
+    template <class T, class... A>
+    T* make(A&&... a) {
+        return adopt(new T(std::forward<A>(a)...));
+    }
+    // Stops owning p (the library or another owner took it).
+    void release(const void* p) noexcept;
+    bool owns(const void* p) const noexcept;
+
+    // A new Ruby object of class klass owning p (which the call created with
+    // make/adopt or which is handed over to Ruby here). When wrapping fails,
+    // p is deleted with the call's other objects.
+    template <class T>
+    VALUE wrap(VALUE klass, const rb_data_type_t& type, T* p) {
+        if (!owns(p)) adopt(p);
+        VALUE obj = wrapObject(klass, type, p);
+        release(p);
+        return obj;
+    }
+
+    // Deletes every object the call still owns. Called by the frame when the
+    // call fails.
+    void cleanUp() noexcept;
+
+private:
+    struct owned {
+        void* p;
+        void (*del)(void*);
+    };
+    std::vector<owned> objects;
+    static VALUE wrapObject(VALUE klass, const rb_data_type_t& type, void* p);
+};
+
+// What a call left behind, made only of plain values so that it crosses into
+// the raising frame without owning anything.
+struct outcome {
+    VALUE value;
+    int rubyState;  // non-zero: a Ruby non-local exit to resume
+    bool failed;    // the frame printed its trace: raise Exception
+};
+
+// Prints the frame's three trace lines.
+void traceCall(const char* functionText, const char* sourcePath, int line) noexcept;
+
+template <class Body>
+outcome invoke(const char* functionText, const char* sourcePath, int line, Body&& body) noexcept {
+    outcome o{Qnil, 0, false};
+    {
+        call c(functionText);
+        try {
+            o.value = body(c);
+        } catch (const rubyJump& j) {
+            c.cleanUp();
+            o.rubyState = j.state;
+        } catch (...) {
+            c.cleanUp();
+            o.failed = true;
+        }
+    }
+    if (o.failed) traceCall(functionText, sourcePath, line);
+    return o;
+}
+
+// Resumes the Ruby exit, raises Exception, or returns the value. Runs after
+// every C++ frame of the call is gone.
+VALUE finish(outcome o);
+
+} // namespace wrapper
+
+#define PELOMARIX_WRAP(NAME, BODY) \
+    ::wrapper::finish(::wrapper::invoke((NAME), DRAVIK_FILE, __LINE__, BODY))
+
+// Raises Ruby's Exception with the extension's fixed message. Called only
+// from frames that own nothing.
+[[noreturn]] void rubyRaise();
+
+#endif

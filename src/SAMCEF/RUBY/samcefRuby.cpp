@@ -1,0 +1,5 @@
+// Registration of the Samcef database class.
+
+#include "COMMON/RUBY/classes.hpp"
+
+void Init_Pelomarix_SAMCEF() {}
