@@ -1,19 +1,66 @@
 #ifndef DRAVIK_COMMON_RUBY_CONVERSION_HPP
 #define DRAVIK_COMMON_RUBY_CONVERSION_HPP
 
-// Library values to new Ruby values. Every Ruby allocation runs protected, so
-// that a failure surfaces as a Ruby exit through the wrapper frame.
+// Library values to new Ruby values, for the wrappers' outcomes.
+//
+// Reals become Floats (single precision widened), 32-bit integers Integers,
+// texts new Strings copied up to their first zero byte; Arrays and Hashes
+// follow the order of the library container. Every Ruby allocation runs
+// protected. A failure prints the trace of "conversion" and ends the call
+// through the wrapper frame (PELOMARIX_WRAP), which then raises Exception.
+//
+// The maps of results and groups hand their objects over to Ruby: each
+// pointer is taken out of the map as it is wrapped, so that the map ends
+// empty and a second conversion cannot make a second owner. When the
+// conversion fails part-way, the objects already wrapped belong to Ruby and
+// the others are deleted, each once.
 
 #include <ruby.h>
 
+#include <complex>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "COMMON/dataBase/dataBase.hpp"
+
+namespace dravik {
+class lcInfo;
+class result;
+class group;
+namespace algebra {
+class vector3;
+class matrix3;
+class vectorN;
+class matrixN;
+} // namespace algebra
+} // namespace dravik
 
 VALUE conversion(int v);
 VALUE conversion(float v);
 VALUE conversion(double v);
 VALUE conversion(bool v);
-// A new String, copied up to the first zero byte.
 VALUE conversion(const std::string& v);
 VALUE conversion(const char* v);
+
+VALUE conversion(const std::complex<float>& v);
+VALUE conversion(const dravik::lcInfo& v);
+VALUE conversion(const dravik::algebra::vector3& v);
+VALUE conversion(const dravik::algebra::matrix3& v);
+VALUE conversion(const dravik::algebra::vectorN& v);
+VALUE conversion(const dravik::algebra::matrixN& v);
+VALUE conversion(const std::vector<dravik::lcInfo>& v);
+VALUE conversion(const std::map<std::string, float>& v);
+VALUE conversion(const std::map<std::string, std::string>& v);
+VALUE conversion(const std::vector<std::string>& v);
+VALUE conversion(const std::vector<float>& v);
+VALUE conversion(const std::set<int>& v);
+VALUE conversion(const std::set<std::string>& v);
+
+// Ownership passes to Ruby; the map is emptied.
+VALUE conversion(std::map<std::string, dravik::result*>& v);
+VALUE conversion(std::map<dravik::common::dataBase::key, dravik::result*>& v);
+VALUE conversion(std::map<std::string, dravik::group*>& v);
 
 #endif

@@ -56,6 +56,11 @@ struct rubyJump {
     int state;
 };
 
+// Thrown by a helper that has printed its own trace (the conversions of
+// library values): the frame raises Ruby's Exception without a trace of its
+// own.
+struct traced {};
+
 // Runs f() (which returns a VALUE) under rb_protect. A Ruby non-local exit
 // throws rubyJump; a C++ exception thrown by f is carried over Ruby's frames
 // and thrown again here. f must own nothing that needs destruction while it
@@ -181,7 +186,8 @@ private:
 struct outcome {
     VALUE value;
     int rubyState;  // non-zero: a Ruby non-local exit to resume
-    bool failed;    // the frame printed its trace: raise Exception
+    bool failed;    // raise Exception
+    bool quiet;     // the trace was printed by the helper that failed
 };
 
 // Prints the frame's three trace lines.
@@ -189,7 +195,7 @@ void traceCall(const char* functionText, const char* sourcePath, int line) noexc
 
 template <class Body>
 outcome invoke(const char* functionText, const char* sourcePath, int line, Body&& body) noexcept {
-    outcome o{Qnil, 0, false};
+    outcome o{Qnil, 0, false, false};
     {
         call c(functionText);
         try {
@@ -197,12 +203,16 @@ outcome invoke(const char* functionText, const char* sourcePath, int line, Body&
         } catch (const rubyJump& j) {
             c.cleanUp();
             o.rubyState = j.state;
+        } catch (const traced&) {
+            c.cleanUp();
+            o.failed = true;
+            o.quiet = true;
         } catch (...) {
             c.cleanUp();
             o.failed = true;
         }
     }
-    if (o.failed) traceCall(functionText, sourcePath, line);
+    if (o.failed && !o.quiet) traceCall(functionText, sourcePath, line);
     return o;
 }
 
@@ -212,8 +222,9 @@ VALUE finish(outcome o);
 
 } // namespace wrapper
 
-#define PELOMARIX_WRAP(NAME, BODY) \
-    ::wrapper::finish(::wrapper::invoke((NAME), DRAVIK_FILE, __LINE__, BODY))
+// Variadic, so that commas of the lambda's body need no parentheses.
+#define PELOMARIX_WRAP(NAME, ...) \
+    ::wrapper::finish(::wrapper::invoke((NAME), DRAVIK_FILE, __LINE__, __VA_ARGS__))
 
 // Raises Ruby's Exception with the extension's fixed message. Called only
 // from frames that own nothing.
