@@ -2,7 +2,6 @@
 
 #include "CLA/RUBY/arguments.hpp"
 #include "CLA/RUBY/claClasses.hpp"
-#include "CLA/RUBY/pendingConverters.hpp"
 
 #include "COMMON/RUBY/wrapper.hpp"
 

@@ -54,9 +54,8 @@ bool isBoolean(VALUE v) {
     return v == Qtrue || v == Qfalse;
 }
 
-std::string textOf(VALUE v) {
-    if (NIL_P(v)) return std::string();
-    return std::string(RSTRING_PTR(v), static_cast<std::size_t>(RSTRING_LEN(v)));
+std::string textOrEmpty(VALUE v) {
+    return NIL_P(v) ? std::string() : textOf(v);
 }
 
 } // namespace
@@ -70,7 +69,7 @@ bool checkConversion(VALUE& v, dravik::cla::femCalc::fiRfReq&) {
             if (!isTextOrNil(rb_ary_entry(v, i))) return false;
         for (long i = 3; i < n; ++i)
             if (!isBoolean(rb_ary_entry(v, i))) return false;
-        const std::string kindName = textOf(rb_ary_entry(v, 2));
+        const std::string kindName = textOrEmpty(rb_ary_entry(v, 2));
         int kind = 0;
         if (kindName == "FI")
             kind = 2;
@@ -81,7 +80,7 @@ bool checkConversion(VALUE& v, dravik::cla::femCalc::fiRfReq&) {
         else
             return false;
         const int critId =
-            dravik::cla::allowables::critType::getCritId(textOf(rb_ary_entry(v, 1)));
+            dravik::cla::allowables::critType::getCritId(textOrEmpty(rb_ary_entry(v, 1)));
         switch (kind) {
         case 1:
             return dravik::cla::allowables::isSdDefined(critId);

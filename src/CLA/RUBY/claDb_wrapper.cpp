@@ -2,7 +2,6 @@
 // the module Ulmek.
 
 #include "CLA/RUBY/claWrap.hpp"
-#include "CLA/RUBY/pendingConverters.hpp"
 
 #include "CLA/dataBase/dataBase.hpp"
 
@@ -43,6 +42,7 @@ VALUE yieldEach(wrapper::call& c, const dataBase& db, const std::map<idfier, T>&
             item = wrapper::protect([&]() { return rb_assoc_new(rubyId, object); });
         }
         wrapper::protect([&]() { return rb_yield(item); });
+        RB_GC_GUARD(item);
     }
     return Qnil;
 }

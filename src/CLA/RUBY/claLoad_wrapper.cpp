@@ -1,7 +1,6 @@
 // The Ruby class ClaLoad (a laminate load).
 
 #include "CLA/RUBY/claWrap.hpp"
-#include "CLA/RUBY/pendingConverters.hpp"
 
 #include "COMMON/RUBY/classes.hpp"
 

@@ -1,7 +1,6 @@
 // The Ruby class ClaMat (a laminate material).
 
 #include "CLA/RUBY/claWrap.hpp"
-#include "CLA/RUBY/pendingConverters.hpp"
 
 #include "CLA/material/material.hpp"
 
