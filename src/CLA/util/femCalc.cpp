@@ -495,6 +495,12 @@ void cleanOutputs(outputMap& outputs) {
     DRAVIK_TRACE("cla::femCalc::cleanOutputs(...)")
 }
 
+// Complex results hold two parts per component: reading them as real
+// components would give wrong values.
+static bool isComplex(const result& res) {
+    return res.getFormat() == 2 || res.getFormat() == 3;
+}
+
 // The results of a map filled by the caller would be dropped unowned: the
 // operations that fill a map of their own want it empty.
 static void requireEmpty(const outputMap& outputs, const char* functionText) {
@@ -564,7 +570,7 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
             if (present[k]) its[k] = maps[k]->begin();
             anyPresent = anyPresent || present[k];
             // The values are read as real components.
-            if (present[k] && sources[k]->getFormat() != 1)
+            if (present[k] && isComplex(*sources[k]))
                 DRAVIK_RAISE("cla::femCalc::calcFiniteElementResponse",
                              std::string(shellNames[k]) + " result must hold real values");
         }
@@ -759,7 +765,7 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
         if (inRes->getTensorOrder() != 2)
             DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria(...)",
                          "Order of inRes tensor must be 2");
-        if (inRes->getFormat() != 1)
+        if (isComplex(*inRes))
             DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria(...)",
                          "inRes must hold real values");
 

@@ -191,7 +191,7 @@ TEST_F(loadsFixture, shortEntriesAndComplexSourcesAreRefused) {
         {"complex forces",
          [](load& ld) {
              result r = makeResult("forces", 2, {});
-             r.setFormat(2);
+             r.setFormat(3);
              ld.setShellForces(r);
          },
          raisedInFemCalc("cla::femCalc::calcFiniteElementResponse",
