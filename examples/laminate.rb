@@ -49,17 +49,6 @@ db.each_loadId { |id| puts "   load #{id_text(id)}" }
 
 lam = db.getLaminateCopy("QI")
 
-needed = %i[each_ply calcLaminateProperties get_thickness get_ABBD get_engineering calcResponse
-            getNormalForces getMoments getNormalStrains getCurvatures isThermalLoadingDefined getDeltaT
-            getPliesStresses getFailureIndices getMaxFailureIndices getMinReserveFactors getPlyData
-            calcFiniteElementCriteria calcFiniteElementResponse]
-missing = needed.reject { |m| ClaLam.method_defined?(m) }
-unless missing.empty?
-  puts
-  puts "This build of the extension lacks ClaLam methods: #{missing.join(', ')}."
-  exit
-end
-
 heading "Stacking sequence of laminate QI"
 lam.each_ply do |index, ply|
   ply_id, mat_id, thickness, angle, = ply
@@ -98,8 +87,9 @@ db.each_load do |id, load|
   end
 
   puts "   failure indices:"
-  puts "      ply pos  " + CRITERIA.map { |c| format("%10s", c) }.join
-  (lam.getFailureIndices(db, CRITERIA) || []).each do |index, position, *fi|
+  names, rows = lam.getFailureIndices(db, CRITERIA)
+  puts "      ply pos  " + names.map { |c| format("%10s", c) }.join
+  (rows || []).each do |index, position, *fi|
     puts format("      %3d %-4s", index, position) + fi.map { |v| format("%10.4f", v) }.join
   end
   puts "   critical plies (largest failure index, smallest reserve factor with FoS #{FOS}):"
@@ -157,6 +147,7 @@ forces.TensorOrder = 2
 end
 fem_load = ClaLoad.new
 fem_load.Id = "fem"
+fem_load.setUnits({ "L" => "mm", "M" => "t" }) # the units of the shell forces
 fem_load.setMembrane([0.0, 0.0, 0.0], "femFM", "femFM", "femFM")
 fem_load.setShellForces(forces)
 outputs = lam.calcFiniteElementResponse(db, 0.0, fem_load, [true, false, true], ["Average Strain Tensor"],
