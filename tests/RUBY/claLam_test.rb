@@ -387,7 +387,23 @@ class ClaLamTest < Minitest::Test
                            "s12" => 1.0 })
     refute_equal fi, lam.getFailureIndices("MaxStress")[1].map { |r| r[2] }
 
-    assert_equal [[], nil], lam.getDerived(@db, ["TsaiWu"], [0, "Mid"])
+    # Interlaminar shear is computed at ply bottoms: the placeholders of the
+    # other positions are never critical.
+    ld = membrane_load(0.0)
+    ld.setOutOfPlane([1.0e4, 0.0], "FM", "FM")
+    lam.calcResponse(@db, 0.0, ld, true, true, true)
+    _, ilss = lam.getReserveFactors(@db, ["Ilss"], 1.0)
+    assert_equal [f32(1.0e20)], ilss.reject { |r| r[1] == "Inf" }.map { |r| r[2] }.uniq
+    bottoms = ilss.select { |r| r[1] == "Inf" }
+    [[lam.getMaxReserveFactors(@db, ["Ilss"], 1.0), bottoms.max_by { |r| r[2] }],
+     [lam.getMinReserveFactors(@db, ["Ilss"], 1.0), bottoms.min_by { |r| r[2] }]]
+      .each { |rows, expected| assert_equal [["Ilss", *expected]], rows }
+    fi_bottoms = lam.getFailureIndices(@db, "Ilss", [0, "Inf"], [1, "Inf"])[1]
+    assert_equal [["Ilss", *fi_bottoms.min_by { |r| r[2] }]], lam.getMinFailureIndices(@db, "Ilss")
+    assert_equal [["Ilss", *fi_bottoms.max_by { |r| r[2] }]], lam.getMaxFailureIndices(@db, "Ilss")
+
+    assert_equal [[], nil], lam.getDerived(@db, ["TsaiWu"], [5, "Mid"])
+    assert_equal [[], [[0, "Mid"]]], lam.getDerived(@db, ["TsaiWu"], [0, "Mid"])
     assert_nil lam.getMaxDerived(@db, ["TsaiWu"])
     assert_equal ["VonMises2D"], lam.getDerived(["VonMises2D"])[0]
   end
