@@ -96,8 +96,7 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
 // tensor is given to its ply as stress, strain and mechanical strain, pair by
 // pair. The laminate is found as for calcFiniteElementResponse. A null inRes
 // does nothing; inRes must not be complex and the entries read hold six
-// values. The
-// outputs are in claDb's units. outputs is not emptied.
+// values. The outputs are in claDb's units. outputs is not emptied.
 void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& claDb,
                                laminate* lam, const result* inRes, float fos,
                                const std::vector<fiRfReq>& requests, outputMap& outputs);
