@@ -105,6 +105,11 @@ class ClaLamTest < Minitest::Test
     lam.each_ply { |i, data| pairs << [i, data] }
     assert_equal [[0, lam.getPlyData(0)], [1, lam.getPlyData(1)]], pairs
     lam.each_ply { |pair| assert_equal 2, pair.size }
+    # The count is read once: plies appended by the block are not visited.
+    visited = []
+    lam.each_ply { |i, _| visited << i; lam.addPly("T300", 1.0, 0.0, 0.0) }
+    assert_equal [[0, 1], 4], [visited, lam.getNbrPlies]
+    assert_raises(LocalJumpError) { lam.each_ply }
 
     lam.clearPlies
     lam.setNbrPlies(3)
