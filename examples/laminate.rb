@@ -5,8 +5,8 @@
 #   - prints the laminate's ABD matrix and engineering constants;
 #   - computes its response to each load and the ply failure indices and
 #     reserve factors of a few criteria;
-#   - runs the same criteria element by element over a small finite-element
-#     result of ply stresses.
+#   - runs the same analysis element by element over small finite-element
+#     results: shell forces, and ply stresses.
 #
 # Run from the project root after building the extension:
 #   ruby -I build/release/ruby examples/laminate.rb
@@ -49,17 +49,6 @@ db.each_loadId { |id| puts "   load #{id_text(id)}" }
 
 lam = db.getLaminateCopy("QI")
 
-needed = %i[each_ply calcLaminateProperties get_thickness get_ABBD get_engineering calcResponse
-            getNormalForces getMoments getNormalStrains getCurvatures isThermalLoadingDefined getDeltaT
-            getPliesStresses getFailureIndices getMaxFailureIndices getMinReserveFactors getPlyData
-            calcFiniteElementCriteria]
-missing = needed.reject { |m| ClaLam.method_defined?(m) }
-unless missing.empty?
-  puts
-  puts "This build of the extension lacks ClaLam methods: #{missing.join(', ')}."
-  exit
-end
-
 heading "Stacking sequence of laminate QI"
 lam.each_ply do |index, ply|
   ply_id, mat_id, thickness, angle, = ply
@@ -98,8 +87,9 @@ db.each_load do |id, load|
   end
 
   puts "   failure indices:"
-  puts "      ply pos  " + CRITERIA.map { |c| format("%10s", c) }.join
-  (lam.getFailureIndices(db, CRITERIA) || []).each do |index, position, *fi|
+  names, rows = lam.getFailureIndices(db, CRITERIA)
+  puts "      ply pos  " + names.map { |c| format("%10s", c) }.join
+  (rows || []).each do |index, position, *fi|
     puts format("      %3d %-4s", index, position) + fi.map { |v| format("%10.4f", v) }.join
   end
   puts "   critical plies (largest failure index, smallest reserve factor with FoS #{FOS}):"
@@ -141,5 +131,32 @@ outputs.keys.sort.each do |name|
   outputs[name].each do |key, values|
     elem, _node, layer, sub_layer = key
     puts format("      element %d ply %4s %-6s %10.4f", elem, layer, sub_layer, values[1])
+  end
+end
+
+# --- finite-element response ----------------------------------------------------------
+# Shell forces of three elements (tensor components XX YY ZZ XY YZ ZX, N/mm)
+# taken by a load whose membrane components come from them.
+
+heading "Response to finite-element shell forces"
+forces = Result.new
+forces.Name = "Shell Forces"
+forces.TensorOrder = 2
+[[1, 100.0, 0.0, 0.0], [2, 200.0, 50.0, 20.0], [3, -150.0, -150.0, 0.0]].each do |element, nxx, nyy, nxy|
+  forces.insert([element, "NONE"], ["elemCS", nxx, nyy, 0.0, nxy, 0.0, 0.0])
+end
+fem_load = ClaLoad.new
+fem_load.Id = "fem"
+fem_load.setUnits({ "L" => "mm", "M" => "t" }) # the units of the shell forces
+fem_load.setMembrane([0.0, 0.0, 0.0], "femFM", "femFM", "femFM")
+fem_load.setShellForces(forces)
+outputs = lam.calcFiniteElementResponse(db, 0.0, fem_load, [true, false, true], ["Average Strain Tensor"],
+                                        [], FOS, [["TsaiWu RF", "TsaiWu", "RF"], ["Hashin FI", "Hashin", "FI"]])
+outputs.keys.sort.each do |name|
+  puts "   #{name}:"
+  outputs[name].each do |key, values|
+    elem, _node, layer, sub_layer = key
+    puts format("      element %d %-5s %-6s", elem, layer, sub_layer) +
+         values[1..].map { |v| format("%12.4e", v) }.join
   end
 end

@@ -181,6 +181,16 @@ class ClaDbTest < Minitest::Test
     assert_equal [0, 0, 0], [again.getMaterialsNbr, again.getLaminatesNbr, again.getLoadsNbr]
   end
 
+  def test_edf_import_adds_to_the_database
+    db = cross_ply_db
+    db.readEdf(File.expand_path("../CLA/dataBase/sample.edf", __dir__))
+    ids = []
+    db.each_materialId { |id| ids << id }
+    assert_equal ["ALU", "T300", "UD"], ids
+    assert_equal [2, 1], [db.getLaminatesNbr, db.getLoadsNbr]
+    assert_equal "pull", db.getLoadCopy("pull").Id
+  end
+
   def test_file_failures_raise_and_keep_the_database
     lines = script_lines(<<~RUBY)
       db = Pelomarix::ClaDb.new

@@ -161,6 +161,17 @@ class ClaLoadTest < Minitest::Test
       assert_nil ld.send("clearShell#{kind}")
       assert_instance_of Result, copy.send("getShell#{kind}Copy")
     end
+    res = Result.new
+    res.TensorOrder = 2
+    res.insert([1, "NONE"], ["elemCS", 1.0, 2.0, 0.0, 3.0, 0.0, 0.0])
+    ld.setShellForces(res)
+    res.insert([2, "NONE"], ["elemCS", 1.0, 2.0, 0.0, 3.0, 0.0, 0.0])
+    held = ld.getShellForcesCopy
+    assert_equal [1, 2], [held.Size, res.Size]
+    held.clearData
+    assert_equal 1, ld.getShellForcesCopy.Size
+    assert_equal res.getData.first, ld.getShellForcesCopy.getData.first
+
     lines = script_lines(<<~RUBY)
       begin; Pelomarix::ClaLoad.new.setShellForces(Pelomarix::ClaLoad.new); rescue Exception; end
     RUBY

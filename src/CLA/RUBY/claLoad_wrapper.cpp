@@ -77,7 +77,10 @@ CLALOAD_FACES(setH, setHinfsup, "Hinf", "Hsup", getHinf, getHsup, isHdefined, un
 // --- mechanical components -----------------------------------------------
 // [values (, type name...)]: a type not given is "FM".
 
-VALUE setComponents(VALUE self, VALUE args, int count, wrapper::call& c) {
+enum componentGroup { membrane, flexural, outOfPlane };
+
+VALUE setComponents(VALUE self, VALUE args, componentGroup group, wrapper::call& c) {
+    const long count = group == outOfPlane ? 2 : 3;
     load& ld = selfAndCount(self, args, 1, count + 1, c);
     static const char* const typeArgs[] = {"Type1", "Type2", "Type3"};
     dravik::algebra::vectorN values;
@@ -89,29 +92,29 @@ VALUE setComponents(VALUE self, VALUE args, int count, wrapper::call& c) {
         args::convert(e, types[i - 1], c.name, typeArgs[i - 1], c.ok);
     }
     c.check();
-    if (count == 2)
-        ld.setOutOfPlane(values, types[0], types[1]);
-    else if (std::string(c.name) == "cClaLoad_setMembrane")
+    switch (group) {
+    case membrane:
         ld.setMembrane(values, types[0], types[1], types[2]);
-    else
+        break;
+    case flexural:
         ld.setFlexural(values, types[0], types[1], types[2]);
+        break;
+    case outOfPlane:
+        ld.setOutOfPlane(values, types[0], types[1]);
+        break;
+    }
     return Qnil;
 }
 
-VALUE cClaLoad_setMembrane(VALUE self, VALUE args) {
-    return CLA_WRAP("cClaLoad_setMembrane",
-                          [&](wrapper::call& c) { return setComponents(self, args, 3, c); });
-}
+#define CLALOAD_COMPONENTS(METHOD, GROUP)                                                        \
+    VALUE cClaLoad_##METHOD(VALUE self, VALUE args) {                                            \
+        return CLA_WRAP("cClaLoad_" #METHOD,                                                     \
+                        [&](wrapper::call& c) { return setComponents(self, args, GROUP, c); });  \
+    }
 
-VALUE cClaLoad_setFlexural(VALUE self, VALUE args) {
-    return CLA_WRAP("cClaLoad_setFlexural",
-                          [&](wrapper::call& c) { return setComponents(self, args, 3, c); });
-}
-
-VALUE cClaLoad_setOutOfPlane(VALUE self, VALUE args) {
-    return CLA_WRAP("cClaLoad_setOutOfPlane",
-                          [&](wrapper::call& c) { return setComponents(self, args, 2, c); });
-}
+CLALOAD_COMPONENTS(setMembrane, membrane)
+CLALOAD_COMPONENTS(setFlexural, flexural)
+CLALOAD_COMPONENTS(setOutOfPlane, outOfPlane)
 
 // [[values...], type name...]
 VALUE components(const dravik::algebra::vectorN& values, std::initializer_list<const std::string*> types) {
