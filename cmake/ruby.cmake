@@ -12,11 +12,15 @@ file(GLOB PELOMARIX_RUBY_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/Pelomarix.cpp
   ${CMAKE_SOURCE_DIR}/src/*/RUBY/*.cpp)
 
-add_library(PelomarixRuby MODULE ${PELOMARIX_RUBY_SOURCES})
+# The compiled sources, shared with the test extension of tests/RUBY.
+add_library(PelomarixRubyObjects OBJECT ${PELOMARIX_RUBY_SOURCES})
+target_include_directories(PelomarixRubyObjects PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(PelomarixRubyObjects PUBLIC libPelomarix pelomarix_flags PkgConfig::RUBY)
+
+add_library(PelomarixRuby MODULE)
+target_link_libraries(PelomarixRuby PRIVATE PelomarixRubyObjects)
 set_target_properties(PelomarixRuby PROPERTIES
   PREFIX ""
   OUTPUT_NAME Pelomarix
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ruby
   BUILD_RPATH "$<TARGET_FILE_DIR:libPelomarix>")
-target_include_directories(PelomarixRuby PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(PelomarixRuby PRIVATE libPelomarix pelomarix_flags PkgConfig::RUBY)

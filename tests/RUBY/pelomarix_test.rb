@@ -1,4 +1,5 @@
 require "test_helper"
+require "Pelomarix"
 
 class PelomarixLoadTest < Minitest::Test
   include PelomarixScript

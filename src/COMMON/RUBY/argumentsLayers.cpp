@@ -3,7 +3,9 @@
 //
 // A layer name must name a layer: a registered name, or "layer " and a number
 // (which registers it). Any other text is reported as a bad argument instead
-// of selecting the "NONE" layer silently. A sub-layer id must lie in 0..255.
+// of selecting the "NONE" layer silently. A sub-layer id must lie in 0..127
+// (sub-layer ids are signed 8-bit numbers: a larger one would come back
+// negative).
 
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
@@ -28,7 +30,7 @@ bool layerOf(VALUE e, int& id) {
 bool subLayerOf(VALUE e, char& id) {
     int value = 0;
     if (isInt32(e, value)) {
-        if (value < 0 || value > 255) return false;
+        if (value < 0 || value > 127) return false;
         id = static_cast<char>(static_cast<unsigned char>(value));
         return true;
     }

@@ -52,13 +52,15 @@ void convert(VALUE& v, bool& target, const char* functionText, const char* argNa
     ARGS_CONVERT_TRACE("args::convert(bool)")
 }
 
-// A sub-layer id: an Integer from 0 to 255. The target always receives the
-// low 8 bits of what was read (0 for a value that is not an Integer).
+// A sub-layer id. Sub-layer ids are signed 8-bit numbers, so an id above 127
+// would come back negative, under a key that no reader can name: only 0 to
+// 127 are taken. The target always receives the low 8 bits of what was read
+// (0 for a value that is not an Integer).
 void convert(VALUE& v, char& target, const char* functionText, const char* argName, bool& ok) {
     try {
         long value = 0;
         if (RB_FIXNUM_P(v)) value = FIX2LONG(v);
-        if (!RB_FIXNUM_P(v) || value < 0 || value > 255)
+        if (!RB_FIXNUM_P(v) || value < 0 || value > 127)
             report(functionText, argName, "\" argument must be an Integer in [0:255] object.", ok);
         target = static_cast<char>(static_cast<unsigned char>(value & 0xff));
     }
