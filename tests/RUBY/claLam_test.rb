@@ -1,4 +1,5 @@
 require "test_helper"
+require "Pelomarix"
 require "cla_fixtures"
 
 class ClaLamTest < Minitest::Test
@@ -105,6 +106,11 @@ class ClaLamTest < Minitest::Test
     lam.each_ply { |i, data| pairs << [i, data] }
     assert_equal [[0, lam.getPlyData(0)], [1, lam.getPlyData(1)]], pairs
     lam.each_ply { |pair| assert_equal 2, pair.size }
+    # The count is read once: plies appended by the block are not visited.
+    visited = []
+    lam.each_ply { |i, _| visited << i; lam.addPly("T300", 1.0, 0.0, 0.0) }
+    assert_equal [[0, 1], 4], [visited, lam.getNbrPlies]
+    assert_raises(LocalJumpError) { lam.each_ply }
 
     lam.clearPlies
     lam.setNbrPlies(3)
@@ -387,7 +393,23 @@ class ClaLamTest < Minitest::Test
                            "s12" => 1.0 })
     refute_equal fi, lam.getFailureIndices("MaxStress")[1].map { |r| r[2] }
 
-    assert_equal [[], nil], lam.getDerived(@db, ["TsaiWu"], [0, "Mid"])
+    # Interlaminar shear is computed at ply bottoms: the placeholders of the
+    # other positions are never critical.
+    ld = membrane_load(0.0)
+    ld.setOutOfPlane([1.0e4, 0.0], "FM", "FM")
+    lam.calcResponse(@db, 0.0, ld, true, true, true)
+    _, ilss = lam.getReserveFactors(@db, ["Ilss"], 1.0)
+    assert_equal [f32(1.0e20)], ilss.reject { |r| r[1] == "Inf" }.map { |r| r[2] }.uniq
+    bottoms = ilss.select { |r| r[1] == "Inf" }
+    [[lam.getMaxReserveFactors(@db, ["Ilss"], 1.0), bottoms.max_by { |r| r[2] }],
+     [lam.getMinReserveFactors(@db, ["Ilss"], 1.0), bottoms.min_by { |r| r[2] }]]
+      .each { |rows, expected| assert_equal [["Ilss", *expected]], rows }
+    fi_bottoms = lam.getFailureIndices(@db, "Ilss", [0, "Inf"], [1, "Inf"])[1]
+    assert_equal [["Ilss", *fi_bottoms.min_by { |r| r[2] }]], lam.getMinFailureIndices(@db, "Ilss")
+    assert_equal [["Ilss", *fi_bottoms.max_by { |r| r[2] }]], lam.getMaxFailureIndices(@db, "Ilss")
+
+    assert_equal [[], nil], lam.getDerived(@db, ["TsaiWu"], [5, "Mid"])
+    assert_equal [[], [[0, "Mid"]]], lam.getDerived(@db, ["TsaiWu"], [0, "Mid"])
     assert_nil lam.getMaxDerived(@db, ["TsaiWu"])
     assert_equal ["VonMises2D"], lam.getDerived(["VonMises2D"])[0]
   end

@@ -4,6 +4,7 @@
 
 #include "CLA/RUBY/claLam_wrapper.hpp"
 
+#include <cstddef>
 #include <iostream>
 #include <map>
 #include <set>
@@ -476,108 +477,100 @@ LAM_PLY_RESULTS(getPliesDeltaH, getPliesDeltaH, plyResults, float)
 // ---------------------------------------------------------------------------
 // Ply failure criteria
 
-// The core operations of one quantity, with or without factor of safety.
-typedef void (laminate::*perPositionFoS)(const dravik::cla::dataBase*, const textList&, float,
-                                         textList&, std::map<idfier, std::vector<float>>&,
-                                         const layerSet&) const;
-typedef void (laminate::*perPosition)(const dravik::cla::dataBase*, const textList&, textList&,
-                                      std::map<idfier, std::vector<float>>&,
-                                      const layerSet&) const;
-typedef void (laminate::*extremeFoS)(const dravik::cla::dataBase*, const textList&, float,
-                                     textList&, std::vector<idfier>&, std::vector<float>&,
-                                     const layerSet&) const;
-typedef void (laminate::*extreme)(const dravik::cla::dataBase*, const textList&, textList&,
-                                  std::vector<idfier>&, std::vector<float>&,
+// The core operations of one quantity, with or without factor of safety:
+// one value per evaluated criterion at every selected position.
+typedef void (laminate::*withFoS)(const dravik::cla::dataBase*, const textList&, float,
+                                  textList&, std::map<idfier, std::vector<float>>&,
                                   const layerSet&) const;
+typedef void (laminate::*withoutFoS)(const dravik::cla::dataBase*, const textList&, textList&,
+                                     std::map<idfier, std::vector<float>>&,
+                                     const layerSet&) const;
 
-// The request: database (or null), criteria, factor of safety when the
-// quantity takes one, and layer selection; the converter checks ok itself.
-struct criteriaArgs {
+// Shapes of the result: every position, or the critical one per criterion.
+enum shape { perPosition, lowest, highest };
+
+// The critical position of each evaluated criterion: walking the positions in
+// key order, the first is the candidate and a later one replaces it only when
+// its value is strictly lower (highest: higher). "Ilss" is computed at ply
+// bottoms only: its placeholder values at the other positions never count.
+void extremes(const textList& names, const std::map<idfier, std::vector<float>>& values,
+              bool findLowest, std::vector<idfier>& layers, std::vector<float>& critical) {
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        const bool bottomsOnly = names[j] == "Ilss";
+        const idfier* best = nullptr;
+        float bestValue = 0.0f;
+        for (const auto& e : values) {
+            if ((bottomsOnly && e.first.strId != "Inf") || j >= e.second.size()) continue;
+            const float v = e.second[j];
+            if (best == nullptr || (findLowest ? v < bestValue : v > bestValue)) {
+                best = &e.first;
+                bestValue = v;
+            }
+        }
+        if (best == nullptr) continue;
+        layers.push_back(*best);
+        critical.push_back(bestValue);
+    }
+}
+
+// Per position: [names, rows]. Extremes: rows [name, ply index, position,
+// value], one per evaluated criterion, or nil without any.
+VALUE criteriaResult(wrapper::call& c, shape form, const textList& names,
+                     const std::map<idfier, std::vector<float>>& values) {
+    if (form == perPosition) {
+        VALUE parts[2] = {conversion(names), conversion(values)};
+        return wrapper::protect([&]() { return rb_assoc_new(parts[0], parts[1]); });
+    }
+    std::vector<idfier> layers;
+    std::vector<float> critical;
+    extremes(names, values, form == lowest, layers, critical);
+    if (layers.size() != names.size()) DRAVIK_RAISE(c.name, "invalid number of critical plies");
+    if (critical.size() != layers.size())
+        DRAVIK_RAISE(c.name, "invalid number of critical values");
+    return conversion(names, layers, critical);
+}
+
+// [DB,] Criteria, FoS, LayerId... (the converter checks ok itself).
+VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, shape form, withFoS core) {
+    laminate& lam = selfOf(self, c);
     dravik::cla::dataBase* db = nullptr;
-    textList criteria;
+    textList criteria, names;
     float fos = 1.0f;
     layerSet layers;
-};
-
-VALUE perPositionRows(const textList& names,
-                      const std::map<idfier, std::vector<float>>& values) {
-    VALUE rows[2] = {conversion(names), conversion(values)};
-    return wrapper::protect([&]() { return rb_assoc_new(rows[0], rows[1]); });
-}
-
-VALUE extremeRows(wrapper::call& c, const textList& names, const std::vector<idfier>& layers,
-                  const std::vector<float>& values) {
-    if (layers.size() != names.size()) DRAVIK_RAISE(c.name, "invalid number of critical plies");
-    if (values.size() != layers.size())
-        DRAVIK_RAISE(c.name, "invalid number of critical values");
-    return conversion(names, layers, values);
-}
-
-template <class Core>
-VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, Core core);
-
-template <>
-VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, perPositionFoS core) {
-    laminate& lam = selfOf(self, c);
-    criteriaArgs a;
-    args::convert(args, a.db, a.criteria, a.fos, a.layers, c.name, "Args", c.ok);
-    textList names;
+    args::convert(args, db, criteria, fos, layers, c.name, "Args", c.ok);
     std::map<idfier, std::vector<float>> values;
-    (lam.*core)(a.db, a.criteria, a.fos, names, values, a.layers);
-    return perPositionRows(names, values);
+    (lam.*core)(db, criteria, fos, names, values, layers);
+    return criteriaResult(c, form, names, values);
 }
 
-template <>
-VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, perPosition core) {
+// [DB,] Criteria, LayerId...
+VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, shape form, withoutFoS core) {
     laminate& lam = selfOf(self, c);
-    criteriaArgs a;
-    args::convert(args, a.db, a.criteria, a.layers, c.name, "Args", c.ok);
-    textList names;
+    dravik::cla::dataBase* db = nullptr;
+    textList criteria, names;
+    layerSet layers;
+    args::convert(args, db, criteria, layers, c.name, "Args", c.ok);
     std::map<idfier, std::vector<float>> values;
-    (lam.*core)(a.db, a.criteria, names, values, a.layers);
-    return perPositionRows(names, values);
+    (lam.*core)(db, criteria, names, values, layers);
+    return criteriaResult(c, form, names, values);
 }
 
-template <>
-VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, extremeFoS core) {
-    laminate& lam = selfOf(self, c);
-    criteriaArgs a;
-    args::convert(args, a.db, a.criteria, a.fos, a.layers, c.name, "Args", c.ok);
-    textList names;
-    std::vector<idfier> layers;
-    std::vector<float> values;
-    (lam.*core)(a.db, a.criteria, a.fos, names, layers, values, a.layers);
-    return extremeRows(c, names, layers, values);
-}
-
-template <>
-VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, extreme core) {
-    laminate& lam = selfOf(self, c);
-    criteriaArgs a;
-    args::convert(args, a.db, a.criteria, a.layers, c.name, "Args", c.ok);
-    textList names;
-    std::vector<idfier> layers;
-    std::vector<float> values;
-    (lam.*core)(a.db, a.criteria, names, layers, values, a.layers);
-    return extremeRows(c, names, layers, values);
-}
-
-#define LAM_CRITERIA(METHOD, CORE, KIND)                                                         \
+#define LAM_CRITERIA(METHOD, CORE, FORM)                                                         \
     VALUE cClaLam_##METHOD(VALUE self, VALUE args) {                                             \
-        return CLA_WRAP("cClaLam_" #METHOD, [&](wrapper::call& c) {                       \
-            return criteriaCall<KIND>(c, self, args, &laminate::CORE);                           \
+        return CLA_WRAP("cClaLam_" #METHOD, [&](wrapper::call& c) {                             \
+            return criteriaCall(c, self, args, FORM, &laminate::CORE);                           \
         });                                                                                      \
     }
 
 LAM_CRITERIA(getDerived, getPliesSD, perPosition)
-LAM_CRITERIA(getMaxDerived, getPliesMaxSD, extreme)
-LAM_CRITERIA(getMinDerived, getPliesMinSD, extreme)
+LAM_CRITERIA(getMaxDerived, getPliesSD, highest)
+LAM_CRITERIA(getMinDerived, getPliesSD, lowest)
 LAM_CRITERIA(getFailureIndices, getPliesFI, perPosition)
-LAM_CRITERIA(getMaxFailureIndices, getPliesMaxFI, extreme)
-LAM_CRITERIA(getMinFailureIndices, getPliesMinFI, extreme)
-LAM_CRITERIA(getReserveFactors, getPliesRF, perPositionFoS)
-LAM_CRITERIA(getMaxReserveFactors, getPliesMaxRF, extremeFoS)
-LAM_CRITERIA(getMinReserveFactors, getPliesMinRF, extremeFoS)
+LAM_CRITERIA(getMaxFailureIndices, getPliesFI, highest)
+LAM_CRITERIA(getMinFailureIndices, getPliesFI, lowest)
+LAM_CRITERIA(getReserveFactors, getPliesRF, perPosition)
+LAM_CRITERIA(getMaxReserveFactors, getPliesRF, highest)
+LAM_CRITERIA(getMinReserveFactors, getPliesRF, lowest)
 
 // ---------------------------------------------------------------------------
 // Finite-element calculations, the receiver serving every element

@@ -82,8 +82,8 @@ void cleanOutputs(outputMap& outputs);
 // that the model associates with it, looked up in claDb, and the outputs are
 // in claDb's units; without it lam serves every element and the outputs,
 // equivalent stresses included, stay in its units. A femFM or femSC
-// component must find its value at every pair; the shell results must be
-// real. outputs must be empty.
+// component must find its value at every pair; complex shell results are
+// refused. outputs must be empty.
 void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& claDb,
                                laminate* lam, float angle, const load& ld,
                                const std::vector<bool>& bPlies,
@@ -95,8 +95,8 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
 // (tensor order 2, in claDb's units, keyed by ply id and ply position): each
 // tensor is given to its ply as stress, strain and mechanical strain, pair by
 // pair. The laminate is found as for calcFiniteElementResponse. A null inRes
-// does nothing; inRes must be real and the entries read hold six values. The
-// outputs are in claDb's units. outputs is not emptied.
+// does nothing; inRes must not be complex and the entries read hold six
+// values. The outputs are in claDb's units. outputs is not emptied.
 void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& claDb,
                                laminate* lam, const result* inRes, float fos,
                                const std::vector<fiRfReq>& requests, outputMap& outputs);
