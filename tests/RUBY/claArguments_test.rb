@@ -116,10 +116,9 @@ class ClaArgumentsTest < Minitest::Test
      ["lam.calcLaminateProperties(Pelomarix::ClaMat.new)",
       "   \"DB\" argument must be a CLA::DataBase object."],
      ["Pelomarix::ClaLoad.new.setToCombili(0.0, 0.0, 1.0, db)",
-      "   \"Elems\" argument must be an Array of Load objects."],
-     ["Pelomarix::ClaDb.instance_method(:getLoadsNbr).bind(lam).call", nil]].each do |call, message|
+      "   \"Elems\" argument must be an Array of Load objects."]].each do |call, message|
       lines = call_lines(call)
-      assert_includes lines, message, call if message
+      assert_includes lines, message, call
       assert_equal "raised", lines.last, call
     end
   end

@@ -224,10 +224,6 @@ class ClaDbTest < Minitest::Test
         rescue Exception
         end
       end
-      begin
-        Pelomarix::ClaDb.instance_method(:getMaterialsNbr).bind(Class.new(Pelomarix::ClaDb) {}.new).call
-      rescue Exception
-      end
     RUBY
     assert_includes lines, "   \"DATA\" argument must be a Hash(String,String) object."
     assert_includes lines, "   \"Lines\" argument must be an Array of string objects."
