@@ -24,8 +24,8 @@ def heading(text)
   puts "-" * text.size
 end
 
-def row(label, values, format = "%12.4e")
-  puts format("   %-10s", label) + values.map { |v| format(format, v) }.join(" ")
+def row(label, values, fmt = "%12.4e")
+  puts format("   %-10s", label) + values.map { |v| format(fmt, v) }.join(" ")
 end
 
 def id_text(id)
