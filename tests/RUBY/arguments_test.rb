@@ -37,6 +37,17 @@ class ArgumentsTest < Minitest::Test
     end
   end
 
+  def test_unregistered_class_matches_nothing
+    r = Pelomarix::Result.new
+    g = P.newObject("Group")
+    [["result", r], ["group", g], ["vecResult", [r]], ["mapStrGroup", { "g" => g }]].each do |kind, value|
+      ok, = P.withoutClasses(kind, value)[0]
+      refute ok, kind
+      refute P.withoutClasses(kind, value)[1], kind
+    end
+    assert_equal [true, P.address(r)], P.convert("result", r)
+  end
+
   def test_class_test_runs_protected
     r = Pelomarix::Result.new
     def r.instance_of?(_klass) = raise(IOError, "from the script")

@@ -1,4 +1,5 @@
 require "test_helper"
+require "Pelomarix"
 require "tmpdir"
 require "cla_fixtures"
 

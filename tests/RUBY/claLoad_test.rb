@@ -1,4 +1,5 @@
 require "test_helper"
+require "Pelomarix"
 require "cla_fixtures"
 
 class ClaLoadTest < Minitest::Test

@@ -1,4 +1,6 @@
 # Small laminate objects shared by the tests of the laminate classes.
+require "Pelomarix"
+
 module ClaFixtures
   MODULI = { "E1" => 130.0e9, "E2" => 9.0e9, "E3" => 9.0e9, "nu12" => 0.3, "nu23" => 0.4,
              "nu31" => 0.02, "G12" => 5.0e9, "G23" => 3.0e9, "G31" => 5.0e9 }.freeze

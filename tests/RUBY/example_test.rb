@@ -1,4 +1,5 @@
 require "test_helper"
+require "Pelomarix"
 
 # The laminate example runs to its end on the extension under test.
 class ExampleTest < Minitest::Test

@@ -32,7 +32,10 @@ class PelomarixLoadTest < Minitest::Test
       klass = Pelomarix.const_get(name)
       assert_kind_of Class, klass
       assert_equal Object, klass.superclass
-      assert_raises(TypeError, name) { klass.allocate }
     end
+    %w[Group Result ResKeyList CoordSys].each do |name|
+      assert_raises(TypeError, name) { Pelomarix.const_get(name).allocate }
+    end
+    assert_equal Pelomarix::DataBase, Pelomarix::DataBase.new.class
   end
 end

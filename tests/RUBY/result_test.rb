@@ -29,6 +29,19 @@ class ResultObjectTest < Minitest::Test
     assert_equal "ab", r.Name
   end
 
+  def test_registered_methods_and_arities
+    arities = { "initialize" => 0, "clone" => 0, "Name=" => 1, "Name" => 0, "Format=" => 1, "Format" => 0,
+                "TensorOrder=" => 1, "TensorOrder" => 0, "setIntId" => 2, "getIntId" => 1, "setRealId" => 2,
+                "getRealId" => 1, "Size" => 0, "getData" => -1, "clearData" => 0, "insert" => 2,
+                "insertRklVals" => 2, "setToCombili" => 2, "each" => -1, "each_key" => -1,
+                "each_values" => -1, "toBlob" => 0, "fromBlob" => 1, "to_s" => 0 }
+    arities.each do |name, arity|
+      assert_equal arity, Result.instance_method(name).arity, name
+      assert_equal Result, Result.instance_method(name).owner, name
+    end
+    assert_equal 0, Result.method(:new).arity
+  end
+
   def test_new_takes_no_argument_and_subclasses_give_results
     assert_raises(ArgumentError) { Result.new(1) }
     sub = Class.new(Result)

@@ -1,4 +1,5 @@
 require "test_helper"
+require "Pelomarix"
 
 # The identifier functions of Ulmek and the registration of the laminate
 # classes.

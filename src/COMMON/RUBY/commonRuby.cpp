@@ -38,13 +38,17 @@ const rb_data_type_t coordSysDataType =
 
 namespace {
 
-// A class of wrapped objects: no allocator, so that Ruby's own allocate and
-// new cannot make an object without its core object.
-// The global is set before the methods are registered, as they read it.
-void defineClass(const char* name, VALUE& klass, void (*defineMethods)()) {
+// A class of wrapped objects. The global is set before the methods are
+// registered, as they read it. A class whose objects all come from the
+// extension gets no allocator, so that Ruby's own allocate cannot make an
+// object without its core object. DataBase keeps Ruby's: its objects are
+// made by its subclasses, and a plain object that Ruby's new makes of it is
+// refused by every method.
+void defineClass(const char* name, VALUE& klass, void (*defineMethods)(),
+                 bool undefAllocator = true) {
     std::cout << "   Creating Class \"" << name << "\"...";
     klass = rb_define_class_under(mPelomarix, name, rb_cObject);
-    rb_undef_alloc_func(klass);
+    if (undefAllocator) rb_undef_alloc_func(klass);
     if (defineMethods != nullptr) defineMethods();
     std::cout << " finished." << std::endl;
 }
@@ -73,6 +77,6 @@ void Init_Pelomarix_COMMON() {
     std::cout << " finished." << std::endl;
 
     defineClass("CoordSys", cCoordSys, nullptr);
-    defineClass("DataBase", cDataBase, nullptr);
+    defineClass("DataBase", cDataBase, nullptr, false);
     std::cout.flush();
 }

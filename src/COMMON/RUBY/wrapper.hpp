@@ -36,6 +36,28 @@
 // (rb_undef_alloc_func); the converters check the data type, the class and
 // that the data pointer is set. Ownership: the Ruby object owns its one core
 // object, deleted by the data type's free function when Ruby collects it.
+//
+// A wrapped class, in its own sources:
+//     VALUE cThing = Qnil;                       // set by its registration
+//     void cThing_free(void* p) { delete static_cast<dravik::thing*>(p); }
+//     const rb_data_type_t thingDataType =
+//         wrapper::dataType<dravik::thing>("Pelomarix::Thing", cThing_free);
+//     // registration: cThing = rb_define_class_under(mPelomarix, "Thing",
+//     //     rb_cObject); rb_undef_alloc_func(cThing); then the methods.
+//     // converter:
+//     void args::convert(VALUE& v, dravik::thing*& t, const char* f,
+//                        const char* a, bool& ok) {
+//         try {
+//             if (void* p = args::instanceData(v, cThing, thingDataType))
+//                 t = static_cast<dravik::thing*>(p);
+//             else
+//                 args::report(f, a, "\" argument must be a Thing object.", ok);
+//         }
+//         ARGS_CONVERT_TRACE("args::convert(thing)")
+//     }
+//     // new: return c.wrap(cThing, thingDataType, c.make<dravik::thing>());
+// Results handed over to Ruby from a map go through conversion(map&), which
+// empties the map (COMMON/RUBY/conversion.hpp).
 
 #include "COMMON/util/err.hpp"
 

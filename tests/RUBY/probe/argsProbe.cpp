@@ -188,6 +188,28 @@ VALUE probe_check(VALUE, VALUE kind, VALUE v) {
     });
 }
 
+// The converter and the silent test of kind while the class globals of the
+// wrapped classes are nil, as before their registration.
+VALUE probe_withoutClasses(VALUE, VALUE kind, VALUE v) {
+    VALUE* globals[] = {&cResult, &cGroup, &cResKeyList, &cCoordSys};
+    VALUE saved[4];
+    for (int i = 0; i < 4; ++i) {
+        saved[i] = *globals[i];
+        *globals[i] = Qnil;
+    }
+    int state = 0;
+    VALUE pair[2] = {v, kind};
+    VALUE answer = rb_protect(
+        [](VALUE p) -> VALUE {
+            VALUE* a = reinterpret_cast<VALUE*>(p);
+            return rb_assoc_new(probe_convert(Qnil, a[1], a[0]), probe_check(Qnil, a[1], a[0]));
+        },
+        reinterpret_cast<VALUE>(pair), &state);
+    for (int i = 0; i < 4; ++i) *globals[i] = saved[i];
+    if (state != 0) rb_jump_tag(state);
+    return answer;
+}
+
 VALUE probe_newObject(VALUE, VALUE className) {
     return PELOMARIX_WRAP("probe_newObject", [&](wrapper::call& c) {
         const std::string name = args::textOf(className);
@@ -262,6 +284,7 @@ extern "C" void Init_PelomarixProbe() {
     rb_define_module_function(m, "convert", probe_convert, 2);
     rb_define_module_function(m, "check", probe_check, 2);
     rb_define_module_function(m, "newObject", probe_newObject, 1);
+    rb_define_module_function(m, "withoutClasses", probe_withoutClasses, 2);
     rb_define_module_function(m, "address", probe_address, 1);
     rb_define_module_function(m, "back", probe_back, 1);
 }
