@@ -3,10 +3,11 @@
 # Its sources are the entry source src/Pelomarix.cpp and the wrappers of every
 # part under src/<part>/RUBY/.
 
-find_package(PkgConfig REQUIRED)
-# Imported target: Ruby's headers come in as system headers, out of the
-# project's warnings.
-pkg_check_modules(RUBY REQUIRED IMPORTED_TARGET ruby-3.1)
+find_package(Ruby 3.1 REQUIRED)
+# Ruby's headers come in as system headers, out of the project's warnings.
+add_library(pelomarix_ruby INTERFACE)
+target_include_directories(pelomarix_ruby SYSTEM INTERFACE ${Ruby_INCLUDE_DIRS})
+target_link_libraries(pelomarix_ruby INTERFACE ${Ruby_LIBRARIES})
 
 file(GLOB PELOMARIX_RUBY_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/Pelomarix.cpp
@@ -15,7 +16,7 @@ file(GLOB PELOMARIX_RUBY_SOURCES CONFIGURE_DEPENDS
 # The compiled sources, shared with the test extension of tests/RUBY.
 add_library(PelomarixRubyObjects OBJECT ${PELOMARIX_RUBY_SOURCES})
 target_include_directories(PelomarixRubyObjects PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(PelomarixRubyObjects PUBLIC libPelomarix pelomarix_flags PkgConfig::RUBY)
+target_link_libraries(PelomarixRubyObjects PUBLIC libPelomarix pelomarix_flags pelomarix_ruby)
 
 add_library(PelomarixRuby MODULE)
 target_link_libraries(PelomarixRuby PRIVATE PelomarixRubyObjects)
