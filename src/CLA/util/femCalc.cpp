@@ -1,6 +1,8 @@
 #include "CLA/util/femCalc.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstddef>
 #include <iostream>
 #include <iterator>
@@ -80,9 +82,9 @@ static result* addOutput(femCalc::outputMap& outputs, const std::string& key,
 
 // The laminate that claDb holds under the integer lamId; a missing one is an
 // error of the calling operation.
-static laminate* findLaminate(const dravik::cla::dataBase& claDb, int lamId,
-                              const char* functionText) {
-    laminate* lam = claDb.getLaminate(idfier(lamId));
+static const laminate* findLaminate(const dravik::cla::dataBase& claDb, int lamId,
+                                    const char* functionText) {
+    const laminate* lam = claDb.getLaminate(idfier(lamId));
     if (lam == nullptr) {
         std::cout << "Cannot find in DataBase laminate with ID = " << lamId << std::endl;
         err::flushStdStreams();
@@ -91,20 +93,57 @@ static laminate* findLaminate(const dravik::cla::dataBase& claDb, int lamId,
     return lam;
 }
 
+// Ply results are keyed by the integer of the ply identifier: every ply
+// needs one of its own, or the results of several plies would fall under one
+// key (or under none).
+static void checkPlyIds(const laminate& lam, const char* functionText) {
+    std::map<int, int> seen; // integer identifier to ply index
+    const int n = lam.getNbrPlies();
+    std::string lamName;
+    idfier plyId, matId;
+    float thickness, angle, ilss;
+    for (int i = 0; i < n; ++i) {
+        lam.getPlyData(i, plyId, matId, thickness, angle, ilss);
+        const int id = plyId.intId;
+        const char* problem = nullptr;
+        int other = -1;
+        if (id == INT_MIN) {
+            problem = "has no integer identifier";
+        } else {
+            const auto ins = seen.emplace(id, i);
+            if (!ins.second) {
+                problem = "has the integer identifier of ply ";
+                other = ins.first->second;
+            }
+        }
+        if (problem == nullptr) continue;
+        idfier::idfierToString(lam.getId(), lamName);
+        std::string msg = "ply " + std::to_string(i) + " of laminate " + lamName + " " + problem;
+        if (other >= 0) msg += std::to_string(other);
+        err::flushStdStreams();
+        DRAVIK_RAISE(functionText, msg);
+    }
+}
+
 // The laminate of an element, asked of the model only when the element
 // differs from the one asked last: the entries of one element come together.
 // Null when the element has no laminate.
+//
+// The calculations run on working copies of the database's laminates, made
+// once per laminate and call: the database is given as constant and its
+// laminates keep the responses they hold.
 class elementLaminates {
 public:
     elementLaminates(const dravik::common::dataBase& modelDb, const dravik::cla::dataBase& claDb,
-                     const char* functionText)
-        : modelDb(modelDb), claDb(claDb), functionText(functionText) {}
+                     const char* functionText, bool plyIdsNeeded)
+        : modelDb(modelDb), claDb(claDb), functionText(functionText),
+          plyIdsNeeded(plyIdsNeeded) {}
 
     laminate* get(int elemId) {
         if (!known || elemId != lastElemId) {
             known = false;
             const int lamId = modelDb.getLamIdAssociatedToElement(elemId);
-            lastLam = lamId == -1 ? nullptr : findLaminate(claDb, lamId, functionText);
+            lastLam = lamId == -1 ? nullptr : working(lamId);
             lastElemId = elemId;
             known = true;
         }
@@ -112,9 +151,21 @@ public:
     }
 
 private:
+    laminate* working(int lamId) {
+        auto it = copies.find(lamId);
+        if (it == copies.end()) {
+            const laminate* stored = findLaminate(claDb, lamId, functionText);
+            if (plyIdsNeeded) checkPlyIds(*stored, functionText);
+            it = copies.emplace(lamId, std::unique_ptr<laminate>(new laminate(*stored))).first;
+        }
+        return it->second.get();
+    }
+
     const dravik::common::dataBase& modelDb;
     const dravik::cla::dataBase& claDb;
     const char* functionText;
+    bool plyIdsNeeded;
+    std::map<int, std::unique_ptr<laminate>> copies;
     bool known = false;
     int lastElemId = 0;
     laminate* lastLam = nullptr;
@@ -157,11 +208,15 @@ static inline bool isStressEquivalent(int critId) {
 }
 
 // Evaluates every request on the ply results that lam holds and writes the
-// values under key's element and node into the request results.
+// values under key's element and node into the request results. Equivalent
+// stresses come out of the evaluation in the laminate's units; dbUnits
+// carries them into claDb's, so that they share the units of the other
+// outputs of the call.
 static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requests,
                                        const dravik::cla::dataBase& claDb, laminate* lam,
                                        float fos, result::key& key,
-                                       const std::vector<result*>& requestResults) {
+                                       const std::vector<result*>& requestResults,
+                                       bool dbUnits) {
     try {
         std::map<iiKey, float> plyValues;
         result::values record;
@@ -177,11 +232,9 @@ static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requ
             // evaluation still decline, the map holds nothing of this request.
             if (!lam->calcPliesCrit(db, req.calcType, fos, req.critId, plyValues)) continue;
 
-            // Equivalent stresses evaluated against the materials come back
-            // in the laminate's units.
             float factor = 1.0f;
-            if (req.calcType == 1 && !req.laminateAllowables &&
-                !units::checkEquality(*lam, claDb) && isStressEquivalent(req.critId))
+            if (dbUnits && req.calcType == 1 && !units::checkEquality(*lam, claDb) &&
+                isStressEquivalent(req.critId))
                 factor = units::convertPressure(1.0f, *lam, claDb);
 
             if (req.plyByPly) {
@@ -192,11 +245,14 @@ static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requ
                     res->insertKeyVal(key, record);
                 }
             } else if (!plyValues.empty()) {
-                // The first critical entry wins a tie; NaN never replaces.
+                // The first critical entry wins a tie. A NaN is no value: it
+                // never replaces, and any number replaces it.
                 auto best = plyValues.begin();
                 for (auto it = std::next(best); it != plyValues.end(); ++it) {
-                    const bool replaces = req.calcType == 3 ? it->second < best->second
-                                                            : it->second > best->second;
+                    const bool replaces =
+                        (std::isnan(best->second) && !std::isnan(it->second)) ||
+                        (req.calcType == 3 ? it->second < best->second
+                                           : it->second > best->second);
                     if (replaces) best = it;
                 }
                 key.setLayerId(best->first.getIndex1());
@@ -209,18 +265,35 @@ static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requ
     DRAVIK_TRACE("inline insertScalarResults(...)")
 }
 
-// The values of a shell result entry, which must hold at least needed ones.
-static inline const float* shellValues(const result::values& v, int needed) {
-    if (v.getNbrVals() < needed)
-        DRAVIK_RAISE("fillFemNextLoad", "shell result entry holds too few values");
+// The six shell results of a load, in the order of their sources.
+static const char* const shellNames[6] = {"shell forces",     "shell moments",
+                                          "shell strains",    "shell curvatures",
+                                          "shell temperatures", "shell moistures"};
+
+// The values of an entry of shell result source, which must hold at least
+// needed ones: a short entry is refused, never read past.
+static inline const float* shellValues(const result::dataMap::value_type& entry, int source,
+                                       int needed) {
+    const result::values& v = entry.second;
+    if (v.getNbrVals() < needed) {
+        const result::key& k = entry.first;
+        DRAVIK_RAISE("fillFemNextLoad",
+                     std::string(shellNames[source]) + " entry (element " +
+                         std::to_string(k.getElemId()) + ", node " +
+                         std::to_string(k.getNodeId()) + ", layer " +
+                         std::to_string(k.getLayerId()) + ") holds " +
+                         std::to_string(v.getNbrVals()) + " values, " + std::to_string(needed) +
+                         " needed");
+    }
     return v.getConstVals();
 }
 
 // The bottom (Z1) and top (Z2) face values of the pair chosen, read from the
 // entries of that pair at the position, which is left past them. True when
 // both faces were found.
-static inline bool gatherFaces(bool present, entryIt& it, const result::dataMap* data,
-                               const result::key& chosen, float& inf, float& sup) {
+static inline bool gatherFaces(int source, bool present, entryIt& it,
+                               const result::dataMap* data, const result::key& chosen,
+                               float& inf, float& sup) {
     if (!present || it == data->end() || !it->first.eqEN(chosen)) return false;
     bool infFound = false;
     bool supFound = false;
@@ -228,10 +301,10 @@ static inline bool gatherFaces(bool present, entryIt& it, const result::dataMap*
         const result::key& k = it->first;
         if (k.getSubLayerId() != result::key::subLayerType::NONE) continue;
         if (k.getLayerId() == result::key::layerType::Z1) {
-            inf = shellValues(it->second, 1)[0];
+            inf = shellValues(*it, source, 1)[0];
             infFound = true;
         } else if (k.getLayerId() == result::key::layerType::Z2) {
-            sup = shellValues(it->second, 1)[0];
+            sup = shellValues(*it, source, 1)[0];
             supFound = true;
         }
     }
@@ -242,9 +315,9 @@ static inline bool gatherFaces(bool present, entryIt& it, const result::dataMap*
 // results (forces, moments, strains, curvatures, temperatures, moistures)
 // whose flag is set, walked together like sorted lists, and the plain load
 // that applies there: baseLd with its femFM and femSC components read from
-// the shell results (0 when the pair has no entry for them) and the face
-// temperatures and moistures of the pair when both faces are given. False
-// when every source is exhausted.
+// the shell results (an error when the pair has no layerless entry for one
+// of them) and the face temperatures and moistures of the pair when both
+// faces are given. False when every source is exhausted.
 static inline bool fillFemNextLoad(
     const dravik::cla::load& baseLd, result::key& curKey, bool bF, entryIt& itF,
     const result::dataMap* mF, bool bM, entryIt& itM, const result::dataMap* mM, bool bS,
@@ -283,7 +356,7 @@ static inline bool fillFemNextLoad(
         float C[6] = {0, 0, 0, 0, 0, 0};
         const bool fFound = bF && itF != mF->end() && itF->first == chosen;
         if (fFound) {
-            const float* v = shellValues(itF->second, 6);
+            const float* v = shellValues(*itF, 0, 6);
             F[0] = v[0];
             F[1] = v[1];
             F[3] = v[3];
@@ -292,14 +365,14 @@ static inline bool fillFemNextLoad(
         }
         const bool mFound = bM && itM != mM->end() && itM->first == chosen;
         if (mFound) {
-            const float* v = shellValues(itM->second, 4);
+            const float* v = shellValues(*itM, 1, 4);
             M[0] = v[0];
             M[1] = v[1];
             M[3] = v[3];
         }
         const bool sFound = bS && itS != mS->end() && itS->first == chosen;
         if (sFound) {
-            const float* v = shellValues(itS->second, 6);
+            const float* v = shellValues(*itS, 2, 6);
             S[0] = v[0];
             S[1] = v[1];
             S[3] = 2.0f * v[3];
@@ -308,15 +381,15 @@ static inline bool fillFemNextLoad(
         }
         const bool cFound = bC && itC != mC->end() && itC->first == chosen;
         if (cFound) {
-            const float* v = shellValues(itC->second, 4);
+            const float* v = shellValues(*itC, 3, 4);
             C[0] = v[0];
             C[1] = v[1];
             C[3] = 2.0f * v[3];
         }
 
         float Tinf = 0.0f, Tsup = 0.0f, Hinf = 0.0f, Hsup = 0.0f;
-        const bool tFound = gatherFaces(bT, itT, mT, chosen, Tinf, Tsup);
-        const bool hFound = gatherFaces(bH, itH, mH, chosen, Hinf, Hsup);
+        const bool tFound = gatherFaces(4, bT, itT, mT, chosen, Tinf, Tsup);
+        const bool hFound = gatherFaces(5, bH, itH, mH, chosen, Hinf, Hsup);
 
         outLd.assignAllButFem(baseLd);
         const float* fm = baseLd.getFM().getComponents();
@@ -346,8 +419,21 @@ static inline bool fillFemNextLoad(
             const bool fm11 = type == 11;
             const bool forceLike = i < 3 || i >= 6;
             const bool found = forceLike ? (fm11 ? fFound : sFound) : (fm11 ? mFound : cFound);
+            // Applying 0 in place of a value the results do not give would
+            // be a load nobody asked for.
+            if (!found) {
+                static const char* const componentNames[8] = {"Nxx", "Nyy", "Nxy", "Mxx",
+                                                              "Myy", "Mxy", "Qxz", "Qyz"};
+                const int source = forceLike ? (fm11 ? 0 : 2) : (fm11 ? 1 : 3);
+                DRAVIK_RAISE("fillFemNextLoad",
+                             std::string("no ") + shellNames[source] +
+                                 " entry without layer for component " + componentNames[i] +
+                                 (fm11 ? " (femFM)" : " (femSC)") + " at element " +
+                                 std::to_string(chosen.getElemId()) + ", node " +
+                                 std::to_string(chosen.getNodeId()));
+            }
             const float* src = forceLike ? (fm11 ? F : S) : (fm11 ? M : C);
-            const float v = found ? src[tensorIndex[i]] : 0.0f;
+            const float v = src[tensorIndex[i]];
             if (i < 3)
                 mb[i] = v;
             else if (i < 6)
@@ -409,6 +495,21 @@ void cleanOutputs(outputMap& outputs) {
     DRAVIK_TRACE("cla::femCalc::cleanOutputs(...)")
 }
 
+// Complex results hold two parts per component: reading them as real
+// components would give wrong values.
+static bool isComplex(const result& res) {
+    return res.getFormat() == 2 || res.getFormat() == 3;
+}
+
+// The results of a map filled by the caller would be dropped unowned: the
+// operations that fill a map of their own want it empty.
+static void requireEmpty(const outputMap& outputs, const char* functionText) {
+    if (!outputs.empty()) {
+        err::flushStdStreams();
+        DRAVIK_RAISE(functionText, "the output map must be empty");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Laminate response
 
@@ -444,7 +545,7 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
                                const std::vector<std::string>& plyResReq, float fos,
                                const std::vector<fiRfReq>& requests, outputMap& outputs) {
     try {
-        outputs.clear();
+        requireEmpty(outputs, "cla::femCalc::calcFiniteElementResponse");
         if (bPlies.size() != 3)
             DRAVIK_RAISE("cla::femCalc::calcFiniteElementResponse",
                          "\"bPlies\" vector must have three components");
@@ -468,6 +569,10 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
             maps[k] = present[k] ? &sources[k]->getData() : nullptr;
             if (present[k]) its[k] = maps[k]->begin();
             anyPresent = anyPresent || present[k];
+            // The values are read as real components.
+            if (present[k] && isComplex(*sources[k]))
+                DRAVIK_RAISE("cla::femCalc::calcFiniteElementResponse",
+                             std::string(shellNames[k]) + " result must hold real values");
         }
         if (!anyPresent) return;
 
@@ -487,11 +592,18 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
         std::vector<result*> requestResults;
         prepareScalarResults(requests, requestResults, outputs);
 
+        // Ply outputs and criteria are keyed by ply identifier.
+        bool plyIdsNeeded = false;
+        for (const result* r : plyRes) plyIdsNeeded = plyIdsNeeded || r != nullptr;
+        for (const result* r : requestResults) plyIdsNeeded = plyIdsNeeded || r != nullptr;
+
         std::unique_ptr<elementLaminates> laminates;
         if (modelDb != nullptr)
-            laminates.reset(
-                new elementLaminates(*modelDb, claDb, "cla::femCalc::calcFiniteElementResponse"));
+            laminates.reset(new elementLaminates(*modelDb, claDb,
+                                                 "cla::femCalc::calcFiniteElementResponse",
+                                                 plyIdsNeeded));
         const bool convert = modelDb != nullptr;
+        bool lamChecked = false;
 
         vectorN N, M, Q, E, K, G;
         result::key outKey;
@@ -506,6 +618,9 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
             } else if (cur == nullptr) {
                 DRAVIK_RAISE("cla::femCalc::calcFiniteElementResponse",
                              "No laminate to perform the calculation.");
+            } else if (plyIdsNeeded && !lamChecked) {
+                checkPlyIds(*cur, "cla::femCalc::calcFiniteElementResponse");
+                lamChecked = true;
             }
             cur->calcResponse(claDb, angle, elemLd, bInf, bMid, bSup);
 
@@ -633,7 +748,7 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
                 }
             }
 
-            insertScalarResults(requests, claDb, cur, fos, outKey, requestResults);
+            insertScalarResults(requests, claDb, cur, fos, outKey, requestResults, convert);
         }
     }
     DRAVIK_TRACE("cla::femCalc::calcFiniteElementResponse(...)")
@@ -650,17 +765,22 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
         if (inRes->getTensorOrder() != 2)
             DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria(...)",
                          "Order of inRes tensor must be 2");
+        if (isComplex(*inRes))
+            DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria(...)",
+                         "inRes must hold real values");
 
         std::vector<result*> requestResults;
         prepareScalarResults(requests, requestResults, outputs);
 
+        // The database's laminates are not touched: the model's elements are
+        // evaluated on working copies, which start without ply results.
         if (lam != nullptr) lam->reInitResponse();
-        claDb.reInitAllLaminateReponses();
+        bool lamChecked = false;
 
         std::unique_ptr<elementLaminates> laminates;
         if (modelDb != nullptr)
-            laminates.reset(
-                new elementLaminates(*modelDb, claDb, "cla::femCalc::calcFiniteElementCriteria"));
+            laminates.reset(new elementLaminates(
+                *modelDb, claDb, "cla::femCalc::calcFiniteElementCriteria", true));
 
         // The pair whose ply results are being gathered, and its laminate.
         bool pending = false;
@@ -678,6 +798,9 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
             } else if (cur == nullptr) {
                 DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
                              "No laminate to perform the calculation.");
+            } else if (!lamChecked) {
+                checkPlyIds(*cur, "cla::femCalc::calcFiniteElementCriteria");
+                lamChecked = true;
             }
             if (k.getLayerId() <= 0) continue;
 
@@ -686,7 +809,7 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
                     evalKey.setElemId(pendingElem);
                     evalKey.setNodeId(pendingNode);
                     insertScalarResults(requests, claDb, pendingLam, fos, evalKey,
-                                        requestResults);
+                                        requestResults, true);
                     pendingLam->reInitResponse();
                 }
                 pending = true;
@@ -705,7 +828,11 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
             const result::values& v = entry.second;
             if (v.getNbrVals() < 6)
                 DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
-                             "inRes entry must hold six values");
+                             "inRes entry (element " + std::to_string(k.getElemId()) +
+                                 ", node " + std::to_string(k.getNodeId()) + ", layer " +
+                                 std::to_string(k.getLayerId()) + ", sub-layer " +
+                                 std::to_string(int(k.getSubLayerId())) + ") holds " +
+                                 std::to_string(v.getNbrVals()) + " values, 6 needed");
             const float* x = v.getConstVals();
             vectorN& sigV = p->*pos.sig;
             vectorN& epsV = p->*pos.eps;
@@ -730,7 +857,7 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
         if (pending) {
             evalKey.setElemId(pendingElem);
             evalKey.setNodeId(pendingNode);
-            insertScalarResults(requests, claDb, pendingLam, fos, evalKey, requestResults);
+            insertScalarResults(requests, claDb, pendingLam, fos, evalKey, requestResults, true);
         }
     }
     DRAVIK_TRACE("cla::femCalc::calcFiniteElementCriteria(...)")
@@ -778,7 +905,7 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
                           const std::map<std::string, std::string>& requests,
                           outputMap& outputs) {
     try {
-        outputs.clear();
+        requireEmpty(outputs, "cla::femCalc::calcFemLamProperties");
 
         result* byProperty[nbrProperties] = {};
         bool engineeringNeeded = false;
@@ -802,7 +929,7 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
         const laminate* prepared = nullptr;
 
         int prevElem = -1;
-        laminate* cur = nullptr;
+        const laminate* cur = nullptr;
         for (const result::key& k : keys.getData()) {
             outKey.setElemId(k.getElemId());
             outKey.setNodeId(k.getNodeId());

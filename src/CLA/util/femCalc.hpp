@@ -28,9 +28,13 @@ class load;
 // with cleanOutputs, also after a failure, when the map keeps what was built
 // so far.
 //
-// The laminates serve as working storage: the stored responses and ply
-// results of the laminate given and of the laminates held by the laminate
-// database are overwritten. One thread at a time.
+// The laminate given serves as working storage: its stored response and ply
+// results are overwritten. The laminates of the laminate database are not
+// touched: the calculations run on copies of them. One thread at a time.
+//
+// Ply entries are keyed by the integer of the ply identifier: where they are
+// asked for, every ply of a laminate used must have an integer identifier of
+// its own.
 //
 // Element entries are keyed (element, node, layer -999, sub-layer 0), ply
 // entries (element, node, ply id, 101 bottom / 102 mid / 103 top).
@@ -76,8 +80,10 @@ void cleanOutputs(outputMap& outputs);
 // bPlies (bottom, mid, top) asks for, and the criterion outputs of requests.
 // Other names are ignored. With modelDb each element's laminate is the one
 // that the model associates with it, looked up in claDb, and the outputs are
-// in claDb's units; without it lam serves every element and the outputs stay
-// in its units. outputs is emptied first (its results are not deleted).
+// in claDb's units; without it lam serves every element and the outputs,
+// equivalent stresses included, stay in its units. A femFM or femSC
+// component must find its value at every pair; complex shell results are
+// refused. outputs must be empty.
 void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& claDb,
                                laminate* lam, float angle, const load& ld,
                                const std::vector<bool>& bPlies,
@@ -89,7 +95,8 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
 // (tensor order 2, in claDb's units, keyed by ply id and ply position): each
 // tensor is given to its ply as stress, strain and mechanical strain, pair by
 // pair. The laminate is found as for calcFiniteElementResponse. A null inRes
-// does nothing. outputs is not emptied.
+// does nothing; inRes must not be complex and the entries read hold six
+// values. The outputs are in claDb's units. outputs is not emptied.
 void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& claDb,
                                laminate* lam, const result* inRes, float fos,
                                const std::vector<fiRfReq>& requests, outputMap& outputs);
@@ -99,8 +106,7 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
 // "surfacicMass", "averageDensity" and the engineering constants at angle 0
 // such as "E_xx" or "nu_k0_yx"). Each distinct property gives one scalar
 // result named after the property, filed under the first output name that
-// asks for it; other names are ignored. outputs is emptied first (its results
-// are not deleted).
+// asks for it; other names are ignored. outputs must be empty.
 void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb,
                           const resKeyList& keys,
                           const std::map<std::string, std::string>& requests,

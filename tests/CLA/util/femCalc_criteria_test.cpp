@@ -1,6 +1,8 @@
 // Criteria evaluated on ply tensors given element by element, and the
 // criterion values written into the request results.
 
+#include <limits>
+
 #include "CLA/util/femCalc_support.hpp"
 
 namespace {
@@ -95,7 +97,8 @@ TEST_F(criteriaFixture, stressesEnterInLaminateUnitsAndEquivalentsLeaveInDatabas
 
     const float vm = std::sqrt(2e6f * 2e6f + 3.0f * 100.0f); // Pa
     EXPECT_NEAR(valuesAt(out.at("eqMat"), 1, 2, 3, 101).at(0), vm, 1e-5 * vm);
-    EXPECT_NEAR(valuesAt(out.at("eqLam"), 1, 2, 3, 101).at(0), vm * 1e-6, 1e-5);
+    // Whichever allowables, the equivalents share the units of the input.
+    EXPECT_NEAR(valuesAt(out.at("eqLam"), 1, 2, 3, 101).at(0), vm, 1e-5 * vm);
     // Failure indices carry no unit: material st 400 Pa, laminate st 4 N/mm2.
     EXPECT_NEAR(valuesAt(out.at("fiMat"), 1, 2, 3, 101).at(0), vm / 400.0f, 1e-5 * vm / 400);
     EXPECT_NEAR(valuesAt(out.at("fiLam"), 1, 2, 3, 101).at(0), 0.5f, 1e-5);
@@ -104,6 +107,10 @@ TEST_F(criteriaFixture, stressesEnterInLaminateUnitsAndEquivalentsLeaveInDatabas
 TEST_F(criteriaFixture, eachElementIsEvaluatedWithTheLaminateOfTheModel) {
     db.insertLaminate(numberedLaminate(10, {0.0f, 90.0f, 90.0f, 0.0f}));
     db.insertLaminate(numberedLaminate(20, {0.0f, 90.0f}));
+    // A response that the database's laminate holds before the call.
+    laminate& stored = *db.getLaminate(idfier(10));
+    stored.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 0, 0}), true, false, false);
+    std::vector<float> storedSigma = valuesOf(stored.getPly(0)->sigmaInf);
     lamModel model;
     model.lamIds = {{1, 10}, {3, 20}};
     const result inRes = makeResult("stresses", 2,
@@ -124,11 +131,49 @@ TEST_F(criteriaFixture, eachElementIsEvaluatedWithTheLaminateOfTheModel) {
     EXPECT_FLOAT_EQ(valuesAt(fi, 3, 1, 2, 103).at(0), 0.3f);
     EXPECT_EQ(model.queries, 3);
 
-    // Only the laminate of the last pair keeps its ply results.
-    EXPECT_TRUE(db.getLaminate(idfier(20))->getPly(idfier(2))->doneSup);
-    const laminate& first = *db.getLaminate(idfier(10));
-    for (int i = 0; i < first.getNbrPlies(); ++i)
-        EXPECT_FALSE(db.getLaminate(idfier(10))->getPly(i)->doneInf);
+    // The evaluation ran on copies: the database's laminates keep what they
+    // held.
+    EXPECT_TRUE(stored.isMdefined());
+    EXPECT_TRUE(stored.getPly(0)->doneInf);
+    EXPECT_EQ(valuesOf(stored.getPly(0)->sigmaInf), storedSigma);
+    EXPECT_FALSE(db.getLaminate(idfier(20))->getPly(idfier(2))->doneSup);
+}
+
+// Plies are found by the integer of their identifier: plies without one, or
+// sharing one, would silently miss their tensors.
+TEST_F(criteriaFixture, pliesWithoutOwnIntegerIdentifiersAreRefused) {
+    const result inRes = makeResult("stresses", 2, {{1, 1, 1, 101, sxx(500)}});
+    const std::vector<std::pair<std::vector<idfier>, std::string>> cases = {
+        {{idfier(1), idfier(1)}, "ply 1 of laminate 7 has the integer identifier of ply 0"},
+        {{idfier(), idfier(1)}, "ply 0 of laminate 7 has no integer identifier"}};
+    for (const auto& c : cases) {
+        laminate bad;
+        bad.setId(idfier(7));
+        for (const idfier& id : c.first) bad.addPly(id, idfier(1), 0.25f, 0.0f, 40.0f);
+        CoutCapture cap;
+        expectErr([&] {
+            femCalc::calcFiniteElementCriteria(nullptr, db, &bad, &inRes, 1.0f,
+                                               {{"fi", 23, 2, false, false}}, out.map);
+        });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raisedInFemCalc("cla::femCalc::calcFiniteElementCriteria", c.second) +
+                      tracedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)"));
+        femCalc::cleanOutputs(out.map);
+    }
+}
+
+// A position whose criterion value is NaN never stands for the element.
+TEST_F(criteriaFixture, aNanValueIsNeverTheCriticalOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const result inRes = makeResult(
+        "stresses", 2, {{1, 1, 1, 101, sxx(nan)}, {1, 1, 2, 101, sxx(300)}});
+    for (int kind : {2, 3}) {
+        femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.0f,
+                                           {{"c", 23, kind, false, false}}, out.map);
+        EXPECT_EQ(keysOf(out.at("c")), (std::vector<std::array<int, 4>>{{1, 1, 2, 101}}))
+            << kind;
+        femCalc::cleanOutputs(out.map);
+    }
 }
 
 TEST_F(criteriaFixture, aLaminateMissingFromTheDatabaseStopsAtTheElementsFirstEntry) {
@@ -193,15 +238,33 @@ TEST_F(criteriaFixture, refusedInputs) {
 
     // A tensor entry short of values is refused rather than read past.
     const result shortEntry = makeResult("s", 2, {{1, 1, 1, 101, {1, 2, 3}}});
-    CoutCapture cap;
+    {
+        CoutCapture cap;
+        expectErr([&] {
+            femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &shortEntry, 1.0f, requests,
+                                               out.map);
+        });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raisedInFemCalc("cla::femCalc::calcFiniteElementCriteria",
+                                  "inRes entry (element 1, node 1, layer 1, sub-layer 101) holds 3 "
+                                  "values, 6 needed") +
+                      tracedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)"));
+    }
+    femCalc::cleanOutputs(out.map);
+
+    // Complex tensors are refused before anything is created.
+    result complexRes = makeResult("s", 2, {});
+    complexRes.setFormat(2);
+    CoutCapture cap2;
     expectErr([&] {
-        femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &shortEntry, 1.0f, requests,
+        femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &complexRes, 1.0f, requests,
                                            out.map);
     });
-    EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              raisedInFemCalc("cla::femCalc::calcFiniteElementCriteria",
-                              "inRes entry must hold six values") +
+    EXPECT_EQ(withoutLineNumbers(cap2.lines()),
+              raisedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)",
+                              "inRes must hold real values") +
                   tracedInFemCalc("cla::femCalc::calcFiniteElementCriteria(...)"));
+    EXPECT_TRUE(out.map.empty());
 }
 
 TEST_F(criteriaFixture, aMaterialMissingDuringTheEvaluationKeepsTheEntriesWrittenBefore) {

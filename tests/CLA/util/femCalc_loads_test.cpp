@@ -34,7 +34,8 @@ load femFM() { return mechanical({9, 9, 9, 9, 9, 9, 9, 9}, {11, 11, 11, 11, 11, 
 } // namespace
 
 TEST_F(loadsFixture, everyPairOfAnySourceIsVisitedOnceInOrder) {
-    load ld = femFM();
+    // No component from the results: the pairs come from every source.
+    load ld = forces({9, 9, 9, 9, 9, 9, 9, 9});
     ld.setShellForces(makeResult("forces", 2,
                                  {{-2, 5, -999, 0, {1, 1, 0, 1, 1, 1}},   // before the start
                                   {-1, -1, -999, 0, {1, 1, 0, 1, 1, 1}},  // the start itself
@@ -62,22 +63,49 @@ TEST_F(loadsFixture, everyPairOfAnySourceIsVisitedOnceInOrder) {
                                {4, 40, -999, 0},
                                {5, 50, -999, 0}}));
     EXPECT_EQ(keysOf(out.at("Shell Moments")), keysOf(F));
-    expectValuesNear(valuesAt(F, -1, 0), {7, 0, 0, 0, 0, 0}, 1e-6);
-    expectValuesNear(valuesAt(F, 1, 10), {1, 2, 0, 3, 4, 5}, 1e-6);
-    expectValuesNear(valuesAt(F, 1, 11), {-1, -2, 0, -3, -4, -5}, 1e-6);
-    const std::vector<float> zero(6, 0.0f);
-    // A femFM component without its source at the pair is 0, not the base 9.
-    expectValuesNear(valuesAt(F, 3, 30), zero, 1e-6);
-    expectValuesNear(valuesAt(F, 5, 50), zero, 1e-6);
-    expectValuesNear(valuesAt(out.at("Shell Moments"), 1, 10), {6, 7, 0, 8, 0, 0}, 1e-6);
-    expectValuesNear(valuesAt(out.at("Shell Moments"), 1, 11), zero, 1e-6);
-    expectValuesNear(valuesAt(out.at("Shell Moments"), 3, 30), {0.5f, 0, 0, 0, 0, 0}, 1e-6);
+    expectValuesNear(valuesAt(F, 3, 30), {9, 9, 0, 9, 9, 9}, 1e-6);
 
     // Temperatures only where both faces are given.
     const result& T = out.at("Ply Temperature");
     EXPECT_EQ(T.getSize(), 8);
     EXPECT_FLOAT_EQ(valuesAt(T, 4, 40, 1, 101).at(0), 20.0f);
     EXPECT_FLOAT_EQ(valuesAt(T, 4, 40, 4, 103).at(0), 40.0f);
+}
+
+// A component to be read from the results at a pair where they give no
+// layerless value is refused: applying 0 instead would be a load nobody
+// asked for.
+TEST_F(loadsFixture, aComponentMissingAtAPairIsRefused) {
+    struct refusal {
+        const char* what;
+        std::vector<int> types;
+        const char* message;
+    };
+    const std::vector<entry> forceEntries = {{1, 1, -999, 0, {1, 2, 0, 3, 4, 5}},
+                                             {2, 2, -100, 0, {1, 2, 0, 3, 4, 5}}};
+    const std::vector<refusal> cases = {
+        {"forces layered at the pair", {11, 1, 1, 1, 1, 1, 1, 1},
+         "no shell forces entry without layer for component Nxx (femFM) at element 2, node 2"},
+        {"moments absent at the pair", {1, 1, 1, 1, 11, 1, 1, 1},
+         "no shell moments entry without layer for component Myy (femFM) at element 1, node 1"},
+        {"no strains at all", {1, 1, 1, 1, 1, 1, 1, 12},
+         "no shell strains entry without layer for component Qyz (femSC) at element 1, node 1"},
+        {"no curvatures at all", {1, 1, 1, 1, 1, 12, 1, 1},
+         "no shell curvatures entry without layer for component Mxy (femSC) at element 1, "
+         "node 1"}};
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        load ld = mechanical({9, 9, 9, 9, 9, 9, 9, 9}, c.types);
+        ld.setShellForces(makeResult("forces", 2, forceEntries));
+        ld.setShellMoments(makeResult("moments", 2, {{2, 2, -999, 0, {1, 1, 0, 1, 0, 0}}}));
+        CoutCapture cap;
+        expectErr([&] { run(ld); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raisedInFemCalc("fillFemNextLoad", c.message) +
+                      tracedInFemCalc("inline bool fillFemNextLoad(...)") +
+                      tracedInFemCalc("cla::femCalc::calcFiniteElementResponse(...)"));
+        femCalc::cleanOutputs(out.map);
+    }
 }
 
 TEST_F(loadsFixture, componentsFollowTheirTypes) {
@@ -112,7 +140,7 @@ TEST_F(loadsFixture, componentsFollowTheirTypes) {
 }
 
 TEST_F(loadsFixture, faceValuesOverrideTheBaseLoadOnlyWhenBothFacesAreGiven) {
-    load ld = femFM();
+    load ld = forces({9, 9, 9, 9, 9, 9, 9, 9});
     ld.setTinfsup(10, 10.0f, 30.0f); // given by the shell results where they can
     ld.setShellForces(makeResult("forces", 2, {{3, 3, -999, 0, {1, 0, 0, 0, 0, 0}}}));
     ld.setShellTemperatures(makeResult(
@@ -136,14 +164,46 @@ TEST_F(loadsFixture, faceValuesOverrideTheBaseLoadOnlyWhenBothFacesAreGiven) {
 }
 
 // An entry short of the values that its source needs is refused rather than
-// read past.
-TEST_F(loadsFixture, aShellEntryShortOfValuesIsRefused) {
-    load ld = femFM();
-    ld.setShellMoments(makeResult("moments", 1, {{1, 1, -999, 0, {1, 2, 3}}}));
-    CoutCapture cap;
-    expectErr([&] { run(ld); });
-    EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              raisedInFemCalc("fillFemNextLoad", "shell result entry holds too few values") +
-                  tracedInFemCalc("inline bool fillFemNextLoad(...)") +
-                  tracedInFemCalc("cla::femCalc::calcFiniteElementResponse(...)"));
+// read past, and so is a source whose values are complex.
+TEST_F(loadsFixture, shortEntriesAndComplexSourcesAreRefused) {
+    struct refusal {
+        const char* what;
+        void (*set)(load&);
+        lines printed;
+    };
+    const std::vector<refusal> cases = {
+        {"short moments",
+         [](load& ld) {
+             ld.setShellMoments(makeResult("moments", 1, {{1, 1, -999, 0, {1, 2, 3}}}));
+         },
+         raisedInFemCalc("fillFemNextLoad",
+                         "shell moments entry (element 1, node 1, layer -999) holds 3 values, 4 "
+                         "needed") +
+             tracedInFemCalc("inline bool fillFemNextLoad(...)")},
+        {"short forces",
+         [](load& ld) {
+             ld.setShellForces(makeResult("forces", 2, {{1, 1, -999, 0, {1, 2, 3, 4, 5}}}));
+         },
+         raisedInFemCalc("fillFemNextLoad",
+                         "shell forces entry (element 1, node 1, layer -999) holds 5 values, 6 "
+                         "needed") +
+             tracedInFemCalc("inline bool fillFemNextLoad(...)")},
+        {"complex forces",
+         [](load& ld) {
+             result r = makeResult("forces", 2, {});
+             r.setFormat(3);
+             ld.setShellForces(r);
+         },
+         raisedInFemCalc("cla::femCalc::calcFiniteElementResponse",
+                         "shell forces result must hold real values")}};
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        load ld = femFM();
+        c.set(ld);
+        CoutCapture cap;
+        expectErr([&] { run(ld); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  c.printed + tracedInFemCalc("cla::femCalc::calcFiniteElementResponse(...)"));
+        femCalc::cleanOutputs(out.map);
+    }
 }

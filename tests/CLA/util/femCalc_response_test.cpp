@@ -10,8 +10,13 @@ const lines allLamOutputs = {"Shell Forces", "Shell Moments", "Average Strain Te
 const lines plyTensors = {"Stress Tensor", "Strain Tensor", "Mechanical Strain Tensor"};
 const std::vector<bool> allPositions = {true, true, true};
 
+// Membrane and out-of-plane shear components from the shell forces.
+load femForces() { return mechanical({0, 0, 0, 0, 0, 0, 0, 0}, {11, 11, 11, 1, 1, 1, 11, 11}); }
+
 // Every component of the load from the shell forces and moments.
-load femForces() { return mechanical({0, 0, 0, 0, 0, 0, 0, 0}, {11, 11, 11, 11, 11, 11, 11, 11}); }
+load femForcesAndMoments() {
+    return mechanical({0, 0, 0, 0, 0, 0, 0, 0}, {11, 11, 11, 11, 11, 11, 11, 11});
+}
 
 // Tensor values of a ply vector 11, 22, 33, 23, 31, 12 (shear halved for
 // strains).
@@ -36,15 +41,16 @@ struct responseFixture : ::testing::Test {
 // Three elements share a laminate; each pair's outputs are what the laminate
 // itself gives for the pair's forces and moments.
 TEST_F(responseFixture, outputsMatchTheLaminatesOwnResponseToEachElementsLoad) {
-    load ld = femForces();
+    load ld = femForcesAndMoments();
     const std::vector<std::vector<float>> F = {
         {100, 20, 0, 5, 2, 1}, {-50, 10, 0, 30, 0, 4}, {10, 10, 0, 0, 0, 0}};
-    const std::vector<std::vector<float>> M = {{1, 2, 0, 0.5f, 0, 0}, {0, -3, 0, 1, 0, 0}};
+    const std::vector<std::vector<float>> M = {
+        {1, 2, 0, 0.5f, 0, 0}, {0, -3, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0}};
     ld.setShellForces(makeResult("forces", 2, {{1, 11, -999, 0, F[0]},
                                                {2, 12, -999, 0, F[1]},
                                                {3, 13, -999, 0, F[2]}}));
-    ld.setShellMoments(
-        makeResult("moments", 2, {{1, 11, -999, 0, M[0]}, {2, 12, -999, 0, M[1]}}));
+    ld.setShellMoments(makeResult(
+        "moments", 2, {{1, 11, -999, 0, M[0]}, {2, 12, -999, 0, M[1]}, {3, 13, -999, 0, M[2]}}));
     const std::vector<fiRfReq> requests = {{"fi", 31, 2, false, false},
                                            {"fiPly", 31, 2, false, true}};
     femCalc::calcFiniteElementResponse(&model, db, nullptr, 0.0f, ld, allPositions,
@@ -63,7 +69,7 @@ TEST_F(responseFixture, outputsMatchTheLaminatesOwnResponseToEachElementsLoad) {
     for (int e = 1; e <= 3; ++e) {
         SCOPED_TRACE(e);
         const int n = nodes[e - 1];
-        const std::vector<float> m = e < 3 ? M[e - 1] : std::vector<float>(6, 0.0f);
+        const std::vector<float>& m = M[e - 1];
         const std::vector<float>& f = F[e - 1];
         laminate ref = *db.getLaminate(idfier(10));
         ref.calcResponse(db, 0.0f, forces({f[0], f[1], f[3], m[0], m[1], m[3], f[5], f[4]}), true,
@@ -115,6 +121,8 @@ TEST_F(responseFixture, outputsMatchTheLaminatesOwnResponseToEachElementsLoad) {
     EXPECT_EQ(out.at("fi").getSize(), 3);
     EXPECT_EQ(out.at("Stress Tensor").getSize(), 3 * 4 * 3);
     EXPECT_EQ(model.queries, 3);
+    // The calculation ran on a copy: the database's laminate holds no response.
+    EXPECT_FALSE(db.getLaminate(idfier(10))->isMdefined());
 }
 
 // A laminate in mm and kN (and kelvin) against a database in m and N (and
@@ -125,17 +133,19 @@ TEST_F(responseFixture, unitFactorsApplyOnlyWithAModelDatabase) {
     mm.setUnits(std::map<std::string, std::string>{{"L", "mm"}, {"F", "kN"}, {"T", "K"}});
     db.insertLaminate(mm);
     laminate* lam = db.getLaminate(idfier(10));
-    load ld = femForces();
+    load ld = femForcesAndMoments();
     ld.setTinfsup(0, 20.0f, 40.0f);
     ld.setShellForces(makeResult("forces", 2, {{1, 11, -999, 0, {100, 20, 0, 5, 2, 1}}}));
     ld.setShellMoments(makeResult("moments", 2, {{1, 11, -999, 0, {1, 2, 0, 0.5f, 0, 0}}}));
     const lines plyOut = plyTensors + lines{"Ply Temperature", "Ply Temperature Variation"};
 
+    // Von Mises equivalent stresses, against the materials and the laminate.
+    const std::vector<fiRfReq> eq = {{"eqMat", 12, 1, false, true}, {"eqLam", 12, 1, true, true}};
     outputs plain;
     femCalc::calcFiniteElementResponse(nullptr, db, lam, 0.0f, ld, allPositions, allLamOutputs,
-                                       plyOut, 1.0f, {}, plain.map);
+                                       plyOut, 1.0f, eq, plain.map);
     femCalc::calcFiniteElementResponse(&model, db, nullptr, 0.0f, ld, allPositions,
-                                       allLamOutputs, plyOut, 1.0f, {}, out.map);
+                                       allLamOutputs, plyOut, 1.0f, eq, out.map);
 
     const float fF = units::convertShellForce(1.0f, *lam, db);
     const float fM = units::convertShellMoment(1.0f, *lam, db);
@@ -163,6 +173,17 @@ TEST_F(responseFixture, unitFactorsApplyOnlyWithAModelDatabase) {
     check("Stress Tensor", fP, 2, 103);
     check("Strain Tensor", 1.0f, 2, 103);
     check("Mechanical Strain Tensor", 1.0f, 1, 101);
+    // One call gives one unit system: the equivalent stresses follow the
+    // stress tensors, whichever allowables they were evaluated against.
+    check("eqMat", fP, 2, 103);
+    check("eqLam", fP, 2, 103);
+    expectValuesNear(valuesAt(plain.at("eqMat"), 1, 11, 2, 103),
+                     valuesAt(plain.at("eqLam"), 1, 11, 2, 103));
+    const std::vector<float> sig = valuesAt(plain.at("Stress Tensor"), 1, 11, 2, 103);
+    ASSERT_EQ(sig.size(), 6u);
+    const float vm = std::sqrt(sig[0] * sig[0] + sig[1] * sig[1] - sig[0] * sig[1] +
+                               3.0f * sig[3] * sig[3]);
+    EXPECT_NEAR(valuesAt(plain.at("eqMat"), 1, 11, 2, 103).at(0), vm, 1e-4 * vm);
 
     // Temperatures: 20 degrees C at the bottom face, kelvin in the laminate.
     const float kelvin = valuesAt(plain.at("Ply Temperature"), 1, 11, 1, 101).at(0);
@@ -223,8 +244,6 @@ TEST_F(responseFixture, outputNamesAreMatchedExactlyAndOnlyInTheirOwnList) {
 }
 
 TEST_F(responseFixture, withoutShellResultsNothingIsCreatedAndNoLaminateIsNeeded) {
-    result mine;
-    out.map["mine"] = &mine; // dropped, not deleted
     femCalc::calcFiniteElementResponse(nullptr, db, nullptr, 0.0f, femForces(), allPositions,
                                        allLamOutputs, plyTensors, 1.0f,
                                        {{"fi", 31, 2, false, false}}, out.map);
@@ -249,8 +268,6 @@ TEST_F(responseFixture, refusedCalls) {
         tracedInFemCalc("cla::femCalc::calcFiniteElementResponse(...)");
     for (const std::vector<bool>& flags :
          {std::vector<bool>{true, true}, std::vector<bool>{true, true, true, true}}) {
-        result mine;
-        out.map["mine"] = &mine;
         CoutCapture cap;
         expectErr([&] {
             femCalc::calcFiniteElementResponse(&model, db, nullptr, 0.0f, ld, flags,
@@ -260,6 +277,22 @@ TEST_F(responseFixture, refusedCalls) {
         EXPECT_TRUE(out.map.empty());
     }
 
+    {
+        // A map that already holds results: they would be dropped unowned.
+        result mine;
+        out.map["mine"] = &mine;
+        CoutCapture cap;
+        expectErr([&] {
+            femCalc::calcFiniteElementResponse(&model, db, nullptr, 0.0f, ld, allPositions,
+                                               allLamOutputs, {}, 1.0f, {}, out.map);
+        });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raisedInFemCalc("cla::femCalc::calcFiniteElementResponse",
+                                  "the output map must be empty") +
+                      tracedInFemCalc("cla::femCalc::calcFiniteElementResponse(...)"));
+        EXPECT_EQ(out.names(), lines{"mine"});
+        out.map.clear();
+    }
     {
         CoutCapture cap;
         expectErr([&] {
@@ -294,18 +327,53 @@ TEST_F(responseFixture, refusedCalls) {
               (std::vector<std::array<int, 4>>{{1, 11, -999, 0}}));
 }
 
-TEST_F(responseFixture, aLaterPlyWithTheSameIdReplacesTheEarlierOnesEntries) {
-    laminate twin;
-    twin.setId(idfier(10));
-    twin.addPly(idfier(1), idfier(1), 0.25f, 0.0f, 40.0f);
-    twin.addPly(idfier(1), idfier(1), 0.25f, 90.0f, 40.0f);
-    db.insertLaminate(twin);
+// Ply outputs and criteria are keyed by the integer of the ply identifier:
+// plies without one, or sharing one, would overwrite each other's entries.
+TEST_F(responseFixture, pliesWithoutOwnIntegerIdentifiersAreRefusedWhenPlyKeysAreNeeded) {
+    struct refusal {
+        const char* what;
+        std::vector<idfier> plyIds;
+        const char* message;
+    };
+    const std::vector<refusal> cases = {
+        {"shared", {idfier(1), idfier(2), idfier(1)},
+         "ply 2 of laminate 10 has the integer identifier of ply 0"},
+        {"shared with another text", {idfier(3, "a"), idfier(3, "b")},
+         "ply 1 of laminate 10 has the integer identifier of ply 0"},
+        {"none", {idfier(1), idfier()}, "ply 1 of laminate 10 has no integer identifier"},
+        {"text only", {idfier(std::string("bottom")), idfier(2)},
+         "ply 0 of laminate 10 has no integer identifier"}};
     load ld = femForces();
     ld.setShellForces(makeResult("forces", 2, {{1, 11, -999, 0, {100, 0, 0, 0, 0, 0}}}));
-    femCalc::calcFiniteElementResponse(&model, db, nullptr, 0.0f, ld, allPositions, {},
-                                       {"Stress Tensor"}, 1.0f, {}, out.map);
-    laminate& lam = *db.getLaminate(idfier(10));
-    EXPECT_EQ(out.at("Stress Tensor").getSize(), 3);
-    EXPECT_EQ(valuesAt(out.at("Stress Tensor"), 1, 11, 1, 101),
-              tensorOf(lam.getPly(1)->sigmaInf, 1.0f));
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        laminate twin;
+        twin.setId(idfier(10));
+        for (const idfier& id : c.plyIds) twin.addPly(id, idfier(1), 0.25f, 0.0f, 40.0f);
+        db.insertLaminate(twin);
+        const lines printed = raisedInFemCalc("cla::femCalc::calcFiniteElementResponse",
+                                              c.message) +
+                              tracedInFemCalc("cla::femCalc::calcFiniteElementResponse(...)");
+        // With the model, and with the laminate given, for ply outputs and
+        // for criteria alike.
+        for (int form = 0; form < 4; ++form) {
+            const bool withModel = form % 2 == 0;
+            const lines plyOut = form < 2 ? lines{"Stress Tensor"} : lines{};
+            const std::vector<fiRfReq> req =
+                form < 2 ? std::vector<fiRfReq>{} : std::vector<fiRfReq>{{"fi", 31, 2, false, false}};
+            CoutCapture cap;
+            expectErr([&] {
+                femCalc::calcFiniteElementResponse(withModel ? &model : nullptr, db,
+                                                   withModel ? nullptr : &twin, 0.0f, ld,
+                                                   allPositions, {}, plyOut, 1.0f, req, out.map);
+            });
+            EXPECT_EQ(withoutLineNumbers(cap.lines()), printed) << form;
+            femCalc::cleanOutputs(out.map);
+        }
+        // Laminate outputs alone need no ply key.
+        femCalc::calcFiniteElementResponse(&model, db, nullptr, 0.0f, ld, allPositions,
+                                           {"Shell Forces"}, {}, 1.0f, {}, out.map);
+        EXPECT_EQ(out.at("Shell Forces").getSize(), 1);
+        femCalc::cleanOutputs(out.map);
+    }
 }

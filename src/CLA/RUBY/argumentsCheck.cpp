@@ -1,0 +1,96 @@
+// Silent tests of the laminate arguments.
+
+#include "CLA/RUBY/arguments.hpp"
+#include "CLA/RUBY/claClasses.hpp"
+
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include "CLA/allowables/allowables.hpp"
+
+#include <string>
+
+#define CLA_CHECK_TRACE(FUNC)                                                                    \
+    catch (...) {                                                                                \
+        ::args::traceFailure((FUNC), DRAVIK_FILE, __LINE__);                                     \
+    }
+
+namespace args {
+
+bool checkConversion(VALUE& v, dravik::cla::load*&) {
+    try {
+        return instanceData(v, cClaLoad, claLoadDataType) != nullptr;
+    }
+    CLA_CHECK_TRACE("args::checkConversion(cla::load)")
+}
+
+bool checkConversion(VALUE& v, dravik::cla::laminate*&) {
+    try {
+        return instanceData(v, cClaLam, claLamDataType) != nullptr;
+    }
+    CLA_CHECK_TRACE("args::checkConversion(cla::laminate)")
+}
+
+bool checkConversion(VALUE& v, dravik::cla::material*&) {
+    try {
+        return instanceData(v, cClaMat, claMatDataType) != nullptr;
+    }
+    CLA_CHECK_TRACE("args::checkConversion(cla::material)")
+}
+
+bool checkConversion(VALUE& v, dravik::cla::dataBase*&) {
+    try {
+        return instanceData(v, cClaDb, claDbDataType) != nullptr;
+    }
+    CLA_CHECK_TRACE("args::checkConversion(cla::dataBase)")
+}
+
+namespace {
+
+bool isTextOrNil(VALUE v) {
+    return NIL_P(v) || RB_TYPE_P(v, T_STRING);
+}
+
+bool isBoolean(VALUE v) {
+    return v == Qtrue || v == Qfalse;
+}
+
+std::string textOrEmpty(VALUE v) {
+    return NIL_P(v) ? std::string() : textOf(v);
+}
+
+} // namespace
+
+bool checkConversion(VALUE& v, dravik::cla::femCalc::fiRfReq&) {
+    try {
+        if (!RB_TYPE_P(v, T_ARRAY)) return false;
+        const long n = RARRAY_LEN(v);
+        if (n < 3 || n > 5) return false;
+        for (long i = 0; i < 3; ++i)
+            if (!isTextOrNil(rb_ary_entry(v, i))) return false;
+        for (long i = 3; i < n; ++i)
+            if (!isBoolean(rb_ary_entry(v, i))) return false;
+        const std::string kindName = textOrEmpty(rb_ary_entry(v, 2));
+        int kind = 0;
+        if (kindName == "FI")
+            kind = 2;
+        else if (kindName == "RF")
+            kind = 3;
+        else if (kindName == "EQ")
+            kind = 1;
+        else
+            return false;
+        const int critId =
+            dravik::cla::allowables::critType::getCritId(textOrEmpty(rb_ary_entry(v, 1)));
+        switch (kind) {
+        case 1:
+            return dravik::cla::allowables::isSdDefined(critId);
+        case 2:
+            return dravik::cla::allowables::isFiDefined(critId);
+        default:
+            return dravik::cla::allowables::isRfDefined(critId);
+        }
+    }
+    CLA_CHECK_TRACE("args::checkConversion(cla::femCalc::fiRfReq &)")
+}
+
+} // namespace args
