@@ -83,6 +83,8 @@ bool op2::checkEndiannes(std::ifstream& is) {
 
 void op2::iopen(std::string fileName, std::ifstream& is) {
     try {
+        if (is.is_open()) is.close();
+        is.clear();
         is.open(fileName.c_str(), std::ios::in | std::ios::binary);
         if (!is.is_open())
             DRAVIK_RAISE("dataBase::readOp2", "impossible to open file \"" + fileName + "\"");
@@ -236,6 +238,24 @@ int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey)
         return static_cast<int>(count);
     }
     DRAVIK_TRACE("op2::readTable")
+}
+
+void op2::skipBlock(std::ifstream& is) {
+    try {
+        std::vector<int> scratch;
+        scratch.reserve(4);
+        for (;;) {
+            readKey(is, scratch);
+            readKey(is, scratch);
+            int n = readKey(is, scratch);
+            while (n > 0) {
+                dravik::util::skipFortranRecords(is, 1, swapEndiannes);
+                n = readKey(is, scratch);
+            }
+            if (n == 0) return;
+        }
+    }
+    DRAVIK_TRACE("op2::skipBlock")
 }
 
 void op2::scanTrailer(std::ostream& os, std::string /*name*/, int* trailer) {

@@ -53,6 +53,12 @@ int getTableBlockType(std::string name);
 // end of the block. Returns the number of words of the record.
 int readTable(std::ifstream& is, std::vector<int>& record, int& closingKey);
 
+// Passes over the rest of the current block by the records' own length
+// markers instead of the sizes their KEYs announce, for blocks whose records
+// do not match them (the columns of matrix blocks hold one word more than
+// their KEY); the stream then stands at the next block header.
+void skipBlock(std::ifstream& is);
+
 // Readable dumps of a block's trailer bits and of the first words of a record.
 void scanTrailer(std::ostream& os, std::string name, int* trailer);
 void writeTable(std::ostream& os, const std::vector<int>& words, int maxNbr);

@@ -302,6 +302,45 @@ TEST_F(op2StreamTest, blockHeaderKeysAreCheckedWithTheirMessageLines) {
     }
 }
 
+// A block whose records hold more words than their KEYs announce, as the
+// columns of a matrix do, is passed over by the records' own lengths.
+TEST_F(op2StreamTest, skipBlockFollowsTheRecordsOwnLengths) {
+    for (bool bigEndian : {false, true}) {
+        op2Writer w(bigEndian);
+        w.tapeHeader().blockHeader("KELM");
+        w.key(1).key(0).key(2).record(numbers(1, 3)).key(4).record(numbers(5, 5)).key(-1);
+        w.key(1).key(0).key(-2);
+        w.blockEnd();
+        w.blockHeader("OUGV1").blockRecord(numbers(7, 3), 0);
+        w.fileEnd();
+        const std::string path = w.write(scratchFile());
+        std::ifstream is;
+        op2::iopen(path, is);
+        std::string name;
+        int trailer[7];
+        ASSERT_FALSE(op2::iheader(is, name, trailer));
+        EXPECT_EQ(name, "KELM");
+        op2::skipBlock(is);
+        ASSERT_FALSE(op2::iheader(is, name, trailer));
+        EXPECT_EQ(name, "OUGV1");
+        std::vector<int> rec;
+        int closing = 1;
+        op2::readTable(is, rec, closing);
+        EXPECT_EQ(rec, (std::vector<int>{7, 8, 9}));
+        EXPECT_EQ(closing, 0);
+        EXPECT_TRUE(op2::iheader(is, name, trailer));
+
+        // Cut inside the block: the skip fails at the end of the data.
+        const std::size_t headerEnd =
+            op2Writer(bigEndian).tapeHeader().blockHeader("KELM").data().size();
+        const std::string cut = w.write(scratchFile("_cut"), headerEnd + 50);
+        op2::iopen(cut, is);
+        ASSERT_FALSE(op2::iheader(is, name, trailer));
+        CoutCapture quiet;
+        expectErr([&] { op2::skipBlock(is); });
+    }
+}
+
 TEST_F(op2StreamTest, openingAMissingFileNamesIt) {
     std::ifstream is;
     CoutCapture out;
