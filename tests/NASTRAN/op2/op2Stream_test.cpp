@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
 #include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/support/op2Records.hpp"
 #include "NASTRAN/support/op2Writer.hpp"
 #include "NASTRAN/op2/op2Support.hpp"
 #include "support/capture.hpp"
@@ -460,18 +462,8 @@ TEST_F(op2StreamTest, realFilesReadToTheirEnd) {
         ASSERT_EQ(read[0].size(), 146u);
         EXPECT_TRUE(read[0][0] / 10 == 1 || read[0][0] / 10 == 2) << read[0][0];
 
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        bool found = false;
-        for (std::size_t pos = 0; pos + 4 <= bytes.size() && !found;) {
-            std::int32_t n;
-            std::memcpy(&n, &bytes[pos], 4);
-            ASSERT_GE(n, 0);
-            found = static_cast<std::size_t>(n) == 4 * read[1].size() &&
-                    std::memcmp(&bytes[pos + 4], read[1].data(), static_cast<std::size_t>(n)) == 0;
-            pos += 8 + static_cast<std::size_t>(n);
-        }
+        const std::vector<std::vector<int>> all = op2FileRecords(path);
+        const bool found = std::find(all.begin(), all.end(), read[1]) != all.end();
         EXPECT_TRUE(found);
     }
 }
