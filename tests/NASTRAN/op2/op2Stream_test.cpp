@@ -467,3 +467,28 @@ TEST_F(op2StreamTest, realFilesReadToTheirEnd) {
         EXPECT_TRUE(found);
     }
 }
+
+// A real file with one word overwritten by a hostile value, anywhere: the
+// reading ends with the library's error or reads through, never a crash, a
+// hang or a huge allocation.
+TEST_F(op2StreamTest, corruptedRealFileFailsCleanly) {
+    std::ifstream in(op2Fixture("plate/plate.op2"), std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    ASSERT_GT(original.size(), 1000u);
+    const std::uint32_t hostile[] = {0x7fffffffu, 0x40000000u, 0xffffffffu, 0u, 8u, 0x80000000u};
+    std::uint32_t state = 12345u;
+    CoutCapture quiet;
+    for (int k = 0; k < 240; ++k) {
+        state = state * 1664525u + 1013904223u;
+        const std::size_t pos = (state >> 8) % (original.size() / 4) * 4;
+        std::string bytes = original;
+        std::memcpy(&bytes[pos], &hostile[k % 6], 4);
+        const std::string path = scratchFile();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        try {
+            readAll(path);
+        } catch (const dravik::err&) {
+        }
+    }
+}
