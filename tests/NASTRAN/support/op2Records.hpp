@@ -16,8 +16,8 @@
 
 namespace testing_support {
 
-inline std::vector<std::vector<int>> op2TableRecords(const std::string& path,
-                                                     const std::string& tablePrefix) {
+// Every record of the file, found by following the length markers alone.
+inline std::vector<std::vector<int>> op2FileRecords(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
@@ -34,6 +34,12 @@ inline std::vector<std::vector<int>> op2TableRecords(const std::string& path,
         records.push_back(words);
         pos += 8 + static_cast<std::size_t>(n);
     }
+    return records;
+}
+
+inline std::vector<std::vector<int>> op2TableRecords(const std::string& path,
+                                                     const std::string& tablePrefix) {
+    const std::vector<std::vector<int>> records = op2FileRecords(path);
     std::vector<std::vector<int>> table;
     bool inTable = false;
     bool header = false;

@@ -1,0 +1,302 @@
+#include "NASTRAN/op2/op2Stream.hpp"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <stdexcept>
+
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
+#include "NASTRAN/op2/op2Text.hpp"
+
+namespace dravik {
+namespace nastran {
+
+int op2::postParam = -1;
+bool op2::swapEndiannes = true;
+
+void op2::setPostParam(int nbr) {
+    try {
+        if (nbr != -1 && nbr != -2 && nbr != -4 && nbr != -5 && nbr != -6)
+            DRAVIK_RAISE("op2::setPostParam(int nbr)", "invalid postParam value");
+        postParam = nbr;
+    }
+    DRAVIK_TRACE("op2::setPostParam(int nbr)")
+}
+
+int op2::getPostParam() { return postParam; }
+
+bool op2::getSwapEndiannes() { return swapEndiannes; }
+
+namespace {
+
+// The value of a 1-word record.
+int readKey(std::istream& is, std::vector<int>& scratch) {
+    dravik::util::readWords(is, 1, scratch, op2::swapEndiannes);
+    return scratch[0];
+}
+
+// Reads the KEY of a block header and fails, after the two message lines,
+// when it is not the value required.
+void expectKey(std::istream& is, std::vector<int>& scratch, int required, const char* line,
+               int& found) {
+    found = readKey(is, scratch);
+    if (found == required) return;
+    std::cout << "Error in op2::iheader:" << std::endl;
+    std::cout << line << std::endl;
+    DRAVIK_RAISE("op2::iheader", "unexpected KEY");
+}
+
+} // namespace
+
+bool op2::checkEndiannes(std::ifstream& is) {
+    try {
+        unsigned char bytes[4];
+        is.read(reinterpret_cast<char*>(bytes), 4);
+        if (is.gcount() != 4 || is.fail())
+            DRAVIK_RAISE("op2::checkEndiannes", "failed read operation");
+        const std::uint16_t one = 1;
+        unsigned char first;
+        std::memcpy(&first, &one, 1);
+        const bool hostBigEndian = first == 0;
+        const bool swap = (bytes[0] == 0) != hostBigEndian;
+
+        // The first record is a 1-word KEY: its length must read 4. A length
+        // of 8 is the mark of a file written with 64-bit words, which this
+        // reader does not read; anything else is no unformatted OP2 file.
+        int length;
+        std::memcpy(&length, bytes, 4);
+        if (swap) dravik::util::swapEndiannes4(&length);
+        if (length == 8)
+            DRAVIK_RAISE("op2::checkEndiannes",
+                         "unsupported OP2 file: 64-bit words (first record length 8)");
+        if (length != 4)
+            DRAVIK_RAISE("op2::checkEndiannes", "not an unformatted OP2 file (first record length " +
+                                                    std::to_string(length) + ")");
+        is.seekg(0, std::ios::beg);
+        return swap;
+    }
+    DRAVIK_TRACE("op2::checkEndiannes(ifstream &is)")
+}
+
+void op2::iopen(std::string fileName, std::ifstream& is) {
+    try {
+        if (is.is_open()) is.close();
+        is.clear();
+        is.open(fileName.c_str(), std::ios::in | std::ios::binary);
+        if (!is.is_open())
+            DRAVIK_RAISE("dataBase::readOp2", "impossible to open file \"" + fileName + "\"");
+        swapEndiannes = checkEndiannes(is);
+
+        std::vector<int> scratch;
+        scratch.reserve(100);
+        // A tape header opens with the KEY 3 of its date record, a block
+        // header with the KEY 2 of its name: the file itself tells whether
+        // it has a tape header (writers do not always match their PARAM
+        // POST). Other first values follow the postParam value.
+        const int k1 = readKey(is, scratch);
+        bool tapeHeader = postParam == -1 || postParam == -6;
+        if (k1 == 3) tapeHeader = true;
+        if (k1 == 2 || k1 == 0) tapeHeader = false;
+        if (!tapeHeader) {
+            is.seekg(0, std::ios::beg);
+            return;
+        }
+        if (k1 != -1) dravik::util::readWords(is, k1, scratch, swapEndiannes);
+        const int k2 = readKey(is, scratch);
+        if (k2 != -1) dravik::util::readWords(is, k2, scratch, swapEndiannes);
+        readKey(is, scratch);
+        dravik::util::readWords(is, 2, scratch, swapEndiannes);
+        // Newer writers announce a version record here instead of the -1.
+        if (readKey(is, scratch) > 0)
+            DRAVIK_RAISE("dataBase::readOp2",
+                         "unsupported OP2 file: tape header with a version record");
+        readKey(is, scratch);
+    }
+    DRAVIK_TRACE("dataBase::op_iopen")
+}
+
+bool op2::iheader(std::ifstream& is, std::string& name, int* trailer) {
+    try {
+        // A file that ends right after a block, without its end-of-file KEY,
+        // has nothing more to read either.
+        if (is.good() && is.peek() == std::char_traits<char>::eof()) return true;
+
+        std::vector<int> scratch;
+        scratch.reserve(100);
+        const int first = readKey(is, scratch);
+        if (first == 0) return true;
+        if (first != 2) {
+            std::cout << first << std::endl;
+            std::cout << "Error in op2::iheader:" << std::endl;
+            std::cout << "   KEY is not 2!" << std::endl;
+            DRAVIK_RAISE("op2::iheader", "unexpected KEY");
+        }
+        dravik::util::readWords(is, 2, scratch, swapEndiannes);
+        nastran::util::convertOp2WordsToString(scratch.data(), 2, name, 1);
+
+        int key;
+        key = readKey(is, scratch);
+        if (key != -1) {
+            std::cout << "Error in op2::iheader:" << std::endl;
+            std::cout << "   KEY is not -1!" << std::endl;
+            // Newer writers put a version record after the name.
+            if (key > 0)
+                DRAVIK_RAISE("op2::iheader",
+                             "unsupported OP2 file: block header with a version record");
+            DRAVIK_RAISE("op2::iheader", "unexpected KEY");
+        }
+        expectKey(is, scratch, 7, "   KEY is not 7!", key);
+        dravik::util::readWords(is, 7, scratch, swapEndiannes);
+        for (int i = 0; i < 7; ++i) trailer[i] = scratch[i];
+        expectKey(is, scratch, -2, "   KEY is not -2!", key);
+        expectKey(is, scratch, 1, "   KEY is not 1!", key);
+        expectKey(is, scratch, 0, "   KEY is not 0!", key);
+        const int n = readKey(is, scratch);
+        if (n < 2) {
+            std::cout << "Error in op2::iheader:" << std::endl;
+            std::cout << "   KEY is < 2!" << std::endl;
+            DRAVIK_RAISE("op2::iheader", "unexpected KEY");
+        }
+        dravik::util::readWords(is, n, scratch, swapEndiannes);
+        expectKey(is, scratch, -3, "   KEY is not -3!", key);
+        return false;
+    }
+    DRAVIK_TRACE("dataBase::op_iheader")
+}
+
+int op2::getTableBlockType(std::string name) {
+    try {
+        static const char* const model[] = {"GEOM1", "GEOM2", "GEOM3", "GEOM4",
+                                            "EPT",   "MPT",   "PCOMPTS"};
+        static const char* const results[] = {"OAG", "OEF", "OES",    "OGPF",   "ONRG",
+                                              "OPG", "OQG", "OQM",    "OSTR",   "OUG",
+                                              "BOPHIG", "BOUGV1", "OVG"};
+        for (const char* k : model)
+            if (name.compare(0, std::strlen(k), k) == 0 && name.size() >= std::strlen(k)) return 1;
+        for (const char* k : results)
+            if (name.compare(0, std::strlen(k), k) == 0 && name.size() >= std::strlen(k)) return 2;
+        return 0;
+    }
+    DRAVIK_TRACE("op2::getTableBlockType")
+}
+
+namespace {
+
+// Leaves the record empty unless the read it guards completes: the words of
+// the pieces read before a failure are no record.
+class clearOnFailure {
+public:
+    explicit clearOnFailure(std::vector<int>& words) : words(words) {}
+    ~clearOnFailure() {
+        if (!done) words.clear();
+    }
+    clearOnFailure(const clearOnFailure&) = delete;
+    clearOnFailure& operator=(const clearOnFailure&) = delete;
+    void succeeded() { done = true; }
+
+private:
+    std::vector<int>& words;
+    bool done = false;
+};
+
+} // namespace
+
+int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey) {
+    const char* function = "op2::readTable";
+    try {
+        clearOnFailure guard(record);
+        // Pieces after the first are read here and appended, so that the
+        // record's storage only grows with words that were actually read.
+        static std::vector<int> piece;
+        std::vector<int> scratch;
+        scratch.reserve(4);
+        readKey(is, scratch);
+        readKey(is, scratch);
+        record.clear();
+        std::int64_t count = 0;
+        int n = readKey(is, scratch);
+        while (n > 0) {
+            if (count + n > INT_MAX) DRAVIK_RAISE(function, "invalid value of nbr");
+            if (count == 0) {
+                dravik::util::readWords(is, n, record, swapEndiannes);
+                if (static_cast<std::int64_t>(record.size()) != n)
+                    DRAVIK_RAISE(function, "invalid value of nbr");
+            } else {
+                dravik::util::readWords(is, n, piece, swapEndiannes);
+                if (static_cast<std::int64_t>(piece.size()) != n)
+                    DRAVIK_RAISE(function, "invalid value of nbr");
+                record.insert(record.end(), piece.begin(), piece.end());
+            }
+            count += n;
+            n = readKey(is, scratch);
+        }
+        closingKey = n;
+        guard.succeeded();
+        return static_cast<int>(count);
+    }
+    DRAVIK_TRACE("op2::readTable")
+}
+
+void op2::skipBlock(std::ifstream& is) {
+    try {
+        std::vector<int> scratch;
+        scratch.reserve(4);
+        for (;;) {
+            readKey(is, scratch);
+            readKey(is, scratch);
+            int n = readKey(is, scratch);
+            while (n > 0) {
+                dravik::util::skipFortranRecords(is, 1, swapEndiannes);
+                n = readKey(is, scratch);
+            }
+            if (n == 0) return;
+        }
+    }
+    DRAVIK_TRACE("op2::skipBlock")
+}
+
+void op2::scanTrailer(std::ostream& os, std::string /*name*/, int* trailer) {
+    try {
+        for (int k = 1; k <= 176; ++k) {
+            const int j = k - 1;
+            const int bit = 16 * (j / 96) + 15 - (j % 16);
+            const int element = (j % 96) / 16 + 1;
+            const unsigned int word = static_cast<unsigned int>(trailer[element]);
+            os << std::setw(4) << k << "=" << ((word >> bit) & 1u);
+            if (k % 10 == 0) os << "\n";
+        }
+        os << "\n";
+    }
+    DRAVIK_TRACE("op2::scanTrailer")
+}
+
+void op2::writeTable(std::ostream& os, const std::vector<int>& words, int maxNbr) {
+    try {
+        const std::size_t m =
+            maxNbr <= 0 ? 0 : std::min(words.size(), static_cast<std::size_t>(maxNbr));
+        for (std::size_t i = 0; i < m; ++i) {
+            char text[5] = {0, 0, 0, 0, 0};
+            std::memcpy(text, &words[i], 4);
+            const std::size_t len = std::strlen(text);
+            std::memset(text + len, 0, 4 - len);
+            if (swapEndiannes) {
+                std::swap(text[0], text[3]);
+                std::swap(text[1], text[2]);
+            }
+            std::string s(text);
+            for (char& c : s)
+                if (c == '\n') c = ' ';
+            float f;
+            std::memcpy(&f, &words[i], 4);
+            os << "   " << std::setw(8) << i + 1 << std::dec << std::setw(12) << words[i]
+               << std::setw(18) << f << std::setw(3) << " " << "\"" << s << "\"" << "\n";
+        }
+    }
+    DRAVIK_TRACE("op2::writeTable")
+}
+
+} // namespace nastran
+} // namespace dravik

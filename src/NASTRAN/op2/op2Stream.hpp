@@ -1,0 +1,70 @@
+#ifndef DRAVIK_NASTRAN_OP2_OP2STREAM_HPP
+#define DRAVIK_NASTRAN_OP2_OP2STREAM_HPP
+
+#include <fstream>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace dravik {
+namespace nastran {
+namespace op2 {
+
+// Reader settings, shared by the whole process (one OP2 file is read at a
+// time). postParam is the PARAM POST value the file was written with (-1, -2,
+// -4, -5 or -6); swapEndiannes is true when the words of the file being read
+// are in the byte order opposite to the host's, and is set by every iopen.
+extern int postParam;
+extern bool swapEndiannes;
+
+// Stores the value when it is -1, -2, -4, -5 or -6; fails otherwise, leaving
+// the stored value as it was.
+void setPostParam(int nbr);
+int getPostParam();
+bool getSwapEndiannes();
+
+// The OP2 stream: an OP2 file is a sequence of Fortran unformatted records of
+// 32-bit words. Every record is read with the size its KEY announces and is
+// checked against its own length markers and the bytes that are there, so a
+// corrupt count fails at the data present instead of allocating what it
+// claims.
+
+// Opens the file for binary input, decides its byte order and moves past the
+// tape header when the file has one; the stream then stands at the first
+// block header. Files of 64-bit words and files whose tape header carries a
+// version record fail with a message naming that form.
+void iopen(std::string fileName, std::ifstream& is);
+
+// True when every word of the file must be byte-reversed, decided from the
+// first byte of the file (the first byte of the 4-byte length of the first
+// record); the stream is put back at its first byte.
+bool checkEndiannes(std::ifstream& is);
+
+// Reads a block header: true at the end of the file (a KEY 0, or the end of
+// the data right at a block boundary), name and trailer untouched; false with
+// the block's name (trailing blanks dropped) and its seven trailer words.
+bool iheader(std::ifstream& is, std::string& name, int* trailer);
+
+// 1 for a model block, 2 for a result block, 0 for any other block.
+int getTableBlockType(std::string name);
+
+// Reads the next record of the current block, joining its pieces; the
+// closing KEY is negative when another record of the block follows, 0 at the
+// end of the block. Returns the number of words of the record.
+int readTable(std::ifstream& is, std::vector<int>& record, int& closingKey);
+
+// Passes over the rest of the current block by the records' own length
+// markers instead of the sizes their KEYs announce, for blocks whose records
+// do not match them (the columns of matrix blocks hold one word more than
+// their KEY); the stream then stands at the next block header.
+void skipBlock(std::ifstream& is);
+
+// Readable dumps of a block's trailer bits and of the first words of a record.
+void scanTrailer(std::ostream& os, std::string name, int* trailer);
+void writeTable(std::ostream& os, const std::vector<int>& words, int maxNbr);
+
+} // namespace op2
+} // namespace nastran
+} // namespace dravik
+
+#endif

@@ -1,0 +1,170 @@
+#include "NASTRAN/op2/readOp2.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
+#include "NASTRAN/op2/op2Text.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+// The counter of the steps of one analysis kind: a step whose value grows
+// within one subtitle and label is the next one.
+struct stepState {
+    float previous = 1.0e30f;
+    std::string subtitle;
+    std::string label;
+    int index = 0;
+
+    int next(float v, const std::string& newSubtitle, const std::string& newLabel) {
+        const bool sameTexts = newSubtitle == subtitle && newLabel == label;
+        if (sameTexts && v > previous)
+            ++index;
+        else if (!(sameTexts && v == previous))
+            index = 1;
+        previous = v;
+        subtitle = newSubtitle;
+        label = newLabel;
+        return index;
+    }
+};
+
+stepState& transientSteps() {
+    static stepState s;
+    return s;
+}
+
+stepState& nonlinearSteps() {
+    static stepState s;
+    return s;
+}
+
+// Word number i (from 1), tested against the record's length.
+int word(const std::vector<int>& header, std::size_t i) { return header.at(i - 1); }
+
+float realWord(const std::vector<int>& header, std::size_t i) {
+    const int w = word(header, i);
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+// The 32-word text that starts at word i; a record that ends within the text
+// is as short as one that ends before it.
+void text(const std::vector<int>& header, std::size_t i, std::string& s) {
+    word(header, i + 31);
+    util::convertOp2WordsToString(&header[i - 1], 32, s, 1);
+}
+
+} // namespace
+
+void op2::resetHeaderSteps() {
+    transientSteps() = stepState();
+    nonlinearSteps() = stepState();
+}
+
+bool op2::extractHeaderInfo(std::vector<int>& header, std::string& title, std::string& lcName,
+                            std::string& label, int& acode, int& approachCode, int& deviceCode,
+                            int& tcode, int& tableCode, bool& sortBit0, bool& sortBit1,
+                            bool& sortBit2, int& fcode, int& stressCode, bool& sCodeBit1,
+                            bool& sCodeBit2, bool& sCodeBit4, int& thermal, std::string& scName,
+                            int* intIds, float* realIds, int& elType, int& numwde) {
+    try {
+        using common::dataBase;
+        intIds[0] = intIds[1] = 0;
+        realIds[0] = realIds[1] = 0.0f;
+        text(header, 51, title);
+        text(header, 83, lcName);
+        text(header, 115, label);
+        acode = word(header, 1);
+        approachCode = acode / 10;
+
+        switch (approachCode) {
+        case 1:
+            intIds[0] = word(header, 4);
+            intIds[1] = word(header, 5);
+            scName = dataBase::buildResScName("sol101", intIds[1], 0, 0.0f, 0.0f);
+            break;
+        case 2: {
+            intIds[0] = word(header, 4);
+            intIds[1] = word(header, 5);
+            const float eigen = realWord(header, 6);
+            const float freq = eigen > 0.0f ? std::sqrt(eigen) / 6.2831855f : 0.0f;
+            realIds[0] = freq;
+            scName = dataBase::buildResScName("sol103", intIds[1], 0, freq, 0.0f);
+            break;
+        }
+        case 6:
+        case 10: {
+            const float v = realWord(header, 5);
+            intIds[0] = word(header, 4);
+            stepState& steps = approachCode == 6 ? transientSteps() : nonlinearSteps();
+            intIds[1] = steps.next(v, lcName, label);
+            realIds[0] = v;
+            scName = dataBase::buildResScName(approachCode == 6 ? "sol159" : "sol106", intIds[1],
+                                              0, v, 0.0f);
+            break;
+        }
+        case 8:
+            intIds[0] = word(header, 4);
+            intIds[1] = word(header, 5);
+            realIds[0] = realWord(header, 6);
+            scName = dataBase::buildResScName("sol105", intIds[1], 0, realIds[0], 0.0f);
+            break;
+        default:
+            std::cout << "      Skipping ACODE " << acode << std::endl;
+            return false;
+        }
+
+        deviceCode = acode % 10;
+        tcode = word(header, 2);
+        tableCode = tcode % 1000;
+        const int sortCode = tcode / 1000;
+        sortBit0 = (sortCode & 1) != 0;
+        sortBit1 = (sortCode & 2) != 0;
+        sortBit2 = (sortCode & 4) != 0;
+        if (sortBit1 || sortBit2) {
+            std::cout << "      Skipping complex or random results!" << std::endl;
+            std::cout.flush();
+            return false;
+        }
+
+        // Grid point force balances and modal energies hold the frequency
+        // itself in word 16 (word 6 holds text there, not the eigenvalue).
+        if (approachCode == 2 &&
+            (tableCode == 19 || tableCode == 18 || tableCode == 36 || tableCode == 37)) {
+            intIds[0] = word(header, 4);
+            intIds[1] = word(header, 5);
+            realIds[0] = realWord(header, 16);
+            scName = dataBase::buildResScName("sol103", intIds[1], 0, realIds[0], 0.0f);
+        }
+        if (lcName.empty()) lcName = "Load Case " + dravik::util::int2str(intIds[0]);
+
+        elType = word(header, 3);
+        numwde = word(header, 10);
+        fcode = word(header, 9);
+        if (fcode != 1) {
+            std::cout << "      (FCODE = " << fcode << ")" << std::endl;
+            std::cout << "      Skipping complex results!" << std::endl;
+            std::cout.flush();
+            return false;
+        }
+        stressCode = word(header, 11);
+        sCodeBit1 = (stressCode & 2) != 0;
+        sCodeBit2 = (stressCode & 4) != 0;
+        sCodeBit4 = (stressCode & 16) != 0;
+        thermal = word(header, 23);
+        return true;
+    }
+    DRAVIK_TRACE("op2::extractHeaderInfo")
+}
+
+} // namespace nastran
+} // namespace dravik

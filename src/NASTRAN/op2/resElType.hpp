@@ -1,0 +1,45 @@
+#ifndef DRAVIK_NASTRAN_OP2_RESELTYPE_HPP
+#define DRAVIK_NASTRAN_OP2_RESELTYPE_HPP
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dravik {
+namespace nastran {
+namespace op2 {
+
+// The element types of the element result tables of OP2 files (the element
+// type code of the table header and its element word, "QUAD4", "HEXA"...),
+// each with a flag telling the OP2 reader to read or skip its tables. The
+// flags are process-wide and hold for every later reading until changed.
+class resElType {
+public:
+    resElType() = delete;
+
+    // Empty for a code the registry does not name.
+    static std::string getNameFromId(int code);
+    // -1 for a name the registry does not hold (exact, case-sensitive match).
+    static int getIdFromName(const std::string& name);
+    // False for a code below 0 or of 250 and more; true at load otherwise.
+    static bool isEnabled(int code);
+    // False for a name the registry does not hold.
+    static bool isEnabled(const std::string& name);
+    // Every name must be one of the registry: a set holding another name
+    // fails, naming it, and changes no flag.
+    static void enable(const std::set<std::string>& names);
+    static void disable(const std::set<std::string>& names);
+
+private:
+    static void setFlags(const std::set<std::string>& names, bool value, const char* function);
+
+    static std::map<std::string, int> mapNamesIds;
+    static std::vector<bool> enabledCards;
+};
+
+} // namespace op2
+} // namespace nastran
+} // namespace dravik
+
+#endif
