@@ -422,3 +422,26 @@ TEST(XdbFile, RejectsShortFilesAndHugeBlockSizes) {
     EXPECT_EQ(s.getBlockSize(), 3);
     EXPECT_EQ(failureOf([&] { s.getNbrBlocks(); }), "insufficient size for dbGlobalInfo");
 }
+
+TEST(XdbFile, EmptyBlocksAndUnknownElementKindsDoNotStopTheReading) {
+    xdbImage im = smallImage();
+    // The dictionary goes on through block 5, which holds no entry.
+    im.chain(2, 5, 2);
+    im.chain(5, 3, 0);
+    im.entry(2, 1, "EQEXINE", {{13, 1}, {15, 6}, {16, 2}});
+    // Element 5003 of type code 250 (modulus 1000), element 5004 of code 1.
+    im.chain(6, 0, 3);
+    im.data(6, {0, 1000, 5003, 2250, 5004, 3001});
+    xdb r;
+    r.setForceSwapEndiannes(0);
+    CoutCapture out;
+    r.open(im.write("unknownKind", false), false);
+    r.fillDictionnary();
+    EXPECT_EQ(r.getDictWords().size(), 5u * 24u);
+    EXPECT_EQ(r.getNbrDictEntriesOfName("LAMA"), 3);
+    r.fillEqExInE();
+    EXPECT_EQ(out.lines(),
+              std::vector<std::string>{"Element 5003 of type code 250 is not listed by type code."});
+    EXPECT_EQ(r.getEqExInEIntToExt(), (std::map<int, int>{{2250, 5003}, {3001, 5004}}));
+    EXPECT_EQ(r.getEqExInEIdsByCode()[1], std::set<int>{5004});
+}
