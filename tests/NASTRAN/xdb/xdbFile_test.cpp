@@ -445,3 +445,43 @@ TEST(XdbFile, EmptyBlocksAndUnknownElementKindsDoNotStopTheReading) {
     EXPECT_EQ(r.getEqExInEIntToExt(), (std::map<int, int>{{2250, 5003}, {3001, 5004}}));
     EXPECT_EQ(r.getEqExInEIdsByCode()[1], std::set<int>{5004});
 }
+
+TEST(XdbFile, DictionaryLookupsOfAbsentEntries) {
+    xdbImage im = smallImage();
+    xdb r;
+    r.setForceSwapEndiannes(0);
+    r.open(im.write("absent", false), false);
+    r.fillDictionnary();
+    std::vector<int> entry{1, 2, 3};
+    CoutCapture out;
+    testing_support::expectErr([&] { r.fillDictEntry(key("LAMA", 3), entry); });
+    const auto lines = out.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("The invalid entry is xdb::dictEntryKey(\"LAMA\",3)Error in function "
+                             "xdb::fillDictEntry",
+                             0),
+              0u)
+        << lines[0];
+    EXPECT_EQ(testing_support::firstRaisedMessage(lines), "invalid entry");
+    EXPECT_EQ(entry, (std::vector<int>{1, 2, 3}));
+    // Absent names give nothing; the entry's type id plays no part.
+    std::vector<xdb::dictEntryKey> keys(2);
+    r.getDictEntryKeysOfName("DISPR", keys);
+    EXPECT_TRUE(keys.empty());
+    xdb::dictEntryKey k = key("LAMA", 1);
+    k.setName("LAMA");
+    r.fillDictEntry(k, entry);
+    EXPECT_EQ(entry.size(), 24u);
+
+    // A first dictionary block of 0 gives an empty dictionary.
+    im.w(1, 8) = 0;
+    r.open(im.write("noDictionary", false), false);
+    r.fillDictionnary();
+    EXPECT_EQ(r.getNbrDictEntriesOfName("LAMA"), 0);
+    EXPECT_TRUE(r.getDictKeyNames().empty());
+    EXPECT_EQ(failureOf([&] { r.fillDictEntry(key("LAMA", 0), entry); }), "invalid entry");
+    // Without EQEXING every grid lookup fails.
+    r.fillEqExInG();
+    int ext, code, cid;
+    EXPECT_EQ(failureOf([&] { r.getNodeInfo(0, ext, code, cid); }), "invalid internal Id");
+}

@@ -24,10 +24,11 @@ inline std::string nastranFixture(const std::string& relative) {
 }
 
 // The message of the first failed check in printed output (the line after
-// the first "Error in function"), or "" when there is none.
+// the first "Error in function", which may follow text without line end), or
+// "" when there is none.
 inline std::string firstRaisedMessage(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].rfind("Error in function ", 0) == 0) return lines[i + 1].substr(3);
+        if (lines[i].find("Error in function ") != std::string::npos) return lines[i + 1].substr(3);
     return "";
 }
 
