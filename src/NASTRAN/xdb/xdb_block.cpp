@@ -167,6 +167,13 @@ void xdb::fillMap(const dictEntryKey& key, std::map<int, int>& pairs) {
             std::cout << "count = " << nbrMapBlocks << std::endl;
             DRAVIK_RAISE("xdb::fillMap", "block count exceeds the block");
         }
+        // A map has no more data blocks than the file holds: a larger count
+        // would read the same blocks over and over.
+        if (nbrMapBlocks > maxChainLength()) {
+            std::cout << "block = " << entry.at(14) << std::endl;
+            std::cout << "count = " << nbrMapBlocks << std::endl;
+            DRAVIK_RAISE("xdb::fillMap", "invalid number of map blocks");
+        }
         std::vector<int> data;
         for (int i = 0; i < nbrMapBlocks; ++i) {
             const int dataBlock = index.at(26 + 2 * i);

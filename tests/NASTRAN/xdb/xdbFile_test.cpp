@@ -347,6 +347,13 @@ TEST(XdbFile, RejectsDamagedFiles) {
          map, "invalid field size"},
         {"map index count beyond the block", [](xdbImage& im) { im.w(5, 22) = 52; }, map,
          "block count exceeds the block"},
+        {"map naming more data blocks than the file holds",
+         [](xdbImage& im) {
+             im.w(5, 22) = 10;
+             for (int i = 0; i < 10; ++i) im.w(5, 26 + 2 * i) = 4;
+             im.w(4, 0) = 2;
+         },
+         map, "invalid number of map blocks"},
         {"map pair count beyond the block",
          [](xdbImage& im) {
              im.w(5, 22) = 1;
