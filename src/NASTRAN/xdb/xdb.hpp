@@ -151,10 +151,14 @@ public:
     void fillDictEntry(const dictEntryKey& key, std::vector<int>& entry) const;
     void getDictEntryKeysOfName(const std::string& name, std::vector<dictEntryKey>& keys) const;
     int getNbrDictEntriesOfName(const std::string& name) const;
-    void clearDictKeyNames() { dictKeyNames.clear(); }
-    void addToDictKeyNames(const std::string& name) { dictKeyNames.insert(name); }
-    void removeFromDictKeyNames(const std::string& name) { dictKeyNames.erase(name); }
+
+    // ---- names of the tables not yet used, and of the tables decoded
+    void clearDictKeyNames();
+    void addToDictKeyNames(const std::string& name);
+    void removeFromDictKeyNames(const std::string& name);
+    void initReadKeyNames();
     const std::set<std::string>& getDictKeyNames() const { return dictKeyNames; }
+    const std::set<std::string>& getReadKeyNames() const { return readKeyNames; }
 
     // ---- equivalence tables and entity lookup
     void fillEqExInG();

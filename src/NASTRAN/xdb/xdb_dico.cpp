@@ -79,5 +79,33 @@ int xdb::getNbrDictEntriesOfName(const std::string& name) const {
     return it == dictNbrEntries.end() ? 0 : it->second;
 }
 
+void xdb::clearDictKeyNames() {
+    try {
+        dictKeyNames.clear();
+    }
+    DRAVIK_TRACE("xdb::clearDictKeyNames")
+}
+
+void xdb::addToDictKeyNames(const std::string& name) {
+    try {
+        dictKeyNames.insert(name);
+    }
+    DRAVIK_TRACE("xdb::addToDictKeyNames")
+}
+
+void xdb::removeFromDictKeyNames(const std::string& name) {
+    try {
+        dictKeyNames.erase(name);
+    }
+    DRAVIK_TRACE("xdb::removeFromDictKeyNames")
+}
+
+void xdb::initReadKeyNames() {
+    try {
+        readKeyNames.clear();
+    }
+    DRAVIK_TRACE("xdb::initReadKeyNames")
+}
+
 } // namespace nastran
 } // namespace dravik

@@ -145,6 +145,14 @@ TEST(XdbFile, DecidesTheByteOrderOfBothFileOrders) {
         EXPECT_EQ(r.getDictEntryPositions().at(key("LAMA", 1)), 48);
         EXPECT_EQ(r.getDictEntryPositions().at(key("EQEXING", 0)), 72);
         EXPECT_EQ(r.getDictKeyNames(), (std::set<std::string>{"EQEXING", "LAMA", "SUBCASES"}));
+        r.removeFromDictKeyNames("LAMA");
+        r.removeFromDictKeyNames("LAMA");
+        r.removeFromDictKeyNames("DISPR");
+        r.addToDictKeyNames("SUBCASES");
+        r.initReadKeyNames();
+        EXPECT_EQ(r.getDictKeyNames(), (std::set<std::string>{"EQEXING", "SUBCASES"}));
+        r.clearDictKeyNames();
+        EXPECT_TRUE(r.getDictKeyNames().empty());
         std::vector<int> entry;
         r.fillDictEntry(key("LAMA", 1), entry);
         EXPECT_EQ(entry[5], 2);
