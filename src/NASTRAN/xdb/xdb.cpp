@@ -14,9 +14,15 @@ namespace {
 const int nbrElementTypeCodes = 200;
 } // namespace
 
-xdb::xdb()
-    : common::attachStorage(), xdbFileName(""), forceSwapEndiannes(0), swapEndiannes(false),
-      eqExInEModulus(0), eqExInEIdsByCode(nbrElementTypeCodes), attachedDb(nullptr) {}
+xdb::xdb() try : common::attachStorage(),
+                  xdbFileName(""),
+                  forceSwapEndiannes(0),
+                  swapEndiannes(false),
+                  eqExInEModulus(0),
+                  eqExInEIdsByCode(nbrElementTypeCodes),
+                  attachedDb(nullptr) {
+}
+DRAVIK_TRACE("xdb::xdb(void)")
 
 xdb::xdb(const xdb& in)
     : common::attachStorage(in), xdbFileName(in.xdbFileName), attachedDb(nullptr) {
