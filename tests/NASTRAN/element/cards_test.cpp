@@ -85,7 +85,9 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
     for (const roundTrip& c : cases) {
         SCOPED_TRACE(c.name + " " + c.fields[0]);
         const element e = bulkElement(c.name, c.fields);
-        if (!c.words.empty()) EXPECT_EQ(wordsOf(e), c.words);
+        if (!c.words.empty()) {
+            EXPECT_EQ(wordsOf(e), c.words);
+        }
         const std::string text = cardText(e);
         EXPECT_EQ(text, c.card);
         // Read back, the card gives the same words.
