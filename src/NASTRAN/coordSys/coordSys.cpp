@@ -5,8 +5,11 @@
 #include <cstring>
 #include <iostream>
 #include <typeinfo>
+#include <vector>
 
+#include "COMMON/node/node.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/coordSys/csType.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/util/pfManip.hpp"
@@ -40,6 +43,57 @@ inline bool isSpherical(int type) { return type == 3 || type == 19 || type == 22
 
 inline void setFloatWord(std::int32_t* word, float f) { std::memcpy(word, &f, sizeof f); }
 
+// The Nastran systems under resolution, innermost last: a reference that
+// comes back to one of them is a cycle, refused instead of recursed.
+std::vector<const common::coordSys*>& buildChain() {
+    static std::vector<const common::coordSys*> chain;
+    return chain;
+}
+
+struct buildLink {
+    explicit buildLink(const common::coordSys* cs) { buildChain().push_back(cs); }
+    ~buildLink() { buildChain().pop_back(); }
+    buildLink(const buildLink&) = delete;
+    buildLink& operator=(const buildLink&) = delete;
+};
+
+bool onBuildChain(const common::coordSys* cs) {
+    for (const common::coordSys* c : buildChain())
+        if (c == cs) return true;
+    return false;
+}
+
+// Coordinates given in the system of id csId of db, in basic coordinates;
+// that system is resolved in place on the way.
+void toBasic(const common::dataBase& db, int csId, bool rebuild, const vector3& p, vector3& p0) {
+    if (csId == 0) {
+        p0 = p;
+        return;
+    }
+    const common::coordSys* ref = db.getCoordSys(csId);
+    // The database hands out its stored systems read-only, but the
+    // resolution is a cache of the stored system: it is kept for every
+    // later use.
+    const_cast<common::coordSys*>(ref)->buildWrt0(db, rebuild);
+    vector3 q;
+    ref->changeCoordsA20(p, q);
+    p0 = q;
+}
+
+// a + d v, each product rounded before the sum.
+void pointAlong(const vector3& a, float d, const vector3& v, vector3& out) {
+    vector3 t;
+    t.mult(v, d);
+    out.sum(a, t);
+}
+
+// A unit vector along v, or an error naming it when v is null or not finite.
+void unitOf(const vector3& v, vector3& u, const char* message) {
+    const float n = v.norm();
+    if (n == 0.0f || !std::isfinite(n)) DRAVIK_RAISE("coordSys::buildWrt0", message);
+    u.div(v, n);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -55,20 +109,20 @@ coordSys::~coordSys() { clear(); }
 
 coordSys& coordSys::operator=(const common::coordSys& in) {
     try {
+        if (&in == this) return *this;
+        // The source's kind is checked first, so that a refused system
+        // leaves the target as it was.
+        coordSys probe;
+        probe.type = in.getType();
+        probe.checkData();
         rawCopyData(in);
-        checkData();
         return *this;
     }
     DRAVIK_TRACE("coordSys::operator=")
 }
 
 coordSys& coordSys::operator=(const coordSys& in) {
-    try {
-        rawCopyData(in);
-        checkData();
-        return *this;
-    }
-    DRAVIK_TRACE("coordSys::operator=")
+    return *this = static_cast<const common::coordSys&>(in);
 }
 
 bool coordSys::checkData() const {
@@ -342,6 +396,298 @@ void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& L1, vector3& L2,
         }
     }
     DRAVIK_TRACE("coordSys::fillLocVectsWrt0")
+}
+
+// ---------------------------------------------------------------------------
+// Resolution relative to the basic system
+
+void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
+    try {
+        try {
+            if (isNeutral(type)) {
+                common::coordSys::buildWrt0(db, rebuild);
+                return;
+            }
+            if (!isNastranCoordSys()) {
+                std::cout << "type of coordinate system is " << type << std::endl;
+                DRAVIK_RAISE("coordSys::buildWrt0", "unknown coordinate system type");
+            }
+            if (dynamic_cast<const dataBase*>(&db) == nullptr)
+                DRAVIK_RAISE("coordSys::buildWrt0", "invalid DataBase type");
+            if (!rebuild && wrt0defined) return;
+            if (onBuildChain(this))
+                DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
+            const buildLink link(this);
+
+            vector3 P[3];
+            if (isCord2(type)) {
+                const int rid = getRid();
+                for (int k = 0; k < 3; ++k) {
+                    float xyz[3];
+                    std::memcpy(xyz, words + firstPointWord + 3 * k, sizeof xyz);
+                    vector3 p;
+                    p.fillComponents(xyz);
+                    toBasic(db, rid, rebuild, p, P[k]);
+                }
+            } else {
+                if (nbrWords < nbrCord1Words)
+                    DRAVIK_RAISE("coordSys::buildWrt0", "not enough words");
+                for (int k = 0; k < 3; ++k) {
+                    const int g = words[firstGridWord + k];
+                    const common::node* n = db.getNode(g);
+                    if (n == nullptr) {
+                        std::cout << "grid point " << g << " not found." << std::endl;
+                        DRAVIK_RAISE("coordSys::buildWrt0", "grid point not found.");
+                    }
+                    toBasic(db, n->getRCid(), rebuild, n->getCoords(), P[k]);
+                }
+            }
+
+            // Worked out aside and stored at the end: a failed resolution
+            // leaves the former one whole.
+            vector3 w, a3, a2, a1, t;
+            w.diff(P[1], P[0]);
+            unitOf(w, a3, "invalid vector v3.");
+            w.diff(P[2], P[0]);
+            t.mult(a3, w);
+            unitOf(t, a2, "invalid vector v2.");
+            t.mult(a2, a3);
+            unitOf(t, a1, "invalid vector v1.");
+            if (!std::isfinite(P[0](0)) || !std::isfinite(P[0](1)) || !std::isfinite(P[0](2)))
+                DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin.");
+            O = P[0];
+            V3 = a3;
+            V2 = a2;
+            V1 = a1;
+            wrt0defined = true;
+        } catch (...) {
+            std::cout << "CSID = " << id << std::endl;
+            std::cout << "CSTYPE = " << type << std::endl;
+            try {
+                write(std::cout);
+            } catch (...) {
+                // A definition too short to be printed: the error says why.
+            }
+            DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
+        }
+    }
+    DRAVIK_TRACE("coordSys::buildWrt0")
+}
+
+// ---------------------------------------------------------------------------
+// Rotations
+
+namespace {
+
+// The CORD2 kind of the same family.
+inline int cord2Kind(int type) { return isCord1(type) ? type + 3 : type; }
+
+} // namespace
+
+void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle) {
+    try {
+        buildWrt0(db, false);
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        vector3 newX, newZ, p, q;
+        switch (i) {
+        case 1:
+            newX = V1;
+            p.mult(V3, c);
+            q.mult(V2, s);
+            newZ.diff(p, q);
+            break;
+        case 2:
+            p.mult(V1, c);
+            q.mult(V3, s);
+            newX.diff(p, q);
+            p.mult(V3, c);
+            q.mult(V1, s);
+            newZ.sum(p, q);
+            break;
+        case 3:
+            p.mult(V1, c);
+            q.mult(V2, s);
+            newX.sum(p, q);
+            newZ = V3;
+            break;
+        default:
+            DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
+        }
+        if (!isNastranCoordSys())
+            DRAVIK_RAISE("coordSys::rotateAroundLocOi(...)", "unknown coordSys type");
+        redefineFromAxes(db, newZ, newX);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
+}
+
+void coordSys::rotateAroundLocOx(const common::dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 1, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOx(...)")
+}
+
+void coordSys::rotateAroundLocOy(const common::dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 2, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOy(...)")
+}
+
+void coordSys::rotateAroundLocOz(const common::dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 3, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOz(...)")
+}
+
+void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, float angle) {
+    try {
+        buildWrt0(db, false);
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const float n = v.norm();
+        if (n == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
+        vector3 u;
+        u.mult(v, 1.0f / n);
+        // Rodrigues: c V + ((V . u)(1 - c)) u - s (V x u).
+        vector3 turned[2], t1, t2;
+        const vector3* axes[2] = {&V1, &V3};
+        for (int k = 0; k < 2; ++k) {
+            const vector3& V = *axes[k];
+            turned[k].mult(V, c);
+            const float f = static_cast<float>(algebra::scalMult(V, u)) * (1.0f - c);
+            t1.mult(u, f);
+            turned[k] += t1;
+            t2.mult(V, u);
+            t1.mult(t2, s);
+            turned[k] -= t1;
+        }
+        if (!isNastranCoordSys())
+            DRAVIK_RAISE("coordSys::rotateAroundOrigOv(...)", "unknown coordSys type");
+        redefineFromAxes(db, turned[1], turned[0]);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
+}
+
+void coordSys::redefineFromAxes(const common::dataBase& db, const vector3& zAxis,
+                                const vector3& xAxis) {
+    float d = O.norm();
+    if (d < 0.01f) d = 0.01f;
+    const vector3 A = O;
+    vector3 B, C;
+    pointAlong(A, d, zAxis, B);
+    pointAlong(A, d, xAxis, C);
+    if (nbrWords < nbrCord2Words) {
+        // CID and the two words after it are kept.
+        std::int32_t head[3] = {0, 0, 0};
+        for (int k = 0; k < 3 && k < nbrWords; ++k) head[k] = words[k];
+        setNbrWords(nbrCord2Words);
+        for (int k = 0; k < 3; ++k) words[k] = head[k];
+    }
+    type = cord2Kind(type);
+    setRid(0);
+    setPoint(0, A);
+    setPoint(1, B);
+    setPoint(2, C);
+    buildWrt0(db, true);
+}
+
+// ---------------------------------------------------------------------------
+// Definition from an origin and two axis directions
+
+void coordSys::initWithOViVj(const std::string& name, const dataBase& db, int rid,
+                             const vector3& origin, int i, const vector3& Vi, int j,
+                             const vector3& Vj) {
+    try {
+        if (i == j) DRAVIK_RAISE("coordSys::initWithOViVj", "i cannot be equal to j.");
+        if (name != "CORD2C" && name != "CORD2R" && name != "CORD2S")
+            DRAVIK_RAISE("coordSys::initWithOViVj", "invalid coordSys type name.");
+        if (i < 1 || i > 3 || j < 1 || j > 3)
+            DRAVIK_RAISE("coordSys::initWithOViVj", "invalid value of i or j.");
+
+        // Worked on a copy, assigned at the end: on failure the system is
+        // left as it was.
+        coordSys cs;
+        cs.setToZero();
+
+        vector3 e1, e2, e3;
+        switch (10 * i + j) {
+        case 12:
+            e1 = Vi;
+            e3.mult(e1, Vj);
+            e2.mult(e3, e1);
+            break;
+        case 23:
+            e2 = Vi;
+            e1.mult(e2, Vj);
+            e3.mult(e1, e2);
+            break;
+        case 31:
+            e3 = Vi;
+            e2.mult(e3, Vj);
+            e1.mult(e2, e3);
+            break;
+        case 21:
+            e2 = Vi;
+            e3.mult(Vj, e2);
+            e1.mult(e2, e3);
+            break;
+        case 32:
+            e3 = Vi;
+            e1.mult(Vj, e3);
+            e2.mult(e3, e1);
+            break;
+        default:  // 13
+            e1 = Vi;
+            e2.mult(Vj, e1);
+            e3.mult(e1, e2);
+            break;
+        }
+
+        const vector3 A = origin;
+        vector3 B, C;
+        if (rid == 0) {
+            e1.normalize(1.0f);
+            e2.normalize(1.0f);
+            e3.normalize(1.0f);
+            float sp = A.norm();
+            if (sp < 0.01f) sp = 1.0f;
+            pointAlong(A, sp, e3, B);
+            pointAlong(A, sp, e1, C);
+        } else {
+            const common::coordSys* ref = db.getCoordSys(rid);
+            const_cast<common::coordSys*>(ref)->buildWrt0(db, true);
+            vector3 A0;
+            ref->changeCoordsA20(A, A0);
+            float sp = A0.norm();
+            if (sp < 0.01f) sp = 1.0f;
+            vector3 L[3];
+            ref->fillLocVectsWrt0(A, L[0], L[1], L[2]);
+            vector3 sumB, sumC, t;
+            for (int k = 0; k < 3; ++k) {
+                t.mult(L[k], e3(k));
+                sumB += t;
+                t.mult(L[k], e1(k));
+                sumC += t;
+            }
+            vector3 B0, C0;
+            pointAlong(A0, sp, sumB, B0);
+            pointAlong(A0, sp, sumC, C0);
+            ref->changeCoords02B(B0, B);
+            ref->changeCoords02B(C0, C);
+        }
+        cs.setType(name);
+        cs.setRid(rid);
+        cs.setPoint(0, A);
+        cs.setPoint(1, B);
+        cs.setPoint(2, C);
+        cs.setWrt0defined(false);
+        cs.buildWrt0(db, false);
+        rawCopyData(cs);
+    }
+    DRAVIK_TRACE("coordSys::initWithOViVj")
 }
 
 // ---------------------------------------------------------------------------

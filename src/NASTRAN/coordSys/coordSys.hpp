@@ -4,14 +4,17 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
 
 namespace dravik {
 namespace nastran {
 
 class opfManip;
+class dataBase;
 
 // The coordinate system of a Nastran model: a common coordinate system whose
 // kind is one of the six Nastran kinds
@@ -40,8 +43,9 @@ public:
     coordSys(const common::coordSys& in);
     coordSys(const coordSys& in);
     ~coordSys() override;
-    // Copies the data, then checks the kind: a kind outside the ten known
-    // ones fails after the copy. Assigning a system to itself changes nothing.
+    // Checks the source's kind, then copies the data: a kind outside the ten
+    // known ones fails and the target is left as it was. Assigning a system
+    // to itself changes nothing.
     coordSys& operator=(const common::coordSys& in);
     coordSys& operator=(const coordSys& in);
 
@@ -84,6 +88,44 @@ public:
     void setPoint(int index, const algebra::vector3& coords);
     void setPoint(int index, int gridId);
 
+    // Resolves the definition into the origin and axes relative to basic.
+    // The solver-neutral kinds go to the base; the Nastran kinds need a
+    // Nastran database, in which the reference system (CORD2) or the grid
+    // points and their systems (CORD1) are resolved in place on the way.
+    // Without the rebuild flag a resolved system is left as it is. The
+    // result is worked out aside and stored at the end, so a failure leaves
+    // the former resolution whole; a chain of references that comes back
+    // to a system under resolution is refused.
+    void buildWrt0(const common::dataBase& db, bool rebuild) override;
+
+    // Turn the axes by angle (radians) about an own axis through the origin,
+    // or about the direction v (basic components). The system becomes a
+    // CORD2 system of its family relative to basic (RID 0, 13 words, points
+    // at distance max(|O|, 0.01) from the origin) and is resolved again.
+    // Only the Nastran kinds can be turned.
+    void rotateAroundOrigOv(const common::dataBase& db, const algebra::vector3& v,
+                            float angle) override;
+    void rotateAroundLocOi(const common::dataBase& db, int i, float angle) override;
+    void rotateAroundLocOx(const common::dataBase& db, float angle) override;
+    void rotateAroundLocOy(const common::dataBase& db, float angle) override;
+    void rotateAroundLocOz(const common::dataBase& db, float angle) override;
+
+    // A whole new CORD2C, CORD2R or CORD2S definition (name) relative to
+    // system rid of db, with origin O, axis i (1 x, 2 y, 3 z) along Vi and
+    // axis j on the side of Vj, all given in system rid; then resolved. The
+    // system takes id 0. On failure it is left as it was.
+    void initWithOViVj(const std::string& name, const dataBase& db, int rid,
+                       const algebra::vector3& O, int i, const algebra::vector3& Vi, int j,
+                       const algebra::vector3& Vj);
+
+    // Readers. A CORD card holds one system (CORD2x) or one or two (CORD1x);
+    // an OP2 GEOM1 CORD record holds any number of systems of one kind
+    // after its three header words. Each system is stored, unresolved, in
+    // the database's map under its id, replacing any former one.
+    static void scanBdfCard(dataBase& db, const scanBdf::card& card);
+    static void scanOp2Record(dataBase& db, std::string name, int nbrWords,
+                              std::vector<int>& words);
+
     // Coordinates in this system (x, y, z / r, theta, z / r, theta, phi,
     // angles in degrees) to basic coordinates and back, and the local unit
     // base vectors in basic components at a point given in this system. The
@@ -98,6 +140,12 @@ public:
     // A Nastran kind as a bulk data card in right-aligned small fields, a
     // solver-neutral kind as the common listing, anything else not at all.
     void write(std::ostream& os) const override;
+
+private:
+    // The last step of the rotations: the definition rewritten as a CORD2
+    // system relative to basic with the given axes, then resolved.
+    void redefineFromAxes(const common::dataBase& db, const algebra::vector3& zAxis,
+                          const algebra::vector3& xAxis);
 };
 
 // The system as one bulk data card (CORD1x: CID, G1, G2, G3; CORD2x: CID,

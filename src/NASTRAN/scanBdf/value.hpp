@@ -43,8 +43,10 @@ public:
 
     // Replaces the value by the classification of a field text, blanks
     // included: integer, then real, then blank, then character (its first
-    // word). A text that none of them accepts, or whose number cannot be
-    // read, fails and leaves the value as it was.
+    // word). A text made of number characters whose number cannot be read
+    // (or lies beyond 32 bits or the float range), and a replication mark
+    // ("*", "="), fail with "unknown field type" and leave the value as it
+    // was. Any other text is kept as a character value (its first word).
     void operator=(const std::string& field);
 
     operator int() const;

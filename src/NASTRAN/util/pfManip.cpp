@@ -14,8 +14,6 @@ namespace nastran {
 
 namespace {
 
-constexpr char questionMarks[] = "????????????????";  // one per column of a wide field
-
 // Digits of v in fixed notation with p decimals, the point always shown and
 // the leading and trailing zeros removed ("0.500000" gives ".5", "123.000"
 // gives "123."). Returns the end of the text.
@@ -85,11 +83,14 @@ opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {
 
 opfManip& opfManip::operator<<(int i) {
     std::ostream& os = *stream;
-    setAdjustment();
     if (width == 8 && (i < -9999999 || i > 99999999)) {
-        os << std::setw(8) << std::string_view(questionMarks, 8);
-        return *this;
+        // A field of question marks would be written "successfully" and
+        // refused when read back: the caller chooses large fields instead.
+        err::flushStdStreams();
+        std::cout << "The integer is " << i << "." << std::endl;
+        DRAVIK_RAISE("opfManip::operator<<(int)", "integer too long for a small field.");
     }
+    setAdjustment();
     char buf[16];
     const std::string_view text(buf, static_cast<std::size_t>(
                                          std::to_chars(buf, buf + sizeof buf, i).ptr - buf));
@@ -111,11 +112,14 @@ void opfManip::writeText(const char* s, std::size_t n) {
     // a blank field.
     const std::string_view t(s + first, n - first);
     std::ostream& os = *stream;
-    setAdjustment();
     const std::size_t W = static_cast<std::size_t>(width);
     if (t.size() > W) {
-        os << std::setw(width) << std::string_view(questionMarks, W);
-    } else if (rightAlign || t.size() == W) {
+        err::flushStdStreams();
+        std::cout << "The text is \"" << t << "\"." << std::endl;
+        DRAVIK_RAISE("opfManip::writeText", "text too long for its field.");
+    }
+    setAdjustment();
+    if (rightAlign || t.size() == W) {
         os << std::setw(width) << t;
     } else {
         os.put(' ');
@@ -132,8 +136,10 @@ opfManip& opfManip::operator<<(double d) {
     char buf[64];
     char* end;
     if (!std::isfinite(d)) {
-        std::memcpy(buf, questionMarks, static_cast<std::size_t>(width));
-        end = buf + width;
+        // Bulk data has no form for them.
+        err::flushStdStreams();
+        std::cout << "The real is " << d << "." << std::endl;
+        DRAVIK_RAISE("opfManip::operator<<(double)", "real not finite.");
     } else if (d == 0.0) {
         std::memcpy(buf, " 0.", 3);
         end = buf + 3;

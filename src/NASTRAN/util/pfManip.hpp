@@ -15,9 +15,9 @@ namespace nastran {
 // (".5"). In left alignment the first column of a real, of a narrow integer
 // up to 9999999 and of a text shorter than the field is a blank.
 //
-// Numbers and texts that do not fit are written as question marks: an
-// integer beyond -9999999 to 99999999 in a narrow field, a text longer than
-// the field, and a real that is not finite.
+// Numbers and texts that do not fit fail and write nothing: an integer
+// beyond -9999999 to 99999999 in a narrow field, a text longer than the
+// field, and a real that is not finite (bulk data has no form for them).
 //
 // The stream is not owned and must outlive the writer; copies write to the
 // same stream. Alignment and width belong to the writer, not to the stream.

@@ -149,7 +149,7 @@ TEST(NastranCoordSys, CopiesAndAssignments) {
     EXPECT_EQ(copy.getId(), 5);
     EXPECT_EQ(csProbe::wordsOf(copy), basicWords);
 
-    // Copy construction keeps any kind; assignment copies, then checks.
+    // Copy construction keeps any kind; assignment checks the source first.
     nastranCs zeroKind;
     csProbe::setKind(zeroKind, 0);
     zeroKind.setId(9);
@@ -164,8 +164,8 @@ TEST(NastranCoordSys, CopiesAndAssignments) {
               Lines{"type of coordinate system is 0"} +
                   raised("coordSys::checkData", "unknown coordinate system type") +
                   traced("coordSys::checkData") + traced("coordSys::operator="));
-    EXPECT_EQ(target.getType(), 0);
-    EXPECT_EQ(target.getId(), 9);
+    EXPECT_EQ(target.getType(), -1);
+    EXPECT_EQ(target.getId(), -1);
 
     // An unresolved source leaves the target's former axes in place.
     nastranCs resolved = resolvedCs(21, vec(1, 2, 3), vec(0, 1, 0), vec(-1, 0, 0), vec(0, 0, 1));

@@ -73,17 +73,36 @@ TEST(ScanBdfValue, AssignmentClassifiesFieldTexts) {
 }
 
 TEST(ScanBdfValue, RefusedTextsLeaveTheValueAsItWas) {
+    // Replication marks, and texts that look like numbers but hold none or
+    // one beyond 32 bits or the float range: storing a made-up number would
+    // let ids collide.
     struct Case {
         std::string text;
         bool replication;
+        std::string conversion, message;
     };
-    const Case cases[] = {{"1E-3", false}, {"*5", true}, {"==", true}, {" \t=", true}, {"/", false}};
+    const Case cases[] = {
+        {"*5", true, "", ""},
+        {"==", true, "", ""},
+        {" \t=", true, "", ""},
+        {"+-5", false, "NastranStr2int", "no integer can be read."},
+        {"80000000101", false, "NastranStr2int", "integer out of range."},
+        {"-2147483649", false, "NastranStr2int", "integer out of range."},
+        {"5-", false, "NastranStr2real", "no real can be read."},
+        {"1.5E", false, "NastranStr2real", "no real can be read."},
+        {"1.+39", false, "NastranStr2real", "real out of range."},
+    };
     for (const Case& c : cases) {
         value v = assigned("42");
         CoutCapture out;
         const dravik::err e = expectErr([&] { v = c.text; });
         EXPECT_EQ(e.getFunctionText(), "scanBdf::value::operator=");
-        Lines expected{"The string is \"" + c.text + "\".", c.text};
+        Lines expected;
+        if (!c.conversion.empty())
+            expected = Lines{"The string is \"" + c.text + "\"."} +
+                       scanRaised("nastranConvert", "scanBdf::" + c.conversion, c.message) +
+                       scanTraced("nastranConvert", "scanBdf::" + c.conversion);
+        expected = expected + Lines{"The string is \"" + c.text + "\".", c.text};
         if (c.replication) expected.push_back("No replication is allowed in Bulk Data File!");
         expected = expected +
                    scanRaised("value", "scanBdf::value::operator=", "unknown field type") +
@@ -92,21 +111,24 @@ TEST(ScanBdfValue, RefusedTextsLeaveTheValueAsItWas) {
         EXPECT_TRUE(v.isInteger());
         EXPECT_EQ(static_cast<int>(v), 42);
     }
+}
 
-    // A number that cannot be read is refused the same way, naming the
-    // conversion first.
-    value v = assigned("ABC");
-    CoutCapture out;
-    expectErr([&] { v = std::string("+-5"); });
-    EXPECT_EQ(withoutLineNumbers(out.lines()),
-              Lines{"The string is \"+-5\"."} +
-                  scanRaised("nastranConvert", "scanBdf::NastranStr2int",
-                             "no integer can be read.") +
-                  scanTraced("nastranConvert", "scanBdf::NastranStr2int") +
-                  scanTraced("value", "scanBdf::value::operator="));
-    EXPECT_STREQ(static_cast<const char*>(v), "ABC");
-    expectErr([&] { v = std::string("A.B"); });
-    EXPECT_TRUE(v.isChar());
+TEST(ScanBdfValue, UnclassifiedTextsBecomeTextsThatNoNumberReaderAccepts) {
+    // Legal cards that no entity reads (an equation, a real without its
+    // point) must not stop the reading of a deck; a reader asking them for a
+    // number refuses them.
+    for (const std::string text : {"0)", " 1e7    ", "/", "1E-3", "(a+1.0)", "f(a)=-0.", "A.B", "X1-2"}) {
+        value v;
+        CoutCapture out;
+        v = text;
+        EXPECT_TRUE(v.isChar()) << text;
+        EXPECT_TRUE(out.lines().empty()) << text;
+        const dravik::err e = expectErr([&] { static_cast<void>(static_cast<float>(v)); });
+        EXPECT_EQ(e.getMessage(), "bad type.");
+    }
+    value v;
+    v = std::string(" 1e7    ");
+    EXPECT_STREQ(static_cast<const char*>(v), "1e7");
 }
 
 TEST(ScanBdfValue, ConstructionKeepsNumbersAndTexts) {
@@ -175,11 +197,15 @@ TEST(ScanBdfValue, Output) {
     os << ' ';
     value(1.5f).write(os);
     EXPECT_EQ(os.str(), "void -3 \"ABC\" 1.50000");
-    EXPECT_TRUE(os.flags() & std::ios::showpoint);
+    // The caller's stream keeps its flags.
+    EXPECT_FALSE(os.flags() & std::ios::showpoint);
 
     EXPECT_EQ(asField(value()), std::string(8, ' '));
     EXPECT_EQ(asField(value(12), true), "      12");
     EXPECT_EQ(asField(value(0.00123f)), " 1.23-3 ");
     EXPECT_EQ(asField(value(0.1)), " .1     ");
-    EXPECT_EQ(asField(value("TOOLONGTEXT")), "????????");
+    {
+        CoutCapture out;
+        expectErr([&] { asField(value("TOOLONGTEXT")); });
+    }
 }

@@ -2,6 +2,7 @@
 // columns, manipulators and record words.
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <iomanip>
 #include <limits>
@@ -83,11 +84,7 @@ TEST(PfManip, IntegerFields) {
         {9999999, " 9999999", " 9999999", "9999999" + std::string(9, ' ')},
         {10000000, "10000000", "10000000", "10000000" + std::string(8, ' ')},
         {99999999, "99999999", "99999999", "99999999" + std::string(8, ' ')},
-        {100000000, "????????", "????????", "100000000" + std::string(7, ' ')},
         {-9999999, "-9999999", "-9999999", "-9999999" + std::string(8, ' ')},
-        {-10000000, "????????", "????????", "-10000000" + std::string(7, ' ')},
-        {std::numeric_limits<int>::min(), "????????", "????????", "-2147483648     "},
-        {std::numeric_limits<int>::max(), "????????", "????????", "2147483647      "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(field(c.i, narrowLeft), c.narrowLeftText) << c.i;
@@ -98,6 +95,57 @@ TEST(PfManip, IntegerFields) {
     }
 }
 
+TEST(PfManip, ValuesThatDoNotFitAreRefusedAndNothingIsWritten) {
+    // Written as question marks, such fields would be refused on reading
+    // back; the caller has to choose large fields (or another value).
+    struct Case {
+        std::string what;
+        layout l;
+        std::function<void(opfManip&)> write;
+        std::string function, message, valueLine;
+    };
+    const Case cases[] = {
+        {"100000000", narrowLeft, [](opfManip& o) { o << 100000000; },
+         "opfManip::operator<<(int)", "integer too long for a small field.",
+         "The integer is 100000000."},
+        {"-10000000", narrowRight, [](opfManip& o) { o << -10000000; },
+         "opfManip::operator<<(int)", "integer too long for a small field.",
+         "The integer is -10000000."},
+        {"int min", narrowLeft, [](opfManip& o) { o << std::numeric_limits<int>::min(); },
+         "opfManip::operator<<(int)", "integer too long for a small field.",
+         "The integer is -2147483648."},
+        {"9 characters", narrowLeft, [](opfManip& o) { o << std::string("ABCDEFGHI"); },
+         "opfManip::writeText", "text too long for its field.", "The text is \"ABCDEFGHI\"."},
+        {"17 characters", wideRight, [](opfManip& o) { o << std::string(17, 'A'); },
+         "opfManip::writeText", "text too long for its field.",
+         "The text is \"" + std::string(17, 'A') + "\"."},
+        {"inf", narrowLeft, [](opfManip& o) { o << std::numeric_limits<double>::infinity(); },
+         "opfManip::operator<<(double)", "real not finite.", "The real is inf."},
+        {"-inf float", wideLeft, [](opfManip& o) { o << -std::numeric_limits<float>::infinity(); },
+         "opfManip::operator<<(double)", "real not finite.", "The real is -inf."},
+        {"nan", wideRight, [](opfManip& o) { o << std::numeric_limits<double>::quiet_NaN(); },
+         "opfManip::operator<<(double)", "real not finite.", "The real is nan."},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream os;
+        opfManip opf(os);
+        opf.setRightAlign(c.l.right);
+        opf.setWideOutput(c.l.wide);
+        CoutCapture out;
+        const dravik::err e = expectErr([&] { c.write(opf); });
+        EXPECT_EQ(e.getMessage(), c.message) << c.what;
+        const auto lines = withoutLineNumbers(out.lines());
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines[0], c.valueLine) << c.what;
+        EXPECT_EQ(lines[1], "Error in function " + c.function + " (NASTRAN/util/pfManip:N) :")
+            << c.what;
+        EXPECT_EQ(os.str(), "") << c.what;
+    }
+    // Large fields take what small ones refuse.
+    EXPECT_EQ(field(100000000, wideLeft), "100000000" + std::string(7, ' '));
+    EXPECT_EQ(field(std::string("ABCDEFGHI"), wideLeft), " ABCDEFGHI" + std::string(6, ' '));
+}
+
 TEST(PfManip, TextFields) {
     struct Case {
         std::string s, narrowLeftText, narrowRightText, wideLeftText;
@@ -106,7 +154,6 @@ TEST(PfManip, TextFields) {
         {"ABC", " ABC    ", "     ABC", " ABC" + std::string(12, ' ')},
         {"  ABC  ", " ABC    ", "     ABC", " ABC" + std::string(12, ' ')},
         {"ABCDEFGH", "ABCDEFGH", "ABCDEFGH", " ABCDEFGH" + std::string(7, ' ')},
-        {"ABCDEFGHI", "????????", "????????", " ABCDEFGHI" + std::string(6, ' ')},
         {"", std::string(8, ' '), std::string(8, ' '), std::string(16, ' ')},
         // Only blanks are trimmed; a tab counts as a character.
         {"\tA", " \tA     ", "      \tA", " \tA" + std::string(13, ' ')},
@@ -119,7 +166,6 @@ TEST(PfManip, TextFields) {
         EXPECT_EQ(field(c.s, wideLeft), c.wideLeftText) << '"' << c.s << '"';
     }
     EXPECT_EQ(field(std::string(16, 'X'), wideRight), std::string(16, 'X'));
-    EXPECT_EQ(field(std::string(17, 'X'), wideLeft), std::string(16, '?'));
     EXPECT_EQ(field("ABC", wideRight), padLeft("ABC", 16));
 }
 
@@ -168,13 +214,6 @@ TEST(PfManip, RealFieldsAlwaysFitTheirColumns) {
     EXPECT_EQ(field(std::numeric_limits<double>::max(), narrowLeft), " 1.8+308");
     EXPECT_EQ(field(1.0e-100, narrowLeft), " 1.-100 ");
 
-    // Values that are not numbers do not fit any field.
-    for (double d : {std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN()}) {
-        EXPECT_EQ(field(d, narrowLeft), "????????");
-        EXPECT_EQ(field(d, wideRight), std::string(16, '?'));
-    }
 
     // Every float written fits its field and reads back close to its value.
     for (float x : {3.14159274f, -7.77e-7f, 1.0e-38f, 3.4e38f, 65535.99f, 0.099999f, 9.9999e5f}) {
@@ -266,8 +305,11 @@ TEST(PfManip, RecordWords) {
     opf.writeStringWords(text, 2);
     EXPECT_EQ(os.str(), "ABCDEFGH");
     os.str("");
-    opf.writeStringWords(text, 3);
-    EXPECT_EQ(os.str(), "????????");
+    {
+        CoutCapture out;
+        expectErr([&] { opf.writeStringWords(text, 3); });
+    }
+    EXPECT_EQ(os.str(), "");
     os.str("");
     opf.writeStringWords(text, 0);
     EXPECT_EQ(os.str(), std::string(8, ' '));
@@ -275,8 +317,8 @@ TEST(PfManip, RecordWords) {
     std::vector<int> many(61, 0x41414141);
     os.str("");
     opf.setWideOutput(true);
-    EXPECT_EQ(opf.writeStringWords(many.data(), 60).getWidth(), 16);
-    EXPECT_EQ(os.str(), std::string(16, '?'));
+    EXPECT_EQ(opf.writeStringWords(many.data(), 4).getWidth(), 16);
+    EXPECT_EQ(os.str(), std::string(16, 'A'));
 }
 
 TEST(PfManip, TooManyStringWordsFail) {

@@ -1,0 +1,95 @@
+#include "NASTRAN/element/elemType.hpp"
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+struct kindRow {
+    const char* name;
+    int code;
+};
+
+const kindRow kindRows[] = {
+    {"NONE", -1},    {"CDAMP1", 2},   {"CDAMP2", 3},   {"CDAMP3", 4},   {"CDAMP4", 5},
+    {"CELAS1", 6},   {"CELAS2", 7},   {"CELAS3", 8},   {"CELAS4", 9},   {"CMASS1", 10},
+    {"CMASS2", 11},  {"CMASS3", 12},  {"CMASS4", 13},  {"CONM2", 15},   {"CONROD", 16},
+    {"CGAP", 19},    {"CBAR", 24},    {"CBUSH", 26},   {"CROD", 30},    {"CSHEAR", 31},
+    {"CTUBE", 37},   {"CVISC", 39},   {"CPENTA", 41},  {"CBEND", 46},   {"CQUAD8", 47},
+    {"CTRIA6", 48},  {"SPOINT", 49},  {"CQUAD4", 51},  {"PLOTEL", 52},  {"CBEAM", 54},
+    {"CTETRA", 55},  {"CBUSH1D", 56}, {"CTRIA3", 59},  {"CHEXA", 73},   {"CQUADR", 80},
+    {"CQUAD", 91},   {"CTRIAR", 92},  {"CFASTP", 93},  {"CFAST", 98},   {"CDAMP5", 106},
+};
+
+} // namespace
+
+std::map<std::string, int> element::elemType::mapNamesIds;
+std::vector<bool> element::elemType::enabledCards(250, true);
+
+std::string element::elemType::getNameFromId(int id) {
+    try {
+        for (const kindRow& r : kindRows)
+            if (r.code == id) return r.name;
+        return "UNKNOWN";
+    }
+    DRAVIK_TRACE("element::elemType::getNameFromId")
+}
+
+int element::elemType::getIdFromName(const std::string& name) {
+    // Cleared only once every row is in: an interrupted fill is taken up
+    // again by the next call.
+    static bool firstHere = true;
+    try {
+        if (firstHere) {
+            for (const kindRow& r : kindRows) mapNamesIds[r.name] = r.code;
+            firstHere = false;
+        }
+        const auto it = mapNamesIds.find(name);
+        return it == mapNamesIds.end() ? -1 : it->second;
+    }
+    DRAVIK_TRACE("element::elemType::getIdFromName")
+}
+
+bool element::elemType::exists(int id) {
+    if (id < 0) return false;
+    for (const kindRow& r : kindRows)
+        if (r.code == id) return true;
+    return false;
+}
+
+bool element::elemType::isNastranElement(int id) { return id >= 1 && id <= 199; }
+
+bool element::elemType::isEnabled(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= enabledCards.size()) return false;
+    return enabledCards[static_cast<std::size_t>(id)];
+}
+
+bool element::elemType::isEnabled(const std::string& name) {
+    try {
+        return isEnabled(getIdFromName(name));
+    }
+    DRAVIK_TRACE("element::elemType::isEnabled")
+}
+
+void element::elemType::enable(const std::string& name) {
+    try {
+        const int id = getIdFromName(name);
+        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
+            enabledCards[static_cast<std::size_t>(id)] = true;
+    }
+    DRAVIK_TRACE("element::elemType::enable")
+}
+
+void element::elemType::disable(const std::string& name) {
+    try {
+        const int id = getIdFromName(name);
+        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
+            enabledCards[static_cast<std::size_t>(id)] = false;
+    }
+    DRAVIK_TRACE("element::elemType::disable")
+}
+
+} // namespace nastran
+} // namespace dravik

@@ -1,0 +1,38 @@
+#ifndef DRAVIK_NASTRAN_ELEMENT_ELEMTYPE_HPP
+#define DRAVIK_NASTRAN_ELEMENT_ELEMTYPE_HPP
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "NASTRAN/element/element.hpp"
+
+namespace dravik {
+namespace nastran {
+
+// The 39 Nastran element kinds: card name and code (the second header word
+// of the kind's OP2 GEOM2 record), with one enable flag per code from 0 to
+// 249, all set at load. "NONE" is -1; other codes are "UNKNOWN".
+class element::elemType {
+public:
+    elemType() = delete;
+
+    static std::string getNameFromId(int id);
+    // Exact comparison: the card reader hands upper-case names.
+    static int getIdFromName(const std::string& name);
+    static bool exists(int id);
+    // Codes 1 to 199.
+    static bool isNastranElement(int id);
+    static bool isEnabled(int id);
+    static bool isEnabled(const std::string& name);
+    static void enable(const std::string& name);
+    static void disable(const std::string& name);
+
+    static std::map<std::string, int> mapNamesIds;
+    static std::vector<bool> enabledCards;
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

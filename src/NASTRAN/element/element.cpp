@@ -1,0 +1,735 @@
+#include "NASTRAN/element/element.hpp"
+
+#include <cstring>
+#include <iostream>
+
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+
+namespace dravik {
+namespace nastran {
+
+// ---------------------------------------------------------------------------
+// Record
+
+element::element() : common::element(), type(-1), nbrWords(0), words(nullptr) {}
+
+element::element(const element& in)
+try : common::element(in), type(in.type), nbrWords(0), words(nullptr) {
+    if (in.nbrWords > 0) {
+        words = new int[in.nbrWords];
+        nbrWords = in.nbrWords;
+        std::memcpy(words, in.words, sizeof(int) * in.nbrWords);
+    }
+}
+DRAVIK_TRACE("element::element(const element &in)")
+
+element::~element() {
+    delete[] words;
+    words = nullptr;
+    nbrWords = 0;
+    type = -1;
+}
+
+element& element::operator=(const element& in) {
+    try {
+        if (&in == this) return *this;
+        // The new array comes first: when it cannot be had, nothing changes.
+        int* fresh = nullptr;
+        if (in.nbrWords > 0) {
+            fresh = new int[in.nbrWords];
+            std::memcpy(fresh, in.words, sizeof(int) * in.nbrWords);
+        }
+        common::element::operator=(in);
+        type = in.type;
+        delete[] words;
+        words = fresh;
+        nbrWords = in.nbrWords;
+        return *this;
+    }
+    DRAVIK_TRACE("element::operator=")
+}
+
+void element::clear() {
+    common::element::clear();
+    type = -1;
+    delete[] words;
+    words = nullptr;
+    nbrWords = 0;
+}
+
+void element::setNbrWords(unsigned int n) {
+    try {
+        if (n == nbrWords) return;
+        // Allocated before anything changes, so that the count always
+        // matches the array.
+        int* fresh = n > 0 ? new int[n] : nullptr;
+        delete[] words;
+        words = fresh;
+        nbrWords = n;
+    }
+    DRAVIK_TRACE("element::setNbrWords")
+}
+
+int element::getNbrWordsFromTypeId(int typeId) {
+    switch (typeId) {
+    case 49:
+        return 1;
+    case 52:
+        return 3;
+    case 4: case 5: case 8: case 9: case 12: case 13: case 30: case 37: case 39: case 106:
+        return 4;
+    case 2: case 3: case 6: case 10: case 11: case 31:
+        return 6;
+    case 7: case 16: case 56:
+        return 8;
+    case 19:
+        return 9;
+    case 91:
+        return 11;
+    case 55:
+        return 12;
+    case 15: case 46: case 59: case 92:
+        return 13;
+    case 26: case 48: case 51: case 80:
+        return 14;
+    case 24:
+        return 16;
+    case 41: case 47:
+        return 17;
+    case 54:
+        return 18;
+    case 73:
+        return 22;
+    case 14:
+        return 24;
+    case 98:
+        return 28;
+    case 93:
+        return 82;
+    default:
+        return -1;
+    }
+}
+
+std::string element::getTypeName() const {
+    try {
+        return elemType::getNameFromId(type);
+    }
+    DRAVIK_TRACE("element::getTypeName")
+}
+
+// ---------------------------------------------------------------------------
+// Classification
+
+namespace {
+
+// Dimension and general topology of a kind code; false for a code without
+// a row.
+bool classify(int type, int& dim, int& topology) {
+    switch (type) {
+    case 4: case 5: case 8: case 9: case 12: case 13: case 14: case 15: case 49: case 106:
+        dim = 0;
+        topology = 20001;
+        return true;
+    case 2: case 3: case 6: case 7: case 10: case 11: case 16: case 19: case 24: case 26:
+    case 30: case 37: case 39: case 46: case 52: case 54: case 56: case 93: case 98:
+        dim = 1;
+        topology = 20002;
+        return true;
+    case 48: case 59: case 92:
+        dim = 2;
+        topology = 20003;
+        return true;
+    case 31: case 47: case 51: case 80: case 91:
+        dim = 2;
+        topology = 20004;
+        return true;
+    case 55:
+        dim = 3;
+        topology = 20005;
+        return true;
+    case 41:
+        dim = 3;
+        topology = 20006;
+        return true;
+    case 73:
+        dim = 3;
+        topology = 20007;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void element::checkTypeExists() const {
+    try {
+        if (elemType::exists(type)) return;
+        std::cout << "type = " << type << std::endl;
+        DRAVIK_RAISE("element::checkTypeExists", "The type does not exist.");
+    }
+    DRAVIK_TRACE("element::checkTypeExists")
+}
+
+int element::getDim() const {
+    try {
+        int dim, topology;
+        if (!classify(type, dim, topology))
+            DRAVIK_RAISE("element::getDim", "Unknown element type!");
+        return dim;
+    }
+    DRAVIK_TRACE("element::getDim")
+}
+
+int element::getGeneralTopology() const {
+    try {
+        int dim, topology;
+        if (!classify(type, dim, topology))
+            DRAVIK_RAISE("element::getGeneralTopology", "Unknown element type!");
+        return topology;
+    }
+    DRAVIK_TRACE("element::getGeneralTopology")
+}
+
+int element::getPropertyId() const {
+    try {
+        int dim, topology;
+        if (!classify(type, dim, topology))
+            DRAVIK_RAISE("element::getPropertyId", "Unknown element type!");
+        switch (type) {
+        case 3: case 5: case 7: case 9: case 11: case 13: case 14: case 15: case 16: case 49:
+        case 52:
+            return -1;
+        default:
+            return nbrWords > 1 ? words[1] : -1;
+        }
+    }
+    DRAVIK_TRACE("element::getPropertyId")
+}
+
+int element::getLaminateId(const common::dataBase& db) const {
+    try {
+        const dataBase* nastranDb = dynamic_cast<const dataBase*>(&db);
+        if (nastranDb == nullptr) DRAVIK_RAISE("element::getLaminateId", "invalid DataBase type");
+        const int pid = getPropertyId();
+        if (pid == -1) return -1;
+        const int kind = nastranDb->getPropertyType(pid);
+        return kind == 27 || kind == 200 ? pid : -1;
+    }
+    DRAVIK_TRACE("element::getLaminateId")
+}
+
+// ---------------------------------------------------------------------------
+// Nodes
+
+namespace {
+
+// Where the node and corner lists of a kind lie: in the element words from
+// a first word on, or in a scratch list.
+enum class nodeSource { none, noNodes, words, pair, compacted, fastener };
+
+struct nodeRow {
+    nodeSource source;
+    int first;     // first word of the list
+    int last;      // last word of a compacted range
+    int count;     // fixed node count
+    int corners;   // fixed corner count
+};
+
+bool nodeRowOf(int type, nodeRow& r) {
+    switch (type) {
+    case 2: case 3: case 6: case 7: case 10: case 11:
+        r = {nodeSource::pair, 2, 3, 2, 2};
+        return true;
+    case 4: case 5: case 8: case 9: case 12: case 13: case 49:
+        r = {nodeSource::noNodes, 0, 0, 0, 0};
+        return true;
+    case 106:
+        r = {nodeSource::words, 2, 0, 0, 0};
+        return true;
+    case 14: case 15:
+        r = {nodeSource::words, 1, 0, 1, 1};
+        return true;
+    case 16: case 52:
+        r = {nodeSource::words, 1, 0, 2, 2};
+        return true;
+    case 30: case 37: case 39: case 19: case 24: case 26: case 46: case 54: case 56:
+        r = {nodeSource::words, 2, 0, 2, 2};
+        return true;
+    case 59: case 92:
+        r = {nodeSource::words, 2, 0, 3, 3};
+        return true;
+    case 31: case 51: case 80:
+        r = {nodeSource::words, 2, 0, 4, 4};
+        return true;
+    case 48:
+        r = {nodeSource::words, 2, 0, 6, 3};
+        return true;
+    case 47:
+        r = {nodeSource::words, 2, 0, 8, 4};
+        return true;
+    case 91:
+        r = {nodeSource::compacted, 2, 10, 0, 4};
+        return true;
+    case 55:
+        r = {nodeSource::compacted, 2, 11, 0, 4};
+        return true;
+    case 41:
+        r = {nodeSource::compacted, 2, 16, 0, 6};
+        return true;
+    case 73:
+        r = {nodeSource::compacted, 2, 21, 0, 8};
+        return true;
+    case 93: case 98:
+        r = {nodeSource::fastener, 5, 7, 0, 0};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A fastener lists GS when given, then GA and GB when given: absent points
+// (0) are no nodes. Its corners are GA and GB when both are given.
+inline bool fastenerHasLine(const int* w) { return w[6] != 0 && w[7] != 0; }
+
+} // namespace
+
+int element::getNbrNodes() const {
+    try {
+        nodeRow r;
+        if (!nodeRowOf(type, r)) {
+            std::cout << "element type = " << type << std::endl;
+            DRAVIK_RAISE("element::getNbrNodes", "Unknown element type!");
+        }
+        switch (r.source) {
+        case nodeSource::compacted: {
+            int n = 0;
+            for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
+                if (words[k] != 0) ++n;
+            return n;
+        }
+        case nodeSource::fastener: {
+            int n = 0;
+            for (int k = 5; k <= 7; ++k)
+                if (words[k] > 0 || (k > 5 && words[k] != 0)) ++n;
+            return n;
+        }
+        default:
+            return r.count;
+        }
+    }
+    DRAVIK_TRACE("element::getNbrNodes")
+}
+
+int element::getNbrCornerNodes() const {
+    try {
+        nodeRow r;
+        if (!nodeRowOf(type, r)) {
+            std::cout << "element type = " << type << std::endl;
+            DRAVIK_RAISE("element::getNbrCornerNodes", "Unknown element type!");
+        }
+        if (r.source == nodeSource::fastener) return fastenerHasLine(words) ? 2 : 0;
+        return r.corners;
+    }
+    DRAVIK_TRACE("element::getNbrCornerNodes")
+}
+
+const int* element::getNodes() const {
+    static std::vector<int> tmpNodes;
+    try {
+        tmpNodes.clear();
+        nodeRow r;
+        if (!nodeRowOf(type, r)) DRAVIK_RAISE("element::getNodes", "Unknown element type!");
+        switch (r.source) {
+        case nodeSource::noNodes:
+            DRAVIK_RAISE("element::getNodes", "No nodes!");
+        case nodeSource::words:
+            return words + r.first;
+        case nodeSource::pair:
+            tmpNodes.push_back(words[2]);
+            tmpNodes.push_back(words[3]);
+            return tmpNodes.data();
+        case nodeSource::compacted:
+            for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
+                if (words[k] != 0) tmpNodes.push_back(words[k]);
+            return tmpNodes.data();
+        case nodeSource::fastener:
+            if (words[5] > 0) tmpNodes.push_back(words[5]);
+            for (int k = 6; k <= 7; ++k)
+                if (words[k] != 0) tmpNodes.push_back(words[k]);
+            return tmpNodes.data();
+        default:
+            DRAVIK_RAISE("element::getNodes", "Unknown element type!");
+        }
+    }
+    DRAVIK_TRACE("element::getNodes")
+}
+
+const int* element::getCornerNodes() const {
+    static std::vector<int> tmpNodes;
+    try {
+        tmpNodes.clear();
+        nodeRow r;
+        if (!nodeRowOf(type, r))
+            DRAVIK_RAISE("element::getCornerNodes", "Unknown element type!");
+        switch (r.source) {
+        case nodeSource::noNodes:
+            DRAVIK_RAISE("element::getCornerNodes", "No nodes!");
+        case nodeSource::words:
+            return words + r.first;
+        case nodeSource::pair:
+            tmpNodes.push_back(words[2]);
+            tmpNodes.push_back(words[3]);
+            return tmpNodes.data();
+        case nodeSource::compacted:
+            for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
+                if (words[k] != 0) tmpNodes.push_back(words[k]);
+            return tmpNodes.data();
+        case nodeSource::fastener:
+            return words + 6;
+        default:
+            DRAVIK_RAISE("element::getCornerNodes", "Unknown element type!");
+        }
+    }
+    DRAVIK_TRACE("element::getCornerNodes")
+}
+
+int element::getNode(int index) const {
+    try {
+        if (index < 0) DRAVIK_RAISE("element::getNode", "invalid index!");
+        if (index >= getNbrNodes()) DRAVIK_RAISE("element::getNode", "invalid index!");
+        return getNodes()[index];
+    }
+    DRAVIK_TRACE("element::getNode")
+}
+
+bool element::isNastranElement() const {
+    try {
+        return elemType::isNastranElement(type);
+    }
+    DRAVIK_TRACE("element::isNastranElement")
+}
+
+// ---------------------------------------------------------------------------
+// Bulk data card
+
+namespace {
+
+inline float realOf(int word) {
+    float f;
+    std::memcpy(&f, &word, sizeof f);
+    return f;
+}
+
+const int minusOneBits = [] {
+    const float m = -1.0f;
+    int w;
+    std::memcpy(&w, &m, sizeof w);
+    return w;
+}();
+
+// The fields of one card, from the words of its element.
+struct cardFiller {
+    scanBdf::card& c;
+    const int* w;
+    void i(int k) { c.addField(w[k]); }
+    void ir(int a, int b) {
+        for (int k = a; k <= b; ++k) i(k);
+    }
+    void r(int k) { c.addField(realOf(w[k])); }
+    void rr(int a, int b) {
+        for (int k = a; k <= b; ++k) r(k);
+    }
+    void blank() { c.addField(""); }
+    void text(const char* t) { c.addField(t); }
+    // An integer id, or blank when below 1.
+    void idOrBlank(int k) {
+        if (w[k] > 0)
+            i(k);
+        else
+            blank();
+    }
+    // The THETA/MCID word, as the integer id or the real angle it holds.
+    void thetaOrMcid(int k, bool mcid) {
+        if (mcid)
+            i(k);
+        else
+            r(k);
+    }
+    // Orientation: G0 and two blanks, or the three vector components.
+    void orientation(int flag, int first) {
+        if (flag == 2) {
+            i(first);
+            blank();
+            blank();
+        } else {
+            rr(first, first + 2);
+        }
+    }
+    // The offset field of a bar or beam: "BGG" for a vector in basic.
+    void offt(int flag) { c.addField(flag == 0 ? "BGG" : ""); }
+    // Corner thicknesses, blank when not given (-1.0).
+    void thicknesses(int a, int b) {
+        for (int k = a; k <= b; ++k) {
+            if (w[k] == minusOneBits)
+                blank();
+            else
+                r(k);
+        }
+    }
+    // Shell corner thicknesses: a continuation only when TFLAG or some
+    // thickness is given; a thickness not given (-1.0) is a blank field.
+    void shellThicknesses(int nbrCorners) {
+        bool any = w[9] != 0;
+        for (int k = 10; k < 10 + nbrCorners; ++k)
+            if (w[k] != minusOneBits && w[k] != 0) any = true;
+        if (!any) return;
+        blank();
+        if (w[9] != 0)
+            i(9);
+        else
+            blank();
+        for (int k = 10; k < 10 + nbrCorners; ++k) {
+            if (w[k] == minusOneBits)
+                blank();
+            else
+                r(k);
+        }
+    }
+};
+
+} // namespace
+
+opfManip& operator<<(opfManip& opf, const element& in) {
+    static scanBdf::card tmpCard;
+    try {
+        const int type = in.getType();
+        const int* w = in.getWords();
+        tmpCard.initFields();
+        tmpCard.setName(in.getTypeName());
+        // Fasteners read from OP2 keep their first 11 words only.
+        const int needed = type == 93 || type == 98 ? 11 : element::getNbrWordsFromTypeId(type);
+        if (needed > 0 && static_cast<int>(in.getNbrWords()) < needed)
+            DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const element &in)",
+                         "not enough words");
+        cardFiller f{tmpCard, w};
+        float unused;
+        switch (type) {
+        case 2: case 6: case 10:
+            f.ir(0, 2);
+            f.i(4);
+            f.i(3);
+            f.i(5);
+            break;
+        case 3: case 11: case 7:
+            f.i(0);
+            f.r(1);
+            f.i(2);
+            f.i(4);
+            f.i(3);
+            f.i(5);
+            if (type == 7) f.rr(6, 7);
+            break;
+        case 4: case 8: case 12: case 37: case 39: case 106: case 30:
+            f.ir(0, 3);
+            break;
+        case 5: case 9: case 13:
+            f.i(0);
+            f.r(1);
+            f.ir(2, 3);
+            break;
+        case 14: {
+            f.ir(0, 2);
+            int last = 2;
+            for (int k = 3; k <= 23; ++k)
+                if (realOf(w[k]) != 0.0f) last = k;
+            for (int k = 3; k <= last; ++k) {
+                if (realOf(w[k]) == 0.0f)
+                    f.blank();
+                else
+                    f.r(k);
+            }
+            break;
+        }
+        case 15: {
+            int last = 2;
+            for (int k = 3; k <= 12; ++k)
+                if (w[k] != 0) last = k;
+            f.ir(0, 2);
+            for (int k = 3; k <= 6 && k <= last; ++k) f.r(k);
+            if (last >= 7) {
+                f.blank();
+                f.rr(7, 12);
+            }
+            break;
+        }
+        case 16:
+            f.ir(0, 3);
+            f.rr(4, 7);
+            break;
+        case 19:
+            f.ir(0, 3);
+            f.orientation(w[7], 4);
+            if (w[8] >= 0) f.i(8);
+            break;
+        case 24: {
+            int limit = 3;
+            for (int k = 3; k <= 15; ++k)
+                if (w[k] != 0) limit = k + 1;
+            // A vector in basic keeps its "BGG" field.
+            if (w[7] == 0 && limit < 8) limit = 8;
+            f.ir(0, 3);
+            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
+            f.orientation(w[7], 4);
+            f.offt(w[7]);
+            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
+            f.ir(8, 9);
+            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
+            f.rr(10, 15);
+            break;
+        }
+        case 26:
+            f.ir(0, 3);
+            if (w[7] == -1) {
+                f.blank();
+                f.blank();
+                f.blank();
+            } else {
+                f.orientation(w[7], 4);
+            }
+            // A CID of 0 (basic axes) is written, as for CGAP.
+            if (w[8] >= 0)
+                f.i(8);
+            else
+                f.blank();
+            f.r(9);
+            if (w[10] == -1)
+                f.blank();
+            else
+                f.i(10);
+            f.rr(11, 13);
+            break;
+        case 31:
+            f.ir(0, 5);
+            break;
+        case 41: case 55: case 73: {
+            const int highest = type == 41 ? 16 : type == 55 ? 11 : 21;
+            int last = 2;
+            for (int k = highest; k >= 3; --k)
+                if (w[k] != 0) {
+                    last = k;
+                    break;
+                }
+            f.ir(0, last);
+            break;
+        }
+        case 46:
+            f.ir(0, 3);
+            f.orientation(w[7], 4);
+            f.i(12);
+            break;
+        case 47:
+            f.ir(0, 9);
+            f.thicknesses(10, 13);
+            f.thetaOrMcid(14, element::get2DMatDirectType(w[14], unused) == 1);
+            f.r(15);
+            f.i(16);
+            break;
+        case 48:
+            f.ir(0, 7);
+            f.thetaOrMcid(8, element::get2DMatDirectType(w[8], unused) == 1);
+            f.r(9);
+            f.thicknesses(10, 12);
+            f.i(13);
+            break;
+        case 49:
+            f.i(0);
+            break;
+        case 51: case 80:
+            f.ir(0, 5);
+            f.thetaOrMcid(6, w[8] != 2);
+            f.r(7);
+            f.shellThicknesses(4);
+            break;
+        case 52:
+            f.ir(0, 2);
+            break;
+        case 54: {
+            int limit;
+            if (w[5] != 0) {
+                limit = 18;
+            } else if (w[4] != 0) {
+                limit = 17;
+            } else {
+                limit = 8;
+                for (int k = 17; k >= 10; --k)
+                    if (w[k] != 0) {
+                        limit = k - 1;
+                        break;
+                    }
+            }
+            f.ir(0, 3);
+            f.orientation(w[9], 6);
+            auto room = [&] { return static_cast<int>(tmpCard.getNbrFields()) < limit; };
+            // A vector in basic keeps its "BGG" field.
+            if (room() || w[9] == 0) f.offt(w[9]);
+            for (int k = 10; k <= 11 && room(); ++k) f.idOrBlank(k);
+            for (int k = 12; k <= 17 && room(); ++k) {
+                if (w[k] != 0)
+                    f.r(k);
+                else
+                    f.blank();
+            }
+            for (int k = 4; k <= 5 && room(); ++k) {
+                if (w[k] != 0)
+                    f.i(k);
+                else
+                    f.blank();
+            }
+            break;
+        }
+        case 56:
+            f.ir(0, 3);
+            if (w[4] == -1)
+                f.blank();
+            else
+                f.i(4);
+            break;
+        case 59: case 92:
+            f.ir(0, 4);
+            f.thetaOrMcid(5, w[8] != 2);
+            f.r(6);
+            f.blank();
+            f.shellThicknesses(3);
+            break;
+        case 91:
+            f.ir(0, 10);
+            break;
+        case 93: case 98:
+            tmpCard.setName("CFAST");
+            f.ir(0, 1);
+            if (w[2] == 1)
+                f.text("PROP");
+            else if (w[2] == 2)
+                f.text("ELEM");
+            else
+                f.blank();
+            for (int k = 3; k <= 7; ++k) f.idOrBlank(k);
+            f.rr(8, 10);
+            break;
+        default:
+            DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const element &in)",
+                         "unknown element type");
+        }
+        scanBdf::writeValues(opf, tmpCard);
+        return opf;
+    }
+    DRAVIK_TRACE("dravik::operator<<(opfManip &opf,const element &in)")
+}
+
+} // namespace nastran
+} // namespace dravik

@@ -1,0 +1,144 @@
+#ifndef DRAVIK_NASTRAN_ELEMENT_ELEMENT_HPP
+#define DRAVIK_NASTRAN_ELEMENT_ELEMENT_HPP
+
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "COMMON/element/element.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
+
+namespace dravik {
+namespace algebra {
+class vector3;
+} // namespace algebra
+namespace nastran {
+
+class dataBase;
+class opfManip;
+
+// An element of a Nastran model: its kind code and a private copy of the
+// 32-bit words of its entry in the OP2 GEOM2 record of its kind, in the
+// record's order (integers as they are, reals as the bit patterns of floats).
+// The words are the same whether the element was read from a bulk data card
+// or from an OP2 record: the card reader moves the fields into the record
+// positions and computes the flag words the card does not carry, the card
+// writer does the reverse. Every Nastran model entity family (coordinate
+// systems, properties, materials, MPCs) is stored the same way: a kind code
+// (the second header word of its OP2 record) and the words of one entry.
+//
+// Word layouts, by kind (I integer, R real, positions from 0):
+//   scalar pair   CDAMP1/2, CELAS1/2, CMASS1/2: EID, PID (or R value B/K/M),
+//                 G1, G2, C1, C2 [, GE R, S R for CELAS2];
+//   scalar point  CDAMP3/4, CELAS3/4, CMASS3/4: EID, PID (or R value), S1, S2;
+//   rod           CROD, CTUBE, CVISC, CDAMP5: EID, PID, G1, G2; CONROD: EID,
+//                 G1, G2, MID, A, J, C, NSM (R); PLOTEL: EID, G1, G2;
+//                 CBUSH1D: EID, PID, GA, GB, CID (-1 when blank), 3 words;
+//   solid, panel  CSHEAR, CTETRA, CPENTA, CHEXA, CQUAD: EID, PID, G1...;
+//   CQUAD8        EID, PID, G1-G8, T1-T4 R, THETA R or MCID I, ZOFFS R, TFLAG;
+//   CTRIA6        EID, PID, G1-G6, THETA/MCID, ZOFFS R, T1-T3 R, TFLAG;
+//   shells        CQUAD4/CQUADR (CTRIA3/CTRIAR): EID, PID, G1-G4 (G1-G3),
+//                 THETA R or MCID I, ZOFFS R, [unused], 8: 1 MCID / 2 THETA,
+//                 9: TFLAG, 10-13 (10-12): T1... R, -1.0 when not given;
+//   CONM2         EID, G, CID, M, X1-X3, I11, I21, I22, I31, I32, I33 (R);
+//   CGAP, CBAR, CBUSH, CBEND: EID, PID, GA, GB, X1-X3 R or G0, 7: flag,
+//                 then CGAP CID; CBAR PA, PB, W1A-W3B R; CBUSH CID, S R,
+//                 OCID, S1-S3 R; CBEND (3 words) GEOM;
+//   CBEAM         EID, PID, GA, GB, SA, SB, X1-X3 R or G0, 9: flag, PA, PB,
+//                 W1A-W3B R;
+//   SPOINT        ID;
+//   CFAST(P)      EID, PID, TYPE (1 PROP, 2 ELEM), IDA, IDB, GS, GA, GB,
+//                 XS-ZS R.
+// Orientation flags: CBAR, CBEAM 0 vector in basic, 1 vector in GA's
+// displacement system, 2 node G0; CGAP 1 vector, 2 G0; CBUSH 0 vector, 2 G0,
+// -1 given by CID; CBEND 1 vector, 2 G0, 0 none.
+class element : public common::element {
+public:
+    // The kinds of Nastran elements, their card names and codes.
+    class elemType;
+
+    element();
+    element(const element& in);
+    ~element() override;
+    element& operator=(const element& in);
+    void clear();
+
+    // Replaces the words by n words of undefined value (kept when n equals
+    // the present count); the caller writes every word.
+    void setNbrWords(unsigned int n);
+    unsigned int getNbrWords() const { return nbrWords; }
+    const int* getWords() const { return words; }
+    // Words per element of a kind code; -1 for a code without layout.
+    static int getNbrWordsFromTypeId(int typeId);
+
+    std::string getTypeName() const override;
+    int getType() const override { return type; }
+    void checkTypeExists() const override;
+    int getDim() const override;
+
+    // Node lists. Arrays from getNodes and getCornerNodes lie either in the
+    // element's words or in one scratch list per operation, valid until the
+    // next call of that operation on any element.
+    int getNbrNodes() const override;
+    const int* getNodes() const override;
+    int getNbrCornerNodes() const override;
+    const int* getCornerNodes() const override;
+    int getNode(int index) const override;
+    bool isNastranElement() const;
+
+    int getGeneralTopology() const override;
+    // The property id, or -1 for kinds that reference none.
+    int getPropertyId() const;
+    // The property id when that property of db (which must be a Nastran
+    // database) is a composite one (PCOMP, PCOMPG), else -1.
+    int getLaminateId(const common::dataBase& db) const override;
+
+    // Orientation data.
+    // 0 none, 1 vector, 2 node G0, 3 coordinate system.
+    int get1DDirectType() const;
+    void get1DVectDirect(algebra::vector3& v) const;
+    int get1DNodeDirect() const override;
+    // The THETA/MCID word of a shell kind as stored, or -1.
+    int get2DpresumedMCID() const;
+    // 1 when the word is a coordinate system id (-1, or 1 to 4999999), 2
+    // when it is an angle; value receives the integer as a float.
+    static int get2DMatDirectType(int word, float& value);
+
+    void fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
+                              algebra::vector3& normal) const override;
+    void fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId,
+                                       algebra::vector3& tangent1, algebra::vector3& tangent2,
+                                       algebra::vector3& normal) const override;
+
+    void fillGmshTags(std::vector<int>& tags, const common::dataBase* db) const override;
+    // The bulk data card in left-aligned small fields, or a dump of the
+    // words for a kind without card.
+    void write(std::ostream& os) const override;
+
+    // Readers: one bulk data card (several elements for SPOINT), or one OP2
+    // GEOM2 record of any number of entries of one kind. Each element is
+    // stored in the database's element map under its id, replacing any
+    // former one.
+    static void scanBdfCard(dataBase& db, const scanBdf::card& card);
+    static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
+                              std::vector<int>& record);
+
+    friend opfManip& operator<<(opfManip& opf, const element& in);
+
+private:
+    int type;
+    unsigned int nbrWords;
+    int* words;
+};
+
+// The element as its bulk data card, with the width and alignment of opf.
+opfManip& operator<<(opfManip& opf, const element& in);
+
+} // namespace nastran
+} // namespace dravik
+
+#include "NASTRAN/element/elemType.hpp"
+
+#endif

@@ -1,0 +1,55 @@
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/element/element.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+
+namespace dravik {
+namespace nastran {
+
+void element::fillGmshTags(std::vector<int>& tags, const common::dataBase* db) const {
+    try {
+        tags.clear();
+        const int pid = getPropertyId();
+        tags.push_back(pid);
+        tags.push_back(pid);
+        if (db == nullptr) DRAVIK_RAISE("element::fillGmshTags", "no database.");
+        tags.push_back(getLaminateId(*db));
+    }
+    DRAVIK_TRACE("element::fillGmshTags")
+}
+
+void element::write(std::ostream& os) const {
+    if (type == 14 || elemType::exists(type)) {
+        opfManip opf = leftField(os);
+        opf << narrowField << *this;
+        return;
+    }
+    // A kind without card: a dump of the words (without flags when there is
+    // no word 0).
+    os << "Element with id " << id << " and type " << type;
+    if (nbrWords > 0) {
+        os << std::hex << " and flags " << static_cast<unsigned int>(words[0]) << std::endl;
+        os << std::dec << " and flags " << words[0] << std::endl;
+    } else {
+        os << std::endl;
+    }
+    const char* bytes = reinterpret_cast<const char*>(words);
+    const std::size_t size = sizeof(int) * nbrWords;
+    for (unsigned int i = 0; i < nbrWords; ++i) {
+        const std::size_t from = sizeof(int) * i;
+        const void* zero = std::memchr(bytes + from, '\0', size - from);
+        const std::size_t len =
+            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - (bytes + from))
+                 : size - from;
+        float f;
+        std::memcpy(&f, words + i, sizeof f);
+        os << std::setw(12) << i << std::setw(12) << words[i] << std::setw(12)
+           << std::string(bytes + from, len) << std::setw(20) << f << std::endl;
+    }
+}
+
+} // namespace nastran
+} // namespace dravik

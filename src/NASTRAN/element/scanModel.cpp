@@ -1,0 +1,301 @@
+#include <cctype>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/element.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+typedef scanBdf::card card;
+
+inline int realBits(float f) {
+    int w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+// Integer words refuse reals and texts, real words refuse integers and texts
+// ("bad type."): an integer stored in a real word would silently read as a
+// denormal, a real in an integer word as a huge id.
+inline int intField(const card& c, unsigned i) { return c[i]; }
+inline int realField(const card& c, unsigned i) { return realBits(static_cast<float>(c[i])); }
+inline int realFieldOr(const card& c, unsigned i, float blank) {
+    return c[i].isVoid() ? realBits(blank) : realField(c, i);
+}
+
+// The text of a character field, upper-cased: keywords are not
+// case-sensitive. Empty for any other kind of field.
+std::string keyword(const card& c, unsigned i) {
+    if (!c[i].isChar()) return std::string();
+    std::string s = static_cast<const char*>(c[i]);
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// The offset field of a bar or beam: 0 when the orientation vector is in
+// basic (first letter B), 1 when it is in GA's displacement system. Offsets
+// in the element system ("O") cannot be held by the words: refused.
+int offtFlag(const card& c, unsigned i) {
+    const std::string t = keyword(c, i);
+    if (!c[i].isVoid() && !c[i].isChar()) static_cast<void>(static_cast<const char*>(c[i]));
+    if (t.find('O') != std::string::npos) {
+        std::cout << "OFFT = " << t << std::endl;
+        DRAVIK_RAISE("element::scanBdfCard", "offsets in the element system are not supported.");
+    }
+    return !t.empty() && t[0] == 'B' ? 0 : 1;
+}
+
+// The THETA or MCID word of a shell (real angle or integer id, blank an
+// angle of 0) and its flag: 1 id, 2 angle, 0 neither.
+void thetaOrMcid(const card& c, unsigned i, int& word, int& flag) {
+    if (c[i].isInteger()) {
+        word = c[i];
+        flag = 1;
+    } else if (c[i].isReal() || c[i].isVoid()) {
+        word = realField(c, i);
+        flag = 2;
+    }
+}
+
+// The word of a field read as it is typed: integer or real bits; blank and
+// texts leave it 0.
+void typedField(const card& c, unsigned i, int& word) {
+    if (c[i].isInteger())
+        word = c[i];
+    else if (c[i].isReal())
+        word = realField(c, i);
+}
+
+void store(dataBase::elementMap& elements, const element& e) {
+    elements[e.getId()] = e;
+}
+
+} // namespace
+
+void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
+    static element tmpElement;
+    try {
+        dataBase::elementMap& elements = db.getElements();
+        const int kind = elemType::getIdFromName(c.getName());
+        element& e = tmpElement;
+        e.id = intField(c, 0);
+        e.type = kind;
+        const int n = getNbrWordsFromTypeId(kind);
+        if (n < 0) {
+            std::cout << "card " << c.getName() << std::endl;
+            DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
+        }
+        e.setNbrWords(static_cast<unsigned>(n));
+        int* w = e.words;
+        util::initWordsToZero(n, w);
+        w[0] = e.id;
+
+        switch (kind) {
+        case 2: case 3: case 6: case 7: case 10: case 11: {
+            // The card gives G1, C1, G2, C2; the words hold G1, G2, C1, C2.
+            const bool value = kind == 3 || kind == 7 || kind == 11;
+            w[1] = value ? realField(c, 1) : intField(c, 1);
+            w[2] = intField(c, 2);
+            w[3] = intField(c, 4);
+            w[4] = intField(c, 3);
+            w[5] = intField(c, 5);
+            if (kind == 7) {
+                w[6] = realField(c, 6);
+                w[7] = realField(c, 7);
+            }
+            break;
+        }
+        case 4: case 5: case 8: case 9: case 12: case 13: {
+            const bool value = kind == 5 || kind == 9 || kind == 13;
+            w[1] = value ? realField(c, 1) : intField(c, 1);
+            w[2] = intField(c, 2);
+            w[3] = intField(c, 3);
+            break;
+        }
+        case 16:
+            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+            for (unsigned i = 4; i <= 7; ++i) w[i] = realField(c, i);
+            break;
+        case 30: case 31: case 37: case 39: case 41: case 52: case 55: case 73: case 91:
+        case 106:
+            for (int i = 1; i < n; ++i) w[i] = intField(c, static_cast<unsigned>(i));
+            break;
+        case 56:
+            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+            // A blank CID is no system, not the basic one.
+            w[4] = c[4].isVoid() ? -1 : intField(c, 4);
+            break;
+        case 47:
+            for (unsigned i = 1; i <= 9; ++i) w[i] = intField(c, i);
+            // Corner thicknesses not given are -1.0, as in the OP2 records.
+            for (unsigned i = 10; i <= 13; ++i) w[i] = realFieldOr(c, i, -1.0f);
+            typedField(c, 14, w[14]);
+            w[15] = realField(c, 15);
+            w[16] = intField(c, 16);
+            break;
+        case 48:
+            for (unsigned i = 1; i <= 7; ++i) w[i] = intField(c, i);
+            typedField(c, 8, w[8]);
+            w[9] = realField(c, 9);
+            for (unsigned i = 10; i <= 12; ++i) w[i] = realFieldOr(c, i, -1.0f);
+            w[13] = intField(c, 13);
+            break;
+        case 15:
+            for (unsigned i = 1; i <= 2; ++i) w[i] = intField(c, i);
+            for (unsigned i = 3; i <= 6; ++i) w[i] = realField(c, i);
+            if (c.getNbrFields() > 8)
+                for (unsigned i = 8; i <= 13; ++i) w[i - 1] = realField(c, i);
+            break;
+        case 19:
+            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+            if (c[4].isInteger()) {
+                w[4] = c[4];
+                w[7] = 2;
+            } else if (c[4].isReal()) {
+                for (unsigned i = 4; i <= 6; ++i) w[i] = realField(c, i);
+                // The vector is given in GA's displacement system.
+                w[7] = 1;
+            }
+            w[8] = c[7].isVoid() ? -1 : intField(c, 7);
+            break;
+        case 24:
+            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+            if (c[4].isInteger()) {
+                w[4] = c[4];
+                w[7] = 2;
+            } else if (c[4].isReal() || c[4].isVoid()) {
+                for (unsigned i = 4; i <= 6; ++i) w[i] = realField(c, i);
+                w[7] = offtFlag(c, 7);
+            }
+            if (c.getNbrFields() > 8) {
+                w[8] = intField(c, 8);
+                w[9] = intField(c, 9);
+                for (unsigned i = 10; i <= 15; ++i) w[i] = realField(c, i);
+            }
+            break;
+        case 26:
+            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+            if (c[4].isInteger()) {
+                w[4] = c[4];
+                w[7] = 2;
+            } else if (c[4].isReal()) {
+                for (unsigned i = 4; i <= 6; ++i) w[i] = realField(c, i);
+                w[7] = 0;
+            }
+            if (c[7].isVoid()) {
+                w[8] = -1;
+            } else {
+                w[7] = -1;
+                w[8] = intField(c, 7);
+            }
+            if (c.getNbrFields() > 8) {
+                w[9] = realFieldOr(c, 8, 0.5f);
+                w[10] = c[9].isVoid() ? -1 : intField(c, 9);
+                for (unsigned i = 10; i <= 12; ++i) w[i + 1] = realField(c, i);
+            } else {
+                w[9] = realBits(0.5f);
+                w[10] = -1;
+            }
+            break;
+        case 46:
+            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+            if (c[4].isInteger()) {
+                w[4] = c[4];
+                w[7] = 2;
+            } else if (c[4].isReal()) {
+                for (unsigned i = 4; i <= 6; ++i) w[i] = realField(c, i);
+                w[7] = 1;
+            }
+            w[12] = c[7].isVoid() ? -1 : intField(c, 7);
+            break;
+        case 54:
+            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+            if (c.getNbrFields() > 16) {
+                w[4] = intField(c, 16);
+                w[5] = intField(c, 17);
+            }
+            if (c[4].isInteger()) {
+                w[6] = c[4];
+                w[9] = 2;
+            } else if (c[4].isReal() || c[4].isVoid()) {
+                for (unsigned i = 4; i <= 6; ++i) w[i + 2] = realField(c, i);
+                w[9] = offtFlag(c, 7);
+            }
+            if (c.getNbrFields() > 8) {
+                w[10] = intField(c, 8);
+                w[11] = intField(c, 9);
+                for (unsigned i = 10; i <= 15; ++i) w[i + 2] = realField(c, i);
+            }
+            break;
+        case 51: case 80: case 59: case 92: {
+            // Quadrilaterals: G1-G4, THETA/MCID field 6; triangles: G1-G3,
+            // field 5. TFLAG is kept in word 9 and a corner thickness not
+            // given is -1.0, as in the OP2 records.
+            const bool quad = kind == 51 || kind == 80;
+            const unsigned theta = quad ? 6 : 5;
+            for (unsigned i = 1; i < theta; ++i) w[i] = intField(c, i);
+            thetaOrMcid(c, theta, w[theta], w[8]);
+            w[theta + 1] = realField(c, theta + 1);
+            w[9] = intField(c, 9);
+            const unsigned nbrCorners = quad ? 4 : 3;
+            for (unsigned i = 10; i < 10 + nbrCorners; ++i) w[i] = realFieldOr(c, i, -1.0f);
+            break;
+        }
+        case 93: case 98: {
+            w[1] = intField(c, 1);
+            const std::string t = keyword(c, 2);
+            if (!c[2].isVoid() && !c[2].isChar()) static_cast<void>(static_cast<const char*>(c[2]));
+            if (t == "PROP") {
+                w[2] = 1;
+                e.type = 93;
+            } else if (t == "ELEM") {
+                w[2] = 2;
+            }
+            for (unsigned i = 3; i <= 7; ++i) w[i] = intField(c, i);
+            if (c.getNbrFields() > 10)
+                for (unsigned i = 8; i <= 10; ++i) w[i] = realField(c, i);
+            break;
+        }
+        case 49: {
+            if (keyword(c, 1) == "THRU") {
+                unsigned last = c.getNbrFields();
+                while (last > 0 && c[last - 1].isVoid()) --last;
+                if (last != 3)
+                    DRAVIK_RAISE("element::scanBdfCard",
+                                 "invalid field size for SPOINT definition with THRU.");
+                const long long first = intField(c, 0);
+                const long long end = intField(c, 2);
+                for (long long p = first; p <= end; ++p) {
+                    e.id = static_cast<int>(p);
+                    w[0] = e.id;
+                    store(elements, e);
+                }
+            } else {
+                for (unsigned i = 0; i < c.getNbrFields(); ++i) {
+                    if (c[i].isVoid()) continue;
+                    e.id = intField(c, i);
+                    w[0] = e.id;
+                    store(elements, e);
+                }
+            }
+            return;
+        }
+        default:
+            std::cout << "card " << c.getName() << std::endl;
+            DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
+        }
+        store(elements, e);
+    }
+    DRAVIK_TRACE("element::scanBdfCard")
+}
+
+} // namespace nastran
+} // namespace dravik

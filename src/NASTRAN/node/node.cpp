@@ -1,0 +1,63 @@
+#include "NASTRAN/node/node.hpp"
+
+#include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+// The position in basic coordinates.
+void basicCoords(const common::dataBase& db, int cp, const algebra::vector3& coords,
+                 algebra::vector3& out) {
+    if (cp == 0) {
+        out = coords;
+        return;
+    }
+    const common::coordSys* ref = db.getCoordSys(cp);
+    // The resolution is a cache of the stored system (see buildWrt0).
+    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+    algebra::vector3 p;
+    ref->changeCoordsA20(coords, p);
+    out = p;
+}
+
+} // namespace
+
+node::node() : cp(0), cd(0) {}
+
+node::node(int nodeId, int cpId, const algebra::vector3& xyz, int cdId)
+    : cp(cpId), cd(cdId), coords(xyz) {
+    id = nodeId;
+}
+
+void node::fillCoords(const common::dataBase& db, const common::coordSys& cs,
+                      algebra::vector3& out) const {
+    try {
+        algebra::vector3 p0, p;
+        basicCoords(db, cp, coords, p0);
+        cs.changeCoords02B(p0, p);
+        out = p;
+    }
+    DRAVIK_TRACE("node::fillCoords(db,cs,coords)")
+}
+
+void node::fillCoords(const common::dataBase& db, int csId, algebra::vector3& out) const {
+    try {
+        if (csId == -100) {
+            out = coords;
+        } else if (csId == 0) {
+            basicCoords(db, cp, coords, out);
+        } else if (csId > 0) {
+            fillCoords(db, *db.getCoordSys(csId), out);
+        } else {
+            DRAVIK_RAISE("node::fillCoords", "newCsId must be >= 0");
+        }
+    }
+    DRAVIK_TRACE("node::fillCoords(db,csId,coords)")
+}
+
+} // namespace nastran
+} // namespace dravik

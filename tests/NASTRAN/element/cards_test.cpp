@@ -1,0 +1,218 @@
+// Element bulk cards read into words and written back, OP2 records read
+// into words, and the text dump.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/element/element_support.hpp"
+
+namespace {
+
+struct roundTrip {
+    std::string name;
+    std::vector<std::string> fields;
+    std::vector<int> words;  // empty: not checked
+    std::string card;        // the card written back, lines trimmed
+};
+
+} // namespace
+
+TEST(NastranElementCards, ReadAndWrittenBack) {
+    const float m1 = -1.0f;
+    const roundTrip cases[] = {
+        // G1, C1, G2, C2 on the card; G1, G2, C1, C2 in the words.
+        {"CELAS1", {"10", "20", "100", "1", "200", "3"}, {10, 20, 100, 200, 1, 3},
+         "CELAS1   10      20      100     1       200     3\n"},
+        {"CELAS2", {"34", "100.", "22", "6", "30", "6"},
+         {34, bits(100.f), 22, 30, 6, 6, 0, 0},
+         "CELAS2   34      100.    22      6       30      6       0.      0.\n"},
+        {"CONM2", {"40", "1", "", "10.", "", "", "", "", "1.", "", "2.", "", "", "3."},
+         {40, 1, 0, bits(10.f), 0, 0, 0, bits(1.f), 0, bits(2.f), 0, 0, bits(3.f)},
+         "CONM2    40      1       0       10.     0.      0.      0.\n"
+         "         1.      0.      2.      0.      0.      3.\n"},
+        // Blank corner thicknesses are not given (-1.0), and TFLAG is kept.
+        {"CQUAD4", {"10", "1", "1", "2", "3", "4", "30."},
+         {10, 1, 1, 2, 3, 4, bits(30.f), 0, 2, 0, bits(m1), bits(m1), bits(m1), bits(m1)},
+         "CQUAD4   10      1       1       2       3       4       30.     0.\n"},
+        {"CQUADR", {"3313", "1", "1", "2", "3", "4", "5", "", "", "1", ".63", ".67", "", ".53"},
+         {3313, 1, 1, 2, 3, 4, 5, 0, 1, 1, bits(.63f), bits(.67f), bits(m1), bits(.53f)},
+         "CQUADR   3313    1       1       2       3       4       5       0.\n"
+         "                 1       .63     .67             .53\n"},
+        {"CTRIA3", {"11", "1", "1", "2", "3", "", "", "", "", "", ".1", ".2"},
+         {11, 1, 1, 2, 3, 0, 0, 0, 2, 0, bits(.1f), bits(.2f), bits(m1)},
+         "CTRIA3   11      1       1       2       3       0.      0.\n"
+         "                         .1      .2\n"},
+        {"CBAR", {"20", "2", "1", "2", "0.", "1.", "0.", "BGG"},
+         {20, 2, 1, 2, 0, bits(1.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CBAR     20      2       1       2       0.      1.      0.      BGG\n"},
+        {"CBAR", {"21", "2", "1", "2", "7"}, {21, 2, 1, 2, 7, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CBAR     21      2       1       2       7\n"},
+        {"CBAR", {"22", "2", "1", "2", "0.", "0.", "1.", "gg"},
+         {}, "CBAR     22      2       1       2       0.      0.      1.\n"},
+        // CID 0 (basic axes) is written.
+        {"CBUSH", {"30", "3", "1", "2", "", "", "", "0"},
+         {30, 3, 1, 2, 0, 0, 0, -1, 0, bits(.5f), -1, 0, 0, 0},
+         "CBUSH    30      3       1       2                               0\n"
+         "         .5              0.      0.      0.\n"},
+        // A blank CID is no system, written blank.
+        {"CBUSH1D", {"31", "71", "1", "2"}, {31, 71, 1, 2, -1, 0, 0, 0},
+         "CBUSH1D  31      71      1       2\n"},
+        {"CGAP", {"32", "3", "1", "2", "1.", "0.", "0."},
+         {32, 3, 1, 2, bits(1.f), 0, 0, 1, -1}, "CGAP     32      3       1       2       1.      0.      0.\n"},
+        // The MCID of a higher-order shell stays an integer.
+        {"CQUAD8", {"60", "4", "4", "15", "61", "60", "", "63", "62", "65", "", "", "", "", "5"},
+         {60, 4, 4, 15, 61, 60, 0, 63, 62, 65, bits(m1), bits(m1), bits(m1), bits(m1), 5, 0, 0},
+         "CQUAD8   60      4       4       15      61      60      0       63\n"
+         "         62      65                                      5       0.\n"
+         "         0\n"},
+        {"CTRIA6", {"61", "4", "6", "4", "60", "", "65", "64", "22.5", "", "", ".1"},
+         {61, 4, 6, 4, 60, 0, 65, 64, bits(22.5f), 0, bits(m1), bits(.1f), bits(m1), 0},
+         "CTRIA6   61      4       6       4       60      0       65      64\n"
+         "         22.5    0.              .1              0\n"},
+        // Keywords in any case; the fastener with a property is a CFASTP.
+        {"CFAST", {"100", "1000", "prop", "2", "20", "999"},
+         {}, "CFAST    100     1000    PROP    2       20      999\n"
+             "         0.      0.      0.\n"},
+        {"CHEXA", {"1", "2", "2", "3", "4", "1", "8", "5", "6", "7"}, {},
+         "CHEXA    1       2       2       3       4       1       8       5\n"
+         "         6       7\n"},
+        {"CBEAM", {"12", "5", "22", "26", "0.", "1.", "0."}, {},
+         "CBEAM    12      5       22      26      0.      1.      0.\n"},
+    };
+    for (const roundTrip& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.fields[0]);
+        const element e = bulkElement(c.name, c.fields);
+        if (!c.words.empty()) EXPECT_EQ(wordsOf(e), c.words);
+        const std::string text = cardText(e);
+        EXPECT_EQ(text, c.card);
+        // Read back, the card gives the same words.
+        EXPECT_EQ(wordsOf(readBack(text)), wordsOf(e));
+    }
+    EXPECT_EQ(bulkElement("cfast", {"100", "1000", "prop", "2", "20", "999"}).getType(), 93);
+}
+
+TEST(NastranElementCards, Spoints) {
+    dataBase db;
+    element::scanBdfCard(db, cardOf("SPOINT", {"5", "thru", "9"}));
+    EXPECT_EQ(db.getElements().size(), 5u);
+    EXPECT_EQ(db.getElements().at(7).getWords()[0], 7);
+    element::scanBdfCard(db, cardOf("SPOINT", {"19", "THRU", "15"}));
+    element::scanBdfCard(db, cardOf("SPOINT", {"3", "7", "11", "", ""}));
+    EXPECT_EQ(db.getElements().size(), 7u);
+    CoutCapture out;
+    for (const std::vector<std::string>& f :
+         {std::vector<std::string>{"5", "THRU", "9", "12"}, std::vector<std::string>{"5", "THRU"}}) {
+        out.clear();
+        expectErr([&] { element::scanBdfCard(db, cardOf("SPOINT", f)); });
+        EXPECT_TRUE(printed(out.lines(), "invalid field size for SPOINT definition with THRU."));
+    }
+    out.clear();
+    expectErr([&] { element::scanBdfCard(db, cardOf("SPOINT", {"5", "TO", "9"})); });
+    EXPECT_TRUE(printed(out.lines(), "bad type."));
+}
+
+TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> fields;
+        std::string message;
+    };
+    const Case cases[] = {
+        // An integer stiffness would read as a denormal real.
+        {"CELAS2", {"1", "5", "1", "1", "2", "1"}, "bad type."},
+        {"CONM2", {"1", "1", "", "10"}, "bad type."},
+        {"CQUAD4", {"1", "1", "1", "2", "3", "4", "", "", "", "", "1"}, "bad type."},
+        {"CBEAM", {"1", "1", "1", "2", "0.", "1.", "0.", "1.5"}, "bad type."},
+        {"CROD", {"1.", "1", "1", "2"}, "bad type."},
+        // Offsets in the element system cannot be held by the words.
+        {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
+         "offsets in the element system are not supported."},
+    };
+    for (const Case& c : cases) {
+        dataBase db;
+        CoutCapture out;
+        expectErr([&] { element::scanBdfCard(db, cardOf(c.name, c.fields)); });
+        EXPECT_TRUE(printed(out.lines(), c.message)) << c.name;
+        EXPECT_TRUE(db.getElements().empty());
+    }
+    // A later card of the same id replaces the element.
+    dataBase db;
+    element::scanBdfCard(db, cardOf("CROD", {"1", "1", "1", "2"}));
+    element::scanBdfCard(db, cardOf("CTUBE", {"1", "", "1", "2"}));
+    EXPECT_EQ(db.getElements().at(1).getTypeName(), "CTUBE");
+    EXPECT_EQ(db.getElements().at(1).getWords()[1], 0);
+}
+
+TEST(NastranElementCards, Op2Records) {
+    // Two CQUAD4 entries: an angle and an MCID; word 8 is computed.
+    std::vector<int> rec = {2958, 51, 177};
+    for (int w : {1, 4, 1, 2, 3, 4, bits(30.f), 0, 0, 0, -1, -1, -1, -1}) rec.push_back(w);
+    for (int w : {2, 4, 1, 2, 3, 4, 5, 0, 0, 0, -1, -1, -1, -1}) rec.push_back(w);
+    dataBase db;
+    element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec);
+    EXPECT_EQ(db.getElements().at(1).getWords()[8], 2);
+    EXPECT_EQ(db.getElements().at(2).getWords()[8], 1);
+    // CQUADR entries get the flag too.
+    EXPECT_EQ(op2Element(80, {3, 4, 1, 2, 3, 4, bits(22.5f), 0, 0, 0, 0, 0, 0, 0}).getWords()[8], 2);
+    // Bar flag words carry the offset code: 65 is a vector in basic, 6 a G0.
+    EXPECT_EQ(op2Element(24, {5, 1, 1, 2, 0, bits(1.f), 0, 65, 0, 0, 0, 0, 0, 0, 0, 0})
+                  .getWords()[7],
+              0);
+    EXPECT_EQ(op2Element(24, {5, 1, 1, 2, 9, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0}).getWords()[7], 2);
+    EXPECT_EQ(op2Element(24, {5, 1, 1, 2, 0, bits(1.f), 0, 1, 0, 0, 0, 0, 0, 0, 0, 0})
+                  .getWords()[7],
+              1);
+
+    struct Skip {
+        std::vector<int> rec;
+        std::string line;
+    };
+    const Skip skips[] = {
+        {{2958, 51, 177, 1, 2, 3}, "      Skipping Problematic CQUAD4 IFP record(2958,51,177) of length 6"},
+        {{1, 53, 2, 4}, "         Skipping IFP record(1,53,2) of length 4"},
+        {{1, 250, 2, 4}, "      Skipping element IFP record(1,250,2) of length 4"},
+    };
+    for (const Skip& s : skips) {
+        dataBase d;
+        std::vector<int> r = s.rec;
+        CoutCapture out;
+        element::scanOp2Record(d, "GEOM2", static_cast<int>(r.size()), r);
+        EXPECT_EQ(out.lines(), std::vector<std::string>{s.line});
+        EXPECT_TRUE(d.getElements().empty());
+    }
+    // Lengths that the record does not hold are refused.
+    for (int length : {2, 18}) {
+        dataBase d;
+        std::vector<int> r = {601, 6, 73, 1, 2, 3, 4, 5, 6};
+        CoutCapture out;
+        expectErr([&] { element::scanOp2Record(d, "GEOM2", length, r); });
+        EXPECT_TRUE(printed(out.lines(), "invalid record length."));
+    }
+}
+
+TEST(NastranElementCards, WriteAndDump) {
+    std::ostringstream os;
+    bulkElement("CBAR", {"13", "1", "23", "27", "0.", "1.", "0."}).write(os);
+    EXPECT_EQ(os.str(), "CBAR     13      1       23      27      0.      1.      0.             \n");
+
+    element e = op2Element(14, std::vector<int>(24, 0));
+    os.str("");
+    dravik::nastran::opfManip opf(os);
+    opf << e;
+    EXPECT_EQ(os.str(), "UNKNOWN  0       0       0      \n");
+
+    // No card for a code without kind: the words are dumped.
+    dataBase db;
+    std::vector<int> rec = {1, 17, 2, 5, -1};
+    os.str("");
+    element none;
+    CoutCapture out;
+    expectErr([&] { opf << none; });
+    EXPECT_TRUE(printed(out.lines(), "unknown element type"));
+    EXPECT_EQ(os.str(), "");
+    none.write(os);
+    EXPECT_EQ(os.str(), "Element with id -1 and type -1\n");
+}

@@ -1,0 +1,117 @@
+#ifndef PELOMARIX_TESTS_NASTRAN_ELEMENT_ELEMENT_SUPPORT_HPP
+#define PELOMARIX_TESTS_NASTRAN_ELEMENT_ELEMENT_SUPPORT_HPP
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/element.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+#include "support/capture.hpp"
+
+namespace testing_support {
+
+using dravik::nastran::dataBase;
+using dravik::nastran::element;
+using dravik::nastran::opfManip;
+using dravik::nastran::scanBdf;
+
+inline int bits(float f) {
+    int w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+inline float realOf(int w) {
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+// A card from field texts, each classified as the deck scanner does.
+inline scanBdf::card cardOf(const std::string& name, const std::vector<std::string>& texts) {
+    scanBdf::card c;
+    c.setName(name);
+    for (const std::string& t : texts) {
+        scanBdf::value v;
+        v = t;
+        c.addField(v);
+    }
+    return c;
+}
+
+inline std::vector<int> wordsOf(const element& e) {
+    return std::vector<int>(e.getWords(), e.getWords() + e.getNbrWords());
+}
+
+// An element of a kind with the given words, through the OP2 reader (which
+// copies the words as they are, but for the computed flags).
+inline element op2Element(int type, const std::vector<int>& entry) {
+    dataBase db;
+    std::vector<int> rec = {0, type, 0};
+    rec.insert(rec.end(), entry.begin(), entry.end());
+    element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec);
+    return db.getElements().at(entry[0]);
+}
+
+inline element bulkElement(const std::string& name, const std::vector<std::string>& texts) {
+    dataBase db;
+    element::scanBdfCard(db, cardOf(name, texts));
+    return db.getElements().begin()->second;
+}
+
+// The card of an element in small left-aligned fields, lines trimmed.
+inline std::string cardText(const element& e) {
+    std::ostringstream os;
+    opfManip opf(os);
+    opf << e;
+    std::string s = os.str();
+    std::string out, line;
+    std::istringstream in(s);
+    while (std::getline(in, line)) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The element that a small-field card text gives back.
+inline element readBack(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, name;
+    std::vector<std::string> fields;
+    while (std::getline(lines, line)) {
+        line.resize(72, ' ');
+        if (name.empty()) name = line.substr(0, line.find(' '));
+        for (int k = 0; k < 8; ++k) fields.push_back(line.substr(8 + 8 * k, 8));
+    }
+    return bulkElement(name, fields);
+}
+
+inline bool printed(const std::vector<std::string>& lines, const std::string& message) {
+    return std::find(lines.begin(), lines.end(), "   " + message) != lines.end();
+}
+
+} // namespace testing_support
+
+using testing_support::bits;
+using testing_support::bulkElement;
+using testing_support::cardOf;
+using testing_support::cardText;
+using testing_support::CoutCapture;
+using testing_support::dataBase;
+using testing_support::element;
+using testing_support::expectErr;
+using testing_support::op2Element;
+using testing_support::printed;
+using testing_support::readBack;
+using testing_support::realOf;
+using testing_support::wordsOf;
+
+#endif

@@ -1,0 +1,103 @@
+// Elements of real decks read from their bulk data and from the GEOM2 table
+// of the OP2 file the solver wrote for them: both give the same words.
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/element/element_support.hpp"
+#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/op2Records.hpp"
+
+namespace {
+
+using kinds = dravik::nastran::element::elemType;
+
+void readBulkElements(dataBase& db, const std::string& deck) {
+    testing_support::readDeck(
+        testing_support::fixture(deck),
+        [](const std::string& name) { return kinds::getIdFromName(name) >= 0 && name != "NONE"; },
+        [&](const dravik::nastran::scanBdf::card& c) { element::scanBdfCard(db, c); });
+}
+
+void readOp2Elements(dataBase& db, const std::string& op2) {
+    for (std::vector<int> r : testing_support::op2TableRecords(testing_support::fixture(op2), "GEOM2"))
+        element::scanOp2Record(db, "GEOM2S", static_cast<int>(r.size()), r);
+}
+
+// The words of an element, a shell's material angle brought within
+// (-360, 360) as the solver stores it.
+std::vector<int> solverWords(const element& e) {
+    std::vector<int> w = wordsOf(e);
+    int k = -1;
+    switch (e.getType()) {
+    case 47: k = 14; break;
+    case 48: k = 8; break;
+    case 51: case 80: k = 6; break;
+    case 59: case 92: k = 5; break;
+    default: break;
+    }
+    float unused;
+    if (k >= 0 && element::get2DMatDirectType(w[k], unused) == 2)
+        w[k] = bits(std::fmod(realOf(w[k]), 360.0f));
+    return w;
+}
+
+// Compares the elements of one id and kind; answers the ids compared.
+std::set<int> compare(const dataBase& bulk, const dataBase& op2) {
+    std::set<int> compared;
+    for (const auto& entry : op2.getElements()) {
+        const auto it = bulk.getElements().find(entry.first);
+        if (it == bulk.getElements().end() || it->second.getType() != entry.second.getType())
+            continue;
+        EXPECT_EQ(solverWords(it->second), wordsOf(entry.second))
+            << entry.second.getTypeName() << " " << entry.first;
+        compared.insert(entry.first);
+    }
+    return compared;
+}
+
+} // namespace
+
+TEST(NastranElementRealDecks, StaticElementsBulkAndOp2GiveTheSameWords) {
+    dataBase bulk, op2;
+    readBulkElements(bulk, "elements/static_elements.bdf");
+    readOp2Elements(op2, "elements/static_elements.op2");
+    ASSERT_GT(op2.getElements().size(), 40u);
+    const std::set<int> compared = compare(bulk, op2);
+    // Every element is compared but for the ids that two kinds share in the
+    // deck (13 CBAR and PLOTEL, 50 and 51 CVISC and CONM2: the later card
+    // replaces the earlier, the records come kind by kind).
+    std::set<int> notCompared;
+    for (const auto& entry : op2.getElements())
+        if (!compared.count(entry.first)) notCompared.insert(entry.first);
+    EXPECT_EQ(notCompared, (std::set<int>{13, 50, 51}));
+
+    // The written cards read back to the same words.
+    for (const auto& entry : op2.getElements()) {
+        const element& e = entry.second;
+        if (e.getType() == 49) continue;  // one SPOINT card per point
+        const std::string text = cardText(e);
+        EXPECT_EQ(wordsOf(readBack(text)), wordsOf(e)) << text;
+    }
+}
+
+TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
+    // CQUADR with THETA 382.5 and partial corner thicknesses, CQUAD8,
+    // CTRIA6 and CTRIAR (the replication lines are left out).
+    dataBase bulk, op2;
+    readBulkElements(bulk, "other/cqrcc128a.bdf");
+    readOp2Elements(op2, "other/cqrcc128a.op2");
+    ASSERT_FALSE(op2.getElements().empty());
+    const std::set<int> compared = compare(bulk, op2);
+    EXPECT_EQ(compared.size(), op2.getElements().size());
+    // The solids come in record forms of other codes, skipped.
+    EXPECT_EQ(op2.getElements().size(), 7u);
+    // The angle as written on the card is kept.
+    EXPECT_EQ(realOf(bulk.getElements().at(3313).getWords()[6]), 382.5f);
+}
