@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_ELEMPROP_ELEMPROP_HPP
 #define DRAVIK_NASTRAN_ELEMPROP_ELEMPROP_HPP
 
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "NASTRAN/scanBdf/card.hpp"
 
 namespace dravik {
+namespace cla {
+class laminate;
+} // namespace cla
 namespace nastran {
 
 // One Nastran element property: its id, its kind code (the EPT record
@@ -53,6 +57,26 @@ public:
     // CORDM of a PSOLID, -9999 for the other kinds.
     int getMaterialCoordSysId() const;
 
+    // The property as its card in small fields, left aligned; a line naming
+    // the kind and id for the kinds whose card is not rebuilt.
+    void write(std::ostream& os) const;
+
+    // Layers of a PCOMP (id: position from 1) or PCOMPG (id: global ply
+    // id; the last layer of that id).
+    float getPcompLayerAngle(int layerId) const;
+    float getPcompLayerThickness(int layerId) const;
+    int getPcompLayerMaterial(int layerId) const;
+    // Word 1: negative for a PCOMP stored with its symmetric half.
+    int getPcompNbrLayers() const;
+    // The materials the property refers to (ascending, each once; the MID
+    // of the one-material kinds as stored). Returns their number.
+    int fillMaterials(std::vector<int>& ids) const;
+    // The layer ids of a PCOMP or PCOMPG, in stored order.
+    int fillPlies(std::vector<int>& ids) const;
+    // A PCOMP or PCOMPG as a laminate (ply ids, materials, thicknesses,
+    // angles, SB as interlaminar shear allowable); false for other kinds.
+    bool fillClaLaminate(cla::laminate& lam) const;
+
     // Reads one property card into the map (one or two properties for
     // PELAS and PVISC, one per pair for PDAMP and PMASS); the last card of an
     // id replaces an earlier one.
@@ -64,11 +88,21 @@ public:
                                  const std::string& type);
 
 private:
+    // Slot of a layer id; fails for other kinds, unknown ids and a word
+    // count that does not hold the layers that word 1 announces.
+    unsigned layerSlot(int layerId, const char* fn) const;
+    unsigned nbrCompositeLayers(const char* fn) const;
+
     int id;
     int type;
     unsigned int nbrWords;
     int* words;
 };
+
+class opfManip;
+
+// The property as its card, in the writer's width and alignment.
+opfManip& operator<<(opfManip& opf, const elemprop& in);
 
 class elemprop::propType {
 public:
