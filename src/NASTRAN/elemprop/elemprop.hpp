@@ -82,6 +82,14 @@ public:
     // id replaces an earlier one.
     static void scanBdfCard(propertyMap& props, const scanBdf::card& c);
 
+    // Reads one EPT record (three header words, then the entries) into the
+    // map. An entry is used only when it lies wholly in the record: a
+    // record whose words are not whole entries of a known layout stores
+    // nothing and is skipped with one line, as are records of disabled or
+    // unknown kinds. A PSHELL entry of an id already stored is dropped.
+    static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
+                              const std::vector<int>& words);
+
     // Number of dimensions of a beam section: card "PBARL" or "PBEAML",
     // group "MSCBML0" and the section type.
     static int getSectionNbrDims(const std::string& cardName, const std::string& group,

@@ -53,6 +53,13 @@ public:
     // an earlier one. A failing card leaves the map as it was.
     static void scanBdfCard(materialMap& mats, const scanBdf::card& c);
 
+    // Reads one MPT record (three header words, then the entries) into the
+    // map. A record whose words are not whole entries of its kind stores
+    // nothing and is skipped with one line, as are records of disabled or
+    // unknown kinds.
+    static void scanOp2Record(materialMap& mats, const std::string& blockName, int nbrWords,
+                              const std::vector<int>& words);
+
 private:
     int type;
     unsigned int nbrWords;
