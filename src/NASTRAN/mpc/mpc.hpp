@@ -57,6 +57,16 @@ public:
     // MPC, RBE2 and RBE3 cards are skipped with a message.
     static void scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c);
 
+    // Reads one GEOM4 record (three header words, then the entities) into
+    // mpcs or rbes. Entities end at their terminators, looked for within
+    // the record only; the forms of other solver versions (RROD of 5 words,
+    // RBAR of 7 or 9, RBE2 and RBE3 followed by ALPHA and TREF) are told
+    // from the record length. A record that cannot be cut into whole
+    // entities stores nothing and is skipped with one line, as are SPC
+    // records and records of disabled or unknown kinds.
+    static void scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string& blockName,
+                              int nbrWords, const std::vector<int>& words);
+
 private:
     void fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>& path) const;
     // Grid points of the weight groups and the UM list of an RBE3.
