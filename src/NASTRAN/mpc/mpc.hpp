@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_MPC_MPC_HPP
 #define DRAVIK_NASTRAN_MPC_MPC_HPP
 
+#include <iosfwd>
 #include <map>
 #include <set>
 #include <string>
@@ -52,6 +53,10 @@ public:
     int getGmshTopNode() const;
     void fillGmshBottomNodes(std::vector<int>& nodeIds) const;
 
+    // MPC, MPCADD, RBE2 and RBE3 as their cards in small fields; the other
+    // kinds as a dump of their words.
+    void write(std::ostream& os) const override;
+
     // Reads an MPC or MPCADD card into mpcs (entries of a set accumulate) or
     // a rigid element card into rbes (the last card of an id wins). Faulty
     // MPC, RBE2 and RBE3 cards are skipped with a message.
@@ -76,6 +81,12 @@ private:
     unsigned int nbrWords;
     int* words;
 };
+
+class opfManip;
+
+// The entity as its card, in the writer's width and alignment. Every scan of
+// the words stops at the word count.
+opfManip& operator<<(opfManip& opf, const mpc& in);
 
 class mpc::mpcType {
 public:
