@@ -90,6 +90,18 @@ public:
     static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
                               const std::vector<int>& words);
 
+    // Reads the two records of a PCOMPTS block: the ply table (PID, number
+    // of plies, position of its first ply, and in some versions one more
+    // word an entry), then the global ply ids (one word or 32 words a ply).
+    // The PCOMPs named become PCOMPGs with those ids. Records whose shapes
+    // do not agree, PIDs that name no PCOMP of as many plies, or plies of a
+    // property given equal ids change nothing and are skipped with one
+    // line. The table is dropped once its pair is read, and by
+    // resetPcompts at the start of a block.
+    static void scanOp2Pcompts(propertyMap& props, const std::string& blockName, int nbrWords,
+                               const std::vector<int>& words);
+    static void resetPcompts();
+
     // Number of dimensions of a beam section: card "PBARL" or "PBEAML",
     // group "MSCBML0" and the section type.
     static int getSectionNbrDims(const std::string& cardName, const std::string& group,

@@ -130,3 +130,94 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
 
 } // namespace nastran
 } // namespace dravik
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+std::vector<int>& pcomptsTable() {
+    static std::vector<int> table;
+    return table;
+}
+
+} // namespace
+
+void elemprop::resetPcompts() { pcomptsTable().clear(); }
+
+void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWords,
+                              const std::vector<int>& words) {
+    try {
+        if (!propType::isEnabled(200)) {
+            std::cout << "      Skipping PCOMPTS" << std::endl;
+            return;
+        }
+        const std::size_t len = static_cast<std::size_t>(
+            std::max(0, std::min<int>(nbrWords, static_cast<int>(words.size()))));
+        if (len == 0) return;
+        std::vector<int>& table = pcomptsTable();
+        if (table.empty()) {
+            table.assign(words.begin(), words.begin() + static_cast<long>(len));
+            return;
+        }
+        const std::vector<int> tab = table;
+        table.clear();
+
+        struct change {
+            elemprop* p;
+            std::vector<int> ids;
+        };
+        std::vector<change> changes;
+        bool ok = false;
+        for (const std::size_t entry : {std::size_t(4), std::size_t(3)}) {
+            if (ok || tab.size() % entry != 0) continue;
+            long long total = 0;
+            bool shape = true;
+            for (std::size_t t = 0; t < tab.size(); t += entry) {
+                if (tab[t + 1] <= 0 || tab[t + 2] < 0) shape = false;
+                total += tab[t + 1];
+            }
+            if (!shape || total <= 0) continue;
+            for (const long long stride : {1LL, 32LL}) {
+                if (ok || static_cast<long long>(len) != stride * total) continue;
+                changes.clear();
+                bool good = true;
+                for (std::size_t t = 0; t < tab.size() && good; t += entry) {
+                    const int pid = tab[t], n = tab[t + 1], pos = tab[t + 2];
+                    auto it = props.find(pid);
+                    if (it == props.end() || it->second.type != 27 || pos + n > total) {
+                        good = false;
+                        break;
+                    }
+                    elemprop& p = it->second;
+                    const long long stored = std::llabs(p.words[1]);
+                    if (stored != n || p.nbrWords != 8 + 5 * static_cast<unsigned>(n)) {
+                        good = false;
+                        break;
+                    }
+                    change ch{&p, {}};
+                    for (int j = 0; j < n; ++j)
+                        ch.ids.push_back(words[static_cast<std::size_t>((pos + j) * stride)]);
+                    std::vector<int> sorted = ch.ids;
+                    std::sort(sorted.begin(), sorted.end());
+                    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) good = false;
+                    changes.push_back(ch);
+                }
+                ok = good;
+            }
+        }
+        if (!ok) {
+            std::cout << "      Skipping PCOMPTS records of unexpected shape or naming no PCOMP"
+                      << std::endl;
+            return;
+        }
+        for (const change& ch : changes) {
+            ch.p->type = 200;
+            for (std::size_t j = 0; j < ch.ids.size(); ++j) ch.p->words[8 + 5 * j] = ch.ids[j];
+        }
+    }
+    DRAVIK_TRACE("elemprop::scanOp2Pcompts")
+}
+
+} // namespace nastran
+} // namespace dravik

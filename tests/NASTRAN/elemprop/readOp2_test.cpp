@@ -65,7 +65,7 @@ TEST(NastranElempropOp2, Records) {
 TEST(NastranElempropOp2, SkippedRecords) {
     elemprop::propertyMap props;
     // A PBUSH of another version (24 words an entry) is not cut into
-    // 18-word pieces; neither is a PCOMP whose plies run past the end.
+    // entries of 18 words; neither is a PCOMP whose plies run past the end.
     EXPECT_EQ(read(props, record({1402, 14, 37}, {std::vector<int>(24, 0), std::vector<int>(24, 1)})),
               "      Skipping PBUSH (entries of unknown size) record(1402,14,37) of length 51\n");
     EXPECT_EQ(read(props, record({2706, 27, 287}, {{4, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}})),
@@ -86,4 +86,52 @@ TEST(NastranElempropOp2, SkippedRecords) {
     CoutCapture out;
     elemprop::scanOp2Record(props, "EPT", 1000, rec);
     EXPECT_EQ(props.size(), 1u);
+}
+
+TEST(NastranElempropOp2, PlyTables) {
+    elemprop::propertyMap props;
+    const std::vector<int> ply = {1, bits(.1f), 0, 0};
+    read(props, record({2706, 27, 287}, {{10, 2, 0, 0, 0, 0, 0, 0}, ply, ply,
+                                         {20, 1, 0, 0, 0, 0, 0, 0}, ply}));
+    auto pcompts = [&](const std::vector<int>& w) {
+        CoutCapture out;
+        elemprop::scanOp2Pcompts(props, "PCOMPTS", static_cast<int>(w.size()), w);
+        return out.str();
+    };
+    EXPECT_EQ(pcompts({10, 2, 0, 20, 1, 2}), "");
+    EXPECT_EQ(pcompts({101, 102, 201}), "");
+    EXPECT_EQ(props.at(10).getType(), 200);
+    EXPECT_EQ(props.at(10).getPcompLayerAngle(102), 0.f);
+    std::vector<int> ids;
+    props.at(10).fillPlies(ids);
+    EXPECT_EQ(ids, (std::vector<int>{101, 102}));
+    props.at(20).fillPlies(ids);
+    EXPECT_EQ(ids, (std::vector<int>{201}));
+
+    // A table of four words an entry and 32 words a ply id.
+    read(props, record({2706, 27, 287}, {{30, 2, 0, 0, 0, 0, 0, 0}, ply, ply}));
+    std::vector<int> idRecord(64, 0);
+    idRecord[0] = 1;
+    idRecord[32] = 2;
+    EXPECT_EQ(pcompts({30, 2, 0, 0x20202020}), "");
+    EXPECT_EQ(pcompts(idRecord), "");
+    props.at(30).fillPlies(ids);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+
+    // Equal ids, a record too short, a PID of no PCOMP: nothing changes,
+    // and the next pair starts afresh.
+    read(props, record({2706, 27, 287}, {{40, 2, 0, 0, 0, 0, 0, 0}, ply, ply}));
+    const std::string skipped =
+        "      Skipping PCOMPTS records of unexpected shape or naming no PCOMP\n";
+    for (const auto& pair : std::vector<std::pair<std::vector<int>, std::vector<int>>>{
+             {{40, 2, 0}, {5, 5}}, {{40, 2, 0}, {5}}, {{99, 2, 0}, {5, 6}}}) {
+        EXPECT_EQ(pcompts(pair.first), "");
+        EXPECT_EQ(pcompts(pair.second), skipped);
+        EXPECT_EQ(props.at(40).getType(), 27);
+    }
+    elemprop::scanOp2Pcompts(props, "PCOMPTS", 3, {40, 2, 0});
+    elemprop::resetPcompts();
+    EXPECT_EQ(pcompts({40, 2, 0}), "");
+    EXPECT_EQ(pcompts({7, 8}), "");
+    EXPECT_EQ(props.at(40).getType(), 200);
 }

@@ -49,7 +49,7 @@ TEST(NastranMaterialOp2, Records) {
 
 TEST(NastranMaterialOp2, SkippedRecords) {
     material::materialMap mats;
-    // A MAT9 of the 56-word version is not cut into 35-word pieces.
+    // A MAT9 of the 56-word version is not cut into entries of 35 words.
     std::vector<int> rec = {2603, 26, 300};
     rec.insert(rec.end(), 56, 1);
     EXPECT_EQ(read(mats, rec),
