@@ -1,6 +1,7 @@
 #include "CLA/dataBase/dataBase.hpp"
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "CLA/util/convert.hpp"
@@ -193,12 +194,45 @@ void dataBase::setDbUnits(const std::map<std::string, std::string>& data) {
     DRAVIK_TRACE("dataBase::setDbUnits(const map<string,string> &data)")
 }
 
+// Every change over the entities is first run on a copy of the database:
+// only when it passes there is it run on this one. The change depends on
+// nothing but the entities' definitions and the target, so that the second
+// run meets no failure the first did not (short of memory), and the change
+// is all or nothing. Running it in place keeps the stored entities, the
+// pointers handed out and the laminate responses a relabelling keeps.
+void dataBase::changeChecked(const std::function<void(dataBase&)>& change) {
+    {
+        dataBase trial(*this);
+        change(trial);
+    }
+    change(*this);
+}
+
+namespace {
+
+void convertMaterials(dataBase::materialMap& materials, const units& target) {
+    for (dataBase::materialMap::value_type& entry : materials) entry.second.changeUnits(target);
+}
+
+void convertLoads(dataBase::loadMap& loads, const units& target) {
+    for (dataBase::loadMap::value_type& entry : loads) entry.second.changeUnits(target);
+}
+
+} // namespace
+
+void dataBase::convertLaminates(const units& target) {
+    for (laminateMap::value_type& entry : laminates) {
+        entry.second.changeUnits(target);
+        entry.second.calcLaminateProperties(*this);
+    }
+}
+
 // The target is copied first: it may be the unit system of one of the
-// entities that the loops change.
+// entities that the change touches.
 void dataBase::changeUnitsAllMaterials(const units& in) {
     try {
         const units target(in);
-        for (materialMap::value_type& entry : materials) entry.second.changeUnits(target);
+        changeChecked([&](dataBase& db) { convertMaterials(db.materials, target); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllMaterials(const units &in)")
 }
@@ -215,10 +249,7 @@ void dataBase::changeUnitsAllMaterials(const std::map<std::string, std::string>&
 void dataBase::changeUnitsAllLaminates(const units& in) {
     try {
         const units target(in);
-        for (laminateMap::value_type& entry : laminates) {
-            entry.second.changeUnits(target);
-            entry.second.calcLaminateProperties(*this);
-        }
+        changeChecked([&](dataBase& db) { db.convertLaminates(target); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllLaminates(const units &in)")
 }
@@ -235,7 +266,7 @@ void dataBase::changeUnitsAllLaminates(const std::map<std::string, std::string>&
 void dataBase::changeUnitsAllLoads(const units& in) {
     try {
         const units target(in);
-        for (loadMap::value_type& entry : loads) entry.second.changeUnits(target);
+        changeChecked([&](dataBase& db) { convertLoads(db.loads, target); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllLoads(const units &in)")
 }
@@ -252,13 +283,12 @@ void dataBase::changeUnitsAllLoads(const std::map<std::string, std::string>& dat
 void dataBase::changeUnitsAllEntities(const units& in) {
     try {
         const units target(in);
-        for (materialMap::value_type& entry : materials) entry.second.changeUnits(target);
-        for (laminateMap::value_type& entry : laminates) {
-            entry.second.changeUnits(target);
-            entry.second.calcLaminateProperties(*this);
-        }
-        for (loadMap::value_type& entry : loads) entry.second.changeUnits(target);
-        units::setUnits(target);
+        changeChecked([&](dataBase& db) {
+            convertMaterials(db.materials, target);
+            db.convertLaminates(target);
+            convertLoads(db.loads, target);
+            db.units::setUnits(target);
+        });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllEntities(const units &in)")
 }
@@ -272,39 +302,51 @@ void dataBase::changeUnitsAllEntities(const std::map<std::string, std::string>& 
     DRAVIK_TRACE("dataBase::changeUnitsAllEntities(const map<string,string> &data)")
 }
 
+namespace {
+
+template <class Map>
+void relabel(Map& m, const std::map<std::string, std::string>& data) {
+    for (typename Map::value_type& entry : m) entry.second.setUnits(data);
+}
+
+} // namespace
+
+void dataBase::relabelLaminates(const std::map<std::string, std::string>& data) {
+    for (laminateMap::value_type& entry : laminates) {
+        entry.second.setUnits(data);
+        entry.second.calcLaminateProperties(*this);
+    }
+}
+
 void dataBase::setUnitsAllMaterials(const std::map<std::string, std::string>& data) {
     try {
-        for (materialMap::value_type& entry : materials) entry.second.setUnits(data);
+        changeChecked([&](dataBase& db) { relabel(db.materials, data); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllMaterials(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllLaminates(const std::map<std::string, std::string>& data) {
     try {
-        for (laminateMap::value_type& entry : laminates) {
-            entry.second.setUnits(data);
-            entry.second.calcLaminateProperties(*this);
-        }
+        changeChecked([&](dataBase& db) { db.relabelLaminates(data); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllLaminates(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllLoads(const std::map<std::string, std::string>& data) {
     try {
-        for (loadMap::value_type& entry : loads) entry.second.setUnits(data);
+        changeChecked([&](dataBase& db) { relabel(db.loads, data); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllLoads(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllEntities(const std::map<std::string, std::string>& data) {
     try {
-        for (materialMap::value_type& entry : materials) entry.second.setUnits(data);
-        for (laminateMap::value_type& entry : laminates) {
-            entry.second.setUnits(data);
-            entry.second.calcLaminateProperties(*this);
-        }
-        for (loadMap::value_type& entry : loads) entry.second.setUnits(data);
-        units::setUnits(data);
+        changeChecked([&](dataBase& db) {
+            relabel(db.materials, data);
+            db.relabelLaminates(data);
+            relabel(db.loads, data);
+            db.units::setUnits(data);
+        });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllEntities(const map<string,string> &data)")
 }
@@ -351,8 +393,12 @@ void dataBase::writeNeutralFile(const std::string& fileName) const {
         std::vector<std::string> lines;
         getNeutralLines(lines);
         std::ofstream os(fileName.c_str(), std::ios::out | std::ios::trunc);
+        if (!os.is_open())
+            DRAVIK_RAISE("dataBase::writeNeutralFile", "cannot open file \"" + fileName + "\".");
         for (const std::string& line : lines) os << line << '\n';
-        os.flush();
+        os.close();
+        if (os.fail())
+            DRAVIK_RAISE("dataBase::writeNeutralFile", "cannot write file \"" + fileName + "\".");
     }
     DRAVIK_TRACE("dataBase::writeNeutralFile(...)")
 }

@@ -230,6 +230,48 @@ void fromNtrlStr(const std::string& ntrlStr, double& val) {
     DRAVIK_TRACE("convert::fromNtrlStr")
 }
 
+bool readField(const std::string& field, int& val) {
+    const char* p = field.data();
+    return readInt(p, p + field.size(), val);
+}
+
+bool readField(const std::string& field, float& val, bool special) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    double d;
+    if (readReal(p, end, d)) {
+        val = narrowToFloat(d);
+        return true;
+    }
+    if (!special) return false;
+    while (p < end && isSpace(*p)) ++p;
+    const std::string rest(p, end);
+    if (rest.compare(0, 3, "inf") == 0) {
+        val = std::numeric_limits<float>::infinity();
+    } else if (rest.compare(0, 4, "-inf") == 0) {
+        val = -std::numeric_limits<float>::infinity();
+    } else if (rest.compare(0, 3, "nan") == 0) {
+        val = std::numeric_limits<float>::quiet_NaN();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+thread_local std::size_t firstLineNumber = 1;
+} // namespace
+
+lineOrigin::lineOrigin(std::size_t firstLine) : previous(firstLineNumber) {
+    firstLineNumber = firstLine;
+}
+
+lineOrigin::~lineOrigin() { firstLineNumber = previous; }
+
+std::string lineOrigin::at(std::size_t index) {
+    return "line " + std::to_string(firstLineNumber + index) + ": ";
+}
+
 const std::string& toNtrlStr(int val) {
     static std::string ntrlStr;
     try {

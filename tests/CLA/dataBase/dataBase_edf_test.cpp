@@ -111,9 +111,9 @@ TEST(DataBaseEdf, LaminateBeforeItsMaterial) {
     EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
     EXPECT_EQ(lastLines(out, 6),
               traced("dataBase::interpretEdfLines(...)") + traced("dataBase::readEdf(...)"));
-    EXPECT_EQ(keysOf(db.getMaterials()), (std::vector<idfier>{idfier("B"), idfier("first")}));
-    ASSERT_NE(db.getLaminate(idfier("L")), nullptr);
-    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("L"))));
+    // The import leaves nothing behind: no material, no uncalculated laminate.
+    EXPECT_EQ(keysOf(db.getMaterials()), (std::vector<idfier>{idfier("first")}));
+    EXPECT_EQ(db.getLaminatesNbr(), 0);
 
     // With the material already there, the same file passes.
     dataBase ready;

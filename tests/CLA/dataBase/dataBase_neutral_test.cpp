@@ -148,7 +148,7 @@ TEST(DataBaseNeutral, MaterialWithoutTypeFailsTheWriter) {
     EXPECT_EQ(file.read(), "previous\n");
 }
 
-TEST(DataBaseNeutral, WritingReplacesTheFileAndIgnoresBadPaths) {
+TEST(DataBaseNeutral, WritingReplacesTheFileAndRefusesBadPaths) {
     const dataBase db;
     tempFile file("db_overwrite.ntr");
     file.write(std::string(4000, 'x'));
@@ -157,9 +157,10 @@ TEST(DataBaseNeutral, WritingReplacesTheFileAndIgnoresBadPaths) {
 
     tempFile missing("no_such_dir/db.ntr");
     CoutCapture out;
-    db.writeNeutralFile(missing.path);
+    const dravik::err e = expectErr([&] { db.writeNeutralFile(missing.path); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::writeNeutralFile(...)");
+    EXPECT_EQ(raisedMessage(out), "cannot open file \"" + missing.path + "\".");
     EXPECT_FALSE(missing.exists());
-    EXPECT_EQ(out.str(), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -294,7 +295,7 @@ TEST(DataBaseNeutral, BlocksAndWhatLiesBetween) {
     gap.insert(gap.end(), lamBlock.begin(), lamBlock.end());
     dataBase other;
     EXPECT_EQ(scanOutcome(other, gap), "invalid first Laminate line");
-    EXPECT_EQ(other.getMaterialsNbr(), 1);
+    EXPECT_EQ(other.getMaterialsNbr(), 0);
 
     // The later of two blocks of one identifier wins.
     lines twice = withHead(aluBlock);
@@ -317,11 +318,8 @@ TEST(DataBaseNeutral, LaminateBeforeItsMaterial) {
     EXPECT_EQ(lastLines(out, 9), traced("dataBase::insertLaminate(const laminate &arg)") +
                                      traced("dataBase::scanNeutralLines(...)") +
                                      traced("dataBase::initWithNeutralLines(...)"));
-    // What was read before stays; the laminate itself too, uncalculated.
-    EXPECT_EQ(db.getId(), idfier(1));
-    EXPECT_EQ(db.getMaterialsNbr(), 0);
-    ASSERT_NE(db.getLaminate(idfier("lam")), nullptr);
-    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("lam"))));
+    // Nothing of the lines is kept, not even what was read before.
+    EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
 }
 
 TEST(DataBaseNeutral, CutShortLinesFail) {
@@ -357,8 +355,7 @@ TEST(DataBaseNeutral, FilesThatCannotBeRead) {
     out.clear();
     expectErr([&] { db.readNeutralFile(empty.path); });
     EXPECT_EQ(raisedMessage(out), "first line must define the version");
-    EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
-    db = full();
+    EXPECT_EQ(neutralLines(db), before);
     db.initWithNeutralLines({});
     EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
 }
