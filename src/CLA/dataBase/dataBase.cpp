@@ -1,5 +1,6 @@
 #include "CLA/dataBase/dataBase.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -525,11 +526,13 @@ void dataBase::readEdf(const std::string& fileName) {
         staged.stageOn(*this);
         std::string sectionName;
         std::vector<std::string> sectionLines;
+        std::size_t lineNumber = 0, sectionFirstLine = 1;
         std::string line;
         // Lines are read whole, whatever their length, and a carriage return
         // ending a line is dropped, so that files with CR LF line ends read
         // like the others.
         while (std::getline(is, line)) {
+            ++lineNumber;
             if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
             const std::size_t open = line.find('[');
             const std::size_t close = line.find(']');
@@ -537,13 +540,21 @@ void dataBase::readEdf(const std::string& fileName) {
                 // A ']' before the '[' leaves the rest of the line as the name.
                 std::string newName =
                     close > open ? line.substr(open + 1, close - open - 1) : line.substr(open + 1);
-                staged.interpretEdfLines(sectionName, sectionLines);
+                {
+                    const convert::lineOrigin origin(sectionFirstLine);
+                    staged.interpretEdfLines(sectionName, sectionLines);
+                }
                 sectionName.swap(newName);
+                sectionFirstLine = lineNumber + 1;
             } else {
                 sectionLines.push_back(line);
             }
         }
-        staged.interpretEdfLines(sectionName, sectionLines);
+        if (is.bad()) DRAVIK_RAISE("dataBase::readEdf", "cannot read file");
+        {
+            const convert::lineOrigin origin(sectionFirstLine);
+            staged.interpretEdfLines(sectionName, sectionLines);
+        }
         is.close();
         takeOverStaged(staged);
     }
@@ -565,8 +576,19 @@ void dataBase::interpretEdfLines(std::string& sectionName, std::vector<std::stri
 
 void dataBase::buildEdfParams(const std::vector<std::string>& lines, edfParams& params) {
     try {
+        std::vector<std::size_t> lineIndexes;
+        buildEdfParams(lines, params, lineIndexes);
+    }
+    DRAVIK_TRACE("dataBase::buildEdfParams(...)")
+}
+
+void dataBase::buildEdfParams(const std::vector<std::string>& lines, edfParams& params,
+                              std::vector<std::size_t>& lineIndexes) {
+    try {
         params.clear();
-        for (const std::string& line : lines) {
+        lineIndexes.clear();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
             const std::size_t first = line.find_first_not_of(" \t\r");
             const std::size_t last = line.find_last_not_of(" \t\n\r");
             // Empty lines, and lines of nothing but blanks, tabs and carriage
@@ -579,11 +601,41 @@ void dataBase::buildEdfParams(const std::vector<std::string>& lines, edfParams& 
             } else {
                 std::string value;
                 if (last > equals) value.assign(line, equals + 1, last - equals);
-                params.emplace_back(line.substr(first, equals - first), std::move(value));
+                // An "=" ahead of the first character that counts gives an
+                // empty key.
+                params.emplace_back(equals > first ? line.substr(first, equals - first)
+                                                   : std::string(),
+                                    std::move(value));
             }
+            lineIndexes.push_back(i);
         }
     }
     DRAVIK_TRACE("dataBase::buildEdfParams(...)")
+}
+
+namespace {
+
+std::string edfLineText(const dataBase::edfParams::value_type& pair) {
+    return pair.first + "=" + pair.second;
+}
+
+} // namespace
+
+float dataBase::edfReal(const edfParams::value_type& pair, std::size_t lineIndex) {
+    float value = 0.0f;
+    if (!convert::readField(pair.second, value, false) || !std::isfinite(value))
+        DRAVIK_RAISE("dataBase::edfReal",
+                     convert::lineOrigin::at(lineIndex) + "no number in \"" + edfLineText(pair) +
+                         "\"");
+    return value;
+}
+
+int dataBase::edfInteger(const edfParams::value_type& pair, std::size_t lineIndex) {
+    int value = 0;
+    if (!convert::readField(pair.second, value))
+        DRAVIK_RAISE("dataBase::edfInteger", convert::lineOrigin::at(lineIndex) +
+                                                 "no integer in \"" + edfLineText(pair) + "\"");
+    return value;
 }
 
 } // namespace cla

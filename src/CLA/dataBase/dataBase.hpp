@@ -140,6 +140,14 @@ public:
     // gives its trimmed text and the value "__void__". params is emptied
     // first.
     static void buildEdfParams(const std::vector<std::string>& lines, edfParams& params);
+    // The same, with the index in lines of the line of each pair.
+    static void buildEdfParams(const std::vector<std::string>& lines, edfParams& params,
+                               std::vector<std::size_t>& lineIndexes);
+    // The number that a pair's value begins with; an error naming the line
+    // (its index among the section's lines) when it holds none, or for a
+    // real, when it is not finite.
+    static float edfReal(const edfParams::value_type& pair, std::size_t lineIndex);
+    static int edfInteger(const edfParams::value_type& pair, std::size_t lineIndex);
 
 private:
     // The reads store into a staging database and leave this one alone until

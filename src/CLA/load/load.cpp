@@ -771,11 +771,10 @@ namespace cla {
 
 void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
                         std::vector<std::string>& lines) {
-    // Process-wide: only the first unsupported loading type is reported.
-    static bool firstHere = true;
     try {
         dataBase::edfParams params;
-        dataBase::buildEdfParams(lines, params);
+        std::vector<std::size_t> lineOf;
+        dataBase::buildEdfParams(lines, params, lineOf);
 
         std::string name, loadingType;
         float f[3] = {0.0f, 0.0f, 0.0f};
@@ -785,25 +784,27 @@ void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         bool thermal = false, moisture = false;
         static const char* const fKeys[3] = {"f1", "f2", "f3"};
         static const char* const mKeys[3] = {"m1", "m2", "m3"};
-        for (const dataBase::edfParams::value_type& p : params) {
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            const dataBase::edfParams::value_type& p = params[k];
             const std::string& key = p.first;
             const std::string& value = p.second;
+            const auto number = [&]() { return dataBase::edfReal(p, lineOf[k]); };
             if (key == "name") {
                 name = value;
             } else if (key == "type") {
                 loadingType = value.substr(0, 3);
             } else if (key == "q1" || key == "q2") {
-                q[key[1] - '1'] = util::str2float(value);
+                q[key[1] - '1'] = number();
             } else if (key == "tt" || key == "tb") {
-                (key == "tt" ? tt : tb) = util::str2float(value);
+                (key == "tt" ? tt : tb) = number();
                 thermal = true;
             } else if (key == "mt" || key == "mb") {
-                (key == "mt" ? mt : mb) = util::str2float(value);
+                (key == "mt" ? mt : mb) = number();
                 moisture = true;
             } else {
                 for (int i = 0; i < 3; ++i) {
-                    if (key == fKeys[i]) f[i] = util::str2float(value);
-                    if (key == mKeys[i]) m[i] = util::str2float(value);
+                    if (key == fKeys[i]) f[i] = number();
+                    if (key == mKeys[i]) m[i] = number();
                 }
             }
         }
@@ -821,10 +822,7 @@ void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         } else if (loadingType == "LNS") {
             membraneType = flexuralType = "NS";
         } else {
-            if (firstHere) {
-                std::cout << "unsupported loading: \"" << loadingType << "\"" << std::endl;
-                firstHere = false;
-            }
+            std::cout << "unsupported loading: \"" << loadingType << "\"" << std::endl;
             lines.clear();
             return;
         }
