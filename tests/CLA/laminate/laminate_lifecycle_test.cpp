@@ -104,6 +104,7 @@ TEST(LaminateLifecycle, ClearAndClearPlies) {
     EXPECT_EQ(lamFields::ilss(l), 33.0f);
     EXPECT_TRUE(lamFields::Mdefined(l));
 
+    const shearFactorsKept kept;
     laminate::setMuxMuy(0.5f, 2.0f);
     l = withEverything();
     l.clear();
@@ -124,6 +125,7 @@ TEST(LaminateLifecycle, ClearAndClearPlies) {
 }
 
 TEST(LaminateLifecycle, ShearFactorsAreShared) {
+    const shearFactorsKept kept;
     EXPECT_EQ(laminate::getMux(), 1.0f);
     EXPECT_EQ(laminate::getMuy(), 1.0f);
     laminate calculated = withEverything();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/fresh_process.hpp"
+
 #include "CLA/util/units.hpp"
 #include "CLA/util/util_support.hpp"
 #include "support/alloc_failure.hpp"
@@ -166,40 +168,46 @@ TEST(Units, CodeToNameReturnsOneSharedText) {
 }
 
 TEST(Units, CategoryTablesAreEmptyUntilFilled) {
-    EXPECT_EQ(units::getTypeFromName("L"), 0u);
-    EXPECT_EQ(units::getNameFromType(T::F), "");
-    EXPECT_EQ(units::getNameFromType(12), "");
-    // The lookups above must not have created entries that would stop the
-    // filling.
-    units::initCrossTables();
-    units::initCrossTables();
-    const std::vector<std::string> names = {"NONE", "L", "M", "F", "t", "T", "E", "W"};
-    for (unsigned int id = 0; id < names.size(); ++id) {
-        EXPECT_EQ(units::getTypeFromName(names[id]), id) << names[id];
-        EXPECT_EQ(units::getNameFromType(id), names[id]);
-    }
-    EXPECT_EQ(units::getNameFromType(12), "NONE");
-    EXPECT_EQ(units::getNameFromType(8), "NONE");
-    for (const std::string bad : {"l", " L", "L ", "X", "", "kg", "TT"}) {
-        EXPECT_EQ(units::getTypeFromName(bad), 0u) << bad;
-    }
-    EXPECT_EQ(units::getNameFromType(12), "NONE"); // still not added
-    EXPECT_EQ(units::getTypeFromName("t"), T::t);
-    EXPECT_EQ(units::getTypeFromName("T"), T::T);
+    // The tables are filled once per process: checked in a new one.
+    testing_support::inFreshProcess([] {
+        EXPECT_EQ(units::getTypeFromName("L"), 0u);
+        EXPECT_EQ(units::getNameFromType(T::F), "");
+        EXPECT_EQ(units::getNameFromType(12), "");
+        // The lookups above must not have created entries that would stop the
+        // filling.
+        units::initCrossTables();
+        units::initCrossTables();
+        const std::vector<std::string> names = {"NONE", "L", "M", "F", "t", "T", "E", "W"};
+        for (unsigned int id = 0; id < names.size(); ++id) {
+            EXPECT_EQ(units::getTypeFromName(names[id]), id) << names[id];
+            EXPECT_EQ(units::getNameFromType(id), names[id]);
+        }
+        EXPECT_EQ(units::getNameFromType(12), "NONE");
+        EXPECT_EQ(units::getNameFromType(8), "NONE");
+        for (const std::string bad : {"l", " L", "L ", "X", "", "kg", "TT"}) {
+            EXPECT_EQ(units::getTypeFromName(bad), 0u) << bad;
+        }
+        EXPECT_EQ(units::getNameFromType(12), "NONE"); // still not added
+        EXPECT_EQ(units::getTypeFromName("t"), T::t);
+        EXPECT_EQ(units::getTypeFromName("T"), T::T);
+    });
 }
 
 TEST(Units, FailedTableFillingCanBeRetried) {
-    {
-        CoutCapture cap;
-        testing_support::AllocationFailureScope fail(0);
-        dravik::err e = expectErr([] { units::initCrossTables(); });
-        EXPECT_EQ(e.getFunctionText(), "units::initCrossTables(void)");
-        EXPECT_EQ(e.getSourcePath(), "CLA/util/units");
-    }
-    EXPECT_EQ(units::getNameFromType(T::L), "");
-    units::initCrossTables();
-    EXPECT_EQ(units::getNameFromType(T::L), "L");
-    EXPECT_EQ(units::getTypeFromName("W"), T::W);
+    // The tables are filled once per process: checked in a new one.
+    testing_support::inFreshProcess([] {
+        {
+            CoutCapture cap;
+            testing_support::AllocationFailureScope fail(0);
+            dravik::err e = expectErr([] { units::initCrossTables(); });
+            EXPECT_EQ(e.getFunctionText(), "units::initCrossTables(void)");
+            EXPECT_EQ(e.getSourcePath(), "CLA/util/units");
+        }
+        EXPECT_EQ(units::getNameFromType(T::L), "");
+        units::initCrossTables();
+        EXPECT_EQ(units::getNameFromType(T::L), "L");
+        EXPECT_EQ(units::getTypeFromName("W"), T::W);
+    });
 }
 
 TEST(Units, CheckEqualityComparesAllCategories) {
