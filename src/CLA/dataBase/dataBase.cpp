@@ -472,6 +472,7 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
         laminate lam;
         load ld;
         std::vector<std::string> block;
+        std::size_t blockFirstLine = 0;
         std::vector<std::string> unitLine(1);
         const std::size_t n = lines.size();
         for (std::size_t i = 1; i < n; ++i) {
@@ -486,12 +487,17 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
             }
             if (i <= 2 && key == "UNITS") {
                 unitLine[0] = line;
+                const convert::lineOrigin unitsAt(i + 1);
                 staged.units::scanNeutralLines(unitLine);
                 continue;
             }
+            if (block.empty()) blockFirstLine = i + 1;
             block.push_back(line);
             if (!beginsWith(line, "END")) continue;
-            // The END line alone decides the kind of the block.
+            // The END line alone decides the kind of the block. Lines between
+            // blocks that close nothing named ("END" alone) are dropped; a
+            // block of a kind that no reader knows is an error, not a loss.
+            const convert::lineOrigin blockAt(blockFirstLine);
             if (line.find("Material") != std::string::npos) {
                 mat.scanNeutralLines(block);
                 staged.insertMaterial(mat);
@@ -501,6 +507,12 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
             } else if (line.find("Load") != std::string::npos) {
                 ld.scanNeutralLines(block);
                 staged.insertLoad(ld);
+            } else {
+                for (const std::string& b : block)
+                    if (b.find("BEGIN") != std::string::npos)
+                        DRAVIK_RAISE("dataBase::scanNeutralLines(...)",
+                                     convert::lineOrigin::at(block.size() - 1) +
+                                         "unknown block \"" + line + "\"");
             }
             block.clear();
         }
@@ -509,7 +521,9 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
         // dropping the block silently would lose an entity.
         for (const std::string& line : block)
             if (line.find("BEGIN") != std::string::npos)
-                DRAVIK_RAISE("dataBase::scanNeutralLines(...)", "last block has no END line");
+                DRAVIK_RAISE("dataBase::scanNeutralLines(...)",
+                             "line " + std::to_string(blockFirstLine) +
+                                 ": last block has no END line");
         takeOverStaged(staged);
     }
     DRAVIK_TRACE("dataBase::scanNeutralLines(...)")

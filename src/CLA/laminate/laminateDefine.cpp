@@ -1,3 +1,4 @@
+#include <cmath>
 #include <iostream>
 
 #include "CLA/dataBase/dataBase.hpp"
@@ -155,6 +156,7 @@ void laminate::clear() {
         refT = 0.0f;
         refH = 0.0f;
         clearAllowables();
+        units::initialize();
         clearProperties();
         Tdefined = false;
         Hdefined = false;
@@ -166,6 +168,7 @@ void laminate::clear() {
 void laminate::clearPlies() {
     try {
         plies.clear();
+        propertiesCalculated = false;
     }
     DRAVIK_TRACE("laminate::clearPlies(void)")
 }
@@ -255,6 +258,8 @@ void laminate::setPly(int index, const idfier& plyId, const idfier& matId, float
                       float plyAngle, float plyIlss) {
     try {
         if (index < 0 || index >= getNbrPlies()) DRAVIK_RAISE("laminate::setPly", "invalid index");
+        if (!(plyThickness > 0.0f) || std::isinf(plyThickness))
+            DRAVIK_RAISE("laminate::setPly", "invalid thickness");
         plies[index] = ply(plyId, matId, plyThickness, plyAngle, plyIlss);
         propertiesCalculated = false;
     }
@@ -271,7 +276,9 @@ void laminate::addPly(const idfier& matId, float plyThickness, float plyAngle, f
 void laminate::addPly(const idfier& plyId, const idfier& matId, float plyThickness,
                       float plyAngle, float plyIlss) {
     try {
-        if (plyThickness <= 0.0f) DRAVIK_RAISE("laminate::addPly(...)", "invalid thickness");
+        // NaN fails the comparison too.
+        if (!(plyThickness > 0.0f) || std::isinf(plyThickness))
+            DRAVIK_RAISE("laminate::addPly(...)", "invalid thickness");
         plies.push_back(ply(plyId, matId, plyThickness, plyAngle, plyIlss));
         propertiesCalculated = false;
     }
@@ -348,6 +355,8 @@ void laminate::addNeutralLines(std::vector<std::string>& lines) const {
         }
         lines.push_back("   refT=" + convert::toNtrlStr(refT));
         lines.push_back("   refH=" + convert::toNtrlStr(refH));
+        // The laminate's own interlaminar shear allowable, when it has one.
+        if (ilss != 0.0f) lines.push_back("   ilss=" + convert::toNtrlStr(ilss));
         allowables::addNeutralLines(lines, 0);
         lines.push_back("END Laminate");
     }
@@ -404,29 +413,29 @@ void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
                                  "each ply must be defined by 5 values");
                 convert::fromNtrlStr(values[0], plyId);
                 convert::fromNtrlStr(values[1], matId);
-                // A value that is no number reads as 0 (for the thickness,
-                // a refused ply).
                 float plyThickness = 0.0f, plyAngle = 0.0f, plyIlss = 0.0f;
-                convert::fromNtrlStr(values[2], plyThickness);
-                convert::fromNtrlStr(values[3], plyAngle);
-                convert::fromNtrlStr(values[4], plyIlss);
+                convert::readNumber(values[2], plyThickness, i);
+                convert::readNumber(values[3], plyAngle, i);
+                convert::readNumber(values[4], plyIlss, i);
                 addPly(plyId, matId, plyThickness, plyAngle, plyIlss);
-            } else if (key == "refT" || key == "refH" || key == "ID") {
+            } else if (key == "refT" || key == "refH" || key == "ID" || key == "ilss") {
                 if (values.size() != 1)
                     DRAVIK_RAISE("laminate::scanNeutralLines(...)",
                                  "one value expected for \"" + key + "\" key");
                 if (key == "ID")
                     convert::fromNtrlStr(values[0], id);
                 else
-                    convert::fromNtrlStr(values[0], key == "refT" ? refT : refH);
+                    convert::readNumber(values[0],
+                                        key == "refT" ? refT : key == "refH" ? refH : ilss, i);
             } else if (key == "UNITS") {
                 unitLine[0] = line;
+                const convert::lineOrigin unitsAt(convert::lineOrigin::number(i));
                 units::scanNeutralLines(unitLine);
             } else {
                 if (values.size() != 1)
                     DRAVIK_RAISE("laminate::scanNeutralLines(...)",
                                  "allowable lines must associate exactly one value to each key");
-                if (!scanNeutralKeyVal(key, values[0])) std::cout << line << std::endl;
+                if (!scanNeutralKeyVal(key, values[0], i)) std::cout << line << std::endl;
             }
         }
     }

@@ -86,7 +86,10 @@ void addLoadingTerm(bool firstTerm, float f, float ref, int type, float inf, flo
 }
 
 // factor times r, as a new result.
+// An empty result stays empty: there is nothing to scale, and the arithmetic
+// of results refuses an empty operand.
 resultSlot scaled(float factor, const result& r) {
+    if (r.getSize() == 0) return resultSlot(new result(r));
     resultSlot out(new result);
     out->multiplication(factor, r);
     return out;
@@ -504,6 +507,9 @@ void load::setShellMoistures(const result& r) {
 
 void load::changeUnits(const units& in) {
     try {
+        // A load already in the target units is left untouched: the
+        // temperature conversion goes through an offset, which would round.
+        if (checkEquality(*this, in)) return;
         const float forceFactor = convertShellForce(1.0f, *this, in);
         const float momentFactor = convertShellMoment(1.0f, *this, in);
         const float curvatureFactor = convertShellCurvature(1.0f, *this, in);
@@ -518,7 +524,7 @@ void load::changeUnits(const units& in) {
         if (shellMoments && momentFactor != 1.0f) moments = scaled(momentFactor, *shellMoments);
         if (shellCurvatures && curvatureFactor != 1.0f)
             curvatures = scaled(curvatureFactor, *shellCurvatures);
-        if (shellTemperatures) {
+        if (shellTemperatures && shellTemperatures->getSize() != 0) {
             // t becomes offset + scale * t, the absolute temperature conversion.
             const float scale = convertRelativeTemperature(1.0f, *this, in);
             const float offset = convertAbsoluteTemperature(0.0f, *this, in);
@@ -718,9 +724,8 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
                 if (values.size() != 2)
                     DRAVIK_RAISE("load::scanNeutralLines(...)",
                                  "each component must be defined by 2 values");
-                // A value that is no number is stored as 0.
                 float value = 0.0f;
-                convert::fromNtrlStr(values[0], value);
+                convert::readNumber(values[0], value, i);
                 convert::fromNtrlStr(values[1], typeName);
                 if (component < 6)
                     FM.component(component) = value;
@@ -739,15 +744,16 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
                 if (key == "ID") {
                     convert::fromNtrlStr(value, id);
                 } else if (temperature) {
-                    if (key != "Tsup") convert::fromNtrlStr(value, Tinf);
-                    if (key != "Tinf") convert::fromNtrlStr(value, Tsup);
+                    if (key != "Tsup") convert::readNumber(value, Tinf, i);
+                    if (key != "Tinf") convert::readNumber(value, Tsup, i);
                     Ttype = 0;
                 } else {
-                    convert::fromNtrlStr(value, key == "Hinf" ? Hinf : Hsup);
+                    convert::readNumber(value, key == "Hinf" ? Hinf : Hsup, i);
                     Htype = 0;
                 }
             } else if (key == "UNITS") {
                 unitLine[0] = line;
+                const convert::lineOrigin unitsAt(convert::lineOrigin::number(i));
                 units::scanNeutralLines(unitLine);
             } else {
                 std::cout << line << std::endl;

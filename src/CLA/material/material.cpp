@@ -199,6 +199,7 @@ void material::clearEntries() {
     thermalData.clear();
     moistureData.clear();
     clearAllowables();
+    units::initialize();
 }
 
 void material::initialize() {
@@ -430,6 +431,7 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
             const keyKind kind = classify(key);
             if (kind == keyKind::units) {
                 unitLine[0] = line;
+                const convert::lineOrigin unitsAt(convert::lineOrigin::number(i));
                 units::scanNeutralLines(unitLine);
                 continue;
             }
@@ -466,13 +468,12 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
                 break;
             }
             default:
-                if (!scanNeutralKeyVal(key, value)) std::cout << line << std::endl;
+                if (!scanNeutralKeyVal(key, value, i)) std::cout << line << std::endl;
                 break;
             }
             if (collection != nullptr) {
-                // A text that is no number is stored as 0.
                 float number = 0.0f;
-                convert::fromNtrlStr(value, number);
+                convert::readNumber(value, number, i);
                 (*collection)[key] = number;
             }
         }

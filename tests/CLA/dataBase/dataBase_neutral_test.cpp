@@ -276,12 +276,19 @@ TEST(DataBaseNeutral, HeadLines) {
 
 TEST(DataBaseNeutral, BlocksAndWhatLiesBetween) {
     dataBase db;
-    // END lines decide: indented END does not close, "END" alone drops.
+    // END lines decide: indented END does not close, and a begun block
+    // that "END" alone closes is of no known kind: an error naming the line.
     lines in = withHead({"BEGIN Material", "   ID=[1]", "  END Material", "END"});
     in.insert(in.end(), aluBlock.begin(), aluBlock.end());
-    in.push_back("trailing text");
-    in.push_back("");
-    EXPECT_EQ(scanOutcome(db, in), "");
+    EXPECT_EQ(scanOutcome(db, in), "line " + std::to_string(withHead({}).size() + 4) +
+                                       ": unknown block \"END\"");
+    EXPECT_EQ(db.getMaterialsNbr(), 0);
+    // Lines that begin no block are dropped, up to an END and at the end.
+    lines loose = withHead({"loose text", "END"});
+    loose.insert(loose.end(), aluBlock.begin(), aluBlock.end());
+    loose.push_back("trailing text");
+    loose.push_back("");
+    EXPECT_EQ(scanOutcome(db, loose), "");
     EXPECT_EQ(keysOf(db.getMaterials()), std::vector<idfier>{idfier("alu")});
 
     // The END line names the reader.
@@ -327,14 +334,16 @@ TEST(DataBaseNeutral, CutShortLinesFail) {
     lines in = withHead(aluBlock);
     in.insert(in.end(), lamBlock.begin(), lamBlock.end() - 1);
     dataBase db;
-    EXPECT_EQ(scanOutcome(db, in), "last block has no END line");
+    const std::string cut = "line " + std::to_string(in.size() - lamBlock.size() + 2) +
+                            ": last block has no END line";
+    EXPECT_EQ(scanOutcome(db, in), cut);
 
     tempFile file("db_cut.ntr");
     file.write(joined(in));
     CoutCapture out;
     const dravik::err e = expectErr([&] { db.readNeutralFile(file.path); });
     EXPECT_EQ(e.getFunctionText(), "dataBase::readNeutralFile(...)");
-    EXPECT_EQ(raisedMessage(out), "last block has no END line");
+    EXPECT_EQ(raisedMessage(out), cut);
 }
 
 TEST(DataBaseNeutral, FilesThatCannotBeRead) {

@@ -96,7 +96,8 @@ TEST(LaminateLifecycle, ClearAndClearPlies) {
     lamFields::ilss(l) = 33.0f;
     l.clearPlies();
     EXPECT_EQ(l.getNbrPlies(), 0);
-    EXPECT_TRUE(lamFields::calculated(l));
+    // The properties were those of the plies gone.
+    EXPECT_FALSE(lamFields::calculated(l));
     EXPECT_EQ(lamFields::ABBD(l).getSize(), 6);
     EXPECT_EQ(l.getId(), idfier(12, "lam"));
     EXPECT_EQ(l.getRefT(), 20.0f);

@@ -333,12 +333,10 @@ TEST(UnitsLine, ReadingFollowsTheScanRules) {
         {"UNITS=[L=mm;L=cm]", 0x01111122},            // first occurrence wins
         {"UNITS=[L=mm", 0x01111124},                  // last pair not closed
         {"UNITS=[L=mm;]", 0x01111122},
-        {"UNITS=[L= mm]", 0x01111120},                // blank is part of the unit
         {"UNITS=[ L=mm]", 0x01111124},                // blank is part of the key
         {"UNITS=[]", 0x01111124},
         {"   UNITS=[", 0x01111124},
         {"UNITS=[L=mm]M=g;", 0x01111112},             // text after "]" is read too
-        {"UNITS=[T=\xC2\xB0" "C]", 0x01101124},       // UTF-8 degree sign
         {"UNITS=[E=J;F=N;L=m;M=kg;T=\xB0" "F;W=%w;t=s]\r", 0x01131124},
         {"UNITS=[E=cal;F=kN;L=in;M=g;T=K;W=%w;t=min]\r", 0x01222316},
         {"xx UNITS=[F=daN]", 0x01111224},             // text before "UNITS" passed over
@@ -355,6 +353,21 @@ TEST(UnitsLine, ReadingFollowsTheScanRules) {
         EXPECT_EQ(wordOf(u), c.expected) << c.line;
         EXPECT_EQ(cap.str(), "") << c.line;
     }
+
+    // A unit name the category does not know is an error naming the line,
+    // and the target keeps its units; "NONE", written for a category
+    // without unit, reads back.
+    for (const char* line : {"UNITS=[L= mm]", "UNITS=[T=\xC2\xB0" "C]", "UNITS=[F=N;L=furlong]"}) {
+        units u = withWord(0x00111111);
+        CoutCapture cap;
+        expectErr([&] { u.scanNeutralLines({line}); });
+        ASSERT_GE(cap.lines().size(), 2u) << line;
+        EXPECT_EQ(cap.lines()[1].compare(0, 25, "   line 1: unknown unit \""), 0) << line;
+        EXPECT_EQ(wordOf(u), 0x00111111u) << line;
+    }
+    units none;
+    none.scanNeutralLines({"UNITS=[L=NONE]"});
+    EXPECT_EQ(wordOf(none), 0x01111120u);
 }
 
 TEST(UnitsLine, OnlyASingleLineIsRead) {
