@@ -368,3 +368,24 @@ TEST(DataBaseNeutral, FilesThatCannotBeRead) {
     db.initWithNeutralLines({});
     EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
 }
+
+TEST(DataBaseNeutral, IdentifiersWithSeparatorsReadBack) {
+    // ";" cuts the values of a line and "," the parts of an identifier: a
+    // text holding either is read back whole, within its quotes.
+    dataBase db;
+    db.setId(idfier(7, "run;1,a"));
+    db.insertMaterial(isoMaterial(idfier("al;u,1"), 70000.0f));
+    db.insertMaterial(isoMaterial(idfier(4, "b,c;d"), 1000.0f));
+    dataBase back;
+    back.initWithNeutralLines(neutralLines(db));
+    EXPECT_EQ(neutralLines(back), neutralLines(db));
+    EXPECT_EQ(back.getId(), idfier(7, "run;1,a"));
+    EXPECT_EQ(keysOf(back.getMaterials()), keysOf(db.getMaterials()));
+
+    // An integer part out of range is refused, not dropped.
+    CoutCapture out;
+    lines big = withHead({"ID=[99999999999]"});
+    expectErr([&] { back.initWithNeutralLines(big); });
+    EXPECT_EQ(raisedMessage(out), "invalid idfier");
+    EXPECT_EQ(neutralLines(back), neutralLines(db));
+}
