@@ -105,6 +105,13 @@ TEST(LaminateNeutral, ReaderKeys) {
     EXPECT_EQ(lamFields::word(l), lamFields::word(u));
 }
 
+TEST(LaminateNeutral, IdentifierWithSeparatorsIsRead) {
+    laminate l;
+    l.scanNeutralLines(block({"ID=[\"a;b\"]", "ply=[1,\"p;1\"];[\"m,n\"];1e-3;0;0"}));
+    EXPECT_EQ(l.getId(), idfier("a;b"));
+    EXPECT_EQ(pliesOf(l), (std::vector<plyData>{{idfier(1, "p;1"), idfier("m,n"), 1e-3f, 0, 0}}));
+}
+
 TEST(LaminateNeutral, ReaderFailures) {
     struct refused {
         lines in;
@@ -120,7 +127,6 @@ TEST(LaminateNeutral, ReaderFailures) {
         {block({"ply=[];[1];1;0;0;"}), "each ply must be defined by 5 values"},
         {block({"ply"}), "each ply must be defined by 5 values"},
         {block({"refT=1;2"}), "one value expected for \"refT\" key"},
-        {block({"ID=[\"a;b\"]"}), "one value expected for \"ID\" key"},
         {block({"Ply=[];[1];1;0;0"}), allowableMessage},
         {block({""}), allowableMessage},
         {block({"s12=1;2"}), allowableMessage},

@@ -262,8 +262,6 @@ TEST(MaterialReader, BlockChecks) {
          std::vector<std::string>{"Nbr values = 0"} + readerRefusal(oneValue)},
         {{"BEGIN Material", "END Material", "type=\"orthotropic\"", "END Material"},
          std::vector<std::string>{"Nbr values = 0"} + readerRefusal(oneValue)},
-        {{"BEGIN Material", "ID=[1,\"a;b\"]", "END Material"},
-         std::vector<std::string>{"Nbr values = 2"} + readerRefusal(oneValue)},
     };
     for (const Case& c : cases) {
         material m = dirty();
