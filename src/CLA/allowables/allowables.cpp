@@ -107,7 +107,6 @@ void allowables::clearAllowables() {
     try {
         dataAllowables.clear();
         for (const namedField& f : namedFields) this->*f.field = 0.0f;
-        initialize();
     }
     DRAVIK_TRACE("allowables::clearAllowables(...)")
 }
@@ -233,15 +232,19 @@ void allowables::writeNeutralLines(std::ostream& os, int typeCode) const {
 
 bool allowables::scanNeutralKeyVal(const std::string& key, const std::string& value) {
     try {
+        return scanNeutralKeyVal(key, value, 0);
+    }
+    DRAVIK_TRACE("allowables::scanNeutralKeyVal(...)")
+}
+
+bool allowables::scanNeutralKeyVal(const std::string& key, const std::string& value,
+                                   std::size_t lineIndex) {
+    try {
         for (int i = 0; i < neutralEnd; ++i) {
             const namedField& f = namedFields[i];
             if (key != f.name) continue;
-            // The reader writes nothing when the text holds no number, and it
-            // never produces a NaN: the NaN left in place tells a text that
-            // holds no number, which then leaves the record as it was.
-            float v = std::numeric_limits<float>::quiet_NaN();
-            convert::fromNtrlStr(value, v);
-            if (std::isnan(v)) return true;
+            float v = 0.0f;
+            convert::readNumber(value, v, lineIndex);
             dataAllowables[f.name] = v;
             this->*f.field = v;
             return true;
@@ -380,8 +383,25 @@ float allowables::calcScalarDerived(int critId, const vectorN& /*strains*/,
     DRAVIK_TRACE("allowables::calcScalarDerived(...)")
 }
 
+// A zero allowable (an allowable never given) or an inf - inf between two of
+// them gives a NaN for a finite stress state: taken as certain failure, an
+// infinite failure index and a zero reserve factor, so that such a ply
+// governs rather than vanishes from every comparison.
 float allowables::calcFailureIndex(int critId, const vectorN& strains, const vectorN& stresses,
                                    const vectorN& mechStrains) const {
+    // The evaluation traces what passes through under this function's text.
+    const float FI = failureIndexOf(critId, strains, stresses, mechStrains);
+    return std::isnan(FI) ? infinity : FI;
+}
+
+float allowables::calcReserveFactor(int critId, float fos, const vectorN& strains,
+                                    const vectorN& stresses, const vectorN& mechStrains) const {
+    const float RF = reserveFactorOf(critId, fos, strains, stresses, mechStrains);
+    return std::isnan(RF) ? 0.0f : RF;
+}
+
+float allowables::failureIndexOf(int critId, const vectorN& strains, const vectorN& stresses,
+                                 const vectorN& mechStrains) const {
     try {
         switch (critId) {
         case critType::Tresca2D: {
@@ -541,8 +561,8 @@ float allowables::calcFailureIndex(int critId, const vectorN& strains, const vec
     DRAVIK_TRACE("allowables::calcFailureIndex(...)")
 }
 
-float allowables::calcReserveFactor(int critId, float fos, const vectorN& strains,
-                                    const vectorN& stresses, const vectorN& mechStrains) const {
+float allowables::reserveFactorOf(int critId, float fos, const vectorN& strains,
+                                  const vectorN& stresses, const vectorN& mechStrains) const {
     try {
         switch (critId) {
         // Failure indices proportional to the load.
@@ -630,8 +650,12 @@ float allowables::calcReserveFactor(int critId, float fos, const vectorN& strain
             const float sum = s.s22 + s.s33;
             const float shear23 = (sq(s.s23) - s.s22 * s.s33) / sq(s23);
             const float shear1 = (sq(s.s12) + sq(s.s31)) / sq(s12);
-            if (sum > 0.0f)
-                return 1.0f / (std::sqrt(sq(sum) / sq(s2t) + shear23 + shear1) * fos);
+            // shear23 is negative when s22 s33 outweighs s23²: the radicand
+            // can be too; no root there means no failure in that mode.
+            if (sum > 0.0f) {
+                const float root = rootOrZero(sq(sum) / sq(s2t) + shear23 + shear1);
+                return root > 0.0f ? 1.0f / (root * fos) : noFailure;
+            }
             const float a = sq(sum) / (4.0f * sq(s23)) + shear1 + shear23;
             const float b = (sum / s2c) * (sq(s2c) / (4.0f * sq(s23)) - 1.0f);
             return loadFactorRoot(a, b) / fos;

@@ -53,14 +53,14 @@ public:
     ~allowables();
     allowables& operator=(const allowables& in);
 
-    // Empties the map, sets the 28 values to 0 and restores the default unit
-    // system.
+    // Empties the map and sets the 28 values to 0. The unit system is the
+    // owner's (a material's, a laminate's): it is left as it is, and so is it
+    // by fillAllowables, whose values are taken in it.
     void clearAllowables();
     // Adds or replaces the allowables that data names; names that are none of
     // the 28 (exact bytes) are ignored. Other allowables keep their values.
     void insertAllowables(const std::map<std::string, float>& data);
-    // clearAllowables, then insertAllowables: only data's allowables remain,
-    // in the default unit system.
+    // clearAllowables, then insertAllowables: only data's allowables remain.
     void fillAllowables(const std::map<std::string, float>& data);
     const std::map<std::string, float>& getDataAllowables() const { return dataAllowables; }
     // The allowable names that suit a material type name ("isotropic",
@@ -86,8 +86,11 @@ public:
     void writeNeutralLines(std::ostream& os, int typeCode) const;
     // Reads the value of one line into the allowable named key (any of the 27
     // keys of either set). False, with nothing changed, for another key. A
-    // value text that holds no number leaves the record unchanged.
+    // value text that holds no number is an error naming the line (the
+    // first of the lines read, or the one of the given index among them).
     bool scanNeutralKeyVal(const std::string& key, const std::string& value);
+    bool scanNeutralKeyVal(const std::string& key, const std::string& value,
+                           std::size_t lineIndex);
 
     // Ply failure criteria. The three vectors hold six components in ply axes,
     // ordered 11, 22, 33, 23, 31, 12 (engineering shear strains): the ply
@@ -104,6 +107,17 @@ public:
     float calcReserveFactor(int critId, float fos, const algebra::vectorN& strains,
                             const algebra::vectorN& stresses,
                             const algebra::vectorN& mechStrains) const;
+
+private:
+    // The two criteria before their NaN guard.
+    float failureIndexOf(int critId, const algebra::vectorN& strains,
+                         const algebra::vectorN& stresses,
+                         const algebra::vectorN& mechStrains) const;
+    float reserveFactorOf(int critId, float fos, const algebra::vectorN& strains,
+                          const algebra::vectorN& stresses,
+                          const algebra::vectorN& mechStrains) const;
+
+public:
 
 protected:
     std::map<std::string, float> dataAllowables;

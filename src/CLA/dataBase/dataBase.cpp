@@ -1,6 +1,8 @@
 #include "CLA/dataBase/dataBase.hpp"
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "CLA/util/convert.hpp"
@@ -193,12 +195,45 @@ void dataBase::setDbUnits(const std::map<std::string, std::string>& data) {
     DRAVIK_TRACE("dataBase::setDbUnits(const map<string,string> &data)")
 }
 
+// Every change over the entities is first run on a copy of the database:
+// only when it passes there is it run on this one. The change depends on
+// nothing but the entities' definitions and the target, so that the second
+// run meets no failure the first did not (short of memory), and the change
+// is all or nothing. Running it in place keeps the stored entities, the
+// pointers handed out and the laminate responses a relabelling keeps.
+void dataBase::changeChecked(const std::function<void(dataBase&)>& change) {
+    {
+        dataBase trial(*this);
+        change(trial);
+    }
+    change(*this);
+}
+
+namespace {
+
+void convertMaterials(dataBase::materialMap& materials, const units& target) {
+    for (dataBase::materialMap::value_type& entry : materials) entry.second.changeUnits(target);
+}
+
+void convertLoads(dataBase::loadMap& loads, const units& target) {
+    for (dataBase::loadMap::value_type& entry : loads) entry.second.changeUnits(target);
+}
+
+} // namespace
+
+void dataBase::convertLaminates(const units& target) {
+    for (laminateMap::value_type& entry : laminates) {
+        entry.second.changeUnits(target);
+        entry.second.calcLaminateProperties(*this);
+    }
+}
+
 // The target is copied first: it may be the unit system of one of the
-// entities that the loops change.
+// entities that the change touches.
 void dataBase::changeUnitsAllMaterials(const units& in) {
     try {
         const units target(in);
-        for (materialMap::value_type& entry : materials) entry.second.changeUnits(target);
+        changeChecked([&](dataBase& db) { convertMaterials(db.materials, target); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllMaterials(const units &in)")
 }
@@ -215,10 +250,7 @@ void dataBase::changeUnitsAllMaterials(const std::map<std::string, std::string>&
 void dataBase::changeUnitsAllLaminates(const units& in) {
     try {
         const units target(in);
-        for (laminateMap::value_type& entry : laminates) {
-            entry.second.changeUnits(target);
-            entry.second.calcLaminateProperties(*this);
-        }
+        changeChecked([&](dataBase& db) { db.convertLaminates(target); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllLaminates(const units &in)")
 }
@@ -235,7 +267,7 @@ void dataBase::changeUnitsAllLaminates(const std::map<std::string, std::string>&
 void dataBase::changeUnitsAllLoads(const units& in) {
     try {
         const units target(in);
-        for (loadMap::value_type& entry : loads) entry.second.changeUnits(target);
+        changeChecked([&](dataBase& db) { convertLoads(db.loads, target); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllLoads(const units &in)")
 }
@@ -252,13 +284,12 @@ void dataBase::changeUnitsAllLoads(const std::map<std::string, std::string>& dat
 void dataBase::changeUnitsAllEntities(const units& in) {
     try {
         const units target(in);
-        for (materialMap::value_type& entry : materials) entry.second.changeUnits(target);
-        for (laminateMap::value_type& entry : laminates) {
-            entry.second.changeUnits(target);
-            entry.second.calcLaminateProperties(*this);
-        }
-        for (loadMap::value_type& entry : loads) entry.second.changeUnits(target);
-        units::setUnits(target);
+        changeChecked([&](dataBase& db) {
+            convertMaterials(db.materials, target);
+            db.convertLaminates(target);
+            convertLoads(db.loads, target);
+            db.units::setUnits(target);
+        });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllEntities(const units &in)")
 }
@@ -272,39 +303,51 @@ void dataBase::changeUnitsAllEntities(const std::map<std::string, std::string>& 
     DRAVIK_TRACE("dataBase::changeUnitsAllEntities(const map<string,string> &data)")
 }
 
+namespace {
+
+template <class Map>
+void relabel(Map& m, const std::map<std::string, std::string>& data) {
+    for (typename Map::value_type& entry : m) entry.second.setUnits(data);
+}
+
+} // namespace
+
+void dataBase::relabelLaminates(const std::map<std::string, std::string>& data) {
+    for (laminateMap::value_type& entry : laminates) {
+        entry.second.setUnits(data);
+        entry.second.calcLaminateProperties(*this);
+    }
+}
+
 void dataBase::setUnitsAllMaterials(const std::map<std::string, std::string>& data) {
     try {
-        for (materialMap::value_type& entry : materials) entry.second.setUnits(data);
+        changeChecked([&](dataBase& db) { relabel(db.materials, data); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllMaterials(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllLaminates(const std::map<std::string, std::string>& data) {
     try {
-        for (laminateMap::value_type& entry : laminates) {
-            entry.second.setUnits(data);
-            entry.second.calcLaminateProperties(*this);
-        }
+        changeChecked([&](dataBase& db) { db.relabelLaminates(data); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllLaminates(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllLoads(const std::map<std::string, std::string>& data) {
     try {
-        for (loadMap::value_type& entry : loads) entry.second.setUnits(data);
+        changeChecked([&](dataBase& db) { relabel(db.loads, data); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllLoads(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllEntities(const std::map<std::string, std::string>& data) {
     try {
-        for (materialMap::value_type& entry : materials) entry.second.setUnits(data);
-        for (laminateMap::value_type& entry : laminates) {
-            entry.second.setUnits(data);
-            entry.second.calcLaminateProperties(*this);
-        }
-        for (loadMap::value_type& entry : loads) entry.second.setUnits(data);
-        units::setUnits(data);
+        changeChecked([&](dataBase& db) {
+            relabel(db.materials, data);
+            db.relabelLaminates(data);
+            relabel(db.loads, data);
+            db.units::setUnits(data);
+        });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllEntities(const map<string,string> &data)")
 }
@@ -351,8 +394,12 @@ void dataBase::writeNeutralFile(const std::string& fileName) const {
         std::vector<std::string> lines;
         getNeutralLines(lines);
         std::ofstream os(fileName.c_str(), std::ios::out | std::ios::trunc);
+        if (!os.is_open())
+            DRAVIK_RAISE("dataBase::writeNeutralFile", "cannot open file \"" + fileName + "\".");
         for (const std::string& line : lines) os << line << '\n';
-        os.flush();
+        os.close();
+        if (os.fail())
+            DRAVIK_RAISE("dataBase::writeNeutralFile", "cannot write file \"" + fileName + "\".");
     }
     DRAVIK_TRACE("dataBase::writeNeutralFile(...)")
 }
@@ -425,6 +472,7 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
         laminate lam;
         load ld;
         std::vector<std::string> block;
+        std::size_t blockFirstLine = 0;
         std::vector<std::string> unitLine(1);
         const std::size_t n = lines.size();
         for (std::size_t i = 1; i < n; ++i) {
@@ -439,12 +487,17 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
             }
             if (i <= 2 && key == "UNITS") {
                 unitLine[0] = line;
+                const convert::lineOrigin unitsAt(i + 1);
                 staged.units::scanNeutralLines(unitLine);
                 continue;
             }
+            if (block.empty()) blockFirstLine = i + 1;
             block.push_back(line);
             if (!beginsWith(line, "END")) continue;
-            // The END line alone decides the kind of the block.
+            // The END line alone decides the kind of the block. Lines between
+            // blocks that close nothing named ("END" alone) are dropped; a
+            // block of a kind that no reader knows is an error, not a loss.
+            const convert::lineOrigin blockAt(blockFirstLine);
             if (line.find("Material") != std::string::npos) {
                 mat.scanNeutralLines(block);
                 staged.insertMaterial(mat);
@@ -454,6 +507,12 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
             } else if (line.find("Load") != std::string::npos) {
                 ld.scanNeutralLines(block);
                 staged.insertLoad(ld);
+            } else {
+                for (const std::string& b : block)
+                    if (b.find("BEGIN") != std::string::npos)
+                        DRAVIK_RAISE("dataBase::scanNeutralLines(...)",
+                                     convert::lineOrigin::at(block.size() - 1) +
+                                         "unknown block \"" + line + "\"");
             }
             block.clear();
         }
@@ -462,7 +521,9 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
         // dropping the block silently would lose an entity.
         for (const std::string& line : block)
             if (line.find("BEGIN") != std::string::npos)
-                DRAVIK_RAISE("dataBase::scanNeutralLines(...)", "last block has no END line");
+                DRAVIK_RAISE("dataBase::scanNeutralLines(...)",
+                             "line " + std::to_string(blockFirstLine) +
+                                 ": last block has no END line");
         takeOverStaged(staged);
     }
     DRAVIK_TRACE("dataBase::scanNeutralLines(...)")
@@ -479,11 +540,13 @@ void dataBase::readEdf(const std::string& fileName) {
         staged.stageOn(*this);
         std::string sectionName;
         std::vector<std::string> sectionLines;
+        std::size_t lineNumber = 0, sectionFirstLine = 1;
         std::string line;
         // Lines are read whole, whatever their length, and a carriage return
         // ending a line is dropped, so that files with CR LF line ends read
         // like the others.
         while (std::getline(is, line)) {
+            ++lineNumber;
             if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
             const std::size_t open = line.find('[');
             const std::size_t close = line.find(']');
@@ -491,13 +554,21 @@ void dataBase::readEdf(const std::string& fileName) {
                 // A ']' before the '[' leaves the rest of the line as the name.
                 std::string newName =
                     close > open ? line.substr(open + 1, close - open - 1) : line.substr(open + 1);
-                staged.interpretEdfLines(sectionName, sectionLines);
+                {
+                    const convert::lineOrigin origin(sectionFirstLine);
+                    staged.interpretEdfLines(sectionName, sectionLines);
+                }
                 sectionName.swap(newName);
+                sectionFirstLine = lineNumber + 1;
             } else {
                 sectionLines.push_back(line);
             }
         }
-        staged.interpretEdfLines(sectionName, sectionLines);
+        if (is.bad()) DRAVIK_RAISE("dataBase::readEdf", "cannot read file");
+        {
+            const convert::lineOrigin origin(sectionFirstLine);
+            staged.interpretEdfLines(sectionName, sectionLines);
+        }
         is.close();
         takeOverStaged(staged);
     }
@@ -519,8 +590,19 @@ void dataBase::interpretEdfLines(std::string& sectionName, std::vector<std::stri
 
 void dataBase::buildEdfParams(const std::vector<std::string>& lines, edfParams& params) {
     try {
+        std::vector<std::size_t> lineIndexes;
+        buildEdfParams(lines, params, lineIndexes);
+    }
+    DRAVIK_TRACE("dataBase::buildEdfParams(...)")
+}
+
+void dataBase::buildEdfParams(const std::vector<std::string>& lines, edfParams& params,
+                              std::vector<std::size_t>& lineIndexes) {
+    try {
         params.clear();
-        for (const std::string& line : lines) {
+        lineIndexes.clear();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
             const std::size_t first = line.find_first_not_of(" \t\r");
             const std::size_t last = line.find_last_not_of(" \t\n\r");
             // Empty lines, and lines of nothing but blanks, tabs and carriage
@@ -533,11 +615,41 @@ void dataBase::buildEdfParams(const std::vector<std::string>& lines, edfParams& 
             } else {
                 std::string value;
                 if (last > equals) value.assign(line, equals + 1, last - equals);
-                params.emplace_back(line.substr(first, equals - first), std::move(value));
+                // An "=" ahead of the first character that counts gives an
+                // empty key.
+                params.emplace_back(equals > first ? line.substr(first, equals - first)
+                                                   : std::string(),
+                                    std::move(value));
             }
+            lineIndexes.push_back(i);
         }
     }
     DRAVIK_TRACE("dataBase::buildEdfParams(...)")
+}
+
+namespace {
+
+std::string edfLineText(const dataBase::edfParams::value_type& pair) {
+    return pair.first + "=" + pair.second;
+}
+
+} // namespace
+
+float dataBase::edfReal(const edfParams::value_type& pair, std::size_t lineIndex) {
+    float value = 0.0f;
+    if (!convert::readField(pair.second, value, false) || !std::isfinite(value))
+        DRAVIK_RAISE("dataBase::edfReal",
+                     convert::lineOrigin::at(lineIndex) + "no number in \"" + edfLineText(pair) +
+                         "\"");
+    return value;
+}
+
+int dataBase::edfInteger(const edfParams::value_type& pair, std::size_t lineIndex) {
+    int value = 0;
+    if (!convert::readField(pair.second, value))
+        DRAVIK_RAISE("dataBase::edfInteger", convert::lineOrigin::at(lineIndex) +
+                                                 "no integer in \"" + edfLineText(pair) + "\"");
+    return value;
 }
 
 } // namespace cla

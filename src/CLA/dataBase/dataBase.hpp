@@ -1,6 +1,7 @@
 #ifndef DRAVIK_CLA_DATABASE_DATABASE_HPP
 #define DRAVIK_CLA_DATABASE_DATABASE_HPP
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -87,8 +88,8 @@ public:
     // the default unit system with the named categories replaced. Laminates
     // are recomputed right after their own change, and a converted laminate
     // loses its stored response. Only setDbUnits and the two ...AllEntities
-    // operations change the database's own word, the latter two last.
-    // Nothing is undone when an entity fails: the loop stops there.
+    // operations change the database's own word. Each change is all or
+    // nothing: when one entity fails, the database is left as it was.
     void setDbUnits(const std::map<std::string, std::string>& data);
     void changeUnitsAllMaterials(const units& in);
     void changeUnitsAllMaterials(const std::map<std::string, std::string>& data);
@@ -111,8 +112,8 @@ public:
     // of all materials, all laminates and all loads, each kind in map order.
     void addNeutralLines(std::vector<std::string>& lines) const;
     void getNeutralLines(std::vector<std::string>& lines) const;
-    // Creates or truncates the file. A file that cannot be written is not
-    // reported; the file is opened only once every line has been built.
+    // Creates or truncates the file. A file that cannot be opened or written
+    // is an error; the file is opened only once every line has been built.
     void writeNeutralFile(const std::string& fileName) const;
 
     // readNeutralFile reads the file's lines and hands them on to
@@ -139,6 +140,14 @@ public:
     // gives its trimmed text and the value "__void__". params is emptied
     // first.
     static void buildEdfParams(const std::vector<std::string>& lines, edfParams& params);
+    // The same, with the index in lines of the line of each pair.
+    static void buildEdfParams(const std::vector<std::string>& lines, edfParams& params,
+                               std::vector<std::size_t>& lineIndexes);
+    // The number that a pair's value begins with; an error naming the line
+    // (its index among the section's lines) when it holds none, or for a
+    // real, when it is not finite.
+    static float edfReal(const edfParams::value_type& pair, std::size_t lineIndex);
+    static int edfInteger(const edfParams::value_type& pair, std::size_t lineIndex);
 
 private:
     // The reads store into a staging database and leave this one alone until
@@ -150,6 +159,11 @@ private:
     // assigned in place, the others are moved over without a copy.
     void stageOn(const dataBase& target);
     void takeOverStaged(dataBase& staged);
+    // Runs change on a copy of this database, then, when it passed, on this
+    // one.
+    void changeChecked(const std::function<void(dataBase&)>& change);
+    void convertLaminates(const units& target);
+    void relabelLaminates(const std::map<std::string, std::string>& data);
 
     idfier id;
     // Mutable: the finders hand out writable pointers and

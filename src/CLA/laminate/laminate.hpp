@@ -141,7 +141,8 @@ public:
     void getPlyData(int index, idfier& plyId, idfier& matId, float& plyThickness,
                     float& plyAngle, float& plyIlss) const;
     // Replaces the ply at a valid index by a new one (nil ply identifier in
-    // the first form); the thickness is not tested.
+    // the first form); a thickness that is not a finite value above 0 is
+    // refused, as by addPly.
     void setPly(int index, const idfier& matId, float plyThickness, float plyAngle, float plyIlss);
     void setPly(int index, const idfier& plyId, const idfier& matId, float plyThickness,
                 float plyAngle, float plyIlss);

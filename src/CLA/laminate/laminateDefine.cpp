@@ -1,3 +1,4 @@
+#include <cmath>
 #include <iostream>
 
 #include "CLA/dataBase/dataBase.hpp"
@@ -155,6 +156,7 @@ void laminate::clear() {
         refT = 0.0f;
         refH = 0.0f;
         clearAllowables();
+        units::initialize();
         clearProperties();
         Tdefined = false;
         Hdefined = false;
@@ -166,6 +168,7 @@ void laminate::clear() {
 void laminate::clearPlies() {
     try {
         plies.clear();
+        propertiesCalculated = false;
     }
     DRAVIK_TRACE("laminate::clearPlies(void)")
 }
@@ -255,6 +258,8 @@ void laminate::setPly(int index, const idfier& plyId, const idfier& matId, float
                       float plyAngle, float plyIlss) {
     try {
         if (index < 0 || index >= getNbrPlies()) DRAVIK_RAISE("laminate::setPly", "invalid index");
+        if (!(plyThickness > 0.0f) || std::isinf(plyThickness))
+            DRAVIK_RAISE("laminate::setPly", "invalid thickness");
         plies[index] = ply(plyId, matId, plyThickness, plyAngle, plyIlss);
         propertiesCalculated = false;
     }
@@ -271,7 +276,9 @@ void laminate::addPly(const idfier& matId, float plyThickness, float plyAngle, f
 void laminate::addPly(const idfier& plyId, const idfier& matId, float plyThickness,
                       float plyAngle, float plyIlss) {
     try {
-        if (plyThickness <= 0.0f) DRAVIK_RAISE("laminate::addPly(...)", "invalid thickness");
+        // NaN fails the comparison too.
+        if (!(plyThickness > 0.0f) || std::isinf(plyThickness))
+            DRAVIK_RAISE("laminate::addPly(...)", "invalid thickness");
         plies.push_back(ply(plyId, matId, plyThickness, plyAngle, plyIlss));
         propertiesCalculated = false;
     }
@@ -348,6 +355,8 @@ void laminate::addNeutralLines(std::vector<std::string>& lines) const {
         }
         lines.push_back("   refT=" + convert::toNtrlStr(refT));
         lines.push_back("   refH=" + convert::toNtrlStr(refH));
+        // The laminate's own interlaminar shear allowable, when it has one.
+        if (ilss != 0.0f) lines.push_back("   ilss=" + convert::toNtrlStr(ilss));
         allowables::addNeutralLines(lines, 0);
         lines.push_back("END Laminate");
     }
@@ -404,29 +413,29 @@ void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
                                  "each ply must be defined by 5 values");
                 convert::fromNtrlStr(values[0], plyId);
                 convert::fromNtrlStr(values[1], matId);
-                // A value that is no number reads as 0 (for the thickness,
-                // a refused ply).
                 float plyThickness = 0.0f, plyAngle = 0.0f, plyIlss = 0.0f;
-                convert::fromNtrlStr(values[2], plyThickness);
-                convert::fromNtrlStr(values[3], plyAngle);
-                convert::fromNtrlStr(values[4], plyIlss);
+                convert::readNumber(values[2], plyThickness, i);
+                convert::readNumber(values[3], plyAngle, i);
+                convert::readNumber(values[4], plyIlss, i);
                 addPly(plyId, matId, plyThickness, plyAngle, plyIlss);
-            } else if (key == "refT" || key == "refH" || key == "ID") {
+            } else if (key == "refT" || key == "refH" || key == "ID" || key == "ilss") {
                 if (values.size() != 1)
                     DRAVIK_RAISE("laminate::scanNeutralLines(...)",
                                  "one value expected for \"" + key + "\" key");
                 if (key == "ID")
                     convert::fromNtrlStr(values[0], id);
                 else
-                    convert::fromNtrlStr(values[0], key == "refT" ? refT : refH);
+                    convert::readNumber(values[0],
+                                        key == "refT" ? refT : key == "refH" ? refH : ilss, i);
             } else if (key == "UNITS") {
                 unitLine[0] = line;
+                const convert::lineOrigin unitsAt(convert::lineOrigin::number(i));
                 units::scanNeutralLines(unitLine);
             } else {
                 if (values.size() != 1)
                     DRAVIK_RAISE("laminate::scanNeutralLines(...)",
                                  "allowable lines must associate exactly one value to each key");
-                if (!scanNeutralKeyVal(key, values[0])) std::cout << line << std::endl;
+                if (!scanNeutralKeyVal(key, values[0], i)) std::cout << line << std::endl;
             }
         }
     }
@@ -440,10 +449,9 @@ namespace {
 
 typedef std::vector<std::pair<std::string, std::string> > edfParams;
 
-// How the expansion of one level of the layer list ended: at a closing
-// marker, or because the layer list itself ended (a word beginning with "-"
-// other than "-layer", or the end of the section).
-enum class levelEnd { marker, listEnd };
+// No layer list expands to more plies than this: a bound far above any real
+// laminate, which keeps a hostile file from asking for all the memory.
+const std::size_t maxEdfPlies = 100000;
 
 // The layer entry being read.
 struct layerEntry {
@@ -458,79 +466,151 @@ bool isClosingMarker(const std::string& modifier) {
     return modifier == "SE" || modifier == "SO" || modifier == "AB" || modifier == "MU";
 }
 
-// Appends the copies that a closing marker asks for; the plies to copy are
-// those collected at the level before the first copy.
-void applyClosingMarker(const layerEntry& entry, std::vector<laminate::ply>& plies) {
-    const std::size_t c = plies.size();
-    if (entry.modifier == "MU") {
-        if (entry.multiplier <= 1 || c == 0) return;
-        plies.reserve(c * static_cast<std::size_t>(entry.multiplier));
-        for (int k = 1; k < entry.multiplier; ++k)
-            for (std::size_t i = 0; i < c; ++i) plies.push_back(plies[i]);
-        return;
-    }
-    // "SO" keeps the last ply as the middle one: it is not repeated.
-    const std::size_t from = entry.modifier == "SO" ? (c == 0 ? 0 : c - 1) : c;
-    plies.reserve(c + from);
-    for (std::size_t i = from; i-- > 0;) {
-        plies.push_back(plies[i]);
-        if (entry.modifier == "AB") plies.back().angle = -plies.back().angle;
-    }
-}
-
-// Expands one level of the layer list from pos into plies. pos is left at
-// the pair where the level ended (the end of the list when it ran out).
-levelEnd expandLevel(edfParams& params, edfParams::iterator& pos,
-                     std::vector<laminate::ply>& plies) {
-    plies.clear();
+// One open level of the layer list: the outermost one, or a group.
+struct level {
+    std::vector<laminate::ply> plies;
     layerEntry entry;
-    edfParams::iterator it = pos;
-    for (;; ++it) {
-        const bool atEnd = it == params.end();
-        if (!atEnd && (it->first.empty() || it->first[0] != '-')) {
-            const std::string& key = it->first;
-            const std::string& value = it->second;
-            if (key == "modifier")
-                entry.modifier = value.substr(0, 2);
-            else if (key == "ply")
-                entry.matName = value;
-            else if (key == "thickness")
-                entry.thickness = util::str2float(value);
-            else if (key == "angle")
-                entry.angle = util::str2float(value);
-            else if (key == "multiplier")
-                entry.multiplier = util::str2int(value);
-            continue;
-        }
-        // A word beginning with "-", or the end of the list, ends the entry.
-        if (entry.modifier == "LY") {
-            plies.push_back(
-                laminate::ply(idfier(entry.matName), entry.thickness, entry.angle, 0.0f));
-        } else if (entry.modifier == "BS") {
-            std::vector<laminate::ply> group;
-            const levelEnd groupEnd = atEnd ? levelEnd::listEnd : expandLevel(params, it, group);
-            plies.insert(plies.end(), group.begin(), group.end());
-            // A group that the end of the layer list closes is taken as it
-            // stands, once; the layer list has ended for this level too.
-            if (groupEnd == levelEnd::listEnd) {
-                pos = it;
-                return levelEnd::listEnd;
+};
+
+// The expansion of a layer list. The levels are kept on a stack of their
+// own, not on the call stack, so that no nesting depth can exhaust it; and
+// no level grows beyond maxPlies plies, checked before any copy is made.
+class layerExpansion {
+public:
+    layerExpansion(edfParams& params, const std::vector<std::size_t>* lineIndexes,
+                   std::size_t maxPlies)
+        : params(params), lineIndexes(lineIndexes), maxPlies(maxPlies) {}
+
+    // Expands the list that begins at pos into plies. Returns true when the
+    // outermost level ended at a closing marker, pos then being where it
+    // stopped. tooMany tells that the expansion stopped because a level would
+    // have held more than maxPlies plies; plies then holds what was expanded.
+    bool run(edfParams::iterator& pos, std::vector<laminate::ply>& plies) {
+        std::vector<level> stack(1);
+        for (edfParams::iterator it = pos;; ++it) {
+            const bool atEnd = it == params.end();
+            if (!atEnd && (it->first.empty() || it->first[0] != '-')) {
+                read(*it, static_cast<std::size_t>(it - params.begin()), stack.back().entry);
+                continue;
             }
-        } else if (isClosingMarker(entry.modifier)) {
-            // Applied also when the marker's entry is the last of the section.
-            applyClosingMarker(entry, plies);
-            pos = it;
-            return levelEnd::marker;
-        } else if (!entry.modifier.empty()) {
-            plies.clear();
+            // A word beginning with "-", or the end of the list, ends the entry.
+            level& current = stack.back();
+            const layerEntry& entry = current.entry;
+            if (entry.modifier == "LY") {
+                if (!room(current.plies.size(), 1)) return stop(stack, plies);
+                current.plies.push_back(
+                    laminate::ply(idfier(entry.matName), entry.thickness, entry.angle, 0.0f));
+            } else if (entry.modifier == "BS") {
+                // The group's first entry begins at this same pair.
+                stack.emplace_back();
+            } else if (isClosingMarker(entry.modifier)) {
+                // Applied also when the marker's entry is the last of the
+                // section.
+                if (!close(entry, current.plies)) return stop(stack, plies);
+                if (stack.size() == 1) {
+                    plies.swap(current.plies);
+                    pos = it;
+                    return true;
+                }
+                // The group joins the level that opened it, which goes on
+                // after the pair where the group stopped.
+                std::vector<laminate::ply> group;
+                group.swap(current.plies);
+                stack.pop_back();
+                if (!append(stack.back().plies, group)) return stop(stack, plies);
+            } else if (!entry.modifier.empty()) {
+                current.plies.clear();
+            }
+            if (atEnd || it->first != "-layer") {
+                // The layer list ends here for every open level: a group not
+                // closed is taken as it stands, once.
+                unwind(stack, plies);
+                return false;
+            }
+            stack.back().entry = layerEntry();
         }
-        if (it == params.end() || it->first != "-layer") {
-            pos = it;
-            return levelEnd::listEnd;
-        }
-        entry = layerEntry();
     }
-}
+
+    bool tooMany = false;
+
+private:
+    void read(const edfParams::value_type& pair, std::size_t index, layerEntry& entry) const {
+        const std::string& key = pair.first;
+        const std::size_t line = lineIndexes == nullptr ? index : (*lineIndexes)[index];
+        if (key == "modifier")
+            entry.modifier = pair.second.substr(0, 2);
+        else if (key == "ply")
+            entry.matName = pair.second;
+        else if (key == "thickness")
+            entry.thickness = dataBase::edfReal(pair, line);
+        else if (key == "angle")
+            entry.angle = dataBase::edfReal(pair, line);
+        else if (key == "multiplier")
+            entry.multiplier = dataBase::edfInteger(pair, line);
+    }
+
+    // Whether a level of size plies can take extra more.
+    bool room(std::size_t size, std::size_t extra) {
+        if (extra <= maxPlies && size <= maxPlies - extra) return true;
+        tooMany = true;
+        return false;
+    }
+
+    bool append(std::vector<laminate::ply>& to, const std::vector<laminate::ply>& from) {
+        if (!room(to.size(), from.size())) return false;
+        to.insert(to.end(), from.begin(), from.end());
+        return true;
+    }
+
+    // Appends the copies that a closing marker asks for; the plies to copy
+    // are those of the level before the first copy.
+    bool close(const layerEntry& entry, std::vector<laminate::ply>& plies) {
+        const std::size_t c = plies.size();
+        if (entry.modifier == "MU") {
+            if (entry.multiplier <= 1 || c == 0) return true;
+            const std::size_t copies = static_cast<std::size_t>(entry.multiplier) - 1;
+            if (copies > maxPlies / c || !room(c, copies * c)) {
+                tooMany = true;
+                return false;
+            }
+            plies.reserve(c * (copies + 1));
+            for (std::size_t k = 0; k < copies; ++k)
+                for (std::size_t i = 0; i < c; ++i) plies.push_back(plies[i]);
+            return true;
+        }
+        // "SO" keeps the last ply as the middle one: it is not repeated.
+        const std::size_t from = entry.modifier == "SO" ? (c == 0 ? 0 : c - 1) : c;
+        if (!room(c, from)) return false;
+        plies.reserve(c + from);
+        for (std::size_t i = from; i-- > 0;) {
+            plies.push_back(plies[i]);
+            if (entry.modifier == "AB") plies.back().angle = -plies.back().angle;
+        }
+        return true;
+    }
+
+    // Closes every open level into the one below it; the outermost level's
+    // plies go to plies.
+    void unwind(std::vector<level>& stack, std::vector<laminate::ply>& plies) {
+        while (stack.size() > 1) {
+            std::vector<laminate::ply> group;
+            group.swap(stack.back().plies);
+            stack.pop_back();
+            if (!append(stack.back().plies, group)) break;
+        }
+        plies.swap(stack.front().plies);
+    }
+
+    bool stop(std::vector<level>& stack, std::vector<laminate::ply>& plies) {
+        tooMany = true;
+        plies.swap(stack.front().plies);
+        return false;
+    }
+
+    edfParams& params;
+    const std::vector<std::size_t>* lineIndexes;
+    const std::size_t maxPlies;
+};
 
 } // namespace
 
@@ -538,8 +618,15 @@ void laminate::fillEdfPlies(std::vector<std::pair<std::string, std::string> >& p
                             std::vector<std::pair<std::string, std::string> >::iterator& position,
                             std::vector<ply>& plies) {
     try {
+        plies.clear();
+        layerExpansion expansion(params, nullptr, maxEdfPlies);
         edfParams::iterator stop = position;
-        if (expandLevel(params, stop, plies) == levelEnd::marker) position = stop;
+        const bool marker = expansion.run(stop, plies);
+        if (expansion.tooMany)
+            DRAVIK_RAISE("laminate::fillEdfPlies",
+                         "layer list expands to more than " + std::to_string(maxEdfPlies) +
+                             " plies");
+        if (marker) position = stop;
     }
     DRAVIK_TRACE("laminate::fillEdfPlies(...)")
 }
@@ -548,28 +635,37 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
                             std::vector<std::string>& lines) {
     try {
         edfParams params;
-        dataBase::buildEdfParams(lines, params);
+        std::vector<std::size_t> lineOf;
+        dataBase::buildEdfParams(lines, params, lineOf);
 
         std::string name;
         float Tref = 0.0f, mref = 0.0f;
         int layers = 0;
+        std::size_t layersLine = 0;
         edfParams::iterator firstLayer = params.end();
         std::vector<edfParams::iterator> interfaces;
         for (edfParams::iterator it = params.begin(); it != params.end(); ++it) {
             const std::string& key = it->first;
-            if (key == "name")
+            const std::size_t line = lineOf[static_cast<std::size_t>(it - params.begin())];
+            if (key == "name") {
                 name = it->second;
-            else if (key == "Tref")
-                Tref = util::str2float(it->second);
-            else if (key == "mref")
-                mref = util::str2float(it->second);
-            else if (key == "layers")
-                layers = util::str2int(it->second);
-            else if (key == "-layer" && firstLayer == params.end())
+            } else if (key == "Tref") {
+                Tref = dataBase::edfReal(*it, line);
+            } else if (key == "mref") {
+                mref = dataBase::edfReal(*it, line);
+            } else if (key == "layers") {
+                layers = dataBase::edfInteger(*it, line);
+                layersLine = line;
+            } else if (key == "-layer" && firstLayer == params.end()) {
                 firstLayer = it;
-            else if (key == "-ply interface")
+            } else if (key == "-ply interface") {
                 interfaces.push_back(it);
+            }
         }
+        if (layers > 0 && static_cast<std::size_t>(layers) > maxEdfPlies)
+            DRAVIK_RAISE("laminate::scanEdfLines",
+                         convert::lineOrigin::at(layersLine) + "more than " +
+                             std::to_string(maxEdfPlies) + " layers");
         const std::size_t nbrInterfaces = interfaces.size();
         interfaces.push_back(params.end());
 
@@ -578,32 +674,45 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         lam.setRefT(Tref);
         lam.setRefH(mref);
 
+        // No level may hold more plies than the laminate declares: a list
+        // that would is refused before its copies are made.
         std::vector<ply> expanded;
-        fillEdfPlies(params, firstLayer, expanded);
+        layerExpansion expansion(params, &lineOf,
+                                 layers < 0 ? 0 : static_cast<std::size_t>(layers));
+        expansion.run(firstLayer, expanded);
         const std::size_t n = expanded.size();
-        if (n == 0 || layers < 0 || n != static_cast<std::size_t>(layers)) {
+        if (expansion.tooMany || n == 0 || layers < 0 || n != static_cast<std::size_t>(layers)) {
             lam.getId().write(std::cout);
-            std::cout << "vPlies.size() = " << n << std::endl;
+            if (expansion.tooMany)
+                std::cout << "vPlies.size() > " << (layers < 0 ? 0 : layers) << std::endl;
+            else
+                std::cout << "vPlies.size() = " << n << std::endl;
             std::cout << "nbrLayers = " << static_cast<unsigned int>(layers) << std::endl;
             std::cout << "Does not insert laminate \"" << name << "\"" << std::endl;
             return;
         }
         for (const ply& p : expanded) lam.addPly(p.matId, p.thickness, p.angle, 0.0f);
 
+        // The interface indexes are checked against the plies before use;
+        // one that names no interface between two plies is ignored.
         const int nbrPlies = lam.getNbrPlies();
         for (std::size_t k = 0; k < nbrInterfaces; ++k) {
             int index = -1;
             float allowable = 0.0f;
             for (edfParams::iterator it = interfaces[k]; it != interfaces[k + 1]; ++it) {
+                const std::size_t line = lineOf[static_cast<std::size_t>(it - params.begin())];
                 if (it->first == "interface index")
-                    index = util::str2int(it->second);
+                    index = dataBase::edfInteger(*it, line);
                 else if (it->first == "ILSS")
-                    allowable = util::str2float(it->second);
+                    allowable = dataBase::edfReal(*it, line);
             }
-            if (index >= 0 && index + 1 < nbrPlies) lam.plies[index + 1].ilss = allowable;
+            if (index >= 0 && index < nbrPlies - 1) lam.plies[index + 1].ilss = allowable;
         }
         for (int k = 0; k < nbrPlies; ++k) lam.plies[k].plyId = idfier(k + 1);
 
+        // Computed before it is stored, so that a laminate naming a missing
+        // material leaves nothing behind.
+        lam.calcLaminateProperties(*db);
         db->insertLaminate(lam);
         lines.clear();
     }

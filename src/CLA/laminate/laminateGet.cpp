@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -201,28 +202,34 @@ void criteriaByName(const laminate& lam, const dataBase* db, int kind, float fos
     for (int id : evaluated) evaluatedNames.push_back(allowables::critType::getCritName(id));
 }
 
-// The smallest (largest) value of each of the n columns and the first layer
-// in key order that holds it.
-void pickExtremes(const std::map<idfier, std::vector<float>>& values, std::size_t n,
-                  bool largest, std::vector<idfier>& layers, std::vector<float>& extremes) {
+// The smallest (largest) value of each column named in names and the first
+// layer in key order that holds it. Interlaminar shear is evaluated at ply
+// bottoms only: the values that stand in for it at the other positions are
+// no results and take no part. A column without any result gives the value
+// none and a nil layer; no layer at all gives no column.
+const float noFailure = std::numeric_limits<float>::infinity();
+
+void pickExtremes(const std::map<idfier, std::vector<float>>& values,
+                  const std::vector<std::string>& names, std::size_t before, bool largest,
+                  float none, std::vector<idfier>& layers, std::vector<float>& extremes) {
     layers.clear();
     extremes.clear();
-    bool first = true;
+    if (values.empty()) return;
+    const std::size_t n = names.size() - before;
+    const std::string& ilssName = allowables::critType::getCritName(allowables::critType::Ilss);
+    layers.assign(n, idfier());
+    extremes.assign(n, none);
+    std::vector<bool> found(n, false);
     for (const std::map<idfier, std::vector<float>>::value_type& entry : values) {
         const std::vector<float>& row = entry.second;
-        if (first) {
-            for (std::size_t j = 0; j < n; ++j) {
-                layers.push_back(entry.first);
-                extremes.push_back(row[j]);
-            }
-            first = false;
-            continue;
-        }
+        const bool bottom = entry.first.strId == "Inf";
         for (std::size_t j = 0; j < n; ++j) {
+            if (!bottom && names[before + j] == ilssName) continue;
             const bool better = largest ? row[j] > extremes[j] : row[j] < extremes[j];
-            if (better) {
+            if (!found[j] || better) {
                 extremes[j] = row[j];
                 layers[j] = entry.first;
+                found[j] = true;
             }
         }
     }
@@ -942,7 +949,8 @@ void laminate::getPliesMinRF(const dataBase* db, const std::vector<std::string>&
         std::map<idfier, std::vector<float>> values;
         const std::size_t before = evaluatedNames.size();
         getPliesRF(db, names, fos, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames.size() - before, false, layers, extremes);
+        pickExtremes(values, evaluatedNames, before, false, noFailure, layers,
+                     extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMinRF(...)")
 }
@@ -956,7 +964,8 @@ void laminate::getPliesMaxRF(const dataBase* db, const std::vector<std::string>&
         std::map<idfier, std::vector<float>> values;
         const std::size_t before = evaluatedNames.size();
         getPliesRF(db, names, fos, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames.size() - before, true, layers, extremes);
+        pickExtremes(values, evaluatedNames, before, true, noFailure, layers,
+                     extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMaxRF(...)")
 }
@@ -970,7 +979,8 @@ void laminate::getPliesMinFI(const dataBase* db, const std::vector<std::string>&
         std::map<idfier, std::vector<float>> values;
         const std::size_t before = evaluatedNames.size();
         getPliesFI(db, names, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames.size() - before, false, layers, extremes);
+        pickExtremes(values, evaluatedNames, before, false, 0.0f, layers,
+                     extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMinFI(...)")
 }
@@ -984,7 +994,8 @@ void laminate::getPliesMaxFI(const dataBase* db, const std::vector<std::string>&
         std::map<idfier, std::vector<float>> values;
         const std::size_t before = evaluatedNames.size();
         getPliesFI(db, names, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames.size() - before, true, layers, extremes);
+        pickExtremes(values, evaluatedNames, before, true, 0.0f, layers,
+                     extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMaxFI(...)")
 }
@@ -998,7 +1009,8 @@ void laminate::getPliesMinSD(const dataBase* db, const std::vector<std::string>&
         std::map<idfier, std::vector<float>> values;
         const std::size_t before = evaluatedNames.size();
         getPliesSD(db, names, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames.size() - before, false, layers, extremes);
+        pickExtremes(values, evaluatedNames, before, false, 0.0f, layers,
+                     extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMinSD(...)")
 }
@@ -1012,7 +1024,8 @@ void laminate::getPliesMaxSD(const dataBase* db, const std::vector<std::string>&
         std::map<idfier, std::vector<float>> values;
         const std::size_t before = evaluatedNames.size();
         getPliesSD(db, names, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames.size() - before, true, layers, extremes);
+        pickExtremes(values, evaluatedNames, before, true, 0.0f, layers,
+                     extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMaxSD(...)")
 }

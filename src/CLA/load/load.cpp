@@ -86,7 +86,10 @@ void addLoadingTerm(bool firstTerm, float f, float ref, int type, float inf, flo
 }
 
 // factor times r, as a new result.
+// An empty result stays empty: there is nothing to scale, and the arithmetic
+// of results refuses an empty operand.
 resultSlot scaled(float factor, const result& r) {
+    if (r.getSize() == 0) return resultSlot(new result(r));
     resultSlot out(new result);
     out->multiplication(factor, r);
     return out;
@@ -504,6 +507,9 @@ void load::setShellMoistures(const result& r) {
 
 void load::changeUnits(const units& in) {
     try {
+        // A load already in the target units is left untouched: the
+        // temperature conversion goes through an offset, which would round.
+        if (checkEquality(*this, in)) return;
         const float forceFactor = convertShellForce(1.0f, *this, in);
         const float momentFactor = convertShellMoment(1.0f, *this, in);
         const float curvatureFactor = convertShellCurvature(1.0f, *this, in);
@@ -518,7 +524,7 @@ void load::changeUnits(const units& in) {
         if (shellMoments && momentFactor != 1.0f) moments = scaled(momentFactor, *shellMoments);
         if (shellCurvatures && curvatureFactor != 1.0f)
             curvatures = scaled(curvatureFactor, *shellCurvatures);
-        if (shellTemperatures) {
+        if (shellTemperatures && shellTemperatures->getSize() != 0) {
             // t becomes offset + scale * t, the absolute temperature conversion.
             const float scale = convertRelativeTemperature(1.0f, *this, in);
             const float offset = convertAbsoluteTemperature(0.0f, *this, in);
@@ -718,9 +724,8 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
                 if (values.size() != 2)
                     DRAVIK_RAISE("load::scanNeutralLines(...)",
                                  "each component must be defined by 2 values");
-                // A value that is no number is stored as 0.
                 float value = 0.0f;
-                convert::fromNtrlStr(values[0], value);
+                convert::readNumber(values[0], value, i);
                 convert::fromNtrlStr(values[1], typeName);
                 if (component < 6)
                     FM.component(component) = value;
@@ -739,15 +744,16 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
                 if (key == "ID") {
                     convert::fromNtrlStr(value, id);
                 } else if (temperature) {
-                    if (key != "Tsup") convert::fromNtrlStr(value, Tinf);
-                    if (key != "Tinf") convert::fromNtrlStr(value, Tsup);
+                    if (key != "Tsup") convert::readNumber(value, Tinf, i);
+                    if (key != "Tinf") convert::readNumber(value, Tsup, i);
                     Ttype = 0;
                 } else {
-                    convert::fromNtrlStr(value, key == "Hinf" ? Hinf : Hsup);
+                    convert::readNumber(value, key == "Hinf" ? Hinf : Hsup, i);
                     Htype = 0;
                 }
             } else if (key == "UNITS") {
                 unitLine[0] = line;
+                const convert::lineOrigin unitsAt(convert::lineOrigin::number(i));
                 units::scanNeutralLines(unitLine);
             } else {
                 std::cout << line << std::endl;
@@ -771,11 +777,10 @@ namespace cla {
 
 void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
                         std::vector<std::string>& lines) {
-    // Process-wide: only the first unsupported loading type is reported.
-    static bool firstHere = true;
     try {
         dataBase::edfParams params;
-        dataBase::buildEdfParams(lines, params);
+        std::vector<std::size_t> lineOf;
+        dataBase::buildEdfParams(lines, params, lineOf);
 
         std::string name, loadingType;
         float f[3] = {0.0f, 0.0f, 0.0f};
@@ -785,25 +790,27 @@ void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         bool thermal = false, moisture = false;
         static const char* const fKeys[3] = {"f1", "f2", "f3"};
         static const char* const mKeys[3] = {"m1", "m2", "m3"};
-        for (const dataBase::edfParams::value_type& p : params) {
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            const dataBase::edfParams::value_type& p = params[k];
             const std::string& key = p.first;
             const std::string& value = p.second;
+            const auto number = [&]() { return dataBase::edfReal(p, lineOf[k]); };
             if (key == "name") {
                 name = value;
             } else if (key == "type") {
                 loadingType = value.substr(0, 3);
             } else if (key == "q1" || key == "q2") {
-                q[key[1] - '1'] = util::str2float(value);
+                q[key[1] - '1'] = number();
             } else if (key == "tt" || key == "tb") {
-                (key == "tt" ? tt : tb) = util::str2float(value);
+                (key == "tt" ? tt : tb) = number();
                 thermal = true;
             } else if (key == "mt" || key == "mb") {
-                (key == "mt" ? mt : mb) = util::str2float(value);
+                (key == "mt" ? mt : mb) = number();
                 moisture = true;
             } else {
                 for (int i = 0; i < 3; ++i) {
-                    if (key == fKeys[i]) f[i] = util::str2float(value);
-                    if (key == mKeys[i]) m[i] = util::str2float(value);
+                    if (key == fKeys[i]) f[i] = number();
+                    if (key == mKeys[i]) m[i] = number();
                 }
             }
         }
@@ -821,10 +828,7 @@ void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         } else if (loadingType == "LNS") {
             membraneType = flexuralType = "NS";
         } else {
-            if (firstHere) {
-                std::cout << "unsupported loading: \"" << loadingType << "\"" << std::endl;
-                firstHere = false;
-            }
+            std::cout << "unsupported loading: \"" << loadingType << "\"" << std::endl;
             lines.clear();
             return;
         }

@@ -199,6 +199,7 @@ void material::clearEntries() {
     thermalData.clear();
     moistureData.clear();
     clearAllowables();
+    units::initialize();
 }
 
 void material::initialize() {
@@ -430,6 +431,7 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
             const keyKind kind = classify(key);
             if (kind == keyKind::units) {
                 unitLine[0] = line;
+                const convert::lineOrigin unitsAt(convert::lineOrigin::number(i));
                 units::scanNeutralLines(unitLine);
                 continue;
             }
@@ -466,13 +468,12 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
                 break;
             }
             default:
-                if (!scanNeutralKeyVal(key, value)) std::cout << line << std::endl;
+                if (!scanNeutralKeyVal(key, value, i)) std::cout << line << std::endl;
                 break;
             }
             if (collection != nullptr) {
-                // A text that is no number is stored as 0.
                 float number = 0.0f;
-                convert::fromNtrlStr(value, number);
+                convert::readNumber(value, number, i);
                 (*collection)[key] = number;
             }
         }
@@ -557,7 +558,11 @@ void material::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
                             std::vector<std::string>& lines) {
     try {
         dataBase::edfParams params;
-        dataBase::buildEdfParams(lines, params);
+        std::vector<std::size_t> lineOf;
+        dataBase::buildEdfParams(lines, params, lineOf);
+        const auto number = [&](dataBase::edfParams::const_iterator it) {
+            return dataBase::edfReal(*it, lineOf[static_cast<std::size_t>(it - params.begin())]);
+        };
 
         dataBase::edfParams::const_iterator blockStart = params.end();
         std::string mechanical;
@@ -594,14 +599,14 @@ void material::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
                 if (E1 == 0.0f) {
                     moduliIn["nu31"] = 0.0f;
                 } else {
-                    const float v = util::str2float(it->second);
+                    const float v = number(it);
                     const float product = v * moduliIn["E3"];
                     moduliIn["nu31"] = product / E1;
                 }
             } else {
                 for (const edfDatum& d : edfData) {
                     if (key != d.key) continue;
-                    setEntries(data[d.mapIndex], d.set1, d.set2, util::str2float(it->second));
+                    setEntries(data[d.mapIndex], d.set1, d.set2, number(it));
                     break;
                 }
             }
@@ -629,7 +634,7 @@ void material::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
             } else {
                 for (const edfAllowable& a : edfAllowables) {
                     if (key != a.key) continue;
-                    const float value = util::str2float(it->second);
+                    const float value = number(it);
                     setEntries(blockMap, a.set1, a.set2, value);
                     const floatMap::const_iterator mod = moduliIn.find(a.modulus);
                     if (mod != moduliIn.end()) {

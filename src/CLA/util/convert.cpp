@@ -193,11 +193,20 @@ void splitKeyValues(const std::string& line, std::string& key, std::vector<std::
         }
         key.assign(line, 0, equals);
         stripWhites(key);
+        // A ';' between double quotes belongs to a quoted text (an
+        // identifier's) and cuts nothing. Quotes left open at the end of the
+        // line cannot be a quoted text: the line is then cut at every ';'.
+        bool balanced = true;
+        for (std::size_t i = equals + 1; i < line.size(); ++i)
+            if (line[i] == '"') balanced = !balanced;
         std::size_t from = equals + 1;
-        for (std::size_t semi; (semi = line.find(';', from)) != std::string::npos;
-             from = semi + 1) {
-            values.emplace_back(line, from, semi - from);
+        bool quoted = false;
+        for (std::size_t i = from; i < line.size(); ++i) {
+            if (line[i] == '"' && balanced) quoted = !quoted;
+            if (line[i] != ';' || quoted) continue;
+            values.emplace_back(line, from, i - from);
             stripWhites(values.back());
+            from = i + 1;
         }
         values.emplace_back(line, from, std::string::npos);
         stripWhites(values.back());
@@ -228,6 +237,62 @@ void fromNtrlStr(const std::string& ntrlStr, double& val) {
         readReal(p, p + ntrlStr.size(), val);
     }
     DRAVIK_TRACE("convert::fromNtrlStr")
+}
+
+bool readField(const std::string& field, int& val) {
+    const char* p = field.data();
+    return readInt(p, p + field.size(), val);
+}
+
+bool readField(const std::string& field, float& val, bool special) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    double d;
+    if (readReal(p, end, d)) {
+        val = narrowToFloat(d);
+        return true;
+    }
+    if (!special) return false;
+    while (p < end && isSpace(*p)) ++p;
+    const std::string rest(p, end);
+    if (rest.compare(0, 3, "inf") == 0) {
+        val = std::numeric_limits<float>::infinity();
+    } else if (rest.compare(0, 4, "-inf") == 0) {
+        val = -std::numeric_limits<float>::infinity();
+    } else if (rest.compare(0, 3, "nan") == 0) {
+        val = std::numeric_limits<float>::quiet_NaN();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+thread_local std::size_t firstLineNumber = 1;
+} // namespace
+
+lineOrigin::lineOrigin(std::size_t firstLine) : previous(firstLineNumber) {
+    firstLineNumber = firstLine;
+}
+
+lineOrigin::~lineOrigin() { firstLineNumber = previous; }
+
+std::size_t lineOrigin::number(std::size_t index) { return firstLineNumber + index; }
+
+void readNumber(const std::string& field, float& val, std::size_t lineIndex) {
+    if (!readField(field, val, true))
+        DRAVIK_RAISE("convert::readNumber",
+                     lineOrigin::at(lineIndex) + "no number in \"" + field + "\"");
+}
+
+void readNumber(const std::string& field, int& val, std::size_t lineIndex) {
+    if (!readField(field, val))
+        DRAVIK_RAISE("convert::readNumber",
+                     lineOrigin::at(lineIndex) + "no integer in \"" + field + "\"");
+}
+
+std::string lineOrigin::at(std::size_t index) {
+    return "line " + std::to_string(firstLineNumber + index) + ": ";
 }
 
 const std::string& toNtrlStr(int val) {
@@ -291,7 +356,11 @@ void fromNtrlStr(const std::string& ntrlStr, idfier& id) {
         // An integer text that holds no readable integer leaves the integer
         // part unset rather than undefined.
         int intPart = INT_MIN;
-        const std::size_t comma = inner.find(',');
+        // A text alone may hold commas of its own: only an integer part
+        // ends at the first comma.
+        const std::size_t start = inner.find_first_not_of(whites);
+        const bool textOnly = start != std::string::npos && inner[start] == '"';
+        const std::size_t comma = textOnly ? std::string::npos : inner.find(',');
         if (comma == std::string::npos) {
             stripWhites(inner);
             if (inner.empty()) {
@@ -301,13 +370,18 @@ void fromNtrlStr(const std::string& ntrlStr, idfier& id) {
                 fromNtrlStr(inner, strPart);
                 id.setData(strPart);
             } else {
-                fromNtrlStr(inner, intPart);
+                if (!readField(inner, intPart))
+                    DRAVIK_RAISE("convert::fromNtrlStr", "invalid idfier");
                 id.setData(intPart);
             }
             return;
         }
         std::string strPart;
-        fromNtrlStr(inner.substr(0, comma), intPart);
+        std::string intText = inner.substr(0, comma);
+        stripWhites(intText);
+        // An integer part that is there must be an integer in range.
+        if (!intText.empty() && !readField(intText, intPart))
+            DRAVIK_RAISE("convert::fromNtrlStr", "invalid idfier");
         fromNtrlStr(inner.substr(comma + 1), strPart);
         id.setData(intPart, strPart);
     }

@@ -1,6 +1,7 @@
 #ifndef DRAVIK_CLA_UTIL_CONVERT_HPP
 #define DRAVIK_CLA_UTIL_CONVERT_HPP
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,36 @@ void splitKeyValues(const std::string& line, std::string& key, std::vector<std::
 void fromNtrlStr(const std::string& ntrlStr, int& val);
 void fromNtrlStr(const std::string& ntrlStr, float& val);
 void fromNtrlStr(const std::string& ntrlStr, double& val);
+
+// Strict number readers for the fields of the files: as the readers above,
+// and also the writers' "inf", "-inf" and "nan" forms when special is set;
+// false, the target unchanged, when the field holds no number (or one out of
+// the type's range).
+bool readField(const std::string& field, int& val);
+bool readField(const std::string& field, float& val, bool special);
+// readField for the line of the given index: an error naming the line when
+// the field holds no number (the writers' special forms are numbers).
+void readNumber(const std::string& field, float& val, std::size_t lineIndex);
+void readNumber(const std::string& field, int& val, std::size_t lineIndex);
+
+// Line numbers for the messages of the file readers. A file reader declares,
+// for as long as the object lives, the file line of the first of the lines
+// it hands to a block or section reader; these name a line by its index
+// among the lines they were given. Without a file reader around, the first
+// line given is line 1.
+class lineOrigin {
+public:
+    explicit lineOrigin(std::size_t firstLine);
+    ~lineOrigin();
+    lineOrigin(const lineOrigin&) = delete;
+    lineOrigin& operator=(const lineOrigin&) = delete;
+    // "line N: " for the line of the given index, and its number N.
+    static std::string at(std::size_t index);
+    static std::size_t number(std::size_t index);
+
+private:
+    std::size_t previous;
+};
 
 // Number writers: integers in decimal; reals (a float widened to double) as
 // "-d.dddddde+xxx", seven significant digits and a three-digit exponent, or

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "CLA/util/convert.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -396,6 +397,18 @@ void units::scanNeutralLines(const std::vector<std::string>& lines) {
                 names.emplace(key, unit); // the first occurrence of a key wins
             }
             cursor = found + 1;
+        }
+        // A unit name that the category does not know would silently give
+        // the category no unit at all; "NONE", which the writer gives a
+        // category without unit, stays readable.
+        initCrossTables();
+        for (const auto& entry : names) {
+            const unsigned int type = getTypeFromName(entry.first);
+            if (type >= types::L && type <= types::W && entry.second != "NONE" &&
+                getValueTypeFromName(type, entry.second) == 0)
+                DRAVIK_RAISE("units::scanNeutralLines",
+                             convert::lineOrigin::at(0) + "unknown unit \"" + entry.second +
+                                 "\" for \"" + entry.first + "\"");
         }
         setUnits(names);
     }

@@ -79,19 +79,22 @@ TEST(Allowables, EveryNameReachesItsOwnField) {
               std::find(order.begin(), order.end(), "ilss"));
 }
 
-TEST(Allowables, FillAndClearResetUnits) {
+TEST(Allowables, FillAndClearKeepTheOwnersUnits) {
+    // The unit system belongs to the owner (a material, a laminate): filling
+    // takes the values in it, and neither operation changes it.
     probe a = inUnits({{"L", "mm"}, {"F", "kN"}});
-    ASSERT_NE(a.word(), defaultWord);
+    const unsigned int word = a.word();
+    ASSERT_NE(word, defaultWord);
     a.insertAllowables({{"s1t", 1500.0f}});
     a.fillAllowables({{"sc", 200.0f}});
     expectOnly(a, {{"sc", 200.0f}});
-    EXPECT_EQ(a.word(), defaultWord);
+    EXPECT_EQ(a.word(), word);
 
     probe b = inUnits({{"L", "mm"}});
     b.insertAllowables({{"st", 3.0f}});
     b.clearAllowables();
     expectOnly(b, {});
-    EXPECT_EQ(b.word(), defaultWord);
+    EXPECT_EQ(b.word(), inUnits({{"L", "mm"}}).word());
 }
 
 TEST(Allowables, KeyNamesOfMaterialTypes) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/fresh_process.hpp"
+
 #include "CLA/allowables/critType.hpp"
 #include "allowables_support.hpp"
 #include "support/alloc_failure.hpp"
@@ -146,15 +148,18 @@ TEST(CritType, PredicatesCoverExactlyTheTable) {
 }
 
 TEST(CritType, AllocationFailureWhileFillingIsTraced) {
-    CoutCapture out;
-    dravik::err e = expectErr([] {
-        testing_support::AllocationFailureScope fail(0);
-        critType::getCritId("TsaiWu");
+    // The tables are filled once per process: checked in a new one.
+    testing_support::inFreshProcess([] {
+        CoutCapture out;
+        dravik::err e = expectErr([] {
+            testing_support::AllocationFailureScope fail(0);
+            critType::getCritId("TsaiWu");
+        });
+        EXPECT_EQ(e.getFunctionText(), "allowables::critType::getCritId(...)");
+        const std::string at = "CLA/allowables/critType:N";
+        EXPECT_EQ(withoutLineNumbers(out.lines()),
+                  testing_support::tracedLines(at, "allowables::critType::initLists(void)") +
+                      std::vector<std::string>{"   error type :  std::bad_alloc"} +
+                      testing_support::tracedLines(at, "allowables::critType::getCritId(...)"));
     });
-    EXPECT_EQ(e.getFunctionText(), "allowables::critType::getCritId(...)");
-    const std::string at = "CLA/allowables/critType:N";
-    EXPECT_EQ(withoutLineNumbers(out.lines()),
-              testing_support::tracedLines(at, "allowables::critType::initLists(void)") +
-                  std::vector<std::string>{"   error type :  std::bad_alloc"} +
-                  testing_support::tracedLines(at, "allowables::critType::getCritId(...)"));
 }

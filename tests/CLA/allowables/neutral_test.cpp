@@ -1,3 +1,4 @@
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -128,14 +129,18 @@ TEST(AllowablesNeutral, ScanKeysAndValues) {
     EXPECT_EQ(a.field("ilss"), 0.0f);
 }
 
-TEST(AllowablesNeutral, ValueWithoutNumberChangesNothing) {
+TEST(AllowablesNeutral, ValueWithoutNumberIsAnError) {
     probe a;
     a.insertAllowables({{"s1t", 1500.0f}});
-    for (const std::string text : {"abc", "", "  ", "e5", "nan", "-"}) {
-        EXPECT_TRUE(a.scanNeutralKeyVal("s1t", text)) << text;
-        EXPECT_TRUE(a.scanNeutralKeyVal("s2t", text)) << text;
+    for (const std::string text : {"abc", "", "  ", "e5", "-"}) {
+        CoutCapture out;
+        const dravik::err e = expectErr([&] { a.scanNeutralKeyVal("s1t", text, 4); });
+        EXPECT_EQ(e.getFunctionText(), "allowables::scanNeutralKeyVal(...)") << text;
+        EXPECT_EQ(out.lines().at(1), "   line 5: no number in \"" + text + "\"") << text;
     }
     EXPECT_EQ(a.getDataAllowables(), (valueMap{{"s1t", 1500.0f}}));
     EXPECT_EQ(a.field("s1t"), 1500.0f);
-    EXPECT_EQ(a.field("s2t"), 0.0f);
+    // The writer's special forms read back.
+    EXPECT_TRUE(a.scanNeutralKeyVal("s2t", "inf"));
+    EXPECT_EQ(a.field("s2t"), std::numeric_limits<float>::infinity());
 }

@@ -111,9 +111,9 @@ TEST(DataBaseEdf, LaminateBeforeItsMaterial) {
     EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
     EXPECT_EQ(lastLines(out, 6),
               traced("dataBase::interpretEdfLines(...)") + traced("dataBase::readEdf(...)"));
-    EXPECT_EQ(keysOf(db.getMaterials()), (std::vector<idfier>{idfier("B"), idfier("first")}));
-    ASSERT_NE(db.getLaminate(idfier("L")), nullptr);
-    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("L"))));
+    // The import leaves nothing behind: no material, no uncalculated laminate.
+    EXPECT_EQ(keysOf(db.getMaterials()), (std::vector<idfier>{idfier("first")}));
+    EXPECT_EQ(db.getLaminatesNbr(), 0);
 
     // With the material already there, the same file passes.
     dataBase ready;
@@ -172,4 +172,44 @@ TEST(DataBaseEdf, BuildParams) {
     pairs out;
     dataBase::buildEdfParams({"k=1", "", "k=2"}, out);
     EXPECT_EQ(out, (pairs{{"k", "1"}, {"k", "2"}}));
+}
+
+TEST(DataBaseEdf, FuzzSeedsAreReadOrRefused) {
+    // The inputs kept beside the fuzz target: each once crashed the process,
+    // wrote outside the ply list or asked for all the memory.
+    const std::string seeds = std::string(PELOMARIX_TEST_DATA_DIR) + "/../../../fuzz/seeds/edf/";
+    struct seedCase {
+        const char* file;
+        int laminates;
+    };
+    const std::vector<seedCase> cases = {
+        {"deep_groups.edf", 0},              // material "M" missing: refused whole
+        {"interface_index_overflow.edf", 0}, // likewise, after the index is ignored
+        {"multiplier_beyond_layers.edf", 0}, // more plies than layers: not inserted
+    };
+    for (const seedCase& c : cases) {
+        dataBase db;
+        db.insertMaterial(isoMaterial(idfier("kept"), 1.0f));
+        const std::vector<std::string> before = neutralLines(db);
+        CoutCapture out;
+        try {
+            db.readEdf(seeds + c.file);
+        } catch (const dravik::err&) {
+            EXPECT_EQ(neutralLines(db), before) << c.file;
+        }
+        EXPECT_EQ(db.getLaminatesNbr(), c.laminates) << c.file;
+    }
+
+    // With the material present, the first two are stored; the index that
+    // names no interface is ignored.
+    for (const char* file : {"deep_groups.edf", "interface_index_overflow.edf"}) {
+        dataBase db;
+        db.insertMaterial(isoMaterial(idfier("M"), 1.0f));
+        CoutCapture out;
+        db.readEdf(seeds + file);
+        ASSERT_EQ(db.getLaminatesNbr(), 1) << file;
+        laminate& lam = *db.getLaminate(db.getLaminates().begin()->first);
+        ASSERT_EQ(lam.getNbrPlies(), 1) << file;
+        EXPECT_EQ(lam.getPly(0)->ilss, 0.0f) << file;
+    }
 }

@@ -148,7 +148,7 @@ TEST(DataBaseNeutral, MaterialWithoutTypeFailsTheWriter) {
     EXPECT_EQ(file.read(), "previous\n");
 }
 
-TEST(DataBaseNeutral, WritingReplacesTheFileAndIgnoresBadPaths) {
+TEST(DataBaseNeutral, WritingReplacesTheFileAndRefusesBadPaths) {
     const dataBase db;
     tempFile file("db_overwrite.ntr");
     file.write(std::string(4000, 'x'));
@@ -157,9 +157,10 @@ TEST(DataBaseNeutral, WritingReplacesTheFileAndIgnoresBadPaths) {
 
     tempFile missing("no_such_dir/db.ntr");
     CoutCapture out;
-    db.writeNeutralFile(missing.path);
+    const dravik::err e = expectErr([&] { db.writeNeutralFile(missing.path); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::writeNeutralFile(...)");
+    EXPECT_EQ(raisedMessage(out), "cannot open file \"" + missing.path + "\".");
     EXPECT_FALSE(missing.exists());
-    EXPECT_EQ(out.str(), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -275,12 +276,19 @@ TEST(DataBaseNeutral, HeadLines) {
 
 TEST(DataBaseNeutral, BlocksAndWhatLiesBetween) {
     dataBase db;
-    // END lines decide: indented END does not close, "END" alone drops.
+    // END lines decide: indented END does not close, and a begun block
+    // that "END" alone closes is of no known kind: an error naming the line.
     lines in = withHead({"BEGIN Material", "   ID=[1]", "  END Material", "END"});
     in.insert(in.end(), aluBlock.begin(), aluBlock.end());
-    in.push_back("trailing text");
-    in.push_back("");
-    EXPECT_EQ(scanOutcome(db, in), "");
+    EXPECT_EQ(scanOutcome(db, in), "line " + std::to_string(withHead({}).size() + 4) +
+                                       ": unknown block \"END\"");
+    EXPECT_EQ(db.getMaterialsNbr(), 0);
+    // Lines that begin no block are dropped, up to an END and at the end.
+    lines loose = withHead({"loose text", "END"});
+    loose.insert(loose.end(), aluBlock.begin(), aluBlock.end());
+    loose.push_back("trailing text");
+    loose.push_back("");
+    EXPECT_EQ(scanOutcome(db, loose), "");
     EXPECT_EQ(keysOf(db.getMaterials()), std::vector<idfier>{idfier("alu")});
 
     // The END line names the reader.
@@ -294,7 +302,7 @@ TEST(DataBaseNeutral, BlocksAndWhatLiesBetween) {
     gap.insert(gap.end(), lamBlock.begin(), lamBlock.end());
     dataBase other;
     EXPECT_EQ(scanOutcome(other, gap), "invalid first Laminate line");
-    EXPECT_EQ(other.getMaterialsNbr(), 1);
+    EXPECT_EQ(other.getMaterialsNbr(), 0);
 
     // The later of two blocks of one identifier wins.
     lines twice = withHead(aluBlock);
@@ -317,11 +325,8 @@ TEST(DataBaseNeutral, LaminateBeforeItsMaterial) {
     EXPECT_EQ(lastLines(out, 9), traced("dataBase::insertLaminate(const laminate &arg)") +
                                      traced("dataBase::scanNeutralLines(...)") +
                                      traced("dataBase::initWithNeutralLines(...)"));
-    // What was read before stays; the laminate itself too, uncalculated.
-    EXPECT_EQ(db.getId(), idfier(1));
-    EXPECT_EQ(db.getMaterialsNbr(), 0);
-    ASSERT_NE(db.getLaminate(idfier("lam")), nullptr);
-    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("lam"))));
+    // Nothing of the lines is kept, not even what was read before.
+    EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
 }
 
 TEST(DataBaseNeutral, CutShortLinesFail) {
@@ -329,14 +334,16 @@ TEST(DataBaseNeutral, CutShortLinesFail) {
     lines in = withHead(aluBlock);
     in.insert(in.end(), lamBlock.begin(), lamBlock.end() - 1);
     dataBase db;
-    EXPECT_EQ(scanOutcome(db, in), "last block has no END line");
+    const std::string cut = "line " + std::to_string(in.size() - lamBlock.size() + 2) +
+                            ": last block has no END line";
+    EXPECT_EQ(scanOutcome(db, in), cut);
 
     tempFile file("db_cut.ntr");
     file.write(joined(in));
     CoutCapture out;
     const dravik::err e = expectErr([&] { db.readNeutralFile(file.path); });
     EXPECT_EQ(e.getFunctionText(), "dataBase::readNeutralFile(...)");
-    EXPECT_EQ(raisedMessage(out), "last block has no END line");
+    EXPECT_EQ(raisedMessage(out), cut);
 }
 
 TEST(DataBaseNeutral, FilesThatCannotBeRead) {
@@ -357,8 +364,28 @@ TEST(DataBaseNeutral, FilesThatCannotBeRead) {
     out.clear();
     expectErr([&] { db.readNeutralFile(empty.path); });
     EXPECT_EQ(raisedMessage(out), "first line must define the version");
-    EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
-    db = full();
+    EXPECT_EQ(neutralLines(db), before);
     db.initWithNeutralLines({});
     EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
+}
+
+TEST(DataBaseNeutral, IdentifiersWithSeparatorsReadBack) {
+    // ";" cuts the values of a line and "," the parts of an identifier: a
+    // text holding either is read back whole, within its quotes.
+    dataBase db;
+    db.setId(idfier(7, "run;1,a"));
+    db.insertMaterial(isoMaterial(idfier("al;u,1"), 70000.0f));
+    db.insertMaterial(isoMaterial(idfier(4, "b,c;d"), 1000.0f));
+    dataBase back;
+    back.initWithNeutralLines(neutralLines(db));
+    EXPECT_EQ(neutralLines(back), neutralLines(db));
+    EXPECT_EQ(back.getId(), idfier(7, "run;1,a"));
+    EXPECT_EQ(keysOf(back.getMaterials()), keysOf(db.getMaterials()));
+
+    // An integer part out of range is refused, not dropped.
+    CoutCapture out;
+    lines big = withHead({"ID=[99999999999]"});
+    expectErr([&] { back.initWithNeutralLines(big); });
+    EXPECT_EQ(raisedMessage(out), "invalid idfier");
+    EXPECT_EQ(neutralLines(back), neutralLines(db));
 }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,13 +281,15 @@ TEST(DataBaseUnits, EachKindAloneAndLaminateResponses) {
     EXPECT_EQ(lamProbe::A11(lam), A11);
 }
 
-TEST(DataBaseUnits, FailingLaminateStopsTheLoops) {
+TEST(DataBaseUnits, FailingLaminateChangesNothing) {
     dataBase db = sample();
     db.insertLaminate(plies(idfier("a"), {idfier("m1")}));
     db.insertLaminate(plies(idfier("z"), {idfier("m1")}));
     db.eraseMaterial(idfier("m2")); // "lam", between "a" and "z", uses it
     const unitMap mm = {{"L", "mm"}};
-    const unsigned int mmWord = wordOf(unitsOf(mm));
+    laminate& a = *db.getLaminate(idfier("a"));
+    lamProbe::Tdefined(a) = true;
+    const std::vector<std::string> before = neutralLines(db);
 
     CoutCapture out;
     const dravik::err e = expectErr([&] { db.changeUnitsAllEntities(mm); });
@@ -295,17 +298,22 @@ TEST(DataBaseUnits, FailingLaminateStopsTheLoops) {
     EXPECT_EQ(lastLines(out, 6),
               traced("dataBase::changeUnitsAllEntities(const units &in)") +
                   traced("dataBase::changeUnitsAllEntities(const map<string,string> &data)"));
-    EXPECT_EQ(wordOf(*db.getMaterial(idfier("m1"))), mmWord);
-    EXPECT_EQ(wordOf(*db.getLaminate(idfier("a"))), mmWord);
-    EXPECT_TRUE(lamProbe::calculated(*db.getLaminate(idfier("a"))));
-    EXPECT_EQ(wordOf(*db.getLaminate(idfier("lam"))), mmWord);
-    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("lam"))));
-    EXPECT_EQ(wordOf(*db.getLaminate(idfier("z"))), defaultWord);
-    EXPECT_EQ(wordOf(*db.getLoad(idfier("ld"))), defaultWord);
+    EXPECT_EQ(neutralLines(db), before);
     EXPECT_EQ(wordOf(db), defaultWord);
+    EXPECT_TRUE(lamProbe::calculated(a));
+    EXPECT_TRUE(lamProbe::Tdefined(a));
+    EXPECT_EQ(db.getLaminate(idfier("a")), &a);
 
-    out.clear();
-    expectErr([&] { db.setUnitsAllLaminates(mm); });
-    EXPECT_EQ(lastLines(out, 3),
-              traced("dataBase::setUnitsAllLaminates(const map<string,string> &data)"));
+    // Every other operation over the laminates.
+    const std::vector<std::function<void()>> failing = {
+        [&] { db.setUnitsAllLaminates(mm); },
+        [&] { db.changeUnitsAllLaminates(mm); },
+        [&] { db.setUnitsAllEntities(mm); },
+    };
+    for (const std::function<void()>& f : failing) {
+        out.clear();
+        expectErr(f);
+        EXPECT_EQ(neutralLines(db), before);
+        EXPECT_TRUE(lamProbe::Tdefined(a));
+    }
 }

@@ -1,3 +1,4 @@
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,18 +73,27 @@ TEST(LaminatePlies, AddAndSet) {
         EXPECT_TRUE(lamFields::calculated(l));
     }
 
-    // setPly replaces the whole ply; it does not test the thickness.
+    // setPly replaces the whole ply, and refuses thicknesses as addPly does.
     calculate(l);
-    l.setPly(0, idfier(7), -2.0f, 15.0f, 1.0f);
+    for (float bad : {-2.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity()}) {
+        CoutCapture out;
+        expectErr([&] { l.setPly(0, idfier(7), bad, 15.0f, 1.0f); });
+        EXPECT_EQ(raisedMessage(out), "invalid thickness") << bad;
+        expectErr([&] { l.addPly(idfier(7), bad, 15.0f, 1.0f); });
+        EXPECT_EQ(l.getNbrPlies(), 3);
+    }
+    EXPECT_TRUE(lamFields::calculated(l));
+    l.setPly(0, idfier(7), 2.0f, 15.0f, 1.0f);
     EXPECT_FALSE(lamFields::calculated(l));
-    EXPECT_EQ(pliesOf(l)[0], (plyData{idfier(), idfier(7), -2.0f, 15.0f, 1.0f}));
+    EXPECT_EQ(pliesOf(l)[0], (plyData{idfier(), idfier(7), 2.0f, 15.0f, 1.0f}));
     EXPECT_FALSE(l.getPly(0)->doneInf);
     EXPECT_EQ(l.getPly(0)->zInf, 0.0f);
     EXPECT_TRUE(l.getPly(1)->doneInf);
     lamFields::calculated(l) = true;
-    l.setPly(2, idfier("q"), idfier(8), 0.0f, 1.0f, 2.0f);
+    l.setPly(2, idfier("q"), idfier(8), 0.5f, 1.0f, 2.0f);
     EXPECT_FALSE(lamFields::calculated(l));
-    EXPECT_EQ(pliesOf(l)[2], (plyData{idfier("q"), idfier(8), 0.0f, 1.0f, 2.0f}));
+    EXPECT_EQ(pliesOf(l)[2], (plyData{idfier("q"), idfier(8), 0.5f, 1.0f, 2.0f}));
     CoutCapture quiet;
     expectErr([&] { l.setPly(3, idfier(1), 1.0f, 0.0f, 0.0f); });
     EXPECT_EQ(raisedMessage(quiet), "invalid index");

@@ -181,13 +181,13 @@ TEST(LaminateEdf, PlyCountMustMatchLayers) {
          "idfier(-2147483648,p)\nvPlies.size() = 2\nnbrLayers = 3\n"
          "Does not insert laminate \"p\"\n"},
         {sectionOf({{"name=p"}, layerLines("a")}),
-         "idfier(-2147483648,p)\nvPlies.size() = 1\nnbrLayers = 0\n"
+         "idfier(-2147483648,p)\nvPlies.size() > 0\nnbrLayers = 0\n"
          "Does not insert laminate \"p\"\n"},
         {{"layers=0"},
          "idfier(-2147483648,)\nvPlies.size() = 0\nnbrLayers = 0\n"
          "Does not insert laminate \"\"\n"},
         {sectionOf({{"layers=-1"}, layerLines("a")}),
-         "idfier(-2147483648,)\nvPlies.size() = 1\nnbrLayers = 4294967295\n"
+         "idfier(-2147483648,)\nvPlies.size() > 0\nnbrLayers = 4294967295\n"
          "Does not insert laminate \"\"\n"},
     };
     for (const countCase& c : cases) {
@@ -214,7 +214,7 @@ TEST(LaminateEdf, Failures) {
     EXPECT_EQ(db.getLaminatesNbr(), 0);
     EXPECT_FALSE(noThickness.empty());
 
-    // A material missing from the database: the laminate stays, uncalculated.
+    // A material missing from the database: nothing is stored.
     dataBase empty;
     lines missing = sectionOf({{"name=p", "layers=1"}, layerLines("a")});
     out.clear();
@@ -223,6 +223,93 @@ TEST(LaminateEdf, Failures) {
     const lines printed = withoutLineNumbers(out.lines());
     ASSERT_GE(printed.size(), 3u);
     EXPECT_EQ(lines(printed.end() - 3, printed.end()), traced("laminate::scanEdfLines(...)"));
-    ASSERT_NE(empty.getLaminate(idfier("p")), nullptr);
-    EXPECT_FALSE(lamFields::calculated(*empty.getLaminate(idfier("p"))));
+    EXPECT_EQ(empty.getLaminatesNbr(), 0);
+
+    // Numbers that are none, and a layer count beyond any laminate, name
+    // their line among the section's.
+    struct errorCase {
+        lines in;
+        std::string message;
+    };
+    const std::vector<errorCase> errors = {
+        {sectionOf({{"name=p", "layers=1"}, layerLines("a", "abc")}),
+         "line 6: no number in \"thickness=abc\""},
+        {{"name=p", "", "layers=x"}, "line 3: no integer in \"layers=x\""},
+        {{"Tref=nan"}, "line 1: no number in \"Tref=nan\""},
+        {sectionOf({{"layers=1"}, layerLines("a"), {"-ply interface", "interface index=99999999999"}}),
+         "line 8: no integer in \"interface index=99999999999\""},
+        {{"layers=100001"}, "line 1: more than 100000 layers"},
+    };
+    for (const errorCase& c : errors) {
+        dataBase target = withMaterials();
+        lines in = c.in;
+        out.clear();
+        expectErr([&] { laminate::scanEdfLines(&target, name, in); });
+        EXPECT_EQ(raisedMessage(out), c.message);
+        EXPECT_EQ(target.getLaminatesNbr(), 0);
+    }
+}
+
+TEST(LaminateEdf, HostileLayerLists) {
+    // Each of these once crashed the process, wrote outside the ply list or
+    // asked for all the memory; now each is read or refused in a moment.
+    std::string name = "laminate";
+    const lines deepGroups = [] {
+        lines out = {"name=deep", "layers=1"};
+        for (int i = 0; i < 50000; ++i) out.insert(out.end(), {"-layer", "modifier=BS"});
+        out.insert(out.end(), {"-layer", "modifier=LY", "ply=a", "thickness=1"});
+        return out;
+    }();
+    const lines manyCopies = sectionOf({{"name=mu", "layers=4"}, layerLines("a"),
+                                        {"-layer", "modifier=MU", "multiplier=2147483647"}});
+    const lines doubling = [] {
+        lines out = {"name=twice", "layers=8"};
+        for (int i = 0; i < 64; ++i) out.insert(out.end(), {"-layer", "modifier=BS"});
+        out.insert(out.end(), {"-layer", "modifier=LY", "ply=a", "thickness=1"});
+        for (int i = 0; i < 64; ++i) out.insert(out.end(), {"-layer", "modifier=SE"});
+        return out;
+    }();
+    {
+        // Groups never closed are taken once, whatever their depth.
+        dataBase db = withMaterials();
+        lines in = deepGroups;
+        EXPECT_EQ(scan(db, in), "");
+        ASSERT_NE(db.getLaminate(idfier("deep")), nullptr);
+        EXPECT_EQ(db.getLaminate(idfier("deep"))->getNbrPlies(), 1);
+    }
+    struct refusedCase {
+        lines in;
+        std::string printed;
+    };
+    const std::vector<refusedCase> refused = {
+        {manyCopies, "idfier(-2147483648,mu)\nvPlies.size() > 4\nnbrLayers = 4\n"
+                     "Does not insert laminate \"mu\"\n"},
+        {doubling, "idfier(-2147483648,twice)\nvPlies.size() > 8\nnbrLayers = 8\n"
+                   "Does not insert laminate \"twice\"\n"},
+    };
+    for (const refusedCase& c : refused) {
+        dataBase db = withMaterials();
+        lines in = c.in;
+        EXPECT_EQ(scan(db, in), c.printed);
+        EXPECT_EQ(db.getLaminatesNbr(), 0);
+    }
+
+    // An interface index at the top of the integer range names no interface
+    // of a one-ply laminate: ignored, nothing written past the plies.
+    dataBase db = withMaterials();
+    lines in = sectionOf({{"name=one", "layers=1"}, layerLines("a"),
+                          {"-ply interface", "interface index=2147483647", "ILSS=5"},
+                          {"-ply interface", "interface index=-2147483648", "ILSS=5"}});
+    EXPECT_EQ(scan(db, in), "");
+    ASSERT_NE(db.getLaminate(idfier("one")), nullptr);
+    EXPECT_EQ(pliesOf(*db.getLaminate(idfier("one"))),
+              (std::vector<plyData>{{idfier(1), idfier("a"), 0.5f, 30.0f, 0.0f}}));
+
+    // The expansion alone stops at its own bound.
+    pairs params = cat({LY("a"), marker("MU", "2147483647")});
+    pairs::iterator position = params.begin();
+    std::vector<ply> plies;
+    CoutCapture out;
+    expectErr([&] { laminate::fillEdfPlies(params, position, plies); });
+    EXPECT_EQ(raisedMessage(out), "layer list expands to more than 100000 plies");
 }

@@ -96,7 +96,8 @@ TEST(LaminateLifecycle, ClearAndClearPlies) {
     lamFields::ilss(l) = 33.0f;
     l.clearPlies();
     EXPECT_EQ(l.getNbrPlies(), 0);
-    EXPECT_TRUE(lamFields::calculated(l));
+    // The properties were those of the plies gone.
+    EXPECT_FALSE(lamFields::calculated(l));
     EXPECT_EQ(lamFields::ABBD(l).getSize(), 6);
     EXPECT_EQ(l.getId(), idfier(12, "lam"));
     EXPECT_EQ(l.getRefT(), 20.0f);
@@ -104,6 +105,7 @@ TEST(LaminateLifecycle, ClearAndClearPlies) {
     EXPECT_EQ(lamFields::ilss(l), 33.0f);
     EXPECT_TRUE(lamFields::Mdefined(l));
 
+    const shearFactorsKept kept;
     laminate::setMuxMuy(0.5f, 2.0f);
     l = withEverything();
     l.clear();
@@ -124,6 +126,7 @@ TEST(LaminateLifecycle, ClearAndClearPlies) {
 }
 
 TEST(LaminateLifecycle, ShearFactorsAreShared) {
+    const shearFactorsKept kept;
     EXPECT_EQ(laminate::getMux(), 1.0f);
     EXPECT_EQ(laminate::getMuy(), 1.0f);
     laminate calculated = withEverything();

@@ -39,6 +39,7 @@ TEST(LaminateNeutral, Writer) {
                             "5.000000e+001",
                             "   refT=2.000000e+001",
                             "   refH=5.000000e-001",
+                            "   ilss=9.000000e+000",
                             "   sc=1.500000e+002",
                             "   F12=-2.500000e-006",
                             "END Laminate"};
@@ -74,7 +75,7 @@ TEST(LaminateNeutral, ReadBack) {
     EXPECT_EQ(back.getRefT(), source.getRefT());
     EXPECT_EQ(back.getRefH(), source.getRefH());
     EXPECT_EQ(back.getDataAllowables(), source.getDataAllowables());
-    EXPECT_EQ(lamFields::ilss(back), 0.0f);
+    EXPECT_EQ(lamFields::ilss(back), lamFields::ilss(source));
     EXPECT_FALSE(lamFields::calculated(back));
     EXPECT_FALSE(anyResponse(back));
     EXPECT_EQ(lamFields::ABBD(back).getSize(), 0);
@@ -85,8 +86,8 @@ TEST(LaminateNeutral, ReaderKeys) {
     CoutCapture out;
     l.scanNeutralLines({"  x BEGIN Laminate y", " ply = [\"b\"] ; [2] ; 1e-3 ; 90 ; 7 ",
                         "ply=[];[\"m\"];2e-3;0;0", "refT=5", "refT=25", "REFT=3", "ilss=4",
-                        "\ts12 = 60\t", "refH=", "-- END Laminate --"});
-    EXPECT_EQ(out.lines(), (lines{"REFT=3", "ilss=4"}));
+                        "\ts12 = 60\t", "-- END Laminate --"});
+    EXPECT_EQ(out.lines(), (lines{"REFT=3"}));
     EXPECT_TRUE(l.getId().isNil());
     EXPECT_EQ(lamFields::word(l), defaultWord);
     EXPECT_EQ(pliesOf(l), (std::vector<plyData>{{idfier("b"), idfier(2), 1e-3f, 90.0f, 7.0f},
@@ -94,7 +95,7 @@ TEST(LaminateNeutral, ReaderKeys) {
     EXPECT_EQ(l.getRefT(), 25.0f);
     EXPECT_EQ(l.getRefH(), 0.0f);
     EXPECT_EQ(l.getDataAllowables(), (std::map<std::string, float>{{"s12", 60.0f}}));
-    EXPECT_EQ(lamFields::ilss(l), 0.0f);
+    EXPECT_EQ(lamFields::ilss(l), 4.0f);
 
     // A block of three lines; units read from their line.
     l.scanNeutralLines(block({"UNITS=[L=mm;F=kN]"}));
@@ -102,6 +103,13 @@ TEST(LaminateNeutral, ReaderKeys) {
     dravik::cla::units u;
     u.setUnits(std::map<std::string, std::string>{{"L", "mm"}, {"F", "kN"}});
     EXPECT_EQ(lamFields::word(l), lamFields::word(u));
+}
+
+TEST(LaminateNeutral, IdentifierWithSeparatorsIsRead) {
+    laminate l;
+    l.scanNeutralLines(block({"ID=[\"a;b\"]", "ply=[1,\"p;1\"];[\"m,n\"];1e-3;0;0"}));
+    EXPECT_EQ(l.getId(), idfier("a;b"));
+    EXPECT_EQ(pliesOf(l), (std::vector<plyData>{{idfier(1, "p;1"), idfier("m,n"), 1e-3f, 0, 0}}));
 }
 
 TEST(LaminateNeutral, ReaderFailures) {
@@ -119,12 +127,14 @@ TEST(LaminateNeutral, ReaderFailures) {
         {block({"ply=[];[1];1;0;0;"}), "each ply must be defined by 5 values"},
         {block({"ply"}), "each ply must be defined by 5 values"},
         {block({"refT=1;2"}), "one value expected for \"refT\" key"},
-        {block({"ID=[\"a;b\"]"}), "one value expected for \"ID\" key"},
         {block({"Ply=[];[1];1;0;0"}), allowableMessage},
         {block({""}), allowableMessage},
         {block({"s12=1;2"}), allowableMessage},
         {block({"ply=[];[1];0;0;0"}), "invalid thickness"},
-        {block({"ply=[];[1];thick;0;0"}), "invalid thickness"},
+        {block({"ply=[];[1];thick;0;0"}), "line 2: no number in \"thick\""},
+        {block({"refH="}), "line 2: no number in \"\""},
+        {block({"ilss=x"}), "line 2: no number in \"x\""},
+        {block({"UNITS=[L=furlong]"}), "line 2: unknown unit \"furlong\" for \"L\""},
         {block({"ply=1;[1];1;0;0"}), "invalid idfier"},
     };
     for (const refused& c : cases) {

@@ -719,14 +719,26 @@ TEST(LaminateCriteria, ByNameAndExtremes) {
     l.getPliesMinFI(&db, {"MaxStress"}, names, where, extremes, {});
     EXPECT_EQ(where[0], idfier(0, "Inf"));
 
-    // Ilss reserve factors under a shear force: middle positions hold
-    // 1e+20 (the bottom face of the laminate, free of shear, is left out).
+    // Ilss reserve factors under a shear force: the middle positions hold a
+    // stand-in, never a result, and the extremes pass over it (the bottom
+    // face of the laminate, free of shear, is left out).
     l.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 10, 0}), true, true, true);
     names.clear();
     const layerSet inner = {idfier(0, "Mid"), idfier(1, "Inf"), idfier(2, "Inf")};
     l.getPliesMaxRF(&db, {"Ilss"}, 1.0f, names, where, extremes, inner);
-    EXPECT_EQ(extremes, std::vector<float>({1e+20f}));
-    EXPECT_EQ(where[0], idfier(0, "Mid"));
+    ASSERT_EQ(extremes.size(), 1u);
+    EXPECT_LT(extremes[0], 1e+19f);
+    EXPECT_EQ(where[0].strId, "Inf");
+    names.clear();
+    l.getPliesMinFI(&db, {"Ilss"}, names, where, extremes, inner);
+    ASSERT_EQ(extremes.size(), 1u);
+    EXPECT_GT(extremes[0], 1e-19f);
+    EXPECT_EQ(where[0].strId, "Inf");
+    // Only stand-ins: no result, no layer.
+    names.clear();
+    l.getPliesMaxRF(&db, {"Ilss"}, 1.0f, names, where, extremes, {idfier(0, "Mid")});
+    EXPECT_EQ(extremes, std::vector<float>({std::numeric_limits<float>::infinity()}));
+    EXPECT_TRUE(where[0].isNil());
 
     // A filter that matches nothing leaves the extremes empty.
     names.clear();

@@ -136,6 +136,14 @@ inline std::vector<plyData> pliesOf(const laminate& l) {
 }
 
 // The message of the first failed check printed: a trace rethrows without it.
+// Restores the shared shear factors on leaving the scope, so that a test
+// that changes them leaves the next tests of the process as it found them.
+struct shearFactorsKept {
+    const float x = laminate::getMux();
+    const float y = laminate::getMuy();
+    ~shearFactorsKept() { laminate::setMuxMuy(x, y); }
+};
+
 inline std::string raisedMessage(const CoutCapture& out) {
     const lines printed = out.lines();
     for (std::size_t i = 0; i + 1 < printed.size(); ++i)
@@ -155,6 +163,7 @@ inline lines traced(const std::string& func) {
 } // namespace testing_support
 
 using testing_support::anyResponse;
+using testing_support::shearFactorsKept;
 using testing_support::calculate;
 using testing_support::CoutCapture;
 using testing_support::defaultWord;

@@ -76,18 +76,31 @@ TEST(LoadEdf, TemperaturesAndMoistures) {
     EXPECT_EQ(wet.getTinf(), 0.0f);
     EXPECT_EQ(wet.getTsup(), 80.0f);
 
-    // A value that is no number reads as 0; "name" alone names "__void__".
-    const load odd = read({"type=LFM", "name", "f1=abc"});
+    // "name" alone names "__void__".
+    const load odd = read({"type=LFM", "name", "f1=1"});
     EXPECT_EQ(odd.getId(), idfier("__void__"));
-    EXPECT_EQ(odd.getFM().component(0), 0.0f);
 }
 
-TEST(LoadEdf, UnsupportedTypesWarnOncePerProcess) {
+TEST(LoadEdf, ValueThatIsNoNumberIsAnError) {
+    // Blank lines count: the message names the line among the section's.
+    for (const char* bad : {"f1=abc", "tt=", "q2=nan", "mb=inf"}) {
+        dataBase db;
+        lines in = {"type=LFM", "", "name=x", bad};
+        std::string name = "loading";
+        CoutCapture out;
+        expectErr([&] { load::scanEdfLines(&db, name, in); });
+        EXPECT_EQ(raisedMessage(out), std::string("line 4: no number in \"") + bad + "\"");
+        EXPECT_EQ(db.getLoadsNbr(), 0);
+    }
+}
+
+TEST(LoadEdf, EveryUnsupportedTypeIsReported) {
     dataBase db;
     EXPECT_EQ(scan(db, {"name=a", "f1=1"}), "unsupported loading: \"\"\n");
-    EXPECT_EQ(scan(db, {"name=b", "type=lfm"}), "");
-    EXPECT_EQ(scan(db, {"name=c", "type= LFM"}), "");
-    EXPECT_EQ(scan(db, {"name=d", "type = LFM"}), "");
+    EXPECT_EQ(scan(db, {"name=b", "type=lfm"}), "unsupported loading: \"lfm\"\n");
+    EXPECT_EQ(scan(db, {"name=c", "type= LFM"}), "unsupported loading: \" LF\"\n");
+    EXPECT_EQ(scan(db, {"name=d", "type = LFM"}), "unsupported loading: \"\"\n");
+    EXPECT_EQ(scan(db, {"name=e", "type=lfm"}), "unsupported loading: \"lfm\"\n");
     EXPECT_EQ(db.getLoadsNbr(), 0);
 }
 

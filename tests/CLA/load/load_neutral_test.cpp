@@ -141,13 +141,6 @@ TEST(LoadNeutral, ReaderKeys) {
     mm.changeUnits(std::map<std::string, std::string>{{"L", "mm"}});
     EXPECT_EQ(loadFields::word(l), loadFields::word(mm));
 
-    // A value that is no number: a face keeps its value, a component reads 0.
-    l.scanNeutralLines(block({"Tinf=5", "Tinf=warm", "Nxx=cold;\"SC\"", "ID=[8]"}));
-    EXPECT_EQ(l.getTinf(), 5.0f);
-    EXPECT_EQ(valuesOf(l.getFM())[0], 0.0f);
-    EXPECT_EQ(typesOf(l)[0], 2);
-    EXPECT_EQ(l.getId(), idfier(8));
-    EXPECT_EQ(loadFields::word(l), defaultWord);
 }
 
 TEST(LoadNeutral, ReaderFailures) {
@@ -160,6 +153,9 @@ TEST(LoadNeutral, ReaderFailures) {
         {{"BEGIN Lo", "T=1", "END Load"}, "invalid first Load line"},
         {{"BEGIN Load", "T=1", "END"}, "invalid last Load line"},
         {block({"Nxx=1;\"FM\";"}), "each component must be defined by 2 values"},
+        // A value that is no number names its line.
+        {block({"Tinf=warm"}), "line 2: no number in \"warm\""},
+        {block({"Nxx=cold;\"SC\""}), "line 2: no number in \"cold\""},
         {block({"Nxx"}), "each component must be defined by 2 values"},
         {block({"Tinf=1;2"}), "one value expected for \"Tinf\" key"},
         {block({"ID"}), "one value expected for \"ID\" key"},

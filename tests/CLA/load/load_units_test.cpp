@@ -87,11 +87,21 @@ TEST(LoadUnits, ShellResultsRebuiltOnlyWhenTheirFactorIsNotOne) {
     l.setShellTemperatures(shellResult("temperatures", 0, {{1, 20.0f}, {2, -5.0f}}));
     const std::vector<const dravik::result*> before = shellSlots(l);
 
-    // To its own units: only the temperatures and moistures are rebuilt, the
-    // former losing its name, the scalar entries their coordinate system.
+    // To its own units: the load is left untouched, results included.
+    const float Tinf = l.getTinf();
     l.changeUnits(l);
     std::vector<const dravik::result*> after = shellSlots(l);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after[4]->getName(), "temperatures");
+    EXPECT_EQ(testing_support::cidAt(*after[4], 1), 7);
+    EXPECT_EQ(l.getTinf(), Tinf);
+
+    // To other forces only: the temperatures and moistures are rebuilt all
+    // the same, the former losing its name, the scalar entries their
+    // coordinate system.
+    const unsigned int word = loadFields::word(l);
+    l.changeUnits(system({{"L", "mm"}, {"F", "kN"}}));
+    after = shellSlots(l);
     ASSERT_NE(after[4], nullptr);
     EXPECT_EQ(after[4]->getName(), "");
     EXPECT_EQ(valueAt(*after[4], 1), 20.0f);
@@ -100,6 +110,9 @@ TEST(LoadUnits, ShellResultsRebuiltOnlyWhenTheirFactorIsNotOne) {
     EXPECT_EQ(after[5]->getName(), "moistures");
     EXPECT_EQ(valueAt(*after[5], 1), 6.0f);
     EXPECT_EQ(testing_support::cidAt(*after[5], 1), -9999);
+    l.changeUnits(system({{"L", "mm"}}));
+    ASSERT_EQ(loadFields::word(l), word);
+    after = shellSlots(l);
 
     // Back to metres, degrees Celsius to Kelvin.
     const dravik::result* strains = after[2];
@@ -149,8 +162,21 @@ TEST(LoadUnits, UnsetTensorOrderFailsEvenWithoutChange) {
     unset.setTensorOrder(-1);
     l.setShellMoistures(unset);
     CoutCapture out;
-    EXPECT_EQ(expectErr([&] { l.changeUnits(l); }).getMessage(), "after cleaning some mess");
+    EXPECT_EQ(expectErr([&] { l.changeUnits(system({{"F", "kN"}})); }).getMessage(),
+              "after cleaning some mess");
     EXPECT_NE(out.str().find("unexpected type of multiplication."), std::string::npos);
+}
+
+TEST(LoadUnits, EmptyShellResultsConvertToEmpty) {
+    load l;
+    l.setShellForces(dravik::result());
+    l.setShellTemperatures(dravik::result());
+    l.setShellMoistures(dravik::result());
+    l.setTinfsup(0, 20.0f, 30.0f);
+    l.changeUnits(system({{"L", "mm"}, {"T", "K"}}));
+    EXPECT_FLOAT_EQ(l.getTinf(), 293.15f);
+    for (const dravik::result* r : shellSlots(l))
+        if (r != nullptr) EXPECT_EQ(r->getSize(), 0);
 }
 
 TEST(LoadUnits, NameMapStartsFromTheDefaults) {

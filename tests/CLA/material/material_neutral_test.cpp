@@ -262,8 +262,6 @@ TEST(MaterialReader, BlockChecks) {
          std::vector<std::string>{"Nbr values = 0"} + readerRefusal(oneValue)},
         {{"BEGIN Material", "END Material", "type=\"orthotropic\"", "END Material"},
          std::vector<std::string>{"Nbr values = 0"} + readerRefusal(oneValue)},
-        {{"BEGIN Material", "ID=[1,\"a;b\"]", "END Material"},
-         std::vector<std::string>{"Nbr values = 2"} + readerRefusal(oneValue)},
     };
     for (const Case& c : cases) {
         material m = dirty();
@@ -356,8 +354,15 @@ TEST(MaterialReader, UnitsLineWithSevenEntriesAndNoConversion) {
     EXPECT_NEAR(S.component(0, 0), 70000 / (1 - 0.0625f), 0.05f);
 }
 
-TEST(MaterialReader, NonNumericValueIsStoredAsZero) {
-    material m;
-    m.scanNeutralLines({"BEGIN Material", "type=\"isotropic\"", "alfa=abc", "END Material"});
-    EXPECT_EQ(m.getDataCTEs(), (floatMap{{"alfa", 0.0f}}));
+TEST(MaterialReader, NonNumericValueIsAnErrorNamingTheLine) {
+    for (const char* line : {"alfa=abc", "E=", "s1t=x1"}) {
+        material m;
+        CoutCapture out;
+        expectErr([&] {
+            m.scanNeutralLines({"BEGIN Material", "type=\"isotropic\"", line, "END Material"});
+        });
+        ASSERT_GE(out.lines().size(), 2u) << line;
+        const std::string value = std::string(line).substr(std::string(line).find('=') + 1);
+        EXPECT_EQ(out.lines()[1], "   line 3: no number in \"" + value + "\"") << line;
+    }
 }

@@ -48,12 +48,11 @@ TEST(ConvertIdfier, Reader) {
         {"[12,\"a,b\"]", 12, "a,b"},
         {"[ 12 ,\"x\"]", 12, "x"},
         {"[12,\"\"]", 12, ""},
-        {"[\"a,\"b\"]", INT_MIN, "b"},
-        // No readable integer: the integer part is left unset.
-        {"[abc]", INT_MIN, ""},
-        {"[99999999999]", INT_MIN, ""},
+        // A text alone keeps its commas.
+        {"[\"a,b\"]", INT_MIN, "a,b"},
+        {"[\"a,\"b\"]", INT_MIN, "a,\"b"},
+        // No integer part at all: left unset.
         {"[,\"x\"]", INT_MIN, "x"},
-        {"[x,\"y\"]", INT_MIN, "y"},
     };
     for (const auto& c : cases) {
         idfier id(99, "previous");
@@ -88,7 +87,7 @@ TEST(ConvertIdfier, ReaderRefusesTextOutsideBrackets) {
 TEST(ConvertIdfier, ReaderRefusesAnUnquotedTextPart) {
     // The text part after the first comma must be a quoted text as it stands.
     for (const std::string in :
-         {"[12,abc]", "[12, \"abc\"]", "[12,\"abc\" ]", "[\"a,b\"]", "[12,]"}) {
+         {"[12,abc]", "[12, \"abc\"]", "[12,\"abc\" ]", "[12,]"}) {
         idfier id(5, "kept");
         CoutCapture cap;
         dravik::err e = expectErr([&] { convert::fromNtrlStr(in, id); });
@@ -97,5 +96,18 @@ TEST(ConvertIdfier, ReaderRefusesAnUnquotedTextPart) {
         EXPECT_EQ(e.getMessage(), "");
         EXPECT_EQ(id.intId, 5);
         EXPECT_EQ(id.strId, "kept");
+    }
+}
+
+TEST(ConvertIdfier, ReaderRefusesAnIntegerPartThatIsNone) {
+    // An integer part that holds no integer in range is refused, not dropped.
+    for (const std::string in : {"[abc]", "[99999999999]", "[x,\"y\"]", "[-9999999999,\"y\"]"}) {
+        idfier id(5, "kept");
+        CoutCapture cap;
+        expectErr([&] { convert::fromNtrlStr(in, id); });
+        ASSERT_GE(cap.lines().size(), 2u) << in;
+        EXPECT_EQ(cap.lines()[1], "   invalid idfier") << in;
+        EXPECT_EQ(id.intId, 5) << in;
+        EXPECT_EQ(id.strId, "kept") << in;
     }
 }

@@ -103,7 +103,10 @@ TEST(ConvertText, SplitKeyValues) {
         {"a;b=c", "a;b", {"c"}},
         {"=1", "", {"1"}},
         {" = ", "", {""}},
-        {"t=\"x;y\"", "t", {"\"x", "y\""}},
+        // A ';' within quotes cuts nothing; quotes left open cut as before.
+        {"t=\"x;y\"", "t", {"\"x;y\""}},
+        {"t=[1,\"a;b\"];\"c\"", "t", {"[1,\"a;b\"]", "\"c\""}},
+        {"t=\"x;y", "t", {"\"x", "y"}},
         {"E1 = 1.500000e+005\r", "E1", {"1.500000e+005\r"}},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/fresh_process.hpp"
+
 #include "CLA/util/units.hpp"
 #include "CLA/util/util_support.hpp"
 #include "support/alloc_failure.hpp"
@@ -166,40 +168,46 @@ TEST(Units, CodeToNameReturnsOneSharedText) {
 }
 
 TEST(Units, CategoryTablesAreEmptyUntilFilled) {
-    EXPECT_EQ(units::getTypeFromName("L"), 0u);
-    EXPECT_EQ(units::getNameFromType(T::F), "");
-    EXPECT_EQ(units::getNameFromType(12), "");
-    // The lookups above must not have created entries that would stop the
-    // filling.
-    units::initCrossTables();
-    units::initCrossTables();
-    const std::vector<std::string> names = {"NONE", "L", "M", "F", "t", "T", "E", "W"};
-    for (unsigned int id = 0; id < names.size(); ++id) {
-        EXPECT_EQ(units::getTypeFromName(names[id]), id) << names[id];
-        EXPECT_EQ(units::getNameFromType(id), names[id]);
-    }
-    EXPECT_EQ(units::getNameFromType(12), "NONE");
-    EXPECT_EQ(units::getNameFromType(8), "NONE");
-    for (const std::string bad : {"l", " L", "L ", "X", "", "kg", "TT"}) {
-        EXPECT_EQ(units::getTypeFromName(bad), 0u) << bad;
-    }
-    EXPECT_EQ(units::getNameFromType(12), "NONE"); // still not added
-    EXPECT_EQ(units::getTypeFromName("t"), T::t);
-    EXPECT_EQ(units::getTypeFromName("T"), T::T);
+    // The tables are filled once per process: checked in a new one.
+    testing_support::inFreshProcess([] {
+        EXPECT_EQ(units::getTypeFromName("L"), 0u);
+        EXPECT_EQ(units::getNameFromType(T::F), "");
+        EXPECT_EQ(units::getNameFromType(12), "");
+        // The lookups above must not have created entries that would stop the
+        // filling.
+        units::initCrossTables();
+        units::initCrossTables();
+        const std::vector<std::string> names = {"NONE", "L", "M", "F", "t", "T", "E", "W"};
+        for (unsigned int id = 0; id < names.size(); ++id) {
+            EXPECT_EQ(units::getTypeFromName(names[id]), id) << names[id];
+            EXPECT_EQ(units::getNameFromType(id), names[id]);
+        }
+        EXPECT_EQ(units::getNameFromType(12), "NONE");
+        EXPECT_EQ(units::getNameFromType(8), "NONE");
+        for (const std::string bad : {"l", " L", "L ", "X", "", "kg", "TT"}) {
+            EXPECT_EQ(units::getTypeFromName(bad), 0u) << bad;
+        }
+        EXPECT_EQ(units::getNameFromType(12), "NONE"); // still not added
+        EXPECT_EQ(units::getTypeFromName("t"), T::t);
+        EXPECT_EQ(units::getTypeFromName("T"), T::T);
+    });
 }
 
 TEST(Units, FailedTableFillingCanBeRetried) {
-    {
-        CoutCapture cap;
-        testing_support::AllocationFailureScope fail(0);
-        dravik::err e = expectErr([] { units::initCrossTables(); });
-        EXPECT_EQ(e.getFunctionText(), "units::initCrossTables(void)");
-        EXPECT_EQ(e.getSourcePath(), "CLA/util/units");
-    }
-    EXPECT_EQ(units::getNameFromType(T::L), "");
-    units::initCrossTables();
-    EXPECT_EQ(units::getNameFromType(T::L), "L");
-    EXPECT_EQ(units::getTypeFromName("W"), T::W);
+    // The tables are filled once per process: checked in a new one.
+    testing_support::inFreshProcess([] {
+        {
+            CoutCapture cap;
+            testing_support::AllocationFailureScope fail(0);
+            dravik::err e = expectErr([] { units::initCrossTables(); });
+            EXPECT_EQ(e.getFunctionText(), "units::initCrossTables(void)");
+            EXPECT_EQ(e.getSourcePath(), "CLA/util/units");
+        }
+        EXPECT_EQ(units::getNameFromType(T::L), "");
+        units::initCrossTables();
+        EXPECT_EQ(units::getNameFromType(T::L), "L");
+        EXPECT_EQ(units::getTypeFromName("W"), T::W);
+    });
 }
 
 TEST(Units, CheckEqualityComparesAllCategories) {
@@ -325,12 +333,10 @@ TEST(UnitsLine, ReadingFollowsTheScanRules) {
         {"UNITS=[L=mm;L=cm]", 0x01111122},            // first occurrence wins
         {"UNITS=[L=mm", 0x01111124},                  // last pair not closed
         {"UNITS=[L=mm;]", 0x01111122},
-        {"UNITS=[L= mm]", 0x01111120},                // blank is part of the unit
         {"UNITS=[ L=mm]", 0x01111124},                // blank is part of the key
         {"UNITS=[]", 0x01111124},
         {"   UNITS=[", 0x01111124},
         {"UNITS=[L=mm]M=g;", 0x01111112},             // text after "]" is read too
-        {"UNITS=[T=\xC2\xB0" "C]", 0x01101124},       // UTF-8 degree sign
         {"UNITS=[E=J;F=N;L=m;M=kg;T=\xB0" "F;W=%w;t=s]\r", 0x01131124},
         {"UNITS=[E=cal;F=kN;L=in;M=g;T=K;W=%w;t=min]\r", 0x01222316},
         {"xx UNITS=[F=daN]", 0x01111224},             // text before "UNITS" passed over
@@ -347,6 +353,21 @@ TEST(UnitsLine, ReadingFollowsTheScanRules) {
         EXPECT_EQ(wordOf(u), c.expected) << c.line;
         EXPECT_EQ(cap.str(), "") << c.line;
     }
+
+    // A unit name the category does not know is an error naming the line,
+    // and the target keeps its units; "NONE", written for a category
+    // without unit, reads back.
+    for (const char* line : {"UNITS=[L= mm]", "UNITS=[T=\xC2\xB0" "C]", "UNITS=[F=N;L=furlong]"}) {
+        units u = withWord(0x00111111);
+        CoutCapture cap;
+        expectErr([&] { u.scanNeutralLines({line}); });
+        ASSERT_GE(cap.lines().size(), 2u) << line;
+        EXPECT_EQ(cap.lines()[1].compare(0, 25, "   line 1: unknown unit \""), 0) << line;
+        EXPECT_EQ(wordOf(u), 0x00111111u) << line;
+    }
+    units none;
+    none.scanNeutralLines({"UNITS=[L=NONE]"});
+    EXPECT_EQ(wordOf(none), 0x01111120u);
 }
 
 TEST(UnitsLine, OnlyASingleLineIsRead) {
