@@ -63,7 +63,7 @@ TEST(NastranElempropComposite, LayerQueries) {
     // PCOMPG layers by global ply id, the last slot of a repeated id.
     std::vector<std::string> g = {"3", "", "", "", "", "", "", ""};
     for (const char* p : {"11", "12", "11"})
-        for (const std::string t : {std::string(p), std::string("7"), std::string(".5"),
+        for (const std::string& t : {std::string(p), std::string("7"), std::string(".5"),
                                     std::string(p) + ".", std::string(""), std::string(""),
                                     std::string(""), std::string("")})
             g.push_back(t);

@@ -78,6 +78,8 @@ TEST_F(op2TextTest, wordCounts) {
         const dravik::err e = expectErr([&] { convertOp2WordsToString(w.data(), n, s, 1); });
         EXPECT_EQ(e.getFunctionText(), "util::convertOp2WordsToString");
         EXPECT_EQ(s, "kept");
-        if (n == 65) EXPECT_EQ(out.lines().at(1), "   Too many words to be converted");
+        if (n == 65) {
+            EXPECT_EQ(out.lines().at(1), "   Too many words to be converted");
+        }
     }
 }
