@@ -99,6 +99,7 @@ TEST(SamcefFrameDeck, BadDefinitions) {
         {"I 1 TYPE CAR ORIGIN 0 0 0 V1 1. 0. 0. V2 0. 1. 0. V3 0. 0. 1.", "bad type."},
         {"I 1 TYPE cyl " + good, "invalid \"TYPE\" specified"},
         {"I 1 TYPE CY " + good, "invalid \"TYPE\" specified"},
+        {"I 1 TYPE 'RECT' " + good, "invalid \"TYPE\" specified"},
         {"I 1 TYPE CAR CYL " + good, "\"TYPE\" must be specified"},
         {"I 1 TYPE CAR ORIGN 1. 2. 3. V1 1. 0. 0. V2 0. 1. 0. V3 0. 0. 1.", "\"TYPE\" must be specified"},
         {"I 1 " + good, "\"TYPE\" must be specified"},
@@ -125,6 +126,7 @@ TEST(SamcefFrameDeck, BadDefinitions) {
         EXPECT_EQ(e.getFunctionText(), "coordSys::scanSamcef") << c.line;
         EXPECT_NE(cap.str().find(std::string("   ") + c.message + "\n"), std::string::npos)
             << c.line << "\n" << cap.str();
+        EXPECT_NE(cap.str().find("   in the definition of frame 1\n"), std::string::npos) << c.line;
         EXPECT_TRUE(db.getCoordinateSystems().empty()) << c.line;
     }
 }
@@ -137,6 +139,8 @@ TEST(SamcefFrameDeck, ErrorKeepsTheFramesBeforeIt) {
     db.getCoordinateSystems()[2].setToZero();
     CoutCapture cap;
     expectErr([&] { samcefFrame::scanSamcef(db, lists); });
+    EXPECT_NE(cap.str().find("   invalid definition of V1\n"), std::string::npos);
+    EXPECT_NE(cap.str().find("   in the definition of frame 3\n"), std::string::npos);
     auto& frames = db.getCoordinateSystems();
     EXPECT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames.at(2).getType(), 10001);
