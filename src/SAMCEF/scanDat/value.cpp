@@ -198,14 +198,14 @@ bool scanDat::value::operator!=(const std::string& s) const { return !isTextType
 
 bool scanDat::value::operator==(const char* c) const {
     try {
-        return (type == STRING || type == IDENT) && text == c;
+        return (type == STRING || type == IDENT) && c != nullptr && text == c;
     }
     DRAVIK_TRACE("scanDat::value::operator==(const char *c)")
 }
 
 bool scanDat::value::operator!=(const char* c) const {
     try {
-        return !isTextType(type) || text != c;
+        return !isTextType(type) || c == nullptr || text != c;
     }
     DRAVIK_TRACE("scanDat::value::operator!=(const char *c)")
 }

@@ -259,6 +259,13 @@ TEST(SamcefFrame, ReferencedFrames) {
     expectNear(a.V1, 0, 1, 0);
     expectNear(a.V2, -1, 0, 0);
     expectNear(a.V3, 0, 0, 1);
+
+    // A later pass follows a change of the referenced frame.
+    samcefFrame& f5 = db.getCoordinateSystems().at(5);
+    const float x = 20.0f;
+    std::memcpy(const_cast<std::int32_t*>(wordPeek::of(f5)) + 4, &x, sizeof x);
+    db.makeAllCoordSysWrt0(false);
+    expectNear(axesOf(db.getCoordinateSystems().at(6)).O, 20, 1, 0);
 }
 
 TEST(SamcefFrame, ReferenceLoopsAreRefused) {
