@@ -1,18 +1,67 @@
 #ifndef DRAVIK_SAMCEF_ELEMENT_ELEMENT_HPP
 #define DRAVIK_SAMCEF_ELEMENT_ELEMENT_HPP
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "COMMON/element/element.hpp"
+
 namespace dravik {
 namespace samcef {
 
-// A Samcef element. So far it holds the table of its types; the element
-// record joins it here.
-class element {
+// A Samcef element: an id, a type of the type table and one array of 32-bit
+// words. Structural elements (types 1000 to 1199) hold an 18-word property
+// block (word 0 the flag mask), the connectivity count in word 18 and the
+// connectivity from word 19; Mecano elements (1200 to 1499) a 19-word block,
+// the count in word 19 and the connectivity from word 20. A connectivity
+// entry is a corner node (positive), another node (negative, its id negated)
+// or a separator (0); the negative last entry of a beam is its orientation
+// node, not one of its nodes.
+class element : public common::element {
 public:
     class elemType;
+
+    element();
+    element(const element& in);
+    element& operator=(const element& in);
+    ~element() override;
+
+    void clear();
+    // A new count gives new words, all 0; the same count keeps the words.
+    void setNbrWords(unsigned n);
+    unsigned getNbrWords() const { return nbrWords; }
+    // Null when there are no words.
+    const std::int32_t* getWords() const { return words; }
+    std::int32_t* getWords() { return words; }
+    void setType(int newType) { type = newType; }
+    void setId(int newId) { id = newId; }
+
+    std::string getTypeName() const override;
+    int getType() const override { return type; }
+    void checkTypeExists() const override;
+    int getDim() const override;
+    int getNbrNodes() const override;
+    // The lists live in storage shared by all Samcef elements, overwritten by
+    // the next call of the same operation on any of them.
+    const int* getNodes() const override;
+    int getNbrCornerNodes() const override;
+    const int* getCornerNodes() const override;
+    int getNode(int index) const override;
+    int getGeneralTopology() const override;
+
+    bool isSamcefStructElement() const;
+    bool isSamcefMecanoElement() const;
+    bool isSamcefElement() const;
+
+private:
+    // The first connectivity word of the element's family.
+    unsigned firstNodeWord(const char* func, bool printType) const;
+
+    int type;
+    unsigned nbrWords;
+    std::int32_t* words;
 };
 
 // The Samcef element types: -1 "NONE", the structural types 1000 to 1199
