@@ -1,6 +1,8 @@
 #include "SAMCEF/element/element.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
@@ -204,6 +206,91 @@ int element::getGeneralTopology() const {
         return topo;
     }
     DRAVIK_TRACE("element::getGeneralTopology")
+}
+
+bool element::given(std::int32_t bit, unsigned k) const {
+    return nbrWords > k && (words[0] & bit) != 0;
+}
+
+int element::getAttr1() const {
+    try {
+        if (isSamcefStructElement() && given(0x4000, 15)) return words[15];
+        if (isSamcefMecanoElement() && given(0x10000, 15)) return words[15];
+        return -1;
+    }
+    DRAVIK_TRACE("element::getAttr1")
+}
+
+int element::getAttr2() const {
+    try {
+        if (isSamcefStructElement() && given(0x8000, 16)) return words[16];
+        if (isSamcefMecanoElement() && given(0x20000, 16)) return words[16];
+        return -1;
+    }
+    DRAVIK_TRACE("element::getAttr2")
+}
+
+namespace {
+float realOf(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+} // namespace
+
+float element::getExce1() const {
+    try {
+        return isSamcefStructElement() && given(0x1000, 13) ? realOf(words[13]) : 0.0f;
+    }
+    DRAVIK_TRACE("element::getExce1")
+}
+
+float element::getExce2() const {
+    try {
+        return isSamcefStructElement() && given(0x2000, 14) ? realOf(words[14]) : 0.0f;
+    }
+    DRAVIK_TRACE("element::getExce2")
+}
+
+int element::getLaminateId(const common::dataBase&) const {
+    try {
+        return isSamcefStructElement() && given(0x10, 5) ? words[5] : -1;
+    }
+    DRAVIK_TRACE("element::getLaminateId")
+}
+
+void element::fillGmshTags(std::vector<int>& tags, const common::dataBase* db) const {
+    try {
+        tags.clear();
+        tags.push_back(getAttr1());
+        tags.push_back(getAttr2());
+        // The laminate id does not depend on the database, which may be absent.
+        tags.push_back(isSamcefStructElement() && given(0x10, 5) ? words[5] : -1);
+        (void)db;
+    }
+    DRAVIK_TRACE("element::fillGmshTags")
+}
+
+void element::write(std::ostream& os) const {
+    try {
+        // An element without words shows the flag word 0.
+        const std::int32_t flags = nbrWords > 0 ? words[0] : 0;
+        os << "Element with id " << id << " and type " << type << " and flags " << std::hex
+           << static_cast<std::uint32_t>(flags) << std::endl;
+        os << std::dec << " and flags " << flags << std::endl;
+        for (unsigned i = 0; i < nbrWords; ++i) {
+            const std::uint32_t w = static_cast<std::uint32_t>(words[i]);
+            char chars[5] = {0, 0, 0, 0, 0};
+            for (int b = 0; b < 4; ++b) {
+                const char ch = static_cast<char>((w >> (8 * b)) & 0xFFu);
+                if (ch == 0) break;
+                chars[b] = ch;
+            }
+            os << std::setw(12) << i << std::setw(12) << words[i] << std::setw(12) << chars << std::setw(20)
+               << static_cast<double>(realOf(words[i])) << std::endl;
+        }
+    }
+    DRAVIK_TRACE("element::write(ostream &os)")
 }
 
 } // namespace samcef

@@ -51,6 +51,19 @@ public:
     int getNode(int index) const override;
     int getGeneralTopology() const override;
 
+    // Attributes (-1 when absent), eccentricities (0 when absent) and the
+    // laminate id (-1 when absent); the database is not consulted.
+    int getAttr1() const;
+    int getAttr2() const;
+    float getExce1() const;
+    float getExce2() const;
+    int getLaminateId(const common::dataBase& db) const override;
+    // getAttr1, getAttr2 and getLaminateId.
+    void fillGmshTags(std::vector<int>& tags, const common::dataBase* db) const override;
+    // Header with the flag word in hexadecimal and decimal, then one line per
+    // word: index, integer, characters, real.
+    void write(std::ostream& os) const override;
+
     bool isSamcefStructElement() const;
     bool isSamcefMecanoElement() const;
     bool isSamcefElement() const;
@@ -58,6 +71,8 @@ public:
 private:
     // The first connectivity word of the element's family.
     unsigned firstNodeWord(const char* func, bool printType) const;
+    // The flag word has the bit and the property word k exists.
+    bool given(std::int32_t bit, unsigned k) const;
 
     int type;
     unsigned nbrWords;

@@ -1,8 +1,12 @@
+#include <cstdint>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/element/element.hpp"
 #include "support/capture.hpp"
 
@@ -44,6 +48,7 @@ std::vector<int> corners(const samElement& e) {
 }
 
 using V = std::vector<int>;
+using samcefDbStub = dravik::samcef::dataBase;
 
 } // namespace
 
@@ -168,4 +173,78 @@ TEST(SamcefElement, Lifecycle) {
     copy.clear();
     EXPECT_EQ(copy.getId(), -1);
     EXPECT_EQ(copy.getNbrWords(), 0u);
+}
+
+TEST(SamcefElement, PropertyQueries) {
+    struct Case {
+        int type;
+        std::int32_t flags;
+        int attr1, attr2, lam;
+        float exce1, exce2;
+    } cases[] = {
+        {1199, 0x4000, 15, -1, -1, 0, 0},
+        {1103, 0x4000 | 0x8000 | 0x10 | 0x1000 | 0x2000, 15, 16, 5, 0.5f, -2.0f},
+        {1103, 0x10000, -1, -1, -1, 0, 0},
+        {1200, 0x4000 | 0x10 | 0x1000 | 0x2000, -1, -1, -1, 0, 0},
+        {1499, 0x10000 | 0x20000, 15, 16, -1, 0, 0},
+        {999, 0x7FFFFFFF, -1, -1, -1, 0, 0},
+        {1500, 0x7FFFFFFF, -1, -1, -1, 0, 0},
+    };
+    samcefDbStub db;
+    for (const auto& c : cases) {
+        samElement e;
+        e.setNbrWords(21);
+        e.setType(c.type);
+        std::int32_t* w = e.getWords();
+        w[0] = c.flags;
+        w[5] = 5;
+        const float half = 0.5f, minusTwo = -2.0f;
+        std::memcpy(w + 13, &half, 4);
+        std::memcpy(w + 14, &minusTwo, 4);
+        w[15] = 15;
+        w[16] = 16;
+        EXPECT_EQ(e.getAttr1(), c.attr1) << c.type;
+        EXPECT_EQ(e.getAttr2(), c.attr2) << c.type;
+        EXPECT_EQ(e.getLaminateId(db), c.lam) << c.type;
+        EXPECT_EQ(e.getExce1(), c.exce1) << c.type;
+        EXPECT_EQ(e.getExce2(), c.exce2) << c.type;
+        std::vector<int> tags{9, 9, 9, 9};
+        e.fillGmshTags(tags, nullptr);
+        EXPECT_EQ(tags, (V{c.attr1, c.attr2, c.lam})) << c.type;
+    }
+
+    // Nothing is read beyond the words.
+    samElement shortOne;
+    shortOne.setType(1103);
+    shortOne.setNbrWords(1);
+    shortOne.getWords()[0] = 0x7FFFFFFF;
+    EXPECT_EQ(shortOne.getAttr1(), -1);
+    EXPECT_EQ(shortOne.getExce2(), 0.0f);
+    EXPECT_EQ(shortOne.getLaminateId(db), -1);
+    samElement none;
+    EXPECT_EQ(none.getAttr2(), -1);
+}
+
+TEST(SamcefElement, Listing) {
+    samElement e = made(1104, {1, 2, 3, 0, 4}, 12);
+    e.getWords()[0] = 16400;
+    e.getWords()[1] = 1065353216;
+    std::memcpy(e.getWords() + 2, "WXYZ", 4);
+    std::ostringstream os;
+    e.write(os);
+    std::istringstream in(os.str());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u + 24u);
+    EXPECT_EQ(lines[0], "Element with id 12 and type 1104 and flags 4010");
+    EXPECT_EQ(lines[1], " and flags 16400");
+    EXPECT_EQ(lines[3], "           1  1065353216" + std::string(12 + 19, ' ') + "1");
+    EXPECT_EQ(lines[4].substr(24, 12), "        WXYZ");
+    os << -5;
+    EXPECT_EQ(os.str().substr(os.str().size() - 2), "-5");
+
+    samElement none;
+    os.str("");
+    none.write(os);
+    EXPECT_EQ(os.str(), "Element with id -1 and type -1 and flags 0\n and flags 0\n");
 }
