@@ -22,6 +22,7 @@ namespace samcef {
 class element : public common::element {
 public:
     class elemType;
+    class samcefData;
 
     element();
     element(const element& in);
@@ -103,6 +104,23 @@ public:
     static int getSamcefElemTopo(const std::vector<int>& connectivity);
 
     static std::map<std::string, int> mapNamesIds;
+};
+
+// The element hypotheses of the deck (".HYP") and the sizes of the property
+// blocks.
+class element::samcefData {
+public:
+    samcefData() = delete;
+
+    static const int unknownHypId = 99;
+
+    // Exact comparison of the whole name; 99 for a name outside the table.
+    static int getHypIdFromName(const std::string& name);
+    // "UNKNOWN" for an id outside the table. The text is overwritten by the
+    // next call.
+    static const std::string& getHypNameFromId(int id);
+    static int getStructPropNbrWords() { return 18; }
+    static int getMecanoPropNbrWords() { return 19; }
 };
 
 } // namespace samcef
