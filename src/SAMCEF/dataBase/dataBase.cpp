@@ -41,10 +41,16 @@ const common::coordSys* dataBase::getCoordSys(int id) const {
 
 bool dataBase::checkCoordSysExists(int id) const { return coordinateSystems.count(id) != 0; }
 
-// An empty model as far as the entities other than frames go.
-int dataBase::getNbrElements() const { return 0; }
-const common::element* dataBase::getElement(int) const { return nullptr; }
-bool dataBase::checkElementExists(int) const { return false; }
+int dataBase::getNbrElements() const { return static_cast<int>(elements.size()); }
+
+const common::element* dataBase::getElement(int id) const {
+    const auto it = elements.find(id);
+    return it == elements.end() ? nullptr : &it->second;
+}
+
+bool dataBase::checkElementExists(int id) const { return elements.count(id) != 0; }
+
+// An empty model as far as the entities not held yet go.
 bool dataBase::checkRbeExists(int) const { return false; }
 int dataBase::getNbrNodes() const { return 0; }
 const common::node* dataBase::getNode(int) const { return nullptr; }

@@ -8,22 +8,26 @@
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "SAMCEF/coordSys/coordSys.hpp"
+#include "SAMCEF/element/element.hpp"
 
 namespace dravik {
 namespace samcef {
 
-// The Samcef model database. So far it holds the frames of the model; the
-// queries on the entities it does not hold yet fail with "not available in
-// the Samcef database." or answer for an empty model.
+// The Samcef model database. So far it holds the frames and the elements of
+// the model; the queries on what it does not hold yet fail with "not
+// available in the Samcef database." or answer for an empty model.
 class dataBase : public common::dataBase {
 public:
     typedef std::map<int, coordSys> coordSysMap;
+    typedef std::map<int, element> elementMap;
 
     dataBase();
     ~dataBase() override;
 
     coordSysMap& getCoordinateSystems() { return coordinateSystems; }
     const coordSysMap& getCoordinateSystems() const { return coordinateSystems; }
+    elementMap& getElements() { return elements; }
+    const elementMap& getElements() const { return elements; }
 
     // Clears the resolved flag of every frame, then resolves them in
     // ascending id order, each once.
@@ -66,6 +70,7 @@ public:
 
 private:
     coordSysMap coordinateSystems;
+    elementMap elements;
 };
 
 } // namespace samcef

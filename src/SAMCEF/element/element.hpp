@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "COMMON/element/element.hpp"
+#include "SAMCEF/scanDat/value.hpp"
 
 namespace dravik {
 namespace samcef {
+
+class dataBase;
 
 // A Samcef element: an id, a type of the type table and one array of 32-bit
 // words. Structural elements (types 1000 to 1199) hold an 18-word property
@@ -64,6 +67,20 @@ public:
     // Header with the flag word in hexadecimal and decimal, then one line per
     // word: index, integer, characters, real.
     void write(std::ostream& os) const override;
+
+    // The element frames of Samcef elements are not available yet: both fail.
+    void fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
+                              algebra::vector3& normal) const override;
+    void fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId, algebra::vector3& V1,
+                                       algebra::vector3& V2, algebra::vector3& V3) const override;
+
+    typedef std::map<int, std::vector<scanDat::value>> instructionMap;
+    // Builds one structural element per ".MAI" entity, with the ".ETA" and
+    // ".AEL" properties and the ".HYP" hypothesis of its id, and stores it
+    // in the database.
+    static void scanSamcefMAI(dataBase& db, instructionMap& mai, instructionMap& eta, instructionMap& cap,
+                              instructionMap& ael, std::map<int, scanDat::value>& hypotheses,
+                              const std::multimap<std::string, int>& matNameAndIds);
 
     bool isSamcefStructElement() const;
     bool isSamcefMecanoElement() const;

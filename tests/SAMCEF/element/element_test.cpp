@@ -15,14 +15,7 @@ using testing_support::expectErr;
 
 namespace {
 
-// The record with the two element-frame operations that its class leaves to
-// the element frames.
-class samElement : public dravik::samcef::element {
-public:
-    void fillNormalVectorWrt0(const dravik::common::dataBase&, int, dravik::algebra::vector3&) const override {}
-    void fill2DTangentLocalVectorsWrt0(const dravik::common::dataBase&, int, dravik::algebra::vector3&,
-                                       dravik::algebra::vector3&, dravik::algebra::vector3&) const override {}
-};
+using samElement = dravik::samcef::element;
 
 // An element of the given type with its connectivity in the words of its
 // family (structural: from word 19, Mecano: from word 20).
