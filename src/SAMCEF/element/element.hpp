@@ -82,6 +82,15 @@ public:
                               instructionMap& ael, std::map<int, scanDat::value>& hypotheses,
                               const std::multimap<std::string, int>& matNameAndIds);
 
+    // Builds one Mecano element per ".MCE" entity, with the ".MCC" values of
+    // its id, and stores it in the database.
+    static void scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& mcc);
+    // The structural elements, then the Mecano elements.
+    static void scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc, instructionMap& mai,
+                           instructionMap& eta, instructionMap& cap, instructionMap& ael,
+                           std::map<int, scanDat::value>& hypotheses,
+                           const std::multimap<std::string, int>& matNameAndIds);
+
     bool isSamcefStructElement() const;
     bool isSamcefMecanoElement() const;
     bool isSamcefElement() const;

@@ -171,3 +171,80 @@ TEST(SamcefElementDeck, BadElements) {
         EXPECT_EQ(db.getElements().count(1), 1u) << c.line;
     }
 }
+
+TEST(SamcefElementDeck, MecanoElements) {
+    dravik::samcef::dataBase db;
+    auto maps = fileDeck({".MAI", " I 3 N 1 2", ".MCE", " I 1 HINGE ATT 5 6 7 N 4 5 6", " I 2 BUSH SPRI N 7 8",
+                          " I 3 N 9", " I 4 ATT 2", ".MCC", " I 1 FRM1 2.9 PHI 30. AXE1 12 EL1 4 BUSH KRR 1.",
+                          " I 2 FRM1 2.7 FRM1 5 LOCA 1.5", " I 3 FRM1 -1. KRR 2.", " I 7 PHI 1."});
+    std::map<int, token> hyp;
+    CoutCapture cap;
+    samElement::scanSamcef(db, maps[".MCE"], maps[".MCC"], maps[".MAI"], maps[".ETA"], maps[".CAP"], maps[".AEL"],
+                           hyp, {});
+    const auto& elements = db.getElements();
+    ASSERT_EQ(elements.size(), 4u);
+
+    const samElement& e1 = elements.at(1);
+    EXPECT_EQ(e1.getTypeName(), "MCE_HINGE");
+    EXPECT_EQ(e1.getNbrWords(), 23u);
+    EXPECT_EQ(e1.getWords()[19], 3);
+    EXPECT_EQ(e1.getAttr1(), 5);
+    EXPECT_EQ(e1.getAttr2(), 6);
+    EXPECT_EQ(e1.getWords()[1], 3);
+    EXPECT_EQ(realWord(e1, 3), 30.0f);
+    EXPECT_EQ(e1.getWords()[6], 12);
+    EXPECT_EQ(e1.getWords()[2], 4);
+    EXPECT_EQ(e1.getWords()[17], 1);
+    EXPECT_EQ(e1.getWords()[18], 1);
+    EXPECT_EQ(e1.getWords()[0], 0x10000 | 0x20000 | 0x1 | 0x10 | 0x80 | 0x8 | 0x40000 | 0x80000);
+
+    // The later kind word decides; a second FRM1 is dropped with a warning.
+    const samElement& e2 = elements.at(2);
+    EXPECT_EQ(e2.getTypeName(), "MCE_SPRI");
+    EXPECT_EQ(e2.getWords()[1], 2);
+    EXPECT_EQ(realWord(e2, 14), 1.5f);
+    EXPECT_EQ(e2.getWords()[0] & 0x80, 0);
+    EXPECT_EQ(e2.getWords()[17], 0);
+
+    // A Mecano element replaces the structural one of its id; stiffness
+    // without BUSH marks nothing.
+    const samElement& e3 = elements.at(3);
+    EXPECT_EQ(e3.getType(), 1200);
+    EXPECT_EQ(e3.getWords()[1], 0);
+    EXPECT_EQ(e3.getWords()[0], 0x1);
+    EXPECT_EQ(e3.getWords()[18], 0);
+    // Each entity starts afresh.
+    EXPECT_EQ(elements.at(4).getWords()[19], 0);
+    EXPECT_EQ(elements.at(4).getAttr1(), 2);
+    EXPECT_EQ(elements.at(3).getAttr1(), -1);
+
+    const std::string out = cap.str();
+    for (const char* w : {"WARNING: maximum two attributes attributed to element.\n",
+                          "Warning from element::scanSamcefMCE :\n   EL1 parameter of .MCC command not taken into account.\n",
+                          "WARNING: maximum one FRM1 parameter value considered .MCC command.\n"})
+        EXPECT_NE(out.find(w), std::string::npos) << w;
+}
+
+TEST(SamcefElementDeck, BadMecanoElements) {
+    struct Case {
+        const char* mce;
+        const char* mcc;
+        const char* message;
+    } cases[] = {
+        {" I 5 FOO N 1 2", " I 5 PHI 1.", "unknown element kind \"FOO\" for element 5."},
+        {" I 5 HINGE N 1 2.", " I 5 PHI 1.", "expected integers after N parameter"},
+        {" I 5 HINGE N 1 2", " I 5 PHI 30", "bad type."},
+        {" I 5 HINGE N 1 2", " I 5 EL1 3.", "bad type."},
+        {" I 5 HINGE N 1 2", " I 5 FRM1 1e30", "invalid FRM1 value."},
+    };
+    for (const auto& c : cases) {
+        dravik::samcef::dataBase db;
+        auto maps = fileDeck({".MCE", " I 1 HINGE N 1 2", c.mce, ".MCC", c.mcc});
+        CoutCapture cap;
+        auto e = expectErr([&] { samElement::scanSamcefMCE(db, maps[".MCE"], maps[".MCC"]); });
+        EXPECT_EQ(e.getFunctionText(), "element::scanSamcefMCE") << c.mce;
+        EXPECT_NE(cap.str().find(std::string("   ") + c.message), std::string::npos) << c.mce << cap.str();
+        EXPECT_NE(cap.str().find("   in the definition of element 5\n"), std::string::npos) << c.mce;
+        EXPECT_EQ(db.getElements().size(), 1u) << c.mce;
+    }
+}
