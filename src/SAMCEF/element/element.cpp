@@ -274,18 +274,6 @@ int element::getLaminateId(const common::dataBase&) const {
     DRAVIK_TRACE("element::getLaminateId")
 }
 
-void element::fillGmshTags(std::vector<int>& tags, const common::dataBase* db) const {
-    try {
-        tags.clear();
-        tags.push_back(getAttr1());
-        tags.push_back(getAttr2());
-        // The laminate id does not depend on the database, which may be absent.
-        tags.push_back(isSamcefStructElement() && given(0x10, 5) ? words[5] : -1);
-        (void)db;
-    }
-    DRAVIK_TRACE("element::fillGmshTags")
-}
-
 void element::write(std::ostream& os) const {
     try {
         // An element without words shows the flag word 0.
