@@ -1,0 +1,540 @@
+#include "SAMCEF/coordSys/coordSys.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <set>
+#include <vector>
+
+#include "COMMON/util/err.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace samcef {
+
+using algebra::vector3;
+
+namespace {
+
+const float pi = 3.14159274f;
+
+bool neutralType(int type) { return type == 1 || type == 2 || type == 3; }
+bool samcefType(int type) {
+    return type == coordSys::SAMCORR || type == coordSys::SAMCORC || type == coordSys::SAMCORS;
+}
+
+// Masks of the definition words: origin block, vector blocks, renumbering.
+const std::int32_t originBits = 0x4 | 0x8 | 0x10 | 0x20;
+std::int32_t vectorBits(int k) { return std::int32_t(0xF) << (5 * k + 1); }
+const std::int32_t allRenumBits = 0x400 | 0x8000 | 0x100000;
+
+// The frames resolved in the current pass, and the chain of frames whose
+// resolution is under way (each waiting for the next one).
+int openPasses = 0;
+std::set<const coordSys*> resolvedInPass;
+std::vector<const coordSys*> resolutionChain;
+
+class chainLink {
+public:
+    explicit chainLink(const coordSys* cs) { resolutionChain.push_back(cs); }
+    ~chainLink() { resolutionChain.pop_back(); }
+    chainLink(const chainLink&) = delete;
+    chainLink& operator=(const chainLink&) = delete;
+};
+
+bool onChain(const coordSys* cs) {
+    for (const coordSys* c : resolutionChain)
+        if (c == cs) return true;
+    return false;
+}
+
+[[noreturn]] void unknownType(const char* func, int type) {
+    std::cout << "type of coordinate system is " << type << std::endl;
+    DRAVIK_RAISE(func, "unknown coordinate system type");
+}
+
+// v divided by its length; a length of exactly 0 is refused.
+vector3 normalised(const vector3& v, const char* message) {
+    const float length = v.norm();
+    if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", message);
+    vector3 out;
+    out.div(v, length);
+    return out;
+}
+
+vector3 cross(const vector3& a, const vector3& b) {
+    vector3 out;
+    out.mult(a, b);
+    return out;
+}
+
+float dot(const vector3& a, const vector3& b) {
+    float s = 0.0f;
+    for (int k = 0; k < 3; ++k) s = s + a(k) * b(k);
+    return s;
+}
+
+// a*A + b*B + c*C, accumulated in that order.
+vector3 combine(float a, const vector3& A, float b, const vector3& B, float c, const vector3& C) {
+    vector3 out;
+    for (int k = 0; k < 3; ++k) out(k) = ((A(k) * a) + B(k) * b) + C(k) * c;
+    return out;
+}
+
+} // namespace
+
+coordSys::resolutionPass::resolutionPass() {
+    if (openPasses++ == 0) resolvedInPass.clear();
+}
+
+coordSys::resolutionPass::~resolutionPass() {
+    if (--openPasses == 0) resolvedInPass.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Record
+
+coordSys::coordSys() : common::coordSys() {}
+coordSys::coordSys(const common::coordSys& in) : common::coordSys(in) {}
+coordSys::coordSys(const coordSys& in) : common::coordSys(in) {}
+
+coordSys& coordSys::operator=(const common::coordSys& in) {
+    try {
+        rawCopyData(in);
+        checkData();
+        return *this;
+    }
+    DRAVIK_TRACE("coordSys::operator=")
+}
+
+coordSys& coordSys::operator=(const coordSys& in) {
+    try {
+        rawCopyData(in);
+        checkData();
+        return *this;
+    }
+    DRAVIK_TRACE("coordSys::operator=")
+}
+
+coordSys::~coordSys() { clear(); }
+
+std::string coordSys::getTypeName() const {
+    try {
+        return csType::getNameFromId(type);
+    }
+    DRAVIK_TRACE("coordSys::getTypeName(void)")
+}
+
+void coordSys::setType(const std::string& typeName) {
+    try {
+        type = csType::getIdFromName(typeName);
+        if (type < 0) DRAVIK_RAISE("coordSys::setType(const std::string &typeName)", "invalid coordSys type name.");
+    }
+    DRAVIK_TRACE_MSG("coordSys::setType(const std::string &typeName)", "invalid type name.")
+}
+
+void coordSys::setToZero() {
+    try {
+        common::coordSys::setToZero();
+    }
+    DRAVIK_TRACE("coordSys::clear")
+}
+
+bool coordSys::isSamcefCoordSys() const { return samcefType(type); }
+
+bool coordSys::validType() const {
+    try {
+        if (neutralType(type) || samcefType(type)) return true;
+        return common::coordSys::validType();
+    }
+    DRAVIK_TRACE("coordSys::validType(void)")
+}
+
+bool coordSys::checkData() const {
+    try {
+        if (!validType()) unknownType("coordSys::checkData", type);
+        return true;
+    }
+    DRAVIK_TRACE("coordSys::checkData")
+}
+
+bool coordSys::rectangularType() const { return type == 2 || type == SAMCORR; }
+bool coordSys::cylindricalType() const { return type == 1 || type == SAMCORC; }
+bool coordSys::sphericalType() const { return type == 3 || type == SAMCORS; }
+
+coordSys* coordSys::forceSamcefCsType(std::unique_ptr<common::coordSys>& p) {
+    try {
+        static coordSys* locCS = nullptr;
+        locCS = dynamic_cast<coordSys*>(p.get());
+        if (locCS == nullptr) {
+            auto fresh = std::make_unique<coordSys>();
+            locCS = fresh.get();
+            p = std::move(fresh);
+        }
+        return locCS;
+    }
+    DRAVIK_TRACE("coordSys::forceSamcefCsType")
+}
+
+float coordSys::wordFloat(int k) const {
+    float f;
+    std::memcpy(&f, words + k, sizeof f);
+    return f;
+}
+
+void coordSys::setWordFloat(int k, float f) { std::memcpy(words + k, &f, sizeof f); }
+
+// ---------------------------------------------------------------------------
+// Resolution
+
+const coordSys* coordSys::fetchReference(const common::dataBase& db, int rid, bool rebuild) const {
+    const common::coordSys* found = db.getCoordSys(rid);
+    const coordSys* ref = dynamic_cast<const coordSys*>(found);
+    if (ref == nullptr || ref->getType() != SAMCORR)
+        DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin reference definition");
+    if (onChain(ref)) DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
+    // The database hands out its stored frame read-only, but the resolved
+    // definition is a cache of that frame: it is built in place.
+    if (resolvedInPass.count(ref) == 0) const_cast<coordSys*>(ref)->buildWrt0(db, rebuild);
+    return ref;
+}
+
+void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
+    try {
+        try {
+            if (neutralType(type)) {
+                common::coordSys::buildWrt0(db, rebuild);
+                return;
+            }
+            if (!samcefType(type)) unknownType("coordSys::buildWrt0", type);
+            if (nbrWords != nbrSamcefWords) DRAVIK_RAISE("coordSys::buildWrt0", "invalid nbrWords");
+            const std::int32_t mask = words[0];
+            if ((mask & originBits) != originBits)
+                DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin definition");
+            if (dynamic_cast<const samcef::dataBase*>(&db) == nullptr)
+                DRAVIK_RAISE("coordSys::buildWrt0", "invalid DataBase type");
+
+            const resolutionPass pass;
+            if (resolvedInPass.count(this) != 0) return;
+            const chainLink link(this);
+
+            vector3 origin;
+            origin.fillComponents(wordFloat(4), wordFloat(5), wordFloat(6));
+            if (wordInt(3) != 0) {
+                const coordSys* ref = fetchReference(db, wordInt(3), rebuild);
+                vector3 p0;
+                ref->changeCoordsA20(origin, p0);
+                origin = p0;
+            }
+
+            bool given[4] = {false, false, false, false};
+            vector3 vec[4];
+            for (int k = 1; k <= 3; ++k) {
+                if ((mask & vectorBits(k)) != vectorBits(k)) continue;
+                given[k] = true;
+                const int first = 5 * k + 3;
+                const float x = wordFloat(first), y = wordFloat(first + 1), z = wordFloat(first + 2);
+                const int rid = wordInt(5 * k + 2);
+                if (rid == 0) {
+                    vec[k].fillComponents(x, y, z);
+                } else {
+                    const coordSys* ref = fetchReference(db, rid, rebuild);
+                    vec[k] = combine(x, ref->V1, y, ref->V2, z, ref->V3);
+                }
+            }
+
+            // Worked out aside and stored at the end: a failed resolution
+            // leaves the frame's last resolved definition whole.
+            vector3 a1, a2, a3;
+            if (given[1] && given[3]) {
+                a3 = normalised(vec[3], "invalid vector V3.");
+                a2 = normalised(cross(a3, vec[1]), "invalid vector V2.");
+                a1 = normalised(cross(a2, a3), "invalid vector V1.");
+            } else if (given[1] && given[2]) {
+                a1 = normalised(vec[1], "invalid vector V1.");
+                a3 = normalised(cross(a1, vec[2]), "invalid vector V3.");
+                a2 = normalised(cross(a3, a1), "invalid vector V2.");
+            } else if (given[2] && given[3]) {
+                a3 = normalised(vec[3], "invalid vector V3.");
+                a1 = normalised(cross(vec[2], a3), "invalid vector V1.");
+                a2 = normalised(cross(a3, a1), "invalid vector V2.");
+            } else {
+                DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin reference definition");
+            }
+            V1 = a1;
+            V2 = a2;
+            V3 = a3;
+            O = origin;
+            wrt0defined = true;
+            resolvedInPass.insert(this);
+        } catch (...) {
+            std::cout << "CSID = " << id << std::endl;
+            std::cout << "CSTYPE = " << type << std::endl;
+            write(std::cout);
+            err::flushStdStreams();
+            DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
+        }
+    }
+    DRAVIK_TRACE("coordSys::buildWrt0")
+}
+
+bool coordSys::isSamcefRenumbered() const {
+    try {
+        if (nbrWords != nbrSamcefWords) DRAVIK_RAISE("coordSys::isSamcefRenumbered", "invalid nbrWords value");
+        const std::int32_t bits = words[0] & allRenumBits;
+        if (bits == 0) return false;
+        if (bits == allRenumBits) return true;
+        DRAVIK_RAISE("coordSys::isSamcefRenumbered", "invalid renumbering definition");
+    }
+    DRAVIK_TRACE("coordSys::isSamcefRenumbered")
+}
+
+void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& e1, vector3& e2, vector3& e3) const {
+    try {
+        if (!wrt0defined)
+            DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "No definition of the coordinate system wrt 0.");
+        const float piFact = pi / 180.0f;
+        vector3 out[3];
+        if (rectangularType()) {
+            out[0] = V1;
+            out[1] = V2;
+            out[2] = V3;
+        } else if (cylindricalType()) {
+            const float theta = piFact * coords(1);
+            const float c = std::cos(theta), s = std::sin(theta);
+            for (int k = 0; k < 3; ++k) {
+                out[0](k) = c * V1(k) + s * V2(k);
+                out[1](k) = -s * V1(k) + c * V2(k);
+            }
+            out[2] = V3;
+        } else if (sphericalType()) {
+            const float theta = piFact * coords(1);
+            const float phi = piFact * coords(2);
+            const float ct = std::cos(theta), st = std::sin(theta);
+            const float cp = std::cos(phi), sp = std::sin(phi);
+            const float stcp = st * cp, stsp = st * sp, ctcp = ct * cp, ctsp = ct * sp;
+            for (int k = 0; k < 3; ++k) {
+                out[0](k) = (stcp * V1(k) + stsp * V2(k)) + ct * V3(k);
+                out[1](k) = (ctcp * V1(k) + ctsp * V2(k)) - st * V3(k);
+                out[2](k) = -sp * V1(k) + cp * V2(k);
+            }
+        } else {
+            unknownType("coordSys::fillLocVectsWrt0", type);
+        }
+        if (isSamcefCoordSys() && isSamcefRenumbered()) {
+            const vector3 c[3] = {out[0], out[1], out[2]};
+            for (int k = 0; k < 3; ++k) {
+                const std::int32_t w = words[5 * (k + 1) + 6];
+                const std::int32_t axis = w < 0 ? -w : w;
+                // An entry that names no axis changes nothing.
+                if (axis < 1 || axis > 3) continue;
+                out[axis - 1] = c[k];
+                if (w < 0) out[axis - 1].mult(c[k], -1.0f);
+            }
+        }
+        e1 = out[0];
+        e2 = out[1];
+        e3 = out[2];
+    }
+    DRAVIK_TRACE("coordSys::fillLocVectsWrt0")
+}
+
+// ---------------------------------------------------------------------------
+// Coordinate changes
+
+void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
+    try {
+        if (!wrt0defined) {
+            std::cout << "This Cid = " << id << std::endl;
+            DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
+        }
+        static const float factPi = 180.0f / pi;
+        // Read before the output is written: both may be one vector.
+        vector3 d;
+        d.diff(coords0, O);
+        coordsB.init();
+        const float x = dot(d, V1), y = dot(d, V2), z = dot(d, V3);
+        if (rectangularType()) {
+            coordsB.fillComponents(x, y, z);
+        } else if (cylindricalType()) {
+            const float s = dot(d, d);
+            const float rr = s - z * z;
+            coordsB.fillComponents(rr > 0.0f ? std::sqrt(rr) : 0.0f, std::atan2(y, x) * factPi, z);
+        } else if (sphericalType()) {
+            const float s = dot(d, d);
+            const float r = s > 0.0f ? std::sqrt(s) : 0.0f;
+            // At the origin the angles are 0, not the 0/0 of the formula.
+            const float theta = r > 0.0f ? std::acos(z / r) * factPi : 0.0f;
+            coordsB.fillComponents(r, theta, std::atan2(y, x) * factPi);
+        } else {
+            unknownType("coordSys::changeCoords02B", type);
+        }
+    }
+    DRAVIK_TRACE("coordSys::changeCoords02B")
+}
+
+void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
+    try {
+        if (!wrt0defined) {
+            std::cout << "This Cid = " << id << std::endl;
+            DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
+        }
+        static const float piFact = pi / 180.0f;
+        const vector3 P = coordsA;
+        float a, b, c;
+        if (rectangularType()) {
+            a = P(0);
+            b = P(1);
+            c = P(2);
+        } else if (cylindricalType()) {
+            const float theta = P(1) * piFact;
+            a = std::cos(theta) * P(0);
+            b = std::sin(theta) * P(0);
+            c = P(2);
+        } else if (sphericalType()) {
+            const float theta = P(1) * piFact;
+            const float phi = P(2) * piFact;
+            const float rs = std::sin(theta) * P(0);
+            a = std::cos(phi) * rs;
+            b = std::sin(phi) * rs;
+            c = std::cos(theta) * P(0);
+        } else {
+            unknownType("coordSys::changeCoordsA20", type);
+        }
+        for (int i = 0; i < 3; ++i) coords0(i) = ((O(i) + V1(i) * a) + V2(i) * b) + V3(i) * c;
+    }
+    DRAVIK_TRACE("coordSys::changeCoordsA20")
+}
+
+// ---------------------------------------------------------------------------
+// Rotations
+
+void coordSys::rewriteDefinition(const vector3& O0, const vector3& A1, const vector3& A2, const vector3& A3) {
+    words[3] = 0;
+    for (int k = 0; k < 3; ++k) setWordFloat(4 + k, O0(k));
+    const vector3* axes[3] = {&A1, &A2, &A3};
+    for (int v = 1; v <= 3; ++v) {
+        words[5 * v + 2] = 0;
+        for (int k = 0; k < 3; ++k) setWordFloat(5 * v + 3 + k, (*axes[v - 1])(k));
+    }
+    words[0] |= originBits | vectorBits(1) | vectorBits(2) | vectorBits(3);
+}
+
+void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle) {
+    try {
+        buildWrt0(db, false);
+        if (!isSamcefCoordSys()) {
+            common::coordSys::rotateAroundLocOi(db, i, angle);
+        } else {
+            const float c = std::cos(angle), s = std::sin(angle);
+            vector3 A1, A2, A3;
+            for (int k = 0; k < 3; ++k) {
+                switch (i) {
+                case 1:
+                    A1(k) = V1(k);
+                    A2(k) = V2(k) * c + V3(k) * s;
+                    A3(k) = V3(k) * c - V2(k) * s;
+                    break;
+                case 2:
+                    A1(k) = V1(k) * c - V3(k) * s;
+                    A2(k) = V2(k);
+                    A3(k) = V3(k) * c + V1(k) * s;
+                    break;
+                case 3:
+                    A1(k) = V1(k) * c + V2(k) * s;
+                    A2(k) = V2(k) * c - V1(k) * s;
+                    A3(k) = V3(k);
+                    break;
+                default:
+                    DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
+                }
+            }
+            rewriteDefinition(O, A1, A2, A3);
+        }
+        buildWrt0(db, true);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
+}
+
+void coordSys::rotateAroundLocOx(const common::dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 1, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOx(...)")
+}
+
+void coordSys::rotateAroundLocOy(const common::dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 2, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOy(...)")
+}
+
+void coordSys::rotateAroundLocOz(const common::dataBase& db, float angle) {
+    try {
+        rotateAroundLocOi(db, 3, angle);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundLocOz(...)")
+}
+
+void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, float angle) {
+    try {
+        buildWrt0(db, false);
+        const float c = std::cos(angle), s = std::sin(angle);
+        const float n = v.norm();
+        if (n == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
+        if (isSamcefCoordSys()) {
+            vector3 u;
+            u.mult(v, 1.0f / n);
+            const vector3* axes[3] = {&V1, &V2, &V3};
+            vector3 rotated[3];
+            for (int k = 0; k < 3; ++k) {
+                const vector3& Vk = *axes[k];
+                const float d = dot(Vk, u);
+                vector3 r;
+                r.mult(Vk, c);
+                vector3 t;
+                t.mult(u, d * (1.0f - c));
+                r += t;
+                t.mult(cross(Vk, u), -s);
+                r += t;
+                rotated[k] = r;
+            }
+            rewriteDefinition(O, rotated[0], rotated[1], rotated[2]);
+        } else {
+            common::coordSys::rotateAroundOrigOv(db, v, angle);
+        }
+        buildWrt0(db, true);
+    }
+    DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+void coordSys::write(std::ostream& os) const {
+    try {
+        if (neutralType(type)) {
+            common::coordSys::write(os);
+            return;
+        }
+        if (!samcefType(type)) unknownType("coordSys::write", type);
+        os << "Samcef CoordSys with id " << id << " and type " << type << "\n";
+        for (int i = 0; i < nbrWords; ++i) {
+            const std::uint32_t w = static_cast<std::uint32_t>(words[i]);
+            char chars[5] = {0, 0, 0, 0, 0};
+            for (int b = 0; b < 4; ++b) {
+                const char ch = static_cast<char>((w >> (8 * b)) & 0xFFu);
+                if (ch == 0) break;
+                chars[b] = ch;
+            }
+            os << std::setw(12) << static_cast<unsigned>(i) << std::setw(12) << words[i] << std::setw(12)
+               << chars << std::setw(20) << static_cast<double>(wordFloat(i)) << "\n";
+        }
+    }
+    DRAVIK_TRACE("coordSys::write")
+}
+
+} // namespace samcef
+} // namespace dravik

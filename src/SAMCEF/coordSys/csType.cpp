@@ -1,0 +1,38 @@
+#include "SAMCEF/coordSys/csType.hpp"
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace samcef {
+
+std::map<std::string, int> coordSys::csType::mapNamesIds;
+
+std::string coordSys::csType::getNameFromId(int id) {
+    try {
+        switch (id) {
+        case SAMCORR: return "SAMCORR";
+        case SAMCORC: return "SAMCORC";
+        case SAMCORS: return "SAMCORS";
+        default: return std::string();
+        }
+    }
+    DRAVIK_TRACE("coordSys::csType::getNameFromId")
+}
+
+int coordSys::csType::getIdFromName(const std::string& name) {
+    try {
+        static bool firstHere = true;
+        if (firstHere) {
+            mapNamesIds["SAMCORC"] = SAMCORC;
+            mapNamesIds["SAMCORR"] = SAMCORR;
+            mapNamesIds["SAMCORS"] = SAMCORS;
+            firstHere = false;
+        }
+        const auto mSIit = mapNamesIds.find(name);
+        return mSIit == mapNamesIds.end() ? -1 : mSIit->second;
+    }
+    DRAVIK_TRACE("coordSys::csType::getIdFromName")
+}
+
+} // namespace samcef
+} // namespace dravik

@@ -1,0 +1,386 @@
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "COMMON/util/err.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/element/element.hpp"
+
+namespace dravik {
+namespace samcef {
+
+namespace {
+
+using value = scanDat::value;
+
+const char* const funcMAI = "element::scanSamcefMAI";
+
+// A one-shot warning: printed the first time only, for the whole process.
+struct warning {
+    const char* text;
+    bool firstHere;
+    void print() {
+        if (!firstHere) return;
+        std::cout << text << std::endl;
+        firstHere = false;
+    }
+};
+
+warning attCount{"WARNING: maximum two ATT parameter values considered in .MAI command.", true};
+warning matType{"WARNING: in .AEL, material is identified by one string or one integer.", true};
+warning framType{"WARNING: in .AEL, frames must be identified by integers.", true};
+warning locaType{"WARNING: in .AEL, LOCA parameters must be integers.", true};
+warning thetType{"WARNING: in .AEL, THETA parameters must be real.", true};
+warning axe2Type{"WARNING: in .AEL, AX2 parameters must be real.", true};
+warning exceType{"WARNING: in .AEL, EXCE parameters must be real.", true};
+warning lamType{"WARNING: in .ETA, LAM parameters must be integers.", true};
+warning angType{"WARNING: in .ETA, ANG parameters must be real.", true};
+warning dirType{"WARNING: in .ETA, DIR parameters must be integers.", true};
+warning matCount{"WARNING: maximum four MAT parameter values considered in .AEL command.", true};
+warning lamCount{"WARNING: maximum one LAM parameter value considered in .ETA command.", true};
+warning angCount{"WARNING: maximum one ANG parameter value considered in .ETA command.", true};
+warning dirCount{"WARNING: maximum two DIR parameter values considered in .ETA command.", true};
+warning framCount{"WARNING: maximum one FRAM parameter value considered in .AEL command.", true};
+warning locaCount{"WARNING: maximum one LOCA parameter value considered in .AEL command.", true};
+warning thetCount{"WARNING: maximum one THET parameter value considered in .AEL command.", true};
+warning axe2Count{"WARNING: maximum one AXE2 parameter value considered in .AEL command.", true};
+warning exceCount{"WARNING: maximum two EXCE parameter values considered in .AEL command.", true};
+
+bool is(const value& tok, const char* keyword) { return tok.isIdent() && tok == std::string(keyword); }
+
+// A real value, or an integer written without its point: its value is
+// taken as a real rather than dropped.
+bool realValue(const value& tok, float& out) {
+    if (tok.isReal()) {
+        out = static_cast<float>(tok);
+        return true;
+    }
+    if (tok.isInteger()) {
+        out = static_cast<float>(static_cast<int>(tok));
+        return true;
+    }
+    return false;
+}
+
+std::int32_t bitsOf(float f) {
+    std::int32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+// The values of one property and where they go.
+struct property {
+    std::vector<std::int32_t> values;
+    unsigned firstWord;
+    unsigned capacity;
+    std::int32_t firstBit;
+    warning* count;
+};
+
+} // namespace
+
+void element::scanSamcefMAI(dataBase& db, instructionMap& mai, instructionMap& eta, instructionMap& cap,
+                            instructionMap& ael, std::map<int, scanDat::value>& hypotheses,
+                            const std::multimap<std::string, int>& matNameAndIds) {
+    int reading = -999;
+    try {
+        try {
+            element scratch;
+            value current;
+            int elemId = -999;
+            std::vector<int> attributes, nodes;
+            for (const auto& entity : mai) {
+                reading = entity.first;
+                scratch.clear();
+                // Each entity starts afresh: nothing of the element read before
+                // it is taken over.
+                attributes.clear();
+                nodes.clear();
+                for (const value& tok : entity.second) {
+                    if (tok.isIdent()) {
+                        if (is(tok, "ATT")) attributes.clear();
+                        if (is(tok, "N")) nodes.clear();
+                        current = tok;
+                        continue;
+                    }
+                    if (is(current, "I")) {
+                        if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integer after I parameter");
+                        elemId = static_cast<int>(tok);
+                    } else if (is(current, "ATT")) {
+                        if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integers after ATT parameter");
+                        attributes.push_back(static_cast<int>(tok));
+                    } else if (is(current, "N")) {
+                        if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integers after N parameter");
+                        nodes.push_back(static_cast<int>(tok));
+                    }
+                }
+
+                scratch.type = elemType::getSamcefElemTopo(nodes);
+                scratch.id = elemId;
+                const unsigned nbrProp = static_cast<unsigned>(samcefData::getStructPropNbrWords());
+                scratch.setNbrWords(nbrProp + 1 + static_cast<unsigned>(nodes.size()));
+                std::int32_t* w = scratch.words;
+                w[0] = 0;
+                if (attributes.size() > 2) attCount.print();
+                if (!attributes.empty()) {
+                    w[0] |= 0x4000;
+                    w[15] = attributes[0];
+                }
+                if (attributes.size() > 1) {
+                    w[0] |= 0x8000;
+                    w[16] = attributes[1];
+                }
+                w[nbrProp] = static_cast<std::int32_t>(nodes.size());
+                for (std::size_t k = 0; k < nodes.size(); ++k) w[nbrProp + 1 + k] = nodes[k];
+
+                property mat{{}, 1, 4, 0x1, &matCount}, lam{{}, 5, 1, 0x10, &lamCount}, ang{{}, 6, 1, 0x20, &angCount},
+                    dir{{}, 7, 2, 0x40, &dirCount}, fram{{}, 9, 1, 0x100, &framCount},
+                    loca{{}, 10, 1, 0x200, &locaCount}, thet{{}, 11, 1, 0x400, &thetCount},
+                    axe2{{}, 12, 1, 0x800, &axe2Count}, exce{{}, 13, 2, 0x1000, &exceCount};
+
+                const auto integerValue = [](const value& tok, property& p, warning& typeWarning) {
+                    if (tok.isInteger())
+                        p.values.push_back(static_cast<int>(tok));
+                    else
+                        typeWarning.print();
+                };
+                const auto floatValue = [](const value& tok, property& p, warning& typeWarning) {
+                    float f;
+                    if (realValue(tok, f))
+                        p.values.push_back(bitsOf(f));
+                    else
+                        typeWarning.print();
+                };
+
+                for (int command = 0; command < 3; ++command) {
+                    instructionMap& m = command == 0 ? eta : (command == 1 ? cap : ael);
+                    const auto found = m.find(elemId);
+                    if (found == m.end()) continue;
+                    for (const value& tok : found->second) {
+                        if (tok.isIdent()) {
+                            current = tok;
+                            continue;
+                        }
+                        if (command == 0) {
+                            if (is(current, "LAM")) integerValue(tok, lam, lamType);
+                            else if (is(current, "DIR")) integerValue(tok, dir, dirType);
+                            else if (is(current, "ANG")) floatValue(tok, ang, angType);
+                        } else if (command == 2) {
+                            if (is(current, "MAT")) {
+                                if (tok.isString()) {
+                                    const std::string name = static_cast<const char*>(tok);
+                                    const auto it = matNameAndIds.find(name);
+                                    if (it == matNameAndIds.end())
+                                        std::cout << "WARNING: no material named \"" << name << "\" for element "
+                                                  << elemId << ": material id 0 kept." << std::endl;
+                                    mat.values.push_back(it == matNameAndIds.end() ? 0 : it->second);
+                                } else if (tok.isInteger()) {
+                                    mat.values.push_back(static_cast<int>(tok));
+                                } else {
+                                    matType.print();
+                                }
+                            } else if (is(current, "FRAM")) integerValue(tok, fram, framType);
+                            else if (is(current, "LOCA")) integerValue(tok, loca, locaType);
+                            else if (is(current, "THET")) floatValue(tok, thet, thetType);
+                            else if (is(current, "AXE2")) floatValue(tok, axe2, axe2Type);
+                            else if (is(current, "EXCE") || is(current, "EXC")) floatValue(tok, exce, exceType);
+                        }
+                    }
+                }
+
+                for (property* p : {&mat, &lam, &ang, &dir, &fram, &loca, &thet, &axe2, &exce}) {
+                    if (p->values.empty()) continue;
+                    if (p->values.size() > p->capacity) p->count->print();
+                    for (unsigned k = 0; k < p->capacity && k < p->values.size(); ++k) {
+                        w[0] |= p->firstBit << k;
+                        w[p->firstWord + k] = p->values[k];
+                    }
+                }
+
+                const auto hyp = hypotheses.find(elemId);
+                if (hyp != hypotheses.end()) {
+                    w[0] |= 0x10000;
+                    w[17] = samcefData::getHypIdFromName(static_cast<const char*>(hyp->second));
+                }
+
+                db.getElements()[elemId] = scratch;
+            }
+        } catch (...) {
+            // A deck holds many elements: say which one was refused.
+            err::flushStdStreams();
+            std::cout << "   in the definition of element " << reading << std::endl;
+            throw;
+        }
+    }
+    DRAVIK_TRACE("element::scanSamcefMAI")
+}
+
+namespace {
+
+const char* const funcMCE = "element::scanSamcefMCE";
+
+warning mceAtt{"WARNING: maximum two attributes attributed to element.", true};
+
+// One ".MCC" value keyword: its word, its flag bit and its kind.
+struct mccKeyword {
+    const char* name;
+    unsigned word;
+    std::int32_t bit;
+    char kind;  // 'f' FRM1, 'i' integer, 'r' real
+    warning count;
+};
+
+} // namespace
+
+void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& mcc) {
+    static mccKeyword keywords[14] = {
+        {"FRM1", 1, 0x1, 'f', {"WARNING: maximum one FRM1 parameter value considered .MCC command.", true}},
+        {"EL1", 2, 0x8, 'i',
+         {"Warning from element::scanSamcefMCE :\n   EL1 parameter of .MCC command not taken into account.", true}},
+        {"AXE1", 6, 0x80, 'i', {"WARNING: maximum one AXE1 parameter value considered .MCC command.", true}},
+        {"AXE2", 7, 0x100, 'i', {"WARNING: maximum one AXE2 parameter value considered .MCC command.", true}},
+        {"PHI", 3, 0x10, 'r', {"WARNING: maximum one PHI parameter value considered .MCC command.", true}},
+        {"THET", 4, 0x20, 'r', {"WARNING: maximum one THET parameter value considered .MCC command.", true}},
+        {"PSI", 5, 0x40, 'r', {"WARNING: maximum one PSI parameter value considered .MCC command.", true}},
+        {"V11", 8, 0x200, 'r', {"WARNING: maximum one V11 parameter value considered .MCC command.", true}},
+        {"V12", 9, 0x400, 'r', {"WARNING: maximum one V12 parameter value considered .MCC command.", true}},
+        {"V13", 10, 0x800, 'r', {"WARNING: maximum one V13 parameter value considered .MCC command.", true}},
+        {"V21", 11, 0x1000, 'r', {"WARNING: maximum one V21 parameter value considered .MCC command.", true}},
+        {"V22", 12, 0x2000, 'r', {"WARNING: maximum one V22 parameter value considered .MCC command.", true}},
+        {"V23", 13, 0x4000, 'r', {"WARNING: maximum one V23 parameter value considered .MCC command.", true}},
+        {"LOCA", 14, 0x8000, 'r', {"WARNING: maximum one LOCA parameter value considered .MCC command.", true}}};
+    int reading = -999;
+    try {
+        try {
+            element scratch;
+            value current;
+            int elemId = -999;
+            std::vector<int> attributes, nodes;
+            std::vector<std::int32_t> lists[14];
+            for (const auto& entity : mce) {
+                reading = entity.first;
+                scratch.clear();
+                scratch.type = 1200;
+                // Each entity starts afresh: nothing of the element read before
+                // it is taken over.
+                attributes.clear();
+                nodes.clear();
+                for (const value& tok : entity.second) {
+                    if (tok.isIdent()) {
+                        if (is(tok, "ATT")) {
+                            attributes.clear();
+                        } else if (is(tok, "N")) {
+                            nodes.clear();
+                        } else if (!is(tok, "I")) {
+                            const std::string kind = static_cast<const char*>(tok);
+                            scratch.type = elemType::getIdFromName("MCE_" + kind);
+                            // A kind that no type has would only fail later,
+                            // on the first query of the element's nodes.
+                            if (scratch.type == elemType::unknownId)
+                                DRAVIK_RAISE(funcMCE, "unknown element kind \"" + kind + "\" for element " +
+                                                          std::to_string(entity.first) + ".");
+                        }
+                        current = tok;
+                        continue;
+                    }
+                    if (is(current, "I")) {
+                        if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integer after I parameter");
+                        elemId = static_cast<int>(tok);
+                    } else if (is(current, "ATT")) {
+                        if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integers after ATT parameter");
+                        attributes.push_back(static_cast<int>(tok));
+                    } else if (is(current, "N")) {
+                        if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integers after N parameter");
+                        nodes.push_back(static_cast<int>(tok));
+                    }
+                }
+
+                scratch.id = elemId;
+                const unsigned nbrProp = static_cast<unsigned>(samcefData::getMecanoPropNbrWords());
+                scratch.setNbrWords(nbrProp + static_cast<unsigned>(nodes.size()) + 1);
+                std::int32_t* w = scratch.words;
+                w[0] = 0;
+                if (attributes.size() > 2) mceAtt.print();
+                if (!attributes.empty()) {
+                    w[0] |= 0x10000;
+                    w[15] = attributes[0];
+                }
+                if (attributes.size() > 1) {
+                    w[0] |= 0x20000;
+                    w[16] = attributes[1];
+                }
+                w[nbrProp] = static_cast<std::int32_t>(nodes.size());
+                for (std::size_t k = 0; k < nodes.size(); ++k) w[nbrProp + 1 + k] = nodes[k];
+
+                for (auto& l : lists) l.clear();
+                bool bush = false, stiffness = false;
+                const auto found = mcc.find(elemId);
+                if (found != mcc.end()) {
+                    for (const value& tok : found->second) {
+                        if (tok.isIdent()) {
+                            current = tok;
+                            if (is(tok, "BUSH")) bush = true;
+                            continue;
+                        }
+                        if (is(current, "KRR") || is(current, "KTR") || is(current, "CRR") || is(current, "CTR")) {
+                            stiffness = true;
+                            continue;
+                        }
+                        for (int k = 0; k < 14; ++k) {
+                            if (!is(current, keywords[k].name)) continue;
+                            if (keywords[k].kind == 'f') {
+                                if (tok.isInteger()) {
+                                    lists[k].push_back(static_cast<int>(tok));
+                                } else {
+                                    // A frame id written as a real is rounded up from .8.
+                                    const double d = static_cast<double>(tok) + 0.2;
+                                    if (!(d > -2147483648.0 && d < 2147483648.0))
+                                        DRAVIK_RAISE(funcMCE, "invalid FRM1 value.");
+                                    lists[k].push_back(static_cast<int>(d));
+                                }
+                            } else if (keywords[k].kind == 'i') {
+                                lists[k].push_back(static_cast<int>(tok));
+                            } else {
+                                lists[k].push_back(bitsOf(static_cast<float>(tok)));
+                            }
+                        }
+                    }
+                }
+                w[17] = bush ? 1 : 0;
+                if (bush) w[0] |= 0x40000;
+                w[18] = bush && stiffness ? 1 : 0;
+                if (bush && stiffness) w[0] |= 0x80000;
+                for (int k = 0; k < 14; ++k) {
+                    const std::size_t limit = keywords[k].word == 2 ? 1 : 2;
+                    if (lists[k].size() >= limit) keywords[k].count.print();
+                    if (lists[k].empty()) continue;
+                    w[0] |= keywords[k].bit;
+                    w[keywords[k].word] = lists[k][0];
+                }
+
+                db.getElements()[elemId] = scratch;
+            }
+        } catch (...) {
+            err::flushStdStreams();
+            std::cout << "   in the definition of element " << reading << std::endl;
+            throw;
+        }
+    }
+    DRAVIK_TRACE("element::scanSamcefMCE")
+}
+
+void element::scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc, instructionMap& mai,
+                         instructionMap& eta, instructionMap& cap, instructionMap& ael,
+                         std::map<int, scanDat::value>& hypotheses,
+                         const std::multimap<std::string, int>& matNameAndIds) {
+    try {
+        scanSamcefMAI(db, mai, eta, cap, ael, hypotheses, matNameAndIds);
+        scanSamcefMCE(db, mce, mcc);
+    }
+    DRAVIK_TRACE("element::scanSamcef")
+}
+
+} // namespace samcef
+} // namespace dravik

@@ -1,0 +1,76 @@
+#ifndef DRAVIK_SAMCEF_SCANDAT_INPUT_HPP
+#define DRAVIK_SAMCEF_SCANDAT_INPUT_HPP
+
+#include <cstdint>
+#include <fstream>
+#include <queue>
+#include <string>
+
+#include "SAMCEF/scanDat/scanDat.hpp"
+
+namespace dravik {
+namespace samcef {
+
+// One Samcef deck file read line by line: from the line after an optional
+// start label up to a RETURN statement or the end of the file, with lines
+// given back delivered first. Copying a reader copies its file name only.
+class scanDat::input {
+public:
+    // The position of absolutePathName for a relative name.
+    static const std::uint32_t noPosition = 0xFFFFFFFFu;
+
+    input();
+    input(const std::string& str);
+    input(const input& in);
+    ~input();
+    const input& operator=(const input& in);
+
+    // Opens the file; reading starts after the line of the label (a word
+    // that begins with '.') or at the first line when the label is empty.
+    // False when the file cannot be opened; a directory is refused.
+    bool open(const std::string& name, const std::string& label);
+    void close();
+    void setFileName(const std::string& str);
+    const std::string& getFileName() const { return fileName; }
+    int getLineNumber() const { return lineNumber; }
+    bool isOpen();
+    // True while a line can be delivered: lines given back, or an open file
+    // neither at its end nor past a RETURN statement.
+    bool isOk();
+    // The next line (true), or an empty text when there is none (false). A
+    // start label that the file does not hold is an error.
+    bool getLine(std::string& line, bool verbose);
+    void unGetLine(const std::string& line);
+
+    // A first character '!' or a last character '&'.
+    static bool isCommentLine(const std::string& line);
+    // "RETURN" or "return" as the start of the first word.
+    static bool isReturnStatement(const std::string& line);
+    // A line whose first character is '.': word is its first word.
+    static bool isLabelOrCommand(const std::string& line, std::string& word);
+
+    // An INPUT statement gives its label and its quoted file name; a part
+    // that the line does not hold leaves its output as it was.
+    static bool isInputStatement(const std::string& line, std::string& label, std::string& fileName);
+    static bool absolutePathName(const std::string& name, std::uint32_t& position);
+    static std::string getDirName(const std::string& name);
+    static void simplifyFileName(std::string& name);
+
+private:
+    // Reads one line of the file, without its line end and one final
+    // carriage return; lines of any length are read whole.
+    void readFileLine(std::string& line);
+
+    std::string fileName;
+    std::ifstream stream;
+    std::string startLabel;
+    bool labelFound;
+    bool active;
+    std::queue<std::string> pushedBackLines;
+    int lineNumber;
+};
+
+} // namespace samcef
+} // namespace dravik
+
+#endif

@@ -1,0 +1,108 @@
+#ifndef DRAVIK_SAMCEF_SCANDAT_VALUE_HPP
+#define DRAVIK_SAMCEF_SCANDAT_VALUE_HPP
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "SAMCEF/scanDat/scanDat.hpp"
+
+namespace dravik {
+namespace samcef {
+
+// One token of a Samcef deck: an integer, a single-precision real, a quoted
+// string, an identifier, a delimiter (";" or "$") or a command (".NOE").
+// Integers and reals share one 32-bit slot; the text types own a text.
+class scanDat::value {
+public:
+    enum : int { NONE = 0, INTEGER = 1, REAL = 2, STRING = 3, IDENT = 4, DELIM = 5, COMMAND = 6 };
+
+    value();
+    value(int i);
+    value(float f);
+    value(double d);
+    value(const std::string& s);
+    value(const char* c);
+    // A text token of the given type (string, identifier, delimiter or
+    // command); any other type is refused.
+    value(int tp, const std::string& s);
+    value(int tp, const char* c);
+    value(const value& other) = default;
+    value& operator=(const value& other) = default;
+    ~value();
+
+    value& operator=(const std::string& s);
+    value& operator=(const char* c);
+    value& operator=(int i);
+    value& operator=(float f);
+    value& operator=(double d);
+
+    operator const char*() const;
+    operator int() const;
+    operator float() const;
+    operator double() const;
+
+    int getType() const { return type; }
+    bool isNone() const { return type == NONE; }
+    bool isInteger() const { return type == INTEGER; }
+    bool isReal() const { return type == REAL; }
+    bool isString() const { return type == STRING; }
+    bool isIdent() const { return type == IDENT; }
+    bool isDelim() const { return type == DELIM; }
+    bool isCommand() const { return type == COMMAND; }
+
+    // Same type and same content: numbers by their 32-bit pattern, texts
+    // character for character.
+    bool operator==(const value& other) const;
+    bool operator!=(const value& other) const;
+    bool operator==(const std::string& s) const;
+    bool operator!=(const std::string& s) const;
+    // Equality with a character pointer looks at string and identifier
+    // tokens only; inequality at every text token.
+    bool operator==(const char* c) const;
+    bool operator!=(const char* c) const;
+    bool operator==(int i) const;
+    bool operator!=(int i) const;
+    bool operator==(float f) const;
+    bool operator!=(float f) const;
+    bool operator==(double d) const;
+    bool operator!=(double d) const;
+
+    // Fills this token with the first token of the line and removes it (and
+    // the blanks in front of it) from the line. False when the line holds no
+    // further token; a comment ("!" or "&" outside quotes) empties the line.
+    bool getFirstWord(std::string& line);
+    // Appends the tokens of one line to the pending list, with a ";" behind
+    // every command and at the end of a line that does not end with ";" or
+    // "$"; the "$" that ends a line is removed.
+    static void getWords(std::string& line, std::deque<value>& pending);
+
+    static value getDelimStop();
+    static value getDelimCont();
+
+    // The token as text; the stream's format flags are kept as they were.
+    void write(std::ostream& os) const;
+    // The tokens of one instruction on one line, a blank before every token
+    // that is not a command; nothing at all for an empty instruction.
+    static void writeInstruction(std::ostream& os, const std::vector<value>& instr);
+    static void writeInstruction(std::ostream& os, const std::deque<value>& instr);
+
+private:
+    void setInt(int i);
+    void setFloat(float f);
+    int getInt() const;
+    float getFloat() const;
+
+    int type;
+    std::uint32_t number;
+    std::string text;
+};
+
+std::ostream& operator<<(std::ostream& os, const scanDat::value& val);
+
+} // namespace samcef
+} // namespace dravik
+
+#endif
