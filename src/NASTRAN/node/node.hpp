@@ -1,17 +1,25 @@
 #ifndef DRAVIK_NASTRAN_NODE_NODE_HPP
 #define DRAVIK_NASTRAN_NODE_NODE_HPP
 
+#include <iosfwd>
+#include <string>
+#include <vector>
+
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/node/node.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
 
 namespace dravik {
 namespace nastran {
 
+class dataBase;
+class opfManip;
+
 // A grid point of a Nastran model: its id, the system CP in which its
 // coordinates are given, those coordinates as read, and its displacement
-// system CD. For now only what the coordinate systems and elements ask of a
-// grid point; its card and record readers and writer come with the model
-// reader.
+// system CD. CP and CD left blank on a GRID card take the defaults of the
+// deck's GRDSET card, which may come anywhere in the bulk data: the grid
+// point remembers which of the two were blank until the defaults are given.
 class node : public common::node {
 public:
     node();
@@ -30,12 +38,43 @@ public:
     // -100: the coordinates as read; 0: basic; a positive id: that system
     // of db. Other negative ids fail with "newCsId must be >= 0".
     void fillCoords(const common::dataBase& db, int csId, algebra::vector3& out) const override;
+    // One GRID card in small fields, left aligned.
+    void write(std::ostream& os) const override;
+
+    // The defaults of a GRDSET card for the blank fields of GRID cards.
+    struct grdset {
+        bool given = false;
+        int cp = 0;
+        int cd = 0;
+    };
+
+    // Reads a GRID card (ID CP X1 X2 X3 CD; PS and SEID are not kept) into
+    // the grid point map; the last card of an id wins.
+    static void scanBdfCard(dataBase& db, const scanBdf::card& c);
+    // Reads a GRDSET card (_ CP _ _ _ CD ...) into defaults.
+    static void scanGrdsetCard(const scanBdf::card& c, grdset& defaults);
+    // Gives the grid points read with a blank CP or CD the defaults.
+    static void applyGrdset(dataBase& db, const grdset& defaults);
+    // Reads a GEOM1 GRID record (4501,45,1): 8 words a grid point. Words
+    // after the last whole entry are ignored; a record of a disabled kind is
+    // skipped with one line.
+    static void scanOp2Record(dataBase& db, const std::string& tableName, int nbrWords,
+                              const std::vector<int>& words);
+
+    bool isCpBlank() const { return cpBlank; }
+    bool isCdBlank() const { return cdBlank; }
 
 private:
     int cp;
     int cd;
     algebra::vector3 coords;
+    bool cpBlank = false;
+    bool cdBlank = false;
 };
+
+// The grid point as a GRID card in the writer's width and alignment; CP and
+// CD of 0 are written blank.
+opfManip& operator<<(opfManip& opf, const node& in);
 
 } // namespace nastran
 } // namespace dravik

@@ -1,0 +1,67 @@
+#include "NASTRAN/elemprop/elemprop.hpp"
+
+#include <algorithm>
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace nastran {
+
+elemprop::elemprop() : id(-1), type(-1), nbrWords(0), words(nullptr) {}
+
+elemprop::elemprop(const elemprop& in) : id(in.id), type(in.type), nbrWords(0), words(nullptr) {
+    try {
+        if (in.nbrWords > 0) {
+            words = new int[in.nbrWords];
+            nbrWords = in.nbrWords;
+            std::copy(in.words, in.words + in.nbrWords, words);
+        }
+    }
+    DRAVIK_TRACE("elemprop::elemprop")
+}
+
+elemprop& elemprop::operator=(const elemprop& in) {
+    try {
+        if (this == &in) return *this;
+        int* fresh = in.nbrWords > 0 ? new int[in.nbrWords] : nullptr;
+        if (fresh) std::copy(in.words, in.words + in.nbrWords, fresh);
+        delete[] words;
+        words = fresh;
+        nbrWords = in.nbrWords;
+        id = in.id;
+        type = in.type;
+        return *this;
+    }
+    DRAVIK_TRACE("elemprop::operator=")
+}
+
+elemprop::~elemprop() { delete[] words; }
+
+void elemprop::setNbrWords(unsigned int n) {
+    try {
+        if (n == nbrWords) return;
+        delete[] words;
+        words = nullptr;
+        nbrWords = 0;
+        if (n > 0) {
+            words = new int[n];
+            nbrWords = n;
+        }
+    }
+    DRAVIK_TRACE("elemprop::setNbrWords")
+}
+
+std::string elemprop::getTypeName() const {
+    try {
+        return propType::getNameFromId(type);
+    }
+    DRAVIK_TRACE("elemprop::getTypeName")
+}
+
+int elemprop::getMaterialCoordSysId() const {
+    if (type == 24 && nbrWords > 2) return words[2];
+    return -9999;
+}
+
+} // namespace nastran
+} // namespace dravik

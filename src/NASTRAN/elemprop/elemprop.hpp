@@ -1,0 +1,93 @@
+#ifndef DRAVIK_NASTRAN_ELEMPROP_ELEMPROP_HPP
+#define DRAVIK_NASTRAN_ELEMPROP_ELEMPROP_HPP
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "NASTRAN/scanBdf/card.hpp"
+
+namespace dravik {
+namespace nastran {
+
+// One Nastran element property: its id, its kind code (the EPT record
+// number of the kind) and the 32-bit words of its EPT record entry. Integer
+// words are signed 32-bit integers, real words the bits of single-precision
+// floats, text words four characters padded with zero bytes.
+//
+// Word layouts of the kinds read from bulk data (words numbered from 0):
+//   PDAMP, PMASS  PID B|M                      PELAS  PID K GE S
+//   PVISC  PID CE CR                           PDAMP5 PID MID B
+//   PDAMPT PID TBID                            PELAST PID TKID TGEID TKNID
+//   PROD   PID MID A J C NSM                   PSHEAR PID MID T NSM F1 F2
+//   PTUBE  PID MID OD T NSM OD2                PGAP   PID U0 F0 KA KB KT MU1 MU2 TMAX MAR TRMIN
+//   PBAR   PID MID A I1 I2 J NSM FE C1..F2 K1 K2 I12 (19)
+//   PSHELL PID MID1 T MID2 12I/T3 MID3 TS/T NSM Z1 Z2 MID4
+//   PSOLID PID MID CORDM IN STRESS ISOP FCTN(text 4)
+//   PBEND (26), PBUSHT (25), PBUSH1D (38), PLPLANE (11), PLSOLID (7): PID
+//          [MID] then zeros
+//   PFAST  PID 0 D 0*9 MASS GE 0 0 0 MCID MFLAG KT1 KT2 KT3 KR1 KR2 KR3 (25)
+//   PBUSH  PID K1..K6 B1..B6 GE1 [GE2..GE6] SA ST EA ET (18 or 23)
+//   PCOMP, PCOMPG  PID N Z0 NSM SB FT TREF GE, then per ply GPLYID MID T
+//          THETA SOUT (N < 0: PCOMP whose symmetric stack of -N plies is
+//          stored whole)
+//   PBARL  PID MID GROUP(2) TYPE(2) DIM1..DIMd NSM ... -1
+class elemprop {
+public:
+    class propType;
+    typedef std::map<int, elemprop> propertyMap;
+
+    elemprop();
+    elemprop(const elemprop& in);
+    elemprop& operator=(const elemprop& in);
+    ~elemprop();
+
+    // Keeps the array (and its values) when n is the current count.
+    void setNbrWords(unsigned int n);
+
+    int getId() const { return id; }
+    int getType() const { return type; }
+    std::string getTypeName() const;
+    unsigned int getNbrWords() const { return nbrWords; }
+    const int* getWords() const { return words; }
+    // CORDM of a PSOLID, -9999 for the other kinds.
+    int getMaterialCoordSysId() const;
+
+    // Reads one property card into the map (one or two properties for
+    // PELAS and PVISC, one per pair for PDAMP and PMASS); the last card of an
+    // id replaces an earlier one.
+    static void scanBdfCard(propertyMap& props, const scanBdf::card& c);
+
+    // Number of dimensions of a beam section: card "PBARL" or "PBEAML",
+    // group "MSCBML0" and the section type.
+    static int getSectionNbrDims(const std::string& cardName, const std::string& group,
+                                 const std::string& type);
+
+private:
+    int id;
+    int type;
+    unsigned int nbrWords;
+    int* words;
+};
+
+class elemprop::propType {
+public:
+    propType() = default;
+
+    static int getIdFromName(const std::string& name);
+    static std::string getNameFromId(int id);
+    static bool isEnabled(int id);
+    static bool isEnabled(const std::string& name);
+    static void enable(const std::string& name);
+    static void disable(const std::string& name);
+    bool isTotallySupported(int id) const;
+    bool isTotallySupported(const std::string& name) const;
+
+    static std::map<std::string, int> mapNamesIds;
+    static std::vector<bool> enabledCards;
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

@@ -1,0 +1,76 @@
+#ifndef DRAVIK_NASTRAN_MATERIAL_MATERIAL_HPP
+#define DRAVIK_NASTRAN_MATERIAL_MATERIAL_HPP
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "COMMON/material/material.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+
+namespace dravik {
+namespace nastran {
+
+// One Nastran material: the id (base), the kind code (the MPT record number
+// of the kind) and the 32-bit words of its MPT record entry, word 0 being
+// the id. MAT1, MAT2, MAT4, MAT5, MAT8 and MAT9 are read whole from bulk
+// data, word k from field k:
+//   MAT1 (12)  MID E G NU RHO A TREF GE ST SC SS MCSID
+//   MAT2 (17)  MID G11 G12 G13 G22 G23 G33 RHO A1 A2 A3 TREF GE ST SC SS MCSID
+//   MAT4 (11)  MID K CP RHO H MU HGEN REFENTH TCH TDELTA QLAT
+//   MAT5 (10)  MID KXX KXY KXZ KYY KYZ KZZ CP RHO HGEN
+//   MAT8 (19)  MID E1 E2 NU12 G12 G1Z G2Z RHO A1 A2 TREF Xt Xc Yt Yc S GE F12 STRN
+//   MAT9 (35)  MID G11..G66 (21) RHO A1..A6 TREF GE (integer word 31) 0 0 0
+// The other kinds keep the word count of their record; from bulk data only
+// their id is read.
+class material : public common::material {
+public:
+    class matType;
+    typedef std::map<int, material> materialMap;
+
+    material();
+    material(const material& in);
+    material& operator=(const material& in);
+    ~material() override;
+
+    void clear();
+    // Keeps the array (and its values) when n is the current count.
+    void setNbrWords(unsigned int n);
+    int getType() const { return type; }
+    std::string getTypeName() const;
+    unsigned int getNbrWords() const { return nbrWords; }
+    const int* getWords() const { return words; }
+
+    // Reads one material card into the map; the last card of an id replaces
+    // an earlier one. A failing card leaves the map as it was.
+    static void scanBdfCard(materialMap& mats, const scanBdf::card& c);
+
+private:
+    int type;
+    unsigned int nbrWords;
+    int* words;
+};
+
+class material::matType {
+public:
+    matType() = default;
+
+    static int getIdFromName(const std::string& name);
+    static std::string getNameFromId(int id);
+    static bool isEnabled(int id);
+    static bool isEnabled(const std::string& name);
+    static void enable(const std::string& name);
+    static void disable(const std::string& name);
+    bool isTotallySupported(int id) const;
+    bool isTotallySupported(const std::string& name) const;
+    // Words of an entry of the kind, -1 for a code outside the table.
+    static int getNbrWords(int id);
+
+    static std::map<std::string, int> mapNamesIds;
+    static std::vector<bool> enabledCards;
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

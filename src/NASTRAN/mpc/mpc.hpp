@@ -1,0 +1,88 @@
+#ifndef DRAVIK_NASTRAN_MPC_MPC_HPP
+#define DRAVIK_NASTRAN_MPC_MPC_HPP
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "COMMON/mpc/mpc.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+
+namespace dravik {
+namespace nastran {
+
+// One Nastran MPC, MPC set combination or rigid element: the kind code and
+// the 32-bit words of its GEOM4 record entry, word 0 being the id (SID or
+// EID). Reals are float bits; negative words are list markers:
+//   MPC    (49) SID (G C A)*
+//   MPCADD (60) SID S1..Sn -1
+//   RROD   (65) EID GA GB CMA CMB ALPHA
+//   RBAR   (66) EID GA GB CNA CNB CMA CMB ALPHA
+//   RBE1   (68) EID (GN CN)* -2 -2 (GM CM)* -1 -1 [ALPHA]
+//   RBE2   (69) EID GN CM GM1..GMm -1 [ALPHA]
+//   RBE3   (71) EID REFGRID REFC (WT C G* -1)* -2 (GM CM)* -3 [ALPHA]
+// Every scan of the words stops at the word count, whatever the markers.
+class mpc : public common::mpc {
+public:
+    class mpcType;
+    typedef std::multimap<int, mpc> mpcMap;
+    typedef std::map<int, mpc> rbeMap;
+
+    mpc();
+    mpc(const mpc& in);
+    mpc& operator=(const mpc& in);
+    ~mpc() override;
+
+    void clear();
+    // Keeps the array (and its values) when n is the current count.
+    void setNbrWords(unsigned int n);
+    int getType() const { return type; }
+    unsigned int getNbrWords() const { return nbrWords; }
+    const int* getWords() const { return words; }
+
+    // The grid points of the entity into nodeIds (ascending, each once; GA
+    // then GB for RROD and RBAR), the sets of an MPCADD expanded through
+    // mpcs. Returns their number. An MPCADD that reaches itself again is
+    // refused.
+    using common::mpc::fillNodes;
+    int fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs) const;
+    // Grid point joined to the others in the Gmsh output, -1 when none, and
+    // the grid points it is joined to.
+    int getGmshTopNode() const;
+    void fillGmshBottomNodes(std::vector<int>& nodeIds) const;
+
+    // Reads an MPC or MPCADD card into mpcs (entries of a set accumulate) or
+    // a rigid element card into rbes (the last card of an id wins). Faulty
+    // MPC, RBE2 and RBE3 cards are skipped with a message.
+    static void scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c);
+
+private:
+    void fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>& path) const;
+    // Grid points of the weight groups and the UM list of an RBE3.
+    void scanRbe3(std::set<int>& out) const;
+
+    int type;
+    unsigned int nbrWords;
+    int* words;
+};
+
+class mpc::mpcType {
+public:
+    mpcType() = delete;
+
+    static int getIdFromName(const std::string& name);
+    static std::string getNameFromId(int id);
+    static bool isEnabled(int id);
+    static bool isEnabled(const std::string& name);
+    static void enable(const std::string& name);
+    static void disable(const std::string& name);
+
+    static std::map<std::string, int> mapNamesIds;
+    static std::vector<bool> enabledCards;
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

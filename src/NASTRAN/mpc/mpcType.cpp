@@ -1,0 +1,75 @@
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/mpc/mpc.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+struct kindRow {
+    const char* name;
+    int code;
+};
+
+const kindRow kindRows[] = {{"MPC", 49},  {"MPCADD", 60}, {"RROD", 65}, {"RBAR", 66},
+                            {"RBE1", 68}, {"RBE2", 69},   {"RBE3", 71}};
+
+} // namespace
+
+std::map<std::string, int> mpc::mpcType::mapNamesIds;
+std::vector<bool> mpc::mpcType::enabledCards(250, true);
+
+int mpc::mpcType::getIdFromName(const std::string& name) {
+    static bool firstHere = true;
+    try {
+        if (firstHere) {
+            for (const kindRow& r : kindRows) mapNamesIds[r.name] = r.code;
+            firstHere = false;
+        }
+        const auto it = mapNamesIds.find(name);
+        return it == mapNamesIds.end() ? -1 : it->second;
+    }
+    DRAVIK_TRACE("mpc::mpcType::getIdFromName")
+}
+
+std::string mpc::mpcType::getNameFromId(int id) {
+    try {
+        for (const kindRow& r : kindRows)
+            if (r.code == id) return r.name;
+        return std::string();
+    }
+    DRAVIK_TRACE("mpc::mpcType::getNameFromId")
+}
+
+bool mpc::mpcType::isEnabled(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= enabledCards.size()) return false;
+    return enabledCards[static_cast<std::size_t>(id)];
+}
+
+bool mpc::mpcType::isEnabled(const std::string& name) {
+    try {
+        return isEnabled(getIdFromName(name));
+    }
+    DRAVIK_TRACE("mpc::mpcType::isEnabled")
+}
+
+void mpc::mpcType::enable(const std::string& name) {
+    try {
+        const int id = getIdFromName(name);
+        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
+            enabledCards[static_cast<std::size_t>(id)] = true;
+    }
+    DRAVIK_TRACE("mpc::mpcType::enable")
+}
+
+void mpc::mpcType::disable(const std::string& name) {
+    try {
+        const int id = getIdFromName(name);
+        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
+            enabledCards[static_cast<std::size_t>(id)] = false;
+    }
+    DRAVIK_TRACE("mpc::mpcType::disable")
+}
+
+} // namespace nastran
+} // namespace dravik

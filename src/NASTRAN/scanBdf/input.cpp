@@ -1,0 +1,211 @@
+#include "NASTRAN/scanBdf/input.hpp"
+
+#include <stdexcept>
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace nastran {
+
+scanBdfInput::scanBdfInput() : lineNumber(-1) {}
+
+scanBdfInput::scanBdfInput(const std::string& name) : fileName(name), lineNumber(-1) {}
+
+scanBdfInput::scanBdfInput(const scanBdfInput& in) : fileName(in.fileName), lineNumber(-1) {}
+
+scanBdfInput& scanBdfInput::operator=(const scanBdfInput& in) {
+    try {
+        if (this == &in) return *this;
+        fileName = in.fileName;
+        stream.close();
+        pushedBack.clear();
+        lineNumber = -1;
+        return *this;
+    }
+    DRAVIK_TRACE("const input & scanBdf::input::operator=(const input &in)")
+}
+
+scanBdfInput::~scanBdfInput() {
+    if (stream.is_open()) stream.close();
+}
+
+void scanBdfInput::setFileName(const std::string& name) {
+    try {
+        close();
+        fileName = name;
+        pushedBack.clear();
+        lineNumber = -1;
+    }
+    DRAVIK_TRACE("scanBdf::input::setFileName(const string &str)")
+}
+
+bool scanBdfInput::open(const std::string& name) {
+    try {
+        close();
+        fileName = name;
+        stream.clear();
+        stream.open(name.c_str());
+        pushedBack.clear();
+        lineNumber = 0;
+        return stream.is_open();
+    }
+    DRAVIK_TRACE("bool scanBdf::input::open(const string &str)")
+}
+
+void scanBdfInput::close() {
+    try {
+        if (stream.is_open()) stream.close();
+        pushedBack.clear();
+        lineNumber = 0;
+    }
+    DRAVIK_TRACE("void scanBdf::input::close(void)")
+}
+
+bool scanBdfInput::isOpen() const { return stream.is_open(); }
+
+bool scanBdfInput::isOk() const {
+    if (!pushedBack.empty()) return true;
+    return stream.is_open() && stream.good();
+}
+
+bool scanBdfInput::getLine(std::string& line) {
+    try {
+        if (!pushedBack.empty()) {
+            line = pushedBack.front();
+            pushedBack.pop_front();
+            ++lineNumber;
+            return true;
+        }
+        if (stream.fail()) {
+            line.clear();
+            return false;
+        }
+        // The whole physical line, however long: a long comment or
+        // free-field line must not end the reading of the file.
+        if (!stream.is_open()) {
+            stream.setstate(std::ios::eofbit | std::ios::failbit);
+            line.clear();
+        } else {
+            // A stream already at its end leaves the text untouched.
+            line.clear();
+            std::getline(stream, line);
+        }
+        const std::size_t nul = line.find('\0');
+        if (nul != std::string::npos) line.erase(nul);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++lineNumber;
+        return true;
+    }
+    DRAVIK_TRACE("bool scanBdf::input::getLine(string &line)")
+}
+
+void scanBdfInput::unGetLine(const std::string& line) {
+    try {
+        pushedBack.push_back(line);
+        --lineNumber;
+    }
+    DRAVIK_TRACE("scanBdf::input::unGetLine")
+}
+
+namespace {
+
+inline bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+} // namespace
+
+bool scanBdfInput::absolutePathName(const std::string& name, std::uint32_t& pos) {
+    try {
+        const std::size_t first = name.find_first_not_of(" \t\n");
+        if (first != std::string::npos && isSeparator(name[first])) {
+            const std::size_t p = name.find_first_not_of("/\\", first + 1);
+            pos = static_cast<std::uint32_t>(p == std::string::npos ? name.size() : p);
+            return true;
+        }
+        const std::size_t colon = name.find(':', first == std::string::npos ? 0 : first + 1);
+        if (colon == std::string::npos) {
+            pos = npos;
+            return false;
+        }
+        const std::size_t p = name.find_first_not_of("/\\", colon + 1);
+        pos = static_cast<std::uint32_t>(p == std::string::npos ? colon : p);
+        return true;
+    }
+    DRAVIK_TRACE("scanBdf::input::absolutePathName")
+}
+
+std::string scanBdfInput::getFileNameOnly(const std::string& path) {
+    try {
+        const std::size_t s = path.find_last_of("/\\");
+        return s == std::string::npos ? path : path.substr(s + 1);
+    }
+    DRAVIK_TRACE("scanBdf::input::getFileNameOnly")
+}
+
+std::string scanBdfInput::getDirName(const std::string& path) {
+    try {
+        const std::size_t s = path.find_last_of("/\\");
+        return s == std::string::npos ? std::string(".") : path.substr(0, s);
+    }
+    DRAVIK_TRACE("scanBdf::input::getDirName")
+}
+
+void scanBdfInput::simplifyFileName(std::string& path) {
+    try {
+        while (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+        for (std::size_t p; (p = path.find("/./")) != std::string::npos;) path.replace(p, 3, "/");
+        while (path.compare(0, 2, ".\\") == 0) path.erase(0, 2);
+        for (std::size_t p; (p = path.find("\\.\\")) != std::string::npos;)
+            path.replace(p, 3, "\\");
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t k = path.find("..", start);
+            if (k == std::string::npos) break;
+            bool removed = false;
+            if (k >= 2 && isSeparator(path[k - 1]) && k + 2 < path.size() &&
+                isSeparator(path[k + 2])) {
+                const std::size_t n = path.find_last_of("/\\", k - 2);
+                if (n == std::string::npos) {
+                    if (path.substr(0, k - 1) != "..") {
+                        path.erase(0, k + 3);
+                        removed = true;
+                    }
+                } else if (path.substr(n + 1, k - 2 - n) != "..") {
+                    path.erase(n, k + 2 - n);
+                    removed = true;
+                }
+            }
+            start = removed ? 0 : k + 2;
+        }
+    }
+    DRAVIK_TRACE("scanBdf::input::simplifyFileName")
+}
+
+void scanBdfInput::getToken(std::string& text, std::string& token) {
+    try {
+        const std::size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos) throw std::out_of_range("no token in the text");
+        if (text[first] == '\'') {
+            const std::size_t close = text.find('\'', first + 1);
+            if (close == std::string::npos) {
+                token = text.substr(first + 1);
+                text.clear();
+            } else {
+                token = text.substr(first + 1, close - first - 1);
+                text.erase(0, close + 1);
+            }
+            return;
+        }
+        const std::size_t end = text.find_first_of(" \t'", first);
+        if (end == std::string::npos) {
+            token = text.substr(first);
+            text.clear();
+        } else {
+            token = text.substr(first, end - first);
+            text.erase(0, end);
+        }
+    }
+    DRAVIK_TRACE("scanBdf::input::getToken")
+}
+
+} // namespace nastran
+} // namespace dravik

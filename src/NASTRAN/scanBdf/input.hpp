@@ -1,0 +1,96 @@
+#ifndef DRAVIK_NASTRAN_SCANBDF_INPUT_HPP
+#define DRAVIK_NASTRAN_SCANBDF_INPUT_HPP
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace dravik {
+namespace nastran {
+
+// One bulk data file read line by line, for the deck scanner's stack of
+// files (the main file and one more per INCLUDE being followed). It keeps the
+// name under which it was opened, counts the lines it delivered and
+// delivers the lines handed back to it first, oldest first.
+//
+// Lines are read whole, whatever their length; one trailing carriage return
+// is dropped and a NUL character ends the line's text. After the last line
+// of a file one more empty line is delivered (as at the end of any text
+// stream), then the input is no longer ok.
+//
+// It also carries the text operations on the file names of INCLUDE
+// statements (nothing there looks at the file system).
+class scanBdfInput {
+public:
+    scanBdfInput();
+    explicit scanBdfInput(const std::string& name);
+    // Copies the name only: the copy is not open.
+    scanBdfInput(const scanBdfInput& in);
+    scanBdfInput& operator=(const scanBdfInput& in);
+    ~scanBdfInput();
+
+    void setFileName(const std::string& name);
+    bool open(const std::string& name);
+    void close();
+    bool isOpen() const;
+    bool isOk() const;
+    bool getLine(std::string& line);
+    void unGetLine(const std::string& line);
+    const std::string& getFileName() const { return fileName; }
+    int getLineNumber() const { return lineNumber; }
+
+    // A name starting with a separator ("/" or "\") or holding a colon after
+    // its first character is absolute; pos receives the position of its
+    // first character after the leading separators (or the colon and the
+    // separators after it); npos for a relative name.
+    static const std::uint32_t npos = 0xFFFFFFFFu;
+    static bool absolutePathName(const std::string& name, std::uint32_t& pos);
+    static std::string getFileNameOnly(const std::string& path);
+    static std::string getDirName(const std::string& path);
+    // Removes "." steps and folds each component followed by "..".
+    static void simplifyFileName(std::string& path);
+    // Cuts the first token (quoted or not) out of text; fails on a text of
+    // blanks and tabs alone.
+    static void getToken(std::string& text, std::string& token);
+
+private:
+    std::string fileName;
+    std::ifstream stream;
+    std::deque<std::string> pushedBack;
+    int lineNumber;
+};
+
+// The line operations of the bulk data scanner: line tests, tab expansion
+// and padding, field format and card name, and the switches of the card
+// families.
+class scanBdfLines {
+public:
+    static bool isWhiteLine(const std::string& line);
+    static bool isCommentLine(const std::string& line);
+    // "INCLUDE" in any case as the first word's first seven characters.
+    static bool isInclude(const std::string& line);
+    static bool isEndData(const std::string& line);
+    static bool isBeginBulk(const std::string& line);
+
+    // Tabs to blanks up to the next stop of 8 columns.
+    static void replaceLineTabs(std::string& line);
+    static void makeLineUntil80(std::string& line);
+
+    // 0 nothing to read, 1 free field, 2 small field, 3 large field,
+    // 4 ENDDATA, 5 INCLUDE.
+    static int getLineFormat(const std::string& line);
+    // The card name of a statement's first line; fails for formats 4 and 5.
+    static const std::string& getCardName(const std::string& line);
+
+    // Enable or disable card kinds by name, whatever their family; a name
+    // that no family knows gets a warning line.
+    static void enableBulkCards(const std::vector<std::string>& names);
+    static void disableBulkCards(const std::vector<std::string>& names);
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

@@ -1,0 +1,127 @@
+// GRID and GRDSET cards, GEOM1 records and the GRID card written back.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/node/nodeType.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/node/node.hpp"
+#include "NASTRAN/support/bulkDeck.hpp"
+#include "support/capture.hpp"
+
+using dravik::nastran::dataBase;
+using dravik::nastran::node;
+using dravik::nastran::scanBdf;
+using namespace testing_support;
+
+namespace {
+
+scanBdf::card cardOf(const std::string& name, const std::vector<std::string>& texts) {
+    scanBdf::card c;
+    c.setName(name);
+    for (const std::string& t : texts) {
+        scanBdf::value v;
+        v = t;
+        c.addField(v);
+    }
+    return c;
+}
+
+int bits(float f) {
+    int w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+} // namespace
+
+TEST(NastranNode, GridCardsAndGrdsetDefaults) {
+    dataBase db;
+    node::scanBdfCard(db, cardOf("GRID", {"1", "2", "1.", "2.", "3.", "", "123", ""}));
+    node::scanBdfCard(db, cardOf("GRID", {"2", "", "4.", "", "-6.", "5"}));
+    node::scanBdfCard(db, cardOf("GRID", {"3", "0", "1.", "1.", "1.", "0"}));
+    const node& g2 = db.getNodes().at(2);
+    EXPECT_EQ(g2.getRCid(), 0);
+    EXPECT_EQ(g2.getACid(), 5);
+    EXPECT_EQ(g2.getCoords()(0), 4.f);
+    EXPECT_EQ(g2.getCoords()(1), 0.f);
+    EXPECT_EQ(g2.getCoords()(2), -6.f);
+
+    // A GRDSET gives its CP and CD to the fields left blank, wherever it
+    // stands in the deck; explicit zeros stay basic.
+    node::grdset defaults;
+    node::scanGrdsetCard(cardOf("GRDSET", {"", "1000", "", "", "", "100"}), defaults);
+    node::applyGrdset(db, defaults);
+    EXPECT_EQ(db.getNodes().at(1).getRCid(), 2);
+    EXPECT_EQ(db.getNodes().at(1).getACid(), 100);
+    EXPECT_EQ(db.getNodes().at(2).getRCid(), 1000);
+    EXPECT_EQ(db.getNodes().at(2).getACid(), 5);
+    EXPECT_EQ(db.getNodes().at(3).getRCid(), 0);
+    EXPECT_EQ(db.getNodes().at(3).getACid(), 0);
+
+    // The last card of an id wins; mistyped fields are refused and leave the
+    // stored grid point as it was.
+    node::scanBdfCard(db, cardOf("GRID", {"3", "", "7.", "1.", "1."}));
+    EXPECT_EQ(db.getNodes().at(3).getCoords()(0), 7.f);
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"3", "", "1", "1.", "1."},
+          std::vector<std::string>{"3", "1.", "1.", "1.", "1."},
+          std::vector<std::string>{"3", "", "1.", "1.", "1.", "2."}}) {
+        CoutCapture out;
+        expectErr([&] { node::scanBdfCard(db, cardOf("GRID", bad)); });
+        EXPECT_NE(out.str().find("bad type."), std::string::npos);
+        EXPECT_EQ(db.getNodes().at(3).getCoords()(0), 7.f);
+    }
+}
+
+TEST(NastranNode, Geom1Records) {
+    dataBase db;
+    std::vector<int> rec = {4501, 45, 1, 7, 2, bits(1.f), bits(2.f), bits(3.f), 4, 0, 0,
+                            8, 0, bits(4.f), 0, 0, 0, 0, 0, 9};
+    node::scanOp2Record(db, "GEOM1", static_cast<int>(rec.size()), rec);
+    ASSERT_EQ(db.getNodes().size(), 2u);
+    EXPECT_EQ(db.getNodes().at(7).getRCid(), 2);
+    EXPECT_EQ(db.getNodes().at(7).getACid(), 4);
+    EXPECT_EQ(db.getNodes().at(7).getCoords()(2), 3.f);
+    EXPECT_EQ(db.getNodes().at(8).getCoords()(0), 4.f);
+
+    // A word count beyond the words held reads no further than them.
+    dataBase db2;
+    node::scanOp2Record(db2, "GEOM1", 40, rec);
+    EXPECT_EQ(db2.getNodes().size(), 2u);
+
+    rec[2] = 2;
+    {
+        CoutCapture out;
+        expectErr([&] { node::scanOp2Record(db2, "GEOM1", 11, rec); });
+        EXPECT_NE(out.str().find("unknown numbers (4501,45,2)"), std::string::npos);
+    }
+    dravik::common::node::nodeType::disable("GRID");
+    CoutCapture out;
+    node::scanOp2Record(db2, "GEOM1", 11, rec);
+    EXPECT_EQ(out.str(), "      Skipping GRID record(4501,45,2) of length 11\n");
+}
+
+TEST(NastranNode, GridCardWritten) {
+    dataBase db;
+    node::scanBdfCard(db, cardOf("GRID", {"13", "", ".5", ".5", "3."}));
+    node::scanBdfCard(db, cardOf("GRID", {"14", "5", "1.", "0.", "-2.5", "7"}));
+    EXPECT_EQ(written(db.getNodes().at(13)),
+              "GRID     13              .5      .5      3.             \n");
+    EXPECT_EQ(written(db.getNodes().at(14)),
+              "GRID     14      5       1.      0.     -2.5     7      \n");
+}
+
+TEST(NastranNode, RealDeckGrids) {
+    dataBase db;
+    readDeck(fixture("other/randvar2.bdf"), [](const std::string& n) { return n == "GRID"; },
+             [&](const scanBdf::card& c) { node::scanBdfCard(db, c); });
+    const node& g = db.getNodes().at(10101);
+    EXPECT_EQ(g.getRCid(), 2);
+    EXPECT_EQ(g.getACid(), 2);
+    EXPECT_EQ(g.getCoords()(1), 2.f);
+    EXPECT_TRUE(db.getNodes().at(10201).isCpBlank());
+}
