@@ -1,9 +1,12 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 
 #include <iostream>
+#include <set>
+#include <utility>
 
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/propertyWords.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -14,13 +17,6 @@ namespace {
     DRAVIK_RAISE(function, "not available yet.");
 }
 
-template <class Map>
-void insertIds(const Map& map, std::set<int>& ids, int first, int last) {
-    for (const auto& entry : map)
-        if ((first == -1 && last == -1) || (entry.first >= first && entry.first <= last))
-            ids.insert(entry.first);
-}
-
 } // namespace
 
 dataBase::dataBase() = default;
@@ -28,6 +24,59 @@ dataBase::~dataBase() = default;
 
 void dataBase::makeAllCrossTables() {
     try {
+        nodeToElements.clear();
+        nodeToRbes.clear();
+        plyToElements.clear();
+        materialToElements.clear();
+        materialToProperties.clear();
+        propertyToElements.clear();
+
+        std::vector<int> ids;
+        for (const auto& entry : rbes) {
+            const int n = entry.second.fillNodes(ids, mpcs);
+            for (int k = 0; k < n && k < static_cast<int>(ids.size()); ++k)
+                nodeToRbes.emplace(ids[k], entry.first);
+        }
+
+        std::set<std::pair<int, int>> pairs;
+        std::set<int> pcompgIds;
+        for (const auto& entry : properties) {
+            propertyWords::fillMaterials(entry.second, ids);
+            for (int mid : ids) pairs.emplace(mid, entry.first);
+            if (entry.second.getType() == propertyWords::pcompg) pcompgIds.insert(entry.first);
+        }
+        for (const auto& p : pairs) materialToProperties.emplace(p.first, p.second);
+
+        for (const auto& entry : elements) {
+            const element& e = entry.second;
+            const int n = e.getNbrNodes();
+            if (n > 0) {
+                const int* nodeIds = e.getNodes();
+                for (int k = 0; k < n; ++k) nodeToElements.emplace(nodeIds[k], entry.first);
+            }
+            const int pid = e.getPropertyId();
+            if (pid >= 0) propertyToElements.emplace(pid, entry.first);
+        }
+
+        pairs.clear();
+        for (const auto& entry : materials) {
+            const auto props = materialToProperties.equal_range(entry.first);
+            for (auto p = props.first; p != props.second; ++p) {
+                const auto elems = propertyToElements.equal_range(p->second);
+                for (auto e = elems.first; e != elems.second; ++e)
+                    pairs.emplace(entry.first, e->second);
+            }
+        }
+        for (const auto& p : pairs) materialToElements.emplace(p.first, p.second);
+
+        for (int pid : pcompgIds) {
+            propertyWords::fillPlies(properties.at(pid), ids);
+            const auto elems = propertyToElements.equal_range(pid);
+            for (int ply : ids)
+                for (auto e = elems.first; e != elems.second; ++e)
+                    plyToElements.emplace(ply, e->second);
+        }
+
         makeAllCoordSysWrt0(false);
     }
     DRAVIK_TRACE("dataBase::makeAllCrossTables")
@@ -46,11 +95,24 @@ const common::element* dataBase::getElement(int id) const {
 
 bool dataBase::checkElementExists(int id) const { return elements.count(id) != 0; }
 
+const mpc* dataBase::getRbe(int id) const {
+    const rbeMap::const_iterator it = rbes.find(id);
+    return it == rbes.end() ? nullptr : &it->second;
+}
+
+const elemprop* dataBase::getProperty(int id) const {
+    const propertyMap::const_iterator it = properties.find(id);
+    return it == properties.end() ? nullptr : &it->second;
+}
+
 int dataBase::getPropertyType(int pid) const {
+    const elemprop* p = getProperty(pid);
+    if (p) return p->getType();
     const std::map<int, int>::const_iterator it = propertyTypes.find(pid);
     return it == propertyTypes.end() ? -1 : it->second;
 }
-bool dataBase::checkRbeExists(int) const { return false; }
+
+bool dataBase::checkRbeExists(int id) const { return rbes.count(id) != 0; }
 
 int dataBase::getNbrNodes() const { return static_cast<int>(nodes.size()); }
 
@@ -62,33 +124,59 @@ const common::node* dataBase::getNode(int id) const {
 bool dataBase::checkNodeExists(int id) const { return nodes.count(id) != 0; }
 
 int dataBase::getElementType(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getType() : -1;
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getType() : -1;
+    }
+    DRAVIK_TRACE("dataBase::getElementType(...)")
 }
 
 std::string dataBase::getElementTypeName(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getTypeName() : "NONE";
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getTypeName() : "NONE";
+    }
+    DRAVIK_TRACE("dataBase::getElementTypeName(...)")
 }
 
 int dataBase::getElementDim(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getDim() : -1;
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getDim() : -1;
+    }
+    DRAVIK_TRACE("dataBase::getElementDim(...)")
 }
 
 int dataBase::getElementNbrNodes(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getNbrNodes() : 0;
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getNbrNodes() : 0;
+    }
+    DRAVIK_TRACE("dataBase::getElementNbrNodes(...)")
 }
 
 int dataBase::getElementNbrCornerNodes(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getNbrCornerNodes() : 0;
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getNbrCornerNodes() : 0;
+    }
+    DRAVIK_TRACE("dataBase::getElementNbrCornerNodes(...)")
 }
 
-bool dataBase::elementIsLaminated(int) const { notYet("dataBase::elementIsLaminated"); }
-float dataBase::getPlyAngle(int, int) const { notYet("dataBase::getPlyAngle"); }
-int dataBase::getLamIdAssociatedToElement(int) const { return -1; }
+int dataBase::getElementPropertyId(int elemId) const {
+    try {
+        const elementMap::const_iterator it = elements.find(elemId);
+        return it == elements.end() ? -1 : it->second.getPropertyId();
+    }
+    DRAVIK_TRACE("dataBase::getElementPropertyId(...)")
+}
+
+int dataBase::getLamIdAssociatedToElement(int elemId) const {
+    try {
+        return getElementPropertyId(elemId);
+    }
+    DRAVIK_TRACE("dataBase::getLamIdAssociatedToElement")
+}
 
 void dataBase::generateCoordResults(const std::string&, const std::string&, const std::string&) {
     notYet("dataBase::generateCoordResults");
@@ -100,52 +188,7 @@ void dataBase::generateElemAxesResults(const std::string&, const std::string&, i
     notYet("dataBase::generateElemAxesResults");
 }
 
-void dataBase::getGroupAllElements(group& grp) const {
-    grp.removeAllEntities();
-    for (const auto& entry : elements) grp.addElementEntity(entry.first);
-}
-
-void dataBase::getGroupAllNodes(group& grp) const {
-    grp.removeAllEntities();
-    for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
-}
-
-void dataBase::getGroupAllRbes(group& grp) const { grp.removeAllEntities(); }
-
-void dataBase::getGroupAllCoordSys(group& grp) const {
-    grp.removeAllEntities();
-    for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
-}
-
-void dataBase::getGroupAllFEM(group& grp) const {
-    grp.removeAllEntities();
-    for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
-    for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
-    for (const auto& entry : elements) grp.addElementEntity(entry.first);
-}
-
-void dataBase::matchGroupWithFEM(group&) const { notYet("dataBase::matchGroupWithFEM"); }
-
-void dataBase::getElementsAssociatedToNodes(const group&, group&) const {
-    notYet("dataBase::getElementsAssociatedToNodes");
-}
-
-void dataBase::insertEntitiesByType(const std::string& type, std::set<int>& ids, int first,
-                                    int last) const {
-    if (type == "Node")
-        insertIds(nodes, ids, first, last);
-    else if (type == "Element")
-        insertIds(elements, ids, first, last);
-    else if (type == "CoordSys")
-        insertIds(coordinateSystems, ids, first, last);
-}
-
 void dataBase::fillCompDB(cla::dataBase&) const { notYet("dataBase::fillCompDB"); }
-
-void dataBase::writeSummary(std::ostream& os) const {
-    os << "Nastran model: " << coordinateSystems.size() << " coordinate systems, " << nodes.size()
-       << " grid points, " << elements.size() << " elements." << std::endl;
-}
 
 } // namespace nastran
 } // namespace dravik
