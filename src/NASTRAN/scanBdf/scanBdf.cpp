@@ -82,7 +82,8 @@ bool isFreeMark(std::size_t k, const std::string& piece) {
 
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
-      lineNumber(0), lineDepth(0), statementDepth(0), lastLineFree(false) {}
+      lineNumber(0), lineDepth(0), hasPending(false), pendingNumber(0), pendingDepth(0),
+      statementDepth(0), lastLineFree(false) {}
 
 scanBdf::~scanBdf() {
     while (!inputs.empty()) inputs.pop_back();
@@ -128,13 +129,31 @@ void scanBdf::close() {
             inputs.pop_back();
             if (!openDirs.empty()) openDirs.pop_back();
         }
+        hasPending = false;
         currentInput = nullptr;
         reallyReadLines = -1;
     }
     DRAVIK_TRACE("scanBdf::close")
 }
 
-bool scanBdf::isOk() const { return currentInput != nullptr && currentInput->isOk(); }
+bool scanBdf::isOk() const {
+    return hasPending || (currentInput != nullptr && currentInput->isOk());
+}
+
+void scanBdf::pushBack(const std::string& line) {
+    if (currentInput != nullptr && lineDepth == inputs.size()) {
+        currentInput->unGetLine(line);
+    } else {
+        // The line came from an input popped since: it is kept here and
+        // delivered first.
+        hasPending = true;
+        pendingLine = line;
+        pendingFileName = lineFileName;
+        pendingNumber = lineNumber;
+        pendingDepth = lineDepth;
+    }
+    --reallyReadLines;
+}
 
 bool scanBdf::isOpen() const { return currentInput != nullptr && currentInput->isOpen(); }
 
@@ -151,6 +170,15 @@ bool scanBdf::getLine(std::string& line) {
     try {
         line.clear();
         if (!isOk()) return false;
+        if (hasPending) {
+            hasPending = false;
+            line.swap(pendingLine);
+            lineFileName = pendingFileName;
+            lineNumber = pendingNumber;
+            lineDepth = pendingDepth;
+            ++reallyReadLines;
+            return true;
+        }
         while (true) {
             if (inputs.empty()) {
                 line.clear();
@@ -216,7 +244,7 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
         includeText.clear();
         c.clear();
         while (true) {
-            if (currentInput == nullptr || !isOk()) return 0;
+            if (!isOk()) return 0;
             getLine(lineText);
             const int kind = scanBdfLines::getLineFormat(lineText);
             if (kind == 0) continue;
@@ -256,20 +284,18 @@ bool scanBdf::contCard(card& c) {
     static std::string line;
     try {
         while (true) {
-            if (currentInput == nullptr || !isOk()) return true;
+            if (!isOk()) return true;
             getLine(line);
             // A card never goes on past the end of the file that holds it.
             if (lineDepth < statementDepth) {
-                currentInput->unGetLine(line);
-                --reallyReadLines;
+                pushBack(line);
                 return true;
             }
             const int kind = scanBdfLines::getLineFormat(line);
             if (kind == 0) {
                 // Comment and blank lines may stand between a card's lines.
                 if (scanBdfLines::isBeginBulk(line)) {
-                    currentInput->unGetLine(line);
-                    --reallyReadLines;
+                    pushBack(line);
                     return true;
                 }
                 continue;
@@ -283,8 +309,7 @@ bool scanBdf::contCard(card& c) {
                                line.compare(0, 8, "        ") == 0 || line[0] == '*';
             }
             if (!continuation) {
-                currentInput->unGetLine(line);
-                --reallyReadLines;
+                pushBack(line);
                 return true;
             }
             if (lastLineFree)
@@ -492,12 +517,11 @@ void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped)
                 std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
                 std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
                 std::cout << "tmpLine = \"" << includeText << "\"" << std::endl;
-                // The statement that failed, by file and line.
-                std::cout << "   FILE = \"" << statementFileName << "\"" << std::endl;
-                std::cout << "   LINE = " << statementLineNumber << std::endl;
-                err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__,
-                                "bad statement in file \"" + statementFileName + "\" at line " +
-                                    std::to_string(statementLineNumber));
+                // The statement that failed, by file and line, written and
+                // carried by the error.
+                err::raise("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__,
+                           "bad statement in file \"" + statementFileName + "\" at line " +
+                               std::to_string(statementLineNumber));
             }
         }
         node::applyGrdset(db, defaults);

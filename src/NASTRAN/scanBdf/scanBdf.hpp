@@ -110,6 +110,9 @@ public:
 
 private:
     void popInput();
+    // Hands a line back: to its input, or kept aside when that input was
+    // popped after delivering it (a last line without line end).
+    void pushBack(const std::string& line);
     void readFixedLine(std::string& line, int kind, card& c);
     void readFreeLine(const std::string& line, bool first, card& c);
 
@@ -128,6 +131,11 @@ private:
     std::string lineFileName;
     int lineNumber;
     std::size_t lineDepth;
+    bool hasPending;
+    std::string pendingLine;
+    std::string pendingFileName;
+    int pendingNumber;
+    std::size_t pendingDepth;
     // The statement being read: its file, its depth, the continuation mark
     // that a following fixed line may repeat, and whether its last line was
     // a free-field line (whose fields are completed to 8 before the next
