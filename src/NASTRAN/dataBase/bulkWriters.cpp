@@ -184,6 +184,65 @@ void writeProperty(opfManip& opf, const elemprop& p) {
         c.setName(p.getTypeName());
         bool ok = true;
         switch (p.getType()) {
+        case 2:  // PDAMP: PID B
+        case 4:  // PMASS: PID M
+            ok = n >= 2;
+            if (ok) addWords(c, w, 0, 2, {0});
+            break;
+        case 3: // PELAS: PID K GE S
+            ok = n >= 4;
+            if (ok) addWords(c, w, 0, 4, {0});
+            break;
+        case 18: // PVISC: PID CE CR
+            ok = n >= 3;
+            if (ok) addWords(c, w, 0, 3, {0});
+            break;
+        case 12: // PDAMP5: PID MID B
+            ok = n >= 3;
+            if (ok) addWords(c, w, 0, 3, {0, 1});
+            break;
+        case 87: // PDAMPT: PID TBID
+            ok = n >= 2;
+            if (ok) addWords(c, w, 0, 2, {0, 1});
+            break;
+        case 13: // PELAST: PID TKID TGEID TKNID
+            ok = n >= 4;
+            if (ok) addWords(c, w, 0, 4, {0, 1, 2, 3});
+            break;
+        case 14: { // PBUSH: PID K1..K6 B1..B6 GE1 [GE2..GE6] SA ST EA ET
+            ok = n == 18 || n == 23;
+            if (!ok) break;
+            const unsigned ge = n == 18 ? 1 : 6;
+            c.addField(w[0]);
+            c.addField(std::string("K"));
+            addWords(c, w, 1, 7, {});
+            c.addField();
+            c.addField(std::string("B"));
+            addWords(c, w, 7, 13, {});
+            c.addField();
+            c.addField(std::string("GE"));
+            addWords(c, w, 13, 13 + ge, {});
+            padTo8(c);
+            c.addField();
+            c.addField(std::string("RCV"));
+            addWords(c, w, 13 + ge, 17 + ge, {});
+            break;
+        }
+        case 91: { // PBARL: PID MID GROUP(2) TYPE(2) DIM... NSM -1
+            ok = n >= 8 && w[n - 1] == -1;
+            if (!ok) break;
+            char text[9] = {};
+            c.addField(w[0]);
+            c.addField(w[1]);
+            std::memcpy(text, w + 2, 8);
+            c.addField(std::string(text));
+            std::memset(text, 0, sizeof text);
+            std::memcpy(text, w + 4, 8);
+            c.addField(std::string(text));
+            padTo8(c);
+            addWords(c, w, 6, n - 1, {});
+            break;
+        }
         case 9:  // PROD
         case 10: // PSHEAR
         case 16: // PTUBE
