@@ -156,6 +156,10 @@ public:
     void insertEntitiesByType(const std::string& type, std::set<int>& ids, int first,
                               int last) const override;
     void fillCompDB(cla::dataBase& claDb) const override;
+    // One record per element of the group (id, Gmsh type, tags, corner
+    // grid points) and one per leg of its rigid elements; ids the model
+    // lacks are passed over.
+    void fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const override;
     void writeSummary(std::ostream& os) const override;
 
 private:

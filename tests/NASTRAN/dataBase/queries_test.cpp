@@ -256,3 +256,24 @@ TEST(NastranDataBaseTables, ResultTypesAndAddedSystems) {
     EXPECT_EQ(out.lines()[1], "   coordSys ID must be > 0.");
     EXPECT_EQ(db.getNbrCoordSys(), 0);
 }
+
+TEST_F(NastranQueries, GmshElementLists) {
+    group g;
+    g.addElementEntity(12);
+    g.addElementEntity(10);
+    g.addElementEntity(99); // no such element
+    g.addMpcEntity(20);
+    g.addMpcEntity(98); // no such rigid element
+    g.addNodeEntity(1);
+    std::vector<std::vector<int>> rows{{1, 2, 3}};
+    db.fillGmshElements(g, rows);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], 10);
+    EXPECT_EQ(rows[0][1], 3);
+    const std::size_t n = static_cast<std::size_t>(rows[0][2]);
+    EXPECT_EQ(std::vector<int>(rows[0].begin() + 3 + static_cast<long>(n), rows[0].end()),
+              (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(rows[1][0], 12);
+    EXPECT_EQ(rows[1][1], 1);
+    EXPECT_EQ(rows[2], (std::vector<int>{-20, 1, 3, 0, -69, -69, 5, 4}));
+}
