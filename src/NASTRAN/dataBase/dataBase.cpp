@@ -1,5 +1,6 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <utility>
@@ -19,6 +20,21 @@ namespace {
 
 } // namespace
 
+void dataBase::crossTable::finish() {
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const entry& a, const entry& b) { return a.first < b.first; });
+    pairs.shrink_to_fit();
+}
+
+std::pair<dataBase::crossTable::const_iterator, dataBase::crossTable::const_iterator>
+dataBase::crossTable::equal_range(int key) const {
+    const auto lo = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                     [](const entry& e, int k) { return e.first < k; });
+    const auto hi = std::upper_bound(lo, pairs.end(), key,
+                                     [](int k, const entry& e) { return k < e.first; });
+    return {lo, hi};
+}
+
 dataBase::dataBase() = default;
 dataBase::~dataBase() = default;
 
@@ -35,7 +51,7 @@ void dataBase::makeAllCrossTables() {
         for (const auto& entry : rbes) {
             const int n = entry.second.fillNodes(ids, mpcs);
             for (int k = 0; k < n && k < static_cast<int>(ids.size()); ++k)
-                nodeToRbes.emplace(ids[k], entry.first);
+                nodeToRbes.add(ids[k], entry.first);
         }
 
         std::set<std::pair<int, int>> pairs;
@@ -45,18 +61,26 @@ void dataBase::makeAllCrossTables() {
             for (int mid : ids) pairs.emplace(mid, entry.first);
             if (entry.second.getType() == propertyWords::pcompg) pcompgIds.insert(entry.first);
         }
-        for (const auto& p : pairs) materialToProperties.emplace(p.first, p.second);
+        nodeToRbes.finish();
+        for (const auto& p : pairs) materialToProperties.add(p.first, p.second);
+        materialToProperties.finish();
 
+        std::size_t nbrPairs = 0;
+        for (const auto& entry : elements) nbrPairs += std::max(0, entry.second.getNbrNodes());
+        nodeToElements.reserve(nbrPairs);
+        propertyToElements.reserve(elements.size());
         for (const auto& entry : elements) {
             const element& e = entry.second;
             const int n = e.getNbrNodes();
             if (n > 0) {
                 const int* nodeIds = e.getNodes();
-                for (int k = 0; k < n; ++k) nodeToElements.emplace(nodeIds[k], entry.first);
+                for (int k = 0; k < n; ++k) nodeToElements.add(nodeIds[k], entry.first);
             }
             const int pid = e.getPropertyId();
-            if (pid >= 0) propertyToElements.emplace(pid, entry.first);
+            if (pid >= 0) propertyToElements.add(pid, entry.first);
         }
+        nodeToElements.finish();
+        propertyToElements.finish();
 
         pairs.clear();
         for (const auto& entry : materials) {
@@ -67,15 +91,17 @@ void dataBase::makeAllCrossTables() {
                     pairs.emplace(entry.first, e->second);
             }
         }
-        for (const auto& p : pairs) materialToElements.emplace(p.first, p.second);
+        for (const auto& p : pairs) materialToElements.add(p.first, p.second);
+        materialToElements.finish();
 
         for (int pid : pcompgIds) {
             propertyWords::fillPlies(properties.at(pid), ids);
             const auto elems = propertyToElements.equal_range(pid);
             for (int ply : ids)
                 for (auto e = elems.first; e != elems.second; ++e)
-                    plyToElements.emplace(ply, e->second);
+                    plyToElements.add(ply, e->second);
         }
+        plyToElements.finish();
 
         makeAllCoordSysWrt0(false);
     }

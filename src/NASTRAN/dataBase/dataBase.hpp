@@ -36,7 +36,24 @@ public:
     typedef std::map<int, elemprop> propertyMap;
     typedef std::map<int, mpc> rbeMap;
     typedef std::multimap<int, mpc> mpcMap;
-    typedef std::multimap<int, int> crossTable;
+    // A cross table: (key, value) pairs sorted by key, the values of one
+    // key in the order they were added. Flat, for the millions of pairs of
+    // a large model.
+    class crossTable {
+    public:
+        typedef std::pair<int, int> entry;
+        typedef std::vector<entry>::const_iterator const_iterator;
+        void clear() { pairs.clear(); }
+        void reserve(std::size_t n) { pairs.reserve(n); }
+        void add(int key, int value) { pairs.emplace_back(key, value); }
+        // Sorts the pairs added since the last clear by key, stably.
+        void finish();
+        std::pair<const_iterator, const_iterator> equal_range(int key) const;
+        std::size_t size() const { return pairs.size(); }
+
+    private:
+        std::vector<entry> pairs;
+    };
     class resTypes;
 
     dataBase();

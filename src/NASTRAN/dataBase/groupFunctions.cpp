@@ -22,7 +22,7 @@ void insertKeys(const Map& map, std::set<int>& ids, int first, int last) {
 
 // The values stored under each key of keys.
 template <class Keys, class Add>
-void lookUp(const std::multimap<int, int>& table, const Keys& keys, Add add) {
+void lookUp(const dataBase::crossTable& table, const Keys& keys, Add add) {
     for (int k : keys) {
         const auto run = table.equal_range(k);
         for (auto it = run.first; it != run.second; ++it) add(it->second);
