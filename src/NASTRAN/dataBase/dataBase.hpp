@@ -122,8 +122,9 @@ public:
     void getNodeRcId(int nodeId, int& csId) const;
 
     // The kind code of the property of an id (27 PCOMP, 200 PCOMPG, ...),
-    // -1 when the model has none. Until the properties themselves are held,
-    // their kind codes are kept in this map.
+    // -1 when the model has none: the stored property's kind, else a kind
+    // given in the map of kinds (for elements whose properties the model
+    // does not hold, as the OP2 element records may bring).
     int getPropertyType(int pid) const;
     std::map<int, int>& getPropertyTypes() { return propertyTypes; }
 
