@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_ELEMPROP_ELEMPROP_HPP
 #define DRAVIK_NASTRAN_ELEMPROP_ELEMPROP_HPP
 
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "NASTRAN/scanBdf/card.hpp"
 
 namespace dravik {
+namespace cla {
+class laminate;
+} // namespace cla
 namespace nastran {
 
 // One Nastran element property: its id, its kind code (the EPT record
@@ -53,10 +57,50 @@ public:
     // CORDM of a PSOLID, -9999 for the other kinds.
     int getMaterialCoordSysId() const;
 
+    // The property as its card in small fields, left aligned; a line naming
+    // the kind and id for the kinds whose card is not rebuilt.
+    void write(std::ostream& os) const;
+
+    // Layers of a PCOMP (id: position from 1) or PCOMPG (id: global ply
+    // id; the last layer of that id).
+    float getPcompLayerAngle(int layerId) const;
+    float getPcompLayerThickness(int layerId) const;
+    int getPcompLayerMaterial(int layerId) const;
+    // Word 1: negative for a PCOMP stored with its symmetric half.
+    int getPcompNbrLayers() const;
+    // The materials the property refers to (ascending, each once; the MID
+    // of the one-material kinds as stored). Returns their number.
+    int fillMaterials(std::vector<int>& ids) const;
+    // The layer ids of a PCOMP or PCOMPG, in stored order.
+    int fillPlies(std::vector<int>& ids) const;
+    // A PCOMP or PCOMPG as a laminate (ply ids, materials, thicknesses,
+    // angles, SB as interlaminar shear allowable); false for other kinds.
+    bool fillClaLaminate(cla::laminate& lam) const;
+
     // Reads one property card into the map (one or two properties for
     // PELAS and PVISC, one per pair for PDAMP and PMASS); the last card of an
     // id replaces an earlier one.
     static void scanBdfCard(propertyMap& props, const scanBdf::card& c);
+
+    // Reads one EPT record (three header words, then the entries) into the
+    // map. An entry is used only when it lies wholly in the record: a
+    // record whose words are not whole entries of a known layout stores
+    // nothing and is skipped with one line, as are records of disabled or
+    // unknown kinds. A PSHELL entry of an id already stored is dropped.
+    static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
+                              const std::vector<int>& words);
+
+    // Reads the two records of a PCOMPTS block: the ply table (PID, number
+    // of plies, position of its first ply, and in some versions one more
+    // word an entry), then the global ply ids (one word or 32 words a ply).
+    // The PCOMPs named become PCOMPGs with those ids. Records whose shapes
+    // do not agree, PIDs that name no PCOMP of as many plies, or plies of a
+    // property given equal ids change nothing and are skipped with one
+    // line. The table is dropped once its pair is read, and by
+    // resetPcompts at the start of a block.
+    static void scanOp2Pcompts(propertyMap& props, const std::string& blockName, int nbrWords,
+                               const std::vector<int>& words);
+    static void resetPcompts();
 
     // Number of dimensions of a beam section: card "PBARL" or "PBEAML",
     // group "MSCBML0" and the section type.
@@ -64,11 +108,21 @@ public:
                                  const std::string& type);
 
 private:
+    // Slot of a layer id; fails for other kinds, unknown ids and a word
+    // count that does not hold the layers that word 1 announces.
+    unsigned layerSlot(int layerId, const char* fn) const;
+    unsigned nbrCompositeLayers(const char* fn) const;
+
     int id;
     int type;
     unsigned int nbrWords;
     int* words;
 };
+
+class opfManip;
+
+// The property as its card, in the writer's width and alignment.
+opfManip& operator<<(opfManip& opf, const elemprop& in);
 
 class elemprop::propType {
 public:

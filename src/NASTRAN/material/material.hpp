@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_MATERIAL_MATERIAL_HPP
 #define DRAVIK_NASTRAN_MATERIAL_MATERIAL_HPP
 
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,15 +42,34 @@ public:
     unsigned int getNbrWords() const { return nbrWords; }
     const int* getWords() const { return words; }
 
+    // The MAT1, MAT2, MAT4, MAT5, MAT8 and MAT9 cards in small fields; one
+    // line naming the kind and id for the others.
+    void write(std::ostream& os) const override;
+    // MAT1, MAT2, MAT4, MAT5, MAT8 and MAT9 as a laminate material (values
+    // without unit conversion); false for the other kinds.
+    bool fillClaMaterial(cla::material& claMat) const override;
+
     // Reads one material card into the map; the last card of an id replaces
     // an earlier one. A failing card leaves the map as it was.
     static void scanBdfCard(materialMap& mats, const scanBdf::card& c);
+
+    // Reads one MPT record (three header words, then the entries) into the
+    // map. A record whose words are not whole entries of its kind stores
+    // nothing and is skipped with one line, as are records of disabled or
+    // unknown kinds.
+    static void scanOp2Record(materialMap& mats, const std::string& blockName, int nbrWords,
+                              const std::vector<int>& words);
 
 private:
     int type;
     unsigned int nbrWords;
     int* words;
 };
+
+class opfManip;
+
+// The material as its card, in the writer's width and alignment.
+opfManip& operator<<(opfManip& opf, const material& in);
 
 class material::matType {
 public:

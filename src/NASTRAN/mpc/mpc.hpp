@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_MPC_MPC_HPP
 #define DRAVIK_NASTRAN_MPC_MPC_HPP
 
+#include <iosfwd>
 #include <map>
 #include <set>
 #include <string>
@@ -52,10 +53,24 @@ public:
     int getGmshTopNode() const;
     void fillGmshBottomNodes(std::vector<int>& nodeIds) const;
 
+    // MPC, MPCADD, RBE2 and RBE3 as their cards in small fields; the other
+    // kinds as a dump of their words.
+    void write(std::ostream& os) const override;
+
     // Reads an MPC or MPCADD card into mpcs (entries of a set accumulate) or
     // a rigid element card into rbes (the last card of an id wins). Faulty
     // MPC, RBE2 and RBE3 cards are skipped with a message.
     static void scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c);
+
+    // Reads one GEOM4 record (three header words, then the entities) into
+    // mpcs or rbes. Entities end at their terminators, looked for within
+    // the record only; the forms of other solver versions (RROD of 5 words,
+    // RBAR of 7 or 9, RBE2 and RBE3 followed by ALPHA and TREF) are told
+    // from the record length. A record that cannot be cut into whole
+    // entities stores nothing and is skipped with one line, as are SPC
+    // records and records of disabled or unknown kinds.
+    static void scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string& blockName,
+                              int nbrWords, const std::vector<int>& words);
 
 private:
     void fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>& path) const;
@@ -66,6 +81,12 @@ private:
     unsigned int nbrWords;
     int* words;
 };
+
+class opfManip;
+
+// The entity as its card, in the writer's width and alignment. Every scan of
+// the words stops at the word count.
+opfManip& operator<<(opfManip& opf, const mpc& in);
 
 class mpc::mpcType {
 public:

@@ -58,10 +58,11 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
         switch (kind) {
         case 65:   // RROD
         case 66: { // RBAR
-            // Fixed positions; a field of another kind gives 0.
+            // Fixed positions, blank giving 0. A real or a text where an id
+            // or a component is expected is refused: taken as 0 it would
+            // silently join the element to another grid point.
             const unsigned nw = kind == 65 ? 6 : 8;
-            for (unsigned i = 0; i + 1 < nw; ++i)
-                intList.push_back(i < fieldsCounter && c[i].isInteger() ? intField(c, i) : 0);
+            for (unsigned i = 0; i + 1 < nw; ++i) intList.push_back(intField(c, i));
             intList.push_back(nw - 1 < fieldsCounter && c[nw - 1].isReal() ? realField(c, nw - 1)
                                                                             : 0);
             break;

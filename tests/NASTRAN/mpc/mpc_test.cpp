@@ -137,8 +137,11 @@ TEST(NastranMpc, RejectedCards) {
     // A character weight fails with the field conversion.
     expectErr([&] { s.read("RBE3", {"1", "", "1", "1", "W", "1", "2"}); });
     expectErr([&] { s.read("MPC", {"1", "1", "1", "1", "", "", "", ""}); });
+    // A real where a grid point is expected is not taken as grid 0.
+    expectErr([&] { s.read("RBAR", {"1", "1.", "2"}); });
+    expectErr([&] { s.read("RROD", {"1", "1", "2", "X"}); });
     s.read("RBE4", {"1", "2", "3"});
-    EXPECT_TRUE(s.rbes.empty());
+    EXPECT_TRUE(s.rbes.empty() && s.mpcs.empty());
 }
 
 TEST(NastranMpc, GridPointsOfEntities) {

@@ -1,0 +1,223 @@
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/elemprop/elemprop.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+// Words of an entry of the fixed-size kinds, 0 for the others.
+unsigned fixedEntrySize(int kind) {
+    switch (kind) {
+    case 2: case 4: case 87: return 2;
+    case 12: case 18: return 3;
+    case 3: case 13: return 4;
+    case 9: case 10: case 16: return 6;
+    case 24: case 47: return 7;
+    case 21: case 23: case 46: return 11;
+    case 14: return 18;
+    case 20: return 19;
+    case 7: case 135: return 25;
+    case 25: return 26;
+    case 31: return 38;
+    case 54: return 197;
+    default: return 0;
+    }
+}
+
+void skipLine(const std::string& what, const int* h, int len) {
+    std::cout << "      Skipping " << what << " record(" << h[0] << "," << h[1] << "," << h[2]
+              << ")"
+              << " of length " << len << std::endl;
+}
+
+} // namespace
+
+void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWords,
+                             const std::vector<int>& w) {
+    try {
+        // Never read beyond the words held, whatever count is given.
+        const unsigned len =
+            static_cast<unsigned>(std::max(0, std::min<int>(nbrWords, static_cast<int>(w.size()))));
+        if (len < 3) return;
+        const int h[3] = {w[0], w[1], w[2]};
+        int kind = h[1];
+        // The damper records carry each other's number as their second word:
+        // they are told apart by the whole header.
+        if (h[0] == 1202 && h[1] == 12 && h[2] == 33) kind = 87;
+        if (h[0] == 8702 && h[1] == 87 && h[2] == 412) kind = 12;
+        if (!propType::isEnabled(kind)) {
+            const std::string name = propType::getNameFromId(kind);
+            skipLine(name.empty() ? std::string("elemprop IFP") : name, h, nbrWords);
+            return;
+        }
+        if (len == 3) return;
+
+        // The entries, as (first word, size), all checked before anything
+        // is stored.
+        std::vector<std::pair<unsigned, unsigned>> entries;
+        const unsigned fixed = fixedEntrySize(kind);
+        bool whole = true;
+        for (unsigned p = 3; p < len && whole;) {
+            unsigned long long size = fixed;
+            if (kind == 27) {
+                if (p + 8 > len) {
+                    whole = false;
+                    break;
+                }
+                size = 8 + 4 * static_cast<unsigned long long>(std::llabs(w[p + 1]));
+            } else if (kind == 91 || kind == 92) {
+                unsigned q = p + 6;
+                while (q < len && w[q] != -1) ++q;
+                if (q >= len) {
+                    whole = false;
+                    break;
+                }
+                size = q - p + 1;
+            } else if (fixed == 0) {
+                skipLine("IFP", h, nbrWords);
+                return;
+            }
+            if (size == 0 || p + size > len) {
+                whole = false;
+                break;
+            }
+            entries.emplace_back(p, static_cast<unsigned>(size));
+            p += static_cast<unsigned>(size);
+        }
+        if (!whole) {
+            const std::string name = propType::getNameFromId(kind);
+            skipLine((name.empty() ? std::string("elemprop") : name) + " (entries of unknown size)",
+                     h, nbrWords);
+            return;
+        }
+
+        elemprop e;
+        e.type = kind;
+        for (const auto& entry : entries) {
+            const int* src = w.data() + entry.first;
+            e.id = src[0];
+            if (kind == 27) {
+                const int nGiven = src[1];
+                const unsigned n = static_cast<unsigned>(std::llabs(nGiven));
+                const unsigned total = nGiven < 0 ? 2 * n : n;
+                e.setNbrWords(8 + 5 * total);
+                std::copy(src, src + 8, e.words);
+                e.words[1] = nGiven < 0 ? -static_cast<int>(total) : static_cast<int>(n);
+                for (unsigned i = 0; i < n; ++i) {
+                    int* s = e.words + 8 + 5 * i;
+                    s[0] = -1;
+                    std::copy(src + 8 + 4 * i, src + 12 + 4 * i, s + 1);
+                    if (nGiven < 0) std::copy(s, s + 5, e.words + 8 + 5 * (total - 1 - i));
+                }
+            } else {
+                e.setNbrWords(entry.second);
+                std::copy(src, src + entry.second, e.words);
+            }
+            if (kind == 23 && props.count(e.id)) continue;
+            props[e.id] = e;
+        }
+    }
+    DRAVIK_TRACE("elemprop::scanOp2Record")
+}
+
+} // namespace nastran
+} // namespace dravik
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+std::vector<int>& pcomptsTable() {
+    static std::vector<int> table;
+    return table;
+}
+
+} // namespace
+
+void elemprop::resetPcompts() { pcomptsTable().clear(); }
+
+void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWords,
+                              const std::vector<int>& words) {
+    try {
+        if (!propType::isEnabled(200)) {
+            std::cout << "      Skipping PCOMPTS" << std::endl;
+            return;
+        }
+        const std::size_t len = static_cast<std::size_t>(
+            std::max(0, std::min<int>(nbrWords, static_cast<int>(words.size()))));
+        if (len == 0) return;
+        std::vector<int>& table = pcomptsTable();
+        if (table.empty()) {
+            table.assign(words.begin(), words.begin() + static_cast<long>(len));
+            return;
+        }
+        const std::vector<int> tab = table;
+        table.clear();
+
+        struct change {
+            elemprop* p;
+            std::vector<int> ids;
+        };
+        std::vector<change> changes;
+        bool ok = false;
+        for (const std::size_t entry : {std::size_t(4), std::size_t(3)}) {
+            if (ok || tab.size() % entry != 0) continue;
+            long long total = 0;
+            bool shape = true;
+            for (std::size_t t = 0; t < tab.size(); t += entry) {
+                if (tab[t + 1] <= 0 || tab[t + 2] < 0) shape = false;
+                total += tab[t + 1];
+            }
+            if (!shape || total <= 0) continue;
+            for (const long long stride : {1LL, 32LL}) {
+                if (ok || static_cast<long long>(len) != stride * total) continue;
+                changes.clear();
+                bool good = true;
+                for (std::size_t t = 0; t < tab.size() && good; t += entry) {
+                    const int pid = tab[t], n = tab[t + 1], pos = tab[t + 2];
+                    auto it = props.find(pid);
+                    if (it == props.end() || it->second.type != 27 || pos + n > total) {
+                        good = false;
+                        break;
+                    }
+                    elemprop& p = it->second;
+                    const long long stored = std::llabs(p.words[1]);
+                    if (stored != n || p.nbrWords != 8 + 5 * static_cast<unsigned>(n)) {
+                        good = false;
+                        break;
+                    }
+                    change ch{&p, {}};
+                    for (int j = 0; j < n; ++j)
+                        ch.ids.push_back(words[static_cast<std::size_t>((pos + j) * stride)]);
+                    std::vector<int> sorted = ch.ids;
+                    std::sort(sorted.begin(), sorted.end());
+                    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) good = false;
+                    changes.push_back(ch);
+                }
+                ok = good;
+            }
+        }
+        if (!ok) {
+            std::cout << "      Skipping PCOMPTS records of unexpected shape or naming no PCOMP"
+                      << std::endl;
+            return;
+        }
+        for (const change& ch : changes) {
+            ch.p->type = 200;
+            for (std::size_t j = 0; j < ch.ids.size(); ++j) ch.p->words[8 + 5 * j] = ch.ids[j];
+        }
+    }
+    DRAVIK_TRACE("elemprop::scanOp2Pcompts")
+}
+
+} // namespace nastran
+} // namespace dravik

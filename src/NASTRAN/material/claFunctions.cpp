@@ -1,0 +1,122 @@
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "CLA/material/material.hpp"
+#include "CLA/util/idfier.hpp"
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/material/material.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+inline float realOf(int w) {
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+struct keyWord {
+    const char* key;
+    int word;
+};
+
+} // namespace
+
+bool material::fillClaMaterial(cla::material& claMat) const {
+    try {
+        cla::idfier claId;
+        std::map<std::string, float> values;
+        claMat.initialize();
+        const int* w = words;
+        // Every key of a group from its word, the group handed over whole.
+        auto group = [&](std::initializer_list<keyWord> keys) -> std::map<std::string, float>& {
+            values.clear();
+            for (const keyWord& k : keys) values[k.key] = realOf(w[k.word]);
+            return values;
+        };
+        int laminateType = 0;
+        switch (type) {
+        case 1: case 21: laminateType = 1; break;
+        case 25: laminateType = 2; break;
+        case 2: case 22: case 26: laminateType = 3; break;
+        default: return false;
+        }
+        // The word arrays of these kinds come whole from the readers; a
+        // shorter one is refused rather than read past its end.
+        if (nbrWords < static_cast<unsigned>(matType::getNbrWords(type)))
+            DRAVIK_RAISE("material::fillClaMaterial", "invalid number of words.");
+        claMat.setType(laminateType);
+        claId = id;
+        claMat.setId(claId);
+        switch (type) {
+        case 1:
+            claMat.fillModuli(group({{"E", 1}, {"G", 2}, {"nu", 3}}));
+            claMat.fillCTEs(group({{"alfa", 5}}));
+            claMat.fillThermalData(group({{"rho", 4}}));
+            claMat.insertAllowables(group({{"st", 8}, {"sc", 9}, {"ss", 10}}));
+            break;
+        case 2: {
+            std::map<std::string, float>& m =
+                group({{"C1111", 1}, {"C1122", 2}, {"C1112", 3}, {"C2222", 4}, {"C2212", 5}});
+            m["C1212"] = realOf(w[6]) == 0.0f ? 1.0f : realOf(w[6]);
+            m["C3333"] = m["C2323"] = m["C1313"] = 1.0f;
+            claMat.fillModuli(m);
+            claMat.fillCTEs(group({{"alfa1", 8}, {"alfa2", 9}, {"alfa12", 10}}));
+            claMat.fillThermalData(group({{"rho", 7}}));
+            claMat.insertAllowables(group({{"s1t", 13}, {"s1c", 14}, {"s2t", 13}, {"s2c", 14},
+                                           {"s12", 15}, {"s3t", 15}, {"s3c", 15}, {"s23", 15},
+                                           {"s31", 15}}));
+            break;
+        }
+        case 21:
+            claMat.fillThermalData(group({{"lambdaT", 1}, {"Cp", 2}, {"rho", 3}}));
+            break;
+        case 22:
+            claMat.fillThermalData(group({{"lambdaT1", 1}, {"lambdaT12", 2}, {"lambdaT31", 3},
+                                          {"lambdaT2", 4}, {"lambdaT23", 5}, {"lambdaT3", 6},
+                                          {"Cp", 7}, {"rho", 8}}));
+            break;
+        case 25:
+            claMat.fillModuli(group({{"E1", 1}, {"E2", 2}, {"nu12", 3}, {"G12", 4}, {"G31", 5},
+                                     {"G23", 6}}));
+            claMat.fillCTEs(group({{"alfa1", 8}, {"alfa2", 9}}));
+            claMat.fillThermalData(group({{"rho", 7}}));
+            claMat.insertAllowables(group({{"s1t", 11}, {"s1c", 12}, {"s2t", 13}, {"s2c", 14},
+                                           {"s12", 15}, {"s3t", 15}, {"s3c", 15}, {"s23", 15},
+                                           {"s31", 15}, {"F12", 17}}));
+            break;
+        case 26: {
+            // Nastran's directions 1-6 are the pairs 11, 22, 33, 12, 23, 31.
+            static const char* const pairs[] = {"11", "22", "33", "12", "23", "31"};
+            values.clear();
+            int word = 1;
+            for (int i = 0; i < 6; ++i)
+                for (int j = i; j < 6; ++j)
+                    values[std::string("C") + pairs[i] + pairs[j]] = realOf(w[word++]);
+            claMat.fillModuli(values);
+            claMat.fillCTEs(group({{"alfa1", 23}, {"alfa2", 24}, {"alfa3", 25}, {"alfa12", 26},
+                                   {"alfa23", 27}, {"alfa31", 28}}));
+            claMat.fillThermalData(group({{"rho", 22}}));
+            break;
+        }
+        default:
+            return false;
+        }
+        return true;
+    } catch (...) {
+        std::cout << "Fail to fill a CLA material :" << std::endl;
+        write(std::cout);
+        err::flushStdStreams();
+        const err e("material::fillClaMaterial", DRAVIK_FILE, __LINE__, "");
+        e.write(std::cout);
+        std::cout.flush();
+        throw e;
+    }
+}
+
+} // namespace nastran
+} // namespace dravik

@@ -1,0 +1,137 @@
+// EPT records read into properties, with records of other layouts skipped
+// whole.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/elemprop/elemprop_support.hpp"
+
+using namespace testing_support;
+
+namespace {
+
+std::vector<int> record(std::vector<int> header, const std::vector<std::vector<int>>& entries) {
+    for (const auto& e : entries) header.insert(header.end(), e.begin(), e.end());
+    return header;
+}
+
+std::string read(elemprop::propertyMap& props, const std::vector<int>& rec) {
+    CoutCapture out;
+    elemprop::scanOp2Record(props, "EPT", static_cast<int>(rec.size()), rec);
+    return out.str();
+}
+
+} // namespace
+
+TEST(NastranElempropOp2, Records) {
+    elemprop::propertyMap props;
+    const std::vector<int> shell = {4, 1, bits(.1f), 1, bits(1.f), 1, 0x3F555555, 0, 0, 0, 0};
+    std::vector<int> shell2 = shell;
+    shell2[0] = 5;
+    EXPECT_EQ(read(props, record({2302, 23, 283}, {shell, shell2})), "");
+    EXPECT_EQ(wordsOf(props.at(5)), shell2);
+
+    // PCOMP entries widened; a symmetric half gives the whole stack.
+    const std::vector<int> ply1 = {1, bits(.1f), 0, 0}, ply2 = {2, bits(.2f), bits(90.f), 1};
+    read(props, record({2706, 27, 287},
+                       {{4, -2, bits(-.3f), 0, 0, 0, 0, 0}, ply1, ply2,
+                        {6, 1, 0, 0, 0, 0, 0, 0}, ply1}));
+    // The PSHELL of an id already stored is dropped.
+    read(props, record({2302, 23, 283}, {shell}));
+    const elemprop& sym = props.at(4);
+    EXPECT_EQ(sym.getType(), 27);
+    ASSERT_EQ(sym.getNbrWords(), 28u);
+    EXPECT_EQ(sym.getWords()[1], -4);
+    EXPECT_EQ(sym.getPcompLayerMaterial(4), 1);
+    EXPECT_EQ(sym.getPcompLayerAngle(3), 90.f);
+    EXPECT_EQ(props.at(6).getNbrWords(), 13u);
+
+    // PBARL entries closed by their -1.
+    read(props, record({9102, 91, 52}, {{7, 1, 0, 0, 0, 0, bits(1.f), 0, -1},
+                                        {8, 1, 0, 0, 0, 0, bits(2.f), -1}}));
+    EXPECT_EQ(props.at(7).getNbrWords(), 9u);
+    EXPECT_EQ(props.at(8).getNbrWords(), 8u);
+
+    // The damper records told apart by their whole header.
+    read(props, record({1202, 12, 33}, {{20, 3}, {21, 4}}));
+    read(props, record({8702, 87, 412}, {{22, 3, bits(1.f)}}));
+    EXPECT_EQ(props.at(20).getType(), 87);
+    EXPECT_EQ(props.at(21).getNbrWords(), 2u);
+    EXPECT_EQ(props.at(22).getType(), 12);
+}
+
+TEST(NastranElempropOp2, SkippedRecords) {
+    elemprop::propertyMap props;
+    // A PBUSH of another version (24 words an entry) is not cut into
+    // entries of 18 words; neither is a PCOMP whose plies run past the end.
+    EXPECT_EQ(read(props, record({1402, 14, 37}, {std::vector<int>(24, 0), std::vector<int>(24, 1)})),
+              "      Skipping PBUSH (entries of unknown size) record(1402,14,37) of length 51\n");
+    EXPECT_EQ(read(props, record({2706, 27, 287}, {{4, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}})),
+              "      Skipping PCOMP (entries of unknown size) record(2706,27,287) of length 15\n");
+    EXPECT_EQ(read(props, record({9102, 91, 52}, {{7, 1, 0, 0, 0, 0, 0}})),
+              "      Skipping PBARL (entries of unknown size) record(9102,91,52) of length 10\n");
+    EXPECT_EQ(read(props, {1, 300, 2}), "      Skipping elemprop IFP record(1,300,2) of length 3\n");
+    EXPECT_EQ(read(props, {1, 5, 2, 1, 2, 3, 4, 5}),
+              "      Skipping IFP record(1,5,2) of length 8\n");
+    EXPECT_EQ(read(props, {1, 5, 2}), "");
+    elemprop::propType::disable("PSHELL");
+    EXPECT_EQ(read(props, record({2302, 23, 283}, {std::vector<int>(11, 0)})),
+              "      Skipping PSHELL record(2302,23,283) of length 14\n");
+    EXPECT_TRUE(props.empty());
+
+    // A word count beyond the words held reads no further.
+    const std::vector<int> rec = {402, 4, 44, 3, 0};
+    CoutCapture out;
+    elemprop::scanOp2Record(props, "EPT", 1000, rec);
+    EXPECT_EQ(props.size(), 1u);
+}
+
+TEST(NastranElempropOp2, PlyTables) {
+    elemprop::propertyMap props;
+    const std::vector<int> ply = {1, bits(.1f), 0, 0};
+    read(props, record({2706, 27, 287}, {{10, 2, 0, 0, 0, 0, 0, 0}, ply, ply,
+                                         {20, 1, 0, 0, 0, 0, 0, 0}, ply}));
+    auto pcompts = [&](const std::vector<int>& w) {
+        CoutCapture out;
+        elemprop::scanOp2Pcompts(props, "PCOMPTS", static_cast<int>(w.size()), w);
+        return out.str();
+    };
+    EXPECT_EQ(pcompts({10, 2, 0, 20, 1, 2}), "");
+    EXPECT_EQ(pcompts({101, 102, 201}), "");
+    EXPECT_EQ(props.at(10).getType(), 200);
+    EXPECT_EQ(props.at(10).getPcompLayerAngle(102), 0.f);
+    std::vector<int> ids;
+    props.at(10).fillPlies(ids);
+    EXPECT_EQ(ids, (std::vector<int>{101, 102}));
+    props.at(20).fillPlies(ids);
+    EXPECT_EQ(ids, (std::vector<int>{201}));
+
+    // A table of four words an entry and 32 words a ply id.
+    read(props, record({2706, 27, 287}, {{30, 2, 0, 0, 0, 0, 0, 0}, ply, ply}));
+    std::vector<int> idRecord(64, 0);
+    idRecord[0] = 1;
+    idRecord[32] = 2;
+    EXPECT_EQ(pcompts({30, 2, 0, 0x20202020}), "");
+    EXPECT_EQ(pcompts(idRecord), "");
+    props.at(30).fillPlies(ids);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+
+    // Equal ids, a record too short, a PID of no PCOMP: nothing changes,
+    // and the next pair starts afresh.
+    read(props, record({2706, 27, 287}, {{40, 2, 0, 0, 0, 0, 0, 0}, ply, ply}));
+    const std::string skipped =
+        "      Skipping PCOMPTS records of unexpected shape or naming no PCOMP\n";
+    for (const auto& pair : std::vector<std::pair<std::vector<int>, std::vector<int>>>{
+             {{40, 2, 0}, {5, 5}}, {{40, 2, 0}, {5}}, {{99, 2, 0}, {5, 6}}}) {
+        EXPECT_EQ(pcompts(pair.first), "");
+        EXPECT_EQ(pcompts(pair.second), skipped);
+        EXPECT_EQ(props.at(40).getType(), 27);
+    }
+    elemprop::scanOp2Pcompts(props, "PCOMPTS", 3, {40, 2, 0});
+    elemprop::resetPcompts();
+    EXPECT_EQ(pcompts({40, 2, 0}), "");
+    EXPECT_EQ(pcompts({7, 8}), "");
+    EXPECT_EQ(props.at(40).getType(), 200);
+}

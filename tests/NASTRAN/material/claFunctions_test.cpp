@@ -1,0 +1,107 @@
+// Materials written back as cards and converted to laminate materials.
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/material/material.hpp"
+#include "NASTRAN/material/material.hpp"
+#include "support/capture.hpp"
+
+using dravik::nastran::material;
+using dravik::nastran::scanBdf;
+using namespace testing_support;
+namespace cla = dravik::cla;
+
+namespace {
+
+material readOne(const std::string& name, const std::vector<std::string>& texts) {
+    scanBdf::card c;
+    c.setName(name);
+    for (const std::string& t : texts) {
+        scanBdf::value v;
+        v = t;
+        c.addField(v);
+    }
+    material::materialMap mats;
+    material::scanBdfCard(mats, c);
+    return mats.begin()->second;
+}
+
+std::string trimmedLines(const std::string& text) {
+    std::string out;
+    std::size_t b = 0;
+    while (b < text.size()) {
+        std::size_t e = text.find('\n', b);
+        if (e == std::string::npos) e = text.size();
+        std::string l = text.substr(b, e - b);
+        const auto last = l.find_last_not_of(' ');
+        out += l.substr(0, last == std::string::npos ? 0 : last + 1) + "\n";
+        b = e + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(NastranMaterialCards, WrittenBack) {
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+        std::string card;
+    } cases[] = {
+        // Trailing zeros dropped; a set MCSID keeps every word.
+        {"MAT1", {"2", "3.+7", "1.2+7", ".25"}, "MAT1     2       3.+7    1.2+7   .25\n"},
+        {"MAT1", {"2", "3.+7", "1.2+7", ".25", "", "", "", "", "", "", "", "4"},
+         "MAT1     2       3.+7    1.2+7   .25     0.      0.      0.      0.\n"
+         "         0.      0.      0.      4\n"},
+        {"MAT8", {"3", "1.+7", "1.+7", ".25", "", "", "", "", "", "", "", "1.", "", "2."},
+         "MAT8     3       1.+7    1.+7    .25     0.      0.      0.      0.\n"
+         "         0.      0.      0.      1.      1.      2.      2.\n"},
+        {"MATT1", {"4"}, " MATT1   4       -- not totally supported material --\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trimmedLines(written(readOne(c.name, c.fields))), c.card) << c.name;
+}
+
+TEST(NastranMaterialCards, LaminateMaterials) {
+    cla::material m;
+    ASSERT_TRUE(readOne("MAT1", {"7", "3.+7", "", ".25", "2.", "1.-5", "", "", "100.", "90.",
+                                 "50."})
+                    .fillClaMaterial(m));
+    EXPECT_EQ(m.getType(), 1);
+    EXPECT_EQ(m.getId(), cla::idfier(7));
+    EXPECT_EQ(m.getDataModuli().at("E"), 3e7f);
+    EXPECT_EQ(m.getDataCTEs().at("alfa"), 1e-5f);
+    EXPECT_EQ(m.getThermalData().at("rho"), 2.f);
+    EXPECT_EQ(m.getDataAllowables().at("sc"), 90.f);
+
+    // MAT8 with blank compressive strengths: those of tension.
+    ASSERT_TRUE(readOne("MAT8", {"3", "1.E+7", "1.E+7", ".25", "4.E+6", "4.E+6", "4.E+6", "1.0",
+                                 "1.-6", "2.-6", "", "1.E-4", "", "1.E-3", "", "1.E-4", "",
+                                 ".5"})
+                    .fillClaMaterial(m));
+    EXPECT_EQ(m.getType(), 2);
+    const std::map<std::string, float>& a = m.getDataAllowables();
+    EXPECT_EQ(a.at("s1c"), 1e-4f);
+    EXPECT_EQ(a.at("s2c"), 1e-3f);
+    EXPECT_EQ(a.at("s23"), 1e-4f);
+    EXPECT_EQ(a.at("F12"), .5f);
+    EXPECT_EQ(m.getDataModuli().at("G31"), 4e6f);
+
+    // MAT2 with a zero G33 takes 1.0 there.
+    ASSERT_TRUE(readOne("MAT2", {"5", "1.", "2.", "0.", "3.", "0.", "0."}).fillClaMaterial(m));
+    EXPECT_EQ(m.getType(), 3);
+    EXPECT_EQ(m.getDataModuli().at("C1212"), 1.f);
+    EXPECT_EQ(m.getDataModuli().at("C3333"), 1.f);
+
+    ASSERT_TRUE(readOne("MAT4", {"6", "10.", "900.", "2.7"}).fillClaMaterial(m));
+    EXPECT_EQ(m.getThermalData().at("lambdaT"), 10.f);
+    EXPECT_TRUE(m.getDataModuli().empty());
+
+    EXPECT_FALSE(readOne("MATT1", {"8"}).fillClaMaterial(m));
+    EXPECT_EQ(m.getType(), 0);
+}
