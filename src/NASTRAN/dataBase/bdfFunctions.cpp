@@ -4,7 +4,6 @@
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/dataBase/bulkWriters.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
@@ -97,15 +96,15 @@ void dataBase::writeKinds(opfManip& opf, const std::string& kinds, const group* 
     if (wanted("RBEs"))
         for (const auto& entry : rbes)
             if (inGroup(grp ? grp->getRbes() : none, entry.first))
-                bulkWriters::writeMpc(opf, entry.second);
+                opf << entry.second;
     // The group variant holds no MPC, property or material ids.
     if (grp) return;
     if (wanted("MPCs"))
-        for (const auto& entry : mpcs) bulkWriters::writeMpc(opf, entry.second);
+        for (const auto& entry : mpcs) opf << entry.second;
     if (wanted("Properties"))
-        for (const auto& entry : properties) bulkWriters::writeProperty(opf, entry.second);
+        for (const auto& entry : properties) opf << entry.second;
     if (wanted("Materials"))
-        for (const auto& entry : materials) bulkWriters::writeMaterial(opf, entry.second);
+        for (const auto& entry : materials) opf << entry.second;
 }
 
 void dataBase::writeBdf(opfManip& opf) const {

@@ -5,6 +5,9 @@
 #include <set>
 #include <utility>
 
+#include "CLA/dataBase/dataBase.hpp"
+#include "CLA/laminate/laminate.hpp"
+#include "CLA/material/material.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/propertyWords.hpp"
@@ -214,7 +217,19 @@ void dataBase::generateElemAxesResults(const std::string&, const std::string&, i
     notYet("dataBase::generateElemAxesResults");
 }
 
-void dataBase::fillCompDB(cla::dataBase&) const { notYet("dataBase::fillCompDB"); }
+void dataBase::fillCompDB(cla::dataBase& claDb) const {
+    try {
+        claDb.clear();
+        // Every material goes in before the first laminate.
+        cla::material mat;
+        for (const auto& entry : materials)
+            if (entry.second.fillClaMaterial(mat)) claDb.insertMaterial(mat);
+        cla::laminate lam;
+        for (const auto& entry : properties)
+            if (entry.second.fillClaLaminate(lam)) claDb.insertLaminate(lam);
+    }
+    DRAVIK_TRACE("dataBase::fillCompDB(...)")
+}
 
 } // namespace nastran
 } // namespace dravik

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/dataBase/dataBase.hpp"
 #include "COMMON/group/group.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
@@ -276,4 +277,14 @@ TEST_F(NastranQueries, GmshElementLists) {
     EXPECT_EQ(rows[1][0], 12);
     EXPECT_EQ(rows[1][1], 1);
     EXPECT_EQ(rows[2], (std::vector<int>{-20, 1, 3, 0, -69, -69, 5, 4}));
+}
+
+TEST_F(NastranQueries, LaminateDataBaseExport) {
+    dravik::cla::dataBase cla;
+    CoutCapture out;
+    db.fillCompDB(cla);
+    // Both materials, and the two composite properties as laminates; the
+    // rod's PROD makes none.
+    EXPECT_EQ(cla.getMaterials().size(), 2u);
+    EXPECT_EQ(cla.getLaminates().size(), 2u);
 }

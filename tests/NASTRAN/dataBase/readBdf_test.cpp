@@ -231,16 +231,8 @@ TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
 
 namespace {
 
-// Property kinds whose cards are not rebuilt from their words: PBEND,
-// PBUSH1D, PBEAM, PBEAML.
-const std::set<int> unwrittenKinds = {25, 31, 54, 92};
-
 template <class Map>
-void expectSameWords(Map a, const Map& b, const char* deck, const char* kind, double tol) {
-    for (auto it = a.begin(); it != a.end();)
-        it = unwrittenKinds.count(it->second.getType()) && std::string(kind) == "property"
-                 ? a.erase(it)
-                 : std::next(it);
+void expectSameWords(const Map& a, const Map& b, const char* deck, const char* kind, double tol) {
     ASSERT_EQ(a.size(), b.size()) << deck << " " << kind;
     for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
         ASSERT_EQ(ia->first, ib->first) << deck << " " << kind;
@@ -263,6 +255,13 @@ TEST(NastranReadBdf, WrittenModelReadsBackTheSame) {
             dataBase db;
             CoutCapture out;
             db.readBdf(fixture(c.deck), {}, "", {}, false, false);
+            // Kinds the property writer does not support in full (PBEND,
+            // PBUSH1D) give a line that is no card: left out here.
+            auto& props = db.getProperties();
+            for (auto it = props.begin(); it != props.end();)
+                it = dravik::nastran::elemprop::propType().isTotallySupported(it->second.getType())
+                         ? std::next(it)
+                         : props.erase(it);
             std::ostringstream os;
             dravik::nastran::opfManip opf(os);
             opf.setRightAlign(wide);
