@@ -10,7 +10,6 @@
 #include "CLA/material/material.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/dataBase/propertyWords.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -60,9 +59,9 @@ void dataBase::makeAllCrossTables() {
         std::set<std::pair<int, int>> pairs;
         std::set<int> pcompgIds;
         for (const auto& entry : properties) {
-            propertyWords::fillMaterials(entry.second, ids);
+            entry.second.fillMaterials(ids);
             for (int mid : ids) pairs.emplace(mid, entry.first);
-            if (entry.second.getType() == propertyWords::pcompg) pcompgIds.insert(entry.first);
+            if (entry.second.getType() == 200) pcompgIds.insert(entry.first);
         }
         nodeToRbes.finish();
         for (const auto& p : pairs) materialToProperties.add(p.first, p.second);
@@ -98,7 +97,7 @@ void dataBase::makeAllCrossTables() {
         materialToElements.finish();
 
         for (int pid : pcompgIds) {
-            propertyWords::fillPlies(properties.at(pid), ids);
+            properties.at(pid).fillPlies(ids);
             const auto elems = propertyToElements.equal_range(pid);
             for (int ply : ids)
                 for (auto e = elems.first; e != elems.second; ++e)

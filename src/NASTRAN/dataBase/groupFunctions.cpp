@@ -2,7 +2,6 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
-#include "NASTRAN/dataBase/propertyWords.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -200,7 +199,7 @@ void dataBase::getElementsAssociatedToLaminates(const std::set<int>& lamIds, gro
         std::set<int> pids;
         for (int id : lamIds) {
             const elemprop* p = getProperty(id);
-            if (p && (p->getType() == propertyWords::pcomp || p->getType() == propertyWords::pcompg))
+            if (p && (p->getType() == 27 || p->getType() == 200)) // PCOMP, PCOMPG
                 pids.insert(id);
         }
         getElementsAssociatedToProperties(pids, grp);

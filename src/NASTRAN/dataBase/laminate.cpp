@@ -2,7 +2,6 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
-#include "NASTRAN/dataBase/propertyWords.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -30,7 +29,7 @@ bool dataBase::elementIsLaminated(int elemId) const {
                 return false;
         }
         const elemprop* p = getProperty(it->second.getPropertyId());
-        return p && (p->getType() == propertyWords::pcomp || p->getType() == propertyWords::pcompg);
+        return p && (p->getType() == 27 || p->getType() == 200); // PCOMP, PCOMPG
     }
     DRAVIK_TRACE("dataBase::elementIsLaminate")
 }
@@ -38,9 +37,9 @@ bool dataBase::elementIsLaminated(int elemId) const {
 float dataBase::getPlyAngle(int lamId, int layerId) const {
     try {
         const elemprop* p = getProperty(lamId);
-        if (!p || (p->getType() != propertyWords::pcomp && p->getType() != propertyWords::pcompg))
+        if (!p || (p->getType() != 27 && p->getType() != 200))
             return 0.0f;
-        return propertyWords::layerAngle(*p, layerId);
+        return p->getPcompLayerAngle(layerId);
     }
     DRAVIK_TRACE("dataBase::getPlyAngle")
 }
