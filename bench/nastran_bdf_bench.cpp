@@ -63,6 +63,8 @@ const deckFiles& decks() {
     if (!f.dir.empty()) return f;
     char name[] = "/tmp/pelomarix_bdf_bench_XXXXXX";
     f.dir = mkdtemp(name);
+    // The generated decks go with the program.
+    std::atexit([] { std::system(("rm -rf '" + decks().dir + "'").c_str()); });
     const int n = nbrElements();
     for (const bool large : {false, true}) {
         const std::string path = f.dir + (large ? "/large.bdf" : "/small.bdf");
