@@ -25,3 +25,19 @@ void dataBase::makeAllCoordSysWrt0(bool rebuild) {
 
 } // namespace nastran
 } // namespace dravik
+
+namespace dravik {
+namespace nastran {
+
+void dataBase::addCoordSys(const coordSys& cs) {
+    try {
+        if (cs.getId() <= 0) DRAVIK_RAISE("dataBase::addCoordSys", "coordSys ID must be > 0.");
+        if (cs.getRid() < 0)
+            DRAVIK_RAISE("dataBase::addCoordSys", "reference coordSys ID must be >= 0.");
+        coordinateSystems[cs.getId()] = cs;
+    }
+    DRAVIK_TRACE("dataBase::addCoordSys")
+}
+
+} // namespace nastran
+} // namespace dravik

@@ -1,7 +1,13 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 
+#include <algorithm>
 #include <iostream>
+#include <set>
+#include <utility>
 
+#include "CLA/dataBase/dataBase.hpp"
+#include "CLA/laminate/laminate.hpp"
+#include "CLA/material/material.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -14,20 +20,91 @@ namespace {
     DRAVIK_RAISE(function, "not available yet.");
 }
 
-template <class Map>
-void insertIds(const Map& map, std::set<int>& ids, int first, int last) {
-    for (const auto& entry : map)
-        if ((first == -1 && last == -1) || (entry.first >= first && entry.first <= last))
-            ids.insert(entry.first);
+} // namespace
+
+void dataBase::crossTable::finish() {
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const entry& a, const entry& b) { return a.first < b.first; });
+    pairs.shrink_to_fit();
 }
 
-} // namespace
+std::pair<dataBase::crossTable::const_iterator, dataBase::crossTable::const_iterator>
+dataBase::crossTable::equal_range(int key) const {
+    const auto lo = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                     [](const entry& e, int k) { return e.first < k; });
+    const auto hi = std::upper_bound(lo, pairs.end(), key,
+                                     [](int k, const entry& e) { return k < e.first; });
+    return {lo, hi};
+}
 
 dataBase::dataBase() = default;
 dataBase::~dataBase() = default;
 
 void dataBase::makeAllCrossTables() {
     try {
+        nodeToElements.clear();
+        nodeToRbes.clear();
+        plyToElements.clear();
+        materialToElements.clear();
+        materialToProperties.clear();
+        propertyToElements.clear();
+
+        std::vector<int> ids;
+        for (const auto& entry : rbes) {
+            const int n = entry.second.fillNodes(ids, mpcs);
+            for (int k = 0; k < n && k < static_cast<int>(ids.size()); ++k)
+                nodeToRbes.add(ids[k], entry.first);
+        }
+
+        std::set<std::pair<int, int>> pairs;
+        std::set<int> pcompgIds;
+        for (const auto& entry : properties) {
+            entry.second.fillMaterials(ids);
+            for (int mid : ids) pairs.emplace(mid, entry.first);
+            if (entry.second.getType() == 200) pcompgIds.insert(entry.first);
+        }
+        nodeToRbes.finish();
+        for (const auto& p : pairs) materialToProperties.add(p.first, p.second);
+        materialToProperties.finish();
+
+        std::size_t nbrPairs = 0;
+        for (const auto& entry : elements) nbrPairs += std::max(0, entry.second.getNbrNodes());
+        nodeToElements.reserve(nbrPairs);
+        propertyToElements.reserve(elements.size());
+        for (const auto& entry : elements) {
+            const element& e = entry.second;
+            const int n = e.getNbrNodes();
+            if (n > 0) {
+                const int* nodeIds = e.getNodes();
+                for (int k = 0; k < n; ++k) nodeToElements.add(nodeIds[k], entry.first);
+            }
+            const int pid = e.getPropertyId();
+            if (pid >= 0) propertyToElements.add(pid, entry.first);
+        }
+        nodeToElements.finish();
+        propertyToElements.finish();
+
+        pairs.clear();
+        for (const auto& entry : materials) {
+            const auto props = materialToProperties.equal_range(entry.first);
+            for (auto p = props.first; p != props.second; ++p) {
+                const auto elems = propertyToElements.equal_range(p->second);
+                for (auto e = elems.first; e != elems.second; ++e)
+                    pairs.emplace(entry.first, e->second);
+            }
+        }
+        for (const auto& p : pairs) materialToElements.add(p.first, p.second);
+        materialToElements.finish();
+
+        for (int pid : pcompgIds) {
+            properties.at(pid).fillPlies(ids);
+            const auto elems = propertyToElements.equal_range(pid);
+            for (int ply : ids)
+                for (auto e = elems.first; e != elems.second; ++e)
+                    plyToElements.add(ply, e->second);
+        }
+        plyToElements.finish();
+
         makeAllCoordSysWrt0(false);
     }
     DRAVIK_TRACE("dataBase::makeAllCrossTables")
@@ -46,11 +123,24 @@ const common::element* dataBase::getElement(int id) const {
 
 bool dataBase::checkElementExists(int id) const { return elements.count(id) != 0; }
 
+const mpc* dataBase::getRbe(int id) const {
+    const rbeMap::const_iterator it = rbes.find(id);
+    return it == rbes.end() ? nullptr : &it->second;
+}
+
+const elemprop* dataBase::getProperty(int id) const {
+    const propertyMap::const_iterator it = properties.find(id);
+    return it == properties.end() ? nullptr : &it->second;
+}
+
 int dataBase::getPropertyType(int pid) const {
+    const elemprop* p = getProperty(pid);
+    if (p) return p->getType();
     const std::map<int, int>::const_iterator it = propertyTypes.find(pid);
     return it == propertyTypes.end() ? -1 : it->second;
 }
-bool dataBase::checkRbeExists(int) const { return false; }
+
+bool dataBase::checkRbeExists(int id) const { return rbes.count(id) != 0; }
 
 int dataBase::getNbrNodes() const { return static_cast<int>(nodes.size()); }
 
@@ -62,33 +152,59 @@ const common::node* dataBase::getNode(int id) const {
 bool dataBase::checkNodeExists(int id) const { return nodes.count(id) != 0; }
 
 int dataBase::getElementType(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getType() : -1;
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getType() : -1;
+    }
+    DRAVIK_TRACE("dataBase::getElementType(...)")
 }
 
 std::string dataBase::getElementTypeName(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getTypeName() : "NONE";
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getTypeName() : "NONE";
+    }
+    DRAVIK_TRACE("dataBase::getElementTypeName(...)")
 }
 
 int dataBase::getElementDim(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getDim() : -1;
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getDim() : -1;
+    }
+    DRAVIK_TRACE("dataBase::getElementDim(...)")
 }
 
 int dataBase::getElementNbrNodes(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getNbrNodes() : 0;
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getNbrNodes() : 0;
+    }
+    DRAVIK_TRACE("dataBase::getElementNbrNodes(...)")
 }
 
 int dataBase::getElementNbrCornerNodes(int elemId) const {
-    const common::element* e = getElement(elemId);
-    return e ? e->getNbrCornerNodes() : 0;
+    try {
+        const common::element* e = getElement(elemId);
+        return e ? e->getNbrCornerNodes() : 0;
+    }
+    DRAVIK_TRACE("dataBase::getElementNbrCornerNodes(...)")
 }
 
-bool dataBase::elementIsLaminated(int) const { notYet("dataBase::elementIsLaminated"); }
-float dataBase::getPlyAngle(int, int) const { notYet("dataBase::getPlyAngle"); }
-int dataBase::getLamIdAssociatedToElement(int) const { return -1; }
+int dataBase::getElementPropertyId(int elemId) const {
+    try {
+        const elementMap::const_iterator it = elements.find(elemId);
+        return it == elements.end() ? -1 : it->second.getPropertyId();
+    }
+    DRAVIK_TRACE("dataBase::getElementPropertyId(...)")
+}
+
+int dataBase::getLamIdAssociatedToElement(int elemId) const {
+    try {
+        return getElementPropertyId(elemId);
+    }
+    DRAVIK_TRACE("dataBase::getLamIdAssociatedToElement")
+}
 
 void dataBase::generateCoordResults(const std::string&, const std::string&, const std::string&) {
     notYet("dataBase::generateCoordResults");
@@ -100,51 +216,18 @@ void dataBase::generateElemAxesResults(const std::string&, const std::string&, i
     notYet("dataBase::generateElemAxesResults");
 }
 
-void dataBase::getGroupAllElements(group& grp) const {
-    grp.removeAllEntities();
-    for (const auto& entry : elements) grp.addElementEntity(entry.first);
-}
-
-void dataBase::getGroupAllNodes(group& grp) const {
-    grp.removeAllEntities();
-    for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
-}
-
-void dataBase::getGroupAllRbes(group& grp) const { grp.removeAllEntities(); }
-
-void dataBase::getGroupAllCoordSys(group& grp) const {
-    grp.removeAllEntities();
-    for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
-}
-
-void dataBase::getGroupAllFEM(group& grp) const {
-    grp.removeAllEntities();
-    for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
-    for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
-    for (const auto& entry : elements) grp.addElementEntity(entry.first);
-}
-
-void dataBase::matchGroupWithFEM(group&) const { notYet("dataBase::matchGroupWithFEM"); }
-
-void dataBase::getElementsAssociatedToNodes(const group&, group&) const {
-    notYet("dataBase::getElementsAssociatedToNodes");
-}
-
-void dataBase::insertEntitiesByType(const std::string& type, std::set<int>& ids, int first,
-                                    int last) const {
-    if (type == "Node")
-        insertIds(nodes, ids, first, last);
-    else if (type == "Element")
-        insertIds(elements, ids, first, last);
-    else if (type == "CoordSys")
-        insertIds(coordinateSystems, ids, first, last);
-}
-
-void dataBase::fillCompDB(cla::dataBase&) const { notYet("dataBase::fillCompDB"); }
-
-void dataBase::writeSummary(std::ostream& os) const {
-    os << "Nastran model: " << coordinateSystems.size() << " coordinate systems, " << nodes.size()
-       << " grid points, " << elements.size() << " elements." << std::endl;
+void dataBase::fillCompDB(cla::dataBase& claDb) const {
+    try {
+        claDb.clear();
+        // Every material goes in before the first laminate.
+        cla::material mat;
+        for (const auto& entry : materials)
+            if (entry.second.fillClaMaterial(mat)) claDb.insertMaterial(mat);
+        cla::laminate lam;
+        for (const auto& entry : properties)
+            if (entry.second.fillClaLaminate(lam)) claDb.insertLaminate(lam);
+    }
+    DRAVIK_TRACE("dataBase::fillCompDB(...)")
 }
 
 } // namespace nastran

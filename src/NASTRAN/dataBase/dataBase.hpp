@@ -2,6 +2,7 @@
 #define DRAVIK_NASTRAN_DATABASE_DATABASE_HPP
 
 #include <iosfwd>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -10,21 +11,50 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
 #include "NASTRAN/element/element.hpp"
+#include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/material/material.hpp"
+#include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
 
 namespace dravik {
 namespace nastran {
 
-// The model database of a Nastran model. For now it holds the coordinate
-// systems, grid points and elements by id (and the kinds of the properties)
-// and answers the queries that the coordinate systems and elements make; the model and result readers, the cross tables
-// and the group and laminate queries come with the complete database. The
-// queries it cannot answer yet fail with "not available yet.".
+class opfManip;
+
+// The model database of a Nastran model: coordinate systems, grid points,
+// elements, rigid elements, MPC sets, element properties and materials, each
+// by id, and the cross tables derived from them (which elements and rigid
+// elements touch a grid point, which elements use a property, a material or
+// a ply, which properties use a material). The queries that would need the
+// result readers fail with "not available yet.".
 class dataBase : public common::dataBase {
 public:
     typedef std::map<int, coordSys> coordSysMap;
     typedef std::map<int, node> nodeMap;
     typedef std::map<int, element> elementMap;
+    typedef std::map<int, material> materialMap;
+    typedef std::map<int, elemprop> propertyMap;
+    typedef std::map<int, mpc> rbeMap;
+    typedef std::multimap<int, mpc> mpcMap;
+    // A cross table: (key, value) pairs sorted by key, the values of one
+    // key in the order they were added. Flat, for the millions of pairs of
+    // a large model.
+    class crossTable {
+    public:
+        typedef std::pair<int, int> entry;
+        typedef std::vector<entry>::const_iterator const_iterator;
+        void clear() { pairs.clear(); }
+        void reserve(std::size_t n) { pairs.reserve(n); }
+        void add(int key, int value) { pairs.emplace_back(key, value); }
+        // Sorts the pairs added since the last clear by key, stably.
+        void finish();
+        std::pair<const_iterator, const_iterator> equal_range(int key) const;
+        std::size_t size() const { return pairs.size(); }
+
+    private:
+        std::vector<entry> pairs;
+    };
+    class resTypes;
 
     dataBase();
     ~dataBase() override;
@@ -33,12 +63,68 @@ public:
     coordSysMap& getCoordinateSystems() { return coordinateSystems; }
     const coordSysMap& getCoordinateSystems() const { return coordinateSystems; }
     nodeMap& getNodes() { return nodes; }
+    const nodeMap& getNodes() const { return nodes; }
     elementMap& getElements() { return elements; }
     const elementMap& getElements() const { return elements; }
+    materialMap& getMaterials() { return materials; }
+    const materialMap& getMaterials() const { return materials; }
+    propertyMap& getProperties() { return properties; }
+    const propertyMap& getProperties() const { return properties; }
+    rbeMap& getRbes() { return rbes; }
+    const rbeMap& getRbes() const { return rbes; }
+    mpcMap& getMpcs() { return mpcs; }
+    const mpcMap& getMpcs() const { return mpcs; }
+
+    int getNbrRbes() const { return static_cast<int>(rbes.size()); }
+    const mpc* getRbe(int id) const;
+    const elemprop* getProperty(int id) const;
+
+    // Reads a bulk data file and the files it includes into the model
+    // (added to what it holds), writes the names of the cards no family
+    // took with their counts, and rebuilds the cross tables.
+    void readBdf(const std::string& fileName, const std::vector<std::string>& includeDirs,
+                 const std::string& extension, const std::map<std::string, std::string>& symbols,
+                 bool verbose, bool bulkOnly);
+    // Writes every entity as bulk data cards in the writer's layout: the
+    // coordinate systems, grid points, elements, rigid elements, MPCs,
+    // properties and materials, each kind by ascending id.
+    void writeBdf(opfManip& opf) const;
+    // The kinds named in "kinds" ("All", "CoordSys", "Nodes", "Elements",
+    // "RBEs", "MPCs", "Properties", "Materials", sought as parts of the
+    // text), as lines appended to "lines" (one more empty line at the end).
+    void writeBdfLines(opfManip& opf, const std::string& kinds,
+                       std::list<std::string>& lines) const;
+    // The same for the entities of a group only; MPCs, properties and
+    // materials are not written.
+    void writeBdfLines(opfManip& opf, const std::string& kinds, const group& grp,
+                       std::list<std::string>& lines) const;
+
+    // Stores a copy of a system (id > 0, reference id >= 0) under its id.
+    void addCoordSys(const coordSys& cs);
+    // The property id of an element, -1 when absent or without property.
+    int getElementPropertyId(int elemId) const;
+
+    // Association queries on the cross tables: the ids of the second kind
+    // that the ids of the first kind are related to, added to the group.
+    void getElementsAssociatedToPlies(const std::set<int>& plies, group& grp) const;
+    void getElementsAssociatedToProperties(const std::set<int>& pids, group& grp) const;
+    void getElementsAssociatedToMaterials(const std::set<int>& mids, group& grp) const;
+    void getElementsAssociatedToLaminates(const std::set<int>& lamIds, group& grp) const;
+    void getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const;
+    void getNodesAssociatedToRbes(const group& rbesGrp, group& grp) const;
+    void getNodesAssociatedToElements(const group& elemsGrp, group& grp) const;
+
+    // The coordinates of a grid point: -100 as read, 0 in the basic system,
+    // a positive id in that system. (-1e20)^3 for an absent grid point.
+    void getNodeCoords(int nodeId, int csId, algebra::vector3& coords) const;
+    // Displacement and position systems of a grid point, -9999 when absent.
+    void getNodeAcId(int nodeId, int& csId) const;
+    void getNodeRcId(int nodeId, int& csId) const;
 
     // The kind code of the property of an id (27 PCOMP, 200 PCOMPG, ...),
-    // -1 when the model has none. Until the properties themselves are held,
-    // their kind codes are kept in this map.
+    // -1 when the model has none: the stored property's kind, else a kind
+    // given in the map of kinds (for elements whose properties the model
+    // does not hold, as the OP2 element records may bring).
     int getPropertyType(int pid) const;
     std::map<int, int>& getPropertyTypes() { return propertyTypes; }
 
@@ -88,14 +174,49 @@ public:
     void insertEntitiesByType(const std::string& type, std::set<int>& ids, int first,
                               int last) const override;
     void fillCompDB(cla::dataBase& claDb) const override;
+    // One record per element of the group (id, Gmsh type, tags, corner
+    // grid points) and one per leg of its rigid elements; ids the model
+    // lacks are passed over.
+    void fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const override;
     void writeSummary(std::ostream& os) const override;
 
 private:
+    void writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const;
+
     coordSysMap coordinateSystems;
     nodeMap nodes;
     elementMap elements;
+    materialMap materials;
+    rbeMap rbes;
+    propertyMap properties;
+    mpcMap mpcs;
+    crossTable nodeToElements;
+    crossTable nodeToRbes;
+    crossTable plyToElements;
+    crossTable materialToElements;
+    crossTable materialToProperties;
+    crossTable propertyToElements;
     std::map<int, int> propertyTypes;
 };
+
+// The result type table of Nastran databases: the common names and three of
+// Nastran's own.
+class dataBase::resTypes {
+public:
+    resTypes() = delete;
+    static const std::string& getName(int id);
+    static int getId(const std::string& name);
+    static const std::map<int, std::string>& getIdsToNames();
+    static const std::map<std::string, int>& getNamesToIds();
+
+private:
+    static void initMappings();
+    static std::map<int, std::string> ids2names;
+    static std::map<std::string, int> names2ids;
+};
+
+// Writes the whole model, as writeBdf does.
+opfManip& operator<<(opfManip& opf, const dataBase& db);
 
 } // namespace nastran
 } // namespace dravik

@@ -1,6 +1,22 @@
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <set>
+
+#include "COMMON/node/nodeType.hpp"
+#include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/coordSys/csType.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/elemType.hpp"
+#include "NASTRAN/element/element.hpp"
+#include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/material/material.hpp"
+#include "NASTRAN/mpc/mpc.hpp"
+#include "NASTRAN/node/node.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
@@ -15,6 +31,551 @@ void scanBdf::writeValues(opfManip& opf, const card& c) {
         // The card lays itself out as bulk data lines: small fields 8 to a
         // line, large fields 4 to a line with their "*" marks.
         c.write(opf);
+    }
+    DRAVIK_TRACE("scanBdf::writeValues")
+}
+
+
+namespace {
+
+const char* const blanks = " \t\n";
+
+// Columns [from, from + n) of a line padded to 80 columns.
+void cutField(const std::string& line, std::size_t from, std::size_t n, std::string& out) {
+    out.assign(line, from, n);
+}
+
+bool verboseOn(bool verbose) { return verbose || debug::testVerbosityLevel(1); }
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Splits the text of a free-field line before its first "$" at commas; a
+// final empty piece is no field.
+void splitFree(const std::string& line, std::vector<std::string>& pieces) {
+    pieces.clear();
+    std::size_t end = line.find('$');
+    if (end == std::string::npos) end = line.size();
+    std::size_t b = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', b);
+        if (comma == std::string::npos || comma >= end) {
+            if (end > b) pieces.emplace_back(line, b, end - b);
+            return;
+        }
+        pieces.emplace_back(line, b, comma - b);
+        b = comma + 1;
+    }
+}
+
+// Pieces 9, 10, 19, 20, ... of a free-field line that begin with "+" or "*"
+// are continuation marks.
+bool isFreeMark(std::size_t k, const std::string& piece) {
+    const std::size_t r = k % 10;
+    return (r == 0 || r == 9) && !piece.empty() && (piece[0] == '+' || piece[0] == '*');
+}
+
+} // namespace
+
+scanBdf::scanBdf()
+    : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
+      lineNumber(0), lineDepth(0), hasPending(false), pendingNumber(0), pendingDepth(0),
+      statementDepth(0), lastLineFree(false) {}
+
+scanBdf::~scanBdf() {
+    while (!inputs.empty()) inputs.pop_back();
+    openDirs.clear();
+    currentInput = nullptr;
+}
+
+void scanBdf::open(const std::string& fileName, const std::vector<std::string>& dirs,
+                   const std::string& extension,
+                   const std::map<std::string, std::string>& syms, bool verb) {
+    try {
+        includeDirs.clear();
+        for (const std::string& d : dirs) {
+            const std::size_t b = d.find_first_not_of(blanks);
+            if (b == std::string::npos) {
+                includeDirs.emplace_back();
+                continue;
+            }
+            const std::size_t e = d.find_last_not_of(" \t\n/\\");
+            includeDirs.push_back(e == std::string::npos || e < b ? std::string()
+                                                                   : d.substr(b, e - b + 1));
+        }
+        defaultExtension = extension;
+        symbols = syms;
+        verbose = verb;
+        inputs.emplace_back();
+        currentInput = &inputs.back();
+        currentInput->open(fileName);
+        if (currentInput->isOpen()) {
+            if (verboseOn(verbose)) std::cout << "Opening \"" << fileName << "\"" << std::endl;
+            openDirs.push_back(input::getDirName(currentInput->getFileName()));
+            reallyReadLines = 0;
+        } else {
+            std::cout << "Failed to open \"" << fileName << "\"" << std::endl;
+        }
+    }
+    DRAVIK_TRACE("scanBdf::open")
+}
+
+void scanBdf::close() {
+    try {
+        while (!inputs.empty()) {
+            inputs.pop_back();
+            if (!openDirs.empty()) openDirs.pop_back();
+        }
+        hasPending = false;
+        currentInput = nullptr;
+        reallyReadLines = -1;
+    }
+    DRAVIK_TRACE("scanBdf::close")
+}
+
+bool scanBdf::isOk() const {
+    return hasPending || (currentInput != nullptr && currentInput->isOk());
+}
+
+void scanBdf::pushBack(const std::string& line) {
+    if (currentInput != nullptr && lineDepth == inputs.size()) {
+        currentInput->unGetLine(line);
+    } else {
+        // The line came from an input popped since: it is kept here and
+        // delivered first.
+        hasPending = true;
+        pendingLine = line;
+        pendingFileName = lineFileName;
+        pendingNumber = lineNumber;
+        pendingDepth = lineDepth;
+    }
+    --reallyReadLines;
+}
+
+bool scanBdf::isOpen() const { return currentInput != nullptr && currentInput->isOpen(); }
+
+void scanBdf::popInput() {
+    if (verboseOn(verbose))
+        std::cout << "   closing \"" << currentInput->getFileName() << "\" at line "
+                  << currentInput->getLineNumber() << std::endl;
+    inputs.pop_back();
+    if (!openDirs.empty()) openDirs.pop_back();
+    currentInput = inputs.empty() ? nullptr : &inputs.back();
+}
+
+bool scanBdf::getLine(std::string& line) {
+    try {
+        line.clear();
+        if (!isOk()) return false;
+        if (hasPending) {
+            hasPending = false;
+            line.swap(pendingLine);
+            lineFileName = pendingFileName;
+            lineNumber = pendingNumber;
+            lineDepth = pendingDepth;
+            ++reallyReadLines;
+            return true;
+        }
+        while (true) {
+            if (inputs.empty()) {
+                line.clear();
+                return false;
+            }
+            if (currentInput->getLine(line)) ++reallyReadLines;
+            // Where the line came from, kept before its input may be popped.
+            lineFileName = currentInput->getFileName();
+            lineNumber = currentInput->getLineNumber();
+            lineDepth = inputs.size();
+            if (!line.empty() && line.find('\t') != std::string::npos)
+                scanBdfLines::replaceLineTabs(line);
+            if (!isOk()) popInput();
+            if (!line.empty() || isOk()) return true;
+            if (currentInput == nullptr) return false;
+        }
+    }
+    DRAVIK_TRACE("scanBdf::getLine")
+}
+
+void scanBdf::readFixedLine(std::string& line, int kind, card& c) {
+    static value v;
+    scanBdfLines::makeLineUntil80(line);
+    const std::size_t width = kind == 3 ? 16 : 8;
+    const std::size_t n = kind == 3 ? 4 : 8;
+    for (std::size_t k = 0; k < n; ++k) {
+        cutField(line, 8 + k * width, width, fieldText);
+        v = fieldText;
+        c.addField(v);
+    }
+    lastLineFree = false;
+}
+
+void scanBdf::readFreeLine(const std::string& line, bool first, card& c) {
+    static value v;
+    splitFree(line, pieces);
+    if (first) {
+        const std::string& head = pieces.empty() ? std::string() : pieces[0];
+        const std::size_t b = head.find_first_not_of(" \t");
+        const std::size_t e = b == std::string::npos ? b : head.find_first_of(" \t", b);
+        c.setName(b == std::string::npos ? std::string()
+                                         : head.substr(b, e == std::string::npos ? e : e - b));
+        // The mark closing the first line, which a fixed continuation line
+        // may repeat in its first columns.
+        if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
+            lastCont = pieces[9];
+            lastCont.resize(8, ' ');
+        }
+    }
+    // Piece 0 is the name, or the mark (or empty text) opening a
+    // continuation line.
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        if (isFreeMark(k, pieces[k])) continue;
+        v = pieces[k];
+        c.addField(v);
+    }
+    lastLineFree = true;
+}
+
+int scanBdf::getNextStatement(card& c, std::string& includeText) {
+    try {
+        lineText.clear();
+        includeText.clear();
+        c.clear();
+        while (true) {
+            if (!isOk()) return 0;
+            getLine(lineText);
+            const int kind = scanBdfLines::getLineFormat(lineText);
+            if (kind == 0) continue;
+            if (kind == 4) return 0;
+            statementLineNumber = lineNumber;
+            statementFileName = lineFileName;
+            statementDepth = lineDepth;
+            if (kind == 5) {
+                contInclude(lineText);
+                includeText = lineText;
+                return 2;
+            }
+            if (kind == 1) {
+                lastCont.assign(8, ' ');
+                readFreeLine(lineText, true, c);
+            } else {
+                scanBdfLines::makeLineUntil80(lineText);
+                std::string head = lineText.substr(0, 8);
+                const std::size_t star = head.find('*');
+                if (star != std::string::npos) head[star] = ' ';
+                const std::size_t b = head.find_first_not_of(' ');
+                c.setName(b == std::string::npos ? std::string()
+                                                 : head.substr(b, head.find(' ', b) - b));
+                // The continuation mark of the first line: a following line
+                // whose first columns repeat it goes on with this card.
+                lastCont.assign(lineText, 72, 8);
+                readFixedLine(lineText, kind, c);
+            }
+            contCard(c);
+            return 1;
+        }
+    }
+    DRAVIK_TRACE("scanBdf::getNextStatement")
+}
+
+bool scanBdf::contCard(card& c) {
+    static std::string line;
+    try {
+        while (true) {
+            if (!isOk()) return true;
+            getLine(line);
+            // A card never goes on past the end of the file that holds it.
+            if (lineDepth < statementDepth) {
+                pushBack(line);
+                return true;
+            }
+            const int kind = scanBdfLines::getLineFormat(line);
+            if (kind == 0) {
+                // Comment and blank lines may stand between a card's lines.
+                if (scanBdfLines::isBeginBulk(line)) {
+                    pushBack(line);
+                    return true;
+                }
+                continue;
+            }
+            bool continuation = false;
+            if (kind == 1) {
+                continuation = line[0] == '+' || line[0] == ',';
+            } else if (kind == 2 || kind == 3) {
+                scanBdfLines::makeLineUntil80(line);
+                continuation = line[0] == '+' || line.compare(0, 8, lastCont) == 0 ||
+                               line.compare(0, 8, "        ") == 0 || line[0] == '*';
+            }
+            if (!continuation) {
+                pushBack(line);
+                return true;
+            }
+            if (lastLineFree)
+                while (c.getNbrFields() % 8 != 0) c.addField();
+            if (kind == 1) {
+                readFreeLine(line, false, c);
+            } else {
+                lastCont.assign(line, 72, 8);
+                readFixedLine(line, kind, c);
+            }
+        }
+    }
+    DRAVIK_TRACE("scanBdf::contCard")
+}
+
+bool scanBdf::contInclude(std::string& line) {
+    try {
+        const std::string fileName = lineFileName;
+        const int firstLine = lineNumber;
+        std::string piece = line.substr(0, 72);
+        std::string text;
+        int quotes = 0;
+        int nbrCont = 0;
+        while (true) {
+            bool goesOn = false;
+            const std::size_t b = piece.find_first_not_of(blanks);
+            piece.erase(0, b == std::string::npos ? piece.size() : b);
+            const std::size_t last = piece.find_last_not_of(blanks);
+            if (last != std::string::npos && piece[last] == ',') {
+                goesOn = true;
+                piece.erase(last);
+            }
+            const std::size_t e = piece.find_last_not_of(blanks);
+            piece.erase(e == std::string::npos ? 0 : e + 1);
+            for (char ch : piece)
+                if (ch == '\'') ++quotes;
+            if (quotes % 2 != 0) goesOn = true;
+            text += piece;
+            if (!goesOn) {
+                line = text;
+                return true;
+            }
+            ++nbrCont;
+            std::string next;
+            if (nbrCont > 10 || !isOk() || !getLine(next)) {
+                err::flushStdStreams();
+                std::cout << "Cannot parse include statements... " << std::endl;
+                std::cout << "   FILE = \"" << fileName << "\"" << std::endl;
+                std::cout << "   LINE = " << firstLine << std::endl;
+                DRAVIK_RAISE("scanBdf::contInclude", "exit");
+            }
+            piece = next.substr(0, 72);
+        }
+    }
+    DRAVIK_TRACE("scanBdf::contInclude")
+}
+
+void scanBdf::makeIncludeStatement(const std::string& text) {
+    try {
+        if (!scanBdfLines::isInclude(text)) DRAVIK_RAISE("scanBdf::makeIncludeStatement", "unexpected line");
+        std::vector<std::string> dirs;
+        dirs.push_back(".");
+        for (auto it = openDirs.rbegin(); it != openDirs.rend(); ++it) dirs.push_back(*it);
+        for (const std::string& d : includeDirs) dirs.push_back(d);
+
+        std::size_t p = text.find_first_not_of(" \t");
+        p = text.find_first_not_of(" \t", p + 7);
+        const std::size_t e = text.find_last_not_of(" \t\n");
+        if (p == std::string::npos || e == std::string::npos || e < p)
+            DRAVIK_RAISE("scanBdf::makeIncludeStatement", "no file name after INCLUDE.");
+        std::string rest = text.substr(p, e - p + 1);
+        std::string name, token;
+        while (!rest.empty() && rest.find_first_not_of(" \t") != std::string::npos) {
+            input::getToken(rest, token);
+            name += token;
+        }
+        for (const auto& sym : symbols) {
+            const std::string key = sym.first + ":";
+            const std::size_t at = name.find(key);
+            if (at == std::string::npos) continue;
+            if (at != 0)
+                DRAVIK_RAISE("scanBdf::makeIncludeStatement",
+                             "Symbol must be at the beginning of string");
+            name = sym.second + name.substr(key.size());
+            break;
+        }
+        const bool trace = verboseOn(verbose);
+        if (trace)
+            std::cout << "In \"" << (currentInput ? currentInput->getFileName() : lineFileName)
+                      << "\" at line " << statementLineNumber << " :" << std::endl;
+        inputs.emplace_back();
+        currentInput = &inputs.back();
+
+        std::vector<std::string> bases;
+        std::uint32_t pos = 0;
+        if (input::absolutePathName(name, pos)) {
+            bases.push_back(name);
+        } else {
+            bases.push_back(name);
+            for (const std::string& d : dirs) bases.push_back(d + "/" + name);
+        }
+        std::set<std::string> tried;
+        const std::string suffix = "." + defaultExtension;
+        for (std::string base : bases) {
+            for (char& ch : base)
+                if (ch == '\\') ch = '/';
+            const std::string dir = input::getDirName(base);
+            const std::string file = input::getFileNameOnly(base);
+            std::vector<std::string> candidates;
+            if (!defaultExtension.empty() &&
+                !(file.size() >= suffix.size() &&
+                  file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)) {
+                candidates.push_back(file + suffix);
+                candidates.push_back(lowerAscii(file + suffix));
+            }
+            candidates.push_back(file);
+            candidates.push_back(lowerAscii(file));
+            for (const std::string& cand : candidates) {
+                std::string path = dir + "/" + cand;
+                input::simplifyFileName(path);
+                if (!tried.insert(path).second) continue;
+                if (trace) std::cout << "   trying to open \"" << path << "\"... ";
+                currentInput->open(path);
+                if (currentInput->isOpen()) {
+                    if (trace) std::cout << "Success!" << std::endl;
+                    openDirs.push_back(input::getDirName(currentInput->getFileName()));
+                    return;
+                }
+                if (trace) std::cout << "Failure!" << std::endl;
+            }
+        }
+        std::cout << "Trying to include \"" << name << "\"" << std::endl;
+        DRAVIK_RAISE("scanBdf::makeIncludeStatement", "failed!");
+    }
+    DRAVIK_TRACE("scanBdf::makeIncludeStatement")
+}
+
+bool scanBdf::skipUntilBeginBulk() {
+    try {
+        std::string line;
+        while (isOk()) {
+            getLine(line);
+            if (scanBdfLines::isInclude(line))
+                makeIncludeStatement(line);
+            else if (scanBdfLines::isBeginBulk(line))
+                return true;
+        }
+        return false;
+    }
+    DRAVIK_TRACE("scanBdf::skipUntilBeginBulk")
+}
+
+void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped) {
+    try {
+        statementLineNumber = 0;
+        card c;
+        std::string includeText;
+        std::string name;
+        node::grdset defaults;
+        while (isOk()) {
+            try {
+                const int kind = getNextStatement(c, includeText);
+                if (kind == 0) break;
+                if (kind == 2) {
+                    makeIncludeStatement(includeText);
+                    continue;
+                }
+                name = c.getName();
+                try {
+                    if (common::node::nodeType::isEnabled(name))
+                        node::scanBdfCard(db, c);
+                    else if (element::elemType::isEnabled(name))
+                        element::scanBdfCard(db, c);
+                    else if (mpc::mpcType::isEnabled(name))
+                        mpc::scanBdfCard(db.getMpcs(), db.getRbes(), c);
+                    else if (coordSys::csType::isEnabled(name))
+                        coordSys::scanBdfCard(db, c);
+                    else if (material::matType::isEnabled(name))
+                        material::scanBdfCard(db.getMaterials(), c);
+                    else if (elemprop::propType::isEnabled(name))
+                        elemprop::scanBdfCard(db.getProperties(), c);
+                    else if (name == "GRDSET")
+                        // The defaults of blank GRID fields, wherever the card
+                        // stands in the deck.
+                        node::scanGrdsetCard(c, defaults);
+                    else
+                        ++skipped[name];
+                } catch (...) {
+                    err::flushStdStreams();
+                    std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
+                    std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
+                    std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
+                    std::cout << "CARD is :" << std::endl;
+                    try {
+                        opfManip opf = leftField(std::cout);
+                        opf << narrowField;
+                        writeValues(opf, c);
+                    } catch (...) {
+                    }
+                    err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");
+                }
+            } catch (...) {
+                err::flushStdStreams();
+                std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
+                std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
+                std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
+                std::cout << "tmpLine = \"" << includeText << "\"" << std::endl;
+                // The statement that failed, by file and line, written and
+                // carried by the error.
+                err::raise("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__,
+                           "bad statement in file \"" + statementFileName + "\" at line " +
+                               std::to_string(statementLineNumber));
+            }
+        }
+        node::applyGrdset(db, defaults);
+    }
+    DRAVIK_TRACE("scanBdf::scanToEndOfFile")
+}
+
+namespace {
+
+bool writeCardsToFile(const std::string& fileName, const std::string& mode,
+                      const std::string& alignment, const std::string& width,
+                      const std::vector<const scanBdf::card*>& cards) {
+    std::ofstream os;
+    if (mode == "w")
+        os.open(fileName, std::ios::out | std::ios::trunc);
+    else if (mode == "w+")
+        os.open(fileName, std::ios::out | std::ios::app);
+    else
+        DRAVIK_RAISE("scanBdf::writeValues", "invalid mode \"" + mode + "\".");
+    if (!os) {
+        std::cout << "Failed to open \"" << fileName << "\"" << std::endl;
+        return false;
+    }
+    opfManip opf(os);
+    opf.setRightAlign(alignment == "right");
+    opf.setWideOutput(width == "wide");
+    for (const scanBdf::card* c : cards) scanBdf::writeValues(opf, *c);
+    os.flush();
+    if (!os) {
+        std::cout << "Failed to write \"" << fileName << "\"" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool scanBdf::writeValues(const std::string& fileName, const std::string& mode,
+                          const std::string& alignment, const std::string& width,
+                          const std::string&, const card& c) {
+    try {
+        return writeCardsToFile(fileName, mode, alignment, width, {&c});
+    }
+    DRAVIK_TRACE("scanBdf::writeValues")
+}
+
+bool scanBdf::writeValues(const std::string& fileName, const std::string& mode,
+                          const std::string& alignment, const std::string& width,
+                          const std::string&, const std::vector<card>& cards) {
+    try {
+        std::vector<const card*> list;
+        list.reserve(cards.size());
+        for (const card& c : cards) list.push_back(&c);
+        return writeCardsToFile(fileName, mode, alignment, width, list);
     }
     DRAVIK_TRACE("scanBdf::writeValues")
 }

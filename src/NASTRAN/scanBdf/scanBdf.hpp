@@ -1,20 +1,82 @@
 #ifndef DRAVIK_NASTRAN_SCANBDF_SCANBDF_HPP
 #define DRAVIK_NASTRAN_SCANBDF_SCANBDF_HPP
 
+#include <deque>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "NASTRAN/scanBdf/input.hpp"
 
 namespace dravik {
 namespace nastran {
 
 class opfManip;
+class dataBase;
 
 // The bulk data scanner: the recognition and conversion of field texts, the
 // field value and the card it fills, and the writer of cards as bulk data
 // lines. The field value and the card are defined in value.hpp and card.hpp.
+//
+// An object of it reads one bulk data file and every file its INCLUDE
+// statements name: a stack of open inputs whose back is the file being
+// read. It turns their lines into statements (cards in small, large or free
+// field format with their continuation lines, INCLUDE statements) and hands
+// each card to the reader of its entity family.
 class scanBdf {
 public:
     class value;
     class card;
+    typedef scanBdfInput input;
+
+    scanBdf();
+    ~scanBdf();
+    scanBdf(const scanBdf&) = delete;
+    scanBdf& operator=(const scanBdf&) = delete;
+
+    // Stores the reading settings (include directories trimmed of blanks
+    // and trailing separators) and pushes the main file. A file that cannot
+    // be opened gives the line Failed to open "<file>" and no exception:
+    // isOpen() tells.
+    void open(const std::string& fileName, const std::vector<std::string>& includeDirs,
+              const std::string& extension, const std::map<std::string, std::string>& symbols,
+              bool verbose);
+    // Pops every input.
+    void close();
+    bool isOk() const;
+    bool isOpen() const;
+
+    // The next physical line (tabs expanded); an exhausted input is popped
+    // and reading goes on in the one that included it. False when no line
+    // is left.
+    bool getLine(std::string& line);
+    // 1: a card (name and every field, continuation lines included); 2: an
+    // INCLUDE statement, its lines joined, in includeText; 0: ENDDATA or no
+    // input left.
+    int getNextStatement(card& c, std::string& includeText);
+    // Appends the fields of the continuation lines that follow the card's
+    // first line. Comment and blank lines between them are passed over; a
+    // card does not go on past the end of the file that holds it.
+    bool contCard(card& c);
+    // Joins an INCLUDE statement written over several lines (columns 1-72
+    // of at most 11 lines).
+    bool contInclude(std::string& line);
+    // Resolves the file an INCLUDE statement names (path symbol, default
+    // extension, lower case, search directories) and makes it the current
+    // input.
+    void makeIncludeStatement(const std::string& text);
+
+    // Drops the lines before BEGIN BULK, following INCLUDE statements; false
+    // when the inputs end first.
+    bool skipUntilBeginBulk();
+    // Reads the bulk section into db; cards that no enabled family takes are
+    // counted by name in skipped.
+    void scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped);
+
+    // File name and line number of the first line of the last statement.
+    const std::string& getStatementFileName() const { return statementFileName; }
+    int getStatementLineNumber() const { return statementLineNumber; }
+    int getReallyReadLines() const { return reallyReadLines; }
 
     // Recognition of one field text, blanks included. The tests look at a
     // few telling characters only and overlap; the field value applies them
@@ -35,6 +97,57 @@ public:
     // Writes one card as bulk data lines on the stream that opf wraps, with
     // its width (8: small field, 16: large field) and alignment.
     static void writeValues(opfManip& opf, const card& c);
+    // Writes cards to a file opened in mode "w" (truncate) or "w+" (append),
+    // aligned "left" or "right" (or as the default writer, left) in "short"
+    // or "wide" fields (or narrow by default). False, with a line, when the
+    // file cannot be opened or written.
+    static bool writeValues(const std::string& fileName, const std::string& mode,
+                            const std::string& alignment, const std::string& width,
+                            const std::string& name, const card& c);
+    static bool writeValues(const std::string& fileName, const std::string& mode,
+                            const std::string& alignment, const std::string& width,
+                            const std::string& name, const std::vector<card>& cards);
+
+private:
+    void popInput();
+    // Hands a line back: to its input, or kept aside when that input was
+    // popped after delivering it (a last line without line end).
+    void pushBack(const std::string& line);
+    void readFixedLine(std::string& line, int kind, card& c);
+    void readFreeLine(const std::string& line, bool first, card& c);
+
+    std::string defaultExtension;
+    std::vector<std::string> includeDirs;
+    std::map<std::string, std::string> symbols;
+    bool verbose;
+    std::deque<input> inputs;
+    input* currentInput;
+    int reallyReadLines;
+    int statementLineNumber;
+    std::vector<std::string> openDirs;
+
+    // Where the last line that getLine delivered came from (kept before its
+    // input is popped), and the depth of the stack it came from.
+    std::string lineFileName;
+    int lineNumber;
+    std::size_t lineDepth;
+    bool hasPending;
+    std::string pendingLine;
+    std::string pendingFileName;
+    int pendingNumber;
+    std::size_t pendingDepth;
+    // The statement being read: its file, its depth, the continuation mark
+    // that a following fixed line may repeat, and whether its last line was
+    // a free-field line (whose fields are completed to 8 before the next
+    // line's).
+    std::string statementFileName;
+    std::size_t statementDepth;
+    std::string lastCont;
+    bool lastLineFree;
+    // Scratch texts reused from statement to statement.
+    std::string lineText;
+    std::string fieldText;
+    std::vector<std::string> pieces;
 };
 
 } // namespace nastran

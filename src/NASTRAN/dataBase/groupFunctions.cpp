@@ -1,0 +1,211 @@
+#include <vector>
+
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+template <class Map>
+void insertKeys(const Map& map, std::set<int>& ids, int first, int last) {
+    if (first == -1 && last == -1) {
+        for (const auto& entry : map) ids.insert(entry.first);
+        return;
+    }
+    if (first > last) return;
+    for (auto it = map.lower_bound(first), end = map.upper_bound(last); it != end; ++it)
+        ids.insert(it->first);
+}
+
+// The values stored under each key of keys.
+template <class Keys, class Add>
+void lookUp(const dataBase::crossTable& table, const Keys& keys, Add add) {
+    for (int k : keys) {
+        const auto run = table.equal_range(k);
+        for (auto it = run.first; it != run.second; ++it) add(it->second);
+    }
+}
+
+// Keeps in one set of the group the ids that the map holds: the ids to drop
+// are collected first, then the set is rebuilt.
+template <class Map>
+void keepKnown(const std::set<int>& ids, const Map& map, std::vector<int>& kept) {
+    kept.clear();
+    for (int id : ids)
+        if (map.count(id)) kept.push_back(id);
+}
+
+} // namespace
+
+void dataBase::getGroupAllElements(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        for (const auto& entry : elements) grp.addElementEntity(entry.first);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllElements")
+}
+
+void dataBase::getGroupAllNodes(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllNodes")
+}
+
+void dataBase::getGroupAllRbes(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        for (const auto& entry : rbes) grp.addMpcEntity(entry.first);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllRbes")
+}
+
+void dataBase::getGroupAllCoordSys(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllCoordSys")
+}
+
+void dataBase::getGroupAllFEM(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
+        for (const auto& entry : elements) grp.addElementEntity(entry.first);
+        for (const auto& entry : rbes) grp.addMpcEntity(entry.first);
+        for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllFEM")
+}
+
+void dataBase::matchGroupWithFEM(group& grp) const {
+    try {
+        std::vector<int> kept;
+        keepKnown(grp.getNodes(), nodes, kept);
+        grp.removeNodes();
+        for (int id : kept) grp.addNodeEntity(id);
+        keepKnown(grp.getElements(), elements, kept);
+        grp.removeElements();
+        for (int id : kept) grp.addElementEntity(id);
+        keepKnown(grp.getRbes(), rbes, kept);
+        grp.removeRbes();
+        for (int id : kept) grp.addMpcEntity(id);
+        keepKnown(grp.getCoordinateSystems(), coordinateSystems, kept);
+        grp.removeCoordSystems();
+        for (int id : kept) grp.addCoordSysEntity(id);
+    }
+    DRAVIK_TRACE("dataBase::matchGroupWithFEM")
+}
+
+void dataBase::insertEntitiesByType(const std::string& type, std::set<int>& ids, int first,
+                                    int last) const {
+    try {
+        if ((first < 0 || last < 0) && !(first == -1 && last == -1))
+            DRAVIK_RAISE("dataBase::insertEntitiesByType", "invalid range definition");
+        if (type == "Node")
+            insertKeys(nodes, ids, first, last);
+        else if (type == "Element")
+            insertKeys(elements, ids, first, last);
+        else if (type == "MPC")
+            insertKeys(rbes, ids, first, last);
+        else if (type == "CoordSys")
+            insertKeys(coordinateSystems, ids, first, last);
+        else
+            DRAVIK_RAISE("dataBase::insertEntitiesByType", "invalid entities");
+    }
+    DRAVIK_TRACE("dataBase::insertEntitiesByType")
+}
+
+void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& grp) const {
+    try {
+        grp.removeAllEntities();
+        lookUp(plyToElements, plies, [&](int e) { grp.addElementEntity(e); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToPlies")
+}
+
+void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, group& grp) const {
+    try {
+        grp.removeAllEntities();
+        lookUp(propertyToElements, pids, [&](int e) { grp.addElementEntity(e); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToProperties")
+}
+
+void dataBase::getElementsAssociatedToMaterials(const std::set<int>& mids, group& grp) const {
+    try {
+        grp.removeAllEntities();
+        lookUp(materialToElements, mids, [&](int e) { grp.addElementEntity(e); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToMaterials")
+}
+
+void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const {
+    try {
+        // The input may be the output group itself.
+        const std::set<int> ids = nodesGrp.getNodes();
+        grp.removeAllEntities();
+        lookUp(nodeToRbes, ids, [&](int r) { grp.addMpcEntity(r); });
+    }
+    DRAVIK_TRACE("dataBase::getRbesAssociatedToNodes")
+}
+
+void dataBase::getElementsAssociatedToNodes(const group& nodesGrp, group& grp) const {
+    try {
+        const std::set<int> ids = nodesGrp.getNodes();
+        grp.removeAllEntities();
+        lookUp(nodeToElements, ids, [&](int e) { grp.addElementEntity(e); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToNodes")
+}
+
+void dataBase::getNodesAssociatedToRbes(const group& rbesGrp, group& grp) const {
+    try {
+        const std::set<int> ids = rbesGrp.getRbes();
+        grp.removeAllEntities();
+        std::vector<int> nodeIds;
+        for (int id : ids) {
+            const rbeMap::const_iterator it = rbes.find(id);
+            if (it == rbes.end()) continue;
+            const int n = it->second.fillNodes(nodeIds, mpcs);
+            for (int k = 0; k < n && k < static_cast<int>(nodeIds.size()); ++k)
+                grp.addNodeEntity(nodeIds[k]);
+        }
+    }
+    DRAVIK_TRACE("dataBase::getNodesAssociatedToRbes")
+}
+
+void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) const {
+    try {
+        const std::set<int> ids = elemsGrp.getElements();
+        grp.removeAllEntities();
+        for (int id : ids) {
+            const elementMap::const_iterator it = elements.find(id);
+            if (it == elements.end()) continue;
+            const int n = it->second.getNbrNodes();
+            const int* nodeIds = n > 0 ? it->second.getNodes() : nullptr;
+            for (int k = 0; k < n; ++k) grp.addNodeEntity(nodeIds[k]);
+        }
+    }
+    DRAVIK_TRACE("dataBase::getNodesAssociatedToElements")
+}
+
+void dataBase::getElementsAssociatedToLaminates(const std::set<int>& lamIds, group& grp) const {
+    try {
+        std::set<int> pids;
+        for (int id : lamIds) {
+            const elemprop* p = getProperty(id);
+            if (p && (p->getType() == 27 || p->getType() == 200)) // PCOMP, PCOMPG
+                pids.insert(id);
+        }
+        getElementsAssociatedToProperties(pids, grp);
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToLaminates")
+}
+
+} // namespace nastran
+} // namespace dravik

@@ -1,0 +1,290 @@
+// Queries of a small model read from bulk data: cross tables and
+// association queries, groups, ranges, laminates, grid points, element
+// queries, summary, written lines and the result type table.
+
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/dataBase/dataBase.hpp"
+#include "COMMON/group/group.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+#include "support/capture.hpp"
+
+using dravik::group;
+using dravik::nastran::dataBase;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using Lines = std::vector<std::string>;
+using ids = std::set<int>;
+
+namespace {
+
+const char* const deck =
+    "BEGIN BULK\n"
+    "GRID,1,,0.,0.,0.\n"
+    "GRID,2,,1.,0.,0.\n"
+    "GRID,3,3,1.,1.,0.\n"
+    "GRID,4,,0.,1.,0.\n"
+    "GRID,5,,2.,0.,0.\n"
+    "CQUAD4,10,6,1,2,3,4\n"
+    "CTRIA3,11,7,2,5,3\n"
+    "CROD,12,8,1,5\n"
+    "RBE2,20,5,123456,4\n"
+    "MPC,30,1,1,1.,2,1,-1.\n"
+    "$ composite properties in short free-field lines\n"
+    "PCOMP,6,,,,,,,\n"
+    ",1,0.1,0.,YES,1,0.2,45.\n"
+    "PCOMPG,7,,,,,,,\n"
+    ",101,1,0.1,30.\n"
+    ",102,2,0.1,-30.\n"
+    "PROD,8,1,1.\n"
+    "MAT1,1,1.+7,,0.3\n"
+    "MAT8,2,1.+7,1.+6,0.3,5.+5\n"
+    "CORD2R,3,0,10.,0.,0.,10.,0.,1.\n"
+    ",11.,0.,0.\n"
+    "ENDDATA\n";
+
+class NastranQueries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoutCapture out;
+        db.readBdf(dir.write("model.bdf", deck), {}, "", {}, false, false);
+    }
+    testing_support::deckDir dir;
+    dataBase db;
+};
+
+} // namespace
+
+TEST_F(NastranQueries, AssociationsThroughTheCrossTables) {
+    group in, out;
+    in.addNodeEntity(2);
+    in.addNodeEntity(3);
+    db.getElementsAssociatedToNodes(in, out);
+    EXPECT_EQ(out.getElements(), (ids{10, 11}));
+    EXPECT_TRUE(out.getNodes().empty());
+
+    in.removeAllEntities();
+    in.addNodeEntity(5);
+    db.getRbesAssociatedToNodes(in, out);
+    EXPECT_EQ(out.getRbes(), (ids{20}));
+
+    in.removeAllEntities();
+    in.addMpcEntity(20);
+    in.addMpcEntity(30); // an MPC set, no rigid element
+    db.getNodesAssociatedToRbes(in, out);
+    EXPECT_EQ(out.getNodes(), (ids{4, 5}));
+
+    in.removeAllEntities();
+    in.addElementEntity(10);
+    in.addElementEntity(20); // a rigid element's id
+    db.getNodesAssociatedToElements(in, out);
+    EXPECT_EQ(out.getNodes(), (ids{1, 2, 3, 4}));
+
+    // Material 1 is used by plies of both composites and by the rod.
+    db.getElementsAssociatedToMaterials({1}, out);
+    EXPECT_EQ(out.getElements(), (ids{10, 11, 12}));
+    db.getElementsAssociatedToMaterials({2, 99}, out);
+    EXPECT_EQ(out.getElements(), (ids{11}));
+    db.getElementsAssociatedToProperties({8, 77}, out);
+    EXPECT_EQ(out.getElements(), (ids{12}));
+    db.getElementsAssociatedToPlies({102}, out);
+    EXPECT_EQ(out.getElements(), (ids{11}));
+    // Only composite properties are laminates.
+    db.getElementsAssociatedToLaminates({6, 7, 8}, out);
+    EXPECT_EQ(out.getElements(), (ids{10, 11}));
+}
+
+TEST_F(NastranQueries, GroupsAndRanges) {
+    group g;
+    g.addNodeEntity(1);
+    g.addNodeEntity(99);
+    g.addElementEntity(10);
+    g.addElementEntity(20);
+    g.addMpcEntity(20);
+    g.addMpcEntity(30);
+    g.addCoordSysEntity(0);
+    g.addCoordSysEntity(3);
+    db.matchGroupWithFEM(g);
+    EXPECT_EQ(g.getNodes(), (ids{1}));
+    EXPECT_EQ(g.getElements(), (ids{10}));
+    EXPECT_EQ(g.getRbes(), (ids{20}));
+    EXPECT_EQ(g.getCoordinateSystems(), (ids{3}));
+
+    db.getGroupAllFEM(g);
+    EXPECT_EQ(g.getNodes(), (ids{1, 2, 3, 4, 5}));
+    EXPECT_EQ(g.getElements(), (ids{10, 11, 12}));
+    EXPECT_EQ(g.getRbes(), (ids{20}));
+    db.getGroupAllRbes(g);
+    EXPECT_TRUE(g.getNodes().empty());
+    EXPECT_EQ(g.getRbes(), (ids{20}));
+
+    struct rangeCase {
+        const char* kind;
+        int lo, hi;
+        ids expected;
+    };
+    for (const rangeCase& c : std::vector<rangeCase>{{"Node", 2, 4, {2, 3, 4}},
+                                                     {"Node", 5, 5, {5}},
+                                                     {"Element", -1, -1, {10, 11, 12}},
+                                                     {"MPC", 0, 100, {20}},
+                                                     {"CoordSys", 0, 2, {}},
+                                                     {"Node", 4, 2, {}}}) {
+        ids s;
+        db.insertEntitiesByType(c.kind, s, c.lo, c.hi);
+        EXPECT_EQ(s, c.expected) << c.kind << " " << c.lo << " " << c.hi;
+    }
+    struct badCase {
+        const char* kind;
+        int lo, hi;
+        const char* message;
+    };
+    for (const badCase& c : std::vector<badCase>{{"Node", -1, 7, "   invalid range definition"},
+                                                 {"Nodes", 0, 7, "   invalid entities"},
+                                                 {"x", -5, 3, "   invalid range definition"}}) {
+        ids s{42};
+        CoutCapture out;
+        expectErr([&] { db.insertEntitiesByType(c.kind, s, c.lo, c.hi); });
+        EXPECT_EQ(out.lines()[1], c.message);
+        EXPECT_EQ(s, (ids{42}));
+    }
+}
+
+TEST_F(NastranQueries, LaminatesGridPointsAndElements) {
+    EXPECT_TRUE(db.elementIsLaminated(10));
+    EXPECT_TRUE(db.elementIsLaminated(11));
+    EXPECT_FALSE(db.elementIsLaminated(12));
+    EXPECT_EQ(db.getLamIdAssociatedToElement(11), 7);
+    EXPECT_FLOAT_EQ(db.getPlyAngle(6, 2), 45.f);
+    EXPECT_FLOAT_EQ(db.getPlyAngle(7, 102), -30.f);
+    EXPECT_FLOAT_EQ(db.getPlyAngle(8, 1), 0.f);
+    EXPECT_FLOAT_EQ(db.getPlyAngle(99, 1), 0.f);
+    {
+        CoutCapture out;
+        expectErr([&] { db.getPlyAngle(6, 3); });
+        EXPECT_EQ(out.lines()[1], "   invalid layerId argument.");
+        out.clear();
+        expectErr([&] { db.elementIsLaminated(20); });
+        const Lines lines = out.lines();
+        EXPECT_EQ(lines[0], "No Element with ID = 20 found in the DataBase.");
+        EXPECT_EQ(lines[3], "   3 elements");
+        EXPECT_EQ(lines[16], "   cannot check element laminate properties");
+    }
+
+    dravik::algebra::vector3 p;
+    db.getNodeCoords(3, 0, p);
+    EXPECT_NEAR(p(0), 11.f, 1e-5f);
+    EXPECT_NEAR(p(1), 1.f, 1e-5f);
+    db.getNodeCoords(3, -100, p);
+    EXPECT_NEAR(p(0), 1.f, 1e-6f);
+    db.getNodeCoords(99, 0, p);
+    EXPECT_FLOAT_EQ(p(2), -1.0e20f);
+    int cs = 0;
+    db.getNodeRcId(3, cs);
+    EXPECT_EQ(cs, 3);
+    db.getNodeAcId(99, cs);
+    EXPECT_EQ(cs, -9999);
+
+    // A rigid element is no element for the element queries.
+    EXPECT_EQ(db.getElementType(20), -1);
+    EXPECT_EQ(db.getElementTypeName(20), "NONE");
+    EXPECT_EQ(db.getElementDim(20), -1);
+    EXPECT_EQ(db.getElementNbrNodes(20), 0);
+    EXPECT_EQ(db.getElementPropertyId(20), -1);
+    EXPECT_EQ(db.getElementTypeName(10), "CQUAD4");
+    EXPECT_EQ(db.getElementNbrNodes(11), 3);
+    EXPECT_EQ(db.getElementPropertyId(12), 8);
+    EXPECT_TRUE(db.checkRbeExists(20));
+    EXPECT_FALSE(db.checkRbeExists(30));
+}
+
+TEST_F(NastranQueries, SummaryAndWrittenLines) {
+    std::ostringstream os;
+    db.writeSummary(os);
+    std::istringstream is(os.str());
+    Lines lines;
+    for (std::string l; std::getline(is, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(Lines(lines.begin() + 1, lines.begin() + 8),
+              (Lines{"   1 Coordinate systems", "   3 elements", "   2 materials", "   1 rbes",
+                     "   5 nodes", "   3 properties", "   1 mpcs"}));
+
+    dravik::nastran::opfManip opf;
+    std::list<std::string> out{"kept"};
+    db.writeBdfLines(opf, "Elements,Nodes", out);
+    ASSERT_EQ(out.size(), 1u + 5 + 3 + 1);
+    EXPECT_EQ(out.front(), "kept");
+    EXPECT_EQ(std::next(out.begin())->substr(0, 8), "GRID    ");
+    EXPECT_EQ(std::next(out.begin(), 6)->substr(0, 8), "CQUAD4  ");
+    EXPECT_EQ(out.back(), "");
+
+    out.clear();
+    db.writeBdfLines(opf, "nodes RBE", out);
+    EXPECT_EQ(out, (std::list<std::string>{""}));
+
+    group g;
+    g.addNodeEntity(1);
+    g.addNodeEntity(77);
+    g.addMpcEntity(20);
+    out.clear();
+    db.writeBdfLines(opf, "All", g, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out.front().substr(0, 8), "GRID    ");
+    EXPECT_EQ(std::next(out.begin())->substr(0, 8), "RBE2    ");
+}
+
+TEST(NastranDataBaseTables, ResultTypesAndAddedSystems) {
+    using types = dataBase::resTypes;
+    EXPECT_EQ(types::getName(101000), "Gap Slips");
+    EXPECT_EQ(types::getId("Bush Stress, Axial"), 101001);
+    EXPECT_EQ(types::getId("bush strain, axial"), -1);
+    EXPECT_EQ(types::getName(0), "NONE");
+    EXPECT_EQ(types::getIdsToNames().size(),
+              dravik::common::dataBase::resTypes::getIdsToNames().size() + 3);
+    for (const auto& row : dravik::common::dataBase::resTypes::getIdsToNames())
+        EXPECT_EQ(types::getId(row.second), row.first);
+
+    dataBase db;
+    dravik::nastran::coordSys cs;
+    CoutCapture out;
+    expectErr([&] { db.addCoordSys(cs); });
+    EXPECT_EQ(out.lines()[1], "   coordSys ID must be > 0.");
+    EXPECT_EQ(db.getNbrCoordSys(), 0);
+}
+
+TEST_F(NastranQueries, GmshElementLists) {
+    group g;
+    g.addElementEntity(12);
+    g.addElementEntity(10);
+    g.addElementEntity(99); // no such element
+    g.addMpcEntity(20);
+    g.addMpcEntity(98); // no such rigid element
+    g.addNodeEntity(1);
+    std::vector<std::vector<int>> rows{{1, 2, 3}};
+    db.fillGmshElements(g, rows);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], 10);
+    EXPECT_EQ(rows[0][1], 3);
+    const std::size_t n = static_cast<std::size_t>(rows[0][2]);
+    EXPECT_EQ(std::vector<int>(rows[0].begin() + 3 + static_cast<long>(n), rows[0].end()),
+              (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(rows[1][0], 12);
+    EXPECT_EQ(rows[1][1], 1);
+    EXPECT_EQ(rows[2], (std::vector<int>{-20, 1, 3, 0, -69, -69, 5, 4}));
+}
+
+TEST_F(NastranQueries, LaminateDataBaseExport) {
+    dravik::cla::dataBase cla;
+    CoutCapture out;
+    db.fillCompDB(cla);
+    // Both materials, and the two composite properties as laminates; the
+    // rod's PROD makes none.
+    EXPECT_EQ(cla.getMaterials().size(), 2u);
+    EXPECT_EQ(cla.getLaminates().size(), 2u);
+}

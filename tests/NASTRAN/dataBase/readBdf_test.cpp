@@ -1,0 +1,306 @@
+// Real decks read into the database: entity counts, skipped cards, nested
+// INCLUDEs with relative paths and path symbols, refused decks, and the
+// model written back and read again.
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <list>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+#include "support/capture.hpp"
+
+using dravik::nastran::dataBase;
+using testing_support::CoutCapture;
+using testing_support::deckDir;
+using testing_support::expectErr;
+using testing_support::fixture;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct deckCounts {
+    const char* deck;
+    int coordSys, nodes, elements, rbes, properties, materials;
+};
+
+// Grid and element counts as the .f06 MODEL SUMMARY lists them where the
+// deck has a listing (hd15306: its heat transfer elements CHBDYG, CHBDYP
+// and CONV are no element kinds of the model and are counted as skipped).
+const std::vector<deckCounts> readableDecks = {
+    {"plate/plate.bdf", 0, 36, 25, 0, 1, 1},
+    {"sol_101_elements/static_solid_shell_bar.bdf", 7, 25, 21, 0, 7, 1},
+    {"sol_101_elements/static_solid_shell_bar_radial.bdf", 6, 25, 21, 0, 7, 1},
+    {"sol_101_elements/mode_solid_shell_bar.bdf", 0, 25, 21, 0, 7, 1},
+    {"unit/cbush/cbush.dat", 0, 2, 1, 0, 1, 0},
+    {"other/hd15306.bdf", 0, 27, 7, 0, 2, 3},
+    {"beam_modes/beam_modes.dat", 0, 12, 11, 0, 3, 1},
+    {"elements/static_elements.bdf", 1, 40, 49, 0, 17, 1},
+    {"unit/pcomp/pcomp_cquad4.bdf", 0, 36, 25, 0, 1, 1},
+    {"frame_three_bars/bar1.dat", 0, 4, 3, 0, 1, 1},
+    {"other/v10112.bdf", 0, 4, 1, 0, 1, 1},
+    {"other/cbus129.bdf", 3, 7, 21, 0, 3, 0},
+    {"other/tst1d3.bdf", 0, 8, 13, 0, 5, 1},
+    {"Satellite_V02/JOBS/QS/relative_path.bdf", 1, 1307, 1510, 1, 85, 3},
+    {"Satellite_V02/JOBS/QS/satellite_V02_ACA_QS_SOL101.dat", 1, 1307, 1510, 1, 85, 3},
+};
+
+void expectCounts(const dataBase& db, const deckCounts& c) {
+    EXPECT_EQ(db.getNbrCoordSys(), c.coordSys) << c.deck;
+    EXPECT_EQ(db.getNbrNodes(), c.nodes) << c.deck;
+    EXPECT_EQ(db.getNbrElements(), c.elements) << c.deck;
+    EXPECT_EQ(db.getNbrRbes(), c.rbes) << c.deck;
+    EXPECT_EQ(static_cast<int>(db.getProperties().size()), c.properties) << c.deck;
+    EXPECT_EQ(static_cast<int>(db.getMaterials().size()), c.materials) << c.deck;
+}
+
+Lines summaryOf(const Lines& out) {
+    Lines s;
+    bool in = false;
+    for (const std::string& l : out) {
+        if (l == "      Skipped Cards :") in = true;
+        if (l == "Finished reading bdf file.") in = false;
+        if (in) s.push_back(l);
+    }
+    return s;
+}
+
+float realWord(int w) {
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+} // namespace
+
+TEST(NastranReadBdf, RealDecksGiveTheListedCounts) {
+    for (const deckCounts& c : readableDecks) {
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(fixture(c.deck), {}, "", {}, false, false);
+        expectCounts(db, c);
+    }
+}
+
+TEST(NastranReadBdf, SkippedCardSummary) {
+    struct summaryCase {
+        const char* deck;
+        Lines lines;
+    };
+    const std::vector<summaryCase> cases = {
+        {"plate/plate.bdf",
+         {"      Skipped Cards :", "              FORCE :  6", "               LOAD :  6",
+          "              PARAM :  2", "             PLOAD4 :  2", "               SPC1 :  1",
+          "             SPCADD :  1", "", "              TOTAL :  18", ""}},
+        // Comment lines stand between the MAT8 and PCOMP cards and their
+        // continuation lines.
+        {"other/v10112.bdf",
+         {"      Skipped Cards :", "              FORCE :  2", "              PARAM :  1",
+          "              TEMPD :  2", "", "              TOTAL :  5", ""}},
+        {"Satellite_V02/JOBS/QS/relative_path.bdf",
+         {"      Skipped Cards :", "               GRAV :  3", "               LOAD :  6",
+          "              PARAM :  6", "               SPC1 :  1", "             SPCADD :  6", "",
+          "              TOTAL :  22", ""}},
+    };
+    for (const summaryCase& c : cases) {
+        dataBase db;
+        CoutCapture out;
+        // Whatever adjustment an earlier writer left on the stream.
+        std::cout << std::left;
+        db.readBdf(fixture(c.deck), {}, "", {}, false, false);
+        std::cout << std::right;
+        EXPECT_EQ(summaryOf(out.lines()), c.lines) << c.deck;
+    }
+}
+
+TEST(NastranReadBdf, CompositesSplitByCommentsAndShortFreeFieldLines) {
+    {
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(fixture("other/v10112.bdf"), {}, "", {}, false, false);
+        const dravik::nastran::elemprop* p = db.getProperty(101);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->getNbrWords(), 8u + 3 * 5);
+        const float expected[3][2] = {{1.f, 0.f}, {10.f, 90.f}, {1.f, 0.f}};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p->getWords()[8 + 5 * k + 1], 1);
+            EXPECT_FLOAT_EQ(realWord(p->getWords()[8 + 5 * k + 2]), expected[k][0]);
+            EXPECT_FLOAT_EQ(realWord(p->getWords()[8 + 5 * k + 3]), expected[k][1]);
+            EXPECT_FLOAT_EQ(db.getPlyAngle(101, k + 1), expected[k][1]);
+        }
+        // The allowables of the MAT8, on its continuation line after a
+        // comment, are read.
+        const auto& mat = db.getMaterials().at(1);
+        EXPECT_NE(mat.getWords()[11], 0);
+    }
+    {
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(fixture("sol_101_elements/static_solid_shell_bar.bdf"), {}, "", {}, false,
+                   false);
+        EXPECT_EQ(db.getProperty(6)->getNbrWords(), 8u + 4 * 5);
+        EXPECT_EQ(db.getProperty(7)->getNbrWords(), 8u + 5 * 5);
+    }
+}
+
+TEST(NastranReadBdf, PathSymbolsThroughNestedIncludes) {
+    const std::string sat = fixture("Satellite_V02");
+    // The main deck of the model with path symbols, its INCLUDE lines
+    // shortened to 72 columns, and the included decks that use symbols of
+    // their own over two lines.
+    std::ifstream in(sat + "/JOBS/QS/environment_vars.bdf");
+    std::ostringstream deck;
+    std::string line;
+    auto replace = [](std::string& s, const std::string& a, const std::string& b) {
+        const std::size_t p = s.find(a);
+        if (p != std::string::npos) s.replace(p, a.size(), b);
+    };
+    while (std::getline(in, line)) {
+        replace(line, "'Satellite_V02_bddm:", "'MAT:");
+        replace(line, "'Satellite_V02_BULK:", "'B:");
+        if (line.find("'Satellite_V02_INCLUDE:") != std::string::npos) {
+            replace(line, "'Satellite_V02_INCLUDE:", "'INC:");
+            replace(line, ".dat'", "_VarEnv.dat'");
+        }
+        deck << line << "\n";
+    }
+    deckDir dir;
+    const std::string path = dir.write("wrapper.bdf", deck.str());
+    const std::map<std::string, std::string> symbols = {
+        {"B", sat + "/BULK/"},
+        {"INC", sat + "/INCLUDE/"},
+        {"MAT", sat + "/BULK/MATERIAUX/"},
+        {"Satellite_V02_BULK", sat + "/BULK/"}};
+    dataBase db;
+    CoutCapture out;
+    db.readBdf(path, {}, "", symbols, false, false);
+    expectCounts(db, readableDecks[13]);
+}
+
+TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
+    struct refusedCase {
+        const char* deck;
+        Lines expected;
+    };
+    const std::string sat = fixture("Satellite_V02");
+    const std::map<std::string, std::string> symbols = {
+        {"Satellite_V02_BULK", sat + "/BULK/"},
+        {"Satellite_V02_INCLUDE", sat + "/INCLUDE/"},
+        {"Satellite_V02_bddm", sat + "/BULK/MATERIAUX/"}};
+    const std::string env = fixture("Satellite_V02/JOBS/QS/environment_vars.bdf");
+    const std::vector<refusedCase> cases = {
+        // An INCLUDE statement beyond column 72: its quote never closes.
+        {"Satellite_V02/JOBS/QS/environment_vars.bdf",
+         {"Cannot parse include statements... ", "   FILE = \"" + env + "\"",
+          "   LINE = 101"}},
+        // A replication field, which bulk data files may not hold.
+        {"other/cqrcc128a.bdf",
+         {"   bad statement in file \"" + fixture("other/cqrcc128a.bdf") + "\" at line 25"}},
+        // CBAR with an integer in its OFFT field.
+        {"other/randvar2.bdf",
+         {"   bad statement in file \"" + fixture("other/randvar2.bdf") + "\" at line 244"}},
+    };
+    for (const refusedCase& c : cases) {
+        dataBase db;
+        CoutCapture out;
+        expectErr([&] { db.readBdf(fixture(c.deck), {}, "", symbols, false, false); });
+        const Lines lines = out.lines();
+        for (const std::string& l : c.expected)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << c.deck << ": " << l;
+    }
+    dataBase db;
+    CoutCapture out;
+    expectErr([&] { db.readBdf("/nonexistent/deck.bdf", {}, "", {}, false, false); });
+    const Lines lines = out.lines();
+    EXPECT_EQ(lines[0], "Reading the bdf file \"/nonexistent/deck.bdf\" :");
+    EXPECT_EQ(lines[1], "Failed to open \"/nonexistent/deck.bdf\"");
+    EXPECT_EQ(lines[3], "   impossible to open file \"/nonexistent/deck.bdf\"");
+    EXPECT_EQ(db.getNbrNodes(), 0);
+}
+
+namespace {
+
+template <class Map>
+void expectSameWords(const Map& a, const Map& b, const char* deck, const char* kind, double tol) {
+    ASSERT_EQ(a.size(), b.size()) << deck << " " << kind;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        ASSERT_EQ(ia->first, ib->first) << deck << " " << kind;
+        ASSERT_EQ(ia->second.getNbrWords(), ib->second.getNbrWords()) << deck << " " << ia->first;
+        for (unsigned k = 0; k < ia->second.getNbrWords(); ++k) {
+            const int wa = ia->second.getWords()[k], wb = ib->second.getWords()[k];
+            if (wa == wb) continue;
+            // Reals keep 5 digits in small fields and 10 in large ones.
+            EXPECT_NEAR(realWord(wa), realWord(wb), tol * std::fabs(realWord(wa)) + 1e-30)
+                << deck << " " << kind << " " << ia->first << " word " << k;
+        }
+    }
+}
+
+} // namespace
+
+TEST(NastranReadBdf, WrittenModelReadsBackTheSame) {
+    for (const bool wide : {false, true}) {
+        for (const deckCounts& c : readableDecks) {
+            dataBase db;
+            CoutCapture out;
+            db.readBdf(fixture(c.deck), {}, "", {}, false, false);
+            // Kinds the property writer does not support in full (PBEND,
+            // PBUSH1D) give a line that is no card: left out here.
+            auto& props = db.getProperties();
+            for (auto it = props.begin(); it != props.end();)
+                it = dravik::nastran::elemprop::propType().isTotallySupported(it->second.getType())
+                         ? std::next(it)
+                         : props.erase(it);
+            std::ostringstream os;
+            dravik::nastran::opfManip opf(os);
+            opf.setRightAlign(wide);
+            opf.setWideOutput(wide);
+            opf << db;
+            deckDir dir;
+            const std::string path = dir.write("written.bdf", os.str() + "ENDDATA\n");
+            dataBase again;
+            try {
+                again.readBdf(path, {}, "", {}, false, true);
+            } catch (...) {
+                FAIL() << c.deck << (wide ? " written in large fields" : " written in small fields")
+                       << " does not read back";
+            }
+            out.clear();
+
+            EXPECT_EQ(again.getNbrCoordSys(), db.getNbrCoordSys()) << c.deck;
+            ASSERT_EQ(again.getNbrNodes(), db.getNbrNodes()) << c.deck;
+            for (const auto& n : db.getNodes()) {
+                const auto& m = again.getNodes().at(n.first);
+                EXPECT_EQ(m.getRCid(), n.second.getRCid());
+                EXPECT_EQ(m.getACid(), n.second.getACid());
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(m.getCoords()(k), n.second.getCoords()(k),
+                                (wide ? 1e-6 : 2e-4) * std::fabs(n.second.getCoords()(k)) + 1e-6);
+            }
+            ASSERT_EQ(again.getNbrElements(), db.getNbrElements()) << c.deck;
+            for (const auto& e : db.getElements()) {
+                const auto& f = again.getElements().at(e.first);
+                EXPECT_EQ(f.getType(), e.second.getType());
+                EXPECT_EQ(f.getPropertyId(), e.second.getPropertyId());
+                ASSERT_EQ(f.getNbrNodes(), e.second.getNbrNodes());
+                for (int k = 0; k < f.getNbrNodes(); ++k)
+                    EXPECT_EQ(f.getNodes()[k], e.second.getNodes()[k]);
+            }
+            const double tol = wide ? 1e-6 : 2e-4;
+            expectSameWords(db.getRbes(), again.getRbes(), c.deck, "rbe", tol);
+            expectSameWords(db.getMaterials(), again.getMaterials(), c.deck, "material", tol);
+            expectSameWords(db.getProperties(), again.getProperties(), c.deck, "property", tol);
+        }
+    }
+}

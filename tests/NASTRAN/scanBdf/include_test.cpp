@@ -1,0 +1,134 @@
+// INCLUDE files: the search for the named file, the end of an included
+// file, ENDDATA inside one, and the card writers to files.
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/scanBdf/scanBdf_support.hpp"
+
+using dravik::nastran::dataBase;
+using testing_support::deckDir;
+
+namespace {
+
+// The ids of the grid points read from a deck.
+std::vector<int> gridIds(const std::string& path, const std::vector<std::string>& dirs,
+                         const std::string& ext,
+                         const std::map<std::string, std::string>& symbols) {
+    dataBase db;
+    CoutCapture out;
+    db.readBdf(path, dirs, ext, symbols, false, false);
+    std::vector<int> v;
+    for (const auto& n : db.getNodes()) v.push_back(n.first);
+    return v;
+}
+
+} // namespace
+
+TEST(BulkIncludes, SearchOrderExtensionCaseAndSymbols) {
+    deckDir dir;
+    const std::string root = dir.path();
+    dir.write("sub/part1.bdf", "GRID    1\n");
+    dir.write("sub/inner/deep.bdf", "GRID    2\n");
+    dir.write("lib/Wing.bdf", "GRID    3\n");
+    dir.write("mesh/wing.dat", "GRID    4\n");
+    // Included from sub/: found beside the file that includes it.
+    dir.write("sub/level1.bdf", "INCLUDE 'inner/deep.bdf'\nGRID    5\n");
+    struct includeCase {
+        const char* what;
+        std::string statement;
+        std::vector<std::string> dirs;
+        std::string ext;
+        std::vector<int> grids;
+    };
+    const std::vector<includeCase> cases = {
+        {"default extension and lower case", "INCLUDE 'sub/Part1'", {}, "bdf", {1}},
+        {"nested, relative to the including file", "include 'sub/level1.bdf'", {}, "", {2, 5}},
+        {"include directory, trailing separators trimmed", "INCLUDE 'Wing'",
+         {"  " + root + "/lib//"}, "bdf", {3}},
+        {"path symbol at the start", "INCLUDE 'MESH:wing.dat'", {}, "", {4}},
+        {"name split over two quoted tokens", "INCLUDE '" + root + "/mesh/' 'wing.dat'", {}, "",
+         {4}},
+        {"backslashes", "INCLUDE 'sub\\part1.bdf'", {}, "", {1}},
+    };
+    for (const includeCase& c : cases) {
+        const std::string main =
+            dir.write("main.bdf", "BEGIN BULK\n" + c.statement + "\nGRID    9\nENDDATA\n");
+        std::vector<int> expected = c.grids;
+        expected.push_back(9);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(gridIds(main, c.dirs, c.ext, {{"MESH", root + "/mesh/"}}), expected) << c.what;
+    }
+
+    // A symbol found further in the name, and a file found nowhere.
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"INCLUDE 'sub/MESH:x'", "   Symbol must be at the beginning of string"},
+        {"INCLUDE 'nothing'", "   failed!"},
+    };
+    for (const auto& b : bad) {
+        const std::string main = dir.write("main.bdf", "BEGIN BULK\n" + b.first + "\n");
+        dataBase db;
+        CoutCapture out;
+        expectErr([&] { db.readBdf(main, {}, "", {{"MESH", root + "/mesh/"}}, false, false); });
+        const Lines lines = out.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), b.second), lines.end()) << b.first;
+    }
+}
+
+TEST(BulkIncludes, EndOfIncludedFiles) {
+    deckDir dir;
+    // A card in progress ends with its file; an included file without a
+    // final line end; ENDDATA inside an included file ends the scan.
+    dir.write("a.bdf", "GRID    1\n+       \n");
+    dir.write("b.bdf", "GRID    2");
+    dir.write("c.bdf", "GRID    3\nENDDATA\nGRID    4\n");
+    const std::string main = dir.write(
+        "main.bdf", "INCLUDE 'a.bdf'\n        7\nINCLUDE 'b.bdf'\n+       \n"
+                    "INCLUDE 'c.bdf'\nGRID    5\n");
+    dravik::nastran::scanBdf scanner;
+    CoutCapture out;
+    scanner.open(main, {}, "", {}, false);
+    dravik::nastran::scanBdf::card c;
+    std::string include;
+    Lines got;
+    for (int r; (r = scanner.getNextStatement(c, include)) != 0;) {
+        if (r == 2)
+            scanner.makeIncludeStatement(include);
+        else
+            got.push_back(testing_support::show(c) + " @" + std::to_string(scanner.getStatementLineNumber()));
+    }
+    EXPECT_EQ(got, (Lines{"GRID|1|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_ @1", "|7|_|_|_|_|_|_|_ @2",
+                          "GRID|2|_|_|_|_|_|_|_ @1", "+|_|_|_|_|_|_|_|_ @4",
+                          "GRID|3|_|_|_|_|_|_|_ @1"}));
+}
+
+TEST(BulkIncludes, CardWritersToFiles) {
+    deckDir dir;
+    dravik::nastran::scanBdf::card c;
+    c.setName("GRID");
+    c.addField(1);
+    c.addField();
+    c.addField(1.5f);
+    const std::string path = dir.path() + "/cards.bdf";
+    CoutCapture out;
+    EXPECT_TRUE(dravik::nastran::scanBdf::writeValues(path, "w", "left", "short", "", c));
+    EXPECT_TRUE(dravik::nastran::scanBdf::writeValues(path, "w+", "right", "wide", "",
+                                                      std::vector<dravik::nastran::scanBdf::card>{c}));
+    std::ifstream in(path);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first.substr(0, 8), "GRID    ");
+    EXPECT_EQ(second.substr(0, 8), "GRID*   ");
+    // A file that cannot be written is reported, not taken for a success.
+    EXPECT_FALSE(dravik::nastran::scanBdf::writeValues(dir.path() + "/no/such/dir/x.bdf", "w",
+                                                       "left", "short", "", c));
+    EXPECT_EQ(out.lines().back(), "Failed to open \"" + dir.path() + "/no/such/dir/x.bdf\"");
+}

@@ -1,0 +1,102 @@
+// Statements read from bulk data lines: formats, continuation lines,
+// comments inside cards, INCLUDE statements and refused fields.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/scanBdf_support.hpp"
+
+using testing_support::deckDir;
+using testing_support::statements;
+
+namespace {
+
+struct statementCase {
+    const char* what;
+    std::string deck;
+    Lines expected;
+};
+
+const std::string pad72(const std::string& s) { return s + std::string(72 - s.size(), ' '); }
+
+} // namespace
+
+TEST(BulkStatements, FormatsAndContinuations) {
+    const std::vector<statementCase> cases = {
+        {"small field, blanks are void, lower-case name, ENDDATA ends",
+         "$ comment\n\n  \t \nbegin bulk\ngrid    1               0.      1.5     -2.\n"
+         "enddata\nGRID    2\n",
+         {"GRID|1|_|r0|r1.5|r-2|_|_|_"}},
+        {"large field with its star line",
+         "GRID*   7               0               1.              2.\n"
+         "*       3.              0\n",
+         {"GRID|7|0|r1|r2|r3|0|_|_"}},
+        {"free field: final comma adds nothing, empty pieces are void",
+         "GRID,1,,0.,0.,0.\nGRID,1,2,\n",
+         {"GRID|1|_|r0|r0|r0", "GRID|1|2"}},
+        {"a tab moves to column 9; columns 73-80 and beyond are no data",
+         "GRID\t3\n" + pad72("GRID    4") + "99999999IGNORED\n",
+         {"GRID|3|_|_|_|_|_|_|_",
+          "GRID|4|_|_|_|_|_|_|_"}},
+        {"comment and blank lines inside a card do not end it",
+         "MAT8    10      1.+7    1.+6\n$ between\n\n+M10    1.      2.\n",
+         {"MAT8|10|r1e+07|r1e+06|_|_|_|_|_|r1|r2|_|_|_|_|_|_"}},
+        {"a short free-field line is completed to 8 fields before its continuation",
+         "PCOMP,6,,,,,,,\n,1,0.1\n+,2,0.2\n",
+         {"PCOMP|6|_|_|_|_|_|_|_|1|r0.1|_|_|_|_|_|_|2|r0.2"}},
+        {"free-field marks in pieces 9 and 10 are dropped",
+         "CBAR,1,2,3,4,1.,0.,0.,,+A\n+A,,,,,,,,,\n",
+         {"CBAR|1|2|3|4|r1|r0|r0|_|_|_|_|_|_|_|_|_"}},
+        {"a label repeated in columns 1-8 continues the card of its first line",
+         pad72("CBAR    1       2       3       4       1.      0.      0.") + "LBL1\n"
+         "LBL1    1       2\nGRID    5\n",
+         {"CBAR|1|2|3|4|r1|r0|r0|_|1|2|_|_|_|_|_|_",
+          "GRID|5|_|_|_|_|_|_|_"}},
+        {"a label continues only the card that carries it",
+         pad72("GRID    1") + "LBL2\nLBL2    1\nGRID    2\nLBL2    1\n",
+         {"GRID|1|_|_|_|_|_|_|_|1|_|_|_|_|_|_|_",
+          "GRID|2|_|_|_|_|_|_|_",
+          "LBL2|1|_|_|_|_|_|_|_"}},
+        {"a line of any length is read whole",
+         "GRID,8," + std::string(5000, ' ') + "1.\n$" + std::string(300, 'x') + "\nGRID,9\n",
+         {"GRID|8|r1", "GRID|9"}},
+        {"last line without a line end",
+         "GRID    1\nGRID    2",
+         {"GRID|1|_|_|_|_|_|_|_", "GRID|2|_|_|_|_|_|_|_"}},
+        {"an INCLUDE over two lines, keyword in mixed case",
+         "Include 'dir/\n  file.bdf'\n",
+         {"INCLUDE:Include 'dir/file.bdf'"}},
+    };
+    for (const statementCase& c : cases) {
+        deckDir dir;
+        CoutCapture out;
+        EXPECT_EQ(statements(dir.write("deck.bdf", c.deck)), c.expected) << c.what;
+    }
+}
+
+TEST(BulkStatements, RefusedFieldsNameTheFileAndLine) {
+    // Fields with no number, ids beyond 32 bits and reals beyond the float
+    // range end the reading with the place of the statement.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"GRID    1       0       1.      2.      3.\nGRID,4294967297\n", "2"},
+        {"GRID    1\n$\nGRID    2       0       1.+39\n", "3"},
+        {"GRID    1\nCQUAD4  1       =\n", "2"},
+    };
+    for (const auto& c : cases) {
+        deckDir dir;
+        const std::string path = dir.write("bad.bdf", c.first);
+        dravik::nastran::dataBase db;
+        CoutCapture out;
+        expectErr([&] { db.readBdf(path, {}, "", {}, false, true); });
+        const Lines lines = out.lines();
+        bool named = false;
+        for (const std::string& l : lines)
+            named = named ||
+                    l == "   bad statement in file \"" + path + "\" at line " + c.second;
+        EXPECT_TRUE(named) << c.first;
+    }
+}
