@@ -95,8 +95,8 @@ class ClaLamTest < Minitest::Test
     lam.addPly([3, "top"], "T300", 0.5, -45.0, 2.0)
     assert_equal [nil, "T300", 0.25, 45.0, 1.0], lam.getPlyData(0)
     assert_equal [[3, "top"], "T300", 0.5, -45.0, 2.0], lam.getPlyData(1)
-    lam.setPly(1, 4, 0.0, 90.0, 0.0)
-    assert_equal [nil, 4, 0.0, 90.0, 0.0], lam.getPlyData(1)
+    lam.setPly(1, 4, 0.75, 90.0, 0.0)
+    assert_equal [nil, 4, 0.75, 90.0, 0.0], lam.getPlyData(1)
     lam.setPly(0, 9, "T300", 0.125, 0.0, 3.0)
     assert_equal [9, "T300", 0.125, 0.0, 3.0], lam.getPlyData(0)
     lam.setAllPliesIlss(5.0)
@@ -144,15 +144,13 @@ class ClaLamTest < Minitest::Test
     # Refused by the laminate, which stays as it was.
     { "lam.addPly(\"T300\", 0.0, 0.0, 0.0)" => "invalid thickness",
       "lam.setPly(2, \"T300\", 1.0, 0.0, 0.0)" => "invalid index",
+      "lam.setPly(1, \"T300\", 0.0, 0.0, 0.0)" => "invalid thickness",
       "lam.getPlyData(-1)" => "invalid ply index",
       "lam.setNbrPlies(-1)" => "invalid number of plies" }.each do |call, message|
       after = core_failure(message, "p lam.getNbrPlies, lam.getPlyData(1)") { call }
       assert_equal ["2", '[2, "T300", 1.0, 90.0, 0.0]'], after
     end
     assert_includes printed("lam.getPlyData(-1)"), "plyIndex = -1"
-    # setPly stores a thickness that addPly refuses.
-    assert_includes printed("lam.setPly(0, \"T300\", 0.0, 0.0, 0.0); p lam.getPlyData(0)"),
-                    '[nil, "T300", 0.0, 0.0, 0.0]'
     # A block that removes plies makes the walk fail at the first missing one.
     lines = printed("lam.each_ply { |i, _| puts i; lam.clearPlies }")
     assert_equal ["0", "plyIndex = 1"], lines[0, 2]

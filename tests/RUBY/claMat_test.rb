@@ -115,8 +115,9 @@ class ClaMatTest < Minitest::Test
     m.setUnits({ "L" => "mm" })
     assert_equal "mm", m.getUnits["L"]
     assert_equal f32(130.0e9), m.getDataModuli["E1"]
+    # Clearing the allowables leaves the material's units as they are.
     m.clearAllowables
-    assert_equal default, m.getUnits
+    assert_equal "mm", m.getUnits["L"]
 
     m.setUnits({ "L" => "mm" })
     m.changeUnits({ "F" => "kN" })

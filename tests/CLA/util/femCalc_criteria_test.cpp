@@ -162,15 +162,17 @@ TEST_F(criteriaFixture, pliesWithoutOwnIntegerIdentifiersAreRefused) {
     }
 }
 
-// A position whose criterion value is NaN never stands for the element.
-TEST_F(criteriaFixture, aNanValueIsNeverTheCriticalOne) {
+// A stress without a number gives no NaN criterion value: the criteria take
+// it as a failure (failure index +inf, reserve factor 0), so that position
+// stands for the element rather than being passed over.
+TEST_F(criteriaFixture, aStressWithoutANumberIsTheCriticalOne) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const result inRes = makeResult(
         "stresses", 2, {{1, 1, 1, 101, sxx(nan)}, {1, 1, 2, 101, sxx(300)}});
     for (int kind : {2, 3}) {
         femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.0f,
                                            {{"c", 23, kind, false, false}}, out.map);
-        EXPECT_EQ(keysOf(out.at("c")), (std::vector<std::array<int, 4>>{{1, 1, 2, 101}}))
+        EXPECT_EQ(keysOf(out.at("c")), (std::vector<std::array<int, 4>>{{1, 1, 1, 101}}))
             << kind;
         femCalc::cleanOutputs(out.map);
     }
