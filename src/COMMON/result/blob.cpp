@@ -246,6 +246,7 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
             const bool oneKey =
                 l.shared[ELEM] && l.shared[NODE] && l.shared[LAYER] && l.shared[SUBLAYER];
             const int nbrRead = oneKey ? 1 : nbrEntries;
+            res.data.reserve(static_cast<std::size_t>(nbrRead));
             for (int i = 0; i < nbrRead; ++i) {
                 if (!l.shared[ELEM]) {
                     c.read(id);
@@ -269,10 +270,11 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
                 }
                 for (int j = 0; j < nbrVals; ++j) c.read(vals[j]);
                 // Blocks hold their entries in key order, so the end is the
-                // right place but for corrupt blocks. A key already present
-                // keeps the entry read first.
-                res.data.emplace_hint(res.data.end(), k, v);
+                // right place but for corrupt blocks.
+                res.data.append(k, v);
             }
+            // A key met twice keeps the entry read first.
+            res.data.normalizeKeepingFirst();
             if (oneKey) c.skip(static_cast<std::size_t>(nbrEntries - 1) * width);
         }
 

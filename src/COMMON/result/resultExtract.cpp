@@ -44,10 +44,38 @@ inline entryIt endOfElement(const result::dataMap& d, int elemId) {
     return endAt(d, elemId, maxId);
 }
 
-// Selected entries arrive in key order: each goes to the end of the output's
-// map in constant time. A key that the output already holds keeps its entry.
+// Selected entries arrive in key order: each goes to the end of the output in
+// constant time.
 inline void append(result::dataMap& out, const result::dataMap::value_type& entry) {
-    out.emplace_hint(out.end(), entry);
+    out.append(entry.first, entry.second);
+}
+
+// Adds the selection sel to out; a key that out already holds keeps its entry.
+// A failure leaves out as it was.
+void addKeepingPresent(result::dataMap& out, result::dataMap& sel) {
+    if (sel.empty()) return;
+    if (out.empty()) {
+        out.swap(sel);
+        return;
+    }
+    result::dataMap merged;
+    merged.reserve(out.size() + sel.size());
+    // Nothing below allocates: the records are moved.
+    auto a = out.begin();
+    auto b = sel.begin();
+    const auto aEnd = out.end();
+    const auto bEnd = sel.end();
+    while (a != aEnd || b != bEnd) {
+        if (b == bEnd || (a != aEnd && !(b->first < a->first))) {
+            if (b != bEnd && b->first == a->first) ++b;
+            merged.append(a->first, std::move(a->second));
+            ++a;
+        } else {
+            merged.append(b->first, std::move(b->second));
+            ++b;
+        }
+    }
+    out.swap(merged);
 }
 
 // A selection out of src starts empty, with src's tensor order, format and
@@ -371,6 +399,7 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
             return;
         }
 
+        dataMap sel;
         elementTest inGroup(elements);
         for (entryIt it = first; it != last; ++it) {
             const key& k = it->first;
@@ -395,8 +424,9 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
                 located = inGroup(k.getElemId()) && nodes.count(k.getNodeId()) != 0;
                 break;
             }
-            if (located && passes(k)) append(out.data, *it);
+            if (located && passes(k)) append(sel, *it);
         }
+        addKeepingPresent(out.data, sel);
     }
     DRAVIK_TRACE("result::extractOnEntitiesA")
 }
@@ -406,6 +436,7 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
     try {
         const entryFilter passes(layers, subLayers);
         const group::idSet& nodes = grp.getNodes();
+        dataMap sel;
         switch (iMethod) {
         case 1:
         case 2:
@@ -428,7 +459,7 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
                     const bool located = iMethod == 1 || iMethod == 2 ||
                                          (iMethod == 3 && k.getNodeId() != -999) ||
                                          (iMethod == 6 && nodes.count(k.getNodeId()) != 0);
-                    if (located && passes(k)) append(out.data, *it);
+                    if (located && passes(k)) append(sel, *it);
                 }
             }
             break;
@@ -436,12 +467,13 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
             for (int n : nodes) {
                 const entryIt last = endAt(data, -999, n);
                 for (entryIt it = firstAt(data, -999, n); it != last; ++it)
-                    if (passes(it->first)) append(out.data, *it);
+                    if (passes(it->first)) append(sel, *it);
             }
             break;
         default:
             DRAVIK_RAISE("result::extractOnEntitiesB", "unexpected iMethod");
         }
+        addKeepingPresent(out.data, sel);
     }
     DRAVIK_TRACE("result::extractOnEntitiesB")
 }
