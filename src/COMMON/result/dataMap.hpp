@@ -106,6 +106,16 @@ inline result::values& result::dataMap::appendNew(const key& k) {
     return entries.back().second;
 }
 
+inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
+    // Results are mostly built in key order: a key above the last one is
+    // appended without a search. While additions out of order are waiting,
+    // the new one joins them and the merge keeps it.
+    if (nbrSorted == entries.size() && !entries.empty() && !(entries.back().first < k))
+        replaceOrAppend(k, v);
+    else
+        append(k, v);
+}
+
 template <class Doomed>
 void result::dataMap::eraseIf(Doomed doomed) {
     normalize();

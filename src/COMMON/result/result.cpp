@@ -76,18 +76,12 @@ const result::values& result::dataMap::at(const key& k) const {
     return it->second;
 }
 
-void result::dataMap::insertOrAssign(const key& k, const values& v) {
-    // Results are mostly built in key order: a key above the last one is
-    // appended without a search. While additions out of order are waiting,
-    // the new one joins them and the merge keeps it.
-    if (nbrSorted == entries.size() && !entries.empty() && !(entries.back().first < k)) {
-        iterator it = lower_bound(k);
-        if (it->first == k) {
-            it->second = v;
-            return;
-        }
-    }
-    append(k, v);
+void result::dataMap::replaceOrAppend(const key& k, const values& v) {
+    iterator it = lower_bound(k);
+    if (it->first == k)
+        it->second = v;
+    else
+        append(k, v);
 }
 
 namespace {

@@ -114,6 +114,8 @@ public:
 
     private:
         void noteAppended() noexcept;
+        // insertOrAssign of a key not above the last one.
+        void replaceOrAppend(const key& k, const values& v);
 
         mutable std::vector<value_type> entries;
         // entries[0, nbrSorted) are in strictly ascending key order; the rest

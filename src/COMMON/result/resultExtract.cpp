@@ -86,6 +86,35 @@ void startSelection(const result& src, result& selection) {
     selection.copyIntAndRealIds(src);
 }
 
+// The layer filter of a set of layer ids (group ids standing for their
+// ranges), answering as key::layerType::checkInRange does, from flags and a
+// small flat copy of the set worked out once rather than from look-ups in the
+// set for every entry.
+class layerFilter {
+public:
+    typedef result::key::layerType lt;
+
+    explicit layerFilter(const std::set<int>& layers)
+        : ids(layers.begin(), layers.end()), beamPoints(layers.count(lt::BeamPoints) != 0),
+          shellLayers(layers.count(lt::ShellLayers) != 0),
+          allPlies(layers.count(lt::AllPlies) != 0), allLayers(layers.count(lt::AllLayers) != 0),
+          any(!layers.empty()) {}
+
+    bool operator()(int layerId) const {
+        if (!any) return false;
+        for (int id : ids)
+            if (id == layerId) return true;
+        if (beamPoints && layerId >= lt::PointF && layerId <= lt::PointA) return true;
+        if (shellLayers && layerId >= lt::Z2 && layerId <= lt::Z0) return true;
+        if (allPlies && layerId > 0) return true;
+        return allLayers;
+    }
+
+private:
+    std::vector<int> ids;
+    bool beamPoints, shellLayers, allPlies, allLayers, any;
+};
+
 // The layer and sub-layer filter of the extractions on entities; an empty set
 // lets every id pass.
 class entryFilter {
@@ -95,13 +124,12 @@ public:
           bySubLayer(!subLayers.empty()) {}
 
     bool operator()(const result::key& k) const {
-        if (byLayer && !result::key::layerType::checkInRange(k.getLayerId(), layers))
-            return false;
+        if (byLayer && !layers(k.getLayerId())) return false;
         return !bySubLayer || subLayers.count(k.getSubLayerId()) != 0;
     }
 
 private:
-    const std::set<int>& layers;
+    layerFilter layers;
     const std::set<char>& subLayers;
     bool byLayer;
     bool bySubLayer;
@@ -536,9 +564,9 @@ void result::extractOnLayers(const std::set<int>& layers, result& out) const {
         result selection;
         selection.tensorOrder = tensorOrder;
         selection.format = format;
+        const layerFilter passes(layers);
         for (const auto& entry : data)
-            if (key::layerType::checkInRange(entry.first.getLayerId(), layers))
-                append(selection.data, entry);
+            if (passes(entry.first.getLayerId())) append(selection.data, entry);
         out = std::move(selection);
     }
     DRAVIK_TRACE("result::extractOnLayers")
