@@ -443,6 +443,21 @@ void result::deriveTensorToOneScal(const std::string& method, result& out) const
             DRAVIK_RAISE("result::deriveTensorToOneScal", "invalid Method for Complex Result");
 
         matrix3 M;
+        if (q == qVonMises) {
+            // The most asked quantity, straight from the six components in
+            // the order and precision of tensorQuantity.
+            deriveScalars(data, out.data, [&M](const values& v) {
+                if (v.getNbrVals() != 6) M.fillFromTensorialResult(v);
+                const float* t = v.getConstVals();
+                const float xx = t[0], yy = t[1], zz = t[2];
+                const float xy = t[3], yz = t[4], zx = t[5];
+                const float s = 0.5f * ((xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) +
+                                        (zz - xx) * (zz - xx)) +
+                                3.0f * (xy * xy + yz * yz + zx * zx);
+                return s > 0.0f ? std::sqrt(s) : 0.0f;
+            });
+            return;
+        }
         deriveScalars(data, out.data, [&M, q](const values& v) {
             M.fillFromTensorialResult(v);
             return tensorQuantity(q, M);
