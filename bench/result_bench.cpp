@@ -1,31 +1,101 @@
-// Costs of the result container on a result of the size of a real model:
-// 1,000,000 vector entries (3 values each) spread over 250,000 elements of
-// 4 nodes each. Every measure of the result has a baseline beside it: the
-// same work on a plain std::vector of (key, 3 floats) pairs.
+// Costs of the result container and of the loops that fill and read it, on
+// results of the size of real models: 1,000,000 and 10,000,000 entries. Every
+// measure of the result has a baseline beside it: the same work on plain
+// std::vectors of (key, values) pairs.
+//
+// Besides the time, every row reports "bytesPerEntry": the peak of the heap
+// memory allocated while one iteration runs (what it builds included), per
+// entry of the input.
+//
+// Run one size at a time to keep the memory down, e.g.
+//   bench_result_bench --benchmark_filter='/1000000$'
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
 
+// ---------------------------------------------------------------------------
+// Heap accounting: the live bytes and their peak, through the global
+// allocation functions.
+
+namespace {
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+void* countedAlloc(std::size_t n) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
+    long long peak = peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void countedFree(void* p) {
+    if (p == nullptr) return;
+    liveBytes -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+
+// Big blocks come from the heap rather than from fresh mappings, and freed
+// memory stays with the process: every iteration then reuses the memory of
+// the last one, as a long-running program does, instead of paying the page
+// faults of new mappings (which cost far more in some sandboxes than the work
+// measured, and hit arrays above the mapping threshold only).
+const bool heapKept = [] {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    return true;
+}();
+} // namespace
+
+void* operator new(std::size_t n) { return countedAlloc(n); }
+void* operator new[](std::size_t n) { return countedAlloc(n); }
+void operator delete(void* p) noexcept { countedFree(p); }
+void operator delete[](void* p) noexcept { countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
+
+using dravik::resKeyList;
 using dravik::result;
 using key = dravik::result::key;
 using values = dravik::result::values;
 
 namespace {
 
-constexpr int nbrEntries = 1000000;
 constexpr int nodesPerElement = 4;
+constexpr int nbrLayers = 5;
 
 typedef std::pair<key, std::array<float, 3>> plainEntry;
 typedef std::vector<plainEntry> plainResult;
+typedef std::pair<key, std::array<float, 6>> plainTensorEntry;
+typedef std::pair<key, float> plainScalarEntry;
+
+// The key of entry i of a result of element-node entries: 4 nodes per element,
+// nodes shared between neighbouring elements as in a mesh.
+key meshKey(int i, int layer = -999) {
+    const int elem = 1 + i / nodesPerElement;
+    const int node = 1 + (elem / 2) * nodesPerElement + i % nodesPerElement;
+    return key(elem, node, layer, 0);
+}
 
 // The plain form of the block: per entry element, node and the 3 values (the
 // layer, sub-layer and coordinate system are shared by all entries here).
@@ -61,48 +131,6 @@ void readPlainBlock(const std::vector<unsigned char>& in, plainResult& p) {
     }
 }
 
-
-struct sample {
-    std::vector<plainEntry> sorted;   // in key order
-    std::vector<plainEntry> shuffled; // the same entries in random order
-    result res;                       // the same entries as a result
-    plainResult plain;                // and as a plain vector
-    std::vector<unsigned char> block; // res.fillBlob
-    std::vector<unsigned char> plainBlock;
-
-    sample() {
-        sorted.reserve(nbrEntries);
-        for (int i = 0; i < nbrEntries; ++i) {
-            const int elem = 1 + i / nodesPerElement;
-            // Nodes shared between neighbouring elements, as in a mesh.
-            const int node = 1 + (elem / 2) * nodesPerElement + i % nodesPerElement;
-            const float f = static_cast<float>(i);
-            sorted.push_back({key(elem, node, -999, 0), {f, 0.5f * f, -f}});
-        }
-        shuffled = sorted;
-        std::mt19937 gen(12345);
-        std::shuffle(shuffled.begin(), shuffled.end(), gen);
-        res.setName("Displacement");
-        res.setTensorOrder(1);
-        res.setFormat(1);
-        values v;
-        v.setCid(0);
-        v.setNbrVals(3);
-        for (const plainEntry& e : sorted) {
-            std::copy(e.second.begin(), e.second.end(), v.getVals());
-            res.insertKeyVal(e.first, v);
-        }
-        plain = sorted;
-        res.fillBlob(block);
-        fillPlainBlock(plain, plainBlock);
-    }
-};
-
-const sample& data() {
-    static const sample s;
-    return s;
-}
-
 void insertInto(result& r, const std::vector<plainEntry>& entries) {
     values v;
     v.setCid(0);
@@ -113,9 +141,178 @@ void insertInto(result& r, const std::vector<plainEntry>& entries) {
     }
 }
 
-// The destruction of what an iteration built is left out of the timing.
+// ---------------------------------------------------------------------------
+// Inputs. Only one kind of input is alive at a time (the benchmarks run one
+// after the other), so that the 10M runs fit in memory.
+
+struct vectorSample {
+    std::vector<plainEntry> sorted;   // in key order
+    std::vector<plainEntry> shuffled; // the same entries in random order
+    result res;                       // the same entries as a result
+    plainResult plain;                // and as a plain vector
+    std::vector<unsigned char> block; // res.fillBlob
+    std::vector<unsigned char> plainBlock;
+
+    explicit vectorSample(int n) {
+        sorted.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const float f = static_cast<float>(i);
+            sorted.push_back({meshKey(i), {f, 0.5f * f, -f}});
+        }
+        shuffled = sorted;
+        std::mt19937 gen(12345);
+        std::shuffle(shuffled.begin(), shuffled.end(), gen);
+        res.setName("Displacement");
+        res.setTensorOrder(1);
+        res.setFormat(1);
+        insertInto(res, sorted);
+        plain = sorted;
+        res.fillBlob(block);
+        fillPlainBlock(plain, plainBlock);
+    }
+};
+
+// n entries over n / 5 element-node positions, 5 layers each.
+struct layeredSample {
+    result res;
+    plainResult plain;
+
+    explicit layeredSample(int n) {
+        res.setTensorOrder(1);
+        res.setFormat(1);
+        plain.reserve(n);
+        values v;
+        v.setCid(0);
+        v.setNbrVals(3);
+        for (int i = 0; i < n; ++i) {
+            const key k = meshKey(i / nbrLayers, 1 + i % nbrLayers);
+            const float f = static_cast<float>(i);
+            plain.push_back({k, {f, 2.0f * f, 3.0f * f}});
+            std::copy(plain.back().second.begin(), plain.back().second.end(), v.getVals());
+            res.insertKeyVal(k, v);
+        }
+    }
+};
+
+struct tensorSample {
+    result res;
+    std::vector<plainTensorEntry> plain;
+
+    explicit tensorSample(int n) {
+        res.setTensorOrder(2);
+        res.setFormat(1);
+        plain.reserve(n);
+        values v;
+        v.setCid(0);
+        v.setNbrVals(6);
+        for (int i = 0; i < n; ++i) {
+            const float f = static_cast<float>(i % 1000);
+            plain.push_back({meshKey(i), {f, -f, 0.5f * f, 1.0f, 2.0f, -3.0f}});
+            std::copy(plain.back().second.begin(), plain.back().second.end(), v.getVals());
+            res.insertKeyVal(plain.back().first, v);
+        }
+    }
+};
+
+struct pairSample {
+    result first, second;
+    plainResult plainFirst, plainSecond;
+
+    explicit pairSample(int n) {
+        for (result* r : {&first, &second}) {
+            r->setTensorOrder(1);
+            r->setFormat(1);
+        }
+        plainFirst.reserve(n);
+        plainSecond.reserve(n);
+        values v;
+        v.setCid(0);
+        v.setNbrVals(3);
+        for (int i = 0; i < n; ++i) {
+            const float f = static_cast<float>(i);
+            plainFirst.push_back({meshKey(i), {f, 1.0f, 2.0f}});
+            plainSecond.push_back({meshKey(i), {-f, 3.0f, 4.0f}});
+            std::copy(plainFirst.back().second.begin(), plainFirst.back().second.end(),
+                      v.getVals());
+            first.insertKeyVal(meshKey(i), v);
+            std::copy(plainSecond.back().second.begin(), plainSecond.back().second.end(),
+                      v.getVals());
+            second.insertKeyVal(meshKey(i), v);
+        }
+    }
+};
+
+// A result and a key list of every other of its keys.
+struct keyListSample {
+    result res;
+    resKeyList keys;
+    plainResult plain;
+    std::vector<key> plainKeys;
+
+    explicit keyListSample(int n) {
+        res.setTensorOrder(1);
+        res.setFormat(1);
+        plain.reserve(n);
+        plainKeys.reserve(n / 2);
+        values v;
+        v.setCid(0);
+        v.setNbrVals(3);
+        for (int i = 0; i < n; ++i) {
+            const float f = static_cast<float>(i);
+            plain.push_back({meshKey(i), {f, 1.0f, 2.0f}});
+            std::copy(plain.back().second.begin(), plain.back().second.end(), v.getVals());
+            res.insertKeyVal(meshKey(i), v);
+            if (i % 2 == 0) {
+                keys.addOneKey(meshKey(i));
+                plainKeys.push_back(meshKey(i));
+            }
+        }
+    }
+};
+
+// The input of the running benchmark, rebuilt when the kind or size changes.
+template <class T>
+const T& input(int n) {
+    static std::shared_ptr<void> current;
+    static const void* kind = nullptr;
+    static int size = 0;
+    static const char tag = 0;
+    if (kind != &tag || size != n) {
+        current.reset();
+        current = std::make_shared<T>(n);
+        kind = &tag;
+        size = n;
+    }
+    return *static_cast<const T*>(current.get());
+}
+
+// Reports the peak of the heap during the iterations, above what was live
+// when they began, per entry.
+class peakMeter {
+public:
+    explicit peakMeter(benchmark::State& state) : state(state), base(liveBytes.load()) {
+        peakBytes = base;
+    }
+    ~peakMeter() {
+        const double n = static_cast<double>(state.range(0));
+        state.counters["bytesPerEntry"] = static_cast<double>(peakBytes.load() - base) / n;
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+    }
+
+private:
+    benchmark::State& state;
+    long long base;
+};
+
+// The destruction of what an iteration built is left out of the timing. One
+// untimed run first brings the memory of the output into the process.
 template <class T, class Fill>
 void timedFill(benchmark::State& state, Fill fill) {
+    peakMeter meter(state);
+    {
+        auto warmUp = std::make_unique<T>();
+        fill(*warmUp);
+    }
     for (auto _ : state) {
         auto target = std::make_unique<T>();
         fill(*target);
@@ -124,47 +321,57 @@ void timedFill(benchmark::State& state, Fill fill) {
         target.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * nbrEntries);
 }
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+}
+
+int sizeOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 // ---------------------------------------------------------------------------
 // Insertion
 
 void BM_Result_InsertSorted(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<result>(state, [&](result& r) { insertInto(r, s.sorted); });
 }
-BENCHMARK(BM_Result_InsertSorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Result_InsertSorted)->Apply(sizes);
 
 void BM_Plain_InsertSorted(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<plainResult>(state, [&](plainResult& p) {
         for (const plainEntry& e : s.sorted) p.push_back(e);
     });
 }
-BENCHMARK(BM_Plain_InsertSorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_InsertSorted)->Apply(sizes);
 
 void BM_Result_InsertRandom(benchmark::State& state) {
-    const sample& s = data();
-    timedFill<result>(state, [&](result& r) { insertInto(r, s.shuffled); });
+    const auto& s = input<vectorSample>(sizeOf(state));
+    // The first read puts the entries in order; it is part of the work.
+    timedFill<result>(state, [&](result& r) {
+        insertInto(r, s.shuffled);
+        benchmark::DoNotOptimize(r.getData().begin());
+    });
 }
-BENCHMARK(BM_Result_InsertRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Result_InsertRandom)->Apply(sizes);
 
 void BM_Plain_InsertRandom(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<plainResult>(state, [&](plainResult& p) {
         for (const plainEntry& e : s.shuffled) p.push_back(e);
         std::sort(p.begin(), p.end(),
                   [](const plainEntry& a, const plainEntry& b) { return a.first < b.first; });
     });
 }
-BENCHMARK(BM_Plain_InsertRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_InsertRandom)->Apply(sizes);
 
 // ---------------------------------------------------------------------------
 // Walk
 
 void BM_Result_Walk(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
+    peakMeter meter(state);
     for (auto _ : state) {
         double sum = 0.0;
         for (const auto& e : s.res.getData()) {
@@ -173,63 +380,167 @@ void BM_Result_Walk(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * nbrEntries);
 }
-BENCHMARK(BM_Result_Walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Result_Walk)->Apply(sizes);
 
 void BM_Plain_Walk(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
+    peakMeter meter(state);
     for (auto _ : state) {
         double sum = 0.0;
         for (const plainEntry& e : s.plain) sum += e.second[0] + e.second[1] + e.second[2];
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * nbrEntries);
 }
-BENCHMARK(BM_Plain_Walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_Walk)->Apply(sizes);
 
 // ---------------------------------------------------------------------------
 // Copy
 
 void BM_Result_Copy(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<result>(state, [&](result& r) { r = s.res; });
 }
-BENCHMARK(BM_Result_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Result_Copy)->Apply(sizes);
 
 void BM_Plain_Copy(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<plainResult>(state, [&](plainResult& p) { p = s.plain; });
 }
-BENCHMARK(BM_Plain_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_Copy)->Apply(sizes);
 
 // ---------------------------------------------------------------------------
 // Serialized block
 
 void BM_Result_FillBlob(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<std::vector<unsigned char>>(state,
                                           [&](std::vector<unsigned char>& b) { s.res.fillBlob(b); });
 }
-BENCHMARK(BM_Result_FillBlob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Result_FillBlob)->Apply(sizes);
 
 void BM_Plain_FillBlob(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<std::vector<unsigned char>>(
         state, [&](std::vector<unsigned char>& b) { fillPlainBlock(s.plain, b); });
 }
-BENCHMARK(BM_Plain_FillBlob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_FillBlob)->Apply(sizes);
 
 void BM_Result_InitFromBlob(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<result>(state, [&](result& r) { r.initFromBlob(s.block); });
 }
-BENCHMARK(BM_Result_InitFromBlob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Result_InitFromBlob)->Apply(sizes);
 
 void BM_Plain_InitFromBlob(benchmark::State& state) {
-    const sample& s = data();
+    const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<plainResult>(state, [&](plainResult& p) { readPlainBlock(s.plainBlock, p); });
 }
-BENCHMARK(BM_Plain_InitFromBlob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_InitFromBlob)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// Extraction of one layer out of five
+
+void BM_Result_ExtractLayer(benchmark::State& state) {
+    const auto& s = input<layeredSample>(sizeOf(state));
+    const std::set<int> layers{3};
+    timedFill<result>(state, [&](result& r) { s.res.extractOnLayers(layers, r); });
+}
+BENCHMARK(BM_Result_ExtractLayer)->Apply(sizes);
+
+void BM_Plain_ExtractLayer(benchmark::State& state) {
+    const auto& s = input<layeredSample>(sizeOf(state));
+    timedFill<plainResult>(state, [&](plainResult& p) {
+        for (const plainEntry& e : s.plain)
+            if (e.first.getLayerId() == 3) p.push_back(e);
+    });
+}
+BENCHMARK(BM_Plain_ExtractLayer)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// Von Mises equivalent of tensor entries
+
+void BM_Result_VonMises(benchmark::State& state) {
+    const auto& s = input<tensorSample>(sizeOf(state));
+    timedFill<result>(state, [&](result& r) { s.res.deriveTensorToOneScal("VonMises", r); });
+}
+BENCHMARK(BM_Result_VonMises)->Apply(sizes);
+
+void BM_Plain_VonMises(benchmark::State& state) {
+    const auto& s = input<tensorSample>(sizeOf(state));
+    timedFill<std::vector<plainScalarEntry>>(state, [&](std::vector<plainScalarEntry>& p) {
+        p.reserve(s.plain.size());
+        for (const plainTensorEntry& e : s.plain) {
+            const auto& t = e.second;
+            const float sq = 0.5f * ((t[0] - t[1]) * (t[0] - t[1]) + (t[1] - t[2]) * (t[1] - t[2]) +
+                                     (t[2] - t[0]) * (t[2] - t[0])) +
+                             3.0f * (t[3] * t[3] + t[4] * t[4] + t[5] * t[5]);
+            p.push_back({e.first, sq > 0.0f ? std::sqrt(sq) : 0.0f});
+        }
+    });
+}
+BENCHMARK(BM_Plain_VonMises)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// Sum of two results
+
+void BM_Result_Sum(benchmark::State& state) {
+    const auto& s = input<pairSample>(sizeOf(state));
+    timedFill<result>(state, [&](result& r) { r.addition(s.first, s.second); });
+}
+BENCHMARK(BM_Result_Sum)->Apply(sizes);
+
+void BM_Plain_Sum(benchmark::State& state) {
+    const auto& s = input<pairSample>(sizeOf(state));
+    timedFill<plainResult>(state, [&](plainResult& p) {
+        // The union of the keys, walked in step.
+        p.reserve(std::max(s.plainFirst.size(), s.plainSecond.size()));
+        auto a = s.plainFirst.begin(), b = s.plainSecond.begin();
+        const auto aEnd = s.plainFirst.end(), bEnd = s.plainSecond.end();
+        while (a != aEnd || b != bEnd) {
+            if (b == bEnd || (a != aEnd && a->first < b->first)) {
+                p.push_back(*a++);
+            } else if (a == aEnd || b->first < a->first) {
+                p.push_back(*b++);
+            } else {
+                plainEntry e = *a;
+                for (int i = 0; i < 3; ++i) e.second[i] += b->second[i];
+                p.push_back(e);
+                ++a;
+                ++b;
+            }
+        }
+    });
+}
+BENCHMARK(BM_Plain_Sum)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// Extraction by a key list of half the keys
+
+void BM_Result_ExtractKeys(benchmark::State& state) {
+    const auto& s = input<keyListSample>(sizeOf(state));
+    timedFill<result>(state, [&](result& r) { s.res.extractOnKeys(s.keys, r); });
+}
+BENCHMARK(BM_Result_ExtractKeys)->Apply(sizes);
+
+void BM_Plain_ExtractKeys(benchmark::State& state) {
+    const auto& s = input<keyListSample>(sizeOf(state));
+    timedFill<plainResult>(state, [&](plainResult& p) {
+        auto k = s.plainKeys.begin();
+        auto e = s.plain.begin();
+        while (k != s.plainKeys.end() && e != s.plain.end()) {
+            if (*k == e->first) {
+                p.push_back(*e);
+                ++k;
+                ++e;
+            } else if (*k < e->first) {
+                ++k;
+            } else {
+                ++e;
+            }
+        }
+    });
+}
+BENCHMARK(BM_Plain_ExtractKeys)->Apply(sizes);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <iostream>
 
@@ -147,20 +148,45 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
         if (l.shared[CID]) f.put(l.cid);
         f.put(static_cast<int>(l.entryWidth()));
 
+        // The entries fill the rest of the block exactly (blockSize has
+        // counted them): they are written in place, field by field in the
+        // byte order of the other fields, without a check per field.
         const int nbrVals = l.nbrVals;
+        const std::size_t entriesEnd =
+            f.position() + data.size() * static_cast<std::size_t>(l.entryWidth());
+        blob::checkEnd(static_cast<std::size_t>(bSize), entriesEnd, refuseSave);
+        unsigned char* out = block.data() + f.position();
+        const std::size_t valsWidth = sizeof(float) * static_cast<std::size_t>(nbrVals);
+        const bool elem = !l.shared[ELEM], node = !l.shared[NODE], layer = !l.shared[LAYER],
+                   subLayer = !l.shared[SUBLAYER], cid = !l.shared[CID];
         for (const auto& entry : data) {
             const key& k = entry.first;
             const values& v = entry.second;
-            if (!l.shared[ELEM]) f.put(k.getElemId());
-            if (!l.shared[NODE]) f.put(k.getNodeId());
-            if (!l.shared[LAYER]) f.put(k.getLayerId());
-            if (!l.shared[SUBLAYER]) f.put(k.getSubLayerId());
-            if (!l.shared[CID]) f.put(v.getCid());
-            const float* vals = v.getConstVals();
-            for (int i = 0; i < nbrVals; ++i) f.put(vals[i]);
+            int id;
+            if (elem) {
+                id = k.getElemId();
+                std::memcpy(out, &id, 4);
+                out += 4;
+            }
+            if (node) {
+                id = k.getNodeId();
+                std::memcpy(out, &id, 4);
+                out += 4;
+            }
+            if (layer) {
+                id = k.getLayerId();
+                std::memcpy(out, &id, 4);
+                out += 4;
+            }
+            if (subLayer) *out++ = static_cast<unsigned char>(k.getSubLayerId());
+            if (cid) {
+                id = v.getCid();
+                std::memcpy(out, &id, 4);
+                out += 4;
+            }
+            if (valsWidth != 0) std::memcpy(out, v.getConstVals(), valsWidth);
+            out += valsWidth;
         }
-
-        blob::checkEnd(static_cast<std::size_t>(bSize), f.position(), refuseSave);
     }
     DRAVIK_TRACE("result::fillBlob")
 }
@@ -246,6 +272,7 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
             const bool oneKey =
                 l.shared[ELEM] && l.shared[NODE] && l.shared[LAYER] && l.shared[SUBLAYER];
             const int nbrRead = oneKey ? 1 : nbrEntries;
+            res.data.reserve(static_cast<std::size_t>(nbrRead));
             for (int i = 0; i < nbrRead; ++i) {
                 if (!l.shared[ELEM]) {
                     c.read(id);
@@ -269,10 +296,11 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
                 }
                 for (int j = 0; j < nbrVals; ++j) c.read(vals[j]);
                 // Blocks hold their entries in key order, so the end is the
-                // right place but for corrupt blocks. A key already present
-                // keeps the entry read first.
-                res.data.emplace_hint(res.data.end(), k, v);
+                // right place but for corrupt blocks.
+                res.data.append(k, v);
             }
+            // A key met twice keeps the entry read first.
+            res.data.normalizeKeepingFirst();
             if (oneKey) c.skip(static_cast<std::size_t>(nbrEntries - 1) * width);
         }
 

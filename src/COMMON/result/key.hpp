@@ -149,4 +149,7 @@ private:
 
 } // namespace dravik
 
+#define DRAVIK_COMMON_RESULT_KEY_COMPLETE
+#include "COMMON/result/dataMap.hpp"
+
 #endif

@@ -1,5 +1,6 @@
 #include "COMMON/result/resKeyList.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <utility>
@@ -15,7 +16,8 @@ resKeyList::resKeyList() try {
 }
 DRAVIK_TRACE("resKeyList::resKeyList(void)")
 
-resKeyList::resKeyList(const resKeyList& in) try : name(in.name), keys(in.keys) {
+resKeyList::resKeyList(const resKeyList& in) try
+    : name(in.name), keys(in.getData()), nbrSorted(keys.size()) {
 }
 DRAVIK_TRACE("resKeyList::resKeyList(const resKeyList &in)")
 
@@ -24,8 +26,12 @@ resKeyList::~resKeyList() = default;
 resKeyList& resKeyList::operator=(const resKeyList& in) {
     try {
         if (this != &in) {
-            name = in.name;
-            keys = in.keys;
+            // Copied aside first: a failure leaves this list as it was.
+            std::string newName(in.name);
+            keySet newKeys(in.getData());
+            name.swap(newName);
+            keys.swap(newKeys);
+            nbrSorted = keys.size();
         }
         return *this;
     }
@@ -36,6 +42,7 @@ void resKeyList::clear() {
     try {
         name.clear();
         keys.clear();
+        nbrSorted = 0;
     }
     DRAVIK_TRACE("void resKeyList::clear(void)")
 }
@@ -57,8 +64,16 @@ std::string resKeyList::getName() const {
 void resKeyList::addOneKey(const result::key& tmpKey) {
     try {
         // Keys mostly come in ascending order (they are taken from results):
-        // the end is tried first, a wrong hint costs one ordinary search.
-        keys.insert(keys.end(), tmpKey);
+        // such a key is appended after one comparison. Others wait for the
+        // next read, which sorts them into place.
+        if (nbrSorted == keys.size() && !keys.empty() && !(keys.back() < tmpKey)) {
+            if (keys.back() == tmpKey) return;
+            if (std::binary_search(keys.begin(), keys.end(), tmpKey)) return;
+        }
+        keys.push_back(tmpKey);
+        if (nbrSorted + 1 == keys.size() &&
+            (nbrSorted == 0 || keys[nbrSorted - 1] < keys[nbrSorted]))
+            nbrSorted = keys.size();
     }
     DRAVIK_TRACE("void resKeyList::addOneKey(const result::key &tmpKey)")
 }
@@ -66,18 +81,34 @@ void resKeyList::addOneKey(const result::key& tmpKey) {
 void resKeyList::swapContent(resKeyList& other) noexcept {
     name.swap(other.name);
     keys.swap(other.keys);
+    std::swap(nbrSorted, other.nbrSorted);
+}
+
+void resKeyList::normalize() const noexcept {
+    if (nbrSorted == keys.size()) return;
+    const auto mid = keys.begin() + static_cast<std::ptrdiff_t>(nbrSorted);
+    std::sort(mid, keys.end());
+    // The merge buffer is optional: without memory the merge works in place.
+    std::inplace_merge(keys.begin(), mid, keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    nbrSorted = keys.size();
 }
 
 void resKeyList::removeOneKey(const result::key& tmpKey) {
     try {
-        keys.erase(tmpKey);
+        normalize();
+        const auto it = std::lower_bound(keys.begin(), keys.end(), tmpKey);
+        if (it == keys.end() || *it != tmpKey) return;
+        keys.erase(it);
+        nbrSorted = keys.size();
     }
     DRAVIK_TRACE("void resKeyList::removeOneKey(const result::key &tmpKey)")
 }
 
 bool resKeyList::checkKeyExists(const result::key& tmpKey) const {
     try {
-        return keys.find(tmpKey) != keys.end();
+        const keySet& k = getData();
+        return std::binary_search(k.begin(), k.end(), tmpKey);
     }
     DRAVIK_TRACE("resKeyList::checkKeyExists")
 }
@@ -86,8 +117,9 @@ bool resKeyList::checkKeyEnExists(const result::key& tmpKey) const {
     try {
         // The greatest key not above tmpKey decides, as for the entries of a
         // result: the two walk their keys in the same order.
-        keySet::const_iterator it = keys.upper_bound(tmpKey);
-        if (it == keys.begin()) return false;
+        const keySet& k = getData();
+        keySet::const_iterator it = std::upper_bound(k.begin(), k.end(), tmpKey);
+        if (it == k.begin()) return false;
         --it;
         return it->eqEN(tmpKey);
     }
@@ -99,7 +131,7 @@ void resKeyList::extractGroup(group& grp) const {
         grp.clear();
         // Keys of one element follow each other: it is inserted once.
         int lastElemId = 0;
-        for (const result::key& k : keys) {
+        for (const result::key& k : getData()) {
             const int elemId = k.getElemId();
             if (elemId > 0 && elemId != lastElemId) {
                 grp.addElementEntity(elemId);
@@ -123,8 +155,10 @@ void resKeyList::combine(const resKeyList& a, const resKeyList& b, Op op) {
     }
     // The old keys go before the name is copied, whatever that copy does.
     keys.clear();
+    nbrSorted = 0;
     name = a.name;
-    setAlgebra::combine(keys, a.keys, b.keys, op);
+    setAlgebra::combine(keys, a.getData(), b.getData(), op);
+    nbrSorted = keys.size();
 }
 
 void resKeyList::merge(const resKeyList& a, const resKeyList& b) {
@@ -159,8 +193,13 @@ void resKeyList::removeLayers(const std::set<int>& layers) {
     try {
         if (layers.empty()) return;
         // Erasing cannot fail: the list is never left half done.
-        for (keySet::iterator it = keys.begin(); it != keys.end();)
-            it = layers.count(it->getLayerId()) != 0 ? keys.erase(it) : std::next(it);
+        normalize();
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&layers](const result::key& k) {
+                                      return layers.count(k.getLayerId()) != 0;
+                                  }),
+                   keys.end());
+        nbrSorted = keys.size();
     }
     DRAVIK_TRACE("resKeyList::removeLayers")
 }
@@ -168,8 +207,13 @@ void resKeyList::removeLayers(const std::set<int>& layers) {
 void resKeyList::removeSubLayers(const std::set<char>& subLayers) {
     try {
         if (subLayers.empty()) return;
-        for (keySet::iterator it = keys.begin(); it != keys.end();)
-            it = subLayers.count(it->getSubLayerId()) != 0 ? keys.erase(it) : std::next(it);
+        normalize();
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&subLayers](const result::key& k) {
+                                      return subLayers.count(k.getSubLayerId()) != 0;
+                                  }),
+                   keys.end());
+        nbrSorted = keys.size();
     }
     DRAVIK_TRACE("resKeyList::removeSubLayers")
 }
@@ -177,7 +221,7 @@ void resKeyList::removeSubLayers(const std::set<char>& subLayers) {
 void resKeyList::extractLayers(std::set<int>& layers) const {
     try {
         std::set<int> found;
-        for (const result::key& k : keys)
+        for (const result::key& k : getData())
             if (k.getLayerId() != result::key::layerType::NONE) found.insert(k.getLayerId());
         layers.swap(found);
     }
@@ -187,7 +231,7 @@ void resKeyList::extractLayers(std::set<int>& layers) const {
 void resKeyList::extractSubLayers(std::set<char>& subLayers) const {
     try {
         std::set<char> found;
-        for (const result::key& k : keys)
+        for (const result::key& k : getData())
             if (k.getSubLayerId() != result::key::subLayerType::NONE)
                 found.insert(k.getSubLayerId());
         subLayers.swap(found);
@@ -197,25 +241,25 @@ void resKeyList::extractSubLayers(std::set<char>& subLayers) const {
 
 template <class GetId, class SetId>
 void resKeyList::renumber(const std::map<int, int>& renumMap, GetId getId, SetId setId) {
+    normalize();
     if (renumMap.empty() || keys.empty()) return;
-    // The keys to renumber with their new ids, found before anything changes.
-    std::vector<std::pair<keySet::iterator, int>> hits;
-    for (keySet::iterator it = keys.begin(); it != keys.end(); ++it) {
-        const std::map<int, int>::const_iterator m = renumMap.find(getId(*it));
-        if (m != renumMap.end()) hits.emplace_back(it, m->second);
+    // Every key is renumbered once, from the id it had before the call, in a
+    // copy: a failure leaves the list as it was. Keys that become equal are
+    // held once.
+    keySet renumbered(keys);
+    bool changed = false;
+    for (result::key& k : renumbered) {
+        const std::map<int, int>::const_iterator m = renumMap.find(getId(k));
+        if (m != renumMap.end()) {
+            setId(k, m->second);
+            changed = true;
+        }
     }
-    if (hits.empty()) return;
-    std::vector<keySet::node_type> moved;
-    moved.reserve(hits.size());
-    // From here on nothing allocates, so nothing can fail: every key is taken
-    // out of the set before any is put back, so that each is renumbered once
-    // from the id it had before the call, and the set's own nodes are reused.
-    // A key equal to one already held is dropped.
-    for (const auto& h : hits) {
-        moved.push_back(keys.extract(h.first));
-        setId(moved.back().value(), h.second);
-    }
-    for (keySet::node_type& n : moved) keys.insert(std::move(n));
+    if (!changed) return;
+    std::sort(renumbered.begin(), renumbered.end());
+    renumbered.erase(std::unique(renumbered.begin(), renumbered.end()), renumbered.end());
+    keys.swap(renumbered);
+    nbrSorted = keys.size();
 }
 
 void resKeyList::renumberLayers(const std::map<int, int>& renumMap) {

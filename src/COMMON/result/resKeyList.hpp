@@ -1,9 +1,11 @@
 #ifndef DRAVIK_COMMON_RESULT_RESKEYLIST_HPP
 #define DRAVIK_COMMON_RESULT_RESKEYLIST_HPP
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "COMMON/result/result.hpp"
 
@@ -13,9 +15,14 @@ class group;
 
 // A named, ordered set of result keys. The keys are in the order of the
 // entries of a result, so a key list and a result can be walked in step.
+//
+// The keys lie in one flat array, ascending and distinct. Keys added in
+// ascending order cost one comparison each; keys added out of order wait at
+// the end and are sorted into place, all at once, before the next read (so a
+// list that still holds such keys must not be read by two threads at once).
 class resKeyList {
 public:
-    typedef std::set<result::key> keySet;
+    typedef std::vector<result::key> keySet;
 
     resKeyList();
     resKeyList(const resKeyList& in);
@@ -26,8 +33,13 @@ public:
     void clear();
     void setName(std::string str);
     std::string getName() const;
-    const keySet& getData() const { return keys; }
-    int getSize() const { return static_cast<int>(keys.size()); }
+    const keySet& getData() const {
+        normalize();
+        return keys;
+    }
+    int getSize() const { return static_cast<int>(getData().size()); }
+    // Room for n keys in all.
+    void reserve(std::size_t n) { keys.reserve(n); }
 
     // A key already held leaves the list unchanged.
     void addOneKey(const result::key& tmpKey);
@@ -69,13 +81,19 @@ public:
 
 private:
     void swapContent(resKeyList& other) noexcept;
+    // Sorts the keys added out of order into place and drops repeated ones.
+    // Cannot fail.
+    void normalize() const noexcept;
     template <class Op>
     void combine(const resKeyList& a, const resKeyList& b, Op op);
     template <class GetId, class SetId>
     void renumber(const std::map<int, int>& renumMap, GetId getId, SetId setId);
 
     std::string name;
-    keySet keys;
+    mutable keySet keys;
+    // keys[0, nbrSorted) are ascending and distinct; the rest wait for
+    // normalize.
+    mutable std::size_t nbrSorted = 0;
 };
 
 } // namespace dravik

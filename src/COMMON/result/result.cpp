@@ -1,6 +1,8 @@
 #include "COMMON/result/result.hpp"
 
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 #include <iterator>
 #include <utility>
 
@@ -11,34 +13,85 @@ namespace dravik {
 
 bool result::bLayeredResultsReadingEnabled = true;
 
+// ---------------------------------------------------------------------------
+// Entry container
+
 namespace {
 
-// The lower bound of k, trying the given position first: keys handled in
-// ascending order then land in amortised constant time instead of one search
-// of the whole map each.
-template <class Map, class Key>
-typename Map::iterator lowerBoundFrom(Map& m, typename Map::iterator hint, const Key& k) {
-    if ((hint == m.end() || !(hint->first < k)) &&
-        (hint == m.begin() || std::prev(hint)->first < k))
-        return hint;
-    return m.lower_bound(k);
+inline bool keyLess(const result::dataMap::value_type& a, const result::dataMap::value_type& b) {
+    return a.first < b.first;
 }
+
+// Keeps the last entry of each run of equal keys in [first, last); returns the
+// new end.
+template <class It>
+It keepLastOfEqualKeys(It first, It last) {
+    It out = first;
+    for (It it = first; it != last; ++it) {
+        It next = it + 1;
+        if (next != last && next->first == it->first) continue;
+        if (out != it) *out = std::move(*it);
+        ++out;
+    }
+    return out;
+}
+
+} // namespace
+
+void result::dataMap::normalize() const noexcept {
+    if (nbrSorted == entries.size()) return;
+    const auto first = entries.begin();
+    auto mid = first + static_cast<std::ptrdiff_t>(nbrSorted);
+    // The stable sort keeps additions of one key in the order they came, so
+    // the last one is kept. Its buffer and that of the merge are optional:
+    // without memory, both work in place, more slowly, and cannot fail.
+    std::stable_sort(mid, entries.end(), keyLess);
+    entries.erase(keepLastOfEqualKeys(mid, entries.end()), entries.end());
+    if (nbrSorted > 0 && !(entries[nbrSorted - 1].first < entries[nbrSorted].first)) {
+        // The merge is stable: of two equal keys, the older entry comes first
+        // and the addition is kept.
+        std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(nbrSorted),
+                           entries.end(), keyLess);
+        entries.erase(keepLastOfEqualKeys(entries.begin(), entries.end()), entries.end());
+    }
+    nbrSorted = entries.size();
+}
+
+void result::dataMap::normalizeKeepingFirst() noexcept {
+    if (nbrSorted == entries.size()) return;
+    // The entries in order came first: the stable sort keeps every key's
+    // additions in the order they came, and the first one of each is kept.
+    std::stable_sort(entries.begin(), entries.end(), keyLess);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const value_type& a, const value_type& b) {
+                                  return a.first == b.first;
+                              }),
+                  entries.end());
+    nbrSorted = entries.size();
+}
+
+const result::values& result::dataMap::at(const key& k) const {
+    const_iterator it = find(k);
+    if (it == end()) throw std::out_of_range("result::dataMap::at");
+    return it->second;
+}
+
+void result::dataMap::replaceOrAppend(const key& k, const values& v) {
+    iterator it = lower_bound(k);
+    if (it->first == k)
+        it->second = v;
+    else
+        append(k, v);
+}
+
+namespace {
 
 // Gives every key of [first, last), in ascending order, a copy of v: keys
 // already present have their record replaced, new keys gain an entry.
 template <class It, class KeyOf>
 void insertSameRecord(result::dataMap& data, It first, It last, KeyOf keyOf,
                       const result::values& v) {
-    auto pos = data.end();
-    for (; first != last; ++first) {
-        const result::key& k = keyOf(*first);
-        pos = lowerBoundFrom(data, pos, k);
-        if (pos == data.end() || k < pos->first)
-            pos = data.emplace_hint(pos, k, v);
-        else
-            pos->second = v;
-        ++pos;
-    }
+    for (; first != last; ++first) data.insertOrAssign(keyOf(*first), v);
 }
 
 // Index check of the identifier accessors. The error carries no function
@@ -47,28 +100,60 @@ inline void checkIdIndex(int index) {
     if (index != 0 && index != 1) DRAVIK_RAISE("", "invlid index");
 }
 
-// Moves the renumbered entries to their new keys by relinking the map's nodes:
-// nothing is allocated, so the renumbering cannot fail part-way. newKey
-// changes the ids of a copy of an entry's key and returns true, or returns
-// false when the entry keeps its key.
+// Moves the renumbered entries to their new keys. newKey changes the ids of a
+// copy of an entry's key and returns true, or returns false when the entry
+// keeps its key. Everything that may fail is allocated before the first entry
+// moves, so the renumbering cannot fail part-way.
 template <class NewKey>
 void renumberEntries(result::dataMap& data, NewKey newKey) {
-    result::dataMap moved;
-    for (auto it = data.begin(); it != data.end();) {
-        auto next = std::next(it);
-        result::key k = it->first;
+    struct move {
+        result::key to;
+        std::size_t from;
+    };
+    std::vector<move> moves;
+    std::vector<char> moved(data.size(), 0);
+    std::size_t i = 0;
+    for (const auto& entry : data) {
+        result::key k = entry.first;
         if (newKey(k)) {
-            auto node = data.extract(it);
-            node.key() = k;
-            // Among renumbered entries meeting on one key, the first met (the
-            // one of the smallest old key) keeps it; the others are dropped.
-            moved.insert(std::move(node));
+            moves.push_back(move{k, i});
+            moved[i] = 1;
         }
-        it = next;
+        ++i;
     }
-    // Entries that kept their key win over the renumbered ones; what merge
-    // leaves in moved is dropped with it.
-    data.merge(moved);
+    if (moves.empty()) return;
+    // Among renumbered entries meeting on one key, the first met (the one of
+    // the smallest old key) keeps it; the others are dropped.
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const move& a, const move& b) { return a.to < b.to; });
+    moves.erase(std::unique(moves.begin(), moves.end(),
+                            [](const move& a, const move& b) { return a.to == b.to; }),
+                moves.end());
+
+    result::dataMap renumbered;
+    renumbered.reserve(data.size());
+    // Nothing below allocates: the records are moved.
+    result::dataMap::iterator base = data.begin();
+    const std::size_t n = data.size();
+    std::size_t kept = 0;
+    auto nextKept = [&]() {
+        while (kept < n && moved[kept]) ++kept;
+    };
+    nextKept();
+    auto m = moves.begin();
+    while (kept < n || m != moves.end()) {
+        if (m == moves.end() || (kept < n && !(m->to < base[kept].first))) {
+            // Entries that kept their key win over the renumbered ones.
+            if (m != moves.end() && m->to == base[kept].first) ++m;
+            renumbered.append(base[kept].first, std::move(base[kept].second));
+            ++kept;
+            nextKept();
+        } else {
+            renumbered.append(m->to, std::move(base[m->from].second));
+            ++m;
+        }
+    }
+    data.swap(renumbered);
 }
 
 } // namespace
@@ -229,12 +314,7 @@ void result::write(std::ostream& os) const {
 
 void result::insertKeyVal(const key& k, const values& v) {
     try {
-        // Tried at the end first: results are mostly built in key order.
-        auto pos = lowerBoundFrom(data, data.end(), k);
-        if (pos == data.end() || k < pos->first)
-            data.emplace_hint(pos, k, v);
-        else
-            pos->second = v;
+        data.insertOrAssign(k, v);
     }
     DRAVIK_TRACE("result::insertKeyVal")
 }
@@ -263,7 +343,7 @@ void result::insertRklVals(const resKeyList& keys, const values& v) {
 
 bool result::checkKeyExists(const key& k) const {
     try {
-        return data.find(k) != data.end();
+        return data.count(k) != 0;
     }
     DRAVIK_TRACE("result::checkKeyExists")
 }

@@ -3,9 +3,13 @@
 
 #include <complex>
 #include <iosfwd>
+#include <iterator>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace dravik {
@@ -33,9 +37,91 @@ public:
     class key;
     class values;
 
-    // The container of the entries. Every user of the entries goes through this
-    // name, so that the container can be changed in one place.
-    typedef std::map<key, values> dataMap;
+    // The container of the entries: one flat array of (key, values) pairs in
+    // ascending key order. Entries appended in key order cost one comparison
+    // each; entries added out of order wait at the end of the array and are
+    // merged into place, all at once, before the next read (a key added
+    // several times keeps its last record). Every reading member merges
+    // first, const ones included, so a result that still holds unmerged
+    // entries must not be read by two threads at once.
+    //
+    // Iterators are pointers into the array, entry->first the key and
+    // entry->second the record; any addition or removal invalidates them.
+    class dataMap {
+    public:
+        typedef std::pair<key, values> value_type;
+        typedef value_type* iterator;
+        typedef const value_type* const_iterator;
+        typedef std::size_t size_type;
+
+        dataMap() noexcept;
+        dataMap(const dataMap& in);
+        dataMap(dataMap&& in) noexcept;
+        ~dataMap();
+        dataMap& operator=(const dataMap& in);
+        dataMap& operator=(dataMap&& in) noexcept;
+
+        iterator begin();
+        iterator end();
+        const_iterator begin() const;
+        const_iterator end() const;
+        const_iterator cbegin() const { return begin(); }
+        const_iterator cend() const { return end(); }
+        std::reverse_iterator<const_iterator> rbegin() const {
+            return std::reverse_iterator<const_iterator>(end());
+        }
+        std::reverse_iterator<const_iterator> rend() const {
+            return std::reverse_iterator<const_iterator>(begin());
+        }
+        size_type size() const;
+        bool empty() const noexcept;
+
+        const_iterator find(const key& k) const;
+        iterator find(const key& k);
+        size_type count(const key& k) const;
+        // Throws std::out_of_range for a key that is not held.
+        const values& at(const key& k) const;
+        const_iterator lower_bound(const key& k) const;
+        const_iterator upper_bound(const key& k) const;
+        iterator lower_bound(const key& k);
+        iterator upper_bound(const key& k);
+
+        void clear() noexcept;
+        void swap(dataMap& other) noexcept;
+        // Room for n entries in all.
+        void reserve(size_type n);
+
+        // The bulk path of producers: appended in ascending key order, each
+        // entry costs one key comparison and no search. Out of order, it is
+        // merged before the next read, and replaces the record of an equal key.
+        // Both return the stored record.
+        values& append(const key& k, const values& v);
+        values& append(const key& k, values&& v);
+        // Appends a new record (id -9999, no values) and returns it, to be
+        // filled in place; the reference holds until the next change.
+        values& appendNew(const key& k);
+        // Replaces the record of k when present, else adds the entry.
+        void insertOrAssign(const key& k, const values& v);
+        // Removes, in one pass, the entries whose key doomed(key) picks.
+        template <class Doomed>
+        void eraseIf(Doomed doomed);
+
+        // Merges the entries added out of order. Cannot fail.
+        void normalize() const noexcept;
+        // The same, but of the additions of one key the first is kept: for
+        // readers of stored data, where the first occurrence holds.
+        void normalizeKeepingFirst() noexcept;
+
+    private:
+        void noteAppended() noexcept;
+        // insertOrAssign of a key not above the last one.
+        void replaceOrAppend(const key& k, const values& v);
+
+        mutable std::vector<value_type> entries;
+        // entries[0, nbrSorted) are in strictly ascending key order; the rest
+        // were added out of order and wait for normalize.
+        mutable size_type nbrSorted;
+    };
 
     // Read by the reading filters of the result storage and by the solver
     // readers: while false, no ply results (positive layer ids) are stored.
@@ -58,7 +144,7 @@ public:
 
     // General data.
     const dataMap& getData() const { return data; }
-    int getSize() const { return static_cast<int>(data.size()); }
+    int getSize() const;
     std::string getName() const;
     void setName(const std::string& str);
     void setName(const char* str);

@@ -24,12 +24,12 @@ void convertRecords(result::dataMap& d, Op op) {
 // A new entry at the end of d under k, whose record the caller then fills.
 // The keys come in ascending order, so each lands in constant time.
 inline result::values& appendRecord(result::dataMap& d, const result::key& k) {
-    return d.emplace_hint(d.end(), k, result::values())->second;
+    return d.appendNew(k);
 }
 
 // A copy of entry at the end of d, to be converted in place.
 inline result::values& appendCopy(result::dataMap& d, const result::dataMap::value_type& entry) {
-    return d.emplace_hint(d.end(), entry)->second;
+    return d.append(entry.first, entry.second);
 }
 
 // cos(angle) + i sin(angle), the angle in degrees, all in single precision.
@@ -44,6 +44,7 @@ enum class part { real, imaginary, magnitude, phase };
 // format. Returns false, having added nothing, for a format other than 1, 2
 // and 3. The phase of a real result is not asked for.
 bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& out) {
+    if (format == 1 || format == 2 || format == 3) out.reserve(out.size() + src.size());
     if (format == 1) {
         for (const auto& entry : src) {
             if (p == part::imaginary) {
@@ -101,6 +102,7 @@ void takePart(const result& src, part p, const char* function, result& out,
 void takeRotatedParts(const result::dataMap& src, int format, const std::complex<float>& z,
                       bool imaginary, result::dataMap& out) {
     result::values rotated;
+    out.reserve(out.size() + src.size());
     for (const auto& entry : src) {
         const result::values& v = entry.second;
         switch (format) {
@@ -163,6 +165,7 @@ void copyInForm(const result& src, int newFormat, const char* function, result& 
     }
     out.copyGeneralData(src);
     out.setFormat(newFormat);
+    outData.reserve(src.getData().size());
     for (const auto& entry : src.getData()) convert(appendCopy(outData, entry));
 }
 
@@ -180,6 +183,7 @@ void assembleOnePart(int newFormat, const result& src, const char* function, res
     if (src.getFormat() != 1) DRAVIK_RAISE(function, "format of argument Result must be 1!");
     out.copyGeneralData(src);
     out.setFormat(newFormat);
+    outData.reserve(src.getData().size());
     for (const auto& entry : src.getData()) set(appendRecord(outData, entry.first), entry.second);
 }
 
@@ -419,6 +423,7 @@ void result::assembleComplex(int newFormat, const result& RorM, const result& Io
         out.copyGeneralData(RorM);
         out.format = newFormat;
         // Equal sizes: both walks end together. The keys pair by position.
+        out.data.reserve(RorM.data.size());
         auto second = IorP.data.begin();
         for (auto first = RorM.data.begin(); first != RorM.data.end(); ++first, ++second) {
             if (first->first != second->first)

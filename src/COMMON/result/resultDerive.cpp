@@ -35,7 +35,7 @@ int findKeyword(const std::string& method, const char* const (&table)[N]) {
 // The derivations walk their sources in key order, so every new entry of an
 // output goes at its end.
 inline void append(result::dataMap& out, const result::key& k, const result::values& v) {
-    out.emplace_hint(out.end(), k, v);
+    out.append(k, v);
 }
 
 // out is emptied and set up for a derivation of src: the given tensor order
@@ -54,6 +54,7 @@ void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value
     result::values work;
     work.setNbrVals(1);
     float* w = work.getVals();
+    out.reserve(src.size());
     for (const auto& entry : src) {
         w[0] = value(entry.second);
         append(out, entry.first, work);
@@ -369,6 +370,7 @@ void result::extractComponent(int index, result& out) const {
         work.setNbrVals(isComplex ? 2 : 1);
         const int needed = isComplex ? index + n + 1 : index + 1;
         float* w = work.getVals();
+        out.data.reserve(data.size());
         for (const auto& entry : data) {
             checkRecordHolds(entry.second, needed, "result::extractComponent");
             const float* s = entry.second.getConstVals();
@@ -441,6 +443,21 @@ void result::deriveTensorToOneScal(const std::string& method, result& out) const
             DRAVIK_RAISE("result::deriveTensorToOneScal", "invalid Method for Complex Result");
 
         matrix3 M;
+        if (q == qVonMises) {
+            // The most asked quantity, straight from the six components in
+            // the order and precision of tensorQuantity.
+            deriveScalars(data, out.data, [&M](const values& v) {
+                if (v.getNbrVals() != 6) M.fillFromTensorialResult(v);
+                const float* t = v.getConstVals();
+                const float xx = t[0], yy = t[1], zz = t[2];
+                const float xy = t[3], yz = t[4], zx = t[5];
+                const float s = 0.5f * ((xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) +
+                                        (zz - xx) * (zz - xx)) +
+                                3.0f * (xy * xy + yz * yz + zx * zx);
+                return s > 0.0f ? std::sqrt(s) : 0.0f;
+            });
+            return;
+        }
         deriveScalars(data, out.data, [&M, q](const values& v) {
             M.fillFromTensorialResult(v);
             return tensorQuantity(q, M);
@@ -467,6 +484,7 @@ void result::deriveTensorToTwoScals(const std::string& method, result& out1,
         work2.setNbrVals(1);
         float* w1 = work1.getVals();
         float* w2 = work2.getVals();
+        for (result* o : outs) o->data.reserve(data.size());
         matrix3 M;
         float p2;
         for (const auto& entry : data) {
@@ -503,6 +521,7 @@ void result::deriveTensorToThreeScals(const std::string& method, result& out1, r
         float* w1 = work1.getVals();
         float* w2 = work2.getVals();
         float* w3 = work3.getVals();
+        for (result* o : outs) o->data.reserve(data.size());
         matrix3 M;
         for (const auto& entry : data) {
             M.fillFromTensorialResult(entry.second);
@@ -567,6 +586,7 @@ void result::deriveVectorToVector(const std::string& method, result& out) const 
 
         values work;
         vector3 v;
+        out.data.reserve(data.size());
         if (format == 1) {
             work.setNbrVals(3);
             for (const auto& entry : data) {
@@ -774,6 +794,7 @@ void result::deriveDyadic(const std::string& method, float arg, result& out, boo
         values work;
         work.setNbrVals(1);
         float* w = work.getVals();
+        out.data.reserve(data.size());
         for (const auto& entry : data) {
             checkRecordHolds(entry.second, 1, "result::deriveDyadic");
             const float x = entry.second.getConstVals()[0];
@@ -880,7 +901,8 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
         out.tensorOrder = tensorOrder;
         out.format = viaRI ? 2 : format;
         out.copyIntAndRealIds(*this);
-        dataMap& outData = out.data;
+        // Targets come in no particular order: they are gathered in a map.
+        std::map<key, values> outData;
 
         // Contributions received by each output key ("average"), and the layer
         // or sub-layer that supplied each kept value (keep-id merges). Both
@@ -1029,7 +1051,7 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
             // The entries move to their final keys by relinking the map's
             // nodes, in a walk that allocates nothing. Two merged keys differ
             // in a field that is not re-keyed, so no two entries meet.
-            dataMap rekeyed;
+            std::map<key, values> rekeyed;
             auto kp = kept.begin();
             for (auto it = outData.begin(); it != outData.end(); ++kp) {
                 auto nodeHandle = outData.extract(it++);
@@ -1041,6 +1063,8 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
             }
             outData.swap(rekeyed);
         }
+        out.data.reserve(outData.size());
+        for (auto& e : outData) out.data.append(e.first, std::move(e.second));
         if (viaRI) out.set2MP();
 
         toRes = std::move(out);

@@ -44,10 +44,38 @@ inline entryIt endOfElement(const result::dataMap& d, int elemId) {
     return endAt(d, elemId, maxId);
 }
 
-// Selected entries arrive in key order: each goes to the end of the output's
-// map in constant time. A key that the output already holds keeps its entry.
+// Selected entries arrive in key order: each goes to the end of the output in
+// constant time.
 inline void append(result::dataMap& out, const result::dataMap::value_type& entry) {
-    out.emplace_hint(out.end(), entry);
+    out.append(entry.first, entry.second);
+}
+
+// Adds the selection sel to out; a key that out already holds keeps its entry.
+// A failure leaves out as it was.
+void addKeepingPresent(result::dataMap& out, result::dataMap& sel) {
+    if (sel.empty()) return;
+    if (out.empty()) {
+        out.swap(sel);
+        return;
+    }
+    result::dataMap merged;
+    merged.reserve(out.size() + sel.size());
+    // Nothing below allocates: the records are moved.
+    auto a = out.begin();
+    auto b = sel.begin();
+    const auto aEnd = out.end();
+    const auto bEnd = sel.end();
+    while (a != aEnd || b != bEnd) {
+        if (b == bEnd || (a != aEnd && !(b->first < a->first))) {
+            if (b != bEnd && b->first == a->first) ++b;
+            merged.append(a->first, std::move(a->second));
+            ++a;
+        } else {
+            merged.append(b->first, std::move(b->second));
+            ++b;
+        }
+    }
+    out.swap(merged);
 }
 
 // A selection out of src starts empty, with src's tensor order, format and
@@ -58,6 +86,35 @@ void startSelection(const result& src, result& selection) {
     selection.copyIntAndRealIds(src);
 }
 
+// The layer filter of a set of layer ids (group ids standing for their
+// ranges), answering as key::layerType::checkInRange does, from flags and a
+// small flat copy of the set worked out once rather than from look-ups in the
+// set for every entry.
+class layerFilter {
+public:
+    typedef result::key::layerType lt;
+
+    explicit layerFilter(const std::set<int>& layers)
+        : ids(layers.begin(), layers.end()), beamPoints(layers.count(lt::BeamPoints) != 0),
+          shellLayers(layers.count(lt::ShellLayers) != 0),
+          allPlies(layers.count(lt::AllPlies) != 0), allLayers(layers.count(lt::AllLayers) != 0),
+          any(!layers.empty()) {}
+
+    bool operator()(int layerId) const {
+        if (!any) return false;
+        for (int id : ids)
+            if (id == layerId) return true;
+        if (beamPoints && layerId >= lt::PointF && layerId <= lt::PointA) return true;
+        if (shellLayers && layerId >= lt::Z2 && layerId <= lt::Z0) return true;
+        if (allPlies && layerId > 0) return true;
+        return allLayers;
+    }
+
+private:
+    std::vector<int> ids;
+    bool beamPoints, shellLayers, allPlies, allLayers, any;
+};
+
 // The layer and sub-layer filter of the extractions on entities; an empty set
 // lets every id pass.
 class entryFilter {
@@ -67,13 +124,12 @@ public:
           bySubLayer(!subLayers.empty()) {}
 
     bool operator()(const result::key& k) const {
-        if (byLayer && !result::key::layerType::checkInRange(k.getLayerId(), layers))
-            return false;
+        if (byLayer && !layers(k.getLayerId())) return false;
         return !bySubLayer || subLayers.count(k.getSubLayerId()) != 0;
     }
 
 private:
-    const std::set<int>& layers;
+    layerFilter layers;
     const std::set<char>& subLayers;
     bool byLayer;
     bool bySubLayer;
@@ -371,6 +427,7 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
             return;
         }
 
+        dataMap sel;
         elementTest inGroup(elements);
         for (entryIt it = first; it != last; ++it) {
             const key& k = it->first;
@@ -395,8 +452,9 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
                 located = inGroup(k.getElemId()) && nodes.count(k.getNodeId()) != 0;
                 break;
             }
-            if (located && passes(k)) append(out.data, *it);
+            if (located && passes(k)) append(sel, *it);
         }
+        addKeepingPresent(out.data, sel);
     }
     DRAVIK_TRACE("result::extractOnEntitiesA")
 }
@@ -406,6 +464,7 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
     try {
         const entryFilter passes(layers, subLayers);
         const group::idSet& nodes = grp.getNodes();
+        dataMap sel;
         switch (iMethod) {
         case 1:
         case 2:
@@ -428,7 +487,7 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
                     const bool located = iMethod == 1 || iMethod == 2 ||
                                          (iMethod == 3 && k.getNodeId() != -999) ||
                                          (iMethod == 6 && nodes.count(k.getNodeId()) != 0);
-                    if (located && passes(k)) append(out.data, *it);
+                    if (located && passes(k)) append(sel, *it);
                 }
             }
             break;
@@ -436,12 +495,13 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
             for (int n : nodes) {
                 const entryIt last = endAt(data, -999, n);
                 for (entryIt it = firstAt(data, -999, n); it != last; ++it)
-                    if (passes(it->first)) append(out.data, *it);
+                    if (passes(it->first)) append(sel, *it);
             }
             break;
         default:
             DRAVIK_RAISE("result::extractOnEntitiesB", "unexpected iMethod");
         }
+        addKeepingPresent(out.data, sel);
     }
     DRAVIK_TRACE("result::extractOnEntitiesB")
 }
@@ -504,9 +564,9 @@ void result::extractOnLayers(const std::set<int>& layers, result& out) const {
         result selection;
         selection.tensorOrder = tensorOrder;
         selection.format = format;
+        const layerFilter passes(layers);
         for (const auto& entry : data)
-            if (key::layerType::checkInRange(entry.first.getLayerId(), layers))
-                append(selection.data, entry);
+            if (passes(entry.first.getLayerId())) append(selection.data, entry);
         out = std::move(selection);
     }
     DRAVIK_TRACE("result::extractOnLayers")

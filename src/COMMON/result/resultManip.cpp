@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -62,15 +63,10 @@ void checkRecordsHold(const result::dataMap& data, int nbrVals, const char* func
             DRAVIK_RAISE(function, "Too large index for this values object");
 }
 
-// Erases the entries whose keys doomed(key) picks, where they stand.
+// Erases the entries whose keys doomed(key) picks, in one pass.
 template <class Doomed>
 void eraseEntries(result::dataMap& data, Doomed doomed) {
-    for (auto it = data.begin(); it != data.end();) {
-        if (doomed(it->first))
-            it = data.erase(it);
-        else
-            ++it;
-    }
+    data.eraseIf(doomed);
 }
 
 // One cursor of the merge walk of setToCombili: an operand with entries, its
@@ -141,6 +137,9 @@ void result::setToCombili(const std::vector<float>& coefs,
         combined.tensorOrder = newTensorOrder;
         combined.format = newFormat;
         dataMap& newData = combined.data;
+        size_t largest = 0;
+        for (const combiliOperand& op : ops) largest = std::max(largest, op.res->data.size());
+        newData.reserve(largest);
         while (true) {
             // The current key: the smallest among the cursors still inside
             // their maps.
@@ -185,7 +184,7 @@ void result::setToCombili(const std::vector<float>& coefs,
                 }
                 ++op.pos;
             }
-            newData.emplace_hint(newData.end(), k, acc);
+            newData.append(k, acc);
         }
 
         if (complexMode && firstComplexFormat == 3) combined.set2MP();

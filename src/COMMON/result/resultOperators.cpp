@@ -1,5 +1,6 @@
 #include "COMMON/result/result.hpp"
 
+#include <algorithm>
 #include <complex>
 #include <type_traits>
 #include <utility>
@@ -44,10 +45,10 @@ inline float scalarOf(const result::values& v, const char* function) {
     return v.getConstVals()[0];
 }
 
-// The outcome is produced in ascending key order: the end of the map is
-// always the place of the next entry.
-inline dataMap::iterator append(dataMap& out, const result::key& k, const result::values& v) {
-    return out.emplace_hint(out.end(), k, v);
+// The outcome is produced in ascending key order: the end of the array is
+// always the place of the next entry. Returns the stored record.
+inline result::values& append(dataMap& out, const result::key& k, const result::values& v) {
+    return out.append(k, v);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,6 +125,7 @@ void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem
     work.setNbrVals(kind<Out>::nbrVals);
     In x{};
     Out r{};
+    out.reserve(out.size() + in.size());
     for (const entry& e : in) {
         read(x, e.second, function);
         apply(r, x);
@@ -261,7 +263,7 @@ struct differenceOfResults {
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.diff(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.diff(a, b); }
     static void onlySecond(dataMap& out, const entry& e) {
-        append(out, e.first, e.second)->second *= -1.0f;
+        append(out, e.first, e.second) *= -1.0f;
     }
     static void secondAlone(result& out, const result& second) {
         out.multiplication(-1.0f, second);
@@ -276,6 +278,7 @@ struct differenceOfResults {
 // lies in the system of the entries, which must share it.
 template <class Op, class T>
 void combineEntries(const dataMap& a, const dataMap& b, dataMap& out) {
+    out.reserve(std::max(a.size(), b.size()));
     walkUnion(a, b,
               pairwiseOf<T, T, T>(out, Op::label, true, outSystem::first,
                                   [](T& r, const T& x, const T& y) { Op::apply(r, x, y); }),
@@ -342,6 +345,7 @@ void multiplyEntries(const dataMap& a, const dataMap& b, dataMap& out, Apply app
     const outSystem where = std::is_same<R, float>::value
                                 ? outSystem::none
                                 : (scalarA ? outSystem::second : outSystem::first);
+    out.reserve(std::min(a.size(), b.size()));
     walkCommon(a, b,
                pairwiseOf<A, B, R>(out, "result::multiplication", scalarA == scalarB, where,
                                    apply));

@@ -201,18 +201,20 @@ const cidName cidNames[] = {
 // ---------------------------------------------------------------------------
 // Record, storage and text line
 
-result::values::values(const values& in) try : cid(in.cid), nbrVals(0) {
-    store.heap = nullptr;
-    const int n = in.nbrVals;
-    if (n > inlineCapacity) {
-        store.heap = new float[n];
-        copyWords(store.heap, in.store.heap, n);
-    } else {
-        copyWords(store.local, in.store.local, n);
+void result::values::copyHeapOf(const values& in) {
+    try {
+        // Until the array is in hand, the record holds no values: a failure
+        // leaves nothing to release.
+        const int n = nbrVals;
+        nbrVals = 0;
+        store.heap = nullptr;
+        float* fresh = new float[n];
+        copyWords(fresh, in.store.heap, n);
+        store.heap = fresh;
+        nbrVals = n;
     }
-    nbrVals = n;
+    DRAVIK_TRACE("result::values::values(const values &in)")
 }
-DRAVIK_TRACE("result::values::values(const values &in)")
 
 result::values& result::values::operator=(const values& in) {
     try {

@@ -28,7 +28,14 @@ public:
     static constexpr int inlineCapacity = 6;
 
     values() noexcept : cid(-9999), nbrVals(0) { store.heap = nullptr; }
-    values(const values& in);
+    // Inline records are copied whole, without a look at their count: this is
+    // the copy of every entry of a copied result.
+    values(const values& in) : cid(in.cid), nbrVals(in.nbrVals) {
+        if (nbrVals > inlineCapacity)
+            copyHeapOf(in);
+        else
+            store = in.store;
+    }
     values(values&& in) noexcept : cid(in.cid), nbrVals(in.nbrVals) {
         takeStorageOf(in);
     }
@@ -120,17 +127,15 @@ private:
     // Moves the values of in (whose count has already been copied into
     // nbrVals) into this record's storage and leaves in as a new record.
     void takeStorageOf(values& in) noexcept {
-        if (nbrVals > inlineCapacity) {
-            store.heap = in.store.heap;
-        } else {
-            store.heap = nullptr;
-            if (nbrVals > 0)
-                std::memcpy(store.local, in.store.local, sizeof(float) * nbrVals);
-        }
+        // The pointer or the inline values alike: the storage is copied whole.
+        store = in.store;
         in.cid = -9999;
         in.nbrVals = 0;
         in.store.heap = nullptr;
     }
+
+    // The heap part of the copy constructor: nbrVals is already set.
+    void copyHeapOf(const values& in);
 
     int cid;
     int nbrVals;
@@ -138,5 +143,8 @@ private:
 };
 
 } // namespace dravik
+
+#define DRAVIK_COMMON_RESULT_VALUES_COMPLETE
+#include "COMMON/result/dataMap.hpp"
 
 #endif

@@ -541,8 +541,8 @@ TEST(ResultWithReal, MemoryExhaustedMidwayLeavesTheOutputAsItWas) {
                                 {{K(1), vals(0, {1.0f})},
                                  {K(2), vals(0, {2.0f})},
                                  {K(3), vals(0, {3.0f})}});
-    // Fail the first, second and third allocation in turn.
-    for (long n = 0; n < 3; ++n) {
+    // The outcome's array of entries is its only allocation.
+    for (long n = 0; n < 1; ++n) {
         SCOPED_TRACE(n);
         const Lines printed = failing([&](result& o) {
             testing_support::AllocationFailureScope failAfter(n);

@@ -489,16 +489,17 @@ long failEveryAllocation(result& r, const char* functionText, Op op) {
 TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
     const result source = filled("source name long enough to allocate", {1, 2, 3, 4, 5, 6});
     result target = filled("target", {7, 8, 9});
-    EXPECT_GT(failEveryAllocation(target, "result::operator=(const result &in)",
+    // The name and the array of the entries.
+    EXPECT_GE(failEveryAllocation(target, "result::operator=(const result &in)",
                                   [&] { target = source; }),
-              6);
+              2);
     expectSameResult(target, source);
 
     std::vector<unsigned char> block;
     result(filled("a block written for the test", {1, 2, 3, 4})).fillBlob(block);
     result read = filled("before", {8, 9});
-    EXPECT_GT(failEveryAllocation(read, "result::initFromBlob", [&] { read.initFromBlob(block); }),
-              4);
+    EXPECT_GE(failEveryAllocation(read, "result::initFromBlob", [&] { read.initFromBlob(block); }),
+              2);
     EXPECT_EQ(read.getName(), "a block written for the test");
     EXPECT_EQ(read.getSize(), 4);
 
@@ -510,16 +511,18 @@ TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
     EXPECT_EQ(ins.getSize(), 3);
 }
 
-TEST(ResultFailure, RenumberingAllocatesNothing) {
+TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
     result r;
     for (int e = 1; e <= 50; ++e)
         for (int l = 1; l <= 4; ++l) r.insertKeyVal(key(e, 1, l, 101), vals(0, {float(l)}));
     const std::map<int, int> layers = {{1, 2}, {2, 1}, {3, 4}};
     const std::map<int, int> subLayers = {{101, 103}};
-    const long count = allocationCount();
-    r.renumberLayers(layers);
-    r.renumberSubLayers(subLayers);
-    EXPECT_EQ(allocationCount(), count);
+    EXPECT_GT(failEveryAllocation(r, "result::renumberLayers(...)",
+                                  [&] { r.renumberLayers(layers); }),
+              0);
+    EXPECT_GT(failEveryAllocation(r, "result::renumberSubLayers(...)",
+                                  [&] { r.renumberSubLayers(subLayers); }),
+              0);
     // Layer 3 met layer 4, which was not renumbered, and was dropped.
     EXPECT_EQ(r.getSize(), 150);
     EXPECT_TRUE(sameRecord(r.getData().at(key(7, 1, 1, 103)), vals(0, {2.0f})));
