@@ -248,7 +248,8 @@ TEST(LoadShellResults, FailedSetKeepsTheFormerResult) {
     const dravik::result big = shellResult("new", 0, {{1, 2.0f}, {2, 2.0f}, {3, 2.0f}});
     CoutCapture out;
     {
-        testing_support::AllocationFailureScope scope(2);
+        // The copy of the new result fails after its first allocation.
+        testing_support::AllocationFailureScope scope(1);
         EXPECT_EQ(expectErr([&] { l.setShellMoments(big); }).getFunctionText(),
                   "load::setShellMoments(...)");
     }
