@@ -7,6 +7,7 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/util/pfManip.hpp"
+#include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -18,11 +19,8 @@ element::element() : common::element(), type(-1), nbrWords(0), words(nullptr) {}
 
 element::element(const element& in)
 try : common::element(in), type(in.type), nbrWords(0), words(nullptr) {
-    if (in.nbrWords > 0) {
-        words = new int[in.nbrWords];
-        nbrWords = in.nbrWords;
-        std::memcpy(words, in.words, sizeof(int) * in.nbrWords);
-    }
+    words = words::copyOf(in.words, in.nbrWords);
+    nbrWords = in.nbrWords;
 }
 DRAVIK_TRACE("element::element(const element &in)")
 
@@ -37,16 +35,10 @@ element& element::operator=(const element& in) {
     try {
         if (&in == this) return *this;
         // The new array comes first: when it cannot be had, nothing changes.
-        int* fresh = nullptr;
-        if (in.nbrWords > 0) {
-            fresh = new int[in.nbrWords];
-            std::memcpy(fresh, in.words, sizeof(int) * in.nbrWords);
-        }
+        int* fresh = words::copyOf(in.words, in.nbrWords);
         common::element::operator=(in);
         type = in.type;
-        delete[] words;
-        words = fresh;
-        nbrWords = in.nbrWords;
+        words::replace(words, nbrWords, fresh, in.nbrWords);
         return *this;
     }
     DRAVIK_TRACE("element::operator=")
@@ -62,13 +54,7 @@ void element::clear() {
 
 void element::setNbrWords(unsigned int n) {
     try {
-        if (n == nbrWords) return;
-        // Allocated before anything changes, so that the count always
-        // matches the array.
-        int* fresh = n > 0 ? new int[n] : nullptr;
-        delete[] words;
-        words = fresh;
-        nbrWords = n;
+        words::resize(words, nbrWords, n);
     }
     DRAVIK_TRACE("element::setNbrWords")
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -11,11 +12,8 @@ elemprop::elemprop() : id(-1), type(-1), nbrWords(0), words(nullptr) {}
 
 elemprop::elemprop(const elemprop& in) : id(in.id), type(in.type), nbrWords(0), words(nullptr) {
     try {
-        if (in.nbrWords > 0) {
-            words = new int[in.nbrWords];
-            nbrWords = in.nbrWords;
-            std::copy(in.words, in.words + in.nbrWords, words);
-        }
+        words = words::copyOf(in.words, in.nbrWords);
+        nbrWords = in.nbrWords;
     }
     DRAVIK_TRACE("elemprop::elemprop")
 }
@@ -23,11 +21,7 @@ elemprop::elemprop(const elemprop& in) : id(in.id), type(in.type), nbrWords(0), 
 elemprop& elemprop::operator=(const elemprop& in) {
     try {
         if (this == &in) return *this;
-        int* fresh = in.nbrWords > 0 ? new int[in.nbrWords] : nullptr;
-        if (fresh) std::copy(in.words, in.words + in.nbrWords, fresh);
-        delete[] words;
-        words = fresh;
-        nbrWords = in.nbrWords;
+        words::replace(words, nbrWords, words::copyOf(in.words, in.nbrWords), in.nbrWords);
         id = in.id;
         type = in.type;
         return *this;
@@ -39,14 +33,7 @@ elemprop::~elemprop() { delete[] words; }
 
 void elemprop::setNbrWords(unsigned int n) {
     try {
-        if (n == nbrWords) return;
-        delete[] words;
-        words = nullptr;
-        nbrWords = 0;
-        if (n > 0) {
-            words = new int[n];
-            nbrWords = n;
-        }
+        words::resize(words, nbrWords, n);
     }
     DRAVIK_TRACE("elemprop::setNbrWords")
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -12,11 +13,8 @@ material::material() : common::material(), type(-1), nbrWords(0), words(nullptr)
 material::material(const material& in)
     : common::material(in), type(in.type), nbrWords(0), words(nullptr) {
     try {
-        if (in.nbrWords > 0) {
-            words = new int[in.nbrWords];
-            nbrWords = in.nbrWords;
-            std::copy(in.words, in.words + in.nbrWords, words);
-        }
+        words = words::copyOf(in.words, in.nbrWords);
+        nbrWords = in.nbrWords;
     }
     DRAVIK_TRACE("material::material")
 }
@@ -24,11 +22,7 @@ material::material(const material& in)
 material& material::operator=(const material& in) {
     try {
         if (this == &in) return *this;
-        int* fresh = in.nbrWords > 0 ? new int[in.nbrWords] : nullptr;
-        if (fresh) std::copy(in.words, in.words + in.nbrWords, fresh);
-        delete[] words;
-        words = fresh;
-        nbrWords = in.nbrWords;
+        words::replace(words, nbrWords, words::copyOf(in.words, in.nbrWords), in.nbrWords);
         type = in.type;
         common::material::operator=(in);
         return *this;
@@ -41,21 +35,12 @@ material::~material() { delete[] words; }
 void material::clear() {
     common::material::clear();
     type = -1;
-    delete[] words;
-    words = nullptr;
-    nbrWords = 0;
+    words::replace(words, nbrWords, nullptr, 0);
 }
 
 void material::setNbrWords(unsigned int n) {
     try {
-        if (n == nbrWords) return;
-        delete[] words;
-        words = nullptr;
-        nbrWords = 0;
-        if (n > 0) {
-            words = new int[n];
-            nbrWords = n;
-        }
+        words::resize(words, nbrWords, n);
     }
     DRAVIK_TRACE("material::setNbrWords")
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -13,11 +14,8 @@ mpc::mpc() : common::mpc(), type(-1), nbrWords(0), words(nullptr) {}
 
 mpc::mpc(const mpc& in) : common::mpc(in), type(in.type), nbrWords(0), words(nullptr) {
     try {
-        if (in.nbrWords > 0) {
-            words = new int[in.nbrWords];
-            nbrWords = in.nbrWords;
-            std::copy(in.words, in.words + in.nbrWords, words);
-        }
+        words = words::copyOf(in.words, in.nbrWords);
+        nbrWords = in.nbrWords;
     }
     DRAVIK_TRACE("mpc::mpc(const mpc &in)")
 }
@@ -25,11 +23,7 @@ mpc::mpc(const mpc& in) : common::mpc(in), type(in.type), nbrWords(0), words(nul
 mpc& mpc::operator=(const mpc& in) {
     try {
         if (this == &in) return *this;
-        int* fresh = in.nbrWords > 0 ? new int[in.nbrWords] : nullptr;
-        if (fresh) std::copy(in.words, in.words + in.nbrWords, fresh);
-        delete[] words;
-        words = fresh;
-        nbrWords = in.nbrWords;
+        words::replace(words, nbrWords, words::copyOf(in.words, in.nbrWords), in.nbrWords);
         type = in.type;
         common::mpc::operator=(in);
         return *this;
@@ -42,21 +36,12 @@ mpc::~mpc() { delete[] words; }
 void mpc::clear() {
     common::mpc::clear();
     type = -1;
-    delete[] words;
-    words = nullptr;
-    nbrWords = 0;
+    words::replace(words, nbrWords, nullptr, 0);
 }
 
 void mpc::setNbrWords(unsigned int n) {
     try {
-        if (n == nbrWords) return;
-        delete[] words;
-        words = nullptr;
-        nbrWords = 0;
-        if (n > 0) {
-            words = new int[n];
-            nbrWords = n;
-        }
+        words::resize(words, nbrWords, n);
     }
     DRAVIK_TRACE("void mpc::setNbrWords(int nbr)")
 }
