@@ -32,18 +32,17 @@ std::string coordSys::csType::getNameFromId(int id) {
 }
 
 int coordSys::csType::getIdFromName(const std::string& name) {
-    // Cleared only once all six rows are in: a fill interrupted by a failed
-    // allocation is taken up again by the next call.
-    static bool firstHere = true;
+    // The table is filled while its last row is missing: a fill interrupted
+    // by a failed allocation is taken up again by the next call, and a table
+    // emptied by its owner is filled again.
     try {
-        if (firstHere) {
+        if (mapNamesIds.find("CORD2S") == mapNamesIds.end()) {
             mapNamesIds["CORD1C"] = 17;
             mapNamesIds["CORD1R"] = 18;
             mapNamesIds["CORD1S"] = 19;
             mapNamesIds["CORD2C"] = 20;
             mapNamesIds["CORD2R"] = 21;
             mapNamesIds["CORD2S"] = 22;
-            firstHere = false;
         }
         const auto it = mapNamesIds.find(name);
         if (it != mapNamesIds.end()) return it->second;
