@@ -2,6 +2,7 @@
 
 #include "COMMON/coordSys/csType.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/util/kindFlags.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -52,8 +53,7 @@ int coordSys::csType::getIdFromName(const std::string& name) {
 }
 
 bool coordSys::csType::isEnabled(int id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= enabledCards.size()) return false;
-    return enabledCards[static_cast<std::size_t>(id)];
+    return kindFlags::get(enabledCards, id);
 }
 
 bool coordSys::csType::isEnabled(const std::string& name) {
@@ -65,18 +65,14 @@ bool coordSys::csType::isEnabled(const std::string& name) {
 
 void coordSys::csType::enable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = true;
+        kindFlags::set(enabledCards, getIdFromName(name), true);
     }
     DRAVIK_TRACE("coordSys::csType::enable")
 }
 
 void coordSys::csType::disable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = false;
+        kindFlags::set(enabledCards, getIdFromName(name), false);
     }
     DRAVIK_TRACE("coordSys::csType::disable")
 }

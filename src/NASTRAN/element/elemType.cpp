@@ -1,6 +1,7 @@
 #include "NASTRAN/element/elemType.hpp"
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/util/kindFlags.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -62,8 +63,7 @@ bool element::elemType::exists(int id) {
 bool element::elemType::isNastranElement(int id) { return id >= 1 && id <= 199; }
 
 bool element::elemType::isEnabled(int id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= enabledCards.size()) return false;
-    return enabledCards[static_cast<std::size_t>(id)];
+    return kindFlags::get(enabledCards, id);
 }
 
 bool element::elemType::isEnabled(const std::string& name) {
@@ -75,18 +75,14 @@ bool element::elemType::isEnabled(const std::string& name) {
 
 void element::elemType::enable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = true;
+        kindFlags::set(enabledCards, getIdFromName(name), true);
     }
     DRAVIK_TRACE("element::elemType::enable")
 }
 
 void element::elemType::disable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = false;
+        kindFlags::set(enabledCards, getIdFromName(name), false);
     }
     DRAVIK_TRACE("element::elemType::disable")
 }

@@ -1,4 +1,5 @@
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/util/kindFlags.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
 
 namespace dravik {
@@ -50,8 +51,7 @@ std::string elemprop::propType::getNameFromId(int id) {
 }
 
 bool elemprop::propType::isEnabled(int id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= enabledCards.size()) return false;
-    return enabledCards[static_cast<std::size_t>(id)];
+    return kindFlags::get(enabledCards, id);
 }
 
 bool elemprop::propType::isEnabled(const std::string& name) {
@@ -63,18 +63,14 @@ bool elemprop::propType::isEnabled(const std::string& name) {
 
 void elemprop::propType::enable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = true;
+        kindFlags::set(enabledCards, getIdFromName(name), true);
     }
     DRAVIK_TRACE("elemprop::propType::enable")
 }
 
 void elemprop::propType::disable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = false;
+        kindFlags::set(enabledCards, getIdFromName(name), false);
     }
     DRAVIK_TRACE("elemprop::propType::disable")
 }

@@ -1,4 +1,5 @@
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/util/kindFlags.hpp"
 #include "NASTRAN/material/material.hpp"
 
 namespace dravik {
@@ -56,8 +57,7 @@ int material::matType::getNbrWords(int id) {
 }
 
 bool material::matType::isEnabled(int id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= enabledCards.size()) return false;
-    return enabledCards[static_cast<std::size_t>(id)];
+    return kindFlags::get(enabledCards, id);
 }
 
 bool material::matType::isEnabled(const std::string& name) {
@@ -69,18 +69,14 @@ bool material::matType::isEnabled(const std::string& name) {
 
 void material::matType::enable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = true;
+        kindFlags::set(enabledCards, getIdFromName(name), true);
     }
     DRAVIK_TRACE("material::matType::enable")
 }
 
 void material::matType::disable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = false;
+        kindFlags::set(enabledCards, getIdFromName(name), false);
     }
     DRAVIK_TRACE("material::matType::disable")
 }

@@ -1,4 +1,5 @@
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/util/kindFlags.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 
 namespace dravik {
@@ -42,8 +43,7 @@ std::string mpc::mpcType::getNameFromId(int id) {
 }
 
 bool mpc::mpcType::isEnabled(int id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= enabledCards.size()) return false;
-    return enabledCards[static_cast<std::size_t>(id)];
+    return kindFlags::get(enabledCards, id);
 }
 
 bool mpc::mpcType::isEnabled(const std::string& name) {
@@ -55,18 +55,14 @@ bool mpc::mpcType::isEnabled(const std::string& name) {
 
 void mpc::mpcType::enable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = true;
+        kindFlags::set(enabledCards, getIdFromName(name), true);
     }
     DRAVIK_TRACE("mpc::mpcType::enable")
 }
 
 void mpc::mpcType::disable(const std::string& name) {
     try {
-        const int id = getIdFromName(name);
-        if (id >= 0 && static_cast<std::size_t>(id) < enabledCards.size())
-            enabledCards[static_cast<std::size_t>(id)] = false;
+        kindFlags::set(enabledCards, getIdFromName(name), false);
     }
     DRAVIK_TRACE("mpc::mpcType::disable")
 }
