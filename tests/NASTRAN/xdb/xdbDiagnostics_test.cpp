@@ -99,7 +99,7 @@ TEST(XdbDiagnostics, BlockTableAndMapListings) {
 
     std::ostringstream table;
     r.fillTable(dispr, table);
-    EXPECT_EQ(table.str().substr(0, 24), "   \"DISPR\":\nfillTable: ");
+    EXPECT_EQ(table.str().substr(0, 23), "   \"DISPR\":\nfillTable: ");
 
     CoutCapture out;
     r.printBlocks();
