@@ -237,6 +237,17 @@ TEST(XdbAccessor, EmptyBlocksAndTablesEndTheWalkWithoutARecord) {
     EXPECT_EQ(++b.acc, nullptr);
 }
 
+// A table whose entry word 13 is not 1 counts the words of its blocks, not
+// the records.
+TEST(XdbAccessor, BlockCountsInWordsAreTakenAsWholeRecords) {
+    xdbTableSpec t = resultTable();
+    t.entryWords[13] = 0;
+    t.blocks[0].count = 8;
+    t.blocks[1].count = 9;  // a partial record is no record
+    bound b(testing_support::layoutTables(B, {t}));
+    EXPECT_EQ(walk(b.acc, b.acc.restart()), (std::vector<int>{0, 73, 75, 91}));
+}
+
 TEST(XdbAccessor, CorruptTablesFailWithAClearErrorInsteadOfReadingBeyond) {
     struct badCase {
         const char* what;
