@@ -128,6 +128,8 @@ TEST(XdbAccessor, WalksEveryRecordOfTheChainInBothByteOrders) {
         EXPECT_NE(copy.getPtr(), b.acc.getPtr());
         EXPECT_EQ((++copy)[0], 75);
         EXPECT_EQ(b.acc.getPtr()[0], 73);
+        b.acc.bFirstStep = true;
+        EXPECT_FALSE(xdb::accessor(b.acc).bFirstStep);
     }
 }
 
