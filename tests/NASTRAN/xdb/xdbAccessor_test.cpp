@@ -178,6 +178,15 @@ TEST(XdbAccessor, ModulusIsReadFromTheHeaderAndCachedPerTable) {
     EXPECT_EQ(b.acc.restartAndGetModulus(), nullptr);
     EXPECT_EQ(++b.acc, nullptr);  // no entity
 
+    // A table without header record has no modulus: nothing to walk.
+    std::map<int, int> noHeader{{75, 4}};  // the second block only
+    b.bind(b.acc, k);
+    b.acc.locBlockMap = &noHeader;
+    b.reader.getTableModuli().clear();
+    EXPECT_EQ(b.acc.restartAndGetModulus(), nullptr);
+    EXPECT_FALSE(b.acc.bValid);
+    EXPECT_EQ(++b.acc, nullptr);
+
     // Closing the file empties the cache: a file written anew in its place
     // is read anew.
     b.reader.close();
