@@ -256,7 +256,8 @@ TEST(XdbLoadCases, StepTablesGiveRecordsInSubCaseThenTableOrder) {
     lamc.blocks.push_back({{7, 0, bits(1.5f), bits(-2.0f), 0, 0}, {}, -1});
     const xdbImage img = testing_support::layoutTables(
         256, {valueList("FOL", 2, {5.0f, 6.0f, 7.0f}), lamc, lama(10, {3.0f}, "LAMB"),
-              subcases({{10, 100}, {2, 200}}), valueList("TOL", 2, {})});
+              subcases({{10, 100}, {2, 200}}), valueList("TOL", 2, {}), lama(10, {1.0f}),
+              lama(99, {2.0f}), lama(10, {8.0f})});
     xdb r;
     openImage(r, img, "steps", false);
     const std::vector<lcInfo>& infos = r.getXdbLcInfos();
@@ -264,10 +265,15 @@ TEST(XdbLoadCases, StepTablesGiveRecordsInSubCaseThenTableOrder) {
     for (const lcInfo& i : infos) names.push_back(i.getStrId1() + "|" + i.getStrId2());
     EXPECT_EQ(names, (std::vector<std::string>{
                          "SUBCASE 2|Output 1 (f = 5.0000)", "SUBCASE 2|Output 2 (f = 6.0000)",
-                         "SUBCASE 2|Output 3 (f = 7.0000)", "SUBCASE 10|Mode 1 (eig = 9.0000)",
+                         "SUBCASE 2|Output 3 (f = 7.0000)", "SUBCASE 10|Mode 1 (f = 1.0000)",
+                         "SUBCASE 10|Mode 1 (f = 8.0000)", "SUBCASE 10|Mode 1 (eig = 9.0000)",
                          "SUBCASE 10|Mode 1 (eig = 1.5000+-2.0000*i)"}));
-    EXPECT_EQ(infos[4].getIntId2(), 7);
-    EXPECT_EQ(infos[4].getRealId2(), -2.0f);
+    EXPECT_EQ(infos[6].getIntId2(), 7);
+    EXPECT_EQ(infos[6].getRealId2(), -2.0f);
+    // Of two entries giving mode 1 of sub-case 10, the first one's value
+    // keys the results; a table of a sub-case without title gives no record.
+    EXPECT_EQ(r.getStepValues().at(ii(10, 1)), 1.0f);
+    EXPECT_EQ(r.getStepValues().at(ii(99, 1)), 2.0f);
     EXPECT_EQ(r.getStepValues().at(ii(2, 3)), 7.0f);
     EXPECT_EQ(r.getComplexStepValues().at(ii(10, 7)), std::complex<float>(1.5f, -2.0f));
     // The complex mode numbered 7 at position 1 is listed with a warning.
