@@ -187,8 +187,14 @@ TEST(XdbAccessor, ModulusIsReadFromTheHeaderAndCachedPerTable) {
     EXPECT_FALSE(b.acc.bValid);
     EXPECT_EQ(++b.acc, nullptr);
 
-    // Closing the file empties the cache: a file written anew in its place
-    // is read anew.
+    // Opening a file, or closing it, empties the caches: a file written anew
+    // in its place is read anew.
+    b.reader.getTableModuli()[k] = 3;
+    b.reader.getBlockKeyRanges()[3] = std::make_pair(0, 1);
+    b.reader.open(b.reader.getFileName(), false);
+    EXPECT_TRUE(b.reader.getTableModuli().empty());
+    EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
+    b.reader.getTableModuli()[k] = 3;
     b.reader.close();
     EXPECT_TRUE(b.reader.getTableModuli().empty());
     EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
