@@ -17,7 +17,7 @@ using dravik::nastran::xdb;
 using testing_support::CoutCapture;
 using testing_support::failureOf;
 using testing_support::xdbImage;
-using testing_support::xdbTableSpec;
+using testing_support::xdbTableLayout;
 
 namespace {
 
@@ -30,8 +30,8 @@ std::int32_t bits(float f) {
 }
 
 // SUBCASES: 8-word records (id, 0, 0, load id, ...), all in one block.
-xdbTableSpec subcases(const std::vector<std::pair<int, int>>& idLoads) {
-    xdbTableSpec t;
+xdbTableLayout subcases(const std::vector<std::pair<int, int>>& idLoads) {
+    xdbTableLayout t;
     t.name = "SUBCASES";
     t.recordSize = 8;
     t.blocks.emplace_back();
@@ -44,13 +44,13 @@ xdbTableSpec subcases(const std::vector<std::pair<int, int>>& idLoads) {
 
 // SUBCTITL: 97-word records (id, title, subtitle, label with text 3 at word
 // 91), two to a block of 256 words.
-xdbTableSpec subctitl(const std::vector<std::tuple<int, std::string, std::string, std::string>>& recs) {
-    xdbTableSpec t;
+xdbTableLayout subctitl(const std::vector<std::tuple<int, std::string, std::string, std::string>>& recs) {
+    xdbTableLayout t;
     t.name = "SUBCTITL";
     t.recordSize = 97;
     for (std::size_t i = 0; i < recs.size(); ++i) {
         if (i % 2 == 0) t.blocks.emplace_back();
-        xdbTableSpec::block& b = t.blocks.back();
+        xdbTableLayout::block& b = t.blocks.back();
         const int at = static_cast<int>(b.words.size());
         b.words.resize(b.words.size() + 97, 0);
         b.words[static_cast<std::size_t>(at)] = std::get<0>(recs[i]);
@@ -64,8 +64,8 @@ xdbTableSpec subctitl(const std::vector<std::tuple<int, std::string, std::string
 
 // LAMA: 7-word records (mode, order, eigenvalue, radians, cycles, mass,
 // stiffness) of one sub-case.
-xdbTableSpec lama(int subCase, const std::vector<float>& cycles, const char* name = "LAMA") {
-    xdbTableSpec t;
+xdbTableLayout lama(int subCase, const std::vector<float>& cycles, const char* name = "LAMA") {
+    xdbTableLayout t;
     t.name = name;
     t.recordSize = 7;
     t.entryWords[5] = subCase;
@@ -81,8 +81,8 @@ xdbTableSpec lama(int subCase, const std::vector<float>& cycles, const char* nam
 
 // FOL, NLLF, TOL: 13 header words, then one value per word; entry word 19 is
 // the number of values plus one.
-xdbTableSpec valueList(const char* name, int subCase, const std::vector<float>& values) {
-    xdbTableSpec t;
+xdbTableLayout valueList(const char* name, int subCase, const std::vector<float>& values) {
+    xdbTableLayout t;
     t.name = name;
     t.recordSize = 1;
     t.entryWords[5] = subCase;
@@ -249,7 +249,7 @@ TEST(XdbLoadCases, SubCasesWithoutTitleAreNamedFromSubCaseZeroOrGenerically) {
 
 TEST(XdbLoadCases, StepTablesGiveRecordsInSubCaseThenTableOrder) {
     CoutCapture out;
-    xdbTableSpec lamc;
+    xdbTableLayout lamc;
     lamc.name = "LAMC";
     lamc.recordSize = 6;
     lamc.entryWords[5] = 10;
@@ -285,16 +285,16 @@ TEST(XdbLoadCases, StepTablesGiveRecordsInSubCaseThenTableOrder) {
 TEST(XdbLoadCases, CorruptLoadCaseTablesFailInsteadOfLoopingOrReadingBeyond) {
     struct badCase {
         const char* what;
-        std::vector<xdbTableSpec> tables;
+        std::vector<xdbTableLayout> tables;
         const char* message;
     };
-    xdbTableSpec zeroTitleSize = subctitl({std::make_tuple(1, "T", "N", "")});
+    xdbTableLayout zeroTitleSize = subctitl({std::make_tuple(1, "T", "N", "")});
     zeroTitleSize.entryWords[16] = 0;
-    xdbTableSpec zeroLamaSize = lama(1, {1.0f});
+    xdbTableLayout zeroLamaSize = lama(1, {1.0f});
     zeroLamaSize.entryWords[16] = 0;
-    xdbTableSpec hugeCount = subcases({{1, 1}});
+    xdbTableLayout hugeCount = subcases({{1, 1}});
     hugeCount.entryWords[19] = 2000000000;
-    xdbTableSpec hugeFol = valueList("FOL", 1, {1.0f});
+    xdbTableLayout hugeFol = valueList("FOL", 1, {1.0f});
     hugeFol.entryWords[19] = 2000000000;
     const std::vector<badCase> cases{
         {"SUBCTITL record size 0", {zeroTitleSize}, "invalid record size"},

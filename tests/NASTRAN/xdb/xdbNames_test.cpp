@@ -11,7 +11,7 @@ using dravik::nastran::xdb;
 using testing_support::CoutCapture;
 using testing_support::failureOf;
 using testing_support::xdbImage;
-using testing_support::xdbTableSpec;
+using testing_support::xdbTableLayout;
 
 namespace {
 
@@ -30,8 +30,8 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-xdbTableSpec table(const std::string& name, std::map<int, int> words = {}) {
-    xdbTableSpec t;
+xdbTableLayout table(const std::string& name, std::map<int, int> words = {}) {
+    xdbTableLayout t;
     t.name = name;
     t.entryWords = std::move(words);
     return t;
