@@ -229,3 +229,22 @@ TEST(XdbNames, ItemListingAndLoadCaseTest) {
     EXPECT_EQ(failureOf([&] { missing.write(os, r); }), "invalid entry");
     EXPECT_EQ(linesOf(os.str()).at(1), "   dekA = \"DISPR\", 0");
 }
+
+TEST(XdbNames, AFailedDictionaryReadingKeepsTheDictionaryItHad) {
+    CoutCapture quiet;
+    xdb r;
+    r.open(testing_support::layoutTables(128, {table("LAMA", {{5, 3}})}).write("good", false), false);
+    r.fillDictionnary();
+    xdbImage looping = testing_support::layoutTables(128, {table("DISPR"), table("TOL")});
+    looping.w(2, 1) = 2;
+    r.open(looping.write("looping", false), false);
+    EXPECT_EQ(failureOf([&] { r.fillDictionnary(); }), "block chain loop");
+    EXPECT_EQ(r.getDictNbrEntries(), (std::map<std::string, int>{{"LAMA", 1}}));
+    EXPECT_EQ(r.getDictKeyNames(), std::set<std::string>{"LAMA"});
+    EXPECT_EQ(r.getDictWords().size(), 24u);
+    std::vector<int> entry;
+    xdb::dictEntryKey k;
+    k.init("LAMA", 0);
+    r.fillDictEntry(k, entry);
+    EXPECT_EQ(entry.at(5), 3);
+}
