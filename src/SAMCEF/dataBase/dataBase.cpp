@@ -14,33 +14,29 @@ namespace {
 } // namespace
 
 dataBase::dataBase() = default;
-dataBase::~dataBase() = default;
 
-void dataBase::makeAllCoordSysWrt0(bool rebuild) {
-    try {
-        for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);
-        const coordSys::resolutionPass pass;
-        for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, rebuild);
-    }
-    DRAVIK_TRACE("dataBase::makeAllCoordSysWrt0")
+dataBase::~dataBase() {
+    coordinateSystems.clear();
+    elements.clear();
+    materials.clear();
+    rbes.clear();
+    nodes.clear();
+    mpcs.clear();
+    samPlies.clear();
+    samLaminates.clear();
+    nodesToElements.clear();
+    nodesToRbes.clear();
+    pliesToElements.clear();
+    materialsToElements.clear();
+    attr1sToElements.clear();
+    attr2sToElements.clear();
+    laminatesToElements.clear();
+    samcefMatNames.clear();
+    samcefMatIds.clear();
 }
 
 int dataBase::getNbrCoordSys() const { return static_cast<int>(coordinateSystems.size()); }
-
-const common::coordSys* dataBase::getCoordSys(int id) const {
-    try {
-        const auto it = coordinateSystems.find(id);
-        if (it == coordinateSystems.end()) {
-            std::cout << "id of the searched coordinate system is " << id << "." << std::endl;
-            DRAVIK_RAISE("dataBase::getCoordSys", "coordSys not found !");
-        }
-        return &it->second;
-    }
-    DRAVIK_TRACE("dataBase::getCoordSys")
-}
-
 bool dataBase::checkCoordSysExists(int id) const { return coordinateSystems.count(id) != 0; }
-
 int dataBase::getNbrElements() const { return static_cast<int>(elements.size()); }
 
 const common::element* dataBase::getElement(int id) const {
@@ -49,12 +45,41 @@ const common::element* dataBase::getElement(int id) const {
 }
 
 bool dataBase::checkElementExists(int id) const { return elements.count(id) != 0; }
+bool dataBase::checkRbeExists(int id) const { return rbes.count(id) != 0; }
+int dataBase::getNbrNodes() const { return static_cast<int>(nodes.size()); }
 
-// An empty model as far as the entities not held yet go.
-bool dataBase::checkRbeExists(int) const { return false; }
-int dataBase::getNbrNodes() const { return 0; }
-const common::node* dataBase::getNode(int) const { return nullptr; }
-bool dataBase::checkNodeExists(int) const { return false; }
+const common::node* dataBase::getNode(int id) const {
+    const auto it = nodes.find(id);
+    return it == nodes.end() ? nullptr : &it->second;
+}
+
+bool dataBase::checkNodeExists(int id) const { return nodes.count(id) != 0; }
+
+void dataBase::setSamcefMatNameAndIds(const std::multimap<std::string, int>& matNameAndIds) {
+    try {
+        samcefMatNames.clear();
+        samcefMatIds.clear();
+        for (const auto& pair : matNameAndIds) {
+            samcefMatNames[pair.second] = pair.first;
+            samcefMatIds.insert(samcefMatIds.end(), pair);
+        }
+    }
+    DRAVIK_TRACE("dataBase::setSamcefMatNameAndIds")
+}
+
+int dataBase::getSamcefMatIdFromName(const std::string& name) const {
+    const auto it = samcefMatIds.find(name);
+    return it == samcefMatIds.end() ? -1 : it->second;
+}
+
+const std::string& dataBase::getSamcefMatNameFromId(int id) const {
+    try {
+        static const std::string voidStr;
+        const auto it = samcefMatNames.find(id);
+        return it == samcefMatNames.end() ? voidStr : it->second;
+    }
+    DRAVIK_TRACE("dataBase::getSamcefMatNameFromId")
+}
 
 void dataBase::makeAllCrossTables() { notAvailable("dataBase::makeAllCrossTables"); }
 int dataBase::getElementType(int) const { notAvailable("dataBase::getElementType"); }
@@ -83,11 +108,10 @@ void dataBase::matchGroupWithFEM(group&) const { notAvailable("dataBase::matchGr
 void dataBase::getElementsAssociatedToNodes(const group&, group&) const {
     notAvailable("dataBase::getElementsAssociatedToNodes");
 }
-void dataBase::insertEntitiesByType(const std::string&, std::set<int>&, int, int) const {
-    notAvailable("dataBase::insertEntitiesByType");
-}
 void dataBase::fillCompDB(cla::dataBase&) const { notAvailable("dataBase::fillCompDB"); }
-void dataBase::writeSummary(std::ostream&) const { notAvailable("dataBase::writeSummary"); }
+void dataBase::fillGmshElements(const group&, std::vector<std::vector<int>>&) const {
+    notAvailable("dataBase::fillGmshElements");
+}
 
 } // namespace samcef
 } // namespace dravik
