@@ -18,6 +18,15 @@ const common::coordSys* dataBase::getCoordSys(int id) const {
     DRAVIK_TRACE("dataBase::getCoordSys")
 }
 
+void dataBase::addCoordSys(const coordSys& cs) {
+    try {
+        if (cs.getId() <= 0) DRAVIK_RAISE("dataBase::addCoordSys", "coordSys ID must be > 0.");
+        if (cs.getRid() < 0) DRAVIK_RAISE("dataBase::addCoordSys", "reference coordSys ID must be >= 0.");
+        coordinateSystems[cs.getId()] = cs;
+    }
+    DRAVIK_TRACE("dataBase::addCoordSys")
+}
+
 void dataBase::makeAllCoordSysWrt0(bool rebuild) {
     try {
         for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);

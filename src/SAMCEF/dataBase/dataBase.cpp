@@ -7,12 +7,6 @@
 namespace dravik {
 namespace samcef {
 
-namespace {
-[[noreturn]] void notAvailable(const char* func) {
-    DRAVIK_RAISE(func, "not available in the Samcef database.");
-}
-} // namespace
-
 dataBase::dataBase() = default;
 
 dataBase::~dataBase() {
@@ -79,38 +73,6 @@ const std::string& dataBase::getSamcefMatNameFromId(int id) const {
         return it == samcefMatNames.end() ? voidStr : it->second;
     }
     DRAVIK_TRACE("dataBase::getSamcefMatNameFromId")
-}
-
-void dataBase::makeAllCrossTables() { notAvailable("dataBase::makeAllCrossTables"); }
-int dataBase::getElementType(int) const { notAvailable("dataBase::getElementType"); }
-std::string dataBase::getElementTypeName(int) const { notAvailable("dataBase::getElementTypeName"); }
-int dataBase::getElementDim(int) const { notAvailable("dataBase::getElementDim"); }
-int dataBase::getElementNbrNodes(int) const { notAvailable("dataBase::getElementNbrNodes"); }
-int dataBase::getElementNbrCornerNodes(int) const { notAvailable("dataBase::getElementNbrCornerNodes"); }
-bool dataBase::elementIsLaminated(int) const { notAvailable("dataBase::elementIsLaminated"); }
-float dataBase::getPlyAngle(int, int) const { notAvailable("dataBase::getPlyAngle"); }
-int dataBase::getLamIdAssociatedToElement(int) const { notAvailable("dataBase::getLamIdAssociatedToElement"); }
-void dataBase::generateCoordResults(const std::string&, const std::string&, const std::string&) {
-    notAvailable("dataBase::generateCoordResults");
-}
-void dataBase::generateCoordResults(const group&, const std::string&, int, result&) const {
-    notAvailable("dataBase::generateCoordResults");
-}
-void dataBase::generateElemAxesResults(const std::string&, const std::string&, int) {
-    notAvailable("dataBase::generateElemAxesResults");
-}
-void dataBase::getGroupAllElements(group&) const { notAvailable("dataBase::getGroupAllElements"); }
-void dataBase::getGroupAllNodes(group&) const { notAvailable("dataBase::getGroupAllNodes"); }
-void dataBase::getGroupAllRbes(group&) const { notAvailable("dataBase::getGroupAllRbes"); }
-void dataBase::getGroupAllCoordSys(group&) const { notAvailable("dataBase::getGroupAllCoordSys"); }
-void dataBase::getGroupAllFEM(group&) const { notAvailable("dataBase::getGroupAllFEM"); }
-void dataBase::matchGroupWithFEM(group&) const { notAvailable("dataBase::matchGroupWithFEM"); }
-void dataBase::getElementsAssociatedToNodes(const group&, group&) const {
-    notAvailable("dataBase::getElementsAssociatedToNodes");
-}
-void dataBase::fillCompDB(cla::dataBase&) const { notAvailable("dataBase::fillCompDB"); }
-void dataBase::fillGmshElements(const group&, std::vector<std::vector<int>>&) const {
-    notAvailable("dataBase::fillGmshElements");
 }
 
 } // namespace samcef

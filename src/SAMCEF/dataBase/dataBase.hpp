@@ -26,6 +26,9 @@ namespace samcef {
 // the DES/FAC result file pairs attached to it.
 class dataBase : public common::dataBase {
 public:
+    // The result type names and ids of the common table.
+    class resTypes;
+
     typedef std::map<int, coordSys> coordSysMap;
     typedef std::map<int, element> elementMap;
     typedef std::map<int, material> materialMap;
@@ -138,11 +141,11 @@ public:
     // --- association queries: out receives the entities associated with
     // those of in -------------------------------------------------------------------------
     void getElementsAssociatedToNodes(const group& in, group& out) const override;
-    void getElementsAssociatedToLaminates(const std::set<int>& lamIds, group& out) const;
-    void getElementsAssociatedToPlies(const std::set<int>& plyIds, group& out) const;
-    void getElementsAssociatedToMaterials(const std::set<int>& matIds, group& out) const;
-    void getElementsAssociatedToAttr1s(const std::set<int>& attrs, group& out) const;
-    void getElementsAssociatedToAttr2s(const std::set<int>& attrs, group& out) const;
+    void getElementsAssociatedToLaminates(std::set<int> lamIds, group& out) const;
+    void getElementsAssociatedToPlies(std::set<int> plyIds, group& out) const;
+    void getElementsAssociatedToMaterials(std::set<int> matIds, group& out) const;
+    void getElementsAssociatedToAttr1s(std::set<int> attrs, group& out) const;
+    void getElementsAssociatedToAttr2s(std::set<int> attrs, group& out) const;
     void getRbesAssociatedToNodes(const group& in, group& out) const;
     void getNodesAssociatedToRbes(const group& in, group& out) const;
     void getNodesAssociatedToElements(const group& in, group& out) const;
@@ -177,6 +180,23 @@ private:
     // materials that have no name.
     mutable std::map<int, std::string> samcefMatNames;
     std::multimap<std::string, int> samcefMatIds;
+};
+
+class dataBase::resTypes {
+public:
+    resTypes() = delete;
+
+    static void initMappings();
+    // "NONE" for an id the table lacks.
+    static const std::string& getName(int id);
+    // -1 for a name the table lacks.
+    static int getId(const std::string& name);
+    static const std::map<int, std::string>& getIdsToNames();
+    static const std::map<std::string, int>& getNamesToIds();
+
+private:
+    static std::map<int, std::string> ids2names;
+    static std::map<std::string, int> names2ids;
 };
 
 } // namespace samcef
