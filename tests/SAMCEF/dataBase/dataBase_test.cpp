@@ -40,7 +40,7 @@ TEST(SamcefDataBase, ReadsAWholeDeck) {
     EXPECT_EQ(db.getMaterials().size(), 2u);
     EXPECT_EQ(db.getSamPlies().size(), 2u);
     EXPECT_EQ(db.getSamLaminates().size(), 1u);
-    EXPECT_EQ(db.getNbrElements(), 2);
+    EXPECT_EQ(db.getNbrElements(), 3);
     EXPECT_EQ(db.getNbrRbes(), 1);
     EXPECT_TRUE(db.checkRbeExists(20));
     EXPECT_FALSE(db.checkElementExists(20));
@@ -70,7 +70,7 @@ TEST(SamcefDataBase, ReadsAWholeDeck) {
 
     std::ostringstream summary;
     db.writeSummary(summary);
-    EXPECT_TRUE(contains(summary.str(), "SamcefDb: \"\"\n   1 Coordinate systems\n   2 elements\n   2 materials\n"
+    EXPECT_TRUE(contains(summary.str(), "SamcefDb: \"\"\n   1 Coordinate systems\n   3 elements\n   2 materials\n"
                                         "   1 rbes\n   6 nodes\n   0 mpcs\n   2 groups\n"));
 }
 
@@ -138,8 +138,12 @@ TEST(SamcefDataBase, CrossTablesAndAssociations) {
     group out, in;
     db.getElementsAssociatedToPlies({12}, out);
     EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10}));
-    db.getElementsAssociatedToMaterials({1, 2}, out);
+    // The hinge's frame 3 and angle are no material or laminate of it; its
+    // attributes are its own.
+    db.getElementsAssociatedToMaterials({1, 2, 3}, out);
     EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10, 11}));
+    db.getElementsAssociatedToAttr1s({5}, out);
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{30}));
     db.getElementsAssociatedToLaminates({4}, out);
     EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10}));
     db.getElementsAssociatedToAttr1s({7}, out);
@@ -148,7 +152,7 @@ TEST(SamcefDataBase, CrossTablesAndAssociations) {
     EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10}));
     in.addNodeEntity(5);
     db.getElementsAssociatedToNodes(in, out);
-    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{11}));
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{11, 30}));
     db.getRbesAssociatedToNodes(in, out);
     EXPECT_EQ(ids(out.getRbes()), (std::vector<int>{20}));
     db.getNodesAssociatedToRbes(out, out);
@@ -161,7 +165,7 @@ TEST(SamcefDataBase, CrossTablesAndAssociations) {
     group all;
     db.getGroupAllFEM(all);
     EXPECT_EQ(all.getNbrNodes(), 6);
-    EXPECT_EQ(all.getNbrElements(), 2);
+    EXPECT_EQ(all.getNbrElements(), 3);
     EXPECT_EQ(all.getNbrRbes(), 1);
     EXPECT_EQ(all.getNbrCoordinateSystems(), 1);
 
@@ -169,6 +173,7 @@ TEST(SamcefDataBase, CrossTablesAndAssociations) {
     db.getGroupAllElements(all);
     all.addElementEntity(55);
     db.fillGmshElements(all, rows);
+    // The hinge has no shape of the mesh and the model lacks element 55.
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<int>{10, 3, 3, 7, 8, 4, 1, 2, 3, 4}));
     EXPECT_EQ(rows[1], (std::vector<int>{11, 3, 3, -1, -1, -1, 2, 5, 6, 3}));
