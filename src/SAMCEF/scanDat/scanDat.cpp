@@ -210,7 +210,7 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
     try {
         while (!pendingTokens.empty() && pendingTokens.front().isDelim()) pendingTokens.pop_front();
         instruction.clear();
-        std::string line;
+        std::string& line = lineBuffer;
         while (std::find(pendingTokens.begin(), pendingTokens.end(), delimStop) == pendingTokens.end() &&
                filesOk()) {
             getLine(line);
@@ -308,23 +308,29 @@ namespace {
 }
 } // namespace
 
-void scanDat::fileGeneric(const std::vector<value>& instruction) {
+void scanDat::fileGeneric(std::vector<value>& instruction) {
     instructionMap& storage = *storeOf(currentCmdId);
-    for (std::size_t i = 0; i < instruction.size(); ++i) {
-        const value& t = instruction[i];
+    const std::size_t n = instruction.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        value& t = instruction[i];
         if (isKeyword(t, "I")) {
-            if (i + 1 >= instruction.size() || !instruction[i + 1].isInteger())
+            if (i + 1 >= n || !instruction[i + 1].isInteger())
                 DRAVIK_RAISE(funcInterpret, "expected integer after \"I\" parameter for entity definition");
             ++i;
             std::vector<value>& entity = storage[static_cast<int>(instruction[i])];
             if (entity.empty()) {
-                entity.push_back(t);
-                entity.push_back(instruction[i]);
+                entity.reserve(n);
+                entity.push_back(std::move(t));
+                entity.push_back(std::move(instruction[i]));
             }
             currentEntity = &entity;
         } else {
             if (currentEntity == nullptr) scanningError(currentCmdId);
-            currentEntity->push_back(t);
+            // The rest of the instruction at once, up to its next "I".
+            const std::size_t needed = currentEntity->size() + (n - i);
+            if (currentEntity->capacity() < needed)
+                currentEntity->reserve(std::max(needed, 2 * currentEntity->capacity()));
+            currentEntity->push_back(std::move(t));
         }
     }
 }

@@ -81,7 +81,7 @@ private:
     bool filesOk();
     void popTopFile();
     bool trace() const;
-    void fileGeneric(const std::vector<value>& instruction);
+    void fileGeneric(std::vector<value>& instruction);
     void fileKeyword(const std::vector<value>& instruction, const value& keyword, instructionMap& store,
                      std::vector<value>*& current, const char* message);
     void fileHypotheses(const std::vector<value>& instruction);
@@ -109,6 +109,8 @@ private:
     instructionMap rbeInstructions;
     std::map<std::string, std::string> abbreviations;
     std::multimap<std::string, int> matNameAndIds;
+    // The line being read, kept so that its storage serves every line.
+    std::string lineBuffer;
 
     // Where the tokens of the next instruction go (null: nowhere yet).
     std::vector<value>* currentEntity;
