@@ -68,11 +68,30 @@ public:
     // word: index, integer, characters, real.
     void write(std::ostream& os) const override;
 
-    // The element frames of Samcef elements are not available yet: both fail.
+    // The unit normal at a corner node (posNodeId) or at the centre (any
+    // other id) of a shell element, with respect to the basic frame.
     void fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
                               algebra::vector3& normal) const override;
+    // The unit tangents along the two local coordinates of a shell element
+    // and their unit cross product, with respect to the basic frame.
     void fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId, algebra::vector3& V1,
                                        algebra::vector3& V2, algebra::vector3& V3) const override;
+    // The orientation node of a beam (its negative last node word), or -1.
+    int get1DNodeDirect() const override;
+
+    // Linear shape functions at a local point: row i of table holds N_i and
+    // its derivatives with respect to u, v and w (the columns of the shape's
+    // dimension only). They return the number of rows written.
+    int elem1D(float u, float** table) const;
+    int elem2D(float u, float v, float** table) const;
+    int elem3D(float u, float v, float w, float** table) const;
+    int elemND(float u, float v, float w, float** table) const;
+    // The position of a local point and its derivatives with respect to the
+    // local coordinates, in the frame csId (csId >= 0) or in cs (csId < 0).
+    bool fillSamcefTangentVectsFromLocCoords(const dataBase& db, int csId, const common::coordSys* cs,
+                                            const algebra::vector3& local, algebra::vector3& X,
+                                            algebra::vector3& dXdu, algebra::vector3& dXdv,
+                                            algebra::vector3& dXdw) const;
 
     typedef std::map<int, std::vector<scanDat::value>> instructionMap;
     // Builds one structural element per ".MAI" entity, with the ".ETA" and

@@ -24,10 +24,11 @@ namespace samcef {
 namespace {
 const char* const funcInterpret = "scanDat::interpretInstruction";
 
-// A directory opens as a stream that reads nothing: taken as not opened.
-bool isDirectory(const std::string& name) {
+// Only a regular file is a deck: a directory opens as a stream that reads
+// nothing, and a device or a pipe may deliver a line without end.
+bool isDeckFile(const std::string& name) {
     std::error_code ec;
-    return std::filesystem::is_directory(name, ec);
+    return std::filesystem::is_regular_file(name, ec);
 }
 
 bool isKeyword(const scanDat::value& t, const char* keyword) { return t.isIdent() && t.getText() == keyword; }
@@ -51,7 +52,7 @@ void scanDat::open(std::string fileName, bool verboseFlag) {
         currentCmdId = -1;
         inputs.emplace_back();
         currentInput = &inputs.back();
-        if (!isDirectory(fileName)) currentInput->open(fileName, "");
+        if (isDeckFile(fileName)) currentInput->open(fileName, "");
         verbose = verboseFlag;
         nbrReadLines = 0;
     }
@@ -178,7 +179,7 @@ void scanDat::makeInputStatement(const std::string& fileName, const std::string&
         }
         inputs.emplace_back();
         currentInput = &inputs.back();
-        if (!isDirectory(name)) currentInput->open(name, label);
+        if (isDeckFile(name)) currentInput->open(name, label);
         if (currentInput->isOpen()) {
             if (trace()) std::cout << "   opening \"" << name << "\"" << std::endl;
             return;

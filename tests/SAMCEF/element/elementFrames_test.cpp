@@ -1,0 +1,142 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/algebra/vector3.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/element/element.hpp"
+#include "SAMCEF/scanDat/deckFiles.hpp"
+#include "support/capture.hpp"
+
+using dravik::algebra::vector3;
+using dravik::samcef::dataBase;
+using samElement = dravik::samcef::element;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void expectVector(const vector3& v, float x, float y, float z, const std::string& what) {
+    const float* c = v.getComponents();
+    EXPECT_NEAR(c[0], x, 1e-5f) << what;
+    EXPECT_NEAR(c[1], y, 1e-5f) << what;
+    EXPECT_NEAR(c[2], z, 1e-5f) << what;
+}
+
+// Shells, a box-shaped hexahedron, a beam with its orientation node and a
+// triangle on a node that the model lacks.
+struct frameModel {
+    dataBase db;
+    frameModel() {
+        deckDir dir;
+        CoutCapture cap;
+        db.readSamcefDat(dir.write("frames.dat",
+                                   ".NOE\n"
+                                   " I 1 X 0 0 0 ; I 2 X 2 0 0 ; I 3 X 0 3 0\n"
+                                   " I 4 X 1 0 0 ; I 5 X 1 1 0 ; I 6 X 0 1 0\n"
+                                   " I 7 X 3 0 0 ; I 8 X 2 1 0\n"
+                                   " I 11 X 0 0 0 ; I 12 X 2 0 0 ; I 13 X 2 3 0 ; I 14 X 0 3 0\n"
+                                   " I 15 X 0 0 4 ; I 16 X 2 0 4 ; I 17 X 2 3 4 ; I 18 X 0 3 4\n"
+                                   " I 30 X 5 5 5\n"
+                                   ".MAI\n"
+                                   " I 1 N 1 2 3\n"
+                                   " I 2 N 1 4 5 6\n"
+                                   " I 3 N 11 12 13 14 0 15 16 17 18\n"
+                                   " I 4 N 1 2 -30\n"
+                                   " I 5 N 1 2 99\n"
+                                   " I 6 N 1 7 8 6\n"
+                                   " I 7 N 1 2\n"
+                                   ".HYP\n"
+                                   " MINDLIN I 1 2 3 4 5 6\n"),
+                         true, false);
+    }
+    const samElement& element(int id) const { return db.getElements().at(id); }
+};
+
+} // namespace
+
+TEST(SamcefElementFrames, ShapeFunctionsSumToOne) {
+    frameModel m;
+    float rows[8][4];
+    float* table[8] = {rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7]};
+    const float points[3][3] = {{0.2f, -0.3f, 0.1f}, {-1.0f, 1.0f, -1.0f}, {0.25f, 0.25f, 0.5f}};
+    for (int id : {4, 1, 2, 3}) {
+        for (const auto& p : points) {
+            for (auto& r : rows)
+                for (float& x : r) x = 0.0f;
+            const int k = m.element(id).elemND(p[0], p[1], p[2], table);
+            float sums[4] = {};
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < 4; ++j) sums[j] += rows[i][j];
+            EXPECT_NEAR(sums[0], 1.0f, 1e-6f) << id;
+            for (int j = 1; j < 4; ++j) EXPECT_NEAR(sums[j], 0.0f, 1e-6f) << id;
+        }
+    }
+    CoutCapture cap;
+    expectErr([&] { m.element(7).elem2D(0.0f, 0.0f, table); });
+    EXPECT_TRUE(contains(cap.str(), "invalid element type"));
+}
+
+TEST(SamcefElementFrames, TangentsFromLocalCoordinates) {
+    frameModel m;
+    vector3 local, X, du, dv, dw;
+    local.fillComponents(0.0f, 0.0f, 0.0f);
+    m.element(3).fillSamcefTangentVectsFromLocCoords(m.db, 0, nullptr, local, X, du, dv, dw);
+    expectVector(X, 1.0f, 1.5f, 2.0f, "hexa X");
+    expectVector(du, 1.0f, 0.0f, 0.0f, "hexa du");
+    expectVector(dv, 0.0f, 1.5f, 0.0f, "hexa dv");
+    expectVector(dw, 0.0f, 0.0f, 2.0f, "hexa dw");
+    // A shell right after a volume keeps no derivative along w.
+    local.fillComponents(1.0f / 3.0f, 1.0f / 3.0f, 0.0f);
+    m.element(1).fillSamcefTangentVectsFromLocCoords(m.db, 0, nullptr, local, X, du, dv, dw);
+    expectVector(X, 2.0f / 3.0f, 1.0f, 0.0f, "tria X");
+    expectVector(du, 2.0f, 0.0f, 0.0f, "tria du");
+    expectVector(dv, 0.0f, 3.0f, 0.0f, "tria dv");
+    expectVector(dw, 0.0f, 0.0f, 0.0f, "tria dw");
+
+    CoutCapture cap;
+    expectErr([&] { m.element(5).fillSamcefTangentVectsFromLocCoords(m.db, 0, nullptr, local, X, du, dv, dw); });
+    EXPECT_TRUE(contains(cap.str(), "node 99 of element 5 not found"));
+    for (int csId : {-1, -5})
+        expectErr([&] { m.element(1).fillSamcefTangentVectsFromLocCoords(m.db, csId, nullptr, local, X, du, dv, dw); });
+    EXPECT_TRUE(contains(cap.str(), "problem with coordinate systems"));
+}
+
+TEST(SamcefElementFrames, ShellTangentsAndNormals) {
+    frameModel m;
+    vector3 t1, t2, n;
+    for (int pos : {0, 1, 2, 3, 777}) {
+        m.element(1).fill2DTangentLocalVectorsWrt0(m.db, pos, t1, t2, n);
+        expectVector(t1, 1.0f, 0.0f, 0.0f, "tria t1");
+        expectVector(t2, 0.0f, 1.0f, 0.0f, "tria t2");
+        expectVector(n, 0.0f, 0.0f, 1.0f, "tria n");
+    }
+    // A trapezoid: at corner 1 the tangents follow its edges, at the centre
+    // the mean of the opposite edges.
+    m.element(6).fill2DTangentLocalVectorsWrt0(m.db, 1, t1, t2, n);
+    expectVector(t1, 1.0f, 0.0f, 0.0f, "corner t1");
+    expectVector(t2, 0.0f, 1.0f, 0.0f, "corner t2");
+    m.element(6).fill2DTangentLocalVectorsWrt0(m.db, -3, t1, t2, n);
+    const float s = 1.0f / std::sqrt(2.0f);
+    expectVector(t1, 1.0f, 0.0f, 0.0f, "centre t1");
+    expectVector(t2, -0.5f / std::sqrt(1.25f), 1.0f / std::sqrt(1.25f), 0.0f, "centre t2");
+    m.element(6).fill2DTangentLocalVectorsWrt0(m.db, 7, t1, t2, n);
+    expectVector(t2, -s, s, 0.0f, "corner 2 t2");
+    vector3 normal;
+    m.element(2).fillNormalVectorWrt0(m.db, 0, normal);
+    expectVector(normal, 0.0f, 0.0f, 1.0f, "quad normal");
+
+    EXPECT_EQ(m.element(4).get1DNodeDirect(), 30);
+    EXPECT_EQ(m.element(7).get1DNodeDirect(), -1);
+    CoutCapture cap;
+    expectErr([&] { m.element(1).get1DNodeDirect(); });
+    EXPECT_TRUE(contains(cap.str(), "no node to return."));
+    normal.fillComponents(9.0f, 9.0f, 9.0f);
+    expectErr([&] { m.element(4).fillNormalVectorWrt0(m.db, 0, normal); });
+    EXPECT_TRUE(contains(cap.str(), "invalid element type!"));
+    expectVector(normal, 9.0f, 9.0f, 9.0f, "untouched");
+}
