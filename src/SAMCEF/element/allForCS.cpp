@@ -1,4 +1,9 @@
+#include <cmath>
+#include <cstring>
+#include <memory>
+
 #include "COMMON/algebra/vector3.hpp"
+#include "SAMCEF/coordSys/coordSys.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/element/element.hpp"
@@ -53,6 +58,235 @@ int element::get1DNodeDirect() const {
     DRAVIK_TRACE("element::get1DNodeDirect")
 }
 
+namespace {
+
+const char* const funcLocal = "element::fillLocalCoordSys";
+
+[[noreturn]] void degenerate(int elemId) {
+    DRAVIK_RAISE(funcLocal, "degenerate element geometry of element " + std::to_string(elemId));
+}
+
+// The rectangular frame with origin O, third axis along z and first axis
+// along x (perpendicular to z), relative to the basic frame. The definition
+// points sit at a distance of at least 1 from O, so that a frame at the
+// basic origin keeps three distinct points.
+void fillFrame(coordSys& cs, const dataBase& db, int elemId, const algebra::vector3& O, const algebra::vector3& z,
+               const algebra::vector3& x) {
+    const float lz = z.norm(), lx = x.norm();
+    if (!(lz > 0.0f) || !(lx > 0.0f) || !std::isfinite(lz) || !std::isfinite(lx)) degenerate(elemId);
+    algebra::vector3 ux = x, uz = z;
+    ux.normalize(1.0f);
+    uz.normalize(1.0f);
+    algebra::vector3 side;
+    side.mult(uz, ux);
+    if (!(side.norm() > 1.0e-6f)) degenerate(elemId);
+    const float s = std::max(O.norm(), 1.0f);
+    const float* o = O.getComponents();
+    const float* a = uz.getComponents();
+    const float* b = ux.getComponents();
+    algebra::vector3 B, C;
+    B.fillComponents(o[0] + s * a[0], o[1] + s * a[1], o[2] + s * a[2]);
+    C.fillComponents(o[0] + s * b[0], o[1] + s * b[1], o[2] + s * b[2]);
+    cs.setToZero();
+    cs.setType(2);
+    cs.setRid(0);
+    cs.setPoint(0, O);
+    cs.setPoint(1, B);
+    cs.setPoint(2, C);
+    cs.setId(-1);
+    cs.setWrt0defined(false);
+    cs.buildWrt0(db, false);
+}
+
+algebra::vector3 axisOf(const algebra::vector3 (&V)[3], int a) {
+    algebra::vector3 r = V[std::abs(a) - 1];
+    if (a < 0) r.mult(r, -1.0f);
+    return r;
+}
+
+} // namespace
+
+bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& frame,
+                                int posNodeId) const {
+    try {
+        coordSys* cs = coordSys::forceSamcefCsType(frame);
+        const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
+        if (samDb == nullptr) DRAVIK_RAISE(funcLocal, "invalid dataBase type");
+        static coordSys basic = [] {
+            coordSys b;
+            b.setToZero();
+            return b;
+        }();
+        const dataBase::nodeMap& nodes = samDb->getNodes();
+        auto nodeAt = [&](int nodeId) -> const node& {
+            const auto it = nodes.find(nodeId);
+            if (it == nodes.end())
+                DRAVIK_RAISE(funcLocal,
+                             "node " + std::to_string(nodeId) + " of element " + std::to_string(id) + " not found");
+            return it->second;
+        };
+
+        if (type >= 1102 && type <= 1106) {
+            const int n = getNbrCornerNodes();
+            const int* c = getCornerNodes();
+            int corners[8] = {};
+            std::copy(c, c + std::min(n, 8), corners);
+            static const float quad[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            static const float penta[6][3] = {{0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+            static const float hexa[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+            const int selectable = type == 1103 ? 4 : type == 1105 ? 6 : type == 1106 ? 8 : 0;
+            int corner = -1;
+            if (posNodeId > 0)
+                for (int i = 0; i < selectable && i < n; ++i)
+                    if (corners[i] == posNodeId) {
+                        corner = i;
+                        break;
+                    }
+            algebra::vector3 local;
+            const float third = 1.0f / 3.0f;
+            switch (type) {
+            case 1102: local.fillComponents(third, third, 0.0f); break;
+            case 1103:
+                if (corner < 0)
+                    local.fillComponents(0.0f, 0.0f, 0.0f);
+                else
+                    local.fillComponents(quad[corner][0], quad[corner][1], 0.0f);
+                break;
+            case 1104: local.fillComponents(0.25f, 0.25f, 0.25f); break;
+            case 1105:
+                if (corner < 0)
+                    local.fillComponents(third, third, 0.0f);
+                else
+                    local.fillComponents(penta[corner]);
+                break;
+            default:
+                if (corner < 0)
+                    local.fillComponents(0.0f, 0.0f, 0.0f);
+                else
+                    local.fillComponents(hexa[corner]);
+                break;
+            }
+            algebra::vector3 X, dXdu, dXdv, dXdw, z;
+            fillSamcefTangentVectsFromLocCoords(*samDb, 0, nullptr, local, X, dXdu, dXdv, dXdw);
+            z.mult(dXdu, dXdv);
+            fillFrame(*cs, *samDb, id, X, z, dXdu);
+            return true;
+        }
+
+        if (type == 1101) {
+            if (getNbrCornerNodes() < 2) degenerate(id);
+            const int* c = getCornerNodes();
+            const int n1 = c[0], n2 = c[1];
+            const algebra::vector3 A = nodeAt(n1).getCoords();
+            const algebra::vector3 B = nodeAt(n2).getCoords();
+            algebra::vector3 d;
+            d.fillComponents(B(0) - A(0), B(1) - A(1), B(2) - A(2));
+            const float L = d.norm();
+            if (!(L > 0.0f)) degenerate(id);
+            algebra::vector3 C;
+            const int orient = get1DNodeDirect();
+            if (orient > 0) {
+                C = nodeAt(orient).getCoords();
+            } else {
+                algebra::vector3 e[3], cross;
+                e[0].fillComponents(1, 0, 0);
+                e[1].fillComponents(0, 1, 0);
+                e[2].fillComponents(0, 0, 1);
+                float len[3];
+                for (int i = 0; i < 3; ++i) {
+                    cross.mult(e[i], d);
+                    len[i] = cross.norm();
+                }
+                const int k = (len[0] > len[1] && len[0] > len[2]) ? 0 : (len[1] > len[2] ? 1 : 2);
+                C.fillComponents(A(0) + L * e[k](0), A(1) + L * e[k](1), A(2) + L * e[k](2));
+            }
+            algebra::vector3 AC, t, q;
+            AC.fillComponents(C(0) - A(0), C(1) - A(1), C(2) - A(2));
+            t.mult(AC, d);
+            q.mult(d, t);
+            fillFrame(*cs, *samDb, id, A, q, d);
+            return true;
+        }
+
+        if (isSamcefMecanoElement()) {
+            auto flag = [&](std::int32_t bit, unsigned k) { return nbrWords > k && (words[0] & bit) != 0; };
+            auto realWord = [&](unsigned k) {
+                float f;
+                std::memcpy(&f, words + k, sizeof f);
+                return f;
+            };
+            algebra::vector3 O;
+            if (flag(0x1, 1)) {
+                const common::coordSys* F = samDb->getCoordSys(words[1]);
+                algebra::vector3 P;
+                if (posNodeId >= 0)
+                    nodeAt(posNodeId).fillCoords(*samDb, *F, P);
+                else
+                    fillCenterCoords(*samDb, *F, P);
+                algebra::vector3 V1, V2, V3;
+                F->fillLocVectsWrt0(P, V1, V2, V3);
+                F->changeCoordsA20(P, O);
+                fillFrame(*cs, *samDb, id, O, V3, V1);
+                return true;
+            }
+            if (posNodeId >= 0)
+                nodeAt(posNodeId).fillCoords(*samDb, basic, O);
+            else
+                fillCenterCoords(*samDb, basic, O);
+            algebra::vector3 X, Y, Z;
+            X.fillComponents(1, 0, 0);
+            Z.fillComponents(0, 0, 1);
+            cs->initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
+            const float toRad = static_cast<float>(M_PI / 180.0);
+            if (flag(0x10, 3)) cs->rotateAroundLocOx(db, realWord(3) * toRad);
+            if (flag(0x20, 4)) cs->rotateAroundLocOy(db, realWord(4) * toRad);
+            if (flag(0x40, 5)) cs->rotateAroundLocOz(db, realWord(5) * toRad);
+            algebra::vector3 origin, V[3];
+            cs->getDefinitionWrt0(origin, V[0], V[1], V[2]);
+            // Without a second direction of its own, the current second axis.
+            Y = V[1];
+            const bool axe1 = flag(0x80, 6), axe2 = flag(0x100, 7);
+            if (axe1 || axe2) {
+                const int a1 = axe1 ? words[6] : 1, a2 = axe2 ? words[7] : 2;
+                if (a1 == 0 || a1 < -3 || a1 > 3) DRAVIK_RAISE(funcLocal, "invalid AXE1 value");
+                if (a2 == 0 || a2 < -3 || a2 > 3) DRAVIK_RAISE(funcLocal, "invalid Axe2 value");
+                X = axisOf(V, a1);
+                Y = axisOf(V, a2);
+                Z.mult(X, Y);
+                if (!(Z.norm() > 0.0f)) degenerate(id);
+                cs->initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
+            }
+            const bool v1 = flag(0x200, 8) || flag(0x400, 9) || flag(0x800, 10);
+            const bool v2 = flag(0x1000, 11) || flag(0x2000, 12) || flag(0x4000, 13);
+            if (v1 || v2) {
+                cs->getDefinitionWrt0(origin, V[0], V[1], V[2]);
+                auto combine = [&](unsigned first, std::int32_t bit, algebra::vector3& out) {
+                    float comp[3];
+                    for (int i = 0; i < 3; ++i) comp[i] = flag(bit << i, first + i) ? realWord(first + i) : 0.0f;
+                    out.fillComponents(0, 0, 0);
+                    for (int i = 0; i < 3; ++i)
+                        out.fillComponents(out(0) + comp[i] * V[i](0), out(1) + comp[i] * V[i](1),
+                                           out(2) + comp[i] * V[i](2));
+                };
+                if (v1) combine(8, 0x200, X);
+                if (v2) combine(11, 0x1000, Y);
+                Z.mult(X, Y);
+                if (!(Z.norm() > 0.0f)) degenerate(id);
+                cs->initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
+            }
+            cs->setId(-1);
+            return true;
+        }
+
+        checkTypeExists();
+        cs->clear();
+        cs->setId(-9999);
+        return false;
+    }
+    DRAVIK_TRACE("element::fillLocalCoordSys")
+}
+
 void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId, algebra::vector3& normal) const {
     try {
         if (type == 1102 || type == 1103) {
@@ -61,10 +295,16 @@ void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId, al
             normal = n;
             return;
         }
-        // The volume elements take the third axis of their local frame,
-        // which is not built for Samcef elements yet.
-        if (type >= 1104 && type <= 1106)
-            DRAVIK_RAISE("element::fillNormalVectorWrt0", "not available for Samcef volume elements yet.");
+        if (type >= 1104 && type <= 1106) {
+            static std::unique_ptr<common::coordSys> frame;
+            static const algebra::vector3 origin;
+            fillLocalCoordSys(db, frame, posNodeId);
+            algebra::vector3 v1, v2, v3;
+            frame->fillLocVectsWrt0(origin, v1, v2, v3);
+            v3.normalize(1.0f);
+            normal = v3;
+            return;
+        }
         DRAVIK_RAISE("element::fillNormalVectorWrt0", "invalid element type!");
     }
     DRAVIK_TRACE("element::fillNormalVectorWrt0")

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
                                        algebra::vector3& V2, algebra::vector3& V3) const override;
     // The orientation node of a beam (its negative last node word), or -1.
     int get1DNodeDirect() const override;
+    // The element's local frame (id -1) at a corner node or at the centre;
+    // for a Mecano element at a model node (posNodeId >= 0) or at the
+    // centre. False, with a cleared frame, for generic and point elements.
+    bool fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& cs,
+                           int posNodeId) const override;
 
     // Linear shape functions at a local point: row i of table holds N_i and
     // its derivatives with respect to u, v and w (the columns of the shape's

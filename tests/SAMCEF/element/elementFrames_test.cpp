@@ -140,3 +140,74 @@ TEST(SamcefElementFrames, ShellTangentsAndNormals) {
     EXPECT_TRUE(contains(cap.str(), "invalid element type!"));
     expectVector(normal, 9.0f, 9.0f, 9.0f, "untouched");
 }
+
+TEST(SamcefElementFrames, LocalFrames) {
+    frameModel m;
+    std::unique_ptr<dravik::common::coordSys> frame;
+    vector3 o, v1, v2, v3;
+    // The triangle at its centre: first axis along corner 1 to corner 2.
+    ASSERT_TRUE(m.element(1).fillLocalCoordSys(m.db, frame, 0));
+    EXPECT_EQ(frame->getId(), -1);
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(o, 2.0f / 3.0f, 1.0f, 0.0f, "tria origin");
+    expectVector(v1, 1.0f, 0.0f, 0.0f, "tria v1");
+    expectVector(v3, 0.0f, 0.0f, 1.0f, "tria v3");
+    // A quadrangle at its corner on the basic origin.
+    ASSERT_TRUE(m.element(2).fillLocalCoordSys(m.db, frame, 1));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(o, 0.0f, 0.0f, 0.0f, "quad origin");
+    expectVector(v2, 0.0f, 1.0f, 0.0f, "quad v2");
+    // The beam from node 1 to node 2, its third axis toward node 30.
+    ASSERT_TRUE(m.element(4).fillLocalCoordSys(m.db, frame, -999));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(v1, 1.0f, 0.0f, 0.0f, "beam v1");
+    const float s = 1.0f / std::sqrt(2.0f);
+    expectVector(v3, 0.0f, s, s, "beam v3");
+    // Without an orientation node, the basic axis most nearly perpendicular.
+    ASSERT_TRUE(m.element(7).fillLocalCoordSys(m.db, frame, -999));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(v3, 0.0f, 0.0f, 1.0f, "beam e3");
+    // The hexahedron's normal is the third axis of its frame.
+    vector3 normal;
+    m.element(3).fillNormalVectorWrt0(m.db, 11, normal);
+    expectVector(normal, 0.0f, 0.0f, 1.0f, "hexa normal");
+
+    CoutCapture cap;
+    expectErr([&] { m.element(5).fillLocalCoordSys(m.db, frame, 0); });
+    EXPECT_TRUE(contains(cap.str(), "node 99 of element 5 not found"));
+}
+
+TEST(SamcefElementFrames, MecanoAndPointFrames) {
+    dataBase db;
+    deckDir dir;
+    std::unique_ptr<CoutCapture> cap(new CoutCapture);
+    db.readSamcefDat(dir.write("m.dat", ".NOE\n I 1 X 0 0 0 ; I 2 X 2 0 0 ; I 3 X 4 4 4\n"
+                                        ".MCE\n I 1 HINGE N 1 2\n I 2 HINGE N 1 2\n I 3 HINGE N 1 2\n I 5 HINGE N 1 2\n"
+                                        ".MCC\n I 1 PHI 90.\n I 2 AXE1 -2 AXE2 1\n I 3 V11 0. V12 1. V13 1.\n I 5 AXE1 2\n"
+                                        ".MAI\n I 4 N 3\n"),
+                       true, false);
+    cap.reset();
+    std::unique_ptr<dravik::common::coordSys> frame;
+    vector3 o, v1, v2, v3;
+    ASSERT_TRUE(db.getElements().at(1).fillLocalCoordSys(db, frame, -999));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(o, 1.0f, 0.0f, 0.0f, "centre");
+    expectVector(v2, 0.0f, 0.0f, 1.0f, "PHI v2");
+    ASSERT_TRUE(db.getElements().at(2).fillLocalCoordSys(db, frame, 3));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(o, 4.0f, 4.0f, 4.0f, "at node 3");
+    expectVector(v1, 0.0f, -1.0f, 0.0f, "AXE1 v1");
+    expectVector(v3, 0.0f, 0.0f, 1.0f, "AXE1 v3");
+    // A first direction alone keeps the current second axis as the second.
+    ASSERT_TRUE(db.getElements().at(3).fillLocalCoordSys(db, frame, -999));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    const float s = 1.0f / std::sqrt(2.0f);
+    expectVector(v1, 0.0f, s, s, "V1x v1");
+    expectVector(v3, -1.0f, 0.0f, 0.0f, "V1x v3");
+    EXPECT_FALSE(db.getElements().at(4).fillLocalCoordSys(db, frame, 0));
+    EXPECT_EQ(frame->getId(), -9999);
+    // Two parallel axes give no frame.
+    CoutCapture c;
+    expectErr([&] { db.getElements().at(5).fillLocalCoordSys(db, frame, -999); });
+    EXPECT_TRUE(contains(c.str(), "degenerate element geometry of element 5"));
+}
