@@ -70,8 +70,11 @@ const char* const funcLocal = "element::fillLocalCoordSys";
 // along x (perpendicular to z), relative to the basic frame. The definition
 // points sit at a distance of at least 1 from O, so that a frame at the
 // basic origin keeps three distinct points.
+void setFrame(coordSys& cs, const dataBase& db, const algebra::vector3& A, const algebra::vector3& B,
+              const algebra::vector3& C, int frameId);
+
 void fillFrame(coordSys& cs, const dataBase& db, int elemId, const algebra::vector3& O, const algebra::vector3& z,
-               const algebra::vector3& x) {
+               const algebra::vector3& x, int frameId = -1) {
     const float lz = z.norm(), lx = x.norm();
     if (!(lz > 0.0f) || !(lx > 0.0f) || !std::isfinite(lz) || !std::isfinite(lx)) degenerate(elemId);
     algebra::vector3 ux = x, uz = z;
@@ -87,13 +90,19 @@ void fillFrame(coordSys& cs, const dataBase& db, int elemId, const algebra::vect
     algebra::vector3 B, C;
     B.fillComponents(o[0] + s * a[0], o[1] + s * a[1], o[2] + s * a[2]);
     C.fillComponents(o[0] + s * b[0], o[1] + s * b[1], o[2] + s * b[2]);
+    setFrame(cs, db, O, B, C, frameId);
+}
+
+// The rectangular frame of the definition points A (origin), B (on the
+// third axis) and C (toward the first axis), relative to the basic frame.
+void setFrame(coordSys& cs, const dataBase& db, const algebra::vector3& A, const algebra::vector3& B,
+              const algebra::vector3& C, int frameId) {
     cs.setToZero();
-    cs.setType(2);
     cs.setRid(0);
-    cs.setPoint(0, O);
+    cs.setPoint(0, A);
     cs.setPoint(1, B);
     cs.setPoint(2, C);
-    cs.setId(-1);
+    cs.setId(frameId);
     cs.setWrt0defined(false);
     cs.buildWrt0(db, false);
 }
@@ -285,6 +294,143 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
         return false;
     }
     DRAVIK_TRACE("element::fillLocalCoordSys")
+}
+
+bool element::fillIjkCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& frame) const {
+    try {
+        coordSys* cs = coordSys::forceSamcefCsType(frame);
+        const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
+        if (samDb == nullptr) DRAVIK_RAISE("element::fillIjkCoordSys", "invalid dataBase type");
+        if (type < 1102 || type > 1106) {
+            checkTypeExists();
+            return fillLocalCoordSys(db, frame, -999);
+        }
+        if (getNbrCornerNodes() < 3) degenerate(id);
+        const int* c = getCornerNodes();
+        const int corners[3] = {c[0], c[1], c[2]};
+        algebra::vector3 P[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto it = samDb->getNodes().find(corners[k]);
+            if (it == samDb->getNodes().end())
+                DRAVIK_RAISE("element::fillIjkCoordSys",
+                             "node " + std::to_string(corners[k]) + " of element " + std::to_string(id) + " not found");
+            it->second.fillCoords(db, 0, P[k]);
+        }
+        algebra::vector3 a, b, n, B;
+        a.diff(P[1], P[0]);
+        b.diff(P[2], P[0]);
+        n.mult(a, b);
+        // Coincident or collinear corners give no plane.
+        const float ln = n.norm();
+        if (!(ln > 0.0f) || !std::isfinite(ln)) degenerate(id);
+        const float s = a.norm() / ln;
+        B.fillComponents(P[0](0) + s * n(0), P[0](1) + s * n(1), P[0](2) + s * n(2));
+        setFrame(*cs, *samDb, P[0], B, P[1], -5);
+        return true;
+    }
+    DRAVIK_TRACE("element::fillIjkCoordSys")
+}
+
+bool element::fillMaterialCoordSys(const common::dataBase& db, const algebra::vector3&,
+                                   std::unique_ptr<common::coordSys>& frame, int posNodeId) const {
+    try {
+        const char* const func = "element::fillMaterialCoordSys";
+        coordSys* cs = coordSys::forceSamcefCsType(frame);
+        static std::unique_ptr<common::coordSys> localHolder;
+        coordSys* local = coordSys::forceSamcefCsType(localHolder);
+        const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
+        if (samDb == nullptr) DRAVIK_RAISE(func, "invalid dataBase type");
+        if (type < 1102 || type > 1106) {
+            checkTypeExists();
+            return fillLocalCoordSys(db, frame, posNodeId);
+        }
+        static coordSys basic;
+        basic.setToZero();
+        auto flag = [&](std::int32_t bit, unsigned k) { return nbrWords > k && (words[0] & bit) != 0; };
+        auto realWord = [&](unsigned k) {
+            float f;
+            std::memcpy(&f, words + k, sizeof f);
+            return f;
+        };
+        const bool fram = flag(0x100, 9), loca = flag(0x200, 10), thet = flag(0x400, 11), axe2 = flag(0x800, 12);
+        const common::coordSys* R = fram ? db.getCoordSys(words[9]) : &basic;
+        // R's local axes at a point given relative to the basic frame.
+        auto axesAt = [&](const algebra::vector3& P, algebra::vector3 (&e)[3]) {
+            algebra::vector3 inR;
+            R->changeCoords02B(P, inR);
+            R->fillLocVectsWrt0(inR, e[0], e[1], e[2]);
+        };
+        // Origin and third axis of the local frame at the position.
+        auto localFrame = [&](algebra::vector3& O, algebra::vector3& Z) {
+            fillLocalCoordSys(db, localHolder, posNodeId);
+            algebra::vector3 v1, v2;
+            local->getDefinitionWrt0(O, v1, v2, Z);
+        };
+        auto fillAndBuild = [&](const algebra::vector3& O, algebra::vector3 Z, algebra::vector3 X) {
+            const float L = std::max(O.norm(), 1.0f);
+            Z.normalize(L);
+            X.normalize(L);
+            algebra::vector3 B, C;
+            B.sum(O, Z);
+            C.sum(O, X);
+            setFrame(*cs, *samDb, O, B, C, -3);
+        };
+        auto projected = [&](const algebra::vector3& Z, const algebra::vector3 (&e)[3], bool second) {
+            algebra::vector3 X, Y;
+            if (second) {
+                X.mult(e[1], Z);
+            } else {
+                Y.mult(Z, e[0]);
+                X.mult(Y, Z);
+            }
+            return X;
+        };
+        auto turn = [&]() {
+            cs->rotateAroundLocOz(db, realWord(11) * static_cast<float>(3.1415927 / 180.0));
+            cs->setWrt0defined(false);
+            cs->buildWrt0(db, false);
+        };
+        algebra::vector3 O, Z, e[3];
+        if (type <= 1103) {
+            if (!fram) {
+                fillLocalCoordSys(db, frame, posNodeId);
+                cs = coordSys::forceSamcefCsType(frame);
+            } else {
+                localFrame(O, Z);
+                axesAt(O, e);
+                fillAndBuild(O, Z, projected(Z, e, axe2));
+            }
+            if (thet) turn();
+            return true;
+        }
+        const int hyp = flag(0x10000, 17) ? words[17] : 2;
+        if (hyp == 2 || hyp == 21) {
+            if (fram && loca && thet) {
+                localFrame(O, Z);
+                axesAt(O, e);
+                fillAndBuild(O, Z, projected(Z, e, false));
+                turn();
+                return true;
+            }
+            algebra::vector3 P;
+            if (posNodeId == -999) {
+                fillCenterCoords(db, basic, P);
+            } else {
+                const auto it = samDb->getNodes().find(posNodeId);
+                if (it == samDb->getNodes().end())
+                    DRAVIK_RAISE(func, "node " + std::to_string(posNodeId) + " not found");
+                it->second.fillCoords(db, basic, P);
+            }
+            axesAt(P, e);
+            fillAndBuild(P, e[2], e[0]);
+            return true;
+        }
+        localFrame(O, Z);
+        axesAt(O, e);
+        fillAndBuild(O, Z, projected(Z, e, false));
+        return true;
+    }
+    DRAVIK_TRACE("element::fillMaterialCoordSys")
 }
 
 void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId, algebra::vector3& normal) const {

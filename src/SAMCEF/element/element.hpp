@@ -84,6 +84,14 @@ public:
     // centre. False, with a cleared frame, for generic and point elements.
     bool fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& cs,
                            int posNodeId) const override;
+    // Shells and volumes: origin at the first corner, x toward the second,
+    // z normal to the plane of the first three (id -5); other elements their
+    // local frame at the centre.
+    bool fillIjkCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& cs) const override;
+    // The material frame (id -3) of the ".AEL" FRAM, THET, AXE2 and LOCA
+    // attributes; the local frame where the element has none.
+    bool fillMaterialCoordSys(const common::dataBase& db, const algebra::vector3& coords,
+                              std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
 
     // Linear shape functions at a local point: row i of table holds N_i and
     // its derivatives with respect to u, v and w (the columns of the shape's

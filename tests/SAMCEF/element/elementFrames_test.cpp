@@ -51,7 +51,11 @@ struct frameModel {
                                    " I 6 N 1 7 8 6\n"
                                    " I 7 N 1 2\n"
                                    ".HYP\n"
-                                   " MINDLIN I 1 2 3 4 5 6\n"),
+                                   " MINDLIN I 1 2 3 4 5 6\n"
+                                   ".FRA\n"
+                                   " I 3 TYPE CARTESIAN ORIGIN 0. 0. 1. V1 0. 1. 0. V2 -1. 0. 0. V3 0. 0. 1.\n"
+                                   ".AEL\n"
+                                   " I 6 FRAM 3 THET 90.\n"),
                          true, false);
     }
     const samElement& element(int id) const { return db.getElements().at(id); }
@@ -210,4 +214,33 @@ TEST(SamcefElementFrames, MecanoAndPointFrames) {
     CoutCapture c;
     expectErr([&] { db.getElements().at(5).fillLocalCoordSys(db, frame, -999); });
     EXPECT_TRUE(contains(c.str(), "degenerate element geometry of element 5"));
+}
+
+TEST(SamcefElementFrames, IjkAndMaterialFrames) {
+    frameModel m;
+    std::unique_ptr<dravik::common::coordSys> frame;
+    vector3 o, v1, v2, v3;
+    ASSERT_TRUE(m.element(1).fillIjkCoordSys(m.db, frame));
+    EXPECT_EQ(frame->getId(), -5);
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(v1, 1.0f, 0.0f, 0.0f, "ijk v1");
+    expectVector(v3, 0.0f, 0.0f, 1.0f, "ijk v3");
+    // A beam has the local frame at its centre.
+    ASSERT_TRUE(m.element(4).fillIjkCoordSys(m.db, frame));
+    EXPECT_EQ(frame->getId(), -1);
+
+    // Without attributes a shell's material frame is its local frame.
+    ASSERT_TRUE(m.element(2).fillMaterialCoordSys(m.db, o, frame, -999));
+    EXPECT_EQ(frame->getId(), -1);
+    // FRAM orients the first axis, THET turns it about z.
+    ASSERT_TRUE(m.element(6).fillMaterialCoordSys(m.db, o, frame, -999));
+    EXPECT_EQ(frame->getId(), -3);
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(v1, -1.0f, 0.0f, 0.0f, "mat v1");
+    expectVector(v3, 0.0f, 0.0f, 1.0f, "mat v3");
+    // A volume of another hypothesis: the basic first axis projected.
+    ASSERT_TRUE(m.element(3).fillMaterialCoordSys(m.db, o, frame, -999));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(o, 1.0f, 1.5f, 2.0f, "hexa origin");
+    expectVector(v1, 1.0f, 0.0f, 0.0f, "hexa v1");
 }
