@@ -433,6 +433,131 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const algebra::ve
     DRAVIK_TRACE("element::fillMaterialCoordSys")
 }
 
+bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId, const common::coordSys& refCs,
+                                    const algebra::vector3& refDir,
+                                    std::unique_ptr<common::coordSys>& frame) const {
+    try {
+        const char* const func = "element::fillProjectedCoordSys";
+        coordSys* cs = coordSys::forceSamcefCsType(frame);
+        const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
+        if (samDb == nullptr) DRAVIK_RAISE(func, "invalid dataBase type");
+        if (type == 1101) return fillLocalCoordSys(db, frame, posNodeId);
+        if (type < 1101 || type > 1106) {
+            checkTypeExists();
+            cs->clear();
+            cs->setId(-9999);
+            return false;
+        }
+        static coordSys zeroCS = [] {
+            coordSys z;
+            z.setToZero();
+            return z;
+        }();
+        algebra::vector3 A;
+        if (posNodeId == -999) {
+            fillCenterCoords(db, zeroCS, A);
+        } else {
+            const auto it = samDb->getNodes().find(posNodeId);
+            if (it == samDb->getNodes().end())
+                DRAVIK_RAISE(func, "node " + std::to_string(posNodeId) + " not found");
+            it->second.fillCoords(db, zeroCS, A);
+        }
+        algebra::vector3 inRef, V1, V2, V3, dir, N;
+        refCs.changeCoords02B(A, inRef);
+        refCs.fillLocVectsWrt0(inRef, V1, V2, V3);
+        for (int k = 0; k < 3; ++k)
+            dir(k) = refDir(0) * V1(k) + refDir(1) * V2(k) + refDir(2) * V3(k);
+        fillNormalVectorWrt0(db, posNodeId, N);
+        const float distA = std::max(A.norm(), 1.0f);
+        V2.mult(N, dir);
+        V1.mult(V2, N);
+        const float l1 = V1.norm();
+        // A direction along the normal, or none, has no projection.
+        if (!(l1 > 0.0f) || !std::isfinite(l1)) degenerate(id);
+        algebra::vector3 B, C;
+        for (int k = 0; k < 3; ++k) {
+            B(k) = A(k) + distA * N(k);
+            C(k) = A(k) + distA / l1 * V1(k);
+        }
+        setFrame(*cs, *samDb, A, B, C, -1000);
+        return true;
+    }
+    DRAVIK_TRACE("element::fillProjectedCoordSys")
+}
+
+int element::possiblyLayeredCsId(int csId, int layerId) const {
+    if (csId == -4 && layerId <= 0) return -6;
+    return csId;
+}
+
+bool element::fillLaminateCoordSys(const common::dataBase& db, const algebra::vector3& coords,
+                                   std::unique_ptr<common::coordSys>& frame, int posNodeId) const {
+    try {
+        const char* const func = "element::fillLaminateCoordSys";
+        coordSys* cs = coordSys::forceSamcefCsType(frame);
+        const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
+        if (samDb == nullptr) DRAVIK_RAISE(func, "invalid dataBase type");
+        if (type < 1102 || type > 1106) {
+            checkTypeExists();
+            return fillMaterialCoordSys(db, coords, frame, -999);
+        }
+        if (!samDb->elementIsLaminated(id)) {
+            fillMaterialCoordSys(db, coords, frame, -999);
+            return true;
+        }
+        auto director = [&](std::int32_t bit, unsigned k, const char* message, algebra::vector3& P) {
+            if (!(nbrWords > k && (words[0] & bit) != 0)) DRAVIK_RAISE(func, message);
+            const auto it = samDb->getNodes().find(words[k]);
+            if (it == samDb->getNodes().end())
+                DRAVIK_RAISE(func, "director node " + std::to_string(words[k]) + " of element " +
+                                       std::to_string(id) + " not found");
+            it->second.fillCoords(db, 0, P);
+        };
+        algebra::vector3 P1, P2, d;
+        director(0x40, 7, "node director 1 must be defined", P1);
+        director(0x80, 8, "node director 2 must be defined", P2);
+        d.diff(P2, P1);
+        // A zero-length director gives no direction to project.
+        if (!(d.norm() > 0.0f)) degenerate(id);
+        static coordSys basic = [] {
+            coordSys b;
+            b.setToZero();
+            return b;
+        }();
+        fillProjectedCoordSys(db, posNodeId, basic, d, frame);
+        cs = coordSys::forceSamcefCsType(frame);
+        if (nbrWords > 6 && (words[0] & 0x20) != 0) {
+            float angle;
+            std::memcpy(&angle, words + 6, sizeof angle);
+            cs->rotateAroundLocOz(db, angle * static_cast<float>(3.1415927 / 180.0));
+            cs->setWrt0defined(false);
+            cs->buildWrt0(db, false);
+        }
+        return true;
+    }
+    DRAVIK_TRACE("element::fillLaminateCoordSys")
+}
+
+bool element::fillPlyCoordSys(const common::dataBase& db, const algebra::vector3& coords, int layerId,
+                              std::unique_ptr<common::coordSys>& frame, int posNodeId) const {
+    try {
+        coordSys* cs = coordSys::forceSamcefCsType(frame);
+        const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
+        if (samDb == nullptr) DRAVIK_RAISE("element::fillPlyCoordSys", "invalid dataBase type");
+        if (type < 1102 || type > 1106) {
+            checkTypeExists();
+            return fillMaterialCoordSys(db, coords, frame, -999);
+        }
+        if (!samDb->elementIsLaminated(id)) return fillMaterialCoordSys(db, coords, frame, -999);
+        fillLaminateCoordSys(db, coords, frame, posNodeId);
+        cs = coordSys::forceSamcefCsType(frame);
+        const float angle = samDb->getPlyAngle(words[5], layerId);
+        cs->rotateAroundLocOz(db, angle * static_cast<float>(3.1415927 / 180.0));
+        return true;
+    }
+    DRAVIK_TRACE("element::fillPlyCoordSys")
+}
+
 void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId, algebra::vector3& normal) const {
     try {
         if (type == 1102 || type == 1103) {

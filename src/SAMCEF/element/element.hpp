@@ -92,6 +92,18 @@ public:
     // attributes; the local frame where the element has none.
     bool fillMaterialCoordSys(const common::dataBase& db, const algebra::vector3& coords,
                               std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
+    // A laminated element's frame along its director nodes projected on the
+    // element, turned by its angle (and for a ply by the ply's angle); the
+    // material frame for other elements.
+    bool fillLaminateCoordSys(const common::dataBase& db, const algebra::vector3& coords,
+                              std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
+    bool fillPlyCoordSys(const common::dataBase& db, const algebra::vector3& coords, int layerId,
+                         std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
+    // The frame (id -1000) with z along the element normal at the position
+    // and x along refDir (components in refCs) projected on the element.
+    bool fillProjectedCoordSys(const common::dataBase& db, int posNodeId, const common::coordSys& refCs,
+                               const algebra::vector3& refDir, std::unique_ptr<common::coordSys>& cs) const override;
+    int possiblyLayeredCsId(int csId, int layerId) const override;
 
     // Linear shape functions at a local point: row i of table holds N_i and
     // its derivatives with respect to u, v and w (the columns of the shape's

@@ -55,7 +55,10 @@ struct frameModel {
                                    ".FRA\n"
                                    " I 3 TYPE CARTESIAN ORIGIN 0. 0. 1. V1 0. 1. 0. V2 -1. 0. 0. V3 0. 0. 1.\n"
                                    ".AEL\n"
-                                   " I 6 FRAM 3 THET 90.\n"),
+                                   " I 6 FRAM 3 THET 90.\n"
+                                   ".PLI\n PLI 11 MAT 1 AN 45. T 0.1\n"
+                                   ".LAM\n LAM 4 PLI 11 11\n"
+                                   ".ETA\n I 2 LAM 4 ANG 30. DIR 1 4\n I 1 LAM 4 DIR 1\n"),
                          true, false);
     }
     const samElement& element(int id) const { return db.getElements().at(id); }
@@ -243,4 +246,48 @@ TEST(SamcefElementFrames, IjkAndMaterialFrames) {
     frame->getDefinitionWrt0(o, v1, v2, v3);
     expectVector(o, 1.0f, 1.5f, 2.0f, "hexa origin");
     expectVector(v1, 1.0f, 0.0f, 0.0f, "hexa v1");
+}
+
+TEST(SamcefElementFrames, ProjectedLaminateAndPlyFrames) {
+    frameModel m;
+    std::unique_ptr<dravik::common::coordSys> frame;
+    vector3 o, v1, v2, v3, dir;
+    dravik::samcef::coordSys basic;
+    basic.setToZero();
+    dir.fillComponents(1.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(m.element(2).fillProjectedCoordSys(m.db, -999, basic, dir, frame));
+    EXPECT_EQ(frame->getId(), -1000);
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    const float s = 1.0f / std::sqrt(2.0f);
+    expectVector(o, 0.5f, 0.5f, 0.0f, "proj origin");
+    expectVector(v1, s, s, 0.0f, "proj v1");
+    dir.fillComponents(1.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(m.element(2).fillProjectedCoordSys(m.db, -999, basic, dir, frame));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(v1, 1.0f, 0.0f, 0.0f, "proj v1 without z");
+
+    const float pi = 3.14159265f;
+    ASSERT_TRUE(m.element(2).fillLaminateCoordSys(m.db, o, frame, -999));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(v1, std::cos(pi / 6), std::sin(pi / 6), 0.0f, "lam v1");
+    ASSERT_TRUE(m.element(2).fillPlyCoordSys(m.db, o, 11, frame, -999));
+    frame->getDefinitionWrt0(o, v1, v2, v3);
+    expectVector(v1, std::cos(5 * pi / 12), std::sin(5 * pi / 12), 0.0f, "ply v1");
+    // Without a laminate, the material frame.
+    ASSERT_TRUE(m.element(6).fillLaminateCoordSys(m.db, o, frame, -999));
+    EXPECT_EQ(frame->getId(), -3);
+
+    EXPECT_EQ(m.element(2).possiblyLayeredCsId(-4, 3), -4);
+    EXPECT_EQ(m.element(2).possiblyLayeredCsId(-4, 0), -6);
+    EXPECT_EQ(m.element(2).possiblyLayeredCsId(-1000, 5), -1000);
+
+    CoutCapture cap;
+    dir.fillComponents(0.0f, 0.0f, 1.0f);
+    expectErr([&] { m.element(2).fillProjectedCoordSys(m.db, -999, basic, dir, frame); });
+    EXPECT_TRUE(contains(cap.str(), "degenerate element geometry of element 2"));
+    expectErr([&] { m.element(1).fillLaminateCoordSys(m.db, o, frame, -999); });
+    EXPECT_TRUE(contains(cap.str(), "node director 2 must be defined"));
+    // A beam takes its local frame, whatever the direction.
+    EXPECT_TRUE(m.element(4).fillProjectedCoordSys(m.db, -999, basic, dir, frame));
+    EXPECT_EQ(frame->getId(), -1);
 }
