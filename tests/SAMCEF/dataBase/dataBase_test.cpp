@@ -234,3 +234,17 @@ TEST(SamcefDataBase, ResultTypeTable) {
     EXPECT_EQ(rt::getIdsToNames().size(), rt::getNamesToIds().size());
     EXPECT_EQ(rt::getIdsToNames().rbegin()->second, "Applied Heat Flux");
 }
+
+TEST(SamcefDataBase, HypothesisBeforeAnyWord) {
+    // Element 1 comes before any word of the first ".HYP" instruction: it
+    // gets the unknown hypothesis instead of failing the whole deck.
+    deckDir dir;
+    dataBase db;
+    CoutCapture cap;
+    db.readSamcefDat(dir.write("h.dat", ".NOE\n I 1 X 0 ; I 2 X 1 ; I 3 X 0 1\n.MAI\n I 1 N 1 2 3\n I 2 N 1 2 3\n"
+                                        ".HYP\n I 1\n MINDLIN I 2\n"),
+                     true, false);
+    EXPECT_EQ(db.getElements().at(1).getWords()[17], 99);
+    EXPECT_EQ(db.getElements().at(2).getWords()[17],
+              dravik::samcef::element::samcefData::getHypIdFromName("MIND"));
+}
