@@ -248,3 +248,31 @@ TEST(SamcefDataBase, HypothesisBeforeAnyWord) {
     EXPECT_EQ(db.getElements().at(2).getWords()[17],
               dravik::samcef::element::samcefData::getHypIdFromName("MIND"));
 }
+
+TEST(SamcefDataBase, AddedFrames) {
+    dataBase db;
+    dravik::samcef::coordSys cs;
+    cs.setToZero();
+    CoutCapture cap;
+    expectErr([&] { db.addCoordSys(cs); });
+    EXPECT_TRUE(contains(cap.str(), "coordSys ID must be > 0."));
+    cs.setId(5);
+    cs.setRid(-1);
+    expectErr([&] { db.addCoordSys(cs); });
+    EXPECT_TRUE(contains(cap.str(), "reference coordSys ID must be >= 0."));
+    cs.setRid(0);
+    db.addCoordSys(cs);
+    const dravik::common::coordSys* stored = db.getCoordSys(5);
+    cs.setRid(0);
+    db.addCoordSys(cs);
+    EXPECT_EQ(db.getNbrCoordSys(), 1);
+    EXPECT_EQ(db.getCoordSys(5), stored);
+    dravik::samcef::coordSys samFrame;
+    samFrame.setType(dravik::samcef::coordSys::SAMCORR);
+    samFrame.setId(6);
+    expectErr([&] { db.addCoordSys(samFrame); });
+    EXPECT_EQ(db.getNbrCoordSys(), 1);
+    expectErr([&] { db.getCoordSys(7); });
+    EXPECT_TRUE(contains(cap.str(), "id of the searched coordinate system is 7.\n"));
+    db.makeAllCoordSysWrt0(true);
+}
