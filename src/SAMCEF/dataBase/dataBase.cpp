@@ -62,8 +62,9 @@ void dataBase::setSamcefMatNameAndIds(const std::multimap<std::string, int>& mat
 }
 
 int dataBase::getSamcefMatIdFromName(const std::string& name) const {
-    const auto it = samcefMatIds.find(name);
-    return it == samcefMatIds.end() ? -1 : it->second;
+    // The first pair of that name (find may give any of them).
+    const auto it = samcefMatIds.lower_bound(name);
+    return it == samcefMatIds.end() || it->first != name ? -1 : it->second;
 }
 
 const std::string& dataBase::getSamcefMatNameFromId(int id) const {

@@ -276,3 +276,19 @@ TEST(SamcefDataBase, AddedFrames) {
     EXPECT_TRUE(contains(cap.str(), "id of the searched coordinate system is 7.\n"));
     db.makeAllCoordSysWrt0(true);
 }
+
+TEST(SamcefDataBase, MaterialNameTables) {
+    dataBase db;
+    std::multimap<std::string, int> pairs;
+    for (auto p : {std::make_pair("S", 9), std::make_pair("A", 4), std::make_pair("S", 2), std::make_pair("S", 5),
+                   std::make_pair("B", 4)})
+        pairs.insert(p);
+    db.setSamcefMatNameAndIds(pairs);
+    // The first pair of a name, in the order given, answers for it.
+    EXPECT_EQ(db.getSamcefMatIdFromName("S"), 9);
+    EXPECT_EQ(db.getSamcefMatIdFromName("s"), -1);
+    EXPECT_EQ(db.getSamcefMatNameFromId(4), "B");
+    EXPECT_EQ(db.getSamcefMatIds().size(), 5u);
+    EXPECT_EQ(db.getSamcefMatNames().size(), 4u);
+    EXPECT_EQ(&db.getSamcefMatNameFromId(77), &db.getSamcefMatNameFromId(78));
+}
