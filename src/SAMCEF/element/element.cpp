@@ -208,21 +208,6 @@ int element::getGeneralTopology() const {
     DRAVIK_TRACE("element::getGeneralTopology")
 }
 
-void element::fillNormalVectorWrt0(const common::dataBase&, int, algebra::vector3&) const {
-    try {
-        DRAVIK_RAISE("element::fillNormalVectorWrt0", "not available for Samcef elements yet.");
-    }
-    DRAVIK_TRACE("element::fillNormalVectorWrt0")
-}
-
-void element::fill2DTangentLocalVectorsWrt0(const common::dataBase&, int, algebra::vector3&, algebra::vector3&,
-                                            algebra::vector3&) const {
-    try {
-        DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "not available for Samcef elements yet.");
-    }
-    DRAVIK_TRACE("element::fill2DTangentLocalVectorsWrt0")
-}
-
 bool element::given(std::int32_t bit, unsigned k) const {
     return nbrWords > k && (words[0] & bit) != 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,55 @@ public:
     // word: index, integer, characters, real.
     void write(std::ostream& os) const override;
 
-    // The element frames of Samcef elements are not available yet: both fail.
+    // The unit normal at a corner node (posNodeId) or at the centre (any
+    // other id) of a shell element, with respect to the basic frame.
     void fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
                               algebra::vector3& normal) const override;
+    // The unit tangents along the two local coordinates of a shell element
+    // and their unit cross product, with respect to the basic frame.
     void fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId, algebra::vector3& V1,
                                        algebra::vector3& V2, algebra::vector3& V3) const override;
+    // The orientation node of a beam (its negative last node word), or -1.
+    int get1DNodeDirect() const override;
+    // The element's local frame (id -1) at a corner node or at the centre;
+    // for a Mecano element at a model node (posNodeId >= 0) or at the
+    // centre. False, with a cleared frame, for generic and point elements.
+    bool fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& cs,
+                           int posNodeId) const override;
+    // Shells and volumes: origin at the first corner, x toward the second,
+    // z normal to the plane of the first three (id -5); other elements their
+    // local frame at the centre.
+    bool fillIjkCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& cs) const override;
+    // The material frame (id -3) of the ".AEL" FRAM, THET, AXE2 and LOCA
+    // attributes; the local frame where the element has none.
+    bool fillMaterialCoordSys(const common::dataBase& db, const algebra::vector3& coords,
+                              std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
+    // A laminated element's frame along its director nodes projected on the
+    // element, turned by its angle (and for a ply by the ply's angle); the
+    // material frame for other elements.
+    bool fillLaminateCoordSys(const common::dataBase& db, const algebra::vector3& coords,
+                              std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
+    bool fillPlyCoordSys(const common::dataBase& db, const algebra::vector3& coords, int layerId,
+                         std::unique_ptr<common::coordSys>& cs, int posNodeId) const override;
+    // The frame (id -1000) with z along the element normal at the position
+    // and x along refDir (components in refCs) projected on the element.
+    bool fillProjectedCoordSys(const common::dataBase& db, int posNodeId, const common::coordSys& refCs,
+                               const algebra::vector3& refDir, std::unique_ptr<common::coordSys>& cs) const override;
+    int possiblyLayeredCsId(int csId, int layerId) const override;
+
+    // Linear shape functions at a local point: row i of table holds N_i and
+    // its derivatives with respect to u, v and w (the columns of the shape's
+    // dimension only). They return the number of rows written.
+    int elem1D(float u, float** table) const;
+    int elem2D(float u, float v, float** table) const;
+    int elem3D(float u, float v, float w, float** table) const;
+    int elemND(float u, float v, float w, float** table) const;
+    // The position of a local point and its derivatives with respect to the
+    // local coordinates, in the frame csId (csId >= 0) or in cs (csId < 0).
+    bool fillSamcefTangentVectsFromLocCoords(const dataBase& db, int csId, const common::coordSys* cs,
+                                            const algebra::vector3& local, algebra::vector3& X,
+                                            algebra::vector3& dXdu, algebra::vector3& dXdv,
+                                            algebra::vector3& dXdw) const;
 
     typedef std::map<int, std::vector<scanDat::value>> instructionMap;
     // Builds one structural element per ".MAI" entity, with the ".ETA" and

@@ -202,7 +202,9 @@ void element::scanSamcefMAI(dataBase& db, instructionMap& mai, instructionMap& e
                 const auto hyp = hypotheses.find(elemId);
                 if (hyp != hypotheses.end()) {
                     w[0] |= 0x10000;
-                    w[17] = samcefData::getHypIdFromName(static_cast<const char*>(hyp->second));
+                    // An element named before any word of the first ".HYP" instruction
+                    // has a hypothesis token without text: the unknown hypothesis.
+                    w[17] = samcefData::getHypIdFromName(hyp->second.getText());
                 }
 
                 db.getElements()[elemId] = scratch;
