@@ -53,6 +53,47 @@ void traceCall(const char* functionText, const char* sourcePath, int line) noexc
     }
 }
 
+long argCount(call& c, VALUE argv) {
+    if (!RB_TYPE_P(argv, T_ARRAY)) {
+        c.ok = false;
+        return -1;
+    }
+    return RARRAY_LEN(argv);
+}
+
+void countError(const char* functionText, const char* message) {
+    std::cout << "Error in function " << functionText << " :" << std::endl;
+    std::cout << message << std::endl;
+}
+
+void usage(std::initializer_list<const char*> lines) {
+    std::cout << "Usage :" << std::endl;
+    for (const char* l : lines) std::cout << l << std::endl;
+}
+
+VALUE yieldInts(const std::vector<int>& ids) {
+    for (int id : ids) protect([&]() { return rb_yield(INT2NUM(id)); });
+    return Qnil;
+}
+
+VALUE yieldTexts(const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) {
+        protect([&]() { return rb_yield(rb_str_new_cstr(t.c_str())); });
+    }
+    return Qnil;
+}
+
+std::string temporaryName(const std::string& fileName) {
+    return fileName + ".writing";
+}
+
+void replaceWith(const std::string& temporary, const std::string& fileName) {
+    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        DRAVIK_RAISE("wrapper::replaceFile", "cannot replace file \"" + fileName + "\"");
+    }
+}
+
 VALUE finish(outcome o) {
     if (o.rubyState != 0) rb_jump_tag(o.rubyState);
     if (o.failed) rubyRaise();

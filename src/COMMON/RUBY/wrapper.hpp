@@ -63,7 +63,10 @@
 
 #include <ruby.h>
 
+#include <cstdio>
 #include <exception>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -241,6 +244,37 @@ outcome invoke(const char* functionText, const char* sourcePath, int line, Body&
 // Resumes the Ruby exit, raises Exception, or returns the value. Runs after
 // every C++ frame of the call is gone.
 VALUE finish(outcome o);
+
+// Shared steps of the wrappers.
+
+// The number of arguments of an arity -2 method (Ruby passes them as one
+// Array); -1, with ok cleared, for anything else.
+long argCount(call& c, VALUE argv);
+// "Error in function W :" and the method's own second line.
+void countError(const char* functionText, const char* message);
+// "Usage :" and the method's usage lines.
+void usage(std::initializer_list<const char*> lines);
+// Iterators: yield each item of a snapshot taken before the first yield, so
+// that a block changing the walked container cannot break the walk.
+VALUE yieldInts(const std::vector<int>& ids);
+VALUE yieldTexts(const std::vector<std::string>& texts);
+
+// Writers: the file is written under a neighbouring temporary name, which
+// replaces fileName only once the writing has succeeded, so that a failed
+// writing leaves fileName as it was. write(path) writes the whole file.
+std::string temporaryName(const std::string& fileName);
+void replaceWith(const std::string& temporary, const std::string& fileName);
+template <class F>
+void replaceFile(const std::string& fileName, F&& write) {
+    const std::string temporary = temporaryName(fileName);
+    try {
+        write(temporary);
+    } catch (...) {
+        std::remove(temporary.c_str());
+        throw;
+    }
+    replaceWith(temporary, fileName);
+}
 
 } // namespace wrapper
 
