@@ -74,13 +74,14 @@ void Init_Pelomarix_COMMON() {
 
     defineClass("Group", cGroup, defineGroupMethods);
     defineClass("Result", cResult, defineResultMethods);
-    defineClass("ResKeyList", cResKeyList, nullptr);
+    defineClass("ResKeyList", cResKeyList, defineResKeyListMethods);
 
     std::cout << "   Creating Module \"Ulmek\"...";
     mUlmek = rb_define_module_under(mPelomarix, "Ulmek");
+    defineUlmekFunctions();
     std::cout << " finished." << std::endl;
 
-    defineClass("CoordSys", cCoordSys, nullptr);
+    defineClass("CoordSys", cCoordSys, defineCoordSysMethods);
     defineClass("DataBase", cDataBase, defineDataBaseMethods, false);
     std::cout.flush();
 }
