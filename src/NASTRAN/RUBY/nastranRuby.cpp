@@ -48,8 +48,9 @@ VALUE cNastranDb_new(VALUE) {
     });
 }
 
+// Any other object than a data object is refused with Ruby's TypeError.
 VALUE cNastranDb_init(VALUE self) {
-    Check_Type(self, T_DATA);
+    if (!RB_TYPE_P(self, T_DATA)) rb_check_type(self, T_DATA);
     return self;
 }
 
