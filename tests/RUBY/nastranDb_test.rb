@@ -194,4 +194,39 @@ class NastranDbTest < Minitest::Test
     db.readBdf(@deck)
     assert_equal 7, db.NbrNodes
   end
+  # A refused text, mode, format word or value raises with the method's name
+  # before the file is touched.
+  def test_write_nastran_cards
+    out = File.join(@dir, "cards.bdf")
+    assert_nil NastranDb.writeNastranCard(out, "w", "left", "short", "grid", [1, nil, 2.5, "ABC", nil])
+    text = File.read(out)
+    assert_match(/\AGRID\s+1\s+2\.5\s+ABC/, text)
+    NastranDb.writeNastranCards(out, "w+", "", "", "PSHELL", [[1, 2, 1.5], [2, 2, 3.0]])
+    assert_equal 2, File.read(out).lines.grep(/^PSHELL/).size
+    before = File.read(out)
+    { "cNastranDb_writeNastranCard" => [
+        -> { NastranDb.writeNastranCard(out, "w", "", "", "GRID", [1, 2.5, "ABC", nil, true]) },
+        -> { NastranDb.writeNastranCard(out, "w", "center", "", "GRID", [1]) },
+        -> { NastranDb.writeNastranCard(out, "a", "", "", "GRID", [1]) },
+        -> { NastranDb.writeNastranCard(out, "w", "", "", "GRID", 5) },
+        -> { NastranDb.writeNastranCard(out, "w", "", "", "GRID", [2**40]) }],
+      "cNastranDb_writeNastranCards" => [
+        -> { NastranDb.writeNastranCards(out, "w", "", "narrow", "GRID", [[1]]) },
+        -> { NastranDb.writeNastranCards(out, "w", "", "", "GRID", [[1], 2]) }] }.each do |name, calls|
+      calls.each do |f|
+        e = assert_raises(Exception) { f.call }
+        assert_equal name, e.message
+        assert_equal before, File.read(out)
+      end
+    end
+    NastranDb.writeNastranCards(out, "w", "", "", "GRID", [])
+    assert_equal "", File.read(out)
+    lines = script_lines(<<~RUBY)
+      begin
+        Pelomarix::NastranDb.writeNastranCard("#{out}", "w", "center", "", "GRID", [1, true])
+      rescue Exception
+      end
+    RUBY
+    assert_equal ["Invalid argument 1 in table.", 'Invalid first format argument "center".'], lines
+  end
 end

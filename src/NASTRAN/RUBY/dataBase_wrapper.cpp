@@ -11,7 +11,9 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/group/group.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
 #include <fstream>
@@ -206,6 +208,100 @@ VALUE cNastranDb_enableBulkCards(VALUE, VALUE cards) {
 
 VALUE cNastranDb_disableBulkCards(VALUE, VALUE cards) {
     return bulkCards("cNastranDb_disableBulkCards", cards, false);
+}
+
+// Cards written from Ruby values. Every refusal (a text, the open mode, a
+// format word, a field value, a table that is no Array) is found before the
+// file is opened: the call then raises Exception with the wrapper's name and
+// the file is left as it was.
+typedef dravik::nastran::scanBdf::card card;
+
+// One card of the values Array; false after a line per refused value.
+bool readCard(VALUE values, const std::string& name, card& c) {
+    c.clear();
+    c.setName(name);
+    bool ok = true;
+    for (long i = 0; i < RARRAY_LEN(values); ++i) {
+        VALUE v = rb_ary_entry(values, i);
+        int n = 0;
+        if (args::isInt32(v, n))
+            c.addField(n);
+        else if (RB_FLOAT_TYPE_P(v))
+            c.addField(rb_float_value(v));
+        else if (RB_TYPE_P(v, T_STRING))
+            c.addField(args::textOf(v));
+        else if (NIL_P(v))
+            c.addField();
+        else {
+            std::cout << "Invalid argument " << i << " in table." << std::endl;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+VALUE writeCards(const char* name, VALUE fileArg, VALUE modeArg, VALUE format1Arg,
+                 VALUE format2Arg, VALUE nameArg, VALUE table, bool several) {
+    bool refused = false;
+    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
+        std::string fileName, mode, format1, format2, cardName;
+        args::convert(fileArg, fileName, c.name, "FileName", c.ok);
+        args::convert(modeArg, mode, c.name, "OpenMode", c.ok);
+        args::convert(format1Arg, format1, c.name, "Format1", c.ok);
+        args::convert(format2Arg, format2, c.name, "Format2", c.ok);
+        args::convert(nameArg, cardName, c.name, "CardName", c.ok);
+        std::vector<card> cards;
+        if (!RB_TYPE_P(table, T_ARRAY)) {
+            std::cout << "Last Argument must be an Array object." << std::endl;
+            c.ok = false;
+        } else if (!several) {
+            cards.emplace_back();
+            if (!readCard(table, cardName, cards.back())) c.ok = false;
+        } else {
+            for (long i = 0; i < RARRAY_LEN(table); ++i) {
+                VALUE row = rb_ary_entry(table, i);
+                if (!RB_TYPE_P(row, T_ARRAY)) {
+                    std::cout << "Last Argument must be an Array object." << std::endl;
+                    c.ok = false;
+                    continue;
+                }
+                cards.emplace_back();
+                if (!readCard(row, cardName, cards.back())) c.ok = false;
+            }
+        }
+        if (mode != "w" && mode != "w+") {
+            std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+            c.ok = false;
+        }
+        dravik::nastran::opfManip opf;
+        if (!setFormat(opf, format1, format2)) c.ok = false;
+        if (!c.ok) {
+            refused = true;
+            return Qnil;
+        }
+        auto write = [&](const std::string& path) {
+            if (!dravik::nastran::scanBdf::writeValues(path, mode, format1, format2, cardName,
+                                                       cards))
+                DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\"");
+        };
+        if (mode == "w")
+            wrapper::replaceFile(fileName, write);
+        else
+            write(fileName);
+        return Qnil;
+    });
+    if (refused) rb_raise(rb_eException, "%s", name);
+    return v;
+}
+
+VALUE cNastranDb_writeNastranCard(VALUE, VALUE file, VALUE mode, VALUE f1, VALUE f2, VALUE name,
+                                  VALUE values) {
+    return writeCards("cNastranDb_writeNastranCard", file, mode, f1, f2, name, values, false);
+}
+
+VALUE cNastranDb_writeNastranCards(VALUE, VALUE file, VALUE mode, VALUE f1, VALUE f2, VALUE name,
+                                   VALUE table) {
+    return writeCards("cNastranDb_writeNastranCards", file, mode, f1, f2, name, table, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -482,6 +578,8 @@ void defineNastranDbMethods() {
     rb_define_method(k, "readBdf", cNastranDb_readBdf, -2);
     rb_define_singleton_method(k, "enableBulkCards", cNastranDb_enableBulkCards, 1);
     rb_define_singleton_method(k, "disableBulkCards", cNastranDb_disableBulkCards, 1);
+    rb_define_singleton_method(k, "writeNastranCard", cNastranDb_writeNastranCard, 6);
+    rb_define_singleton_method(k, "writeNastranCards", cNastranDb_writeNastranCards, 6);
     rb_define_method(k, "getCoordSysCopy", cNastranDb_getCoordSysCopy, 1);
     rb_define_method(k, "addCoordSys", cNastranDb_addCoordSys, 1);
     rb_define_method(k, "makeAllCoordSysWrt0", cNastranDb_makeAllCoordSysWrt0, 0);
