@@ -124,6 +124,12 @@ class DataBaseTest < Minitest::Test
     assert_equal 1, @db.getResultCopy("LC1", "SC", "Stress", keys).Size
     assert_equal 1, @db.getResultCopy("LC1", "SC", "Stress", keys.extractRkl).Size
     assert_equal 3, @db.getResultCopy("LC1", "SC", "Stress", []).Size
+    plies = scalar([])
+    plies.Name = "P"
+    [[10, 1, 1], [10, 1, 2], [11, 1, 2]].each { |k| plies.insert(k, [0, 1.0]) }
+    @db.addResult("LC1", "SC", "Ply", plies)
+    ply2 = @db.getResultCopy("LC1", "SC", "Ply", [2])
+    assert_equal ["P", 2, 0, 1], [ply2.Name, ply2.Size, ply2.TensorOrder, ply2.Format]
     g = Group.new
     g.setEntities("Element 10 12")
     assert_equal 2, @db.getResultCopy("LC1", "SC", "Stress", "Elements", g).Size
