@@ -155,7 +155,7 @@ class DataBaseTest < Minitest::Test
      "   arguments are Arrays of 3 Strings.", '   "Factors" argument must be an Array of real objects.',
      "Nbr of factors and nbr of elementary load cases must match."].each { |l| assert_includes out, l }
     @db.removeResults("ResId", "Stress")
-    assert_equal [], @db.getResultLoadCaseNames
+    assert_equal ["Ply"], @db.getResultTypeNames
   end
 
   def test_process_switches
