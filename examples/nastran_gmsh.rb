@@ -24,28 +24,23 @@ db.each_elemId do |id|
   shells.addEntitiesByType("Element", id) if db.getElementDim(id) == 2
 end
 shells += db.getNodesAssociatedToElements(shells)
-shells.Name = "shells"
 db.addGroupCopy(shells)
 puts "   group #{shells.Name}: #{shells.NbrElements} elements, #{shells.NbrNodes} nodes"
 
 # Results built from the model: the position of every node of the group in
 # the basic coordinate system (a vector per node), and the distance of each
-# node from the plate's centre (a scalar per node).
-centre = [125.0, 60.0, 0.0]
+# node from the plate's centre (a scalar per node, derived from the vectors).
 coords = Result.new
 coords.Name = "Coordinates"
 coords.TensorOrder = 1
 coords.Format = 1
-distance = Result.new
-distance.Name = "Distance from centre"
-distance.TensorOrder = 0
-distance.Format = 1
 shells.each_node do |id|
-  xyz = db.getNodeCoords(id, 0)
-  coords.insert(["NONE", id], [0] + xyz)
-  distance.insert(["NONE", id], [0, Math.sqrt((0..2).sum { |i| (xyz[i] - centre[i])**2 })])
+  coords.insert(["NONE", id], [0] + db.getNodeCoords(id, 0))
 end
 puts "   #{coords.Name}: #{coords.Size} vectors at nodes"
+distance = (coords - [125.0, 60.0, 0.0]).deriveVectorToOneScal("abs")
+distance.Name = "Distance from centre"
+
 # A value per element: its number of corner nodes, at the element centres.
 corners = Result.new
 corners.Name = "Corner nodes"
@@ -54,11 +49,11 @@ corners.Format = 1
 shells.each_element do |id|
   corners.insert([id], [0, db.getElementNbrCornerNodes(id).to_f])
 end
-far = distance.getData.max_by { |row| row[5] }
+far = distance.extractResultMax.getData.first
 puts format("   farthest node %d at %.2f", far[1], far[5])
 
-# (The results of an OP2 file read into db would be added here, extracted on
-# the same group and written as further views.)
+# Results read from an OP2 file into db would be taken here with
+# db.getResultCopy, restricted to the group and written as further views.
 
 db.writeGmsh(output, 0,
              [[coords, "coordinates", "Nodes"], [distance, "distance", "Nodes"],

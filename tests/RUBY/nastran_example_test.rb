@@ -17,6 +17,7 @@ class NastranExampleTest < Minitest::Test
       assert_includes lines, "   24 nodes, 18 elements"
       assert_includes lines, "   group shells: 18 elements, 24 nodes"
       assert_includes lines, "   Coordinates: 24 vectors at nodes"
+      assert_includes lines, "   farthest node 1 at 138.65"
       if out.include?("dataBase::generateCoordResults") && out.include?("not available yet.")
         skip "the Nastran database gives no coordinate results yet: the Gmsh writer cannot place the views"
       end
