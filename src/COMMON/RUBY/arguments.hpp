@@ -122,6 +122,11 @@ bool checkConversion(VALUE& v, std::string& target);
 void symConvert(VALUE& v, std::string& target, const char* functionText, const char* argName,
                 bool& ok);
 
+// The names of the element-related coordinate systems ("elemCS" -1,
+// "nodeCS" -2, "matCS" -3, "plyCS" -4, "elemIJK" -5, "lamCS" -6): false for
+// any other text.
+bool elementCsId(const std::string& name, int& id);
+
 // Algebra values: Arrays of Floats.
 void convert(VALUE& v, dravik::algebra::vectorN& target, const char* functionText,
              const char* argName, bool& ok);

@@ -802,9 +802,6 @@ VALUE cDataBase_generateCoordResults(VALUE self, VALUE argv) {
 
 VALUE cDataBase_generateElemAxesResults(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_generateElemAxesResults", [&](wrapper::call& c) {
-        static const std::pair<const char*, int> csNames[] = {
-            {"elemCS", -1}, {"nodeCS", -2}, {"matCS", -3},
-            {"plyCS", -4},  {"elemIJK", -5}, {"lamCS", -6}};
         dataBase* db = self_(c, self);
         const long n = wrapper::argCount(c, argv);
         std::string lcName, scName;
@@ -821,14 +818,7 @@ VALUE cDataBase_generateElemAxesResults(VALUE self, VALUE argv) {
                 std::string csName;
                 if (args::checkConversion(a, csName)) {
                     args::convert(a, csName, c.name, "CsId", c.ok);
-                    bool known = false;
-                    for (const auto& e : csNames) {
-                        if (csName == e.first) {
-                            csId = e.second;
-                            known = true;
-                        }
-                    }
-                    if (!known) c.ok = false;
+                    if (!args::elementCsId(csName, csId)) c.ok = false;
                 } else if (args::checkConversion(a, csId)) {
                     args::convert(a, csId, c.name, "CsId", c.ok);
                 } else {

@@ -1011,24 +1011,16 @@ VALUE cResult_setRefCoordSys(VALUE self, VALUE csArg) {
 
 // A coordinate system given by a name of the element-related systems, a
 // CoordSys object (id -2000) or an Integer id; false when it is none of them.
-// Positive ids (and, with anyNonZero, every non-zero id) take the database's
-// system, asked only when the earlier conversions succeeded.
-bool readSystem(wrapper::call& c, VALUE arg, const char* argName, const dravik::common::dataBase* db,
-                bool withNames, bool anyNonZero, int& id, const dravik::common::coordSys*& cs) {
-    static const std::pair<const char*, int> names[] = {{"elemCS", -1}, {"nodeCS", -2},
-                                                        {"matCS", -3},  {"plyCS", -4},
-                                                        {"elemIJK", -5}, {"lamCS", -6}};
+// A non-zero id takes the database's system, asked only when the earlier
+// conversions succeeded (db is null otherwise).
+bool readSystem(wrapper::call& c, VALUE arg, const char* argName,
+                const dravik::common::dataBase* db, int& id,
+                const dravik::common::coordSys*& cs) {
     std::string text;
     dravik::common::coordSys* object = nullptr;
-    if (withNames && args::checkConversion(arg, text)) {
+    if (args::checkConversion(arg, text)) {
         args::convert(arg, text, c.name, argName, c.ok);
-        for (const auto& e : names) {
-            if (text == e.first) {
-                id = e.second;
-                return true;
-            }
-        }
-        return false;
+        return args::elementCsId(text, id);
     }
     if (args::checkConversion(arg, object)) {
         args::convert(arg, object, c.name, argName, c.ok);
@@ -1038,7 +1030,7 @@ bool readSystem(wrapper::call& c, VALUE arg, const char* argName, const dravik::
     }
     if (args::checkConversion(arg, id)) {
         args::convert(arg, id, c.name, argName, c.ok);
-        if (c.ok && db != nullptr && (id > 0 || (anyNonZero && id != 0))) cs = db->getCoordSys(id);
+        if (c.ok && db != nullptr && id != 0) cs = db->getCoordSys(id);
         return true;
     }
     return false;
@@ -1073,12 +1065,12 @@ VALUE cResult_modifyRefCoordSys(VALUE self, VALUE argv) {
             VALUE a = rb_ary_entry(argv, 0);
             args::convert(a, db, c.name, "DB", c.ok);
             a = rb_ary_entry(argv, 1);
-            if (!readSystem(c, a, "ToCs", c.ok ? db : nullptr, true, true, toId, toCs))
+            if (!readSystem(c, a, "ToCs", c.ok ? db : nullptr, toId, toCs))
                 c.ok = false;
             if (n >= 3) readDirection(rb_ary_entry(argv, 2), "ToDirWrt0", toDir, toId);
             if (n == 5) {
                 a = rb_ary_entry(argv, 3);
-                if (!readSystem(c, a, "FromCS", c.ok ? db : nullptr, true, true, fromId, fromCs))
+                if (!readSystem(c, a, "FromCS", c.ok ? db : nullptr, fromId, fromCs))
                     c.ok = false;
                 readDirection(rb_ary_entry(argv, 4), "FromDirWrt0", fromDir, fromId);
             }
@@ -1168,7 +1160,9 @@ VALUE cResult_deriveTensorToOneScal(VALUE self, VALUE method) {
 VALUE wrapResults(wrapper::call& c, std::initializer_list<result*> outs) {
     std::vector<VALUE> objects;
     for (result* r : outs) objects.push_back(c.wrap(cResult, resultDataType, r));
-    return wrapper::protect([&]() { return rb_ary_new_from_values(static_cast<long>(objects.size()), objects.data()); });
+    return wrapper::protect([&]() {
+        return rb_ary_new_from_values(static_cast<long>(objects.size()), objects.data());
+    });
 }
 
 VALUE cResult_deriveTensorToTwoScals(VALUE self, VALUE methodArg) {
@@ -1291,7 +1285,8 @@ VALUE cResult_calcResultingFM(VALUE, VALUE argv) {
             parts[i + 3] = conversion(mz[i]);
         }
         return wrapper::protect([&]() {
-            return rb_assoc_new(rb_ary_new_from_values(3, parts), rb_ary_new_from_values(3, parts + 3));
+            return rb_assoc_new(rb_ary_new_from_values(3, parts),
+                                rb_ary_new_from_values(3, parts + 3));
         });
     });
 }

@@ -110,7 +110,8 @@ void writeLines(const char* functionText, const std::string& fileName, const std
         if (os.fail()) DRAVIK_RAISE(functionText, "failed writing file \"" + fileName + "\"");
     };
     if (mode == "w")
-        wrapper::replaceFile(fileName, [&](const std::string& path) { write(path, std::ios::out); });
+        wrapper::replaceFile(fileName,
+                             [&](const std::string& path) { write(path, std::ios::out); });
     else
         write(fileName, std::ios::app);
 }
