@@ -21,12 +21,6 @@ using dravik::algebra::vector3;
 using dravik::common::coordSys;
 using dravik::common::dataBase;
 
-coordSys* self_(wrapper::call& c, VALUE self) {
-    coordSys* cs = nullptr;
-    args::convert(self, cs, c.name, "Self", c.ok);
-    c.check();
-    return cs;
-}
 
 VALUE cCoordSys_new(VALUE) {
     return PELOMARIX_WRAP("cCoordSys_new", [&](wrapper::call& c) {
@@ -38,14 +32,14 @@ VALUE cCoordSys_new(VALUE) {
 
 VALUE cCoordSys_init(VALUE self) {
     return PELOMARIX_WRAP("cCoordSys_init", [&](wrapper::call& c) {
-        self_(c, self)->setToZero();
+        wrapper::receiver<coordSys>(c, self)->setToZero();
         return self;
     });
 }
 
 VALUE cCoordSys_clone(VALUE self) {
     return PELOMARIX_WRAP("cCoordSys_clone", [&](wrapper::call& c) {
-        coordSys* cs = self_(c, self);
+        coordSys* cs = wrapper::receiver<coordSys>(c, self);
         return c.wrap(cCoordSys, coordSysDataType, c.make<coordSys>(*cs));
     });
 }
@@ -64,7 +58,7 @@ VALUE cCoordSys_setId(VALUE self, VALUE idArg) {
 
 VALUE cCoordSys_getId(VALUE self) {
     return PELOMARIX_WRAP("cCoordSys_getId", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getId());
+        return conversion(wrapper::receiver<coordSys>(c, self)->getId());
     });
 }
 
@@ -260,7 +254,7 @@ VALUE cCoordSys_changeCompsA2B(VALUE self, VALUE coordsArg, VALUE compsArg, VALU
 
 VALUE cCoordSys_write(VALUE self) {
     return PELOMARIX_WRAP("cCoordSys_write", [&](wrapper::call& c) {
-        coordSys* cs = self_(c, self);
+        coordSys* cs = wrapper::receiver<coordSys>(c, self);
         char text[64];
         std::snprintf(text, sizeof text, "CoordSys: %p", static_cast<void*>(cs));
         return conversion(static_cast<const char*>(text));

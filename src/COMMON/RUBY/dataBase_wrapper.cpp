@@ -29,12 +29,6 @@ using dravik::group;
 using dravik::result;
 using dravik::common::dataBase;
 
-dataBase* self_(wrapper::call& c, VALUE self) {
-    dataBase* db = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    c.check();
-    return db;
-}
 
 VALUE entry(VALUE argv, long i) {
     return rb_ary_entry(argv, i);
@@ -118,36 +112,36 @@ VALUE cDataBase_checkRbeExists(VALUE self, VALUE id) {
 
 VALUE cDataBase_getNbrAbbreviations(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getNbrAbbreviations", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrAbbreviations());
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrAbbreviations());
     });
 }
 
 VALUE cDataBase_getNbrGroups(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getNbrGroups", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrGroups());
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrGroups());
     });
 }
 
 VALUE cDataBase_getNbrCoordSys(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getNbrCoordSys", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrCoordSys());
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrCoordSys());
     });
 }
 
 VALUE cDataBase_getNbrElements(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getNbrElements", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrElements());
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrElements());
     });
 }
 
 VALUE cDataBase_getNbrNodes(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getNbrNodes", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrNodes());
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrNodes());
     });
 }
 
 VALUE allEntities(wrapper::call& c, VALUE self, void (dataBase::*fill)(group&) const) {
-    dataBase* db = self_(c, self);
+    dataBase* db = wrapper::receiver<dataBase>(c, self);
     group* grp = c.make<group>();
     (db->*fill)(*grp);
     return c.wrap(cGroup, groupDataType, grp);
@@ -229,7 +223,7 @@ VALUE cDataBase_addGroupCopy(VALUE self, VALUE grpArg) {
 VALUE cDataBase_getAllGroupNames(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getAllGroupNames", [&](wrapper::call& c) {
         std::vector<std::string> names;
-        self_(c, self)->getAllGroupNames(names);
+        wrapper::receiver<dataBase>(c, self)->getAllGroupNames(names);
         return conversion(names);
     });
 }
@@ -270,7 +264,7 @@ VALUE cDataBase_eraseGroup(VALUE self, VALUE nameArg) {
 
 VALUE cDataBase_eraseAllGroups(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_eraseAllGroups", [&](wrapper::call& c) {
-        self_(c, self)->eraseAllGroups();
+        wrapper::receiver<dataBase>(c, self)->eraseAllGroups();
         return Qnil;
     });
 }
@@ -280,7 +274,7 @@ VALUE cDataBase_eraseAllGroups(VALUE self) {
 VALUE cDataBase_each_groupName(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_each_groupName", [&](wrapper::call& c) {
         std::vector<std::string> names;
-        self_(c, self)->getAllGroupNames(names);
+        wrapper::receiver<dataBase>(c, self)->getAllGroupNames(names);
         return wrapper::yieldTexts(names);
     });
 }
@@ -300,13 +294,13 @@ VALUE cDataBase_setName(VALUE self, VALUE nameArg) {
 
 VALUE cDataBase_getName(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getName", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getName());
+        return conversion(wrapper::receiver<dataBase>(c, self)->getName());
     });
 }
 
 VALUE cDataBase_clearAbbreviations(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_clearAbbreviations", [&](wrapper::call& c) {
-        self_(c, self)->clearAbbreviations();
+        wrapper::receiver<dataBase>(c, self)->clearAbbreviations();
         return Qnil;
     });
 }
@@ -357,7 +351,7 @@ VALUE cDataBase_getAbbreviation(VALUE self, VALUE keyArg) {
 VALUE cDataBase_getAbbreviations(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getAbbreviations", [&](wrapper::call& c) {
         dataBase::abbreviationsMap list;
-        self_(c, self)->getAbbreviations(list);
+        wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
         return conversion(list);
     });
 }
@@ -366,7 +360,7 @@ VALUE cDataBase_getAbbreviations(VALUE self) {
 VALUE cDataBase_each_abbreviation(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_each_abbreviation", [&](wrapper::call& c) {
         dataBase::abbreviationsMap list;
-        self_(c, self)->getAbbreviations(list);
+        wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
         for (const auto& e : list) {
             wrapper::protect([&]() {
                 return rb_yield(rb_assoc_new(rb_str_new_cstr(e.first.c_str()),
@@ -379,7 +373,7 @@ VALUE cDataBase_each_abbreviation(VALUE self) {
 
 VALUE cDataBase_write(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_write", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
         char text[64];
         std::snprintf(text, sizeof text, "DataBase: %p", static_cast<void*>(db));
         return conversion(static_cast<const char*>(text));
@@ -518,7 +512,7 @@ VALUE cDataBase_removeResults(VALUE self, VALUE methodArg, VALUE idArg) {
 
 VALUE cDataBase_removeAllResults(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_removeAllResults", [&](wrapper::call& c) {
-        self_(c, self)->removeAllResults();
+        wrapper::receiver<dataBase>(c, self)->removeAllResults();
         return Qnil;
     });
 }
@@ -599,13 +593,13 @@ typedef void (dataBase::*namesFiller)(std::set<std::string>&) const;
 
 VALUE resultNames(wrapper::call& c, VALUE self, namesFiller fill) {
     std::set<std::string> names;
-    (self_(c, self)->*fill)(names);
+    (wrapper::receiver<dataBase>(c, self)->*fill)(names);
     return conversion(names);
 }
 
 VALUE eachResultName(wrapper::call& c, VALUE self, namesFiller fill) {
     std::set<std::string> names;
-    (self_(c, self)->*fill)(names);
+    (wrapper::receiver<dataBase>(c, self)->*fill)(names);
     return wrapper::yieldTexts(std::vector<std::string>(names.begin(), names.end()));
 }
 
@@ -659,7 +653,7 @@ VALUE yieldTextArrays(const std::vector<std::vector<std::string>>& rows) {
 VALUE cDataBase_each_resultKeyLcScId(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_each_resultKeyLcScId", [&](wrapper::call& c) {
         std::set<std::pair<std::string, std::string>> pairs;
-        self_(c, self)->fillResultLcScNames(pairs);
+        wrapper::receiver<dataBase>(c, self)->fillResultLcScNames(pairs);
         std::vector<std::vector<std::string>> rows;
         for (const auto& p : pairs) rows.push_back({p.first, p.second});
         return yieldTextArrays(rows);
@@ -670,7 +664,7 @@ VALUE cDataBase_each_resultKeyLcScId(VALUE self) {
 // results of the same database.
 VALUE cDataBase_each_resultKey(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_each_resultKey", [&](wrapper::call& c) {
-        const dataBase* db = self_(c, self);
+        const dataBase* db = wrapper::receiver<dataBase>(c, self);
         std::vector<std::vector<std::string>> rows;
         for (const auto& e : db->getResults())
             rows.push_back({e.first.getCaseId(), e.first.getSubCaseId(), e.first.getResId()});
@@ -771,7 +765,7 @@ VALUE cDataBase_getResultCopy(VALUE self, VALUE argv) {
 
 VALUE cDataBase_getClaDb(VALUE self) {
     return PELOMARIX_WRAP("cDataBase_getClaDb", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
         dravik::cla::dataBase* claDb = c.make<dravik::cla::dataBase>();
         db->fillCompDB(*claDb);
         return c.wrap(cClaDb, claDbDataType, claDb);
@@ -780,7 +774,7 @@ VALUE cDataBase_getClaDb(VALUE self) {
 
 VALUE cDataBase_generateCoordResults(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_generateCoordResults", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
         const long n = wrapper::argCount(c, argv);
         dataBase::key k;
         if (n == 0) {
@@ -802,7 +796,7 @@ VALUE cDataBase_generateCoordResults(VALUE self, VALUE argv) {
 
 VALUE cDataBase_generateElemAxesResults(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_generateElemAxesResults", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
         const long n = wrapper::argCount(c, argv);
         std::string lcName, scName;
         int csId = -9999;
@@ -856,7 +850,7 @@ VALUE calcOutputs(wrapper::call& c, int line, F calc) {
 VALUE cDataBase_calcFemLamProperties(VALUE self, VALUE claDbArg, VALUE rklArg,
                                      VALUE requestsArg) {
     return PELOMARIX_WRAP("cDataBase_calcFemLamProperties", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
         dravik::cla::dataBase* claDb = nullptr;
         dravik::resKeyList* rkl = nullptr;
         std::map<std::string, std::string> requests;
@@ -874,7 +868,7 @@ VALUE cDataBase_calcFemLamProperties(VALUE self, VALUE claDbArg, VALUE rklArg,
 VALUE cDataBase_calcFiniteElementCriteria(VALUE self, VALUE claDbArg, VALUE inResArg,
                                           VALUE fosArg, VALUE reqArg) {
     return PELOMARIX_WRAP("cDataBase_calcFiniteElementCriteria", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
         dravik::cla::dataBase* claDb = nullptr;
         result* inRes = nullptr;
         float fos = 1.0f;
@@ -894,7 +888,7 @@ VALUE cDataBase_calcFiniteElementCriteria(VALUE self, VALUE claDbArg, VALUE inRe
 
 VALUE cDataBase_calcFiniteElementResponse(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_calcFiniteElementResponse", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
         const long n = wrapper::argCount(c, argv);
         dravik::cla::dataBase* claDb = nullptr;
         float angle = 0.0f;

@@ -16,12 +16,6 @@ namespace {
 
 using dravik::group;
 
-group* self_(wrapper::call& c, VALUE self) {
-    group* grp = nullptr;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    c.check();
-    return grp;
-}
 
 // The set named by one of the four entity type words, or null.
 const group::idSet* setOf(const group& grp, const std::string& type) {
@@ -44,14 +38,14 @@ VALUE cGroup_new(VALUE) {
 
 VALUE cGroup_init(VALUE self) {
     return PELOMARIX_WRAP("cGroup_init", [&](wrapper::call& c) {
-        self_(c, self);
+        wrapper::receiver<group>(c, self);
         return self;
     });
 }
 
 VALUE cGroup_clone(VALUE self) {
     return PELOMARIX_WRAP("cGroup_clone", [&](wrapper::call& c) {
-        group* grp = self_(c, self);
+        group* grp = wrapper::receiver<group>(c, self);
         return c.wrap(cGroup, groupDataType, c.make<group>(*grp));
     });
 }
@@ -70,31 +64,31 @@ VALUE cGroup_setName(VALUE self, VALUE name) {
 
 VALUE cGroup_getName(VALUE self) {
     return PELOMARIX_WRAP("cGroup_getName", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getName());
+        return conversion(wrapper::receiver<group>(c, self)->getName());
     });
 }
 
 VALUE cGroup_getNbrElements(VALUE self) {
     return PELOMARIX_WRAP("cGroup_getNbrElements", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrElements());
+        return conversion(wrapper::receiver<group>(c, self)->getNbrElements());
     });
 }
 
 VALUE cGroup_getNbrNodes(VALUE self) {
     return PELOMARIX_WRAP("cGroup_getNbrNodes", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrNodes());
+        return conversion(wrapper::receiver<group>(c, self)->getNbrNodes());
     });
 }
 
 VALUE cGroup_getNbrMpcs(VALUE self) {
     return PELOMARIX_WRAP("cGroup_getNbrMpcs", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrRbes());
+        return conversion(wrapper::receiver<group>(c, self)->getNbrRbes());
     });
 }
 
 VALUE cGroup_getNbrCoordsys(VALUE self) {
     return PELOMARIX_WRAP("cGroup_getNbrCoordsys", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrCoordinateSystems());
+        return conversion(wrapper::receiver<group>(c, self)->getNbrCoordinateSystems());
     });
 }
 
@@ -113,7 +107,7 @@ VALUE cGroup_getEntitiesByType(VALUE self, VALUE typeName) {
 
 VALUE cGroup_getNbrEntities(VALUE self) {
     return PELOMARIX_WRAP("cGroup_getNbrEntities", [&](wrapper::call& c) {
-        group* grp = self_(c, self);
+        group* grp = wrapper::receiver<group>(c, self);
         const int counts[4] = {grp->getNbrCoordinateSystems(), grp->getNbrElements(),
                                grp->getNbrNodes(), grp->getNbrRbes()};
         return wrapper::protect([&]() {
@@ -325,7 +319,7 @@ VALUE cGroup_operatorDiv(VALUE self, VALUE other) {
 
 VALUE cGroup_toBlob(VALUE self) {
     return PELOMARIX_WRAP("cGroup_toBlob", [&](wrapper::call& c) {
-        group* grp = self_(c, self);
+        group* grp = wrapper::receiver<group>(c, self);
         std::vector<unsigned char> block;
         grp->fillBlob(block);
         return wrapper::protect([&]() {
@@ -351,7 +345,7 @@ VALUE cGroup_fromBlob(VALUE self, VALUE blob) {
 }
 
 VALUE eachId(wrapper::call& c, VALUE self, const group::idSet& (group::*ids)() const) {
-    group* grp = self_(c, self);
+    group* grp = wrapper::receiver<group>(c, self);
     const group::idSet& set = (grp->*ids)();
     const std::vector<int> snapshot(set.begin(), set.end());
     return wrapper::yieldInts(snapshot);
@@ -383,7 +377,7 @@ VALUE cGroup_each_coordsys(VALUE self) {
 
 VALUE cGroup_write(VALUE self) {
     return PELOMARIX_WRAP("cGroup_write", [&](wrapper::call& c) {
-        group* grp = self_(c, self);
+        group* grp = wrapper::receiver<group>(c, self);
         const std::string name = grp->getName();
         if (!name.empty()) return conversion("Group(\"" + name + "\")");
         char text[64];

@@ -21,12 +21,6 @@ using dravik::resKeyList;
 using dravik::result;
 using namespace keyArrays;
 
-resKeyList* self_(wrapper::call& c, VALUE self) {
-    resKeyList* rkl = nullptr;
-    args::convert(self, rkl, c.name, "Self", c.ok);
-    c.check();
-    return rkl;
-}
 
 VALUE cResKeyList_new(VALUE) {
     return PELOMARIX_WRAP("cResKeyList_new", [&](wrapper::call& c) {
@@ -36,14 +30,14 @@ VALUE cResKeyList_new(VALUE) {
 
 VALUE cResKeyList_init(VALUE self) {
     return PELOMARIX_WRAP("cResKeyList_init", [&](wrapper::call& c) {
-        self_(c, self);
+        wrapper::receiver<resKeyList>(c, self);
         return self;
     });
 }
 
 VALUE cResKeyList_clone(VALUE self) {
     return PELOMARIX_WRAP("cResKeyList_clone", [&](wrapper::call& c) {
-        resKeyList* rkl = self_(c, self);
+        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
         return c.wrap(cResKeyList, resKeyListDataType, c.make<resKeyList>(*rkl));
     });
 }
@@ -62,7 +56,7 @@ VALUE cResKeyList_setName(VALUE self, VALUE nameArg) {
 
 VALUE cResKeyList_getName(VALUE self) {
     return PELOMARIX_WRAP("cResKeyList_getName", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getName());
+        return conversion(wrapper::receiver<resKeyList>(c, self)->getName());
     });
 }
 
@@ -70,7 +64,7 @@ VALUE cResKeyList_getName(VALUE self) {
 // as a name when negative.
 VALUE cResKeyList_getData(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cResKeyList_getData", [&](wrapper::call& c) {
-        resKeyList* rkl = self_(c, self);
+        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
         idModes modes;
         readIdModes(c, argv, 4, elemField, modes);
         c.check();
@@ -87,13 +81,13 @@ VALUE cResKeyList_getData(VALUE self, VALUE argv) {
 
 VALUE cResKeyList_getSize(VALUE self) {
     return PELOMARIX_WRAP("cResKeyList_getSize", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getSize());
+        return conversion(wrapper::receiver<resKeyList>(c, self)->getSize());
     });
 }
 
 VALUE cResKeyList_insert(VALUE self, VALUE keyArg) {
     return PELOMARIX_WRAP("cResKeyList_insert", [&](wrapper::call& c) {
-        resKeyList* rkl = self_(c, self);
+        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
         result::key k;
         readKey(c, keyArg, k, "   Array argument must have between 1 and 4 elements");
         c.check();
@@ -105,7 +99,7 @@ VALUE cResKeyList_insert(VALUE self, VALUE keyArg) {
 VALUE cResKeyList_extractLayers(VALUE self) {
     return PELOMARIX_WRAP("cResKeyList_extractLayers", [&](wrapper::call& c) {
         std::set<int> layers;
-        self_(c, self)->extractLayers(layers);
+        wrapper::receiver<resKeyList>(c, self)->extractLayers(layers);
         std::vector<std::string> names;
         std::vector<int> ids;
         for (int id : layers) {
@@ -125,7 +119,7 @@ VALUE cResKeyList_extractLayers(VALUE self) {
 VALUE cResKeyList_extractSubLayers(VALUE self) {
     return PELOMARIX_WRAP("cResKeyList_extractSubLayers", [&](wrapper::call& c) {
         std::set<char> subLayers;
-        self_(c, self)->extractSubLayers(subLayers);
+        wrapper::receiver<resKeyList>(c, self)->extractSubLayers(subLayers);
         std::vector<std::string> names;
         for (char id : subLayers) names.push_back(result::key::getSubLayer(id));
         return conversion(names);
@@ -134,7 +128,7 @@ VALUE cResKeyList_extractSubLayers(VALUE self) {
 
 VALUE cResKeyList_extractGroup(VALUE self) {
     return PELOMARIX_WRAP("cResKeyList_extractGroup", [&](wrapper::call& c) {
-        resKeyList* rkl = self_(c, self);
+        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
         dravik::group* grp = c.make<dravik::group>();
         rkl->extractGroup(*grp);
         return c.wrap(cGroup, groupDataType, grp);
@@ -232,7 +226,7 @@ VALUE cResKeyList_operatorDiv(VALUE self, VALUE other) {
 // Walks a snapshot of the keys: the block may change the list.
 VALUE cResKeyList_each_key(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cResKeyList_each_key", [&](wrapper::call& c) {
-        resKeyList* rkl = self_(c, self);
+        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
         idModes modes;
         readIdModes(c, argv, 4, elemField, modes);
         c.check();
@@ -248,7 +242,7 @@ VALUE cResKeyList_each_key(VALUE self, VALUE argv) {
 
 VALUE cResKeyList_write(VALUE self) {
     return PELOMARIX_WRAP("cResKeyList_write", [&](wrapper::call& c) {
-        resKeyList* rkl = self_(c, self);
+        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
         char text[64];
         std::snprintf(text, sizeof text, "resKeyList: %p", static_cast<void*>(rkl));
         return conversion(static_cast<const char*>(text));

@@ -397,12 +397,6 @@ VALUE cResult_setToCombili(VALUE self, VALUE factorsArg, VALUE resArgs) {
 // ---------------------------------------------------------------------------
 // Extraction
 
-result* selfResult(wrapper::call& c, VALUE self) {
-    result* res = nullptr;
-    args::convert(self, res, c.name, "Self", c.ok);
-    c.check();
-    return res;
-}
 
 template <class Out>
 const rb_data_type_t& dataTypeOf();
@@ -572,21 +566,21 @@ VALUE cResult_extractGroupForNbrVals(VALUE self, VALUE m, VALUE n) {
 
 VALUE cResult_extractResultMin(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractResultMin", [&](wrapper::call& c) {
-        result* res = selfResult(c, self);
+        result* res = wrapper::receiver<result>(c, self);
         return newOutput<result>(c, [&](result& out) { res->extractMin(out); });
     });
 }
 
 VALUE cResult_extractResultMax(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractResultMax", [&](wrapper::call& c) {
-        result* res = selfResult(c, self);
+        result* res = wrapper::receiver<result>(c, self);
         return newOutput<result>(c, [&](result& out) { res->extractMax(out); });
     });
 }
 
 VALUE cResult_extractRklMin(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractRklMin", [&](wrapper::call& c) {
-        result* res = selfResult(c, self);
+        result* res = wrapper::receiver<result>(c, self);
         return newOutput<dravik::resKeyList>(
             c, [&](dravik::resKeyList& out) { res->extractMin(out); });
     });
@@ -594,7 +588,7 @@ VALUE cResult_extractRklMin(VALUE self) {
 
 VALUE cResult_extractRklMax(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractRklMax", [&](wrapper::call& c) {
-        result* res = selfResult(c, self);
+        result* res = wrapper::receiver<result>(c, self);
         return newOutput<dravik::resKeyList>(
             c, [&](dravik::resKeyList& out) { res->extractMax(out); });
     });
@@ -602,7 +596,7 @@ VALUE cResult_extractRklMax(VALUE self) {
 
 VALUE cResult_extractRkl(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractRkl", [&](wrapper::call& c) {
-        result* res = selfResult(c, self);
+        result* res = wrapper::receiver<result>(c, self);
         return newOutput<dravik::resKeyList>(
             c, [&](dravik::resKeyList& out) { res->extractRkl(out); });
     });
@@ -610,7 +604,7 @@ VALUE cResult_extractRkl(VALUE self) {
 
 VALUE cResult_extractGroup(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractGroup", [&](wrapper::call& c) {
-        result* res = selfResult(c, self);
+        result* res = wrapper::receiver<result>(c, self);
         return newOutput<dravik::group>(c, [&](dravik::group& out) { res->extractGroup(out); });
     });
 }
@@ -703,7 +697,7 @@ VALUE idsOrNames(const std::vector<int>& ids, const std::vector<std::string>& na
 VALUE cResult_extractLayers(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractLayers", [&](wrapper::call& c) {
         std::set<int> layers;
-        selfResult(c, self)->extractLayers(layers);
+        wrapper::receiver<result>(c, self)->extractLayers(layers);
         std::vector<int> ids;
         std::vector<std::string> names;
         for (int id : layers) {
@@ -718,7 +712,7 @@ VALUE cResult_extractLayers(VALUE self) {
 VALUE cResult_extractSubLayers(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractSubLayers", [&](wrapper::call& c) {
         std::set<char> subLayers;
-        selfResult(c, self)->extractSubLayers(subLayers);
+        wrapper::receiver<result>(c, self)->extractSubLayers(subLayers);
         std::vector<int> ids;
         std::vector<std::string> names;
         for (char id : subLayers) {
@@ -951,14 +945,14 @@ VALUE cResult_getI(VALUE self, VALUE argv) {
 
 VALUE cResult_getM(VALUE self) {
     return PELOMARIX_WRAP("cResult_getM", [&](wrapper::call& c) {
-        result* res = selfResult(c, self);
+        result* res = wrapper::receiver<result>(c, self);
         return newOutput<result>(c, [&](result& out) { out.set2Mof(*res); });
     });
 }
 
 VALUE cResult_getP(VALUE self) {
     return PELOMARIX_WRAP("cResult_getP", [&](wrapper::call& c) {
-        result* res = selfResult(c, self);
+        result* res = wrapper::receiver<result>(c, self);
         return newOutput<result>(c, [&](result& out) { out.set2Pof(*res); });
     });
 }

@@ -247,6 +247,16 @@ VALUE finish(outcome o);
 
 // Shared steps of the wrappers.
 
+// The receiver's core object, converted under the argument name "Self"; the
+// call stops when it does not convert.
+template <class T>
+T* receiver(call& c, VALUE self) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    c.check();
+    return p;
+}
+
 // The number of arguments of an arity -2 method (Ruby passes them as one
 // Array); -1, with ok cleared, for anything else.
 long argCount(call& c, VALUE argv);
