@@ -21,6 +21,9 @@ class GroupTest < Minitest::Test
     assert_equal "Group(\"wing \"upper\" skin\")", g.to_s
     g.Name = nil
     assert_equal "", g.Name
+    g.Name = "aile é"
+    assert_equal "aile é", g.Name
+    assert_equal 1, { g.Name => 1 }["aile é"]
     assert_raises(TypeError) { Group.allocate }
     assert_equal 32, Group.instance_methods(false).size + Group.private_instance_methods(false).size +
                      Group.singleton_methods(false).size

@@ -363,8 +363,7 @@ VALUE cDataBase_each_abbreviation(VALUE self) {
         wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
         for (const auto& e : list) {
             wrapper::protect([&]() {
-                return rb_yield(rb_assoc_new(rb_str_new_cstr(e.first.c_str()),
-                                             rb_str_new_cstr(e.second.c_str())));
+                return rb_yield(rb_assoc_new(textValue(e.first), textValue(e.second)));
             });
         }
         return Qnil;
@@ -643,7 +642,7 @@ VALUE yieldTextArrays(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows) {
         wrapper::protect([&]() {
             VALUE a = rb_ary_new_capa(static_cast<long>(row.size()));
-            for (const std::string& s : row) rb_ary_push(a, rb_str_new_cstr(s.c_str()));
+            for (const std::string& s : row) rb_ary_push(a, textValue(s));
             return rb_yield(a);
         });
     }

@@ -11,6 +11,15 @@ namespace keyArrays {
 const char* const idTypeNames[nbrFields] = {"ElemIdType", "NodeIdType", "LayerIdType",
                                             "SubLayerIdType", "CsIdType"};
 
+VALUE idsOrNames(const std::vector<int>& ids, const std::vector<std::string>& names) {
+    return wrapper::protect([&]() {
+        VALUE a = rb_ary_new_capa(static_cast<long>(ids.size()));
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            rb_ary_push(a, ids[i] > 0 ? INT2NUM(ids[i]) : textValue(names[i]));
+        return a;
+    });
+}
+
 void readIdModes(wrapper::call& c, VALUE argv, int maxWords, int firstField, idModes& modes) {
     if (!RB_TYPE_P(argv, T_ARRAY)) {
         c.ok = false;

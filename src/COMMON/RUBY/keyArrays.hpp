@@ -6,6 +6,7 @@
 // names, values Arrays [coordinate system, values...], and the id-type words
 // that choose between ids and names.
 
+#include "COMMON/RUBY/conversion.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/node/nodeIds.hpp"
@@ -14,6 +15,7 @@
 #include "COMMON/result/values.hpp"
 
 #include <string>
+#include <vector>
 
 namespace keyArrays {
 
@@ -78,7 +80,7 @@ struct entryFields {
 
     // Ruby values: called inside a protected call.
     VALUE value(int f) const {
-        return isText[f] ? rb_str_new_cstr(text[f].c_str()) : INT2NUM(id[f]);
+        return isText[f] ? textValue(text[f]) : INT2NUM(id[f]);
     }
 
     VALUE keyArray() const {
@@ -105,6 +107,11 @@ struct entryFields {
         return a;
     }
 };
+
+// Layer or sub-layer lists: an Array of the ids, in ascending order, a
+// positive id as an Integer and a negative one as its name (the names are
+// looked up before, in names).
+VALUE idsOrNames(const std::vector<int>& ids, const std::vector<std::string>& names);
 
 // A text element of a key or values Array: a String, or nil for the empty
 // text.

@@ -107,12 +107,7 @@ VALUE cResKeyList_extractLayers(VALUE self) {
             ids.push_back(id);
             names.push_back(id > 0 ? std::string() : result::key::getLayer(id));
         }
-        return wrapper::protect([&]() {
-            VALUE a = rb_ary_new_capa(static_cast<long>(ids.size()));
-            for (std::size_t i = 0; i < ids.size(); ++i)
-                rb_ary_push(a, ids[i] > 0 ? INT2NUM(ids[i]) : rb_str_new_cstr(names[i].c_str()));
-            return a;
-        });
+        return idsOrNames(ids, names);
     });
 }
 

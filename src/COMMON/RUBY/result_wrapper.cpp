@@ -682,18 +682,6 @@ VALUE cResult_extractResultOnSubLayers(VALUE self, VALUE listArg) {
     });
 }
 
-// Ids and names, in ascending id order: a positive id as an Integer, a
-// negative one as its name (the names are looked up before any Ruby value is
-// made).
-VALUE idsOrNames(const std::vector<int>& ids, const std::vector<std::string>& names) {
-    return wrapper::protect([&]() {
-        VALUE a = rb_ary_new_capa(static_cast<long>(ids.size()));
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            rb_ary_push(a, ids[i] > 0 ? INT2NUM(ids[i]) : rb_str_new_cstr(names[i].c_str()));
-        return a;
-    });
-}
-
 VALUE cResult_extractLayers(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractLayers", [&](wrapper::call& c) {
         std::set<int> layers;

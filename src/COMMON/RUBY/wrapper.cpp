@@ -1,5 +1,7 @@
 #include "COMMON/RUBY/wrapper.hpp"
 
+#include "COMMON/RUBY/conversion.hpp"
+
 #include <iostream>
 
 namespace wrapper {
@@ -78,7 +80,7 @@ VALUE yieldInts(const std::vector<int>& ids) {
 
 VALUE yieldTexts(const std::vector<std::string>& texts) {
     for (const std::string& t : texts) {
-        protect([&]() { return rb_yield(rb_str_new_cstr(t.c_str())); });
+        protect([&]() { return rb_yield(textValue(t)); });
     }
     return Qnil;
 }
