@@ -23,6 +23,17 @@ class UlmekTest < Minitest::Test
     out
   end
 
+  def test_registered_functions
+    common = %i[openMsgOutputFile closeMsgOutputFile writeAboutInformation writeMsgOutputLine setVerbosityLevel
+                getVerbosityLevel convertBlob readGroupsFromPatranSession writeGroupsToPatranSession opAdd opSub
+                opMul opDiv vectProduct sumVectProduct mergeKeepFirst merge mergeKeepLast pow min max cmp exp log
+                exp10 log10 sqrt inv sgn sq abs]
+    assert_equal 31, common.size
+    assert_equal [], common - Ulmek.singleton_methods
+    assert_equal(-1, Ulmek.method(:openMsgOutputFile).arity)
+    assert_equal 2, Ulmek.method(:merge).arity
+  end
+
   def test_result_functions
     s = scalar(1 => 2.0, 2 => -4.0)
     assert_equal [-1.0, 5.0], values(Ulmek.opSub(1.0, s))

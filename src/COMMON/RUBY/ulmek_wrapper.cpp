@@ -15,6 +15,7 @@
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 
+#include <climits>
 #include <iostream>
 #include <list>
 #include <map>
@@ -101,6 +102,7 @@ VALUE mUlmek_convertBlob(VALUE, VALUE blob) {
         c.check();
         const unsigned char* p = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
         const long size = RSTRING_LEN(blob);
+        if (size > INT_MAX) DRAVIK_RAISE(c.name, "BLOB too large");
         bool swap = false;
         int classId = 0, v1 = 0, v2 = 0, v3 = 0;
         std::string className;
