@@ -83,7 +83,12 @@ VALUE wrapMap(std::map<K, T*>& m, VALUE klass, const rb_data_type_t& type, int l
             T* p = it->second;
             VALUE obj = Qnil;
             if (p != nullptr)
-                obj = wrapper::protect([&]() { return rb_data_typed_object_wrap(klass, p, &type); });
+                obj = wrapper::protect([&]() {
+                    VALUE o = rb_data_typed_object_wrap(klass, p, &type);
+                    const std::size_t held = wrapper::heldMemory(p);
+                    if (held > 0) rb_gc_adjust_memory_usage(static_cast<ssize_t>(held));
+                    return o;
+                });
             m.erase(it);  // p belongs to obj from here on
             wrapper::protect([&]() { return rb_hash_aset(hash, key, obj); });
             RB_GC_GUARD(key);

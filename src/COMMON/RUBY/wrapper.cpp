@@ -4,6 +4,9 @@
 
 #include <iostream>
 
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/result.hpp"
+
 namespace wrapper {
 
 VALUE funcall(VALUE recv, ID method, int argc, const VALUE* argv) {
@@ -39,8 +42,27 @@ void call::cleanUp() noexcept {
     }
 }
 
-VALUE call::wrapObject(VALUE klass, const rb_data_type_t& type, void* p) {
-    return protect([&]() { return rb_data_typed_object_wrap(klass, p, &type); });
+VALUE call::wrapObject(VALUE klass, const rb_data_type_t& type, void* p, std::size_t held) {
+    return protect([&]() {
+        VALUE obj = rb_data_typed_object_wrap(klass, p, &type);
+        if (held > 0) rb_gc_adjust_memory_usage(static_cast<ssize_t>(held));
+        return obj;
+    });
+}
+
+std::size_t heldMemory(const dravik::result* p) noexcept {
+    try {
+        return p->getData().size() * sizeof(dravik::result::dataMap::value_type);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::size_t heldMemory(const dravik::group* p) noexcept {
+    // A node of an ordered set of ids: the id and three links.
+    const std::size_t perId = sizeof(int) + 3 * sizeof(void*) + sizeof(int);
+    return perId * static_cast<std::size_t>(p->getNbrCoordinateSystems() + p->getNbrNodes() +
+                                            p->getNbrElements() + p->getNbrRbes());
 }
 
 void traceCall(const char* functionText, const char* sourcePath, int line) noexcept {

@@ -63,6 +63,7 @@
 
 #include <ruby.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
@@ -145,6 +146,17 @@ constexpr rb_data_type_t dataType(const char* name, void (*freeFunction)(void*),
 // Calls nothing in Ruby.
 void* dataOf(VALUE v, const rb_data_type_t& type) noexcept;
 
+// The memory that a core object holds beyond its own size, told to Ruby's
+// collector when the object is handed to Ruby: a script looping over big
+// results or groups then collects them as their memory grows, not only as
+// their count does. Estimates; 0 for the other classes.
+template <class T>
+std::size_t heldMemory(const T*) noexcept {
+    return 0;
+}
+std::size_t heldMemory(const dravik::result* p) noexcept;
+std::size_t heldMemory(const dravik::group* p) noexcept;
+
 // The state of one wrapper call: its name (the function text of every message
 // of the call), its ok flag and the objects created for it.
 class call {
@@ -188,7 +200,7 @@ public:
     template <class T>
     VALUE wrap(VALUE klass, const rb_data_type_t& type, T* p) {
         if (!owns(p)) adopt(p);
-        VALUE obj = wrapObject(klass, type, p);
+        VALUE obj = wrapObject(klass, type, p, heldMemory(p));
         release(p);
         return obj;
     }
@@ -203,7 +215,7 @@ private:
         void (*del)(void*);
     };
     std::vector<owned> objects;
-    static VALUE wrapObject(VALUE klass, const rb_data_type_t& type, void* p);
+    static VALUE wrapObject(VALUE klass, const rb_data_type_t& type, void* p, std::size_t held);
 };
 
 // What a call left behind, made only of plain values so that it crosses into
