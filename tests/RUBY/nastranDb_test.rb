@@ -229,4 +229,25 @@ class NastranDbTest < Minitest::Test
     RUBY
     assert_equal ["Invalid argument 1 in table.", 'Invalid first format argument "center".'], lines
   end
+  # A real model with its includes: the bulk data lines written from it read
+  # back into the same model.
+  def test_real_model_round_trip
+    sat = NastranDb.new
+    sat.readBdf(ModelFixtures.fixture("Satellite_V02/JOBS/QS/relative_path.bdf"))
+    counts = ->(db) { [db.NbrNodes, db.NbrElements, db.getNbrRbes, db.NbrCoordSys] }
+    assert_equal [1307, 1510, 1], counts.(sat).first(3)
+    props = []
+    sat.each_propertyId { |id| props << id }
+    assert_equal 85, props.size
+    # 1392 CQUAD4 and 102 CBAR; the 16 CONM2 have no property.
+    assert_equal 1494, sat.getElementsAssociatedToProperties(props).NbrElements
+    out = File.join(@dir, "sat.bdf")
+    File.write(out, "BEGIN BULK\n")
+    sat.writeBdfLines(out, "w+", "left", "wide", "All")
+    back = NastranDb.new
+    back.readBdf(out)
+    assert_equal counts.(sat), counts.(back)
+    assert_equal sat.getNodeCoords(sat.getGroupAllNodes.getEntitiesByType("Node").last, 0),
+                 back.getNodeCoords(back.getGroupAllNodes.getEntitiesByType("Node").last, 0)
+  end
 end
