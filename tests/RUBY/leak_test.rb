@@ -1,26 +1,10 @@
 require "test_helper"
 
 # Under the sanitizers, scripts that fail calls, leave iterators early and
-# hand maps of results over to Ruby are run with leak detection on; no leak
-# may be allocated by the project's code. What the interpreter itself leaves
-# at exit is allocated by the interpreter and is not looked at.
+# hand maps of results over to Ruby are run with leak detection on (LeakCheck
+# of test_helper.rb).
 class LeakTest < Minitest::Test
-  OWN_FRAME = %r{/src/(COMMON|CLA|NASTRAN|SAMCEF)/|/tests/RUBY/probe/}
-
-  def leaks_from_project(extension, code)
-    env = { "ASAN_OPTIONS" => "detect_leaks=1:exitcode=0" }
-    out, status = Open3.capture2e(env, PelomarixScript::RUBY, "-e", "require #{extension.inspect}\n#{code}")
-    assert status.success?, out
-    out.split(/\n\n/).select { |block| block.include?("leak of") && allocated_by_project?(block) }
-  end
-
-  # The first frame of the allocation stack outside the sanitizer's runtime
-  # and the standard library's headers.
-  def allocated_by_project?(block)
-    frames = block.lines.grep(/^\s+#\d+ /)
-    first = frames.find { |f| !f.include?("libsanitizer") && !f.include?("/usr/include/c++/") }
-    !first.nil? && first.match?(OWN_FRAME)
-  end
+  include LeakCheck
 
   def setup
     skip "leak detection needs the sanitizer build" unless ENV.fetch("LD_PRELOAD", "").include?("asan")

@@ -34,6 +34,7 @@ class resKeyList;
 class group;
 namespace common {
 class coordSys;
+class dataBase;
 } // namespace common
 namespace algebra {
 class vector3;
@@ -90,6 +91,11 @@ bool checkConversion(VALUE& v, dravik::group*& target);
 void convert(VALUE& v, dravik::common::coordSys*& target, const char* functionText,
              const char* argName, bool& ok);
 bool checkConversion(VALUE& v, dravik::common::coordSys*& target);
+// A model database: an object of DataBase or of any subclass (NastranDb,
+// SamcefDb) that wraps one.
+void convert(VALUE& v, dravik::common::dataBase*& target, const char* functionText,
+             const char* argName, bool& ok);
+bool checkConversion(VALUE& v, dravik::common::dataBase*& target);
 
 // Numbers, booleans and characters.
 void convert(VALUE& v, double& target, const char* functionText, const char* argName, bool& ok);
@@ -115,6 +121,11 @@ bool checkConversion(VALUE& v, std::string& target);
 // process.
 void symConvert(VALUE& v, std::string& target, const char* functionText, const char* argName,
                 bool& ok);
+
+// The names of the element-related coordinate systems ("elemCS" -1,
+// "nodeCS" -2, "matCS" -3, "plyCS" -4, "elemIJK" -5, "lamCS" -6): false for
+// any other text.
+bool elementCsId(const std::string& name, int& id);
 
 // Algebra values: Arrays of Floats.
 void convert(VALUE& v, dravik::algebra::vectorN& target, const char* functionText,

@@ -5,6 +5,7 @@
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
@@ -95,6 +96,28 @@ bool checkConversion(VALUE& v, dravik::common::coordSys*&) {
         return instanceData(v, cCoordSys, coordSysDataType) != nullptr;
     }
     ARGS_CHECK_TRACE("args::checkConversion(coordSys)")
+}
+
+// Ruby's default new makes plain objects of DataBase: they are no data
+// objects and wrap no database.
+void convert(VALUE& v, dravik::common::dataBase*& target, const char* functionText,
+             const char* argName, bool& ok) {
+    try {
+        if (!RB_TYPE_P(v, T_DATA))
+            report(functionText, argName, "\" argument must be a Specific DataBase object.", ok);
+        else if (void* p = kindData(v, cDataBase, dataBaseDataType))
+            target = static_cast<dravik::common::dataBase*>(p);
+        else
+            report(functionText, argName, "\" argument must be a DataBase object.", ok);
+    }
+    ARGS_CONVERT_TRACE("args::convert(dataBase)")
+}
+
+bool checkConversion(VALUE& v, dravik::common::dataBase*&) {
+    try {
+        return kindData(v, cDataBase, dataBaseDataType) != nullptr;
+    }
+    ARGS_CHECK_TRACE("args::checkConversion(dataBase)")
 }
 
 } // namespace args

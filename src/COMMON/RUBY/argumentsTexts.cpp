@@ -1,10 +1,12 @@
 // Converters of texts. A String gives its bytes up to the first zero byte;
-// nil gives the empty text.
+// nil gives the empty text. Also the names of the element-related
+// coordinate systems.
 
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include <iostream>
+#include <utility>
 
 namespace args {
 
@@ -50,6 +52,19 @@ void symConvert(VALUE& v, std::string& target, const char* functionText, const c
         }
     }
     ARGS_CONVERT_TRACE("args::symConvert(symbol)")
+}
+
+bool elementCsId(const std::string& name, int& id) {
+    static const std::pair<const char*, int> names[] = {{"elemCS", -1}, {"nodeCS", -2},
+                                                        {"matCS", -3},  {"plyCS", -4},
+                                                        {"elemIJK", -5}, {"lamCS", -6}};
+    for (const auto& e : names) {
+        if (name == e.first) {
+            id = e.second;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace args

@@ -30,6 +30,10 @@ extern const rb_data_type_t groupDataType;
 void cGroup_free(void* p);
 extern const rb_data_type_t coordSysDataType;
 void cCoordSys_free(void* p);
+// The parent data type of the model databases of every solver (NastranDb,
+// SamcefDb): their objects hold a dravik::common::dataBase*, read as such by
+// the DataBase methods.
+extern const rb_data_type_t dataBaseDataType;
 
 // Class registrations, run by Init_Pelomarix in this order.
 void Init_Pelomarix_COMMON();
@@ -39,5 +43,10 @@ void Init_Pelomarix_SAMCEF();
 
 // Method registrations of the classes, run by Init_Pelomarix_COMMON.
 void defineResultMethods();
+void defineGroupMethods();
+void defineResKeyListMethods();
+void defineUlmekFunctions();
+void defineCoordSysMethods();
+void defineDataBaseMethods();
 
 #endif

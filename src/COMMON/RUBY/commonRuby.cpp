@@ -4,6 +4,7 @@
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 
@@ -35,6 +36,9 @@ void cCoordSys_free(void* p) {
 }
 const rb_data_type_t coordSysDataType =
     wrapper::dataType<dravik::common::coordSys>("Pelomarix::CoordSys", cCoordSys_free);
+
+const rb_data_type_t dataBaseDataType =
+    wrapper::dataType<dravik::common::dataBase>("Pelomarix::DataBase", nullptr);
 
 namespace {
 
@@ -68,15 +72,16 @@ void Init_Pelomarix_COMMON() {
     std::cout << "Initializing \"Pelomarix\" Module :" << std::endl;
     mPelomarix = rb_define_module("Pelomarix");
 
-    defineClass("Group", cGroup, nullptr);
+    defineClass("Group", cGroup, defineGroupMethods);
     defineClass("Result", cResult, defineResultMethods);
-    defineClass("ResKeyList", cResKeyList, nullptr);
+    defineClass("ResKeyList", cResKeyList, defineResKeyListMethods);
 
     std::cout << "   Creating Module \"Ulmek\"...";
     mUlmek = rb_define_module_under(mPelomarix, "Ulmek");
+    defineUlmekFunctions();
     std::cout << " finished." << std::endl;
 
-    defineClass("CoordSys", cCoordSys, nullptr);
-    defineClass("DataBase", cDataBase, nullptr, false);
+    defineClass("CoordSys", cCoordSys, defineCoordSysMethods);
+    defineClass("DataBase", cDataBase, defineDataBaseMethods, false);
     std::cout.flush();
 }

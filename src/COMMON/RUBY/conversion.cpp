@@ -13,6 +13,8 @@
 
 #include <iostream>
 
+#include <ruby/encoding.h>
+
 namespace {
 
 // Called inside a catch (...) handler: a Ruby exit goes on untouched; any
@@ -39,10 +41,6 @@ VALUE newFloat(float f) {
     return DBL2NUM(static_cast<double>(f));
 }
 
-VALUE newText(const std::string& s) {
-    return rb_str_new_cstr(s.c_str());
-}
-
 VALUE newFloats(const float* v, long n) {
     VALUE a = rb_ary_new_capa(n);
     for (long i = 0; i < n; ++i) rb_ary_store(a, i, newFloat(v[i]));
@@ -51,9 +49,9 @@ VALUE newFloats(const float* v, long n) {
 
 VALUE newLcInfo(const dravik::lcInfo& lc) {
     VALUE a = rb_ary_new_capa(7);
-    rb_ary_store(a, 0, newText(lc.getStrId1()));
-    rb_ary_store(a, 1, newText(lc.getStrId2()));
-    rb_ary_store(a, 2, newText(lc.getStrId3()));
+    rb_ary_store(a, 0, textValue(lc.getStrId1()));
+    rb_ary_store(a, 1, textValue(lc.getStrId2()));
+    rb_ary_store(a, 2, textValue(lc.getStrId3()));
     rb_ary_store(a, 3, INT2NUM(lc.getIntId1()));
     rb_ary_store(a, 4, INT2NUM(lc.getIntId2()));
     rb_ary_store(a, 5, newFloat(lc.getRealId1()));
@@ -63,14 +61,14 @@ VALUE newLcInfo(const dravik::lcInfo& lc) {
 
 VALUE newKey(const dravik::common::dataBase::key& k) {
     VALUE a = rb_ary_new_capa(3);
-    rb_ary_store(a, 0, newText(k.getCaseId()));
-    rb_ary_store(a, 1, newText(k.getSubCaseId()));
-    rb_ary_store(a, 2, newText(k.getResId()));
+    rb_ary_store(a, 0, textValue(k.getCaseId()));
+    rb_ary_store(a, 1, textValue(k.getSubCaseId()));
+    rb_ary_store(a, 2, textValue(k.getResId()));
     return a;
 }
 
 VALUE newKey(const std::string& k) {
-    return newText(k);
+    return textValue(k);
 }
 
 // Hands every object of the map over to a new Ruby object of klass, inserted
@@ -85,7 +83,12 @@ VALUE wrapMap(std::map<K, T*>& m, VALUE klass, const rb_data_type_t& type, int l
             T* p = it->second;
             VALUE obj = Qnil;
             if (p != nullptr)
-                obj = wrapper::protect([&]() { return rb_data_typed_object_wrap(klass, p, &type); });
+                obj = wrapper::protect([&]() {
+                    VALUE o = rb_data_typed_object_wrap(klass, p, &type);
+                    const std::size_t held = wrapper::heldMemory(p);
+                    if (held > 0) rb_gc_adjust_memory_usage(static_cast<ssize_t>(held));
+                    return o;
+                });
             m.erase(it);  // p belongs to obj from here on
             wrapper::protect([&]() { return rb_hash_aset(hash, key, obj); });
             RB_GC_GUARD(key);
@@ -101,6 +104,15 @@ VALUE wrapMap(std::map<K, T*>& m, VALUE klass, const rb_data_type_t& type, int l
 }
 
 } // namespace
+
+VALUE textValue(const char* text) {
+    VALUE str = rb_utf8_str_new_cstr(text);
+    // Bytes that are no UTF-8 (serialized data inside neutral lines) stay
+    // binary, so that Ruby's text methods never meet a broken String.
+    if (rb_enc_str_coderange(str) == ENC_CODERANGE_BROKEN)
+        rb_enc_associate_index(str, rb_ascii8bit_encindex());
+    return str;
+}
 
 VALUE conversion(int v) {
     return INT2NUM(v);
@@ -127,7 +139,7 @@ VALUE conversion(const std::string& v) {
 
 VALUE conversion(const char* v) {
     try {
-        return wrapper::protect([&]() { return rb_str_new_cstr(v); });
+        return wrapper::protect([&]() { return textValue(v); });
     }
     CONVERSION_TRACE
 }
@@ -210,7 +222,7 @@ VALUE conversion(const std::map<std::string, float>& v) {
     try {
         return wrapper::protect([&]() {
             VALUE h = rb_hash_new();
-            for (const auto& e : v) rb_hash_aset(h, newText(e.first), newFloat(e.second));
+            for (const auto& e : v) rb_hash_aset(h, textValue(e.first), newFloat(e.second));
             return h;
         });
     }
@@ -221,7 +233,7 @@ VALUE conversion(const std::map<std::string, std::string>& v) {
     try {
         return wrapper::protect([&]() {
             VALUE h = rb_hash_new();
-            for (const auto& e : v) rb_hash_aset(h, newText(e.first), newText(e.second));
+            for (const auto& e : v) rb_hash_aset(h, textValue(e.first), textValue(e.second));
             return h;
         });
     }
@@ -233,7 +245,7 @@ VALUE conversion(const std::vector<std::string>& v) {
         return wrapper::protect([&]() {
             VALUE a = rb_ary_new_capa(static_cast<long>(v.size()));
             for (size_t i = 0; i < v.size(); ++i)
-                rb_ary_store(a, static_cast<long>(i), newText(v[i]));
+                rb_ary_store(a, static_cast<long>(i), textValue(v[i]));
             return a;
         });
     }
@@ -263,7 +275,7 @@ VALUE conversion(const std::set<std::string>& v) {
     try {
         return wrapper::protect([&]() {
             VALUE a = rb_ary_new_capa(static_cast<long>(v.size()));
-            for (const std::string& s : v) rb_ary_push(a, newText(s));
+            for (const std::string& s : v) rb_ary_push(a, textValue(s));
             return a;
         });
     }

@@ -37,6 +37,15 @@ class matrixN;
 } // namespace algebra
 } // namespace dravik
 
+// A new String of the text's bytes up to its first zero byte, in UTF-8 (the
+// library's texts are UTF-8 or plain ASCII), so that it equals the script's
+// own literals; binary when the bytes are no UTF-8. Calls Ruby unprotected:
+// for builders run inside wrapper::protect.
+VALUE textValue(const char* text);
+inline VALUE textValue(const std::string& text) {
+    return textValue(text.c_str());
+}
+
 VALUE conversion(int v);
 VALUE conversion(float v);
 VALUE conversion(double v);

@@ -3,6 +3,7 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/keyArrays.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/node/node.hpp"
@@ -10,6 +11,17 @@
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/result/values.hpp"
+#include "COMMON/algebra/matrix3.hpp"
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/group/group.hpp"
+
+#include <complex>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <utility>
 
 #include <cstdio>
 #include <iostream>
@@ -226,112 +238,9 @@ VALUE cResult_write(VALUE self) {
 }
 
 // ---------------------------------------------------------------------------
-// Entries given to Ruby
-//
-// Each field of a key and the coordinate-system id are given as an Integer or
-// as a name, following the id-type words "int" and "string" of the call.
+// Entries given to Ruby: COMMON/RUBY/keyArrays.hpp.
 
-enum field { elemField, nodeField, layerField, subLayerField, csField, nbrFields };
-enum idMode { defaultMode, intMode, textMode };
-
-const char* const idTypeNames[nbrFields] = {"ElemIdType", "NodeIdType", "LayerIdType",
-                                            "SubLayerIdType", "CsIdType"};
-
-struct idModes {
-    idMode mode[nbrFields] = {defaultMode, defaultMode, defaultMode, defaultMode, defaultMode};
-};
-
-// Reads the id-type words of an arity -2 method: at most maxWords of them,
-// for the fields from firstField on.
-void readIdModes(wrapper::call& c, VALUE argv, int maxWords, int firstField, idModes& modes) {
-    if (!RB_TYPE_P(argv, T_ARRAY)) {
-        c.ok = false;
-        return;
-    }
-    const long n = RARRAY_LEN(argv);
-    if (n > maxWords) {
-        std::cout << "Error in function " << c.name << " :" << std::endl;
-        std::cout << "   expected between 0 and " << maxWords << " arguments." << std::endl;
-        c.ok = false;
-        return;
-    }
-    for (long i = 0; i < n; ++i) {
-        VALUE word = rb_ary_entry(argv, i);
-        std::string text;
-        const int f = firstField + static_cast<int>(i);
-        args::convert(word, text, c.name, idTypeNames[f], c.ok);
-        if (text == "int")
-            modes.mode[f] = intMode;
-        else if (text == "string")
-            modes.mode[f] = textMode;
-    }
-}
-
-// One entry's fields, each an Integer or a name; the names are looked up by
-// the library before any Ruby value is made.
-struct entryFields {
-    int id[nbrFields];
-    bool isText[nbrFields];
-    std::string text[nbrFields];
-
-    void fill(const result::key& k, int cid, const idModes& modes) {
-        id[elemField] = k.getElemId();
-        id[nodeField] = k.getNodeId();
-        id[layerField] = k.getLayerId();
-        id[subLayerField] = k.getSubLayerId();
-        id[csField] = cid;
-        for (int f = 0; f < nbrFields; ++f) {
-            const idMode m = modes.mode[f];
-            isText[f] = m == textMode ||
-                        (m == defaultMode && (f == subLayerField || id[f] < 0));
-            if (isText[f]) text[f] = name(f, id[f]);
-        }
-    }
-
-    static std::string name(int f, int i) {
-        switch (f) {
-        case elemField:
-            return i == -999 ? std::string("NONE") : "elem " + std::to_string(i);
-        case nodeField:
-            return dravik::common::node::nodeIds::getNodeName(i);
-        case layerField:
-            return result::key::getLayer(i);
-        case subLayerField:
-            return result::key::getSubLayer(static_cast<char>(i));
-        default:
-            return result::values::cidType::getNameFromIntId(i);
-        }
-    }
-
-    // Ruby values: called inside a protected call.
-    VALUE value(int f) const {
-        return isText[f] ? rb_str_new_cstr(text[f].c_str()) : INT2NUM(id[f]);
-    }
-
-    VALUE keyArray() const {
-        VALUE a = rb_ary_new_capa(4);
-        for (int f = elemField; f <= subLayerField; ++f) rb_ary_store(a, f, value(f));
-        return a;
-    }
-
-    VALUE valuesArray(const result::values& v) const {
-        const int n = v.getNbrVals();
-        const float* vals = v.getConstVals();
-        VALUE a = rb_ary_new_capa(n + 1);
-        rb_ary_store(a, 0, value(csField));
-        for (int i = 0; i < n; ++i) rb_ary_store(a, i + 1, DBL2NUM(static_cast<double>(vals[i])));
-        return a;
-    }
-
-    VALUE dataRow(const result::values& v) const {
-        const int n = v.getNbrVals();
-        const float* vals = v.getConstVals();
-        VALUE a = rb_ary_new_capa(n + 5);
-        for (int f = 0; f < nbrFields; ++f) rb_ary_store(a, f, value(f));
-        for (int i = 0; i < n; ++i) rb_ary_store(a, i + 5, DBL2NUM(static_cast<double>(vals[i])));
-        return a;
-    }
-};
+using namespace keyArrays;
 
 VALUE cResult_getData(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cResult_getData", [&](wrapper::call& c) {
@@ -411,86 +320,7 @@ VALUE cResult_each_values(VALUE self, VALUE argv) {
 }
 
 // ---------------------------------------------------------------------------
-// Entries taken from Ruby
-
-// A text element of a key or values Array: a String, or nil for the empty
-// text.
-bool isName(VALUE v) {
-    return NIL_P(v) || RB_TYPE_P(v, T_STRING);
-}
-
-std::string nameOf(VALUE v) {
-    return NIL_P(v) ? std::string() : args::textOf(v);
-}
-
-// The key Array: 1 to 4 elements (element, node, layer, sub-layer), ids or
-// names.
-void readKey(wrapper::call& c, VALUE keyArg, result::key& k) {
-    if (!RB_TYPE_P(keyArg, T_ARRAY)) {
-        c.ok = false;
-        return;
-    }
-    const long n = RARRAY_LEN(keyArg);
-    if (n < 1 || n > 4) {
-        std::cout << "Error in function " << c.name << " :" << std::endl;
-        std::cout << "   Key argument must have between 1 and 4 elements" << std::endl;
-        c.ok = false;
-        return;
-    }
-    int elemId = -999, nodeId = -999, layerId = -999;
-    char subLayerId = 0;
-    VALUE e = rb_ary_entry(keyArg, 0);
-    if (RB_FIXNUM_P(e)) args::convert(e, elemId, c.name, "ElemId", c.ok);
-    if (n > 1) {
-        e = rb_ary_entry(keyArg, 1);
-        if (isName(e))
-            nodeId = dravik::common::node::nodeIds::getNodeIntId(nameOf(e));
-        else
-            args::convert(e, nodeId, c.name, "NodeId", c.ok);
-    }
-    if (n > 2) {
-        e = rb_ary_entry(keyArg, 2);
-        if (isName(e))
-            layerId = result::key::getLayer(nameOf(e));
-        else
-            args::convert(e, layerId, c.name, "LayerId", c.ok);
-    }
-    if (n > 3) {
-        e = rb_ary_entry(keyArg, 3);
-        if (isName(e))
-            subLayerId = result::key::getSubLayer(nameOf(e));
-        else
-            args::convert(e, subLayerId, c.name, "SubLayerId", c.ok);
-    }
-    k.setAllIds(elemId, nodeId, layerId, subLayerId);
-}
-
-// The values Array: the coordinate system (an id or a name), then the values
-// as Floats.
-void readValues(wrapper::call& c, VALUE valuesArg, result::values& v) {
-    if (!RB_TYPE_P(valuesArg, T_ARRAY) || RARRAY_LEN(valuesArg) < 1) {
-        std::cout << "Error in function " << c.name << " :" << std::endl;
-        std::cout << "   Values argument must be an Array of at least one element" << std::endl;
-        c.ok = false;
-        return;
-    }
-    const long n = RARRAY_LEN(valuesArg) - 1;
-    VALUE e = rb_ary_entry(valuesArg, 0);
-    int cid = -9999;
-    if (isName(e))
-        cid = result::values::cidType::getIntIdFromName(nameOf(e));
-    else
-        args::convert(e, cid, c.name, "CsId", c.ok);
-    v.setCid(cid);
-    v.setNbrVals(static_cast<int>(n));
-    float* vals = v.getVals();
-    for (long i = 0; i < n; ++i) {
-        char argName[32];
-        std::snprintf(argName, sizeof argName, "Component %d", static_cast<int>(i));
-        e = rb_ary_entry(valuesArg, i + 1);
-        args::convert(e, vals[i], c.name, argName, c.ok);
-    }
-}
+// Entries taken from Ruby: COMMON/RUBY/keyArrays.hpp.
 
 VALUE cResult_insert(VALUE self, VALUE keyArg, VALUE valuesArg) {
     return PELOMARIX_WRAP("cResult_insert", [&](wrapper::call& c) {
@@ -498,7 +328,7 @@ VALUE cResult_insert(VALUE self, VALUE keyArg, VALUE valuesArg) {
         result::key k;
         result::values v;
         args::convert(self, res, c.name, "Self", c.ok);
-        readKey(c, keyArg, k);
+        readKey(c, keyArg, k, "   Key argument must have between 1 and 4 elements");
         c.check();
         readValues(c, valuesArg, v);
         c.check();
@@ -564,6 +394,913 @@ VALUE cResult_setToCombili(VALUE self, VALUE factorsArg, VALUE resArgs) {
     });
 }
 
+// ---------------------------------------------------------------------------
+// Extraction
+
+
+template <class Out>
+const rb_data_type_t& dataTypeOf();
+template <>
+const rb_data_type_t& dataTypeOf<result>() {
+    return resultDataType;
+}
+template <>
+const rb_data_type_t& dataTypeOf<dravik::resKeyList>() {
+    return resKeyListDataType;
+}
+template <>
+const rb_data_type_t& dataTypeOf<dravik::group>() {
+    return groupDataType;
+}
+template <class Out>
+VALUE classOf();
+template <>
+VALUE classOf<result>() {
+    return cResult;
+}
+template <>
+VALUE classOf<dravik::resKeyList>() {
+    return cResKeyList;
+}
+template <>
+VALUE classOf<dravik::group>() {
+    return cGroup;
+}
+
+// A new object of the call filled by fill(out), handed to Ruby.
+template <class Out, class F>
+VALUE newOutput(wrapper::call& c, F fill) {
+    Out* out = c.make<Out>();
+    fill(*out);
+    return c.wrap(classOf<Out>(), dataTypeOf<Out>(), out);
+}
+
+VALUE cResult_extractResultOnEntities(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_extractResultOnEntities", [&](wrapper::call& c) {
+        result* res = nullptr;
+        args::convert(self, res, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string method;
+        dravik::group* target = nullptr;
+        std::set<int> layers;
+        std::set<char> subLayers;
+        if (n < 2 || n > 4) {
+            wrapper::countError(c.name, "   expected between 2 and 4 arguments.");
+            c.ok = false;
+        } else {
+            VALUE a = rb_ary_entry(argv, 0);
+            args::convert(a, method, c.name, "Method", c.ok);
+            a = rb_ary_entry(argv, 1);
+            args::convert(a, target, c.name, "Target", c.ok);
+            if (n > 2) {
+                a = rb_ary_entry(argv, 2);
+                args::convertLayerList(a, layers, c.name, "LayerList", c.ok);
+            }
+            if (n > 3) {
+                a = rb_ary_entry(argv, 3);
+                args::convertSubLayerList(a, subLayers, c.name, "SubLayerList", c.ok);
+            }
+        }
+        c.check();
+        return newOutput<result>(c, [&](result& out) {
+            res->extractOnEntities(method, *target, layers, subLayers, out);
+        });
+    });
+}
+
+VALUE cResult_extractResultOnRkl(VALUE self, VALUE targetArg) {
+    return PELOMARIX_WRAP("cResult_extractResultOnRkl", [&](wrapper::call& c) {
+        result* res = nullptr;
+        dravik::resKeyList* target = nullptr;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(targetArg, target, c.name, "Target", c.ok);
+        c.check();
+        return newOutput<result>(c, [&](result& out) { res->extractOnKeys(*target, out); });
+    });
+}
+
+VALUE cResult_extractResultOnResultKeys(VALUE self, VALUE targetArg) {
+    return PELOMARIX_WRAP("cResult_extractResultOnResultKeys", [&](wrapper::call& c) {
+        result* res = nullptr;
+        result* target = nullptr;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(targetArg, target, c.name, "Target", c.ok);
+        c.check();
+        return newOutput<result>(c, [&](result& out) { res->extractOnKeys(*target, out); });
+    });
+}
+
+template <class Out>
+VALUE extractOnRange(wrapper::call& c, VALUE self, VALUE methodArg, VALUE lowerArg,
+                     VALUE upperArg) {
+    result* res = nullptr;
+    std::string method;
+    double lower = 0.0, upper = 0.0;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(methodArg, method, c.name, "Method", c.ok);
+    args::convert(lowerArg, lower, c.name, "LowerBound", c.ok);
+    args::convert(upperArg, upper, c.name, "UpperBound", c.ok);
+    c.check();
+    return newOutput<Out>(c, [&](Out& out) { res->extractRange(method, lower, upper, out); });
+}
+
+VALUE cResult_extractResultOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
+    return PELOMARIX_WRAP("cResult_extractResultOnRange", [&](wrapper::call& c) {
+        return extractOnRange<result>(c, self, m, l, u);
+    });
+}
+
+VALUE cResult_extractRklOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
+    return PELOMARIX_WRAP("cResult_extractRklOnRange", [&](wrapper::call& c) {
+        return extractOnRange<dravik::resKeyList>(c, self, m, l, u);
+    });
+}
+
+VALUE cResult_extractGroupOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
+    return PELOMARIX_WRAP("cResult_extractGroupOnRange", [&](wrapper::call& c) {
+        return extractOnRange<dravik::group>(c, self, m, l, u);
+    });
+}
+
+// A Method other than "smallest" and "largest" raises straight away, without
+// the frame's trace; it is tested before any output exists.
+template <class Out>
+VALUE extractForNbrVals(const char* name, VALUE self, VALUE methodArg, VALUE nbrArg) {
+    bool badMethod = false;
+    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::string method;
+        int nbrVals = 0;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(methodArg, method, c.name, "Method", c.ok);
+        args::convert(nbrArg, nbrVals, c.name, "NbrVals", c.ok);
+        c.check();
+        if (method != "smallest" && method != "largest") {
+            std::cout << "Invalid value for \"Method\" argument." << std::endl;
+            badMethod = true;
+            return Qnil;
+        }
+        const unsigned int count = static_cast<unsigned int>(nbrVals);
+        return newOutput<Out>(c, [&](Out& out) {
+            if (method == "smallest")
+                res->extractSmallestValues(count, out);
+            else
+                res->extractLargestValues(count, out);
+        });
+    });
+    if (badMethod) rb_raise(rb_eException, "Problems detected in %s", name);
+    return v;
+}
+
+VALUE cResult_extractResultForNbrVals(VALUE self, VALUE m, VALUE n) {
+    return extractForNbrVals<result>("cResult_extractResultForNbrVals", self, m, n);
+}
+
+VALUE cResult_extractRklForNbrVals(VALUE self, VALUE m, VALUE n) {
+    return extractForNbrVals<dravik::resKeyList>("cResult_extractRklForNbrVals", self, m, n);
+}
+
+VALUE cResult_extractGroupForNbrVals(VALUE self, VALUE m, VALUE n) {
+    return extractForNbrVals<dravik::group>("cResult_extractGroupForNbrVals", self, m, n);
+}
+
+VALUE cResult_extractResultMin(VALUE self) {
+    return PELOMARIX_WRAP("cResult_extractResultMin", [&](wrapper::call& c) {
+        result* res = wrapper::receiver<result>(c, self);
+        return newOutput<result>(c, [&](result& out) { res->extractMin(out); });
+    });
+}
+
+VALUE cResult_extractResultMax(VALUE self) {
+    return PELOMARIX_WRAP("cResult_extractResultMax", [&](wrapper::call& c) {
+        result* res = wrapper::receiver<result>(c, self);
+        return newOutput<result>(c, [&](result& out) { res->extractMax(out); });
+    });
+}
+
+VALUE cResult_extractRklMin(VALUE self) {
+    return PELOMARIX_WRAP("cResult_extractRklMin", [&](wrapper::call& c) {
+        result* res = wrapper::receiver<result>(c, self);
+        return newOutput<dravik::resKeyList>(
+            c, [&](dravik::resKeyList& out) { res->extractMin(out); });
+    });
+}
+
+VALUE cResult_extractRklMax(VALUE self) {
+    return PELOMARIX_WRAP("cResult_extractRklMax", [&](wrapper::call& c) {
+        result* res = wrapper::receiver<result>(c, self);
+        return newOutput<dravik::resKeyList>(
+            c, [&](dravik::resKeyList& out) { res->extractMax(out); });
+    });
+}
+
+VALUE cResult_extractRkl(VALUE self) {
+    return PELOMARIX_WRAP("cResult_extractRkl", [&](wrapper::call& c) {
+        result* res = wrapper::receiver<result>(c, self);
+        return newOutput<dravik::resKeyList>(
+            c, [&](dravik::resKeyList& out) { res->extractRkl(out); });
+    });
+}
+
+VALUE cResult_extractGroup(VALUE self) {
+    return PELOMARIX_WRAP("cResult_extractGroup", [&](wrapper::call& c) {
+        result* res = wrapper::receiver<result>(c, self);
+        return newOutput<dravik::group>(c, [&](dravik::group& out) { res->extractGroup(out); });
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Layers and sub-layers
+
+VALUE renumber(wrapper::call& c, VALUE self, VALUE mapArg,
+               void (result::*op)(const std::map<int, int>&)) {
+    result* res = nullptr;
+    std::map<int, int> mapping;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(mapArg, mapping, c.name, "Mapping", c.ok);
+    c.check();
+    (res->*op)(mapping);
+    return Qnil;
+}
+
+VALUE cResult_renumberLayers(VALUE self, VALUE mapping) {
+    return PELOMARIX_WRAP("cResult_renumberLayers", [&](wrapper::call& c) {
+        return renumber(c, self, mapping, &result::renumberLayers);
+    });
+}
+
+VALUE cResult_renumberSubLayers(VALUE self, VALUE mapping) {
+    return PELOMARIX_WRAP("cResult_renumberSubLayers", [&](wrapper::call& c) {
+        return renumber(c, self, mapping, &result::renumberSubLayers);
+    });
+}
+
+VALUE cResult_removeLayers(VALUE self, VALUE listArg) {
+    return PELOMARIX_WRAP("cResult_removeLayers", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::set<int> layers;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convertLayerList(listArg, layers, c.name, "LayerList", c.ok);
+        c.check();
+        res->removeLayers(layers);
+        return Qnil;
+    });
+}
+
+VALUE cResult_removeSubLayers(VALUE self, VALUE listArg) {
+    return PELOMARIX_WRAP("cResult_removeSubLayers", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::set<char> subLayers;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convertSubLayerList(listArg, subLayers, c.name, "SubLayerList", c.ok);
+        c.check();
+        res->removeSubLayers(subLayers);
+        return Qnil;
+    });
+}
+
+VALUE cResult_extractResultOnLayers(VALUE self, VALUE listArg) {
+    return PELOMARIX_WRAP("cResult_extractResultOnLayers", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::set<int> layers;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convertLayerList(listArg, layers, c.name, "LayerList", c.ok);
+        c.check();
+        return newOutput<result>(c, [&](result& out) { res->extractOnLayers(layers, out); });
+    });
+}
+
+VALUE cResult_extractResultOnSubLayers(VALUE self, VALUE listArg) {
+    return PELOMARIX_WRAP("cResult_extractResultOnSubLayers", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::set<char> subLayers;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convertSubLayerList(listArg, subLayers, c.name, "SubLayerList", c.ok);
+        c.check();
+        return newOutput<result>(c,
+                                 [&](result& out) { res->extractOnSubLayers(subLayers, out); });
+    });
+}
+
+VALUE cResult_extractLayers(VALUE self) {
+    return PELOMARIX_WRAP("cResult_extractLayers", [&](wrapper::call& c) {
+        std::set<int> layers;
+        wrapper::receiver<result>(c, self)->extractLayers(layers);
+        std::vector<int> ids;
+        std::vector<std::string> names;
+        for (int id : layers) {
+            if (id == 0 || id == -1 || id == -999) continue;
+            ids.push_back(id);
+            names.push_back(id > 0 ? std::string() : result::key::getLayer(id));
+        }
+        return idsOrNames(ids, names);
+    });
+}
+
+VALUE cResult_extractSubLayers(VALUE self) {
+    return PELOMARIX_WRAP("cResult_extractSubLayers", [&](wrapper::call& c) {
+        std::set<char> subLayers;
+        wrapper::receiver<result>(c, self)->extractSubLayers(subLayers);
+        std::vector<int> ids;
+        std::vector<std::string> names;
+        for (char id : subLayers) {
+            if (id == 0) continue;
+            ids.push_back(id);
+            names.push_back(id > 0 ? std::string() : result::key::getSubLayer(id));
+        }
+        return idsOrNames(ids, names);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Operators and complex parts
+
+// The kinds of a right operand, tested in the order of the operator.
+enum operandKind { noKind, resultKind, floatKind, complexKind, vectorKind, matrixKind };
+
+struct operand {
+    operandKind kind = noKind;
+    result* res = nullptr;
+    float f = 0.0f;
+    std::complex<float> z;
+    dravik::algebra::vector3 v;
+    dravik::algebra::matrix3 m;
+};
+
+void readOperand(wrapper::call& c, VALUE arg, const char* argName,
+                 std::initializer_list<operandKind> kinds, operand& op) {
+    for (operandKind k : kinds) {
+        switch (k) {
+        case resultKind:
+            if (!args::checkConversion(arg, op.res)) continue;
+            args::convert(arg, op.res, c.name, argName, c.ok);
+            break;
+        case floatKind:
+            if (!args::checkConversion(arg, op.f)) continue;
+            args::convert(arg, op.f, c.name, argName, c.ok);
+            break;
+        case complexKind:
+            if (NIL_P(args::getComplexClass()) || !args::checkConversion(arg, op.z)) continue;
+            args::convert(arg, op.z, c.name, argName, c.ok);
+            break;
+        case vectorKind:
+            if (!args::checkConversion(arg, op.v)) continue;
+            args::convert(arg, op.v, c.name, argName, c.ok);
+            break;
+        case matrixKind:
+            if (!args::checkConversion(arg, op.m)) continue;
+            args::convert(arg, op.m, c.name, argName, c.ok);
+            break;
+        default:
+            continue;
+        }
+        op.kind = k;
+        return;
+    }
+    std::cout << "Error in function " << c.name << " :" << std::endl;
+    std::cout << "   invalid \"" << argName << "\" argument." << std::endl;
+    c.ok = false;
+}
+
+// self OP Second into a new result; call(out, first, operand) runs the
+// overload of the operand's kind.
+template <class F>
+VALUE binaryOperator(wrapper::call& c, VALUE self, VALUE second,
+                     std::initializer_list<operandKind> kinds, F call) {
+    result* first = nullptr;
+    operand op;
+    args::convert(self, first, c.name, "Self", c.ok);
+    readOperand(c, second, "Second", kinds, op);
+    c.check();
+    return newOutput<result>(c, [&](result& out) { call(out, *first, op); });
+}
+
+VALUE cResult_operatorPlus(VALUE self, VALUE second) {
+    return PELOMARIX_WRAP("cResult_operatorPlus", [&](wrapper::call& c) {
+        return binaryOperator(c, self, second, {resultKind, floatKind, vectorKind, matrixKind},
+                              [](result& out, const result& a, const operand& b) {
+                                  switch (b.kind) {
+                                  case resultKind: out.addition(a, *b.res); break;
+                                  case floatKind: out.addition(a, b.f); break;
+                                  case vectorKind: out.addition(a, b.v); break;
+                                  default: out.addition(a, b.m); break;
+                                  }
+                              });
+    });
+}
+
+VALUE cResult_operatorMinus(VALUE self, VALUE second) {
+    return PELOMARIX_WRAP("cResult_operatorMinus", [&](wrapper::call& c) {
+        return binaryOperator(c, self, second, {resultKind, floatKind, vectorKind, matrixKind},
+                              [](result& out, const result& a, const operand& b) {
+                                  switch (b.kind) {
+                                  case resultKind: out.substraction(a, *b.res); break;
+                                  case floatKind: out.substraction(a, b.f); break;
+                                  case vectorKind: out.substraction(a, b.v); break;
+                                  default: out.substraction(a, b.m); break;
+                                  }
+                              });
+    });
+}
+
+VALUE cResult_operatorMult(VALUE self, VALUE second) {
+    return PELOMARIX_WRAP("cResult_operatorMult", [&](wrapper::call& c) {
+        return binaryOperator(
+            c, self, second, {resultKind, floatKind, complexKind, vectorKind, matrixKind},
+            [](result& out, const result& a, const operand& b) {
+                switch (b.kind) {
+                case resultKind: out.multiplication(a, *b.res); break;
+                case floatKind: out.multiplication(a, b.f); break;
+                case complexKind: out.multiplication(a, b.z); break;
+                case vectorKind: out.multiplication(a, b.v); break;
+                default: out.multiplication(a, b.m); break;
+                }
+            });
+    });
+}
+
+VALUE cResult_operatorDiv(VALUE self, VALUE second) {
+    return PELOMARIX_WRAP("cResult_operatorDiv", [&](wrapper::call& c) {
+        return binaryOperator(c, self, second, {resultKind, floatKind, complexKind},
+                              [](result& out, const result& a, const operand& b) {
+                                  switch (b.kind) {
+                                  case resultKind: out.division(a, *b.res); break;
+                                  case floatKind: out.division(a, b.f); break;
+                                  default: out.division(a, b.z); break;
+                                  }
+                              });
+    });
+}
+
+// The power: self (named "First") raised to a Result's values or to a Float.
+VALUE dyadic(wrapper::call& c, result& first, const std::string& method, const operand& op) {
+    return newOutput<result>(c, [&](result& out) {
+        if (op.kind == resultKind)
+            first.deriveDyadic(method, *op.res, out);
+        else
+            first.deriveDyadic(method, op.f, out, false);
+    });
+}
+
+VALUE cResult_operatorExp(VALUE self, VALUE second) {
+    return PELOMARIX_WRAP("cResult_operatorExp", [&](wrapper::call& c) {
+        result* first = nullptr;
+        operand op;
+        args::convert(self, first, c.name, "First", c.ok);
+        readOperand(c, second, "Second", {resultKind, floatKind}, op);
+        c.check();
+        return dyadic(c, *first, "pow", op);
+    });
+}
+
+// The in-place format changes, from self or from an argument Result.
+VALUE formatChange(wrapper::call& c, VALUE self, VALUE argv, const char* countMessage,
+                   void (result::*inPlace)(), void (result::*from)(const result&)) {
+    result* res = nullptr;
+    result* arg = nullptr;
+    args::convert(self, res, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    if (n > 1) {
+        wrapper::countError(c.name, countMessage);
+        c.ok = false;
+    } else if (n == 1) {
+        VALUE a = rb_ary_entry(argv, 0);
+        args::convert(a, arg, c.name, "ArgRes", c.ok);
+    }
+    c.check();
+    if (arg != nullptr)
+        (res->*from)(*arg);
+    else
+        (res->*inPlace)();
+    return Qnil;
+}
+
+VALUE cResult_set2RI(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_set2RI", [&](wrapper::call& c) {
+        return formatChange(c, self, argv, "   expected between 0 and 1 arguments.",
+                            &result::set2RI, &result::set2RI);
+    });
+}
+
+VALUE cResult_set2MP(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_set2MP", [&](wrapper::call& c) {
+        return formatChange(c, self, argv, "   expected between 0 and 1 arguments.",
+                            &result::set2MP, &result::set2MP);
+    });
+}
+
+VALUE cResult_conjugate(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_conjugate", [&](wrapper::call& c) {
+        return formatChange(c, self, argv, "   expected 0 or 1 arguments.", &result::conjugate,
+                            &result::conjugate);
+    });
+}
+
+// getR, getI: the plain part, or the part of the values turned by ThetaDeg.
+VALUE partOf(wrapper::call& c, VALUE self, VALUE argv, void (result::*plain)(const result&),
+             void (result::*turned)(const result&, float)) {
+    result* res = nullptr;
+    float theta = 0.0f;
+    args::convert(self, res, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    if (n > 1) {
+        wrapper::countError(c.name, "   expected between 0 and 1 arguments.");
+        c.ok = false;
+    } else if (n == 1) {
+        VALUE a = rb_ary_entry(argv, 0);
+        args::convert(a, theta, c.name, "ThetaDeg", c.ok);
+    }
+    c.check();
+    return newOutput<result>(c, [&](result& out) {
+        if (n == 1)
+            (out.*turned)(*res, theta);
+        else
+            (out.*plain)(*res);
+    });
+}
+
+VALUE cResult_getR(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_getR", [&](wrapper::call& c) {
+        return partOf(c, self, argv, &result::set2Rof, &result::set2Rof);
+    });
+}
+
+VALUE cResult_getI(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_getI", [&](wrapper::call& c) {
+        return partOf(c, self, argv, &result::set2Iof, &result::set2Iof);
+    });
+}
+
+VALUE cResult_getM(VALUE self) {
+    return PELOMARIX_WRAP("cResult_getM", [&](wrapper::call& c) {
+        result* res = wrapper::receiver<result>(c, self);
+        return newOutput<result>(c, [&](result& out) { out.set2Mof(*res); });
+    });
+}
+
+VALUE cResult_getP(VALUE self) {
+    return PELOMARIX_WRAP("cResult_getP", [&](wrapper::call& c) {
+        result* res = wrapper::receiver<result>(c, self);
+        return newOutput<result>(c, [&](result& out) { out.set2Pof(*res); });
+    });
+}
+
+VALUE cResult_assembleComplex(VALUE self, VALUE formatArg, VALUE rArg, VALUE iArg) {
+    return PELOMARIX_WRAP("cResult_assembleComplex", [&](wrapper::call& c) {
+        result* res = nullptr;
+        result* rOrM = nullptr;
+        result* iOrP = nullptr;
+        int format = 0;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(formatArg, format, c.name, "NewFormat", c.ok);
+        args::convert(rArg, rOrM, c.name, "InRorM", c.ok);
+        args::convert(iArg, iOrP, c.name, "InIorP", c.ok);
+        c.check();
+        res->assembleComplex(format, *rOrM, *iOrP);
+        return Qnil;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Derivation, coordinate systems and resultants
+
+VALUE cResult_setRefCoordSys(VALUE self, VALUE csArg) {
+    return PELOMARIX_WRAP("cResult_setRefCoordSys", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::string name;
+        int id = 0;
+        bool byName = false;
+        args::convert(self, res, c.name, "Self", c.ok);
+        if (args::checkConversion(csArg, name)) {
+            args::convert(csArg, name, c.name, "CsId", c.ok);
+            byName = true;
+        } else if (args::checkConversion(csArg, id)) {
+            args::convert(csArg, id, c.name, "CsId", c.ok);
+        } else {
+            std::cout << "Error in cResult_setRefCoordSys:" << std::endl;
+            std::cout << "   invalid CsId argument type (must be String or Integer)."
+                      << std::endl;
+            c.ok = false;
+        }
+        c.check();
+        if (byName)
+            res->setRefCoordSys(name);
+        else
+            res->setRefCoordSys(id);
+        return Qnil;
+    });
+}
+
+// A coordinate system given by a name of the element-related systems, a
+// CoordSys object (id -2000) or an Integer id; false when it is none of them.
+// A non-zero id takes the database's system, asked only when the earlier
+// conversions succeeded (db is null otherwise).
+bool readSystem(wrapper::call& c, VALUE arg, const char* argName,
+                const dravik::common::dataBase* db, int& id,
+                const dravik::common::coordSys*& cs) {
+    std::string text;
+    dravik::common::coordSys* object = nullptr;
+    if (args::checkConversion(arg, text)) {
+        args::convert(arg, text, c.name, argName, c.ok);
+        return args::elementCsId(text, id);
+    }
+    if (args::checkConversion(arg, object)) {
+        args::convert(arg, object, c.name, argName, c.ok);
+        id = -2000;
+        cs = object;
+        return true;
+    }
+    if (args::checkConversion(arg, id)) {
+        args::convert(arg, id, c.name, argName, c.ok);
+        if (c.ok && db != nullptr && id != 0) cs = db->getCoordSys(id);
+        return true;
+    }
+    return false;
+}
+
+VALUE cResult_modifyRefCoordSys(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_modifyRefCoordSys", [&](wrapper::call& c) {
+        dravik::common::coordSys zero;
+        zero.setToZero();
+        result* res = nullptr;
+        dravik::common::dataBase* db = nullptr;
+        int toId = -9999, fromId = -9999;
+        const dravik::common::coordSys* toCs = &zero;
+        const dravik::common::coordSys* fromCs = &zero;
+        dravik::algebra::vector3 toDir, fromDir;
+        args::convert(self, res, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        // A direction: a vector makes the system a projected one (-1000).
+        auto readDirection = [&](VALUE a, const char* argName, dravik::algebra::vector3& dir,
+                                 int& id) {
+            if (NIL_P(a)) return;
+            if (args::checkConversion(a, dir)) {
+                args::convert(a, dir, c.name, argName, c.ok);
+                id = -1000;
+            } else {
+                c.ok = false;
+            }
+        };
+        if (n != 2 && n != 3 && n != 5) {
+            c.ok = false;
+        } else {
+            VALUE a = rb_ary_entry(argv, 0);
+            args::convert(a, db, c.name, "DB", c.ok);
+            a = rb_ary_entry(argv, 1);
+            if (!readSystem(c, a, "ToCs", c.ok ? db : nullptr, toId, toCs))
+                c.ok = false;
+            if (n >= 3) readDirection(rb_ary_entry(argv, 2), "ToDirWrt0", toDir, toId);
+            if (n == 5) {
+                a = rb_ary_entry(argv, 3);
+                if (!readSystem(c, a, "FromCS", c.ok ? db : nullptr, fromId, fromCs))
+                    c.ok = false;
+                readDirection(rb_ary_entry(argv, 4), "FromDirWrt0", fromDir, fromId);
+            }
+        }
+        if (!c.ok) {
+            wrapper::usage({"   res.modifyRefCoordSys(DB,ToCs)",
+                            "   OR res.modifyRefCoordSys(DB,ToCs,nil)",
+                            "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0)",
+                            "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0,FromCs,FromDirWrt0)"});
+        }
+        c.check();
+        res->modifyRefCoordSys(*db, fromId, *fromCs, fromDir, toId, *toCs, toDir);
+        return self;
+    });
+}
+
+VALUE cResult_modifyPositionRefCoordSys(VALUE self, VALUE dbArg, VALUE csArg) {
+    return PELOMARIX_WRAP("cResult_modifyPositionRefCoordSys", [&](wrapper::call& c) {
+        dravik::common::coordSys zero;
+        zero.setToZero();
+        result* res = nullptr;
+        dravik::common::dataBase* db = nullptr;
+        dravik::common::coordSys* object = nullptr;
+        const dravik::common::coordSys* cs = &zero;
+        int id = 0;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(dbArg, db, c.name, "DB", c.ok);
+        if (args::checkConversion(csArg, object)) {
+            args::convert(csArg, object, c.name, "CsId", c.ok);
+            id = -2000;
+            cs = object;
+        } else if (args::checkConversion(csArg, id)) {
+            args::convert(csArg, id, c.name, "CsId", c.ok);
+            if (id > 0) {
+                if (c.ok) cs = db->getCoordSys(id);
+            } else if (id != 0 && id != -2) {
+                std::cout << "Error in modifyPositionRefCoordSys:" << std::endl;
+                std::cout << "   invalid integer CsId argument." << std::endl;
+                c.ok = false;
+            }
+        } else {
+            std::cout << "Error in modifyPositionRefCoordSys:" << std::endl;
+            std::cout << "   invalid CsId argument type." << std::endl;
+            c.ok = false;
+        }
+        c.check();
+        res->modifyPositionRefCoordSys(*db, id, *cs);
+        return self;
+    });
+}
+
+VALUE derive(wrapper::call& c, VALUE self, VALUE methodArg,
+             void (result::*op)(const std::string&, result&) const) {
+    result* res = nullptr;
+    std::string method;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(methodArg, method, c.name, "Method", c.ok);
+    c.check();
+    return newOutput<result>(c, [&](result& out) { (res->*op)(method, out); });
+}
+
+VALUE cResult_deriveScalToScal(VALUE self, VALUE method) {
+    return PELOMARIX_WRAP("cResult_deriveScalToScal", [&](wrapper::call& c) {
+        return derive(c, self, method, &result::deriveScalToScal);
+    });
+}
+
+VALUE cResult_deriveVectorToOneScal(VALUE self, VALUE method) {
+    return PELOMARIX_WRAP("cResult_deriveVectorToOneScal", [&](wrapper::call& c) {
+        return derive(c, self, method, &result::deriveVectorToOneScal);
+    });
+}
+
+VALUE cResult_deriveVectorToVector(VALUE self, VALUE method) {
+    return PELOMARIX_WRAP("cResult_deriveVectorToVector", [&](wrapper::call& c) {
+        return derive(c, self, method, &result::deriveVectorToVector);
+    });
+}
+
+VALUE cResult_deriveTensorToOneScal(VALUE self, VALUE method) {
+    return PELOMARIX_WRAP("cResult_deriveTensorToOneScal", [&](wrapper::call& c) {
+        return derive(c, self, method, &result::deriveTensorToOneScal);
+    });
+}
+
+// Several new results, handed to Ruby in one Array.
+VALUE wrapResults(wrapper::call& c, std::initializer_list<result*> outs) {
+    std::vector<VALUE> objects;
+    for (result* r : outs) objects.push_back(c.wrap(cResult, resultDataType, r));
+    return wrapper::protect([&]() {
+        return rb_ary_new_from_values(static_cast<long>(objects.size()), objects.data());
+    });
+}
+
+VALUE cResult_deriveTensorToTwoScals(VALUE self, VALUE methodArg) {
+    return PELOMARIX_WRAP("cResult_deriveTensorToTwoScals", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::string method;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(methodArg, method, c.name, "Method", c.ok);
+        c.check();
+        result* a = c.make<result>();
+        result* b = c.make<result>();
+        res->deriveTensorToTwoScals(method, *a, *b);
+        return wrapResults(c, {a, b});
+    });
+}
+
+VALUE cResult_deriveTensorToThreeScals(VALUE self, VALUE methodArg) {
+    return PELOMARIX_WRAP("cResult_deriveTensorToThreeScals", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::string method;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(methodArg, method, c.name, "Method", c.ok);
+        c.check();
+        result* a = c.make<result>();
+        result* b = c.make<result>();
+        result* d = c.make<result>();
+        res->deriveTensorToThreeScals(method, *a, *b, *d);
+        return wrapResults(c, {a, b, d});
+    });
+}
+
+VALUE cResult_deriveDyadic(VALUE self, VALUE methodArg, VALUE second) {
+    return PELOMARIX_WRAP("cResult_deriveDyadic", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::string method;
+        operand op;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(methodArg, method, c.name, "Method", c.ok);
+        readOperand(c, second, "Second", {resultKind, floatKind}, op);
+        c.check();
+        return dyadic(c, *res, method, op);
+    });
+}
+
+VALUE cResult_deriveByRemapping(VALUE self, VALUE fromToArg, VALUE methodArg, VALUE dbArg) {
+    return PELOMARIX_WRAP("cResult_deriveByRemapping", [&](wrapper::call& c) {
+        result* res = nullptr;
+        std::string fromTo, method;
+        dravik::common::dataBase* db = nullptr;
+        args::convert(self, res, c.name, "Self", c.ok);
+        args::convert(methodArg, method, c.name, "Method", c.ok);
+        args::convert(fromToArg, fromTo, c.name, "FromTo", c.ok);
+        args::convert(dbArg, db, c.name, "DB", c.ok);
+        c.check();
+        return newOutput<result>(
+            c, [&](result& out) { res->deriveByRemapping(fromTo, method, *db, out); });
+    });
+}
+
+VALUE cResult_calcResultingFM(VALUE, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_calcResultingFM", [&](wrapper::call& c) {
+        dravik::common::dataBase* db = nullptr;
+        result* forces = nullptr;
+        result* moments = nullptr;
+        dravik::common::coordSys* cs = nullptr;
+        int csId = 0;
+        dravik::algebra::vector3 position;
+        const long n = wrapper::argCount(c, argv);
+        if (n != 4 && n != 5) {
+            c.ok = false;
+        } else {
+            VALUE a = rb_ary_entry(argv, 0);
+            args::convert(a, db, c.name, "DB", c.ok);
+            a = rb_ary_entry(argv, 1);
+            args::convert(a, forces, c.name, "Forces", c.ok);
+            a = rb_ary_entry(argv, 2);
+            args::convert(a, moments, c.name, "Moments", c.ok);
+            a = rb_ary_entry(argv, 3);
+            if (args::checkConversion(a, cs)) {
+                args::convert(a, cs, c.name, "CsId", c.ok);
+                csId = -2000;
+            } else if (args::checkConversion(a, csId)) {
+                args::convert(a, csId, c.name, "CsId", c.ok);
+            } else {
+                c.ok = false;
+            }
+            if (n == 5) {
+                a = rb_ary_entry(argv, 4);
+                args::convert(a, position, c.name, "Position", c.ok);
+            }
+        }
+        if (!c.ok) {
+            wrapper::usage({"   Result::calcResultingFM(DB,Forces,Moments,Cs,Position)",
+                            "   OR Result::calcResultingFM(DB,Forces,Moments,CsId,Position)",
+                            "   OR Result::calcResultingFM(DB,Forces,Moments,Cs)",
+                            "   OR Result::calcResultingFM(DB,Forces,Moments,CsId)"});
+        }
+        c.check();
+        dravik::algebra::vector3 force, moment, forceI, momentI;
+        bool isComplex = false;
+        if (cs != nullptr)
+            result::calcTorseur(*db, *forces, *moments, *cs, position, force, moment, isComplex,
+                                forceI, momentI);
+        else
+            result::calcTorseur(*db, *forces, *moments, csId, position, force, moment, isComplex,
+                                forceI, momentI);
+        if (!isComplex) {
+            const VALUE f = conversion(force);
+            const VALUE m = conversion(moment);
+            return wrapper::protect([&]() { return rb_assoc_new(f, m); });
+        }
+        std::complex<float> fz[3], mz[3];
+        for (int i = 0; i < 3; ++i) {
+            fz[i] = std::complex<float>(force(i), forceI(i));
+            mz[i] = std::complex<float>(moment(i), momentI(i));
+        }
+        VALUE parts[6];
+        for (int i = 0; i < 3; ++i) {
+            parts[i] = conversion(fz[i]);
+            parts[i + 3] = conversion(mz[i]);
+        }
+        return wrapper::protect([&]() {
+            return rb_assoc_new(rb_ary_new_from_values(3, parts),
+                                rb_ary_new_from_values(3, parts + 3));
+        });
+    });
+}
+
+VALUE cResult_rotateBy(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cResult_rotateBy", [&](wrapper::call& c) {
+        result* res = nullptr;
+        result* arg = nullptr;
+        float theta = 0.0f;
+        args::convert(self, res, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        if (n == 1) {
+            VALUE a = rb_ary_entry(argv, 0);
+            args::convert(a, theta, c.name, "ThetaDeg", c.ok);
+        } else if (n == 2) {
+            VALUE a = rb_ary_entry(argv, 0);
+            args::convert(a, arg, c.name, "ArgRes", c.ok);
+            a = rb_ary_entry(argv, 1);
+            args::convert(a, theta, c.name, "ThetaDeg", c.ok);
+        } else {
+            wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
+            c.ok = false;
+        }
+        c.check();
+        if (arg != nullptr)
+            res->rotateBy(*arg, theta);
+        else
+            res->rotateBy(theta);
+        return Qnil;
+    });
+}
+
 } // namespace
 
 void defineResultMethods() {
@@ -592,4 +1329,53 @@ void defineResultMethods() {
     rb_define_method(cResult, "toBlob", cResult_toBlob, 0);
     rb_define_method(cResult, "fromBlob", cResult_fromBlob, 1);
     rb_define_method(cResult, "to_s", cResult_write, 0);
+    rb_define_method(cResult, "extractResultOnEntities", cResult_extractResultOnEntities, -2);
+    rb_define_method(cResult, "extractResultOnRkl", cResult_extractResultOnRkl, 1);
+    rb_define_method(cResult, "extractResultOnResultKeys", cResult_extractResultOnResultKeys, 1);
+    rb_define_method(cResult, "extractResultOnRange", cResult_extractResultOnRange, 3);
+    rb_define_method(cResult, "extractResultForNbrVals", cResult_extractResultForNbrVals, 2);
+    rb_define_method(cResult, "extractResultMin", cResult_extractResultMin, 0);
+    rb_define_method(cResult, "extractResultMax", cResult_extractResultMax, 0);
+    rb_define_method(cResult, "extractRklOnRange", cResult_extractRklOnRange, 3);
+    rb_define_method(cResult, "extractRklForNbrVals", cResult_extractRklForNbrVals, 2);
+    rb_define_method(cResult, "extractRklMin", cResult_extractRklMin, 0);
+    rb_define_method(cResult, "extractRklMax", cResult_extractRklMax, 0);
+    rb_define_method(cResult, "extractRkl", cResult_extractRkl, 0);
+    rb_define_method(cResult, "extractGroup", cResult_extractGroup, 0);
+    rb_define_method(cResult, "extractGroupOnRange", cResult_extractGroupOnRange, 3);
+    rb_define_method(cResult, "extractGroupForNbrVals", cResult_extractGroupForNbrVals, 2);
+    rb_define_method(cResult, "renumberLayers", cResult_renumberLayers, 1);
+    rb_define_method(cResult, "renumberSubLayers", cResult_renumberSubLayers, 1);
+    rb_define_method(cResult, "removeLayers", cResult_removeLayers, 1);
+    rb_define_method(cResult, "removeSubLayers", cResult_removeSubLayers, 1);
+    rb_define_method(cResult, "extractResultOnLayers", cResult_extractResultOnLayers, 1);
+    rb_define_method(cResult, "extractResultOnSubLayers", cResult_extractResultOnSubLayers, 1);
+    rb_define_method(cResult, "extractLayers", cResult_extractLayers, 0);
+    rb_define_method(cResult, "extractSubLayers", cResult_extractSubLayers, 0);
+    rb_define_method(cResult, "+", cResult_operatorPlus, 1);
+    rb_define_method(cResult, "-", cResult_operatorMinus, 1);
+    rb_define_method(cResult, "*", cResult_operatorMult, 1);
+    rb_define_method(cResult, "/", cResult_operatorDiv, 1);
+    rb_define_method(cResult, "**", cResult_operatorExp, 1);
+    rb_define_method(cResult, "set2RI", cResult_set2RI, -2);
+    rb_define_method(cResult, "set2MP", cResult_set2MP, -2);
+    rb_define_method(cResult, "conjugate", cResult_conjugate, -2);
+    rb_define_method(cResult, "getR", cResult_getR, -2);
+    rb_define_method(cResult, "getM", cResult_getM, 0);
+    rb_define_method(cResult, "getI", cResult_getI, -2);
+    rb_define_method(cResult, "getP", cResult_getP, 0);
+    rb_define_method(cResult, "assembleComplex", cResult_assembleComplex, 3);
+    rb_define_method(cResult, "setRefCoordSys", cResult_setRefCoordSys, 1);
+    rb_define_method(cResult, "modifyRefCoordSys", cResult_modifyRefCoordSys, -2);
+    rb_define_method(cResult, "modifyPositionRefCoordSys", cResult_modifyPositionRefCoordSys, 2);
+    rb_define_method(cResult, "deriveScalToScal", cResult_deriveScalToScal, 1);
+    rb_define_method(cResult, "deriveVectorToOneScal", cResult_deriveVectorToOneScal, 1);
+    rb_define_method(cResult, "deriveVectorToVector", cResult_deriveVectorToVector, 1);
+    rb_define_method(cResult, "deriveTensorToOneScal", cResult_deriveTensorToOneScal, 1);
+    rb_define_method(cResult, "deriveTensorToTwoScals", cResult_deriveTensorToTwoScals, 1);
+    rb_define_method(cResult, "deriveTensorToThreeScals", cResult_deriveTensorToThreeScals, 1);
+    rb_define_method(cResult, "deriveDyadic", cResult_deriveDyadic, 2);
+    rb_define_method(cResult, "deriveByRemapping", cResult_deriveByRemapping, 3);
+    rb_define_singleton_method(cResult, "calcResultingFM", cResult_calcResultingFM, -2);
+    rb_define_method(cResult, "rotateBy", cResult_rotateBy, -2);
 }

@@ -63,7 +63,11 @@
 
 #include <ruby.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <exception>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -142,6 +146,17 @@ constexpr rb_data_type_t dataType(const char* name, void (*freeFunction)(void*),
 // Calls nothing in Ruby.
 void* dataOf(VALUE v, const rb_data_type_t& type) noexcept;
 
+// The memory that a core object holds beyond its own size, told to Ruby's
+// collector when the object is handed to Ruby: a script looping over big
+// results or groups then collects them as their memory grows, not only as
+// their count does. Estimates; 0 for the other classes.
+template <class T>
+std::size_t heldMemory(const T*) noexcept {
+    return 0;
+}
+std::size_t heldMemory(const dravik::result* p) noexcept;
+std::size_t heldMemory(const dravik::group* p) noexcept;
+
 // The state of one wrapper call: its name (the function text of every message
 // of the call), its ok flag and the objects created for it.
 class call {
@@ -185,7 +200,7 @@ public:
     template <class T>
     VALUE wrap(VALUE klass, const rb_data_type_t& type, T* p) {
         if (!owns(p)) adopt(p);
-        VALUE obj = wrapObject(klass, type, p);
+        VALUE obj = wrapObject(klass, type, p, heldMemory(p));
         release(p);
         return obj;
     }
@@ -200,7 +215,7 @@ private:
         void (*del)(void*);
     };
     std::vector<owned> objects;
-    static VALUE wrapObject(VALUE klass, const rb_data_type_t& type, void* p);
+    static VALUE wrapObject(VALUE klass, const rb_data_type_t& type, void* p, std::size_t held);
 };
 
 // What a call left behind, made only of plain values so that it crosses into
@@ -241,6 +256,47 @@ outcome invoke(const char* functionText, const char* sourcePath, int line, Body&
 // Resumes the Ruby exit, raises Exception, or returns the value. Runs after
 // every C++ frame of the call is gone.
 VALUE finish(outcome o);
+
+// Shared steps of the wrappers.
+
+// The receiver's core object, converted under the argument name "Self"; the
+// call stops when it does not convert.
+template <class T>
+T* receiver(call& c, VALUE self) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    c.check();
+    return p;
+}
+
+// The number of arguments of an arity -2 method (Ruby passes them as one
+// Array); -1, with ok cleared, for anything else.
+long argCount(call& c, VALUE argv);
+// "Error in function W :" and the method's own second line.
+void countError(const char* functionText, const char* message);
+// "Usage :" and the method's usage lines.
+void usage(std::initializer_list<const char*> lines);
+// Iterators: yield each item of a snapshot taken before the first yield, so
+// that a block changing the walked container cannot break the walk.
+VALUE yieldInts(const std::vector<int>& ids);
+VALUE yieldTexts(const std::vector<std::string>& texts);
+
+// Writers: the file is written under a neighbouring temporary name, which
+// replaces fileName only once the writing has succeeded, so that a failed
+// writing leaves fileName as it was. write(path) writes the whole file.
+std::string temporaryName(const std::string& fileName);
+void replaceWith(const std::string& temporary, const std::string& fileName);
+template <class F>
+void replaceFile(const std::string& fileName, F&& write) {
+    const std::string temporary = temporaryName(fileName);
+    try {
+        write(temporary);
+    } catch (...) {
+        std::remove(temporary.c_str());
+        throw;
+    }
+    replaceWith(temporary, fileName);
+}
 
 } // namespace wrapper
 

@@ -1,0 +1,1158 @@
+// The Ruby class DataBase: the methods that every model database (NastranDb,
+// SamcefDb) inherits.
+
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/classes.hpp"
+#include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include "CLA/RUBY/arguments.hpp"
+#include "CLA/RUBY/claClasses.hpp"
+#include "CLA/dataBase/dataBase.hpp"
+#include "CLA/util/femCalc.hpp"
+#include "COMMON/attachStorage/attachStorage.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/dataBase/gmsh.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/result.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using dravik::group;
+using dravik::result;
+using dravik::common::dataBase;
+
+
+VALUE entry(VALUE argv, long i) {
+    return rb_ary_entry(argv, i);
+}
+
+// ---------------------------------------------------------------------------
+// Model queries
+
+template <class T>
+VALUE elementQuery(wrapper::call& c, VALUE self, VALUE elemId, T (dataBase::*query)(int) const) {
+    dataBase* db = nullptr;
+    int id = 0;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(elemId, id, c.name, "ElemId", c.ok);
+    c.check();
+    return conversion((db->*query)(id));
+}
+
+VALUE cDataBase_getElementType(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_getElementType", [&](wrapper::call& c) {
+        return elementQuery(c, self, id, &dataBase::getElementType);
+    });
+}
+
+VALUE cDataBase_getElementTypeName(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_getElementTypeName", [&](wrapper::call& c) {
+        return elementQuery(c, self, id, &dataBase::getElementTypeName);
+    });
+}
+
+VALUE cDataBase_getElementDim(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_getElementDim", [&](wrapper::call& c) {
+        return elementQuery(c, self, id, &dataBase::getElementDim);
+    });
+}
+
+VALUE cDataBase_getElementNbrNodes(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_getElementNbrNodes", [&](wrapper::call& c) {
+        return elementQuery(c, self, id, &dataBase::getElementNbrNodes);
+    });
+}
+
+VALUE cDataBase_getElementNbrCornerNodes(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_getElementNbrCornerNodes", [&](wrapper::call& c) {
+        return elementQuery(c, self, id, &dataBase::getElementNbrCornerNodes);
+    });
+}
+
+VALUE existence(wrapper::call& c, VALUE self, VALUE idArg, bool (dataBase::*test)(int) const) {
+    dataBase* db = nullptr;
+    int id = 0;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(idArg, id, c.name, "Id", c.ok);
+    c.check();
+    return conversion((db->*test)(id));
+}
+
+VALUE cDataBase_checkCoordSysExists(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_checkCoordSysExists", [&](wrapper::call& c) {
+        return existence(c, self, id, &dataBase::checkCoordSysExists);
+    });
+}
+
+VALUE cDataBase_checkElementExists(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_checkElementExists", [&](wrapper::call& c) {
+        return existence(c, self, id, &dataBase::checkElementExists);
+    });
+}
+
+VALUE cDataBase_checkNodeExists(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_checkNodeExists", [&](wrapper::call& c) {
+        return existence(c, self, id, &dataBase::checkNodeExists);
+    });
+}
+
+VALUE cDataBase_checkRbeExists(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cDataBase_checkRbeExists", [&](wrapper::call& c) {
+        return existence(c, self, id, &dataBase::checkRbeExists);
+    });
+}
+
+VALUE cDataBase_getNbrAbbreviations(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getNbrAbbreviations", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrAbbreviations());
+    });
+}
+
+VALUE cDataBase_getNbrGroups(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getNbrGroups", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrGroups());
+    });
+}
+
+VALUE cDataBase_getNbrCoordSys(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getNbrCoordSys", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrCoordSys());
+    });
+}
+
+VALUE cDataBase_getNbrElements(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getNbrElements", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrElements());
+    });
+}
+
+VALUE cDataBase_getNbrNodes(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getNbrNodes", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrNodes());
+    });
+}
+
+VALUE allEntities(wrapper::call& c, VALUE self, void (dataBase::*fill)(group&) const) {
+    dataBase* db = wrapper::receiver<dataBase>(c, self);
+    group* grp = c.make<group>();
+    (db->*fill)(*grp);
+    return c.wrap(cGroup, groupDataType, grp);
+}
+
+VALUE cDataBase_getGroupAllElements(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getGroupAllElements", [&](wrapper::call& c) {
+        return allEntities(c, self, &dataBase::getGroupAllElements);
+    });
+}
+
+VALUE cDataBase_getGroupAllNodes(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getGroupAllNodes", [&](wrapper::call& c) {
+        return allEntities(c, self, &dataBase::getGroupAllNodes);
+    });
+}
+
+VALUE cDataBase_getGroupAllRbes(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getGroupAllRbes", [&](wrapper::call& c) {
+        return allEntities(c, self, &dataBase::getGroupAllRbes);
+    });
+}
+
+VALUE cDataBase_getGroupAllCoordSys(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getGroupAllCoordSys", [&](wrapper::call& c) {
+        return allEntities(c, self, &dataBase::getGroupAllCoordSys);
+    });
+}
+
+VALUE cDataBase_getGroupAllFEM(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getGroupAllFEM", [&](wrapper::call& c) {
+        return allEntities(c, self, &dataBase::getGroupAllFEM);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Groups held by the database
+
+VALUE textMethod(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
+                 dataBase*& db, std::string& text) {
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(arg, text, c.name, argName, c.ok);
+    c.check();
+    return Qnil;
+}
+
+VALUE cDataBase_readGroupsFromPatranSession(VALUE self, VALUE fileName) {
+    return PELOMARIX_WRAP("cDataBase_readGroupsFromPatranSession", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string name;
+        textMethod(c, self, fileName, "FileName", db, name);
+        db->readGroupsFromPatranSession(name);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_writeGroupsToPatranSession(VALUE self, VALUE fileName) {
+    return PELOMARIX_WRAP("cDataBase_writeGroupsToPatranSession", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string name;
+        textMethod(c, self, fileName, "FileName", db, name);
+        db->writeGroupsToPatranSession(name);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_addGroupCopy(VALUE self, VALUE grpArg) {
+    return PELOMARIX_WRAP("cDataBase_addGroupCopy", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        group* grp = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        args::convert(grpArg, grp, c.name, "Grp", c.ok);
+        c.check();
+        db->addGroupCopy(*grp, true);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_getAllGroupNames(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getAllGroupNames", [&](wrapper::call& c) {
+        std::vector<std::string> names;
+        wrapper::receiver<dataBase>(c, self)->getAllGroupNames(names);
+        return conversion(names);
+    });
+}
+
+VALUE cDataBase_checkGroupExists(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cDataBase_checkGroupExists", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string name;
+        textMethod(c, self, nameArg, "GroupName", db, name);
+        return conversion(db->checkGroupExists(name));
+    });
+}
+
+VALUE cDataBase_getGroupCopy(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cDataBase_getGroupCopy", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string name;
+        textMethod(c, self, nameArg, "GroupName", db, name);
+        if (!db->checkGroupExists(name)) {
+            std::cout << "Group Name = \"" << name << "\"" << std::endl;
+            DRAVIK_RAISE(c.name, "Group not found in DB");
+        }
+        group* grp = c.make<group>();
+        db->getGroupCopy(name, *grp);
+        return c.wrap(cGroup, groupDataType, grp);
+    });
+}
+
+VALUE cDataBase_eraseGroup(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cDataBase_eraseGroup", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string name;
+        textMethod(c, self, nameArg, "GroupName", db, name);
+        db->eraseGroup(name);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_eraseAllGroups(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_eraseAllGroups", [&](wrapper::call& c) {
+        wrapper::receiver<dataBase>(c, self)->eraseAllGroups();
+        return Qnil;
+    });
+}
+
+// The names are taken before the first yield: the block may add or erase
+// groups of the same database.
+VALUE cDataBase_each_groupName(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_each_groupName", [&](wrapper::call& c) {
+        std::vector<std::string> names;
+        wrapper::receiver<dataBase>(c, self)->getAllGroupNames(names);
+        return wrapper::yieldTexts(names);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Name and abbreviations
+
+VALUE cDataBase_setName(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cDataBase_setName", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string name;
+        textMethod(c, self, nameArg, "DbName", db, name);
+        db->setName(name);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_getName(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getName", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<dataBase>(c, self)->getName());
+    });
+}
+
+VALUE cDataBase_clearAbbreviations(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_clearAbbreviations", [&](wrapper::call& c) {
+        wrapper::receiver<dataBase>(c, self)->clearAbbreviations();
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_addAbbreviation(VALUE self, VALUE keyArg, VALUE valArg) {
+    return PELOMARIX_WRAP("cDataBase_addAbbreviation", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string key, text;
+        args::convert(self, db, c.name, "Self", c.ok);
+        args::convert(keyArg, key, c.name, "Key", c.ok);
+        args::convert(valArg, text, c.name, "Val", c.ok);
+        c.check();
+        db->addAbbreviation(key, text);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_addAbbreviations(VALUE self, VALUE listArg) {
+    return PELOMARIX_WRAP("cDataBase_addAbbreviations", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::map<std::string, std::string> list;
+        args::convert(self, db, c.name, "Self", c.ok);
+        args::convert(listArg, list, c.name, "AbbList", c.ok);
+        c.check();
+        db->addAbbreviations(list);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_checkAbbreviationExists(VALUE self, VALUE keyArg) {
+    return PELOMARIX_WRAP("cDataBase_checkAbbreviationExists", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string key;
+        textMethod(c, self, keyArg, "Key", db, key);
+        return conversion(db->checkAbbreviationExists(key));
+    });
+}
+
+VALUE cDataBase_getAbbreviation(VALUE self, VALUE keyArg) {
+    return PELOMARIX_WRAP("cDataBase_getAbbreviation", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string key;
+        textMethod(c, self, keyArg, "Key", db, key);
+        return conversion(db->getAbbreviation(key));
+    });
+}
+
+VALUE cDataBase_getAbbreviations(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getAbbreviations", [&](wrapper::call& c) {
+        dataBase::abbreviationsMap list;
+        wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
+        return conversion(list);
+    });
+}
+
+// Walks a copy of the table: the block may change the abbreviations.
+VALUE cDataBase_each_abbreviation(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_each_abbreviation", [&](wrapper::call& c) {
+        dataBase::abbreviationsMap list;
+        wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
+        for (const auto& e : list) {
+            wrapper::protect([&]() {
+                return rb_yield(rb_assoc_new(textValue(e.first), textValue(e.second)));
+            });
+        }
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_write(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_write", [&](wrapper::call& c) {
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
+        char text[64];
+        std::snprintf(text, sizeof text, "DataBase: %p", static_cast<void*>(db));
+        return conversion(static_cast<const char*>(text));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Result storage, switches and cache
+
+VALUE cDataBase_getStorageBufferMaxCapacity(VALUE) {
+    return PELOMARIX_WRAP("cDataBase_getStorageBufferMaxCapacity", [&](wrapper::call&) {
+        return conversion(dravik::common::attachStorage::getStorageMaxCapacityMB());
+    });
+}
+
+VALUE cDataBase_setStorageBufferMaxCapacity(VALUE, VALUE capacity) {
+    return PELOMARIX_WRAP("cDataBase_setStorageBufferMaxCapacity", [&](wrapper::call& c) {
+        float mb = 0.0f;
+        args::convert(capacity, mb, c.name, "Capacity", c.ok);
+        c.check();
+        dravik::common::attachStorage::setStorageMaxCapacityMB(mb);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_enableLayeredResultsReading(VALUE) {
+    return PELOMARIX_WRAP("cDataBase_enableLayeredResultsReading", [&](wrapper::call&) {
+        dataBase::enableLayeredResultsReading();
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_disableLayeredResultsReading(VALUE) {
+    return PELOMARIX_WRAP("cDataBase_disableLayeredResultsReading", [&](wrapper::call&) {
+        dataBase::disableLayeredResultsReading();
+        return Qnil;
+    });
+}
+
+// The argument check of the sub-layer switches is their own: a refused
+// argument raises with the wrapper's name, without the frame's trace.
+VALUE subLayersReading(const char* name, VALUE slayers, bool enable) {
+    bool bad = false;
+    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
+        std::vector<std::string> names;
+        std::string one;
+        if (args::checkConversion(slayers, one)) {
+            args::convert(slayers, one, c.name, "SLayers", c.ok);
+            names.push_back(one);
+        } else if (RB_TYPE_P(slayers, T_ARRAY) && args::checkConversion(slayers, names)) {
+            args::convert(slayers, names, c.name, "SLayers", c.ok);
+        } else {
+            std::cout << "Invalid argument (expected String or Array of Strings)" << std::endl;
+            bad = true;
+            return Qnil;
+        }
+        c.check();
+        for (const std::string& n : names) {
+            if (enable)
+                dataBase::enableSubLayerReading(n);
+            else
+                dataBase::disableSubLayerReading(n);
+        }
+        return Qnil;
+    });
+    if (bad) rb_raise(rb_eException, "%s: bad conversion of arguments", name);
+    return v;
+}
+
+VALUE cDataBase_enableSubLayersReading(VALUE, VALUE slayers) {
+    return subLayersReading("cDataBase_enableSubLayersReading", slayers, true);
+}
+
+VALUE cDataBase_disableSubLayersReading(VALUE, VALUE slayers) {
+    return subLayersReading("cDataBase_disableSubLayersReading", slayers, false);
+}
+
+void readKeyNames(wrapper::call& c, VALUE lc, VALUE sc, VALUE res, dataBase::key& k) {
+    std::string lcName, scName, resName;
+    args::convert(lc, lcName, c.name, "LcName", c.ok);
+    args::convert(sc, scName, c.name, "ScName", c.ok);
+    args::convert(res, resName, c.name, "ResName", c.ok);
+    k.setCaseId(lcName);
+    k.setSubCaseId(scName);
+    k.setResId(resName);
+}
+
+VALUE cDataBase_addResult(VALUE self, VALUE lc, VALUE sc, VALUE resName, VALUE resArg) {
+    return PELOMARIX_WRAP("cDataBase_addResult", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        result* res = nullptr;
+        dataBase::key k;
+        args::convert(self, db, c.name, "Self", c.ok);
+        readKeyNames(c, lc, sc, resName, k);
+        args::convert(resArg, res, c.name, "Res", c.ok);
+        c.check();
+        db->addResult(k, *res);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_checkResultExists(VALUE self, VALUE lc, VALUE sc, VALUE resName) {
+    return PELOMARIX_WRAP("cDataBase_checkResultExists", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        dataBase::key k;
+        args::convert(self, db, c.name, "Self", c.ok);
+        readKeyNames(c, lc, sc, resName, k);
+        c.check();
+        return conversion(db->checkResultExists(k));
+    });
+}
+
+VALUE cDataBase_getResultSize(VALUE self, VALUE lc, VALUE sc, VALUE resName) {
+    return PELOMARIX_WRAP("cDataBase_getResultSize", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        dataBase::key k;
+        args::convert(self, db, c.name, "Self", c.ok);
+        readKeyNames(c, lc, sc, resName, k);
+        c.check();
+        return conversion(db->getResultSize(k));
+    });
+}
+
+VALUE cDataBase_removeResults(VALUE self, VALUE methodArg, VALUE idArg) {
+    return PELOMARIX_WRAP("cDataBase_removeResults", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string method, id;
+        args::convert(self, db, c.name, "Self", c.ok);
+        args::convert(methodArg, method, c.name, "Method", c.ok);
+        args::convert(idArg, id, c.name, "StrId", c.ok);
+        c.check();
+        db->removeResults(method, id);
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_removeAllResults(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_removeAllResults", [&](wrapper::call& c) {
+        wrapper::receiver<dataBase>(c, self)->removeAllResults();
+        return Qnil;
+    });
+}
+
+// The factors are Floats, each tested before it is read: no element goes
+// through Ruby's own numeric conversion.
+VALUE cDataBase_buildLoadCasesCombili(VALUE self, VALUE newLc, VALUE factorsArg,
+                                      VALUE lcNamesArg) {
+    return PELOMARIX_WRAP("cDataBase_buildLoadCasesCombili", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string newLcName;
+        std::vector<double> factors;
+        std::vector<std::string> lcNames;
+        args::convert(self, db, c.name, "Self", c.ok);
+        args::convert(newLc, newLcName, c.name, "NewLcName", c.ok);
+        args::convert(factorsArg, factors, c.name, "Factors", c.ok);
+        args::convert(lcNamesArg, lcNames, c.name, "LcNames", c.ok);
+        if (c.ok && factors.size() != lcNames.size()) {
+            std::cout << "Nbr of factors and nbr of elementary load cases must match."
+                      << std::endl;
+            c.ok = false;
+        }
+        c.check();
+        const std::vector<float> f(factors.begin(), factors.end());
+        db->buildLoadCasesCombili(newLcName, f, lcNames);
+        return Qnil;
+    });
+}
+
+VALUE moveResults(wrapper::call& c, VALUE self, VALUE fromArg, VALUE toArg, bool copy,
+                  const char* elementsMessage) {
+    dataBase* db = nullptr;
+    std::vector<std::string> from, to;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(fromArg, from, c.name, "From", c.ok);
+    args::convert(toArg, to, c.name, "To", c.ok);
+    std::vector<bool> test(3, false);
+    if (c.ok) {
+        if (from.size() != 3 || to.size() != 3) {
+            wrapper::countError(c.name, "   arguments are Arrays of 3 Strings.");
+            c.ok = false;
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                if (!from[i].empty() && !to[i].empty()) {
+                    test[i] = true;
+                } else if (from[i].empty() != to[i].empty()) {
+                    wrapper::countError(c.name, elementsMessage);
+                    c.ok = false;
+                }
+            }
+        }
+    }
+    c.check();
+    if (copy)
+        db->copyResults(test, from, to);
+    else
+        db->renameResults(test, from, to);
+    return Qnil;
+}
+
+VALUE cDataBase_copyResults(VALUE self, VALUE from, VALUE to) {
+    return PELOMARIX_WRAP("cDataBase_copyResults", [&](wrapper::call& c) {
+        return moveResults(c, self, from, to, true,
+                           "   elements of \"From\" and \"To\" arguments must be void or nil at "
+                           "the same time.");
+    });
+}
+
+VALUE cDataBase_renameResults(VALUE self, VALUE from, VALUE to) {
+    return PELOMARIX_WRAP("cDataBase_renameResults", [&](wrapper::call& c) {
+        return moveResults(c, self, from, to, false,
+                           "   elements of From and To arguments must be void or nil at the "
+                           "same time.");
+    });
+}
+
+typedef void (dataBase::*namesFiller)(std::set<std::string>&) const;
+
+VALUE resultNames(wrapper::call& c, VALUE self, namesFiller fill) {
+    std::set<std::string> names;
+    (wrapper::receiver<dataBase>(c, self)->*fill)(names);
+    return conversion(names);
+}
+
+VALUE eachResultName(wrapper::call& c, VALUE self, namesFiller fill) {
+    std::set<std::string> names;
+    (wrapper::receiver<dataBase>(c, self)->*fill)(names);
+    return wrapper::yieldTexts(std::vector<std::string>(names.begin(), names.end()));
+}
+
+VALUE cDataBase_getResultLoadCaseNames(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getResultLoadCaseNames", [&](wrapper::call& c) {
+        return resultNames(c, self, &dataBase::fillResultLoadCaseNames);
+    });
+}
+
+VALUE cDataBase_getResultSubCaseNames(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getResultSubCaseNames", [&](wrapper::call& c) {
+        return resultNames(c, self, &dataBase::fillResultSubCaseNames);
+    });
+}
+
+VALUE cDataBase_getResultTypeNames(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getResultTypeNames", [&](wrapper::call& c) {
+        return resultNames(c, self, &dataBase::fillResultTypeNames);
+    });
+}
+
+VALUE cDataBase_each_resultKeyCaseId(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_each_resultKeyCaseId", [&](wrapper::call& c) {
+        return eachResultName(c, self, &dataBase::fillResultLoadCaseNames);
+    });
+}
+
+VALUE cDataBase_each_resultKeySubCaseId(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_each_resultKeySubCaseId", [&](wrapper::call& c) {
+        return eachResultName(c, self, &dataBase::fillResultSubCaseNames);
+    });
+}
+
+VALUE cDataBase_each_resultKeyResId(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_each_resultKeyResId", [&](wrapper::call& c) {
+        return eachResultName(c, self, &dataBase::fillResultTypeNames);
+    });
+}
+
+VALUE yieldTextArrays(const std::vector<std::vector<std::string>>& rows) {
+    for (const auto& row : rows) {
+        wrapper::protect([&]() {
+            VALUE a = rb_ary_new_capa(static_cast<long>(row.size()));
+            for (const std::string& s : row) rb_ary_push(a, textValue(s));
+            return rb_yield(a);
+        });
+    }
+    return Qnil;
+}
+
+VALUE cDataBase_each_resultKeyLcScId(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_each_resultKeyLcScId", [&](wrapper::call& c) {
+        std::set<std::pair<std::string, std::string>> pairs;
+        wrapper::receiver<dataBase>(c, self)->fillResultLcScNames(pairs);
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& p : pairs) rows.push_back({p.first, p.second});
+        return yieldTextArrays(rows);
+    });
+}
+
+// The keys are taken before the first yield: the block may store or delete
+// results of the same database.
+VALUE cDataBase_each_resultKey(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_each_resultKey", [&](wrapper::call& c) {
+        const dataBase* db = wrapper::receiver<dataBase>(c, self);
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& e : db->getResults())
+            rows.push_back({e.first.getCaseId(), e.first.getSubCaseId(), e.first.getResId()});
+        return yieldTextArrays(rows);
+    });
+}
+
+// Prints the lines of the clean-up clause of the result-making methods and
+// throws their error.
+[[noreturn]] void cleaningFailure(const char* functionText, int line) {
+    dravik::err::flushStdStreams();
+    std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
+    std::cout << "   in function : " << functionText << " " << std::endl;
+    std::cout << "   error type :  unspecified (undetected)" << std::endl;
+    const std::string text = std::string("Rethrowing at the end of ") + functionText;
+    dravik::err::raise(text.c_str(), DRAVIK_FILE, line, "after cleaning some mess");
+}
+
+VALUE cDataBase_getResultCopy(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cDataBase_getResultCopy", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        dataBase::key k;
+        result* resTarget = nullptr;
+        dravik::resKeyList* rklTarget = nullptr;
+        std::string method;
+        group* target = nullptr;
+        std::set<int> layers;
+        if (n < 3 || n > 6) {
+            c.ok = false;
+        } else {
+            readKeyNames(c, entry(argv, 0), entry(argv, 1), entry(argv, 2), k);
+            VALUE a3 = entry(argv, 3);
+            if (n == 4) {
+                if (args::checkConversion(a3, resTarget))
+                    args::convert(a3, resTarget, c.name, "ResTarget", c.ok);
+                else if (args::checkConversion(a3, rklTarget))
+                    args::convert(a3, rklTarget, c.name, "rklTarget", c.ok);
+                else
+                    args::convertLayerList(a3, layers, c.name, "LayerList", c.ok);
+            } else if (n >= 5) {
+                args::convert(a3, method, c.name, "Method", c.ok);
+                VALUE a4 = entry(argv, 4);
+                args::convert(a4, target, c.name, "Target", c.ok);
+                if (n == 6) {
+                    VALUE a5 = entry(argv, 5);
+                    args::convertLayerList(a5, layers, c.name, "LayerList", c.ok);
+                }
+            }
+        }
+        if (!c.ok) {
+            wrapper::usage({"   db.getResultCopy(LcName,ScName,ResName,Method,Target,Layers)",
+                            "   OR db.getResultCopy(LcName,ScName,ResName,Method,Target)",
+                            "   OR db.getResultCopy(LcName,ScName,ResName,ResTarget)",
+                            "   OR db.getResultCopy(LcName,ScName,ResName,RklTarget)",
+                            "   OR db.getResultCopy(LcName,ScName,ResName,Layers)",
+                            "   OR db.getResultCopy(LcName,ScName,ResName)"});
+        }
+        c.check();
+        result* out = c.make<result>();
+        bool found = false;
+        try {
+            const std::string& lc = k.getCaseId();
+            const std::string& sc = k.getSubCaseId();
+            const std::string& rn = k.getResId();
+            if (resTarget != nullptr) {
+                found = db->getResultCopy(*out, lc, sc, rn, *resTarget);
+            } else if (rklTarget != nullptr) {
+                found = db->getResultCopy(*out, lc, sc, rn, *rklTarget);
+            } else if (target == nullptr && !layers.empty()) {
+                // The layer form has neither location nor group: the whole
+                // stored copy restricted to the layers.
+                result whole;
+                found = db->getResultCopy(k, whole);
+                if (found) {
+                    whole.extractOnLayers(layers, *out);
+                    out->copyGeneralData(whole);
+                }
+            } else {
+                static const group noGroup;
+                found = db->getResultCopy(*out, lc, sc, rn, method,
+                                          target != nullptr ? *target : noGroup, layers,
+                                          std::set<char>());
+            }
+        } catch (const wrapper::rubyJump&) {
+            throw;
+        } catch (...) {
+            cleaningFailure(c.name, __LINE__);
+        }
+        if (!found) return Qnil;
+        return c.wrap(cResult, resultDataType, out);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Result generation and laminate calculations
+
+VALUE cDataBase_getClaDb(VALUE self) {
+    return PELOMARIX_WRAP("cDataBase_getClaDb", [&](wrapper::call& c) {
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
+        dravik::cla::dataBase* claDb = c.make<dravik::cla::dataBase>();
+        db->fillCompDB(*claDb);
+        return c.wrap(cClaDb, claDbDataType, claDb);
+    });
+}
+
+VALUE cDataBase_generateCoordResults(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cDataBase_generateCoordResults", [&](wrapper::call& c) {
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
+        const long n = wrapper::argCount(c, argv);
+        dataBase::key k;
+        if (n == 0) {
+            k.setResId("Coordinates");
+        } else if (n == 3) {
+            readKeyNames(c, entry(argv, 0), entry(argv, 1), entry(argv, 2), k);
+        } else {
+            c.ok = false;
+        }
+        if (!c.ok) {
+            wrapper::usage({"   db.generateCoordResults()",
+                            "   OR db.generateCoordResults(LcName,ScName,ResName)"});
+        }
+        c.check();
+        db->generateCoordResults(k.getCaseId(), k.getSubCaseId(), k.getResId());
+        return Qnil;
+    });
+}
+
+VALUE cDataBase_generateElemAxesResults(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cDataBase_generateElemAxesResults", [&](wrapper::call& c) {
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
+        const long n = wrapper::argCount(c, argv);
+        std::string lcName, scName;
+        int csId = -9999;
+        if (n != 2 && n != 3) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, lcName, c.name, "LcName", c.ok);
+            a = entry(argv, 1);
+            args::convert(a, scName, c.name, "ScName", c.ok);
+            if (n == 3) {
+                a = entry(argv, 2);
+                std::string csName;
+                if (args::checkConversion(a, csName)) {
+                    args::convert(a, csName, c.name, "CsId", c.ok);
+                    if (!args::elementCsId(csName, csId)) c.ok = false;
+                } else if (args::checkConversion(a, csId)) {
+                    args::convert(a, csId, c.name, "CsId", c.ok);
+                } else {
+                    c.ok = false;
+                }
+            }
+        }
+        if (!c.ok) {
+            wrapper::usage({"   db.generateElemAxesResults(LcName,ScName,CsId)",
+                            "   db.generateElemAxesResults(LcName,ScName)"});
+        }
+        c.check();
+        db->generateElemAxesResults(lcName, scName, csId);
+        return Qnil;
+    });
+}
+
+// Runs a laminate calculation into outputs and hands them to Ruby; on a
+// failure of the calculation the outputs already made are deleted.
+template <class F>
+VALUE calcOutputs(wrapper::call& c, int line, F calc) {
+    dravik::cla::femCalc::outputMap outputs;
+    try {
+        calc(outputs);
+    } catch (const wrapper::rubyJump&) {
+        dravik::cla::femCalc::cleanOutputs(outputs);
+        throw;
+    } catch (...) {
+        dravik::cla::femCalc::cleanOutputs(outputs);
+        cleaningFailure(c.name, line);
+    }
+    return conversion(outputs);
+}
+
+VALUE cDataBase_calcFemLamProperties(VALUE self, VALUE claDbArg, VALUE rklArg,
+                                     VALUE requestsArg) {
+    return PELOMARIX_WRAP("cDataBase_calcFemLamProperties", [&](wrapper::call& c) {
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
+        dravik::cla::dataBase* claDb = nullptr;
+        dravik::resKeyList* rkl = nullptr;
+        std::map<std::string, std::string> requests;
+        args::convert(claDbArg, claDb, c.name, "CompDb", c.ok);
+        args::convert(rklArg, rkl, c.name, "Rkl", c.ok);
+        args::convert(requestsArg, requests, c.name, "Requests", c.ok);
+        if (!c.ok) wrapper::usage({"   Outputs=db.calcFemLamProperties(CompDb,Rkl,Requests)"});
+        c.check();
+        return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
+            dravik::cla::femCalc::calcFemLamProperties(db, *claDb, *rkl, requests, out);
+        });
+    });
+}
+
+VALUE cDataBase_calcFiniteElementCriteria(VALUE self, VALUE claDbArg, VALUE inResArg,
+                                          VALUE fosArg, VALUE reqArg) {
+    return PELOMARIX_WRAP("cDataBase_calcFiniteElementCriteria", [&](wrapper::call& c) {
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
+        dravik::cla::dataBase* claDb = nullptr;
+        result* inRes = nullptr;
+        float fos = 1.0f;
+        std::vector<dravik::cla::femCalc::fiRfReq> requests;
+        args::convert(claDbArg, claDb, c.name, "CompDb", c.ok);
+        args::convert(inResArg, inRes, c.name, "InRes", c.ok);
+        args::convert(fosArg, fos, c.name, "FoS", c.ok);
+        args::convert(reqArg, requests, c.name, "FiRfResReq", c.ok);
+        if (!c.ok) wrapper::usage({"   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)"});
+        c.check();
+        return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
+            dravik::cla::femCalc::calcFiniteElementCriteria(db, *claDb, nullptr, inRes, fos,
+                                                           requests, out);
+        });
+    });
+}
+
+VALUE cDataBase_calcFiniteElementResponse(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cDataBase_calcFiniteElementResponse", [&](wrapper::call& c) {
+        dataBase* db = wrapper::receiver<dataBase>(c, self);
+        const long n = wrapper::argCount(c, argv);
+        dravik::cla::dataBase* claDb = nullptr;
+        float angle = 0.0f;
+        dravik::cla::load* ld = nullptr;
+        std::vector<bool> bPlies;
+        std::vector<std::string> lamResReq, plyResReq;
+        float fos = 1.0f;
+        std::vector<dravik::cla::femCalc::fiRfReq> requests;
+        if (n < 4 || n > 8) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, claDb, c.name, "ClaDB", c.ok);
+            a = entry(argv, 1);
+            args::convert(a, angle, c.name, "Angle", c.ok);
+            a = entry(argv, 2);
+            args::convert(a, ld, c.name, "LD", c.ok);
+            a = entry(argv, 3);
+            args::convert(a, bPlies, c.name, "BPlies", c.ok);
+            if (n > 4) {
+                a = entry(argv, 4);
+                args::convert(a, lamResReq, c.name, "LamResReq", c.ok);
+            }
+            if (n > 5) {
+                a = entry(argv, 5);
+                args::convert(a, plyResReq, c.name, "PlyResReq", c.ok);
+            }
+            if (n > 6) {
+                a = entry(argv, 6);
+                args::convert(a, fos, c.name, "FoS", c.ok);
+            }
+            if (n > 7) {
+                a = entry(argv, 7);
+                args::convert(a, requests, c.name, "FiRfResReq", c.ok);
+            }
+        }
+        if (!c.ok) wrapper::usage({"   db.calcFiniteElementResponse(DB,Angle,LD,BPlies,...)"});
+        c.check();
+        return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
+            dravik::cla::femCalc::calcFiniteElementResponse(db, *claDb, nullptr, angle, *ld,
+                                                           bPlies, lamResReq, plyResReq, fos,
+                                                           requests, out);
+        });
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Gmsh output
+
+VALUE cDataBase_writeGmshMesh(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cDataBase_writeGmshMesh", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string fileName;
+        int csId = 0;
+        group* grp = nullptr;
+        bool binary = true;
+        if (n != 3 && n != 4) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, fileName, c.name, "FileName", c.ok);
+            a = entry(argv, 1);
+            args::convert(a, csId, c.name, "CsId", c.ok);
+            a = entry(argv, 2);
+            args::convert(a, grp, c.name, "Grp", c.ok);
+            if (n == 4) {
+                a = entry(argv, 3);
+                args::convert(a, binary, c.name, "Binary", c.ok);
+            }
+        }
+        if (!c.ok) wrapper::usage({"   db.writeGmshMesh(FileName,CsId,Grp[,Binary])"});
+        c.check();
+        wrapper::replaceFile(fileName, [&](const std::string& path) {
+            dataBase::gmsh::writeGmshMesh(csId, db, path, grp, binary);
+        });
+        return Qnil;
+    });
+}
+
+bool isGmshLocation(const std::string& loc) {
+    return loc == "Nodes" || loc == "ElemCenters" || loc == "ElemCorners" ||
+           loc == "ElemCenterPoints";
+}
+
+// The groups and view names of the Meshes or Skeletons argument.
+void readGroupViews(wrapper::call& c, VALUE list, const char* badEntry,
+                    std::vector<const group*>& groups, std::vector<std::string>& names) {
+    if (NIL_P(list)) return;
+    if (!RB_TYPE_P(list, T_ARRAY)) {
+        c.ok = false;
+        return;
+    }
+    for (long i = 0; i < RARRAY_LEN(list); ++i) {
+        VALUE e = entry(list, i);
+        if (!RB_TYPE_P(e, T_ARRAY) || RARRAY_LEN(e) != 2) {
+            if (badEntry != nullptr) std::cout << badEntry << std::endl;
+            c.ok = false;
+            continue;
+        }
+        group* grp = nullptr;
+        std::string name;
+        VALUE m = entry(e, 0);
+        args::convert(m, grp, c.name, "curGrp", c.ok);
+        m = entry(e, 1);
+        args::convert(m, name, c.name, "curName", c.ok);
+        groups.push_back(grp);
+        names.push_back(name);
+    }
+}
+
+VALUE cDataBase_writeGmsh(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cDataBase_writeGmsh", [&](wrapper::call& c) {
+        // The list of locations is printed once per process.
+        static bool locationHint = true;
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string fileName;
+        int csId = 0;
+        bool binary = true;
+        std::vector<const result*> results;
+        std::vector<std::string> resultNames, locations, meshNames, skeletonNames;
+        std::vector<const group*> meshes, skeletons;
+        if (n < 3 || n > 6) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, fileName, c.name, "FileName", c.ok);
+            a = entry(argv, 1);
+            args::convert(a, csId, c.name, "CsId", c.ok);
+            VALUE list = entry(argv, 2);
+            if (RB_TYPE_P(list, T_ARRAY)) {
+                for (long i = 0; i < RARRAY_LEN(list); ++i) {
+                    VALUE e = entry(list, i);
+                    if (!RB_TYPE_P(e, T_ARRAY) || RARRAY_LEN(e) != 3) {
+                        std::cout << "Results are Arrays[Results,String,String]" << std::endl;
+                        c.ok = false;
+                        continue;
+                    }
+                    result* res = nullptr;
+                    std::string name, loc;
+                    VALUE m = entry(e, 0);
+                    args::convert(m, res, c.name, "curRes", c.ok);
+                    m = entry(e, 1);
+                    args::convert(m, name, c.name, "curName", c.ok);
+                    m = entry(e, 2);
+                    args::convert(m, loc, c.name, "curLoc", c.ok);
+                    // An unknown location is refused before the file is
+                    // touched, every time.
+                    if (!isGmshLocation(loc)) {
+                        if (locationHint) {
+                            std::cout << "Possible locations: Nodes, ElemCenters, ElemCorners,"
+                                      << std::endl;
+                            std::cout << "   and ElemCenterPoints." << std::endl;
+                            locationHint = false;
+                        }
+                        c.ok = false;
+                    }
+                    results.push_back(res);
+                    resultNames.push_back(name);
+                    locations.push_back(loc);
+                }
+            } else if (!NIL_P(list)) {
+                c.ok = false;
+            }
+            if (n > 3) readGroupViews(c, entry(argv, 3), "Meshes are Arrays[Group,String]", meshes,
+                                      meshNames);
+            if (n > 4) readGroupViews(c, entry(argv, 4), nullptr, skeletons, skeletonNames);
+            if (n > 5) {
+                a = entry(argv, 5);
+                args::convert(a, binary, c.name, "Binary", c.ok);
+            }
+        }
+        if (!c.ok) wrapper::usage({"   db.writeGmsh(FileName,CsId,Results[,Meshes[,Skeletons]])"});
+        c.check();
+        wrapper::replaceFile(fileName, [&](const std::string& path) {
+            dataBase::gmsh::writeRMSs(csId, db, path, binary, results, resultNames, locations,
+                                      meshes, meshNames, skeletons, skeletonNames);
+        });
+        return Qnil;
+    });
+}
+
+} // namespace
+
+void defineDataBaseMethods() {
+    VALUE k = cDataBase;
+    // Model queries, groups and abbreviations.
+    rb_define_method(k, "getElementType", cDataBase_getElementType, 1);
+    rb_define_method(k, "getElementTypeName", cDataBase_getElementTypeName, 1);
+    rb_define_method(k, "getElementDim", cDataBase_getElementDim, 1);
+    rb_define_method(k, "getElementNbrNodes", cDataBase_getElementNbrNodes, 1);
+    rb_define_method(k, "getElementNbrCornerNodes", cDataBase_getElementNbrCornerNodes, 1);
+    rb_define_method(k, "checkCoordSysExists", cDataBase_checkCoordSysExists, 1);
+    rb_define_method(k, "checkElementExists", cDataBase_checkElementExists, 1);
+    rb_define_method(k, "checkNodeExists", cDataBase_checkNodeExists, 1);
+    rb_define_method(k, "checkRbeExists", cDataBase_checkRbeExists, 1);
+    rb_define_method(k, "NbrAbbreviations", cDataBase_getNbrAbbreviations, 0);
+    rb_define_method(k, "NbrGroups", cDataBase_getNbrGroups, 0);
+    rb_define_method(k, "NbrCoordSys", cDataBase_getNbrCoordSys, 0);
+    rb_define_method(k, "NbrElements", cDataBase_getNbrElements, 0);
+    rb_define_method(k, "NbrNodes", cDataBase_getNbrNodes, 0);
+    rb_define_method(k, "getGroupAllElements", cDataBase_getGroupAllElements, 0);
+    rb_define_method(k, "getGroupAllNodes", cDataBase_getGroupAllNodes, 0);
+    rb_define_method(k, "getGroupAllRbes", cDataBase_getGroupAllRbes, 0);
+    rb_define_method(k, "getGroupAllCoordSys", cDataBase_getGroupAllCoordSys, 0);
+    rb_define_method(k, "getGroupAllFEM", cDataBase_getGroupAllFEM, 0);
+    rb_define_method(k, "readGroupsFromPatranSession", cDataBase_readGroupsFromPatranSession, 1);
+    rb_define_method(k, "writeGroupsToPatranSession", cDataBase_writeGroupsToPatranSession, 1);
+    rb_define_method(k, "addGroupCopy", cDataBase_addGroupCopy, 1);
+    rb_define_method(k, "getAllGroupNames", cDataBase_getAllGroupNames, 0);
+    rb_define_method(k, "checkGroupExists", cDataBase_checkGroupExists, 1);
+    rb_define_method(k, "getGroupCopy", cDataBase_getGroupCopy, 1);
+    rb_define_method(k, "eraseGroup", cDataBase_eraseGroup, 1);
+    rb_define_method(k, "eraseAllGroups", cDataBase_eraseAllGroups, 0);
+    rb_define_method(k, "each_groupName", cDataBase_each_groupName, 0);
+    rb_define_method(k, "Name=", cDataBase_setName, 1);
+    rb_define_method(k, "Name", cDataBase_getName, 0);
+    rb_define_method(k, "clearAbbreviations", cDataBase_clearAbbreviations, 0);
+    rb_define_method(k, "addAbbreviation", cDataBase_addAbbreviation, 2);
+    rb_define_method(k, "addAbbreviations", cDataBase_addAbbreviations, 1);
+    rb_define_method(k, "checkAbbreviationExists", cDataBase_checkAbbreviationExists, 1);
+    rb_define_method(k, "getAbbreviation", cDataBase_getAbbreviation, 1);
+    rb_define_method(k, "getAbbreviations", cDataBase_getAbbreviations, 0);
+    rb_define_method(k, "each_abbreviation", cDataBase_each_abbreviation, 0);
+    rb_define_method(k, "to_s", cDataBase_write, 0);
+    // Result storage and iteration.
+    rb_define_singleton_method(k, "getStorageBufferMaxCapacity",
+                               cDataBase_getStorageBufferMaxCapacity, 0);
+    rb_define_singleton_method(k, "setStorageBufferMaxCapacity",
+                               cDataBase_setStorageBufferMaxCapacity, 1);
+    rb_define_singleton_method(k, "enableLayeredResultsReading",
+                               cDataBase_enableLayeredResultsReading, 0);
+    rb_define_singleton_method(k, "disableLayeredResultsReading",
+                               cDataBase_disableLayeredResultsReading, 0);
+    rb_define_singleton_method(k, "enableSubLayersReading", cDataBase_enableSubLayersReading, 1);
+    rb_define_singleton_method(k, "disableSubLayersReading", cDataBase_disableSubLayersReading,
+                               1);
+    rb_define_method(k, "addResult", cDataBase_addResult, 4);
+    rb_define_method(k, "checkResultExists", cDataBase_checkResultExists, 3);
+    rb_define_method(k, "getResultSize", cDataBase_getResultSize, 3);
+    rb_define_method(k, "removeResults", cDataBase_removeResults, 2);
+    rb_define_method(k, "removeAllResults", cDataBase_removeAllResults, 0);
+    rb_define_method(k, "buildLoadCasesCombili", cDataBase_buildLoadCasesCombili, 3);
+    rb_define_method(k, "copyResults", cDataBase_copyResults, 2);
+    rb_define_method(k, "renameResults", cDataBase_renameResults, 2);
+    rb_define_method(k, "getResultLoadCaseNames", cDataBase_getResultLoadCaseNames, 0);
+    rb_define_method(k, "getResultSubCaseNames", cDataBase_getResultSubCaseNames, 0);
+    rb_define_method(k, "getResultTypeNames", cDataBase_getResultTypeNames, 0);
+    rb_define_method(k, "each_resultKeyCaseId", cDataBase_each_resultKeyCaseId, 0);
+    rb_define_method(k, "each_resultKeySubCaseId", cDataBase_each_resultKeySubCaseId, 0);
+    rb_define_method(k, "each_resultKeyResId", cDataBase_each_resultKeyResId, 0);
+    rb_define_method(k, "each_resultKeyLcScId", cDataBase_each_resultKeyLcScId, 0);
+    rb_define_method(k, "each_resultKey", cDataBase_each_resultKey, 0);
+    rb_define_method(k, "getResultCopy", cDataBase_getResultCopy, -2);
+    // Result generation and laminate calculations.
+    rb_define_method(k, "getClaDb", cDataBase_getClaDb, 0);
+    rb_define_method(k, "generateCoordResults", cDataBase_generateCoordResults, -2);
+    rb_define_method(k, "generateElemAxesResults", cDataBase_generateElemAxesResults, -2);
+    rb_define_method(k, "calcFemLamProperties", cDataBase_calcFemLamProperties, 3);
+    rb_define_method(k, "calcFiniteElementCriteria", cDataBase_calcFiniteElementCriteria, 4);
+    rb_define_method(k, "calcFiniteElementResponse", cDataBase_calcFiniteElementResponse, -2);
+    // Gmsh output.
+    rb_define_method(k, "writeGmshMesh", cDataBase_writeGmshMesh, -2);
+    rb_define_method(k, "writeGmsh", cDataBase_writeGmsh, -2);
+}

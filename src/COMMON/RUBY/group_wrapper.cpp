@@ -1,0 +1,424 @@
+// The Ruby class Group.
+
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/classes.hpp"
+#include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/group/group.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dravik::group;
+
+
+// The set named by one of the four entity type words, or null.
+const group::idSet* setOf(const group& grp, const std::string& type) {
+    if (type == "Node") return &grp.getNodes();
+    if (type == "Element") return &grp.getElements();
+    if (type == "MPC") return &grp.getRbes();
+    if (type == "CoordSys") return &grp.getCoordinateSystems();
+    return nullptr;
+}
+
+bool isTypeWord(const std::string& type) {
+    return type == "Node" || type == "Element" || type == "MPC" || type == "CoordSys";
+}
+
+VALUE cGroup_new(VALUE) {
+    return PELOMARIX_WRAP("cGroup_new", [&](wrapper::call& c) {
+        return c.wrap(cGroup, groupDataType, c.make<group>());
+    });
+}
+
+VALUE cGroup_init(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_init", [&](wrapper::call& c) {
+        wrapper::receiver<group>(c, self);
+        return self;
+    });
+}
+
+VALUE cGroup_clone(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_clone", [&](wrapper::call& c) {
+        group* grp = wrapper::receiver<group>(c, self);
+        return c.wrap(cGroup, groupDataType, c.make<group>(*grp));
+    });
+}
+
+VALUE cGroup_setName(VALUE self, VALUE name) {
+    return PELOMARIX_WRAP("cGroup_setName", [&](wrapper::call& c) {
+        group* grp = nullptr;
+        std::string text;
+        args::convert(self, grp, c.name, "Self", c.ok);
+        args::convert(name, text, c.name, "GroupName", c.ok);
+        c.check();
+        grp->setName(text);
+        return self;
+    });
+}
+
+VALUE cGroup_getName(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_getName", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<group>(c, self)->getName());
+    });
+}
+
+VALUE cGroup_getNbrElements(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_getNbrElements", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<group>(c, self)->getNbrElements());
+    });
+}
+
+VALUE cGroup_getNbrNodes(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_getNbrNodes", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<group>(c, self)->getNbrNodes());
+    });
+}
+
+VALUE cGroup_getNbrMpcs(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_getNbrMpcs", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<group>(c, self)->getNbrRbes());
+    });
+}
+
+VALUE cGroup_getNbrCoordsys(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_getNbrCoordsys", [&](wrapper::call& c) {
+        return conversion(wrapper::receiver<group>(c, self)->getNbrCoordinateSystems());
+    });
+}
+
+VALUE cGroup_getEntitiesByType(VALUE self, VALUE typeName) {
+    return PELOMARIX_WRAP("cGroup_getEntitiesByType", [&](wrapper::call& c) {
+        group* grp = nullptr;
+        std::string type;
+        args::convert(self, grp, c.name, "Self", c.ok);
+        args::convert(typeName, type, c.name, "TypeName", c.ok);
+        c.check();
+        const group::idSet* ids = setOf(*grp, type);
+        if (ids == nullptr) DRAVIK_RAISE(c.name, "invalid entity type name.");
+        return conversion(*ids);
+    });
+}
+
+VALUE cGroup_getNbrEntities(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_getNbrEntities", [&](wrapper::call& c) {
+        group* grp = wrapper::receiver<group>(c, self);
+        const int counts[4] = {grp->getNbrCoordinateSystems(), grp->getNbrElements(),
+                               grp->getNbrNodes(), grp->getNbrRbes()};
+        return wrapper::protect([&]() {
+            VALUE a = rb_ary_new_capa(4);
+            for (int n : counts) rb_ary_push(a, INT2NUM(n));
+            return a;
+        });
+    });
+}
+
+VALUE cGroup_getNbrEntitiesByType(VALUE self, VALUE typeName) {
+    return PELOMARIX_WRAP("cGroup_getNbrEntitiesByType", [&](wrapper::call& c) {
+        group* grp = nullptr;
+        std::string type;
+        args::convert(self, grp, c.name, "Self", c.ok);
+        args::convert(typeName, type, c.name, "TypeName", c.ok);
+        c.check();
+        const group::idSet* ids = setOf(*grp, type);
+        if (ids == nullptr) DRAVIK_RAISE(c.name, "invalid entity type name.");
+        return conversion(static_cast<int>(ids->size()));
+    });
+}
+
+// addType: 1 adds, 0 replaces the four sets, -1 removes.
+VALUE makeEntities(wrapper::call& c, VALUE self, VALUE entities, int addType) {
+    static const bool allTypes[4] = {true, true, true, true};
+    group* grp = nullptr;
+    std::string list;
+    args::convert(self, grp, c.name, "Self", c.ok);
+    args::convert(entities, list, c.name, "Entities", c.ok);
+    c.check();
+    grp->makeEntities(nullptr, list, allTypes, addType);
+    return self;
+}
+
+VALUE cGroup_setEntities(VALUE self, VALUE entities) {
+    return PELOMARIX_WRAP("cGroup_setEntities", [&](wrapper::call& c) {
+        return makeEntities(c, self, entities, 0);
+    });
+}
+
+VALUE cGroup_addEntities(VALUE self, VALUE entities) {
+    return PELOMARIX_WRAP("cGroup_addEntities", [&](wrapper::call& c) {
+        return makeEntities(c, self, entities, 1);
+    });
+}
+
+VALUE cGroup_removeEntities(VALUE self, VALUE entities) {
+    return PELOMARIX_WRAP("cGroup_removeEntities", [&](wrapper::call& c) {
+        return makeEntities(c, self, entities, -1);
+    });
+}
+
+// The type word is checked before anything changes: the replacing form
+// would otherwise empty the four sets before the library refuses the word.
+VALUE makeEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE entities,
+                         int addType) {
+    group* grp = nullptr;
+    std::string type;
+    args::convert(self, grp, c.name, "Self", c.ok);
+    args::convert(typeName, type, c.name, "TypeName", c.ok);
+    c.check();
+    if (!isTypeWord(type)) DRAVIK_RAISE(c.name, "invalid entity type.");
+    std::string list;
+    std::vector<int> ids;
+    if (NIL_P(entities) || RB_TYPE_P(entities, T_STRING)) {
+        args::convert(entities, list, c.name, "Entities", c.ok);
+        c.check();
+        grp->makeEntitiesByType(nullptr, list, type, addType);
+    } else if (args::checkConversion(entities, ids)) {
+        args::convert(entities, ids, c.name, "Entities", c.ok);
+        c.check();
+        // The replacing form of the library empties the name too; the
+        // group keeps it.
+        const std::string name = grp->getName();
+        grp->makeEntitiesByType(nullptr, ids, type, addType);
+        grp->setName(name);
+    } else {
+        DRAVIK_RAISE(c.name, "invalid \"Entities\" argument type.");
+    }
+    return self;
+}
+
+VALUE cGroup_setEntitiesByType(VALUE self, VALUE typeName, VALUE entities) {
+    return PELOMARIX_WRAP("cGroup_setEntitiesByType", [&](wrapper::call& c) {
+        return makeEntitiesByType(c, self, typeName, entities, 0);
+    });
+}
+
+VALUE cGroup_addEntitiesByType(VALUE self, VALUE typeName, VALUE entities) {
+    return PELOMARIX_WRAP("cGroup_addEntitiesByType", [&](wrapper::call& c) {
+        return makeEntitiesByType(c, self, typeName, entities, 1);
+    });
+}
+
+VALUE cGroup_removeEntitiesByType(VALUE self, VALUE typeName, VALUE entities) {
+    return PELOMARIX_WRAP("cGroup_removeEntitiesByType", [&](wrapper::call& c) {
+        return makeEntitiesByType(c, self, typeName, entities, -1);
+    });
+}
+
+VALUE cGroup_clearAllEntitiesByType(VALUE self, VALUE typeName) {
+    return PELOMARIX_WRAP("cGroup_clearAllEntitiesByType", [&](wrapper::call& c) {
+        group* grp = nullptr;
+        std::string type;
+        args::convert(self, grp, c.name, "Self", c.ok);
+        args::convert(typeName, type, c.name, "TypeName", c.ok);
+        c.check();
+        if (type == "Node")
+            grp->removeNodes();
+        else if (type == "Element")
+            grp->removeElements();
+        else if (type == "MPC")
+            grp->removeRbes();
+        else if (type == "CoordSys")
+            grp->removeCoordSystems();
+        else
+            DRAVIK_RAISE(c.name, "invalid type for entities.");
+        return self;
+    });
+}
+
+VALUE cGroup_matchWithDbEntities(VALUE self, VALUE dbArg) {
+    return PELOMARIX_WRAP("cGroup_matchWithDbEntities", [&](wrapper::call& c) {
+        group* grp = nullptr;
+        dravik::common::dataBase* db = nullptr;
+        args::convert(self, grp, c.name, "Self", c.ok);
+        args::convert(dbArg, db, c.name, "DB", c.ok);
+        c.check();
+        db->matchGroupWithFEM(*grp);
+        return Qnil;
+    });
+}
+
+VALUE cGroup_importEntitiesByType(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cGroup_importEntitiesByType", [&](wrapper::call& c) {
+        group* grp = nullptr;
+        args::convert(self, grp, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string type;
+        dravik::common::dataBase* db = nullptr;
+        group* source = nullptr;
+        int idMin = -1, idMax = -1;
+        if (n != 2 && n != 4) {
+            wrapper::countError(c.name, "   expected between 2 or 4 arguments.");
+            c.ok = false;
+        } else {
+            VALUE a = rb_ary_entry(argv, 0);
+            args::convert(a, type, c.name, "TYPE", c.ok);
+            VALUE from = rb_ary_entry(argv, 1);
+            if (args::checkConversion(from, db))
+                args::convert(from, db, c.name, "FROM", c.ok);
+            else if (args::checkConversion(from, source))
+                args::convert(from, source, c.name, "FROM", c.ok);
+            if (n == 4) {
+                a = rb_ary_entry(argv, 2);
+                args::convert(a, idMin, c.name, "IdMin", c.ok);
+                a = rb_ary_entry(argv, 3);
+                args::convert(a, idMax, c.name, "IdMax", c.ok);
+            }
+        }
+        c.check();
+        if (db != nullptr)
+            grp->importEntitiesByType(type, *db, idMin, idMax);
+        else if (source != nullptr)
+            grp->importEntitiesByType(type, *source, idMin, idMax);
+        else
+            DRAVIK_RAISE(c.name, "unexpected value for \"fromType\"");
+        return Qnil;
+    });
+}
+
+// The operators: a new group, the receiver's name, operands unchanged.
+template <class Op>
+VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
+    group* a = nullptr;
+    group* b = nullptr;
+    args::convert(self, a, c.name, "Self", c.ok);
+    args::convert(other, b, c.name, "Other", c.ok);
+    c.check();
+    group* out = c.make<group>();
+    (out->*op)(*a, *b);
+    return c.wrap(cGroup, groupDataType, out);
+}
+
+VALUE cGroup_operatorPlus(VALUE self, VALUE other) {
+    return PELOMARIX_WRAP("cGroup_operatorPlus", [&](wrapper::call& c) {
+        return combine(c, self, other, &group::merge);
+    });
+}
+
+VALUE cGroup_operatorMinus(VALUE self, VALUE other) {
+    return PELOMARIX_WRAP("cGroup_operatorMinus", [&](wrapper::call& c) {
+        return combine(c, self, other, &group::difference);
+    });
+}
+
+VALUE cGroup_operatorMult(VALUE self, VALUE other) {
+    return PELOMARIX_WRAP("cGroup_operatorMult", [&](wrapper::call& c) {
+        return combine(c, self, other, &group::intersect);
+    });
+}
+
+VALUE cGroup_operatorDiv(VALUE self, VALUE other) {
+    return PELOMARIX_WRAP("cGroup_operatorDiv", [&](wrapper::call& c) {
+        return combine(c, self, other, &group::exclOr);
+    });
+}
+
+VALUE cGroup_toBlob(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_toBlob", [&](wrapper::call& c) {
+        group* grp = wrapper::receiver<group>(c, self);
+        std::vector<unsigned char> block;
+        grp->fillBlob(block);
+        return wrapper::protect([&]() {
+            return rb_str_new(reinterpret_cast<const char*>(block.data()),
+                              static_cast<long>(block.size()));
+        });
+    });
+}
+
+// Every byte of the String is read, zero bytes included.
+VALUE cGroup_fromBlob(VALUE self, VALUE blob) {
+    return PELOMARIX_WRAP("cGroup_fromBlob", [&](wrapper::call& c) {
+        group* grp = nullptr;
+        args::convert(self, grp, c.name, "Self", c.ok);
+        if (!RB_TYPE_P(blob, T_STRING))
+            args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
+        c.check();
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
+        const std::vector<unsigned char> block(p, p + RSTRING_LEN(blob));
+        grp->initFromBlob(block);
+        return Qnil;
+    });
+}
+
+VALUE eachId(wrapper::call& c, VALUE self, const group::idSet& (group::*ids)() const) {
+    group* grp = wrapper::receiver<group>(c, self);
+    const group::idSet& set = (grp->*ids)();
+    const std::vector<int> snapshot(set.begin(), set.end());
+    return wrapper::yieldInts(snapshot);
+}
+
+VALUE cGroup_each_element(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_each_element", [&](wrapper::call& c) {
+        return eachId(c, self, &group::getElements);
+    });
+}
+
+VALUE cGroup_each_mpc(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_each_mpc", [&](wrapper::call& c) {
+        return eachId(c, self, &group::getRbes);
+    });
+}
+
+VALUE cGroup_each_node(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_each_node", [&](wrapper::call& c) {
+        return eachId(c, self, &group::getNodes);
+    });
+}
+
+VALUE cGroup_each_coordsys(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_each_coordsys", [&](wrapper::call& c) {
+        return eachId(c, self, &group::getCoordinateSystems);
+    });
+}
+
+VALUE cGroup_write(VALUE self) {
+    return PELOMARIX_WRAP("cGroup_write", [&](wrapper::call& c) {
+        group* grp = wrapper::receiver<group>(c, self);
+        const std::string name = grp->getName();
+        if (!name.empty()) return conversion("Group(\"" + name + "\")");
+        char text[64];
+        std::snprintf(text, sizeof text, "Group(%p)", static_cast<void*>(grp));
+        return conversion(static_cast<const char*>(text));
+    });
+}
+
+} // namespace
+
+void defineGroupMethods() {
+    rb_define_singleton_method(cGroup, "new", cGroup_new, 0);
+    rb_define_method(cGroup, "initialize", cGroup_init, 0);
+    rb_define_method(cGroup, "clone", cGroup_clone, 0);
+    rb_define_method(cGroup, "Name=", cGroup_setName, 1);
+    rb_define_method(cGroup, "Name", cGroup_getName, 0);
+    rb_define_method(cGroup, "NbrElements", cGroup_getNbrElements, 0);
+    rb_define_method(cGroup, "NbrNodes", cGroup_getNbrNodes, 0);
+    rb_define_method(cGroup, "NbrMpcs", cGroup_getNbrMpcs, 0);
+    rb_define_method(cGroup, "NbrCoordsys", cGroup_getNbrCoordsys, 0);
+    rb_define_method(cGroup, "getEntitiesByType", cGroup_getEntitiesByType, 1);
+    rb_define_method(cGroup, "getNbrEntities", cGroup_getNbrEntities, 0);
+    rb_define_method(cGroup, "getNbrEntitiesByType", cGroup_getNbrEntitiesByType, 1);
+    rb_define_method(cGroup, "setEntities", cGroup_setEntities, 1);
+    rb_define_method(cGroup, "setEntitiesByType", cGroup_setEntitiesByType, 2);
+    rb_define_method(cGroup, "addEntities", cGroup_addEntities, 1);
+    rb_define_method(cGroup, "addEntitiesByType", cGroup_addEntitiesByType, 2);
+    rb_define_method(cGroup, "removeEntities", cGroup_removeEntities, 1);
+    rb_define_method(cGroup, "removeEntitiesByType", cGroup_removeEntitiesByType, 2);
+    rb_define_method(cGroup, "clearAllEntitiesByType", cGroup_clearAllEntitiesByType, 1);
+    rb_define_method(cGroup, "matchWithDbEntities", cGroup_matchWithDbEntities, 1);
+    rb_define_method(cGroup, "importEntitiesByType", cGroup_importEntitiesByType, -2);
+    rb_define_method(cGroup, "+", cGroup_operatorPlus, 1);
+    rb_define_method(cGroup, "-", cGroup_operatorMinus, 1);
+    rb_define_method(cGroup, "*", cGroup_operatorMult, 1);
+    rb_define_method(cGroup, "/", cGroup_operatorDiv, 1);
+    rb_define_method(cGroup, "toBlob", cGroup_toBlob, 0);
+    rb_define_method(cGroup, "fromBlob", cGroup_fromBlob, 1);
+    rb_define_method(cGroup, "each_element", cGroup_each_element, 0);
+    rb_define_method(cGroup, "each_mpc", cGroup_each_mpc, 0);
+    rb_define_method(cGroup, "each_node", cGroup_each_node, 0);
+    rb_define_method(cGroup, "each_coordsys", cGroup_each_coordsys, 0);
+    rb_define_method(cGroup, "to_s", cGroup_write, 0);
+}

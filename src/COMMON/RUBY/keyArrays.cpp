@@ -1,0 +1,119 @@
+// Key and values Arrays of the Result and ResKeyList methods.
+
+#include "COMMON/RUBY/keyArrays.hpp"
+
+#include "COMMON/RUBY/arguments.hpp"
+
+#include <iostream>
+
+namespace keyArrays {
+
+const char* const idTypeNames[nbrFields] = {"ElemIdType", "NodeIdType", "LayerIdType",
+                                            "SubLayerIdType", "CsIdType"};
+
+VALUE idsOrNames(const std::vector<int>& ids, const std::vector<std::string>& names) {
+    return wrapper::protect([&]() {
+        VALUE a = rb_ary_new_capa(static_cast<long>(ids.size()));
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            rb_ary_push(a, ids[i] > 0 ? INT2NUM(ids[i]) : textValue(names[i]));
+        return a;
+    });
+}
+
+void readIdModes(wrapper::call& c, VALUE argv, int maxWords, int firstField, idModes& modes) {
+    if (!RB_TYPE_P(argv, T_ARRAY)) {
+        c.ok = false;
+        return;
+    }
+    const long n = RARRAY_LEN(argv);
+    if (n > maxWords) {
+        std::cout << "Error in function " << c.name << " :" << std::endl;
+        std::cout << "   expected between 0 and " << maxWords << " arguments." << std::endl;
+        c.ok = false;
+        return;
+    }
+    for (long i = 0; i < n; ++i) {
+        VALUE word = rb_ary_entry(argv, i);
+        std::string text;
+        const int f = firstField + static_cast<int>(i);
+        args::convert(word, text, c.name, idTypeNames[f], c.ok);
+        if (text == "int")
+            modes.mode[f] = intMode;
+        else if (text == "string")
+            modes.mode[f] = textMode;
+    }
+}
+
+bool isName(VALUE v) {
+    return NIL_P(v) || RB_TYPE_P(v, T_STRING);
+}
+
+std::string nameOf(VALUE v) {
+    return NIL_P(v) ? std::string() : args::textOf(v);
+}
+
+void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMessage) {
+    if (!RB_TYPE_P(keyArg, T_ARRAY)) {
+        c.ok = false;
+        return;
+    }
+    const long n = RARRAY_LEN(keyArg);
+    if (n < 1 || n > 4) {
+        std::cout << "Error in function " << c.name << " :" << std::endl;
+        std::cout << countMessage << std::endl;
+        c.ok = false;
+        return;
+    }
+    int elemId = -999, nodeId = -999, layerId = -999;
+    char subLayerId = 0;
+    VALUE e = rb_ary_entry(keyArg, 0);
+    if (RB_FIXNUM_P(e)) args::convert(e, elemId, c.name, "ElemId", c.ok);
+    if (n > 1) {
+        e = rb_ary_entry(keyArg, 1);
+        if (isName(e))
+            nodeId = dravik::common::node::nodeIds::getNodeIntId(nameOf(e));
+        else
+            args::convert(e, nodeId, c.name, "NodeId", c.ok);
+    }
+    if (n > 2) {
+        e = rb_ary_entry(keyArg, 2);
+        if (isName(e))
+            layerId = result::key::getLayer(nameOf(e));
+        else
+            args::convert(e, layerId, c.name, "LayerId", c.ok);
+    }
+    if (n > 3) {
+        e = rb_ary_entry(keyArg, 3);
+        if (isName(e))
+            subLayerId = result::key::getSubLayer(nameOf(e));
+        else
+            args::convert(e, subLayerId, c.name, "SubLayerId", c.ok);
+    }
+    k.setAllIds(elemId, nodeId, layerId, subLayerId);
+}
+
+void readValues(wrapper::call& c, VALUE valuesArg, result::values& v) {
+    if (!RB_TYPE_P(valuesArg, T_ARRAY) || RARRAY_LEN(valuesArg) < 1) {
+        std::cout << "Error in function " << c.name << " :" << std::endl;
+        std::cout << "   Values argument must be an Array of at least one element" << std::endl;
+        c.ok = false;
+        return;
+    }
+    const long n = RARRAY_LEN(valuesArg) - 1;
+    VALUE e = rb_ary_entry(valuesArg, 0);
+    int cid = -9999;
+    if (isName(e))
+        cid = result::values::cidType::getIntIdFromName(nameOf(e));
+    else
+        args::convert(e, cid, c.name, "CsId", c.ok);
+    v.setCid(cid);
+    v.setNbrVals(static_cast<int>(n));
+    float* vals = v.getVals();
+    for (long i = 0; i < n; ++i) {
+        const std::string argName = "Component " + std::to_string(i);
+        e = rb_ary_entry(valuesArg, i + 1);
+        args::convert(e, vals[i], c.name, argName.c_str(), c.ok);
+    }
+}
+
+} // namespace keyArrays

@@ -1,0 +1,131 @@
+#ifndef DRAVIK_COMMON_RUBY_KEYARRAYS_HPP
+#define DRAVIK_COMMON_RUBY_KEYARRAYS_HPP
+
+// The Ruby forms of result keys and values shared by the Result and
+// ResKeyList methods: key Arrays [element, node, layer, sub-layer] of ids or
+// names, values Arrays [coordinate system, values...], and the id-type words
+// that choose between ids and names.
+
+#include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include "COMMON/node/nodeIds.hpp"
+#include "COMMON/result/key.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/result/values.hpp"
+
+#include <string>
+#include <vector>
+
+namespace keyArrays {
+
+using dravik::result;
+
+// Entries given to Ruby
+//
+// Each field of a key and the coordinate-system id are given as an Integer or
+// as a name, following the id-type words "int" and "string" of the call.
+
+enum field { elemField, nodeField, layerField, subLayerField, csField, nbrFields };
+enum idMode { defaultMode, intMode, textMode };
+
+extern const char* const idTypeNames[nbrFields];
+
+struct idModes {
+    idMode mode[nbrFields] = {defaultMode, defaultMode, defaultMode, defaultMode, defaultMode};
+};
+
+// Reads the id-type words of an arity -2 method: at most maxWords of them,
+// for the fields from firstField on.
+void readIdModes(wrapper::call& c, VALUE argv, int maxWords, int firstField, idModes& modes);
+
+// One entry's fields, each an Integer or a name; the names are looked up by
+// the library before any Ruby value is made.
+struct entryFields {
+    int id[nbrFields];
+    bool isText[nbrFields];
+    std::string text[nbrFields];
+
+    // elemAlwaysInt: in the default mode the element stays an Integer, also
+    // when negative.
+    void fill(const result::key& k, int cid, const idModes& modes, bool elemAlwaysInt = false) {
+        id[elemField] = k.getElemId();
+        id[nodeField] = k.getNodeId();
+        id[layerField] = k.getLayerId();
+        id[subLayerField] = k.getSubLayerId();
+        id[csField] = cid;
+        for (int f = 0; f < nbrFields; ++f) {
+            const idMode m = modes.mode[f];
+            isText[f] = m == textMode ||
+                        (m == defaultMode && (f == subLayerField || id[f] < 0) &&
+                         !(f == elemField && elemAlwaysInt));
+            if (isText[f]) text[f] = name(f, id[f]);
+        }
+    }
+
+    static std::string name(int f, int i) {
+        switch (f) {
+        case elemField:
+            return i == -999 ? std::string("NONE") : "elem " + std::to_string(i);
+        case nodeField:
+            return dravik::common::node::nodeIds::getNodeName(i);
+        case layerField:
+            return result::key::getLayer(i);
+        case subLayerField:
+            return result::key::getSubLayer(static_cast<char>(i));
+        default:
+            return result::values::cidType::getNameFromIntId(i);
+        }
+    }
+
+    // Ruby values: called inside a protected call.
+    VALUE value(int f) const {
+        return isText[f] ? textValue(text[f]) : INT2NUM(id[f]);
+    }
+
+    VALUE keyArray() const {
+        VALUE a = rb_ary_new_capa(4);
+        for (int f = elemField; f <= subLayerField; ++f) rb_ary_store(a, f, value(f));
+        return a;
+    }
+
+    VALUE valuesArray(const result::values& v) const {
+        const int n = v.getNbrVals();
+        const float* vals = v.getConstVals();
+        VALUE a = rb_ary_new_capa(n + 1);
+        rb_ary_store(a, 0, value(csField));
+        for (int i = 0; i < n; ++i) rb_ary_store(a, i + 1, DBL2NUM(static_cast<double>(vals[i])));
+        return a;
+    }
+
+    VALUE dataRow(const result::values& v) const {
+        const int n = v.getNbrVals();
+        const float* vals = v.getConstVals();
+        VALUE a = rb_ary_new_capa(n + 5);
+        for (int f = 0; f < nbrFields; ++f) rb_ary_store(a, f, value(f));
+        for (int i = 0; i < n; ++i) rb_ary_store(a, i + 5, DBL2NUM(static_cast<double>(vals[i])));
+        return a;
+    }
+};
+
+// Layer or sub-layer lists: an Array of the ids, in ascending order, a
+// positive id as an Integer and a negative one as its name (the names are
+// looked up before, in names).
+VALUE idsOrNames(const std::vector<int>& ids, const std::vector<std::string>& names);
+
+// A text element of a key or values Array: a String, or nil for the empty
+// text.
+bool isName(VALUE v);
+std::string nameOf(VALUE v);
+
+// The key Array: 1 to 4 elements (element, node, layer, sub-layer), ids or
+// names; countMessage is printed for another length.
+void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMessage);
+
+// The values Array: the coordinate system (an id or a name), then the values
+// as Floats.
+void readValues(wrapper::call& c, VALUE valuesArg, result::values& v);
+
+} // namespace keyArrays
+
+#endif

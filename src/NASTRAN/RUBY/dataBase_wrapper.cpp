@@ -1,0 +1,613 @@
+// The methods of the Ruby class NastranDb: bulk data files, model entities
+// and coordinate systems.
+
+#include "NASTRAN/RUBY/nastranClasses.hpp"
+
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/classes.hpp"
+#include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/group/group.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/input.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dravik::group;
+using dravik::nastran::dataBase;
+
+dataBase* self_(wrapper::call& c, VALUE self) {
+    dataBase* db = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    c.check();
+    return db;
+}
+
+VALUE entry(VALUE argv, long i) {
+    return rb_ary_entry(argv, i);
+}
+
+// ---------------------------------------------------------------------------
+// Bulk data files
+
+VALUE cNastranDb_readBdf(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_readBdf", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string fileName, jidType;
+        std::vector<std::string> searchDirs;
+        std::map<std::string, std::string> symbols;
+        bool verbose = false;
+        if (n < 1 || n > 5) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, fileName, c.name, "FileName", c.ok);
+            if (n > 1) {
+                a = entry(argv, 1);
+                args::convert(a, searchDirs, c.name, "SearchDirs", c.ok);
+            }
+            if (n > 2) {
+                a = entry(argv, 2);
+                args::convert(a, jidType, c.name, "JidType", c.ok);
+            }
+            if (n > 3) {
+                a = entry(argv, 3);
+                args::convert(a, symbols, c.name, "Symbols", c.ok);
+            }
+            if (n > 4) {
+                a = entry(argv, 4);
+                args::convert(a, verbose, c.name, "Verbosity", c.ok);
+            }
+        }
+        c.check();
+        db->readBdf(fileName, searchDirs, jidType, symbols, verbose, false);
+        return Qnil;
+    });
+}
+
+// The format words of the bulk data writers; false for a word outside them.
+bool setFormat(dravik::nastran::opfManip& opf, const std::string& align,
+               const std::string& width) {
+    bool ok = true;
+    if (align == "right")
+        opf.setRightAlign(true);
+    else if (align != "left" && !align.empty()) {
+        std::cout << "Invalid first format argument \"" << align << "\"." << std::endl;
+        ok = false;
+    }
+    if (width == "wide")
+        opf.setWideOutput(true);
+    else if (width != "short" && !width.empty()) {
+        std::cout << "Invalid second format argument \"" << width << "\"." << std::endl;
+        ok = false;
+    }
+    return ok;
+}
+
+// Writes the lines to fileName: "w" replaces the file once every line is
+// written, "w+" appends to it. An unopenable or unwritable file is an error.
+void writeLines(const char* functionText, const std::string& fileName, const std::string& mode,
+                const std::list<std::string>& lines) {
+    auto write = [&](const std::string& path, std::ios::openmode m) {
+        std::ofstream os(path.c_str(), m);
+        if (!os.is_open()) DRAVIK_RAISE(functionText, "cannot open file \"" + fileName + "\"");
+        for (const std::string& l : lines) os << l << "\n";
+        os.close();
+        if (os.fail()) DRAVIK_RAISE(functionText, "failed writing file \"" + fileName + "\"");
+    };
+    if (mode == "w")
+        wrapper::replaceFile(fileName,
+                             [&](const std::string& path) { write(path, std::ios::out); });
+    else
+        write(fileName, std::ios::app);
+}
+
+// Every refusal (mode, group, file) comes before the file is touched.
+VALUE cNastranDb_writeBdfLines(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_writeBdfLines", [&](wrapper::call& c) {
+        dataBase* db = self_(c, self);
+        const long n = wrapper::argCount(c, argv);
+        std::string fileName, mode, format1, format2, kinds, groupName;
+        group* grp = nullptr;
+        bool byName = false;
+        if (n != 5 && n != 6) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, fileName, c.name, "FileName", c.ok);
+            a = entry(argv, 1);
+            args::convert(a, mode, c.name, "OpenMode", c.ok);
+            a = entry(argv, 2);
+            args::convert(a, format1, c.name, "Format1", c.ok);
+            a = entry(argv, 3);
+            args::convert(a, format2, c.name, "Format2", c.ok);
+            a = entry(argv, 4);
+            args::convert(a, kinds, c.name, "Entities", c.ok);
+            if (n == 6) {
+                a = entry(argv, 5);
+                if (NIL_P(a) || RB_TYPE_P(a, T_STRING)) {
+                    args::convert(a, groupName, c.name, "GroupName", c.ok);
+                    byName = true;
+                } else {
+                    args::convert(a, grp, c.name, "Group", c.ok);
+                }
+            }
+        }
+        if (!c.ok) {
+            wrapper::usage({"   db.writeBdfLines(FileName,OpenMode,Format1,Format2,Entities,Group)",
+                            "   OR db.writeBdfLines(FileName,OpenMode,Format1,Format2,Entities)"});
+        }
+        c.check();
+        if (mode != "w" && mode != "w+") {
+            std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+            DRAVIK_RAISE(c.name, "invalid open mode");
+        }
+        if (byName) {
+            grp = c.make<group>();
+            if (!db->getGroupCopy(groupName, *grp)) {
+                std::cout << "Group Name = \"" << groupName << "\"" << std::endl;
+                DRAVIK_RAISE(c.name, "Group not found in DB");
+            }
+        }
+        dravik::nastran::opfManip opf;
+        setFormat(opf, format1, format2);
+        std::list<std::string> lines;
+        if (grp != nullptr)
+            db->writeBdfLines(opf, kinds, *grp, lines);
+        else
+            db->writeBdfLines(opf, kinds, lines);
+        writeLines(c.name, fileName, mode, lines);
+        return Qnil;
+    });
+}
+
+// The card names of enable/disableBulkCards; a refused argument raises with
+// the wrapper's name alone.
+VALUE bulkCards(const char* name, VALUE cards, bool enable) {
+    bool bad = false;
+    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
+        std::vector<std::string> names;
+        std::string one;
+        if (args::checkConversion(cards, one)) {
+            args::convert(cards, one, c.name, "Cards", c.ok);
+            names.push_back(one);
+        } else if (RB_TYPE_P(cards, T_ARRAY) && args::checkConversion(cards, names)) {
+            args::convert(cards, names, c.name, "Cards", c.ok);
+        } else {
+            std::cout << "Invalid argument (expected String or Array of Strings)" << std::endl;
+            bad = true;
+            return Qnil;
+        }
+        c.check();
+        if (enable)
+            dravik::nastran::scanBdfLines::enableBulkCards(names);
+        else
+            dravik::nastran::scanBdfLines::disableBulkCards(names);
+        return Qnil;
+    });
+    if (bad) rb_raise(rb_eException, "%s", name);
+    return v;
+}
+
+VALUE cNastranDb_enableBulkCards(VALUE, VALUE cards) {
+    return bulkCards("cNastranDb_enableBulkCards", cards, true);
+}
+
+VALUE cNastranDb_disableBulkCards(VALUE, VALUE cards) {
+    return bulkCards("cNastranDb_disableBulkCards", cards, false);
+}
+
+// Cards written from Ruby values. Every refusal (a text, the open mode, a
+// format word, a field value, a table that is no Array) is found before the
+// file is opened: the call then raises Exception with the wrapper's name and
+// the file is left as it was.
+typedef dravik::nastran::scanBdf::card card;
+
+// One card of the values Array; false after a line per refused value.
+bool readCard(VALUE values, const std::string& name, card& c) {
+    c.clear();
+    c.setName(name);
+    bool ok = true;
+    for (long i = 0; i < RARRAY_LEN(values); ++i) {
+        VALUE v = rb_ary_entry(values, i);
+        int n = 0;
+        if (args::isInt32(v, n))
+            c.addField(n);
+        else if (RB_FLOAT_TYPE_P(v))
+            c.addField(rb_float_value(v));
+        else if (RB_TYPE_P(v, T_STRING))
+            c.addField(args::textOf(v));
+        else if (NIL_P(v))
+            c.addField();
+        else {
+            std::cout << "Invalid argument " << i << " in table." << std::endl;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+VALUE writeCards(const char* name, VALUE fileArg, VALUE modeArg, VALUE format1Arg,
+                 VALUE format2Arg, VALUE nameArg, VALUE table, bool several) {
+    bool refused = false;
+    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
+        std::string fileName, mode, format1, format2, cardName;
+        args::convert(fileArg, fileName, c.name, "FileName", c.ok);
+        args::convert(modeArg, mode, c.name, "OpenMode", c.ok);
+        args::convert(format1Arg, format1, c.name, "Format1", c.ok);
+        args::convert(format2Arg, format2, c.name, "Format2", c.ok);
+        args::convert(nameArg, cardName, c.name, "CardName", c.ok);
+        std::vector<card> cards;
+        if (!RB_TYPE_P(table, T_ARRAY)) {
+            std::cout << "Last Argument must be an Array object." << std::endl;
+            c.ok = false;
+        } else if (!several) {
+            cards.emplace_back();
+            if (!readCard(table, cardName, cards.back())) c.ok = false;
+        } else {
+            for (long i = 0; i < RARRAY_LEN(table); ++i) {
+                VALUE row = rb_ary_entry(table, i);
+                if (!RB_TYPE_P(row, T_ARRAY)) {
+                    std::cout << "Last Argument must be an Array object." << std::endl;
+                    c.ok = false;
+                    continue;
+                }
+                cards.emplace_back();
+                if (!readCard(row, cardName, cards.back())) c.ok = false;
+            }
+        }
+        if (mode != "w" && mode != "w+") {
+            std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+            c.ok = false;
+        }
+        dravik::nastran::opfManip opf;
+        if (!setFormat(opf, format1, format2)) c.ok = false;
+        if (!c.ok) {
+            refused = true;
+            return Qnil;
+        }
+        auto write = [&](const std::string& path) {
+            if (!dravik::nastran::scanBdf::writeValues(path, mode, format1, format2, cardName,
+                                                       cards))
+                DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\"");
+        };
+        if (mode == "w")
+            wrapper::replaceFile(fileName, write);
+        else
+            write(fileName);
+        return Qnil;
+    });
+    if (refused) rb_raise(rb_eException, "%s", name);
+    return v;
+}
+
+VALUE cNastranDb_writeNastranCard(VALUE, VALUE file, VALUE mode, VALUE f1, VALUE f2, VALUE name,
+                                  VALUE values) {
+    return writeCards("cNastranDb_writeNastranCard", file, mode, f1, f2, name, values, false);
+}
+
+VALUE cNastranDb_writeNastranCards(VALUE, VALUE file, VALUE mode, VALUE f1, VALUE f2, VALUE name,
+                                   VALUE table) {
+    return writeCards("cNastranDb_writeNastranCards", file, mode, f1, f2, name, table, true);
+}
+
+// ---------------------------------------------------------------------------
+// Coordinate systems
+
+VALUE cNastranDb_getCoordSysCopy(VALUE self, VALUE idArg) {
+    return PELOMARIX_WRAP("cNastranDb_getCoordSysCopy", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        int id = 0;
+        args::convert(self, db, c.name, "Self", c.ok);
+        args::convert(idArg, id, c.name, "ID", c.ok);
+        c.check();
+        const dravik::common::coordSys* cs = db->getCoordSys(id);
+        const auto* ncs = dynamic_cast<const dravik::nastran::coordSys*>(cs);
+        dravik::common::coordSys* copy =
+            ncs != nullptr ? c.adopt<dravik::common::coordSys>(new dravik::nastran::coordSys(*ncs))
+                           : c.adopt<dravik::common::coordSys>(new dravik::nastran::coordSys(*cs));
+        return c.wrap(cCoordSys, coordSysDataType, copy);
+    });
+}
+
+VALUE cNastranDb_addCoordSys(VALUE self, VALUE csArg) {
+    return PELOMARIX_WRAP("cNastranDb_addCoordSys", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        dravik::common::coordSys* cs = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        args::convert(csArg, cs, c.name, "CS", c.ok);
+        c.check();
+        if (const auto* ncs = dynamic_cast<const dravik::nastran::coordSys*>(cs)) {
+            db->addCoordSys(*ncs);
+        } else {
+            dravik::nastran::coordSys converted;
+            converted = *cs;
+            db->addCoordSys(converted);
+        }
+        return Qnil;
+    });
+}
+
+VALUE cNastranDb_makeAllCoordSysWrt0(VALUE self) {
+    return PELOMARIX_WRAP("cNastranDb_makeAllCoordSysWrt0", [&](wrapper::call& c) {
+        self_(c, self)->makeAllCoordSysWrt0(true);
+        return Qnil;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Association queries
+
+VALUE fromGroup(wrapper::call& c, VALUE self, VALUE grpArg,
+                void (dataBase::*query)(const group&, group&) const) {
+    dataBase* db = nullptr;
+    group* from = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(grpArg, from, c.name, "FromGrp", c.ok);
+    c.check();
+    group* out = c.make<group>();
+    (db->*query)(*from, *out);
+    return c.wrap(cGroup, groupDataType, out);
+}
+
+VALUE fromIds(wrapper::call& c, VALUE self, VALUE idsArg, const char* argName,
+              void (dataBase::*query)(const std::set<int>&, group&) const) {
+    dataBase* db = nullptr;
+    std::set<int> ids;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(idsArg, ids, c.name, argName, c.ok);
+    c.check();
+    group* out = c.make<group>();
+    (db->*query)(ids, *out);
+    return c.wrap(cGroup, groupDataType, out);
+}
+
+VALUE cNastranDb_getNodesAssociatedToElements(VALUE self, VALUE grp) {
+    return PELOMARIX_WRAP("cNastranDb_getNodesAssociatedToElements", [&](wrapper::call& c) {
+        return fromGroup(c, self, grp, &dataBase::getNodesAssociatedToElements);
+    });
+}
+
+VALUE cNastranDb_getNodesAssociatedToRbes(VALUE self, VALUE grp) {
+    return PELOMARIX_WRAP("cNastranDb_getNodesAssociatedToRbes", [&](wrapper::call& c) {
+        return fromGroup(c, self, grp, &dataBase::getNodesAssociatedToRbes);
+    });
+}
+
+VALUE cNastranDb_getElementsAssociatedToNodes(VALUE self, VALUE grp) {
+    return PELOMARIX_WRAP("cNastranDb_getElementsAssociatedToNodes", [&](wrapper::call& c) {
+        return fromGroup(c, self, grp, &dataBase::getElementsAssociatedToNodes);
+    });
+}
+
+VALUE cNastranDb_getRbesAssociatedToNodes(VALUE self, VALUE grp) {
+    return PELOMARIX_WRAP("cNastranDb_getRbesAssociatedToNodes", [&](wrapper::call& c) {
+        return fromGroup(c, self, grp, &dataBase::getRbesAssociatedToNodes);
+    });
+}
+
+VALUE cNastranDb_getElementsAssociatedToMaterials(VALUE self, VALUE ids) {
+    return PELOMARIX_WRAP("cNastranDb_getElementsAssociatedToMaterials", [&](wrapper::call& c) {
+        return fromIds(c, self, ids, "MIds", &dataBase::getElementsAssociatedToMaterials);
+    });
+}
+
+VALUE cNastranDb_getElementsAssociatedToPlies(VALUE self, VALUE ids) {
+    return PELOMARIX_WRAP("cNastranDb_getElementsAssociatedToPlies", [&](wrapper::call& c) {
+        return fromIds(c, self, ids, "PIds", &dataBase::getElementsAssociatedToPlies);
+    });
+}
+
+VALUE cNastranDb_getElementsAssociatedToProperties(VALUE self, VALUE ids) {
+    return PELOMARIX_WRAP("cNastranDb_getElementsAssociatedToProperties", [&](wrapper::call& c) {
+        return fromIds(c, self, ids, "PIds", &dataBase::getElementsAssociatedToProperties);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Node and element queries
+
+VALUE cNastranDb_getNbrRbes(VALUE self) {
+    return PELOMARIX_WRAP("cNastranDb_getNbrRbes", [&](wrapper::call& c) {
+        return conversion(self_(c, self)->getNbrRbes());
+    });
+}
+
+VALUE cNastranDb_getElementPropertyId(VALUE self, VALUE idArg) {
+    return PELOMARIX_WRAP("cNastranDb_getElementPropertyId", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        int id = 0;
+        args::convert(self, db, c.name, "Self", c.ok);
+        args::convert(idArg, id, c.name, "ElemId", c.ok);
+        c.check();
+        return conversion(db->getElementPropertyId(id));
+    });
+}
+
+VALUE nodeCsId(wrapper::call& c, VALUE self, VALUE idArg,
+               void (dataBase::*query)(int, int&) const) {
+    dataBase* db = nullptr;
+    int id = 0;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(idArg, id, c.name, "NodeId", c.ok);
+    c.check();
+    int csId = -9999;
+    (db->*query)(id, csId);
+    return conversion(csId);
+}
+
+VALUE cNastranDb_getNodeRcId(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cNastranDb_getNodeRcId", [&](wrapper::call& c) {
+        return nodeCsId(c, self, id, &dataBase::getNodeRcId);
+    });
+}
+
+VALUE cNastranDb_getNodeAcId(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cNastranDb_getNodeAcId", [&](wrapper::call& c) {
+        return nodeCsId(c, self, id, &dataBase::getNodeAcId);
+    });
+}
+
+// A missing node id is refused (nil included): no indeterminate id is
+// queried.
+VALUE cNastranDb_getNodeCoords(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getNodeCoords", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        int nodeId = 0, csId = -100;
+        if (n != 1 && n != 2) {
+            wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, nodeId, c.name, "NodeId", c.ok);
+            if (n == 2) {
+                a = entry(argv, 1);
+                std::string text;
+                if (RB_TYPE_P(a, T_STRING)) {
+                    args::convert(a, text, c.name, "CsId", c.ok);
+                    if (text != "AsIs")
+                        DRAVIK_RAISE(c.name, "second argument must be integer or \"AsIs\"");
+                } else if (args::checkConversion(a, csId)) {
+                    args::convert(a, csId, c.name, "CsId", c.ok);
+                } else {
+                    DRAVIK_RAISE(c.name, "second argument must be integer or \"AsIs\"");
+                }
+            }
+        }
+        c.check();
+        dravik::algebra::vector3 coords;
+        db->getNodeCoords(nodeId, csId, coords);
+        return conversion(coords);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Iterators
+
+// Walks the ids of a live table: after each yield the walk finds its place
+// again from the last id yielded, so that a block changing the table (adding
+// a coordinate system, reading another deck) cannot leave it on a freed
+// entry.
+template <class Map>
+VALUE eachId(wrapper::call& c, VALUE self, VALUE argv, const Map& (dataBase::*table)() const) {
+    dataBase* db = self_(c, self);
+    const long n = wrapper::argCount(c, argv);
+    int idMin = -1, idMax = -1;
+    if (n > 2) {
+        wrapper::countError(c.name, "   expected between 0 and 2 arguments.");
+        c.ok = false;
+    } else {
+        VALUE a = n > 0 ? entry(argv, 0) : Qnil;
+        if (!NIL_P(a)) args::convert(a, idMin, c.name, "IdMin", c.ok);
+        a = n > 1 ? entry(argv, 1) : Qnil;
+        if (!NIL_P(a)) args::convert(a, idMax, c.name, "IdMax", c.ok);
+    }
+    c.check();
+    const Map& m = (db->*table)();
+    auto it = idMin == -1 ? m.begin() : m.lower_bound(idMin);
+    while (it != m.end()) {
+        const int id = it->first;
+        if (idMax != -1 && id > idMax) break;
+        wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
+        it = (db->*table)().upper_bound(id);
+    }
+    return Qnil;
+}
+
+#define NASTRAN_EACH_ID(NAME, TABLE)                                                             \
+    VALUE cNastranDb_##NAME(VALUE self, VALUE argv) {                                            \
+        return PELOMARIX_WRAP("cNastranDb_" #NAME, [&](wrapper::call& c) {                       \
+            return eachId(c, self, argv, TABLE);                                                 \
+        });                                                                                      \
+    }
+
+NASTRAN_EACH_ID(each_coordSysId, &dataBase::getCoordinateSystems)
+NASTRAN_EACH_ID(each_elemId, &dataBase::getElements)
+NASTRAN_EACH_ID(each_nodeId, &dataBase::getNodes)
+NASTRAN_EACH_ID(each_rbeId, &dataBase::getRbes)
+NASTRAN_EACH_ID(each_materialId, &dataBase::getMaterials)
+NASTRAN_EACH_ID(each_propertyId, &dataBase::getProperties)
+
+// The node ids are copied before the first yield: the element's list may lie
+// in storage that the next node query of the block refills.
+VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly) {
+    dataBase* db = nullptr;
+    int id = 0;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(idArg, id, c.name, "Id", c.ok);
+    c.check();
+    const dravik::common::element* e = db->getElement(id);
+    if (e == nullptr) DRAVIK_RAISE(c.name, "element not found: " + std::to_string(id));
+    const int count = cornersOnly ? e->getNbrCornerNodes() : e->getNbrNodes();
+    const int* nodes = cornersOnly ? e->getCornerNodes() : e->getNodes();
+    const std::vector<int> ids(nodes, nodes + count);
+    return wrapper::yieldInts(ids);
+}
+
+VALUE cNastranDb_each_nodeOfElement(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cNastranDb_each_nodeOfElement", [&](wrapper::call& c) {
+        return eachNodeOfElement(c, self, id, false);
+    });
+}
+
+VALUE cNastranDb_each_cornerNodeOfElement(VALUE self, VALUE id) {
+    return PELOMARIX_WRAP("cNastranDb_each_cornerNodeOfElement", [&](wrapper::call& c) {
+        return eachNodeOfElement(c, self, id, true);
+    });
+}
+
+} // namespace
+
+void defineNastranDbMethods() {
+    VALUE k = cNastranDb;
+    rb_define_method(k, "readBdf", cNastranDb_readBdf, -2);
+    rb_define_singleton_method(k, "enableBulkCards", cNastranDb_enableBulkCards, 1);
+    rb_define_singleton_method(k, "disableBulkCards", cNastranDb_disableBulkCards, 1);
+    rb_define_singleton_method(k, "writeNastranCard", cNastranDb_writeNastranCard, 6);
+    rb_define_singleton_method(k, "writeNastranCards", cNastranDb_writeNastranCards, 6);
+    rb_define_method(k, "getCoordSysCopy", cNastranDb_getCoordSysCopy, 1);
+    rb_define_method(k, "addCoordSys", cNastranDb_addCoordSys, 1);
+    rb_define_method(k, "makeAllCoordSysWrt0", cNastranDb_makeAllCoordSysWrt0, 0);
+    rb_define_method(k, "getNodesAssociatedToElements", cNastranDb_getNodesAssociatedToElements,
+                     1);
+    rb_define_method(k, "getNodesAssociatedToRbes", cNastranDb_getNodesAssociatedToRbes, 1);
+    rb_define_method(k, "getElementsAssociatedToNodes", cNastranDb_getElementsAssociatedToNodes,
+                     1);
+    rb_define_method(k, "getRbesAssociatedToNodes", cNastranDb_getRbesAssociatedToNodes, 1);
+    rb_define_method(k, "getElementsAssociatedToMaterials",
+                     cNastranDb_getElementsAssociatedToMaterials, 1);
+    rb_define_method(k, "getElementsAssociatedToPlies", cNastranDb_getElementsAssociatedToPlies,
+                     1);
+    rb_define_method(k, "getElementsAssociatedToProperties",
+                     cNastranDb_getElementsAssociatedToProperties, 1);
+    rb_define_method(k, "getNbrRbes", cNastranDb_getNbrRbes, 0);
+    rb_define_method(k, "getElementPropertyId", cNastranDb_getElementPropertyId, 1);
+    rb_define_method(k, "getNodeRcId", cNastranDb_getNodeRcId, 1);
+    rb_define_method(k, "getNodeAcId", cNastranDb_getNodeAcId, 1);
+    rb_define_method(k, "getNodeCoords", cNastranDb_getNodeCoords, -2);
+    rb_define_method(k, "each_coordSysId", cNastranDb_each_coordSysId, -2);
+    rb_define_method(k, "each_elemId", cNastranDb_each_elemId, -2);
+    rb_define_method(k, "each_nodeId", cNastranDb_each_nodeId, -2);
+    rb_define_method(k, "each_rbeId", cNastranDb_each_rbeId, -2);
+    rb_define_method(k, "each_materialId", cNastranDb_each_materialId, -2);
+    rb_define_method(k, "each_propertyId", cNastranDb_each_propertyId, -2);
+    rb_define_method(k, "each_nodeOfElement", cNastranDb_each_nodeOfElement, 1);
+    rb_define_method(k, "each_cornerNodeOfElement", cNastranDb_each_cornerNodeOfElement, 1);
+    rb_define_method(k, "writeBdfLines", cNastranDb_writeBdfLines, -2);
+}

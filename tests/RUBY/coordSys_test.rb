@@ -1,0 +1,77 @@
+require "test_helper"
+require "model_fixtures"
+require "Pelomarix"
+
+class CoordSysTest < Minitest::Test
+  include PelomarixScript
+  CoordSys = Pelomarix::CoordSys
+
+  def close(a, b)
+    a.flatten.zip(b.flatten).each { |x, y| assert_in_delta y, x, 1e-5 }
+  end
+
+  def setup
+    @dir = Dir.mktmpdir
+    @db = Pelomarix::NastranDb.new
+    @db.readBdf(ModelFixtures.write_small_deck(@dir))
+  end
+
+  def teardown
+    FileUtils.remove_entry(@dir)
+  end
+
+  def test_basic_system
+    cs = CoordSys.new
+    assert_equal 0, cs.Id
+    assert_equal [1.0, 2.0, 3.0], cs.changeCoordsA20([1.0, 2.0, 3.0])
+    assert_equal [1.0, 2.0, 3.0], cs.changeCoords02B([1.0, 2.0, 3.0])
+    assert_nil(cs.send(:Id=, 5))
+    assert_equal 5, cs.Id
+    assert_same cs, cs.send(:initialize)
+    assert_equal 0, cs.Id
+    assert_match(/\ACoordSys: 0x\h+\z/, cs.to_s)
+    assert_equal 20, CoordSys.instance_methods(false).size + CoordSys.private_instance_methods(false).size +
+                     CoordSys.singleton_methods(false).size
+  end
+
+  def test_definitions_and_conversions
+    cs = CoordSys.new
+    cs.Id = 5
+    cs.initWith3Points("CORDR", @db, 0, [1.0, 0.0, 0.0], [1.0, 0.0, 1.0], [1.0, 1.0, 0.0])
+    assert_equal 5, cs.Id
+    close(cs.changeCoordsA20([1.0, 0.0, 0.0]), [1.0, 1.0, 0.0])
+    close(cs.changeCompsA20([0.0, 0.0, 0.0], [1.0, 0.0, 0.0]), [0.0, 1.0, 0.0])
+    t = cs.changeComps02B([0.0, 0.0, 0.0], [[1.0, 0.0, 0.0], [0.0, 2.0, 0.0], [0.0, 0.0, 3.0]])
+    close(t, [[2.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0, 0.0, 3.0]])
+    other = CoordSys.new
+    other.initWithOV1V2("CORDR", @db, 5, [0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0])
+    assert_equal 0, other.Id
+    # other: the basic axes moved to (10, 0, 0), the origin of system 5.
+    close(cs.changeCoordsA2B([1.0, 2.0, 3.0], other), [-11.0, 1.0, 3.0])
+    close(cs.changeCompsA2B([1.0, 2.0, 3.0], [1.0, 0.0, 0.0], other), [0.0, 1.0, 0.0])
+    cyl = CoordSys.new
+    cyl.initWithOV3V1("CORDC", @db, 0, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0])
+    close(cyl.changeCoordsA20([2.0, 90.0, 1.0]), [0.0, 2.0, 1.0])
+    copy = cyl.clone
+    copy.send(:initialize)
+    close(cyl.changeCoordsA20([2.0, 90.0, 1.0]), [0.0, 2.0, 1.0])
+    cs.updateDefWrt0(@db)
+    close(cs.changeCoordsA20([1.0, 0.0, 0.0]), [1.0, 1.0, 0.0])
+  end
+
+  def test_refusals
+    out = script_lines(<<~RUBY)
+      cs = Pelomarix::CoordSys.new
+      [-> { cs.initWithOV1V2("CORD2R", nil, 0, [0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0]) },
+       -> { cs.changeCompsA20([0.0, 0.0, 0.0], [1, 2, 3]) }, -> { cs.changeCoordsA20([1, 2, 3]) },
+       -> { cs.Id = 2**31 }].each do |f|
+        begin; f.call; puts "no raise"; rescue Exception; end
+      end
+      p cs.Id
+    RUBY
+    refute_includes out, "no raise"
+    assert_includes out, "in cCoordSys_initWithOV1V2 :"
+    assert_includes out, "   expected vector3 or matrix3 object"
+    assert_equal "0", out.last
+  end
+end
