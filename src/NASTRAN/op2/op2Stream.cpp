@@ -9,6 +9,13 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/element.hpp"
+#include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/material/material.hpp"
+#include "NASTRAN/mpc/mpc.hpp"
+#include "NASTRAN/node/node.hpp"
 #include "NASTRAN/op2/op2Text.hpp"
 
 namespace dravik {
@@ -256,6 +263,67 @@ void op2::skipBlock(std::ifstream& is) {
         }
     }
     DRAVIK_TRACE("op2::skipBlock")
+}
+
+namespace {
+
+bool startsWith(const std::string& name, const char* keyword) {
+    return name.compare(0, std::strlen(keyword), keyword) == 0 &&
+           name.size() >= std::strlen(keyword);
+}
+
+bool isEndMarker(const std::vector<int>& r) {
+    return r.size() >= 3 && r[0] == 65535 && r[1] == 65535 && (r[2] == 65535 || r[2] == 25535);
+}
+
+} // namespace
+
+void op2::scanIFPRecord(std::ostream& os, std::string blockName, int* /*trailer*/, dataBase& db,
+                        int recordLength, std::vector<int>& record) {
+    try {
+        if (recordLength < 0 || static_cast<std::size_t>(recordLength) > record.size())
+            DRAVIK_RAISE("op2::scanIFPRecord", "record length out of the record's words");
+        if (startsWith(blockName, "GEOM3")) return;
+        if (startsWith(blockName, "PCOMPTS")) {
+            elemprop::scanOp2Pcompts(db.getProperties(), blockName, recordLength, record);
+            return;
+        }
+        if (recordLength < 3)
+            DRAVIK_RAISE("op2::scanIFPRecord", "IFP record of fewer than three words");
+        if (isEndMarker(record)) return;
+        const int w0 = record[0], w1 = record[1], w2 = record[2];
+        if (startsWith(blockName, "GEOM1")) {
+            const bool cord = (w0 == 1701 && w1 == 17 && w2 == 6) ||
+                              (w0 == 1801 && w1 == 18 && w2 == 5) ||
+                              (w0 == 1901 && w1 == 19 && w2 == 7) ||
+                              (w0 == 2001 && w1 == 20 && w2 == 9) ||
+                              (w0 == 2101 && w1 == 21 && w2 == 8) ||
+                              (w0 == 2201 && w1 == 22 && w2 == 10);
+            if (cord) {
+                coordSys::scanOp2Record(db, blockName, recordLength, record);
+                return;
+            }
+            if (w0 == 4501 && w1 == 45 && w2 == 1) {
+                node::scanOp2Record(db, blockName, recordLength, record);
+                return;
+            }
+        } else if (startsWith(blockName, "GEOM2")) {
+            element::scanOp2Record(db, blockName, recordLength, record);
+            return;
+        } else if (startsWith(blockName, "GEOM4")) {
+            mpc::scanOp2Record(db.getMpcs(), db.getRbes(), blockName, recordLength, record);
+            return;
+        } else if (startsWith(blockName, "EPT")) {
+            elemprop::scanOp2Record(db.getProperties(), blockName, recordLength, record);
+            return;
+        } else if (startsWith(blockName, "MPT")) {
+            material::scanOp2Record(db.getMaterials(), blockName, recordLength, record);
+            return;
+        }
+        os << "      Skipping IFP record(" << w0 << "," << w1 << "," << w2 << ") of length "
+           << recordLength << " (hName=\"" << blockName << "\")" << std::endl;
+    }
+    DRAVIK_TRACE("op2::scanIFPRecord")
 }
 
 void op2::scanTrailer(std::ostream& os, std::string /*name*/, int* trailer) {
