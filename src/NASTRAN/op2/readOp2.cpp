@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/result/result.hpp"
@@ -295,6 +296,11 @@ int op2::getFinalizeId(std::vector<int>& header) {
 void op2::scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
                         std::vector<int>& header, int dataLength, std::vector<int>& data) {
     try {
+        // Every word of the header record is read by the table readers.
+        if (header.size() < 146)
+            DRAVIK_RAISE("op2::scanOp2Record", "result table header record of " +
+                                                   std::to_string(header.size()) +
+                                                   " words (146 expected)");
         switch (getFinalizeId(header)) {
         case 1:
             scanOp2_finalize_OUG(db, blockName, headerLength, header, dataLength, data);
