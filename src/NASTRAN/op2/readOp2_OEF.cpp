@@ -319,9 +319,13 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
             }
             case cornerShell: {
                 const int elem = w[0] / 10;
-                for (int p = 0; p < t.points; ++p) {
+                int nodes[5], order[5];
+                for (int p = 0; p < t.points; ++p) nodes[p] = p == 0 ? -999 : w[2 + 9 * p];
+                orderOfNodes(nodes, t.points, order);
+                for (int q = 0; q < t.points; ++q) {
+                    const int p = order[q];
                     const int* b = w + 2 + 9 * p;
-                    k.setNodeId(p == 0 ? -999 : b[0]);
+                    k.setNodeId(nodes[p]);
                     six.setCid(shellCid(elem));
                     if (forces) {
                         setTensor(T, realOf(b[1]), realOf(b[2]), 0, realOf(b[3]), realOf(b[8]),

@@ -273,15 +273,9 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
 
         // The two values of a shell point: the fibres, or the membrane strain
         // and the curvature with its signs reversed.
+        // Fibre 2 (layer -102) is stored before fibre 1 (-101): in key order.
         auto storeShellPoint = [&](const int* f1, const int* f2) {
             T[2] = T[4] = T[5] = 0.0f;
-            if (tensorRes) {
-                T[0] = realOf(f1[0]);
-                T[1] = realOf(f1[1]);
-                T[3] = realOf(f1[2]) * shearFactor;
-                k.setLayerId(curvature ? L::NONE : L::Z1);
-                tensorRes->insertKeyVal(k, six);
-            }
             T[0] = realOf(f2[0]);
             T[1] = realOf(f2[1]);
             T[3] = realOf(f2[2]) * shearFactor;
@@ -296,6 +290,13 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
                 T[3] = -T[3];
                 k.setLayerId(L::NONE);
                 curvatureRes->insertKeyVal(k, six);
+            }
+            if (tensorRes) {
+                T[0] = realOf(f1[0]);
+                T[1] = realOf(f1[1]);
+                T[3] = realOf(f1[2]) * shearFactor;
+                k.setLayerId(curvature ? L::NONE : L::Z1);
+                tensorRes->insertKeyVal(k, six);
             }
         };
         auto storeOne = [&](result* r, int word) {
@@ -348,9 +349,12 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
                                                    "cannot read CBAR element stresses");
                 const float axialValue = realOf(w[5]);
                 storeOne(axialRes, w[5]);
-                for (int end = 0; end < 2; ++end) {
-                    k.setNodeId(el.getNode(end));
-                    for (int p = 0; p < 4; ++p) {
+                int nodes[2] = {el.getNode(0), el.getNode(1)}, order[2];
+                orderOfNodes(nodes, 2, order);
+                for (int q = 0; q < 2; ++q) {
+                    const int end = order[q];
+                    k.setNodeId(nodes[end]);
+                    for (int p = 3; p >= 0; --p) {
                         k.setLayerId(points4[p]);
                         const float bending = realOf(w[1 + 8 * end + p]);
                         if (bendingRes) {
@@ -448,14 +452,19 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
                 six.setCid(shellCid(elem));
                 storeShellPoint(w + 2, w + 10);
                 break;
-            case cornerShell:
-                for (int p = 0; p < t.points; ++p) {
+            case cornerShell: {
+                int nodes[5], order[5];
+                for (int p = 0; p < t.points; ++p) nodes[p] = p == 0 ? -999 : w[2 + 17 * p];
+                orderOfNodes(nodes, t.points, order);
+                for (int q = 0; q < t.points; ++q) {
+                    const int p = order[q];
                     const int* b = w + 2 + 17 * p;
-                    k.setNodeId(p == 0 ? -999 : b[0]);
+                    k.setNodeId(nodes[p]);
                     six.setCid(shellCid(elem));
                     storeShellPoint(b + 2, b + 10);
                 }
                 break;
+            }
             case composite: {
                 if (!result::bLayeredResultsReadingEnabled || !tensorRes) break;
                 k.setLayerId(result::key::addLayer(w[1]));
@@ -469,9 +478,16 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
             case solid: {
                 if (!tensorRes) break;
                 six.setCid(h.sCodeBit4 ? -3 : (w[1] >= 0 ? w[1] : -1));
+                int nodes[9], order[9];
                 for (int p = 0; p < t.points; ++p) {
+                    const int g = w[4 + 21 * p];
+                    nodes[p] = g == 0 ? -999 : g;
+                }
+                orderOfNodes(nodes, t.points, order);
+                for (int q = 0; q < t.points; ++q) {
+                    const int p = order[q];
                     const int* b = w + 4 + 21 * p;
-                    k.setNodeId(b[0] == 0 ? -999 : b[0]);
+                    k.setNodeId(nodes[p]);
                     setTensor(T, realOf(b[1]), realOf(b[9]), realOf(b[15]),
                               realOf(b[2]) * shearFactor, realOf(b[10]) * shearFactor,
                               realOf(b[16]) * shearFactor);

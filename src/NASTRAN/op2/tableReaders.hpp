@@ -107,6 +107,20 @@ private:
 const nastran::element& elementOfEntry(const nastran::dataBase& db, int elemId,
                                     const char* function, const char* message);
 
+// The positions 0 to n-1 of n points (n at most 16) in ascending order of
+// their node ids, equal ids in their own order: the entries of one element
+// are then appended to the results in key order, which costs no merge.
+inline void orderOfNodes(const int* nodeIds, int n, int* order) {
+    for (int i = 0; i < n; ++i) {
+        int j = i;
+        while (j > 0 && nodeIds[order[j - 1]] > nodeIds[i]) {
+            order[j] = order[j - 1];
+            --j;
+        }
+        order[j] = i;
+    }
+}
+
 // The lines of the readers that skip a table whose entries do not have the
 // size the reader decodes.
 void writeEntrySizeSkip(int numwde, int expected);
