@@ -87,7 +87,8 @@ int realBits(float f) {
 struct generatedFile {
     std::string path;
     std::size_t bytes = 0;
-    std::size_t entries = 0; // result entries the reading stores
+    std::size_t entries = 0;       // result entries the reading stores
+    std::size_t displacements = 0; // those of the displacements
 };
 
 // A square mesh of quadrilaterals; nbrCases load cases, each with one
@@ -124,6 +125,7 @@ generatedFile generate(std::size_t targetMb) {
         }
         rs.blockRecord(data, c + 1 == nbrCases ? 0 : -5);
         f.entries += 2 * static_cast<std::size_t>(nbrNodes);
+        f.displacements += 2 * static_cast<std::size_t>(nbrNodes);
     }
     op2Writer head2(false);
     head2.blockHeader("OES1X1");
@@ -192,8 +194,15 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
+// state.range(0): 1 stores every result, 0 the displacements alone (the
+// stress tables are then read from the file and passed over).
 void BM_op2ReadResults(benchmark::State& state) {
     const generatedFile& f = benchFile();
+    const bool all = state.range(0) != 0;
+    const std::set<std::string> resNames =
+        all ? std::set<std::string>()
+            : std::set<std::string>{"Displacements, Translational", "Displacements, Rotational"};
+    const std::size_t entries = all ? f.entries : f.displacements;
     nullBuffer sink;
     double bytesPerEntry = 0.0;
     bool first = true;
@@ -202,10 +211,10 @@ void BM_op2ReadResults(benchmark::State& state) {
         const long before = peakRssKb();
         {
             dravik::nastran::dataBase db;
-            db.readOp2(f.path, "Results", {}, {}, {}, -1);
+            db.readOp2(f.path, "Results", {}, {}, resNames, -1);
             if (first)
                 bytesPerEntry = 1024.0 * static_cast<double>(peakRssKb() - before) /
-                                static_cast<double>(f.entries);
+                                static_cast<double>(entries);
             first = false;
             state.PauseTiming();
         }
@@ -213,8 +222,8 @@ void BM_op2ReadResults(benchmark::State& state) {
         std::cout.rdbuf(old);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.entries));
-    state.counters["entries"] = static_cast<double>(f.entries);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * entries));
+    state.counters["entries"] = static_cast<double>(entries);
     state.counters["bytesPerEntry"] = bytesPerEntry;
 }
 
@@ -237,5 +246,6 @@ void BM_rawRead(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_rawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_op2ReadResults)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_op2ReadResults)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_op2ReadResults)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_op2ReadResults)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_op2ReadResults)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
