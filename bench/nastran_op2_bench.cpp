@@ -40,7 +40,9 @@ using testing_support::op2Writer;
 class recordStream {
 public:
     explicit recordStream(std::ofstream& out) : out(out) {}
-    void flush(const op2Writer& w) { out.write(w.data().data(), static_cast<long>(w.data().size())); }
+    void flush(const op2Writer& w) {
+        out.write(w.data().data(), static_cast<long>(w.data().size()));
+    }
     void key(int v) {
         const int n = 4;
         out.write(reinterpret_cast<const char*>(&n), 4);

@@ -101,8 +101,8 @@ TEST_F(op2TablesTest, pointTablesInBothByteOrders) {
 }
 
 TEST_F(op2TablesTest, driverSwitchesAndArguments) {
-    const std::string path = file(false, "OUGV1",
-                                  {{op2TableHeader(1, 1, 0, 1, 8), pointEntry(1, 1, {1, 2, 3, 4, 5, 6})}});
+    const words point = pointEntry(1, 1, {1, 2, 3, 4, 5, 6});
+    const std::string path = file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), point}});
     std::set<std::string> lcs = {"A"};
     dravik::common::dataBase::initResFilters(lcs, {}, {});
     for (const char* what : {"model", "Results ", ""}) {
@@ -301,4 +301,83 @@ TEST_F(op2TablesTest, resultBlocksOfBadShapeFail) {
     EXPECT_NE(out.str().find("   result table data record without header record\n"),
               std::string::npos)
         << out.str();
+}
+
+TEST_F(op2TablesTest, materialSystemOfShellsFollowsTheirLaminates) {
+    {
+        CoutCapture quiet;
+        db.readOp2(op2Fixture("sol_101_elements/static_solid_shell_bar.op2"), "Model", {}, {},
+                   {}, -1);
+    }
+    // Element 6 has a plain shell property, 16 a composite one; 999 is absent.
+    const words e6 = centreShell(6, 1, 2, 3, 4, 5, 6), e16 = centreShell(16, 1, 2, 3, 4, 5, 6);
+    read(file(false, "OES1X1", {{op2TableHeader(1, 5, 33, 1, 17, 17), e6 + e16}}));
+    expectValues(at("Stress Tensor", 6, -999, -101), {1, 2, 0, 3, 0, 0}, -3);
+    expectValues(at("Stress Tensor", 16, -999, -102), {4, 5, 0, 6, 0, 0}, -6);
+    read(file(false, "OES1X1", {{op2TableHeader(1, 5, 33, 1, 17, 1), e16}}, "_elem"));
+    expectValues(at("Stress Tensor", 16, -999, -102), {4, 5, 0, 6, 0, 0}, -1);
+
+    const words e999 = centreShell(999, 1, 2, 3, 4, 5, 6);
+    const std::string path =
+        file(false, "OES1X1", {{op2TableHeader(1, 5, 33, 1, 17, 17), e999}}, "_absent");
+    CoutCapture out;
+    expectErr([&] { db.readOp2(path, "Results", {}, {}, {}, -1); });
+    EXPECT_NE(out.str().find("No Element with ID = 999 found in the DataBase.\n"),
+              std::string::npos);
+    EXPECT_NE(out.str().find("   cannot check element laminate properties\n"),
+              std::string::npos);
+}
+
+TEST_F(op2TablesTest, filtersSwitchesAndElementTypes) {
+    const words spc = pointEntry(5, 1, {1, 2, 3, 4, 5, 6});
+    const std::string oqg = file(false, "OQG1", {{op2TableHeader(1, 3, 0, 1, 8), spc}}, "oqg");
+    {
+        CoutCapture quiet;
+        db.readOp2(oqg, "Results", {}, {}, {"Reaction Forces, Moments"}, -1);
+    }
+    EXPECT_EQ(db.getNbrResults(), 1);
+    expectValues(at("Reaction Forces, Moments", -999, 5), {4, 5, 6});
+    {
+        CoutCapture quiet;
+        db.readOp2(oqg, "Results", {"OTHER"}, {}, {}, -1);
+    }
+    EXPECT_EQ(db.getNbrResults(), 1);
+
+    // Ply values: none while the layered results are off; with the Mid
+    // sub-layer off, the interlaminar values alone.
+    const words ply =
+        op2Nums({5}) + op2Text("HILL", 2) + op2Nums({1}) + reals({0.5f, 0, 0.25f, 0, 0});
+    const std::string oef =
+        file(false, "OEF1C", {{op2TableHeader(1, 25, 95, 1, 9), ply}}, "oef");
+    db.removeAllResults();
+    dravik::result::bLayeredResultsReadingEnabled = false;
+    read(oef);
+    EXPECT_EQ(db.getNbrResults(), 0);
+    dravik::result::bLayeredResultsReadingEnabled = true;
+    dravik::result::key::subLayerType::bMidEnabled = false;
+    read(oef);
+    EXPECT_EQ(db.getNbrResults(), 1);
+    expectValues(at("Composite Failure Index, Interlaminar Shear Stress", 5, -999, 1, 101),
+                 {0.25f});
+
+    // A disabled element type is passed over with its name.
+    dravik::nastran::op2::resElType::disable({"TRIA3"});
+    const words tria = centreShell(3, 1, 2, 3, 4, 5, 6);
+    const std::string out =
+        read(file(false, "OES1X1", {{op2TableHeader(1, 5, 74, 1, 17), tria}}, "tria"));
+    EXPECT_NE(out.find("      Skipping element type \"TRIA3\"\n"), std::string::npos) << out;
+    EXPECT_EQ(stored(db, lc, sc, "Stress Tensor"), nullptr);
+}
+
+TEST_F(op2TablesTest, emptyHeaderRecordsTakeTheLastHeaderOfTheReading) {
+    // The second table of the block repeats no header: it is the same table
+    // continued, so its points join the first ones.
+    op2Writer w(false);
+    w.tapeHeader().blockHeader("OUGV1");
+    w.resultTable(op2TableHeader(1, 1, 0, 1, 8), pointEntry(1, 1, {1, 1, 1, 0, 0, 0}));
+    w.resultTable({}, pointEntry(2, 1, {2, 2, 2, 0, 0, 0}));
+    w.blockEnd().fileEnd();
+    read(w.write(scratchFile()));
+    expectValues(at("Displacements, Translational", -999, 1), {1, 1, 1});
+    expectValues(at("Displacements, Translational", -999, 2), {2, 2, 2});
 }
