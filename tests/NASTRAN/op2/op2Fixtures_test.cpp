@@ -1,5 +1,6 @@
 // The results of real OP2 files against the values of their .f06 listings.
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/op2ResultsSupport.hpp"
+#include "NASTRAN/support/op2Records.hpp"
 #include "support/capture.hpp"
 
 using namespace testing_support;
@@ -215,5 +217,37 @@ TEST_F(op2FixtureTest, everyFixtureReadsOrFailsCleanly) {
         CoutCapture quiet;
         EXPECT_NO_THROW(one.readOp2(op2Fixture(rel), "Model/Results", {}, {}, {}, -1));
         EXPECT_GT(one.getNbrResults(), 0);
+    }
+}
+
+TEST_F(op2FixtureTest, plyStressesAndStrainsOfTheCompositeTables) {
+    // The listing prints no ply values: they are checked against the words
+    // of the tables themselves (the first table of each block: CQUAD4 plies).
+    read("sol_101_elements/static_solid_shell_bar.op2");
+    const std::string path = op2Fixture("sol_101_elements/static_solid_shell_bar.op2");
+    auto real = [](int w) {
+        float f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    for (const char* block : {"OES1C", "OSTR1C"}) {
+        SCOPED_TRACE(block);
+        const bool strain = std::string(block) == "OSTR1C";
+        const std::vector<std::vector<int>> tables = op2TableRecords(path, block);
+        // The first data record: the records before it are the block's header
+        // record and the table's 146-word header.
+        std::size_t first = 0;
+        while (first < tables.size() && (tables[first].size() % 11 != 0)) ++first;
+        ASSERT_LT(first, tables.size());
+        const std::vector<int>& d = tables[first];
+        for (std::size_t pos = 0; pos < d.size(); pos += 11) {
+            const int* w = &d[pos];
+            const float h = strain ? 0.5f : 1.0f;
+            expectValues(at(strain ? "Strain Tensor" : "Stress Tensor", w[0] / 10, -999, w[1],
+                            102),
+                         {real(w[2]), real(w[3]), 0, h * real(w[4]), h * real(w[6]),
+                          h * real(w[5])},
+                         -4);
+        }
     }
 }
