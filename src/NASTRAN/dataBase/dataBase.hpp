@@ -189,6 +189,13 @@ public:
     void readOp2(std::string fileName, std::string what, const std::set<std::string>& lcNames,
                  const std::set<std::string>& scNames, const std::set<std::string>& resNames,
                  int postParam);
+
+private:
+    // The blocks of the file, read into the database.
+    void readOp2Blocks(const std::string& fileName, bool readModel, bool readResults,
+                       int postParam);
+
+public:
     // --- end of OP2 result files ------------------------------------------
 
 private:

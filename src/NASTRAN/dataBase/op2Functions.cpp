@@ -1,4 +1,6 @@
 #include <fstream>
+#include <map>
+#include <memory>
 #include <iostream>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 #include "NASTRAN/elemprop/elemprop.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
 #include "NASTRAN/op2/readOp2.hpp"
+#include "NASTRAN/op2/tableReaders.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -25,6 +28,45 @@ void blockLine(const char* text, const std::string& blockName) {
     std::cout << text << "\"" << blockName << "\"" << std::endl;
     err::flushStdStreams();
 }
+
+// The entities of a model as they were before a reading, put back when the
+// reading fails.
+struct modelCopy {
+    dataBase::coordSysMap coordinateSystems;
+    dataBase::nodeMap nodes;
+    dataBase::elementMap elements;
+    dataBase::materialMap materials;
+    dataBase::rbeMap rbes;
+    dataBase::propertyMap properties;
+    dataBase::mpcMap mpcs;
+    std::map<int, int> propertyTypes;
+
+    explicit modelCopy(dataBase& db)
+        : coordinateSystems(db.getCoordinateSystems()), nodes(db.getNodes()),
+          elements(db.getElements()), materials(db.getMaterials()), rbes(db.getRbes()),
+          properties(db.getProperties()), mpcs(db.getMpcs()),
+          propertyTypes(db.getPropertyTypes()) {}
+    void restore(dataBase& db) {
+        std::swap(coordinateSystems, db.getCoordinateSystems());
+        std::swap(nodes, db.getNodes());
+        std::swap(elements, db.getElements());
+        std::swap(materials, db.getMaterials());
+        std::swap(rbes, db.getRbes());
+        std::swap(properties, db.getProperties());
+        std::swap(mpcs, db.getMpcs());
+        std::swap(propertyTypes, db.getPropertyTypes());
+    }
+};
+
+// Makes the journal of the stored results the one of the reading in
+// progress, for as long as the reading lasts.
+class journalInUse {
+public:
+    explicit journalInUse(op2::readingJournal& j) { op2::activeJournal = &j; }
+    ~journalInUse() { op2::activeJournal = nullptr; }
+    journalInUse(const journalInUse&) = delete;
+    journalInUse& operator=(const journalInUse&) = delete;
+};
 
 } // namespace
 
@@ -66,6 +108,29 @@ void dataBase::readOp2(std::string fileName, std::string what,
         }
         if (readResults) initResFilters(lcNames, scNames, resNames);
 
+        // A reading that fails leaves the entities and the stored results as
+        // they were before it (the reading filters stay replaced).
+        std::unique_ptr<modelCopy> model;
+        if (readModel) model.reset(new modelCopy(*this));
+        op2::readingJournal journal;
+        journalInUse inUse(journal);
+        try {
+            readOp2Blocks(fileName, readModel, readResults, postParam);
+        } catch (...) {
+            journal.rollback(*this);
+            if (model) model->restore(*this);
+            throw;
+        }
+        if (readModel) makeAllCrossTables();
+        if (readResults) removeAllVoidResults();
+    }
+    DRAVIK_TRACE("op2::readOp2")
+}
+
+void dataBase::readOp2Blocks(const std::string& fileName, bool readModel, bool readResults,
+                             int postParam) {
+    const char* const function = "op2::readOp2";
+    try {
         std::vector<int> data, header;
         data.reserve(1000000);
         header.reserve(1000);
@@ -131,10 +196,8 @@ void dataBase::readOp2(std::string fileName, std::string what,
                 op2::skipBlock(is);
             }
         }
-        if (readModel) makeAllCrossTables();
-        if (readResults) removeAllVoidResults();
     }
-    DRAVIK_TRACE("op2::readOp2")
+    DRAVIK_TRACE("dataBase::readOp2Blocks")
 }
 
 } // namespace nastran

@@ -182,8 +182,34 @@ op2::tableResults::tableResults(common::dataBase& db, const tableHeader& h) : db
     k.setSubCaseId(h.scName);
 }
 
+op2::readingJournal* op2::activeJournal = nullptr;
+
+void op2::readingJournal::beforeObtain(const common::dataBase& db,
+                                       const common::dataBase::key& k) {
+    if (!touched.insert(k).second) return;
+    const auto it = db.getResults().find(k);
+    if (it == db.getResults().end())
+        created.push_back(k);
+    else
+        saved.emplace(k, *it->second);
+}
+
+void op2::readingJournal::rollback(common::dataBase& db) {
+    for (const common::dataBase::key& k : created)
+        if (db.checkResultExists(k)) db.removeResult(k);
+    for (auto& s : saved) {
+        const auto it = db.getResults().find(s.first);
+        if (it != db.getResults().end()) *it->second = std::move(s.second);
+    }
+    touched.clear();
+    created.clear();
+    saved.clear();
+}
+
 result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
     k.setResId(name);
+    if (activeJournal != nullptr && common::dataBase::filtersCheckResult(k))
+        activeJournal->beforeObtain(db, k);
     result* res = db.getResult(k, true);
     if (res == nullptr) return nullptr;
     if (res->getSize() > 0 && res->getIntId(0) != header.intIds[0]) {

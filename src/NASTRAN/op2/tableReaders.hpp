@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +36,26 @@ struct tableHeader {
     // False when the table is not to be read (the decoding has said why).
     bool decode(std::vector<int>& header);
 };
+
+// What a reading changed in the stored results, so that a reading that fails
+// can leave them as they were: the keys of the results it created, and a copy
+// of every result that was stored before it, taken when it first touches it.
+class readingJournal {
+public:
+    // Called before the result of k is obtained.
+    void beforeObtain(const common::dataBase& db, const common::dataBase::key& k);
+    // Removes the results created and puts back the copies.
+    void rollback(common::dataBase& db);
+
+private:
+    std::set<common::dataBase::key> touched;
+    std::vector<common::dataBase::key> created;
+    std::map<common::dataBase::key, result> saved;
+};
+
+// The journal of the reading in progress; null outside a reading (the table
+// readers then keep none).
+extern readingJournal* activeJournal;
 
 // The database key of the results of one table: its load case and sub-case
 // names, the result type name set for each result in turn.

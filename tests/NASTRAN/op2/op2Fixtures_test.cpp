@@ -197,8 +197,12 @@ TEST_F(op2FixtureTest, subCasesThatWouldMergeFailTheReading) {
     // one load case and sub-case name, each replacing the one before.
     CoutCapture out;
     const dravik::err e = expectErr([&] {
-        db.readOp2(op2Fixture("other/v10112.op2"), "Results", {}, {}, {}, -1);
+        db.readOp2(op2Fixture("other/v10112.op2"), "Model/Results", {}, {}, {}, -1);
     });
+    // The failed reading leaves nothing behind.
+    EXPECT_EQ(db.getNbrResults(), 0);
+    EXPECT_EQ(db.getNbrNodes(), 0);
+    EXPECT_EQ(db.getNbrElements(), 0);
     EXPECT_NE(out.str().find("   Sub-cases 10 and 20 both give the load case name"),
               std::string::npos)
         << out.str();

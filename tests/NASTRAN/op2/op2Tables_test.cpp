@@ -381,3 +381,30 @@ TEST_F(op2TablesTest, emptyHeaderRecordsTakeTheLastHeaderOfTheReading) {
     expectValues(at("Displacements, Translational", -999, 1), {1, 1, 1});
     expectValues(at("Displacements, Translational", -999, 2), {2, 2, 2});
 }
+
+TEST_F(op2TablesTest, aFailedReadingLeavesTheDatabaseAsItWas) {
+    read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), pointEntry(1, 1, {1, 2, 3, 0, 0, 0})}},
+              "first"));
+    // The second file replaces the values of point 1, adds point 2 and a
+    // result of its own, then fails on a bar the model does not hold.
+    op2Writer w(true);
+    w.tapeHeader().blockHeader("GEOM1S");
+    w.blockRecord(op2Nums({4501, 45, 1, 7, 0}) + reals({1, 2, 3}) + op2Nums({0, 0, 0}), -4);
+    w.blockEnd().blockHeader("OUGV1");
+    w.resultTable(op2TableHeader(1, 1, 0, 1, 8),
+                  pointEntry(1, 1, {9, 9, 9, 0, 0, 0}) + pointEntry(2, 1, {8, 8, 8, 0, 0, 0}));
+    w.blockEnd().blockHeader("OPG1");
+    w.resultTable(op2TableHeader(1, 2, 0, 1, 8), pointEntry(1, 1, {5, 5, 5, 0, 0, 0}));
+    w.blockEnd().blockHeader("OES1X1");
+    w.resultTable(op2TableHeader(1, 5, 34, 1, 16), op2Nums({11}) + words(15, op2Real(1)));
+    w.blockEnd().fileEnd();
+    const std::string path = w.write(scratchFile("_second"));
+    CoutCapture out;
+    expectErr([&] { db.readOp2(path, "Model/Results", {}, {}, {}, -1); });
+    EXPECT_NE(out.str().find("   cannot read CBAR element stresses\n"), std::string::npos);
+    expectValues(at("Displacements, Translational", -999, 1), {1, 2, 3});
+    EXPECT_EQ(at("Displacements, Translational", -999, 2), nullptr);
+    EXPECT_EQ(stored(db, lc, sc, "Applied Loads, Forces"), nullptr);
+    EXPECT_EQ(db.getNbrResults(), 2);
+    EXPECT_EQ(db.getNbrNodes(), 0);
+}
