@@ -39,6 +39,10 @@ bool op2::getSwapEndiannes() { return swapEndiannes; }
 
 namespace {
 
+// The size in bytes of the file being read (set by iopen, 0 when unknown):
+// no piece of a record can hold more words than the file has bytes.
+std::int64_t fileBytes = 0;
+
 // The value of a 1-word record.
 int readKey(std::istream& is, std::vector<int>& scratch) {
     dravik::util::readWords(is, 1, scratch, op2::swapEndiannes);
@@ -95,6 +99,14 @@ void op2::iopen(std::string fileName, std::ifstream& is) {
         is.open(fileName.c_str(), std::ios::in | std::ios::binary);
         if (!is.is_open())
             DRAVIK_RAISE("dataBase::readOp2", "impossible to open file \"" + fileName + "\"");
+        is.seekg(0, std::ios::end);
+        fileBytes = static_cast<std::int64_t>(is.tellg());
+        is.seekg(0, std::ios::beg);
+        if (fileBytes < 0 || is.fail()) {
+            fileBytes = 0;
+            is.clear();
+            is.seekg(0, std::ios::beg);
+        }
         swapEndiannes = checkEndiannes(is);
 
         std::vector<int> scratch;
@@ -211,12 +223,44 @@ private:
 
 } // namespace
 
+namespace {
+
+// Appends one Fortran record of n words (n > 0, at most the file's size) to
+// the words, read straight into their storage.
+void appendRecord(std::istream& is, int n, std::vector<int>& words, bool swap) {
+    const char* function = "op2::readTable";
+    const std::size_t at = words.size();
+    int marker;
+    is.read(reinterpret_cast<char*>(&marker), 4);
+    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
+    if (swap) dravik::util::swapEndiannes4(&marker);
+    if (static_cast<std::int64_t>(marker) != 4 * static_cast<std::int64_t>(n)) {
+        std::cout << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
+        DRAVIK_RAISE(function, "FORTRAN record length first mismatch!");
+    }
+    words.resize(at + static_cast<std::size_t>(n));
+    is.read(reinterpret_cast<char*>(words.data() + at), 4 * static_cast<std::streamsize>(n));
+    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
+    if (swap) dravik::util::swapEndiannes(n, words.data() + at);
+    is.read(reinterpret_cast<char*>(&marker), 4);
+    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
+    if (swap) dravik::util::swapEndiannes4(&marker);
+    if (static_cast<std::int64_t>(marker) != 4 * static_cast<std::int64_t>(n)) {
+        std::cout << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
+        DRAVIK_RAISE(function, "FORTRAN record length last mismatch!");
+    }
+}
+
+} // namespace
+
 int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey) {
     const char* function = "op2::readTable";
     try {
         clearOnFailure guard(record);
-        // Pieces after the first are read here and appended, so that the
-        // record's storage only grows with words that were actually read.
+        // Pieces after the first are read straight into the record when the
+        // file is big enough to hold them; otherwise they are read apart
+        // first, so that the record's storage only grows with words that
+        // were actually read.
         static std::vector<int> piece;
         std::vector<int> scratch;
         scratch.reserve(4);
@@ -231,6 +275,8 @@ int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey)
                 dravik::util::readWords(is, n, record, swapEndiannes);
                 if (static_cast<std::int64_t>(record.size()) != n)
                     DRAVIK_RAISE(function, "invalid value of nbr");
+            } else if (4 * static_cast<std::int64_t>(n) <= fileBytes) {
+                appendRecord(is, n, record, swapEndiannes);
             } else {
                 dravik::util::readWords(is, n, piece, swapEndiannes);
                 if (static_cast<std::int64_t>(piece.size()) != n)

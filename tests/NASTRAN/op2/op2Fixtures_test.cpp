@@ -211,7 +211,7 @@ TEST_F(op2FixtureTest, subCasesThatWouldMergeFailTheReading) {
               std::string::npos);
 }
 
-TEST_F(op2FixtureTest, everyFixtureReadsOrFailsCleanly) {
+TEST_F(op2FixtureTest, theOtherFixturesRead) {
     for (const char* rel :
          {"elements/static_elements.op2", "msc/sol103_test_pcompg_2021.op2",
           "other/cbus129.op2", "other/cqrcc128a.op2", "other/randvar2.op2", "other/tst1d3.op2",

@@ -85,12 +85,14 @@ TEST_F(op2TablesTest, pointTablesInBothByteOrders) {
                           pointEntry(14, 3, {0, 0, 0, 0, 0, 0}) +
                           pointEntry(15, 7, {0, 0, 0, 0, 0, 0}) +
                           op2Nums({161, 1, 9}); // a partial entry is not read
+        // The last pair of the block is read once: one line for its points.
         const std::string out =
-            read(file(be, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), oug},
-                                    {op2TableHeader(1, 2, 0, 1, 8), oug}}));
-        EXPECT_NE(out.find("Points of unrecognized types have been skipped: 3, 7\n"),
-                  std::string::npos)
-            << out;
+            read(file(be, "OUGV1", {{op2TableHeader(1, 2, 0, 1, 8), oug},
+                                    {op2TableHeader(1, 1, 0, 1, 8), oug}}));
+        const std::string line = "Points of unrecognized types have been skipped: 3, 7\n";
+        const std::size_t first = out.find(line);
+        EXPECT_NE(first, std::string::npos) << out;
+        EXPECT_EQ(out.find(line, first + 1), std::string::npos) << out;
         expectValues(at("Displacements, Translational", -999, 11), {1, 2, 3}, -2);
         expectValues(at("Displacements, Rotational", -999, 11), {4, 5, 6}, -2);
         expectValues(at("Displacements, Scalar", -999, 12), {7}, -9999);
