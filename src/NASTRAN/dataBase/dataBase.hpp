@@ -185,7 +185,8 @@ public:
     // Reading results first replaces the reading filters by the three name
     // sets (for good). postParam is the PARAM POST value of the run (-1, -2,
     // -4, -5 or -6). At the end the cross tables are rebuilt (model) and the
-    // results left empty are removed (results).
+    // results left empty are removed (results). A reading that fails leaves
+    // the entities and the stored results as they were before it.
     void readOp2(std::string fileName, std::string what, const std::set<std::string>& lcNames,
                  const std::set<std::string>& scNames, const std::set<std::string>& resNames,
                  int postParam);
@@ -194,8 +195,6 @@ private:
     // The blocks of the file, read into the database.
     void readOp2Blocks(const std::string& fileName, bool readModel, bool readResults,
                        int postParam);
-
-public:
     // --- end of OP2 result files ------------------------------------------
 
 private:

@@ -13,8 +13,8 @@ namespace nastran {
 
 namespace {
 
-// The PARAM POST setting of the OP2 reader, -1 until it is read: the
-// 16-word CQUAD8 entries come with -2.
+// The PARAM POST setting of the OP2 reading in progress: the 16-word CQUAD8
+// entries come with -2.
 int postParam() { return op2::getPostParam(); }
 
 // The orientation word of a bar or beam as the OP2 record codes it: the low

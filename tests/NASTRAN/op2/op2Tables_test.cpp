@@ -410,3 +410,18 @@ TEST_F(op2TablesTest, aFailedReadingLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(db.getNbrResults(), 2);
     EXPECT_EQ(db.getNbrNodes(), 0);
 }
+
+TEST_F(op2TablesTest, tablesOfNoReaderArePassedOver) {
+    for (int code : {12, -2}) {
+        SCOPED_TRACE(code);
+        const std::string out = read(file(false, "OUGV1",
+                                          {{op2TableHeader(1, code, 0, 1, 8), op2Nums({1, 2})}},
+                                          std::to_string(code)));
+        const std::string c = std::to_string(code);
+        EXPECT_NE(out.find("headerBlock.at(1)%1000 = " + c + "\n      Invalid value for header "
+                           "OUGV1 (" + c + ")\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(db.getNbrResults(), 0);
+    }
+}
