@@ -385,8 +385,8 @@ TEST_F(op2TablesTest, emptyHeaderRecordsTakeTheLastHeaderOfTheReading) {
 }
 
 TEST_F(op2TablesTest, aFailedReadingLeavesTheDatabaseAsItWas) {
-    read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), pointEntry(1, 1, {1, 2, 3, 0, 0, 0})}},
-              "first"));
+    const words point = pointEntry(1, 1, {1, 2, 3, 0, 0, 0});
+    read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), point}}, "first"));
     // The second file replaces the values of point 1, adds point 2 and a
     // result of its own, then fails on a bar the model does not hold.
     op2Writer w(true);
@@ -423,5 +423,70 @@ TEST_F(op2TablesTest, tablesOfNoReaderArePassedOver) {
                   std::string::npos)
             << out;
         EXPECT_EQ(db.getNbrResults(), 0);
+    }
+}
+
+TEST_F(op2TablesTest, entryLayoutsOfTheLineSpringAndNonlinearFamilies) {
+    auto seq = [](int key, int n) {
+        words w = op2Nums({key});
+        for (int i = 2; i <= n; ++i) w.push_back(op2Real(static_cast<float>(i)));
+        return w;
+    };
+    words nlSolid = op2Nums({11}) + op2Text("GRID", 1);
+    for (int p = 0; p < 5; ++p) {
+        words pt = op2Nums({p == 0 ? 0 : 100 + p});
+        for (int i = 4; i <= 18; ++i) pt.push_back(op2Real(static_cast<float>(i + 16 * p)));
+        nlSolid = nlSolid + pt;
+    }
+    struct testCase {
+        const char* what;
+        int table, elType, numwde, stressCode;
+        words data;
+        const char* name;
+        int node, layer;
+        std::vector<float> values;
+        int cid;
+    } cases[] = {
+        // Gap: the axial force with its sign reversed, shears in XY and ZX.
+        {"gap", 5, 38, 9, 0, seq(11, 9), "Beam Forces", -999, -999, {-2, 0, 0, 3, 0, 4}, -1},
+        {"gap slips", 5, 38, 9, 0, seq(11, 9), "Gap Slips", -999, -999, {0, 0, 0, 8, 0, 9}, -1},
+        {"bush1d", 5, 40, 8, 0, seq(11, 8), "Bush Plastic Strain", -999, -999, {7}, -9999},
+        {"bush1d forces", 5, 40, 8, 0, seq(11, 8), "Beam Velocities", -999, -999,
+         {4, 0, 0, 0, 0, 0}, -1},
+        {"spring strain", 5, 12, 2, 2, seq(11, 2), "Spring Scalar Strain", -999, -999, {2}, -9999},
+        {"nonlinear spring", 5, 224, 3, 0, seq(11, 3), "Spring Scalar Stress", -999, -999, {3},
+         -9999},
+        {"shear panel", 5, 4, 4, 0, seq(11, 4), "Shear Panel Stress, Average", -999, -999, {3},
+         -9999},
+        {"rod torsion", 5, 10, 5, 0, seq(11, 5), "Beam Shear Stress for Torsion Loads", -999,
+         -999, {4}, -9999},
+        {"nonlinear rod", 5, 89, 7, 0, seq(11, 7), "Effective Creep Strain", -999, -999, {6},
+         -9999},
+        // Nonlinear shells of two fibres: the strains' shear halved.
+        {"nonlinear shell", 5, 90, 25, 0, seq(11, 25), "Strain Tensor", -999, -102,
+         {22, 23, 24, 12.5f, 0, 0}, -1},
+        {"nonlinear shell one block", 5, 88, 13, 0, seq(11, 13), "Stress Tensor", -999, -999,
+         {3, 4, 5, 6, 0, 0}, -1},
+        // Nonlinear solids located at grids: point 0 is the centre.
+        {"nonlinear solid", 5, 85, 82, 0, nlSolid, "Strain Tensor", 103, -999,
+         {61, 62, 63, 32, 32.5f, 33}, -1},
+        {"nonlinear solid centre", 5, 85, 82, 0, nlSolid, "Effective Plastic Strain", -999, -999,
+         {11}, -9999},
+        // Element forces: bushes keep the signs of their moments.
+        {"bush forces", 4, 102, 7, 0, seq(11, 7), "Beam Moments", -999, -999, {5, 0, 0, 6, 0, 7},
+         -1},
+        {"spring force", 4, 21, 2, 0, seq(11, 2), "Spring Scalar Forces", -999, -999, {2}, -9999},
+        {"shear panel force", 4, 4, 17, 0, seq(11, 17), "Shear Panel Element Forces", -221, -999,
+         {11}, -9999},
+        {"gap force", 4, 38, 9, 0, seq(11, 9), "Beam Deformations", -999, -999, {5, 0, 0, 6, 0, 7},
+         -1},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.removeAllResults();
+        read(file(false, c.table == 5 ? "OES1X" : "OEF1X",
+                  {{op2TableHeader(1, c.table, c.elType, 1, c.numwde, c.stressCode), c.data}},
+                  c.what));
+        expectValues(at(c.name, 1, c.node, c.layer), c.values, c.cid);
     }
 }
