@@ -180,6 +180,23 @@ public:
     void fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const override;
     void writeSummary(std::ostream& os) const override;
 
+    // --- OP2 result files (NASTRAN/dataBase/op2Functions) -----------------
+    // Reads an OUTPUT2 file: what is "Model", "Results" or "Model/Results".
+    // Reading results first replaces the reading filters by the three name
+    // sets (for good). postParam is the PARAM POST value of the run (-1, -2,
+    // -4, -5 or -6). At the end the cross tables are rebuilt (model) and the
+    // results left empty are removed (results). A reading that fails leaves
+    // the entities and the stored results as they were before it.
+    void readOp2(std::string fileName, std::string what, const std::set<std::string>& lcNames,
+                 const std::set<std::string>& scNames, const std::set<std::string>& resNames,
+                 int postParam);
+
+private:
+    // The blocks of the file, read into the database.
+    void readOp2Blocks(const std::string& fileName, bool readModel, bool readResults,
+                       int postParam);
+    // --- end of OP2 result files ------------------------------------------
+
 private:
     void writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const;
 

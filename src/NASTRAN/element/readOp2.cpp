@@ -6,15 +6,16 @@
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
+#include "NASTRAN/op2/op2Stream.hpp"
 
 namespace dravik {
 namespace nastran {
 
 namespace {
 
-// The PARAM POST setting of the OP2 reader, -1 until it is read: the
-// 16-word CQUAD8 entries come with -2.
-int postParam() { return -1; }
+// The PARAM POST setting of the OP2 reading in progress: the 16-word CQUAD8
+// entries come with -2.
+int postParam() { return op2::getPostParam(); }
 
 // The orientation word of a bar or beam as the OP2 record codes it: the low
 // two bits give the form (2 node G0, 1 vector in GA's displacement system,

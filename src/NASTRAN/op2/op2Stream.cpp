@@ -9,6 +9,13 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/element.hpp"
+#include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/material/material.hpp"
+#include "NASTRAN/mpc/mpc.hpp"
+#include "NASTRAN/node/node.hpp"
 #include "NASTRAN/op2/op2Text.hpp"
 
 namespace dravik {
@@ -31,6 +38,10 @@ int op2::getPostParam() { return postParam; }
 bool op2::getSwapEndiannes() { return swapEndiannes; }
 
 namespace {
+
+// The size in bytes of the file being read (set by iopen, 0 when unknown):
+// no piece of a record can hold more words than the file has bytes.
+std::int64_t fileBytes = 0;
 
 // The value of a 1-word record.
 int readKey(std::istream& is, std::vector<int>& scratch) {
@@ -88,6 +99,14 @@ void op2::iopen(std::string fileName, std::ifstream& is) {
         is.open(fileName.c_str(), std::ios::in | std::ios::binary);
         if (!is.is_open())
             DRAVIK_RAISE("dataBase::readOp2", "impossible to open file \"" + fileName + "\"");
+        is.seekg(0, std::ios::end);
+        fileBytes = static_cast<std::int64_t>(is.tellg());
+        is.seekg(0, std::ios::beg);
+        if (fileBytes < 0 || is.fail()) {
+            fileBytes = 0;
+            is.clear();
+            is.seekg(0, std::ios::beg);
+        }
         swapEndiannes = checkEndiannes(is);
 
         std::vector<int> scratch;
@@ -204,12 +223,44 @@ private:
 
 } // namespace
 
+namespace {
+
+// Appends one Fortran record of n words (n > 0, at most the file's size) to
+// the words, read straight into their storage.
+void appendRecord(std::istream& is, int n, std::vector<int>& words, bool swap) {
+    const char* function = "op2::readTable";
+    const std::size_t at = words.size();
+    int marker;
+    is.read(reinterpret_cast<char*>(&marker), 4);
+    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
+    if (swap) dravik::util::swapEndiannes4(&marker);
+    if (static_cast<std::int64_t>(marker) != 4 * static_cast<std::int64_t>(n)) {
+        std::cout << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
+        DRAVIK_RAISE(function, "FORTRAN record length first mismatch!");
+    }
+    words.resize(at + static_cast<std::size_t>(n));
+    is.read(reinterpret_cast<char*>(words.data() + at), 4 * static_cast<std::streamsize>(n));
+    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
+    if (swap) dravik::util::swapEndiannes(n, words.data() + at);
+    is.read(reinterpret_cast<char*>(&marker), 4);
+    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
+    if (swap) dravik::util::swapEndiannes4(&marker);
+    if (static_cast<std::int64_t>(marker) != 4 * static_cast<std::int64_t>(n)) {
+        std::cout << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
+        DRAVIK_RAISE(function, "FORTRAN record length last mismatch!");
+    }
+}
+
+} // namespace
+
 int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey) {
     const char* function = "op2::readTable";
     try {
         clearOnFailure guard(record);
-        // Pieces after the first are read here and appended, so that the
-        // record's storage only grows with words that were actually read.
+        // Pieces after the first are read straight into the record when the
+        // file is big enough to hold them; otherwise they are read apart
+        // first, so that the record's storage only grows with words that
+        // were actually read.
         static std::vector<int> piece;
         std::vector<int> scratch;
         scratch.reserve(4);
@@ -224,6 +275,8 @@ int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey)
                 dravik::util::readWords(is, n, record, swapEndiannes);
                 if (static_cast<std::int64_t>(record.size()) != n)
                     DRAVIK_RAISE(function, "invalid value of nbr");
+            } else if (4 * static_cast<std::int64_t>(n) <= fileBytes) {
+                appendRecord(is, n, record, swapEndiannes);
             } else {
                 dravik::util::readWords(is, n, piece, swapEndiannes);
                 if (static_cast<std::int64_t>(piece.size()) != n)
@@ -256,6 +309,67 @@ void op2::skipBlock(std::ifstream& is) {
         }
     }
     DRAVIK_TRACE("op2::skipBlock")
+}
+
+namespace {
+
+bool startsWith(const std::string& name, const char* keyword) {
+    return name.compare(0, std::strlen(keyword), keyword) == 0 &&
+           name.size() >= std::strlen(keyword);
+}
+
+bool isEndMarker(const std::vector<int>& r) {
+    return r.size() >= 3 && r[0] == 65535 && r[1] == 65535 && (r[2] == 65535 || r[2] == 25535);
+}
+
+} // namespace
+
+void op2::scanIFPRecord(std::ostream& os, std::string blockName, int* /*trailer*/, dataBase& db,
+                        int recordLength, std::vector<int>& record) {
+    try {
+        if (recordLength < 0 || static_cast<std::size_t>(recordLength) > record.size())
+            DRAVIK_RAISE("op2::scanIFPRecord", "record length out of the record's words");
+        if (startsWith(blockName, "GEOM3")) return;
+        if (startsWith(blockName, "PCOMPTS")) {
+            elemprop::scanOp2Pcompts(db.getProperties(), blockName, recordLength, record);
+            return;
+        }
+        if (recordLength < 3)
+            DRAVIK_RAISE("op2::scanIFPRecord", "IFP record of fewer than three words");
+        if (isEndMarker(record)) return;
+        const int w0 = record[0], w1 = record[1], w2 = record[2];
+        if (startsWith(blockName, "GEOM1")) {
+            const bool cord = (w0 == 1701 && w1 == 17 && w2 == 6) ||
+                              (w0 == 1801 && w1 == 18 && w2 == 5) ||
+                              (w0 == 1901 && w1 == 19 && w2 == 7) ||
+                              (w0 == 2001 && w1 == 20 && w2 == 9) ||
+                              (w0 == 2101 && w1 == 21 && w2 == 8) ||
+                              (w0 == 2201 && w1 == 22 && w2 == 10);
+            if (cord) {
+                coordSys::scanOp2Record(db, blockName, recordLength, record);
+                return;
+            }
+            if (w0 == 4501 && w1 == 45 && w2 == 1) {
+                node::scanOp2Record(db, blockName, recordLength, record);
+                return;
+            }
+        } else if (startsWith(blockName, "GEOM2")) {
+            element::scanOp2Record(db, blockName, recordLength, record);
+            return;
+        } else if (startsWith(blockName, "GEOM4")) {
+            mpc::scanOp2Record(db.getMpcs(), db.getRbes(), blockName, recordLength, record);
+            return;
+        } else if (startsWith(blockName, "EPT")) {
+            elemprop::scanOp2Record(db.getProperties(), blockName, recordLength, record);
+            return;
+        } else if (startsWith(blockName, "MPT")) {
+            material::scanOp2Record(db.getMaterials(), blockName, recordLength, record);
+            return;
+        }
+        os << "      Skipping IFP record(" << w0 << "," << w1 << "," << w2 << ") of length "
+           << recordLength << " (hName=\"" << blockName << "\")" << std::endl;
+    }
+    DRAVIK_TRACE("op2::scanIFPRecord")
 }
 
 void op2::scanTrailer(std::ostream& os, std::string /*name*/, int* trailer) {

@@ -8,6 +8,9 @@
 
 namespace dravik {
 namespace nastran {
+
+class dataBase;
+
 namespace op2 {
 
 // Reader settings, shared by the whole process (one OP2 file is read at a
@@ -58,6 +61,13 @@ int readTable(std::ifstream& is, std::vector<int>& record, int& closingKey);
 // do not match them (the columns of matrix blocks hold one word more than
 // their KEY); the stream then stands at the next block header.
 void skipBlock(std::ifstream& is);
+
+// Hands one record of a model block (GEOM1 to GEOM4, EPT, MPT, PCOMPTS,
+// chosen by the leading characters of the block name) to the reader of its
+// entities; records of no reader get a line on os. The end markers of a
+// block (65535, 65535, 65535 or 65535, 65535, 25535) are passed over.
+void scanIFPRecord(std::ostream& os, std::string blockName, int* trailer, dataBase& db,
+                   int recordLength, std::vector<int>& record);
 
 // Readable dumps of a block's trailer bits and of the first words of a record.
 void scanTrailer(std::ostream& os, std::string name, int* trailer);

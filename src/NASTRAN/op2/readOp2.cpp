@@ -4,11 +4,15 @@
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/op2/tableReaders.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -164,6 +168,194 @@ bool op2::extractHeaderInfo(std::vector<int>& header, std::string& title, std::s
         return true;
     }
     DRAVIK_TRACE("op2::extractHeaderInfo")
+}
+
+bool op2::tableHeader::decode(std::vector<int>& header) {
+    return extractHeaderInfo(header, title, lcName, label, acode, approachCode, deviceCode, tcode,
+                             tableCode, sortBit0, sortBit1, sortBit2, fcode, stressCode,
+                             sCodeBit1, sCodeBit2, sCodeBit4, thermal, scName, intIds, realIds,
+                             elType, numwde);
+}
+
+op2::tableResults::tableResults(common::dataBase& db, const tableHeader& h) : db(db), header(h) {
+    k.setCaseId(h.lcName);
+    k.setSubCaseId(h.scName);
+}
+
+op2::readingJournal* op2::activeJournal = nullptr;
+
+void op2::readingJournal::beforeObtain(const common::dataBase& db,
+                                       const common::dataBase::key& k) {
+    if (!touched.insert(k).second) return;
+    const auto it = db.getResults().find(k);
+    if (it == db.getResults().end())
+        created.push_back(k);
+    else
+        saved.emplace(k, *it->second);
+}
+
+void op2::readingJournal::rollback(common::dataBase& db) {
+    for (const common::dataBase::key& k : created)
+        if (db.checkResultExists(k)) db.removeResult(k);
+    for (auto& s : saved) {
+        const auto it = db.getResults().find(s.first);
+        if (it != db.getResults().end()) *it->second = std::move(s.second);
+    }
+    touched.clear();
+    created.clear();
+    saved.clear();
+}
+
+result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
+    k.setResId(name);
+    if (activeJournal != nullptr && common::dataBase::filtersCheckResult(k))
+        activeJournal->beforeObtain(db, k);
+    result* res = db.getResult(k, true);
+    if (res == nullptr) return nullptr;
+    if (res->getSize() > 0 && res->getIntId(0) != header.intIds[0]) {
+        std::cout << "   Sub-cases " << res->getIntId(0) << " and " << header.intIds[0]
+                  << " both give the load case name \"" << header.lcName
+                  << "\" and the sub-case name \"" << header.scName << "\"." << std::endl;
+        DRAVIK_RAISE("op2::tableResults::obtain",
+                     "two sub-cases share the names of result \"" + name + "\"");
+    }
+    res->setName(name);
+    res->setTensorOrder(tensorOrder);
+    res->setFormat(1);
+    res->setIntId(0, header.intIds[0]);
+    res->setIntId(1, header.intIds[1]);
+    res->setRealId(0, header.realIds[0]);
+    res->setRealId(1, header.realIds[1]);
+    return res;
+}
+
+const result* op2::tableResults::stored(const std::string& name) const {
+    common::dataBase::key other(k);
+    other.setResId(name);
+    const auto& all = db.getResults();
+    const auto it = all.find(other);
+    return it == all.end() ? nullptr : it->second;
+}
+
+void op2::writeEntrySizeSkip(int numwde, int expected) {
+    std::cout << "      Skipping table of entries of " << numwde << " words (" << expected
+              << " expected)" << std::endl;
+}
+
+void op2::writeEntrySizeTooSmall(int numwde, int needed) {
+    std::cout << "      Skipping table of entries of " << numwde << " words (at least "
+              << needed << " needed)" << std::endl;
+}
+
+void op2::writeUnrecognizedTypes(const std::set<int>& types) {
+    if (types.empty()) return;
+    std::cout << "Points of unrecognized types have been skipped: ";
+    bool first = true;
+    for (int t : types) {
+        if (!first) std::cout << ", ";
+        std::cout << t;
+        first = false;
+    }
+    std::cout << std::endl;
+}
+
+int op2::shellCidOf::operator()(int elemId) {
+    if (!materialSystem) return -1;
+    if (!known || elemId != lastElem) {
+        lastCid = db.elementIsLaminated(elemId) ? -6 : -3;
+        lastElem = elemId;
+        known = true;
+    }
+    return lastCid;
+}
+
+const element& op2::elementOfEntry(const nastran::dataBase& db, int elemId, const char* function,
+                                   const char* message) {
+    const element* e = dynamic_cast<const element*>(db.getElement(elemId));
+    if (e == nullptr) {
+        std::cout << "No Element with ID = " << elemId << " found in the DataBase." << std::endl;
+        db.writeSummary(std::cout);
+        DRAVIK_RAISE(function, message);
+    }
+    return *e;
+}
+
+int op2::getFinalizeId(std::vector<int>& header) {
+    try {
+        const int code = header.at(1) % 1000;
+        switch (code) {
+        case 1:
+        case 7:
+        case 10:
+        case 11:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+            return 1;
+        case 2:
+            return 2;
+        case 3:
+        case 39:
+            return 3;
+        case 4:
+        case 25:
+            return 4;
+        case 5:
+        case 20:
+        case 21:
+            return 5;
+        case 19:
+            return 6;
+        case 18:
+        case 36:
+        case 37:
+            return 7;
+        default:
+            std::cout << "headerBlock.at(1)%1000 = " << code << std::endl;
+            return 0;
+        }
+    }
+    DRAVIK_TRACE("op2::getFinalizeId")
+}
+
+void op2::scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
+                        std::vector<int>& header, int dataLength, std::vector<int>& data) {
+    try {
+        // Every word of the header record is read by the table readers.
+        if (header.size() < 146)
+            DRAVIK_RAISE("op2::scanOp2Record", "result table header record of " +
+                                                   std::to_string(header.size()) +
+                                                   " words (146 expected)");
+        switch (getFinalizeId(header)) {
+        case 1:
+            scanOp2_finalize_OUG(db, blockName, headerLength, header, dataLength, data);
+            break;
+        case 2:
+            scanOp2_finalize_OPG(db, blockName, headerLength, header, dataLength, data);
+            break;
+        case 3:
+            scanOp2_finalize_OQG(db, blockName, headerLength, header, dataLength, data);
+            break;
+        case 4:
+            scanOp2_finalize_OEF(db, blockName, headerLength, header, dataLength, data);
+            break;
+        case 5:
+            scanOp2_finalize_OES(db, blockName, headerLength, header, dataLength, data);
+            break;
+        case 6:
+            scanOp2_finalize_OGF(db, blockName, headerLength, header, dataLength, data);
+            break;
+        case 7:
+            scanOp2_finalize_OEE(db, blockName, headerLength, header, dataLength, data);
+            break;
+        default:
+            std::cout << "      Invalid value for header " << blockName << " ("
+                      << header.at(1) % 1000 << ")" << std::endl;
+            break;
+        }
+    }
+    DRAVIK_TRACE("op2::scanOp2Record")
 }
 
 } // namespace nastran

@@ -6,6 +6,9 @@
 
 namespace dravik {
 namespace nastran {
+
+class dataBase;
+
 namespace op2 {
 
 // Decodes the header record of a result table (146 words in host byte
@@ -31,6 +34,39 @@ bool extractHeaderInfo(std::vector<int>& header, std::string& title, std::string
 // Forgets the previous value, subtitle and label of both step counters, so
 // that the next transient or nonlinear header starts again at step 1.
 void resetHeaderSteps();
+
+// The reader of a table by its content code (header word 2 modulo 1000): 1
+// displacements and the like, 2 applied loads, 3 constraint forces, 4 element
+// forces, 5 stresses and strains, 6 grid point forces, 7 element energies; 0
+// for a code no reader serves (after a line). A header of fewer than two
+// words fails.
+int getFinalizeId(std::vector<int>& header);
+
+// Hands one (header record, data record) pair of a result block to the reader
+// of its table; a table no reader serves is passed over with a line.
+void scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
+                   std::vector<int>& header, int dataLength, std::vector<int>& data);
+
+// The table readers. Each decodes the header, obtains its results through the
+// reading filters and stores the entries of the data record that lie whole
+// within the data length: an entry under a key already held replaces it.
+void scanOp2_finalize_OUG(dataBase& db, std::string& blockName, int headerLength,
+                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+void scanOp2_finalize_OPG(dataBase& db, std::string& blockName, int headerLength,
+                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+void scanOp2_finalize_OQG(dataBase& db, std::string& blockName, int headerLength,
+                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+void scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerLength,
+                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+void scanOp2_finalize_OEF_therm(dataBase& db, std::string& blockName, int headerLength,
+                                std::vector<int>& header, int dataLength,
+                                std::vector<int>& data);
+void scanOp2_finalize_OES(dataBase& db, std::string& blockName, int headerLength,
+                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+void scanOp2_finalize_OGF(dataBase& db, std::string& blockName, int headerLength,
+                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+void scanOp2_finalize_OEE(dataBase& db, std::string& blockName, int headerLength,
+                          std::vector<int>& header, int dataLength, std::vector<int>& data);
 
 } // namespace op2
 } // namespace nastran

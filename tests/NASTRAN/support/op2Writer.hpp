@@ -73,6 +73,24 @@ inline std::vector<op2Word> op2HeaderRecord(const std::vector<std::pair<int, op2
     return out;
 }
 
+// The header record of a real result table: approach code (ACODE / 10) with
+// device code 1, table code, element type, sub-case id, entry size, stress
+// code and thermal flag; the load set (word 5) 1 and the format code 1.
+inline std::vector<op2Word> op2TableHeader(int approach, int tableCode, int elType, int subCase,
+                                           int numwde, int stressCode = 0, int thermal = 0,
+                                           const std::string& subtitle = "LOADS") {
+    return op2HeaderRecord({{1, op2Num(10 * approach + 1)},
+                            {2, op2Num(tableCode)},
+                            {3, op2Num(elType)},
+                            {4, op2Num(subCase)},
+                            {5, op2Num(1)},
+                            {9, op2Num(1)},
+                            {10, op2Num(numwde)},
+                            {11, op2Num(stressCode)},
+                            {23, op2Num(thermal)}},
+                           "TITLE", subtitle, "LABEL");
+}
+
 class op2Writer {
 public:
     explicit op2Writer(bool bigEndian) : bigEndian(bigEndian) {}
@@ -133,6 +151,14 @@ public:
             at += p;
         }
         return key(closingKey);
+    }
+
+    // One table of a result block: its header record and its data record,
+    // each closed by a negative KEY.
+    op2Writer& resultTable(const std::vector<op2Word>& header,
+                           const std::vector<op2Word>& data) {
+        blockRecord(header, -4);
+        return blockRecord(data, -5);
     }
 
     op2Writer& blockEnd() { return key(1).key(0).key(0); }

@@ -1,0 +1,257 @@
+// The results of real OP2 files against the values of their .f06 listings.
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/op2/op2ResultsSupport.hpp"
+#include "NASTRAN/support/op2Records.hpp"
+#include "support/capture.hpp"
+
+using namespace testing_support;
+
+namespace {
+
+class op2FixtureTest : public op2Results {
+protected:
+    dravik::nastran::dataBase db;
+
+    void read(const std::string& rel, const std::string& what = "Model/Results") {
+        CoutCapture quiet;
+        db.readOp2(op2Fixture(rel), what, {}, {}, {}, -1);
+    }
+    const dravik::result::values* at(const std::string& name, int elem, int node,
+                                     int layer = -999, int subLayer = 0) const {
+        return entry(db, lc, sc, name, elem, node, layer, subLayer);
+    }
+    std::string lc = "DEFAULT", sc = "Statics";
+};
+
+} // namespace
+
+TEST_F(op2FixtureTest, staticGridResults) {
+    read("sol_101_elements/static_solid_shell_bar.op2");
+    expectValues(at("Displacements, Translational", -999, 1),
+                 {-1.116251E-03f, 1.035899E-04f, 7.851645E-04f}, -2);
+    expectValues(at("Displacements, Rotational", -999, 1),
+                 {-9.060274E-05f, -4.439605E-04f, 6.172495E-06f}, -2);
+    expectValues(at("Displacements, Translational", -999, 13),
+                 {-2.632421E-03f, 1.026346E-04f, 2.766774E-03f});
+    expectValues(at("Applied Loads, Forces", -999, 13), {0.0f, 0.0f, 1.000000E+04f}, -2);
+
+    // The multipoint constraint forces come in a table of the single-point
+    // table code: they stay apart, and the reactions are the sum of both.
+    const std::vector<float> spcF = {-1.804034E-04f, -3.090290E+00f, -2.558886E+03f};
+    const std::vector<float> spcM = {4.810475E+00f, 6.467418E+01f, -2.513217E-01f};
+    expectValues(at("SPC Forces, Forces", -999, 22), spcF, -2);
+    expectValues(at("SPC Forces, Moments", -999, 22), spcM);
+    expectValues(at("MPC Forces, Forces", -999, 22), {0.0f, 0.0f, 0.0f});
+    expectValues(at("Reaction Forces, Forces", -999, 22), spcF);
+    expectValues(at("Reaction Forces, Moments", -999, 22), spcM);
+    expectValues(at("Reaction Forces, Forces", -999, 25), {0.0f, 0.0f, -2.438213E+03f});
+    for (const auto& r : db.getResults()) EXPECT_EQ(r.second->getIntId(0), 1);
+}
+
+TEST_F(op2FixtureTest, staticElementForces) {
+    read("sol_101_elements/static_solid_shell_bar.op2");
+    // Bar 13: axial force, shears; torque and the moments of its two ends.
+    const dravik::common::element* bar = db.getElement(13);
+    ASSERT_NE(bar, nullptr);
+    expectValues(at("Beam Forces", 13, -999),
+                 {2.570716E+03f, 0, 0, 3.090290E+00f, 0, 1.804034E-04f}, -1);
+    expectValues(at("Beam Moments", 13, bar->getNode(0)),
+                 {8.099466E-02f, 0, 0, 6.492776E+01f, 0, 1.181360E+00f});
+    expectValues(at("Beam Moments", 13, bar->getNode(1)),
+                 {8.099466E-02f, 0, 0, 6.492795E+01f, 0, -1.908931E+00f});
+    // Beam 12 at its grid 18.
+    expectValues(at("Beam Forces", 12, 18),
+                 {2.558886E+03f, 0, 0, -3.090290E+00f, 0, -1.804034E-04f});
+    expectValues(at("Beam Moments", 12, 18),
+                 {2.513217E-01f, 0, 0, 6.467436E+01f, 0, 1.720185E+00f});
+    expectValues(at("Beam Warping Torque", 12, 18), {0.0f});
+    // Shells with corners: membrane forces, transverse shears in YZ (QY)
+    // and ZX (QX), moments with their signs reversed.
+    expectValues(at("Shell Forces", 6, -999),
+                 {1.389320E+02f, 2.407101E+03f, 0, -3.572684E+01f, -1.856686E+00f,
+                  3.348139E-03f},
+                 -1);
+    expectValues(at("Shell Moments", 6, -999),
+                 {-6.196661E-01f, -8.837810E-01f, 0, -1.561909E-01f, 0, 0});
+    expectValues(at("Shell Moments", 16, 19),
+                 {-1.615502E+01f, -6.373159E+01f, 0, 1.916751E+00f, 0, 0});
+    // Centre-only shells and rods.
+    expectValues(at("Shell Forces", 8, -999),
+                 {-2.793063E+01f, 2.573163E+03f, 0, 2.056135E+01f, 4.420723E+00f,
+                  1.379401E-02f});
+    expectValues(at("Beam Forces", 14, -999), {2.432185E+03f, 0, 0, 0, 0, 0});
+    expectValues(at("Beam Moments", 15, -999), {-1.987108E-01f, 0, 0, 0, 0, 0});
+}
+
+TEST_F(op2FixtureTest, staticStressesAndStrains) {
+    read("sol_101_elements/static_solid_shell_bar.op2");
+    expectValues(at("Beam Axial Stress for Axial Loads", 13, -999), {1.028287E+04f}, -9999);
+    expectValues(at("Beam Axial Strain for Axial Loads", 13, -999), {3.545816E-04f});
+    const int pts[4] = {-203, -204, -205, -206};
+    const float sx[4] = {7.213723E+03f, 7.048584E+03f, 1.325736E+04f, 1.342250E+04f};
+    for (int p = 0; p < 4; ++p)
+        expectValues(at("Beam Axial Stress for Total Loads", 12, 18, pts[p]), {sx[p]});
+    // Solids: the centre and a corner of hexa 1, in the system of the entry.
+    expectValues(at("Stress Tensor", 1, -999),
+                 {4.876093E+02f, 3.103326E+02f, 1.000000E+04f, -5.773972E+02f, 4.092726E-12f,
+                  2.501110E-11f},
+                 0);
+    expectValues(at("Stress Tensor", 1, 2),
+                 {-2.806434E+02f, -9.783870E+02f, 1.230871E+04f, 2.065732E+01f,
+                  -9.214196E+02f, 9.214196E+02f});
+    // Shell strains of the table of membrane strains and curvatures: the
+    // engineering shear halved, the curvature with its signs reversed.
+    expectValues(at("Strain Tensor", 6, -999),
+                 {-8.708142E-05f, 3.258817E-04f, 0, -1.300950E-05f / 2, 0, 0}, -1);
+    expectValues(at("Curvature Tensor", 6, 4),
+                 {-1.137878E-05f, -2.576890E-05f, 0, -1.092001E-05f / 2, 0, 0}, -1);
+    EXPECT_EQ(at("Strain Tensor", 6, -999, -101), nullptr);
+    EXPECT_EQ(at("Strain Tensor", 6, -999, -102), nullptr);
+}
+
+TEST_F(op2FixtureTest, plateShellFibresAtCentreAndCorners) {
+    read("plate/plate.op2");
+    for (int layer : {-101, -102})
+        expectValues(at("Stress Tensor", 1, -999, layer),
+                     {2.105920E+02f, 3.338997E+01f, 0, 2.172024E+01f, 0, 0}, -1);
+    expectValues(at("Stress Tensor", 1, 2, -101),
+                 {2.278613E+02f, 3.602333E+00f, 0, 2.172024E+01f, 0, 0});
+}
+
+TEST_F(op2FixtureTest, gridPointForceBalance) {
+    read("sol_101_elements/static_solid_shell_bar.op2");
+    const dravik::result* internal = stored(db, lc, sc, "Grid Point Forces, Internal Forces");
+    ASSERT_NE(internal, nullptr);
+    EXPECT_EQ(internal->getSize(), 76);
+    // The constraint entries of a point feed the reactions; the total of a
+    // loaded point balances the applied load.
+    const dravik::result::values* spc = at("Grid Point Forces, SPC Forces", -999, 22);
+    ASSERT_NE(spc, nullptr);
+    expectValues(at("Grid Point Forces, Reaction Forces", -999, 22),
+                 {spc->getConstVals()[0], spc->getConstVals()[1], spc->getConstVals()[2]});
+    expectValues(at("Grid Point Forces, Applied Forces", -999, 13), {0.0f, 0.0f, 1.0E+04f});
+}
+
+TEST_F(op2FixtureTest, bushForces) {
+    lc = "Load Case 1";
+    read("unit/cbush/cbush.op2");
+    expectValues(at("Beam Forces", 1, -999), {1.000000E+03f, 0, 0, 0, 0, 0}, -1);
+    expectValues(at("Beam Moments", 1, -999), {0, 0, 0, 0, 0, 0});
+}
+
+TEST_F(op2FixtureTest, modesAndTheirEnergies) {
+    read("sol_101_elements/mode_solid_shell_bar.op2");
+    const char* names[3] = {"Mode 1 (f = 71.2683)", "Mode 2 (f = 75.9575)",
+                            "Mode 3 (f = 125.7872)"};
+    const float cycles[3] = {7.126832E+01f, 7.595748E+01f, 1.257872E+02f};
+    std::set<std::string> scNames;
+    for (const auto& r : db.getResults()) scNames.insert(r.first.getSubCaseId());
+    EXPECT_EQ(scNames, std::set<std::string>(names, names + 3));
+    for (int m = 0; m < 3; ++m) {
+        const dravik::result* d = stored(db, lc, names[m], "Displacements, Translational");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->getIntId(1), m + 1);
+        EXPECT_NEAR(d->getRealId(0), cycles[m], 1e-6 * cycles[m]);
+    }
+    sc = names[0];
+    expectValues(at("Displacements, Translational", -999, 1),
+                 {-2.931720E-01f, -5.107800E-01f, -1.129750E-01f});
+    // The energies of every element type are filed under their mode, and the
+    // subtotal that ends each type's table is no element.
+    const dravik::result* energy = stored(db, lc, sc, "Element Strain Energy");
+    ASSERT_NE(energy, nullptr);
+    EXPECT_EQ(energy->getSize(), 21);
+    for (const auto& e : energy->getData()) EXPECT_LT(e.first.getElemId(), 100000000);
+}
+
+TEST_F(op2FixtureTest, heatTransferTemperaturesAndFluxes) {
+    lc = "       CONVECTIVE MULTILAYER INSULATION";
+    sc = "Step 1 (s = 1.0000)";
+    read("other/hd15306.op2");
+    const dravik::result* t = stored(db, lc, sc, "Temperature");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getSize(), 27);
+    expectValues(at("Temperature", -999, 1), {3.047036E+02f}, -9999);
+    expectValues(at("Temperature", -999, 11), {3.144542E+00f});
+    expectValues(at("Temperature", -999, 100), {3.000000E+02f});
+    EXPECT_EQ(at("Temperature", -999, 19), nullptr);
+    EXPECT_EQ(stored(db, lc, sc, "Temperature, Translational"), nullptr);
+    // Rods carry one component, shells two.
+    expectValues(at("Temperature Gradient", 10, -999), {3.595837E+01f, 0, 0}, -1);
+    expectValues(at("Conductive Heat Flux", 10, -999), {-7.191673E+03f, 0, 0});
+    expectValues(at("Temperature Gradient", 40, -999), {7.327833E+01f, 2.273737E-13f, 0});
+    expectValues(at("Conductive Heat Flux", 30, -999), {-1.017058E+04f, -4.547474E-11f, 0});
+}
+
+TEST_F(op2FixtureTest, subCasesThatWouldMergeFailTheReading) {
+    // Four static sub-cases share one subtitle: their results would land on
+    // one load case and sub-case name, each replacing the one before.
+    CoutCapture out;
+    const dravik::err e = expectErr([&] {
+        db.readOp2(op2Fixture("other/v10112.op2"), "Model/Results", {}, {}, {}, -1);
+    });
+    // The failed reading leaves nothing behind.
+    EXPECT_EQ(db.getNbrResults(), 0);
+    EXPECT_EQ(db.getNbrNodes(), 0);
+    EXPECT_EQ(db.getNbrElements(), 0);
+    EXPECT_NE(out.str().find("   Sub-cases 10 and 20 both give the load case name"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("   two sub-cases share the names of result "
+                             "\"Displacements, Translational\"\n"),
+              std::string::npos);
+}
+
+TEST_F(op2FixtureTest, theOtherFixturesRead) {
+    for (const char* rel :
+         {"elements/static_elements.op2", "msc/sol103_test_pcompg_2021.op2",
+          "other/cbus129.op2", "other/cqrcc128a.op2", "other/randvar2.op2", "other/tst1d3.op2",
+          "sol_101_elements/static_solid_shell_bar_radial.op2", "unit/pcomp/pcomp_cquad4.op2"}) {
+        SCOPED_TRACE(rel);
+        dravik::nastran::dataBase one;
+        CoutCapture quiet;
+        EXPECT_NO_THROW(one.readOp2(op2Fixture(rel), "Model/Results", {}, {}, {}, -1));
+        EXPECT_GT(one.getNbrResults(), 0);
+    }
+}
+
+TEST_F(op2FixtureTest, plyStressesAndStrainsOfTheCompositeTables) {
+    // The listing prints no ply values: they are checked against the words
+    // of the tables themselves (the first table of each block: CQUAD4 plies).
+    read("sol_101_elements/static_solid_shell_bar.op2");
+    const std::string path = op2Fixture("sol_101_elements/static_solid_shell_bar.op2");
+    auto real = [](int w) {
+        float f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    for (const char* block : {"OES1C", "OSTR1C"}) {
+        SCOPED_TRACE(block);
+        const bool strain = std::string(block) == "OSTR1C";
+        const std::vector<std::vector<int>> tables = op2TableRecords(path, block);
+        // The first data record: the records before it are the block's header
+        // record and the table's 146-word header.
+        std::size_t first = 0;
+        while (first < tables.size() && (tables[first].size() % 11 != 0)) ++first;
+        ASSERT_LT(first, tables.size());
+        const std::vector<int>& d = tables[first];
+        for (std::size_t pos = 0; pos < d.size(); pos += 11) {
+            const int* w = &d[pos];
+            const float h = strain ? 0.5f : 1.0f;
+            expectValues(at(strain ? "Strain Tensor" : "Stress Tensor", w[0] / 10, -999, w[1],
+                            102),
+                         {real(w[2]), real(w[3]), 0, h * real(w[4]), h * real(w[6]),
+                          h * real(w[5])},
+                         -4);
+        }
+    }
+}

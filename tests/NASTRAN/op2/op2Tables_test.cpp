@@ -1,0 +1,492 @@
+// The OP2 reading driver and the table readers on small written files, in
+// both byte orders, for the forms and the faults the real files lack.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/op2/op2ResultsSupport.hpp"
+#include "NASTRAN/support/op2Writer.hpp"
+#include "support/capture.hpp"
+
+using namespace testing_support;
+
+namespace {
+
+typedef std::vector<op2Word> words;
+
+words operator+(words a, const words& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+words reals(const std::vector<float>& v) {
+    words out;
+    for (float f : v) out.push_back(op2Real(f));
+    return out;
+}
+
+// A displacement entry of a grid point (type 1) or a scalar point (type 2).
+words pointEntry(int id, int type, const std::vector<float>& six) {
+    return op2Nums({10 * id + 1, type}) + reals(six);
+}
+
+// A centre-only shell stress or strain entry (17 words): fibre 1 and 2
+// values XX, YY, XY.
+words centreShell(int id, float x1, float y1, float s1, float x2, float y2, float s2) {
+    words w = op2Nums({10 * id + 1}) + reals({0.5f, x1, y1, s1});
+    w.resize(9, op2Real(0));
+    w = w + reals({-0.5f, x2, y2, s2});
+    w.resize(17, op2Real(0));
+    return w;
+}
+
+class op2TablesTest : public op2Results {
+protected:
+    dravik::nastran::dataBase db;
+    std::string lc = "LOADS", sc = "Statics";
+
+    // Writes a file of one result block holding the given tables.
+    std::string file(bool bigEndian, const std::string& block,
+                     const std::vector<std::pair<words, words>>& tables,
+                     const std::string& suffix = "") {
+        op2Writer w(bigEndian);
+        w.tapeHeader().blockHeader(block);
+        for (const auto& t : tables) w.resultTable(t.first, t.second);
+        w.blockEnd().fileEnd();
+        return w.write(scratchFile(suffix + (bigEndian ? "_be" : "_le")));
+    }
+    std::string read(const std::string& path, const std::string& what = "Results") {
+        CoutCapture out;
+        db.readOp2(path, what, {}, {}, {}, -1);
+        return out.str();
+    }
+    const dravik::result::values* at(const std::string& name, int elem, int node,
+                                     int layer = -999, int subLayer = 0) const {
+        return entry(db, lc, sc, name, elem, node, layer, subLayer);
+    }
+};
+
+} // namespace
+
+TEST_F(op2TablesTest, pointTablesInBothByteOrders) {
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be ? "big-endian" : "little-endian");
+        dravik::nastran::dataBase fresh;
+        std::swap(db.getNodes(), fresh.getNodes());
+        db.removeAllResults();
+        const words oug = pointEntry(11, 1, {1, 2, 3, 4, 5, 6}) +
+                          pointEntry(12, 2, {7, 0, 0, 0, 0, 0}) +
+                          pointEntry(13, 7, {0, 0, 0, 0, 0, 0}) +
+                          pointEntry(14, 3, {0, 0, 0, 0, 0, 0}) +
+                          pointEntry(15, 7, {0, 0, 0, 0, 0, 0}) +
+                          op2Nums({161, 1, 9}); // a partial entry is not read
+        // The last pair of the block is read once: one line for its points.
+        const std::string out =
+            read(file(be, "OUGV1", {{op2TableHeader(1, 2, 0, 1, 8), oug},
+                                    {op2TableHeader(1, 1, 0, 1, 8), oug}}));
+        const std::string line = "Points of unrecognized types have been skipped: 3, 7\n";
+        const std::size_t first = out.find(line);
+        EXPECT_NE(first, std::string::npos) << out;
+        EXPECT_EQ(out.find(line, first + 1), std::string::npos) << out;
+        expectValues(at("Displacements, Translational", -999, 11), {1, 2, 3}, -2);
+        expectValues(at("Displacements, Rotational", -999, 11), {4, 5, 6}, -2);
+        expectValues(at("Displacements, Scalar", -999, 12), {7}, -9999);
+        expectValues(at("Applied Loads, Moments", -999, 11), {4, 5, 6}, -2);
+        EXPECT_EQ(at("Applied Loads, Forces", -999, 12), nullptr);
+        EXPECT_EQ(stored(db, lc, sc, "Displacements, Translational")->getSize(), 1);
+    }
+}
+
+TEST_F(op2TablesTest, driverSwitchesAndArguments) {
+    const words point = pointEntry(1, 1, {1, 2, 3, 4, 5, 6});
+    const std::string path = file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), point}});
+    std::set<std::string> lcs = {"A"};
+    dravik::common::dataBase::initResFilters(lcs, {}, {});
+    for (const char* what : {"model", "Results ", ""}) {
+        CoutCapture out;
+        expectErr([&] { db.readOp2(path, what, {}, {}, {}, -1); });
+        EXPECT_NE(out.str().find("   invalid \"what\" argument\n"), std::string::npos);
+        EXPECT_EQ(dravik::common::dataBase::LCNames, lcs);
+    }
+    // The model alone: the result block is passed over, the filters stay.
+    std::string out = read(path, "Model");
+    EXPECT_NE(out.find("   Skipping OFP Block \"OUGV1\"\n"), std::string::npos) << out;
+    EXPECT_EQ(db.getNbrResults(), 0);
+    EXPECT_EQ(dravik::common::dataBase::LCNames, lcs);
+    // Results: the filters are replaced by those of the call, for good.
+    out = read(path, "Results");
+    EXPECT_NE(out.find("Reading file \""), std::string::npos);
+    EXPECT_NE(out.find("   Reading OFP Block \"OUGV1\"\n"), std::string::npos);
+    EXPECT_TRUE(dravik::common::dataBase::LCNames.empty());
+    EXPECT_NE(at("Displacements, Translational", -999, 1), nullptr);
+    // The empty results of the reading are removed.
+    EXPECT_EQ(stored(db, lc, sc, "Displacements, Scalar"), nullptr);
+
+    // A model block is skipped while reading results only.
+    op2Writer w(false);
+    w.tapeHeader().blockHeader("GEOM1S");
+    w.blockRecord(op2Nums({4501, 45, 1, 7, 0}) + reals({1, 2, 3}) + op2Nums({0, 0, 0}), -4);
+    w.blockEnd().blockHeader("DIT").blockRecord(op2Nums({1, 2, 3, 4}), -4).blockEnd().fileEnd();
+    const std::string model = w.write(scratchFile("_model"));
+    out = read(model, "Results");
+    EXPECT_NE(out.find("   Skipping IFP Block \"GEOM1S\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("   Skipping Unknown Block \"DIT\"\n"), std::string::npos);
+    EXPECT_EQ(db.getNbrNodes(), 0);
+    read(model, "Model");
+    EXPECT_EQ(db.getNbrNodes(), 1);
+}
+
+TEST_F(op2TablesTest, reactionsAreTheSumOfBothConstraintTables) {
+    // The multipoint table first, then the single-point one; a block named
+    // OQM holds multipoint forces whatever its table code.
+    const words mpc = pointEntry(5, 1, {1, 1, 1, 1, 1, 1}) + pointEntry(6, 1, {2, 0, 0, 0, 0, 0});
+    const words spc = pointEntry(5, 1, {10, 20, 30, 40, 50, 60});
+    op2Writer w(false);
+    w.tapeHeader();
+    w.blockHeader("OQMG1").resultTable(op2TableHeader(1, 3, 0, 1, 8), mpc).blockEnd();
+    w.blockHeader("OQG1").resultTable(op2TableHeader(1, 3, 0, 1, 8), spc).blockEnd();
+    w.fileEnd();
+    read(w.write(scratchFile()));
+    expectValues(at("MPC Forces, Forces", -999, 5), {1, 1, 1});
+    expectValues(at("SPC Forces, Forces", -999, 5), {10, 20, 30});
+    expectValues(at("Reaction Forces, Forces", -999, 5), {11, 21, 31}, -2);
+    expectValues(at("Reaction Forces, Moments", -999, 5), {41, 51, 61});
+    expectValues(at("Reaction Forces, Forces", -999, 6), {2, 0, 0});
+    // Read again: the reactions do not grow.
+    read(w.write(scratchFile()));
+    expectValues(at("Reaction Forces, Forces", -999, 5), {11, 21, 31});
+}
+
+TEST_F(op2TablesTest, shellStrainTablesGiveFibresOrCurvatures) {
+    const words e = centreShell(3, 1.0f, 2.0f, 4.0f, -1.0f, -2.0f, -4.0f);
+    struct testCase {
+        int stressCode;
+        bool curvature;
+    } cases[] = {{10, true}, {11, true}, {14, false}, {15, false}};
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.stressCode);
+        db.removeAllResults();
+        read(file(false, "OSTR1X", {{op2TableHeader(1, 5, 33, 1, 17, c.stressCode), e}},
+                  std::to_string(c.stressCode)));
+        if (c.curvature) {
+            expectValues(at("Strain Tensor", 3, -999), {1, 2, 0, 2, 0, 0}, -1);
+            expectValues(at("Curvature Tensor", 3, -999), {1, 2, 0, 2, 0, 0}, -1);
+            EXPECT_EQ(at("Strain Tensor", 3, -999, -102), nullptr);
+        } else {
+            expectValues(at("Strain Tensor", 3, -999, -101), {1, 2, 0, 2, 0, 0});
+            expectValues(at("Strain Tensor", 3, -999, -102), {-1, -2, 0, -2, 0, 0});
+            EXPECT_EQ(stored(db, lc, sc, "Curvature Tensor"), nullptr);
+        }
+    }
+    // A stress table keeps its shears whole.
+    read(file(false, "OES1X1", {{op2TableHeader(1, 5, 74, 1, 17, 1), e}}, "stress"));
+    expectValues(at("Stress Tensor", 3, -999, -101), {1, 2, 0, 4, 0, 0});
+}
+
+TEST_F(op2TablesTest, plyStrainPartsDoNotReplaceTheTotals) {
+    const words total = op2Nums({71, 2}) + reals({1e-3f, 2e-3f, 4e-3f, 6e-3f, 8e-3f, 0, 0, 0, 0});
+    const words thermal = op2Nums({71, 2}) + reals({0, 0, 0, 0, 0, 0, 0, 0, 0});
+    op2Writer w(true);
+    w.tapeHeader();
+    w.blockHeader("OSTR1C").resultTable(op2TableHeader(1, 5, 95, 1, 11, 14), total).blockEnd();
+    w.blockHeader("OSTR1THC").resultTable(op2TableHeader(1, 5, 95, 1, 11, 14), thermal);
+    w.blockEnd().fileEnd();
+    const std::string out = read(w.write(scratchFile()));
+    EXPECT_NE(out.find("      Skipping strain component block OSTR1THC\n"), std::string::npos)
+        << out;
+    expectValues(at("Strain Tensor", 7, -999, 2, 102), {1e-3f, 2e-3f, 0, 2e-3f, 4e-3f, 3e-3f},
+                 -4);
+    EXPECT_EQ(dravik::result::key::getLayer(2), "layer 2");
+}
+
+TEST_F(op2TablesTest, entriesAreReadWholeAndOfTheirOwnSize) {
+    const words shell = centreShell(3, 1, 2, 3, 4, 5, 6);
+    struct testCase {
+        const char* block;
+        words header;
+        words data;
+        const char* line;
+    } cases[] = {
+        {"OES1X1", op2TableHeader(1, 5, 33, 1, 15), shell,
+         "      Skipping table of entries of 15 words (17 expected)\n"},
+        {"OEF1X", op2TableHeader(1, 4, 1, 1, 4), op2Nums({11}) + reals({1, 2, 3}),
+         "      Skipping table of entries of 4 words (3 expected)\n"},
+        {"OGPFB1", op2TableHeader(1, 19, 0, 1, 0), op2Nums({11, 0}),
+         "      Skipping table of entries of 0 words (at least 10 needed)\n"},
+        {"OPG1", op2TableHeader(1, 2, 0, 1, -8), op2Nums({11, 1}),
+         "      Skipping table of entries of -8 words (at least 8 needed)\n"},
+        {"OEF1X", op2TableHeader(1, 4, 33, 1, 8, 0, 1), op2Nums({11}),
+         "      Skipping table of entries of 8 words (at least 9 needed)\n"},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string out = read(file(false, c.block, {{c.header, c.data}}, c.block));
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(db.getNbrResults(), 0);
+    }
+    // A record that ends within an entry: the whole entries before it.
+    words cut = shell + shell;
+    cut.resize(17 + 16);
+    read(file(false, "OES1X1", {{op2TableHeader(1, 5, 33, 1, 17), cut}}, "cut"));
+    EXPECT_EQ(stored(db, lc, sc, "Stress Tensor")->getSize(), 2);
+}
+
+TEST_F(op2TablesTest, compositeFailureIndicesByTheory) {
+    auto ply = [](int elem, const std::string& theory, int id, float fi, op2Word inter) {
+        words w = op2Nums({elem}) + op2Text(theory, 2) + op2Nums({id}) + reals({fi, 0}) +
+                  words{inter} + reals({0, 0});
+        return w;
+    };
+    const words data = ply(5, "HILL", 1, 0.5f, op2Real(0.25f)) +
+                       ply(-1, "", 2, 0.75f, op2Num(-1)) +
+                       ply(6, "PUCK", 1, 9.0f, op2Real(-1.0f)) +
+                       ply(7, "TSAI-WU", 3, 1.5f, op2Real(0.125f));
+    for (bool be : {false, true}) {
+        for (const char* block : {"OEF1C", "OESRT"}) {
+            SCOPED_TRACE(block);
+            db.removeAllResults();
+            const std::string out =
+                read(file(be, block, {{op2TableHeader(1, 25, 95, 1, 9), data}}, block));
+            const std::string p = std::string(block) == "OESRT" ? "Composite Strength Ratio, "
+                                                                 : "Composite Failure Index, ";
+            expectValues(at(p + "Tsai-Hill", 5, -999, 1, 102), {0.5f}, -9999);
+            expectValues(at(p + "Tsai-Hill", 5, -999, 2, 102), {0.75f});
+            expectValues(at(p + "Interlaminar Shear Stress", 5, -999, 1, 101), {0.25f});
+            EXPECT_EQ(at(p + "Interlaminar Shear Stress", 5, -999, 2, 101), nullptr);
+            // A theory without a result of its own: its plies keep their
+            // interlaminar values, the other theories are read.
+            EXPECT_NE(out.find("   Skipping failure theory \"PUCK\"\n"), std::string::npos)
+                << out;
+            EXPECT_EQ(at(p + "Tsai-Hill", 6, -999, 1, 102), nullptr);
+            expectValues(at(p + "Interlaminar Shear Stress", 6, -999, 1, 101), {-1.0f});
+            expectValues(at(p + "Tsai-Wu", 7, -999, 3, 102), {1.5f});
+        }
+    }
+}
+
+TEST_F(op2TablesTest, resultBlocksOfBadShapeFail) {
+    struct testCase {
+        const char* what;
+        words header;
+        words data;
+        const char* message;
+    } cases[] = {
+        {"header of one word", op2Nums({11}), op2Nums({1}),
+         "   result table header record of 1 words (146 expected)\n"},
+        {"header of 145 words", words(145, op2Num(11)), op2Nums({1}),
+         "   result table header record of 145 words (146 expected)\n"},
+        {"nonlinear shell of 17 words", op2TableHeader(1, 5, 88, 1, 17), op2Nums({11, 0}),
+         "invalid value of NUMWDE"},
+        {"Gauss point 0", op2TableHeader(1, 5, 85, 1, 82),
+         op2Nums({11}) + op2Text("CEN", 1) + words(80, op2Num(0)), "invalid Gauss point ID."},
+        {"bar missing from the model", op2TableHeader(1, 5, 34, 1, 16),
+         op2Nums({11}) + words(15, op2Real(1)), "cannot read CBAR element stresses"},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = file(false, "OES1X1", {{c.header, c.data}}, c.what);
+        CoutCapture out;
+        expectErr([&] { db.readOp2(path, "Results", {}, {}, {}, -1); });
+        EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
+    }
+    // A block whose first pair has an empty header record.
+    op2Writer w(false);
+    w.tapeHeader().blockHeader("OUGV1").resultTable({}, pointEntry(1, 1, {})).blockEnd();
+    const std::string path = w.fileEnd().write(scratchFile("_noheader"));
+    CoutCapture out;
+    expectErr([&] { db.readOp2(path, "Results", {}, {}, {}, -1); });
+    EXPECT_NE(out.str().find("   result table data record without header record\n"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST_F(op2TablesTest, materialSystemOfShellsFollowsTheirLaminates) {
+    {
+        CoutCapture quiet;
+        db.readOp2(op2Fixture("sol_101_elements/static_solid_shell_bar.op2"), "Model", {}, {},
+                   {}, -1);
+    }
+    // Element 6 has a plain shell property, 16 a composite one; 999 is absent.
+    const words e6 = centreShell(6, 1, 2, 3, 4, 5, 6), e16 = centreShell(16, 1, 2, 3, 4, 5, 6);
+    read(file(false, "OES1X1", {{op2TableHeader(1, 5, 33, 1, 17, 17), e6 + e16}}));
+    expectValues(at("Stress Tensor", 6, -999, -101), {1, 2, 0, 3, 0, 0}, -3);
+    expectValues(at("Stress Tensor", 16, -999, -102), {4, 5, 0, 6, 0, 0}, -6);
+    read(file(false, "OES1X1", {{op2TableHeader(1, 5, 33, 1, 17, 1), e16}}, "_elem"));
+    expectValues(at("Stress Tensor", 16, -999, -102), {4, 5, 0, 6, 0, 0}, -1);
+
+    const words e999 = centreShell(999, 1, 2, 3, 4, 5, 6);
+    const std::string path =
+        file(false, "OES1X1", {{op2TableHeader(1, 5, 33, 1, 17, 17), e999}}, "_absent");
+    CoutCapture out;
+    expectErr([&] { db.readOp2(path, "Results", {}, {}, {}, -1); });
+    EXPECT_NE(out.str().find("No Element with ID = 999 found in the DataBase.\n"),
+              std::string::npos);
+    EXPECT_NE(out.str().find("   cannot check element laminate properties\n"),
+              std::string::npos);
+}
+
+TEST_F(op2TablesTest, filtersSwitchesAndElementTypes) {
+    const words spc = pointEntry(5, 1, {1, 2, 3, 4, 5, 6});
+    const std::string oqg = file(false, "OQG1", {{op2TableHeader(1, 3, 0, 1, 8), spc}}, "oqg");
+    {
+        CoutCapture quiet;
+        db.readOp2(oqg, "Results", {}, {}, {"Reaction Forces, Moments"}, -1);
+    }
+    EXPECT_EQ(db.getNbrResults(), 1);
+    expectValues(at("Reaction Forces, Moments", -999, 5), {4, 5, 6});
+    {
+        CoutCapture quiet;
+        db.readOp2(oqg, "Results", {"OTHER"}, {}, {}, -1);
+    }
+    EXPECT_EQ(db.getNbrResults(), 1);
+
+    // Ply values: none while the layered results are off; with the Mid
+    // sub-layer off, the interlaminar values alone.
+    const words ply =
+        op2Nums({5}) + op2Text("HILL", 2) + op2Nums({1}) + reals({0.5f, 0, 0.25f, 0, 0});
+    const std::string oef =
+        file(false, "OEF1C", {{op2TableHeader(1, 25, 95, 1, 9), ply}}, "oef");
+    db.removeAllResults();
+    dravik::result::bLayeredResultsReadingEnabled = false;
+    read(oef);
+    EXPECT_EQ(db.getNbrResults(), 0);
+    dravik::result::bLayeredResultsReadingEnabled = true;
+    dravik::result::key::subLayerType::bMidEnabled = false;
+    read(oef);
+    EXPECT_EQ(db.getNbrResults(), 1);
+    expectValues(at("Composite Failure Index, Interlaminar Shear Stress", 5, -999, 1, 101),
+                 {0.25f});
+
+    // A disabled element type is passed over with its name.
+    dravik::nastran::op2::resElType::disable({"TRIA3"});
+    const words tria = centreShell(3, 1, 2, 3, 4, 5, 6);
+    const std::string out =
+        read(file(false, "OES1X1", {{op2TableHeader(1, 5, 74, 1, 17), tria}}, "tria"));
+    EXPECT_NE(out.find("      Skipping element type \"TRIA3\"\n"), std::string::npos) << out;
+    EXPECT_EQ(stored(db, lc, sc, "Stress Tensor"), nullptr);
+}
+
+TEST_F(op2TablesTest, emptyHeaderRecordsTakeTheLastHeaderOfTheReading) {
+    // The second table of the block repeats no header: it is the same table
+    // continued, so its points join the first ones.
+    op2Writer w(false);
+    w.tapeHeader().blockHeader("OUGV1");
+    w.resultTable(op2TableHeader(1, 1, 0, 1, 8), pointEntry(1, 1, {1, 1, 1, 0, 0, 0}));
+    w.resultTable({}, pointEntry(2, 1, {2, 2, 2, 0, 0, 0}));
+    w.blockEnd().fileEnd();
+    read(w.write(scratchFile()));
+    expectValues(at("Displacements, Translational", -999, 1), {1, 1, 1});
+    expectValues(at("Displacements, Translational", -999, 2), {2, 2, 2});
+}
+
+TEST_F(op2TablesTest, aFailedReadingLeavesTheDatabaseAsItWas) {
+    const words point = pointEntry(1, 1, {1, 2, 3, 0, 0, 0});
+    read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), point}}, "first"));
+    // The second file replaces the values of point 1, adds point 2 and a
+    // result of its own, then fails on a bar the model does not hold.
+    op2Writer w(true);
+    w.tapeHeader().blockHeader("GEOM1S");
+    w.blockRecord(op2Nums({4501, 45, 1, 7, 0}) + reals({1, 2, 3}) + op2Nums({0, 0, 0}), -4);
+    w.blockEnd().blockHeader("OUGV1");
+    w.resultTable(op2TableHeader(1, 1, 0, 1, 8),
+                  pointEntry(1, 1, {9, 9, 9, 0, 0, 0}) + pointEntry(2, 1, {8, 8, 8, 0, 0, 0}));
+    w.blockEnd().blockHeader("OPG1");
+    w.resultTable(op2TableHeader(1, 2, 0, 1, 8), pointEntry(1, 1, {5, 5, 5, 0, 0, 0}));
+    w.blockEnd().blockHeader("OES1X1");
+    w.resultTable(op2TableHeader(1, 5, 34, 1, 16), op2Nums({11}) + words(15, op2Real(1)));
+    w.blockEnd().fileEnd();
+    const std::string path = w.write(scratchFile("_second"));
+    CoutCapture out;
+    expectErr([&] { db.readOp2(path, "Model/Results", {}, {}, {}, -1); });
+    EXPECT_NE(out.str().find("   cannot read CBAR element stresses\n"), std::string::npos);
+    expectValues(at("Displacements, Translational", -999, 1), {1, 2, 3});
+    EXPECT_EQ(at("Displacements, Translational", -999, 2), nullptr);
+    EXPECT_EQ(stored(db, lc, sc, "Applied Loads, Forces"), nullptr);
+    EXPECT_EQ(db.getNbrResults(), 2);
+    EXPECT_EQ(db.getNbrNodes(), 0);
+}
+
+TEST_F(op2TablesTest, tablesOfNoReaderArePassedOver) {
+    for (int code : {12, -2}) {
+        SCOPED_TRACE(code);
+        const std::string out = read(file(false, "OUGV1",
+                                          {{op2TableHeader(1, code, 0, 1, 8), op2Nums({1, 2})}},
+                                          std::to_string(code)));
+        const std::string c = std::to_string(code);
+        EXPECT_NE(out.find("headerBlock.at(1)%1000 = " + c + "\n      Invalid value for header "
+                           "OUGV1 (" + c + ")\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(db.getNbrResults(), 0);
+    }
+}
+
+TEST_F(op2TablesTest, entryLayoutsOfTheLineSpringAndNonlinearFamilies) {
+    auto seq = [](int key, int n) {
+        words w = op2Nums({key});
+        for (int i = 2; i <= n; ++i) w.push_back(op2Real(static_cast<float>(i)));
+        return w;
+    };
+    words nlSolid = op2Nums({11}) + op2Text("GRID", 1);
+    for (int p = 0; p < 5; ++p) {
+        words pt = op2Nums({p == 0 ? 0 : 100 + p});
+        for (int i = 4; i <= 18; ++i) pt.push_back(op2Real(static_cast<float>(i + 16 * p)));
+        nlSolid = nlSolid + pt;
+    }
+    struct testCase {
+        const char* what;
+        int table, elType, numwde, stressCode;
+        words data;
+        const char* name;
+        int node, layer;
+        std::vector<float> values;
+        int cid;
+    } cases[] = {
+        // Gap: the axial force with its sign reversed, shears in XY and ZX.
+        {"gap", 5, 38, 9, 0, seq(11, 9), "Beam Forces", -999, -999, {-2, 0, 0, 3, 0, 4}, -1},
+        {"gap slips", 5, 38, 9, 0, seq(11, 9), "Gap Slips", -999, -999, {0, 0, 0, 8, 0, 9}, -1},
+        {"bush1d", 5, 40, 8, 0, seq(11, 8), "Bush Plastic Strain", -999, -999, {7}, -9999},
+        {"bush1d forces", 5, 40, 8, 0, seq(11, 8), "Beam Velocities", -999, -999,
+         {4, 0, 0, 0, 0, 0}, -1},
+        {"spring strain", 5, 12, 2, 2, seq(11, 2), "Spring Scalar Strain", -999, -999, {2}, -9999},
+        {"nonlinear spring", 5, 224, 3, 0, seq(11, 3), "Spring Scalar Stress", -999, -999, {3},
+         -9999},
+        {"shear panel", 5, 4, 4, 0, seq(11, 4), "Shear Panel Stress, Average", -999, -999, {3},
+         -9999},
+        {"rod torsion", 5, 10, 5, 0, seq(11, 5), "Beam Shear Stress for Torsion Loads", -999,
+         -999, {4}, -9999},
+        {"nonlinear rod", 5, 89, 7, 0, seq(11, 7), "Effective Creep Strain", -999, -999, {6},
+         -9999},
+        // Nonlinear shells of two fibres: the strains' shear halved.
+        {"nonlinear shell", 5, 90, 25, 0, seq(11, 25), "Strain Tensor", -999, -102,
+         {22, 23, 24, 12.5f, 0, 0}, -1},
+        {"nonlinear shell one block", 5, 88, 13, 0, seq(11, 13), "Stress Tensor", -999, -999,
+         {3, 4, 5, 6, 0, 0}, -1},
+        // Nonlinear solids located at grids: point 0 is the centre.
+        {"nonlinear solid", 5, 85, 82, 0, nlSolid, "Strain Tensor", 103, -999,
+         {61, 62, 63, 32, 32.5f, 33}, -1},
+        {"nonlinear solid centre", 5, 85, 82, 0, nlSolid, "Effective Plastic Strain", -999, -999,
+         {11}, -9999},
+        // Element forces: bushes keep the signs of their moments.
+        {"bush forces", 4, 102, 7, 0, seq(11, 7), "Beam Moments", -999, -999, {5, 0, 0, 6, 0, 7},
+         -1},
+        {"spring force", 4, 21, 2, 0, seq(11, 2), "Spring Scalar Forces", -999, -999, {2}, -9999},
+        {"shear panel force", 4, 4, 17, 0, seq(11, 17), "Shear Panel Element Forces", -221, -999,
+         {11}, -9999},
+        {"gap force", 4, 38, 9, 0, seq(11, 9), "Beam Deformations", -999, -999, {5, 0, 0, 6, 0, 7},
+         -1},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.removeAllResults();
+        read(file(false, c.table == 5 ? "OES1X" : "OEF1X",
+                  {{op2TableHeader(1, c.table, c.elType, 1, c.numwde, c.stressCode), c.data}},
+                  c.what));
+        expectValues(at(c.name, 1, c.node, c.layer), c.values, c.cid);
+    }
+}
