@@ -1,0 +1,645 @@
+#ifndef DRAVIK_NASTRAN_XDB_XDBDISPATCH_HPP
+#define DRAVIK_NASTRAN_XDB_XDBDISPATCH_HPP
+
+// Decoders of the XDB result tables: each walks the records of one table
+// through a table cursor and writes their values into the results of an
+// extraction map (load case, sub-case, result name -> result), found or
+// created by the cursor's load-case resolution.
+//
+// The decoders are written over the cursor's interface, so that the
+// attachment's cursor and the small cursors of the tests drive them alike.
+// A cursor "acc" gives:
+//   acc.dek.getName()            the table name
+//   acc.locHead                  the table's 24 dictionary entry words
+//   acc.lcName, acc.modulus      load case of the extraction, record-key modulus
+//   acc.locXdb->getNodeInfo(index, extId, code, cid)
+//   acc.locXdb->getElementInfo(elemCode, index, extId)
+//   acc.locDb                    the model database (bar tables)
+//   ++acc                        the next record (const int*), null at the end
+//   acc.filtersCheckResult_LcRes(lcName, resName)
+//   acc.getLoadCaseInfo(lcId1, lcId2, resName, approach, format, tensorOrder,
+//                       cache, map)      the result to fill, or null
+//   acc.checkResKeyInsertionE/N/EN/L/ENL(key)   entity and layer filters
+//
+// Every record read is first checked against the record size of the table
+// (dictionary word 16), and the record-key modulus must be positive: a table
+// whose records are shorter than their layout is refused, never read past.
+// The working key is reset at the start of every record, so that the filters
+// of one record never see ids left over by the one before.
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/iiKey.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/element.hpp"
+#include "NASTRAN/xdb/xdb.hpp"
+
+namespace dravik {
+namespace nastran {
+namespace xdbDispatch {
+
+typedef std::map<common::dataBase::key, result*> resultMap;
+typedef std::map<iiKey, result*> lcCache;
+
+inline float wordReal(const int* rec, int i) {
+    float f;
+    std::memcpy(&f, rec + i, sizeof f);
+    return f;
+}
+
+// One result name of a table with its load-case cache and the result that
+// the current record fills (null when its case or name is not wanted).
+struct slot {
+    std::string name;
+    int tensorOrder = 0;
+    lcCache cache;
+    result* res = nullptr;
+};
+
+// The dictionary words and modulus of a cursor's table, checked once.
+struct tableHead {
+    int lcId1 = 0;
+    int approach = 0;
+    int modulus = 1;
+    int recordSize = 0;
+};
+
+template <class Acc>
+tableHead readTableHead(const Acc& acc, const char* function, int minRecordSize) {
+    tableHead h;
+    h.lcId1 = acc.locHead.at(5);
+    h.approach = acc.locHead.at(7);
+    h.recordSize = acc.locHead.at(16);
+    h.modulus = acc.modulus;
+    if (h.modulus <= 0) {
+        std::cout << "table \"" << acc.dek.getName() << "\", modulus = " << h.modulus
+                  << std::endl;
+        DRAVIK_RAISE(function, "invalid record key modulus");
+    }
+    if (h.recordSize < minRecordSize) {
+        std::cout << "table \"" << acc.dek.getName() << "\", record size = " << h.recordSize
+                  << ", at least " << minRecordSize << " words needed" << std::endl;
+        DRAVIK_RAISE(function, "record too short for the table layout");
+    }
+    return h;
+}
+
+// True when the extraction wants at least one of the names.
+template <class Acc>
+bool anyWanted(const Acc& acc, const std::vector<slot>& slots) {
+    for (const slot& s : slots)
+        if (acc.filtersCheckResult_LcRes(acc.lcName, s.name)) return true;
+    return false;
+}
+
+// Resolves the result of every slot for a record; false when none is wanted.
+template <class Acc>
+bool resolve(Acc& acc, const tableHead& h, int lcId2, int format, std::vector<slot>& slots,
+             resultMap& out) {
+    bool any = false;
+    for (slot& s : slots) {
+        s.res = acc.getLoadCaseInfo(h.lcId1, lcId2, s.name, h.approach, format, s.tensorOrder,
+                                    s.cache, out);
+        any = any || s.res != nullptr;
+    }
+    return any;
+}
+
+inline void resetKey(result::key& k, int elemId) {
+    k.setAllIds(elemId, -999, result::key::layerType::NONE, 0);
+}
+
+inline void setTensor(result::values& v, float xx, float yy, float zz, float xy, float yz,
+                      float zx) {
+    float* t = v.getVals();
+    t[0] = xx;
+    t[1] = yy;
+    t[2] = zz;
+    t[3] = xy;
+    t[4] = yz;
+    t[5] = zx;
+}
+
+inline void setScalar(result::values& v, float x) { v.getVals()[0] = x; }
+
+inline void store(result* res, const result::key& k, const result::values& v) {
+    if (res != nullptr) res->insertKeyVal(k, v);
+}
+
+// The Nastran element of a bar record, or the failure of a model without it.
+template <class Acc>
+const element& barElement(const Acc& acc, int elemId, const char* function) {
+    const common::element* e = acc.locDb ? acc.locDb->getElement(elemId) : nullptr;
+    const element* ne = dynamic_cast<const element*>(e);
+    if (ne == nullptr) {
+        std::cout << "No Element with ID = " << elemId << " found in the DataBase." << std::endl;
+        if (acc.locDb) acc.locDb->writeSummary(std::cout);
+        DRAVIK_RAISE(function, "cannot read CBAR element forces");
+    }
+    return *ne;
+}
+
+inline void invalidTable(const char* function, const std::string& name) {
+    std::cout << "tableName = \"" << name << "\"" << std::endl;
+    DRAVIK_RAISE(function, "invalid tableName value");
+}
+
+// ---------------------------------------------------------------------------
+// Real nodal vectors: displacements, applied loads, MPC and SPC forces.
+
+template <class Acc>
+void nodalTR(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_nodalTR";
+    try {
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        const char* first;
+        const char* second;
+        switch (id) {
+        case 53000: first = "Displacements, Translational"; second = "Displacements, Rotational"; break;
+        case 53100: first = "Applied Loads, Forces"; second = "Applied Loads, Moments"; break;
+        case 53200: first = "MPC Forces, Forces"; second = "MPC Forces, Moments"; break;
+        case 53300: first = "SPC Forces, Forces"; second = "SPC Forces, Moments"; break;
+        default: DRAVIK_RAISE(fn, "invalid tableName value");
+        }
+        std::vector<slot> slots(2);
+        slots[0].name = first;
+        slots[1].name = second;
+        slots[0].tensorOrder = slots[1].tensorOrder = 1;
+        const tableHead h = readTableHead(acc, fn, 7);
+        if (!anyWanted(acc, slots)) return;
+
+        result::key k;
+        result::values v;
+        v.setNbrVals(3);
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            if (!resolve(acc, h, rec[0] % h.modulus, 1, slots, out)) continue;
+            int extId, code, cid;
+            acc.locXdb->getNodeInfo(index, extId, code, cid);
+            resetKey(k, -999);
+            k.setNodeId(extId);
+            if (!acc.checkResKeyInsertionN(k)) continue;
+            v.setCid(cid);
+            for (int s = 0; s < 2; ++s) {
+                if (slots[s].res == nullptr) continue;
+                float* x = v.getVals();
+                for (int i = 0; i < 3; ++i) x[i] = wordReal(rec, 1 + 3 * s + i);
+                slots[s].res->insertKeyVal(k, v);
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Nodal temperatures.
+
+template <class Acc>
+void nodalS(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_nodalS";
+    try {
+        if (xdb::tableType::getIdFromName(acc.dek.getName()) != 52000)
+            DRAVIK_RAISE(fn, "invalid tableName value");
+        std::vector<slot> slots(1);
+        slots[0].name = "Temperature";
+        const tableHead h = readTableHead(acc, fn, 2);
+        if (!anyWanted(acc, slots)) return;
+
+        result::key k;
+        result::values v;
+        v.setNbrVals(1);
+        v.setCid(-9999);
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            if (!resolve(acc, h, rec[0] % h.modulus, 1, slots, out)) continue;
+            int extId, code, cid;
+            acc.locXdb->getNodeInfo(index, extId, code, cid);
+            resetKey(k, -999);
+            k.setNodeId(extId);
+            if (!acc.checkResKeyInsertionN(k)) continue;
+            setScalar(v, wordReal(rec, 1));
+            slots[0].res->insertKeyVal(k, v);
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Real element forces.
+
+template <class Acc>
+void force(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_force";
+    try {
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        const int code = xdb::tableType::getElType(id);
+        if (id < 2001 || id > 2018 || code == 4 || code == 7 || code == 9 || code == 14 ||
+            code == 15)
+            invalidTable(fn, name);
+
+        std::vector<slot> slots;
+        int points = 0, start = 0, minSize = 0;
+        switch (code) {
+        case 13:
+            slots.resize(1);
+            slots[0].name = "Spring Scalar Forces";
+            minSize = 2;
+            break;
+        case 18:
+            slots.resize(1);
+            slots[0].name = "Shear Panel Element Forces";
+            minSize = 17;
+            break;
+        default:
+            slots.resize(code == 6 ? 3 : 2);
+            slots[0].tensorOrder = slots[1].tensorOrder = 2;
+            if (code == 2 || code == 3 || code == 10 || code == 11 || code == 12) {
+                slots[0].name = "Shell Forces";
+                slots[1].name = "Shell Moments";
+                points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
+                start = points == 1 ? 0 : 2;
+                minSize = start + 9 * points;
+            } else {
+                slots[0].name = "Beam Forces";
+                slots[1].name = "Beam Moments";
+                minSize = code == 1 ? 9 : (code == 5 || code == 17) ? 3 : code == 6 ? 100 : 7;
+                if (code == 6) slots[2].name = "Beam Warping Torque";
+            }
+        }
+        const tableHead h = readTableHead(acc, fn, minSize);
+        if (!anyWanted(acc, slots)) return;
+
+        result::key k;
+        result::values t, sc;
+        t.setNbrVals(6);
+        t.setCid(-1);
+        sc.setNbrVals(1);
+        sc.setCid(-9999);
+        static const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
+                                           -211, -221, -212, -222, -213, -223, -214, -224};
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            const int lcId2 = rec[0] % h.modulus;
+            int elemId;
+            acc.locXdb->getElementInfo(code, index, elemId);
+            resetKey(k, elemId);
+            if (!acc.checkResKeyInsertionE(k)) continue;
+            const element* bar = code == 1 ? &barElement(acc, elemId, fn) : nullptr;
+            if (!resolve(acc, h, lcId2, 1, slots, out)) continue;
+            result* r0 = slots[0].res;
+            result* r1 = slots.size() > 1 ? slots[1].res : nullptr;
+            auto w = [rec](int i) { return wordReal(rec, i); };
+            switch (code) {
+            case 1:
+                if (r0 && acc.checkResKeyInsertionEN(k)) {
+                    setTensor(t, w(7), 0, 0, w(5), 0, w(6));
+                    r0->insertKeyVal(k, t);
+                }
+                if (r1) {
+                    k.setNodeId(bar->getNode(0));
+                    if (acc.checkResKeyInsertionEN(k)) {
+                        setTensor(t, w(8), 0, 0, -w(2), 0, w(1));
+                        r1->insertKeyVal(k, t);
+                    }
+                    k.setNodeId(bar->getNode(1));
+                    if (acc.checkResKeyInsertionEN(k)) {
+                        setTensor(t, w(8), 0, 0, -w(4), 0, w(3));
+                        r1->insertKeyVal(k, t);
+                    }
+                }
+                break;
+            case 2: case 3: case 10: case 11: case 12:
+                for (int j = 0; j < points; ++j) {
+                    const int b = start + 9 * j;
+                    k.setNodeId(points == 1 ? -999 : rec[b]);
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    if (r0) {
+                        setTensor(t, w(b + 1), w(b + 2), 0, w(b + 3), w(b + 8), w(b + 7));
+                        r0->insertKeyVal(k, t);
+                    }
+                    if (r1) {
+                        setTensor(t, -w(b + 4), -w(b + 5), 0, -w(b + 6), 0, 0);
+                        r1->insertKeyVal(k, t);
+                    }
+                }
+                break;
+            case 5: case 17:
+                if (!acc.checkResKeyInsertionEN(k)) break;
+                setTensor(t, w(1), 0, 0, 0, 0, 0);
+                store(r0, k, t);
+                setTensor(t, w(2), 0, 0, 0, 0, 0);
+                store(r1, k, t);
+                break;
+            case 6: {
+                int noGrid = 0;
+                for (int s = 0; s < 11; ++s) {
+                    const int b = 1 + 9 * s;
+                    bool used = true;
+                    if (rec[b] >= 1) {
+                        k.setNodeId(rec[b]);
+                    } else {
+                        k.setNodeId(-101 - noGrid);
+                        ++noGrid;
+                        used = w(b + 1) > 1e-16f;
+                    }
+                    if (!used || !acc.checkResKeyInsertionEN(k)) continue;
+                    if (r0) {
+                        setTensor(t, w(b + 6), 0, 0, w(b + 4), 0, w(b + 5));
+                        r0->insertKeyVal(k, t);
+                    }
+                    if (r1) {
+                        setTensor(t, w(b + 7), 0, 0, -w(b + 3), 0, w(b + 2));
+                        r1->insertKeyVal(k, t);
+                    }
+                    if (slots[2].res) {
+                        setScalar(sc, w(b + 8));
+                        slots[2].res->insertKeyVal(k, sc);
+                    }
+                }
+                break;
+            }
+            case 8: case 16:
+                if (!acc.checkResKeyInsertionEN(k)) break;
+                setTensor(t, w(1), 0, 0, w(2), 0, w(3));
+                store(r0, k, t);
+                setTensor(t, w(4), 0, 0, w(5), 0, w(6));
+                store(r1, k, t);
+                break;
+            case 13:
+                if (!acc.checkResKeyInsertionEN(k)) break;
+                setScalar(sc, w(1));
+                r0->insertKeyVal(k, sc);
+                break;
+            case 18:
+                for (int i = 0; i < 16; ++i) {
+                    k.setNodeId(shearNodes[i]);
+                    setScalar(sc, w(1 + i));
+                    r0->insertKeyVal(k, sc);
+                }
+                break;
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Real element stresses and strains.
+
+template <class Acc>
+void str(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_str";
+    try {
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        const int code = xdb::tableType::getElType(id);
+        const bool strain = id >= 6101 && id <= 6118;
+        if (!((id >= 6001 && id <= 6018) || strain) || code == 14 || code == 15)
+            invalidTable(fn, name);
+        const char* const q = strain ? "Strain" : "Stress";
+        const std::string Q(q);
+
+        enum { bar, rod, beam, bush, spring, shell, solid, shear } layout;
+        std::vector<slot> slots;
+        int points = 1, header = 0, minSize = 0;
+        switch (code) {
+        case 1:
+            layout = bar;
+            slots.resize(3);
+            slots[0].name = "Beam Axial " + Q + " for Axial Loads";
+            slots[1].name = "Beam Axial " + Q + " for Bending Loads";
+            slots[2].name = "Beam Axial " + Q + " for Total Loads";
+            minSize = 14;
+            break;
+        case 5: case 17:
+            layout = rod;
+            slots.resize(2);
+            slots[0].name = "Beam Axial " + Q + " for Axial Loads";
+            slots[1].name = "Beam Shear " + Q + " for Torsion Loads";
+            minSize = 5;
+            break;
+        case 6:
+            layout = beam;
+            slots.resize(1);
+            slots[0].name = "Beam Axial " + Q + " for Total Loads";
+            minSize = 1 + 12 * 10 + 6;
+            break;
+        case 8: case 16:
+            layout = bush;
+            slots.resize(2);
+            slots[0].name = "Bush Forces " + Q + " Tensor";
+            slots[1].name = "Bush Moments " + Q + " Tensor";
+            slots[0].tensorOrder = slots[1].tensorOrder = 2;
+            minSize = 7;
+            break;
+        case 13:
+            layout = spring;
+            slots.resize(1);
+            slots[0].name = "Spring Scalar " + Q;
+            minSize = 2;
+            break;
+        case 18:
+            layout = shear;
+            slots.resize(2);
+            slots[0].name = "Shear Panel " + Q + ", Max";
+            slots[1].name = "Shear Panel " + Q + ", Average";
+            minSize = 3;
+            break;
+        case 4: case 7: case 9:
+            layout = solid;
+            slots.resize(1);
+            slots[0].name = Q + " Tensor";
+            slots[0].tensorOrder = 2;
+            minSize = 5;
+            break;
+        default:
+            layout = shell;
+            points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
+            header = points == 1 ? 0 : 2;
+            slots.resize(strain ? 2 : 1);
+            slots[0].name = Q + " Tensor";
+            slots[0].tensorOrder = 2;
+            if (strain) {
+                slots[1].name = "Curvature Tensor";
+                slots[1].tensorOrder = 2;
+            }
+            minSize = header + 17 * points - 4;
+        }
+        const tableHead h = readTableHead(acc, fn, minSize);
+        if (!anyWanted(acc, slots)) return;
+
+        const int recordSize = h.recordSize;
+        const float shearFactor = strain ? 0.5f : 1.0f;
+        result::key k;
+        result::values t, sc;
+        t.setNbrVals(6);
+        sc.setNbrVals(1);
+        sc.setCid(-9999);
+        using lt = result::key::layerType;
+        static const int pointLayers[4] = {lt::PointC, lt::PointD, lt::PointE, lt::PointF};
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            const int lcId2 = rec[0] % h.modulus;
+            int elemId;
+            acc.locXdb->getElementInfo(code, index, elemId);
+            resetKey(k, elemId);
+            if (!acc.checkResKeyInsertionE(k)) continue;
+            const element* el = layout == bar ? &barElement(acc, elemId, fn) : nullptr;
+            if (!resolve(acc, h, lcId2, 1, slots, out)) continue;
+            auto w = [rec](int i) { return wordReal(rec, i); };
+            switch (layout) {
+            case shear:
+                store(slots[0].res, k, (setScalar(sc, w(1)), sc));
+                store(slots[1].res, k, (setScalar(sc, w(2)), sc));
+                break;
+            case rod:
+                if (!acc.checkResKeyInsertionENL(k)) break;
+                store(slots[0].res, k, (setScalar(sc, w(1)), sc));
+                store(slots[1].res, k, (setScalar(sc, w(4)), sc));
+                break;
+            case spring:
+                if (!acc.checkResKeyInsertionEN(k)) break;
+                store(slots[0].res, k, (setScalar(sc, w(1)), sc));
+                break;
+            case bush:
+                if (!acc.checkResKeyInsertionENL(k)) break;
+                t.setCid(-1);
+                setTensor(t, w(1), 0, 0, w(2), 0, w(3));
+                store(slots[0].res, k, t);
+                setTensor(t, w(4), 0, 0, w(5), 0, w(6));
+                store(slots[1].res, k, t);
+                break;
+            case bar: {
+                const float axial = w(5);
+                if (slots[0].res && acc.checkResKeyInsertionENL(k))
+                    store(slots[0].res, k, (setScalar(sc, axial), sc));
+                for (int end = 0; end < 2; ++end) {
+                    k.setNodeId(el->getNode(end));
+                    k.setLayerId(lt::NONE);
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    for (int p = 0; p < 4; ++p) {
+                        k.setLayerId(pointLayers[p]);
+                        if (!acc.checkResKeyInsertionL(k)) continue;
+                        const float bending = w(end == 0 ? 1 + p : 10 + p);
+                        store(slots[1].res, k, (setScalar(sc, bending), sc));
+                        store(slots[2].res, k, (setScalar(sc, axial + bending), sc));
+                    }
+                }
+                break;
+            }
+            case beam: {
+                int noGrid = 0;
+                for (int s = 0; s < 11; ++s) {
+                    const int b = 1 + 12 * s;
+                    bool used = true;
+                    k.setLayerId(lt::NONE);
+                    if (rec[b] > 0) {
+                        k.setNodeId(rec[b]);
+                    } else {
+                        k.setNodeId(-101 - noGrid);
+                        ++noGrid;
+                        used = w(b + 1) > 1e-16f;
+                    }
+                    if (!used || !acc.checkResKeyInsertionEN(k)) continue;
+                    for (int p = 0; p < 4; ++p) {
+                        k.setLayerId(pointLayers[p]);
+                        if (acc.checkResKeyInsertionL(k))
+                            store(slots[0].res, k, (setScalar(sc, w(b + 2 + p)), sc));
+                    }
+                }
+                break;
+            }
+            case solid: {
+                const int n = rec[4];
+                // The corner count is file data: every block must lie in the record.
+                if (n < 0 || 4 + 21 * static_cast<long long>(n) + 16 >= recordSize) {
+                    std::cout << "table \"" << acc.dek.getName() << "\", corner count = " << n
+                              << ", record size = " << recordSize << std::endl;
+                    DRAVIK_RAISE(fn, "record too short for the table layout");
+                }
+                const int c = rec[1];
+                t.setCid(c >= 0 ? c : -1);
+                for (int j = 0; j <= n; ++j) {
+                    const int b = 4 + 21 * j;
+                    k.setNodeId(j == 0 ? -999 : rec[b]);
+                    k.setLayerId(lt::NONE);
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    setTensor(t, w(b + 1), w(b + 9), w(b + 15), shearFactor * w(b + 2),
+                              shearFactor * w(b + 10), shearFactor * w(b + 16));
+                    if (acc.checkResKeyInsertionL(k)) store(slots[0].res, k, t);
+                }
+                break;
+            }
+            case shell: {
+                const bool curvature =
+                    strain && w(header + 1) == 0.0f && w(header + 9) == -1.0f;
+                t.setCid(-1);
+                for (int i = 0; i < points; ++i) {
+                    const int b = header + 17 * i;
+                    k.setNodeId(points > 1 ? rec[b] : -999);
+                    k.setLayerId(lt::NONE);
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    if (slots[0].res) {
+                        setTensor(t, w(b + 2), w(b + 3), 0, shearFactor * w(b + 4), 0, 0);
+                        k.setLayerId(curvature ? lt::NONE : lt::Z1);
+                        if (acc.checkResKeyInsertionL(k)) slots[0].res->insertKeyVal(k, t);
+                    }
+                    if (curvature) {
+                        setTensor(t, -w(b + 10), -w(b + 11), 0, -shearFactor * w(b + 12), 0, 0);
+                        k.setLayerId(lt::NONE);
+                        if (slots[1].res && acc.checkResKeyInsertionL(k))
+                            slots[1].res->insertKeyVal(k, t);
+                    } else if (slots[0].res) {
+                        setTensor(t, w(b + 10), w(b + 11), 0, shearFactor * w(b + 12), 0, 0);
+                        k.setLayerId(lt::Z2);
+                        if (acc.checkResKeyInsertionL(k)) slots[0].res->insertKeyVal(k, t);
+                    }
+                }
+                break;
+            }
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Routing of a table to its decoder by the type id of its name. Tables of no
+// type (id 0) and the GPFV tables, read with their GPFP table, are passed
+// over; a table kind whose decoder this build lacks is refused rather than
+// silently left out of the extraction.
+template <class Acc>
+void dispatch(Acc& acc, Acc& acc2, resultMap& out) {
+    (void)acc2;
+    const char* const fn = "xdb::dispatch";
+    try {
+        const int id = xdb::tableType::getIdFromName(acc.dek.getName());
+        if (id == 0 || id == 51100) return;
+        if (id >= 53000 && id <= 53300 && id % 100 == 0) return nodalTR(acc, out);
+        if (id == 52000) return nodalS(acc, out);
+        if (id >= 2001 && id <= 2018) return force(acc, out);
+        if ((id >= 6001 && id <= 6018) || (id >= 6101 && id <= 6118)) return str(acc, out);
+        std::cout << "tableName = \"" << acc.dek.getName() << "\"" << std::endl;
+        DRAVIK_RAISE(fn, "no decoder for this table kind");
+    }
+    DRAVIK_TRACE(fn)
+}
+
+} // namespace xdbDispatch
+} // namespace nastran
+} // namespace dravik
+
+#endif
