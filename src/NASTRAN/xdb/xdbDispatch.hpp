@@ -27,6 +27,7 @@
 // The working key is reset at the start of every record, so that the filters
 // of one record never see ids left over by the one before.
 
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -193,6 +194,105 @@ void nodalTR(Acc& acc, resultMap& out) {
                 if (slots[s].res == nullptr) continue;
                 float* x = v.getVals();
                 for (int i = 0; i < 3; ++i) x[i] = wordReal(rec, 1 + 3 * s + i);
+                slots[s].res->insertKeyVal(k, v);
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Complex nodal vectors (real/imaginary or magnitude/phase): the first parts
+// of both vectors come first in the record, then their second parts.
+
+template <class Acc>
+void complexNodalTR(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_complexNodalTR";
+    try {
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        const int format = xdb::tableType::getFormat(id);
+        static const char* const quantities[6] = {"Displacements", "Applied Loads", "MPC Forces",
+                                                  "SPC Forces", "Accelerations", "Velocities"};
+        const int kind = (id % 100000 - 53000) / 100;
+        if ((format != 2 && format != 3) || id % 100 != 0 || kind < 0 || kind > 5 ||
+            id % 100000 < 53000)
+            invalidTable(fn, name);
+        const bool forces = kind >= 1 && kind <= 3;
+        const std::string quantity =
+            std::string(quantities[kind]) + (format == 2 ? " (RI), " : " (MP), ");
+        std::vector<slot> slots(2);
+        slots[0].name = quantity + (forces ? "Forces" : "Translational");
+        slots[1].name = quantity + (forces ? "Moments" : "Rotational");
+        slots[0].tensorOrder = slots[1].tensorOrder = 1;
+        const tableHead h = readTableHead(acc, fn, 13);
+        if (!anyWanted(acc, slots)) return;
+
+        result::key k;
+        result::values v;
+        v.setNbrVals(6);
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            if (!resolve(acc, h, rec[0] % h.modulus, format, slots, out)) continue;
+            int extId, code, cid;
+            acc.locXdb->getNodeInfo(index, extId, code, cid);
+            resetKey(k, -999);
+            k.setNodeId(extId);
+            if (!acc.checkResKeyInsertionN(k)) continue;
+            v.setCid(cid);
+            for (int s = 0; s < 2; ++s) {
+                if (slots[s].res == nullptr) continue;
+                float* x = v.getVals();
+                for (int i = 0; i < 3; ++i) {
+                    x[i] = wordReal(rec, 1 + 3 * s + i);
+                    x[3 + i] = wordReal(rec, 7 + 3 * s + i);
+                }
+                slots[s].res->insertKeyVal(k, v);
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Element temperature gradients and conductive heat fluxes; the components
+// that the element kind has not are zero.
+
+template <class Acc>
+void heatGQ(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_heatGQ";
+    try {
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        const int code = xdb::tableType::getElType(id);
+        if (id < 5001 || id > 5018 || (code > 9 && code < 16)) invalidTable(fn, name);
+        const int nbrComponents = (code == 1 || code == 5 || code == 6 || code == 17) ? 1
+                                  : (code == 2 || code == 3 || code == 18)            ? 2
+                                                                                       : 3;
+        std::vector<slot> slots(2);
+        slots[0].name = "Temperature Gradient";
+        slots[1].name = "Conductive Heat Flux";
+        slots[0].tensorOrder = slots[1].tensorOrder = 1;
+        const tableHead h = readTableHead(acc, fn, 7);
+        if (!anyWanted(acc, slots)) return;
+
+        result::key k;
+        result::values v;
+        v.setNbrVals(3);
+        v.setCid(-1);
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            if (!resolve(acc, h, rec[0] % h.modulus, 1, slots, out)) continue;
+            int elemId;
+            acc.locXdb->getElementInfo(code, index, elemId);
+            resetKey(k, elemId);
+            if (!acc.checkResKeyInsertionEN(k)) continue;
+            for (int s = 0; s < 2; ++s) {
+                if (slots[s].res == nullptr) continue;
+                float* x = v.getVals();
+                for (int i = 0; i < 3; ++i) x[i] = i < nbrComponents ? wordReal(rec, 1 + 3 * s + i) : 0.0f;
                 slots[s].res->insertKeyVal(k, v);
             }
         }
@@ -389,6 +489,265 @@ void force(Acc& acc, resultMap& out) {
                     r0->insertKeyVal(k, sc);
                 }
                 break;
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Complex element forces. A value record holds the first parts (real parts or
+// magnitudes) of its components, then their second parts. A negated
+// component is the negated complex value: both parts in real/imaginary form,
+// the magnitude alone in magnitude/phase form.
+
+// Sets component c of a complex record of n components from the words
+// (first, second) of a record.
+struct complexFiller {
+    float* vals;
+    int n;
+    bool mp;
+    const int* rec;
+    void set(int c, int first, int second, bool negated = false) const {
+        const float a = wordReal(rec, first);
+        const float b = wordReal(rec, second);
+        vals[c] = negated ? -a : a;
+        vals[n + c] = negated && !mp ? -b : b;
+    }
+    void zero() const {
+        for (int i = 0; i < 2 * n; ++i) vals[i] = 0.0f;
+    }
+};
+
+template <class Acc>
+void complexForce(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_complexForce";
+    try {
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        const int format = id == 0 ? 1 : xdb::tableType::getFormat(id);
+        if (format != 2 && format != 3) {
+            std::cout << "format = " << format << std::endl;
+            DRAVIK_RAISE(fn, "invalid format");
+        }
+        const bool mp = format == 3;
+        const int code = xdb::tableType::getElType(id);
+        const int family = id % 100000 - code;
+        if (family != 2000 || code == 4 || code == 7 || code == 9 || code == 14 || code == 15)
+            invalidTable(fn, name);
+        const std::string suffix = mp ? " (MP)" : " (RI)";
+
+        std::vector<slot> slots;
+        int points = 0, start = 0, minSize = 0;
+        switch (code) {
+        case 13:
+            slots.resize(1);
+            slots[0].name = "Spring Scalar Forces" + suffix;
+            minSize = 3;
+            break;
+        case 18:
+            slots.resize(1);
+            slots[0].name = "Shear Panel Element Forces" + suffix;
+            minSize = 33;
+            break;
+        default:
+            slots.resize(code == 6 ? 3 : 2);
+            slots[0].tensorOrder = slots[1].tensorOrder = 2;
+            if (code == 2 || code == 3 || code == 10 || code == 11 || code == 12) {
+                slots[0].name = "Shell Forces" + suffix;
+                slots[1].name = "Shell Moments" + suffix;
+                points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
+                start = points == 1 ? 0 : 2;
+                minSize = start + 17 * points;
+            } else {
+                slots[0].name = "Beam Forces" + suffix;
+                slots[1].name = "Beam Moments" + suffix;
+                minSize = code == 1 ? 17 : (code == 5 || code == 17) ? 5 : code == 6 ? 177 : 13;
+                if (code == 6) slots[2].name = "Beam Warping Torque" + suffix;
+            }
+        }
+        const tableHead h = readTableHead(acc, fn, minSize);
+        if (!anyWanted(acc, slots)) return;
+
+        result::key k;
+        result::values t, sc;
+        t.setNbrVals(12);
+        t.setCid(-1);
+        sc.setNbrVals(2);
+        sc.setCid(-9999);
+        static const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
+                                           -211, -221, -212, -222, -213, -223, -214, -224};
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            const int lcId2 = rec[0] % h.modulus;
+            int elemId;
+            acc.locXdb->getElementInfo(code, index, elemId);
+            resetKey(k, elemId);
+            if (!acc.checkResKeyInsertionE(k)) continue;
+            const element* bar = code == 1 ? &barElement(acc, elemId, fn) : nullptr;
+            if (!resolve(acc, h, lcId2, format, slots, out)) continue;
+            result* r0 = slots[0].res;
+            result* r1 = slots.size() > 1 ? slots[1].res : nullptr;
+            const complexFiller tf{t.getVals(), 6, mp, rec};
+            const complexFiller sf{sc.getVals(), 1, mp, rec};
+            switch (code) {
+            case 1:
+                if (r0 && acc.checkResKeyInsertionEN(k)) {
+                    tf.zero();
+                    tf.set(0, 7, 15);
+                    tf.set(3, 5, 13);
+                    tf.set(5, 6, 14);
+                    r0->insertKeyVal(k, t);
+                }
+                if (r1) {
+                    for (int end = 0; end < 2; ++end) {
+                        k.setNodeId(bar->getNode(end));
+                        if (!acc.checkResKeyInsertionEN(k)) continue;
+                        tf.zero();
+                        tf.set(0, 8, 16);
+                        tf.set(3, end == 0 ? 2 : 4, end == 0 ? 10 : 12, true);
+                        tf.set(5, end == 0 ? 1 : 3, end == 0 ? 9 : 11);
+                        r1->insertKeyVal(k, t);
+                    }
+                }
+                break;
+            case 2: case 3: case 10: case 11: case 12:
+                for (int j = 0; j < points; ++j) {
+                    const int b = start + 17 * j;
+                    k.setNodeId(points == 1 ? -999 : rec[b]);
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    if (r0) {
+                        tf.zero();
+                        tf.set(0, b + 1, b + 9);
+                        tf.set(1, b + 2, b + 10);
+                        tf.set(3, b + 3, b + 11);
+                        tf.set(4, b + 8, b + 16);
+                        tf.set(5, b + 7, b + 15);
+                        r0->insertKeyVal(k, t);
+                    }
+                    if (r1) {
+                        tf.zero();
+                        tf.set(0, b + 4, b + 12, true);
+                        tf.set(1, b + 5, b + 13, true);
+                        tf.set(3, b + 6, b + 14, true);
+                        r1->insertKeyVal(k, t);
+                    }
+                }
+                break;
+            case 5: case 17:
+                if (!acc.checkResKeyInsertionEN(k)) break;
+                tf.zero();
+                tf.set(0, 1, 2);
+                store(r0, k, t);
+                tf.set(0, 3, 4);
+                store(r1, k, t);
+                break;
+            case 6: {
+                int noGrid = 0;
+                for (int st = 0; st < 11; ++st) {
+                    const int b = 1 + 16 * st;
+                    bool used = true;
+                    if (rec[b] >= 1) {
+                        k.setNodeId(rec[b]);
+                    } else {
+                        k.setNodeId(-101 - noGrid);
+                        ++noGrid;
+                        used = wordReal(rec, b + 1) > 1e-16f;
+                    }
+                    if (!used || !acc.checkResKeyInsertionEN(k)) continue;
+                    if (r0) {
+                        tf.zero();
+                        tf.set(0, b + 6, b + 13);
+                        tf.set(3, b + 4, b + 11);
+                        tf.set(5, b + 5, b + 12);
+                        r0->insertKeyVal(k, t);
+                    }
+                    if (r1) {
+                        tf.zero();
+                        tf.set(0, b + 7, b + 14);
+                        tf.set(3, b + 3, b + 10, true);
+                        tf.set(5, b + 2, b + 9);
+                        r1->insertKeyVal(k, t);
+                    }
+                    if (slots[2].res) {
+                        sf.set(0, b + 8, b + 15);
+                        slots[2].res->insertKeyVal(k, sc);
+                    }
+                }
+                break;
+            }
+            case 8: case 16:
+                if (!acc.checkResKeyInsertionEN(k)) break;
+                tf.zero();
+                tf.set(0, 1, 7);
+                tf.set(3, 2, 8);
+                tf.set(5, 3, 9);
+                store(r0, k, t);
+                tf.set(0, 4, 10);
+                tf.set(3, 5, 11);
+                tf.set(5, 6, 12);
+                store(r1, k, t);
+                break;
+            case 13:
+                if (!acc.checkResKeyInsertionEN(k)) break;
+                sf.set(0, 1, 2);
+                r0->insertKeyVal(k, sc);
+                break;
+            case 18:
+                for (int i = 0; i < 16; ++i) {
+                    k.setNodeId(shearNodes[i]);
+                    if (i < 8)
+                        sf.set(0, 1 + i, 9 + i);
+                    else
+                        sf.set(0, 9 + i, 17 + i);
+                    r0->insertKeyVal(k, sc);
+                }
+                break;
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Element strain energies, kinetic energies and energy losses.
+
+template <class Acc>
+void energy(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_energy";
+    try {
+        const std::string& name = acc.dek.getName();
+        const char family = name.empty() ? '\0' : name[0];
+        const char* base = family == 'U'   ? "Element Strain Energy"
+                           : family == 'K' ? "Element Kinetic Energy"
+                           : family == 'B' ? "Element Energy Loss"
+                                           : nullptr;
+        if (base == nullptr) invalidTable(fn, name);
+        const int code = xdb::tableType::getElType(xdb::tableType::getIdFromName(name));
+        std::vector<slot> slots(3);
+        slots[0].name = base;
+        slots[1].name = std::string(base) + " (Percent of Total)";
+        slots[2].name = std::string(base) + " (Density)";
+        const tableHead h = readTableHead(acc, fn, 4);
+        if (!anyWanted(acc, slots)) return;
+
+        result::key k;
+        result::values v;
+        v.setNbrVals(1);
+        v.setCid(-9999);
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            if (!resolve(acc, h, rec[0] % h.modulus, 1, slots, out)) continue;
+            int elemId;
+            acc.locXdb->getElementInfo(code, index, elemId);
+            resetKey(k, elemId);
+            if (!acc.checkResKeyInsertionEN(k)) continue;
+            for (int s = 0; s < 3; ++s) {
+                if (slots[s].res == nullptr) continue;
+                setScalar(v, wordReal(rec, 1 + s));
+                slots[s].res->insertKeyVal(k, v);
             }
         }
     }
@@ -617,6 +976,278 @@ void str(Acc& acc, resultMap& out) {
 }
 
 // ---------------------------------------------------------------------------
+// Complex element stresses and strains: every value comes as two words. In
+// magnitude/phase form a sign change or a halving acts on the magnitude
+// alone, and the total of a bar point is the sum of the complex values.
+
+// (m1, p1) + (m2, p2) of magnitude/phase values, phases in degrees.
+inline void addMagPhase(float m1, float p1, float m2, float p2, float& m, float& p) {
+    const double rad = 3.14159265358979323846 / 180.0;
+    const double re = m1 * std::cos(p1 * rad) + m2 * std::cos(p2 * rad);
+    const double im = m1 * std::sin(p1 * rad) + m2 * std::sin(p2 * rad);
+    m = static_cast<float>(std::sqrt(re * re + im * im));
+    p = static_cast<float>(std::atan2(im, re) / rad);
+}
+
+template <class Acc>
+void complexStr(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_complexStr";
+    try {
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        const int format = id == 0 ? 1 : xdb::tableType::getFormat(id);
+        if (format != 2 && format != 3) {
+            std::cout << "format = " << format << std::endl;
+            DRAVIK_RAISE(fn, "invalid format");
+        }
+        const bool mp = format == 3;
+        const int code = xdb::tableType::getElType(id);
+        const int family = id % 100000 - code;
+        const bool strain = family == 6100;
+        if ((family != 6000 && !strain) || code == 14 || code == 15) invalidTable(fn, name);
+        const std::string suffix = mp ? " (MP)" : " (RI)";
+        const std::string Q = strain ? "Strain" : "Stress";
+
+        enum { bar, rod, beam, bush, spring, shell, solid, shear } layout;
+        std::vector<slot> slots;
+        int points = 1, header = 0, minSize = 0;
+        switch (code) {
+        case 1:
+            layout = bar;
+            slots.resize(3);
+            slots[0].name = "Beam Axial " + Q + " for Axial Loads" + suffix;
+            slots[1].name = "Beam Axial " + Q + " for Bending Loads" + suffix;
+            slots[2].name = "Beam Axial " + Q + " for Total Loads" + suffix;
+            minSize = 19;
+            break;
+        case 5: case 17:
+            layout = rod;
+            slots.resize(2);
+            slots[0].name = "Beam Axial " + Q + " for Axial Loads" + suffix;
+            slots[1].name = "Beam Shear " + Q + " for Torsion Loads" + suffix;
+            minSize = 5;
+            break;
+        case 6:
+            layout = beam;
+            slots.resize(1);
+            slots[0].name = "Beam Axial " + Q + " for Total Loads" + suffix;
+            minSize = 111;
+            break;
+        case 8: case 16:
+            layout = bush;
+            slots.resize(2);
+            slots[0].name = "Bush Forces " + Q + " Tensor" + suffix;
+            slots[1].name = "Bush Moments " + Q + " Tensor" + suffix;
+            slots[0].tensorOrder = slots[1].tensorOrder = 2;
+            minSize = 13;
+            break;
+        case 13:
+            layout = spring;
+            slots.resize(1);
+            slots[0].name = "Spring Scalar " + Q + suffix;
+            minSize = 3;
+            break;
+        case 18:
+            layout = shear;
+            slots.resize(2);
+            slots[0].name = "Shear Panel " + Q + ", Max" + suffix;
+            slots[1].name = "Shear Panel " + Q + ", Average" + suffix;
+            minSize = 5;
+            break;
+        case 4: case 7: case 9:
+            layout = solid;
+            slots.resize(1);
+            slots[0].name = Q + " Tensor" + suffix;
+            slots[0].tensorOrder = 2;
+            minSize = 5;
+            break;
+        default:
+            layout = shell;
+            points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
+            header = points == 1 ? 0 : 2;
+            slots.resize(strain ? 2 : 1);
+            slots[0].name = Q + " Tensor" + suffix;
+            slots[0].tensorOrder = 2;
+            if (strain) {
+                slots[1].name = "Curvature Tensor" + suffix;
+                slots[1].tensorOrder = 2;
+            }
+            minSize = header + 15 * points;
+        }
+        const tableHead h = readTableHead(acc, fn, minSize);
+        if (!anyWanted(acc, slots)) return;
+
+        const int recordSize = h.recordSize;
+        const float shearFactor = strain ? 0.5f : 1.0f;
+        const float shearFactor2 = strain && !mp ? 0.5f : 1.0f;
+        result::key k;
+        result::values t, sc;
+        t.setNbrVals(12);
+        sc.setNbrVals(2);
+        sc.setCid(-9999);
+        using lt = result::key::layerType;
+        static const int pointLayers[4] = {lt::PointC, lt::PointD, lt::PointE, lt::PointF};
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            const int lcId2 = rec[0] % h.modulus;
+            int elemId;
+            acc.locXdb->getElementInfo(code, index, elemId);
+            resetKey(k, elemId);
+            if (!acc.checkResKeyInsertionE(k)) continue;
+            const element* el = layout == bar ? &barElement(acc, elemId, fn) : nullptr;
+            if (!resolve(acc, h, lcId2, format, slots, out)) continue;
+            auto w = [rec](int i) { return wordReal(rec, i); };
+            auto scalar = [&sc](float a, float b) -> const result::values& {
+                sc.getVals()[0] = a;
+                sc.getVals()[1] = b;
+                return sc;
+            };
+            float* tv = t.getVals();
+            switch (layout) {
+            case shear:
+                store(slots[0].res, k, scalar(w(1), w(2)));
+                store(slots[1].res, k, scalar(w(3), w(4)));
+                break;
+            case rod:
+                if (!acc.checkResKeyInsertionENL(k)) break;
+                store(slots[0].res, k, scalar(w(1), w(2)));
+                store(slots[1].res, k, scalar(w(3), w(4)));
+                break;
+            case spring:
+                if (!acc.checkResKeyInsertionEN(k)) break;
+                store(slots[0].res, k, scalar(w(1), w(2)));
+                break;
+            case bush:
+                if (!acc.checkResKeyInsertionENL(k)) break;
+                t.setCid(-1);
+                for (int m = 0; m < 2; ++m) {
+                    for (int i = 0; i < 12; ++i) tv[i] = 0.0f;
+                    tv[0] = w(1 + 3 * m);
+                    tv[3] = w(2 + 3 * m);
+                    tv[5] = w(3 + 3 * m);
+                    tv[6] = w(7 + 3 * m);
+                    tv[9] = w(8 + 3 * m);
+                    tv[11] = w(9 + 3 * m);
+                    store(slots[m].res, k, t);
+                }
+                break;
+            case bar: {
+                const float a1 = w(5), a2 = w(10);
+                if (slots[0].res && acc.checkResKeyInsertionENL(k))
+                    store(slots[0].res, k, scalar(a1, a2));
+                for (int end = 0; end < 2; ++end) {
+                    k.setNodeId(el->getNode(end));
+                    k.setLayerId(lt::NONE);
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    for (int p = 0; p < 4; ++p) {
+                        k.setLayerId(pointLayers[p]);
+                        if (!acc.checkResKeyInsertionL(k)) continue;
+                        const float b1 = w(end == 0 ? 1 + p : 11 + p);
+                        const float b2 = w(end == 0 ? 6 + p : 15 + p);
+                        store(slots[1].res, k, scalar(b1, b2));
+                        if (mp) {
+                            float m, ph;
+                            addMagPhase(a1, a2, b1, b2, m, ph);
+                            store(slots[2].res, k, scalar(m, ph));
+                        } else {
+                            store(slots[2].res, k, scalar(a1 + b1, a2 + b2));
+                        }
+                    }
+                }
+                break;
+            }
+            case beam: {
+                int noGrid = 0;
+                for (int st = 0; st < 11; ++st) {
+                    const int b = 1 + 10 * st;
+                    bool used = true;
+                    k.setLayerId(lt::NONE);
+                    if (rec[b] > 0) {
+                        k.setNodeId(rec[b]);
+                    } else {
+                        k.setNodeId(-101 - noGrid);
+                        ++noGrid;
+                        used = w(b + 1) > 1e-16f;
+                    }
+                    if (!used || !acc.checkResKeyInsertionEN(k)) continue;
+                    for (int p = 0; p < 4; ++p) {
+                        k.setLayerId(pointLayers[p]);
+                        if (acc.checkResKeyInsertionL(k))
+                            store(slots[0].res, k, scalar(w(b + 2 + p), w(b + 6 + p)));
+                    }
+                }
+                break;
+            }
+            case solid: {
+                const int n = rec[4];
+                if (n < 0 || 4 + 13 * static_cast<long long>(n) + 12 >= recordSize) {
+                    std::cout << "table \"" << acc.dek.getName() << "\", corner count = " << n
+                              << ", record size = " << recordSize << std::endl;
+                    DRAVIK_RAISE(fn, "record too short for the table layout");
+                }
+                const int c = rec[1];
+                t.setCid(c >= 0 ? c : -1);
+                for (int j = 0; j <= n; ++j) {
+                    const int b = 4 + 13 * j;
+                    k.setNodeId(j == 0 ? -999 : rec[b]);
+                    k.setLayerId(lt::NONE);
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    for (int i = 0; i < 12; ++i) tv[i] = w(b + 1 + i);
+                    for (int i = 3; i < 6; ++i) {
+                        tv[i] *= shearFactor;
+                        tv[6 + i] *= shearFactor2;
+                    }
+                    if (acc.checkResKeyInsertionL(k)) store(slots[0].res, k, t);
+                }
+                break;
+            }
+            case shell: {
+                const bool curvature =
+                    strain && w(header + 1) == 0.0f && w(header + 8) == -1.0f;
+                t.setCid(-1);
+                for (int i = 0; i < points; ++i) {
+                    const int b = header + 15 * i;
+                    k.setNodeId(points > 1 ? rec[b] : -999);
+                    k.setLayerId(lt::NONE);
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    auto fibre = [&](int f, bool negate) {
+                        for (int c = 0; c < 12; ++c) tv[c] = 0.0f;
+                        const int o = b + 2 + 7 * f;
+                        const float sign = negate ? -1.0f : 1.0f;
+                        const float sign2 = negate && !mp ? -1.0f : 1.0f;
+                        tv[0] = sign * w(o);
+                        tv[6] = sign2 * w(o + 1);
+                        tv[1] = sign * w(o + 2);
+                        tv[7] = sign2 * w(o + 3);
+                        tv[3] = sign * shearFactor * w(o + 4);
+                        tv[9] = sign2 * shearFactor2 * w(o + 5);
+                    };
+                    if (slots[0].res) {
+                        fibre(0, false);
+                        k.setLayerId(curvature ? lt::NONE : lt::Z1);
+                        if (acc.checkResKeyInsertionL(k)) slots[0].res->insertKeyVal(k, t);
+                    }
+                    if (curvature) {
+                        fibre(1, true);
+                        k.setLayerId(lt::NONE);
+                        if (slots[1].res && acc.checkResKeyInsertionL(k))
+                            slots[1].res->insertKeyVal(k, t);
+                    } else if (slots[0].res) {
+                        fibre(1, false);
+                        k.setLayerId(lt::Z2);
+                        if (acc.checkResKeyInsertionL(k)) slots[0].res->insertKeyVal(k, t);
+                    }
+                }
+                break;
+            }
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
 // Routing of a table to its decoder by the type id of its name. Tables of no
 // type (id 0) and the GPFV tables, read with their GPFP table, are passed
 // over; a table kind whose decoder this build lacks is refused rather than
@@ -630,8 +1261,16 @@ void dispatch(Acc& acc, Acc& acc2, resultMap& out) {
         if (id == 0 || id == 51100) return;
         if (id >= 53000 && id <= 53300 && id % 100 == 0) return nodalTR(acc, out);
         if (id == 52000) return nodalS(acc, out);
+        if (id >= 153000 && id % 100 == 0 && id % 100000 >= 53000 && id % 100000 <= 53500)
+            return complexNodalTR(acc, out);
+        if (id >= 5001 && id <= 5018) return heatGQ(acc, out);
+        if (id >= 4001 && id <= 4218) return energy(acc, out);
         if (id >= 2001 && id <= 2018) return force(acc, out);
+        if ((id >= 102001 && id <= 102018) || (id >= 202001 && id <= 202018))
+            return complexForce(acc, out);
         if ((id >= 6001 && id <= 6018) || (id >= 6101 && id <= 6118)) return str(acc, out);
+        if (id >= 106001 && (id % 100000) / 100 >= 60 && (id % 100000) / 100 <= 61)
+            return complexStr(acc, out);
         std::cout << "tableName = \"" << acc.dek.getName() << "\"" << std::endl;
         DRAVIK_RAISE(fn, "no decoder for this table kind");
     }

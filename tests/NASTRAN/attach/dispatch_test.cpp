@@ -382,3 +382,177 @@ TEST_F(ThreeBarFrame, DisplacementOfTheLoadedGrid) {
 }
 
 } // namespace
+
+namespace {
+
+// A table of one record decoded through the routing by table name.
+struct oneTable {
+    fakeEquiv eq;
+    fakeCursor acc;
+    ownedResults out;
+    oneTable(const std::string& table, int recordSize, const std::vector<testing_support::xdbWord>& rec)
+        : acc(table, recordSize, eq) {
+        for (int code = 1; code <= 18; ++code) eq.elements[{code, 1}] = 50;
+        eq.grids[1] = {5, 3};
+        acc.add(rec);
+    }
+    void run() {
+        fakeCursor none("", 1, eq);
+        dispatch::dispatch(acc, none, out.map);
+    }
+    std::vector<float> at(const std::string& res, const rk& k) const {
+        return valuesAt(out.find("LC", "SC0", res), k);
+    }
+};
+
+TEST(XdbComplexAndThermalTables, NodalForms) {
+    oneTable mp("DISPMP", 13, {1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 90.0, 180.0, -45.0, 0, 0, 0});
+    mp.run();
+    EXPECT_EQ(mp.at("Displacements (MP), Translational", rk(-999, 5, -999, 0)),
+              (std::vector<float>{1, 2, 3, 90, 180, -45}));
+    EXPECT_EQ(mp.out.find("LC", "SC0", "Displacements (MP), Rotational")->getFormat(), 3);
+
+    oneTable ri("VELORI", 13, {1});
+    ri.run();
+    EXPECT_EQ(ri.out.find("LC", "SC0", "Velocities (RI), Translational")->getFormat(), 2);
+    EXPECT_NE(ri.out.find("LC", "SC0", "Velocities (RI), Rotational"), nullptr);
+
+    oneTable temp("THERR", 2, {1, 21.5});
+    temp.run();
+    EXPECT_EQ(temp.at("Temperature", rk(-999, 5, -999, 0)), std::vector<float>{21.5f});
+    EXPECT_EQ(cidAt(temp.out.find("LC", "SC0", "Temperature"), rk(-999, 5, -999, 0)), -9999);
+}
+
+TEST(XdbComplexAndThermalTables, HeatFluxComponentsOfTheElementKind) {
+    const struct {
+        const char* table;
+        std::vector<float> gradient;
+    } cases[] = {{"QRODR", {1.5f, 0, 0}}, {"QQD4R", {1.5f, 2.5f, 0}}, {"QHEXR", {1.5f, 2.5f, 3.5f}}};
+    for (const auto& c : cases) {
+        oneTable t(c.table, 7, {1, 1.5, 2.5, 3.5, 4.0, 5.0, 6.0});
+        t.run();
+        EXPECT_EQ(t.at("Temperature Gradient", rk(50, -999, -999, 0)), c.gradient) << c.table;
+        EXPECT_EQ(cidAt(t.out.find("LC", "SC0", "Conductive Heat Flux"), rk(50, -999, -999, 0)),
+                  -1);
+    }
+}
+
+TEST(XdbComplexAndThermalTables, EnergiesOnlyWhereWanted) {
+    oneTable b("BQD4R", 4, {1, 10.0, 20.0, 30.0});
+    b.acc.resNames = {"Element Energy Loss (Density)"};
+    b.run();
+    EXPECT_EQ(b.out.map.size(), 1u);
+    EXPECT_EQ(b.at("Element Energy Loss (Density)", rk(50, -999, -999, 0)),
+              std::vector<float>{30.0f});
+    oneTable u("UHEXR", 4, {1, 10.0, 20.0, 30.0});
+    u.run();
+    EXPECT_EQ(u.at("Element Strain Energy (Percent of Total)", rk(50, -999, -999, 0)),
+              std::vector<float>{20.0f});
+}
+
+TEST(XdbComplexAndThermalTables, ComplexForces) {
+    oneTable rod("FRODRI", 5, {1, 10.0, 1.0, 20.0, 2.0});
+    rod.run();
+    EXPECT_EQ(rod.at("Beam Forces (RI)", rk(50, -999, -999, 0)),
+              (std::vector<float>{10, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(rod.at("Beam Moments (RI)", rk(50, -999, -999, 0))[6], 2.0f);
+
+    // A negated moment: both parts in real/imaginary form, the magnitude only
+    // in magnitude/phase form.
+    std::vector<testing_support::xdbWord> shell(17, 0.0);
+    shell[0] = 1;
+    shell[4] = 3.0;
+    shell[12] = 4.0;
+    oneTable ri("FQD4RI", 17, shell);
+    ri.run();
+    const std::vector<float> mri = ri.at("Shell Moments (RI)", rk(50, -999, -999, 0));
+    EXPECT_EQ(mri[0], -3.0f);
+    EXPECT_EQ(mri[6], -4.0f);
+    oneTable mp("FQD4MP", 17, shell);
+    mp.run();
+    const std::vector<float> mmp = mp.at("Shell Moments (MP)", rk(50, -999, -999, 0));
+    EXPECT_EQ(mmp[0], -3.0f);
+    EXPECT_EQ(mmp[6], 4.0f);
+
+    oneTable real("FBARR", 9, {1});
+    CoutCapture cap;
+    fakeCursor none("", 1, real.eq);
+    expectErr([&] { dispatch::complexForce(real.acc, real.out.map); });
+    EXPECT_NE(cap.str().find("format = 1\n"), std::string::npos);
+    EXPECT_NE(cap.str().find("invalid format"), std::string::npos);
+}
+
+TEST(XdbComplexAndThermalTables, ComplexShellStrains) {
+    // First fibre XY (0.004, 30) in magnitude/phase form: the magnitude is
+    // halved, the phase kept; the curvature form negates magnitudes only.
+    std::vector<testing_support::xdbWord> rec(15, 0.0);
+    rec[0] = 1;
+    rec[1] = 0.0;
+    rec[2] = 1.0;
+    rec[3] = 10.0;
+    rec[6] = 0.004;
+    rec[7] = 30.0;
+    rec[8] = -1.0;
+    rec[9] = 2.0;
+    rec[10] = 20.0;
+    oneTable mp("EQD4MP", 15, rec);
+    mp.run();
+    const std::vector<float> e = mp.at("Strain Tensor (MP)", rk(50, -999, -999, 0));
+    EXPECT_EQ(e[0], 1.0f);
+    EXPECT_EQ(e[6], 10.0f);
+    EXPECT_EQ(e[3], 0.002f);
+    EXPECT_EQ(e[9], 30.0f);
+    const std::vector<float> c = mp.at("Curvature Tensor (MP)", rk(50, -999, -999, 0));
+    EXPECT_EQ(c[0], -2.0f);
+    EXPECT_EQ(c[6], 20.0f);
+
+    rec[8] = 1.0;
+    oneTable ri("EQD4RI", 15, rec);
+    ri.run();
+    EXPECT_EQ(ri.at("Strain Tensor (RI)", rk(50, -999, -101, 0))[9], 15.0f);
+    EXPECT_EQ(ri.at("Strain Tensor (RI)", rk(50, -999, -102, 0))[6], 20.0f);
+    EXPECT_EQ(ri.out.find("LC", "SC0", "Curvature Tensor (RI)")->getSize(), 0);
+}
+
+TEST(XdbComplexAndThermalTables, ComplexBarTotalsAreComplexSums) {
+    CoutCapture cap;
+    testing_support::deckDir dir;
+    dataBase db;
+    db.readBdf(dir.write("m.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
+                                  "CBAR,50,1,1,2,0.,1.,0.\nENDDATA\n"),
+               {}, "", {}, false, false);
+    // Point C of end A: bending word 1 (first part) and word 6 (second part).
+    std::vector<testing_support::xdbWord> rec(19, 0.0);
+    rec[0] = 1;
+    rec[1] = 10.0;
+    rec[6] = 1.0;
+    rec[5] = 2.0;
+    rec[10] = 0.5;
+    oneTable ri("SBARRI", 19, rec);
+    ri.acc.locDb = &db;
+    ri.run();
+    EXPECT_EQ(ri.at("Beam Axial Stress for Total Loads (RI)", rk(50, 1, -203, 0)),
+              (std::vector<float>{12.0f, 1.5f}));
+
+    // 3 at 0 degrees plus 4 at 90 degrees is 5 at 53.13 degrees.
+    rec[1] = 4.0;
+    rec[6] = 90.0;
+    rec[5] = 3.0;
+    rec[10] = 0.0;
+    oneTable mp("SBARMP", 19, rec);
+    mp.acc.locDb = &db;
+    mp.run();
+    const std::vector<float> total = mp.at("Beam Axial Stress for Total Loads (MP)", rk(50, 1, -203, 0));
+    ASSERT_EQ(total.size(), 2u);
+    EXPECT_NEAR(total[0], 5.0f, 1e-5f);
+    EXPECT_NEAR(total[1], 53.130102f, 1e-4f);
+}
+
+TEST(XdbComplexAndThermalTables, RoutingByTableName) {
+    oneTable unknown("SUBCASES", 8, {1});
+    unknown.run(); // no result table: passed over
+    EXPECT_TRUE(unknown.out.map.empty());
+    EXPECT_EQ(unknown.acc.delivered, 0u);
+}
+
+} // namespace
