@@ -10,7 +10,7 @@
 // attachment's cursor and the small cursors of the tests drive them alike.
 // A cursor "acc" gives:
 //   acc.dek.getName()            the table name
-//   acc.locHead                  the table's 24 dictionary entry words
+//   acc.locHead                  the table's 24 dictionary entry words (pointer)
 //   acc.lcName, acc.modulus      load case of the extraction, record-key modulus
 //   acc.locXdb->getNodeInfo(index, extId, code, cid)
 //   acc.locXdb->getElementInfo(elemCode, index, extId)
@@ -25,7 +25,10 @@
 // (dictionary word 16), and the record-key modulus must be positive: a table
 // whose records are shorter than their layout is refused, never read past.
 // The working key is reset at the start of every record, so that the filters
-// of one record never see ids left over by the one before.
+// of one record never see ids left over by the one before. A record whose
+// element the file's equivalence table lacks is passed over (the lookup has
+// written its warning): under a common element id -1 the entries of several
+// such elements would replace one another.
 
 #include <cmath>
 #include <cstring>
@@ -75,9 +78,9 @@ struct tableHead {
 template <class Acc>
 tableHead readTableHead(const Acc& acc, const char* function, int minRecordSize) {
     tableHead h;
-    h.lcId1 = acc.locHead.at(5);
-    h.approach = acc.locHead.at(7);
-    h.recordSize = acc.locHead.at(16);
+    h.lcId1 = acc.locHead->at(5);
+    h.approach = acc.locHead->at(7);
+    h.recordSize = acc.locHead->at(16);
     h.modulus = acc.modulus;
     if (h.modulus <= 0) {
         std::cout << "table \"" << acc.dek.getName() << "\", modulus = " << h.modulus
@@ -287,6 +290,7 @@ void heatGQ(Acc& acc, resultMap& out) {
             if (!resolve(acc, h, rec[0] % h.modulus, 1, slots, out)) continue;
             int elemId;
             acc.locXdb->getElementInfo(code, index, elemId);
+            if (elemId == -1) continue;
             resetKey(k, elemId);
             if (!acc.checkResKeyInsertionEN(k)) continue;
             for (int s = 0; s < 2; ++s) {
@@ -394,6 +398,7 @@ void force(Acc& acc, resultMap& out) {
             const int lcId2 = rec[0] % h.modulus;
             int elemId;
             acc.locXdb->getElementInfo(code, index, elemId);
+            if (elemId == -1) continue;
             resetKey(k, elemId);
             if (!acc.checkResKeyInsertionE(k)) continue;
             const element* bar = code == 1 ? &barElement(acc, elemId, fn) : nullptr;
@@ -583,6 +588,7 @@ void complexForce(Acc& acc, resultMap& out) {
             const int lcId2 = rec[0] % h.modulus;
             int elemId;
             acc.locXdb->getElementInfo(code, index, elemId);
+            if (elemId == -1) continue;
             resetKey(k, elemId);
             if (!acc.checkResKeyInsertionE(k)) continue;
             const element* bar = code == 1 ? &barElement(acc, elemId, fn) : nullptr;
@@ -742,6 +748,7 @@ void energy(Acc& acc, resultMap& out) {
             if (!resolve(acc, h, rec[0] % h.modulus, 1, slots, out)) continue;
             int elemId;
             acc.locXdb->getElementInfo(code, index, elemId);
+            if (elemId == -1) continue;
             resetKey(k, elemId);
             if (!acc.checkResKeyInsertionEN(k)) continue;
             for (int s = 0; s < 3; ++s) {
@@ -854,6 +861,7 @@ void str(Acc& acc, resultMap& out) {
             const int lcId2 = rec[0] % h.modulus;
             int elemId;
             acc.locXdb->getElementInfo(code, index, elemId);
+            if (elemId == -1) continue;
             resetKey(k, elemId);
             if (!acc.checkResKeyInsertionE(k)) continue;
             const element* el = layout == bar ? &barElement(acc, elemId, fn) : nullptr;
@@ -1093,6 +1101,7 @@ void complexStr(Acc& acc, resultMap& out) {
             const int lcId2 = rec[0] % h.modulus;
             int elemId;
             acc.locXdb->getElementInfo(code, index, elemId);
+            if (elemId == -1) continue;
             resetKey(k, elemId);
             if (!acc.checkResKeyInsertionE(k)) continue;
             const element* el = layout == bar ? &barElement(acc, elemId, fn) : nullptr;
@@ -1248,17 +1257,179 @@ void complexStr(Acc& acc, resultMap& out) {
 }
 
 // ---------------------------------------------------------------------------
+// Composite ply stresses and strains. The first ply of an element is met by
+// the table walk; the others follow a chain of links, read through a copy of
+// the cursor that steps record by record. Every ply entry is keyed at the
+// mid sub-layer of its ply, in the ply system; strain shears are halved.
+
+template <class Acc>
+void composite(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_composite";
+    try {
+        if (!result::bLayeredResultsReadingEnabled) return;
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        if (id != 3002 && id != 3003 && id != 3102 && id != 3103) invalidTable(fn, name);
+        const int code = xdb::tableType::getElType(id);
+        const bool strain = id < 3100;
+        const float shearFactor = strain ? 0.5f : 1.0f;
+        std::vector<slot> slots(1);
+        slots[0].name = strain ? "Strain Tensor" : "Stress Tensor";
+        slots[0].tensorOrder = 2;
+        readTableHead(acc, fn, 8);
+        if (!anyWanted(acc, slots)) return;
+
+        const int* header = acc.searchExactKey(0);
+        if (header == nullptr) {
+            std::cout << "table \"" << name << "\" has no header record" << std::endl;
+            DRAVIK_RAISE(fn, "invalid record key modulus");
+        }
+        Acc aux(acc);
+        aux.algorithm = 1;
+        tableHead h = readTableHead(acc, fn, 8);
+        h.modulus = header[1];
+        if (h.modulus <= 0) {
+            std::cout << "table \"" << name << "\", modulus = " << h.modulus << std::endl;
+            DRAVIK_RAISE(fn, "invalid record key modulus");
+        }
+
+        result::key k;
+        result::values v;
+        v.setNbrVals(6);
+        v.setCid(-4);
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            int elemId;
+            acc.locXdb->getElementInfo(code, index, elemId);
+            if (elemId == -1) continue;
+            if (!resolve(acc, h, rec[0] % h.modulus, 1, slots, out)) continue;
+            resetKey(k, elemId);
+            if (!acc.checkResKeyInsertionE(k)) continue;
+            const int* ply = rec;
+            while (ply != nullptr) {
+                const int link = ply[1];
+                k.setLayerId(ply[2]);
+                k.setSubLayerId(result::key::subLayerType::Mid);
+                if (acc.checkResKeyInsertionENL(k) && result::key::subLayerType::bMidEnabled &&
+                    acc.checkResKeyInsertionS(k)) {
+                    setTensor(v, wordReal(ply, 3), wordReal(ply, 4), 0.0f,
+                              shearFactor * wordReal(ply, 5), shearFactor * wordReal(ply, 7),
+                              shearFactor * wordReal(ply, 6));
+                    slots[0].res->insertKeyVal(k, v);
+                }
+                if (link == 0) break;
+                // A link that leads nowhere ends the chain.
+                ply = ply == rec ? aux.searchExactKey(link) : ++aux;
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Grid point force balances: the GPFP table gives, per grid and case, the
+// key of the grid's first GPFV row; the rows follow one another.
+
+template <class Acc>
+void gpforce(Acc& acc, Acc& acc2, resultMap& out) {
+    const char* const fn = "xdb::dispatch_gpforce";
+    try {
+        static const char* const names[10] = {
+            "Grid Point Forces, Internal Forces", "Grid Point Forces, Internal Moments",
+            "Grid Point Forces, Applied Forces",  "Grid Point Forces, Applied Moments",
+            "Grid Point Forces, SPC Forces",      "Grid Point Forces, SPC Moments",
+            "Grid Point Forces, MPC Forces",      "Grid Point Forces, MPC Moments",
+            "Grid Point Forces, Reaction Forces", "Grid Point Forces, Reaction Moments"};
+        std::vector<slot> slots(10);
+        for (int i = 0; i < 10; ++i) {
+            slots[i].name = names[i];
+            slots[i].tensorOrder = 1;
+        }
+        const tableHead h = readTableHead(acc, fn, 2);
+        if (acc2.locHead == nullptr || acc2.locHead->size() < 17 || acc2.locHead->at(16) < 9) {
+            std::cout << "table \"" << acc2.dek.getName() << "\": rows of fewer than 9 words"
+                      << std::endl;
+            DRAVIK_RAISE(fn, "record too short for the table layout");
+        }
+        if (!anyWanted(acc, slots)) return;
+        acc2.algorithm = 1;
+
+        result::key k;
+        result::values f, m;
+        f.setNbrVals(3);
+        m.setNbrVals(3);
+        auto get = [&](int i, int lcId2) -> result* {
+            return acc.getLoadCaseInfo(h.lcId1, lcId2, slots[i].name, h.approach, 1, 1,
+                                       slots[i].cache, out);
+        };
+        auto put = [&](int i, int lcId2, const result::values& val) {
+            if (result* r = get(i, lcId2)) r->insertKeyVal(k, val);
+        };
+        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+            if (rec[0] <= 0) continue;
+            const int index = rec[0] / h.modulus;
+            const int lcId2 = rec[0] % h.modulus;
+            result* internalF = get(0, lcId2);
+            result* internalM = get(1, lcId2);
+            int extId, code, cid;
+            acc.locXdb->getNodeInfo(index, extId, code, cid);
+            resetKey(k, -999);
+            k.setNodeId(extId);
+            if (!acc.checkResKeyInsertionN(k)) continue;
+            f.setCid(cid);
+            m.setCid(cid);
+            // A row key that finds nothing, or a table that ends within a
+            // chain, ends the grid's rows.
+            for (const int* row = acc2.searchExactKey(rec[1]); row != nullptr;) {
+                const int more = row[1];
+                const int kind = row[2];
+                k.setElemId(kind > 0 ? kind : -999);
+                if (acc.checkResKeyInsertionEN(k)) {
+                    float* fv = f.getVals();
+                    float* mv = m.getVals();
+                    for (int i = 0; i < 3; ++i) {
+                        fv[i] = wordReal(row, 3 + i);
+                        mv[i] = wordReal(row, 6 + i);
+                    }
+                    if (kind >= 0) {
+                        store(internalF, k, f);
+                        store(internalM, k, m);
+                    } else if (kind >= -3) {
+                        const int s = kind == -1 ? 2 : kind == -2 ? 4 : 6;
+                        put(s, lcId2, f);
+                        put(s + 1, lcId2, m);
+                        if (kind != -1) {
+                            put(8, lcId2, f);
+                            put(9, lcId2, m);
+                        }
+                    } else {
+                        std::cout << "elemId = " << kind << std::endl;
+                        DRAVIK_RAISE(fn, "invalid element type");
+                    }
+                }
+                const int* next = ++acc2;
+                if (more == 0) break;
+                row = next;
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
 // Routing of a table to its decoder by the type id of its name. Tables of no
 // type (id 0) and the GPFV tables, read with their GPFP table, are passed
 // over; a table kind whose decoder this build lacks is refused rather than
 // silently left out of the extraction.
 template <class Acc>
 void dispatch(Acc& acc, Acc& acc2, resultMap& out) {
-    (void)acc2;
     const char* const fn = "xdb::dispatch";
     try {
         const int id = xdb::tableType::getIdFromName(acc.dek.getName());
         if (id == 0 || id == 51100) return;
+        if (id == 51000) return gpforce(acc, acc2, out);
+        if (id == 3002 || id == 3003 || id == 3102 || id == 3103) return composite(acc, out);
         if (id >= 53000 && id <= 53300 && id % 100 == 0) return nodalTR(acc, out);
         if (id == 52000) return nodalS(acc, out);
         if (id >= 153000 && id % 100 == 0 && id % 100000 >= 53000 && id % 100000 <= 53500)

@@ -556,3 +556,95 @@ TEST(XdbComplexAndThermalTables, RoutingByTableName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(XdbPlyTables, PlyChainsAtTheMidSubLayer) {
+    fakeEquiv eq;
+    eq.elements[{2, 1}] = 70;
+    eq.elements[{2, 2}] = 71;
+    // Continuation plies carry negative keys, before the header.
+    fakeCursor acc("GQD4R", 8, eq);
+    acc.add({-5, -4, 2, 2.0, 3.0, 0.4, 0.6, 0.8});
+    acc.add({-4, 0, 3, 4.0, 5.0, 0.2, 0.0, 0.0});
+    acc.add({0, 10});
+    acc.add({10, -5, 1, 1.0, 1.5, 0.02, 0.04, 0.06});
+    acc.add({20, -99, 1, 7.0, 0, 0, 0, 0}); // a link that leads nowhere ends the chain
+    ownedResults out;
+    fakeCursor none("", 1, eq);
+    dispatch::dispatch(acc, none, out.map);
+    const result* e = out.find("LC", "SC0", "Strain Tensor");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->getSize(), 4);
+    EXPECT_EQ(valuesAt(e, rk(70, -999, 1, 102)), (std::vector<float>{1, 1.5f, 0, 0.01f, 0.03f, 0.02f}));
+    EXPECT_EQ(valuesAt(e, rk(70, -999, 2, 102))[0], 2.0f);
+    EXPECT_EQ(valuesAt(e, rk(70, -999, 3, 102))[3], 0.1f);
+    EXPECT_EQ(valuesAt(e, rk(71, -999, 1, 102))[0], 7.0f);
+    EXPECT_EQ(cidAt(e, rk(70, -999, 3, 102)), -4);
+
+    // Stresses keep their shears; nothing is read while layered results are off.
+    fakeCursor stress("TQD4R", 8, eq);
+    stress.records = acc.records;
+    dispatch::composite(stress, out.map);
+    EXPECT_EQ(valuesAt(out.find("LC", "SC0", "Stress Tensor"), rk(70, -999, 3, 102))[3], 0.2f);
+    dravik::result::bLayeredResultsReadingEnabled = false;
+    ownedResults none2;
+    fakeCursor off("TQD4R", 8, eq);
+    off.records = acc.records;
+    dispatch::composite(off, none2.map);
+    EXPECT_TRUE(none2.map.empty());
+    dravik::result::bLayeredResultsReadingEnabled = true;
+}
+
+TEST(XdbGridPointForces, RowsByKind) {
+    fakeEquiv eq;
+    eq.grids[1] = {5, 2};
+    eq.grids[2] = {6, 0};
+    fakeCursor gpfp("GPFP", 2, eq);
+    gpfp.add({0, 1});
+    gpfp.add({1, 100});
+    gpfp.add({2, 200});
+    fakeCursor gpfv("GPFV", 9, eq);
+    auto row = [&](int key, int more, int kind, float x) {
+        gpfv.add({key, more, kind, x, 0.0, 0.0, 0.0, 0.0, -x});
+    };
+    row(100, 1, 12, 1.0f);
+    row(101, 1, 0, 2.0f);
+    row(102, 1, -1, 3.0f);
+    row(103, 1, -2, 4.0f);
+    row(104, 0, -3, 5.0f);
+    row(200, 0, 12, 6.0f);
+    ownedResults out;
+    dispatch::dispatch(gpfp, gpfv, out.map);
+    auto at = [&](const char* name, int e, int n) {
+        return valuesAt(out.find("LC", "SC0", std::string("Grid Point Forces, ") + name),
+                        rk(e, n, -999, 0));
+    };
+    EXPECT_EQ(at("Internal Forces", 12, 5)[0], 1.0f);
+    EXPECT_EQ(at("Internal Moments", 12, 5)[2], -1.0f);
+    EXPECT_EQ(at("Internal Forces", -999, 5)[0], 2.0f);
+    EXPECT_EQ(at("Applied Forces", -999, 5)[0], 3.0f);
+    EXPECT_EQ(at("SPC Forces", -999, 5)[0], 4.0f);
+    EXPECT_EQ(at("MPC Moments", -999, 5)[2], -5.0f);
+    EXPECT_EQ(at("Reaction Forces", -999, 5)[0], 5.0f);
+    EXPECT_EQ(at("Internal Forces", 12, 6)[0], 6.0f);
+    EXPECT_EQ(cidAt(out.find("LC", "SC0", "Grid Point Forces, Internal Forces"), rk(12, 5, -999, 0)), 2);
+
+    // An unknown row kind fails; only the applied forces when only they are wanted.
+    fakeCursor gpfp2("GPFP", 2, eq);
+    gpfp2.records = gpfp.records;
+    gpfp2.resNames = {"Grid Point Forces, Applied Forces"};
+    fakeCursor gpfv2("GPFV", 9, eq);
+    gpfv2.records = gpfv.records;
+    ownedResults only;
+    dispatch::gpforce(gpfp2, gpfv2, only.map);
+    EXPECT_EQ(only.map.size(), 1u);
+    gpfv.records[1][2] = -4;
+    gpfp.pos = 0;
+    CoutCapture cap;
+    expectErr([&] { dispatch::gpforce(gpfp, gpfv, out.map); });
+    EXPECT_NE(cap.str().find("elemId = -4\n"), std::string::npos);
+    EXPECT_NE(cap.str().find("invalid element type"), std::string::npos);
+}
+
+} // namespace

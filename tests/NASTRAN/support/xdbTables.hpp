@@ -123,40 +123,56 @@ struct xdbSelection {
 // A cursor over records written in the test.
 struct fakeCursor : xdbSelection {
     dravik::nastran::xdb::dictEntryKey dek;
-    std::vector<int> locHead;
+    std::vector<int> head;
+    const std::vector<int>* locHead = &head;
     int modulus = 1;
     const fakeEquiv* locXdb = nullptr;
     const dravik::nastran::dataBase* locDb = nullptr;
     std::vector<std::vector<int>> records;
     std::size_t pos = 0;
     std::size_t delivered = 0;
+    int algorithm = 1;
+    const int* current = nullptr;
 
     // A table of records of recordSize words (lcId1 1, statics).
     fakeCursor(const std::string& table, int recordSize, const fakeEquiv& equiv)
-        : locHead(24, 0), locXdb(&equiv) {
+        : head(24, 0), locXdb(&equiv) {
         dek.init(table, 0);
-        locHead[5] = 1;
-        locHead[7] = 1;
-        locHead[16] = recordSize;
+        head[5] = 1;
+        head[7] = 1;
+        head[16] = recordSize;
     }
     // Appends a record, padded with zeros to the record size.
     void add(const std::vector<xdbWord>& words) {
-        std::vector<int> r(static_cast<std::size_t>(locHead[16] > 0 ? locHead[16] : 0), 0);
+        std::vector<int> r(static_cast<std::size_t>(head[16] > 0 ? head[16] : 0), 0);
         if (r.size() < words.size()) r.resize(words.size());
         for (std::size_t i = 0; i < words.size(); ++i) r[i] = words[i].v;
         records.push_back(r);
     }
     const int* operator++() {
-        if (pos >= records.size()) return nullptr;
+        if (pos >= records.size()) return current = nullptr;
         ++delivered;
-        return records[pos++].data();
+        return current = records[pos++].data();
     }
+    const int* getPtr() const { return current; }
+    // Stands on the record of that key (the next advance gives the one
+    // after it); null when no record has it.
+    const int* searchExactKey(int key) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i][0] == key) {
+                pos = i + 1;
+                return current = records[i].data();
+            }
+        return current = nullptr;
+    }
+    bool checkResKeyInsertionS(const dravik::result::key&) const { return true; }
 };
 
 // A cursor over a whole table of an open XDB file, read in one piece.
 struct fileTableCursor : xdbSelection {
     dravik::nastran::xdb::dictEntryKey dek;
-    std::vector<int> locHead;
+    std::vector<int> head;
+    const std::vector<int>* locHead = &head;
     int modulus = 0;
     const dravik::nastran::xdb* locXdb = nullptr;
     const dravik::nastran::dataBase* locDb = nullptr;
@@ -167,12 +183,12 @@ struct fileTableCursor : xdbSelection {
                     const dravik::nastran::dataBase* db)
         : locXdb(&reader), locDb(db) {
         dek.init(table, 0);
-        reader.fillTable(dek, locHead, words);
+        reader.fillTable(dek, head, words);
         // The first record (key 0) holds the modulus in its word 1.
         modulus = words.size() > 1 ? words[1] : 0;
     }
     const int* operator++() {
-        const std::size_t r = static_cast<std::size_t>(locHead.at(16));
+        const std::size_t r = static_cast<std::size_t>(head.at(16));
         if (r == 0 || pos + r > words.size()) return nullptr;
         const int* rec = words.data() + pos;
         pos += r;
