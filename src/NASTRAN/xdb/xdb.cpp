@@ -127,6 +127,10 @@ void xdb::open(std::string name, bool verbose) {
         // of the blocks cached for the file read before may carry over.
         xdbFile.clear();
         eraseAllBuffers4Attach(this);
+        // The record-key moduli and block key ranges describe the file read
+        // before.
+        tableModuli.clear();
+        blockKeyRanges.clear();
         xdbFile.open(name.c_str(), std::ios::in | std::ios::binary);
         if (!xdbFile.is_open()) {
             xdbFile.setstate(std::ios::failbit);
@@ -150,6 +154,8 @@ void xdb::close() {
     try {
         if (!xdbFile.is_open()) return;
         xdbFile.close();
+        tableModuli.clear();
+        blockKeyRanges.clear();
         std::cout << "Closing file \"" << xdbFileName << "\"." << std::endl;
         std::cout.flush();
     }

@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "COMMON/attachStorage/attachStorage.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/iiKey.hpp"
 #include "COMMON/util/lcInfo.hpp"
 
 namespace dravik {
+
+class result;
+
 namespace nastran {
 
 class dataBase;
@@ -92,17 +96,32 @@ public:
         int index;
     };
 
-    // One result table of an attachment (filled when a file is attached).
+    // One result table of an attachment: the dictionary key, entry words and
+    // block index of its table and, for grid point forces, of the coupled
+    // GPFV table, with the load cases and result names it serves.
     class item {
     public:
-        dictEntryKey key1;
-        dictEntryKey key2;
-        std::vector<int> head1;
-        std::vector<int> head2;
-        std::map<int, int> map1;
-        std::map<int, int> map2;
-        std::set<std::string> lcNames;
-        std::set<std::string> resNames;
+        item();
+        item(const item& in);
+        item& operator=(const item& in) = default;
+        ~item() = default;
+
+        // Back to the empty item: both keys unnamed, every container empty.
+        void clear();
+        // True when lcName is empty (every load case) or holds the name.
+        bool checkLcName(const std::string& name) const;
+        // The listing of the item, with the dictionary entries of its keys
+        // taken from the reader whose dictionary holds them.
+        void write(std::ostream& os, const xdb& reader) const;
+
+        dictEntryKey dekA;
+        std::vector<int> headA;
+        std::map<int, int> mapA;
+        dictEntryKey dekB;
+        std::vector<int> headB;
+        std::map<int, int> mapB;
+        std::set<std::string> lcName;
+        std::set<std::string> resName;
     };
 
     // Cursor over the records of one table (defined with the attachments).
@@ -152,6 +171,79 @@ public:
     void getDictEntryKeysOfName(const std::string& name, std::vector<dictEntryKey>& keys) const;
     int getNbrDictEntriesOfName(const std::string& name) const;
 
+    // Listings of the dictionary, for inspection.
+    void printDictKeyNames(std::ostream& os) const;
+    void fillDictEntry(const dictEntryKey& key, std::ostream& os) const;
+    void printDictionnary(std::ostream& os) const;
+
+    // ---- load cases (SUBCASES, SUBCTITL and the step tables) and the
+    // load-case information records of the open file
+    void fillLoadCases();
+    void fillXdbLcInfos();
+    // Builds the records first when there are none.
+    std::vector<lcInfo>& getXdbLcInfos();
+    // The key builder of a result record: database key and identifiers of
+    // the load case (lcId1, lcId2) for a solution kind (approach_code 1 to
+    // 7). False, with dbKey unchanged, only for a static record of sub-case 0.
+    // format, tensorOrder and resultsByLcIds are not consulted.
+    bool getLoadCaseInfo(int lcId1, int lcId2, const std::string& resultName, int approach_code,
+                         int format, int tensorOrder, std::map<iiKey, result*>& resultsByLcIds,
+                         int* intIds, float* realIds, common::dataBase::key& dbKey) const;
+    // The result finder: the result of results that receives the records of
+    // (lcId1, lcId2), created when absent, or null for records to skip
+    // (rejected by the process-wide reading filters); cached per pair in
+    // resultsByLcIds. Created results belong to the owner of results.
+    result* getLoadCaseInfo(int lcId1, int lcId2, const std::string& resultName,
+                            int approach_code, int format, int tensorOrder,
+                            std::map<iiKey, result*>& resultsByLcIds,
+                            std::map<common::dataBase::key, result*>& results) const;
+
+    // The names of the results that tables of this name yield, added to the
+    // set; nothing for a name that is no result table type.
+    static void getXdbKeyResNames(const std::string& tableName, std::set<std::string>& resNames);
+
+    // ---- content of a file by its name (each opens and closes the file)
+    static void getXdbLcInfos(const std::string& fileName, int swapEndianness,
+                              std::vector<lcInfo>& infos);
+    static void getXdbResNames(const std::string& fileName, int swapEndianness,
+                               std::set<std::string>& resNames);
+    static void getXdbLcNames(const std::string& fileName, int swapEndianness,
+                              std::set<std::string>& lcNames);
+    static void getXdbScNames(const std::string& fileName, int swapEndianness,
+                              std::set<std::string>& scNames);
+    static void getXdbLcScNames(const std::string& fileName, int swapEndianness,
+                                std::set<std::string>& lcNames, std::set<std::string>& scNames);
+    static void getXdbLcScResNames(const std::string& fileName, int swapEndianness,
+                                   std::set<std::string>& lcNames, std::set<std::string>& scNames,
+                                   std::set<std::string>& resNames);
+
+    // ---- diagnostic listings of blocks and tables
+    void debugBlock(std::ostream& os, const std::string& prefix, int count, const int* words) const;
+    void debugBlock(std::ostream& os, const std::string& prefix, int maxCount,
+                    const std::vector<int>& words) const;
+    void debugBlock(std::ostream& os, const std::string& prefix,
+                    const std::vector<int>& words) const;
+    void printBlocks();
+    void readBlock(int blockNbr, std::ostream& os);
+    void fillBlocks(const dictEntryKey& key, std::ostream& os);
+    void fillMap(const dictEntryKey& key, std::ostream& os);
+    void fillTable(const dictEntryKey& key, std::ostream& os);
+
+    // Read access to the load-case tables.
+    const std::map<int, int>& getSubCaseIds() const { return subCaseIds; }
+    const std::map<int, int>& getSubCaseLoadIds() const { return subCaseLoadIds; }
+    const std::map<int, std::string>& getSubCaseTitles1() const { return subCaseTitles1; }
+    const std::map<int, std::string>& getSubCaseTitles2() const { return subCaseTitles2; }
+    const std::map<int, std::string>& getSubCaseTitles3() const { return subCaseTitles3; }
+    const std::map<std::string, std::set<std::string>>& getDerivedLcNames() const {
+        return derivedLcNames;
+    }
+    const std::map<std::string, std::vector<int>>& getLcItems() const { return lcItems; }
+    const std::map<iiKey, float>& getStepValues() const { return stepValues; }
+    const std::map<iiKey, std::complex<float>>& getComplexStepValues() const {
+        return complexStepValues;
+    }
+
     // ---- names of the tables not yet used, and of the tables decoded
     void clearDictKeyNames();
     void addToDictKeyNames(const std::string& name);
@@ -192,6 +284,13 @@ private:
     void walkChain(const char* function, int firstBlock, bool countInRecords, int recordSize,
                    std::vector<int>& words);
     void copyMembers(const xdb& in);
+    // The result of results under dbKey, created (named after its result
+    // type) when absent, stamped with the format, tensor order and
+    // identifiers; null, with nothing created, for an absent key one of whose
+    // names is empty.
+    static result* stampResult(std::map<common::dataBase::key, result*>& results,
+                               const common::dataBase::key& dbKey, int format, int tensorOrder,
+                               const int* intIds, const float* realIds);
 
     std::ifstream xdbFile;
     std::string xdbFileName;
@@ -211,6 +310,10 @@ private:
     std::map<int, int> eqExInGExtToInt;
     std::map<int, int> eqExInGCodes;
     std::map<int, int> eqExInGThirdWords;
+    // Load-case tables: 1-based position of a SUBCASES record to its sub-case
+    // id; sub-case id to the three SUBCTITL texts (the second is the load-case
+    // name); name of sub-case 0 to the names derived from it; sub-case id to
+    // word 3 of its SUBCASES record.
     std::map<int, int> subCaseIds;
     std::map<int, std::string> subCaseTitles1;
     std::map<int, std::string> subCaseTitles2;
@@ -220,10 +323,14 @@ private:
     std::map<dictEntryKey, int> tableModuli;
     std::map<int, std::pair<int, int>> blockKeyRanges;
     std::vector<lcInfo> lcInfos;
+    // (sub-case id, mode / output / step number) to its real value
+    // (LAMA, LAMB, FOL, NLLF, TOL), and to its complex eigenvalue (LAMC).
     std::map<iiKey, float> stepValues;
     std::map<iiKey, std::complex<float>> complexStepValues;
     std::map<std::string, int> lcNameSubCaseIds;
     std::vector<item> items;
+    // Every load-case name of the file to the positions in items of the
+    // result tables that hold its results.
     std::map<std::string, std::vector<int>> lcItems;
     std::map<std::string, std::vector<int>> resItems;
     std::map<std::string, std::vector<std::string>> lcResNames;

@@ -1,5 +1,6 @@
 #include "NASTRAN/xdb/xdb.hpp"
 
+#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
@@ -23,22 +24,31 @@ int xdb::getDictFirstBlock() const {
 void xdb::fillDictionnary() {
     try {
         const int firstBlock = getDictFirstBlock();
-        readBlockSet(firstBlock, dictEntrySize, dictWords);
-        clearDictKeyNames();
-        dictEntryPositions.clear();
-        dictNbrEntries.clear();
-        const int nbrEntries = static_cast<int>(dictWords.size() / dictEntrySize);
+        // Everything is built aside and taken over only once the whole chain
+        // has been read: a failure leaves the dictionary of the file read
+        // before whole, never its keys pointing into new words.
+        std::vector<int> words;
+        readBlockSet(firstBlock, dictEntrySize, words);
+        std::set<std::string> names;
+        std::map<dictEntryKey, int> positions;
+        std::map<std::string, int> counts;
+        const int nbrEntries = static_cast<int>(words.size() / dictEntrySize);
         std::string name;
         dictEntryKey key;
         for (int e = 0; e < nbrEntries; ++e) {
-            convertWordsToString(dictWords, dictEntrySize * e, 2, name);
+            convertWordsToString(words, dictEntrySize * e, 2, name);
             key.setName(name);
-            addToDictKeyNames(name);
-            int& count = dictNbrEntries[name];
+            names.insert(name);
+            int& count = counts[name];
             key.setIndex(count);
             ++count;
-            dictEntryPositions.emplace(key, dictEntrySize * e);
+            positions.emplace(key, dictEntrySize * e);
         }
+        dictWords.swap(words);
+        clearDictKeyNames();
+        dictKeyNames.swap(names);
+        dictEntryPositions.swap(positions);
+        dictNbrEntries.swap(counts);
     }
     DRAVIK_TRACE("xdb::fillDictionnary")
 }
@@ -57,6 +67,52 @@ void xdb::fillDictEntry(const dictEntryKey& key, std::vector<int>& entry) const 
         entry.assign(dictWords.begin() + first, dictWords.begin() + first + dictEntrySize);
     }
     DRAVIK_TRACE("xdb::fillDictEntry")
+}
+
+void xdb::fillDictEntry(const dictEntryKey& key, std::ostream& os) const {
+    try {
+        auto it = dictEntryPositions.find(key);
+        if (it == dictEntryPositions.end()) {
+            os << "The invalid entry is ";
+            key.write(os);
+            DRAVIK_RAISE("xdb::fillDictEntry", "invalid entry");
+        }
+        const std::size_t p = static_cast<std::size_t>(it->second);
+        os << std::endl << "\"" << key.getName() << "\" : " << std::endl;
+        for (std::size_t i = 2; i < 12; ++i) os << std::setw(6) << dictWords.at(p + i);
+        os << std::endl;
+        for (std::size_t i = 12; i < 18; ++i) os << std::setw(10) << dictWords.at(p + i);
+        os << std::endl;
+        for (std::size_t i = 18; i < 24; ++i) os << std::setw(10) << dictWords.at(p + i);
+        os << std::endl;
+    }
+    DRAVIK_TRACE("xdb::fillDictEntry")
+}
+
+void xdb::printDictKeyNames(std::ostream& os) const {
+    try {
+        os << "List of unused dictionnary key names:" << std::endl;
+        int counter = 0;
+        for (const std::string& name : dictKeyNames) {
+            os << std::setw(12) << ("\"" + name + "\"");
+            if (++counter % 6 == 0) os << std::endl;
+        }
+        if (counter % 6 != 0) os << std::endl;
+    }
+    DRAVIK_TRACE("xdb::printDictKeyNames")
+}
+
+void xdb::printDictionnary(std::ostream& os) const {
+    try {
+        dictEntryKey key;
+        for (const auto& nc : dictNbrEntries) {
+            for (int i = 0; i < nc.second; ++i) {
+                key.init(nc.first, i);
+                fillDictEntry(key, os);
+            }
+        }
+    }
+    DRAVIK_TRACE("xdb::printDictionnary")
 }
 
 void xdb::getDictEntryKeysOfName(const std::string& name, std::vector<dictEntryKey>& keys) const {

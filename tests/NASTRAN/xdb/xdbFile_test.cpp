@@ -6,7 +6,7 @@
 #include "COMMON/attachStorage/attachStorage.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
-#include "NASTRAN/xdb/xdbImage.hpp"
+#include "NASTRAN/support/xdbImage.hpp"
 #include "NASTRAN/xdb/xdbTestSupport.hpp"
 
 using dravik::nastran::xdb;

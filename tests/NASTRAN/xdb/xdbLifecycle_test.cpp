@@ -4,7 +4,7 @@
 
 #include "COMMON/attachStorage/attachStorage.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
-#include "NASTRAN/xdb/xdbImage.hpp"
+#include "NASTRAN/support/xdbImage.hpp"
 #include "NASTRAN/xdb/xdbTestSupport.hpp"
 
 using dravik::common::attachStorage;

@@ -1,5 +1,5 @@
-#ifndef PELOMARIX_TESTS_NASTRAN_XDB_XDBIMAGE_HPP
-#define PELOMARIX_TESTS_NASTRAN_XDB_XDBIMAGE_HPP
+#ifndef PELOMARIX_TESTS_NASTRAN_SUPPORT_XDBIMAGE_HPP
+#define PELOMARIX_TESTS_NASTRAN_SUPPORT_XDBIMAGE_HPP
 
 // Builder of small XDB files for the cases the real files do not have. An
 // image is a list of blocks of B words; number words are written in the
@@ -102,6 +102,81 @@ private:
     std::vector<std::vector<std::int32_t>> blocks;
     std::map<std::pair<int, int>, std::string> texts;
 };
+
+// One table of a synthetic file: its dictionary entry words, its record
+// size and the records of each of its data blocks (chained in that order),
+// with texts laid over record words, and optionally a block index (an index
+// block and one map data block pairing the first key of each data block with
+// its number).
+struct xdbTableSpec {
+    struct text {
+        int word;  // among the data words of the block
+        std::string value;
+        int nbrWords;
+    };
+    struct block {
+        std::vector<std::int32_t> words;
+        std::vector<text> texts;
+        int count = -1;  // block word 3; -1: the number of whole records
+    };
+    std::string name;
+    std::map<int, int> entryWords;  // override or add words of the entry
+    int recordSize = 1;
+    std::vector<block> blocks;
+    bool withMap = false;
+};
+
+// A file of block size B holding the tables: block 1 the global information,
+// block 2 the dictionary, then the blocks of each table in turn. Entry words
+// 13 (1: counts in records), 14 (index block), 15 (first data block), 16
+// (record size) and 19 (number of records) are set from the spec, then the
+// spec's own entry words are applied.
+inline xdbImage layoutTables(int B, const std::vector<xdbTableSpec>& tables) {
+    int nbrBlocks = 2;
+    for (const xdbTableSpec& t : tables)
+        nbrBlocks += static_cast<int>(t.blocks.size()) + (t.withMap ? 2 : 0);
+    xdbImage img(B, nbrBlocks);
+    img.chain(2, 0, static_cast<int>(tables.size()));
+    int next = 3;
+    for (std::size_t e = 0; e < tables.size(); ++e) {
+        const xdbTableSpec& t = tables[e];
+        std::map<int, int> words;
+        int records = 0;
+        const int first = t.blocks.empty() ? 0 : next;
+        for (std::size_t b = 0; b < t.blocks.size(); ++b) {
+            const xdbTableSpec::block& blk = t.blocks[b];
+            const int nbr = next + static_cast<int>(b);
+            const int count = blk.count >= 0 ? blk.count
+                                             : static_cast<int>(blk.words.size()) / t.recordSize;
+            records += count;
+            img.chain(nbr, b + 1 < t.blocks.size() ? nbr + 1 : 0, count);
+            img.data(nbr, blk.words);
+            for (const xdbTableSpec::text& x : blk.texts) img.text(nbr, 4 + x.word, x.value, x.nbrWords);
+        }
+        next += static_cast<int>(t.blocks.size());
+        words[13] = 1;
+        words[15] = first;
+        words[16] = t.recordSize;
+        words[19] = records;
+        if (t.withMap) {
+            const int index = next++;
+            const int mapData = next++;
+            words[14] = index;
+            img.w(index, 22) = 1;
+            img.w(index, 26) = mapData;
+            img.w(mapData, 0) = 2;
+            img.w(mapData, 2) = static_cast<int>(t.blocks.size());
+            for (std::size_t b = 0; b < t.blocks.size(); ++b) {
+                img.w(mapData, 3 + 2 * static_cast<int>(b)) =
+                    t.blocks[b].words.empty() ? 0 : t.blocks[b].words[0];
+                img.w(mapData, 4 + 2 * static_cast<int>(b)) = first + static_cast<int>(b);
+            }
+        }
+        for (const auto& p : t.entryWords) words[p.first] = p.second;
+        img.entry(2, static_cast<int>(e), t.name, words);
+    }
+    return img;
+}
 
 } // namespace testing_support
 

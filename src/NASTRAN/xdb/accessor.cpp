@@ -1,0 +1,745 @@
+#include "NASTRAN/xdb/accessor.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+// The first record key of the entity that the entity key value designates,
+// false when no 32-bit key can be that high (or low).
+bool entityTarget(int value, int entityModulus, int modulus, std::int64_t& target) {
+    target = static_cast<std::int64_t>(value / entityModulus) * modulus;
+    return target >= INT_MIN && target <= INT_MAX;
+}
+
+void writeTable(const xdb::dictEntryKey& dek) {
+    std::cout << "table = ";
+    dek.write(std::cout);
+    std::cout << std::endl;
+}
+
+} // namespace
+
+xdb::accessor::accessor() try : locDb(nullptr),
+                                 locXdb(nullptr),
+                                 dek(),
+                                 locHead(nullptr),
+                                 locBlockMap(nullptr),
+                                 locScNames(nullptr),
+                                 locResNames(nullptr),
+                                 locGroup(nullptr),
+                                 locLayers(nullptr),
+                                 locSubLayers(nullptr),
+                                 locKeyList(nullptr),
+                                 locResult(nullptr),
+                                 methodId(0),
+                                 algorithm(0),
+                                 bFirstStep(false),
+                                 keyIt(entityKeys.end()),
+                                 fieldSize(-1),
+                                 modulus(-1),
+                                 entityModulus(-1),
+                                 bValid(false),
+                                 curBlock(-1),
+                                 nextBlock(-1),
+                                 nbrFields(-1),
+                                 firstKey(-1),
+                                 lastKey(-1),
+                                 bufIndex(-1),
+                                 bCountInRecords(true),
+                                 bWalkStarted(false),
+                                 chainSteps(0),
+                                 selNodeIdsOf(nullptr) {
+    dek.init();
+}
+DRAVIK_TRACE("xdb::accessor::accessor(void)")
+
+xdb::accessor::accessor(const accessor& in) try : locDb(in.locDb),
+                                                   locXdb(in.locXdb),
+                                                   dek(in.dek),
+                                                   locHead(in.locHead),
+                                                   locBlockMap(in.locBlockMap),
+                                                   lcName(in.lcName),
+                                                   locScNames(in.locScNames),
+                                                   locResNames(in.locResNames),
+                                                   method(in.method),
+                                                   locGroup(in.locGroup),
+                                                   locLayers(in.locLayers),
+                                                   locSubLayers(in.locSubLayers),
+                                                   locKeyList(in.locKeyList),
+                                                   locResult(in.locResult),
+                                                   methodId(in.methodId),
+                                                   algorithm(in.algorithm),
+                                                   entityKeys(in.entityKeys),
+                                                   bFirstStep(false),
+                                                   keyIt(entityKeys.end()),
+                                                   fieldSize(in.fieldSize),
+                                                   modulus(in.modulus),
+                                                   entityModulus(in.entityModulus),
+                                                   bValid(in.bValid),
+                                                   curBlock(in.curBlock),
+                                                   nextBlock(in.nextBlock),
+                                                   nbrFields(in.nbrFields),
+                                                   buf(in.buf),
+                                                   firstKey(in.firstKey),
+                                                   lastKey(in.lastKey),
+                                                   bufIndex(in.bufIndex),
+                                                   bCountInRecords(in.bCountInRecords),
+                                                   bWalkStarted(false),
+                                                   chainSteps(in.chainSteps),
+                                                   selNodeIdsOf(nullptr) {
+}
+DRAVIK_TRACE("xdb::accessor::accessor(const accessor &in)")
+
+xdb::accessor& xdb::accessor::operator=(const accessor& in) {
+    try {
+        if (this == &in) return *this;
+        locDb = in.locDb;
+        locXdb = in.locXdb;
+        dek = in.dek;
+        locHead = in.locHead;
+        locBlockMap = in.locBlockMap;
+        lcName = in.lcName;
+        locScNames = in.locScNames;
+        locResNames = in.locResNames;
+        method = in.method;
+        locGroup = in.locGroup;
+        locLayers = in.locLayers;
+        locSubLayers = in.locSubLayers;
+        locKeyList = in.locKeyList;
+        locResult = in.locResult;
+        methodId = in.methodId;
+        algorithm = in.algorithm;
+        entityKeys = in.entityKeys;
+        bFirstStep = in.bFirstStep;
+        // The walk position of the source designates its own set: the copy
+        // is positioned again before it walks its entities.
+        keyIt = entityKeys.end();
+        bWalkStarted = false;
+        fieldSize = in.fieldSize;
+        modulus = in.modulus;
+        entityModulus = in.entityModulus;
+        bValid = in.bValid;
+        curBlock = in.curBlock;
+        nextBlock = in.nextBlock;
+        nbrFields = in.nbrFields;
+        buf = in.buf;
+        firstKey = in.firstKey;
+        lastKey = in.lastKey;
+        bufIndex = in.bufIndex;
+        bCountInRecords = in.bCountInRecords;
+        chainSteps = in.chainSteps;
+        selNodeIds.clear();
+        selNodeIdsOf = nullptr;
+        return *this;
+    }
+    DRAVIK_TRACE("xdb::accessor::operator=(const accessor &in)")
+}
+
+xdb::accessor::~accessor() {
+    try {
+        try {
+            clear();
+        }
+        DRAVIK_TRACE("xdb::accessor::~accessor(void)")
+    } catch (...) {
+        // The trace is written; an error may not leave a destructor.
+    }
+}
+
+void xdb::accessor::clear() {
+    try {
+        locDb = nullptr;
+        locXdb = nullptr;
+        dek.init();
+        locHead = nullptr;
+        locBlockMap = nullptr;
+        lcName.clear();
+        method.clear();
+        locScNames = nullptr;
+        locResNames = nullptr;
+        locGroup = nullptr;
+        locLayers = nullptr;
+        locSubLayers = nullptr;
+        locKeyList = nullptr;
+        locResult = nullptr;
+        methodId = 0;
+        algorithm = 0;
+        entityKeys.clear();
+        keyIt = entityKeys.end();
+        bWalkStarted = false;
+        nextBlock = -1;
+        nbrFields = -1;
+        bFirstStep = false;
+        fieldSize = -1;
+        modulus = -1;
+        entityModulus = -1;
+        bValid = false;
+        curBlock = -1;
+        buf.clear();
+        firstKey = -1;
+        lastKey = -1;
+        bufIndex = -1;
+        bCountInRecords = true;
+        chainSteps = 0;
+        selNodeIds.clear();
+        selNodeIdsOf = nullptr;
+    }
+    DRAVIK_TRACE("xdb::accessor::clear(void)")
+}
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+void xdb::accessor::loadBlock(int blockNbr) {
+    if (fieldSize < 1) DRAVIK_RAISE("xdb::accessor::loadBlock", "invalid record size");
+    locXdb->readStorageBlock(blockNbr, buf);
+    const int count = buf.size() >= 4 ? buf[3] : -1;
+    const std::int64_t records = bCountInRecords ? count : count / fieldSize;
+    if (count < 0 || 4 + records * fieldSize > static_cast<std::int64_t>(buf.size())) {
+        buf.clear();
+        bValid = false;
+        writeTable(dek);
+        std::cout << "block = " << blockNbr << std::endl;
+        std::cout << "count = " << count << std::endl;
+        DRAVIK_RAISE("xdb::accessor::loadBlock", "block count exceeds the block");
+    }
+    curBlock = blockNbr;
+    nextBlock = buf[1];
+    nbrFields = static_cast<int>(records);
+    bufIndex = 0;
+    if (nbrFields > 0) {
+        firstKey = keyAt(0);
+        lastKey = keyAt(nbrFields - 1);
+    } else {
+        // An empty range: no key is ever looked for in a block without
+        // records.
+        firstKey = INT_MAX;
+        lastKey = INT_MIN;
+    }
+}
+
+void xdb::accessor::loadSearchBlock(int blockNbr) {
+    loadBlock(blockNbr);
+    chainSteps = 0;
+    if (nbrFields > 0) locXdb->blockKeyRanges[blockNbr] = std::make_pair(firstKey, lastKey);
+}
+
+void xdb::accessor::stepChain(const char* function) {
+    if (++chainSteps > locXdb->getNbrBlocks()) {
+        bValid = false;
+        writeTable(dek);
+        std::cout << "block = " << nextBlock << std::endl;
+        DRAVIK_RAISE(function, "block chain loop");
+    }
+    loadBlock(nextBlock);
+}
+
+bool xdb::accessor::skipEmptyBlocks() {
+    while (nbrFields == 0) {
+        if (nextBlock < 1) return false;
+        stepChain("xdb::accessor::restart(void)");
+    }
+    return true;
+}
+
+int xdb::accessor::prepare(const char* function) {
+    std::vector<int> entry;
+    locXdb->fillDictEntry(dek, entry);
+    const std::vector<int>& head = locHead != nullptr ? *locHead : entry;
+    const int size = head.at(16);
+    const int blockSize = locXdb->getBlockSize();
+    // A record lies within one block, after the four words of its header.
+    if (size < 1 || size > blockSize - 4) {
+        writeTable(dek);
+        std::cout << "record size = " << size << std::endl;
+        DRAVIK_RAISE(function, "invalid record size");
+    }
+    fieldSize = size;
+    bCountInRecords = entry.at(13) == 1;
+    nextBlock = entry.at(15);
+    return nextBlock;
+}
+
+// ---------------------------------------------------------------------------
+// Positioning
+
+const int* xdb::accessor::restart() {
+    try {
+        if (locXdb == nullptr) DRAVIK_RAISE("xdb::accessor::restart(void)", "locXdb is no initialized");
+        if (algorithm != 1 && algorithm != 2) {
+            std::cout << "algorithm = " << algorithm << std::endl;
+            DRAVIK_RAISE("xdb::accessor::restart(void)", "invalid algorithm");
+        }
+        const int first = prepare("xdb::accessor::restart(void)");
+        modulus = -1;
+        bWalkStarted = false;
+        if (algorithm == 2) bFirstStep = true;
+        chainSteps = 0;
+        if (first < 1) {
+            // A table without blocks holds no record.
+            buf.clear();
+            bValid = false;
+            curBlock = -1;
+            nbrFields = 0;
+            bufIndex = -1;
+            firstKey = -1;
+            lastKey = -1;
+            return nullptr;
+        }
+        loadBlock(first);
+        if (!skipEmptyBlocks()) {
+            bValid = false;
+            bufIndex = -1;
+            return nullptr;
+        }
+        bValid = true;
+        return recordAt(0);
+    }
+    DRAVIK_TRACE("void xdb::accessor::restart(void)")
+}
+
+const int* xdb::accessor::restartAndGetModulus() {
+    try {
+        if (locXdb == nullptr)
+            DRAVIK_RAISE("xdb::accessor::restartAndGetModulus(void)", "locXdb is no initialized");
+        prepare("xdb::accessor::restartAndGetModulus(void)");
+        if (algorithm != 1 && algorithm != 2)
+            DRAVIK_RAISE("xdb::accessor::restartAndGetModulus(void)", "invalid algorithm");
+        // Nothing of a block held before (of this table or another) may
+        // answer the search of the header.
+        buf.clear();
+        bValid = false;
+        bufIndex = -1;
+        firstKey = -1;
+        lastKey = -1;
+        chainSteps = 0;
+        bWalkStarted = false;
+        if (algorithm == 2) {
+            bFirstStep = true;
+            auto cached = locXdb->tableModuli.find(dek);
+            if (cached != locXdb->tableModuli.end()) {
+                bValid = true;
+                modulus = cached->second;
+                return nullptr;
+            }
+        }
+        if (fieldSize < 2) {
+            writeTable(dek);
+            std::cout << "record size = " << fieldSize << std::endl;
+            DRAVIK_RAISE("xdb::accessor::restartAndGetModulus(void)", "invalid record size");
+        }
+        const int* header = searchExactKey(0);
+        if (header == nullptr) {
+            bValid = false;
+            return nullptr;
+        }
+        // The modulus divides every record key: a table whose header gives
+        // none cannot be split into entities and load cases.
+        if (header[1] <= 0) {
+            bValid = false;
+            writeTable(dek);
+            std::cout << "modulus = " << header[1] << std::endl;
+            DRAVIK_RAISE("xdb::accessor::restartAndGetModulus(void)", "invalid modulus");
+        }
+        modulus = header[1];
+        locXdb->tableModuli[dek] = modulus;
+        return header;
+    }
+    DRAVIK_TRACE("void xdb::accessor::restartAndGetModulus(void)")
+}
+
+// ---------------------------------------------------------------------------
+// Cursor
+
+const int* xdb::accessor::getPtr() const {
+    if (!bValid || bufIndex < 0 || bufIndex >= nbrFields) return nullptr;
+    return recordAt(bufIndex);
+}
+
+const int* xdb::accessor::nextField() {
+    try {
+        if (!bValid) return nullptr;
+        ++bufIndex;
+        if (bufIndex < nbrFields) return recordAt(bufIndex);
+        if (bufIndex > nbrFields)
+            DRAVIK_RAISE("const int * xdb::accessor::nextField(void)", "bufIndex>nbrFields");
+        for (;;) {
+            if (nextBlock < 1) {
+                bufIndex = -1;
+                bValid = false;
+                return nullptr;
+            }
+            stepChain("const int * xdb::accessor::nextField(void)");
+            if (nbrFields > 0) return recordAt(0);
+        }
+    }
+    DRAVIK_TRACE("const int * xdb::accessor::nextField(void)")
+}
+
+const int* xdb::accessor::operator++() {
+    try {
+        if (!bValid) return nullptr;
+        if (algorithm == 1) return nextField();
+        if (algorithm != 2) DRAVIK_RAISE("void xdb::accessor::operator++(void)", "invalid algorithm");
+        if (modulus <= 0 || entityModulus <= 0) {
+            std::cout << "modulus = " << modulus << std::endl;
+            std::cout << "entityModulus = " << entityModulus << std::endl;
+            DRAVIK_RAISE("void xdb::accessor::operator++(void)", "invalid modulus");
+        }
+        std::int64_t target = 0;
+        const int* p = nullptr;
+        if (bFirstStep) {
+            bFirstStep = false;
+            bWalkStarted = true;
+            for (keyIt = entityKeys.begin(); keyIt != entityKeys.end(); ++keyIt) {
+                if (!entityTarget(*keyIt, entityModulus, modulus, target)) continue;
+                p = searchFirstKey(static_cast<int>(target));
+                if (p != nullptr && p[0] / modulus == target / modulus) {
+                    bValid = true;
+                    return p;
+                }
+            }
+            bValid = false;
+            return nullptr;
+        }
+        p = nextField();
+        if (p == nullptr || !bWalkStarted || keyIt == entityKeys.end()) {
+            bValid = false;
+            return nullptr;
+        }
+        bool reachable = entityTarget(*keyIt, entityModulus, modulus, target);
+        for (;;) {
+            if (reachable && p != nullptr && p[0] / modulus == target / modulus) {
+                bValid = true;
+                return p;
+            }
+            if (++keyIt == entityKeys.end()) {
+                bValid = false;
+                return nullptr;
+            }
+            reachable = entityTarget(*keyIt, entityModulus, modulus, target);
+            p = reachable ? searchFirstKey(static_cast<int>(target)) : nullptr;
+        }
+    }
+    DRAVIK_TRACE("void xdb::accessor::operator++(void)")
+}
+
+const int* xdb::accessor::searchFirstKeyInCurrentBuffer(int keyId) {
+    if (buf.empty() || nbrFields <= 0 || keyId > lastKey) {
+        bValid = false;
+        return nullptr;
+    }
+    bufIndex = std::max(0, std::min(bufIndex, nbrFields - 1));
+    const int current = keyAt(bufIndex);
+    if (current < keyId) {
+        while (bufIndex < nbrFields && keyAt(bufIndex) < keyId) ++bufIndex;
+    } else if (current > keyId) {
+        while (bufIndex > 0 && keyId < keyAt(bufIndex)) --bufIndex;
+        if (keyAt(bufIndex) < keyId) ++bufIndex;
+    }
+    // Keys that do not ascend can leave the scan past the last record.
+    if (bufIndex >= nbrFields) {
+        bValid = false;
+        return nullptr;
+    }
+    bValid = true;
+    return recordAt(bufIndex);
+}
+
+const int* xdb::accessor::searchExactKeyInCurrentBuffer(int keyId) {
+    if (buf.empty() || nbrFields <= 0 || keyId < firstKey || keyId > lastKey) {
+        bValid = false;
+        return nullptr;
+    }
+    bufIndex = std::max(0, std::min(bufIndex, nbrFields - 1));
+    const int current = keyAt(bufIndex);
+    bool found = current == keyId;
+    if (current < keyId) {
+        while (bufIndex < nbrFields && keyAt(bufIndex) < keyId) ++bufIndex;
+        found = bufIndex < nbrFields && keyAt(bufIndex) == keyId;
+    } else if (current > keyId) {
+        while (bufIndex > 0 && keyId < keyAt(bufIndex)) --bufIndex;
+        found = keyAt(bufIndex) == keyId;
+    }
+    bValid = found;
+    return found ? recordAt(bufIndex) : nullptr;
+}
+
+namespace {
+// The entry of the block index with the greatest key not above k, or the
+// first entry when every key is above k.
+std::map<int, int>::const_iterator chooseBlock(const std::map<int, int>& index, int k) {
+    auto it = index.upper_bound(k);
+    if (it != index.begin()) --it;
+    return it;
+}
+} // namespace
+
+const int* xdb::accessor::searchFirstKey(int keyId) {
+    try {
+        if (!buf.empty() && firstKey <= keyId && keyId <= lastKey)
+            return searchFirstKeyInCurrentBuffer(keyId);
+        if (locBlockMap == nullptr || locBlockMap->empty()) {
+            bValid = false;
+            return nullptr;
+        }
+        auto e = chooseBlock(*locBlockMap, keyId);
+        loadSearchBlock(e->second);
+        if (keyId < firstKey) {
+            bValid = false;
+            return nullptr;
+        }
+        if (keyId <= lastKey) return searchFirstKeyInCurrentBuffer(keyId);
+        if (++e == locBlockMap->end()) {
+            bValid = false;
+            return nullptr;
+        }
+        loadSearchBlock(e->second);
+        if (nbrFields <= 0 || keyId > lastKey) {
+            bValid = false;
+            return nullptr;
+        }
+        return searchFirstKeyInCurrentBuffer(keyId);
+    }
+    DRAVIK_TRACE("void xdb::accessor::searchFirstKey(int keyId)")
+}
+
+const int* xdb::accessor::searchExactKey(int keyId) {
+    try {
+        if (!buf.empty() && firstKey <= keyId && keyId <= lastKey)
+            return searchExactKeyInCurrentBuffer(keyId);
+        if (locBlockMap == nullptr || locBlockMap->empty()) {
+            bValid = false;
+            return nullptr;
+        }
+        loadSearchBlock(chooseBlock(*locBlockMap, keyId)->second);
+        return searchExactKeyInCurrentBuffer(keyId);
+    }
+    DRAVIK_TRACE("void xdb::accessor::searchExactKey(int keyId)")
+}
+
+void xdb::accessor::checkFieldSize(int minWords) const {
+    try {
+        if (fieldSize < minWords) {
+            writeTable(dek);
+            std::cout << "record size = " << fieldSize << std::endl;
+            std::cout << "words read = " << minWords << std::endl;
+            DRAVIK_RAISE("xdb::accessor::checkFieldSize", "record size too small for the table");
+        }
+    }
+    DRAVIK_TRACE("xdb::accessor::checkFieldSize")
+}
+
+// ---------------------------------------------------------------------------
+// Load cases
+
+result* xdb::accessor::getLoadCaseInfo(int lcId1, int lcId2, const std::string& resName,
+                                       int approach_code, int format, int tensorOrder,
+                                       std::map<iiKey, result*>& lcCache,
+                                       std::map<common::dataBase::key, result*>& results) const {
+    try {
+        iiKey lcIds;
+        lcIds.init(lcId1, lcId2);
+        auto cached = lcCache.find(lcIds);
+        if (cached != lcCache.end()) return cached->second;
+        if (locXdb == nullptr)
+            DRAVIK_RAISE("xdb::accessor::getLoadCaseInfo", "locXdb is no initialized");
+        common::dataBase::key dbKey;
+        int intIds[2];
+        float realIds[2];
+        const bool known = locXdb->getLoadCaseInfo(lcId1, lcId2, resName, approach_code, format,
+                                                   tensorOrder, lcCache, intIds, realIds, dbKey);
+        result* r = nullptr;
+        if (known && filtersCheckResult(dbKey)) {
+            r = stampResult(results, dbKey, format, tensorOrder, intIds, realIds);
+            // A key with an empty name is resolved again at its next record.
+            if (r == nullptr) return nullptr;
+        }
+        lcCache.emplace(lcIds, r);
+        return r;
+    }
+    DRAVIK_TRACE("xdb::accessor::getLoadCaseInfo")
+}
+
+// ---------------------------------------------------------------------------
+// Selection tests
+
+bool xdb::accessor::filtersCheckResult_LcRes(const std::string& lc, const std::string& res) const {
+    if (lc != lcName) return false;
+    return locResNames == nullptr || locResNames->empty() || locResNames->count(res) != 0;
+}
+
+bool xdb::accessor::filtersCheckResult(const common::dataBase::key& k) const {
+    try {
+        if (k.getCaseId() != lcName) return false;
+        if (locScNames != nullptr && !locScNames->empty() &&
+            locScNames->count(k.getSubCaseId()) == 0)
+            return false;
+        return locResNames == nullptr || locResNames->empty() ||
+               locResNames->count(k.getResId()) != 0;
+    }
+    DRAVIK_TRACE("xdb::accessor::filtersCheckResult")
+}
+
+bool xdb::accessor::selectionHoldsKey(const result::key& k) const {
+    if (methodId == 11) return locKeyList != nullptr && locKeyList->checkKeyExists(k);
+    return locResult != nullptr && locResult->checkKeyExists(k);
+}
+
+bool xdb::accessor::selectionHoldsElement(int elemId) const {
+    const result::key lowest(elemId, INT_MIN, INT_MIN, CHAR_MIN);
+    if (methodId == 11) {
+        if (locKeyList == nullptr) return false;
+        const resKeyList::keySet& keys = locKeyList->getData();
+        auto it = std::lower_bound(keys.begin(), keys.end(), lowest);
+        return it != keys.end() && it->getElemId() == elemId;
+    }
+    if (locResult == nullptr) return false;
+    auto it = locResult->getData().lower_bound(lowest);
+    return it != locResult->getData().end() && it->first.getElemId() == elemId;
+}
+
+bool xdb::accessor::selectionHoldsNode(int nodeId) const {
+    const void* selection = methodId == 11 ? static_cast<const void*>(locKeyList)
+                                           : static_cast<const void*>(locResult);
+    if (selection == nullptr) return false;
+    if (selNodeIdsOf != selection) {
+        // Keys are ordered by element first: the node ids are gathered once
+        // per selection and searched from then on.
+        selNodeIds.clear();
+        if (methodId == 11) {
+            for (const result::key& k : locKeyList->getData()) selNodeIds.push_back(k.getNodeId());
+        } else {
+            for (const auto& entry : locResult->getData()) selNodeIds.push_back(entry.first.getNodeId());
+        }
+        std::sort(selNodeIds.begin(), selNodeIds.end());
+        selNodeIds.erase(std::unique(selNodeIds.begin(), selNodeIds.end()), selNodeIds.end());
+        selNodeIdsOf = selection;
+    }
+    return std::binary_search(selNodeIds.begin(), selNodeIds.end(), nodeId);
+}
+
+bool xdb::accessor::checkResKeyInsertionN(const result::key& k) const {
+    try {
+        const int n = k.getNodeId();
+        switch (methodId) {
+        case 11:
+        case 21:
+            return selectionHoldsNode(n);
+        case 31:
+            return true;
+        case 32:
+            return n == -999;
+        case 33:
+            return n != -999;
+        case 34:
+        case 35:
+        case 36:
+            return locGroup != nullptr && locGroup->checkNodeExists(n);
+        default:
+            return true;
+        }
+    }
+    DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionN")
+}
+
+bool xdb::accessor::checkResKeyInsertionE(const result::key& k) const {
+    try {
+        const int e = k.getElemId();
+        switch (methodId) {
+        case 11:
+        case 21:
+            return selectionHoldsElement(e);
+        case 31:
+        case 32:
+        case 33:
+        case 36:
+            return locGroup != nullptr && locGroup->checkElementExists(e);
+        case 34:
+            return true;
+        case 35:
+            return e == -999;
+        default:
+            return true;
+        }
+    }
+    DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionE")
+}
+
+bool xdb::accessor::checkResKeyInsertionEN(const result::key& k) const {
+    try {
+        if (methodId == 11 || methodId == 21) return selectionHoldsKey(k);
+        return checkResKeyInsertionE(k) && checkResKeyInsertionN(k);
+    }
+    DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionEN")
+}
+
+bool xdb::accessor::layerSelected(int id) const {
+    if (locLayers != nullptr && !locLayers->empty()) {
+        using lt = result::key::layerType;
+        const std::set<int>& s = *locLayers;
+        const bool admitted = s.count(id) != 0 ||
+                              (id >= lt::PointF && id <= lt::PointA && s.count(lt::BeamPoints)) ||
+                              (id >= lt::Z2 && id <= lt::Z0 && s.count(lt::ShellLayers)) ||
+                              (id > 0 && s.count(lt::AllPlies)) ||
+                              (id != lt::NONE && s.count(lt::AllLayers));
+        if (!admitted) return false;
+    }
+    return common::dataBase::checkLayerIdIsEnabled(id);
+}
+
+bool xdb::accessor::checkResKeyInsertionL(const result::key& k) const {
+    try {
+        return layerSelected(k.getLayerId());
+    }
+    DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionL")
+}
+
+bool xdb::accessor::checkResKeyInsertionNL(const result::key& k) const {
+    try {
+        return checkResKeyInsertionN(k) && layerSelected(k.getLayerId());
+    }
+    DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionNL")
+}
+
+bool xdb::accessor::checkResKeyInsertionENL(const result::key& k) const {
+    try {
+        if (methodId == 11 || methodId == 21)
+            return selectionHoldsKey(k) && common::dataBase::checkLayerIdIsEnabled(k.getLayerId());
+        return checkResKeyInsertionEN(k) && layerSelected(k.getLayerId());
+    }
+    DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionENL")
+}
+
+bool xdb::accessor::checkResKeyInsertionS(const result::key& k) const {
+    try {
+        const char id = k.getSubLayerId();
+        if (locSubLayers != nullptr && !locSubLayers->empty()) {
+            const bool admitted =
+                locSubLayers->count(id) != 0 ||
+                (id != 0 && locSubLayers->count(result::key::subLayerType::AllSubLayers) != 0);
+            if (!admitted) return false;
+        }
+        return common::dataBase::checkSubLayerIdIsEnabled(id);
+    }
+    DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionS")
+}
+
+bool xdb::accessor::checkResKeyInsertionENLS(const result::key& k) const {
+    try {
+        return checkResKeyInsertionENL(k) && checkResKeyInsertionS(k);
+    }
+    DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionENLS")
+}
+
+} // namespace nastran
+} // namespace dravik
