@@ -34,6 +34,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1266,7 +1267,6 @@ template <class Acc>
 void composite(Acc& acc, resultMap& out) {
     const char* const fn = "xdb::dispatch_composite";
     try {
-        if (!result::bLayeredResultsReadingEnabled) return;
         const std::string& name = acc.dek.getName();
         const int id = xdb::tableType::getIdFromName(name);
         if (id != 3002 && id != 3003 && id != 3102 && id != 3103) invalidTable(fn, name);
@@ -1277,7 +1277,7 @@ void composite(Acc& acc, resultMap& out) {
         slots[0].name = strain ? "Strain Tensor" : "Stress Tensor";
         slots[0].tensorOrder = 2;
         readTableHead(acc, fn, 8);
-        if (!anyWanted(acc, slots)) return;
+        if (!anyWanted(acc, slots) || !result::bLayeredResultsReadingEnabled) return;
 
         const int* header = acc.searchExactKey(0);
         if (header == nullptr) {
@@ -1446,6 +1446,54 @@ void dispatch(Acc& acc, Acc& acc2, resultMap& out) {
         DRAVIK_RAISE(fn, "no decoder for this table kind");
     }
     DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// The names of the results that a table of this name yields, added to the
+// set (nothing for a name that is no result table): the decoder of the table
+// is asked for them by a cursor that wants none and reads nothing.
+
+struct nameProbe {
+    xdb::dictEntryKey dek;
+    std::vector<int> head = std::vector<int>(24, 0);
+    const std::vector<int>* locHead = &head;
+    int modulus = 1;
+    int algorithm = 1;
+    std::string lcName;
+    std::set<std::string>* names = nullptr;
+    xdb* locXdb = nullptr;
+    const dataBase* locDb = nullptr;
+
+    bool filtersCheckResult_LcRes(const std::string&, const std::string& resName) const {
+        names->insert(resName);
+        return false;
+    }
+    // Never reached: a probe wants no result.
+    const int* operator++() { return nullptr; }
+    const int* getPtr() const { return nullptr; }
+    const int* searchExactKey(int) { return nullptr; }
+    result* getLoadCaseInfo(int, int, const std::string&, int, int, int, lcCache&, resultMap&) {
+        return nullptr;
+    }
+    bool checkResKeyInsertionE(const result::key&) const { return false; }
+    bool checkResKeyInsertionN(const result::key&) const { return false; }
+    bool checkResKeyInsertionEN(const result::key&) const { return false; }
+    bool checkResKeyInsertionL(const result::key&) const { return false; }
+    bool checkResKeyInsertionENL(const result::key&) const { return false; }
+    bool checkResKeyInsertionS(const result::key&) const { return false; }
+};
+
+inline void tableResultNames(const std::string& tableName, std::set<std::string>& names) {
+    const int id = xdb::tableType::getIdFromName(tableName);
+    if (id == 0) return;
+    nameProbe probe;
+    probe.dek.init(id == 51100 ? std::string("GPFP") : tableName, 0);
+    probe.head[16] = 1 << 20;
+    probe.names = &names;
+    nameProbe probe2(probe);
+    probe2.locHead = &probe2.head;
+    resultMap none;
+    dispatch(probe, probe2, none);
 }
 
 } // namespace xdbDispatch
