@@ -357,6 +357,25 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             methodId = 21;
         }
 
+        // The element and node ids of the entity selection.
+        std::set<int> keyElements, keyNodes;
+        const std::set<int>* selElements = &keyElements;
+        const std::set<int>* selNodes = &keyNodes;
+        if (grp != nullptr) {
+            selElements = &grp->getElements();
+            selNodes = &grp->getNodes();
+        } else if (methodId == 11) {
+            for (const result::key& k : keyList->getData()) {
+                if (k.getElemId() > 0) keyElements.insert(k.getElemId());
+                if (k.getNodeId() > 0) keyNodes.insert(k.getNodeId());
+            }
+        } else if (methodId == 21) {
+            for (const auto& e : keys->getData()) {
+                if (e.first.getElemId() > 0) keyElements.insert(e.first.getElemId());
+                if (e.first.getNodeId() > 0) keyNodes.insert(e.first.getNodeId());
+            }
+        }
+
         std::set<std::string> resSel;
         for (const xdb::item& it : items) {
             if (!it.checkLcName(lcName) || !common::dataBase::filtersCheckResult_Lc(lcName)) continue;
@@ -383,8 +402,9 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             const int elemCode = xdb::tableType::getElType(idA);
             const bool elementTable = !gpf && elemCode != 0;
             acc.algorithm = 1;
+            bool viaElements = false, viaNodes = false;
             if (grp != nullptr) {
-                bool skip, viaElements = false, viaNodes = false;
+                bool skip;
                 if (gpf) {
                     skip = methodId == 32;
                     viaNodes = byNodes;
@@ -396,33 +416,38 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
                     skip = !viaNodes;
                 }
                 if (skip) continue;
-                if (viaElements) {
-                    acc.algorithm = 2;
-                    acc.entityModulus = reader.getEqExInEModulus();
-                    if (acc.entityModulus <= 0) {
-                        std::cout << "element key modulus = " << acc.entityModulus << std::endl;
-                        DRAVIK_RAISE(fn, "invalid element key modulus");
-                    }
-                    // The scalar springs of every kind share one access type.
-                    const int accessType = xdb::getAccessType(elemCode);
-                    const std::vector<std::set<int>>& byType = reader.getEqExInEIdsByCode();
-                    const std::map<int, int>& extToInt = reader.getEqExInEExtToInt();
-                    const int lastType = accessType == 16 ? 19 : accessType;
-                    for (int type = accessType; type <= lastType; ++type) {
-                        if (type < 0 || static_cast<std::size_t>(type) >= byType.size()) continue;
-                        for (int elemId : grp->getElements()) {
-                            if (!byType[type].count(elemId)) continue;
-                            const auto k = extToInt.find(elemId);
-                            if (k != extToInt.end()) acc.entityKeys.insert(k->second);
-                        }
-                    }
-                } else if (viaNodes) {
-                    acc.algorithm = 2;
-                    const std::map<int, int>& extToInt = reader.getEqExInGExtToInt();
-                    for (int nodeId : grp->getNodes()) {
-                        const auto k = extToInt.find(nodeId);
+            } else if (methodId == 11 || methodId == 21) {
+                // Only the records of the listed entities can give a listed
+                // key: they are searched, the other blocks are not read.
+                viaElements = elementTable;
+                viaNodes = !gpf && !elementTable;
+            }
+            if (viaElements) {
+                acc.algorithm = 2;
+                acc.entityModulus = reader.getEqExInEModulus();
+                if (acc.entityModulus <= 0) {
+                    std::cout << "element key modulus = " << acc.entityModulus << std::endl;
+                    DRAVIK_RAISE(fn, "invalid element key modulus");
+                }
+                // The scalar springs of every kind share one access type.
+                const int accessType = xdb::getAccessType(elemCode);
+                const std::vector<std::set<int>>& byType = reader.getEqExInEIdsByCode();
+                const std::map<int, int>& extToInt = reader.getEqExInEExtToInt();
+                const int lastType = accessType == 16 ? 19 : accessType;
+                for (int type = accessType; type <= lastType; ++type) {
+                    if (type < 0 || static_cast<std::size_t>(type) >= byType.size()) continue;
+                    for (int elemId : *selElements) {
+                        if (!byType[type].count(elemId)) continue;
+                        const auto k = extToInt.find(elemId);
                         if (k != extToInt.end()) acc.entityKeys.insert(k->second);
                     }
+                }
+            } else if (viaNodes) {
+                acc.algorithm = 2;
+                const std::map<int, int>& extToInt = reader.getEqExInGExtToInt();
+                for (int nodeId : *selNodes) {
+                    const auto k = extToInt.find(nodeId);
+                    if (k != extToInt.end()) acc.entityKeys.insert(k->second);
                 }
             }
 
