@@ -30,6 +30,7 @@
 // written its warning): under a common element id -1 the entries of several
 // such elements would replace one another.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -44,6 +45,7 @@
 #include "COMMON/util/iiKey.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
+#include "NASTRAN/xdb/accessor.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
 
 namespace dravik {
@@ -66,7 +68,35 @@ struct slot {
     int tensorOrder = 0;
     lcCache cache;
     result* res = nullptr;
+    bool reserved = false;
 };
+
+// The number of records that a walk of the cursor's table can deliver at
+// most: the data blocks of its index times the records of a block, and the
+// entities searched. 0 when not known. Only ever a capacity hint, bounded by
+// the file itself, never by a count word of the file.
+template <class Acc>
+std::size_t expectedRecords(const Acc&) {
+    return 0;
+}
+inline std::size_t expectedRecords(const xdb::accessor& acc) {
+    if (acc.locBlockMap == nullptr || acc.locXdb == nullptr || acc.fieldSize <= 0) return 0;
+    const std::size_t perBlock =
+        static_cast<std::size_t>(std::max(0, acc.locXdb->getBlockSize() - 4)) /
+        static_cast<std::size_t>(acc.fieldSize);
+    const std::size_t n = acc.locBlockMap->size() * perBlock;
+    return acc.algorithm == 2 ? std::min(n, acc.entityKeys.size()) : n;
+}
+
+// Room for the entries of a table in a result met for the first time: the
+// results are built in key order, record after record, and a large table
+// would otherwise grow them many times.
+inline void reserveEntries(result& r, std::size_t n) {
+    if (n == 0 || r.getSize() != 0) return;
+    // The result gives read access to its store only; reserving changes no
+    // entry, and the store is a member of this non-constant result.
+    const_cast<result::dataMap&>(r.getData()).reserve(n);
+}
 
 // The dictionary words and modulus of a cursor's table, checked once.
 struct tableHead {
@@ -112,6 +142,10 @@ bool resolve(Acc& acc, const tableHead& h, int lcId2, int format, std::vector<sl
     for (slot& s : slots) {
         s.res = acc.getLoadCaseInfo(h.lcId1, lcId2, s.name, h.approach, format, s.tensorOrder,
                                     s.cache, out);
+        if (s.res != nullptr && !s.reserved) {
+            s.reserved = true;
+            reserveEntries(*s.res, expectedRecords(acc));
+        }
         any = any || s.res != nullptr;
     }
     return any;
