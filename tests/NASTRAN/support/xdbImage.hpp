@@ -89,7 +89,12 @@ public:
     // directory and returns the path.
     std::string write(const std::string& fileName, bool bigEndian,
                       std::size_t maxBytes = static_cast<std::size_t>(-1)) const {
-        const std::string path = ::testing::TempDir() + fileName + (bigEndian ? "_be" : "_le") + ".xdb";
+        // Test cases run in parallel processes: each writes its own files.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string owner =
+            test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() + "." : "";
+        const std::string path =
+            ::testing::TempDir() + owner + fileName + (bigEndian ? "_be" : "_le") + ".xdb";
         std::vector<unsigned char> b = bytes(bigEndian);
         if (b.size() > maxBytes) b.resize(maxBytes);
         std::ofstream os(path, std::ios::binary | std::ios::trunc);

@@ -168,6 +168,9 @@ TEST(XdbLoadCases, ModalFileGivesOneRecordPerModeInBothByteOrders) {
         EXPECT_EQ(infos[2].getStrId1(), "SUBCASE 2");
         EXPECT_EQ(infos[2].getStrId2(), "Statics");
         EXPECT_EQ(infos[2].getIntId2(), 20);
+        // Built once, the list is handed out without reading the file again.
+        r.close();
+        EXPECT_EQ(r.getXdbLcInfos().size(), 3u);
 
         dataBase::key k;
         int intIds[2];
@@ -203,6 +206,24 @@ TEST(XdbLoadCases, SubCasesWithoutTitleAreNamedFromSubCaseZeroOrGenerically) {
         EXPECT_EQ(r.getSubCaseTitles1().at(2), "T0");
         EXPECT_EQ(r.getSubCaseTitles3().at(2), "SUBCASE 2");
         EXPECT_EQ(r.getSubCaseTitles3().at(1), "L1");
+        // Read again, the tables give the same members.
+        const auto titles = r.getSubCaseTitles2();
+        const auto derived = r.getDerivedLcNames();
+        r.fillLoadCases();
+        EXPECT_EQ(r.getSubCaseTitles2(), titles);
+        EXPECT_EQ(r.getDerivedLcNames(), derived);
+    }
+    {
+        // A second record of a sub-case keeps the first one's texts, yet
+        // both names are load cases of the file.
+        const xdbImage img = testing_support::layoutTables(
+            256, {subctitl({std::make_tuple(3, "T1", "FIRST", ""), std::make_tuple(3, "T2", "SECOND", "")})});
+        xdb r;
+        openImage(r, img, "twice", false);
+        r.fillXdbLcInfos();
+        EXPECT_EQ(r.getSubCaseTitles2(), (std::map<int, std::string>{{3, "FIRST"}}));
+        EXPECT_EQ(r.getSubCaseTitles1().at(3), "T1");
+        EXPECT_EQ(r.getLcItems().size(), 2u);
     }
     {
         // A subtitle of tabs is as blank as one of blanks: listed and keyed
