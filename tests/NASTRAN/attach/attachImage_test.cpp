@@ -75,14 +75,12 @@ std::string writeImage(const std::string& name, bool bigEndian) {
     return testing_support::layoutTables(256, tables).write(name, bigEndian);
 }
 
-class GeneratedFile : public ::testing::TestWithParam<bool> {
+// Every case runs on the file in both byte orders.
+class GeneratedFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // A file per test: the tests may run side by side.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path = writeImage("attach_" + name, GetParam());
+    void attach(bool bigEndian) {
+        dravik::common::dataBase::cleanMapKeyResults(out);
+        path = writeImage("gpf_ply", bigEndian);
         CoutCapture cap;
         db.attachXdb(path, 0);
     }
@@ -105,68 +103,78 @@ protected:
     dataBase::resultMap out;
 };
 
-TEST_P(GeneratedFile, ItemsJoinGridPointForceTables) {
-    const dravik::nastran::xdbAttachment& att = *db.getAttachment(path);
-    ASSERT_EQ(att.getNbrItems(), 2);
-    EXPECT_EQ(att.getItem(0).dekA.getName(), "GPFP");
-    EXPECT_EQ(att.getItem(0).dekB.getName(), "GPFV");
-    EXPECT_EQ(att.getItem(1).dekA.getName(), "GQD4R");
-    EXPECT_EQ(att.getItem(1).dekB.getName(), "");
-    CoutCapture cap;
-    EXPECT_THROW(att.getItem(2), dravik::err);
-    EXPECT_THROW(att.getItem(-1), dravik::err);
-    names res;
-    db.getAttachmentResNames(path, "LC1", res);
-    EXPECT_EQ(res.size(), 11u); // ten grid point force results and the ply strains
-    EXPECT_EQ(db.getAttachmentNbrResults(path, "LC1"), 11);
+TEST_F(GeneratedFile, ItemsJoinGridPointForceTables) {
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be);
+        attach(be);
+        const dravik::nastran::xdbAttachment& att = *db.getAttachment(path);
+        ASSERT_EQ(att.getNbrItems(), 2);
+        EXPECT_EQ(att.getItem(0).dekA.getName(), "GPFP");
+        EXPECT_EQ(att.getItem(0).dekB.getName(), "GPFV");
+        EXPECT_EQ(att.getItem(1).dekA.getName(), "GQD4R");
+        EXPECT_EQ(att.getItem(1).dekB.getName(), "");
+        CoutCapture cap;
+        EXPECT_THROW(att.getItem(2), dravik::err);
+        EXPECT_THROW(att.getItem(-1), dravik::err);
+        names res;
+        db.getAttachmentResNames(path, "LC1", res);
+        EXPECT_EQ(res.size(), 11u); // ten grid point force results and the ply strains
+        EXPECT_EQ(db.getAttachmentNbrResults(path, "LC1"), 11);
+    }
 }
 
-TEST_P(GeneratedFile, WholeTablesOnDemand) {
-    CoutCapture cap;
-    db.getAttachmentResults(path, "LC1", {"Statics"},
-                            {"Grid Point Forces, Internal Forces",
-                             "Grid Point Forces, Applied Forces", "Strain Tensor"},
-                            {}, {}, out);
-    EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(10, 1, -999, 0)), 1.0f);
-    EXPECT_EQ(first("Grid Point Forces, Applied Forces", rk(-999, 1, -999, 0)), 2.0f);
-    EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(11, 2, -999, 0)), 3.0f);
-    const result* plies = find("Strain Tensor");
-    ASSERT_NE(plies, nullptr);
-    EXPECT_EQ(plies->getSize(), 4);
-    EXPECT_EQ(first("Strain Tensor", rk(10, -999, 3, 102)), 3.0f);
-    EXPECT_EQ(first("Strain Tensor", rk(11, -999, 1, 102)), 7.0f);
-    // The grid equivalence gives grid 2 the system 5.
-    EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getData().find(rk(11, 2, -999, 0))->second.getCid(), 5);
+TEST_F(GeneratedFile, WholeTablesOnDemand) {
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be);
+        attach(be);
+        CoutCapture cap;
+        db.getAttachmentResults(path, "LC1", {"Statics"},
+                                {"Grid Point Forces, Internal Forces",
+                                 "Grid Point Forces, Applied Forces", "Strain Tensor"},
+                                {}, {}, out);
+        EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(10, 1, -999, 0)), 1.0f);
+        EXPECT_EQ(first("Grid Point Forces, Applied Forces", rk(-999, 1, -999, 0)), 2.0f);
+        EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(11, 2, -999, 0)), 3.0f);
+        const result* plies = find("Strain Tensor");
+        ASSERT_NE(plies, nullptr);
+        EXPECT_EQ(plies->getSize(), 4);
+        EXPECT_EQ(first("Strain Tensor", rk(10, -999, 3, 102)), 3.0f);
+        EXPECT_EQ(first("Strain Tensor", rk(11, -999, 1, 102)), 7.0f);
+        // The grid equivalence gives grid 2 the system 5.
+        EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getData().find(rk(11, 2, -999, 0))->second.getCid(), 5);
+    }
 }
 
-TEST_P(GeneratedFile, GroupsReadOnlyTheirEntities) {
-    CoutCapture cap;
-    group grp;
-    grp.addNodeEntity(2);
-    grp.addElementEntity(11);
-    db.getAttachmentResults(path, "LC1", {"Statics"},
-                            {"Grid Point Forces, Internal Forces", "Strain Tensor"}, "NodesOnly",
-                            grp, {}, {}, out);
-    EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getSize(), 0);
-    EXPECT_EQ(find("Strain Tensor"), nullptr);
-    dravik::common::dataBase::cleanMapKeyResults(out);
+TEST_F(GeneratedFile, GroupsReadOnlyTheirEntities) {
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be);
+        attach(be);
+        CoutCapture cap;
+        group grp;
+        grp.addNodeEntity(2);
+        grp.addElementEntity(11);
+        db.getAttachmentResults(path, "LC1", {"Statics"},
+                                {"Grid Point Forces, Internal Forces", "Strain Tensor"}, "NodesOnly",
+                                grp, {}, {}, out);
+        EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getSize(), 0);
+        EXPECT_EQ(find("Strain Tensor"), nullptr);
+        dravik::common::dataBase::cleanMapKeyResults(out);
 
-    db.getAttachmentResults(path, "LC1", {"Statics"},
-                            {"Grid Point Forces, Internal Forces", "Strain Tensor"}, "ElemNodes",
-                            grp, {}, {}, out);
-    EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(11, 2, -999, 0)), 3.0f);
-    EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getSize(), 1);
-    // Element tables are searched at the group's elements: a ply entry
-    // needs its node in the group too with "ElemNodes".
-    EXPECT_EQ(find("Strain Tensor")->getSize(), 0);
-    dravik::common::dataBase::cleanMapKeyResults(out);
+        db.getAttachmentResults(path, "LC1", {"Statics"},
+                                {"Grid Point Forces, Internal Forces", "Strain Tensor"}, "ElemNodes",
+                                grp, {}, {}, out);
+        EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(11, 2, -999, 0)), 3.0f);
+        EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getSize(), 1);
+        // Element tables are searched at the group's elements: a ply entry
+        // needs its node in the group too with "ElemNodes".
+        EXPECT_EQ(find("Strain Tensor")->getSize(), 0);
+        dravik::common::dataBase::cleanMapKeyResults(out);
 
-    db.getAttachmentResults(path, "LC1", {"Statics"}, {"Strain Tensor"}, "Elements", grp, {}, {},
-                            out);
-    EXPECT_EQ(find("Strain Tensor")->getSize(), 1);
-    EXPECT_EQ(first("Strain Tensor", rk(11, -999, 1, 102)), 7.0f);
+        db.getAttachmentResults(path, "LC1", {"Statics"}, {"Strain Tensor"}, "Elements", grp, {}, {},
+                                out);
+        EXPECT_EQ(find("Strain Tensor")->getSize(), 1);
+        EXPECT_EQ(first("Strain Tensor", rk(11, -999, 1, 102)), 7.0f);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(ByteOrders, GeneratedFile, ::testing::Values(false, true));
 
 } // namespace
