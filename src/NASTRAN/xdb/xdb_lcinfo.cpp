@@ -175,19 +175,29 @@ void xdb::fillXdbLcInfos() {
         std::vector<dictEntryKey> keys;
         std::vector<int> entry;
         std::vector<int> words;
+        // The entries of each step table by sub-case, in occurrence order:
+        // every sub-case then visits its own entries only.
+        std::map<int, std::vector<dictEntryKey>> entriesOfSubCase[6];
+        for (int t = 0; t < 6; ++t) {
+            getDictEntryKeysOfName(stepTableNames[t], keys);
+            for (const dictEntryKey& key : keys) {
+                fillDictEntry(key, entry);
+                entriesOfSubCase[t][entry.at(5)].push_back(key);
+            }
+        }
+        const std::vector<dictEntryKey> none;
         lcInfo rec;
         for (const auto& sc : subCaseTitles2) {
             const int s = sc.first;
             const std::string& lcName = sc.second;
             bool hasRecord = false;
-            for (const char* table : stepTableNames) {
-                const std::string name(table);
+            for (int t = 0; t < 6; ++t) {
+                const std::string name(stepTableNames[t]);
                 rec.clear();
                 rec.setStrId1(lcName);
-                getDictEntryKeysOfName(name, keys);
-                for (const dictEntryKey& key : keys) {
+                auto own = entriesOfSubCase[t].find(s);
+                for (const dictEntryKey& key : own == entriesOfSubCase[t].end() ? none : own->second) {
                     fillDictEntry(key, entry);
-                    if (entry.at(5) != s) continue;
                     rec.setIntId1(s);
                     fillTable(key, words);
                     const std::size_t size = words.size();

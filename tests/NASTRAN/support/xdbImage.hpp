@@ -113,7 +113,7 @@ private:
 // with texts laid over record words, and optionally a block index (an index
 // block and one map data block pairing the first key of each data block with
 // its number).
-struct xdbTableSpec {
+struct xdbTableLayout {
     struct text {
         int word;  // among the data words of the block
         std::string value;
@@ -134,29 +134,29 @@ struct xdbTableSpec {
 // A file of block size B holding the tables: block 1 the global information,
 // block 2 the dictionary, then the blocks of each table in turn. Entry words
 // 13 (1: counts in records), 14 (index block), 15 (first data block), 16
-// (record size) and 19 (number of records) are set from the spec, then the
-// spec's own entry words are applied.
-inline xdbImage layoutTables(int B, const std::vector<xdbTableSpec>& tables) {
+// (record size) and 19 (number of records) are set from the layout, then the
+// table's own entry words are applied.
+inline xdbImage layoutTables(int B, const std::vector<xdbTableLayout>& tables) {
     int nbrBlocks = 2;
-    for (const xdbTableSpec& t : tables)
+    for (const xdbTableLayout& t : tables)
         nbrBlocks += static_cast<int>(t.blocks.size()) + (t.withMap ? 2 : 0);
     xdbImage img(B, nbrBlocks);
     img.chain(2, 0, static_cast<int>(tables.size()));
     int next = 3;
     for (std::size_t e = 0; e < tables.size(); ++e) {
-        const xdbTableSpec& t = tables[e];
+        const xdbTableLayout& t = tables[e];
         std::map<int, int> words;
         int records = 0;
         const int first = t.blocks.empty() ? 0 : next;
         for (std::size_t b = 0; b < t.blocks.size(); ++b) {
-            const xdbTableSpec::block& blk = t.blocks[b];
+            const xdbTableLayout::block& blk = t.blocks[b];
             const int nbr = next + static_cast<int>(b);
             const int count = blk.count >= 0 ? blk.count
                                              : static_cast<int>(blk.words.size()) / t.recordSize;
             records += count;
             img.chain(nbr, b + 1 < t.blocks.size() ? nbr + 1 : 0, count);
             img.data(nbr, blk.words);
-            for (const xdbTableSpec::text& x : blk.texts) img.text(nbr, 4 + x.word, x.value, x.nbrWords);
+            for (const xdbTableLayout::text& x : blk.texts) img.text(nbr, 4 + x.word, x.value, x.nbrWords);
         }
         next += static_cast<int>(t.blocks.size());
         words[13] = 1;

@@ -19,7 +19,7 @@ using dravik::nastran::xdb;
 using testing_support::CoutCapture;
 using testing_support::failureOf;
 using testing_support::xdbImage;
-using testing_support::xdbTableSpec;
+using testing_support::xdbTableLayout;
 
 namespace {
 
@@ -28,8 +28,8 @@ const int B = 64;  // 60 record words per block: fifteen 4-word records
 // A result table "DISPR" of 4-word records (key, three values): the header
 // (key 0, modulus 10) and 73 in one block, 75 and 91 in the next, with a
 // block index.
-xdbTableSpec resultTable() {
-    xdbTableSpec t;
+xdbTableLayout resultTable() {
+    xdbTableLayout t;
     t.name = "DISPR";
     t.recordSize = 4;
     t.entryWords[5] = 1;
@@ -40,8 +40,8 @@ xdbTableSpec resultTable() {
     return t;
 }
 
-xdbTableSpec subcases() {
-    xdbTableSpec t;
+xdbTableLayout subcases() {
+    xdbTableLayout t;
     t.name = "SUBCASES";
     t.recordSize = 4;
     t.blocks.push_back({{1, 0, 0, 100}, {}, -1});
@@ -178,8 +178,23 @@ TEST(XdbAccessor, ModulusIsReadFromTheHeaderAndCachedPerTable) {
     EXPECT_EQ(b.acc.restartAndGetModulus(), nullptr);
     EXPECT_EQ(++b.acc, nullptr);  // no entity
 
-    // Closing the file empties the cache: a file written anew in its place
-    // is read anew.
+    // A table without header record has no modulus: nothing to walk.
+    std::map<int, int> noHeader{{75, 4}};  // the second block only
+    b.bind(b.acc, k);
+    b.acc.locBlockMap = &noHeader;
+    b.reader.getTableModuli().clear();
+    EXPECT_EQ(b.acc.restartAndGetModulus(), nullptr);
+    EXPECT_FALSE(b.acc.bValid);
+    EXPECT_EQ(++b.acc, nullptr);
+
+    // Opening a file, or closing it, empties the caches: a file written anew
+    // in its place is read anew.
+    b.reader.getTableModuli()[k] = 3;
+    b.reader.getBlockKeyRanges()[3] = std::make_pair(0, 1);
+    b.reader.open(b.reader.getFileName(), false);
+    EXPECT_TRUE(b.reader.getTableModuli().empty());
+    EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
+    b.reader.getTableModuli()[k] = 3;
     b.reader.close();
     EXPECT_TRUE(b.reader.getTableModuli().empty());
     EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
@@ -222,10 +237,10 @@ TEST(XdbAccessor, SearchesFindTheFirstOrExactKeyThroughTheBlockIndex) {
 }
 
 TEST(XdbAccessor, EmptyBlocksAndTablesEndTheWalkWithoutARecord) {
-    xdbTableSpec gap = resultTable();
-    gap.blocks.insert(gap.blocks.begin() + 1, xdbTableSpec::block{{}, {}, 0});
+    xdbTableLayout gap = resultTable();
+    gap.blocks.insert(gap.blocks.begin() + 1, xdbTableLayout::block{{}, {}, 0});
     gap.withMap = false;
-    xdbTableSpec none = resultTable();
+    xdbTableLayout none = resultTable();
     none.name = "LOADR";
     none.blocks.clear();
     none.withMap = false;
@@ -242,7 +257,7 @@ TEST(XdbAccessor, EmptyBlocksAndTablesEndTheWalkWithoutARecord) {
 // A table whose entry word 13 is not 1 counts the words of its blocks, not
 // the records.
 TEST(XdbAccessor, BlockCountsInWordsAreTakenAsWholeRecords) {
-    xdbTableSpec t = resultTable();
+    xdbTableLayout t = resultTable();
     t.entryWords[13] = 0;
     t.blocks[0].count = 8;
     t.blocks[1].count = 9;  // a partial record is no record
@@ -394,7 +409,7 @@ TEST(XdbAccessor, LayerAndSubLayerTestsApplyTheSetsAndTheProcessSwitches) {
 }
 
 TEST(XdbAccessor, NameTestsAndLoadCaseResolution) {
-    xdbTableSpec titles;
+    xdbTableLayout titles;
     titles.name = "SUBCTITL";
     titles.recordSize = 97;
     titles.blocks.push_back({std::vector<std::int32_t>(97, 0), {{1, "T", 32}, {33, "LC", 32}}, -1});

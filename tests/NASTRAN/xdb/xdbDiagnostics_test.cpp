@@ -11,7 +11,7 @@ using dravik::nastran::xdb;
 using testing_support::CoutCapture;
 using testing_support::failureOf;
 using testing_support::xdbImage;
-using testing_support::xdbTableSpec;
+using testing_support::xdbTableLayout;
 
 namespace {
 
@@ -30,13 +30,13 @@ std::string listed(const xdb& r, const std::vector<int>& words, int maxCount = 1
 // DISPR in blocks 3 and 4 with a block index (blocks 5 and 6); LOADR without
 // blocks.
 xdbImage image() {
-    xdbTableSpec t;
+    xdbTableLayout t;
     t.name = "DISPR";
     t.recordSize = 2;
     t.blocks.push_back({{0, 10}, {}, -1});
     t.blocks.push_back({{11, 12}, {}, -1});
     t.withMap = true;
-    xdbTableSpec empty;
+    xdbTableLayout empty;
     empty.name = "LOADR";
     return testing_support::layoutTables(64, {t, empty});
 }

@@ -17,7 +17,7 @@ using dravik::nastran::xdb;
 using testing_support::CoutCapture;
 using testing_support::failureOf;
 using testing_support::xdbImage;
-using testing_support::xdbTableSpec;
+using testing_support::xdbTableLayout;
 
 namespace {
 
@@ -30,8 +30,8 @@ std::int32_t bits(float f) {
 }
 
 // SUBCASES: 8-word records (id, 0, 0, load id, ...), all in one block.
-xdbTableSpec subcases(const std::vector<std::pair<int, int>>& idLoads) {
-    xdbTableSpec t;
+xdbTableLayout subcases(const std::vector<std::pair<int, int>>& idLoads) {
+    xdbTableLayout t;
     t.name = "SUBCASES";
     t.recordSize = 8;
     t.blocks.emplace_back();
@@ -44,13 +44,13 @@ xdbTableSpec subcases(const std::vector<std::pair<int, int>>& idLoads) {
 
 // SUBCTITL: 97-word records (id, title, subtitle, label with text 3 at word
 // 91), two to a block of 256 words.
-xdbTableSpec subctitl(const std::vector<std::tuple<int, std::string, std::string, std::string>>& recs) {
-    xdbTableSpec t;
+xdbTableLayout subctitl(const std::vector<std::tuple<int, std::string, std::string, std::string>>& recs) {
+    xdbTableLayout t;
     t.name = "SUBCTITL";
     t.recordSize = 97;
     for (std::size_t i = 0; i < recs.size(); ++i) {
         if (i % 2 == 0) t.blocks.emplace_back();
-        xdbTableSpec::block& b = t.blocks.back();
+        xdbTableLayout::block& b = t.blocks.back();
         const int at = static_cast<int>(b.words.size());
         b.words.resize(b.words.size() + 97, 0);
         b.words[static_cast<std::size_t>(at)] = std::get<0>(recs[i]);
@@ -64,8 +64,8 @@ xdbTableSpec subctitl(const std::vector<std::tuple<int, std::string, std::string
 
 // LAMA: 7-word records (mode, order, eigenvalue, radians, cycles, mass,
 // stiffness) of one sub-case.
-xdbTableSpec lama(int subCase, const std::vector<float>& cycles, const char* name = "LAMA") {
-    xdbTableSpec t;
+xdbTableLayout lama(int subCase, const std::vector<float>& cycles, const char* name = "LAMA") {
+    xdbTableLayout t;
     t.name = name;
     t.recordSize = 7;
     t.entryWords[5] = subCase;
@@ -81,8 +81,8 @@ xdbTableSpec lama(int subCase, const std::vector<float>& cycles, const char* nam
 
 // FOL, NLLF, TOL: 13 header words, then one value per word; entry word 19 is
 // the number of values plus one.
-xdbTableSpec valueList(const char* name, int subCase, const std::vector<float>& values) {
-    xdbTableSpec t;
+xdbTableLayout valueList(const char* name, int subCase, const std::vector<float>& values) {
+    xdbTableLayout t;
     t.name = name;
     t.recordSize = 1;
     t.entryWords[5] = subCase;
@@ -249,14 +249,15 @@ TEST(XdbLoadCases, SubCasesWithoutTitleAreNamedFromSubCaseZeroOrGenerically) {
 
 TEST(XdbLoadCases, StepTablesGiveRecordsInSubCaseThenTableOrder) {
     CoutCapture out;
-    xdbTableSpec lamc;
+    xdbTableLayout lamc;
     lamc.name = "LAMC";
     lamc.recordSize = 6;
     lamc.entryWords[5] = 10;
     lamc.blocks.push_back({{7, 0, bits(1.5f), bits(-2.0f), 0, 0}, {}, -1});
     const xdbImage img = testing_support::layoutTables(
         256, {valueList("FOL", 2, {5.0f, 6.0f, 7.0f}), lamc, lama(10, {3.0f}, "LAMB"),
-              subcases({{10, 100}, {2, 200}}), valueList("TOL", 2, {})});
+              subcases({{10, 100}, {2, 200}}), valueList("TOL", 2, {}), lama(10, {1.0f}),
+              lama(99, {2.0f}), lama(10, {8.0f})});
     xdb r;
     openImage(r, img, "steps", false);
     const std::vector<lcInfo>& infos = r.getXdbLcInfos();
@@ -264,10 +265,15 @@ TEST(XdbLoadCases, StepTablesGiveRecordsInSubCaseThenTableOrder) {
     for (const lcInfo& i : infos) names.push_back(i.getStrId1() + "|" + i.getStrId2());
     EXPECT_EQ(names, (std::vector<std::string>{
                          "SUBCASE 2|Output 1 (f = 5.0000)", "SUBCASE 2|Output 2 (f = 6.0000)",
-                         "SUBCASE 2|Output 3 (f = 7.0000)", "SUBCASE 10|Mode 1 (eig = 9.0000)",
+                         "SUBCASE 2|Output 3 (f = 7.0000)", "SUBCASE 10|Mode 1 (f = 1.0000)",
+                         "SUBCASE 10|Mode 1 (f = 8.0000)", "SUBCASE 10|Mode 1 (eig = 9.0000)",
                          "SUBCASE 10|Mode 1 (eig = 1.5000+-2.0000*i)"}));
-    EXPECT_EQ(infos[4].getIntId2(), 7);
-    EXPECT_EQ(infos[4].getRealId2(), -2.0f);
+    EXPECT_EQ(infos[6].getIntId2(), 7);
+    EXPECT_EQ(infos[6].getRealId2(), -2.0f);
+    // Of two entries giving mode 1 of sub-case 10, the first one's value
+    // keys the results; a table of a sub-case without title gives no record.
+    EXPECT_EQ(r.getStepValues().at(ii(10, 1)), 1.0f);
+    EXPECT_EQ(r.getStepValues().at(ii(99, 1)), 2.0f);
     EXPECT_EQ(r.getStepValues().at(ii(2, 3)), 7.0f);
     EXPECT_EQ(r.getComplexStepValues().at(ii(10, 7)), std::complex<float>(1.5f, -2.0f));
     // The complex mode numbered 7 at position 1 is listed with a warning.
@@ -279,16 +285,16 @@ TEST(XdbLoadCases, StepTablesGiveRecordsInSubCaseThenTableOrder) {
 TEST(XdbLoadCases, CorruptLoadCaseTablesFailInsteadOfLoopingOrReadingBeyond) {
     struct badCase {
         const char* what;
-        std::vector<xdbTableSpec> tables;
+        std::vector<xdbTableLayout> tables;
         const char* message;
     };
-    xdbTableSpec zeroTitleSize = subctitl({std::make_tuple(1, "T", "N", "")});
+    xdbTableLayout zeroTitleSize = subctitl({std::make_tuple(1, "T", "N", "")});
     zeroTitleSize.entryWords[16] = 0;
-    xdbTableSpec zeroLamaSize = lama(1, {1.0f});
+    xdbTableLayout zeroLamaSize = lama(1, {1.0f});
     zeroLamaSize.entryWords[16] = 0;
-    xdbTableSpec hugeCount = subcases({{1, 1}});
+    xdbTableLayout hugeCount = subcases({{1, 1}});
     hugeCount.entryWords[19] = 2000000000;
-    xdbTableSpec hugeFol = valueList("FOL", 1, {1.0f});
+    xdbTableLayout hugeFol = valueList("FOL", 1, {1.0f});
     hugeFol.entryWords[19] = 2000000000;
     const std::vector<badCase> cases{
         {"SUBCTITL record size 0", {zeroTitleSize}, "invalid record size"},

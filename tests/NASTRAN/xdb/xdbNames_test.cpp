@@ -11,7 +11,7 @@ using dravik::nastran::xdb;
 using testing_support::CoutCapture;
 using testing_support::failureOf;
 using testing_support::xdbImage;
-using testing_support::xdbTableSpec;
+using testing_support::xdbTableLayout;
 
 namespace {
 
@@ -30,8 +30,8 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-xdbTableSpec table(const std::string& name, std::map<int, int> words = {}) {
-    xdbTableSpec t;
+xdbTableLayout table(const std::string& name, std::map<int, int> words = {}) {
+    xdbTableLayout t;
     t.name = name;
     t.entryWords = std::move(words);
     return t;
@@ -228,4 +228,23 @@ TEST(XdbNames, ItemListingAndLoadCaseTest) {
     os.str("");
     EXPECT_EQ(failureOf([&] { missing.write(os, r); }), "invalid entry");
     EXPECT_EQ(linesOf(os.str()).at(1), "   dekA = \"DISPR\", 0");
+}
+
+TEST(XdbNames, AFailedDictionaryReadingKeepsTheDictionaryItHad) {
+    CoutCapture quiet;
+    xdb r;
+    r.open(testing_support::layoutTables(128, {table("LAMA", {{5, 3}})}).write("good", false), false);
+    r.fillDictionnary();
+    xdbImage looping = testing_support::layoutTables(128, {table("DISPR"), table("TOL")});
+    looping.w(2, 1) = 2;
+    r.open(looping.write("looping", false), false);
+    EXPECT_EQ(failureOf([&] { r.fillDictionnary(); }), "block chain loop");
+    EXPECT_EQ(r.getDictNbrEntries(), (std::map<std::string, int>{{"LAMA", 1}}));
+    EXPECT_EQ(r.getDictKeyNames(), std::set<std::string>{"LAMA"});
+    EXPECT_EQ(r.getDictWords().size(), 24u);
+    std::vector<int> entry;
+    xdb::dictEntryKey k;
+    k.init("LAMA", 0);
+    r.fillDictEntry(k, entry);
+    EXPECT_EQ(entry.at(5), 3);
 }
