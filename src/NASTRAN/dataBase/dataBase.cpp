@@ -14,14 +14,6 @@
 namespace dravik {
 namespace nastran {
 
-namespace {
-
-[[noreturn]] void notYet(const char* function) {
-    DRAVIK_RAISE(function, "not available yet.");
-}
-
-} // namespace
-
 void dataBase::crossTable::finish() {
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const entry& a, const entry& b) { return a.first < b.first; });
@@ -204,16 +196,6 @@ int dataBase::getLamIdAssociatedToElement(int elemId) const {
         return getElementPropertyId(elemId);
     }
     DRAVIK_TRACE("dataBase::getLamIdAssociatedToElement")
-}
-
-void dataBase::generateCoordResults(const std::string&, const std::string&, const std::string&) {
-    notYet("dataBase::generateCoordResults");
-}
-void dataBase::generateCoordResults(const group&, const std::string&, int, result&) const {
-    notYet("dataBase::generateCoordResults");
-}
-void dataBase::generateElemAxesResults(const std::string&, const std::string&, int) {
-    notYet("dataBase::generateElemAxesResults");
 }
 
 void dataBase::fillCompDB(cla::dataBase& claDb) const {

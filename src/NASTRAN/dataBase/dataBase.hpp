@@ -15,6 +15,7 @@
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
+#include "NASTRAN/xdb/xdbAttach.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -197,6 +198,98 @@ private:
                        int postParam);
     // --- end of OP2 result files ------------------------------------------
 
+public:
+    // ---- XDB result files attached for reading on demand, by file name as
+    // given (no path resolution: two spellings of one file are two
+    // attachments). Extractions hand their results to the caller's map,
+    // whose results the caller owns, also after a failure.
+    typedef std::map<common::dataBase::key, result*> resultMap;
+    int getNbrAttachments() const { return static_cast<int>(xdbAttachments.size()); }
+    bool checkAttachmentExists(const std::string& xdbFileName) const;
+    // Null for a name not attached.
+    xdbAttachment* getAttachment(const std::string& xdbFileName);
+    const xdbAttachment* getAttachment(const std::string& xdbFileName) const;
+    xdbAttachment* getNewAttachment(const std::string& xdbFileName);
+    // Attaching a name again reads the file anew into the same entry.
+    void attachXdb(std::string xdbFileName, int swapEndianness);
+    void deleteAttachment(const std::string& xdbFileName);
+    void removeAllAttachments();
+    void getAttachmentNames(std::set<std::string>& xdbFileNames) const;
+    void getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames,
+                              const std::set<int>& iLayerList,
+                              const std::set<char>& cSubLayerList, resultMap& results);
+    void getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const std::string& method,
+                              const group& grp, const std::set<int>& iLayerList,
+                              const std::set<char>& cSubLayerList, resultMap& results);
+    void getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const result& keys,
+                              resultMap& results);
+    void getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const resKeyList& keys,
+                              resultMap& results);
+    void getAttachmentLcScResNames(const std::string& xdbFileName, std::set<std::string>& lcNames,
+                                   std::set<std::string>& scNames,
+                                   std::set<std::string>& resNames) const;
+    void getAttachmentResNames(const std::string& xdbFileName, const std::string& lcName,
+                               std::set<std::string>& resNames) const;
+    void getAttachmentResNames(const std::string& xdbFileName,
+                               std::set<std::string>& resNames) const;
+    void getAttachmentLcScNames(const std::string& xdbFileName, std::set<std::string>& lcNames,
+                                std::set<std::string>& scNames) const;
+    void getAttachmentScNames(const std::string& xdbFileName, const std::string& lcName,
+                              std::set<std::string>& scNames) const;
+    void getAttachmentScNames(const std::string& xdbFileName, std::set<std::string>& scNames) const;
+    void getAttachmentLcNames(const std::string& xdbFileName, std::set<std::string>& lcNames) const;
+    int getAttachmentNbrResults(const std::string& xdbFileName, const std::string& lcName) const;
+    int getAttachmentNbrResults(const std::string& xdbFileName) const;
+    int getAttachmentNbrSubCases(const std::string& xdbFileName) const;
+    int getAttachmentNbrSubCases(const std::string& xdbFileName, const std::string& lcName) const;
+    int getAttachmentNbrLoadCases(const std::string& xdbFileName) const;
+    void getAttachmentResIds(const std::string& xdbFileName, const std::string& lcName,
+                             std::set<int>& resIds) const;
+    void getAttachmentResIds(const std::string& xdbFileName, std::set<int>& resIds) const;
+    void getAttachmentLcInfos(const std::string& xdbFileName, std::vector<lcInfo>& infos) const;
+    // Reads the results of an XDB file into the database at once: the named
+    // load cases, sub-cases and results (all of a kind for an empty set).
+    void readXdb(const std::string& xdbFileName, int swapEndianness,
+                 const std::set<std::string>& lcNames, const std::set<std::string>& scNames,
+                 const std::set<std::string>& resNames);
+    // Sums, term by term (attachment name, load case) -> factor, of the
+    // results of equal sub-case and result names, under the load case lcName.
+    typedef std::map<std::pair<std::string, std::string>, float> combiliTerms;
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::string& method, const group* grp,
+                                     const resKeyList* keyList, const result* keys,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList, resultMap& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList, resultMap& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames, const result& keys,
+                                     resultMap& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const resKeyList& keys, resultMap& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::string& method, const group& grp,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList, resultMap& results);
+
 private:
     void writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const;
 
@@ -214,6 +307,8 @@ private:
     crossTable materialToProperties;
     crossTable propertyToElements;
     std::map<int, int> propertyTypes;
+    // The attached XDB files, by attachment name.
+    std::map<std::string, xdbAttachment> xdbAttachments;
 };
 
 // The result type table of Nastran databases: the common names and three of

@@ -1,0 +1,257 @@
+// Results made of the model's geometry: the coordinates of grid points,
+// element corners and element centres, and the local axes of the elements.
+//
+// Grid point 0 and below stand for an unconnected point of an element (the
+// grounded end of a spring, damper or mass): such ids are no corner, and a
+// centre is the mean of the connected points alone.
+
+#include <iostream>
+#include <string>
+
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+const char* const coordText = "dataBase::generateCoordResults";
+const char* const axesText = "dataBase::generateElemAxesResults";
+
+using resKey = result::key;
+
+void initVectorResult(result& res, const std::string& name) {
+    res.clear();
+    res.setName(name);
+    res.setTensorOrder(1);
+    res.setFormat(1);
+}
+
+// The values of a grid point as it holds them, labelled with its CP system.
+void setNodeValues(const node& nd, result::values& v) {
+    const algebra::vector3& c = nd.getCoords();
+    float* vals = v.getVals();
+    vals[0] = c(0);
+    vals[1] = c(1);
+    vals[2] = c(2);
+    v.setCid(nd.getRCid());
+}
+
+const node& findNode(const dataBase::nodeMap& nodes, int nodeId) {
+    const dataBase::nodeMap::const_iterator it = nodes.find(nodeId);
+    if (it == nodes.end()) {
+        std::cout << "nodeId = " << nodeId << std::endl;
+        DRAVIK_RAISE(coordText, "Element node cannot be found.");
+    }
+    return it->second;
+}
+
+// Centre of an element: the mean, in single precision and list order, of the
+// points of "points" at the element's connected grid points; false when the
+// element has none.
+bool elementCentre(const element& el, int elemIdOfPoints, const result& points,
+                   const dataBase::nodeMap& nodes, float centre[3]) {
+    const int n = el.getNbrNodes();
+    if (n < 1) return false;
+    const int* ids = el.getNodes();
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (ids[i] <= 0) continue;
+        findNode(nodes, ids[i]);
+        const result::dataMap::const_iterator it =
+            points.getData().find(resKey(elemIdOfPoints, ids[i], resKey::layerType::NONE, 0));
+        if (it == points.getData().end()) {
+            std::cout << "nodeId = " << ids[i] << std::endl;
+            DRAVIK_RAISE(coordText, "Element node cannot be found.");
+        }
+        const float* p = it->second.getConstVals();
+        sum[0] += p[0];
+        sum[1] += p[1];
+        sum[2] += p[2];
+        ++count;
+    }
+    if (count == 0) return false;
+    const float fn = static_cast<float>(count);
+    centre[0] = sum[0] / fn;
+    centre[1] = sum[1] / fn;
+    centre[2] = sum[2] / fn;
+    return true;
+}
+
+} // namespace
+
+void dataBase::generateCoordResults(const std::string& lcName, const std::string& scName,
+                                    const std::string& resName) {
+    try {
+        common::dataBase::key k;
+        k.setCaseId(lcName);
+        k.setSubCaseId(scName);
+        k.setResId(resName);
+        result* res = getResult(k, false);
+        initVectorResult(*res, resName);
+
+        result::values v;
+        v.setNbrVals(3);
+        for (const auto& entry : nodes) {
+            setNodeValues(entry.second, v);
+            res->insertKeyVal(resKey(-999, entry.first, resKey::layerType::NONE, 0), v);
+        }
+
+        // The centres are means of positions in the basic system.
+        result basic;
+        getResultCopy(k, basic);
+
+        for (const auto& entry : elements) {
+            const int n = entry.second.getNbrNodes();
+            if (n < 1) continue;
+            const int* ids = entry.second.getNodes();
+            for (int i = 0; i < n; ++i) {
+                if (ids[i] <= 0) continue;
+                setNodeValues(findNode(nodes, ids[i]), v);
+                res->insertKeyVal(resKey(entry.first, ids[i], resKey::layerType::NONE, 0), v);
+            }
+        }
+
+        coordSys basicCs;
+        basicCs.setToZero();
+        basic.modifyPositionRefCoordSys(*this, 0, basicCs);
+
+        float centre[3];
+        v.setCid(0);
+        for (const auto& entry : elements) {
+            if (!elementCentre(entry.second, -999, basic, nodes, centre)) continue;
+            float* vals = v.getVals();
+            vals[0] = centre[0];
+            vals[1] = centre[1];
+            vals[2] = centre[2];
+            res->insertKeyVal(resKey(entry.first, -999, resKey::layerType::NONE, 0), v);
+        }
+    }
+    DRAVIK_TRACE("dataBase::generateCoordResults()")
+}
+
+void dataBase::generateCoordResults(const group& grp, const std::string& location, int refCsId,
+                                    result& res) const {
+    try {
+        initVectorResult(res, "coords");
+        coordSys workCs;
+        workCs.setToZero();
+        result::values v;
+        v.setNbrVals(3);
+
+        if (location == "Nodes") {
+            for (int nodeId : grp.getNodes()) {
+                const nodeMap::const_iterator it = nodes.find(nodeId);
+                if (it == nodes.end()) continue;
+                setNodeValues(it->second, v);
+                res.insertKeyVal(resKey(-999, nodeId, resKey::layerType::NONE, 0), v);
+            }
+            res.modifyPositionRefCoordSys(*this, refCsId, workCs);
+        } else if (location == "ElemCorners") {
+            for (int elemId : grp.getElements()) {
+                const elementMap::const_iterator it = elements.find(elemId);
+                if (it == elements.end()) continue;
+                const int n = it->second.getNbrNodes();
+                if (n < 1) continue;
+                const int* ids = it->second.getNodes();
+                for (int i = 0; i < n; ++i) {
+                    if (ids[i] <= 0) continue;
+                    setNodeValues(findNode(nodes, ids[i]), v);
+                    res.insertKeyVal(resKey(elemId, ids[i], resKey::layerType::NONE, 0), v);
+                }
+            }
+            res.modifyPositionRefCoordSys(*this, refCsId, workCs);
+        } else if (location == "ElemCenters") {
+            result corners;
+            initVectorResult(corners, "cornerCoords");
+            generateCoordResults(grp, "ElemCorners", refCsId, corners);
+            float centre[3];
+            v.setCid(refCsId);
+            for (int elemId : grp.getElements()) {
+                const elementMap::const_iterator it = elements.find(elemId);
+                if (it == elements.end()) continue;
+                if (!elementCentre(it->second, elemId, corners, nodes, centre)) continue;
+                float* vals = v.getVals();
+                vals[0] = centre[0];
+                vals[1] = centre[1];
+                vals[2] = centre[2];
+                res.insertKeyVal(resKey(elemId, -999, resKey::layerType::NONE, 0), v);
+            }
+        } else {
+            DRAVIK_RAISE(coordText, "invalid location");
+        }
+    }
+    DRAVIK_TRACE("dataBase::generateCoordResults()")
+}
+
+void dataBase::generateElemAxesResults(const std::string& lcName, const std::string& scName,
+                                       int refCsId) {
+    try {
+        if (refCsId == -2000 || refCsId == -1000)
+            DRAVIK_RAISE(axesText, "invalid refCsId argument");
+
+        generateCoordResults(lcName, scName, "Coordinates");
+        common::dataBase::key k;
+        k.setCaseId(lcName);
+        k.setSubCaseId(scName);
+        k.setResId("Coordinates");
+        result* coords = getResult(k, false);
+
+        static const char* const names[5] = {"Axis 1", "Axis 2", "Axis 3", "Normals", "Axis"};
+        result* axes[5];
+        for (int i = 0; i < 5; ++i) {
+            k.setResId(names[i]);
+            axes[i] = getResult(k, false);
+            initVectorResult(*axes[i], names[i]);
+        }
+
+        result::values unit[3];
+        for (int i = 0; i < 3; ++i) {
+            unit[i].setNbrVals(3);
+            unit[i].setCid(-1);
+            unit[i].getVals()[i] = 1.0f;
+        }
+
+        for (const auto& entry : elements) {
+            const element& el = entry.second;
+            const int n = el.getNbrCornerNodes();
+            // Elements without grid points (scalar springs, dampers and
+            // masses between scalar points, scalar points) have no axes.
+            if (n < 1) continue;
+            const int* corners = el.getCornerNodes();
+            const int elemId = el.getId();
+            const int dim = el.getDim();
+            for (int p = -1; p < n; ++p) {
+                const resKey rk(elemId, p < 0 ? -999 : corners[p], resKey::layerType::NONE, 0);
+                axes[0]->insertKeyVal(rk, unit[0]);
+                axes[1]->insertKeyVal(rk, unit[1]);
+                axes[2]->insertKeyVal(rk, unit[2]);
+                if (dim == 1) axes[4]->insertKeyVal(rk, unit[0]);
+                if (dim == 2) axes[3]->insertKeyVal(rk, unit[2]);
+            }
+        }
+
+        coordSys target;
+        if (refCsId > 0)
+            target = *getCoordSys(refCsId);
+        else
+            target.setToZero();
+
+        if (refCsId == -9999) return;
+
+        const algebra::vector3 zero;
+        static const int order[5] = {0, 1, 2, 4, 3};
+        for (int i : order)
+            axes[i]->modifyRefCoordSys(*this, -9999, target, zero, refCsId, target, zero);
+        coords->modifyPositionRefCoordSys(*this, refCsId, target);
+    }
+    DRAVIK_TRACE("dataBase::generateElemAxesResults()")
+}
+
+} // namespace nastran
+} // namespace dravik

@@ -1,0 +1,496 @@
+// The XDB files attached to a Nastran database: registry, queries,
+// extraction and linear combinations of their results.
+
+#include <iostream>
+#include <utility>
+
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/cStdMsg.hpp"
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+const std::set<int> noLayers;
+const std::set<char> noSubLayers;
+
+// The attachment lookup: the attachment of that name, or the report lines
+// and the failure "attachment not found".
+template <class Map>
+auto& lookup(Map& attachments, const std::string& name, const char* function,
+             const std::string* lcName = nullptr) {
+    const auto it = attachments.find(name);
+    if (it == attachments.end()) {
+        std::cout << "Attachment name is \"" << name << "\"" << std::endl;
+        if (lcName) std::cout << "Load Case name is \"" << *lcName << "\"" << std::endl;
+        DRAVIK_RAISE(function, "attachment not found");
+    }
+    return it->second;
+}
+
+void debugMessage(int line, const char* message) {
+    std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << line << " :"
+              << std::endl;
+    std::cout << "   Function is \"dataBase::getAttachmentResultsCombili\" and message is \""
+              << message << "\"" << std::endl;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Registry
+
+bool dataBase::checkAttachmentExists(const std::string& xdbFileName) const {
+    return xdbAttachments.count(xdbFileName) != 0;
+}
+
+xdbAttachment* dataBase::getAttachment(const std::string& xdbFileName) {
+    const auto it = xdbAttachments.find(xdbFileName);
+    return it == xdbAttachments.end() ? nullptr : &it->second;
+}
+
+const xdbAttachment* dataBase::getAttachment(const std::string& xdbFileName) const {
+    const auto it = xdbAttachments.find(xdbFileName);
+    return it == xdbAttachments.end() ? nullptr : &it->second;
+}
+
+xdbAttachment* dataBase::getNewAttachment(const std::string& xdbFileName) {
+    try {
+        return &xdbAttachments[xdbFileName];
+    }
+    DRAVIK_TRACE("dataBase::getAttachment(const string &xdbFileName)")
+}
+
+void dataBase::attachXdb(std::string xdbFileName, int swapEndianness) {
+    try {
+        getNewAttachment(xdbFileName)->attachToDbAndOpen(*this, xdbFileName, swapEndianness);
+    }
+    DRAVIK_TRACE("dataBase::attachXdb")
+}
+
+void dataBase::deleteAttachment(const std::string& xdbFileName) {
+    try {
+        const auto it = xdbAttachments.find(xdbFileName);
+        if (it == xdbAttachments.end()) {
+            std::cout << "Attachement not found: \"" << xdbFileName << "\"" << std::endl;
+            return;
+        }
+        std::cout << "Delete Attachment \"" << xdbFileName << "\"..." << std::flush;
+        xdbAttachments.erase(it);
+        std::cout << " finished." << std::endl;
+    }
+    DRAVIK_TRACE("dataBase::deleteAttachment(const string &xdbFileName)")
+}
+
+void dataBase::removeAllAttachments() {
+    try {
+        while (!xdbAttachments.empty()) {
+            const auto it = xdbAttachments.begin();
+            std::cout << "Delete Attachment \"" << it->first << "\"..." << std::flush;
+            xdbAttachments.erase(it);
+            std::cout << " finished." << std::endl;
+        }
+    }
+    DRAVIK_TRACE("dataBase::removeAllAttachments(void)")
+}
+
+void dataBase::getAttachmentNames(std::set<std::string>& xdbFileNames) const {
+    try {
+        xdbFileNames.clear();
+        for (const auto& e : xdbAttachments) xdbFileNames.insert(xdbFileNames.end(), e.first);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentNames(vector<string> &xdbFileNames)")
+}
+
+// ---------------------------------------------------------------------------
+// Extraction
+
+namespace {
+
+xdbAttachment& extractionAttachment(dataBase& db, const std::string& name) {
+    xdbAttachment* att = db.getAttachment(name);
+    if (att == nullptr) {
+        std::cout << "XDB file name = \"" << name << "\"" << std::endl;
+        DRAVIK_RAISE("dataBase::getAttachmentResults", "no such attachement in dataBase.");
+    }
+    return *att;
+}
+
+} // namespace
+
+void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
+                                    const std::set<std::string>& scNames,
+                                    const std::set<std::string>& resNames,
+                                    const std::set<int>& iLayerList,
+                                    const std::set<char>& cSubLayerList, resultMap& results) {
+    try {
+        extractionAttachment(*this, xdbFileName)
+            .getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, nullptr,
+                                  iLayerList, cSubLayerList, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResults")
+}
+
+void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
+                                    const std::set<std::string>& scNames,
+                                    const std::set<std::string>& resNames,
+                                    const std::string& method, const group& grp,
+                                    const std::set<int>& iLayerList,
+                                    const std::set<char>& cSubLayerList, resultMap& results) {
+    try {
+        extractionAttachment(*this, xdbFileName)
+            .getAttachmentResults(this, lcName, scNames, resNames, method, &grp, nullptr, nullptr,
+                                  iLayerList, cSubLayerList, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResults")
+}
+
+void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
+                                    const std::set<std::string>& scNames,
+                                    const std::set<std::string>& resNames, const result& keys,
+                                    resultMap& results) {
+    try {
+        extractionAttachment(*this, xdbFileName)
+            .getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, &keys,
+                                  noLayers, noSubLayers, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResults")
+}
+
+void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
+                                    const std::set<std::string>& scNames,
+                                    const std::set<std::string>& resNames, const resKeyList& keys,
+                                    resultMap& results) {
+    try {
+        extractionAttachment(*this, xdbFileName)
+            .getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, &keys, nullptr,
+                                  noLayers, noSubLayers, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResults")
+}
+
+// ---------------------------------------------------------------------------
+// Name queries, counts, result ids and load-case information
+
+void dataBase::getAttachmentLcScResNames(const std::string& xdbFileName,
+                                         std::set<std::string>& lcNames,
+                                         std::set<std::string>& scNames,
+                                         std::set<std::string>& resNames) const {
+    const char* const fn = "dataBase::getAttachmentLcScResNames";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn).getLcScResNames(lcNames, scNames, resNames);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentResNames(const std::string& xdbFileName, const std::string& lcName,
+                                     std::set<std::string>& resNames) const {
+    const char* const fn = "dataBase::getAttachmentResNames";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn, &lcName).getResNames(lcName, resNames);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentResNames(const std::string& xdbFileName,
+                                     std::set<std::string>& resNames) const {
+    const char* const fn = "dataBase::getAttachmentResNames";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn).getResNames(resNames);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentLcScNames(const std::string& xdbFileName,
+                                      std::set<std::string>& lcNames,
+                                      std::set<std::string>& scNames) const {
+    const char* const fn = "dataBase::getAttachmentLcScNames";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn).getLcScNames(lcNames, scNames);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentScNames(const std::string& xdbFileName, const std::string& lcName,
+                                    std::set<std::string>& scNames) const {
+    const char* const fn = "dataBase::getAttachmentScNames";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn, &lcName).getScNames(lcName, scNames);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentScNames(const std::string& xdbFileName,
+                                    std::set<std::string>& scNames) const {
+    const char* const fn = "dataBase::getAttachmentScNames";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn).getScNames(scNames);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentLcNames(const std::string& xdbFileName,
+                                    std::set<std::string>& lcNames) const {
+    const char* const fn = "dataBase::getAttachmentLcNames";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn).getLcNames(lcNames);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+int dataBase::getAttachmentNbrResults(const std::string& xdbFileName,
+                                      const std::string& lcName) const {
+    const char* const fn = "dataBase::getAttachmentNbrResults";
+    try {
+        return lookup(xdbAttachments, xdbFileName, fn, &lcName).getNbrResults(lcName);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+int dataBase::getAttachmentNbrResults(const std::string& xdbFileName) const {
+    const char* const fn = "dataBase::getAttachmentNbrResults";
+    try {
+        return lookup(xdbAttachments, xdbFileName, fn).getNbrResults();
+    }
+    DRAVIK_TRACE(fn)
+}
+
+int dataBase::getAttachmentNbrSubCases(const std::string& xdbFileName) const {
+    const char* const fn = "dataBase::getAttachmentNbrSubCases";
+    try {
+        return lookup(xdbAttachments, xdbFileName, fn).getNbrSubCases();
+    }
+    DRAVIK_TRACE(fn)
+}
+
+int dataBase::getAttachmentNbrSubCases(const std::string& xdbFileName,
+                                       const std::string& lcName) const {
+    try {
+        std::set<std::string> names;
+        getAttachmentScNames(xdbFileName, lcName, names);
+        return static_cast<int>(names.size());
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentNbrSubCases")
+}
+
+int dataBase::getAttachmentNbrLoadCases(const std::string& xdbFileName) const {
+    const char* const fn = "dataBase::getAttachmentNbrLoadCases";
+    try {
+        return lookup(xdbAttachments, xdbFileName, fn).getNbrLoadCases();
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentResIds(const std::string& xdbFileName, const std::string& lcName,
+                                   std::set<int>& resIds) const {
+    const char* const fn = "dataBase::getAttachmentResIds";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn, &lcName).getResIds(lcName, resIds);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentResIds(const std::string& xdbFileName, std::set<int>& resIds) const {
+    const char* const fn = "dataBase::getAttachmentResIds";
+    try {
+        lookup(xdbAttachments, xdbFileName, fn).getResIds(resIds);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentLcInfos(const std::string& xdbFileName,
+                                    std::vector<lcInfo>& infos) const {
+    const char* const fn = "dataBase::getAttachmentLcInfos";
+    try {
+        infos.clear();
+        lookup(xdbAttachments, xdbFileName, fn).getLcInfos(infos);
+    }
+    DRAVIK_TRACE(fn)
+}
+
+// ---------------------------------------------------------------------------
+// Linear combinations
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const std::string& method, const group* grp,
+                                           const resKeyList* keyList, const result* keys,
+                                           const std::set<int>& iLayerList,
+                                           const std::set<char>& cSubLayerList,
+                                           resultMap& results) {
+    const char* const fn = "dataBase::getAttachmentResultsCombili";
+    // The results of the terms belong to this call: freed on every exit.
+    std::vector<resultMap> terms;
+    struct release {
+        std::vector<resultMap>& maps;
+        ~release() {
+            for (resultMap& m : maps) common::dataBase::cleanMapKeyResults(m);
+        }
+    } releaseTerms{terms};
+    try {
+        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "At the beginning of the method");
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Examining the method arguments :" << std::endl;
+            std::cout << "   lcName = " << lcName << std::endl;
+            std::cout << "   combili :" << std::endl;
+            for (const auto& t : combili)
+                std::cout << "      \"" << t.first.first << "\" - \"" << t.first.second
+                          << "\" --> " << t.second << std::endl;
+            std::cout << "   scNames :" << std::endl;
+            for (const std::string& n : scNames) std::cout << "      \"" << n << "\"" << std::endl;
+            std::cout << "   resNames :" << std::endl;
+            for (const std::string& n : resNames) std::cout << "      \"" << n << "\"" << std::endl;
+            std::cout << "   method = \"" << method << "\"" << std::endl;
+            if (grp) {
+                std::cout << "   group named \"" << grp->getName() << "\"" << std::endl;
+                std::cout << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
+                          << std::endl;
+                std::cout << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
+                std::cout << "               nbrElements = " << grp->getNbrElements() << std::endl;
+                std::cout << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
+            }
+            if (keys)
+                std::cout << "   result named \"" << keys->getName() << "\" and of size "
+                          << keys->getSize() << std::endl;
+            if (keyList)
+                std::cout << "   resKeyList named \"" << keyList->getName() << "\" and of size "
+                          << keyList->getSize() << std::endl;
+            if (!iLayerList.empty())
+                std::cout << "   iLayerList.size() = " << iLayerList.size() << std::endl;
+            if (!cSubLayerList.empty())
+                std::cout << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
+            std::cout << std::flush;
+        }
+
+        std::vector<std::string> lcNames;
+        std::vector<float> factors;
+        lcNames.reserve(combili.size());
+        factors.reserve(combili.size());
+        terms.reserve(combili.size());
+        std::set<common::dataBase::key> combiKeys;
+        int counter = 0;
+        for (const auto& t : combili) {
+            xdbAttachment* att = getAttachment(t.first.first);
+            if (att == nullptr) {
+                std::cout << "   xdbFileName=\"" << t.first.first << "\"" << std::endl;
+                DRAVIK_RAISE(fn, "Attachment not found.");
+            }
+            terms.emplace_back();
+            att->getAttachmentResults(this, t.first.second, scNames, resNames, method, grp,
+                                      keyList, keys, iLayerList, cSubLayerList, terms.back());
+            if (terms.back().empty()) {
+                std::cout << "   xdbFileName=\"" << t.first.first << "\"" << std::endl;
+                std::cout << "   lcName=\"" << lcName << "\"" << std::endl;
+                std::cout << "   counter=\"" << counter << "\"" << std::endl;
+                DRAVIK_RAISE(fn, "No Result found.");
+            }
+            factors.push_back(t.second);
+            lcNames.push_back(t.first.second);
+            for (const auto& e : terms.back()) {
+                common::dataBase::key k(e.first);
+                k.setCaseId("");
+                combiKeys.insert(k);
+            }
+            ++counter;
+        }
+
+        std::vector<float> opFactors;
+        std::vector<const result*> operands;
+        for (const common::dataBase::key& ck : combiKeys) {
+            opFactors.clear();
+            operands.clear();
+            for (std::size_t i = 0; i < terms.size(); ++i) {
+                common::dataBase::key k(ck);
+                k.setCaseId(lcNames[i]);
+                const auto it = terms[i].find(k);
+                if (it == terms[i].end()) continue;
+                opFactors.push_back(factors[i]);
+                operands.push_back(it->second);
+            }
+            if (operands.empty()) continue;
+            common::dataBase::key outKey(ck);
+            outKey.setCaseId(lcName);
+            result*& slot = results[outKey];
+            if (slot == nullptr) slot = new result;
+            slot->setToCombili(opFactors, operands);
+            slot->setName(ck.getResId());
+        }
+
+        if (debug::testVerbosityLevel(1))
+            debugMessage(__LINE__, "Just after building the linear combination");
+        if (debug::testVerbosityLevel(2)) {
+            for (const auto& e : results) {
+                const result& r = *e.second;
+                std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
+                          << " - " << e.first.getResId() << std::endl;
+                std::cout << "      name = " << r.getName() << std::endl;
+                std::cout << "      tensorOrder = " << r.getTensorOrder() << std::endl;
+                std::cout << "      format = " << r.getFormat() << std::endl;
+                std::cout << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << std::endl;
+                std::cout << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1)
+                          << std::endl;
+                std::cout << "      size = " << r.getSize() << std::endl;
+            }
+        }
+        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "At the end of the method");
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const std::set<int>& iLayerList,
+                                           const std::set<char>& cSubLayerList,
+                                           resultMap& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr,
+                                    nullptr, iLayerList, cSubLayerList, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const result& keys, resultMap& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr,
+                                    &keys, noLayers, noSubLayers, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const resKeyList& keys, resultMap& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, &keys,
+                                    nullptr, noLayers, noSubLayers, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const std::string& method, const group& grp,
+                                           const std::set<int>& iLayerList,
+                                           const std::set<char>& cSubLayerList,
+                                           resultMap& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, method, &grp, nullptr,
+                                    nullptr, iLayerList, cSubLayerList, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+} // namespace nastran
+} // namespace dravik

@@ -1,0 +1,514 @@
+// Attaching an XDB file, the queries of an attachment and the extraction of
+// its results on demand.
+
+#include "NASTRAN/xdb/xdbAttach.hpp"
+
+#include <iostream>
+
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/cStdMsg.hpp"
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/xdb/accessor.hpp"
+#include "NASTRAN/xdb/xdbDispatch.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+void debugMessage(int line, const char* function, const char* message) {
+    std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << line << " :"
+              << std::endl;
+    std::cout << "   Function is \"" << function << "\" and message is \"" << message << "\""
+              << std::endl;
+}
+
+// The extraction methods of a group: selection mode, and whether the method
+// selects elements, nodes.
+struct methodInfo {
+    const char* name;
+    int id;
+    bool elements;
+    bool nodes;
+};
+const methodInfo methods[6] = {{"Elements", 31, true, false},   {"ElemCenters", 32, true, false},
+                               {"ElemCorners", 33, true, false}, {"Nodes", 34, false, true},
+                               {"NodesOnly", 35, false, true},   {"ElemNodes", 36, true, true}};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Attaching
+
+void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, int swap) {
+    const char* const fn = "xdb::attachToDbAndOpen";
+    try {
+        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, fn, "At the beginning of the method");
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Examining the method arguments :" << std::endl;
+            std::cout << "   xdbName = " << xdbName << std::endl;
+            std::cout << "   swap = " << swap << std::endl;
+        }
+        std::cout << "Attaching \"" << xdbName << "\"..." << std::flush;
+        attached = false;
+        reader.clear();
+        lcInfos.clear();
+        items.clear();
+        lcItems.clear();
+        resItems.clear();
+        lcResNames.clear();
+        readTableNames.clear();
+        (void)db;
+        reader.setForceSwapEndiannes(swap);
+        reader.open(xdbName, false);
+        reader.fillXdbLcInfos();
+        lcInfos = reader.getXdbLcInfos();
+        // Every load case of the file, also one without result table.
+        for (const auto& entry : reader.getLcItems()) lcItems[entry.first];
+        if (debug::testVerbosityLevel(1))
+            debugMessage(__LINE__, fn, "After reding load case information");
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Load case information in XDB : " << std::endl;
+            for (const lcInfo& info : lcInfos) info.write(std::cout);
+        }
+
+        const std::map<int, std::string>& lcNamesOfScIds = reader.getSubCaseTitles2();
+        const std::map<std::string, std::set<std::string>>& derived = reader.getDerivedLcNames();
+        const std::set<std::string> noNames;
+        std::set<std::string> resNames;
+        xdb::item it;
+        for (const auto& entry : reader.getDictEntryPositions()) {
+            const xdb::dictEntryKey& key = entry.first;
+            const std::string& name = key.getName();
+            resNames.clear();
+            xdbDispatch::tableResultNames(name, resNames);
+            if (resNames.empty() || name == "GPFP") continue;
+            const int index = static_cast<int>(items.size());
+            it.clear();
+            if (name == "GPFV") {
+                it.dekB = key;
+                it.dekA = key;
+                it.dekA.setName("GPFP");
+                reader.fillHead(it.dekA, it.headA);
+                reader.fillMap(it.dekA, it.mapA);
+                reader.fillHead(it.dekB, it.headB);
+                reader.fillMap(it.dekB, it.mapB);
+            } else {
+                it.dekA = key;
+                reader.fillHead(it.dekA, it.headA);
+                reader.fillMap(it.dekA, it.mapA);
+            }
+            const int scId = it.headA.at(5);
+            const auto lcIt = lcNamesOfScIds.find(scId);
+            const std::string lcName = lcIt == lcNamesOfScIds.end() ? "" : lcIt->second;
+            if (scId != 0) {
+                lcItems[lcName].push_back(index);
+                it.lcName.insert(lcName);
+            } else {
+                const auto d = derived.find(lcName);
+                for (const std::string& dn : d == derived.end() ? noNames : d->second) {
+                    lcItems[dn].push_back(index);
+                    it.lcName.insert(dn);
+                }
+            }
+            it.resName = resNames;
+            std::vector<std::string>& names = lcResNames[lcName];
+            for (const std::string& r : resNames) {
+                resItems[r].push_back(index);
+                names.push_back(r);
+            }
+            addItem(it);
+        }
+        attached = true;
+        std::cout << " finished." << std::endl;
+        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, fn, "After scanning the blocks");
+        if (debug::testVerbosityLevel(2)) {
+            std::set<std::string> names;
+            getLcNames(names);
+            std::cout << "Name of load cases accessible in XDB : " << std::endl;
+            for (const std::string& n : names) std::cout << "   Load case name : " << n << std::endl;
+            getScNames(names);
+            std::cout << "Name of sub-cases accessible in XDB : " << std::endl;
+            for (const std::string& n : names) std::cout << "   Sub-case name : " << n << std::endl;
+            getResNames(names);
+            std::cout << "Name of Results accessible in XDB : " << std::endl;
+            for (const std::string& n : names) std::cout << "   RESULT : " << n << std::endl;
+            std::cout << std::flush;
+        }
+        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, fn, "At the end of the method");
+    }
+    DRAVIK_TRACE("xdb::attachToDbAndOpen")
+}
+
+void xdbAttachment::addItem(const xdb::item& it) {
+    try {
+        items.push_back(it);
+    }
+    DRAVIK_TRACE("xdb::addItem(const item &it)")
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+const xdb::item& xdbAttachment::getItem(int pos) const {
+    try {
+        return items.at(static_cast<std::size_t>(pos < 0 ? items.size() : pos));
+    }
+    DRAVIK_TRACE("xdb::getItem(int pos)")
+}
+
+void xdbAttachment::getLcInfos(std::vector<lcInfo>& infos) const {
+    try {
+        infos = lcInfos;
+    }
+    DRAVIK_TRACE("xdb::getLcInfos(vector<lcInfo> &infos) const")
+}
+
+void xdbAttachment::getLcNames(std::set<std::string>& names) const {
+    try {
+        names.clear();
+        for (const auto& e : lcItems) names.insert(names.end(), e.first);
+    }
+    DRAVIK_TRACE("void xdb::getLcNames(set<string> &names) const")
+}
+
+int xdbAttachment::getNbrSubCases() const {
+    try {
+        std::set<std::string> names;
+        getScNames(names);
+        return static_cast<int>(names.size());
+    }
+    DRAVIK_TRACE("int xdb::getNbrSubCases(void) const")
+}
+
+void xdbAttachment::getScNames(std::set<std::string>& scNames) const {
+    try {
+        scNames.clear();
+        for (const lcInfo& info : lcInfos) scNames.insert(info.getStrId2());
+    }
+    DRAVIK_TRACE("void xdb::getScNames(set<string> &scNames) const")
+}
+
+void xdbAttachment::getScNames(const std::string& lcName, std::set<std::string>& scNames) const {
+    try {
+        scNames.clear();
+        for (const lcInfo& info : lcInfos)
+            if (info.getStrId1() == lcName) scNames.insert(info.getStrId2());
+    }
+    DRAVIK_TRACE("void xdb::getScNames(const string &lcName,set<string> &scNames) const")
+}
+
+void xdbAttachment::getLcScNames(std::set<std::string>& lcNames,
+                                 std::set<std::string>& scNames) const {
+    try {
+        lcNames.clear();
+        scNames.clear();
+        for (const lcInfo& info : lcInfos) {
+            lcNames.insert(info.getStrId1());
+            scNames.insert(info.getStrId2());
+        }
+    }
+    DRAVIK_TRACE("xdb::getLcScNames")
+}
+
+void xdbAttachment::getResIds(std::set<int>& resIds) const {
+    try {
+        resIds.clear();
+        for (const auto& e : resItems) resIds.insert(dataBase::resTypes::getId(e.first));
+    }
+    DRAVIK_TRACE("xdb::getResIds(set<int> &resIds)")
+}
+
+void xdbAttachment::getResNames(std::set<std::string>& resNames) const {
+    try {
+        resNames.clear();
+        for (const auto& e : resItems) resNames.insert(resNames.end(), e.first);
+    }
+    DRAVIK_TRACE("xdb::getResNames(set<string> &resNames)")
+}
+
+namespace {
+
+const std::vector<std::string>& lcResNamesOf(
+    const std::map<std::string, std::vector<std::string>>& lcResNames, const std::string& lcName,
+    const char* function) {
+    const auto it = lcResNames.find(lcName);
+    if (it == lcResNames.end()) {
+        std::cout << "Load Case Name = " << lcName << std::endl;
+        DRAVIK_RAISE(function, "load case not found");
+    }
+    return it->second;
+}
+
+} // namespace
+
+int xdbAttachment::getNbrResults(const std::string& lcName) const {
+    try {
+        return static_cast<int>(
+            lcResNamesOf(lcResNames, lcName, "int xdb::getNbrResults(const string &lcName) const")
+                .size());
+    }
+    DRAVIK_TRACE("xdb::getNbrResults(const string &lcName)")
+}
+
+void xdbAttachment::getResIds(const std::string& lcName, std::set<int>& resIds) const {
+    try {
+        const std::vector<std::string>& names = lcResNamesOf(
+            lcResNames, lcName, "void xdb::getResIds(const string &lcName,set<int> &resIds) const");
+        resIds.clear();
+        for (const std::string& n : names) resIds.insert(dataBase::resTypes::getId(n));
+    }
+    DRAVIK_TRACE("void xdb::getResIds(const string &lcName,set<int> &resIds) const")
+}
+
+void xdbAttachment::getResNames(const std::string& lcName, std::set<std::string>& resNames) const {
+    try {
+        const std::vector<std::string>& names = lcResNamesOf(
+            lcResNames, lcName,
+            "void xdb::getResNames(const string &lcName,set<string> &resNames) const");
+        resNames.clear();
+        resNames.insert(names.begin(), names.end());
+    }
+    DRAVIK_TRACE("xdb::getResNames(const string &lcName,set<string> &resNames)")
+}
+
+void xdbAttachment::getLcScResNames(std::set<std::string>& lcNames, std::set<std::string>& scNames,
+                                    std::set<std::string>& resNames) const {
+    try {
+        getLcScNames(lcNames, scNames);
+        getResNames(resNames);
+    }
+    DRAVIK_TRACE("xdb::getLcScResNames")
+}
+
+// ---------------------------------------------------------------------------
+// Extraction
+
+void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& lcName,
+                                         const std::set<std::string>& scNames,
+                                         const std::set<std::string>& resNames,
+                                         const std::string& method, const group* grp,
+                                         const resKeyList* keyList, const result* keys,
+                                         const std::set<int>& iLayerList,
+                                         const std::set<char>& cSubLayerList, resultMap& results) {
+    const char* const fn = "xdb::getAttachmentResults";
+    try {
+        xdb::accessor acc, acc2;
+        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, fn, "At the beginning of the method");
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Examining the method arguments :" << std::endl;
+            std::cout << "   lcName = " << lcName << std::endl;
+            std::cout << "   scNames :" << std::endl;
+            for (const std::string& n : scNames) std::cout << "      \"" << n << "\"" << std::endl;
+            std::cout << "   resNames :" << std::endl;
+            for (const std::string& n : resNames) std::cout << "      \"" << n << "\"" << std::endl;
+            std::cout << "   method = \"" << method << "\"" << std::endl;
+            if (grp) {
+                std::cout << "   group named \"" << grp->getName() << "\"" << std::endl;
+                std::cout << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
+                          << std::endl;
+                std::cout << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
+                std::cout << "               nbrElements = " << grp->getNbrElements() << std::endl;
+                std::cout << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
+            }
+            if (keys)
+                std::cout << "   result named \"" << keys->getName() << "\" and of size "
+                          << keys->getSize() << std::endl;
+            if (keyList)
+                std::cout << "   resKeyList named \"" << keyList->getName() << "\" and of size "
+                          << keyList->getSize() << std::endl;
+            if (!iLayerList.empty())
+                std::cout << "   iLayerList.size() = " << iLayerList.size() << std::endl;
+            if (!cSubLayerList.empty())
+                std::cout << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
+            std::cout << std::flush;
+        }
+        if (!attached) {
+            std::cout << "XDB file name = \"" << reader.getFileName() << "\"" << std::endl;
+            DRAVIK_RAISE(fn, "the attachment of the file failed: no result can be read");
+        }
+
+        // Sub-cases of the load case that the request names.
+        std::set<std::string> known, scSel;
+        getScNames(lcName, known);
+        for (const std::string& sc : scNames)
+            if (known.count(sc)) scSel.insert(sc);
+        if (scSel.empty()) {
+            std::cout << "lcName = " << lcName << std::endl;
+            DRAVIK_RAISE(fn, "invalid combination of load case and subCases selection");
+        }
+
+        int methodId = 0;
+        bool byElements = false, byNodes = false;
+        if (grp != nullptr) {
+            const methodInfo* m = nullptr;
+            for (const methodInfo& candidate : methods)
+                if (method == candidate.name) m = &candidate;
+            if (m == nullptr) DRAVIK_RAISE(fn, "invalid algorithm for result extraction on groups");
+            methodId = m->id;
+            byElements = m->elements;
+            byNodes = m->nodes;
+        } else if (keyList != nullptr) {
+            methodId = 11;
+        } else if (keys != nullptr) {
+            methodId = 21;
+        }
+
+        // The element and node ids of the entity selection.
+        std::set<int> keyElements, keyNodes;
+        const std::set<int>* selElements = &keyElements;
+        const std::set<int>* selNodes = &keyNodes;
+        if (grp != nullptr) {
+            selElements = &grp->getElements();
+            selNodes = &grp->getNodes();
+        } else if (methodId == 11) {
+            for (const result::key& k : keyList->getData()) {
+                if (k.getElemId() > 0) keyElements.insert(k.getElemId());
+                if (k.getNodeId() > 0) keyNodes.insert(k.getNodeId());
+            }
+        } else if (methodId == 21) {
+            for (const auto& e : keys->getData()) {
+                if (e.first.getElemId() > 0) keyElements.insert(e.first.getElemId());
+                if (e.first.getNodeId() > 0) keyNodes.insert(e.first.getNodeId());
+            }
+        }
+
+        std::set<std::string> resSel;
+        for (const xdb::item& it : items) {
+            if (!it.checkLcName(lcName) || !common::dataBase::filtersCheckResult_Lc(lcName)) continue;
+            resSel.clear();
+            for (const std::string& r : resNames)
+                if (it.resName.count(r)) resSel.insert(r);
+            if (resSel.empty()) continue;
+            const int idA = xdb::tableType::getIdFromName(it.dekA.getName());
+            const int idB = xdb::tableType::getIdFromName(it.dekB.getName());
+            if (idA == 0) continue;
+
+            acc.clear();
+            acc2.clear();
+            acc.locDb = db;
+            acc.locXdb = &reader;
+            acc.dek = it.dekA;
+            acc.locHead = &it.headA;
+            acc.locBlockMap = &it.mapA;
+            acc.entityModulus = 1;
+
+            // Reading plan: every record (1), the records of the selected
+            // entities (2), or nothing.
+            const bool gpf = idA == 51000;
+            const int elemCode = xdb::tableType::getElType(idA);
+            const bool elementTable = !gpf && elemCode != 0;
+            acc.algorithm = 1;
+            bool viaElements = false, viaNodes = false;
+            if (grp != nullptr) {
+                bool skip;
+                if (gpf) {
+                    skip = methodId == 32;
+                    viaNodes = byNodes;
+                } else if (elementTable) {
+                    skip = methodId == 35;
+                    viaElements = byElements;
+                } else {
+                    viaNodes = byNodes && !byElements;
+                    skip = !viaNodes;
+                }
+                if (skip) continue;
+            } else if (methodId == 11 || methodId == 21) {
+                // Only the records of the listed entities can give a listed
+                // key: they are searched, the other blocks are not read.
+                viaElements = elementTable;
+                viaNodes = !gpf && !elementTable;
+            }
+            if (viaElements) {
+                acc.algorithm = 2;
+                acc.entityModulus = reader.getEqExInEModulus();
+                if (acc.entityModulus <= 0) {
+                    std::cout << "element key modulus = " << acc.entityModulus << std::endl;
+                    DRAVIK_RAISE(fn, "invalid element key modulus");
+                }
+                // The scalar springs of every kind share one access type.
+                const int accessType = xdb::getAccessType(elemCode);
+                const std::vector<std::set<int>>& byType = reader.getEqExInEIdsByCode();
+                const std::map<int, int>& extToInt = reader.getEqExInEExtToInt();
+                const int lastType = accessType == 16 ? 19 : accessType;
+                for (int type = accessType; type <= lastType; ++type) {
+                    if (type < 0 || static_cast<std::size_t>(type) >= byType.size()) continue;
+                    for (int elemId : *selElements) {
+                        if (!byType[type].count(elemId)) continue;
+                        const auto k = extToInt.find(elemId);
+                        if (k != extToInt.end()) acc.entityKeys.insert(k->second);
+                    }
+                }
+            } else if (viaNodes) {
+                acc.algorithm = 2;
+                const std::map<int, int>& extToInt = reader.getEqExInGExtToInt();
+                for (int nodeId : *selNodes) {
+                    const auto k = extToInt.find(nodeId);
+                    if (k != extToInt.end()) acc.entityKeys.insert(k->second);
+                }
+            }
+
+            acc.methodId = methodId;
+            acc.lcName = lcName;
+            acc.locScNames = &scSel;
+            acc.locResNames = &resSel;
+            acc.method = method;
+            acc.locGroup = grp;
+            acc.locKeyList = keyList;
+            acc.locResult = keys;
+            acc.locLayers = &iLayerList;
+            acc.locSubLayers = &cSubLayerList;
+            acc.restartAndGetModulus();
+            if (idB != 0) {
+                acc2 = acc;
+                acc2.dek = it.dekB;
+                acc2.locHead = &it.headB;
+                acc2.locBlockMap = &it.mapB;
+                acc2.restart();
+            }
+            // A table without header record holds no result.
+            if (acc.modulus <= 0) continue;
+            readTableNames.insert(it.dekA.getName());
+            if (idB != 0) readTableNames.insert(it.dekB.getName());
+            xdbDispatch::dispatch(acc, acc2, results);
+        }
+
+        if (debug::testVerbosityLevel(1))
+            debugMessage(__LINE__, fn, "Just after reading the attachment results");
+        if (debug::testVerbosityLevel(2)) {
+            for (const auto& e : results) {
+                const result& r = *e.second;
+                std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
+                          << " - " << e.first.getResId() << std::endl;
+                std::cout << "      name = " << r.getName() << std::endl;
+                std::cout << "      tensorOrder = " << r.getTensorOrder() << std::endl;
+                std::cout << "      format = " << r.getFormat() << std::endl;
+                std::cout << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << std::endl;
+                std::cout << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1)
+                          << std::endl;
+                std::cout << "      size = " << r.getSize() << std::endl;
+            }
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+void xdbAttachment::getAttachmentResults(const dataBase* db, const std::set<std::string>& lcNames,
+                                         const std::set<std::string>& scNames,
+                                         const std::set<std::string>& resNames,
+                                         resultMap& results) {
+    try {
+        const std::set<int> noLayers;
+        const std::set<char> noSubLayers;
+        for (const std::string& lc : lcNames)
+            getAttachmentResults(db, lc, scNames, resNames, "", nullptr, nullptr, nullptr,
+                                 noLayers, noSubLayers, results);
+    }
+    DRAVIK_TRACE("xdb::getAttachmentResults")
+}
+
+} // namespace nastran
+} // namespace dravik

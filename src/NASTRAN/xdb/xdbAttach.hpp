@@ -1,0 +1,98 @@
+#ifndef DRAVIK_NASTRAN_XDB_XDBATTACH_HPP
+#define DRAVIK_NASTRAN_XDB_XDBATTACH_HPP
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/util/lcInfo.hpp"
+#include "NASTRAN/xdb/xdb.hpp"
+
+namespace dravik {
+
+class group;
+class resKeyList;
+class result;
+
+namespace nastran {
+
+class dataBase;
+
+// One XDB file attached to a Nastran database: the reader that keeps the
+// file open, and the result tables of the file (the items) with three name
+// indexes, built when the file is attached. Queries answer from these alone;
+// extractions read the records of the tables that they need, on demand,
+// through table cursors.
+class xdbAttachment {
+public:
+    typedef std::map<common::dataBase::key, result*> resultMap;
+
+    xdbAttachment() = default;
+
+    // Clears everything read before (the reader's caches and the shared
+    // block cache included), opens the file and builds the items. On a
+    // failure the attachment keeps what was done before it.
+    void attachToDbAndOpen(dataBase& db, const std::string& xdbName, int swap);
+    void addItem(const xdb::item& it);
+
+    // ---- queries
+    const std::string& getXdbFileName() const { return reader.getFileName(); }
+    int getNbrItems() const { return static_cast<int>(items.size()); }
+    const xdb::item& getItem(int pos) const;
+    int getNbrLoadCases() const { return static_cast<int>(lcItems.size()); }
+    void getLcNames(std::set<std::string>& names) const;
+    int getNbrResults() const { return static_cast<int>(resItems.size()); }
+    void getResNames(std::set<std::string>& resNames) const;
+    void getResIds(std::set<int>& resIds) const;
+    int getNbrResults(const std::string& lcName) const;
+    void getResNames(const std::string& lcName, std::set<std::string>& resNames) const;
+    void getResIds(const std::string& lcName, std::set<int>& resIds) const;
+    void getScNames(std::set<std::string>& scNames) const;
+    void getScNames(const std::string& lcName, std::set<std::string>& scNames) const;
+    int getNbrSubCases() const;
+    void getLcScNames(std::set<std::string>& lcNames, std::set<std::string>& scNames) const;
+    void getLcScResNames(std::set<std::string>& lcNames, std::set<std::string>& scNames,
+                         std::set<std::string>& resNames) const;
+    void getLcInfos(std::vector<lcInfo>& infos) const;
+
+    // ---- extraction of the results of one load case, into a map whose
+    // results belong to the caller (also after a failure).
+    void getAttachmentResults(const dataBase* db, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const std::string& method,
+                              const group* grp, const resKeyList* keyList, const result* keys,
+                              const std::set<int>& iLayerList,
+                              const std::set<char>& cSubLayerList, resultMap& results);
+    // The same for every load case of the set, without entity, layer or
+    // sub-layer selection.
+    void getAttachmentResults(const dataBase* db, const std::set<std::string>& lcNames,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, resultMap& results);
+
+    // Names of the tables handed to the decoders since the last attachment.
+    const std::set<std::string>& getReadTableNames() const { return readTableNames; }
+
+    xdb& getReader() { return reader; }
+    const xdb& getReader() const { return reader; }
+
+private:
+    xdb reader;
+    std::vector<lcInfo> lcInfos;
+    std::vector<xdb::item> items;
+    // Load-case name -> items of its results (every load case of the file,
+    // also those without result table); result name -> items; load-case
+    // name -> result names of its items, one per table.
+    std::map<std::string, std::vector<int>> lcItems;
+    std::map<std::string, std::vector<int>> resItems;
+    std::map<std::string, std::vector<std::string>> lcResNames;
+    std::set<std::string> readTableNames;
+    // A failed attachment leaves a reader that extractions must not trust.
+    bool attached = false;
+};
+
+} // namespace nastran
+} // namespace dravik
+
+#endif

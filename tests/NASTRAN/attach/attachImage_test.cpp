@@ -1,0 +1,180 @@
+// Attachments of small generated XDB files: grid point force and composite
+// ply tables read on demand through the table cursor, and the items and
+// name indexes built when a file is attached.
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/result.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/support/xdbImage.hpp"
+#include "support/capture.hpp"
+
+using dravik::group;
+using dravik::result;
+using dravik::nastran::dataBase;
+using testing_support::CoutCapture;
+using testing_support::xdbTableSpec;
+using rk = dravik::result::key;
+using names = std::set<std::string>;
+
+namespace {
+
+std::int32_t real(float f) {
+    std::int32_t w;
+    std::memcpy(&w, &f, 4);
+    return w;
+}
+
+xdbTableSpec table(const std::string& name, int recordSize, std::vector<std::int32_t> words,
+                   bool result = true) {
+    xdbTableSpec t;
+    t.name = name;
+    t.recordSize = recordSize;
+    t.blocks.emplace_back();
+    t.blocks.back().words = std::move(words);
+    t.withMap = result;
+    if (result) {
+        t.entryWords[5] = 1;
+        t.entryWords[7] = 1;
+    }
+    return t;
+}
+
+// Load case "LC1" (sub-case 1, static); grids 1 to 3 at indices 1 to 3;
+// quadrilaterals 10 and 11 at indices 1 and 2.
+std::string writeImage(const std::string& name, bool bigEndian) {
+    xdbTableSpec titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    titles.blocks.back().words[0] = 1;
+    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
+    const float f = 1.0f;
+    const std::vector<xdbTableSpec> tables = {
+        table("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
+        titles,
+        table("EQEXING", 3, {0, 0, 0, 0, 10, 0, 1, 11, 0, 2, 21, 5, 3, 31, 0}, false),
+        table("EQEXINE", 2, {0, 100, 10, 101, 11, 201}, false),
+        // GPFP: header (modulus 1), grid 1 -> row 100, grid 2 -> row 200.
+        table("GPFP", 2, {0, 1, 1, 100, 2, 200}),
+        // GPFV rows: element 10 then applied load at grid 1; element 11 at grid 2.
+        table("GPFV", 9,
+              {100, 1, 10, real(f), 0, 0, 0, 0, 0, 101, 0, -1, real(2 * f), 0, 0, 0, 0, 0,
+               200, 0, 11, real(3 * f), 0, 0, 0, 0, 0}),
+        // Plies: continuation records first (negative keys), then the header,
+        // then the first ply of elements 10 (three plies) and 11 (one ply).
+        table("GQD4R", 8,
+              {-5, -4, 2, real(2), 0, 0, 0, 0, -4, 0, 3, real(3), 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+               0, 0, 1, -5, 1, real(1), 0, real(0.5f), 0, 0, 2, 0, 1, real(7), 0, 0, 0, 0}),
+    };
+    return testing_support::layoutTables(256, tables).write(name, bigEndian);
+}
+
+// Every case runs on the file in both byte orders.
+class GeneratedFile : public ::testing::Test {
+protected:
+    void attach(bool bigEndian) {
+        dravik::common::dataBase::cleanMapKeyResults(out);
+        path = writeImage("gpf_ply", bigEndian);
+        CoutCapture cap;
+        db.attachXdb(path, 0);
+    }
+    void TearDown() override { dravik::common::dataBase::cleanMapKeyResults(out); }
+    const result* find(const std::string& res) const {
+        dravik::common::dataBase::key k;
+        k.setCaseId("LC1");
+        k.setSubCaseId("Statics");
+        k.setResId(res);
+        const auto it = out.find(k);
+        return it == out.end() ? nullptr : it->second;
+    }
+    float first(const std::string& res, const rk& k) const {
+        const result* r = find(res);
+        if (r == nullptr || !r->checkKeyExists(k)) return -1e30f;
+        return r->getData().find(k)->second.getConstVals()[0];
+    }
+    std::string path;
+    dataBase db;
+    dataBase::resultMap out;
+};
+
+TEST_F(GeneratedFile, ItemsJoinGridPointForceTables) {
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be);
+        attach(be);
+        const dravik::nastran::xdbAttachment& att = *db.getAttachment(path);
+        ASSERT_EQ(att.getNbrItems(), 2);
+        EXPECT_EQ(att.getItem(0).dekA.getName(), "GPFP");
+        EXPECT_EQ(att.getItem(0).dekB.getName(), "GPFV");
+        EXPECT_EQ(att.getItem(1).dekA.getName(), "GQD4R");
+        EXPECT_EQ(att.getItem(1).dekB.getName(), "");
+        CoutCapture cap;
+        EXPECT_THROW(att.getItem(2), dravik::err);
+        EXPECT_THROW(att.getItem(-1), dravik::err);
+        names res;
+        db.getAttachmentResNames(path, "LC1", res);
+        EXPECT_EQ(res.size(), 11u); // ten grid point force results and the ply strains
+        EXPECT_EQ(db.getAttachmentNbrResults(path, "LC1"), 11);
+    }
+}
+
+TEST_F(GeneratedFile, WholeTablesOnDemand) {
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be);
+        attach(be);
+        CoutCapture cap;
+        db.getAttachmentResults(path, "LC1", {"Statics"},
+                                {"Grid Point Forces, Internal Forces",
+                                 "Grid Point Forces, Applied Forces", "Strain Tensor"},
+                                {}, {}, out);
+        EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(10, 1, -999, 0)), 1.0f);
+        EXPECT_EQ(first("Grid Point Forces, Applied Forces", rk(-999, 1, -999, 0)), 2.0f);
+        EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(11, 2, -999, 0)), 3.0f);
+        const result* plies = find("Strain Tensor");
+        ASSERT_NE(plies, nullptr);
+        EXPECT_EQ(plies->getSize(), 4);
+        EXPECT_EQ(first("Strain Tensor", rk(10, -999, 3, 102)), 3.0f);
+        EXPECT_EQ(first("Strain Tensor", rk(11, -999, 1, 102)), 7.0f);
+        // The grid equivalence gives grid 2 the system 5.
+        EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getData().find(rk(11, 2, -999, 0))->second.getCid(), 5);
+    }
+}
+
+TEST_F(GeneratedFile, GroupsReadOnlyTheirEntities) {
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be);
+        attach(be);
+        CoutCapture cap;
+        group grp;
+        grp.addNodeEntity(2);
+        grp.addElementEntity(11);
+        db.getAttachmentResults(path, "LC1", {"Statics"},
+                                {"Grid Point Forces, Internal Forces", "Strain Tensor"}, "NodesOnly",
+                                grp, {}, {}, out);
+        EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getSize(), 0);
+        EXPECT_EQ(find("Strain Tensor"), nullptr);
+        dravik::common::dataBase::cleanMapKeyResults(out);
+
+        db.getAttachmentResults(path, "LC1", {"Statics"},
+                                {"Grid Point Forces, Internal Forces", "Strain Tensor"}, "ElemNodes",
+                                grp, {}, {}, out);
+        EXPECT_EQ(first("Grid Point Forces, Internal Forces", rk(11, 2, -999, 0)), 3.0f);
+        EXPECT_EQ(find("Grid Point Forces, Internal Forces")->getSize(), 1);
+        // Element tables are searched at the group's elements: a ply entry
+        // needs its node in the group too with "ElemNodes".
+        EXPECT_EQ(find("Strain Tensor")->getSize(), 0);
+        dravik::common::dataBase::cleanMapKeyResults(out);
+
+        db.getAttachmentResults(path, "LC1", {"Statics"}, {"Strain Tensor"}, "Elements", grp, {}, {},
+                                out);
+        EXPECT_EQ(find("Strain Tensor")->getSize(), 1);
+        EXPECT_EQ(first("Strain Tensor", rk(11, -999, 1, 102)), 7.0f);
+    }
+}
+
+} // namespace
