@@ -21,7 +21,7 @@ using dravik::group;
 using dravik::result;
 using dravik::nastran::dataBase;
 using testing_support::CoutCapture;
-using testing_support::xdbTableSpec;
+using testing_support::xdbTableLayout;
 using rk = dravik::result::key;
 using names = std::set<std::string>;
 
@@ -33,9 +33,9 @@ std::int32_t real(float f) {
     return w;
 }
 
-xdbTableSpec table(const std::string& name, int recordSize, std::vector<std::int32_t> words,
+xdbTableLayout table(const std::string& name, int recordSize, std::vector<std::int32_t> words,
                    bool result = true) {
-    xdbTableSpec t;
+    xdbTableLayout t;
     t.name = name;
     t.recordSize = recordSize;
     t.blocks.emplace_back();
@@ -51,11 +51,11 @@ xdbTableSpec table(const std::string& name, int recordSize, std::vector<std::int
 // Load case "LC1" (sub-case 1, static); grids 1 to 3 at indices 1 to 3;
 // quadrilaterals 10 and 11 at indices 1 and 2.
 std::string writeImage(const std::string& name, bool bigEndian) {
-    xdbTableSpec titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    xdbTableLayout titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
     titles.blocks.back().words[0] = 1;
     titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
     const float f = 1.0f;
-    const std::vector<xdbTableSpec> tables = {
+    const std::vector<xdbTableLayout> tables = {
         table("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
         titles,
         table("EQEXING", 3, {0, 0, 0, 0, 10, 0, 1, 11, 0, 2, 21, 5, 3, 31, 0}, false),
