@@ -177,4 +177,33 @@ TEST_F(GeneratedFile, GroupsReadOnlyTheirEntities) {
     }
 }
 
+// Scalar springs of every kind are read through a group: the element
+// equivalence may file a spring under any of the spring access types.
+TEST(GeneratedSprings, GroupExtractionFindsEverySpringKind) {
+    xdbTableLayout titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    titles.blocks.back().words[0] = 1;
+    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
+    const std::vector<xdbTableLayout> tables = {
+        table("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
+        titles,
+        table("EQEXINE", 2, {0, 100, 50, 116, 51, 217}, false),
+        table("FELSR", 2, {0, 1, 1, real(2.5f), 2, real(3.5f)}),
+    };
+    const std::string path = testing_support::layoutTables(256, tables).write("springs", false);
+    dataBase db;
+    CoutCapture cap;
+    db.attachXdb(path, 0);
+    group grp;
+    grp.addElementEntity(50);
+    grp.addElementEntity(51);
+    dataBase::resultMap out;
+    db.getAttachmentResults(path, "LC1", {"Statics"}, {"Spring Scalar Forces"}, "Elements", grp,
+                            {}, {}, out);
+    ASSERT_EQ(out.size(), 1u);
+    const result& r = *out.begin()->second;
+    EXPECT_EQ(r.getSize(), 2) << cap.str();
+    EXPECT_TRUE(r.checkKeyExists(rk(51, -999, -999, 0)));
+    dravik::common::dataBase::cleanMapKeyResults(out);
+}
+
 } // namespace
