@@ -21,7 +21,7 @@ using dravik::group;
 using dravik::result;
 using dravik::nastran::dataBase;
 using testing_support::CoutCapture;
-using testing_support::xdbTableSpec;
+using testing_support::xdbTableLayout;
 using rk = dravik::result::key;
 using names = std::set<std::string>;
 
@@ -33,9 +33,9 @@ std::int32_t real(float f) {
     return w;
 }
 
-xdbTableSpec table(const std::string& name, int recordSize, std::vector<std::int32_t> words,
+xdbTableLayout table(const std::string& name, int recordSize, std::vector<std::int32_t> words,
                    bool result = true) {
-    xdbTableSpec t;
+    xdbTableLayout t;
     t.name = name;
     t.recordSize = recordSize;
     t.blocks.emplace_back();
@@ -51,11 +51,11 @@ xdbTableSpec table(const std::string& name, int recordSize, std::vector<std::int
 // Load case "LC1" (sub-case 1, static); grids 1 to 3 at indices 1 to 3;
 // quadrilaterals 10 and 11 at indices 1 and 2.
 std::string writeImage(const std::string& name, bool bigEndian) {
-    xdbTableSpec titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    xdbTableLayout titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
     titles.blocks.back().words[0] = 1;
     titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
     const float f = 1.0f;
-    const std::vector<xdbTableSpec> tables = {
+    const std::vector<xdbTableLayout> tables = {
         table("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
         titles,
         table("EQEXING", 3, {0, 0, 0, 0, 10, 0, 1, 11, 0, 2, 21, 5, 3, 31, 0}, false),
@@ -175,6 +175,35 @@ TEST_F(GeneratedFile, GroupsReadOnlyTheirEntities) {
         EXPECT_EQ(find("Strain Tensor")->getSize(), 1);
         EXPECT_EQ(first("Strain Tensor", rk(11, -999, 1, 102)), 7.0f);
     }
+}
+
+// Scalar springs of every kind are read through a group: the element
+// equivalence may file a spring under any of the spring access types.
+TEST(GeneratedSprings, GroupExtractionFindsEverySpringKind) {
+    xdbTableLayout titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    titles.blocks.back().words[0] = 1;
+    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
+    const std::vector<xdbTableLayout> tables = {
+        table("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
+        titles,
+        table("EQEXINE", 2, {0, 100, 50, 116, 51, 217}, false),
+        table("FELSR", 2, {0, 1, 1, real(2.5f), 2, real(3.5f)}),
+    };
+    const std::string path = testing_support::layoutTables(256, tables).write("springs", false);
+    dataBase db;
+    CoutCapture cap;
+    db.attachXdb(path, 0);
+    group grp;
+    grp.addElementEntity(50);
+    grp.addElementEntity(51);
+    dataBase::resultMap out;
+    db.getAttachmentResults(path, "LC1", {"Statics"}, {"Spring Scalar Forces"}, "Elements", grp,
+                            {}, {}, out);
+    ASSERT_EQ(out.size(), 1u);
+    const result& r = *out.begin()->second;
+    EXPECT_EQ(r.getSize(), 2) << cap.str();
+    EXPECT_TRUE(r.checkKeyExists(rk(51, -999, -999, 0)));
+    dravik::common::dataBase::cleanMapKeyResults(out);
 }
 
 } // namespace

@@ -190,11 +190,14 @@ TEST(XdbForceTables, ShellsBeamsAndShearPanels) {
 
     fakeCursor quad("FQD4R", 9, eq);
     quad.add({1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0});
+    // An element the file cannot name is passed over, not stored under -1.
+    quad.add({5, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0});
     dispatch::force(quad, out.map);
     const result* sf = out.find("LC", "SC0", "Shell Forces");
     const result* sm = out.find("LC", "SC0", "Shell Moments");
     EXPECT_EQ(valuesAt(sf, rk(100, -999, -999, 0)), (std::vector<float>{1, 2, 0, 3, 8, 7}));
     EXPECT_EQ(valuesAt(sm, rk(100, -999, -999, 0)), (std::vector<float>{-4, -5, 0, -6, 0, 0}));
+    EXPECT_EQ(sf->getSize(), 1);
 
     fakeCursor quad8("FQD8R", 38, eq);
     quad8.add({1, 0, 11, 1.0, 0, 0, 0, 0, 0, 0, 0, 12, 2.0, 0, 0, 0, 0, 0, 0, 0,
