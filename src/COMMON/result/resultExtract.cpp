@@ -150,7 +150,7 @@ public:
             dense = true;
             bits.assign(static_cast<std::size_t>((span + 63) / 64), 0);
             for (int id : ids) {
-                const unsigned long long o = static_cast<unsigned long long>(id - low);
+                const auto o = static_cast<unsigned long long>(static_cast<long long>(id) - low);
                 bits[o >> 6] |= 1ULL << (o & 63);
             }
         } else {
