@@ -524,7 +524,20 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             ld = &convertedLoad;
         }
 
+        // Every check comes before the first change: a failed call leaves
+        // the previous response and its flags as they were.
         const int* types = ld->getComponentTypes();
+        for (int i = 0; i < 8; ++i) {
+            if (types[i] >= 1 && types[i] <= 3) continue;
+            err::flushStdStreams();
+            std::cout << "Component is " << i << " and type is "
+                      << load::loadType::getTypeName(types[i]) << std::endl;
+            DRAVIK_RAISE("laminate::calcResponse", "all component types of Load must be set.");
+        }
+        for (const ply& p : plies)
+            if (db.getMaterial(p.matId) == nullptr)
+                missingMaterial("laminate::calcResponse", p.matId);
+
         F = ld->getFM();
         q = ld->getQ();
 
@@ -587,12 +600,6 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
                     }
                 }
                 continue;
-            }
-            if (type != 1 && type != 3) {
-                err::flushStdStreams();
-                std::cout << "Component is " << i << " and type is "
-                          << load::loadType::getTypeName(type) << std::endl;
-                DRAVIK_RAISE("laminate::calcResponse", "all component types of Load must be set.");
             }
             if (type == 3) {
                 if (i < 3)
@@ -701,8 +708,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         for (ply& p : plies) p.doneInf = p.doneMid = p.doneSup = false;
         const bool asked[3] = {bInf, bMid, bSup};
         for (ply& p : plies) {
-            const material* mat = db.getMaterial(p.matId);
-            if (mat == nullptr) missingMaterial("laminate::calcResponse", p.matId);
+            const material* mat = db.getMaterial(p.matId); // present: checked above
             const float fP = convertPressure(1.0f, *mat, *this);
             const float fCTE = convertCTE(1.0f, *mat, *this);
             const float fCME = convertCME(1.0f, *mat, *this);
