@@ -288,6 +288,8 @@ public:
     // The stored values, whether calculated or not.
     float getThickness() const;
     float getSurfacicMass() const;
+    // Surfacic mass over thickness; refused like the matrices before the
+    // properties are calculated.
     float getAverageDensity() const;
 
     // Conduction properties: in-plane conductances at theta (2), through-

@@ -577,7 +577,15 @@ float laminate::getThickness() const { return thickness; }
 
 float laminate::getSurfacicMass() const { return surfacicMass; }
 
-float laminate::getAverageDensity() const { return surfacicMass / thickness; }
+// The ratio of two stored values means nothing before they are calculated
+// (0 over 0 for a new laminate): refused like the other derived properties.
+float laminate::getAverageDensity() const {
+    try {
+        require(propertiesCalculated, "laminate::getAverageDensity", notCalculated);
+        return surfacicMass / thickness;
+    }
+    DRAVIK_TRACE("laminate::getAverageDensity(...)")
+}
 
 // ---------------------------------------------------------------------------
 // Conduction properties and thermal and moisture state

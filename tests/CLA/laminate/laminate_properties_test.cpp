@@ -353,7 +353,8 @@ TEST(LaminateProperties, EveryRetrievalRefusesUncalculatedProperties) {
     const std::pair<const char*, scalarGet> scalars[] = {
         {"getR33T", &laminate::getR33T},
         {"getRhoCpH", &laminate::getRhoCpH},
-        {"getR33H", &laminate::getR33H}};
+        {"getR33H", &laminate::getR33H},
+        {"getAverageDensity", &laminate::getAverageDensity}};
     for (const auto& s : scalars) {
         CoutCapture cap;
         expectErr([&] { (l.*s.second)(); });
@@ -361,9 +362,8 @@ TEST(LaminateProperties, EveryRetrievalRefusesUncalculatedProperties) {
         EXPECT_EQ(withoutLineNumbers(cap.lines()), raisedIn("laminateGet", name, notCalculated) +
                                                         tracedIn("laminateGet", name + "(...)"));
     }
-    // Never calculated: the thickness is 0 and the density not finite.
+    // Never calculated: the stored thickness is 0.
     EXPECT_EQ(l.getThickness(), 0.0f);
-    EXPECT_FALSE(std::isfinite(l.getAverageDensity()));
 }
 
 TEST(LaminateProperties, ZeroAngleCopiesAndOtherAnglesRotate) {
