@@ -197,6 +197,34 @@ typedef laminate::ply ply;
     DRAVIK_RAISE(functionText, "Material not found in DataBase");
 }
 
+// True when no term of M is NaN, and with finite also none is infinite.
+bool defined(const matrixN& M, bool finite) {
+    const int n = M.getSize();
+    float** m = M.getComponents();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (finite ? !std::isfinite(m[i][j]) : std::isnan(m[i][j])) return false;
+    return true;
+}
+
+// A ply material whose moduli leave its in-plane stiffness undefined (E2 = 0,
+// a missing E1 behind the derived Poisson ratios) would fill the laminate's
+// matrices with NaN or infinite terms: refused, naming the material. Infinite
+// compliance terms alone stand for shear moduli left out and stay accepted.
+void requireDefinedStiffness(const material& mat, const char* functionText) {
+    static matrixN M;
+    mat.fill2DStiffnessMatrix(M);
+    bool ok = defined(M, true);
+    mat.fill2DComplianceMatrix(M);
+    ok = ok && defined(M, false);
+    mat.fillOOPSComplianceMatrix(M);
+    ok = ok && defined(M, false);
+    if (ok) return;
+    std::string name;
+    idfier::idfierToString(mat.getId(), name);
+    DRAVIK_RAISE(functionText, "moduli of material " + name + " give an undefined stiffness");
+}
+
 // Coupling of the out-of-plane shear stage, -(E diag(X, X) K), with E
 // picking the rows (xx, xy) and (xy, yy) of the in-plane equilibrium and K
 // weighting them by mu_x and mu_y; written out element by element.
@@ -297,6 +325,7 @@ void laminate::calcLaminateProperties(const dataBase& db) {
 
             const material* mat = db.getMaterial(p.matId);
             if (mat == nullptr) missingMaterial("laminate::calcLaminateProperties", p.matId);
+            requireDefinedStiffness(*mat, "laminate::calcLaminateProperties");
             const float fR = convertDensity(1.0f, *mat, *this);
             const float fP = convertPressure(1.0f, *mat, *this);
             const float fA = convertCTE(1.0f, *mat, *this);
