@@ -339,8 +339,15 @@ public:
     // not define; the vector form keys by layer identifier (ply index, "Inf",
     // "Mid" or "Sup"), evaluates the defined ids among critIds in order and
     // keeps the positions that filter admits (all when it is empty).
+    // The map form refuses a laminate whose plies do not each have an
+    // integer identifier of their own (see plyIntIdConflict), map untouched.
     bool calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                        std::map<iiKey, float>& values) const;
+    // Empty when every ply has an integer identifier of its own; else the
+    // first conflict, as "ply 2 of laminate 7 has the integer identifier of
+    // ply 0" or "ply 1 of laminate 7 has no integer identifier". Results
+    // keyed by that integer would otherwise fall under one key, or none.
+    std::string plyIntIdConflict() const;
     void calcPliesCrit(const dataBase* db, int kind, float fos, const std::vector<int>& critIds,
                        std::vector<int>& evaluatedIds,
                        std::map<idfier, std::vector<float>>& values,

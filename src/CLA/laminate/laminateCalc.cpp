@@ -1,5 +1,7 @@
+#include <climits>
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <utility>
 
 #include "CLA/dataBase/dataBase.hpp"
@@ -850,11 +852,36 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
 // ---------------------------------------------------------------------------
 // Ply failure criteria
 
+std::string laminate::plyIntIdConflict() const {
+    try {
+        std::map<int, int> seen; // integer identifier to ply index
+        const int n = static_cast<int>(plies.size());
+        for (int i = 0; i < n; ++i) {
+            const int intId = plies[i].plyId.intId;
+            std::string problem;
+            if (intId == INT_MIN) {
+                problem = "has no integer identifier";
+            } else {
+                const auto ins = seen.emplace(intId, i);
+                if (ins.second) continue;
+                problem = "has the integer identifier of ply " + std::to_string(ins.first->second);
+            }
+            std::string lamName;
+            idfier::idfierToString(id, lamName);
+            return "ply " + std::to_string(i) + " of laminate " + lamName + " " + problem;
+        }
+        return std::string();
+    }
+    DRAVIK_TRACE("laminate::plyIntIdConflict()")
+}
+
 bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                              std::map<iiKey, float>& values) const {
     static vectorN converted;
     try {
         if (!allowables::calcType::isDefined(kind, critId)) return false;
+        const std::string conflict = plyIntIdConflict();
+        if (!conflict.empty()) DRAVIK_RAISE("laminate::calcPliesCrit", conflict);
         values.clear();
         iiKey key;
         for (const ply& p : plies) {

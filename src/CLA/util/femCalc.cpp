@@ -97,32 +97,10 @@ static const laminate* findLaminate(const dravik::cla::dataBase& claDb, int lamI
 // needs one of its own, or the results of several plies would fall under one
 // key (or under none).
 static void checkPlyIds(const laminate& lam, const char* functionText) {
-    std::map<int, int> seen; // integer identifier to ply index
-    const int n = lam.getNbrPlies();
-    std::string lamName;
-    idfier plyId, matId;
-    float thickness, angle, ilss;
-    for (int i = 0; i < n; ++i) {
-        lam.getPlyData(i, plyId, matId, thickness, angle, ilss);
-        const int id = plyId.intId;
-        const char* problem = nullptr;
-        int other = -1;
-        if (id == INT_MIN) {
-            problem = "has no integer identifier";
-        } else {
-            const auto ins = seen.emplace(id, i);
-            if (!ins.second) {
-                problem = "has the integer identifier of ply ";
-                other = ins.first->second;
-            }
-        }
-        if (problem == nullptr) continue;
-        idfier::idfierToString(lam.getId(), lamName);
-        std::string msg = "ply " + std::to_string(i) + " of laminate " + lamName + " " + problem;
-        if (other >= 0) msg += std::to_string(other);
-        err::flushStdStreams();
-        DRAVIK_RAISE(functionText, msg);
-    }
+    const std::string conflict = lam.plyIntIdConflict();
+    if (conflict.empty()) return;
+    err::flushStdStreams();
+    DRAVIK_RAISE(functionText, conflict);
 }
 
 // The laminate of an element, asked of the model only when the element

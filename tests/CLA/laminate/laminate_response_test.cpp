@@ -636,10 +636,27 @@ TEST(LaminateCriteria, MapFormAndIlss) {
     // TsaiWu has no equivalent value: map untouched.
     EXPECT_FALSE(l.calcPliesCrit(&db, 1, 0.0f, 41, values));
     EXPECT_EQ(values.size(), 1u);
-    // The ply identifiers are all nil: the plies share their keys.
-    ASSERT_TRUE(l.calcPliesCrit(&db, 2, 0.0f, 23, values));
-    EXPECT_EQ(values.size(), 3u);
-    for (const auto& e : values) EXPECT_EQ(e.first.getIndex1(), idfier().intId);
+    // Plies without an integer identifier, or sharing one, would share their
+    // keys: refused, the map untouched.
+    {
+        laminate twice;
+        twice.setId(idfier(7));
+        twice.addPly(idfier(4), idfier(1), 0.5f, 0.0f, 40.0f);
+        twice.addPly(idfier(4, "b"), idfier(1), 0.5f, 90.0f, 40.0f);
+        twice.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 0, 0}), true, true, true);
+        const std::pair<const laminate*, const char*> refused[] = {
+            {&l, "ply 0 of laminate cross has no integer identifier"},
+            {&twice, "ply 1 of laminate 7 has the integer identifier of ply 0"}};
+        for (const auto& r : refused) {
+            SCOPED_TRACE(r.second);
+            CoutCapture cap;
+            expectErr([&] { r.first->calcPliesCrit(&db, 2, 0.0f, 23, values); });
+            EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                      raisedIn("laminateCalc", "laminate::calcPliesCrit", r.second) +
+                          tracedIn("laminateCalc", "laminate::calcPliesCrit(...)"));
+            EXPECT_EQ(values.size(), 1u);
+        }
+    }
 
     // Ilss only at ply bottoms, with the ply's allowable when a database is
     // given and the laminate's otherwise.
