@@ -112,8 +112,8 @@ public:
     // Everything back to a new laminate's values (definition, allowables,
     // unit system, computed properties), response flags cleared.
     void clear();
-    // Removes the plies and nothing else: the computed properties stay as
-    // they were, calculated or not.
+    // Removes the plies; the computed properties then count as not
+    // calculated (their values stay, as after any change of the plies).
     void clearPlies();
 
     // --- definition ------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/laminate/plyPosition.hpp"
 #include "CLA/load/load.hpp"
 #include "CLA/material/material.hpp"
 #include "COMMON/util/err.hpp"
@@ -242,34 +243,6 @@ void shearCoupling(const matrixN& X, float mux, float muy, matrixN& C) {
     c[1][1] = -(omx * x[2][2] + muy * x[1][1]);
 }
 
-// The fields of the three positions of a ply, bottom first.
-struct position {
-    bool ply::*done;
-    bool ply::*Tdefined;
-    float ply::*T;
-    float ply::*deltaT;
-    bool ply::*Hdefined;
-    float ply::*H;
-    float ply::*deltaH;
-    vectorN ply::*eps;
-    vectorN ply::*sig;
-    vectorN ply::*epsEq;
-    matrixN ply::*sigQMat;
-    float ply::*z;
-};
-
-const position positions[3] = {
-    {&ply::doneInf, &ply::TdefinedInf, &ply::TInf, &ply::deltaTInf, &ply::HdefinedInf,
-     &ply::HInf, &ply::deltaHInf, &ply::epsilonInf, &ply::sigmaInf, &ply::epsilonEqInf,
-     &ply::sigQMatInf, &ply::zInf},
-    {&ply::doneMid, &ply::TdefinedMid, &ply::TMid, &ply::deltaTMid, &ply::HdefinedMid,
-     &ply::HMid, &ply::deltaHMid, &ply::epsilonMid, &ply::sigmaMid, &ply::epsilonEqMid,
-     &ply::sigQMatMid, &ply::zMid},
-    {&ply::doneSup, &ply::TdefinedSup, &ply::TSup, &ply::deltaTSup, &ply::HdefinedSup,
-     &ply::HSup, &ply::deltaHSup, &ply::epsilonSup, &ply::sigmaSup, &ply::epsilonEqSup,
-     &ply::sigQMatSup, &ply::zSup}};
-
-const char* const positionNames[3] = {"Inf", "Mid", "Sup"};
 
 // One criterion value of the kind (1 equivalent value, 2 failure index,
 // otherwise reserve factor) on a set of allowables.
@@ -444,7 +417,7 @@ void laminate::calcLaminateProperties(const dataBase& db) {
                 Ylam = Y0;
                 Ylam.addProduct(h, Y1);
                 Ylam.addProduct(h * h, Y2);
-                (p.*positions[k].sigQMat).setToProduct(rotMat, Ylam);
+                (p.*plyPositions[k].sigQMat).setToProduct(rotMat, Ylam);
             }
 
             mat->fillOOPSComplianceMatrix(complOOPS, angle);
@@ -769,7 +742,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             const float beta33 = moisture ? mat->getBeta33() : 0.0f;
 
             for (int k = 0; k < 3; ++k) {
-                const position& pos = positions[k];
+                const plyPosition& pos = plyPositions[k];
                 if (!asked[k]) {
                     p.*pos.done = false;
                     p.*pos.Tdefined = false;
@@ -891,7 +864,7 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
                 if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
             }
             for (int k = 0; k < 3; ++k) {
-                const position& pos = positions[k];
+                const plyPosition& pos = plyPositions[k];
                 if (!(p.*pos.done)) continue;
                 if (critId == allowables::critType::Ilss && k != 0) continue;
                 const vectorN& eps = p.*pos.eps;
@@ -944,9 +917,9 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
                 if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
             }
             for (int k = 0; k < 3; ++k) {
-                const position& pos = positions[k];
+                const plyPosition& pos = plyPositions[k];
                 if (!(p.*pos.done)) continue;
-                idfier layer(index, positionNames[k]);
+                idfier layer(index, pos.name);
                 if (!filter.empty() && filter.find(layer) == filter.end()) continue;
                 const vectorN& eps = p.*pos.eps;
                 const vectorN& sig = p.*pos.sig;

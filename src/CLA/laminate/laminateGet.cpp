@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/laminate/plyPosition.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -95,41 +96,18 @@ void tripleAt(const vectorN& stored, int offset, float theta, rotationBuilder bu
     laminate::rotateVector(R, V);
 }
 
-// The fields of the three positions of a ply, bottom first.
-struct position {
-    const char* name;
-    bool ply::*done;
-    bool ply::*Tdefined;
-    float ply::*T;
-    float ply::*deltaT;
-    bool ply::*Hdefined;
-    float ply::*H;
-    float ply::*deltaH;
-    vectorN ply::*eps;
-    vectorN ply::*sig;
-    vectorN ply::*epsEq;
-};
-
-const position positions[3] = {
-    {"Inf", &ply::doneInf, &ply::TdefinedInf, &ply::TInf, &ply::deltaTInf, &ply::HdefinedInf,
-     &ply::HInf, &ply::deltaHInf, &ply::epsilonInf, &ply::sigmaInf, &ply::epsilonEqInf},
-    {"Mid", &ply::doneMid, &ply::TdefinedMid, &ply::TMid, &ply::deltaTMid, &ply::HdefinedMid,
-     &ply::HMid, &ply::deltaHMid, &ply::epsilonMid, &ply::sigmaMid, &ply::epsilonEqMid},
-    {"Sup", &ply::doneSup, &ply::TdefinedSup, &ply::TSup, &ply::deltaTSup, &ply::HdefinedSup,
-     &ply::HSup, &ply::deltaHSup, &ply::epsilonSup, &ply::sigmaSup, &ply::epsilonEqSup}};
-
 bool admitted(const std::set<idfier>& filter, const idfier& layer) {
     return filter.empty() || filter.find(layer) != filter.end();
 }
 
 // One vector of every computed and admitted position, keyed by layer.
-void plyVectors(const std::vector<ply>& plies, vectorN ply::*position::*field,
+void plyVectors(const std::vector<ply>& plies, vectorN ply::*plyPosition::*field,
                 std::map<idfier, vectorN>& values, const std::set<idfier>& filter) {
     values.clear();
     const int n = static_cast<int>(plies.size());
     for (int index = 0; index < n; ++index) {
         const ply& p = plies[index];
-        for (const position& pos : positions) {
+        for (const plyPosition& pos : plyPositions) {
             if (!(p.*pos.done)) continue;
             idfier layer(index, pos.name);
             if (!admitted(filter, layer)) continue;
@@ -168,14 +146,14 @@ void plyVectorsToLaminate(const std::vector<ply>& plies, float theta, rotationBu
 }
 
 // One scalar of every computed and admitted position whose flag is set.
-void plyScalars(const std::vector<ply>& plies, bool ply::*position::*flag,
-                float ply::*position::*field, std::map<idfier, float>& values,
+void plyScalars(const std::vector<ply>& plies, bool ply::*plyPosition::*flag,
+                float ply::*plyPosition::*field, std::map<idfier, float>& values,
                 const std::set<idfier>& filter) {
     values.clear();
     const int n = static_cast<int>(plies.size());
     for (int index = 0; index < n; ++index) {
         const ply& p = plies[index];
-        for (const position& pos : positions) {
+        for (const plyPosition& pos : plyPositions) {
             if (!(p.*pos.done) || !(p.*(pos.*flag))) continue;
             idfier layer(index, pos.name);
             if (!admitted(filter, layer)) continue;
@@ -813,7 +791,7 @@ void laminate::getPliesEpsilon(std::map<idfier, vectorN>& values,
                                const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesEpsilon", mechanicalUndefined);
-        plyVectors(plies, &position::eps, values, filter);
+        plyVectors(plies, &plyPosition::eps, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesEpsilon(...)")
 }
@@ -822,7 +800,7 @@ void laminate::getPliesSigma(std::map<idfier, vectorN>& values,
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesSigma", mechanicalUndefined);
-        plyVectors(plies, &position::sig, values, filter);
+        plyVectors(plies, &plyPosition::sig, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesSigma(...)")
 }
@@ -831,7 +809,7 @@ void laminate::getPliesEpsilonEq(std::map<idfier, vectorN>& values,
                                  const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesEpsilonEq", mechanicalUndefined);
-        plyVectors(plies, &position::epsEq, values, filter);
+        plyVectors(plies, &plyPosition::epsEq, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesEpsilonEq(...)")
 }
@@ -878,7 +856,7 @@ void laminate::getPliesEpsilonEqWrtLamAxes(float theta, std::map<idfier, vectorN
 void laminate::getPliesT(std::map<idfier, float>& values, const std::set<idfier>& filter) const {
     try {
         require(Tdefined, "laminate::getPliesT", thermalUndefined);
-        plyScalars(plies, &position::Tdefined, &position::T, values, filter);
+        plyScalars(plies, &plyPosition::Tdefined, &plyPosition::T, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesT(...)")
 }
@@ -887,7 +865,7 @@ void laminate::getPliesDeltaT(std::map<idfier, float>& values,
                               const std::set<idfier>& filter) const {
     try {
         require(Tdefined, "laminate::getPliesDeltaT", thermalUndefined);
-        plyScalars(plies, &position::Tdefined, &position::deltaT, values, filter);
+        plyScalars(plies, &plyPosition::Tdefined, &plyPosition::deltaT, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesDeltaT(...)")
 }
@@ -895,7 +873,7 @@ void laminate::getPliesDeltaT(std::map<idfier, float>& values,
 void laminate::getPliesH(std::map<idfier, float>& values, const std::set<idfier>& filter) const {
     try {
         require(Hdefined, "laminate::getPliesH", moistureUndefined);
-        plyScalars(plies, &position::Hdefined, &position::H, values, filter);
+        plyScalars(plies, &plyPosition::Hdefined, &plyPosition::H, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesH(...)")
 }
@@ -904,7 +882,7 @@ void laminate::getPliesDeltaH(std::map<idfier, float>& values,
                               const std::set<idfier>& filter) const {
     try {
         require(Hdefined, "laminate::getPliesDeltaH", moistureUndefined);
-        plyScalars(plies, &position::Hdefined, &position::deltaH, values, filter);
+        plyScalars(plies, &plyPosition::Hdefined, &plyPosition::deltaH, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesDeltaH(...)")
 }
