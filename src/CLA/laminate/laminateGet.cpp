@@ -96,6 +96,66 @@ void tripleAt(const vectorN& stored, int offset, float theta, rotationBuilder bu
     laminate::rotateVector(R, V);
 }
 
+// Bodies of the getters of the stored expansion terms and of the strains they
+// give. Each is refused under the getter's name while the properties are not
+// calculated and traced as "name(...)"; the scratch storage is kept from call
+// to call (one thread at a time, as for the rest of the laminate module).
+std::string traced(const char* name) { return std::string(name) + "(...)"; }
+
+void inPlaneGetter(bool calculated, const char* name, const vectorN& stored, float theta,
+                   vectorN& V) {
+    static matrixN T1;
+    try {
+        require(calculated, name, notCalculated);
+        inPlaneAt(stored, theta, T1, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+void shearGetter(bool calculated, const char* name, const vectorN& stored, float theta,
+                 vectorN& V) {
+    static matrixN Sp;
+    try {
+        require(calculated, name, notCalculated);
+        shearAt(stored, theta, Sp, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+// g times one out-of-plane shear expansion term.
+void shearStrainsGetter(const laminate& lam, bool calculated, const char* name, vectorFill term,
+                        float theta, vectorN& V) {
+    static matrixN g;
+    static vectorN shear;
+    try {
+        require(calculated, name, notCalculated);
+        lam.fill_g_matrix(theta, g);
+        (lam.*term)(theta, shear);
+        V.setToProduct(g, shear);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+void expansionGetter(const laminate& lam, bool calculated, const char* name, vectorFill first,
+                     vectorFill second, float theta, vectorN& V) {
+    static matrixN M;
+    static vectorN V1, V2, F;
+    try {
+        require(calculated, name, notCalculated);
+        expansionStrains(lam, theta, first, second, M, V1, V2, F, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+void halfGetter(const laminate& lam, const char* name, vectorFill full, int offset, float theta,
+                vectorN& V) {
+    static vectorN F;
+    try {
+        expansionHalf(lam, theta, full, offset, F, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
 bool admitted(const std::set<idfier>& filter, const idfier& layer) {
     return filter.empty() || filter.find(layer) != filter.end();
 }
@@ -250,141 +310,63 @@ void laminate::fill_g_matrix(float theta, matrixN& M) const {
 }
 
 void laminate::fill_alfaEh1_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaEh1_vector", notCalculated);
-        inPlaneAt(alfaEh1, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaEh1_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh1_vector", alfaEh1, theta, V);
 }
 
 void laminate::fill_alfaEh2_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaEh2_vector", notCalculated);
-        inPlaneAt(alfaEh2, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaEh2_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh2_vector", alfaEh2, theta, V);
 }
 
 void laminate::fill_alfaEh3_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaEh3_vector", notCalculated);
-        inPlaneAt(alfaEh3, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaEh3_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh3_vector", alfaEh3, theta, V);
 }
 
 void laminate::fill_betaEh1_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaEh1_vector", notCalculated);
-        inPlaneAt(betaEh1, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaEh1_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh1_vector", betaEh1, theta, V);
 }
 
 void laminate::fill_betaEh2_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaEh2_vector", notCalculated);
-        inPlaneAt(betaEh2, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaEh2_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh2_vector", betaEh2, theta, V);
 }
 
 void laminate::fill_betaEh3_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaEh3_vector", notCalculated);
-        inPlaneAt(betaEh3, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaEh3_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh3_vector", betaEh3, theta, V);
 }
 
 void laminate::fill_alfaGh1_vector(float theta, vectorN& V) const {
-    static matrixN Sp;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaGh1_vector", notCalculated);
-        shearAt(alfaGh1, theta, Sp, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaGh1_vector(...)")
+    shearGetter(propertiesCalculated, "laminate::fill_alfaGh1_vector", alfaGh1, theta, V);
 }
 
 void laminate::fill_alfaGh2_vector(float theta, vectorN& V) const {
-    static matrixN Sp;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaGh2_vector", notCalculated);
-        shearAt(alfaGh2, theta, Sp, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaGh2_vector(...)")
+    shearGetter(propertiesCalculated, "laminate::fill_alfaGh2_vector", alfaGh2, theta, V);
 }
 
 void laminate::fill_betaGh1_vector(float theta, vectorN& V) const {
-    static matrixN Sp;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaGh1_vector", notCalculated);
-        shearAt(betaGh1, theta, Sp, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaGh1_vector(...)")
+    shearGetter(propertiesCalculated, "laminate::fill_betaGh1_vector", betaGh1, theta, V);
 }
 
 void laminate::fill_betaGh2_vector(float theta, vectorN& V) const {
-    static matrixN Sp;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaGh2_vector", notCalculated);
-        shearAt(betaGh2, theta, Sp, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaGh2_vector(...)")
+    shearGetter(propertiesCalculated, "laminate::fill_betaGh2_vector", betaGh2, theta, V);
 }
 
 void laminate::fill_alfas0_vector(float theta, vectorN& V) const {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfas0_vector", notCalculated);
-        fill_g_matrix(theta, g);
-        fill_alfaGh1_vector(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE("laminate::fill_alfas0_vector(...)")
+    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_alfas0_vector",
+                       &laminate::fill_alfaGh1_vector, theta, V);
 }
 
 void laminate::fill_alfas1_vector(float theta, vectorN& V) const {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfas1_vector", notCalculated);
-        fill_g_matrix(theta, g);
-        fill_alfaGh2_vector(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE("laminate::fill_alfas1_vector(...)")
+    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_alfas1_vector",
+                       &laminate::fill_alfaGh2_vector, theta, V);
 }
 
 void laminate::fill_betas0_vector(float theta, vectorN& V) const {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(propertiesCalculated, "laminate::fill_betas0_vector", notCalculated);
-        fill_g_matrix(theta, g);
-        fill_betaGh1_vector(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE("laminate::fill_betas0_vector(...)")
+    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_betas0_vector",
+                       &laminate::fill_betaGh1_vector, theta, V);
 }
 
 void laminate::fill_betas1_vector(float theta, vectorN& V) const {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(propertiesCalculated, "laminate::fill_betas1_vector", notCalculated);
-        fill_g_matrix(theta, g);
-        fill_betaGh2_vector(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE("laminate::fill_betas1_vector(...)")
+    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_betas1_vector",
+                       &laminate::fill_betaGh2_vector, theta, V);
 }
 
 // ---------------------------------------------------------------------------
@@ -401,111 +383,55 @@ void laminate::fill_abbd_matrix(float theta, matrixN& M) const {
 }
 
 void laminate::fill_alfa0_vector(float theta, vectorN& V) const {
-    static matrixN M;
-    static vectorN V1, V2, F;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfa0_vector", notCalculated);
-        expansionStrains(*this, theta, &laminate::fill_alfaEh1_vector,
-                         &laminate::fill_alfaEh2_vector, M, V1, V2, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfa0_vector(...)")
+    expansionGetter(*this, propertiesCalculated, "laminate::fill_alfa0_vector",
+                    &laminate::fill_alfaEh1_vector, &laminate::fill_alfaEh2_vector, theta, V);
 }
 
 void laminate::fill_alfa1_vector(float theta, vectorN& V) const {
-    static matrixN M;
-    static vectorN V1, V2, F;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfa1_vector", notCalculated);
-        expansionStrains(*this, theta, &laminate::fill_alfaEh2_vector,
-                         &laminate::fill_alfaEh3_vector, M, V1, V2, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfa1_vector(...)")
+    expansionGetter(*this, propertiesCalculated, "laminate::fill_alfa1_vector",
+                    &laminate::fill_alfaEh2_vector, &laminate::fill_alfaEh3_vector, theta, V);
 }
 
 void laminate::fill_beta0_vector(float theta, vectorN& V) const {
-    static matrixN M;
-    static vectorN V1, V2, F;
-    try {
-        require(propertiesCalculated, "laminate::fill_beta0_vector", notCalculated);
-        expansionStrains(*this, theta, &laminate::fill_betaEh1_vector,
-                         &laminate::fill_betaEh2_vector, M, V1, V2, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_beta0_vector(...)")
+    expansionGetter(*this, propertiesCalculated, "laminate::fill_beta0_vector",
+                    &laminate::fill_betaEh1_vector, &laminate::fill_betaEh2_vector, theta, V);
 }
 
 void laminate::fill_beta1_vector(float theta, vectorN& V) const {
-    static matrixN M;
-    static vectorN V1, V2, F;
-    try {
-        require(propertiesCalculated, "laminate::fill_beta1_vector", notCalculated);
-        expansionStrains(*this, theta, &laminate::fill_betaEh2_vector,
-                         &laminate::fill_betaEh3_vector, M, V1, V2, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_beta1_vector(...)")
+    expansionGetter(*this, propertiesCalculated, "laminate::fill_beta1_vector",
+                    &laminate::fill_betaEh2_vector, &laminate::fill_betaEh3_vector, theta, V);
 }
 
 void laminate::fill_alfae0_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_alfa0_vector, 0, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfae0_vector(...)")
+    halfGetter(*this, "laminate::fill_alfae0_vector", &laminate::fill_alfa0_vector, 0, theta, V);
 }
 
 void laminate::fill_alfak0_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_alfa0_vector, 3, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfak0_vector(...)")
+    halfGetter(*this, "laminate::fill_alfak0_vector", &laminate::fill_alfa0_vector, 3, theta, V);
 }
 
 void laminate::fill_alfae1_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_alfa1_vector, 0, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfae1_vector(...)")
+    halfGetter(*this, "laminate::fill_alfae1_vector", &laminate::fill_alfa1_vector, 0, theta, V);
 }
 
 void laminate::fill_alfak1_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_alfa1_vector, 3, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfak1_vector(...)")
+    halfGetter(*this, "laminate::fill_alfak1_vector", &laminate::fill_alfa1_vector, 3, theta, V);
 }
 
 void laminate::fill_betae0_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_beta0_vector, 0, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betae0_vector(...)")
+    halfGetter(*this, "laminate::fill_betae0_vector", &laminate::fill_beta0_vector, 0, theta, V);
 }
 
 void laminate::fill_betak0_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_beta0_vector, 3, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betak0_vector(...)")
+    halfGetter(*this, "laminate::fill_betak0_vector", &laminate::fill_beta0_vector, 3, theta, V);
 }
 
 void laminate::fill_betae1_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_beta1_vector, 0, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betae1_vector(...)")
+    halfGetter(*this, "laminate::fill_betae1_vector", &laminate::fill_beta1_vector, 0, theta, V);
 }
 
 void laminate::fill_betak1_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_beta1_vector, 3, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betak1_vector(...)")
+    halfGetter(*this, "laminate::fill_betak1_vector", &laminate::fill_beta1_vector, 3, theta, V);
 }
 
 // ---------------------------------------------------------------------------
