@@ -320,7 +320,9 @@ public:
     // refused. The properties are calculated first when they are not, and a
     // load in other units is converted (on a copy). bInf, bMid and bSup ask
     // for the ply results at the bottom, middle and top of every ply; the
-    // material of every ply must be in db all the same.
+    // material of every ply must be in db all the same. The load's component
+    // types and the ply materials are checked before anything changes: a
+    // failed call leaves the previous response and its flags as they were.
     void calcResponse(const dataBase& db, float theta, const load& ld, bool bInf, bool bMid,
                       bool bSup);
     // Steps of the in-place solution of a square system M x = V whose
