@@ -40,8 +40,6 @@ struct entryLayout {
     int cid = -64;
     int nbrVals = 0;
     bool shared[NBR_FIELDS] = {true, true, true, true, true};
-    // False when an entry holds another number of values than the first one.
-    bool sameNbrVals = true;
 
     int sharedWidth() const {
         int s = 0;
@@ -54,26 +52,34 @@ struct entryLayout {
     }
 };
 
-entryLayout analyseEntries(const result::dataMap& data) {
+// The layout of a block whose entries would all be the first one: every field
+// shared, with its value (placeholders for a result without entries).
+entryLayout firstEntryLayout(const result::dataMap& data) {
     entryLayout l;
-    auto it = data.begin();
-    if (it == data.end()) return l;
-    const result::key& k0 = it->first;
+    if (data.empty()) return l;
+    const auto first = data.begin();
+    const result::key& k0 = first->first;
     l.elemId = k0.getElemId();
     l.nodeId = k0.getNodeId();
     l.layerId = k0.getLayerId();
     l.subLayerId = k0.getSubLayerId();
-    l.cid = it->second.getCid();
-    l.nbrVals = it->second.getNbrVals();
-    for (++it; it != data.end(); ++it) {
-        const result::key& k = it->first;
-        if (k.getElemId() != l.elemId) l.shared[ELEM] = false;
-        if (k.getNodeId() != l.nodeId) l.shared[NODE] = false;
-        if (k.getLayerId() != l.layerId) l.shared[LAYER] = false;
-        if (k.getSubLayerId() != l.subLayerId) l.shared[SUBLAYER] = false;
-        if (it->second.getCid() != l.cid) l.shared[CID] = false;
-        if (it->second.getNbrVals() != l.nbrVals) l.sameNbrVals = false;
-    }
+    l.cid = first->second.getCid();
+    l.nbrVals = first->second.getNbrVals();
+    return l;
+}
+
+// The fields in which an entry differs from the first one are not shared.
+void compareWithFirst(entryLayout& l, const result::key& k, const result::values& v) {
+    if (k.getElemId() != l.elemId) l.shared[ELEM] = false;
+    if (k.getNodeId() != l.nodeId) l.shared[NODE] = false;
+    if (k.getLayerId() != l.layerId) l.shared[LAYER] = false;
+    if (k.getSubLayerId() != l.subLayerId) l.shared[SUBLAYER] = false;
+    if (v.getCid() != l.cid) l.shared[CID] = false;
+}
+
+entryLayout analyseEntries(const result::dataMap& data) {
+    entryLayout l = firstEntryLayout(data);
+    for (const auto& entry : data) compareWithFirst(l, entry.first, entry.second);
     return l;
 }
 
@@ -103,33 +109,17 @@ void require(const blob::cursor& c, std::size_t n) {
     DRAVIK_RAISE(retrieveFunction, message);
 }
 
-
 // A first idea of the shared fields, from a few entries: the first one, whose
 // fields and value count are the ones written once, the second, the middle and
 // the last. The element id, first in the key order, is shared exactly when the
 // first and last entries agree; for the other fields the guess is corrected by
 // the writer when an entry proves it wrong.
 entryLayout guessEntries(const result::dataMap& data) {
-    entryLayout l;
+    entryLayout l = firstEntryLayout(data);
     const std::size_t n = data.size();
-    if (n == 0) return l;
     const auto first = data.begin();
-    const result::key& k0 = first->first;
-    l.elemId = k0.getElemId();
-    l.nodeId = k0.getNodeId();
-    l.layerId = k0.getLayerId();
-    l.subLayerId = k0.getSubLayerId();
-    l.cid = first->second.getCid();
-    l.nbrVals = first->second.getNbrVals();
-    for (std::size_t i : {std::size_t(1), n / 2, n - 1}) {
-        if (i >= n) continue;
-        const result::key& k = first[i].first;
-        if (k.getElemId() != l.elemId) l.shared[ELEM] = false;
-        if (k.getNodeId() != l.nodeId) l.shared[NODE] = false;
-        if (k.getLayerId() != l.layerId) l.shared[LAYER] = false;
-        if (k.getSubLayerId() != l.subLayerId) l.shared[SUBLAYER] = false;
-        if (first[i].second.getCid() != l.cid) l.shared[CID] = false;
-    }
+    for (std::size_t i : {std::size_t(1), n / 2, n - 1})
+        if (i < n) compareWithFirst(l, first[i].first, first[i].second);
     return l;
 }
 
@@ -153,19 +143,14 @@ public:
 
     // The position of entry i.
     unsigned char* at(std::size_t i) { return out.data() + start + i * width; }
-    bool perEntry(int field) const { return !l.shared[field]; }
 
-    // Entry i differs from the first one in the fields that it names: each of
+    // Entry i differs from the first one in fields taken as shared: each of
     // them becomes a per-entry field of the i entries written before it.
     void widen(const result::key& k, const result::values& v, std::size_t i) {
-        const int differs[NBR_FIELDS] = {
-            l.shared[ELEM] && k.getElemId() != l.elemId,
-            l.shared[NODE] && k.getNodeId() != l.nodeId,
-            l.shared[LAYER] && k.getLayerId() != l.layerId,
-            l.shared[SUBLAYER] && k.getSubLayerId() != l.subLayerId,
-            l.shared[CID] && v.getCid() != l.cid};
+        entryLayout seen = l;
+        compareWithFirst(seen, k, v);
         for (int field = 0; field < NBR_FIELDS; ++field)
-            if (differs[field]) widen(field, i);
+            if (l.shared[field] && !seen.shared[field]) widen(field, i);
     }
 
 private:
