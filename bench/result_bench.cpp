@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
 
@@ -267,6 +268,43 @@ struct keyListSample {
                 plainKeys.push_back(meshKey(i));
             }
         }
+    }
+};
+
+// A result and a group of every other of its elements, with the nodes of
+// those elements.
+struct groupSample {
+    result res;
+    dravik::group grp;
+    plainResult plain;
+    std::vector<int> plainElements; // the group's ids, ascending
+    std::vector<int> plainNodes;
+
+    explicit groupSample(int n) {
+        res.setTensorOrder(1);
+        res.setFormat(1);
+        plain.reserve(n);
+        values v;
+        v.setCid(0);
+        v.setNbrVals(3);
+        std::vector<int> nodes;
+        for (int i = 0; i < n; ++i) {
+            const float f = static_cast<float>(i);
+            const key k = meshKey(i);
+            plain.push_back({k, {f, 1.0f, 2.0f}});
+            std::copy(plain.back().second.begin(), plain.back().second.end(), v.getVals());
+            res.insertKeyVal(k, v);
+            if (k.getElemId() % 2 == 0) {
+                if (plainElements.empty() || plainElements.back() != k.getElemId())
+                    plainElements.push_back(k.getElemId());
+                nodes.push_back(k.getNodeId());
+            }
+        }
+        std::sort(nodes.begin(), nodes.end());
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        plainNodes = nodes;
+        for (int e : plainElements) grp.addElementEntity(e);
+        for (int id : plainNodes) grp.addNodeEntity(id);
     }
 };
 
@@ -542,5 +580,56 @@ void BM_Plain_ExtractKeys(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Plain_ExtractKeys)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// Extraction by a group: the entries of the group's elements, then the
+// entries at the group's nodes
+
+void BM_Result_ExtractGroupElements(benchmark::State& state) {
+    const auto& s = input<groupSample>(sizeOf(state));
+    const std::set<int> noLayers;
+    const std::set<char> noSubLayers;
+    timedFill<result>(state, [&](result& r) {
+        s.res.extractOnEntities("Elements", s.grp, noLayers, noSubLayers, r);
+    });
+}
+BENCHMARK(BM_Result_ExtractGroupElements)->Apply(sizes);
+
+void BM_Plain_ExtractGroupElements(benchmark::State& state) {
+    const auto& s = input<groupSample>(sizeOf(state));
+    timedFill<plainResult>(state, [&](plainResult& p) {
+        // The sorted ids and the entries walked in step.
+        auto g = s.plainElements.begin();
+        const auto gEnd = s.plainElements.end();
+        for (const plainEntry& e : s.plain) {
+            const int id = e.first.getElemId();
+            while (g != gEnd && *g < id) ++g;
+            if (g == gEnd) break;
+            if (*g == id) p.push_back(e);
+        }
+    });
+}
+BENCHMARK(BM_Plain_ExtractGroupElements)->Apply(sizes);
+
+void BM_Result_ExtractGroupNodes(benchmark::State& state) {
+    const auto& s = input<groupSample>(sizeOf(state));
+    const std::set<int> noLayers;
+    const std::set<char> noSubLayers;
+    timedFill<result>(state, [&](result& r) {
+        s.res.extractOnEntities("Nodes", s.grp, noLayers, noSubLayers, r);
+    });
+}
+BENCHMARK(BM_Result_ExtractGroupNodes)->Apply(sizes);
+
+void BM_Plain_ExtractGroupNodes(benchmark::State& state) {
+    const auto& s = input<groupSample>(sizeOf(state));
+    timedFill<plainResult>(state, [&](plainResult& p) {
+        // Node ids do not ascend along the entries: a binary search each.
+        for (const plainEntry& e : s.plain)
+            if (std::binary_search(s.plainNodes.begin(), s.plainNodes.end(), e.first.getNodeId()))
+                p.push_back(e);
+    });
+}
+BENCHMARK(BM_Plain_ExtractGroupNodes)->Apply(sizes);
 
 } // namespace

@@ -112,8 +112,8 @@ public:
     // Everything back to a new laminate's values (definition, allowables,
     // unit system, computed properties), response flags cleared.
     void clear();
-    // Removes the plies and nothing else: the computed properties stay as
-    // they were, calculated or not.
+    // Removes the plies; the computed properties then count as not
+    // calculated (their values stay, as after any change of the plies).
     void clearPlies();
 
     // --- definition ------------------------------------------------------
@@ -288,6 +288,8 @@ public:
     // The stored values, whether calculated or not.
     float getThickness() const;
     float getSurfacicMass() const;
+    // Surfacic mass over thickness; refused like the matrices before the
+    // properties are calculated.
     float getAverageDensity() const;
 
     // Conduction properties: in-plane conductances at theta (2), through-
@@ -318,7 +320,9 @@ public:
     // refused. The properties are calculated first when they are not, and a
     // load in other units is converted (on a copy). bInf, bMid and bSup ask
     // for the ply results at the bottom, middle and top of every ply; the
-    // material of every ply must be in db all the same.
+    // material of every ply must be in db all the same. The load's component
+    // types and the ply materials are checked before anything changes: a
+    // failed call leaves the previous response and its flags as they were.
     void calcResponse(const dataBase& db, float theta, const load& ld, bool bInf, bool bMid,
                       bool bSup);
     // Steps of the in-place solution of a square system M x = V whose
@@ -337,8 +341,15 @@ public:
     // not define; the vector form keys by layer identifier (ply index, "Inf",
     // "Mid" or "Sup"), evaluates the defined ids among critIds in order and
     // keeps the positions that filter admits (all when it is empty).
+    // The map form refuses a laminate whose plies do not each have an
+    // integer identifier of their own (see plyIntIdConflict), map untouched.
     bool calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                        std::map<iiKey, float>& values) const;
+    // Empty when every ply has an integer identifier of its own; else the
+    // first conflict, as "ply 2 of laminate 7 has the integer identifier of
+    // ply 0" or "ply 1 of laminate 7 has no integer identifier". Results
+    // keyed by that integer would otherwise fall under one key, or none.
+    std::string plyIntIdConflict() const;
     void calcPliesCrit(const dataBase* db, int kind, float fos, const std::vector<int>& critIds,
                        std::vector<int>& evaluatedIds,
                        std::map<idfier, std::vector<float>>& values,

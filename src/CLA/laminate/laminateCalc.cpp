@@ -1,9 +1,12 @@
+#include <climits>
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <utility>
 
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/laminate/plyPosition.hpp"
 #include "CLA/load/load.hpp"
 #include "CLA/material/material.hpp"
 #include "COMMON/util/err.hpp"
@@ -197,6 +200,34 @@ typedef laminate::ply ply;
     DRAVIK_RAISE(functionText, "Material not found in DataBase");
 }
 
+// True when no term of M is NaN, and with finite also none is infinite.
+bool defined(const matrixN& M, bool finite) {
+    const int n = M.getSize();
+    float** m = M.getComponents();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (finite ? !std::isfinite(m[i][j]) : std::isnan(m[i][j])) return false;
+    return true;
+}
+
+// A ply material whose moduli leave its in-plane stiffness undefined (E2 = 0,
+// a missing E1 behind the derived Poisson ratios) would fill the laminate's
+// matrices with NaN or infinite terms: refused, naming the material. Infinite
+// compliance terms alone stand for shear moduli left out and stay accepted.
+void requireDefinedStiffness(const material& mat, const char* functionText) {
+    static matrixN M;
+    mat.fill2DStiffnessMatrix(M);
+    bool ok = defined(M, true);
+    mat.fill2DComplianceMatrix(M);
+    ok = ok && defined(M, false);
+    mat.fillOOPSComplianceMatrix(M);
+    ok = ok && defined(M, false);
+    if (ok) return;
+    std::string name;
+    idfier::idfierToString(mat.getId(), name);
+    DRAVIK_RAISE(functionText, "moduli of material " + name + " give an undefined stiffness");
+}
+
 // Coupling of the out-of-plane shear stage, -(E diag(X, X) K), with E
 // picking the rows (xx, xy) and (xy, yy) of the in-plane equilibrium and K
 // weighting them by mu_x and mu_y; written out element by element.
@@ -212,34 +243,6 @@ void shearCoupling(const matrixN& X, float mux, float muy, matrixN& C) {
     c[1][1] = -(omx * x[2][2] + muy * x[1][1]);
 }
 
-// The fields of the three positions of a ply, bottom first.
-struct position {
-    bool ply::*done;
-    bool ply::*Tdefined;
-    float ply::*T;
-    float ply::*deltaT;
-    bool ply::*Hdefined;
-    float ply::*H;
-    float ply::*deltaH;
-    vectorN ply::*eps;
-    vectorN ply::*sig;
-    vectorN ply::*epsEq;
-    matrixN ply::*sigQMat;
-    float ply::*z;
-};
-
-const position positions[3] = {
-    {&ply::doneInf, &ply::TdefinedInf, &ply::TInf, &ply::deltaTInf, &ply::HdefinedInf,
-     &ply::HInf, &ply::deltaHInf, &ply::epsilonInf, &ply::sigmaInf, &ply::epsilonEqInf,
-     &ply::sigQMatInf, &ply::zInf},
-    {&ply::doneMid, &ply::TdefinedMid, &ply::TMid, &ply::deltaTMid, &ply::HdefinedMid,
-     &ply::HMid, &ply::deltaHMid, &ply::epsilonMid, &ply::sigmaMid, &ply::epsilonEqMid,
-     &ply::sigQMatMid, &ply::zMid},
-    {&ply::doneSup, &ply::TdefinedSup, &ply::TSup, &ply::deltaTSup, &ply::HdefinedSup,
-     &ply::HSup, &ply::deltaHSup, &ply::epsilonSup, &ply::sigmaSup, &ply::epsilonEqSup,
-     &ply::sigQMatSup, &ply::zSup}};
-
-const char* const positionNames[3] = {"Inf", "Mid", "Sup"};
 
 // One criterion value of the kind (1 equivalent value, 2 failure index,
 // otherwise reserve factor) on a set of allowables.
@@ -297,6 +300,7 @@ void laminate::calcLaminateProperties(const dataBase& db) {
 
             const material* mat = db.getMaterial(p.matId);
             if (mat == nullptr) missingMaterial("laminate::calcLaminateProperties", p.matId);
+            requireDefinedStiffness(*mat, "laminate::calcLaminateProperties");
             const float fR = convertDensity(1.0f, *mat, *this);
             const float fP = convertPressure(1.0f, *mat, *this);
             const float fA = convertCTE(1.0f, *mat, *this);
@@ -413,7 +417,7 @@ void laminate::calcLaminateProperties(const dataBase& db) {
                 Ylam = Y0;
                 Ylam.addProduct(h, Y1);
                 Ylam.addProduct(h * h, Y2);
-                (p.*positions[k].sigQMat).setToProduct(rotMat, Ylam);
+                (p.*plyPositions[k].sigQMat).setToProduct(rotMat, Ylam);
             }
 
             mat->fillOOPSComplianceMatrix(complOOPS, angle);
@@ -524,7 +528,20 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             ld = &convertedLoad;
         }
 
+        // Every check comes before the first change: a failed call leaves
+        // the previous response and its flags as they were.
         const int* types = ld->getComponentTypes();
+        for (int i = 0; i < 8; ++i) {
+            if (types[i] >= 1 && types[i] <= 3) continue;
+            err::flushStdStreams();
+            std::cout << "Component is " << i << " and type is "
+                      << load::loadType::getTypeName(types[i]) << std::endl;
+            DRAVIK_RAISE("laminate::calcResponse", "all component types of Load must be set.");
+        }
+        for (const ply& p : plies)
+            if (db.getMaterial(p.matId) == nullptr)
+                missingMaterial("laminate::calcResponse", p.matId);
+
         F = ld->getFM();
         q = ld->getQ();
 
@@ -587,12 +604,6 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
                     }
                 }
                 continue;
-            }
-            if (type != 1 && type != 3) {
-                err::flushStdStreams();
-                std::cout << "Component is " << i << " and type is "
-                          << load::loadType::getTypeName(type) << std::endl;
-                DRAVIK_RAISE("laminate::calcResponse", "all component types of Load must be set.");
             }
             if (type == 3) {
                 if (i < 3)
@@ -701,8 +712,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         for (ply& p : plies) p.doneInf = p.doneMid = p.doneSup = false;
         const bool asked[3] = {bInf, bMid, bSup};
         for (ply& p : plies) {
-            const material* mat = db.getMaterial(p.matId);
-            if (mat == nullptr) missingMaterial("laminate::calcResponse", p.matId);
+            const material* mat = db.getMaterial(p.matId); // present: checked above
             const float fP = convertPressure(1.0f, *mat, *this);
             const float fCTE = convertCTE(1.0f, *mat, *this);
             const float fCME = convertCME(1.0f, *mat, *this);
@@ -732,7 +742,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             const float beta33 = moisture ? mat->getBeta33() : 0.0f;
 
             for (int k = 0; k < 3; ++k) {
-                const position& pos = positions[k];
+                const plyPosition& pos = plyPositions[k];
                 if (!asked[k]) {
                     p.*pos.done = false;
                     p.*pos.Tdefined = false;
@@ -815,11 +825,36 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
 // ---------------------------------------------------------------------------
 // Ply failure criteria
 
+std::string laminate::plyIntIdConflict() const {
+    try {
+        std::map<int, int> seen; // integer identifier to ply index
+        const int n = static_cast<int>(plies.size());
+        for (int i = 0; i < n; ++i) {
+            const int intId = plies[i].plyId.intId;
+            std::string problem;
+            if (intId == INT_MIN) {
+                problem = "has no integer identifier";
+            } else {
+                const auto ins = seen.emplace(intId, i);
+                if (ins.second) continue;
+                problem = "has the integer identifier of ply " + std::to_string(ins.first->second);
+            }
+            std::string lamName;
+            idfier::idfierToString(id, lamName);
+            return "ply " + std::to_string(i) + " of laminate " + lamName + " " + problem;
+        }
+        return std::string();
+    }
+    DRAVIK_TRACE("laminate::plyIntIdConflict()")
+}
+
 bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                              std::map<iiKey, float>& values) const {
     static vectorN converted;
     try {
         if (!allowables::calcType::isDefined(kind, critId)) return false;
+        const std::string conflict = plyIntIdConflict();
+        if (!conflict.empty()) DRAVIK_RAISE("laminate::calcPliesCrit", conflict);
         values.clear();
         iiKey key;
         for (const ply& p : plies) {
@@ -829,7 +864,7 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
                 if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
             }
             for (int k = 0; k < 3; ++k) {
-                const position& pos = positions[k];
+                const plyPosition& pos = plyPositions[k];
                 if (!(p.*pos.done)) continue;
                 if (critId == allowables::critType::Ilss && k != 0) continue;
                 const vectorN& eps = p.*pos.eps;
@@ -882,9 +917,9 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
                 if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
             }
             for (int k = 0; k < 3; ++k) {
-                const position& pos = positions[k];
+                const plyPosition& pos = plyPositions[k];
                 if (!(p.*pos.done)) continue;
-                idfier layer(index, positionNames[k]);
+                idfier layer(index, pos.name);
                 if (!filter.empty() && filter.find(layer) == filter.end()) continue;
                 const vectorN& eps = p.*pos.eps;
                 const vectorN& sig = p.*pos.sig;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/laminate/plyPosition.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -95,41 +96,78 @@ void tripleAt(const vectorN& stored, int offset, float theta, rotationBuilder bu
     laminate::rotateVector(R, V);
 }
 
-// The fields of the three positions of a ply, bottom first.
-struct position {
-    const char* name;
-    bool ply::*done;
-    bool ply::*Tdefined;
-    float ply::*T;
-    float ply::*deltaT;
-    bool ply::*Hdefined;
-    float ply::*H;
-    float ply::*deltaH;
-    vectorN ply::*eps;
-    vectorN ply::*sig;
-    vectorN ply::*epsEq;
-};
+// Bodies of the getters of the stored expansion terms and of the strains they
+// give. Each is refused under the getter's name while the properties are not
+// calculated and traced as "name(...)"; the scratch storage is kept from call
+// to call (one thread at a time, as for the rest of the laminate module).
+std::string traced(const char* name) { return std::string(name) + "(...)"; }
 
-const position positions[3] = {
-    {"Inf", &ply::doneInf, &ply::TdefinedInf, &ply::TInf, &ply::deltaTInf, &ply::HdefinedInf,
-     &ply::HInf, &ply::deltaHInf, &ply::epsilonInf, &ply::sigmaInf, &ply::epsilonEqInf},
-    {"Mid", &ply::doneMid, &ply::TdefinedMid, &ply::TMid, &ply::deltaTMid, &ply::HdefinedMid,
-     &ply::HMid, &ply::deltaHMid, &ply::epsilonMid, &ply::sigmaMid, &ply::epsilonEqMid},
-    {"Sup", &ply::doneSup, &ply::TdefinedSup, &ply::TSup, &ply::deltaTSup, &ply::HdefinedSup,
-     &ply::HSup, &ply::deltaHSup, &ply::epsilonSup, &ply::sigmaSup, &ply::epsilonEqSup}};
+void inPlaneGetter(bool calculated, const char* name, const vectorN& stored, float theta,
+                   vectorN& V) {
+    static matrixN T1;
+    try {
+        require(calculated, name, notCalculated);
+        inPlaneAt(stored, theta, T1, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+void shearGetter(bool calculated, const char* name, const vectorN& stored, float theta,
+                 vectorN& V) {
+    static matrixN Sp;
+    try {
+        require(calculated, name, notCalculated);
+        shearAt(stored, theta, Sp, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+// g times one out-of-plane shear expansion term.
+void shearStrainsGetter(const laminate& lam, bool calculated, const char* name, vectorFill term,
+                        float theta, vectorN& V) {
+    static matrixN g;
+    static vectorN shear;
+    try {
+        require(calculated, name, notCalculated);
+        lam.fill_g_matrix(theta, g);
+        (lam.*term)(theta, shear);
+        V.setToProduct(g, shear);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+void expansionGetter(const laminate& lam, bool calculated, const char* name, vectorFill first,
+                     vectorFill second, float theta, vectorN& V) {
+    static matrixN M;
+    static vectorN V1, V2, F;
+    try {
+        require(calculated, name, notCalculated);
+        expansionStrains(lam, theta, first, second, M, V1, V2, F, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+void halfGetter(const laminate& lam, const char* name, vectorFill full, int offset, float theta,
+                vectorN& V) {
+    static vectorN F;
+    try {
+        expansionHalf(lam, theta, full, offset, F, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
 
 bool admitted(const std::set<idfier>& filter, const idfier& layer) {
     return filter.empty() || filter.find(layer) != filter.end();
 }
 
 // One vector of every computed and admitted position, keyed by layer.
-void plyVectors(const std::vector<ply>& plies, vectorN ply::*position::*field,
+void plyVectors(const std::vector<ply>& plies, vectorN ply::*plyPosition::*field,
                 std::map<idfier, vectorN>& values, const std::set<idfier>& filter) {
     values.clear();
     const int n = static_cast<int>(plies.size());
     for (int index = 0; index < n; ++index) {
         const ply& p = plies[index];
-        for (const position& pos : positions) {
+        for (const plyPosition& pos : plyPositions) {
             if (!(p.*pos.done)) continue;
             idfier layer(index, pos.name);
             if (!admitted(filter, layer)) continue;
@@ -168,14 +206,14 @@ void plyVectorsToLaminate(const std::vector<ply>& plies, float theta, rotationBu
 }
 
 // One scalar of every computed and admitted position whose flag is set.
-void plyScalars(const std::vector<ply>& plies, bool ply::*position::*flag,
-                float ply::*position::*field, std::map<idfier, float>& values,
+void plyScalars(const std::vector<ply>& plies, bool ply::*plyPosition::*flag,
+                float ply::*plyPosition::*field, std::map<idfier, float>& values,
                 const std::set<idfier>& filter) {
     values.clear();
     const int n = static_cast<int>(plies.size());
     for (int index = 0; index < n; ++index) {
         const ply& p = plies[index];
-        for (const position& pos : positions) {
+        for (const plyPosition& pos : plyPositions) {
             if (!(p.*pos.done) || !(p.*(pos.*flag))) continue;
             idfier layer(index, pos.name);
             if (!admitted(filter, layer)) continue;
@@ -272,141 +310,63 @@ void laminate::fill_g_matrix(float theta, matrixN& M) const {
 }
 
 void laminate::fill_alfaEh1_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaEh1_vector", notCalculated);
-        inPlaneAt(alfaEh1, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaEh1_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh1_vector", alfaEh1, theta, V);
 }
 
 void laminate::fill_alfaEh2_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaEh2_vector", notCalculated);
-        inPlaneAt(alfaEh2, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaEh2_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh2_vector", alfaEh2, theta, V);
 }
 
 void laminate::fill_alfaEh3_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaEh3_vector", notCalculated);
-        inPlaneAt(alfaEh3, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaEh3_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh3_vector", alfaEh3, theta, V);
 }
 
 void laminate::fill_betaEh1_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaEh1_vector", notCalculated);
-        inPlaneAt(betaEh1, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaEh1_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh1_vector", betaEh1, theta, V);
 }
 
 void laminate::fill_betaEh2_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaEh2_vector", notCalculated);
-        inPlaneAt(betaEh2, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaEh2_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh2_vector", betaEh2, theta, V);
 }
 
 void laminate::fill_betaEh3_vector(float theta, vectorN& V) const {
-    static matrixN T1;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaEh3_vector", notCalculated);
-        inPlaneAt(betaEh3, theta, T1, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaEh3_vector(...)")
+    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh3_vector", betaEh3, theta, V);
 }
 
 void laminate::fill_alfaGh1_vector(float theta, vectorN& V) const {
-    static matrixN Sp;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaGh1_vector", notCalculated);
-        shearAt(alfaGh1, theta, Sp, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaGh1_vector(...)")
+    shearGetter(propertiesCalculated, "laminate::fill_alfaGh1_vector", alfaGh1, theta, V);
 }
 
 void laminate::fill_alfaGh2_vector(float theta, vectorN& V) const {
-    static matrixN Sp;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfaGh2_vector", notCalculated);
-        shearAt(alfaGh2, theta, Sp, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfaGh2_vector(...)")
+    shearGetter(propertiesCalculated, "laminate::fill_alfaGh2_vector", alfaGh2, theta, V);
 }
 
 void laminate::fill_betaGh1_vector(float theta, vectorN& V) const {
-    static matrixN Sp;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaGh1_vector", notCalculated);
-        shearAt(betaGh1, theta, Sp, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaGh1_vector(...)")
+    shearGetter(propertiesCalculated, "laminate::fill_betaGh1_vector", betaGh1, theta, V);
 }
 
 void laminate::fill_betaGh2_vector(float theta, vectorN& V) const {
-    static matrixN Sp;
-    try {
-        require(propertiesCalculated, "laminate::fill_betaGh2_vector", notCalculated);
-        shearAt(betaGh2, theta, Sp, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betaGh2_vector(...)")
+    shearGetter(propertiesCalculated, "laminate::fill_betaGh2_vector", betaGh2, theta, V);
 }
 
 void laminate::fill_alfas0_vector(float theta, vectorN& V) const {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfas0_vector", notCalculated);
-        fill_g_matrix(theta, g);
-        fill_alfaGh1_vector(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE("laminate::fill_alfas0_vector(...)")
+    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_alfas0_vector",
+                       &laminate::fill_alfaGh1_vector, theta, V);
 }
 
 void laminate::fill_alfas1_vector(float theta, vectorN& V) const {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfas1_vector", notCalculated);
-        fill_g_matrix(theta, g);
-        fill_alfaGh2_vector(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE("laminate::fill_alfas1_vector(...)")
+    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_alfas1_vector",
+                       &laminate::fill_alfaGh2_vector, theta, V);
 }
 
 void laminate::fill_betas0_vector(float theta, vectorN& V) const {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(propertiesCalculated, "laminate::fill_betas0_vector", notCalculated);
-        fill_g_matrix(theta, g);
-        fill_betaGh1_vector(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE("laminate::fill_betas0_vector(...)")
+    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_betas0_vector",
+                       &laminate::fill_betaGh1_vector, theta, V);
 }
 
 void laminate::fill_betas1_vector(float theta, vectorN& V) const {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(propertiesCalculated, "laminate::fill_betas1_vector", notCalculated);
-        fill_g_matrix(theta, g);
-        fill_betaGh2_vector(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE("laminate::fill_betas1_vector(...)")
+    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_betas1_vector",
+                       &laminate::fill_betaGh2_vector, theta, V);
 }
 
 // ---------------------------------------------------------------------------
@@ -423,111 +383,55 @@ void laminate::fill_abbd_matrix(float theta, matrixN& M) const {
 }
 
 void laminate::fill_alfa0_vector(float theta, vectorN& V) const {
-    static matrixN M;
-    static vectorN V1, V2, F;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfa0_vector", notCalculated);
-        expansionStrains(*this, theta, &laminate::fill_alfaEh1_vector,
-                         &laminate::fill_alfaEh2_vector, M, V1, V2, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfa0_vector(...)")
+    expansionGetter(*this, propertiesCalculated, "laminate::fill_alfa0_vector",
+                    &laminate::fill_alfaEh1_vector, &laminate::fill_alfaEh2_vector, theta, V);
 }
 
 void laminate::fill_alfa1_vector(float theta, vectorN& V) const {
-    static matrixN M;
-    static vectorN V1, V2, F;
-    try {
-        require(propertiesCalculated, "laminate::fill_alfa1_vector", notCalculated);
-        expansionStrains(*this, theta, &laminate::fill_alfaEh2_vector,
-                         &laminate::fill_alfaEh3_vector, M, V1, V2, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfa1_vector(...)")
+    expansionGetter(*this, propertiesCalculated, "laminate::fill_alfa1_vector",
+                    &laminate::fill_alfaEh2_vector, &laminate::fill_alfaEh3_vector, theta, V);
 }
 
 void laminate::fill_beta0_vector(float theta, vectorN& V) const {
-    static matrixN M;
-    static vectorN V1, V2, F;
-    try {
-        require(propertiesCalculated, "laminate::fill_beta0_vector", notCalculated);
-        expansionStrains(*this, theta, &laminate::fill_betaEh1_vector,
-                         &laminate::fill_betaEh2_vector, M, V1, V2, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_beta0_vector(...)")
+    expansionGetter(*this, propertiesCalculated, "laminate::fill_beta0_vector",
+                    &laminate::fill_betaEh1_vector, &laminate::fill_betaEh2_vector, theta, V);
 }
 
 void laminate::fill_beta1_vector(float theta, vectorN& V) const {
-    static matrixN M;
-    static vectorN V1, V2, F;
-    try {
-        require(propertiesCalculated, "laminate::fill_beta1_vector", notCalculated);
-        expansionStrains(*this, theta, &laminate::fill_betaEh2_vector,
-                         &laminate::fill_betaEh3_vector, M, V1, V2, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_beta1_vector(...)")
+    expansionGetter(*this, propertiesCalculated, "laminate::fill_beta1_vector",
+                    &laminate::fill_betaEh2_vector, &laminate::fill_betaEh3_vector, theta, V);
 }
 
 void laminate::fill_alfae0_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_alfa0_vector, 0, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfae0_vector(...)")
+    halfGetter(*this, "laminate::fill_alfae0_vector", &laminate::fill_alfa0_vector, 0, theta, V);
 }
 
 void laminate::fill_alfak0_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_alfa0_vector, 3, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfak0_vector(...)")
+    halfGetter(*this, "laminate::fill_alfak0_vector", &laminate::fill_alfa0_vector, 3, theta, V);
 }
 
 void laminate::fill_alfae1_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_alfa1_vector, 0, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfae1_vector(...)")
+    halfGetter(*this, "laminate::fill_alfae1_vector", &laminate::fill_alfa1_vector, 0, theta, V);
 }
 
 void laminate::fill_alfak1_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_alfa1_vector, 3, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_alfak1_vector(...)")
+    halfGetter(*this, "laminate::fill_alfak1_vector", &laminate::fill_alfa1_vector, 3, theta, V);
 }
 
 void laminate::fill_betae0_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_beta0_vector, 0, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betae0_vector(...)")
+    halfGetter(*this, "laminate::fill_betae0_vector", &laminate::fill_beta0_vector, 0, theta, V);
 }
 
 void laminate::fill_betak0_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_beta0_vector, 3, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betak0_vector(...)")
+    halfGetter(*this, "laminate::fill_betak0_vector", &laminate::fill_beta0_vector, 3, theta, V);
 }
 
 void laminate::fill_betae1_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_beta1_vector, 0, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betae1_vector(...)")
+    halfGetter(*this, "laminate::fill_betae1_vector", &laminate::fill_beta1_vector, 0, theta, V);
 }
 
 void laminate::fill_betak1_vector(float theta, vectorN& V) const {
-    static vectorN F;
-    try {
-        expansionHalf(*this, theta, &laminate::fill_beta1_vector, 3, F, V);
-    }
-    DRAVIK_TRACE("laminate::fill_betak1_vector(...)")
+    halfGetter(*this, "laminate::fill_betak1_vector", &laminate::fill_beta1_vector, 3, theta, V);
 }
 
 // ---------------------------------------------------------------------------
@@ -577,7 +481,15 @@ float laminate::getThickness() const { return thickness; }
 
 float laminate::getSurfacicMass() const { return surfacicMass; }
 
-float laminate::getAverageDensity() const { return surfacicMass / thickness; }
+// The ratio of two stored values means nothing before they are calculated
+// (0 over 0 for a new laminate): refused like the other derived properties.
+float laminate::getAverageDensity() const {
+    try {
+        require(propertiesCalculated, "laminate::getAverageDensity", notCalculated);
+        return surfacicMass / thickness;
+    }
+    DRAVIK_TRACE("laminate::getAverageDensity(...)")
+}
 
 // ---------------------------------------------------------------------------
 // Conduction properties and thermal and moisture state
@@ -805,7 +717,7 @@ void laminate::getPliesEpsilon(std::map<idfier, vectorN>& values,
                                const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesEpsilon", mechanicalUndefined);
-        plyVectors(plies, &position::eps, values, filter);
+        plyVectors(plies, &plyPosition::eps, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesEpsilon(...)")
 }
@@ -814,7 +726,7 @@ void laminate::getPliesSigma(std::map<idfier, vectorN>& values,
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesSigma", mechanicalUndefined);
-        plyVectors(plies, &position::sig, values, filter);
+        plyVectors(plies, &plyPosition::sig, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesSigma(...)")
 }
@@ -823,7 +735,7 @@ void laminate::getPliesEpsilonEq(std::map<idfier, vectorN>& values,
                                  const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesEpsilonEq", mechanicalUndefined);
-        plyVectors(plies, &position::epsEq, values, filter);
+        plyVectors(plies, &plyPosition::epsEq, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesEpsilonEq(...)")
 }
@@ -870,7 +782,7 @@ void laminate::getPliesEpsilonEqWrtLamAxes(float theta, std::map<idfier, vectorN
 void laminate::getPliesT(std::map<idfier, float>& values, const std::set<idfier>& filter) const {
     try {
         require(Tdefined, "laminate::getPliesT", thermalUndefined);
-        plyScalars(plies, &position::Tdefined, &position::T, values, filter);
+        plyScalars(plies, &plyPosition::Tdefined, &plyPosition::T, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesT(...)")
 }
@@ -879,7 +791,7 @@ void laminate::getPliesDeltaT(std::map<idfier, float>& values,
                               const std::set<idfier>& filter) const {
     try {
         require(Tdefined, "laminate::getPliesDeltaT", thermalUndefined);
-        plyScalars(plies, &position::Tdefined, &position::deltaT, values, filter);
+        plyScalars(plies, &plyPosition::Tdefined, &plyPosition::deltaT, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesDeltaT(...)")
 }
@@ -887,7 +799,7 @@ void laminate::getPliesDeltaT(std::map<idfier, float>& values,
 void laminate::getPliesH(std::map<idfier, float>& values, const std::set<idfier>& filter) const {
     try {
         require(Hdefined, "laminate::getPliesH", moistureUndefined);
-        plyScalars(plies, &position::Hdefined, &position::H, values, filter);
+        plyScalars(plies, &plyPosition::Hdefined, &plyPosition::H, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesH(...)")
 }
@@ -896,7 +808,7 @@ void laminate::getPliesDeltaH(std::map<idfier, float>& values,
                               const std::set<idfier>& filter) const {
     try {
         require(Hdefined, "laminate::getPliesDeltaH", moistureUndefined);
-        plyScalars(plies, &position::Hdefined, &position::deltaH, values, filter);
+        plyScalars(plies, &plyPosition::Hdefined, &plyPosition::deltaH, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesDeltaH(...)")
 }

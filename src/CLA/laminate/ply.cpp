@@ -1,4 +1,5 @@
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/laminate/plyPosition.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -112,6 +113,19 @@ laminate::ply& laminate::ply::operator=(const ply& in) {
     DRAVIK_TRACE("laminate::ply::operator=(const laminate::ply &in)")
     return *this;
 }
+
+typedef laminate::ply ply;
+
+const plyPosition plyPositions[3] = {
+    {"Inf", 101, &ply::doneInf, &ply::TdefinedInf, &ply::TInf, &ply::deltaTInf, &ply::HdefinedInf,
+     &ply::HInf, &ply::deltaHInf, &ply::epsilonInf, &ply::sigmaInf, &ply::epsilonEqInf,
+     &ply::sigQMatInf, &ply::zInf},
+    {"Mid", 102, &ply::doneMid, &ply::TdefinedMid, &ply::TMid, &ply::deltaTMid, &ply::HdefinedMid,
+     &ply::HMid, &ply::deltaHMid, &ply::epsilonMid, &ply::sigmaMid, &ply::epsilonEqMid,
+     &ply::sigQMatMid, &ply::zMid},
+    {"Sup", 103, &ply::doneSup, &ply::TdefinedSup, &ply::TSup, &ply::deltaTSup, &ply::HdefinedSup,
+     &ply::HSup, &ply::deltaHSup, &ply::epsilonSup, &ply::sigmaSup, &ply::epsilonEqSup,
+     &ply::sigQMatSup, &ply::zSup}};
 
 } // namespace cla
 } // namespace dravik

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/material/keyNames.hpp"
 #include "CLA/material/material.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -100,9 +101,9 @@ int triangleIndex(int i, int j) { return i * 6 - i * (i - 1) / 2 + (j - i); }
 
 // Keys of the moduli map scaled as stresses by a unit change.
 bool isStressModulus(const std::string& key) {
-    static const char* const names[] = {"E", "G", "E1", "E2", "E3", "G12", "G23", "G31"};
-    for (const char* n : names)
-        if (key == n) return true;
+    using namespace materialKeys;
+    if (isOneOf(key, listOf(isoStressModuli)) || isOneOf(key, listOf(orthoStressModuli)))
+        return true;
     return key.size() == 5 && key[0] == 'C' && pairIndex(key[1], key[2]) >= 0 &&
            pairIndex(key[3], key[4]) >= 0;
 }
@@ -115,12 +116,10 @@ void factorizeFloatUnit(floatMap& data, const std::string& key, float& factor) {
 
 // --- expansion coefficients and conductivities -----------------------------
 
-const char* const cteKeys[6] = {"alfa1", "alfa2", "alfa3", "alfa12", "alfa23", "alfa31"};
-const char* const cmeKeys[6] = {"beta1", "beta2", "beta3", "beta12", "beta23", "beta31"};
-const char* const lambdaTKeys[6] = {"lambdaT1",  "lambdaT2",  "lambdaT3",
-                                    "lambdaT12", "lambdaT23", "lambdaT31"};
-const char* const lambdaHKeys[6] = {"lambdaH1",  "lambdaH2",  "lambdaH3",
-                                    "lambdaH12", "lambdaH23", "lambdaH31"};
+using materialKeys::orthoCMEs;
+using materialKeys::orthoCTEs;
+using materialKeys::orthoLambdaH;
+using materialKeys::orthoLambdaT;
 
 // Insertion of one expansion family once the type is known to be 1 to 3.
 // keys: the isotropic key, then the six keys 1 2 3 12 23 31.
@@ -609,21 +608,21 @@ void material::changeUnits(const units& in) {
 
         float f = convertCTE(1.0f, *this, in);
         factorizeFloatUnit(CTEs, "alfa", f);
-        for (const char* key : cteKeys) factorizeFloatUnit(CTEs, key, f);
+        for (const char* key : orthoCTEs) factorizeFloatUnit(CTEs, key, f);
         alfa3D.multiplyBy(f);
         alfa2D.multiplyBy(f);
         alfaOOPS.multiplyBy(f);
 
         f = convertCME(1.0f, *this, in);
         factorizeFloatUnit(CMEs, "beta", f);
-        for (const char* key : cmeKeys) factorizeFloatUnit(CMEs, key, f);
+        for (const char* key : orthoCMEs) factorizeFloatUnit(CMEs, key, f);
         beta3D.multiplyBy(f);
         beta2D.multiplyBy(f);
         betaOOPS.multiplyBy(f);
 
         f = convertThermalConductivity(1.0f, *this, in);
         factorizeFloatUnit(thermalData, "lambdaT", f);
-        for (const char* key : lambdaTKeys) factorizeFloatUnit(thermalData, key, f);
+        for (const char* key : orthoLambdaT) factorizeFloatUnit(thermalData, key, f);
         lambdaT3D.multiplyBy(f);
         lambdaT2D.multiplyBy(f);
 
@@ -637,7 +636,7 @@ void material::changeUnits(const units& in) {
 
         f = convertMoistureConductivity(1.0f, *this, in);
         factorizeFloatUnit(moistureData, "lambdaH", f);
-        for (const char* key : lambdaHKeys) factorizeFloatUnit(moistureData, key, f);
+        for (const char* key : orthoLambdaH) factorizeFloatUnit(moistureData, key, f);
         lambdaH3D.multiplyBy(f);
         lambdaH2D.multiplyBy(f);
 
@@ -663,7 +662,7 @@ void material::insertCTEs(const floatMap& values) {
         if (values.empty()) return;
         if (!isTyped(type))
             DRAVIK_RAISE("material::insertCTEs(...)", "This material type cannot receive CTEs");
-        insertExpansion(type, values, CTEs, "alfa", cteKeys, alfa3D, alfa2D, alfaOOPS);
+        insertExpansion(type, values, CTEs, "alfa", orthoCTEs, alfa3D, alfa2D, alfaOOPS);
     }
     DRAVIK_TRACE("material::insertCTEs(...)")
 }
@@ -681,7 +680,7 @@ void material::insertCMEs(const floatMap& values) {
         if (values.empty()) return;
         if (!isTyped(type))
             DRAVIK_RAISE("material::insertCMEs(...)", "This material type cannot receive CMEs");
-        insertExpansion(type, values, CMEs, "beta", cmeKeys, beta3D, beta2D, betaOOPS);
+        insertExpansion(type, values, CMEs, "beta", orthoCMEs, beta3D, beta2D, betaOOPS);
     }
     DRAVIK_TRACE("material::insertCMEs(...)")
 }
@@ -703,7 +702,7 @@ void material::insertThermalData(const floatMap& values) {
         if (!isTyped(type))
             DRAVIK_RAISE("material::insertThermalData(...)",
                          "This material type cannot receive thermal data");
-        insertConductivity(type, values, thermalData, "lambdaT", lambdaTKeys, lambdaT3D,
+        insertConductivity(type, values, thermalData, "lambdaT", orthoLambdaT, lambdaT3D,
                            lambdaT2D);
         const float newRho = layered(thermalData, values, "rho", 0.0f);
         storeGiven(thermalData, values, "rho");
@@ -729,7 +728,7 @@ void material::insertMoistureData(const floatMap& values) {
         if (!isTyped(type))
             DRAVIK_RAISE("material::insertMoistureData(...)",
                          "This material type cannot receive Moisture data");
-        insertConductivity(type, values, moistureData, "lambdaH", lambdaHKeys, lambdaH3D,
+        insertConductivity(type, values, moistureData, "lambdaH", orthoLambdaH, lambdaH3D,
                            lambdaH2D);
     }
     DRAVIK_TRACE("material::insertMoistureData(...)")
@@ -779,10 +778,9 @@ void material::insertModuli(const floatMap& values) {
         moduliScratch& w = scratchMatrices();
 
         // Entries of the moduli map written once the matrices are accepted.
-        const char* isoNames[3] = {"E", "G", "nu"};
+        const char* const(&isoNames)[3] = materialKeys::isoModuli;
         float isoValues[3];
-        static const char* const orthoNames[9] = {"E1",  "E2",  "E3",   "G12", "G23",
-                                                  "G31", "nu12", "nu23", "nu31"};
+        const char* const(&orthoNames)[9] = materialKeys::orthoModuli;
         float orthoValues[9];
         float anisoValues[21];
         bool anisoSet[21] = {};

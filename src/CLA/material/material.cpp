@@ -1,4 +1,5 @@
 #include "CLA/material/material.hpp"
+#include "CLA/material/keyNames.hpp"
 
 #include <iostream>
 
@@ -22,46 +23,7 @@ void initConductivity(matrixN& M, int n) {
     for (int i = 0; i < n; ++i) M.component(i, i) = conductivityFloor;
 }
 
-// Key words of each type, in listing order.
-const char* const isoModuli[] = {"E", "G", "nu"};
-const char* const orthoModuli[] = {"E1", "E2", "E3", "G12", "G23", "G31", "nu12", "nu23", "nu31"};
-const char* const anisoModuli[] = {
-    "C1111", "C1122", "C1133", "C1123", "C1131", "C1112",  //
-    "C2211", "C2222", "C2233", "C2223", "C2231", "C2212",  //
-    "C3311", "C3322", "C3333", "C3323", "C3331", "C3312",  //
-    "C2311", "C2322", "C2333", "C2323", "C2331", "C2312",  //
-    "C1311", "C1322", "C1333", "C1323", "C1331", "C1312",  //
-    "C1211", "C1222", "C1233", "C1223", "C1231", "C1212"};
-const char* const isoCTEs[] = {"alfa"};
-const char* const orthoCTEs[] = {"alfa1", "alfa2", "alfa3", "alfa12", "alfa23", "alfa31"};
-const char* const isoCMEs[] = {"beta"};
-const char* const orthoCMEs[] = {"beta1", "beta2", "beta3", "beta12", "beta23", "beta31"};
-const char* const isoThermal[] = {"rho", "Cp", "lambdaT"};
-const char* const orthoThermal[] = {"rho",       "Cp",        "lambdaT1", "lambdaT2",
-                                    "lambdaT3",  "lambdaT12", "lambdaT23", "lambdaT31"};
-const char* const isoMoisture[] = {"lambdaH"};
-const char* const orthoMoisture[] = {"lambdaH1",  "lambdaH2",  "lambdaH3",
-                                     "lambdaH12", "lambdaH23", "lambdaH31"};
-
-// Keys in writing order: the thermal conductivities come before "rho" and
-// "Cp", and the anisotropic moduli are the upper triangle only.
-const char* const isoThermalOut[] = {"lambdaT", "rho", "Cp"};
-const char* const orthoThermalOut[] = {"lambdaT1",  "lambdaT2",  "lambdaT3", "lambdaT12",
-                                       "lambdaT23", "lambdaT31", "rho",      "Cp"};
-const char* const anisoModuliOut[] = {"C1111", "C1122", "C1133", "C1123", "C1131", "C1112",
-                                      "C2222", "C2233", "C2223", "C2231", "C2212", "C3333",
-                                      "C3323", "C3331", "C3312", "C2323", "C2331", "C2312",
-                                      "C3131", "C3112", "C1212"};
-
-struct keyList {
-    const char* const* keys;
-    std::size_t count;
-};
-
-template <std::size_t N>
-keyList listOf(const char* const (&keys)[N]) {
-    return {keys, N};
-}
+using namespace materialKeys;
 
 void append(std::vector<std::string>& ret, keyList list) {
     for (std::size_t i = 0; i < list.count; ++i) ret.push_back(list.keys[i]);
@@ -75,30 +37,17 @@ void addKeyVals(std::vector<std::string>& lines, const std::map<std::string, flo
 // Destination of a key line of the neutral block.
 enum class keyKind { moduli, CTEs, CMEs, thermal, moisture, id, units, type, other };
 
-bool isOneOf(const std::string& key, keyList list) {
-    for (std::size_t i = 0; i < list.count; ++i)
-        if (key == list.keys[i]) return true;
-    return false;
-}
-
 keyKind classify(const std::string& key) {
-    static const char* const moduliKeys[] = {"E1",   "E2",   "E3",   "G12", "G23", "G31",
-                                             "nu12", "nu23", "nu31", "E",   "G",   "nu"};
-    static const char* const cteKeys[] = {"alfa",   "alfa1",  "alfa2", "alfa3",
-                                          "alfa12", "alfa23", "alfa31"};
-    static const char* const cmeKeys[] = {"beta",   "beta1",  "beta2", "beta3",
-                                          "beta12", "beta23", "beta31"};
-    static const char* const thermalKeys[] = {"lambdaT",   "lambdaT1",  "lambdaT2",
-                                              "lambdaT3",  "lambdaT12", "lambdaT23",
-                                              "lambdaT31", "rho",       "Cp"};
-    static const char* const moistureKeys[] = {"lambdaH",   "lambdaH1",  "lambdaH2", "lambdaH3",
-                                               "lambdaH12", "lambdaH23", "lambdaH31"};
-    if (isOneOf(key, listOf(moduliKeys))) return keyKind::moduli;
+    if (isOneOf(key, listOf(orthoModuli)) || isOneOf(key, listOf(isoModuli)))
+        return keyKind::moduli;
     if (key.size() == 5 && key[0] == 'C') return keyKind::moduli;
-    if (isOneOf(key, listOf(cteKeys))) return keyKind::CTEs;
-    if (isOneOf(key, listOf(cmeKeys))) return keyKind::CMEs;
-    if (isOneOf(key, listOf(thermalKeys))) return keyKind::thermal;
-    if (isOneOf(key, listOf(moistureKeys))) return keyKind::moisture;
+    if (isOneOf(key, listOf(isoCTEs)) || isOneOf(key, listOf(orthoCTEs))) return keyKind::CTEs;
+    if (isOneOf(key, listOf(isoCMEs)) || isOneOf(key, listOf(orthoCMEs))) return keyKind::CMEs;
+    if (isOneOf(key, listOf(isoLambdaT)) || isOneOf(key, listOf(orthoLambdaT)) ||
+        isOneOf(key, listOf(heatKeys)))
+        return keyKind::thermal;
+    if (isOneOf(key, listOf(isoLambdaH)) || isOneOf(key, listOf(orthoLambdaH)))
+        return keyKind::moisture;
     if (key == "ID") return keyKind::id;
     if (key == "UNITS") return keyKind::units;
     if (key == "type") return keyKind::type;
@@ -317,9 +266,10 @@ void material::getKeyNamesList(const std::string& strArg1, const std::string& st
         } else if (strArg2 == "CMEs") {
             append(ret, iso ? listOf(isoCMEs) : listOf(orthoCMEs));
         } else if (strArg2 == "thermalData") {
-            append(ret, iso ? listOf(isoThermal) : listOf(orthoThermal));
+            append(ret, listOf(heatKeys));
+            append(ret, iso ? listOf(isoLambdaT) : listOf(orthoLambdaT));
         } else if (strArg2 == "moistureData") {
-            append(ret, iso ? listOf(isoMoisture) : listOf(orthoMoisture));
+            append(ret, iso ? listOf(isoLambdaH) : listOf(orthoLambdaH));
         }
     }
     DRAVIK_TRACE("material::getKeyNamesList(strArg1,strArg2,ret)")
@@ -348,22 +298,22 @@ void material::addNeutralLines(std::vector<std::string>& lines) const {
         if (unitLines.size() == 1) lines.push_back(unitLines[0]);
         lines.push_back("   type=" + convert::toNtrlStr(getTypeName()));
 
-        keyList moduliKeys, cteKeys, cmeKeys, thermalKeys, moistureKeys;
+        keyList moduliKeys, cteKeys, cmeKeys, lambdaTKeys, lambdaHKeys;
         switch (type) {
         case 1:
             moduliKeys = listOf(isoModuli);
             cteKeys = listOf(isoCTEs);
             cmeKeys = listOf(isoCMEs);
-            thermalKeys = listOf(isoThermalOut);
-            moistureKeys = listOf(isoMoisture);
+            lambdaTKeys = listOf(isoLambdaT);
+            lambdaHKeys = listOf(isoLambdaH);
             break;
         case 2:
         case 3:
-            moduliKeys = type == 2 ? listOf(orthoModuli) : listOf(anisoModuliOut);
+            moduliKeys = type == 2 ? listOf(orthoModuli) : listOf(anisoStoredModuli);
             cteKeys = listOf(orthoCTEs);
             cmeKeys = listOf(orthoCMEs);
-            thermalKeys = listOf(orthoThermalOut);
-            moistureKeys = listOf(orthoMoisture);
+            lambdaTKeys = listOf(orthoLambdaT);
+            lambdaHKeys = listOf(orthoLambdaH);
             break;
         default:
             DRAVIK_RAISE("material::addNeutralLines(...)", "invalid material type");
@@ -371,8 +321,10 @@ void material::addNeutralLines(std::vector<std::string>& lines) const {
         addKeyVals(lines, moduli, moduliKeys);
         addKeyVals(lines, CTEs, cteKeys);
         addKeyVals(lines, CMEs, cmeKeys);
-        addKeyVals(lines, thermalData, thermalKeys);
-        addKeyVals(lines, moistureData, moistureKeys);
+        // The thermal conductivities are written before "rho" and "Cp".
+        addKeyVals(lines, thermalData, lambdaTKeys);
+        addKeyVals(lines, thermalData, listOf(heatKeys));
+        addKeyVals(lines, moistureData, lambdaHKeys);
         allowables::addNeutralLines(lines, type);
         lines.push_back("END Material");
     }

@@ -12,6 +12,7 @@
 #include "CLA/allowables/critType.hpp"
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/laminate/plyPosition.hpp"
 #include "CLA/load/load.hpp"
 #include "CLA/util/idfier.hpp"
 #include "CLA/util/units.hpp"
@@ -29,6 +30,8 @@ using dravik::algebra::vectorN;
 using dravik::cla::allowables;
 using dravik::cla::idfier;
 using dravik::cla::laminate;
+using dravik::cla::plyPosition;
+using dravik::cla::plyPositions;
 using dravik::cla::units;
 namespace femCalc = dravik::cla::femCalc;
 
@@ -37,38 +40,6 @@ typedef result::dataMap::const_iterator entryIt;
 // ---------------------------------------------------------------------------
 // Helpers of the element loops
 
-// The fields of the three positions of a ply, bottom first, with the
-// sub-layer id under which their results are keyed.
-struct plyPosition {
-    char subLayer;
-    bool laminate::ply::*done;
-    bool laminate::ply::*Tdefined;
-    float laminate::ply::*T;
-    float laminate::ply::*deltaT;
-    bool laminate::ply::*Hdefined;
-    float laminate::ply::*H;
-    float laminate::ply::*deltaH;
-    vectorN laminate::ply::*eps;
-    vectorN laminate::ply::*sig;
-    vectorN laminate::ply::*epsEq;
-};
-
-static const plyPosition plyPositions[3] = {
-    {101, &laminate::ply::doneInf, &laminate::ply::TdefinedInf, &laminate::ply::TInf,
-     &laminate::ply::deltaTInf, &laminate::ply::HdefinedInf, &laminate::ply::HInf,
-     &laminate::ply::deltaHInf, &laminate::ply::epsilonInf, &laminate::ply::sigmaInf,
-     &laminate::ply::epsilonEqInf},
-    {102, &laminate::ply::doneMid, &laminate::ply::TdefinedMid, &laminate::ply::TMid,
-     &laminate::ply::deltaTMid, &laminate::ply::HdefinedMid, &laminate::ply::HMid,
-     &laminate::ply::deltaHMid, &laminate::ply::epsilonMid, &laminate::ply::sigmaMid,
-     &laminate::ply::epsilonEqMid},
-    {103, &laminate::ply::doneSup, &laminate::ply::TdefinedSup, &laminate::ply::TSup,
-     &laminate::ply::deltaTSup, &laminate::ply::HdefinedSup, &laminate::ply::HSup,
-     &laminate::ply::deltaHSup, &laminate::ply::epsilonSup, &laminate::ply::sigmaSup,
-     &laminate::ply::epsilonEqSup}};
-
-// A new empty real result of the given name and tensor order, filed in
-// outputs under key, which the caller has checked to be free.
 static result* addOutput(femCalc::outputMap& outputs, const std::string& key,
                          const std::string& name, int tensorOrder) {
     std::unique_ptr<result> res(new result);
@@ -97,32 +68,10 @@ static const laminate* findLaminate(const dravik::cla::dataBase& claDb, int lamI
 // needs one of its own, or the results of several plies would fall under one
 // key (or under none).
 static void checkPlyIds(const laminate& lam, const char* functionText) {
-    std::map<int, int> seen; // integer identifier to ply index
-    const int n = lam.getNbrPlies();
-    std::string lamName;
-    idfier plyId, matId;
-    float thickness, angle, ilss;
-    for (int i = 0; i < n; ++i) {
-        lam.getPlyData(i, plyId, matId, thickness, angle, ilss);
-        const int id = plyId.intId;
-        const char* problem = nullptr;
-        int other = -1;
-        if (id == INT_MIN) {
-            problem = "has no integer identifier";
-        } else {
-            const auto ins = seen.emplace(id, i);
-            if (!ins.second) {
-                problem = "has the integer identifier of ply ";
-                other = ins.first->second;
-            }
-        }
-        if (problem == nullptr) continue;
-        idfier::idfierToString(lam.getId(), lamName);
-        std::string msg = "ply " + std::to_string(i) + " of laminate " + lamName + " " + problem;
-        if (other >= 0) msg += std::to_string(other);
-        err::flushStdStreams();
-        DRAVIK_RAISE(functionText, msg);
-    }
+    const std::string conflict = lam.plyIntIdConflict();
+    if (conflict.empty()) return;
+    err::flushStdStreams();
+    DRAVIK_RAISE(functionText, conflict);
 }
 
 // The laminate of an element, asked of the model only when the element
@@ -956,6 +905,10 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
                 const float pressureFactor = units::convertPressure(1.0f, *cur, claDb);
                 if (engineeringNeeded) cur->fill_engineering(0.0f, constants);
                 for (int i = 0; i < nbrProperties; ++i) {
+                    // Only the requested values are read: the average density
+                    // of a laminate whose properties are not calculated is an
+                    // error, as its engineering constants are.
+                    if (byProperty[i] == nullptr) continue;
                     switch (properties[i].kind) {
                     case thicknessKind:
                         raw[i] = cur->getThickness();

@@ -106,7 +106,10 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
 // "surfacicMass", "averageDensity" and the engineering constants at angle 0
 // such as "E_xx" or "nu_k0_yx"). Each distinct property gives one scalar
 // result named after the property, filed under the first output name that
-// asks for it; other names are ignored. outputs must be empty.
+// asks for it; other names are ignored. outputs must be empty. The average
+// density and the engineering constants of a laminate whose properties are
+// not calculated are an error; thickness and surfacic mass are the stored
+// values.
 void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb,
                           const resKeyList& keys,
                           const std::map<std::string, std::string>& requests,

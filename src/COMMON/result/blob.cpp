@@ -40,8 +40,6 @@ struct entryLayout {
     int cid = -64;
     int nbrVals = 0;
     bool shared[NBR_FIELDS] = {true, true, true, true, true};
-    // False when an entry holds another number of values than the first one.
-    bool sameNbrVals = true;
 
     int sharedWidth() const {
         int s = 0;
@@ -54,26 +52,34 @@ struct entryLayout {
     }
 };
 
-entryLayout analyseEntries(const result::dataMap& data) {
+// The layout of a block whose entries would all be the first one: every field
+// shared, with its value (placeholders for a result without entries).
+entryLayout firstEntryLayout(const result::dataMap& data) {
     entryLayout l;
-    auto it = data.begin();
-    if (it == data.end()) return l;
-    const result::key& k0 = it->first;
+    if (data.empty()) return l;
+    const auto first = data.begin();
+    const result::key& k0 = first->first;
     l.elemId = k0.getElemId();
     l.nodeId = k0.getNodeId();
     l.layerId = k0.getLayerId();
     l.subLayerId = k0.getSubLayerId();
-    l.cid = it->second.getCid();
-    l.nbrVals = it->second.getNbrVals();
-    for (++it; it != data.end(); ++it) {
-        const result::key& k = it->first;
-        if (k.getElemId() != l.elemId) l.shared[ELEM] = false;
-        if (k.getNodeId() != l.nodeId) l.shared[NODE] = false;
-        if (k.getLayerId() != l.layerId) l.shared[LAYER] = false;
-        if (k.getSubLayerId() != l.subLayerId) l.shared[SUBLAYER] = false;
-        if (it->second.getCid() != l.cid) l.shared[CID] = false;
-        if (it->second.getNbrVals() != l.nbrVals) l.sameNbrVals = false;
-    }
+    l.cid = first->second.getCid();
+    l.nbrVals = first->second.getNbrVals();
+    return l;
+}
+
+// The fields in which an entry differs from the first one are not shared.
+void compareWithFirst(entryLayout& l, const result::key& k, const result::values& v) {
+    if (k.getElemId() != l.elemId) l.shared[ELEM] = false;
+    if (k.getNodeId() != l.nodeId) l.shared[NODE] = false;
+    if (k.getLayerId() != l.layerId) l.shared[LAYER] = false;
+    if (k.getSubLayerId() != l.subLayerId) l.shared[SUBLAYER] = false;
+    if (v.getCid() != l.cid) l.shared[CID] = false;
+}
+
+entryLayout analyseEntries(const result::dataMap& data) {
+    entryLayout l = firstEntryLayout(data);
+    for (const auto& entry : data) compareWithFirst(l, entry.first, entry.second);
     return l;
 }
 
@@ -103,6 +109,171 @@ void require(const blob::cursor& c, std::size_t n) {
     DRAVIK_RAISE(retrieveFunction, message);
 }
 
+// A first idea of the shared fields, from a few entries: the first one, whose
+// fields and value count are the ones written once, the second, the middle and
+// the last. The element id, first in the key order, is shared exactly when the
+// first and last entries agree; for the other fields the guess is corrected by
+// the writer when an entry proves it wrong.
+entryLayout guessEntries(const result::dataMap& data) {
+    entryLayout l = firstEntryLayout(data);
+    const std::size_t n = data.size();
+    const auto first = data.begin();
+    for (std::size_t i : {std::size_t(1), n / 2, n - 1})
+        if (i < n) compareWithFirst(l, first[i].first, first[i].second);
+    return l;
+}
+
+// Writes the entries of a block in one pass over them, in the layout of a
+// guess of the shared fields. An entry that differs from the first one in a
+// field taken as shared makes the field a per-entry one: the block grows and
+// the entries already written are laid out again, which happens at most once
+// per field. The header is left to the caller, which writes it once the
+// layout is final.
+class entryWriter {
+public:
+    entryWriter(std::vector<unsigned char>& out, const entryLayout& guess, std::size_t nameLength,
+                std::size_t nbrEntries)
+        : out(out), l(guess), nameLength(nameLength), nbrEntries(nbrEntries) {
+        place();
+    }
+
+    const entryLayout& layout() const { return l; }
+    std::size_t entriesStart() const { return start; }
+    std::size_t entryWidth() const { return width; }
+
+    // The position of entry i.
+    unsigned char* at(std::size_t i) { return out.data() + start + i * width; }
+
+    // Entry i differs from the first one in fields taken as shared: each of
+    // them becomes a per-entry field of the i entries written before it.
+    void widen(const result::key& k, const result::values& v, std::size_t i) {
+        entryLayout seen = l;
+        compareWithFirst(seen, k, v);
+        for (int field = 0; field < NBR_FIELDS; ++field)
+            if (l.shared[field] && !seen.shared[field]) widen(field, i);
+    }
+
+private:
+    // Sizes the block for the current layout (refusing sizes that its 32-bit
+    // fields cannot describe), keeping the bytes written.
+    void place() {
+        const int bSize = blockSize(l, nameLength, nbrEntries);
+        start = static_cast<std::size_t>(fixedPartSize) + nameLength +
+                static_cast<std::size_t>(l.sharedWidth());
+        width = static_cast<std::size_t>(l.entryWidth());
+        blob::checkEnd(static_cast<std::size_t>(bSize), start + nbrEntries * width, refuseSave);
+        out.resize(static_cast<std::size_t>(bSize));
+    }
+
+    void widen(int field, std::size_t nbrWritten) {
+        const std::size_t oldStart = start, oldWidth = width;
+        // The offset of the field in an entry: the per-entry fields before it.
+        std::size_t offset = 0;
+        for (int f = 0; f < field; ++f)
+            if (!l.shared[f]) offset += static_cast<std::size_t>(fieldWidth[f]);
+        unsigned char value[4];
+        switch (field) {
+        case ELEM: std::memcpy(value, &l.elemId, 4); break;
+        case NODE: std::memcpy(value, &l.nodeId, 4); break;
+        case LAYER: std::memcpy(value, &l.layerId, 4); break;
+        case SUBLAYER: value[0] = static_cast<unsigned char>(l.subLayerId); break;
+        default: std::memcpy(value, &l.cid, 4); break;
+        }
+        l.shared[field] = false;
+        place();
+        // Entry j moves from oldStart + j * oldWidth to start + j * width,
+        // that is by (j - 1) times the field's width: walked from the last
+        // entry down, no entry is overwritten before it has moved.
+        const std::size_t w = static_cast<std::size_t>(fieldWidth[field]);
+        const std::size_t rest = oldWidth - offset; // the fields after it and the values
+        // One byte more than an entry, so that its data is never null.
+        std::vector<unsigned char> old(oldWidth + 1);
+        for (std::size_t j = nbrWritten; j-- > 0;) {
+            std::memmove(old.data(), out.data() + oldStart + j * oldWidth, oldWidth);
+            unsigned char* dst = at(j);
+            std::memmove(dst, old.data(), offset);
+            std::memcpy(dst + offset, value, w);
+            std::memmove(dst + offset + w, old.data() + offset, rest);
+        }
+    }
+
+    std::vector<unsigned char>& out;
+    entryLayout l;
+    std::size_t nameLength;
+    std::size_t nbrEntries;
+    std::size_t start = 0;
+    std::size_t width = 0;
+};
+
+// The entries of data, in key order, written by w. N is their value count
+// when it is known at compile time, 0 when it is read from the layout: the
+// common counts get a fixed-size copy.
+template <int N>
+void writeEntries(const result::dataMap& data, entryWriter& w) {
+    const entryLayout& l = w.layout();
+    const int nbrVals = l.nbrVals;
+    const std::size_t valsWidth = sizeof(float) * static_cast<std::size_t>(N > 0 ? N : nbrVals);
+    // The values every entry is compared with, and the fields still taken as
+    // shared, held in locals: the writes through byte pointers below would
+    // otherwise make the compiler read them again for every entry.
+    const int elemId = l.elemId, nodeId = l.nodeId, layerId = l.layerId, cid = l.cid;
+    const char subLayerId = l.subLayerId;
+    bool elem = l.shared[ELEM], node = l.shared[NODE], layer = l.shared[LAYER],
+         subLayer = l.shared[SUBLAYER], sameCid = l.shared[CID];
+    unsigned char* first = w.at(0);
+    std::size_t width = w.entryWidth();
+    std::size_t i = 0;
+    for (auto it = data.begin(), end = data.end(); it != end; ++it, ++i) {
+        const result::key& k = it->first;
+        const result::values& v = it->second;
+        // One value count holds for the whole block: a result with records
+        // of different lengths cannot be written without losing or inventing
+        // values.
+        if (v.getNbrVals() != nbrVals)
+            DRAVIK_RAISE(saveFunction, "entries hold different numbers of values");
+        if ((elem && k.getElemId() != elemId) || (node && k.getNodeId() != nodeId) ||
+            (layer && k.getLayerId() != layerId) || (subLayer && k.getSubLayerId() != subLayerId) ||
+            (sameCid && v.getCid() != cid)) {
+            w.widen(k, v, i);
+            elem = l.shared[ELEM];
+            node = l.shared[NODE];
+            layer = l.shared[LAYER];
+            subLayer = l.shared[SUBLAYER];
+            sameCid = l.shared[CID];
+            first = w.at(0);
+            width = w.entryWidth();
+        }
+        // Field by field in the byte order of the other fields.
+        unsigned char* out = first + i * width;
+        int id;
+        if (!elem) {
+            id = k.getElemId();
+            std::memcpy(out, &id, 4);
+            out += 4;
+        }
+        if (!node) {
+            id = k.getNodeId();
+            std::memcpy(out, &id, 4);
+            out += 4;
+        }
+        if (!layer) {
+            id = k.getLayerId();
+            std::memcpy(out, &id, 4);
+            out += 4;
+        }
+        if (!subLayer) *out++ = static_cast<unsigned char>(k.getSubLayerId());
+        if (!sameCid) {
+            id = v.getCid();
+            std::memcpy(out, &id, 4);
+            out += 4;
+        }
+        if (N > 0)
+            std::memcpy(out, v.getConstVals(), sizeof(float) * N);
+        else if (valsWidth != 0)
+            std::memcpy(out, v.getConstVals(), valsWidth);
+    }
+}
+
 } // namespace
 
 int result::getBlobSize() const {
@@ -114,17 +285,30 @@ int result::getBlobSize() const {
 
 void result::fillBlob(std::vector<unsigned char>& block) const {
     try {
-        const entryLayout l = analyseEntries(data);
-        // One value count holds for the whole block: a result with records
-        // of different lengths cannot be written without losing or inventing
-        // values.
-        if (!l.sameNbrVals)
-            DRAVIK_RAISE(saveFunction, "entries hold different numbers of values");
-        const int bSize = blockSize(l, name.size(), data.size());
-        block.resize(static_cast<std::size_t>(bSize));
+        const entryLayout guess = guessEntries(data);
+        // Built aside and swapped in at the end: a refusal found while
+        // writing (records of different lengths) leaves the caller's block
+        // as it was.
+        std::vector<unsigned char> out;
+        entryWriter w(out, guess, name.size(), data.size());
+        switch (guess.nbrVals) {
+        case 1:
+            writeEntries<1>(data, w);
+            break;
+        case 3:
+            writeEntries<3>(data, w);
+            break;
+        case 6:
+            writeEntries<6>(data, w);
+            break;
+        default:
+            writeEntries<0>(data, w);
+            break;
+        }
+        const entryLayout& l = w.layout();
 
-        blob::put_BLOB_header(block, blob::getClassID(*this), blob::getClassName(*this));
-        blob::filler f(block, blob::headerSize);
+        blob::put_BLOB_header(out, blob::getClassID(*this), blob::getClassName(*this));
+        blob::filler f(out, blob::headerSize);
         f.put(1);
         f.put(1);
         f.put(tensorOrder);
@@ -147,46 +331,9 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
         if (l.shared[SUBLAYER]) f.put(l.subLayerId);
         if (l.shared[CID]) f.put(l.cid);
         f.put(static_cast<int>(l.entryWidth()));
-
-        // The entries fill the rest of the block exactly (blockSize has
-        // counted them): they are written in place, field by field in the
-        // byte order of the other fields, without a check per field.
-        const int nbrVals = l.nbrVals;
-        const std::size_t entriesEnd =
-            f.position() + data.size() * static_cast<std::size_t>(l.entryWidth());
-        blob::checkEnd(static_cast<std::size_t>(bSize), entriesEnd, refuseSave);
-        unsigned char* out = block.data() + f.position();
-        const std::size_t valsWidth = sizeof(float) * static_cast<std::size_t>(nbrVals);
-        const bool elem = !l.shared[ELEM], node = !l.shared[NODE], layer = !l.shared[LAYER],
-                   subLayer = !l.shared[SUBLAYER], cid = !l.shared[CID];
-        for (const auto& entry : data) {
-            const key& k = entry.first;
-            const values& v = entry.second;
-            int id;
-            if (elem) {
-                id = k.getElemId();
-                std::memcpy(out, &id, 4);
-                out += 4;
-            }
-            if (node) {
-                id = k.getNodeId();
-                std::memcpy(out, &id, 4);
-                out += 4;
-            }
-            if (layer) {
-                id = k.getLayerId();
-                std::memcpy(out, &id, 4);
-                out += 4;
-            }
-            if (subLayer) *out++ = static_cast<unsigned char>(k.getSubLayerId());
-            if (cid) {
-                id = v.getCid();
-                std::memcpy(out, &id, 4);
-                out += 4;
-            }
-            if (valsWidth != 0) std::memcpy(out, v.getConstVals(), valsWidth);
-            out += valsWidth;
-        }
+        // The header ends where the writer placed the first entry.
+        blob::checkEnd(w.entriesStart(), f.position(), refuseSave);
+        block.swap(out);
     }
     DRAVIK_TRACE("result::fillBlob")
 }

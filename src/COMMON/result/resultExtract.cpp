@@ -135,6 +135,47 @@ private:
     bool bySubLayer;
 };
 
+// A flat copy of one id set of a group, for the membership questions of the
+// extraction loops, which ask one per entry: a bit per id over the span of
+// the ids when that span is small against their count (4 bytes per id at
+// most), else the ids in order, searched by halves. The set's tree is walked
+// once, by the copy.
+class idLookup {
+public:
+    explicit idLookup(const group::idSet& ids) {
+        if (ids.empty()) return;
+        low = *ids.begin();
+        span = static_cast<long long>(*ids.rbegin()) - low + 1;
+        if (span <= 32 * static_cast<long long>(ids.size()) + 64) {
+            dense = true;
+            bits.assign(static_cast<std::size_t>((span + 63) / 64), 0);
+            for (int id : ids) {
+                const auto o = static_cast<unsigned long long>(static_cast<long long>(id) - low);
+                bits[o >> 6] |= 1ULL << (o & 63);
+            }
+        } else {
+            sorted.assign(ids.begin(), ids.end());
+        }
+    }
+
+    bool contains(int id) const {
+        if (!dense) return std::binary_search(sorted.begin(), sorted.end(), id);
+        const long long o = static_cast<long long>(id) - low;
+        if (o < 0 || o >= span) return false;
+        return ((bits[static_cast<std::size_t>(o >> 6)] >> (o & 63)) & 1) != 0;
+    }
+
+private:
+    bool dense = false;
+    long long low = 0;
+    long long span = 0;
+    std::vector<unsigned long long> bits;
+    std::vector<int> sorted;
+};
+
+// The set of the lookups that the method does not need.
+const group::idSet noIds;
+
 // Membership of element ids in a group, asked for the element ids of entries
 // in key order: consecutive entries mostly share their element, so the last
 // answer is kept.
@@ -145,14 +186,14 @@ public:
     bool operator()(int elemId) {
         if (!known || elemId != lastId) {
             lastId = elemId;
-            lastIn = elements.count(elemId) != 0;
+            lastIn = elements.contains(elemId);
             known = true;
         }
         return lastIn;
     }
 
 private:
-    const group::idSet& elements;
+    idLookup elements;
     bool known = false;
     int lastId = 0;
     bool lastIn = false;
@@ -427,9 +468,15 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
             return;
         }
 
-        dataMap sel;
         elementTest inGroup(elements);
-        for (entryIt it = first; it != last; ++it) {
+        const idLookup atNode(iMethod >= 4 ? nodes : noIds);
+        // The entries taken are marked first, a bit each, and copied once
+        // their count is known: the selection is sized once, exactly.
+        const std::size_t nbrWalked = static_cast<std::size_t>(last - first);
+        std::vector<unsigned long long> taken((nbrWalked + 63) / 64, 0);
+        std::size_t nbrTaken = 0;
+        std::size_t i = 0;
+        for (entryIt it = first; it != last; ++it, ++i) {
             const key& k = it->first;
             bool located;
             switch (iMethod) {
@@ -443,16 +490,27 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
                 located = k.getNodeId() != -999 && inGroup(k.getElemId());
                 break;
             case 4:
-                located = nodes.count(k.getNodeId()) != 0;
+                located = atNode.contains(k.getNodeId());
                 break;
             case 5:
-                located = k.getElemId() == -999 && nodes.count(k.getNodeId()) != 0;
+                located = k.getElemId() == -999 && atNode.contains(k.getNodeId());
                 break;
             default:
-                located = inGroup(k.getElemId()) && nodes.count(k.getNodeId()) != 0;
+                located = inGroup(k.getElemId()) && atNode.contains(k.getNodeId());
                 break;
             }
-            if (located && passes(k)) append(sel, *it);
+            if (located && passes(k)) {
+                taken[i >> 6] |= 1ULL << (i & 63);
+                ++nbrTaken;
+            }
+        }
+        dataMap sel;
+        sel.reserve(nbrTaken);
+        for (std::size_t w = 0; w < taken.size(); ++w) {
+            for (unsigned long long bits = taken[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t j = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+                append(sel, first[j]);
+            }
         }
         addKeepingPresent(out.data, sel);
     }
@@ -464,6 +522,7 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
     try {
         const entryFilter passes(layers, subLayers);
         const group::idSet& nodes = grp.getNodes();
+        const idLookup atNode(iMethod == 6 ? nodes : noIds);
         dataMap sel;
         switch (iMethod) {
         case 1:
@@ -486,7 +545,7 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
                     const key& k = it->first;
                     const bool located = iMethod == 1 || iMethod == 2 ||
                                          (iMethod == 3 && k.getNodeId() != -999) ||
-                                         (iMethod == 6 && nodes.count(k.getNodeId()) != 0);
+                                         (iMethod == 6 && atNode.contains(k.getNodeId()));
                     if (located && passes(k)) append(sel, *it);
                 }
             }

@@ -353,7 +353,8 @@ TEST(LaminateProperties, EveryRetrievalRefusesUncalculatedProperties) {
     const std::pair<const char*, scalarGet> scalars[] = {
         {"getR33T", &laminate::getR33T},
         {"getRhoCpH", &laminate::getRhoCpH},
-        {"getR33H", &laminate::getR33H}};
+        {"getR33H", &laminate::getR33H},
+        {"getAverageDensity", &laminate::getAverageDensity}};
     for (const auto& s : scalars) {
         CoutCapture cap;
         expectErr([&] { (l.*s.second)(); });
@@ -361,9 +362,8 @@ TEST(LaminateProperties, EveryRetrievalRefusesUncalculatedProperties) {
         EXPECT_EQ(withoutLineNumbers(cap.lines()), raisedIn("laminateGet", name, notCalculated) +
                                                         tracedIn("laminateGet", name + "(...)"));
     }
-    // Never calculated: the thickness is 0 and the density not finite.
+    // Never calculated: the stored thickness is 0.
     EXPECT_EQ(l.getThickness(), 0.0f);
-    EXPECT_FALSE(std::isfinite(l.getAverageDensity()));
 }
 
 TEST(LaminateProperties, ZeroAngleCopiesAndOtherAnglesRotate) {
@@ -515,4 +515,52 @@ TEST(LaminateProperties, ZeroShearStiffnessFailsOnlyWhereInverted) {
               tracedIn("laminateGet", "laminate::fill_g_matrix(...)") +
                   tracedIn("laminateGet", "laminate::fill_alfas0_vector(...)"));
     EXPECT_EQ(valuesOf(v), std::vector<float>({7.0f, 8.0f}));
+}
+
+// A ply material whose moduli leave its in-plane stiffness undefined is
+// refused by name, instead of NaN or infinite laminate matrices; shear moduli
+// left out (infinite compliance terms) stay accepted.
+TEST(LaminateProperties, MaterialsWithUndefinedStiffnessAreRefused) {
+    struct moduliCase {
+        const char* what;
+        int type;
+        std::map<std::string, float> moduli;
+        bool refused;
+    };
+    const moduliCase cases[] = {
+        {"E2 = 0", 2, {{"E1", 100}, {"E2", 0}, {"G12", 5}, {"nu12", 0.25f}}, true},
+        {"E1 missing", 2, {{"E2", 10}, {"G12", 5}, {"nu12", 0.25f}}, true},
+        {"E = 0", 1, {{"E", 0}, {"nu", 0.3f}}, true},
+        {"no out-of-plane shear moduli", 2, {{"E1", 100}, {"E2", 10}, {"G12", 5}, {"nu12", 0.25f}},
+         false},
+    };
+    for (const moduliCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        material m;
+        m.setType(c.type);
+        m.setId(idfier(3, "weak"));
+        m.fillModuli(c.moduli);
+        dataBase db;
+        db.insertMaterial(m);
+        laminate l;
+        l.addPly(idfier(3, "weak"), 0.5f, 0.0f, 0.0f);
+        l.addPly(idfier(3, "weak"), 0.5f, 90.0f, 0.0f);
+        CoutCapture cap;
+        if (!c.refused) {
+            l.calcLaminateProperties(db);
+            matrixN A;
+            l.fill_ABBD_matrix(0.0f, A);
+            for (int i = 0; i < 6; ++i)
+                for (int j = 0; j < 6; ++j) EXPECT_TRUE(std::isfinite(A.component(i, j)));
+            continue;
+        }
+        expectErr([&] { l.calcLaminateProperties(db); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raisedIn("laminateCalc", "laminate::calcLaminateProperties",
+                           "moduli of material [3,weak] give an undefined stiffness") +
+                      tracedIn("laminateCalc", "laminate::calcLaminateProperties(const dataBase &db)"));
+        cap.clear();
+        matrixN A;
+        expectErr([&] { l.fill_ABBD_matrix(0.0f, A); });
+    }
 }

@@ -415,61 +415,81 @@ TEST(LaminateResponse, OutOfPlaneShearExpansionCountsOnce) {
     EXPECT_NEAR(eps.at(idfier(0, "Mid")).getComponents()[3], 1e-2f, 1e-7f);
 }
 
-TEST(LaminateResponse, InvalidComponentTypeStopsAfterThermalState) {
-    const dataBase db = orthoBase();
-    laminate l = crossPly();
-    load ld = mechanical({1, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 1, 1, 1});
-    ld.setTinfsup(0, 10.0f, 30.0f);
-    CoutCapture cap;
-    const dravik::err e =
-        expectErr([&] { l.calcResponse(db, 0.0f, ld, true, true, true); });
-    EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              lines({"Component is 4 and type is noFem"}) +
-                  raisedIn("laminateCalc", "laminate::calcResponse",
-                           "all component types of Load must be set.") +
-                  tracedIn("laminateCalc", "laminate::calcResponse(...)"));
-    EXPECT_EQ(e.getFunctionText(), "laminate::calcResponse(...)");
-    EXPECT_TRUE(l.isMdefined());
-    EXPECT_EQ(l.getT0(), 20.0f);
-    // Nothing stored yet: the getters report the missing vectors.
-    cap.clear();
-    vectorN v = vectorOf({7, 8});
-    expectErr([&] { l.getAverageInPlaneStrains(0.0f, v); });
-    expectErr([&] { l.getShearForces(0.0f, v); });
-    EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              raisedIn("laminateGet", "laminate::getNormalStrains(...)", "invalid epsFM") +
-                  tracedIn("laminateGet", "laminate::getNormalStrains(...)") +
-                  tracedIn("laminateGet", "laminate::getAverageInPlaneStrains(...)") +
-                  raisedIn("laminateGet", "laminate::getShearForces(...)", "invalid Q") +
-                  tracedIn("laminateGet", "laminate::getShearForces(...)"));
-    EXPECT_EQ(valuesOf(v), std::vector<float>({7, 8}));
-}
+// Everything a response stores, in one comparable form.
+struct storedResponse {
+    bool M, T, H;
+    std::vector<std::vector<float>> results;
+    std::map<idfier, std::vector<float>> plyStresses, plyStrains;
 
-TEST(LaminateResponse, MissingMaterialInPlyResults) {
+    explicit storedResponse(const laminate& l)
+        : M(l.isMdefined()), T(l.isTdefined()), H(l.isHdefined()) {
+        if (M)
+            for (const namedGet& g : laminateResults) results.push_back(at(l, g.get, 0.0f));
+        if (T) results.push_back({l.getT0(), l.getGradT()});
+        if (!M) return;
+        std::map<idfier, vectorN> v;
+        l.getPliesSigma(v, {});
+        for (const auto& e : v) plyStresses[e.first] = valuesOf(e.second);
+        l.getPliesEpsilon(v, {});
+        for (const auto& e : v) plyStrains[e.first] = valuesOf(e.second);
+    }
+    bool operator==(const storedResponse& o) const {
+        return M == o.M && T == o.T && H == o.H && results == o.results &&
+               plyStresses == o.plyStresses && plyStrains == o.plyStrains;
+    }
+};
+
+TEST(LaminateResponse, AFailedCallKeepsThePreviousResponse) {
     dataBase full = orthoBase();
     full.insertMaterial(orthotropic(idfier(7)));
-    laminate l = crossPly();
-    l.setPly(2, idfier(7), 0.25f, 90.0f, 40.0f);
-    l.calcLaminateProperties(full);
+    laminate withMaterial7 = crossPly();
+    withMaterial7.setPly(2, idfier(7), 0.25f, 90.0f, 40.0f);
+    withMaterial7.calcLaminateProperties(full);
     const dataBase lacking = orthoBase();
-    CoutCapture cap;
-    // No position asked: the materials are looked up all the same.
-    expectErr([&] { l.calcResponse(lacking, 0.0f, forces({1, 0, 0, 0, 0, 0, 0, 0}), false,
-                                   false, false); });
-    EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              lines({"Cannot find in DataBase material with ID = idfier(7,)", ""}) +
-                  raisedIn("laminateCalc", "laminate::calcResponse",
-                           "Material not found in DataBase") +
-                  tracedIn("laminateCalc", "laminate::calcResponse(...)"));
-    cap.clear();
-    expectErr([&] { l.calcResponse(lacking, 0.0f, forces({1, 0, 0, 0, 0, 0, 0, 0}), true,
-                                   false, true); });
-    // The laminate response is complete, the plies before the failing one
-    // hold their positions.
-    EXPECT_EQ(at(l, &laminate::getNormalForces, 0.0f), std::vector<float>({1, 0, 0}));
-    std::map<idfier, vectorN> sig;
-    l.getPliesSigma(sig, {});
-    EXPECT_EQ(keysOf(sig), layers({{0, "Inf"}, {0, "Sup"}, {1, "Inf"}, {1, "Sup"}}));
+
+    load unsetType = mechanical({1, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 1, 1, 1});
+    unsetType.setTinfsup(0, 10.0f, 30.0f);
+    const lines unsetTypeOutput =
+        lines({"Component is 4 and type is noFem"}) +
+        raisedIn("laminateCalc", "laminate::calcResponse",
+                 "all component types of Load must be set.") +
+        tracedIn("laminateCalc", "laminate::calcResponse(...)");
+    const lines missingOutput =
+        lines({"Cannot find in DataBase material with ID = idfier(7,)", ""}) +
+        raisedIn("laminateCalc", "laminate::calcResponse", "Material not found in DataBase") +
+        tracedIn("laminateCalc", "laminate::calcResponse(...)");
+
+    // Each failure from a laminate without a response and from one whose
+    // stored response (thermal, at two positions) must survive it.
+    load previous = forces({100, 0, 0, 0, 0, 0, 0, 0});
+    previous.setTinfsup(0, 5.0f, 15.0f);
+    for (const bool responded : {false, true}) {
+        SCOPED_TRACE(responded ? "after a response" : "without a response");
+        struct failing {
+            const char* what;
+            const dataBase& db;
+            load ld;
+            const lines& output;
+        };
+        const failing cases[] = {
+            {"component type unset", full, unsetType, unsetTypeOutput},
+            // No position asked: the materials are looked up all the same.
+            {"material missing", lacking, forces({1, 0, 0, 0, 0, 0, 0, 0}), missingOutput},
+        };
+        for (const failing& c : cases) {
+            SCOPED_TRACE(c.what);
+            laminate l = withMaterial7;
+            if (responded) l.calcResponse(full, 0.0f, previous, true, false, true);
+            const storedResponse before(l);
+            ASSERT_EQ(before.M, responded);
+            CoutCapture cap;
+            const dravik::err e =
+                expectErr([&] { l.calcResponse(c.db, 0.0f, c.ld, true, true, true); });
+            EXPECT_EQ(withoutLineNumbers(cap.lines()), c.output);
+            EXPECT_EQ(e.getFunctionText(), "laminate::calcResponse(...)");
+            EXPECT_TRUE(storedResponse(l) == before);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -616,10 +636,27 @@ TEST(LaminateCriteria, MapFormAndIlss) {
     // TsaiWu has no equivalent value: map untouched.
     EXPECT_FALSE(l.calcPliesCrit(&db, 1, 0.0f, 41, values));
     EXPECT_EQ(values.size(), 1u);
-    // The ply identifiers are all nil: the plies share their keys.
-    ASSERT_TRUE(l.calcPliesCrit(&db, 2, 0.0f, 23, values));
-    EXPECT_EQ(values.size(), 3u);
-    for (const auto& e : values) EXPECT_EQ(e.first.getIndex1(), idfier().intId);
+    // Plies without an integer identifier, or sharing one, would share their
+    // keys: refused, the map untouched.
+    {
+        laminate twice;
+        twice.setId(idfier(7));
+        twice.addPly(idfier(4), idfier(1), 0.5f, 0.0f, 40.0f);
+        twice.addPly(idfier(4, "b"), idfier(1), 0.5f, 90.0f, 40.0f);
+        twice.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 0, 0}), true, true, true);
+        const std::pair<const laminate*, const char*> refused[] = {
+            {&l, "ply 0 of laminate cross has no integer identifier"},
+            {&twice, "ply 1 of laminate 7 has the integer identifier of ply 0"}};
+        for (const auto& r : refused) {
+            SCOPED_TRACE(r.second);
+            CoutCapture cap;
+            expectErr([&] { r.first->calcPliesCrit(&db, 2, 0.0f, 23, values); });
+            EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                      raisedIn("laminateCalc", "laminate::calcPliesCrit", r.second) +
+                          tracedIn("laminateCalc", "laminate::calcPliesCrit(...)"));
+            EXPECT_EQ(values.size(), 1u);
+        }
+    }
 
     // Ilss only at ply bottoms, with the ply's allowable when a database is
     // given and the laminate's otherwise.

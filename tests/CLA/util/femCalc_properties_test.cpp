@@ -91,7 +91,7 @@ TEST_F(propertiesFixture, valuesAreCarriedIntoTheDatabaseUnits) {
     EXPECT_FLOAT_EQ(valuesAt(out.at("nu"), 1, 1).at(0), eng.at("nu_xy"));
 }
 
-TEST_F(propertiesFixture, engineeringConstantsNeedCalculatedPropertiesTheOthersDoNot) {
+TEST_F(propertiesFixture, engineeringConstantsAndDensityNeedCalculatedPropertiesTheOthersDoNot) {
     laminate broken = numberedLaminate(10, {0.0f});
     broken.setPly(0, idfier(1), idfier(2), 0.25f, 0.0f, 40.0f); // material 2 is absent
     {
@@ -107,19 +107,25 @@ TEST_F(propertiesFixture, engineeringConstantsNeedCalculatedPropertiesTheOthersD
     EXPECT_EQ(valuesAt(out.at("t"), 1, 1), std::vector<float>{lam.getThickness()});
     femCalc::cleanOutputs(out.map);
 
-    CoutCapture cap;
-    expectErr([&] {
-        femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}),
-                                      {{"t", "thickness"}, {"E", "E_xx"}}, out.map);
-    });
-    const lines printed = withoutLineNumbers(cap.lines());
-    ASSERT_GE(printed.size(), 2u);
-    EXPECT_EQ(printed[1], "   laminate properties are not calculated yet.");
-    EXPECT_EQ(lines(printed.end() - 3, printed.end()),
-              tracedInFemCalc("cla::femCalc::calcFemLamProperties(...)"));
-    // The results created stay with the holder of the map.
-    EXPECT_EQ(out.names(), (lines{"E", "t"}));
-    EXPECT_EQ(out.at("t").getSize(), 0);
+    // The engineering constants and the average density (no stale ratio
+    // of the stored values) need the properties.
+    for (const char* name : {"E_xx", "averageDensity"}) {
+        SCOPED_TRACE(name);
+        femCalc::cleanOutputs(out.map);
+        CoutCapture cap;
+        expectErr([&] {
+            femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}),
+                                          {{"t", "thickness"}, {"E", name}}, out.map);
+        });
+        const lines printed = withoutLineNumbers(cap.lines());
+        ASSERT_GE(printed.size(), 2u);
+        EXPECT_EQ(printed[1], "   laminate properties are not calculated yet.");
+        EXPECT_EQ(lines(printed.end() - 3, printed.end()),
+                  tracedInFemCalc("cla::femCalc::calcFemLamProperties(...)"));
+        // The results created stay with the holder of the map.
+        EXPECT_EQ(out.names(), (lines{"E", "t"}));
+        EXPECT_EQ(out.at("t").getSize(), 0);
+    }
 }
 
 TEST_F(propertiesFixture, aLaminateMissingFromTheDatabaseFailsEvenWithoutRequests) {

@@ -789,7 +789,7 @@ TEST(ResultDeriveDyadicNumber, Refusals) {
 // ---------------------------------------------------------------------------
 // Cost
 
-TEST(ResultDerive, AllocatesOnlyTheEntriesOfTheOutputs) {
+TEST(ResultDerive, AllocatesNothingPerEntry) {
     result tensor = make(2, 1, {});
     result scal = make(0, 1, {});
     result vect = make(1, 2, {});
@@ -818,9 +818,9 @@ TEST(ResultDerive, AllocatesOnlyTheEntriesOfTheOutputs) {
         SCOPED_TRACE(c.first);
         const long before = testing_support::allocationCount();
         c.second();
-        // One map node per output entry (three outputs for "Principals"), and
-        // a few allocations per call.
-        const long perEntry = std::string(c.first) == "Principals" ? 3 : 1;
-        EXPECT_LE(testing_support::allocationCount() - before, perEntry * n + 10);
+        // The entries of an output are stored in one block (reserved up
+        // front, or grown geometrically where the size of a union of keys is
+        // not known): a few allocations per call, none per entry.
+        EXPECT_LE(testing_support::allocationCount() - before, 30);
     }
 }

@@ -145,6 +145,35 @@ TEST(ExtractOnEntities, KeywordsAndFiltersAgreeInBothWalks) {
     }
 }
 
+TEST(ExtractOnEntities, IdsFarApartAndCloseTogetherSelectAlike) {
+    // The walk on keys asks a flat copy of the group's sets, laid out by
+    // bits over a short span of ids and as sorted ids over a long one: ids
+    // absent from the source, close to the others or at the ends of the int
+    // range, change nothing.
+    const result src = source();
+    auto with = [](std::initializer_list<int> moreElements, std::initializer_list<int> moreNodes) {
+        group g("grp");
+        for (int e : {1, 2}) g.addElementEntity(e);
+        for (int n : {10, 11}) g.addNodeEntity(n);
+        for (int e : moreElements) g.addElementEntity(e);
+        for (int n : moreNodes) g.addNodeEntity(n);
+        return g;
+    };
+    const group plain = with({}, {});
+    const group close = with({4, 60}, {9, 14});
+    const group farApart = with({INT_MIN, 2000000000}, {INT_MIN, -5000, 2000000000});
+    for (int iMethod = 1; iMethod <= 6; ++iMethod) {
+        SCOPED_TRACE(iMethod);
+        result expected, fromClose, fromFar;
+        src.extractOnEntitiesA(iMethod, plain, {}, {}, expected);
+        src.extractOnEntitiesA(iMethod, close, {}, {}, fromClose);
+        src.extractOnEntitiesA(iMethod, farApart, {}, {}, fromFar);
+        EXPECT_FALSE(lettersOf(expected).empty());
+        EXPECT_EQ(lettersOf(fromClose), lettersOf(expected));
+        EXPECT_EQ(lettersOf(fromFar), lettersOf(expected));
+    }
+}
+
 TEST(ExtractOnEntities, OutputTakesTheSourceGeneralDataButNotItsName) {
     result src = source();
     src.setFormat(2);

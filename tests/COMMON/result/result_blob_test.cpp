@@ -155,6 +155,101 @@ TEST(ResultBlob, TwoEntryBlocksByteByByte) {
     }
 }
 
+namespace {
+
+// The block of a result written field by field from a look at all its
+// entries: the reference the writer's one-pass layout is checked against.
+block referenceBlock(const result& r) {
+    const auto& data = r.getData();
+    bytes x = head(r.getTensorOrder(), r.getFormat(), r.getIntId(0), r.getIntId(1),
+                   r.getRealId(0), r.getRealId(1), r.getName());
+    const auto first = data.begin();
+    const key& k0 = first->first;
+    const values& v0 = first->second;
+    bool shared[5] = {true, true, true, true, true};
+    for (const auto& e : data) {
+        shared[0] = shared[0] && e.first.getElemId() == k0.getElemId();
+        shared[1] = shared[1] && e.first.getNodeId() == k0.getNodeId();
+        shared[2] = shared[2] && e.first.getLayerId() == k0.getLayerId();
+        shared[3] = shared[3] && e.first.getSubLayerId() == k0.getSubLayerId();
+        shared[4] = shared[4] && e.second.getCid() == v0.getCid();
+    }
+    const int nbrVals = v0.getNbrVals();
+    x.i32(r.getSize()).i32(nbrVals);
+    for (bool s : shared) x.byte(s ? 1 : 0);
+    auto fields = [&](const key& k, const values& v, bool wanted) {
+        if (shared[0] == wanted) x.i32(k.getElemId());
+        if (shared[1] == wanted) x.i32(k.getNodeId());
+        if (shared[2] == wanted) x.i32(k.getLayerId());
+        if (shared[3] == wanted) x.byte(static_cast<unsigned char>(k.getSubLayerId()));
+        if (shared[4] == wanted) x.i32(v.getCid());
+    };
+    fields(k0, v0, true);
+    const int widths[5] = {4, 4, 4, 1, 4};
+    int entryWidth = 4 * nbrVals;
+    for (int f = 0; f < 5; ++f)
+        if (!shared[f]) entryWidth += widths[f];
+    x.i32(entryWidth);
+    for (const auto& e : data) {
+        fields(e.first, e.second, false);
+        for (int i = 0; i < nbrVals; ++i) x.f32(e.second.getConstVals()[i]);
+    }
+    return x.b;
+}
+
+} // namespace
+
+TEST(ResultBlob, FieldsThatStopBeingSharedLateAreWrittenPerEntry) {
+    // Seven entries (the writer guesses the shared fields from the first,
+    // second, middle and last ones) whose fields differ from the first entry
+    // at the positions given, each field alone or several together.
+    struct lateCase {
+        const char* what;
+        int elemAt, nodeAt, layerAt, subLayerAt, cidAt; // -1: never
+    };
+    const lateCase cases[] = {
+        {"layer at entry 1", -1, 0, 1, -1, -1},     {"layer at entry 2", -1, 0, 2, -1, -1},
+        {"sub-layer at entry 4", -1, 0, -1, 4, -1}, {"cid at entry 5", -1, 0, -1, -1, 5},
+        {"cid at the last entry", -1, 0, -1, -1, 6},
+        {"element at the last entry", 6, 0, -1, -1, -1},
+        {"node at the last entry", -1, 6, 0, -1, -1},
+        {"three fields at three entries", -1, 0, 2, 5, 4},
+        {"three fields at one entry", -1, 0, 4, 4, 4},
+    };
+    for (const int nbrVals : {0, 1, 2, 3, 6, 7}) {
+        for (const lateCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", values " + std::to_string(nbrVals));
+            result r = general("late");
+            // A field given as 0 varies along the entries and keeps their
+            // keys apart; another one holds its first value up to the
+            // entry given and another value from there on, or only there.
+            for (int e = 0; e < 7; ++e) {
+                auto field = [e](int at, int base, int other) {
+                    if (at == 0) return base + e;
+                    return e == at ? other : base;
+                };
+                values v;
+                v.setCid(field(c.cidAt, 3, 9));
+                v.setNbrVals(nbrVals);
+                for (int i = 0; i < nbrVals; ++i) v.getVals()[i] = 0.5f * e - i;
+                r.insertKeyVal(key(field(c.elemAt, 10, 11), field(c.nodeAt, 20, 27),
+                                   field(c.layerAt, 1, -5),
+                                   static_cast<char>(field(c.subLayerAt, 101, 102))),
+                               v);
+            }
+            ASSERT_EQ(r.getSize(), 7);
+            const block expected = referenceBlock(r);
+            block b(5, 0x11);
+            r.fillBlob(b);
+            EXPECT_EQ(b, expected);
+            EXPECT_EQ(r.getBlobSize(), static_cast<int>(expected.size()));
+            result back;
+            back.initFromBlob(b);
+            expectSameResult(back, r);
+        }
+    }
+}
+
 TEST(ResultBlob, RoundTripInBothByteOrders) {
     struct roundTrip {
         const char* what;
