@@ -303,21 +303,21 @@ TEST(NastranElementAxes, PlySystemsTurnTheMaterialAxesByThePlyAngle) {
         expectNear(axesOf(*held).V1, vec(std::cos(10 * deg), std::sin(10 * deg), 0));
     }
     // Layers that name no ply, and a shell whose property the model lacks.
-    const element& pcomp = m.add("CQUAD4", {"20", "7", "1", "2", "3", "4"});
-    const element& pcompg = m.add("CQUAD4", {"21", "8", "1", "2", "3", "4"});
-    const element& orphan = m.add("CQUAD4", {"22", "99", "1", "2", "3", "4"});
+    m.add("CQUAD4", {"20", "7", "1", "2", "3", "4"});
+    m.add("CQUAD4", {"21", "8", "1", "2", "3", "4"});
+    m.add("CQUAD4", {"22", "99", "1", "2", "3", "4"});
     const struct {
-        const element* e;
-        int layer;
+        int id, layer;
         const char* message;
-    } refused[] = {{&pcomp, 4, "invalid layerId argument."},
-                   {&pcomp, 0, "invalid layerId argument."},
-                   {&pcompg, 2, "invalid layerId argument."},
-                   {&orphan, 1, "element property not found."}};
+    } refused[] = {{20, 4, "invalid layerId argument."},
+                   {20, 0, "invalid layerId argument."},
+                   {21, 2, "invalid layerId argument."},
+                   {22, 1, "element property not found."}};
     for (const auto& r : refused) {
         std::unique_ptr<dravik::common::coordSys> held;
         CoutCapture out;
-        expectErr([&] { r.e->fillPlyCoordSys(m.db, vec(0, 0, 0), r.layer, held, -999); });
+        const element& e = m.db.getElements().at(r.id);
+        expectErr([&] { e.fillPlyCoordSys(m.db, vec(0, 0, 0), r.layer, held, -999); });
         EXPECT_TRUE(printed(out.lines(), r.message)) << r.layer;
     }
 }
