@@ -84,16 +84,23 @@ void dataBase::makeAllCrossTables() {
         nodeToElements.finish();
         propertyToElements.finish();
 
-        pairs.clear();
+        // The elements of each material in ascending id order, once each:
+        // sorted in a flat array rather than a tree of a million nodes.
+        std::vector<int> elemsOfMaterial;
+        materialToElements.reserve(elements.size());
         for (const auto& entry : materials) {
+            elemsOfMaterial.clear();
             const auto props = materialToProperties.equal_range(entry.first);
             for (auto p = props.first; p != props.second; ++p) {
                 const auto elems = propertyToElements.equal_range(p->second);
                 for (auto e = elems.first; e != elems.second; ++e)
-                    pairs.emplace(entry.first, e->second);
+                    elemsOfMaterial.push_back(e->second);
             }
+            std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
+            elemsOfMaterial.erase(std::unique(elemsOfMaterial.begin(), elemsOfMaterial.end()),
+                                  elemsOfMaterial.end());
+            for (int eid : elemsOfMaterial) materialToElements.add(entry.first, eid);
         }
-        for (const auto& p : pairs) materialToElements.add(p.first, p.second);
         materialToElements.finish();
 
         for (int pid : pcompgIds) {

@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
+#include <iterator>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace dravik {
 namespace nastran {
 
-// Entities by id in one flat array of (id, entity) pairs sorted by id, with
+// Entities by id in a flat array of (id, entity) pairs sorted by id, with
 // the interface of a std::map<int, T> that the model's users need (find,
 // count, at, operator[], insert, emplace, erase, lower_bound, upper_bound,
 // iteration in ascending id order with ->first and ->second).
@@ -18,12 +21,181 @@ namespace nastran {
 // Decks are mostly written in ascending id order: an entity whose id is
 // above the last one is appended at no search. The others are appended
 // unsorted and merged once, before the next lookup or iteration; of two
-// entities of one id appended so, the later one is kept. Models of millions
-// of grid points and elements thus cost one allocation for all of them.
+// entities of one id appended so, the later one is kept. The array is held in
+// blocks of a thousand pairs (blockArray): a map of millions of grid
+// points or elements grows without copying what it holds, and costs no
+// allocation per entity.
 //
-// Unlike a std::map, adding an entity may move the others: references,
-// pointers and iterators into the map are valid until the next addition or
-// erasure (and, after an addition out of order, until the next lookup).
+// Unlike a std::map, merging and erasing move entities: references and
+// pointers into the map stay valid across additions, but only until the
+// next erasure or, after an addition out of order, until the next lookup or
+// iteration. Iterators are valid until the next addition or erasure.
+// The storage of flatIdMap: a growable array held in blocks of a fixed
+// number of elements, so that growing never moves what is held and costs
+// one allocation per block. Random-access iterators (index based), as the
+// sorting and searching algorithms need them.
+template <class V>
+class blockArray {
+    static constexpr std::size_t shift = 10;
+    static constexpr std::size_t blockSize = std::size_t(1) << shift;
+    static constexpr std::size_t mask = blockSize - 1;
+
+    template <class A, class R>
+    class iter {
+    public:
+        typedef std::random_access_iterator_tag iterator_category;
+        typedef typename std::remove_const<R>::type value_type;
+        typedef std::ptrdiff_t difference_type;
+        typedef R* pointer;
+        typedef R& reference;
+
+        iter() = default;
+        iter(A* a, std::size_t i) : array(a), index(i) {}
+        // A mutable iterator converts to a constant one.
+        template <class A2, class R2,
+                  class = typename std::enable_if<std::is_convertible<A2*, A*>::value>::type>
+        iter(const iter<A2, R2>& o) : array(o.array), index(o.index) {}
+
+        reference operator*() const { return array->at(index); }
+        pointer operator->() const { return &array->at(index); }
+        reference operator[](difference_type n) const { return array->at(index + n); }
+        iter& operator++() { ++index; return *this; }
+        iter operator++(int) { iter t = *this; ++index; return t; }
+        iter& operator--() { --index; return *this; }
+        iter operator--(int) { iter t = *this; --index; return t; }
+        iter& operator+=(difference_type n) { index += n; return *this; }
+        iter& operator-=(difference_type n) { index -= n; return *this; }
+        iter operator+(difference_type n) const { return iter(array, index + n); }
+        iter operator-(difference_type n) const { return iter(array, index - n); }
+        friend iter operator+(difference_type n, const iter& it) { return it + n; }
+        template <class A2, class R2>
+        difference_type operator-(const iter<A2, R2>& o) const {
+            return static_cast<difference_type>(index) - static_cast<difference_type>(o.index);
+        }
+        template <class A2, class R2>
+        bool operator==(const iter<A2, R2>& o) const { return index == o.index; }
+        template <class A2, class R2>
+        bool operator!=(const iter<A2, R2>& o) const { return index != o.index; }
+        template <class A2, class R2>
+        bool operator<(const iter<A2, R2>& o) const { return index < o.index; }
+        template <class A2, class R2>
+        bool operator>(const iter<A2, R2>& o) const { return index > o.index; }
+        template <class A2, class R2>
+        bool operator<=(const iter<A2, R2>& o) const { return index <= o.index; }
+        template <class A2, class R2>
+        bool operator>=(const iter<A2, R2>& o) const { return index >= o.index; }
+
+    private:
+        template <class, class>
+        friend class iter;
+        friend class blockArray;
+        A* array = nullptr;
+        std::size_t index = 0;
+    };
+
+public:
+    typedef iter<blockArray, V> iterator;
+    typedef iter<const blockArray, const V> const_iterator;
+    typedef std::reverse_iterator<iterator> reverse_iterator;
+    typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
+
+    blockArray() = default;
+    blockArray(const blockArray& in) {
+        for (const V& v : in) push_back(v);
+    }
+    blockArray(blockArray&& in) noexcept : blocks(std::move(in.blocks)), count(in.count) {
+        in.blocks.clear();
+        in.count = 0;
+    }
+    blockArray& operator=(const blockArray& in) {
+        if (this != &in) {
+            blockArray copy(in);
+            swap(copy);
+        }
+        return *this;
+    }
+    blockArray& operator=(blockArray&& in) noexcept {
+        if (this != &in) {
+            clear();
+            blocks = std::move(in.blocks);
+            count = in.count;
+            in.blocks.clear();
+            in.count = 0;
+        }
+        return *this;
+    }
+    ~blockArray() { clear(); }
+
+    std::size_t size() const noexcept { return count; }
+    bool empty() const noexcept { return count == 0; }
+    V& at(std::size_t i) { return slot(i); }
+    const V& at(std::size_t i) const { return const_cast<blockArray*>(this)->slot(i); }
+    V& back() { return slot(count - 1); }
+    const V& back() const { return at(count - 1); }
+
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, count); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, count); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator crbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator crend() const { return const_reverse_iterator(begin()); }
+
+    template <class... Args>
+    void emplace_back(Args&&... args) {
+        if ((count >> shift) == blocks.size()) {
+            // The block list first, so that a failure leaves it as it was.
+            blocks.reserve(blocks.size() + 1);
+            blocks.push_back(static_cast<V*>(::operator new(blockSize * sizeof(V))));
+        }
+        try {
+            ::new (static_cast<void*>(&slot(count))) V(std::forward<Args>(args)...);
+        } catch (...) {
+            if ((count & mask) == 0) {
+                ::operator delete(blocks.back());
+                blocks.pop_back();
+            }
+            throw;
+        }
+        ++count;
+    }
+    void push_back(const V& v) { emplace_back(v); }
+    void pop_back() {
+        --count;
+        slot(count).~V();
+        if ((count & mask) == 0) {
+            ::operator delete(blocks.back());
+            blocks.pop_back();
+        }
+    }
+    // Removes [first, last), moving the later elements down.
+    iterator erase(const_iterator first, const_iterator last) {
+        const std::size_t a = first.index, b = last.index;
+        std::move(begin() + static_cast<std::ptrdiff_t>(b), end(), begin() + static_cast<std::ptrdiff_t>(a));
+        for (std::size_t k = b; k > a; --k) pop_back();
+        return iterator(this, a);
+    }
+    iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+    void clear() noexcept {
+        while (count > 0) pop_back();
+        blocks.clear();
+    }
+    void shrink_to_fit() { blocks.shrink_to_fit(); }
+    void swap(blockArray& o) noexcept {
+        blocks.swap(o.blocks);
+        std::swap(count, o.count);
+    }
+
+private:
+    V& slot(std::size_t i) { return blocks[i >> shift][i & mask]; }
+
+    std::vector<V*> blocks;
+    std::size_t count = 0;
+};
+
 template <class T>
 class flatIdMap {
 public:
@@ -33,10 +205,10 @@ public:
     // changed through an iterator.
     typedef std::pair<int, T> value_type;
     typedef std::size_t size_type;
-    typedef typename std::vector<value_type>::iterator iterator;
-    typedef typename std::vector<value_type>::const_iterator const_iterator;
-    typedef typename std::vector<value_type>::reverse_iterator reverse_iterator;
-    typedef typename std::vector<value_type>::const_reverse_iterator const_reverse_iterator;
+    typedef typename blockArray<value_type>::iterator iterator;
+    typedef typename blockArray<value_type>::const_iterator const_iterator;
+    typedef typename blockArray<value_type>::reverse_iterator reverse_iterator;
+    typedef typename blockArray<value_type>::const_reverse_iterator const_reverse_iterator;
 
     flatIdMap() = default;
     flatIdMap(const flatIdMap& in) : entries((in.normalize(), in.entries)), nbrSorted(entries.size()) {}
@@ -78,7 +250,9 @@ public:
         entries.clear();
         nbrSorted = 0;
     }
-    void reserve(size_type n) { entries.reserve(n); }
+    // Nothing to reserve: the pairs are held in blocks, never moved as the
+    // map grows.
+    void reserve(size_type) {}
     void shrink_to_fit() { (normalize(), entries.shrink_to_fit()); }
     void swap(flatIdMap& other) noexcept {
         entries.swap(other.entries);
@@ -217,7 +391,7 @@ private:
         nbrSorted = entries.size();
     }
 
-    mutable std::vector<value_type> entries;
+    mutable blockArray<value_type> entries;
     mutable size_type nbrSorted = 0;
 };
 
