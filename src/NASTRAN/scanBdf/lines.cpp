@@ -22,6 +22,15 @@ const char* const wordSeparators = " \t\n\v\f\r";
 // Whether the n-th word (from 0) of a line is the keyword (upper case),
 // compared without regard to case and without a copy of the line.
 bool wordIs(const std::string& line, int n, const char* keyword) {
+    // Most lines are told apart by their first character.
+    if (n == 0) {
+        std::size_t f = 0;
+        while (f < line.size() && line[f] != '\0' && std::strchr(wordSeparators, line[f]) != nullptr)
+            ++f;
+        if (f == line.size() ||
+            std::toupper(static_cast<unsigned char>(line[f])) != keyword[0])
+            return false;
+    }
     std::size_t b = 0, e = 0;
     for (int k = 0; k <= n; ++k) {
         b = line.find_first_not_of(wordSeparators, e);
