@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/element/element_support.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "NASTRAN/support/op2Records.hpp"
 
 namespace {
@@ -89,7 +89,7 @@ TEST(NastranElementRealDecks, StaticElementsBulkAndOp2GiveTheSameWords) {
 
 TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
     // CQUADR with THETA 382.5 and partial corner thicknesses, CQUAD8,
-    // CTRIA6 and CTRIAR (the replication lines are left out).
+    // CTRIA6 and CTRIAR.
     dataBase bulk, op2;
     readBulkElements(bulk, "other/cqrcc128a.bdf");
     readOp2Elements(op2, "other/cqrcc128a.op2");
