@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -525,6 +526,18 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
                 currentInput->open(path);
                 if (currentInput->isOpen()) {
                     if (trace) std::cout << "Success!" << std::endl;
+                    // A file that includes itself, directly or through
+                    // others, would be read without end.
+                    for (std::size_t k = 0; k + 1 < inputs.size(); ++k) {
+                        std::error_code ec;
+                        if (std::filesystem::equivalent(inputs[k].getFileName(), path, ec)) {
+                            inputs.pop_back();
+                            currentInput = &inputs.back();
+                            std::cout << "Trying to include \"" << path << "\"" << std::endl;
+                            DRAVIK_RAISE("scanBdf::makeIncludeStatement",
+                                         "file included by itself.");
+                        }
+                    }
                     openDirs.push_back(input::getDirName(currentInput->getFileName()));
                     return;
                 }

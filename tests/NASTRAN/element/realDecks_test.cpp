@@ -102,6 +102,22 @@ TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
     EXPECT_EQ(realOf(bulk.getElements().at(3313).getWords()[6]), 382.5f);
 }
 
+TEST(NastranElementRealDecks, BarsWithOrientationFlagsOfTheOlderForm) {
+    // randvar2 gives CBAR 3403 a G0 with the flag 2 and CBAR 3410 a vector
+    // with the flag 1 in the OFFT field: the words the solver stored.
+    dataBase bulk, op2;
+    readBulkElements(bulk, "other/randvar2.bdf");
+    readOp2Elements(op2, "other/randvar2.op2");
+    for (int id : {3401, 3403, 3410}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(op2.getElements().count(id), 1u);
+        ASSERT_EQ(bulk.getElements().count(id), 1u);
+        EXPECT_EQ(wordsOf(bulk.getElements().at(id)), wordsOf(op2.getElements().at(id)));
+    }
+    EXPECT_EQ(bulk.getElements().at(3410).getWords()[7], 1);
+    EXPECT_EQ(bulk.getElements().at(3403).getWords()[7], 2);
+}
+
 TEST(NastranElementRealDecks, LineElementsScalarPointsAndBushes) {
     // tst1d3: CBAR and CBEAM with X3 only, CBEND, CTUBE, CELAS3 on scalar
     // points, CONM2 with inertia, negative CMASS2; cbus129: CBUSH with a
