@@ -49,6 +49,11 @@ void dataBase::makeAllCrossTables() {
         materialToProperties.clear();
         propertyToElements.clear();
 
+        // The grid points and elements read out of order are merged now, not
+        // at the first lookup of a model that may then be shared.
+        nodes.finish();
+        elements.finish();
+
         std::vector<int> ids;
         for (const auto& entry : rbes) {
             const int n = entry.second.fillNodes(ids, mpcs);

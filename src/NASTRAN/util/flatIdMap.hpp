@@ -244,6 +244,11 @@ public:
     const_reverse_iterator rbegin() const { return (normalize(), entries.crbegin()); }
     const_reverse_iterator rend() const { return (normalize(), entries.crend()); }
 
+    // Merges the additions made out of order now: lookups of a const map
+    // merge them otherwise, which must not happen while several threads
+    // read it.
+    void finish() const { normalize(); }
+
     size_type size() const { return (normalize(), entries.size()); }
     bool empty() const noexcept { return entries.empty(); }
     void clear() noexcept {
