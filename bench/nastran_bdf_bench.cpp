@@ -3,9 +3,12 @@
 // database: in small fields and in large fields in one file, and in small
 // fields split over INCLUDE files. Beside each, a plain scan of the same
 // bytes line by line in the same run. Counters: cards per second, bytes per
-// second, and the growth of the peak resident memory per element (grid
-// point and cross tables included).
+// second, the heap the model holds after the reading per element (grid
+// point and cross tables included), and the growth of the peak resident
+// memory per element (meaningful for the first deck read by a process: run
+// one deck per process, with --benchmark_filter, for the others).
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -90,6 +93,11 @@ const deckFiles& decks() {
     return f;
 }
 
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 long peakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -117,9 +125,10 @@ void BM_readBdf(benchmark::State& state) {
     const deckFiles& f = decks();
     const std::string path = which == 0 ? f.small : which == 1 ? f.large : f.split;
     const int n = nbrElements();
-    double perElement = 0.0;
+    double perElement = 0.0, heldPerElement = 0.0;
     for (auto _ : state) {
         const long before = peakKb();
+        const std::size_t heapBefore = heapInUse();
         {
             dravik::nastran::dataBase db;
             std::ostringstream sink;
@@ -128,6 +137,7 @@ void BM_readBdf(benchmark::State& state) {
             std::cout.rdbuf(old);
             if (db.getNbrElements() != n || db.getNbrNodes() != n) state.SkipWithError("count");
             perElement = 1024.0 * static_cast<double>(peakKb() - before) / n;
+            heldPerElement = static_cast<double>(heapInUse() - heapBefore) / n;
         }
     }
     state.SetLabel(deckNames[which]);
@@ -135,6 +145,7 @@ void BM_readBdf(benchmark::State& state) {
     state.counters["cards/s"] =
         benchmark::Counter(2.0 * n, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peakB/elem"] = perElement;
+    state.counters["heldB/elem"] = heldPerElement;
 }
 
 // The baseline: every line of the same files read with std::getline.

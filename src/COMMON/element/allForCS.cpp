@@ -23,15 +23,20 @@ void element::fillCenterCoords(const dataBase& db, const coordSys& cs, vector3& 
         const int* nodes = getNodes();
         vector3 sum;
         vector3 coords;
+        int nbrPresent = 0;
         for (int i = 0; i < nbrNodes; ++i) {
+            // Id 0 is a node left out (a mid-side node of a higher-order
+            // element, a fastener's projected grids): no point of the element.
+            if (nodes[i] == 0) continue;
             const node* nd = db.getNode(nodes[i]);
             if (nd == nullptr)
                 DRAVIK_RAISE("element::fillCenterCoords", "Element node cannot be found.");
             nd->fillCoords(db, cs, coords);
             sum += coords;
+            ++nbrPresent;
         }
         // An element without nodes gets a centre of not-a-number components.
-        centre.div(sum, static_cast<float>(nbrNodes));
+        centre.div(sum, static_cast<float>(nbrPresent));
     }
     DRAVIK_TRACE("element::fillCenterCoords")
 }

@@ -41,6 +41,11 @@ void dataBase::makeAllCrossTables() {
         materialToProperties.clear();
         propertyToElements.clear();
 
+        // The grid points and elements read out of order are merged now, not
+        // at the first lookup of a model that may then be shared.
+        nodes.finish();
+        elements.finish();
+
         std::vector<int> ids;
         for (const auto& entry : rbes) {
             const int n = entry.second.fillNodes(ids, mpcs);
@@ -76,16 +81,23 @@ void dataBase::makeAllCrossTables() {
         nodeToElements.finish();
         propertyToElements.finish();
 
-        pairs.clear();
+        // The elements of each material in ascending id order, once each:
+        // sorted in a flat array rather than a tree of a million nodes.
+        std::vector<int> elemsOfMaterial;
+        materialToElements.reserve(elements.size());
         for (const auto& entry : materials) {
+            elemsOfMaterial.clear();
             const auto props = materialToProperties.equal_range(entry.first);
             for (auto p = props.first; p != props.second; ++p) {
                 const auto elems = propertyToElements.equal_range(p->second);
                 for (auto e = elems.first; e != elems.second; ++e)
-                    pairs.emplace(entry.first, e->second);
+                    elemsOfMaterial.push_back(e->second);
             }
+            std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
+            elemsOfMaterial.erase(std::unique(elemsOfMaterial.begin(), elemsOfMaterial.end()),
+                                  elemsOfMaterial.end());
+            for (int eid : elemsOfMaterial) materialToElements.add(entry.first, eid);
         }
-        for (const auto& p : pairs) materialToElements.add(p.first, p.second);
         materialToElements.finish();
 
         for (int pid : pcompgIds) {

@@ -15,6 +15,7 @@
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
+#include "NASTRAN/util/flatIdMap.hpp"
 #include "NASTRAN/xdb/xdbAttach.hpp"
 
 namespace dravik {
@@ -31,8 +32,10 @@ class opfManip;
 class dataBase : public common::dataBase {
 public:
     typedef std::map<int, coordSys> coordSysMap;
-    typedef std::map<int, node> nodeMap;
-    typedef std::map<int, element> elementMap;
+    // Grid points and elements, the millions of entities of a large model,
+    // in flat arrays by id (see flatIdMap for the validity of references).
+    typedef flatIdMap<node> nodeMap;
+    typedef flatIdMap<element> elementMap;
     typedef std::map<int, material> materialMap;
     typedef std::map<int, elemprop> propertyMap;
     typedef std::map<int, mpc> rbeMap;

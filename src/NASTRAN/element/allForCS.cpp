@@ -299,6 +299,71 @@ void basicNone(coordSys& cs) {
     cs.setId(-9999);
 }
 
+// The property of id pid, which a rule needs: a property the model lacks is
+// an error, never read.
+const elemprop& propertyOf(const common::dataBase& db, int pid, const char* fn) {
+    const elemprop* p = static_cast<const dataBase&>(db).getProperty(pid);
+    if (p == nullptr) {
+        std::cout << "property " << pid << " not found." << std::endl;
+        DRAVIK_RAISE(fn, "element property not found.");
+    }
+    return *p;
+}
+
+// The axes of a fastener, from GA to GB, turned by the MCID of its PFAST.
+bool fastenerAxes(const element& e, const common::dataBase& db, coordSys& cs) {
+    const char* fn = "element::fillLocalCoordSys";
+    const int* w = e.getWords();
+    const elemprop& p = propertyOf(db, w[1], fn);
+    // The MCID is word 17 of a PFAST; any other property holds no
+    // orientation of a fastener.
+    if (p.getType() != 135 || p.getNbrWords() < 18) {
+        std::cout << "property " << w[1] << " of kind " << p.getTypeName() << std::endl;
+        DRAVIK_RAISE(fn, "the property of a fastener must be a PFAST.");
+    }
+    const int m = p.getWords()[17];
+    const int ga = w[6], gb = w[7];
+    if (ga <= 0 || gb <= 0) {
+        basicNone(cs);
+        return false;
+    }
+    const vector3 O = basicPosition(db, ga), Q = basicPosition(db, gb);
+    vector3 x;
+    x.diff(Q, O);
+    if (static_cast<double>(x.norm()) < 1e-12) {
+        // Coincident grid points: the axes of the MCID system itself.
+        cs.common::coordSys::setToZero();
+        cs.setId(-9999);
+        cs.common::coordSys::setRid(m >= 0 ? m : 0);
+        cs.setWrt0defined(false);
+        cs.buildWrt0(db, false);
+        return true;
+    }
+    x.normalize(1.0f);
+    vector3 ref;
+    if (m > 0) {
+        const common::coordSys* mcs = db.getCoordSys(m);
+        const_cast<common::coordSys*>(mcs)->buildWrt0(db, false);
+        vector3 o, e2, e3;
+        mcs->getDefinitionWrt0(o, ref, e2, e3);
+    } else if (m == 0) {
+        ref.fillComponents(1, 0, 0);
+    } else if (m == -1) {
+        // The basic axis x leans least on.
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (x(k) * x(k) < x(axis) * x(axis)) axis = k;
+        ref.initComponentsToBaseVector(axis + 1);
+    } else {
+        return false;
+    }
+    vector3 z;
+    z.mult(x, ref);
+    const float s = offset(O);
+    threePoints(cs, db, O, along(O, z, s), along(O, x, s), -1);
+    return true;
+}
+
 } // namespace
 
 bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& holder,
@@ -527,9 +592,7 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             return true;
         }
         case 93: case 98:
-            // The orientation of a fastener comes from its property's MCID.
-            DRAVIK_RAISE("element::fillLocalCoordSys",
-                         "fastener axes need the element properties, not held yet.");
+            return fastenerAxes(*this, db, cs);
         default:
             checkTypeExists();
             DRAVIK_RAISE("element::fillLocalCoordSys", "The type does not exist.");
@@ -616,10 +679,38 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
             threePoints(cs, db, O, B, C, -3);
             return true;
         }
-        case 41: case 55: case 73:
-            // The material system of a solid is that of its PSOLID (CORDM).
-            DRAVIK_RAISE("element::fillMaterialCoordSys",
-                         "solid material axes need the element properties, not held yet.");
+        case 41: case 55: case 73: {
+            // The material system of a solid is that of its PSOLID (CORDM):
+            // -1 the element's own axes, 0 basic, above 0 the axes of that
+            // system at the element's origin.
+            const int c = propertyOf(db, getPropertyId(), "element::fillMaterialCoordSys")
+                              .getMaterialCoordSysId();
+            if (c == -1) {
+                const bool done = fillLocalCoordSys(db, holder, posNodeId);
+                holder->buildWrt0(db, false);
+                return done;
+            }
+            std::unique_ptr<common::coordSys> work;
+            fillLocalCoordSys(db, work, posNodeId);
+            vector3 O, e1, e2, e3;
+            work->getDefinitionWrt0(O, e1, e2, e3);
+            if (c > 0) {
+                const common::coordSys* m = db.getCoordSys(c);
+                const_cast<common::coordSys*>(m)->buildWrt0(db, false);
+                vector3 local;
+                m->changeCoords02B(O, local);
+                m->fillLocVectsWrt0(local, e1, e2, e3);
+            } else if (c == 0) {
+                e1.fillComponents(1, 0, 0);
+                e3.fillComponents(0, 0, 1);
+            } else {
+                std::cout << "mCSId = " << c << std::endl;
+                DRAVIK_RAISE("element::fillNastranMaterialCoordSys", "invalid value of mCSId.");
+            }
+            const float s = offset(O);
+            threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -3);
+            return true;
+        }
         default:
             checkTypeExists();
             return fillLocalCoordSys(db, holder, posNodeId);
@@ -637,22 +728,32 @@ bool element::fillLaminateCoordSys(const common::dataBase& db, const vector3& co
     DRAVIK_TRACE("element::fillLaminateCoordSys")
 }
 
-bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords, int,
-                              std::unique_ptr<common::coordSys>& cs, int posNodeId) const {
+bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords, int layer,
+                              std::unique_ptr<common::coordSys>& holder, int posNodeId) const {
     try {
-        const dataBase* nastranDb = dynamic_cast<const dataBase*>(&db);
-        if (nastranDb == nullptr) DRAVIK_RAISE("element::fillPlyCoordSys", "invalid dataBase type");
+        if (dynamic_cast<const dataBase*>(&db) == nullptr)
+            DRAVIK_RAISE("element::fillPlyCoordSys", "invalid dataBase type");
+        coordSys& cs = *coordSys::forceNastranCsType(holder);
         switch (type) {
         case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
-            const int kind = nastranDb->getPropertyType(getPropertyId());
-            if (kind == 27 || kind == 200)
-                DRAVIK_RAISE("element::fillPlyCoordSys",
-                             "ply angles need the element properties, not held yet.");
-            return fillMaterialCoordSys(db, coords, cs, posNodeId);
+            const elemprop& p = propertyOf(db, getPropertyId(), "element::fillPlyCoordSys");
+            if (p.getType() != 27 && p.getType() != 200)
+                return fillMaterialCoordSys(db, coords, holder, posNodeId);
+            // The material axes turned about their z axis by the ply angle,
+            // from x towards y.
+            std::unique_ptr<common::coordSys> work;
+            fillMaterialCoordSys(db, coords, work, posNodeId);
+            const float angle = p.getPcompLayerAngle(layer);
+            work->rotateAroundLocOz(db, angle * (3.14159274f / 180.0f));
+            vector3 O, x, y, z;
+            work->getDefinitionWrt0(O, x, y, z);
+            const float s = offset(O);
+            threePoints(cs, db, O, along(O, z, s), along(O, x, s), -4);
+            return true;
         }
         default:
             checkTypeExists();
-            return fillMaterialCoordSys(db, coords, cs, -999);
+            return fillMaterialCoordSys(db, coords, holder, -999);
         }
     }
     DRAVIK_TRACE("element::fillPlyCoordSys")

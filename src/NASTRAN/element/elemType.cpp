@@ -2,6 +2,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/util/kindFlags.hpp"
+#include "NASTRAN/util/kindTable.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -31,33 +32,20 @@ std::vector<bool> element::elemType::enabledCards(250, true);
 
 std::string element::elemType::getNameFromId(int id) {
     try {
-        for (const kindRow& r : kindRows)
-            if (r.code == id) return r.name;
-        return "UNKNOWN";
+        return kindTable::nameOf(kindRows, id, "UNKNOWN");
     }
     DRAVIK_TRACE("element::elemType::getNameFromId")
 }
 
 int element::elemType::getIdFromName(const std::string& name) {
-    // Cleared only once every row is in: an interrupted fill is taken up
-    // again by the next call.
-    static bool firstHere = true;
     try {
-        if (firstHere) {
-            for (const kindRow& r : kindRows) mapNamesIds[r.name] = r.code;
-            firstHere = false;
-        }
-        const auto it = mapNamesIds.find(name);
-        return it == mapNamesIds.end() ? -1 : it->second;
+        return kindTable::codeOf(kindRows, mapNamesIds, name);
     }
     DRAVIK_TRACE("element::elemType::getIdFromName")
 }
 
 bool element::elemType::exists(int id) {
-    if (id < 0) return false;
-    for (const kindRow& r : kindRows)
-        if (r.code == id) return true;
-    return false;
+    return id >= 0 && kindTable::rowOf(kindRows, id) != nullptr;
 }
 
 bool element::elemType::isNastranElement(int id) { return id >= 1 && id <= 199; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "NASTRAN/element/element.hpp"
 
 #include <cstring>
@@ -17,44 +18,105 @@ namespace nastran {
 
 element::element() : common::element(), type(-1), nbrWords(0), words(nullptr) {}
 
+// The words live in the element's own array when they fit there, on the heap
+// otherwise. A copy allocates before anything changes, so that a failed
+// allocation (std::bad_alloc) leaves the element as it was.
+
 element::element(const element& in)
 try : common::element(in), type(in.type), nbrWords(0), words(nullptr) {
-    words = words::copyOf(in.words, in.nbrWords);
+    if (in.nbrWords <= nbrLocalWords) {
+        if (in.nbrWords > 0) {
+            std::copy(in.words, in.words + in.nbrWords, local);
+            words = local;
+        }
+    } else {
+        words = words::copyOf(in.words, in.nbrWords);
+    }
     nbrWords = in.nbrWords;
 }
 DRAVIK_TRACE("element::element(const element &in)")
 
-element::~element() {
-    delete[] words;
+element::element(element&& in) noexcept
+    : common::element(in), type(in.type), nbrWords(in.nbrWords), words(nullptr) {
+    if (in.wordsOnHeap()) {
+        words = in.words;
+    } else if (in.nbrWords > 0) {
+        std::copy(in.words, in.words + in.nbrWords, local);
+        words = local;
+    }
+    in.words = nullptr;
+    in.nbrWords = 0;
+}
+
+void element::freeWords() {
+    if (wordsOnHeap()) delete[] words;
     words = nullptr;
     nbrWords = 0;
+}
+
+element::~element() {
+    freeWords();
     type = -1;
 }
 
 element& element::operator=(const element& in) {
     try {
         if (&in == this) return *this;
-        // The new array comes first: when it cannot be had, nothing changes.
-        int* fresh = words::copyOf(in.words, in.nbrWords);
+        if (in.nbrWords <= nbrLocalWords) {
+            freeWords();
+            if (in.nbrWords > 0) {
+                std::copy(in.words, in.words + in.nbrWords, local);
+                words = local;
+            }
+            nbrWords = in.nbrWords;
+        } else {
+            int* fresh = words::copyOf(in.words, in.nbrWords);
+            freeWords();
+            words = fresh;
+            nbrWords = in.nbrWords;
+        }
         common::element::operator=(in);
         type = in.type;
-        words::replace(words, nbrWords, fresh, in.nbrWords);
         return *this;
     }
     DRAVIK_TRACE("element::operator=")
 }
 
+element& element::operator=(element&& in) noexcept {
+    if (&in == this) return *this;
+    freeWords();
+    if (in.wordsOnHeap()) {
+        words = in.words;
+    } else if (in.nbrWords > 0) {
+        std::copy(in.words, in.words + in.nbrWords, local);
+        words = local;
+    }
+    nbrWords = in.nbrWords;
+    in.words = nullptr;
+    in.nbrWords = 0;
+    common::element::operator=(in);
+    type = in.type;
+    return *this;
+}
+
 void element::clear() {
     common::element::clear();
     type = -1;
-    delete[] words;
-    words = nullptr;
-    nbrWords = 0;
+    freeWords();
 }
 
 void element::setNbrWords(unsigned int n) {
     try {
-        words::resize(words, nbrWords, n);
+        if (n == nbrWords) return;
+        if (n <= nbrLocalWords) {
+            freeWords();
+            if (n > 0) words = local;
+        } else {
+            int* fresh = new int[n];
+            freeWords();
+            words = fresh;
+        }
+        nbrWords = n;
     }
     DRAVIK_TRACE("element::setNbrWords")
 }

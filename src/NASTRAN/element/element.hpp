@@ -61,8 +61,10 @@ public:
 
     element();
     element(const element& in);
+    element(element&& in) noexcept;
     ~element() override;
     element& operator=(const element& in);
+    element& operator=(element&& in) noexcept;
     void clear();
 
     // Replaces the words by n words of undefined value (kept when n equals
@@ -170,9 +172,16 @@ public:
     friend opfManip& operator<<(opfManip& opf, const element& in);
 
 private:
+    // Up to this many words are held in the element itself: the shells,
+    // bars and most other kinds need no allocation of their own.
+    static constexpr unsigned int nbrLocalWords = 16;
+    bool wordsOnHeap() const { return words != nullptr && words != local; }
+    void freeWords();
+
     int type;
     unsigned int nbrWords;
     int* words;
+    int local[nbrLocalWords];
 };
 
 // The element as its bulk data card, with the width and alignment of opf.

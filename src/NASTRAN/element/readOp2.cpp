@@ -126,7 +126,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
                 default:
                     break;
                 }
-                elements[e.id] = e;
+                elements.insert_or_assign(e.id, e);
             }
         } catch (...) {
             writeHeader("         Problematic IFP record(", w0, w1, w2, recordLength);

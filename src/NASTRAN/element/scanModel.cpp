@@ -83,7 +83,7 @@ void typedField(const card& c, unsigned i, int& word) {
 }
 
 void store(dataBase::elementMap& elements, const element& e) {
-    elements[e.getId()] = e;
+    elements.insert_or_assign(e.getId(), e);
 }
 
 } // namespace

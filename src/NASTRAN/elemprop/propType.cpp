@@ -1,5 +1,6 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/util/kindFlags.hpp"
+#include "NASTRAN/util/kindTable.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
 
 namespace dravik {
@@ -29,23 +30,15 @@ std::map<std::string, int> elemprop::propType::mapNamesIds;
 std::vector<bool> elemprop::propType::enabledCards(250, true);
 
 int elemprop::propType::getIdFromName(const std::string& name) {
-    static bool firstHere = true;
     try {
-        if (firstHere) {
-            for (const kindRow& r : kindRows) mapNamesIds[r.name] = r.code;
-            firstHere = false;
-        }
-        const auto it = mapNamesIds.find(name);
-        return it == mapNamesIds.end() ? -1 : it->second;
+        return kindTable::codeOf(kindRows, mapNamesIds, name);
     }
     DRAVIK_TRACE("elemprop::propType::getIdFromName")
 }
 
 std::string elemprop::propType::getNameFromId(int id) {
     try {
-        for (const kindRow& r : kindRows)
-            if (r.code == id) return r.name;
-        return std::string();
+        return kindTable::nameOf(kindRows, id);
     }
     DRAVIK_TRACE("elemprop::propType::getNameFromId")
 }
@@ -76,9 +69,8 @@ void elemprop::propType::disable(const std::string& name) {
 }
 
 bool elemprop::propType::isTotallySupported(int id) const {
-    for (const kindRow& r : kindRows)
-        if (r.code == id) return r.total;
-    return false;
+    const kindRow* r = kindTable::rowOf(kindRows, id);
+    return r != nullptr ? r->total : false;
 }
 
 bool elemprop::propType::isTotallySupported(const std::string& name) const {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/op2/op2Stream.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -30,6 +32,26 @@ unsigned fixedEntrySize(int kind) {
     case 54: return 197;
     default: return 0;
     }
+}
+
+// The words of an entry that hold text (four characters each): PSOLID FCTN,
+// PBARL and PBEAML GROUP and TYPE.
+std::pair<unsigned, unsigned> textWords(int kind) {
+    switch (kind) {
+    case 24: return {6, 1};
+    case 91: case 92: return {2, 4};
+    default: return {0, 0};
+    }
+}
+
+// The stream hands words of a file of the other byte order reversed to the
+// host's order: numbers come right, the characters of text words backwards.
+// They are put back in file order, the order the bulk data reader packs them.
+void textToFileOrder(int kind, int* words, unsigned nbrWords) {
+    if (!op2::getSwapEndiannes()) return;
+    const std::pair<unsigned, unsigned> t = textWords(kind);
+    for (unsigned i = t.first; i < t.first + t.second && i < nbrWords; ++i)
+        dravik::util::swapEndiannes4(words + i);
 }
 
 void skipLine(const std::string& what, const int* h, int len) {
@@ -120,6 +142,7 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
             } else {
                 e.setNbrWords(entry.second);
                 std::copy(src, src + entry.second, e.words);
+                textToFileOrder(kind, e.words, entry.second);
             }
             if (kind == 23 && props.count(e.id)) continue;
             props[e.id] = e;

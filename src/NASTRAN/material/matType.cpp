@@ -1,5 +1,6 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/util/kindFlags.hpp"
+#include "NASTRAN/util/kindTable.hpp"
 #include "NASTRAN/material/material.hpp"
 
 namespace dravik {
@@ -29,31 +30,22 @@ std::map<std::string, int> material::matType::mapNamesIds;
 std::vector<bool> material::matType::enabledCards(250, true);
 
 int material::matType::getIdFromName(const std::string& name) {
-    static bool firstHere = true;
     try {
-        if (firstHere) {
-            for (const kindRow& r : kindRows) mapNamesIds[r.name] = r.code;
-            firstHere = false;
-        }
-        const auto it = mapNamesIds.find(name);
-        return it == mapNamesIds.end() ? -1 : it->second;
+        return kindTable::codeOf(kindRows, mapNamesIds, name);
     }
     DRAVIK_TRACE("material::matType::getIdFromName")
 }
 
 std::string material::matType::getNameFromId(int id) {
     try {
-        for (const kindRow& r : kindRows)
-            if (r.code == id) return r.name;
-        return std::string();
+        return kindTable::nameOf(kindRows, id);
     }
     DRAVIK_TRACE("material::matType::getNameFromId")
 }
 
 int material::matType::getNbrWords(int id) {
-    for (const kindRow& r : kindRows)
-        if (r.code == id) return r.words;
-    return -1;
+    const kindRow* r = kindTable::rowOf(kindRows, id);
+    return r != nullptr ? r->words : -1;
 }
 
 bool material::matType::isEnabled(int id) {
@@ -82,9 +74,8 @@ void material::matType::disable(const std::string& name) {
 }
 
 bool material::matType::isTotallySupported(int id) const {
-    for (const kindRow& r : kindRows)
-        if (r.code == id) return r.total;
-    return false;
+    const kindRow* r = kindTable::rowOf(kindRows, id);
+    return r != nullptr ? r->total : false;
 }
 
 bool material::matType::isTotallySupported(const std::string& name) const {

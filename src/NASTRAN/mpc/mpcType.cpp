@@ -1,5 +1,6 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/util/kindFlags.hpp"
+#include "NASTRAN/util/kindTable.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 
 namespace dravik {
@@ -21,23 +22,15 @@ std::map<std::string, int> mpc::mpcType::mapNamesIds;
 std::vector<bool> mpc::mpcType::enabledCards(250, true);
 
 int mpc::mpcType::getIdFromName(const std::string& name) {
-    static bool firstHere = true;
     try {
-        if (firstHere) {
-            for (const kindRow& r : kindRows) mapNamesIds[r.name] = r.code;
-            firstHere = false;
-        }
-        const auto it = mapNamesIds.find(name);
-        return it == mapNamesIds.end() ? -1 : it->second;
+        return kindTable::codeOf(kindRows, mapNamesIds, name);
     }
     DRAVIK_TRACE("mpc::mpcType::getIdFromName")
 }
 
 std::string mpc::mpcType::getNameFromId(int id) {
     try {
-        for (const kindRow& r : kindRows)
-            if (r.code == id) return r.name;
-        return std::string();
+        return kindTable::nameOf(kindRows, id);
     }
     DRAVIK_TRACE("mpc::mpcType::getNameFromId")
 }

@@ -24,7 +24,7 @@ void node::scanBdfCard(dataBase& db, const scanBdf::card& c) {
         n.cdBlank = c[5].isVoid();
         const float x1 = c[2], x2 = c[3], x3 = c[4];
         n.coords.fillComponents(x1, x2, x3);
-        db.getNodes()[n.id] = n;
+        db.getNodes().insert_or_assign(n.id, n);
     }
     DRAVIK_TRACE("node::scanBdfCard")
 }
@@ -80,7 +80,7 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
             for (int i = 0; i < 3; ++i) std::memcpy(&x[i], &w[2 + i], sizeof(float));
             g.coords.fillComponents(x);
             g.cd = w[5];
-            nodes[g.id] = g;
+            nodes.insert_or_assign(g.id, g);
         }
     }
     DRAVIK_TRACE("node::scanOp2Record")

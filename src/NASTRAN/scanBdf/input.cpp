@@ -71,7 +71,7 @@ bool scanBdfInput::isOk() const {
 bool scanBdfInput::getLine(std::string& line) {
     try {
         if (!pushedBack.empty()) {
-            line = pushedBack.front();
+            line.swap(pushedBack.front());
             pushedBack.pop_front();
             ++lineNumber;
             return true;

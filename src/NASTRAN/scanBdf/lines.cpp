@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iostream>
 
 #include "COMMON/node/nodeType.hpp"
@@ -17,18 +19,30 @@ namespace {
 
 const char* const wordSeparators = " \t\n\v\f\r";
 
-// The n-th word (from 0) of a line, upper-cased; empty when it has none.
-std::string upperWord(const std::string& line, int n) {
+// Whether the n-th word (from 0) of a line is the keyword (upper case),
+// compared without regard to case and without a copy of the line.
+bool wordIs(const std::string& line, int n, const char* keyword) {
+    // Most lines are told apart by their first character.
+    if (n == 0) {
+        std::size_t f = 0;
+        while (f < line.size() && line[f] != '\0' && std::strchr(wordSeparators, line[f]) != nullptr)
+            ++f;
+        if (f == line.size() ||
+            std::toupper(static_cast<unsigned char>(line[f])) != keyword[0])
+            return false;
+    }
     std::size_t b = 0, e = 0;
     for (int k = 0; k <= n; ++k) {
         b = line.find_first_not_of(wordSeparators, e);
-        if (b == std::string::npos) return std::string();
+        if (b == std::string::npos) return false;
         e = line.find_first_of(wordSeparators, b);
         if (e == std::string::npos) e = line.size();
     }
-    std::string w = line.substr(b, e - b);
-    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return w;
+    const std::size_t len = std::strlen(keyword);
+    if (e - b != len) return false;
+    for (std::size_t k = 0; k < len; ++k)
+        if (std::toupper(static_cast<unsigned char>(line[b + k])) != keyword[k]) return false;
+    return true;
 }
 
 // The first word of a text, case kept.
@@ -43,11 +57,12 @@ std::string firstWord(const std::string& text) {
 // a first word (without "$") followed directly by a comma, as in the
 // continuation "+CORD200,-1.,0.,-1." whose mark fills the eight columns.
 bool isFreeField(const std::string& line) {
-    const std::string head = line.substr(0, 8);
-    const std::size_t comma = head.find(',');
-    if (comma != std::string::npos) {
-        const std::size_t dollar = head.find('$');
-        if (dollar == std::string::npos || dollar > comma) return true;
+    const std::size_t headSize = std::min<std::size_t>(line.size(), 8);
+    const char* const head = line.data();
+    const void* const comma = std::memchr(head, ',', headSize);
+    if (comma != nullptr) {
+        const void* const dollar = std::memchr(head, '$', headSize);
+        if (dollar == nullptr || dollar > comma) return true;
     }
     const std::size_t b = line.find_first_not_of(" \t");
     if (b == std::string::npos) return false;
@@ -82,14 +97,14 @@ bool scanBdfLines::isInclude(const std::string& line) {
 
 bool scanBdfLines::isEndData(const std::string& line) {
     try {
-        return upperWord(line, 0) == "ENDDATA";
+        return wordIs(line, 0, "ENDDATA");
     }
     DRAVIK_TRACE("scanBdf::isEndData")
 }
 
 bool scanBdfLines::isBeginBulk(const std::string& line) {
     try {
-        return upperWord(line, 0) == "BEGIN" && upperWord(line, 1) == "BULK";
+        return wordIs(line, 0, "BEGIN") && wordIs(line, 1, "BULK");
     }
     DRAVIK_TRACE("scanBdf::isBeginBulk")
 }
@@ -115,7 +130,8 @@ int scanBdfLines::getLineFormat(const std::string& line) {
         if (isEndData(line)) return 4;
         if (isInclude(line)) return 5;
         if (isFreeField(line)) return 1;
-        if (line.substr(0, 8).find('*') != std::string::npos) return 3;
+        if (std::memchr(line.data(), '*', std::min<std::size_t>(line.size(), 8)) != nullptr)
+            return 3;
         return 2;
     }
     DRAVIK_TRACE("scanBdf::getLineFormat")

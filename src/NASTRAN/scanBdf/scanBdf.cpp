@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -84,7 +85,7 @@ bool isFreeMark(std::size_t k, const std::string& piece) {
 
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
-      lineNumber(0), lineDepth(0), hasPending(false), pendingNumber(0), pendingDepth(0),
+      lineNumber(0), lineDepth(0), lineFormat(-1), nextFormat(-1), hasPending(false), pendingNumber(0), pendingDepth(0),
       statementDepth(0), lastLineFree(false), replicating(false), previous(new card) {}
 
 scanBdf::~scanBdf() {
@@ -142,7 +143,8 @@ bool scanBdf::isOk() const {
     return hasPending || (currentInput != nullptr && currentInput->isOk());
 }
 
-void scanBdf::pushBack(const std::string& line) {
+void scanBdf::pushBack(const std::string& line, int format) {
+    nextFormat = format;
     if (currentInput != nullptr && lineDepth == inputs.size()) {
         currentInput->unGetLine(line);
     } else {
@@ -170,6 +172,9 @@ void scanBdf::popInput() {
 
 bool scanBdf::getLine(std::string& line) {
     try {
+        // Known only for a line handed back, which is the one delivered now.
+        lineFormat = nextFormat;
+        nextFormat = -1;
         line.clear();
         if (!isOk()) return false;
         if (hasPending) {
@@ -334,7 +339,7 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
         while (true) {
             if (!isOk()) return 0;
             getLine(lineText);
-            const int kind = scanBdfLines::getLineFormat(lineText);
+            const int kind = lineFormat >= 0 ? lineFormat : scanBdfLines::getLineFormat(lineText);
             if (kind == 0) continue;
             if (kind == 4) return 0;
             statementLineNumber = lineNumber;
@@ -385,7 +390,7 @@ bool scanBdf::contCard(card& c) {
             if (kind == 0) {
                 // Comment and blank lines may stand between a card's lines.
                 if (scanBdfLines::isBeginBulk(line)) {
-                    pushBack(line);
+                    pushBack(line, 0);
                     return true;
                 }
                 continue;
@@ -399,7 +404,7 @@ bool scanBdf::contCard(card& c) {
                                line.compare(0, 8, "        ") == 0 || line[0] == '*';
             }
             if (!continuation) {
-                pushBack(line);
+                pushBack(line, kind);
                 return true;
             }
             if (lastLineFree)
@@ -525,6 +530,18 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
                 currentInput->open(path);
                 if (currentInput->isOpen()) {
                     if (trace) std::cout << "Success!" << std::endl;
+                    // A file that includes itself, directly or through
+                    // others, would be read without end.
+                    for (std::size_t k = 0; k + 1 < inputs.size(); ++k) {
+                        std::error_code ec;
+                        if (std::filesystem::equivalent(inputs[k].getFileName(), path, ec)) {
+                            inputs.pop_back();
+                            currentInput = &inputs.back();
+                            std::cout << "Trying to include \"" << path << "\"" << std::endl;
+                            DRAVIK_RAISE("scanBdf::makeIncludeStatement",
+                                         "file included by itself.");
+                        }
+                    }
                     openDirs.push_back(input::getDirName(currentInput->getFileName()));
                     return;
                 }

@@ -118,7 +118,9 @@ private:
     void popInput();
     // Hands a line back: to its input, or kept aside when that input was
     // popped after delivering it (a last line without line end).
-    void pushBack(const std::string& line);
+    // The format of the line (scanBdfLines::getLineFormat), when known, is
+    // kept for the next getLine, which delivers that line again.
+    void pushBack(const std::string& line, int format = -1);
     void readFixedLine(std::string& line, int kind, card& c);
     void readFreeLine(const std::string& line, bool first, card& c);
     // A field text made a value: kept as a text when it is a replication
@@ -142,6 +144,10 @@ private:
     std::string lineFileName;
     int lineNumber;
     std::size_t lineDepth;
+    // The format of the line the last getLine delivered, -1 when unknown;
+    // and that of the line handed back, for the getLine to come.
+    int lineFormat;
+    int nextFormat;
     bool hasPending;
     std::string pendingLine;
     std::string pendingFileName;

@@ -25,19 +25,6 @@ namespace {
 // A replication mark ("*", "=", "==") outside a replication card is
 // refused: the scanner expands replication cards before their fields are
 // classified.
-// Only characters a number can be written with: such a text that gives no
-// number is a mistyped number ("+-5", "1.5E", an 11-digit id), refused.
-// Other texts that pass the number tests ("A.B", "f(a)=-0." of an equation)
-// are kept as texts like every unclassified one.
-bool numberCharactersOnly(const std::string& field) {
-    for (const char c : field) {
-        const bool ok = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ' ' ||
-                        c == '\t' || c == 'e' || c == 'E' || c == 'd' || c == 'D';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 bool isReplication(const std::string& field) {
     for (const char c : field) {
         if (c == ' ' || c == '\t' || c == '\n') continue;
@@ -48,14 +35,60 @@ bool isReplication(const std::string& field) {
 
 } // namespace
 
+namespace {
+
+// What the tests of the field texts answer for one text, in one pass over
+// it: isNastranInteger, isNastranReal, isNastranWhite, isNastranCharacters
+// and whether it holds only characters a number is written with.
+struct fieldClass {
+    bool integer, real, white, characters, numberCharacters;
+};
+
+inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+fieldClass classify(const std::string& field) {
+    bool dot = false, digit = false, intChars = true, numberChars = true, white = true;
+    bool characters = false, firstSeen = false;
+    std::size_t lastSign = std::string::npos;
+    const std::size_t n = field.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = field[i];
+        const bool blank = c == ' ' || c == '\t';
+        if (!blank) {
+            white = false;
+            if (!firstSeen) {
+                firstSeen = true;
+                characters = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            }
+        }
+        if (isDigitChar(c)) {
+            digit = true;
+        } else if (c == '+' || c == '-') {
+            lastSign = i;
+        } else if (c == '.') {
+            dot = true;
+            intChars = false;
+        } else if (!blank) {
+            intChars = false;
+            if (c != 'e' && c != 'E' && c != 'd' && c != 'D') numberChars = false;
+        }
+    }
+    // A sign after a digit is an exponent written without its letter.
+    const bool real = dot || (lastSign != std::string::npos && lastSign > 0 &&
+                              isDigitChar(field[lastSign - 1]));
+    return {!real && digit && intChars, real, white, characters, numberChars};
+}
+
+} // namespace
+
 void scanBdf::value::operator=(const std::string& field) {
     try {
         // Each conversion comes before the value changes, so that a number
         // that cannot be read leaves it whole. A text that looks like a
         // number but holds none (or one beyond 32 bits or the float range)
         // is refused: storing a made-up number would let ids collide.
-        const bool number = numberCharactersOnly(field);
-        if (isNastranInteger(field)) {
+        const fieldClass k = classify(field);
+        if (k.integer) {
             int i;
             try {
                 i = NastranStr2int(field);
@@ -64,7 +97,7 @@ void scanBdf::value::operator=(const std::string& field) {
             }
             intVal = i;
             type = 1;
-        } else if (isNastranReal(field) && number) {
+        } else if (k.real && k.numberCharacters) {
             float f;
             try {
                 f = NastranStr2real(field);
@@ -73,9 +106,9 @@ void scanBdf::value::operator=(const std::string& field) {
             }
             realVal = f;
             type = 2;
-        } else if (isNastranWhite(field)) {
+        } else if (k.white) {
             type = 0;
-        } else if (isNastranCharacters(field)) {
+        } else if (k.characters) {
             charVal = NastranStr2char(field);
             type = 3;
         } else if (isReplication(field)) {

@@ -145,6 +145,14 @@ TEST(Element, CentreIsTheMeanOfAllNodes) {
     EXPECT_FLOAT_EQ(centre(1), 1.0f);
     EXPECT_FLOAT_EQ(centre(2), 0.5f);
 
+    // Mid-side nodes left out (id 0) are no points of the element.
+    bareElement(3, {1, 2, 3, 0, 0, 0}).fillCenterCoords(db, basic, centre);
+    EXPECT_EQ(comps(centre), (std::vector<float>{1, 1, 0}));
+    bareElement(3, {1, 2, 3, 0, 0, 6}).fillCenterCoords(db, basic, centre);
+    EXPECT_FLOAT_EQ(centre(0), 0.75f);
+    EXPECT_FLOAT_EQ(centre(1), 1.125f);
+    EXPECT_FLOAT_EQ(centre(2), 0.75f);
+
     // Expressed in the given system: a rectangular system shifted by
     // (1, 1, 0) from the basic one.
     coordSys shifted;

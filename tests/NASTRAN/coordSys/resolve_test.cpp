@@ -15,7 +15,7 @@
 #include "NASTRAN/node/node.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/coordSys/nastranCoordSys_support.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 
 using dravik::nastran::dataBase;
 using dravik::nastran::node;

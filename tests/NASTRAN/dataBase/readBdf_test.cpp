@@ -18,7 +18,7 @@
 
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "support/capture.hpp"
 

@@ -1,6 +1,7 @@
 // Element axes: shell tangents and normals, the symmetric frame of solids,
-// and the local and ijk systems.
+// the local, ijk, material, ply and projected systems.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/elemprop/elemprop.hpp"
 #include "NASTRAN/element/element_support.hpp"
 #include "NASTRAN/node/node.hpp"
 
@@ -37,6 +39,16 @@ struct model {
     const element& add(const std::string& name, const std::vector<std::string>& fields) {
         element::scanBdfCard(db, cardOf(name, fields));
         return db.getElements().at(std::stoi(fields[0]));
+    }
+    void property(const std::string& name, const std::vector<std::string>& fields) {
+        dravik::nastran::elemprop::scanBdfCard(db.getProperties(), cardOf(name, fields));
+    }
+    // Rectangular system 3: x along basic y, y along basic -x.
+    void system3() {
+        dravik::nastran::coordSys cs3;
+        cs3.initWithOViVj("CORD2R", db, 0, vec(0, 0, 0), 1, vec(0, 1, 0), 2, vec(-1, 0, 0));
+        cs3.setId(3);
+        db.getCoordinateSystems()[3] = cs3;
     }
 };
 
@@ -214,13 +226,8 @@ TEST(NastranElementAxes, MaterialLaminateAndPlySystems) {
     m.grid(2, 2, 0, 0);
     m.grid(3, 2, 1, 0);
     m.grid(4, 0, 1, 0);
-    {
-        dravik::nastran::coordSys cs3;
-        cs3.initWithOViVj("CORD2R", m.db, 0, vec(0, 0, 0), 1, vec(0, 1, 0), 2, vec(-1, 0, 0));
-        cs3.setId(3);
-        m.db.getCoordinateSystems()[3] = cs3;
-    }
-    m.db.getPropertyTypes()[7] = 27;  // a PCOMP
+    m.system3();
+    m.property("PSHELL", {"1", "1", ".1", "1"});
     const float c30 = 0.8660254f, s30 = 0.5f;
     struct Case {
         std::string what, name;
@@ -248,21 +255,171 @@ TEST(NastranElementAxes, MaterialLaminateAndPlySystems) {
         EXPECT_TRUE(e.fillLaminateCoordSys(m.db, vec(1, 0.5f, 0), held, -999));
         expectNear(axesOf(*held).V1, c.x);
         EXPECT_TRUE(e.fillPlyCoordSys(m.db, vec(1, 0.5f, 0), 1, held, -999));
+        EXPECT_EQ(held->getId(), -3);
         expectNear(axesOf(*held).V1, c.x);
     }
-
-    // The ply angles of a composite property are not held yet: refused.
-    const element& layered = m.add("CQUAD4", {"9", "7", "1", "2", "3", "4"});
-    std::unique_ptr<dravik::common::coordSys> held;
-    CoutCapture out;
-    expectErr([&] { layered.fillPlyCoordSys(m.db, vec(0, 0, 0), 1, held, -999); });
 
     struct Layered {
         int csId, layer, answer;
     };
+    const element& layered = m.add("CQUAD4", {"9", "7", "1", "2", "3", "4", "10."});
     for (const Layered& l : {Layered{-4, 1, -4}, Layered{-4, 103, -4}, Layered{-4, 0, -6},
                              Layered{-4, -999, -6}, Layered{-3, 5, -6}, Layered{-1, 5, -6}})
         EXPECT_EQ(layered.possiblyLayeredCsId(l.csId, l.layer), l.answer);
+}
+
+TEST(NastranElementAxes, PlySystemsTurnTheMaterialAxesByThePlyAngle) {
+    // THETA 10 and plies at 0, 45 and 90 degrees: PCOMP plies by position,
+    // PCOMPG plies by global ply id.
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 2, 0, 0);
+    m.grid(3, 2, 1, 0);
+    m.grid(4, 0, 1, 0);
+    m.property("PCOMP", {"7", "", "", "", "", "", "", "", "1", ".1", "0.", "", "1", ".1", "45.",
+                         "", "1", ".1", "90.", ""});
+    m.property("PCOMPG", {"8", "", "", "", "", "", "", "", "101", "1", ".1", "0.", "", "", "",
+                          "", "102", "1", ".1", "45.", "", "", "", "", "103", "1", ".1", "90."});
+    const float deg = 3.14159274f / 180.f;
+    struct Ply {
+        int pid, layer;
+        float angle;
+    };
+    for (const Ply& p : {Ply{7, 1, 10.f}, Ply{7, 2, 55.f}, Ply{7, 3, 100.f}, Ply{8, 102, 55.f},
+                         Ply{8, 103, 100.f}}) {
+        SCOPED_TRACE(std::to_string(p.pid) + " layer " + std::to_string(p.layer));
+        const element& e = m.add("CQUAD4", {std::to_string(p.pid), std::to_string(p.pid), "1",
+                                            "2", "3", "4", "10."});
+        std::unique_ptr<dravik::common::coordSys> held;
+        EXPECT_TRUE(e.fillPlyCoordSys(m.db, vec(1, 0.5f, 0), p.layer, held, -999));
+        EXPECT_EQ(held->getId(), -4);
+        const axes a = axesOf(*held);
+        expectNear(a.O, vec(1, 0.5f, 0));
+        expectNear(a.V1, vec(std::cos(p.angle * deg), std::sin(p.angle * deg), 0));
+        expectNear(a.V3, vec(0, 0, 1));
+        // The laminate system is the material one.
+        EXPECT_TRUE(e.fillLaminateCoordSys(m.db, vec(1, 0.5f, 0), held, 2));
+        EXPECT_EQ(held->getId(), -3);
+        expectNear(axesOf(*held).V1, vec(std::cos(10 * deg), std::sin(10 * deg), 0));
+    }
+    // Layers that name no ply, and a shell whose property the model lacks.
+    m.add("CQUAD4", {"20", "7", "1", "2", "3", "4"});
+    m.add("CQUAD4", {"21", "8", "1", "2", "3", "4"});
+    m.add("CQUAD4", {"22", "99", "1", "2", "3", "4"});
+    const struct {
+        int id, layer;
+        const char* message;
+    } refused[] = {{20, 4, "invalid layerId argument."},
+                   {20, 0, "invalid layerId argument."},
+                   {21, 2, "invalid layerId argument."},
+                   {22, 1, "element property not found."}};
+    for (const auto& r : refused) {
+        std::unique_ptr<dravik::common::coordSys> held;
+        CoutCapture out;
+        const element& e = m.db.getElements().at(r.id);
+        expectErr([&] { e.fillPlyCoordSys(m.db, vec(0, 0, 0), r.layer, held, -999); });
+        EXPECT_TRUE(printed(out.lines(), r.message)) << r.layer;
+    }
+}
+
+TEST(NastranElementAxes, SolidMaterialSystemsFromTheirProperty) {
+    // A unit CHEXA at (10, 0, 0): CORDM 0 basic axes, -1 its own axes, 3 the
+    // axes of system 3; a PLSOLID or a CORDM of -2 has no material system.
+    model m;
+    const float x0 = 10;
+    int id = 1;
+    for (float z : {0.f, 1.f})
+        for (const auto& xy : {std::make_pair(0.f, 0.f), std::make_pair(1.f, 0.f),
+                               std::make_pair(1.f, 1.f), std::make_pair(0.f, 1.f)})
+            m.grid(id++, x0 + xy.first, xy.second, z);
+    m.system3();
+    m.property("PSOLID", {"1", "1", "0"});
+    m.property("PSOLID", {"2", "1", "-1"});
+    m.property("PSOLID", {"3", "1", "3"});
+    m.property("PSOLID", {"4", "1", "-2"});
+    m.property("PLSOLID", {"5", "1"});
+    const struct {
+        int pid, id;
+        vector3 x, z;
+    } cases[] = {{1, -3, vec(1, 0, 0), vec(0, 0, 1)},
+                 {2, -1, vec(1, 0, 0), vec(0, 0, 1)},
+                 {3, -3, vec(0, 1, 0), vec(0, 0, 1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pid);
+        const element& hexa = m.add("CHEXA", {std::to_string(c.pid), std::to_string(c.pid), "1",
+                                              "2", "3", "4", "5", "6", "7", "8"});
+        std::unique_ptr<dravik::common::coordSys> held;
+        EXPECT_TRUE(hexa.fillMaterialCoordSys(m.db, vec(0, 0, 0), held, -999));
+        EXPECT_EQ(held->getId(), c.id);
+        const axes a = axesOf(*held);
+        expectNear(a.O, vec(x0 + 0.5f, 0.5f, 0.5f));
+        expectNear(a.V1, c.x);
+        expectNear(a.V3, c.z);
+        // Ply and laminate systems of a solid are its material system.
+        EXPECT_TRUE(hexa.fillPlyCoordSys(m.db, vec(0, 0, 0), 3, held, 1));
+        expectNear(axesOf(*held).V1, c.x);
+    }
+    for (int pid : {4, 5, 99}) {
+        const element& hexa = m.add("CHEXA", {std::to_string(pid), std::to_string(pid), "1", "2",
+                                              "3", "4", "5", "6", "7", "8"});
+        std::unique_ptr<dravik::common::coordSys> held;
+        CoutCapture out;
+        expectErr([&] { hexa.fillMaterialCoordSys(m.db, vec(0, 0, 0), held, -999); });
+        EXPECT_TRUE(printed(out.lines(), pid == 99 ? "element property not found."
+                                                   : "invalid value of mCSId."))
+            << pid;
+    }
+}
+
+TEST(NastranElementAxes, FastenerAxesFromGaToGbTurnedByTheMcid) {
+    model m;
+    m.grid(11, 1, 2, 3);
+    m.grid(12, 1, 2, 5);
+    m.system3();
+    // PFAST MCID blank (-1), 0, 3 and -2; a PSHELL.
+    m.property("PFAST", {"1", ".5"});
+    m.property("PFAST", {"2", ".5", "0"});
+    m.property("PFAST", {"3", ".5", "3"});
+    m.property("PFAST", {"4", ".5", "-2"});
+    m.property("PSHELL", {"5", "1", ".1", "1"});
+    const struct {
+        int pid;
+        vector3 z;
+    } cases[] = {{1, vec(0, 1, 0)}, {2, vec(0, 1, 0)}, {3, vec(-1, 0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pid);
+        const std::string pid = std::to_string(c.pid);
+        const element& f = m.add("CFAST", {pid, pid, "PROP", "1", "2", "", "11", "12"});
+        std::unique_ptr<dravik::common::coordSys> held;
+        EXPECT_TRUE(f.fillLocalCoordSys(m.db, held, -999));
+        EXPECT_EQ(held->getId(), -1);
+        const axes a = axesOf(*held);
+        expectNear(a.O, vec(1, 2, 3));
+        expectNear(a.V1, vec(0, 0, 1));
+        expectNear(a.V3, c.z);
+    }
+    std::unique_ptr<dravik::common::coordSys> held;
+    // An MCID below -1, or grid points not given: no system.
+    EXPECT_FALSE(m.add("CFAST", {"4", "4", "PROP", "1", "2", "", "11", "12"})
+                     .fillLocalCoordSys(m.db, held, -999));
+    EXPECT_FALSE(m.add("CFAST", {"6", "1", "PROP", "1", "2", "99"}).fillLocalCoordSys(m.db, held, -999));
+    EXPECT_EQ(held->getId(), -9999);
+    // Coincident grid points: the axes of the MCID system.
+    m.grid(13, 1, 2, 3);
+    EXPECT_TRUE(m.add("CFAST", {"7", "3", "PROP", "1", "2", "", "11", "13"})
+                    .fillLocalCoordSys(m.db, held, -999));
+    EXPECT_EQ(held->getId(), -9999);
+    expectNear(axesOf(*held).V1, vec(0, 1, 0));
+    // A property of another kind, or none.
+    for (const char* pid : {"5", "99"}) {
+        const element& f = m.add("CFAST", {"8", pid, "PROP", "1", "2", "", "11", "12"});
+        CoutCapture out;
+        expectErr([&] { f.fillLocalCoordSys(m.db, held, -999); });
+        EXPECT_TRUE(printed(out.lines(), std::string(pid) == "5"
+                                             ? "the property of a fastener must be a PFAST."
+                                             : "element property not found."))
+            << pid;
+    }
 }
 
 TEST(NastranElementAxes, ProjectedSystem) {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/element/element_support.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "NASTRAN/support/op2Records.hpp"
 
 namespace {
@@ -89,7 +89,7 @@ TEST(NastranElementRealDecks, StaticElementsBulkAndOp2GiveTheSameWords) {
 
 TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
     // CQUADR with THETA 382.5 and partial corner thicknesses, CQUAD8,
-    // CTRIA6 and CTRIAR (the replication lines are left out).
+    // CTRIA6 and CTRIAR.
     dataBase bulk, op2;
     readBulkElements(bulk, "other/cqrcc128a.bdf");
     readOp2Elements(op2, "other/cqrcc128a.op2");
@@ -100,6 +100,22 @@ TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
     EXPECT_EQ(op2.getElements().size(), 7u);
     // The angle as written on the card is kept.
     EXPECT_EQ(realOf(bulk.getElements().at(3313).getWords()[6]), 382.5f);
+}
+
+TEST(NastranElementRealDecks, BarsWithOrientationFlagsOfTheOlderForm) {
+    // randvar2 gives CBAR 3403 a G0 with the flag 2 and CBAR 3410 a vector
+    // with the flag 1 in the OFFT field: the words the solver stored.
+    dataBase bulk, op2;
+    readBulkElements(bulk, "other/randvar2.bdf");
+    readOp2Elements(op2, "other/randvar2.op2");
+    for (int id : {3401, 3403, 3410}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(op2.getElements().count(id), 1u);
+        ASSERT_EQ(bulk.getElements().count(id), 1u);
+        EXPECT_EQ(wordsOf(bulk.getElements().at(id)), wordsOf(op2.getElements().at(id)));
+    }
+    EXPECT_EQ(bulk.getElements().at(3410).getWords()[7], 1);
+    EXPECT_EQ(bulk.getElements().at(3403).getWords()[7], 2);
 }
 
 TEST(NastranElementRealDecks, LineElementsScalarPointsAndBushes) {

@@ -14,7 +14,7 @@
 
 #include "CLA/laminate/laminate.hpp"
 #include "NASTRAN/elemprop/elemprop_support.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 
 using namespace testing_support;
 namespace cla = dravik::cla;
@@ -170,14 +170,14 @@ TEST(NastranElempropComposite, RealDeckCardsReadBack) {
             const std::string path = "/tmp/pelomarix_written_" + std::to_string(getpid()) + "_" +
                                      std::to_string(p.getId()) + ".bdf";
             elemprop::propertyMap again;
-            std::vector<rawCard> raw;
+            std::vector<scanBdf::card> cards;
             {
                 std::ofstream(path) << card;
-                raw = readRawDeck(path);
+                cards = deckCards(path);
                 std::remove(path.c_str());
             }
-            ASSERT_EQ(raw.size(), 1u) << card;
-            elemprop::scanBdfCard(again, toCard(raw[0]));
+            ASSERT_EQ(cards.size(), 1u) << card;
+            elemprop::scanBdfCard(again, cards[0]);
             // Small fields keep about five significant digits of a real.
             const std::vector<int> a = wordsOf(again.at(p.getId())), b = wordsOf(p);
             ASSERT_EQ(a.size(), b.size()) << deck << "\n" << card;

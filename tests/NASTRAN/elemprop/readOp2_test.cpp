@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/elemprop/elemprop_support.hpp"
+#include "NASTRAN/op2/op2Stream.hpp"
 
 using namespace testing_support;
 
@@ -26,6 +27,7 @@ std::string read(elemprop::propertyMap& props, const std::vector<int>& rec) {
 } // namespace
 
 TEST(NastranElempropOp2, Records) {
+    dravik::nastran::op2::swapEndiannes = false;
     elemprop::propertyMap props;
     const std::vector<int> shell = {4, 1, bits(.1f), 1, bits(1.f), 1, 0x3F555555, 0, 0, 0, 0};
     std::vector<int> shell2 = shell;
@@ -60,6 +62,32 @@ TEST(NastranElempropOp2, Records) {
     EXPECT_EQ(props.at(20).getType(), 87);
     EXPECT_EQ(props.at(21).getNbrWords(), 2u);
     EXPECT_EQ(props.at(22).getType(), 12);
+}
+
+TEST(NastranElempropOp2, TextWordsOfAFileOfEitherByteOrder) {
+    // PSOLID FCTN and PBARL GROUP/TYPE as the bulk reader packs them, from
+    // a file of the host's byte order and from one of the other order, whose
+    // words the stream hands over reversed.
+    auto reversed = [](int w) {
+        unsigned u = static_cast<unsigned>(w);
+        return static_cast<int>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24));
+    };
+    const int smec = textWords("SMEC", 1)[0];
+    const std::vector<int> group = textWords("MSCBML0", 2), type = textWords("BAR", 2);
+    for (const bool swapped : {false, true}) {
+        dravik::nastran::op2::swapEndiannes = swapped;
+        auto stored = [&](int w) { return swapped ? reversed(w) : w; };
+        elemprop::propertyMap props;
+        read(props, record({2402, 24, 281}, {{3, 1, 0, 0, 0, 0, stored(smec)}}));
+        read(props, record({9102, 91, 52},
+                           {{7, 1, stored(group[0]), stored(group[1]), stored(type[0]),
+                             stored(type[1]), bits(1.f), bits(2.f), 0, -1}}));
+        EXPECT_EQ(wordsOf(props.at(3)), (std::vector<int>{3, 1, 0, 0, 0, 0, smec}));
+        EXPECT_EQ(wordsOf(props.at(7)), (std::vector<int>{7, 1, group[0], group[1], type[0],
+                                                          type[1], bits(1.f), bits(2.f), 0, -1}));
+        // Numbers are left as the stream gives them.
+        EXPECT_EQ(props.at(7).getWords()[6], bits(1.f));
+    }
 }
 
 TEST(NastranElempropOp2, SkippedRecords) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/elemprop/elemprop_support.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 
 using namespace testing_support;
 

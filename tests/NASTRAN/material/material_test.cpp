@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/material/material.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::material;

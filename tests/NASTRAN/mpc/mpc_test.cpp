@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/mpc/mpc.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::mpc;

@@ -13,7 +13,7 @@
 
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/util/pfManip.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::mpc;
@@ -30,9 +30,9 @@ std::vector<int> wordsOf(const mpc& m) {
 void readBack(const std::string& text, mpc::mpcMap& mpcs, mpc::rbeMap& rbes) {
     const std::string path = "/tmp/pelomarix_mpc_" + std::to_string(getpid()) + ".bdf";
     std::ofstream(path) << text;
-    const std::vector<rawCard> raw = readRawDeck(path);
+    const std::vector<scanBdf::card> cards = deckCards(path);
     std::remove(path.c_str());
-    for (const rawCard& r : raw) mpc::scanBdfCard(mpcs, rbes, toCard(r));
+    for (const scanBdf::card& c : cards) mpc::scanBdfCard(mpcs, rbes, c);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "COMMON/node/nodeType.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/node/node.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::dataBase;

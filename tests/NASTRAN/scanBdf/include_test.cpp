@@ -109,6 +109,22 @@ TEST(BulkIncludes, EndOfIncludedFiles) {
                           "GRID|3|_|_|_|_|_|_|_ @1"}));
 }
 
+TEST(BulkIncludes, FilesIncludedByThemselvesAreRefused) {
+    // Directly, and through another file under another spelling of its path.
+    deckDir dir;
+    const std::string self = dir.write("self.bdf", "GRID    1\nINCLUDE 'self.bdf'\n");
+    dir.write("b.bdf", "GRID    2\nINCLUDE './a.bdf'\n");
+    const std::string a = dir.write("a.bdf", "INCLUDE 'b.bdf'\n");
+    for (const std::string& path : {self, a}) {
+        dravik::nastran::dataBase db;
+        CoutCapture out;
+        expectErr([&] { db.readBdf(path, {}, "", {}, false, true); });
+        const Lines lines = out.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "   file included by itself."), lines.end())
+            << path;
+    }
+}
+
 TEST(BulkIncludes, CardWritersToFiles) {
     deckDir dir;
     dravik::nastran::scanBdf::card c;

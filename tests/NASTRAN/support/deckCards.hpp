@@ -1,0 +1,73 @@
+#ifndef PELOMARIX_TESTS_NASTRAN_SUPPORT_DECKCARDS_HPP
+#define PELOMARIX_TESTS_NASTRAN_SUPPORT_DECKCARDS_HPP
+
+// The cards of a bulk data deck as the deck scanner reads them (INCLUDE
+// statements followed, from BEGIN BULK, or from the start when the deck has
+// none, to ENDDATA), for the tests of one entity family's reader; and the
+// path of a shared fixture.
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
+
+namespace testing_support {
+
+using dravik::nastran::scanBdf;
+
+// Hands every card of the deck whose name passes the filter to the reader.
+inline void readDeck(const std::string& path, const std::function<bool(const std::string&)>& take,
+                     const std::function<void(const scanBdf::card&)>& reader) {
+    bool hasBeginBulk = false;
+    {
+        std::ifstream in(path);
+        std::string line;
+        while (!hasBeginBulk && std::getline(in, line))
+            hasBeginBulk = dravik::nastran::scanBdfLines::isBeginBulk(line);
+    }
+    scanBdf scanner;
+    scanner.open(path, {}, "", {}, false);
+    if (!scanner.isOpen()) throw std::runtime_error("cannot open " + path);
+    if (hasBeginBulk) scanner.skipUntilBeginBulk();
+    scanBdf::card c;
+    std::string include;
+    while (true) {
+        const int kind = scanner.getNextStatement(c, include);
+        if (kind == 0) break;
+        if (kind == 2) {
+            scanner.makeIncludeStatement(include);
+            continue;
+        }
+        if (take(c.getName())) reader(c);
+    }
+}
+
+// Every card of the deck, in order.
+inline std::vector<scanBdf::card> deckCards(const std::string& path) {
+    std::vector<scanBdf::card> cards;
+    readDeck(path, [](const std::string&) { return true; },
+             [&](const scanBdf::card& c) { cards.push_back(c); });
+    return cards;
+}
+
+// The path of a shared fixture: shared/fixtures/nastran beside the project
+// root (../shared from the root), or beside one of its parents when the
+// project is checked out one level deeper.
+inline std::string fixture(const std::string& relative) {
+    std::string dir = PELOMARIX_TEST_DATA_DIR;
+    // tests/NASTRAN/<dir> -> project root
+    for (int k = 0; k < 3; ++k) dir = dir.substr(0, dir.find_last_of('/'));
+    std::string up = "/..";
+    for (int k = 0; k < 3; ++k, up += "/..") {
+        const std::string candidate = dir + up + "/shared/fixtures/nastran/" + relative;
+        if (std::ifstream(candidate)) return candidate;
+    }
+    return dir + "/../shared/fixtures/nastran/" + relative;
+}
+
+} // namespace testing_support
+
+#endif

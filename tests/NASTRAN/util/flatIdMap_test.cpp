@@ -1,0 +1,86 @@
+// The flat map of entities by id: ascending appends, additions out of
+// order merged with the last of an id kept, and the map operations.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/util/flatIdMap.hpp"
+
+using dravik::nastran::flatIdMap;
+
+namespace {
+
+std::vector<std::pair<int, std::string>> contents(const flatIdMap<std::string>& m) {
+    return std::vector<std::pair<int, std::string>>(m.begin(), m.end());
+}
+
+} // namespace
+
+TEST(NastranFlatIdMap, AdditionsInAnyOrderGiveAscendingIdsTheLastOfAnIdKept) {
+    flatIdMap<std::string> m;
+    for (int id : {1, 2, 5}) m.insert_or_assign(id, "a" + std::to_string(id));
+    m.insert_or_assign(3, "b3");
+    m.insert_or_assign(5, "b5");
+    m.insert_or_assign(-7, "b-7");
+    m.insert_or_assign(3, "c3");
+    EXPECT_EQ(m.size(), 5u);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {-7, "b-7"}, {1, "a1"}, {2, "a2"}, {3, "c3"}, {5, "b5"}};
+    EXPECT_EQ(contents(m), expected);
+
+    // A const map merges on its first lookup too.
+    flatIdMap<std::string> n;
+    n.insert_or_assign(9, "x");
+    n.insert_or_assign(4, "y");
+    const flatIdMap<std::string>& c = n;
+    ASSERT_NE(c.find(4), c.end());
+    EXPECT_EQ(c.find(4)->second, "y");
+    EXPECT_EQ(c.begin()->first, 4);
+    EXPECT_EQ(c.count(9), 1u);
+    EXPECT_EQ(c.count(5), 0u);
+    EXPECT_THROW(c.at(5), std::out_of_range);
+
+    // Copies are merged and independent.
+    flatIdMap<std::string> copy = m;
+    copy[1] = "z";
+    EXPECT_EQ(m.at(1), "a1");
+    EXPECT_EQ(copy.at(1), "z");
+}
+
+TEST(NastranFlatIdMap, MapOperations) {
+    flatIdMap<std::string> m;
+    // operator[] adds a default entity once and finds it after.
+    m[10] = "ten";
+    m[4] = "four";
+    m[10] += "!";
+    EXPECT_EQ(m.at(10), "ten!");
+    EXPECT_EQ(m[7], "");
+    EXPECT_EQ(m.size(), 3u);
+    // insert and emplace keep a held entity.
+    EXPECT_FALSE(m.insert({4, "other"}).second);
+    EXPECT_EQ(m.at(4), "four");
+    const auto added = m.emplace(12, "twelve");
+    EXPECT_TRUE(added.second);
+    EXPECT_EQ(added.first->second, "twelve");
+    EXPECT_FALSE(m.emplace(12, "again").second);
+    // Bounds.
+    EXPECT_EQ(m.lower_bound(5)->first, 7);
+    EXPECT_EQ(m.upper_bound(10)->first, 12);
+    EXPECT_EQ(m.lower_bound(13), m.end());
+    int n = 0;
+    for (auto it = m.lower_bound(4), end = m.upper_bound(10); it != end; ++it) ++n;
+    EXPECT_EQ(n, 3);
+    // Erasure by id and by iterator.
+    EXPECT_EQ(m.erase(7), 1u);
+    EXPECT_EQ(m.erase(7), 0u);
+    for (auto it = m.begin(); it != m.end();) it = it->first == 10 ? m.erase(it) : std::next(it);
+    const std::vector<std::pair<int, std::string>> expected = {{4, "four"}, {12, "twelve"}};
+    EXPECT_EQ(contents(m), expected);
+    EXPECT_EQ(m.rbegin()->first, 12);
+    m.clear();
+    EXPECT_TRUE(m.empty());
+    EXPECT_EQ(m.begin(), m.end());
+}
