@@ -16,7 +16,7 @@
 #include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
 
 using dravik::group;

@@ -12,7 +12,7 @@
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
 #include "NASTRAN/xdb/xdbDispatch.hpp"
-#include "NASTRAN/support/bulkDeck.hpp"
+#include "NASTRAN/support/deckCards.hpp"
 #include "NASTRAN/support/xdbTables.hpp"
 #include "support/capture.hpp"
 
