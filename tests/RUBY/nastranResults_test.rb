@@ -199,6 +199,14 @@ class NastranResultsTest < Minitest::Test
     raises_exception { db.getAttachmentResultsCombili("SUM", [[1, XDB, LC]], "Statics", "Beam Forces") }
     raises_exception { db.getAttachmentResultsCombili("SUM", [[1.0, XDB]], "Statics", "Beam Forces") }
     raises_exception { db.getAttachmentResults(XDB, LC, "Statics", "Beam Forces", "Elements", 3, nil) }
+    lines = script_lines("db = Pelomarix::NastranDb.new; db.attachXdb(#{XDB.inspect}); " \
+                         "begin; db.getAttachmentResultsCombili('S', [[1.0, 'other.xdb', 'L']], 'Statics', []); " \
+                         "rescue Exception => e; puts e.message; end")
+    i = lines.index("   in function : cNastranDb_getAttachmentResultsCombili ")
+    refute_nil i, lines.join("\n")
+    assert_equal ["   error type :  unspecified (undetected)", "Error caught in :  NASTRAN/RUBY/dataBase_wrapper:N",
+                  "   in function :  cNastranDb_getAttachmentResultsCombili", "   with message :  ",
+                  "rubyRaise in Pelomarix (COMMON/RUBY/err)"], lines[(i + 1)..(i + 5)]
     lines = script_lines('begin; Pelomarix::NastranDb.new.getAttachmentResults(1, 2, 3); rescue Exception; end')
     assert_equal "Usage :", lines.first
     assert_equal "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,SubLayers]])", lines[4]

@@ -1027,17 +1027,30 @@ void convertSelection(wrapper::call& c, VALUE argv, long n, selection& s) {
     }
 }
 
-// The results the call extracted: deleted unless handed to Ruby.
-struct resultsOfCall {
-    dataBase::resultMap map;
-    ~resultsOfCall() { dravik::common::dataBase::cleanMapKeyResults(map); }
-};
-
+// Runs an extraction into a map of its own and hands the results to Ruby:
 // nil for no result, else a Hash whose Result objects each own their result
-// (the conversion takes each out of the map as it wraps it).
-VALUE handOver(dataBase::resultMap& results) {
-    if (results.empty()) return Qnil;
-    return conversion(results);
+// (the conversion takes each out of the map as it wraps it, so none is
+// wrapped twice or deleted after wrapping). When the extraction fails, the
+// results it already made are deleted and the failure goes on to the frame.
+template <class F>
+VALUE extractResults(const char* functionText, int line, F extract) {
+    struct owned {
+        dataBase::resultMap map;
+        ~owned() { dravik::common::dataBase::cleanMapKeyResults(map); }
+    } results;
+    try {
+        extract(results.map);
+    } catch (...) {
+        dravik::common::dataBase::cleanMapKeyResults(results.map);
+        dravik::err::flushStdStreams();
+        std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
+        std::cout << "   in function : " << functionText << " " << std::endl;
+        std::cout << "   error type :  unspecified (undetected)" << std::endl;
+        const std::string text = std::string("Rethrowing at the end of ") + functionText;
+        dravik::err::raiseQuiet(text.c_str(), DRAVIK_FILE, line, "after cleaning some mess");
+    }
+    if (results.map.empty()) return Qnil;
+    return conversion(results.map);
 }
 
 VALUE cNastranDb_getAttachmentResults(VALUE self, VALUE argv) {
@@ -1070,17 +1083,17 @@ VALUE cNastranDb_getAttachmentResults(VALUE self, VALUE argv) {
                  "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,"
                  "SubLayers]])"});
         c.check();
-        resultsOfCall r;
-        if (s.keys != nullptr)
-            db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keys, r.map);
-        else if (s.keyList != nullptr)
-            db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keyList, r.map);
-        else if (s.grp != nullptr)
-            db->getAttachmentResults(xdb, lc, scNames, resNames, s.method, *s.grp, s.layers,
-                                     s.subLayers, r.map);
-        else
-            db->getAttachmentResults(xdb, lc, scNames, resNames, s.layers, s.subLayers, r.map);
-        return handOver(r.map);
+        return extractResults(c.name, __LINE__, [&](dataBase::resultMap& out) {
+            if (s.keys != nullptr)
+                db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keys, out);
+            else if (s.keyList != nullptr)
+                db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keyList, out);
+            else if (s.grp != nullptr)
+                db->getAttachmentResults(xdb, lc, scNames, resNames, s.method, *s.grp, s.layers,
+                                         s.subLayers, out);
+            else
+                db->getAttachmentResults(xdb, lc, scNames, resNames, s.layers, s.subLayers, out);
+        });
     });
 }
 
@@ -1116,18 +1129,18 @@ VALUE cNastranDb_getAttachmentResultsCombili(VALUE self, VALUE argv) {
                             "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
                             "ResNames[,Layers[,SubLayers]])"});
         c.check();
-        resultsOfCall r;
-        if (s.keys != nullptr)
-            db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keys, r.map);
-        else if (s.keyList != nullptr)
-            db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keyList, r.map);
-        else if (s.grp != nullptr)
-            db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.method, *s.grp,
-                                            s.layers, s.subLayers, r.map);
-        else
-            db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.layers,
-                                            s.subLayers, r.map);
-        return handOver(r.map);
+        return extractResults(c.name, __LINE__, [&](dataBase::resultMap& out) {
+            if (s.keys != nullptr)
+                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keys, out);
+            else if (s.keyList != nullptr)
+                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keyList, out);
+            else if (s.grp != nullptr)
+                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.method, *s.grp,
+                                                s.layers, s.subLayers, out);
+            else
+                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.layers,
+                                                s.subLayers, out);
+        });
     });
 }
 
