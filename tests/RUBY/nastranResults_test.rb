@@ -7,6 +7,7 @@ require "Pelomarix"
 # through an attachment.
 class NastranResultsTest < Minitest::Test
   include PelomarixScript
+  include LeakCheck
   NastranDb = Pelomarix::NastranDb
 
   FIXTURES = File.dirname(ModelFixtures.fixture("plate"))
@@ -211,5 +212,27 @@ class NastranResultsTest < Minitest::Test
     assert_equal "Usage :", lines.first
     assert_equal "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,SubLayers]])", lines[4]
     assert_equal "Problems detected in cNastranDb_getAttachmentResults", lines[5]
+  end
+
+  # Every extracted result is owned once: by its Result object, or deleted by
+  # the call that failed after making it.
+  def test_extractions_leak_nothing
+    skip_without_sanitizers
+    assert_equal [], leaks_from_project("Pelomarix", <<~RUBY)
+      db = Pelomarix::NastranDb.new
+      db.readBdf(#{File.join(FIXTURES, "frame_three_bars/bar1.dat").inspect})
+      db.attachXdb(#{XDB.inspect})
+      20.times do
+        db.getAttachmentResults(#{XDB.inspect}, #{LC.inspect}, "Statics", [])
+        db.getAttachmentResultsCombili("S", [[1.0, #{XDB.inspect}, #{LC.inspect}]], "Statics", "Beam Forces")
+        begin
+          db.getAttachmentResultsCombili("S", [[1.0, #{XDB.inspect}, #{LC.inspect}], [1.0, "x.xdb", "L"]],
+                                         "Statics", "Beam Forces")
+        rescue Exception
+        end
+        begin; db.getAttachmentResults(#{XDB.inspect}, "nothing", "Statics", "Beam Forces"); rescue Exception; end
+      end
+      GC.start
+    RUBY
   end
 end
