@@ -76,9 +76,23 @@ class NastranResultsTest < Minitest::Test
 
   def test_result_element_switches
     assert_nil NastranDb.enableNastResElems(nil)
-    e = assert_raises(Exception) { NastranDb.disableNastResElems(:CQUAD4) }
+    e = assert_raises(Exception) { NastranDb.disableNastResElems(:QUAD4) }
     assert_equal "cNastranDb_disableNastResElems", e.message
-    raises_exception { NastranDb.disableNastResElems(["NO SUCH ELEMENT TYPE"]) }
+    # A name the registry lacks switches nothing, not even the names before it.
+    raises_exception { NastranDb.disableNastResElems(["QUAD144", "ZZ NO SUCH TYPE"]) }
+    sizes = lambda do
+      db = NastranDb.new
+      db.readOp2(PLATE_OP2, "Model/Results")
+      db.getResultTypeNames.include?("Stress Tensor") ? db.getResultSize("DEFAULT", "Statics", "Stress Tensor") : 0
+    end
+    assert_equal 250, sizes.call
+    begin
+      assert_nil NastranDb.disableNastResElems("QUAD144") # corner output of CQUAD4
+      assert_equal 0, sizes.call
+    ensure
+      NastranDb.enableNastResElems(["QUAD144"])
+    end
+    assert_equal 250, sizes.call
   end
 
   def test_xdb_by_name
