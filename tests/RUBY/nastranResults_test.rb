@@ -63,9 +63,8 @@ class NastranResultsTest < Minitest::Test
     assert_equal "Problems detected in cNastranDb_readOp2", lines.first
     assert_equal "rubyRaise in Pelomarix (COMMON/RUBY/err)", lines.last
     lines = script_lines("begin; Pelomarix::NastranDb.new.readOp2(#{PLATE_OP2.inspect}, 'Results', nil, nil, nil, 1.5); rescue Exception; end")
-    assert_equal ["Error in function cNastranDb_readOp2 :", '   "PostParam" argument must be an Integer object.'],
-                 lines.first(2) if lines.first(2)[1]&.include?("Integer")
-    assert_includes lines, "Problems detected in cNastranDb_readOp2"
+    assert_equal ["Error in function cNastranDb_readOp2 :", '   "PostParam" argument must be an Integer object.',
+                  "Problems detected in cNastranDb_readOp2"], lines.first(3)
     db = NastranDb.new
     raises_exception { db.readOp2(PLATE_OP2) }                   # no reading choice
     raises_exception { db.readOp2(PLATE_OP2, "Everything") }
@@ -223,7 +222,8 @@ class NastranResultsTest < Minitest::Test
                   "   in function :  cNastranDb_getAttachmentResultsCombili", "   with message :  ",
                   "rubyRaise in Pelomarix (COMMON/RUBY/err)"], lines[(i + 1)..(i + 5)]
     lines = script_lines('begin; Pelomarix::NastranDb.new.getAttachmentResults(1, 2, 3); rescue Exception; end')
-    assert_equal "Usage :", lines.first
+    assert_equal ["Usage :", "   db.getAttachmentResults(XdbName,LcName,ScNames,ResNames,Method,Target[,Layers[,SubLayers]])"],
+                 lines.first(2)
     assert_equal "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,SubLayers]])", lines[4]
     assert_equal "Problems detected in cNastranDb_getAttachmentResults", lines[5]
   end
