@@ -713,12 +713,17 @@ NASTRAN_XDB_NAMES(getXdbLcNames)
 NASTRAN_XDB_NAMES(getXdbScNames)
 NASTRAN_XDB_NAMES(getXdbResNames)
 
-// An Array of the converted name sets.
+// An Array of the converted name sets. Each list goes into the Array as soon
+// as it is made, where the collector sees it while the next one is built.
 VALUE nameLists(std::initializer_list<const std::set<std::string>*> sets) {
-    std::vector<VALUE> lists;
-    for (const std::set<std::string>* s : sets) lists.push_back(conversion(*s));
-    return wrapper::protect(
-        [&]() { return rb_ary_new_from_values(static_cast<long>(lists.size()), lists.data()); });
+    VALUE out = wrapper::protect([&]() { return rb_ary_new_capa(static_cast<long>(sets.size())); });
+    for (const std::set<std::string>* s : sets) {
+        VALUE list = conversion(*s);
+        wrapper::protect([&]() { return rb_ary_push(out, list); });
+        RB_GC_GUARD(list);
+    }
+    RB_GC_GUARD(out);
+    return out;
 }
 
 VALUE cNastranDb_getXdbLcScNames(VALUE self, VALUE argv) {
