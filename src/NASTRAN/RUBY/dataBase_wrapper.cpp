@@ -1,5 +1,6 @@
-// The methods of the Ruby class NastranDb: bulk data files, model entities
-// and coordinate systems.
+// The methods of the Ruby class NastranDb: bulk data files, OP2 and XDB
+// result files, XDB attachments and the results extracted from them, model
+// entities and coordinate systems.
 
 #include "NASTRAN/RUBY/nastranClasses.hpp"
 
