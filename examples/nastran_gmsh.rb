@@ -1,5 +1,7 @@
 # Reads the small shell model shipped beside this script, gathers its shell
-# elements into a group, builds results on them and writes a Gmsh view file.
+# elements into a group, builds results on them, reads the stresses of a load
+# case from its OP2 file, derives the von Mises stress and the failure indices
+# of the laminate's plies, and writes a Gmsh view file.
 #
 #   ruby -I <build>/ruby examples/nastran_gmsh.rb [output.pos]
 
@@ -52,12 +54,38 @@ end
 far = distance.extractResultMax.getData.first
 puts format("   farthest node %d at %.2f", far[1], far[5])
 
-# Results read from an OP2 file into db would be taken here with
-# db.getResultCopy, restricted to the group and written as further views.
+# Results of the load case read from the OP2 file shipped beside the deck
+# (written by examples/shell_plate_op2.cpp): displacements, the stresses of
+# the shells at both fibres and the stresses of each ply of the laminate.
+db.readOp2(File.join(here, "shell_plate.op2"), "Results")
+lc, sc = "TENSION", "Statics"
+puts "   results of #{lc}: #{db.getResultTypeNames.join(", ")}"
+
+# The von Mises stress of the group's shells, at the element centres of each
+# fibre, and its largest value.
+fibres = db.getResultCopy(lc, sc, "Stress Tensor", "ElemCenters", shells, ["Z1", "Z2"])
+mises = fibres.deriveTensorToOneScal("VonMises")
+mises.Name = "VonMises"
+top = mises.extractResultMax.getData.first
+puts format("   largest von Mises stress %.1f in element %d at %s", top[5], top[0], top[2])
+
+# The failure indices of the plies (Tsai-Wu and maximum stress): the laminate and its ply material come
+# from the deck, the ply stresses from the OP2 file.
+plies = db.getResultCopy(lc, sc, "Stress Tensor", "ElemCenters", shells, [1, 2, 3, 4])
+criteria = db.calcFiniteElementCriteria(db.getClaDb, plies, 1.0,
+                                        [["TsaiWu_FI", "TsaiWu", "FI"], ["MaxStress_FI", "MaxStress", "FI"]])
+tsai_wu = criteria["TsaiWu_FI"]
+worst = tsai_wu.extractResultMax.getData.first
+puts format("   largest Tsai-Wu failure index %.3f in element %d, ply %s", worst[5], worst[0], worst[2])
+# Each index is that of the element's critical ply.
+index_views = criteria.map { |name, index| [index, name, "ElemCenters"] }
+mises_views = %w[Z1 Z2].map { |f| [mises.extractResultOnLayers(f), "VonMises_#{f}", "ElemCenters"] }
+displacements = db.getResultCopy(lc, sc, "Displacements, Translational", "Nodes", shells)
 
 db.writeGmsh(output, 0,
              [[coords, "coordinates", "Nodes"], [distance, "distance", "Nodes"],
-              [corners, "corners", "ElemCenters"]],
+              [corners, "corners", "ElemCenters"], [displacements, "displacements", "Nodes"]] +
+               mises_views + index_views,
              [[shells, "mesh"]],
              [[shells, "outline"]],
              false)

@@ -30,6 +30,8 @@ class NastranDbTest < Minitest::Test
     refute_nil i
     assert_equal '      Creating Class "NastranDb"... finished.', lines[i + 1]
     assert_equal Pelomarix::DataBase, NastranDb.superclass
+    assert_equal 59, NastranDb.instance_methods(false).size + NastranDb.private_instance_methods(false).size +
+                     NastranDb.singleton_methods(false).size
     assert_raises(TypeError) { NastranDb.allocate }
     assert_equal NastranDb, Class.new(NastranDb).new.class
     assert_equal 0, NastranDb.new.getNbrRbes

@@ -1,5 +1,6 @@
-// The methods of the Ruby class NastranDb: bulk data files, model entities
-// and coordinate systems.
+// The methods of the Ruby class NastranDb: bulk data files, OP2 and XDB
+// result files, XDB attachments and the results extracted from them, model
+// entities and coordinate systems.
 
 #include "NASTRAN/RUBY/nastranClasses.hpp"
 
@@ -10,7 +11,12 @@
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/lcInfo.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/op2/resElType.hpp"
+#include "NASTRAN/xdb/xdb.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
@@ -19,7 +25,9 @@
 #include <fstream>
 #include <iostream>
 #include <list>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -572,30 +580,624 @@ VALUE cNastranDb_each_cornerNodeOfElement(VALUE self, VALUE id) {
     });
 }
 
+
+// ---------------------------------------------------------------------------
+// OP2 files and result element types
+
+VALUE cNastranDb_readOp2(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_readOp2", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string fileName, what;
+        std::set<std::string> lcNames, scNames, resNames;
+        int postParam = -1;
+        if (n > 6) {
+            c.ok = false;
+        } else {
+            VALUE a = Qnil;
+            if (n > 0) {
+                a = entry(argv, 0);
+                args::convert(a, fileName, c.name, "FileName", c.ok);
+            }
+            if (n > 1) {
+                a = entry(argv, 1);
+                args::convert(a, what, c.name, "What", c.ok);
+            }
+            if (n > 2) {
+                a = entry(argv, 2);
+                args::convert(a, lcNames, c.name, "LcNames", c.ok);
+            }
+            if (n > 3) {
+                a = entry(argv, 3);
+                args::convert(a, scNames, c.name, "ScNames", c.ok);
+            }
+            if (n > 4) {
+                a = entry(argv, 4);
+                args::convert(a, resNames, c.name, "ResNames", c.ok);
+            }
+            if (n > 5) {
+                a = entry(argv, 5);
+                args::convert(a, postParam, c.name, "PostParam", c.ok);
+            }
+        }
+        c.check();
+        db->readOp2(fileName, what, lcNames, scNames, resNames, postParam);
+        return Qnil;
+    });
+}
+
+// A refused argument raises with the wrapper's name alone.
+VALUE nastResElems(const char* name, VALUE elems, bool enable) {
+    bool refused = false;
+    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
+        std::set<std::string> names;
+        args::convert(elems, names, c.name, "Elems", c.ok);
+        if (!c.ok) {
+            refused = true;
+            return Qnil;
+        }
+        if (enable)
+            dravik::nastran::op2::resElType::enable(names);
+        else
+            dravik::nastran::op2::resElType::disable(names);
+        return Qnil;
+    });
+    if (refused) rb_raise(rb_eException, "%s", name);
+    return v;
+}
+
+VALUE cNastranDb_enableNastResElems(VALUE, VALUE elems) {
+    return nastResElems("cNastranDb_enableNastResElems", elems, true);
+}
+
+VALUE cNastranDb_disableNastResElems(VALUE, VALUE elems) {
+    return nastResElems("cNastranDb_disableNastResElems", elems, false);
+}
+
+// ---------------------------------------------------------------------------
+// XDB files read by name (each call opens and closes the file)
+
+// The byte-order setting of an optional SwapEndianness switch: 0 (decided
+// from the file) when omitted, -1 (reverse every word) for true, 1 (never)
+// for false.
+void swapSetting(wrapper::call& c, VALUE a, int& swap) {
+    bool reverse = false;
+    bool converted = true;
+    args::convert(a, reverse, c.name, "SwapEndianness", converted);
+    if (converted)
+        swap = reverse ? -1 : 1;
+    else
+        c.ok = false;
+}
+
+// FileName[, SwapEndianness] of the XDB queries.
+std::string xdbFileArgs(wrapper::call& c, VALUE self, VALUE argv, int& swap) {
+    dataBase* db = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    std::string fileName;
+    swap = 0;
+    if (n != 1 && n != 2) {
+        c.ok = false;
+    } else {
+        VALUE a = entry(argv, 0);
+        args::convert(a, fileName, c.name, "FileName", c.ok);
+        if (n == 2) swapSetting(c, entry(argv, 1), swap);
+    }
+    c.check();
+    return fileName;
+}
+
+VALUE cNastranDb_getXdbLcInfos(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getXdbLcInfos", [&](wrapper::call& c) {
+        int swap = 0;
+        const std::string fileName = xdbFileArgs(c, self, argv, swap);
+        std::vector<dravik::lcInfo> infos;
+        dravik::nastran::xdb::getXdbLcInfos(fileName, swap, infos);
+        return conversion(infos);
+    });
+}
+
+#define NASTRAN_XDB_NAMES(NAME)                                                                  \
+    VALUE cNastranDb_##NAME(VALUE self, VALUE argv) {                                            \
+        return PELOMARIX_WRAP("cNastranDb_" #NAME, [&](wrapper::call& c) {                       \
+            int swap = 0;                                                                        \
+            const std::string fileName = xdbFileArgs(c, self, argv, swap);                       \
+            std::set<std::string> names;                                                         \
+            dravik::nastran::xdb::NAME(fileName, swap, names);                                   \
+            return conversion(names);                                                            \
+        });                                                                                      \
+    }
+
+NASTRAN_XDB_NAMES(getXdbLcNames)
+NASTRAN_XDB_NAMES(getXdbScNames)
+NASTRAN_XDB_NAMES(getXdbResNames)
+
+// An Array of the converted name sets. Each list goes into the Array as soon
+// as it is made, where the collector sees it while the next one is built.
+VALUE nameLists(std::initializer_list<const std::set<std::string>*> sets) {
+    VALUE out = wrapper::protect([&]() { return rb_ary_new_capa(static_cast<long>(sets.size())); });
+    for (const std::set<std::string>* s : sets) {
+        VALUE list = conversion(*s);
+        wrapper::protect([&]() { return rb_ary_push(out, list); });
+        RB_GC_GUARD(list);
+    }
+    RB_GC_GUARD(out);
+    return out;
+}
+
+VALUE cNastranDb_getXdbLcScNames(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getXdbLcScNames", [&](wrapper::call& c) {
+        int swap = 0;
+        const std::string fileName = xdbFileArgs(c, self, argv, swap);
+        std::set<std::string> lcNames, scNames;
+        dravik::nastran::xdb::getXdbLcScNames(fileName, swap, lcNames, scNames);
+        return nameLists({&lcNames, &scNames});
+    });
+}
+
+VALUE cNastranDb_getXdbLcScResNames(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getXdbLcScResNames", [&](wrapper::call& c) {
+        int swap = 0;
+        const std::string fileName = xdbFileArgs(c, self, argv, swap);
+        std::set<std::string> lcNames, scNames, resNames;
+        dravik::nastran::xdb::getXdbLcScNames(fileName, swap, lcNames, scNames);
+        dravik::nastran::xdb::getXdbResNames(fileName, swap, resNames);
+        return nameLists({&lcNames, &scNames, &resNames});
+    });
+}
+
+VALUE cNastranDb_readXdb(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_readXdb", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string fileName;
+        std::set<std::string> lcNames, scNames, resNames;
+        int swap = 0;
+        if (n < 1 || n > 5) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, fileName, c.name, "FileName", c.ok);
+            if (n > 1) {
+                a = entry(argv, 1);
+                args::convert(a, lcNames, c.name, "LcNames", c.ok);
+            }
+            if (n > 2) {
+                a = entry(argv, 2);
+                args::convert(a, scNames, c.name, "ScNames", c.ok);
+            }
+            if (n > 3) {
+                a = entry(argv, 3);
+                args::convert(a, resNames, c.name, "ResNames", c.ok);
+            }
+            if (n > 4) swapSetting(c, entry(argv, 4), swap);
+        }
+        c.check();
+        db->readXdb(fileName, swap, lcNames, scNames, resNames);
+        return Qnil;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// XDB attachments
+
+VALUE cNastranDb_attachXdb(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_attachXdb", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        int swap = 0;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string fileName;
+        if (n != 1 && n != 2) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, fileName, c.name, "FileName", c.ok);
+            if (n == 2) swapSetting(c, entry(argv, 1), swap);
+        }
+        c.check();
+        db->attachXdb(fileName, swap);
+        return Qnil;
+    });
+}
+
+// Self and the attachment name of the fixed-count queries.
+dataBase* xdbName(wrapper::call& c, VALUE self, VALUE nameArg, std::string& name) {
+    dataBase* db = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(nameArg, name, c.name, "XdbName", c.ok);
+    c.check();
+    return db;
+}
+
+VALUE cNastranDb_detachXdb(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cNastranDb_detachXdb", [&](wrapper::call& c) {
+        std::string name;
+        xdbName(c, self, nameArg, name)->deleteAttachment(name);
+        return Qnil;
+    });
+}
+
+VALUE cNastranDb_removeAllAttachments(VALUE self) {
+    return PELOMARIX_WRAP("cNastranDb_removeAllAttachments", [&](wrapper::call& c) {
+        self_(c, self)->removeAllAttachments();
+        return Qnil;
+    });
+}
+
+VALUE cNastranDb_getNbrAttachments(VALUE self) {
+    return PELOMARIX_WRAP("cNastranDb_getNbrAttachments", [&](wrapper::call& c) {
+        return conversion(self_(c, self)->getNbrAttachments());
+    });
+}
+
+VALUE cNastranDb_getAttachmentNames(VALUE self) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentNames", [&](wrapper::call& c) {
+        std::set<std::string> names;
+        self_(c, self)->getAttachmentNames(names);
+        return conversion(names);
+    });
+}
+
+VALUE cNastranDb_checkAttachmentExists(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cNastranDb_checkAttachmentExists", [&](wrapper::call& c) {
+        std::string name;
+        return conversion(xdbName(c, self, nameArg, name)->checkAttachmentExists(name));
+    });
+}
+
+VALUE cNastranDb_getAttachmentLcInfos(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentLcInfos", [&](wrapper::call& c) {
+        std::string name;
+        std::vector<dravik::lcInfo> infos;
+        xdbName(c, self, nameArg, name)->getAttachmentLcInfos(name, infos);
+        return conversion(infos);
+    });
+}
+
+VALUE cNastranDb_getAttachmentNbrLoadCases(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentNbrLoadCases", [&](wrapper::call& c) {
+        std::string name;
+        return conversion(xdbName(c, self, nameArg, name)->getAttachmentNbrLoadCases(name));
+    });
+}
+
+VALUE cNastranDb_getAttachmentLcNames(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentLcNames", [&](wrapper::call& c) {
+        std::string name;
+        std::set<std::string> names;
+        xdbName(c, self, nameArg, name)->getAttachmentLcNames(name, names);
+        return conversion(names);
+    });
+}
+
+VALUE cNastranDb_getAttachmentLcScNames(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentLcScNames", [&](wrapper::call& c) {
+        std::string name;
+        std::set<std::string> lcNames, scNames;
+        xdbName(c, self, nameArg, name)->getAttachmentLcScNames(name, lcNames, scNames);
+        return nameLists({&lcNames, &scNames});
+    });
+}
+
+VALUE cNastranDb_getAttachmentLcScResNames(VALUE self, VALUE nameArg) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentLcScResNames", [&](wrapper::call& c) {
+        std::string name;
+        std::set<std::string> lcNames, scNames, resNames;
+        xdbName(c, self, nameArg, name)
+            ->getAttachmentLcScResNames(name, lcNames, scNames, resNames);
+        return nameLists({&lcNames, &scNames, &resNames});
+    });
+}
+
+// XdbName[, LcName] of the variable attachment queries; true for the
+// two-name form. A refusal writes the method's usage lines.
+bool xdbLcNames(wrapper::call& c, VALUE self, VALUE argv, const char* method, dataBase*& db,
+                std::string& xdb, std::string& lc) {
+    args::convert(self, db, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    if (n != 1 && n != 2) {
+        c.ok = false;
+    } else {
+        VALUE a = entry(argv, 0);
+        args::convert(a, xdb, c.name, "XdbName", c.ok);
+        if (n == 2) {
+            a = entry(argv, 1);
+            args::convert(a, lc, c.name, "LcName", c.ok);
+        }
+    }
+    if (!c.ok) {
+        const std::string one = std::string("   db.") + method + "(XdbName)";
+        const std::string two = std::string("   OR db.") + method + "(XdbName,LcName)";
+        wrapper::usage({one.c_str(), two.c_str()});
+    }
+    c.check();
+    return n == 2;
+}
+
+VALUE cNastranDb_getAttachmentNbrSubCases(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentNbrSubCases", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string xdb, lc;
+        if (xdbLcNames(c, self, argv, "getAttachmentNbrSubCases", db, xdb, lc))
+            return conversion(db->getAttachmentNbrSubCases(xdb, lc));
+        return conversion(db->getAttachmentNbrSubCases(xdb));
+    });
+}
+
+VALUE cNastranDb_getAttachmentScNames(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentScNames", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string xdb, lc;
+        std::set<std::string> names;
+        if (xdbLcNames(c, self, argv, "getAttachmentScNames", db, xdb, lc))
+            db->getAttachmentScNames(xdb, lc, names);
+        else
+            db->getAttachmentScNames(xdb, names);
+        return conversion(names);
+    });
+}
+
+VALUE cNastranDb_getAttachmentNbrResults(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentNbrResults", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string xdb, lc;
+        if (xdbLcNames(c, self, argv, "getAttachmentNbrResults", db, xdb, lc))
+            return conversion(db->getAttachmentNbrResults(xdb, lc));
+        return conversion(db->getAttachmentNbrResults(xdb));
+    });
+}
+
+VALUE cNastranDb_getAttachmentResIds(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentResIds", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string xdb, lc;
+        std::set<int> ids;
+        if (xdbLcNames(c, self, argv, "getAttachmentResIds", db, xdb, lc))
+            db->getAttachmentResIds(xdb, lc, ids);
+        else
+            db->getAttachmentResIds(xdb, ids);
+        return conversion(ids);
+    });
+}
+
+VALUE cNastranDb_getAttachmentResNames(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentResNames", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        std::string xdb, lc;
+        std::set<std::string> names;
+        if (xdbLcNames(c, self, argv, "getAttachmentResNames", db, xdb, lc))
+            db->getAttachmentResNames(xdb, lc, names);
+        else
+            db->getAttachmentResNames(xdb, names);
+        return conversion(names);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Results extracted from attachments
+
+// The selection of the positions after the fourth: the keys of a result or
+// of a key list, a location keyword with a group, or layer lists. The
+// targets are the objects wrapped by the arguments, never copies.
+struct selection {
+    const dravik::result* keys = nullptr;
+    const dravik::resKeyList* keyList = nullptr;
+    const group* grp = nullptr;
+    std::string method;
+    std::set<int> layers;
+    std::set<char> subLayers;
+};
+
+void convertSelection(wrapper::call& c, VALUE argv, long n, selection& s) {
+    VALUE a = Qnil;
+    if (n == 5) {
+        a = entry(argv, 4);
+        dravik::result* res = nullptr;
+        dravik::resKeyList* rkl = nullptr;
+        if (args::checkConversion(a, res)) {
+            args::convert(a, res, c.name, "ResTarget", c.ok);
+            s.keys = res;
+        } else if (args::checkConversion(a, rkl)) {
+            args::convert(a, rkl, c.name, "RklTarget", c.ok);
+            s.keyList = rkl;
+        } else {
+            args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
+        }
+        return;
+    }
+    group* grp = nullptr;
+    VALUE sixth = n > 5 ? entry(argv, 5) : Qnil;
+    if (n == 6 && !args::checkConversion(sixth, grp)) {
+        a = entry(argv, 4);
+        args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
+        args::convertSubLayerList(sixth, s.subLayers, c.name, "SubLayerList", c.ok);
+        return;
+    }
+    if (n >= 6) {
+        a = entry(argv, 4);
+        args::convert(a, s.method, c.name, "Method", c.ok);
+        args::convert(sixth, grp, c.name, "Target", c.ok);
+        s.grp = grp;
+    }
+    if (n >= 7) {
+        a = entry(argv, 6);
+        args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
+    }
+    if (n == 8) {
+        a = entry(argv, 7);
+        args::convertSubLayerList(a, s.subLayers, c.name, "SubLayerList", c.ok);
+    }
+}
+
+// Runs an extraction into a map of its own and hands the results to Ruby:
+// nil for no result, else a Hash whose Result objects each own their result
+// (the conversion takes each out of the map as it wraps it, so none is
+// wrapped twice or deleted after wrapping). When the extraction fails, the
+// results it already made are deleted and the failure goes on to the frame.
+template <class F>
+VALUE extractResults(const char* functionText, int line, F extract) {
+    struct owned {
+        dataBase::resultMap map;
+        ~owned() { dravik::common::dataBase::cleanMapKeyResults(map); }
+    } results;
+    try {
+        extract(results.map);
+    } catch (...) {
+        dravik::common::dataBase::cleanMapKeyResults(results.map);
+        dravik::err::flushStdStreams();
+        std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
+        std::cout << "   in function : " << functionText << " " << std::endl;
+        std::cout << "   error type :  unspecified (undetected)" << std::endl;
+        const std::string text = std::string("Rethrowing at the end of ") + functionText;
+        dravik::err::raiseQuiet(text.c_str(), DRAVIK_FILE, line, "after cleaning some mess");
+    }
+    if (results.map.empty()) return Qnil;
+    return conversion(results.map);
+}
+
+VALUE cNastranDb_getAttachmentResults(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentResults", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string xdb, lc;
+        std::set<std::string> scNames, resNames;
+        selection s;
+        if (n < 4 || n > 8) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, xdb, c.name, "XdbName", c.ok);
+            a = entry(argv, 1);
+            args::convert(a, lc, c.name, "LcName", c.ok);
+            a = entry(argv, 2);
+            args::convert(a, scNames, c.name, "ScNames", c.ok);
+            a = entry(argv, 3);
+            args::convert(a, resNames, c.name, "ResNames", c.ok);
+            convertSelection(c, argv, n, s);
+        }
+        if (!c.ok)
+            wrapper::usage(
+                {"   db.getAttachmentResults(XdbName,LcName,ScNames,ResNames,Method,Target[,Layers["
+                 ",SubLayers]])",
+                 "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames,ResTarget)",
+                 "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames,RklTarget)",
+                 "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,"
+                 "SubLayers]])"});
+        c.check();
+        return extractResults(c.name, __LINE__, [&](dataBase::resultMap& out) {
+            if (s.keys != nullptr)
+                db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keys, out);
+            else if (s.keyList != nullptr)
+                db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keyList, out);
+            else if (s.grp != nullptr)
+                db->getAttachmentResults(xdb, lc, scNames, resNames, s.method, *s.grp, s.layers,
+                                         s.subLayers, out);
+            else
+                db->getAttachmentResults(xdb, lc, scNames, resNames, s.layers, s.subLayers, out);
+        });
+    });
+}
+
+VALUE cNastranDb_getAttachmentResultsCombili(VALUE self, VALUE argv) {
+    return PELOMARIX_WRAP("cNastranDb_getAttachmentResultsCombili", [&](wrapper::call& c) {
+        dataBase* db = nullptr;
+        args::convert(self, db, c.name, "Self", c.ok);
+        const long n = wrapper::argCount(c, argv);
+        std::string lc;
+        dataBase::combiliTerms combili;
+        std::set<std::string> scNames, resNames;
+        selection s;
+        if (n < 4 || n > 8) {
+            c.ok = false;
+        } else {
+            VALUE a = entry(argv, 0);
+            args::convert(a, lc, c.name, "LcName", c.ok);
+            a = entry(argv, 1);
+            args::convert(a, combili, c.name, "Combili", c.ok);
+            a = entry(argv, 2);
+            args::convert(a, scNames, c.name, "ScNames", c.ok);
+            a = entry(argv, 3);
+            args::convert(a, resNames, c.name, "ResNames", c.ok);
+            convertSelection(c, argv, n, s);
+        }
+        if (!c.ok)
+            wrapper::usage({"   db.getAttachmentResultsCombili(LcName,Combili,ScNames,ResNames,"
+                            "Method,Target[,Layers[,SubLayers]])",
+                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
+                            "ResNames,ResTarget)",
+                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
+                            "ResNames,RklTarget)",
+                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
+                            "ResNames[,Layers[,SubLayers]])"});
+        c.check();
+        return extractResults(c.name, __LINE__, [&](dataBase::resultMap& out) {
+            if (s.keys != nullptr)
+                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keys, out);
+            else if (s.keyList != nullptr)
+                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keyList, out);
+            else if (s.grp != nullptr)
+                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.method, *s.grp,
+                                                s.layers, s.subLayers, out);
+            else
+                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.layers,
+                                                s.subLayers, out);
+        });
+    });
+}
+
 } // namespace
 
+// The methods after new and initialize, in the order of the class table.
 void defineNastranDbMethods() {
     VALUE k = cNastranDb;
     rb_define_method(k, "readBdf", cNastranDb_readBdf, -2);
+    rb_define_method(k, "readOp2", cNastranDb_readOp2, -2);
+    rb_define_method(k, "getXdbLcInfos", cNastranDb_getXdbLcInfos, -2);
+    rb_define_method(k, "getXdbLcNames", cNastranDb_getXdbLcNames, -2);
+    rb_define_method(k, "getXdbScNames", cNastranDb_getXdbScNames, -2);
+    rb_define_method(k, "getXdbResNames", cNastranDb_getXdbResNames, -2);
+    rb_define_method(k, "getXdbLcScNames", cNastranDb_getXdbLcScNames, -2);
+    rb_define_method(k, "getXdbLcScResNames", cNastranDb_getXdbLcScResNames, -2);
+    rb_define_method(k, "readXdb", cNastranDb_readXdb, -2);
+    rb_define_method(k, "attachXdb", cNastranDb_attachXdb, -2);
+    rb_define_method(k, "detachXdb", cNastranDb_detachXdb, 1);
+    rb_define_method(k, "removeAllAttachments", cNastranDb_removeAllAttachments, 0);
+    rb_define_method(k, "getNbrAttachments", cNastranDb_getNbrAttachments, 0);
+    rb_define_method(k, "getAttachmentNames", cNastranDb_getAttachmentNames, 0);
+    rb_define_method(k, "checkAttachmentExists", cNastranDb_checkAttachmentExists, 1);
+    rb_define_method(k, "getAttachmentLcInfos", cNastranDb_getAttachmentLcInfos, 1);
+    rb_define_method(k, "getAttachmentNbrLoadCases", cNastranDb_getAttachmentNbrLoadCases, 1);
+    rb_define_method(k, "getAttachmentLcNames", cNastranDb_getAttachmentLcNames, 1);
+    rb_define_method(k, "getAttachmentNbrSubCases", cNastranDb_getAttachmentNbrSubCases, -2);
+    rb_define_method(k, "getAttachmentScNames", cNastranDb_getAttachmentScNames, -2);
+    rb_define_method(k, "getAttachmentLcScNames", cNastranDb_getAttachmentLcScNames, 1);
+    rb_define_method(k, "getAttachmentNbrResults", cNastranDb_getAttachmentNbrResults, -2);
+    rb_define_method(k, "getAttachmentResIds", cNastranDb_getAttachmentResIds, -2);
+    rb_define_method(k, "getAttachmentResNames", cNastranDb_getAttachmentResNames, -2);
+    rb_define_method(k, "getAttachmentLcScResNames", cNastranDb_getAttachmentLcScResNames, 1);
+    rb_define_method(k, "getAttachmentResults", cNastranDb_getAttachmentResults, -2);
+    rb_define_method(k, "getAttachmentResultsCombili", cNastranDb_getAttachmentResultsCombili, -2);
     rb_define_singleton_method(k, "enableBulkCards", cNastranDb_enableBulkCards, 1);
     rb_define_singleton_method(k, "disableBulkCards", cNastranDb_disableBulkCards, 1);
+    rb_define_singleton_method(k, "enableNastResElems", cNastranDb_enableNastResElems, 1);
+    rb_define_singleton_method(k, "disableNastResElems", cNastranDb_disableNastResElems, 1);
     rb_define_singleton_method(k, "writeNastranCard", cNastranDb_writeNastranCard, 6);
     rb_define_singleton_method(k, "writeNastranCards", cNastranDb_writeNastranCards, 6);
     rb_define_method(k, "getCoordSysCopy", cNastranDb_getCoordSysCopy, 1);
     rb_define_method(k, "addCoordSys", cNastranDb_addCoordSys, 1);
     rb_define_method(k, "makeAllCoordSysWrt0", cNastranDb_makeAllCoordSysWrt0, 0);
-    rb_define_method(k, "getNodesAssociatedToElements", cNastranDb_getNodesAssociatedToElements,
-                     1);
+    rb_define_method(k, "getNodesAssociatedToElements", cNastranDb_getNodesAssociatedToElements, 1);
     rb_define_method(k, "getNodesAssociatedToRbes", cNastranDb_getNodesAssociatedToRbes, 1);
-    rb_define_method(k, "getElementsAssociatedToNodes", cNastranDb_getElementsAssociatedToNodes,
-                     1);
+    rb_define_method(k, "getElementsAssociatedToNodes", cNastranDb_getElementsAssociatedToNodes, 1);
     rb_define_method(k, "getRbesAssociatedToNodes", cNastranDb_getRbesAssociatedToNodes, 1);
-    rb_define_method(k, "getElementsAssociatedToMaterials",
-                     cNastranDb_getElementsAssociatedToMaterials, 1);
-    rb_define_method(k, "getElementsAssociatedToPlies", cNastranDb_getElementsAssociatedToPlies,
-                     1);
-    rb_define_method(k, "getElementsAssociatedToProperties",
-                     cNastranDb_getElementsAssociatedToProperties, 1);
+    rb_define_method(k, "getElementsAssociatedToMaterials", cNastranDb_getElementsAssociatedToMaterials, 1);
+    rb_define_method(k, "getElementsAssociatedToPlies", cNastranDb_getElementsAssociatedToPlies, 1);
+    rb_define_method(k, "getElementsAssociatedToProperties", cNastranDb_getElementsAssociatedToProperties, 1);
     rb_define_method(k, "getNbrRbes", cNastranDb_getNbrRbes, 0);
     rb_define_method(k, "getElementPropertyId", cNastranDb_getElementPropertyId, 1);
     rb_define_method(k, "getNodeRcId", cNastranDb_getNodeRcId, 1);
