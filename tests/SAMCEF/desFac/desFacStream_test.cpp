@@ -619,3 +619,163 @@ TEST(desFacStorage, aFailedReadDoesNotSpoilLaterOnes) {
     a.readStorageRecord(std::ios::pos_type(28), fac::head(0, 104, 0, 12, -1), 12, buffer);
     EXPECT_EQ(buffer.size(), 12u);
 }
+
+namespace {
+struct scanned {
+    bool ret = false, isResult = false, skipped = false;
+    int resCode = 0, lcId = 0, scId = 0, layerId = 0, nbrValues = 0, index300 = 0, index1 = 0,
+        index40 = 0;
+    char subLayerId = 0;
+    dravik::common::dataBase::key keyA, keyB;
+    dravik::result* resA = nullptr;
+    dravik::result* resB = nullptr;
+    ~scanned() {
+        delete resA;
+        delete resB;
+    }
+};
+
+void scan(scanned& s, const std::vector<int>& words, const std::vector<int>& lcIds = {},
+          const std::vector<std::string>& lcNames = {}, bool create = true,
+          const std::map<int, float>& steps = {}) {
+    s.ret = fac::desFacStream::scanTitleLine(words, lcIds, lcNames, nullptr, steps, s.isResult,
+                                             s.skipped, s.resCode, s.lcId, s.scId, create, s.keyA,
+                                             s.resA, s.keyB, s.resB, s.layerId, s.subLayerId,
+                                             s.nbrValues, s.index300, s.index1, s.index40);
+}
+} // namespace
+
+TEST(desFacTitleLine, namesAndLayersByResultCode) {
+    struct {
+        int code;
+        const char* nameA;
+        const char* nameB;
+        int layer;
+        int subLayer;
+        int orderA;
+    } cases[] = {
+        {221, "Reaction Forces, Forces", "Reaction Forces, Moments", -999, 0, 1},
+        {1411, "Stress Tensor", "", -999, 102, 2},
+        {11411, "Stress Tensor", "", -999, 101, 2},
+        {21411, "Stress Tensor", "", -999, 103, 2},
+        {31411, "Stress Tensor", "", -999, 0, 2},
+        {3445, "Strain Tensor", "", -101, 0, 2},
+        {1440, "Beam Axial Stress for Total Loads", "", -300, 0, 0},
+        {1439, "Beam Forces", "Beam Moments", -999, 0, 2},
+        {1628, "Composite Failure Index, Maximum Strain",
+         "Composite Failure Index, Maximum Strain, CompMax", -999, 0, 2},
+        {7628, "Composite Critical Ply Failure Index, Maximum Strain, CompMax", "", -999, 0, 0},
+        {17621, "Composite Critical Ply Failure Index, Tsai-Hill Version 1", "", -999, 101, 0},
+        {8632, "Composite Critical Ply, Rice and Tracey", "", -999, 0, 0},
+    };
+    for (const auto& c : cases) {
+        scanned s;
+        scan(s, {1, c.code, 1, 0, 9, 0, 1, 4, 3});
+        EXPECT_TRUE(s.ret) << c.code;
+        EXPECT_EQ(s.keyA.getResId(), c.nameA);
+        EXPECT_EQ(s.keyB.getResId(), c.nameB);
+        EXPECT_EQ(s.layerId, c.layer) << c.code;
+        EXPECT_EQ(int(s.subLayerId), c.subLayer) << c.code;
+        ASSERT_NE(s.resA, nullptr);
+        EXPECT_EQ(s.resA->getTensorOrder(), c.orderA);
+        EXPECT_EQ(s.resA->getIntId(0), 3);
+        if (*c.nameB) EXPECT_EQ(s.keyB.getCaseId(), "Load Case 3");
+    }
+    for (int code : {999, 1412, -1411, 2411, 1331}) {
+        scanned s;
+        scan(s, {1, code, 1, 0, 9, 0, 1, 4, 3});
+        EXPECT_FALSE(s.ret);
+        EXPECT_EQ(s.isResult, code == 1331) << code;
+        EXPECT_EQ(s.skipped, code == 1331);
+        EXPECT_EQ(s.resA, nullptr);
+    }
+    scanned coords;
+    scan(coords, {1, 153, 1, 0, 9, 0, 1, 4, 3});
+    EXPECT_EQ(coords.keyA.getCaseId(), "NoLoadCase");
+    EXPECT_EQ(coords.keyA.getSubCaseId(), "NoSubCase");
+}
+
+TEST(desFacTitleLine, loadCasesAndSteps) {
+    scanned s;
+    scan(s, {1, 163, 1, 0, 9, 0, 1, 4, 7});
+    EXPECT_EQ(s.keyA.getCaseId(), "Load Case 7");
+    EXPECT_EQ(s.keyA.getSubCaseId(), "Statics");
+    EXPECT_EQ(s.resA->getIntId(1), 7);
+    EXPECT_EQ(s.resA->getRealId(0), -1000.0f);
+
+    scanned sel;
+    scan(sel, {1, 163, 1, 0, 9, 0, 1, 4, 5}, {3, 5}, {"first", "second"});
+    EXPECT_EQ(sel.keyA.getCaseId(), "second");
+    scanned unsel;
+    scan(unsel, {1, 163, 1, 0, 9, 0, 1, 4, 4}, {3, 5}, {"first", "second"});
+    EXPECT_EQ(unsel.lcId, -1000);
+    EXPECT_FALSE(unsel.ret);
+
+    scanned modal;
+    scan(modal, {1, 163, 1, 0, 9, 0, 1, 6, 2}, {}, {}, true, {{2, 15.5f}});
+    EXPECT_EQ(modal.keyA.getCaseId(), "Dynam Load Case");
+    EXPECT_EQ(modal.keyA.getSubCaseId(), "Mode 2 (f = 15.5000)");
+    EXPECT_EQ(modal.scId, 2);
+    EXPECT_EQ(modal.lcId, -1);
+    EXPECT_EQ(modal.resA->getRealId(0), 15.5f);
+
+    scanned step;
+    scan(step, {1, 163, 1, 0, 9, 0, 1, 8, 4});
+    EXPECT_EQ(step.lcId, 4);
+    EXPECT_EQ(step.keyA.getCaseId(), "Non-Linear Load Case");
+    EXPECT_EQ(step.keyA.getSubCaseId(), "Step 4 (s = 0.0000)");
+
+    scanned ended;
+    scan(ended, {1, 163, 1, 0, 9, 0, 1, 5, 1, 1, 4, 2});
+    EXPECT_FALSE(ended.ret);
+    EXPECT_EQ(ended.lcId, -1000);
+
+    scanned index;
+    scan(index, {2, 17, 0, 0, 9, 0, 1, 300, 1});
+    EXPECT_EQ(index.resCode, 17);
+    EXPECT_FALSE(index.ret);
+}
+
+TEST(desFacTitleLine, refusedLinesAndSwitches) {
+    struct {
+        std::vector<int> words;
+        std::vector<int> ids;
+        std::vector<std::string> names;
+        const char* message;
+    } cases[] = {
+        {{1, 163, 1, 0, 9, 0, 1}, {}, {}, "invalid title line"},
+        {{1, 163, 1, 0, 9, 0, 1, 4, 1}, {1}, {"a", "b"}, "sizes of lcIds and lcNames must match if > 0"},
+        {{1, 163, 1, 0, 9, 0, 1, 6, 1}, {1, 2}, {"a", "b"}, "maximum one load case name for modal"},
+        {{1, 163, 1, 0, 9, 0, 1, 7, 1}, {1, 2}, {"a", "b"}, "maximum one load case name for stabi"},
+        {{1, 163, 1, 0, 9, 0, 1, 8, 1}, {1, 2}, {"a", "b"}, "maximum one load case name for mecano"},
+    };
+    for (const auto& c : cases) {
+        scanned s;
+        CoutCapture out;
+        expectErr([&] { scan(s, c.words, c.ids, c.names); });
+        EXPECT_NE(out.str().find(c.message), std::string::npos) << c.message;
+        EXPECT_EQ(s.resA, nullptr);
+    }
+    scanned seven;
+    scan(seven, {1, 163, 1, 0, 9, 0, 0});
+    EXPECT_TRUE(seven.ret);
+
+    dravik::result::bLayeredResultsReadingEnabled = false;
+    scanned ply;
+    scan(ply, {1, 1411, 1, 0, 9, 0, 1, 4, 1, 1, 46, 5});
+    EXPECT_TRUE(ply.skipped);
+    EXPECT_FALSE(ply.ret);
+    dravik::result::bLayeredResultsReadingEnabled = true;
+    dravik::result::key::subLayerType::bBottomEnabled = false;
+    scanned bottom;
+    scan(bottom, {1, 11411, 1, 0, 9, 0, 1, 4, 1, 1, 46, 5});
+    EXPECT_TRUE(bottom.skipped);
+    scanned noLayer;
+    scan(noLayer, {1, 11411, 1, 0, 9, 0, 1, 4, 1});
+    EXPECT_FALSE(noLayer.skipped);
+    dravik::result::key::subLayerType::bBottomEnabled = true;
+    scanned z0;
+    scan(z0, {1, 1431, 1, 0, 9, 0, 1, 4, 1, 1, 46, 5});
+    EXPECT_EQ(z0.layerId, -100);
+    EXPECT_EQ(int(z0.subLayerId), 102);
+}
