@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 #include "COMMON/attachStorage/attachStorage.hpp"
@@ -15,6 +16,8 @@
 #include "COMMON/util/lcInfo.hpp"
 
 namespace dravik {
+class group;
+class resKeyList;
 namespace samcef {
 
 class dataBase;
@@ -188,12 +191,275 @@ public:
     };
 
     // ------------------------------------------------------------------
+    // One data block of an attached pair: one DES title line and where the
+    // FAC records of its values lie. A result item also carries the decoded
+    // identity of its result and the templates of its one or two target
+    // results, which it owns.
+    class item {
+    public:
+        item();
+        item(const item& in);
+        item(item&& in) noexcept;
+        item& operator=(const item& in);
+        ~item();
+
+        bool checkLcName(const std::string& name) const { return lcName == name; }
+        bool checkScName(const std::string& name) const { return scName == name; }
+        bool checkResName(const std::string& name) const { return resNames.count(name) > 0; }
+        bool checkLayerId(const std::set<int>& layers) const;
+        bool checkSubLayerId(const std::set<char>& subLayers) const;
+
+        // The record holding value word index, or every record meeting the
+        // range indexMin..indexMax; shift is the number of the first word.
+        void getBuffer(int index, int& shift, std::vector<int>& buffer) const;
+        void getBuffer(int indexMin, int indexMax, int& shift, std::vector<int>& buffer) const;
+        // All value words of the item, nbrValues of them.
+        void readTable(std::vector<int>& table) const;
+        void write(std::ostream& os) const;
+
+        fac* parentFac;
+        std::vector<int> titleLine;
+        std::ios::pos_type facPosition;
+        std::vector<std::ios::pos_type> recordPositions;
+        std::map<int, int> iBlockRecords;
+        std::map<int, int> iBlockSizes;
+        std::map<int, head> iBlockHeads;
+        std::string lcName;
+        std::string scName;
+        std::set<std::string> resNames;
+        common::dataBase::key keyA;
+        result* resA;
+        common::dataBase::key keyB;
+        result* resB;
+        bool isResult;
+        int layerId;
+        int subLayerId;
+        int nbrValues;
+        int index300;
+        int index100;
+        int index40;
+        int resCode;
+        int lcId;
+        int scId;
+    };
+
+    // ------------------------------------------------------------------
+    // The cursor over the values of one result item, with the caller's
+    // selection. The caller stores its context into the public fields after
+    // clear, then has the dispatch walk the entries.
+    class accessor {
+    public:
+        struct window {
+            std::vector<int> buffer;
+            int start = -1;
+            int pos = -1;
+            int size = 0;
+            void reset() {
+                buffer.clear();
+                start = -1;
+                pos = -1;
+                size = 0;
+            }
+            bool holds(int a, int b) const {
+                return !buffer.empty() && start <= a &&
+                       static_cast<std::int64_t>(b) <
+                           static_cast<std::int64_t>(start) + static_cast<std::int64_t>(buffer.size());
+            }
+            int at(int i) const { return buffer[static_cast<std::size_t>(i - start)]; }
+        };
+
+        accessor();
+        accessor(const accessor& in);
+        ~accessor();
+        accessor& operator=(const accessor&) = delete;
+
+        void clear();
+        bool restart();
+        bool operator++();
+        void getAResult(common::dataBase::key& key, result*& res) const;
+        void getBResult(common::dataBase::key& key, result*& res) const;
+
+        bool checkResKeyInsertionEN(const result::key& k) const;
+        bool checkResKeyInsertionE(const result::key& k) const;
+        bool checkResKeyInsertionN(const result::key& k) const;
+        bool checkResKeyInsertionL(const result::key& k) const;
+        bool checkResKeyInsertionS(const result::key& k) const;
+        bool checkResKeyInsertionENLS(const result::key& k) const;
+
+        const dataBase* getDb() const { return db; }
+        int getResCode() const { return resCode; }
+        int getElemId() const { return elemId; }
+        int getNodeId() const { return nodeId; }
+        int getLayerId() const { return layerId; }
+        char getSubLayerId() const { return subLayerId; }
+        int getNbrValuesPerKey() const { return nbrValuesPerKey; }
+        const float* getValues() const;
+        const int* getIValues() const;
+        const int* getTable200() const;
+        const int* getTable202() const;
+
+        const dataBase* db;
+        fac* facPtr;
+        const item* itemPtr;
+        std::string lcName;
+        const std::set<std::string>* scNames;
+        const std::set<std::string>* resNames;
+        int resCode;
+        int lcId;
+        std::string location;
+        const group* grp;
+        const std::set<int>* elemIdSet;
+        const std::set<int>* nodeIdSet;
+        const std::set<int>* layerIdSet;
+        const std::set<char>* subLayerIdSet;
+        const resKeyList* keyList;
+        const result* keyResult;
+        int algorithm;
+        bool isElementResult;
+        bool started;
+        int entryIndex;
+        int nodeIndex;
+        int valueIndex;
+        int nbrValuesPerKey;
+        int elemId;
+        int nodeId;
+        std::vector<int> elemNodes;
+        int layerId;
+        char subLayerId;
+        int index40;
+        const item* item40;
+        window table40;
+        int index100;
+        const item* item100;
+        window table100;
+        int index200;
+        const item* item200;
+        window table200;
+        int index202;
+        const item* item202;
+        window table202;
+        int index300;
+        const item* item300;
+        window table300;
+        window table300Faces;
+        window values;
+        std::map<common::dataBase::key, result*>* results;
+
+    private:
+        bool setUp();
+        int formEntry();
+        void refill(window& w, const item* it, int index);
+        void refillRange(window& w, const item* it, int indexMin, int indexMax);
+        const item& tableItem(const std::map<int, int>& index, int id, const char* message) const;
+        bool checkKeyEnAnyLayer(const result::key& k) const;
+    };
+
+    // ------------------------------------------------------------------
+    // The process-wide set of Samcef result codes that are not read.
+    class samcefRes {
+    public:
+        samcefRes() = delete;
+        static std::set<int> disabledResCodes;
+        static bool isEnabled(int code) { return code > 0 && disabledResCodes.count(code) == 0; }
+        static void enable(const std::set<int>& codes);
+        static void disable(const std::set<int>& codes);
+    };
+
+    // ------------------------------------------------------------------
     // Process-wide DES/FAC flags: bit 1 "ANGULAR_STRAIN_BUG", bit 2
     // "DES_FAC_DEBUG".
     static unsigned int flags;
     static bool getFlag(unsigned int mask) { return (flags & mask) != 0; }
+    static bool getFlag(const std::string& name);
+    static void setFlag(const std::string& name);
+    static void unsetFlag(const std::string& name);
+    static void resetFlags() { flags = 0; }
+    static unsigned int getFlagValue(const std::string& name);
 
-    fac() {}
+    fac();
+    fac(dataBase& db, const std::string& desName, const std::string& facName);
+    fac(const fac& other);
+    fac& operator=(const fac& other);
+    ~fac();
+
+    void clear();
+    void addItem(const item& it);
+    const item& getItem(int i) const { return items[static_cast<std::size_t>(i)]; }
+    int getNbrItems() const { return static_cast<int>(items.size()); }
+    const std::string& getFacFileName() const { return facName; }
+    const std::string& getDesFileName() const { return desName; }
+    dataBase* getDataBase() const { return samcefDb; }
+    int getNbrLoadCases() const { return static_cast<int>(lcIndex.size()); }
+    int getNbrSubCases() const { return static_cast<int>(scIndex.size()); }
+    int getNbrResults() const { return static_cast<int>(resIndex.size()); }
+    int getNbrLayers() const { return static_cast<int>(layerIndex.size()); }
+    int getNbrSubLayers() const { return static_cast<int>(subLayerIndex.size()); }
+
+    // Scans the DES file and indexes the FAC file of a pair.
+    void attachToDb(dataBase& db, std::string desName, std::string facName,
+                    const std::vector<int>& lcIds, const std::vector<std::string>& lcNames);
+    void readItemBlock(int index, std::vector<int>& values);
+
+    // Content queries.
+    void getLcNames(std::set<std::string>& names) const;
+    void getScNames(std::set<std::string>& names) const;
+    void getResNames(std::set<std::string>& names) const;
+    void getResIds(std::set<int>& ids) const;
+    void getLayerIds(std::set<int>& ids) const;
+    void getLayerNames(std::set<std::string>& names) const;
+    void getSubLayerIds(std::set<int>& ids) const;
+    void getSubLayerNames(std::set<std::string>& names) const;
+    void getLcScNames(std::set<std::string>& lcNames, std::set<std::string>& scNames) const;
+    void getLcScResNames(std::set<std::string>& lcNames, std::set<std::string>& scNames,
+                         std::set<std::string>& resNames) const;
+    int getNbrResults(const std::string& lcName) const;
+    void getResNames(const std::string& lcName, std::set<std::string>& resNames) const;
+    void getResIds(const std::string& lcName, std::set<int>& resIds) const;
+    void getScNames(const std::string& lcName, std::set<std::string>& scNames) const;
+    void getLcInfos(std::vector<lcInfo>& infos) const;
+    const std::vector<lcInfo>& getLcInfos();
+
+    // Extraction of one load case on demand into the caller's map.
+    void getAttachmentResults(const common::dataBase* db, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const std::string& method,
+                              const group* grp, const resKeyList* keyList, const result* res,
+                              const std::set<int>& iLayerList, const std::set<char>& cSubLayerList,
+                              const std::string& location,
+                              std::map<common::dataBase::key, result*>& results);
+    void getAttachmentResults(const common::dataBase* db, const std::set<std::string>& lcNames,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const std::string& location,
+                              std::map<common::dataBase::key, result*>& results);
+
+    // Stores the values of the accessor's item into A and B by result code.
+    void dispatch(accessor& acc, result* A, result* B);
+    static int getNbrValuesPerKey(int code);
+    static bool checkResCodeIsElementResult(int code);
+
+    // The element table (FAC table 302): element id and node ids of the
+    // element at a position.
+    static void getElemNodes(const std::vector<int>& table, int position, int& elemId,
+                             std::vector<int>& nodes);
+    static void getElemNodes(int code, const std::vector<int>& table, int position, int& elemId,
+                             std::vector<int>& nodes);
+    static void getBeamNodes(const std::vector<int>& table, int position, int& elemId,
+                             std::vector<int>& nodes);
+    static void getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
+                                       int& elemId, std::vector<int>& nodes);
+
+    // Full import of a pair into the database.
+    static void readDesFac(dataBase& db, const std::string& desName, const std::string& facName,
+                           const std::vector<int>& lcIds, const std::vector<std::string>& lcNames,
+                           const std::set<std::string>& scSelection,
+                           const std::set<std::string>& resSelection,
+                           const std::set<int>& codeSelection);
+    static void attachDesFac(dataBase& db, const std::string& desName, const std::string& facName,
+                             const std::vector<int>& lcIds, const std::vector<std::string>& lcNames);
+    void importResultsInDb(const std::set<std::string>& lcSelection,
+                           const std::set<std::string>& scSelection,
+                           const std::set<std::string>& resSelection,
+                           const std::set<int>& codeSelection);
 
     // One table of the pair's FAC file, read back from the position and head
     // that the table index recorded, through the process-wide buffer cache.
@@ -202,9 +468,34 @@ public:
                            std::vector<int>& buffer);
 
     desFacStream& getFacStream() { return facStream; }
+    const std::vector<int>& getElemTable() const { return table302Words; }
 
 private:
+    void emptyContent();
+
+    dataBase* samcefDb;
+    std::string desName;
+    std::string facName;
     desFacStream facStream;
+    std::vector<lcInfo> lcInfos;
+    std::vector<item> items;
+    std::map<std::string, std::vector<int>> lcIndex;
+    std::map<std::string, std::vector<int>> scIndex;
+    std::map<std::string, std::vector<std::string>> lcScNames;
+    std::map<std::string, std::vector<std::string>> lcResNames;
+    std::map<std::string, std::vector<int>> resIndex;
+    std::map<int, std::vector<int>> layerIndex;
+    std::map<int, std::vector<int>> subLayerIndex;
+    int table302Item;
+    std::vector<int> table302Words;
+    std::map<int, int> table100Items;
+    std::map<int, int> table200Items;
+    std::map<int, int> table202Items;
+    std::map<int, int> table300Items;
+    std::map<int, int> table40Items;
+    std::map<int, int> table40To300;
+
+    friend class accessor;
 };
 
 } // namespace samcef

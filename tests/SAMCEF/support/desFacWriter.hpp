@@ -187,6 +187,113 @@ struct modalPair {
     }
 };
 
+
+// One table of a DES or FAC file: its two value blocks and the series
+// marker of its head. The head of a table is written with the values of the
+// table before it (files are read one table ahead).
+struct desFacTable {
+    int type1;
+    int type2;
+    std::vector<int> block1;
+    std::vector<int> block2;
+    int nextBlock;
+};
+
+inline std::vector<int> headWords(const desFacTable& t) {
+    return {t.type1, t.type2, static_cast<int>(t.block1.size()), static_cast<int>(t.block2.size()),
+            t.nextBlock};
+}
+
+// FAC records of a file whose first table is tables[0].
+inline facBytes facTables(const std::vector<desFacTable>& tables, bool bigEndian = false) {
+    facBytes f(bigEndian);
+    f.rec(headWords(tables[0]));
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        const desFacTable& t = tables[k];
+        std::vector<int> next =
+            k + 1 < tables.size() ? headWords(tables[k + 1]) : std::vector<int>{0, 0, 0, 0, 99};
+        if (!t.block1.empty()) {
+            next.insert(next.end(), t.block1.begin(), t.block1.end());
+            f.rec(next);
+            if (!t.block2.empty()) f.rec(t.block2);
+        } else if (!t.block2.empty()) {
+            next.insert(next.end(), t.block2.begin(), t.block2.end());
+            f.rec(next);
+        }
+    }
+    return f;
+}
+
+inline std::string desFields(const std::vector<int>& words, int type) {
+    const int w = type % 100;
+    if (type / 100 == 3) {
+        std::vector<float> reals;
+        for (int b : words) {
+            float x;
+            std::memcpy(&x, &b, 4);
+            reals.push_back(x);
+        }
+        return desReals(reals);
+    }
+    return desInts(words, w);
+}
+
+// DES lines of a file whose first table is tables[0].
+inline std::string desTables(const std::vector<desFacTable>& tables) {
+    auto headText = [](const std::vector<int>& h) { return desHead(h[0], h[1], h[2], h[3], h[4]); };
+    std::string out = headText(headWords(tables[0])) + "\n";
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        const desFacTable& t = tables[k];
+        const std::string next = headText(
+            k + 1 < tables.size() ? headWords(tables[k + 1]) : std::vector<int>{0, 0, 0, 0, 99});
+        if (!t.block1.empty()) {
+            out += next + desFields(t.block1, t.type1) + "\n";
+            if (!t.block2.empty()) out += desFields(t.block2, t.type2) + "\n";
+        } else if (!t.block2.empty()) {
+            out += next + desFields(t.block2, t.type2) + "\n";
+        }
+    }
+    return out;
+}
+
+// A title table of a DES file.
+inline desFacTable title(const std::vector<int>& words) { return {0, 110, {}, words, 0}; }
+
+// A linear static pair over one element 101 of nodes 11, 12, 13: node
+// table, element table, element positions, displacements of load cases 1
+// and 2, and a ply stress of load case 1 whose values lie in a one-block
+// table followed by a two-block table.
+struct modelPair {
+    std::vector<desFacTable> desT;
+    std::vector<desFacTable> facT;
+
+    modelPair() {
+        const std::vector<int> elemTable{0, 1, 0, 0, 0, 0, 0, 0, 101, 8, 7, 0, 0, 0, 11, 12, 13};
+        std::vector<float> stress;
+        for (int i = 1; i <= 18; ++i) stress.push_back(static_cast<float>(i) * 0.5f);
+        std::vector<int> s1(floatWords({})), s2;
+        for (int i = 0; i < 12; ++i) s1.push_back(floatBits(stress[static_cast<std::size_t>(i)]));
+        for (int i = 12; i < 18; ++i) s2.push_back(floatBits(stress[static_cast<std::size_t>(i)]));
+        desT = {{0, 110, {}, {1}, 0},
+                title({1, 100, 1, 0, 3, 0}),
+                title({1, 302, 1, 0, 17, 0}),
+                title({1, 300, 1, 0, 1, 0}),
+                title({1, 163, 1, 0, 9, 0, 1, 4, 1, 1, 1, 0}),
+                title({1, 163, 1, 0, 9, 0, 1, 4, 2, 1, 1, 0}),
+                title({1, 1411, 1, 0, 18, 0, 1, 4, 1, 1, 46, 2})};
+        facT = {{0, 104, {}, {42}, 0},
+                {0, 104, {}, {11, 12, 13}, 0},
+                {0, 104, {}, elemTable, 0},
+                {0, 104, {}, {0}, 0},
+                {0, 312, {}, floatWords({1, 2, 3, 4, 5, 6, 7, 8, 9}), 0},
+                {0, 312, {}, floatWords({10, 11, 12, 13, 14, 15, 16, 17, 18}), 0},
+                {0, 312, {}, s1, -1},
+                {104, 312, {1, 2, 3, 4, 5, 6, 7}, s2, 0}};
+    }
+    std::string des() const { return desTables(desT); }
+    std::string facFile(bool big = false) const { return facTables(facT, big).bytes; }
+};
+
 } // namespace testing_support
 
 #endif

@@ -1,0 +1,325 @@
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/attachStorage/attachStorage.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/key.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/values.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/desFac/fac.hpp"
+#include "SAMCEF/support/desFacWriter.hpp"
+#include "support/capture.hpp"
+
+using dravik::result;
+using dravik::samcef::fac;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::modelPair;
+using testing_support::writeFile;
+using key = dravik::common::dataBase::key;
+
+namespace {
+
+struct pairFiles {
+    std::string dir = testing_support::scratchDir();
+    std::string des, facPath;
+    pairFiles(const std::string& desText, const std::string& facBytes) {
+        des = dir + "/run.des";
+        facPath = dir + "/run.fac";
+        writeFile(des, desText);
+        writeFile(facPath, facBytes);
+    }
+};
+
+key makeKey(const std::string& lc, const std::string& sc, const std::string& res) {
+    key k;
+    k.setCaseId(lc);
+    k.setSubCaseId(sc);
+    k.setResId(res);
+    return k;
+}
+
+std::vector<float> valuesAt(const result& r, int e, int n, int layer, char sub) {
+    auto it = r.getData().find(result::key(e, n, layer, sub));
+    if (it == r.getData().end()) return {};
+    const float* v = it->second.getConstVals();
+    return std::vector<float>(v, v + it->second.getNbrVals());
+}
+
+void clearMap(std::map<key, result*>& m) {
+    for (auto& e : m) delete e.second;
+    m.clear();
+}
+
+} // namespace
+
+TEST(desFacAttach, scanFilesItemsByLoadCaseResultAndLayer) {
+    for (bool big : {false, true}) {
+        modelPair model;
+        pairFiles files(model.des(), model.facFile(big));
+        dravik::samcef::dataBase db;
+        fac pair;
+        CoutCapture out;
+        pair.attachToDb(db, files.des, files.facPath, {}, {});
+        EXPECT_EQ(out.str(), "Attaching \"" + files.facPath + "\"... finished.\n");
+        EXPECT_EQ(pair.getNbrItems(), 6);
+        std::set<std::string> names;
+        pair.getLcNames(names);
+        EXPECT_EQ(names, (std::set<std::string>{"Load Case 1", "Load Case 2"}));
+        pair.getResNames("Load Case 1", names);
+        EXPECT_EQ(names, (std::set<std::string>{"Displacements, Translational", "Stress Tensor"}));
+        EXPECT_EQ(pair.getNbrResults("Load Case 1"), 2);
+        std::set<int> layers;
+        pair.getLayerIds(layers);
+        EXPECT_EQ(layers, (std::set<int>{-999, 2}));
+        pair.getSubLayerNames(names);
+        EXPECT_EQ(names, (std::set<std::string>{"Mid", "NONE"}));
+        EXPECT_EQ(pair.getElemTable().size(), 17u);
+        out.clear();
+        expectErr([&] { pair.getNbrResults("load case 1"); });
+        EXPECT_NE(out.str().find("Load Case Name = load case 1"), std::string::npos);
+    }
+}
+
+TEST(desFacAttach, reattachingKeepsOnlyTheNewContent) {
+    modelPair model;
+    pairFiles files(model.des(), model.facFile());
+    modelPair other;
+    other.desT.resize(5); // no second load case, no stress
+    other.facT.resize(5);
+    pairFiles otherFiles(other.des(), other.facFile());
+    dravik::samcef::dataBase db;
+    fac pair;
+    CoutCapture out;
+    pair.attachToDb(db, files.des, files.facPath, {}, {});
+    pair.attachToDb(db, otherFiles.des, otherFiles.facPath, {}, {});
+    std::set<std::string> names;
+    pair.getLcNames(names);
+    EXPECT_EQ(names, (std::set<std::string>{"Load Case 1"}));
+    EXPECT_EQ(pair.getNbrLayers(), 1);
+    EXPECT_EQ(pair.getNbrResults("Load Case 1"), 1);
+}
+
+TEST(desFacAttach, modalStepsGiveSubCasesAndLoadCaseInfos) {
+    testing_support::modalPair model;
+    pairFiles files(model.des, model.facFile.bytes);
+    dravik::samcef::dataBase db;
+    fac pair;
+    CoutCapture out;
+    pair.attachToDb(db, files.des, files.facPath, {}, {});
+    std::set<std::string> names;
+    pair.getScNames("Dynam Load Case", names);
+    EXPECT_EQ(names, (std::set<std::string>{"Mode 1 (f = 12.5000)", "Mode 2 (f = 25.0000)"}));
+    std::vector<dravik::lcInfo> infos;
+    pair.getLcInfos(infos);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].getStrId2(), "Mode 1 (f = 12.5000)");
+    EXPECT_EQ(infos[1].getIntId1(), 2);
+    EXPECT_EQ(infos[1].getRealId1(), 25.0f);
+
+    // The displacements of mode 2 read through the cache-free path.
+    std::map<key, result*> results;
+    pair.getAttachmentResults(&db, "Dynam Load Case", {"Mode 2 (f = 25.0000)"},
+                              {"Displacements, Translational"}, "", nullptr, nullptr, nullptr, {},
+                              {}, "", results);
+    ASSERT_EQ(results.size(), 1u);
+    const result& r = *results.begin()->second;
+    EXPECT_EQ(valuesAt(r, -999, 11, -999, 0), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(r.getRealId(0), 25.0f);
+    clearMap(results);
+}
+
+TEST(desFacAttach, badPairsAreErrors) {
+    modelPair model;
+    const std::string des = model.des();
+    const std::string facBytes = model.facFile();
+    struct {
+        std::string des;
+        std::string fac;
+        const char* message;
+    } cases[] = {
+        {des, facBytes.substr(0, facBytes.size() - 10), "failed read operation"},
+        {des, facBytes.substr(0, 10), "failed read operation"},
+        {des.substr(0, des.size() - 40), facBytes, "problem in reading stream"},
+        {"", facBytes, "problem in reading stream"},
+        // a title head announcing a table without values, not the last one
+        {des.substr(0, des.find('\n') + 1) + testing_support::desHead(0, 110, 0, 0, -1) +
+             "         1         0\n" + des.substr(des.find('\n', des.find('\n') + 1) + 1),
+         facBytes, "invalid title line"},
+    };
+    for (const auto& c : cases) {
+        pairFiles files(c.des, c.fac);
+        dravik::samcef::dataBase db;
+        fac pair;
+        CoutCapture out;
+        expectErr([&] { pair.attachToDb(db, files.des, files.facPath, {}, {}); });
+        EXPECT_NE(out.str().find(c.message), std::string::npos) << c.message << "\n" << out.str();
+    }
+    // Lists of different lengths fail before any file is opened.
+    fac pair;
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    expectErr([&] { pair.attachToDb(db, "/nonexistent.des", "/nonexistent.fac", {1}, {}); });
+    EXPECT_NE(out.str().find("incompatible sizes"), std::string::npos);
+}
+
+TEST(desFacImport, readDesFacStoresDisplacementsAndPlyStresses) {
+    modelPair model;
+    pairFiles files(model.des(), model.facFile(true));
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    fac::readDesFac(db, files.des, files.facPath, {}, {}, {}, {}, {});
+    const auto& results = db.getResults();
+    ASSERT_EQ(results.size(), 3u);
+    const result& d1 =
+        *results.at(makeKey("Load Case 1", "Statics", "Displacements, Translational"));
+    EXPECT_EQ(valuesAt(d1, -999, 12, -999, 0), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(d1.getIntId(0), 1);
+    const result& d2 =
+        *results.at(makeKey("Load Case 2", "Statics", "Displacements, Translational"));
+    EXPECT_EQ(valuesAt(d2, -999, 13, -999, 0), (std::vector<float>{16, 17, 18}));
+    const result& s = *results.at(makeKey("Load Case 1", "Statics", "Stress Tensor"));
+    EXPECT_EQ(s.getSize(), 3);
+    EXPECT_EQ(valuesAt(s, 101, 11, 2, 102), (std::vector<float>{0.5f, 1, 1.5f, 2, 2.5f, 3}));
+    EXPECT_EQ(valuesAt(s, 101, 13, 2, 102), (std::vector<float>{6.5f, 7, 7.5f, 8, 8.5f, 9}));
+    EXPECT_EQ(s.getData().begin()->second.getCid(), -4);
+}
+
+TEST(desFacImport, disabledCodesAndSelections) {
+    modelPair model;
+    pairFiles files(model.des(), model.facFile());
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    fac::samcefRes::disable({1411});
+    fac::readDesFac(db, files.des, files.facPath, {2}, {"second"}, {}, {}, {});
+    EXPECT_EQ(db.getResults().size(), 1u);
+    EXPECT_EQ(db.getResults().begin()->first.getCaseId(), "second");
+    EXPECT_EQ(out.str().find("skipped"), std::string::npos);
+    fac::samcefRes::enable({1411});
+    out.clear();
+    expectErr([&] {
+        fac::readDesFac(db, files.des, files.facPath, {}, {}, {"nothing"}, {}, {});
+    });
+    EXPECT_NE(out.str().find("invalid combination of load case and subCases selection"),
+              std::string::npos);
+}
+
+TEST(desFacExtraction, selectionsByGroupKeyListAndLocation) {
+    modelPair model;
+    pairFiles files(model.des(), model.facFile());
+    dravik::samcef::dataBase db;
+    fac pair;
+    CoutCapture out;
+    pair.attachToDb(db, files.des, files.facPath, {}, {});
+    dravik::common::attachStorage::setStorageMaxCapacityMB(1.0f);
+    const std::set<std::string> stress{"Stress Tensor"};
+    const std::set<std::string> statics{"Statics"};
+
+    // A key list of one ply key selects that ply entry, layered as it is.
+    dravik::resKeyList keys;
+    keys.addOneKey(result::key(101, 12, 2, 102));
+    std::map<key, result*> results;
+    pair.getAttachmentResults(&db, "Load Case 1", statics, stress, "", nullptr, &keys, nullptr, {},
+                              {}, "", results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.begin()->second->getSize(), 1);
+    EXPECT_EQ(valuesAt(*results.begin()->second, 101, 12, 2, 102),
+              (std::vector<float>{3.5f, 4, 4.5f, 5, 5.5f, 6}));
+    clearMap(results);
+
+    // A group of node 13 on "Nodes" keeps the corner of that node only.
+    dravik::group grp;
+    grp.addNodeEntity(13);
+    pair.getAttachmentResults(&db, "Load Case 1", statics, stress, "Nodes", &grp, nullptr, nullptr,
+                              {}, {}, "", results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.begin()->second->getSize(), 1);
+    clearMap(results);
+
+    // "ElemCenters" takes no item of corner results.
+    pair.getAttachmentResults(&db, "Load Case 1", statics, stress, "", nullptr, nullptr, nullptr,
+                              {}, {}, "ElemCenters", results);
+    EXPECT_TRUE(results.empty());
+    expectErr([&] {
+        pair.getAttachmentResults(&db, "Load Case 1", statics, stress, "", nullptr, nullptr,
+                                  nullptr, {}, {}, "Corners", results);
+    });
+    expectErr([&] {
+        pair.getAttachmentResults(&db, "Load Case 1", {}, stress, "", nullptr, nullptr, nullptr,
+                                  {}, {}, "", results);
+    });
+    dravik::common::attachStorage::clear();
+}
+
+TEST(desFacElementTable, nodesFacesAndBadPositions) {
+    const std::vector<int> t{0,  3,  0,  0,  0,  0,  0,  0,  101, 102, 103, 0,  12,
+                             22, 32, 10, 7001, 7002, 7003, 11, -12, 0,  13, 14, 15, 0};
+    // records anchored at 14; only the first is complete here
+    std::vector<int> table(t);
+    table[12] = 12;
+    table[11] = 12;
+    int id = 0;
+    std::vector<int> nodes(25, 7);
+    std::vector<int> full{0, 3, 0, 0, 0, 0, 0, 0, 101, 102, 103, 12, 12, 12,
+                          10, 7001, 7002, 7003, 11, -12, 0, 13, 14, 15};
+    fac::getElemNodes(full, 0, id, nodes);
+    EXPECT_EQ(id, 101);
+    EXPECT_EQ(nodes, (std::vector<int>{11, -12, 13, 14, 15}));
+    fac::getElemNodes(3411, full, 0, id, nodes);
+    EXPECT_TRUE(nodes.empty());
+    fac::getElemFaceCornerNodes(full, 0, 0, id, nodes);
+    EXPECT_EQ(nodes, (std::vector<int>{7003, 11, 13, 14, 15}));
+
+    std::vector<int> hexa{0, 1, 0, 0, 0, 0, 0, 0, 5, 8, 12, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18};
+    fac::getElemFaceCornerNodes(hexa, 0, 4, id, nodes);
+    EXPECT_EQ(nodes, (std::vector<int>{13, 14, 18, 17}));
+    CoutCapture out;
+    expectErr([&] { fac::getElemFaceCornerNodes(hexa, 0, 7, id, nodes); });
+    EXPECT_NE(out.str().find("Invalid face ID for faces extraction"), std::string::npos);
+
+    // Positions and references read from a file are checked against the table.
+    struct {
+        std::vector<int> table;
+        int position;
+    } bad[] = {
+        {full, 3}, {full, -1}, {{0, 1000000, 0, 0, 0, 0, 0, 0, 5}, 0},
+        {{0, 1, 0, 0, 0, 0, 0, 0, 5, 500}, 0}, {{0, 1, 0, 0, 0, 0, 0, 0, 5, 8, 900}, 0},
+    };
+    for (const auto& c : bad) {
+        out.clear();
+        expectErr([&] { fac::getElemNodes(c.table, c.position, id, nodes); });
+        EXPECT_NE(out.str().find("element position outside the element table"), std::string::npos);
+    }
+}
+
+TEST(desFacFlags, namedFlagsAndDisabledCodes) {
+    EXPECT_FALSE(fac::getFlag("DES_FAC_DEBUG"));
+    fac::setFlag("DES_FAC_DEBUG");
+    EXPECT_TRUE(fac::getFlag(2u));
+    EXPECT_FALSE(fac::getFlag(1u));
+    fac::setFlag("ANGULAR_STRAIN_BUG");
+    EXPECT_EQ(fac::flags, 3u);
+    fac::unsetFlag("ANGULAR_STRAIN_BUG");
+    EXPECT_EQ(fac::flags, 2u);
+    CoutCapture out;
+    for (const char* bad : {"des_fac_debug", " DES_FAC_DEBUG", "DEBUG", ""}) {
+        expectErr([&] { fac::setFlag(bad); });
+    }
+    EXPECT_EQ(fac::flags, 2u);
+    fac::resetFlags();
+    EXPECT_TRUE(fac::samcefRes::isEnabled(1411));
+    EXPECT_FALSE(fac::samcefRes::isEnabled(0));
+    fac::samcefRes::disable({1411});
+    EXPECT_FALSE(fac::samcefRes::isEnabled(1411));
+    EXPECT_TRUE(fac::samcefRes::isEnabled(11411));
+    EXPECT_EQ(fac::getNbrValuesPerKey(11411), 6);
+    EXPECT_EQ(fac::getNbrValuesPerKey(-1411), 0);
+    EXPECT_EQ(fac::getNbrValuesPerKey(8632), 1);
+    EXPECT_FALSE(fac::checkResCodeIsElementResult(163));
+    EXPECT_TRUE(fac::checkResCodeIsElementResult(10163));
+}
