@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "COMMON/coordSys/buildGuard.hpp"
 #include "COMMON/coordSys/csType.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
@@ -59,32 +60,6 @@ inline void pointAlong(const vector3& p, float d, const vector3& v, vector3& out
     const float* a = p.getComponents();
     const float* b = v.getComponents();
     out.fillComponents(a[0] + d * b[0], a[1] + d * b[1], a[2] + d * b[2]);
-}
-
-// The systems whose build is under way, innermost first: a build that would
-// start again on one of them follows a loop of references.
-struct buildLink {
-    const coordSys* cs;
-    const buildLink* outer;
-};
-
-const buildLink* buildChain = nullptr;
-
-class buildLinkGuard {
-public:
-    explicit buildLinkGuard(const coordSys* cs) : link{cs, buildChain} { buildChain = &link; }
-    ~buildLinkGuard() { buildChain = link.outer; }
-    buildLinkGuard(const buildLinkGuard&) = delete;
-    buildLinkGuard& operator=(const buildLinkGuard&) = delete;
-
-private:
-    buildLink link;
-};
-
-bool onBuildChain(const coordSys* cs) {
-    for (const buildLink* l = buildChain; l != nullptr; l = l->outer)
-        if (l->cs == cs) return true;
-    return false;
 }
 
 // The basic system, resolved, as a partner of the component conversions.
@@ -327,9 +302,9 @@ void coordSys::buildWrt0(const dataBase& db, bool rebuild) {
             readPoint(words, 2, C);
 
             if (rid != 0) {
-                const buildLinkGuard link(this);
+                const coordSysBuildGuard link(this);
                 const coordSys* ref = db.getCoordSys(rid);
-                if (onBuildChain(ref))
+                if (coordSysBuildGuard::isUnderBuild(ref))
                     DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
                 // The database hands out its stored record read-only, but the
                 // resolved definition is a cache of that record: building it

@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "COMMON/coordSys/buildGuard.hpp"
 #include "COMMON/node/node.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
@@ -42,26 +43,6 @@ inline bool isCylindrical(int type) { return type == 1 || type == 17 || type == 
 inline bool isSpherical(int type) { return type == 3 || type == 19 || type == 22; }
 
 inline void setFloatWord(std::int32_t* word, float f) { std::memcpy(word, &f, sizeof f); }
-
-// The Nastran systems under resolution, innermost last: a reference that
-// comes back to one of them is a cycle, refused instead of recursed.
-std::vector<const common::coordSys*>& buildChain() {
-    static std::vector<const common::coordSys*> chain;
-    return chain;
-}
-
-struct buildLink {
-    explicit buildLink(const common::coordSys* cs) { buildChain().push_back(cs); }
-    ~buildLink() { buildChain().pop_back(); }
-    buildLink(const buildLink&) = delete;
-    buildLink& operator=(const buildLink&) = delete;
-};
-
-bool onBuildChain(const common::coordSys* cs) {
-    for (const common::coordSys* c : buildChain())
-        if (c == cs) return true;
-    return false;
-}
 
 // Coordinates given in the system of id csId of db, in basic coordinates;
 // that system is resolved in place on the way.
@@ -415,9 +396,9 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
             if (dynamic_cast<const dataBase*>(&db) == nullptr)
                 DRAVIK_RAISE("coordSys::buildWrt0", "invalid DataBase type");
             if (!rebuild && wrt0defined) return;
-            if (onBuildChain(this))
+            if (common::coordSysBuildGuard::isUnderBuild(this))
                 DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
-            const buildLink link(this);
+            const common::coordSysBuildGuard link(this);
 
             vector3 P[3];
             if (isCord2(type)) {

@@ -40,10 +40,18 @@ std::string keyword(const card& c, unsigned i) {
     return s;
 }
 
-// The offset field of a bar or beam: 0 when the orientation vector is in
-// basic (first letter B), 1 when it is in GA's displacement system. Offsets
-// in the element system ("O") cannot be held by the words: refused.
+// The offset field of a bar or beam given with an orientation vector: 0
+// when the vector is in basic (first letter B), 1 when it is in GA's
+// displacement system. Offsets in the element system ("O") cannot be held by
+// the words: refused. Older decks give the flag of the orientation there
+// instead: 1 for a vector in GA's displacement system, as the solver reads
+// it; 2 (a G0 grid) does not go with a vector.
 int offtFlag(const card& c, unsigned i) {
+    if (c[i].isInteger()) {
+        if (static_cast<int>(c[i]) == 1) return 1;
+        std::cout << "OFFT = " << static_cast<int>(c[i]) << std::endl;
+        DRAVIK_RAISE("element::scanBdfCard", "invalid orientation flag.");
+    }
     const std::string t = keyword(c, i);
     if (!c[i].isVoid() && !c[i].isChar()) static_cast<void>(static_cast<const char*>(c[i]));
     if (t.find('O') != std::string::npos) {

@@ -56,6 +56,17 @@ void completeMat1(const card& c, int* w) {
     w[word] = realBits(f);
 }
 
+// Thermal materials (MAT4, MAT5) and the temperature or stress dependence
+// tables (MATTi, MATS1) complete the structural material of the same id.
+bool isCompanionKind(int kind) {
+    switch (kind) {
+    case 5: case 7: case 8: case 9: case 15: case 21: case 22: case 23: case 24: case 27:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
@@ -100,6 +111,11 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
         default:
             break;
         }
+        // A companion card never replaces the structural material the
+        // properties refer to, whatever their order in the deck.
+        const auto held = mats.find(mid);
+        if (held != mats.end() && isCompanionKind(kind) && !isCompanionKind(held->second.getType()))
+            return;
         mats[mid] = m;
     }
     DRAVIK_TRACE("material::scanBdfCard")

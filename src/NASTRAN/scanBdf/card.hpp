@@ -40,6 +40,11 @@ public:
     void initFields();
     // Removes the name and the fields.
     void clear();
+    // Exchanges name and fields (and their storage) with another card.
+    void swap(card& other) noexcept {
+        name.swap(other.name);
+        fields.swap(other.fields);
+    }
 
     // Appends one field. Texts become character values as they are, never
     // classified: "12" appended as a text stays a text.

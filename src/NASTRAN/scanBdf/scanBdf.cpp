@@ -1,5 +1,7 @@
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -83,7 +85,7 @@ bool isFreeMark(std::size_t k, const std::string& piece) {
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
       lineNumber(0), lineDepth(0), hasPending(false), pendingNumber(0), pendingDepth(0),
-      statementDepth(0), lastLineFree(false) {}
+      statementDepth(0), lastLineFree(false), replicating(false), previous(new card) {}
 
 scanBdf::~scanBdf() {
     while (!inputs.empty()) inputs.pop_back();
@@ -199,6 +201,87 @@ bool scanBdf::getLine(std::string& line) {
     DRAVIK_TRACE("scanBdf::getLine")
 }
 
+namespace {
+
+// The text of a replication mark ("=", "==", "*x", "*(x)") without blanks,
+// or an empty text for any other field.
+std::string replicationMark(const std::string& field) {
+    const std::size_t b = field.find_first_not_of(blanks);
+    if (b == std::string::npos || (field[b] != '=' && field[b] != '*')) return std::string();
+    const std::size_t e = field.find_last_not_of(blanks);
+    return field.substr(b, e - b + 1);
+}
+
+// The field of a replicated card that "*x" or "*(x)" gives from the field
+// of the card before.
+scanBdf::value incremented(const scanBdf::value& before, const std::string& mark) {
+    std::string text = mark.substr(1);
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')')
+        text = text.substr(1, text.size() - 2);
+    scanBdf::value inc;
+    inc = text;
+    if (inc.isInteger() && before.isInteger()) {
+        const long long sum = static_cast<long long>(static_cast<int>(before)) +
+                              static_cast<int>(inc);
+        if (sum < INT32_MIN || sum > INT32_MAX)
+            DRAVIK_RAISE("scanBdf::expandReplication", "replicated integer out of range.");
+        return scanBdf::value(static_cast<int>(sum));
+    }
+    if (inc.isReal() && before.isReal()) {
+        const float sum = static_cast<float>(before) + static_cast<float>(inc);
+        if (!std::isfinite(sum))
+            DRAVIK_RAISE("scanBdf::expandReplication", "replicated real out of range.");
+        return scanBdf::value(sum);
+    }
+    std::cout << "The increment is \"" << mark << "\"." << std::endl;
+    DRAVIK_RAISE("scanBdf::expandReplication",
+                 "an increment must be a number of the kind of the field it increments.");
+}
+
+} // namespace
+
+void scanBdf::readField(const std::string& text, value& v) const {
+    if (replicating) {
+        const std::string mark = replicationMark(text);
+        if (!mark.empty()) {
+            v = value(mark);
+            return;
+        }
+    }
+    v = text;
+}
+
+void scanBdf::expandReplication(card& c) {
+    try {
+        if (c.getName() != "=") {
+            std::cout << "The card name is \"" << c.getName() << "\"." << std::endl;
+            DRAVIK_RAISE("scanBdf::expandReplication", "repeated replication is not supported.");
+        }
+        if (previous->getName().empty())
+            DRAVIK_RAISE("scanBdf::expandReplication", "no card before the replication card.");
+        const card& before = *previous;
+        card out;
+        out.setName(before.getName());
+        const unsigned n = std::max(before.getNbrFields(), c.getNbrFields());
+        bool rest = false;
+        for (unsigned k = 0; k < n; ++k) {
+            const std::string mark = !rest && c[k].isChar() ? replicationMark(static_cast<const char*>(c[k]))
+                                                            : std::string();
+            if (mark == "==") rest = true;
+            if (rest || mark == "=")
+                out.addField(before[k]);
+            else if (!mark.empty() && mark[0] == '*')
+                out.addField(incremented(before[k], mark));
+            else if (!mark.empty())
+                DRAVIK_RAISE("scanBdf::expandReplication", "unknown replication field \"" + mark + "\".");
+            else
+                out.addField(c[k]);
+        }
+        c.swap(out);
+    }
+    DRAVIK_TRACE("scanBdf::expandReplication")
+}
+
 void scanBdf::readFixedLine(std::string& line, int kind, card& c) {
     static value v;
     scanBdfLines::makeLineUntil80(line);
@@ -206,7 +289,7 @@ void scanBdf::readFixedLine(std::string& line, int kind, card& c) {
     const std::size_t n = kind == 3 ? 4 : 8;
     for (std::size_t k = 0; k < n; ++k) {
         cutField(line, 8 + k * width, width, fieldText);
-        v = fieldText;
+        readField(fieldText, v);
         c.addField(v);
     }
     lastLineFree = false;
@@ -221,6 +304,7 @@ void scanBdf::readFreeLine(const std::string& line, bool first, card& c) {
         const std::size_t e = b == std::string::npos ? b : head.find_first_of(" \t", b);
         c.setName(b == std::string::npos ? std::string()
                                          : head.substr(b, e == std::string::npos ? e : e - b));
+        replicating = !c.getName().empty() && c.getName()[0] == '=';
         // The mark closing the first line, which a fixed continuation line
         // may repeat in its first columns.
         if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
@@ -232,7 +316,7 @@ void scanBdf::readFreeLine(const std::string& line, bool first, card& c) {
     // continuation line.
     for (std::size_t k = 1; k < pieces.size(); ++k) {
         if (isFreeMark(k, pieces[k])) continue;
-        v = pieces[k];
+        readField(pieces[k], v);
         c.addField(v);
     }
     lastLineFree = true;
@@ -242,7 +326,11 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
     try {
         lineText.clear();
         includeText.clear();
+        // The card delivered last is kept for a replication card that may
+        // follow; its storage is exchanged, not copied.
+        if (!c.getName().empty()) c.swap(*previous);
         c.clear();
+        replicating = false;
         while (true) {
             if (!isOk()) return 0;
             getLine(lineText);
@@ -268,12 +356,14 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 const std::size_t b = head.find_first_not_of(' ');
                 c.setName(b == std::string::npos ? std::string()
                                                  : head.substr(b, head.find(' ', b) - b));
+                replicating = !c.getName().empty() && c.getName()[0] == '=';
                 // The continuation mark of the first line: a following line
                 // whose first columns repeat it goes on with this card.
                 lastCont.assign(lineText, 72, 8);
                 readFixedLine(lineText, kind, c);
             }
             contCard(c);
+            if (replicating) expandReplication(c);
             return 1;
         }
     }

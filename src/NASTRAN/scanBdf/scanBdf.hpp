@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     // 1: a card (name and every field, continuation lines included); 2: an
     // INCLUDE statement, its lines joined, in includeText; 0: ENDDATA or no
     // input left.
+    // A card named "=" is a replication of the card before it (the one this
+    // scanner delivered last): each field "=" repeats the field of that card,
+    // "==" repeats that field and all later ones, "*x" or "*(x)" adds x to
+    // it (an integer to an integer, a real to a real), and any other field
+    // (blank included) is taken as it is. The card comes back expanded.
     int getNextStatement(card& c, std::string& includeText);
     // Appends the fields of the continuation lines that follow the card's
     // first line. Comment and blank lines between them are passed over; a
@@ -115,6 +121,11 @@ private:
     void pushBack(const std::string& line);
     void readFixedLine(std::string& line, int kind, card& c);
     void readFreeLine(const std::string& line, bool first, card& c);
+    // A field text made a value: kept as a text when it is a replication
+    // mark of a replication card, else classified.
+    void readField(const std::string& text, value& v) const;
+    // Replaces the replication card c by the card it stands for.
+    void expandReplication(card& c);
 
     std::string defaultExtension;
     std::vector<std::string> includeDirs;
@@ -144,6 +155,10 @@ private:
     std::size_t statementDepth;
     std::string lastCont;
     bool lastLineFree;
+    // Whether the statement being read is a replication card, and the card
+    // delivered before it, which it repeats.
+    bool replicating;
+    std::unique_ptr<card> previous;
     // Scratch texts reused from statement to statement.
     std::string lineText;
     std::string fieldText;

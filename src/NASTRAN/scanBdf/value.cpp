@@ -22,8 +22,9 @@ namespace {
     DRAVIK_RAISE("scanBdf::value::operator=", "unknown field type");
 }
 
-// A replication mark of the input decks of the solver ("*", "=", "==") is
-// refused: the model would silently lose the repeated card.
+// A replication mark ("*", "=", "==") outside a replication card is
+// refused: the scanner expands replication cards before their fields are
+// classified.
 // Only characters a number can be written with: such a text that gives no
 // number is a mistyped number ("+-5", "1.5E", an 11-digit id), refused.
 // Other texts that pass the number tests ("A.B", "f(a)=-0." of an equation)

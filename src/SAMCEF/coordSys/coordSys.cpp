@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "COMMON/coordSys/buildGuard.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
@@ -29,25 +30,11 @@ const std::int32_t originBits = 0x4 | 0x8 | 0x10 | 0x20;
 std::int32_t vectorBits(int k) { return std::int32_t(0xF) << (5 * k + 1); }
 const std::int32_t allRenumBits = 0x400 | 0x8000 | 0x100000;
 
-// The frames resolved in the current pass, and the chain of frames whose
-// resolution is under way (each waiting for the next one).
+// The frames resolved in the current pass. The chain of frames whose
+// resolution is under way is the one shared by every coordinate system, so
+// that a loop through frames of different kinds is caught as well.
 int openPasses = 0;
 std::set<const coordSys*> resolvedInPass;
-std::vector<const coordSys*> resolutionChain;
-
-class chainLink {
-public:
-    explicit chainLink(const coordSys* cs) { resolutionChain.push_back(cs); }
-    ~chainLink() { resolutionChain.pop_back(); }
-    chainLink(const chainLink&) = delete;
-    chainLink& operator=(const chainLink&) = delete;
-};
-
-bool onChain(const coordSys* cs) {
-    for (const coordSys* c : resolutionChain)
-        if (c == cs) return true;
-    return false;
-}
 
 [[noreturn]] void unknownType(const char* func, int type) {
     std::cout << "type of coordinate system is " << type << std::endl;
@@ -193,7 +180,7 @@ const coordSys* coordSys::fetchReference(const common::dataBase& db, int rid, bo
     const coordSys* ref = dynamic_cast<const coordSys*>(found);
     if (ref == nullptr || ref->getType() != SAMCORR)
         DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin reference definition");
-    if (onChain(ref)) DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
+    if (common::coordSysBuildGuard::isUnderBuild(ref)) DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
     // The database hands out its stored frame read-only, but the resolved
     // definition is a cache of that frame: it is built in place.
     if (resolvedInPass.count(ref) == 0) const_cast<coordSys*>(ref)->buildWrt0(db, rebuild);
@@ -217,7 +204,7 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
 
             const resolutionPass pass;
             if (resolvedInPass.count(this) != 0) return;
-            const chainLink link(this);
+            const common::coordSysBuildGuard link(this);
 
             vector3 origin;
             origin.fillComponents(wordFloat(4), wordFloat(5), wordFloat(6));

@@ -1,6 +1,7 @@
 #ifndef DRAVIK_SAMCEF_DATABASE_DATABASE_HPP
 #define DRAVIK_SAMCEF_DATABASE_DATABASE_HPP
 
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -9,34 +10,95 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "SAMCEF/coordSys/coordSys.hpp"
 #include "SAMCEF/element/element.hpp"
+#include "SAMCEF/material/material.hpp"
+#include "SAMCEF/mpc/mpc.hpp"
+#include "SAMCEF/node/node.hpp"
+#include "SAMCEF/samComp/samLam.hpp"
+#include "SAMCEF/samComp/samPli.hpp"
 
 namespace dravik {
 namespace samcef {
 
-// The Samcef model database. So far it holds the frames and the elements of
-// the model; the queries on what it does not hold yet fail with "not
-// available in the Samcef database." or answer for an empty model.
+// The model database of a Samcef input deck: frames, elements, materials,
+// rigid body elements, nodes, plies and laminates, each held by value under
+// its id (ids of different kinds live in separate spaces), the cross tables
+// of the association queries, the material names of the last deck read, and
+// the DES/FAC result file pairs attached to it.
 class dataBase : public common::dataBase {
 public:
+    // The result type names and ids of the common table.
+    class resTypes;
+
     typedef std::map<int, coordSys> coordSysMap;
     typedef std::map<int, element> elementMap;
+    typedef std::map<int, material> materialMap;
+    typedef std::map<int, mpc> rbeMap;
+    typedef std::map<int, node> nodeMap;
+    typedef std::multimap<int, mpc> mpcMultimap;
+    typedef std::map<int, samPli> samPliMap;
+    typedef std::map<int, samLam> samLamMap;
+    // One entry per association: a key may carry several values.
+    typedef std::multimap<int, int> crossTable;
+    typedef std::map<int, std::vector<scanDat::value>> instructionMap;
 
     dataBase();
     ~dataBase() override;
 
+    // --- the entity maps ----------------------------------------------------
     coordSysMap& getCoordinateSystems() { return coordinateSystems; }
     const coordSysMap& getCoordinateSystems() const { return coordinateSystems; }
     elementMap& getElements() { return elements; }
     const elementMap& getElements() const { return elements; }
+    materialMap& getMaterials() { return materials; }
+    const materialMap& getMaterials() const { return materials; }
+    rbeMap& getRbes() { return rbes; }
+    const rbeMap& getRbes() const { return rbes; }
+    nodeMap& getNodes() { return nodes; }
+    const nodeMap& getNodes() const { return nodes; }
+    // Nothing fills it: the rigid body elements are in getRbes.
+    mpcMultimap& getMpcs() { return mpcs; }
+    const mpcMultimap& getMpcs() const { return mpcs; }
+    samPliMap& getSamPlies() { return samPlies; }
+    const samPliMap& getSamPlies() const { return samPlies; }
+    samLamMap& getSamLaminates() { return samLaminates; }
+    const samLamMap& getSamLaminates() const { return samLaminates; }
+    int getNbrRbes() const { return static_cast<int>(rbes.size()); }
 
-    // Clears the resolved flag of every frame, then resolves them in
-    // ascending id order, each once.
-    void makeAllCoordSysWrt0(bool rebuild);
+    // --- deck reading and summary -------------------------------------------
+    // Reads the deck and the files that it includes into the database, then
+    // rebuilds the cross tables. groupsAlso is not consulted: the groups of
+    // the deck's selections are always built.
+    void readSamcefDat(std::string fileName, bool groupsAlso, bool verbose);
+    // Appends the groups of the deck's selections to grps.
+    static void readSamcefGroups(std::string fileName, std::list<group>& grps);
+    void writeSummary(std::ostream& os) const override;
 
+    // --- material names -------------------------------------------------------
+    std::multimap<std::string, int>& getSamcefMatIds() { return samcefMatIds; }
+    std::map<int, std::string>& getSamcefMatNames() { return samcefMatNames; }
+    // Replaces both tables by the pairs given.
+    void setSamcefMatNameAndIds(const std::multimap<std::string, int>& matNameAndIds);
+    // -1 when the name is absent.
+    int getSamcefMatIdFromName(const std::string& name) const;
+    // An empty text when the id is absent.
+    const std::string& getSamcefMatNameFromId(int id) const;
+
+    // --- cross tables -----------------------------------------------------------
+    // Rebuilds every cross table from the entity maps, then resolves every
+    // frame with respect to the basic frame.
     void makeAllCrossTables() override;
+
+    // --- frames -------------------------------------------------------------------
     int getNbrCoordSys() const override;
     const common::coordSys* getCoordSys(int id) const override;
     bool checkCoordSysExists(int id) const override;
+    // Stores a copy of a solver-neutral frame (kinds 1 to 3).
+    void addCoordSys(const coordSys& cs);
+    // Forgets every resolution, then resolves every frame in ascending id
+    // order, each once.
+    void makeAllCoordSysWrt0(bool rebuild);
+
+    // --- elements and nodes ---------------------------------------------------------
     int getNbrElements() const override;
     const common::element* getElement(int id) const override;
     bool checkElementExists(int id) const override;
@@ -49,28 +111,92 @@ public:
     int getElementDim(int elemId) const override;
     int getElementNbrNodes(int elemId) const override;
     int getElementNbrCornerNodes(int elemId) const override;
+    // A node that the model lacks gives -1.0e20 three times, or -9999.
+    void getNodeCoords(int nodeId, int csId, algebra::vector3& coords) const;
+    void getNodeAcId(int nodeId, int& acId) const;
+    void getNodeRcId(int nodeId, int& rcId) const;
+
+    // --- laminates and plies ----------------------------------------------------------
     bool elementIsLaminated(int elemId) const override;
     float getPlyAngle(int lamId, int ply) const override;
     int getLamIdAssociatedToElement(int elemId) const override;
-    void generateCoordResults(const std::string& lcName, const std::string& scName,
-                              const std::string& resName) override;
-    void generateCoordResults(const group& grp, const std::string& location, int refCsId,
-                              result& res) const override;
-    void generateElemAxesResults(const std::string& lcName, const std::string& scName, int refCsId) override;
+    void fillCompDB(cla::dataBase& claDb) const override;
+
+    // --- groups -----------------------------------------------------------------------
+    // Builds the groups of the ".SEL" selections and adds those whose name
+    // the database does not hold yet.
+    void scanGroups(instructionMap& sel);
+    // Appends the groups of the ".SEL" selections to grps, in ascending
+    // group number.
+    static void scanGroups(instructionMap& sel, std::list<group>& grps);
     void getGroupAllElements(group& grp) const override;
     void getGroupAllNodes(group& grp) const override;
     void getGroupAllRbes(group& grp) const override;
     void getGroupAllCoordSys(group& grp) const override;
     void getGroupAllFEM(group& grp) const override;
     void matchGroupWithFEM(group& grp) const override;
-    void getElementsAssociatedToNodes(const group& nodes, group& elements) const override;
     void insertEntitiesByType(const std::string& type, std::set<int>& ids, int first, int last) const override;
-    void fillCompDB(cla::dataBase& claDb) const override;
-    void writeSummary(std::ostream& os) const override;
+    void fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const override;
+
+    // --- association queries: out receives the entities associated with
+    // those of in -------------------------------------------------------------------------
+    void getElementsAssociatedToNodes(const group& in, group& out) const override;
+    void getElementsAssociatedToLaminates(std::set<int> lamIds, group& out) const;
+    void getElementsAssociatedToPlies(std::set<int> plyIds, group& out) const;
+    void getElementsAssociatedToMaterials(std::set<int> matIds, group& out) const;
+    void getElementsAssociatedToAttr1s(std::set<int> attrs, group& out) const;
+    void getElementsAssociatedToAttr2s(std::set<int> attrs, group& out) const;
+    void getRbesAssociatedToNodes(const group& in, group& out) const;
+    void getNodesAssociatedToRbes(const group& in, group& out) const;
+    void getNodesAssociatedToElements(const group& in, group& out) const;
+
+    // --- results built from the geometry ------------------------------------------------
+    void generateCoordResults(const std::string& lcName, const std::string& scName,
+                              const std::string& resName) override;
+    void generateCoordResults(const group& grp, const std::string& location, int refCsId,
+                              result& res) const override;
+    void generateElemAxesResults(const std::string& lcName, const std::string& scName, int refCsId) override;
+
+    // --- DES/FAC attachments ---------------------------------------------------------------
+    // (declared here by the attachment sources, attach*.cpp and coordResults*.cpp)
 
 private:
     coordSysMap coordinateSystems;
     elementMap elements;
+    materialMap materials;
+    rbeMap rbes;
+    nodeMap nodes;
+    mpcMultimap mpcs;
+    crossTable nodesToElements;
+    crossTable nodesToRbes;
+    crossTable pliesToElements;
+    crossTable materialsToElements;
+    samPliMap samPlies;
+    samLamMap samLaminates;
+    crossTable attr1sToElements;
+    crossTable attr2sToElements;
+    crossTable laminatesToElements;
+    // Extended by the laminate export, a const operation, with the ids of
+    // materials that have no name.
+    mutable std::map<int, std::string> samcefMatNames;
+    std::multimap<std::string, int> samcefMatIds;
+};
+
+class dataBase::resTypes {
+public:
+    resTypes() = delete;
+
+    static void initMappings();
+    // "NONE" for an id the table lacks.
+    static const std::string& getName(int id);
+    // -1 for a name the table lacks.
+    static int getId(const std::string& name);
+    static const std::map<int, std::string>& getIdsToNames();
+    static const std::map<std::string, int>& getNamesToIds();
+
+private:
+    static std::map<int, std::string> ids2names;
+    static std::map<std::string, int> names2ids;
 };
 
 } // namespace samcef

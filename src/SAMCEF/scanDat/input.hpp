@@ -33,6 +33,7 @@ public:
     void setFileName(const std::string& str);
     const std::string& getFileName() const { return fileName; }
     int getLineNumber() const { return lineNumber; }
+    const std::string& getLabel() const { return startLabel; }
     bool isOpen();
     // True while a line can be delivered: lines given back, or an open file
     // neither at its end nor past a RETURN statement.

@@ -45,6 +45,8 @@ public:
     operator double() const;
 
     int getType() const { return type; }
+    // The text of a text token; empty for the other types.
+    const std::string& getText() const { return text; }
     bool isNone() const { return type == NONE; }
     bool isInteger() const { return type == INTEGER; }
     bool isReal() const { return type == REAL; }

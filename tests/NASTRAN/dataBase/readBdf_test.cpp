@@ -2,6 +2,7 @@
 // INCLUDEs with relative paths and path symbols, refused decks, and the
 // model written back and read again.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -52,6 +53,11 @@ const std::vector<deckCounts> readableDecks = {
     {"other/v10112.bdf", 0, 4, 1, 0, 1, 1},
     {"other/cbus129.bdf", 3, 7, 21, 0, 3, 0},
     {"other/tst1d3.bdf", 0, 8, 13, 0, 5, 1},
+    // Grids and systems as in the GEOM1 table of the solver's OP2 file:
+    // cqrcc128a through its replication cards, randvar2 with CBAR flags of
+    // the older form in the OFFT field.
+    {"other/cqrcc128a.bdf", 3, 54, 10, 0, 9, 2},
+    {"other/randvar2.bdf", 3, 147, 44, 6, 27, 3},
     {"Satellite_V02/JOBS/QS/relative_path.bdf", 1, 1307, 1510, 1, 85, 3},
     {"Satellite_V02/JOBS/QS/satellite_V02_ACA_QS_SOL101.dat", 1, 1307, 1510, 1, 85, 3},
 };
@@ -185,7 +191,9 @@ TEST(NastranReadBdf, PathSymbolsThroughNestedIncludes) {
     dataBase db;
     CoutCapture out;
     db.readBdf(path, {}, "", symbols, false, false);
-    expectCounts(db, readableDecks[13]);
+    expectCounts(db, *std::find_if(readableDecks.begin(), readableDecks.end(), [](const deckCounts& c) {
+        return std::string(c.deck) == "Satellite_V02/JOBS/QS/relative_path.bdf";
+    }));
 }
 
 TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
@@ -204,12 +212,6 @@ TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
         {"Satellite_V02/JOBS/QS/environment_vars.bdf",
          {"Cannot parse include statements... ", "   FILE = \"" + env + "\"",
           "   LINE = 101"}},
-        // A replication field, which bulk data files may not hold.
-        {"other/cqrcc128a.bdf",
-         {"   bad statement in file \"" + fixture("other/cqrcc128a.bdf") + "\" at line 25"}},
-        // CBAR with an integer in its OFFT field.
-        {"other/randvar2.bdf",
-         {"   bad statement in file \"" + fixture("other/randvar2.bdf") + "\" at line 244"}},
     };
     for (const refusedCase& c : cases) {
         dataBase db;
@@ -262,6 +264,12 @@ TEST(NastranReadBdf, WrittenModelReadsBackTheSame) {
                 it = dravik::nastran::elemprop::propType().isTotallySupported(it->second.getType())
                          ? std::next(it)
                          : props.erase(it);
+            // Likewise the thermal and temperature-dependent material kinds.
+            auto& mats = db.getMaterials();
+            for (auto it = mats.begin(); it != mats.end();)
+                it = dravik::nastran::material::matType().isTotallySupported(it->second.getType())
+                         ? std::next(it)
+                         : mats.erase(it);
             std::ostringstream os;
             dravik::nastran::opfManip opf(os);
             opf.setRightAlign(wide);

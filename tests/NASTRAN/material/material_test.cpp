@@ -150,6 +150,27 @@ TEST(NastranMaterial, LayoutsAndDefaults) {
     EXPECT_EQ(mats.at(12).getWords()[16], 5);
 }
 
+TEST(NastranMaterial, CompanionCardsKeepTheStructuralMaterialOfTheirId) {
+    // A thermal material or a temperature table of the id of a structural
+    // material, before or after it: the structural one stays.
+    material::materialMap mats;
+    material::scanBdfCard(mats, cardOf("MAT1", {"1", "5."}));
+    material::scanBdfCard(mats, cardOf("MAT4", {"1", "1.23"}));
+    material::scanBdfCard(mats, cardOf("MATT4", {"1", "3"}));
+    material::scanBdfCard(mats, cardOf("MAT4", {"2", "1.23"}));
+    material::scanBdfCard(mats, cardOf("MAT8", {"2", "1.", "2.", ".3"}));
+    material::scanBdfCard(mats, cardOf("MATT8", {"2", "7"}));
+    EXPECT_EQ(mats.at(1).getType(), 1);
+    EXPECT_EQ(realOf(mats.at(1).getWords()[1]), 5.f);
+    EXPECT_EQ(mats.at(2).getType(), 25);
+    // Companions alone, and a structural card given twice: the last holds.
+    material::scanBdfCard(mats, cardOf("MAT4", {"3", "1."}));
+    material::scanBdfCard(mats, cardOf("MATT4", {"3", "3"}));
+    material::scanBdfCard(mats, cardOf("MAT1", {"1", "6."}));
+    EXPECT_EQ(mats.at(3).getType(), 23);
+    EXPECT_EQ(realOf(mats.at(1).getWords()[1]), 6.f);
+}
+
 TEST(NastranMaterial, RefusedCards) {
     const struct {
         std::string name;

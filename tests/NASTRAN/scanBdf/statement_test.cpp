@@ -1,5 +1,6 @@
 // Statements read from bulk data lines: formats, continuation lines,
-// comments inside cards, INCLUDE statements and refused fields.
+// comments inside cards, replication cards, INCLUDE statements and refused
+// fields.
 
 #include <string>
 #include <vector>
@@ -67,6 +68,18 @@ TEST(BulkStatements, FormatsAndContinuations) {
         {"last line without a line end",
          "GRID    1\nGRID    2",
          {"GRID|1|_|_|_|_|_|_|_", "GRID|2|_|_|_|_|_|_|_"}},
+        {"replication: '=' repeats a field, '==' the rest, '*x' and '*(x)' add, blanks stay",
+         "GRID,101,17,1.0,10.5,,17,3456\n=,*1,=,*(.2),==\n=,*(1),,*0.5,=,,*(-2)\n"
+         "=        *10     =\n",
+         {"GRID|101|17|r1|r10.5|_|17|3456",
+          "GRID|102|17|r1.2|r10.5|_|17|3456",
+          "GRID|103|_|r1.7|r10.5|_|15|_",
+          "GRID|113|_|_|_|_|_|_|_"}},
+        {"a replication card repeats its continuation fields too",
+         "DEFORM,4,101,.05 $\n=,=,107,= $\nCBAR,1,2,3,4,1.,0.,0.,,+A\n+A,,,,1.\n=,*1,==\n",
+         {"DEFORM|4|101|r0.05", "DEFORM|4|107|r0.05",
+          "CBAR|1|2|3|4|r1|r0|r0|_|_|_|_|r1",
+          "CBAR|2|2|3|4|r1|r0|r0|_|_|_|_|r1"}},
         {"an INCLUDE over two lines, keyword in mixed case",
          "Include 'dir/\n  file.bdf'\n",
          {"INCLUDE:Include 'dir/file.bdf'"}},
@@ -85,6 +98,15 @@ TEST(BulkStatements, RefusedFieldsNameTheFileAndLine) {
         {"GRID    1       0       1.      2.      3.\nGRID,4294967297\n", "2"},
         {"GRID    1\n$\nGRID    2       0       1.+39\n", "3"},
         {"GRID    1\nCQUAD4  1       =\n", "2"},
+        // Replication cards with nothing to repeat, repeated replication,
+        // and increments of another kind than their field.
+        {"=,1\n", "1"},
+        {"GRID,1\n=(3),*1\n", "2"},
+        {"GRID,1,,1.\n=,=,,*1\n", "2"},
+        {"GRID,1,,1.\n=,*1.\n", "2"},
+        {"GRID,2147483647\n=,*1\n", "2"},
+        {"GRID,1\n=,*x\n", "2"},
+        {"GRID,1\n=,=x\n", "2"},
     };
     for (const auto& c : cases) {
         deckDir dir;

@@ -1,0 +1,23 @@
+#include "COMMON/coordSys/buildGuard.hpp"
+
+namespace dravik {
+namespace common {
+
+namespace {
+thread_local const coordSysBuildGuard* innermost = nullptr;
+}
+
+coordSysBuildGuard::coordSysBuildGuard(const coordSys* c) noexcept : cs(c), outer(innermost) {
+    innermost = this;
+}
+
+coordSysBuildGuard::~coordSysBuildGuard() { innermost = outer; }
+
+bool coordSysBuildGuard::isUnderBuild(const coordSys* c) noexcept {
+    for (const coordSysBuildGuard* g = innermost; g != nullptr; g = g->outer)
+        if (g->cs == c) return true;
+    return false;
+}
+
+}  // namespace common
+}  // namespace dravik

@@ -1,0 +1,75 @@
+#include <iostream>
+
+#include "CLA/dataBase/dataBase.hpp"
+#include "CLA/laminate/laminate.hpp"
+#include "CLA/material/material.hpp"
+#include "CLA/util/idfier.hpp"
+#include "COMMON/util/err.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace samcef {
+
+int dataBase::getLamIdAssociatedToElement(int elemId) const {
+    try {
+        const auto it = elements.find(elemId);
+        return it == elements.end() ? -1 : it->second.getLaminateId(*this);
+    }
+    DRAVIK_TRACE("dataBase::getLamIdAssociatedToElement(...)")
+}
+
+void dataBase::fillCompDB(cla::dataBase& claDb) const {
+    try {
+        claDb.clear();
+        // Every material goes in before the first laminate, whose properties
+        // are computed from them.
+        cla::material mat;
+        for (const auto& entry : materials) {
+            if (!entry.second.fillClaMaterial(mat)) continue;
+            cla::idfier matIdfier = mat.getId();
+            if (matIdfier.strId == " ") {
+                matIdfier.strId.clear();
+                mat.setId(matIdfier);
+            }
+            claDb.insertMaterial(mat);
+        }
+        cla::laminate lam;
+        cla::idfier lamId, plyId, matId;
+        int nbrPlies = 0, plyIntId = -1;
+        float theta = 0.0f, thickness = 0.0f;
+        for (const auto& entry : samLaminates) {
+            try {
+                lam.clear();
+                lamId = entry.first;
+                lam.setId(lamId);
+                nbrPlies = entry.second.getNbrPlies();
+                for (int i = 1; i <= nbrPlies; ++i) {
+                    plyIntId = entry.second.getPlyId(i);
+                    const auto ply = samPlies.find(plyIntId);
+                    if (ply == samPlies.end()) DRAVIK_RAISE("dataBase::fillCompDB(...)", "ply not found");
+                    plyId = plyIntId;
+                    const int matIntId = ply->second.getMat();
+                    matId.setData(matIntId, samcefMatNames[matIntId]);
+                    theta = ply->second.getAngle();
+                    thickness = ply->second.getThickness();
+                    lam.addPly(plyId, matId, thickness, theta, 0.0f);
+                }
+                claDb.insertLaminate(lam);
+            } catch (...) {
+                std::cout << "Fail to fill a CLA laminate :" << std::endl;
+                std::cout << "   lamId = " << lamId << std::endl;
+                std::cout << "   nbrPlies = " << nbrPlies << std::endl;
+                std::cout << "   plyIntId = " << plyIntId << std::endl;
+                std::cout << "   plyId = " << plyId << std::endl;
+                std::cout << "   matId = " << matId << std::endl;
+                std::cout << "   theta = " << static_cast<double>(theta) << std::endl;
+                std::cout << "   thickness = " << static_cast<double>(thickness) << std::endl;
+                DRAVIK_RAISE("dataBase::fillCompDB", "");
+            }
+        }
+    }
+    DRAVIK_TRACE("dataBase::fillCompDB(...)")
+}
+
+} // namespace samcef
+} // namespace dravik

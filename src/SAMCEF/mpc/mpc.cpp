@@ -1,0 +1,77 @@
+#include "SAMCEF/mpc/mpc.hpp"
+
+#include <algorithm>
+#include <ostream>
+
+#include "COMMON/util/err.hpp"
+
+namespace dravik {
+namespace samcef {
+
+mpc::mpc() : nbrWords(0), words(nullptr) {}
+
+mpc::mpc(const mpc& in) : common::mpc(in), nbrWords(0), words(nullptr) {
+    try {
+        if (in.nbrWords > 0) {
+            words = new std::int32_t[in.nbrWords];
+            std::copy(in.words, in.words + in.nbrWords, words);
+        }
+        nbrWords = in.nbrWords;
+    }
+    DRAVIK_TRACE("mpc::mpc(const mpc &in)")
+}
+
+mpc& mpc::operator=(const mpc& in) {
+    try {
+        if (this == &in) return *this;
+        std::int32_t* fresh = nullptr;
+        if (in.nbrWords > 0) {
+            fresh = new std::int32_t[in.nbrWords];
+            std::copy(in.words, in.words + in.nbrWords, fresh);
+        }
+        delete[] words;
+        words = fresh;
+        nbrWords = in.nbrWords;
+        common::mpc::operator=(in);
+        return *this;
+    }
+    DRAVIK_TRACE("const mpc & mpc::operator=(const mpc &in)")
+}
+
+mpc::~mpc() { clear(); }
+
+void mpc::clear() {
+    common::mpc::clear();
+    delete[] words;
+    words = nullptr;
+    nbrWords = 0;
+    values.clear();
+}
+
+void mpc::setNbrWords(unsigned nbr) {
+    try {
+        if (nbr == nbrWords) return;
+        std::int32_t* fresh = nbr > 0 ? new std::int32_t[nbr]() : nullptr;
+        delete[] words;
+        words = fresh;
+        nbrWords = nbr;
+    }
+    DRAVIK_TRACE("void mpc::setNbrWords(int nbr)")
+}
+
+int mpc::fillNodes(std::vector<int>& nodes, const std::multimap<int, mpc>&) const {
+    try {
+        nodes.clear();
+        if (nbrWords < 3) return 0;
+        nodes.assign(words + 2, words + nbrWords);
+        std::sort(nodes.begin(), nodes.end());
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        return static_cast<int>(nodes.size());
+    }
+    DRAVIK_TRACE("mpc::fillNodes")
+}
+
+void mpc::write(std::ostream& os) const { os << "Samcef MPC with ID = " << id << std::endl; }
+
+} // namespace samcef
+} // namespace dravik

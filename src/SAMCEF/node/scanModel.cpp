@@ -1,0 +1,85 @@
+#include <iostream>
+
+#include "COMMON/util/err.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/node/node.hpp"
+
+namespace dravik {
+namespace samcef {
+
+namespace {
+const char* const func = "node::scanSamcef";
+
+float coordinate(const scanDat::value& t) {
+    if (t.isReal()) return static_cast<float>(t);
+    if (t.isInteger()) return static_cast<float>(static_cast<int>(t));
+    DRAVIK_RAISE(func, "expected real or integer value");
+}
+} // namespace
+
+void node::scanSamcef(dataBase& db, const instructionMap& noe, const instructionMap& axl) {
+    try {
+        enum keyword { NONE, I, X, Y, Z, OTHER };
+        dataBase::nodeMap& nodes = db.getNodes();
+        node work;
+        for (const auto& entry : noe) {
+            const std::vector<scanDat::value>& tokens = entry.second;
+            float xyz[3] = {0.0f, 0.0f, 0.0f};
+            int c = 0;
+            keyword current = NONE;
+            bool previousIsKeyword = false;
+            for (const scanDat::value& t : tokens) {
+                if (t.isIdent()) {
+                    const std::string& text = t.getText();
+                    current = text == "I" ? I : text == "X" ? X : text == "Y" ? Y : text == "Z" ? Z : OTHER;
+                    previousIsKeyword = true;
+                    continue;
+                }
+                switch (current) {
+                case I:
+                    break;
+                case X:
+                    if (previousIsKeyword) {
+                        xyz[0] = coordinate(t);
+                        c = 1;
+                    } else {
+                        if (c > 2) DRAVIK_RAISE(func, "too many coordinates");
+                        xyz[c] = coordinate(t);
+                        ++c;
+                    }
+                    break;
+                case Y:
+                    if (!previousIsKeyword) DRAVIK_RAISE(func, "only one coordinate after Y parameter");
+                    xyz[1] = coordinate(t);
+                    c = 2;
+                    break;
+                case Z:
+                    if (!previousIsKeyword) DRAVIK_RAISE(func, "only one coordinate after Z parameter");
+                    xyz[2] = coordinate(t);
+                    c = 3;
+                    break;
+                default:
+                    std::cout << "The card is :" << std::endl << "   ";
+                    scanDat::value::writeInstruction(std::cout, tokens);
+                    DRAVIK_RAISE(func, "unexpected parameter");
+                }
+                previousIsKeyword = false;
+            }
+            work.id = entry.first;
+            work.rcId = 0;
+            work.acId = 0;
+            work.coords.fillComponents(xyz[0], xyz[1], xyz[2]);
+            work.axlTokens.clear();
+            const auto a = axl.find(entry.first);
+            if (a != axl.end()) {
+                work.acId = -1000;
+                work.axlTokens = a->second;
+            }
+            nodes[entry.first] = work;
+        }
+    }
+    DRAVIK_TRACE("node::scanSamcef")
+}
+
+} // namespace samcef
+} // namespace dravik

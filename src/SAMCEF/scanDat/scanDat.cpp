@@ -1,0 +1,422 @@
+#include "SAMCEF/scanDat/scanDat.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "COMMON/util/cStdMsg.hpp"
+#include "COMMON/util/err.hpp"
+#include "SAMCEF/coordSys/coordSys.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/element/element.hpp"
+#include "SAMCEF/material/material.hpp"
+#include "SAMCEF/mpc/mpc.hpp"
+#include "SAMCEF/node/node.hpp"
+#include "SAMCEF/samComp/samLam.hpp"
+#include "SAMCEF/samComp/samPli.hpp"
+#include "SAMCEF/scanDat/input.hpp"
+#include "SAMCEF/scanDat/value.hpp"
+
+namespace dravik {
+namespace samcef {
+
+namespace {
+const char* const funcInterpret = "scanDat::interpretInstruction";
+
+// A directory opens as a stream that reads nothing: taken as not opened.
+bool isDirectory(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_directory(name, ec);
+}
+
+bool isKeyword(const scanDat::value& t, const char* keyword) { return t.isIdent() && t.getText() == keyword; }
+} // namespace
+
+scanDat::scanDat()
+    : verbose(false), currentInput(nullptr), nbrReadLines(-1), currentCmdId(-1), currentEntity(nullptr),
+      currentPli(nullptr), currentLam(nullptr), currentGroup(nullptr), hypothesisGiven(false) {}
+
+scanDat::~scanDat() {
+    // Closing a stream cannot fail: the readers close their files as they go.
+    inputs.clear();
+    currentInput = nullptr;
+    nbrReadLines = -1;
+}
+
+bool scanDat::trace() const { return verbose || debug::testVerbosityLevel(1); }
+
+void scanDat::open(std::string fileName, bool verboseFlag) {
+    try {
+        currentCmdId = -1;
+        inputs.emplace_back();
+        currentInput = &inputs.back();
+        if (!isDirectory(fileName)) currentInput->open(fileName, "");
+        verbose = verboseFlag;
+        nbrReadLines = 0;
+    }
+    DRAVIK_TRACE("scanDat::open")
+}
+
+bool scanDat::filesOk() {
+    if (inputs.empty()) return false;
+    if (inputs.size() >= 2) return true;
+    return inputs.back().isOk();
+}
+
+bool scanDat::isOk() {
+    try {
+        if (filesOk()) return true;
+        // The instructions that the last line of the deck completed are still
+        // to be filed when that line had no line end.
+        return std::any_of(pendingTokens.begin(), pendingTokens.end(), [](const value& t) { return !t.isDelim(); });
+    }
+    DRAVIK_TRACE("scanDat::isOk")
+}
+
+bool scanDat::isOpen() {
+    try {
+        if (inputs.empty()) return false;
+        if (inputs.size() >= 2) return true;
+        return inputs.back().isOpen();
+    }
+    DRAVIK_TRACE("scanDat::isOpen")
+}
+
+void scanDat::close() {
+    try {
+        inputs.clear();
+        currentInput = nullptr;
+        nbrReadLines = -1;
+    }
+    DRAVIK_TRACE("scanDat::close")
+}
+
+void scanDat::closeAllAndThrowError() {
+    try {
+        std::cout << "Total number of read lines is " << nbrReadLines << std::endl;
+        std::cout << "Closing the following files:" << std::endl;
+        while (!inputs.empty()) {
+            input& top = inputs.back();
+            std::cout << "   \"" << top.getFileName() << "\" at line " << top.getLineNumber() << std::endl;
+            top.close();
+            inputs.pop_back();
+            currentInput = inputs.empty() ? nullptr : &inputs.back();
+        }
+        currentInput = nullptr;
+        nbrReadLines = -1;
+        DRAVIK_RAISE("scanDat::closeAllAndThrowError", "this is the throw!");
+    }
+    DRAVIK_TRACE("scanDat::closeAllAndThrowError")
+}
+
+void scanDat::popTopFile() {
+    input& top = inputs.back();
+    if (trace()) std::cout << "   closing \"" << top.getFileName() << "\" at line " << top.getLineNumber() << std::endl;
+    top.close();
+    inputs.pop_back();
+    currentInput = inputs.empty() ? nullptr : &inputs.back();
+}
+
+bool scanDat::getLine(std::string& line) {
+    try {
+        while (!inputs.empty() && !inputs.back().isOk()) popTopFile();
+        std::string label, addFileName;
+        for (;;) {
+            if (inputs.empty()) {
+                line.clear();
+                return false;
+            }
+            line.clear();
+            const bool delivered = inputs.back().getLine(line, verbose);
+            if (delivered) ++nbrReadLines;
+            if (input::isCommentLine(line)) line.clear();
+            if (!line.empty()) replaceLineTabs(line);
+            label.clear();
+            addFileName.clear();
+            if (input::isInputStatement(line, label, addFileName)) {
+                const input& holder = inputs.back();
+                // Without a quoted name the statement names no file: opening
+                // the holder's directory, or the previous include, is no
+                // reading of what the deck meant.
+                if (addFileName.empty())
+                    DRAVIK_RAISE("scanDat::getLine", "INPUT statement without a quoted file name in \"" +
+                                                         holder.getFileName() + "\" at line " +
+                                                         std::to_string(holder.getLineNumber()) + ".");
+                const std::string currentDirName = input::getDirName(holder.getFileName());
+                std::uint32_t pos = 0;
+                std::string fullFileName;
+                if (input::absolutePathName(addFileName, pos) || currentDirName.empty())
+                    fullFileName = addFileName;
+                else
+                    fullFileName = currentDirName + "/" + addFileName;
+                line.clear();
+                input::simplifyFileName(fullFileName);
+                makeInputStatement(fullFileName, label);
+            }
+            if (!line.empty()) return true;
+            if (delivered && inputs.back().isOk()) return true;
+            popTopFile();
+        }
+    }
+    DRAVIK_TRACE("scanDat::getLine")
+}
+
+void scanDat::makeInputStatement(const std::string& fileName, const std::string& label) {
+    try {
+        std::string name = fileName;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        // A file that includes itself, directly or through others, from the
+        // same label would be read again without end.
+        for (const input& in : inputs)
+            if (in.getLabel() == label && in.getFileName() == name)
+                DRAVIK_RAISE("scanDat::makeInputStatement", "recursive INPUT of \"" + name + "\".");
+        if (trace() && !inputs.empty()) {
+            const input& holder = inputs.back();
+            std::cout << "In \"" << holder.getFileName() << "\" at line " << holder.getLineNumber() << " :"
+                      << std::endl;
+        }
+        inputs.emplace_back();
+        currentInput = &inputs.back();
+        if (!isDirectory(name)) currentInput->open(name, label);
+        if (currentInput->isOpen()) {
+            if (trace()) std::cout << "   opening \"" << name << "\"" << std::endl;
+            return;
+        }
+        std::cout << "Trying to include \"" << name << "\"" << std::endl;
+        DRAVIK_RAISE("scanDat::makeInputStatement", "failed!");
+    }
+    DRAVIK_TRACE("scanDat::makeInputStatement")
+}
+
+void scanDat::replaceLineTabs(std::string& line) {
+    try {
+        std::replace(line.begin(), line.end(), '\t', ' ');
+    }
+    DRAVIK_TRACE("scanDat::replaceLineTabs")
+}
+
+void scanDat::ungetLine(std::string& line) {
+    try {
+        if (currentInput == nullptr) return;
+        currentInput->unGetLine(line);
+        line.clear();
+        --nbrReadLines;
+    }
+    DRAVIK_TRACE("scanDat::ungetLine")
+}
+
+bool scanDat::getNextInstruction(std::vector<value>& instruction) {
+    try {
+        while (!pendingTokens.empty() && pendingTokens.front().isDelim()) pendingTokens.pop_front();
+        instruction.clear();
+        std::string line;
+        while (std::find(pendingTokens.begin(), pendingTokens.end(), delimStop) == pendingTokens.end() &&
+               filesOk()) {
+            getLine(line);
+            // Before the first command word only command lines are read.
+            if (currentCmdId <= 0 && (line.empty() || line[0] != '.')) continue;
+            value::getWords(line, pendingTokens);
+        }
+        while (!pendingTokens.empty() && pendingTokens.front() != delimStop) {
+            instruction.push_back(std::move(pendingTokens.front()));
+            pendingTokens.pop_front();
+        }
+        if (!instruction.empty() && instruction.front().isCommand()) {
+            currentCmdId = cmdType::getIdFromName(instruction.front().getText());
+            // Each command starts afresh: tokens without their own "I" are
+            // never appended to an entity of the previous command.
+            currentEntity = nullptr;
+            currentPli = nullptr;
+            currentLam = nullptr;
+            currentGroup = nullptr;
+            instruction.clear();
+        }
+        if (!instruction.empty()) {
+            interpretInstruction(instruction);
+            instruction.clear();
+        }
+        return true;
+    }
+    DRAVIK_TRACE("scanDat::getNextInstruction")
+}
+
+scanDat::instructionMap* scanDat::storeOf(int cmdId) {
+    switch (cmdId) {
+    case 1: return &noeInstructions;
+    case 2: return &maiInstructions;
+    case 4: return &fraInstructions;
+    case 5: return &mceInstructions;
+    case 6: return &mccInstructions;
+    case 7: return &selInstructions;
+    case 8: return &axlInstructions;
+    case 9: return &matInstructions;
+    case 10: return &pliInstructions;
+    case 11: return &lamInstructions;
+    case 12: return &etaInstructions;
+    case 13: return &capInstructions;
+    case 16: return &aelInstructions;
+    case 17: return &rbeInstructions;
+    default: return nullptr;
+    }
+}
+
+const scanDat::instructionMap* scanDat::getInstructions(int cmdId) const {
+    return const_cast<scanDat*>(this)->storeOf(cmdId);
+}
+
+void scanDat::interpretInstruction(std::vector<value>& instruction) {
+    try {
+        if (instruction.size() == 3 && instruction[0] == "ABRE") {
+            const std::string key = static_cast<const char*>(instruction[1]);
+            abbreviations.emplace(key, static_cast<const char*>(instruction[2]));
+            return;
+        }
+        switch (currentCmdId) {
+        case 1: case 2: case 4: case 5: case 6: case 8: case 9: case 12: case 13: case 16: case 17:
+            fileGeneric(instruction);
+            break;
+        case 10:
+            fileKeyword(instruction, value(value::IDENT, "PLI"), pliInstructions, currentPli,
+                        "expected integer after \"PLI\" parameter for Pli definition");
+            break;
+        case 11:
+            fileKeyword(instruction, value(value::IDENT, "LAM"), lamInstructions, currentLam,
+                        "expected integer after \"LAM\" parameter for Lam definition");
+            break;
+        case 7:
+            fileKeyword(instruction, value(value::IDENT, "GROUPE"), selInstructions, currentGroup,
+                        "expected integer after \"GROUPE\" parameter for Group definition");
+            if (currentGroup != nullptr) currentGroup->push_back(delimStop);
+            break;
+        case 3:
+            fileHypotheses(instruction);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        std::cout << "Closing all streams and exiting!" << std::endl;
+        closeAllAndThrowError();
+    }
+}
+
+namespace {
+[[noreturn]] void scanningError(int cmdId) {
+    DRAVIK_RAISE(funcInterpret,
+                 "error in scanning instructions in \"" + scanDat::cmdType::getNameFromId(cmdId) + "\" command");
+}
+} // namespace
+
+void scanDat::fileGeneric(const std::vector<value>& instruction) {
+    instructionMap& storage = *storeOf(currentCmdId);
+    for (std::size_t i = 0; i < instruction.size(); ++i) {
+        const value& t = instruction[i];
+        if (isKeyword(t, "I")) {
+            if (i + 1 >= instruction.size() || !instruction[i + 1].isInteger())
+                DRAVIK_RAISE(funcInterpret, "expected integer after \"I\" parameter for entity definition");
+            ++i;
+            std::vector<value>& entity = storage[static_cast<int>(instruction[i])];
+            if (entity.empty()) {
+                entity.push_back(t);
+                entity.push_back(instruction[i]);
+            }
+            currentEntity = &entity;
+        } else {
+            if (currentEntity == nullptr) scanningError(currentCmdId);
+            currentEntity->push_back(t);
+        }
+    }
+}
+
+void scanDat::fileKeyword(const std::vector<value>& instruction, const value& keyword, instructionMap& store,
+                          std::vector<value>*& current, const char* message) {
+    for (std::size_t i = 0; i < instruction.size(); ++i) {
+        const value& t = instruction[i];
+        if (t == keyword) {
+            if (i + 1 >= instruction.size() || !instruction[i + 1].isInteger()) DRAVIK_RAISE(funcInterpret, message);
+            ++i;
+            current = &store[static_cast<int>(instruction[i])];
+            current->push_back(t);
+            current->push_back(instruction[i]);
+        } else {
+            if (current == nullptr) scanningError(currentCmdId);
+            current->push_back(t);
+        }
+    }
+}
+
+void scanDat::fileHypotheses(const std::vector<value>& instruction) {
+    std::string name;
+    for (const value& t : instruction) {
+        if (t.isInteger()) {
+            hypotheses.emplace(static_cast<int>(t), hypothesisGiven ? value(value::STRING, hypothesisName) : value());
+        } else if (t.isIdent()) {
+            if (t.getText() == "I") continue;
+            const std::string prefix = t.getText().substr(0, 4);
+            if (name.empty())
+                name = prefix;
+            else
+                name += "_" + prefix;
+            hypothesisName = name;
+            hypothesisGiven = true;
+        } else {
+            DRAVIK_RAISE(funcInterpret, "unable to assign hypothesis");
+        }
+    }
+}
+
+void scanDat::writeAll(std::ostream& os) {
+    try {
+        static const int order[] = {1, 2, 4, 5, 6, 9, 10, 11, 12, 7, 13, 8, 16, 17};
+        for (int cmdId : order) {
+            os << cmdType::getNameFromId(cmdId) << std::endl;
+            for (const auto& entry : *storeOf(cmdId)) value::writeInstruction(os, entry.second);
+        }
+    }
+    DRAVIK_TRACE("writeAll(std::ostream &os)")
+}
+
+void scanDat::finalizeModel(dataBase& db) {
+    try {
+        node::scanSamcef(db, noeInstructions, axlInstructions);
+        noeInstructions.clear();
+        axlInstructions.clear();
+        coordSys::scanSamcef(db, fraInstructions);
+        fraInstructions.clear();
+        material::scanSamcef(db, matInstructions, matNameAndIds);
+        matInstructions.clear();
+        samPli::scanSamcef(db, pliInstructions);
+        pliInstructions.clear();
+        samLam::scanSamcef(db, lamInstructions);
+        lamInstructions.clear();
+        element::scanSamcef(db, mceInstructions, mccInstructions, maiInstructions, etaInstructions, capInstructions,
+                            aelInstructions, hypotheses, matNameAndIds);
+        mceInstructions.clear();
+        mccInstructions.clear();
+        maiInstructions.clear();
+        etaInstructions.clear();
+        capInstructions.clear();
+        aelInstructions.clear();
+        hypotheses.clear();
+        db.scanGroups(selInstructions);
+        selInstructions.clear();
+        mpc::scanSamcef(db, rbeInstructions);
+        rbeInstructions.clear();
+        db.setSamcefMatNameAndIds(matNameAndIds);
+        db.clearAbbreviations();
+        db.addAbbreviations(abbreviations);
+    }
+    DRAVIK_TRACE("scanDat::finalizeModel(dataBase &DB)")
+}
+
+void scanDat::finalizeGroups(std::list<group>& grps) {
+    try {
+        dataBase::scanGroups(selInstructions, grps);
+        selInstructions.clear();
+    }
+    DRAVIK_TRACE("scanDat::finalizeGroups")
+}
+
+} // namespace samcef
+} // namespace dravik

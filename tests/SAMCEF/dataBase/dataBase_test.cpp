@@ -1,0 +1,236 @@
+#include <list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/dataBase/dataBase.hpp"
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/group/group.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/scanDat/deckFiles.hpp"
+#include "support/capture.hpp"
+
+using dravik::group;
+using dravik::samcef::dataBase;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+
+namespace {
+const std::string modelDeck = std::string(PELOMARIX_TEST_DATA_DIR) + "/decks/model.dat";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void readModel(dataBase& db) {
+    CoutCapture cap;
+    db.readSamcefDat(modelDeck, true, false);
+}
+
+std::vector<int> ids(const std::set<int>& s) { return std::vector<int>(s.begin(), s.end()); }
+} // namespace
+
+TEST(SamcefDataBase, ReadsAWholeDeck) {
+    dataBase db;
+    CoutCapture cap;
+    db.readSamcefDat(modelDeck, true, false);
+    EXPECT_EQ(cap.str(), "Reading the samcef file \"" + modelDeck + "\" :\nEnd of reading samcef file.\n");
+    EXPECT_EQ(db.getNbrNodes(), 6);
+    EXPECT_EQ(db.getNbrCoordSys(), 1);
+    EXPECT_EQ(db.getMaterials().size(), 2u);
+    EXPECT_EQ(db.getSamPlies().size(), 2u);
+    EXPECT_EQ(db.getSamLaminates().size(), 1u);
+    EXPECT_EQ(db.getNbrElements(), 3);
+    EXPECT_EQ(db.getNbrRbes(), 1);
+    EXPECT_TRUE(db.checkRbeExists(20));
+    EXPECT_FALSE(db.checkElementExists(20));
+    EXPECT_EQ(db.getSamcefMatIdFromName("ALU"), 2);
+    EXPECT_EQ(db.getSamcefMatNameFromId(1), "CARBON");
+    EXPECT_EQ(db.getSamcefMatNameFromId(9), "");
+    EXPECT_EQ(db.getNbrAbbreviations(), 1);
+    EXPECT_EQ(db.getAbbreviation("SHELL"), "Shell elements");
+
+    EXPECT_EQ(db.getLamIdAssociatedToElement(10), 4);
+    EXPECT_EQ(db.getLamIdAssociatedToElement(11), -1);
+    EXPECT_EQ(db.getLamIdAssociatedToElement(99), -1);
+    EXPECT_EQ(db.getPlyAngle(4, 12), 45.0f);
+    EXPECT_EQ(db.getElementNbrNodes(10), 4);
+    EXPECT_EQ(db.getElementType(99), -1);
+    EXPECT_EQ(db.getElementTypeName(99), "NONE");
+
+    // Node 6 is read with its .AXL instruction; frame 3 is resolved.
+    int acId = 0;
+    db.getNodeAcId(6, acId);
+    EXPECT_EQ(acId, -1000);
+    dravik::algebra::vector3 v;
+    db.getNodeCoords(2, 3, v);
+    EXPECT_NEAR(v.getComponents()[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(v.getComponents()[1], -1.0f, 1e-6f);
+    EXPECT_NEAR(v.getComponents()[2], -1.0f, 1e-6f);
+
+    std::ostringstream summary;
+    db.writeSummary(summary);
+    EXPECT_TRUE(contains(summary.str(), "SamcefDb: \"\"\n   1 Coordinate systems\n   3 elements\n   2 materials\n"
+                                        "   1 rbes\n   6 nodes\n   0 mpcs\n   2 groups\n"));
+}
+
+TEST(SamcefDataBase, GroupsOfTheSelections) {
+    dataBase db;
+    readModel(db);
+    group left, numbered;
+    ASSERT_TRUE(db.getGroupCopy("left", left));
+    EXPECT_EQ(ids(left.getElements()), (std::vector<int>{10, 99}));
+    ASSERT_TRUE(db.getGroupCopy("Group Numbered2", numbered));
+    EXPECT_EQ(ids(numbered.getNodes()), (std::vector<int>{1, 3, 5}));
+    db.matchGroupWithFEM(left);
+    EXPECT_EQ(ids(left.getElements()), (std::vector<int>{10}));
+
+    std::list<group> grps(1, group("kept"));
+    CoutCapture cap;
+    dataBase::readSamcefGroups(modelDeck, grps);
+    ASSERT_EQ(grps.size(), 3u);
+    EXPECT_EQ(grps.front().getName(), "kept");
+    EXPECT_EQ(grps.back().getName(), "Group Numbered2");
+
+    std::set<int> got;
+    db.insertEntitiesByType("Node", got, 2, 4);
+    EXPECT_EQ(ids(got), (std::vector<int>{2, 3, 4}));
+    db.insertEntitiesByType("MPC", got, -1, -1);
+    db.insertEntitiesByType("Element", got, 12, 11);
+    EXPECT_EQ(ids(got), (std::vector<int>{2, 3, 4, 20}));
+    for (auto bounds : {std::make_pair(-1, 10), std::make_pair(-2, -2), std::make_pair(-5, 2)})
+        expectErr([&] { db.insertEntitiesByType("Node", got, bounds.first, bounds.second); });
+    expectErr([&] { db.insertEntitiesByType("Nodes", got, 1, 2); });
+    EXPECT_TRUE(contains(cap.str(), "invalid range definition"));
+    EXPECT_TRUE(contains(cap.str(), "invalid entities"));
+}
+
+TEST(SamcefDataBase, SelectionRanges) {
+    struct row {
+        const char* range;
+        std::vector<int> nodes;
+    };
+    const std::vector<row> rows = {{"I 1 J 10 K 3", {1, 4, 7, 10}}, {"I 1 J 10 K 4", {1, 5, 9}},
+                                   {"I 10 J 1 K 1", {}},            {"I 1 J 10", {}},
+                                   {"AJOUT 7 7 3", {3, 7}},         {"AJOUT", {}},
+                                   {"I 2147483646 J 2147483647 K 5", {2147483646}}};
+    for (const row& r : rows) {
+        deckDir dir;
+        std::list<group> grps;
+        CoutCapture cap;
+        dataBase::readSamcefGroups(dir.write("g.dat", std::string(".SEL\n GROUPE 4 NOM 'wing' NOEUDS\n ") + r.range + "\n"),
+                                   grps);
+        ASSERT_EQ(grps.size(), 1u);
+        EXPECT_EQ(grps.front().getName(), "wing");
+        EXPECT_EQ(ids(grps.front().getNodes()), r.nodes) << r.range;
+    }
+    // A step that does not advance would never end the range.
+    deckDir dir;
+    std::list<group> grps;
+    CoutCapture cap;
+    expectErr([&] { dataBase::readSamcefGroups(dir.write("g.dat", ".SEL\n GROUPE 4 NOEUDS\n I 1 J 5 K 0\n"), grps); });
+    EXPECT_TRUE(contains(cap.str(), "invalid step in range definition of group \"Group Numbered4\""));
+}
+
+TEST(SamcefDataBase, CrossTablesAndAssociations) {
+    dataBase db;
+    readModel(db);
+    group out, in;
+    db.getElementsAssociatedToPlies({12}, out);
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10}));
+    // The hinge's frame 3 and angle are no material or laminate of it; its
+    // attributes are its own.
+    db.getElementsAssociatedToMaterials({1, 2, 3}, out);
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10, 11}));
+    db.getElementsAssociatedToAttr1s({5}, out);
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{30}));
+    db.getElementsAssociatedToLaminates({4}, out);
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10}));
+    db.getElementsAssociatedToAttr1s({7}, out);
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10}));
+    db.getElementsAssociatedToAttr2s({8}, out);
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{10}));
+    in.addNodeEntity(5);
+    db.getElementsAssociatedToNodes(in, out);
+    EXPECT_EQ(ids(out.getElements()), (std::vector<int>{11, 30}));
+    db.getRbesAssociatedToNodes(in, out);
+    EXPECT_EQ(ids(out.getRbes()), (std::vector<int>{20}));
+    db.getNodesAssociatedToRbes(out, out);
+    EXPECT_EQ(ids(out.getNodes()), (std::vector<int>{1, 5, 6}));
+    in.addElementEntity(11);
+    in.addElementEntity(77);
+    db.getNodesAssociatedToElements(in, out);
+    EXPECT_EQ(ids(out.getNodes()), (std::vector<int>{2, 3, 5, 6}));
+
+    group all;
+    db.getGroupAllFEM(all);
+    EXPECT_EQ(all.getNbrNodes(), 6);
+    EXPECT_EQ(all.getNbrElements(), 3);
+    EXPECT_EQ(all.getNbrRbes(), 1);
+    EXPECT_EQ(all.getNbrCoordinateSystems(), 1);
+
+    std::vector<std::vector<int>> rows = {{1}};
+    db.getGroupAllElements(all);
+    all.addElementEntity(55);
+    db.fillGmshElements(all, rows);
+    // The hinge has no shape of the mesh and the model lacks element 55.
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<int>{10, 3, 3, 7, 8, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(rows[1], (std::vector<int>{11, 3, 3, -1, -1, -1, 2, 5, 6, 3}));
+}
+
+TEST(SamcefDataBase, LaminateExport) {
+    dataBase db;
+    readModel(db);
+    dravik::cla::dataBase cla;
+    db.fillCompDB(cla);
+    EXPECT_EQ(cla.getMaterials().size(), 2u);
+    EXPECT_EQ(cla.getLaminates().size(), 1u);
+
+    // A laminate naming a ply that the model lacks stops the export with
+    // its report.
+    db.getSamLaminates()[5].setId(5);
+    db.getSamLaminates()[5].addPli(13);
+    CoutCapture cap;
+    expectErr([&] { db.fillCompDB(cla); });
+    EXPECT_TRUE(contains(cap.str(), "ply not found"));
+    EXPECT_TRUE(contains(cap.str(), "Fail to fill a CLA laminate :\n   lamId = idfier(5,)\n\n   nbrPlies = 1\n"
+                                    "   plyIntId = 13\n"));
+    expectErr([&] { db.getPlyAngle(9, 11); });
+    expectErr([&] { db.getPlyAngle(4, 99); });
+    expectErr([&] { db.elementIsLaminated(99); });
+    EXPECT_TRUE(contains(cap.str(), "laminate not found."));
+    EXPECT_TRUE(contains(cap.str(), "ply not found."));
+    EXPECT_TRUE(contains(cap.str(), "Element with ID = 99\nSamcefDb:"));
+}
+
+TEST(SamcefDataBase, DecksThatCannotBeRead) {
+    deckDir dir;
+    for (const std::string& name : {dir.path("missing.dat"), dir.path()}) {
+        dataBase db;
+        CoutCapture cap;
+        expectErr([&] { db.readSamcefDat(name, true, false); });
+        EXPECT_TRUE(contains(cap.str(), "impossible to open file \"" + name + "\""));
+        EXPECT_FALSE(contains(cap.str(), "End of reading samcef file."));
+    }
+    // A second deck without instructions empties the names and abbreviations
+    // and keeps the entities.
+    dataBase db;
+    readModel(db);
+    CoutCapture cap;
+    db.readSamcefDat(dir.write("empty.dat", "! nothing\n"), false, false);
+    EXPECT_EQ(db.getNbrNodes(), 6);
+    EXPECT_EQ(db.getNbrAbbreviations(), 0);
+    EXPECT_EQ(db.getSamcefMatIdFromName("ALU"), -1);
+}
+
+TEST(SamcefDataBase, ResultTypeTable) {
+    using rt = dataBase::resTypes;
+    EXPECT_EQ(rt::getId("Stress Tensor"), 11202);
+    EXPECT_EQ(rt::getName(11202), "Stress Tensor");
+    EXPECT_EQ(rt::getId("stress tensor"), -1);
+    EXPECT_EQ(rt::getId("NONE"), -1);
+    EXPECT_EQ(rt::getName(101000), "NONE");
+    EXPECT_EQ(rt::getIdsToNames().size(), rt::getNamesToIds().size());
+    EXPECT_EQ(rt::getIdsToNames().rbegin()->second, "Applied Heat Flux");
+}
