@@ -227,6 +227,17 @@ bool fac::desFacStream::checkEndiannes() {
     DRAVIK_TRACE("fac::desFacStream::checkEndiannes")
 }
 
+std::int64_t fac::desFacStream::getFileSize() {
+    try {
+        std::filebuf* buf = rdbuf();
+        const std::streampos here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
+        const std::streampos end = buf->pubseekoff(0, std::ios::end, std::ios::in);
+        buf->pubseekpos(here, std::ios::in);
+        return static_cast<std::int64_t>(end);
+    }
+    DRAVIK_TRACE("fac::desFacStream::getFileSize")
+}
+
 // ---------------------------------------------------------------------------
 // FAC records.
 

@@ -356,8 +356,12 @@ void fac::readItemBlock(int index, std::vector<int>& values) {
         for (const auto& h : it.iBlockHeads)
             if (h.second.type1 / 100 != 0 && h.second.type2 / 100 != 0)
                 DRAVIK_RAISE(function, "two-block tables cannot be read as one block");
-        values.assign(static_cast<std::size_t>(c), 0);
+        // The count comes from the DES file: the FAC file must hold its words
+        // before room is made for them.
         facStream.std::fstream::clear();
+        if (4 * static_cast<std::int64_t>(c) > facStream.getFileSize())
+            DRAVIK_RAISE(function, "invalid size of the read Record.");
+        values.assign(static_cast<std::size_t>(c), 0);
         facStream.seekg(it.recordPositions[0]);
         int done = 0;
         for (std::size_t r = 0; r < it.recordPositions.size(); ++r)

@@ -88,6 +88,8 @@ public:
         void seekg(std::ios::pos_type pos);
         std::ios::pos_type tellg();
         bool checkEndiannes();
+        // Size in bytes of the open file; the read position is kept.
+        std::int64_t getFileSize();
 
         // FAC records.
         void readNextRecord();

@@ -179,11 +179,15 @@ void fac::item::readTable(std::vector<int>& table) const {
     const char* function = "fac::item::readTable";
     try {
         const int n = std::max(0, nbrValues);
-        table.assign(static_cast<std::size_t>(n), 0);
-        if (recordPositions.empty()) return;
         static std::vector<int> scratch;
         desFacStream& s = parentFac->getFacStream();
         s.std::fstream::clear();
+        // The count comes from the DES file: the FAC file must hold its words
+        // before room is made for them.
+        if (4 * static_cast<std::int64_t>(n) > s.getFileSize())
+            DRAVIK_RAISE(function, "records exceed the item's value count");
+        table.assign(static_cast<std::size_t>(n), 0);
+        if (recordPositions.empty()) return;
         s.seekg(recordPositions[0]);
         std::size_t done = 0;
         for (std::size_t r = 0; r < recordPositions.size(); ++r) {

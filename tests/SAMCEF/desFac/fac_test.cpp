@@ -67,16 +67,18 @@ TEST(desFacAttach, scanFilesItemsByLoadCaseResultAndLayer) {
         CoutCapture out;
         pair.attachToDb(db, files.des, files.facPath, {}, {});
         EXPECT_EQ(out.str(), "Attaching \"" + files.facPath + "\"... finished.\n");
-        EXPECT_EQ(pair.getNbrItems(), 6);
+        EXPECT_EQ(pair.getNbrItems(), 12);
         std::set<std::string> names;
         pair.getLcNames(names);
         EXPECT_EQ(names, (std::set<std::string>{"Load Case 1", "Load Case 2"}));
         pair.getResNames("Load Case 1", names);
-        EXPECT_EQ(names, (std::set<std::string>{"Displacements, Translational", "Stress Tensor"}));
-        EXPECT_EQ(pair.getNbrResults("Load Case 1"), 2);
+        EXPECT_EQ(names, (std::set<std::string>{"Displacements, Translational", "Stress Tensor",
+                                                "Reaction Forces, Forces", "Reaction Forces, Moments",
+                                                "Shell Forces", "Beam Axial Stress for Total Loads"}));
+        EXPECT_EQ(pair.getNbrResults("Load Case 1"), 7);
         std::set<int> layers;
         pair.getLayerIds(layers);
-        EXPECT_EQ(layers, (std::set<int>{-999, 2}));
+        EXPECT_EQ(layers, (std::set<int>{-999, -300, 2}));
         pair.getSubLayerNames(names);
         EXPECT_EQ(names, (std::set<std::string>{"Mid", "NONE"}));
         EXPECT_EQ(pair.getElemTable().size(), 17u);
@@ -175,7 +177,7 @@ TEST(desFacImport, readDesFacStoresDisplacementsAndPlyStresses) {
     CoutCapture out;
     fac::readDesFac(db, files.des, files.facPath, {}, {}, {}, {}, {});
     const auto& results = db.getResults();
-    ASSERT_EQ(results.size(), 3u);
+    ASSERT_EQ(results.size(), 7u);
     const result& d1 =
         *results.at(makeKey("Load Case 1", "Statics", "Displacements, Translational"));
     EXPECT_EQ(valuesAt(d1, -999, 12, -999, 0), (std::vector<float>{4, 5, 6}));
@@ -188,6 +190,24 @@ TEST(desFacImport, readDesFacStoresDisplacementsAndPlyStresses) {
     EXPECT_EQ(valuesAt(s, 101, 11, 2, 102), (std::vector<float>{0.5f, 1, 1.5f, 2, 2.5f, 3}));
     EXPECT_EQ(valuesAt(s, 101, 13, 2, 102), (std::vector<float>{6.5f, 7, 7.5f, 8, 8.5f, 9}));
     EXPECT_EQ(s.getData().begin()->second.getCid(), -4);
+
+    const result& f = *results.at(makeKey("Load Case 1", "Statics", "Reaction Forces, Forces"));
+    const result& m = *results.at(makeKey("Load Case 1", "Statics", "Reaction Forces, Moments"));
+    EXPECT_EQ(valuesAt(f, -999, 11, -999, 0), (std::vector<float>{10, 20, 0}));
+    EXPECT_EQ(valuesAt(m, -999, 11, -999, 0), (std::vector<float>{0, 0, 30}));
+    EXPECT_EQ(valuesAt(f, -999, 12, -999, 0), (std::vector<float>{0, 0, 40}));
+    EXPECT_EQ(valuesAt(m, -999, 12, -999, 0), (std::vector<float>{50, 0, 0}));
+
+    // Shell forces of two codes merge into one tensor per key.
+    const result& sf = *results.at(makeKey("Load Case 1", "Statics", "Shell Forces"));
+    EXPECT_EQ(valuesAt(sf, 101, 11, -999, 0), (std::vector<float>{1, 2, 0, 3, -2, -1}));
+    EXPECT_EQ(valuesAt(sf, 101, 13, -999, 0), (std::vector<float>{7, 8, 0, 9, -8, -7}));
+
+    // Beam points: one scalar per point, each at its own layer.
+    const result& bp =
+        *results.at(makeKey("Load Case 1", "Statics", "Beam Axial Stress for Total Loads"));
+    EXPECT_EQ(bp.getSize(), 18);
+    EXPECT_EQ(valuesAt(bp, 101, 12, -203, 0), (std::vector<float>{109}));
 }
 
 TEST(desFacImport, disabledCodesAndSelections) {
@@ -230,6 +250,16 @@ TEST(desFacExtraction, selectionsByGroupKeyListAndLocation) {
     EXPECT_EQ(results.begin()->second->getSize(), 1);
     EXPECT_EQ(valuesAt(*results.begin()->second, 101, 12, 2, 102),
               (std::vector<float>{3.5f, 4, 4.5f, 5, 5.5f, 6}));
+    clearMap(results);
+
+    // Beam points keep their point layers under a key list selection.
+    dravik::resKeyList points;
+    points.addOneKey(result::key(101, 12, -203, 0));
+    pair.getAttachmentResults(&db, "Load Case 1", statics, {"Beam Axial Stress for Total Loads"},
+                              "", nullptr, &points, nullptr, {}, {}, "", results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.begin()->second->getSize(), 1);
+    EXPECT_EQ(valuesAt(*results.begin()->second, 101, 12, -203, 0), (std::vector<float>{109}));
     clearMap(results);
 
     // A group of node 13 on "Nodes" keeps the corner of that node only.

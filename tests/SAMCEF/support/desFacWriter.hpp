@@ -261,8 +261,10 @@ inline desFacTable title(const std::vector<int>& words) { return {0, 110, {}, wo
 
 // A linear static pair over one element 101 of nodes 11, 12, 13: node
 // table, element table, element positions, displacements of load cases 1
-// and 2, and a ply stress of load case 1 whose values lie in a one-block
-// table followed by a two-block table.
+// and 2, a ply stress of load case 1 whose values lie in a one-block table
+// followed by a two-block table, reactions at nodes 11 and 12 with their two
+// tables, shell forces in two parts (codes 1437 and 1251) and beam point
+// stresses.
 struct modelPair {
     std::vector<desFacTable> desT;
     std::vector<desFacTable> facT;
@@ -274,13 +276,21 @@ struct modelPair {
         std::vector<int> s1(floatWords({})), s2;
         for (int i = 0; i < 12; ++i) s1.push_back(floatBits(stress[static_cast<std::size_t>(i)]));
         for (int i = 12; i < 18; ++i) s2.push_back(floatBits(stress[static_cast<std::size_t>(i)]));
+        std::vector<int> beamPoints;
+        for (int i = 1; i <= 18; ++i) beamPoints.push_back(floatBits(static_cast<float>(100 + i)));
         desT = {{0, 110, {}, {1}, 0},
                 title({1, 100, 1, 0, 3, 0}),
                 title({1, 302, 1, 0, 17, 0}),
                 title({1, 300, 1, 0, 1, 0}),
                 title({1, 163, 1, 0, 9, 0, 1, 4, 1, 1, 1, 0}),
                 title({1, 163, 1, 0, 9, 0, 1, 4, 2, 1, 1, 0}),
-                title({1, 1411, 1, 0, 18, 0, 1, 4, 1, 1, 46, 2})};
+                title({1, 1411, 1, 0, 18, 0, 1, 4, 1, 1, 46, 2}),
+                title({1, 200, 1, 0, 5, 0, 1, 4, 1}),
+                title({1, 202, 1, 0, 5, 0, 1, 4, 1}),
+                title({1, 221, 1, 0, 5, 0, 1, 4, 1}),
+                title({1, 1437, 1, 0, 9, 0, 1, 4, 1}),
+                title({1, 1251, 1, 0, 9, 0, 1, 4, 1}),
+                title({1, 1440, 1, 0, 18, 0, 1, 4, 1})};
         facT = {{0, 104, {}, {42}, 0},
                 {0, 104, {}, {11, 12, 13}, 0},
                 {0, 104, {}, elemTable, 0},
@@ -288,7 +298,13 @@ struct modelPair {
                 {0, 312, {}, floatWords({1, 2, 3, 4, 5, 6, 7, 8, 9}), 0},
                 {0, 312, {}, floatWords({10, 11, 12, 13, 14, 15, 16, 17, 18}), 0},
                 {0, 312, {}, s1, -1},
-                {104, 312, {1, 2, 3, 4, 5, 6, 7}, s2, 0}};
+                {104, 312, {1, 2, 3, 4, 5, 6, 7}, s2, 0},
+                {0, 104, {}, {11, 11, 11, 12, 12}, 0},
+                {0, 104, {}, {1, 2, 6, 3, 4}, 0},
+                {0, 312, {}, floatWords({10, 20, 30, 40, 50}), 0},
+                {0, 312, {}, floatWords({1, 2, 3, 4, 5, 6, 7, 8, 9}), 0},
+                {0, 312, {}, floatWords({-1, -2, 0, -4, -5, 0, -7, -8, 0}), 0},
+                {0, 312, {}, beamPoints, 0}};
     }
     std::string des() const { return desTables(desT); }
     std::string facFile(bool big = false) const { return facTables(facT, big).bytes; }
