@@ -1,5 +1,6 @@
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -352,4 +353,57 @@ TEST(desFacFlags, namedFlagsAndDisabledCodes) {
     EXPECT_EQ(fac::getNbrValuesPerKey(8632), 1);
     EXPECT_FALSE(fac::checkResCodeIsElementResult(163));
     EXPECT_TRUE(fac::checkResCodeIsElementResult(10163));
+}
+
+TEST(desFacItem, buffersOfAnItemAndItsListing) {
+    modelPair model;
+    pairFiles files(model.des(), model.facFile());
+    dravik::samcef::dataBase db;
+    fac pair;
+    CoutCapture out;
+    pair.attachToDb(db, files.des, files.facPath, {}, {});
+    const fac::item& stress = pair.getItem(5);
+    ASSERT_EQ(stress.resCode, 1411);
+    int shift = -7;
+    std::vector<int> buffer;
+    stress.getBuffer(3, shift, buffer);
+    EXPECT_EQ(shift, 0);
+    EXPECT_EQ(buffer.size(), 12u);
+    stress.getBuffer(12, shift, buffer);
+    EXPECT_EQ(shift, 12);
+    EXPECT_EQ(buffer.size(), 1972u);
+    stress.getBuffer(10, 13, shift, buffer);
+    EXPECT_EQ(shift, 0);
+    EXPECT_EQ(buffer.size(), 1984u);
+    out.clear();
+    expectErr([&] { stress.getBuffer(19, shift, buffer); });
+    EXPECT_NE(out.str().find("index = 19\nnbrValues = 18\nTITLELINE:"), std::string::npos);
+    EXPECT_NE(out.str().find("index out of range"), std::string::npos);
+
+    std::ostringstream os;
+    fac::item().write(os);
+    EXPECT_EQ(os.str(),
+              "TITLELINE:\nFAC position: 0\nRECORD POSITIONS:\n\nIBLOCK SHIFTS:\n\nIBLOCK RECORDS:\n\n"
+              "IBLOCK SIZES:\n\nIBLOCK HEADS:\n\nkey(\"\",\"\",\"\")\nkey(\"\",\"\",\"\")\n"
+              "    isResult = 0\n     layerId = -1\n  subLayerId = -1\n   nbrValues = -1\n"
+              "    index300 = -1\n     index40 = -1\n     resCode = -1\n        lcId = -1\n"
+              "        scId = -1\n");
+}
+
+TEST(desFacImport, valuesAnnouncedBeyondTheRecordsAreRefused) {
+    // Four nodes of three values each announced, eleven words written: the
+    // last node's values would lie past the record.
+    using testing_support::desFacTable;
+    using testing_support::title;
+    std::vector<desFacTable> desT{{0, 110, {}, {1}, 0},
+                                  title({1, 100, 1, 0, 4, 0}),
+                                  title({1, 163, 1, 0, 11, 0, 1, 4, 1, 1, 1, 0})};
+    std::vector<desFacTable> facT{{0, 104, {}, {42}, 0},
+                                  {0, 104, {}, {1, 2, 3, 4}, 0},
+                                  {0, 312, {}, testing_support::floatWords({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 0}};
+    pairFiles files(testing_support::desTables(desT), testing_support::facTables(facT).bytes);
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    expectErr([&] { fac::readDesFac(db, files.des, files.facPath, {}, {}, {}, {}, {}); });
+    EXPECT_NE(out.str().find("value words outside the item's records"), std::string::npos);
 }
