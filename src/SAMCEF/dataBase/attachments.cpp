@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
@@ -264,6 +265,155 @@ void dataBase::getAttachmentResNames(const std::string& facName, const std::stri
             resNames.clear();
     }
     DRAVIK_TRACE("dataBase::getAttachmentResNames")
+}
+
+// ---------------------------------------------------------------------------
+// Linear combinations.
+
+
+namespace {
+
+void headline(int line, const char* message) {
+    std::cout << "Debugging message in \"SAMCEF/dataBase/attachments\" at line " << line << " :"
+              << std::endl;
+    std::cout << "   Function is \"dataBase::getAttachmentResultsCombili\" and message is \""
+              << message << "\"" << std::endl;
+}
+
+// The results read for the terms belong to the call: they go whatever way
+// the call ends.
+struct termMaps {
+    std::vector<std::map<common::dataBase::key, result*>> maps;
+    ~termMaps() {
+        for (auto& m : maps) common::dataBase::cleanMapKeyResults(m);
+    }
+};
+
+} // namespace
+
+void dataBase::getAttachmentResultsCombili(
+    const std::string& lcName, const combiliMap& combili, const std::set<std::string>& scNames,
+    const std::set<std::string>& resNames, const std::string& method, const group* grp,
+    const resKeyList* keyList, const result* res, const std::set<int>& iLayerList,
+    const std::set<char>& cSubLayerList, const std::string& location,
+    std::map<key, result*>& results) {
+    const char* function = "dataBase::getAttachmentResultsCombili";
+    try {
+        if (debug::testVerbosityLevel(1)) headline(524, "At the beginning of the method");
+        std::vector<float> factors;
+        std::vector<std::string> lcNames;
+        factors.reserve(combili.size());
+        lcNames.reserve(combili.size());
+        termMaps terms;
+        terms.maps.resize(combili.size());
+        std::set<key> unionKeys;
+        std::size_t i = 0;
+        for (const auto& term : combili) {
+            const std::string& facName = term.first.first;
+            if (!checkAttachmentExists(facName)) {
+                std::cout << "   facFileName=\"" << facName << "\"" << std::endl;
+                DRAVIK_RAISE(function, "Attachment not found.");
+            }
+            auto& m = terms.maps[i];
+            getAttachment(facName)->getAttachmentResults(this, term.first.second, scNames,
+                                                         resNames, method, grp, keyList, res,
+                                                         iLayerList, cSubLayerList, location, m);
+            if (m.empty()) {
+                std::cout << "   facFileName=\"" << facName << "\"" << std::endl;
+                std::cout << "   lcName=\"" << lcName << "\"" << std::endl;
+                DRAVIK_RAISE(function, "No Result found.");
+            }
+            factors.push_back(term.second);
+            lcNames.push_back(term.first.second);
+            for (const auto& e : m) {
+                key k(e.first);
+                k.setCaseId("");
+                unionKeys.insert(k);
+            }
+            ++i;
+        }
+        std::vector<float> chosenFactors;
+        std::vector<const result*> chosen;
+        for (key k : unionKeys) {
+            chosenFactors.clear();
+            chosen.clear();
+            for (std::size_t j = 0; j < terms.maps.size(); ++j) {
+                k.setCaseId(lcNames[j]);
+                auto it = terms.maps[j].find(k);
+                if (it != terms.maps[j].end()) {
+                    chosenFactors.push_back(factors[j]);
+                    chosen.push_back(it->second);
+                }
+            }
+            k.setCaseId(lcName);
+            auto out = results.find(k);
+            if (out == results.end()) {
+                result* fresh = new result();
+                try {
+                    out = results.insert(std::make_pair(k, fresh)).first;
+                } catch (...) {
+                    delete fresh;
+                    throw;
+                }
+            }
+            out->second->setToCombili(chosenFactors, chosen);
+            out->second->setName(k.getResId());
+        }
+        if (debug::testVerbosityLevel(1)) headline(615, "Just after building the linear combination");
+        if (debug::testVerbosityLevel(1)) headline(640, "At the end of the method");
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const std::string& method, const group& grp,
+                                           const std::set<int>& iLayerList,
+                                           const std::set<char>& cSubLayerList,
+                                           std::map<key, result*>& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, method, &grp, nullptr,
+                                    nullptr, iLayerList, cSubLayerList, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const resKeyList& keyList,
+                                           std::map<key, result*>& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, &keyList,
+                                    nullptr, {}, {}, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const result& res, std::map<key, result*>& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr, &res,
+                                    {}, {}, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const std::set<int>& iLayerList,
+                                           const std::set<char>& cSubLayerList,
+                                           const std::string& location,
+                                           std::map<key, result*>& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr,
+                                    nullptr, iLayerList, cSubLayerList, location, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
 
 } // namespace samcef

@@ -195,6 +195,45 @@ public:
                               const std::set<std::string>& resNames, const resKeyList& keyList,
                               std::map<key, result*>& results) const;
 
+    // Offsets of the shell elements (their first EXCE value) at their centres
+    // and nodes, stored under the key (lcName, scName, resName).
+    void generateShellExceResult(const std::string& lcName, const std::string& scName,
+                                 const std::string& resName);
+    // Linear combinations of load cases of attached pairs: (attachment name,
+    // load case name) to factor.
+    typedef std::map<std::pair<std::string, std::string>, float> combiliMap;
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::string& method, const group* grp,
+                                     const resKeyList* keyList, const result* res,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList,
+                                     const std::string& location,
+                                     std::map<key, result*>& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::string& method, const group& grp,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList,
+                                     std::map<key, result*>& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const resKeyList& keyList, std::map<key, result*>& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames, const result& res,
+                                     std::map<key, result*>& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList,
+                                     const std::string& location,
+                                     std::map<key, result*>& results);
+
     int getAttachmentNbrLoadCases(const std::string& facName) const;
     void getAttachmentLcNames(const std::string& facName, std::set<std::string>& lcNames) const;
     int getAttachmentNbrSubCases(const std::string& facName) const;
