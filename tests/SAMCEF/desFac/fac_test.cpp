@@ -141,11 +141,12 @@ TEST(desFacAttach, badPairsAreErrors) {
     modelPair model;
     const std::string des = model.des();
     const std::string facBytes = model.facFile();
-    struct {
+    struct badPair {
         std::string des;
         std::string fac;
         const char* message;
-    } cases[] = {
+    };
+    std::vector<badPair> cases = {
         {des, facBytes.substr(0, facBytes.size() - 10), "failed read operation"},
         {des, facBytes.substr(0, 10), "failed read operation"},
         {des.substr(0, des.size() - 40), facBytes, "problem in reading stream"},
@@ -155,6 +156,10 @@ TEST(desFacAttach, badPairsAreErrors) {
              "         1         0\n" + des.substr(des.find('\n', des.find('\n') + 1) + 1),
          facBytes, "invalid title line"},
     };
+    // An element table announced shorter than its records.
+    modelPair shortTable;
+    shortTable.desT[2] = testing_support::title({1, 302, 1, 0, 10, 0});
+    cases.push_back({shortTable.des(), facBytes, "invalid size of the read Record."});
     for (const auto& c : cases) {
         pairFiles files(c.des, c.fac);
         dravik::samcef::dataBase db;
