@@ -215,8 +215,11 @@ public:
         // range indexMin..indexMax; shift is the number of the first word.
         void getBuffer(int index, int& shift, std::vector<int>& buffer) const;
         void getBuffer(int indexMin, int indexMax, int& shift, std::vector<int>& buffer) const;
-        // All value words of the item, nbrValues of them.
+        // All value words of the item, nbrValues of them; listed five to a
+        // line or one a line by the block dumps.
         void readTable(std::vector<int>& table) const;
+        void writeTable(std::ostream& os, int blockType) const;
+        void writeTable2(std::ostream& os, int blockType) const;
         void write(std::ostream& os) const;
 
         fac* parentFac;
@@ -449,6 +452,34 @@ public:
                              std::vector<int>& nodes);
     static void getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
                                        int& elemId, std::vector<int>& nodes);
+
+    // FAC files read on a stream of the caller, with one process-wide byte
+    // order decision.
+    static bool swapEndiannes;
+    static bool getSwapEndiannes() { return swapEndiannes; }
+    static bool checkEndiannes(std::ifstream& is);
+    static void iopen(std::string name, std::ifstream& is);
+    static int readOneFortranRecord(std::ifstream& is, std::vector<int>& words);
+    static int getRecordHeader(std::ifstream& is, std::vector<int>& words);
+
+    // Checks of the tables of a result record against each other.
+    static int getElemId(const std::vector<int>& table, int position);
+    static bool bCheckTableData(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
+                                const std::vector<int>* posList, const std::vector<int>* tmpITable);
+    static bool bCheckTableData(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
+                                const std::vector<int>* posList,
+                                const std::vector<float>* tmpFTable);
+    static void checkTableData(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
+                               const std::vector<int>* posList, const std::vector<int>* tmpITable);
+    static void checkTableData(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
+                               const std::vector<int>* posList,
+                               const std::vector<float>* tmpFTable);
+
+    // Dumps of a table of words: five to a line, or one a line with its index.
+    static void writeBlock(std::ostream& os, int type, int size, int first,
+                           const std::vector<int>& words);
+    static void writeBlock2(std::ostream& os, int type, int size, int first,
+                            const std::vector<int>& words);
 
     // Full import of a pair into the database.
     static void readDesFac(dataBase& db, const std::string& desName, const std::string& facName,

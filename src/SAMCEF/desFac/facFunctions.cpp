@@ -1,8 +1,12 @@
 #include <climits>
 #include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
 namespace dravik {
@@ -123,6 +127,195 @@ void fac::getElemFaceCornerNodes(const std::vector<int>& table, int position, in
             if (c > 0) nodes.push_back(allNodes[static_cast<std::size_t>(c - 1)]);
     }
     DRAVIK_TRACE("fac::getElemFaceCornerNodes")
+}
+
+} // namespace samcef
+} // namespace dravik
+
+// ---------------------------------------------------------------------------
+// FAC files on a stream of the caller.
+
+namespace dravik {
+namespace samcef {
+
+bool fac::swapEndiannes = true;
+
+// The first byte decides, as for the attachment's own stream; a file of
+// which nothing could be read is taken in the machine's own order.
+bool fac::checkEndiannes(std::ifstream& is) {
+    try {
+        unsigned char bytes[4] = {0, 0, 0, 0};
+        is.read(reinterpret_cast<char*>(bytes), 4);
+        if (is.bad()) DRAVIK_RAISE("fac::checkEndiannes", "failed read operation");
+        const bool fileBigEndian = is.gcount() >= 1 && bytes[0] == 0;
+        is.seekg(0, std::ios::beg);
+        const std::uint16_t one = 1;
+        unsigned char first;
+        std::memcpy(&first, &one, 1);
+        const bool hostBigEndian = first == 0;
+        return is.gcount() >= 1 ? fileBigEndian != hostBigEndian : false;
+    }
+    DRAVIK_TRACE("fac::checkEndiannes(std::ifstream &is)")
+}
+
+void fac::iopen(std::string name, std::ifstream& is) {
+    try {
+        is.open(name.c_str(), std::ios::in | std::ios::binary);
+        if (!is.is_open()) DRAVIK_RAISE("fac::iopen", "impossible to open file \"" + name + "\"");
+        swapEndiannes = checkEndiannes(is);
+    }
+    DRAVIK_TRACE("fac::iopen")
+}
+
+int fac::readOneFortranRecord(std::ifstream& is, std::vector<int>& words) {
+    try {
+        words.clear();
+        return util::readWords(is, words, swapEndiannes);
+    }
+    DRAVIK_TRACE("fac::readOneFortranRecord")
+}
+
+int fac::getRecordHeader(std::ifstream& is, std::vector<int>& words) {
+    try {
+        words.clear();
+        return util::readWords(is, words, swapEndiannes);
+    }
+    DRAVIK_TRACE("fac::getRecordHeader")
+}
+
+// ---------------------------------------------------------------------------
+// Table checks.
+
+int fac::getElemId(const std::vector<int>& table, int position) {
+    // Positions come from files: one outside the table is no element.
+    const std::int64_t i = std::int64_t(position) + 8;
+    if (position < 0 || i >= static_cast<std::int64_t>(table.size()))
+        DRAVIK_RAISE("fac::getElemId", "element position outside the element table");
+    return table[static_cast<std::size_t>(i)];
+}
+
+namespace {
+// A table that the rule of a code compares must be given; a missing one
+// does not fit.
+std::size_t sizeOf(const void* table, std::size_t size) { return table ? size : 0; }
+} // namespace
+
+bool fac::bCheckTableData(int resCode, int, const std::vector<int>* elemList,
+                          const std::vector<int>*, const std::vector<int>* tmpITable) {
+    if (resCode >= 8000 && resCode <= 8999)
+        return elemList && tmpITable && elemList->size() == tmpITable->size();
+    return true;
+}
+
+bool fac::bCheckTableData(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
+                          const std::vector<int>* posList, const std::vector<float>* tmpFTable) {
+    try {
+        if (resCode >= 1305 && resCode <= 1307) {
+            if (elemList && posList && elemList->size() == posList->size()) return true;
+            std::cout << "resCode = " << resCode << "\n";
+            std::cout << "elemList->size() = " << sizeOf(elemList, elemList ? elemList->size() : 0)
+                      << "\n";
+            std::cout << "posList->size() = " << sizeOf(posList, posList ? posList->size() : 0)
+                      << std::endl;
+            return false;
+        }
+        if (resCode >= 1000 && resCode <= 1999)
+            return elemList && posList && elemList->size() == posList->size();
+        if (resCode >= 3000 && resCode <= 3999)
+            return elemList && tmpFTable &&
+                   static_cast<std::int64_t>(elemList->size()) * nbrValuesPerElem ==
+                       static_cast<std::int64_t>(tmpFTable->size());
+        if (resCode >= 7000 && resCode <= 7999)
+            return elemList && tmpFTable && elemList->size() == tmpFTable->size();
+        return true;
+    }
+    DRAVIK_TRACE("bool fac::bCheckTableData")
+}
+
+namespace {
+template <class T>
+void checkTables(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
+                 const std::vector<int>* posList, const std::vector<T>* table, const char* label) {
+    if (fac::bCheckTableData(resCode, nbrValuesPerElem, elemList, posList, table)) return;
+    std::cout << "   resCode = " << resCode << "\n";
+    if (elemList) std::cout << "   elemList->size() = " << elemList->size() << "\n";
+    if (posList) std::cout << "   posList->size() = " << posList->size() << "\n";
+    if (table) std::cout << label << table->size() << "\n";
+    std::cout.flush();
+    DRAVIK_RAISE("checkTableData", "incompatible table sizes");
+}
+} // namespace
+
+void fac::checkTableData(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
+                         const std::vector<int>* posList, const std::vector<int>* tmpITable) {
+    try {
+        checkTables(resCode, nbrValuesPerElem, elemList, posList, tmpITable,
+                    "   tmpITable->size() = ");
+    }
+    DRAVIK_TRACE("void fac::checkTableData")
+}
+
+void fac::checkTableData(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
+                         const std::vector<int>* posList, const std::vector<float>* tmpFTable) {
+    try {
+        checkTables(resCode, nbrValuesPerElem, elemList, posList, tmpFTable,
+                    "   tmpFTable->size() = ");
+    }
+    DRAVIK_TRACE("void fac::checkTableData")
+}
+
+// ---------------------------------------------------------------------------
+// Block dumps.
+
+namespace {
+void writeWord(std::ostream& os, int kind, int word) {
+    if (kind == 3) {
+        float f;
+        std::memcpy(&f, &word, 4);
+        os << std::setw(14) << static_cast<double>(f);
+    } else {
+        os << std::setw(12) << word;
+    }
+}
+
+bool skipBlock(std::ostream& os, int type, int size) {
+    const int kind = type / 100;
+    if (kind >= 1 && kind <= 3) return false;
+    os << "Skipping type " << type % 100 << " of size " << size << std::endl;
+    os << std::endl;
+    return true;
+}
+} // namespace
+
+void fac::writeBlock(std::ostream& os, int type, int size, int first,
+                     const std::vector<int>& words) {
+    try {
+        if (skipBlock(os, type, size)) return;
+        const int kind = type / 100;
+        const std::size_t n = words.size();
+        for (std::size_t i = static_cast<std::size_t>(std::max(0, first)); i < n; ++i) {
+            if (i % 5 == 0) os << "   ";
+            writeWord(os, kind, words[i]);
+            if (i % 5 == 4 && i + 1 != n) os << std::endl;
+        }
+        os << std::endl;
+    }
+    DRAVIK_TRACE("fac::writeBlock")
+}
+
+void fac::writeBlock2(std::ostream& os, int type, int size, int first,
+                      const std::vector<int>& words) {
+    try {
+        if (skipBlock(os, type, size)) return;
+        const int kind = type / 100;
+        for (std::size_t i = static_cast<std::size_t>(std::max(0, first)); i < words.size(); ++i) {
+            os << std::setw(10) << i;
+            writeWord(os, kind, words[i]);
+            os << std::endl;
+        }
+        os << std::endl;
+    }
+    DRAVIK_TRACE("fac::writeBlock2")
 }
 
 } // namespace samcef

@@ -253,3 +253,27 @@ void fac::item::write(std::ostream& os) const {
 
 } // namespace samcef
 } // namespace dravik
+
+namespace dravik {
+namespace samcef {
+
+void fac::item::writeTable(std::ostream& os, int blockType) const {
+    try {
+        std::vector<int> words;
+        readTable(words);
+        writeBlock(os, blockType, static_cast<int>(words.size()), 0, words);
+    }
+    DRAVIK_TRACE("fac::item::writeTable")
+}
+
+void fac::item::writeTable2(std::ostream& os, int blockType) const {
+    try {
+        std::vector<int> words;
+        readTable(words);
+        writeBlock2(os, blockType, static_cast<int>(words.size()), 0, words);
+    }
+    DRAVIK_TRACE("fac::item::writeTable2")
+}
+
+} // namespace samcef
+} // namespace dravik

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -411,4 +412,70 @@ TEST(desFacImport, valuesAnnouncedBeyondTheRecordsAreRefused) {
     CoutCapture out;
     expectErr([&] { fac::readDesFac(db, files.des, files.facPath, {}, {}, {}, {}, {}); });
     EXPECT_NE(out.str().find("value words outside the item's records"), std::string::npos);
+}
+
+TEST(desFacDumps, blockDumpsAndTableChecks) {
+    struct {
+        int type;
+        int first;
+        std::vector<int> words;
+        bool twoLines;
+        std::string text;
+    } cases[] = {
+        {101, 0, {1, 2, 3, 4, 5, 6}, false,
+         "   " + testing_support::desInts({1, 2, 3, 4, 5}, 12, false) + "\n   " +
+             testing_support::desInts({6}, 12, false) + "\n"},
+        {101, 2, {0, 0, 3, 4, 5, 6}, false,
+         testing_support::desInts({3, 4, 5}, 12, false) + "\n   " +
+             testing_support::desInts({6}, 12, false) + "\n"},
+        {101, 0, {}, false, "\n"},
+        {608, 0, {1}, false, "Skipping type 8 of size 12\n\n"},
+        {-150, 0, {1}, false, "Skipping type -50 of size 12\n\n"},
+        {201, 0, {7, -3}, true, "         0           7\n         1          -3\n\n"},
+        {310, 0, {testing_support::floatBits(1.5f)}, true, "         0           1.5\n\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream os;
+        if (c.twoLines)
+            fac::writeBlock2(os, c.type, 12, c.first, c.words);
+        else
+            fac::writeBlock(os, c.type, 12, c.first, c.words);
+        EXPECT_EQ(os.str(), c.text) << c.type;
+    }
+
+    const std::vector<int> four(4), five(5), three(3);
+    const std::vector<float> sixty(60), fiftyNine(59);
+    EXPECT_TRUE(fac::bCheckTableData(8000, 0, &four, nullptr, &four));
+    EXPECT_FALSE(fac::bCheckTableData(8000, 0, &four, nullptr, &three));
+    EXPECT_TRUE(fac::bCheckTableData(9000, 0, &four, nullptr, &three));
+    const std::vector<int> ten(10);
+    EXPECT_TRUE(fac::bCheckTableData(3411, 6, &ten, nullptr, &sixty));
+    EXPECT_FALSE(fac::bCheckTableData(3411, 6, &ten, nullptr, &fiftyNine));
+    CoutCapture out;
+    EXPECT_FALSE(fac::bCheckTableData(1306, 0, &four, &five, &sixty));
+    EXPECT_EQ(out.str(), "resCode = 1306\nelemList->size() = 4\nposList->size() = 5\n");
+    out.clear();
+    expectErr([&] { fac::checkTableData(8000, 0, &four, nullptr, &three); });
+    EXPECT_NE(out.str().find("   resCode = 8000\n   elemList->size() = 4\n   tmpITable->size() = 3\n"),
+              std::string::npos);
+    EXPECT_NE(out.str().find("incompatible table sizes"), std::string::npos);
+    EXPECT_EQ(fac::getElemId({0, 0, 0, 0, 0, 0, 0, 0, 41, 42, 43, 44}, 3), 44);
+}
+
+TEST(desFacDumps, filesOnAStreamOfTheCaller) {
+    const std::string dir = testing_support::scratchDir();
+    testing_support::facBytes big(true);
+    big.rec({1, 2, 3, 4});
+    testing_support::writeFile(dir + "/big.fac", big.bytes);
+    EXPECT_TRUE(fac::getSwapEndiannes());
+    std::ifstream is;
+    fac::iopen(dir + "/big.fac", is);
+    EXPECT_TRUE(fac::getSwapEndiannes());
+    std::vector<int> words;
+    EXPECT_EQ(fac::readOneFortranRecord(is, words), 4);
+    EXPECT_EQ(words, (std::vector<int>{1, 2, 3, 4}));
+    std::ifstream missing;
+    CoutCapture out;
+    expectErr([&] { fac::iopen(dir + "/none.fac", missing); });
+    EXPECT_NE(out.str().find("impossible to open file \"" + dir + "/none.fac\""), std::string::npos);
 }
