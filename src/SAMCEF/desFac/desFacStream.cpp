@@ -324,10 +324,41 @@ int fac::desFacStream::readNextRecordBut5(int* dst, int room) {
     DRAVIK_TRACE("fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)")
 }
 
+// Tables are read back again and again into buffers that already have their
+// room: such a buffer is filled in place, without being emptied and zeroed
+// first. A record larger than the buffer's room goes through the record
+// reader that grows its storage only with the data actually read.
 void fac::desFacStream::readNextRecordBut5(std::vector<int>& locRecord) {
+    const char* function = "void fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)";
     try {
-        requireUnformatted("void fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)");
+        requireUnformatted(function);
         recordPos = 0;
+        const std::ios::pos_type start = std::fstream::tellg();
+        int length;
+        std::fstream::read(reinterpret_cast<char*>(&length), 4);
+        if (!std::fstream::fail()) {
+            if (swapBytes) util::swapEndiannes4(&length);
+            const int kept = length / 4 - 5;
+            if (length >= 0 && kept >= 0 && static_cast<std::size_t>(kept) <= locRecord.capacity()) {
+                int headWords[5];
+                locRecord.resize(static_cast<std::size_t>(kept));
+                std::fstream::read(reinterpret_cast<char*>(headWords), 20);
+                if (kept > 0)
+                    std::fstream::read(reinterpret_cast<char*>(locRecord.data()),
+                                       4 * std::streamsize(kept));
+                if (length % 4) std::fstream::read(reinterpret_cast<char*>(headWords), length % 4);
+                if (std::fstream::fail()) {
+                    locRecord.clear();
+                    DRAVIK_RAISE(function, "failed read operation");
+                }
+                if (swapBytes) util::swapEndiannes(kept, locRecord.data());
+                checkRecordTrailer(*this, swapBytes, length, function);
+                traceRecordPosition(*this);
+                return;
+            }
+        }
+        std::fstream::clear();
+        std::fstream::seekg(start);
         locRecord.clear();
         util::readWordsButN(*this, 5, locRecord, swapBytes);
         traceRecordPosition(*this);

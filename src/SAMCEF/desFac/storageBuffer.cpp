@@ -34,7 +34,6 @@ void fac::readStorageRecord(std::ios::pos_type pos, const head& h, int bufSize,
             }
             return;
         }
-        buffer.clear();
         const bool twoBlocks = h.type1 / 100 != 0 && h.type2 / 100 != 0;
         // A failed read earlier leaves the stream failed; a later table of
         // the same file is read all the same.
