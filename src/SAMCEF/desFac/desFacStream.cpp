@@ -401,6 +401,9 @@ void fac::desFacStream::readNextLine(bool skipZeroLine) {
             if (!formatted) DRAVIK_RAISE(function, "can be called for formatted istream only");
             if (!std::fstream::is_open()) DRAVIK_RAISE(function, mustBeOpen);
             linePos = 0;
+            // A read that fails leaves no line: the one read before must not
+            // be taken again (a last zero line would be passed over forever).
+            line.clear();
             std::getline(static_cast<std::istream&>(*this), line);
             // A DES file written with CR LF line ends: the CR is no content.
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -410,6 +413,7 @@ void fac::desFacStream::readNextLine(bool skipZeroLine) {
                 std::cout << "desStream at line " << lineNbr << "\n";
                 std::cout << "   ==> \"" << line << "\"" << std::endl;
             }
+            if (std::fstream::fail()) break;
             if (skipZeroLine && line.size() <= 19) {
                 const char* blanks = "\n\t ";
                 const std::size_t first = line.find_first_not_of(blanks);

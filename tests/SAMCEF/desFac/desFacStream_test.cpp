@@ -779,3 +779,24 @@ TEST(desFacTitleLine, refusedLinesAndSwitches) {
     EXPECT_EQ(z0.layerId, -100);
     EXPECT_EQ(int(z0.subLayerId), 102);
 }
+
+// A file whose last line, without a line end, is a zero line: reading past
+// it must fail, not pass over that line again and again.
+TEST(desFacStream, lastZeroLineWithoutLineEndEndsTheFile) {
+    files fs;
+    fac::desFacStream s;
+    s.open(fs.put("z.des", desHead(0, 104, 0, 0, 0) + "\n0"), true, false);
+    CoutCapture out;
+    expectErr([&] { s.readNextLine(true); });
+    EXPECT_NE(out.str().find("problem in reading stream"), std::string::npos);
+
+    // The input found by fuzzing that first showed it.
+    const std::string found =
+        testing_support::readFile(std::string(PELOMARIX_TEST_DATA_DIR) + "/zeroLineAtEnd.fuzz");
+    fac::desFacStream t;
+    t.open(fs.put("found.des", found.substr(1)), true, false);
+    std::vector<int> a, b;
+    expectErr([&] {
+        for (int table = 0; table < 4096 && !t.eof(); ++table) t.readNextValues(a, b, false);
+    });
+}
