@@ -374,6 +374,7 @@ public:
     // Process-wide DES/FAC flags: bit 1 "ANGULAR_STRAIN_BUG", bit 2
     // "DES_FAC_DEBUG".
     static unsigned int flags;
+    static unsigned int getFlags() { return flags; }
     static bool getFlag(unsigned int mask) { return (flags & mask) != 0; }
     static bool getFlag(const std::string& name);
     static void setFlag(const std::string& name);
@@ -450,6 +451,12 @@ public:
                              std::vector<int>& nodes);
     static void getBeamNodes(const std::vector<int>& table, int position, int& elemId,
                              std::vector<int>& nodes);
+    static void getElemCornerNodes(const std::vector<int>& table, int position, int& elemId,
+                                   std::vector<int>& nodes);
+    // Node loop of one element of a result record: the start index of its
+    // values and its node list, by result code.
+    static void fillLoopData(int code, int multiplier, const std::vector<int>* list, int position,
+                             std::vector<int>& nodes, int& start, int& count);
     static void getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
                                        int& elemId, std::vector<int>& nodes);
 

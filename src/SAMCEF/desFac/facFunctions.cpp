@@ -98,6 +98,33 @@ void fac::getBeamNodes(const std::vector<int>& table, int position, int& elemId,
     DRAVIK_TRACE("fac::getBeamNodes")
 }
 
+void fac::getElemCornerNodes(const std::vector<int>& table, int position, int& elemId,
+                             std::vector<int>& nodes) {
+    try {
+        scanNodes("fac::getElemCornerNodes", table, position, elemId, nodes, true);
+    }
+    DRAVIK_TRACE("fac::getElemCornerNodes")
+}
+
+void fac::fillLoopData(int code, int multiplier, const std::vector<int>* list, int position,
+                       std::vector<int>& nodes, int& start, int& count) {
+    try {
+        const int reduced = code % 10000;
+        if (reduced >= 1000 && reduced <= 1999) {
+            // The list comes from a file: a position outside it is no entry.
+            if (!list || position < 0 || static_cast<std::size_t>(position) >= list->size())
+                DRAVIK_RAISE("fac::fillLoopData", "position outside the list");
+            start = (*list)[static_cast<std::size_t>(position)] - 1;
+        } else if ((reduced >= 3000 && reduced <= 3999) || (reduced >= 7000 && reduced <= 8999)) {
+            static const int nodeNone = -999;
+            nodes.assign(1, nodeNone);
+            start = static_cast<int>(static_cast<std::int64_t>(multiplier) * position);
+        }
+        count = static_cast<int>(nodes.size());
+    }
+    DRAVIK_TRACE("fac::fillLoopData")
+}
+
 void fac::getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
                                  int& elemId, std::vector<int>& nodes) {
     const char* function = "fac::getElemFaceCornerNodes";

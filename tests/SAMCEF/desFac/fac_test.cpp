@@ -311,6 +311,27 @@ TEST(desFacElementTable, nodesFacesAndBadPositions) {
     EXPECT_TRUE(nodes.empty());
     fac::getElemFaceCornerNodes(full, 0, 0, id, nodes);
     EXPECT_EQ(nodes, (std::vector<int>{7003, 11, 13, 14, 15}));
+    fac::getElemCornerNodes(full, 0, id, nodes);
+    EXPECT_EQ(nodes, (std::vector<int>{7003, 11, 13, 14, 15}));
+
+    const std::vector<int> list{10, 20, 30, 40, 50};
+    for (int code : {1411, 11411, 3411, 13421, 7621, 8999, 999, 2051, 4000, 9000, -1411}) {
+        std::vector<int> loop{1, 2, 3};
+        int start = -5, count = 0;
+        fac::fillLoopData(code, 7, &list, 3, loop, start, count);
+        const int reduced = code % 10000;
+        if (reduced >= 1000 && reduced <= 1999) {
+            EXPECT_EQ(start, 39) << code;
+            EXPECT_EQ(count, 3);
+        } else if ((reduced >= 3000 && reduced <= 3999) || (reduced >= 7000 && reduced <= 8999)) {
+            EXPECT_EQ(loop, (std::vector<int>{-999})) << code;
+            EXPECT_EQ(start, 21);
+            EXPECT_EQ(count, 1);
+        } else {
+            EXPECT_EQ(start, -5) << code;
+            EXPECT_EQ(count, 3);
+        }
+    }
 
     std::vector<int> hexa{0, 1, 0, 0, 0, 0, 0, 0, 5, 8, 12, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18};
     fac::getElemFaceCornerNodes(hexa, 0, 4, id, nodes);
@@ -340,7 +361,7 @@ TEST(desFacFlags, namedFlagsAndDisabledCodes) {
     EXPECT_TRUE(fac::getFlag(2u));
     EXPECT_FALSE(fac::getFlag(1u));
     fac::setFlag("ANGULAR_STRAIN_BUG");
-    EXPECT_EQ(fac::flags, 3u);
+    EXPECT_EQ(fac::getFlags(), 3u);
     fac::unsetFlag("ANGULAR_STRAIN_BUG");
     EXPECT_EQ(fac::flags, 2u);
     CoutCapture out;
