@@ -1,25 +1,206 @@
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/result/key.hpp"
+#include "COMMON/result/values.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
 namespace dravik {
 namespace samcef {
 
-// The results built from the geometry of a Samcef model are not available
-// yet: asking for them fails rather than giving an empty result.
 namespace {
-[[noreturn]] void notAvailable(const char* func) {
-    DRAVIK_RAISE(func, "not available in the Samcef database.");
+
+const char* const coordText = "dataBase::generateCoordResults";
+
+void writeVector(result& r, const result::key& k, int cid, float x, float y, float z) {
+    static result::values v;
+    v.setNbrVals(3);
+    v.setCid(cid);
+    float* p = v.getVals();
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    r.insertKeyVal(k, v);
 }
+
+void writeNode(result& r, int elemId, const node& n, int nodeId) {
+    const float* c = n.getCoords().getComponents();
+    writeVector(r, result::key(elemId, nodeId, -999, 0), n.getRCid(), c[0], c[1], c[2]);
+}
+
+void startResult(result& r, const std::string& name, int order) {
+    r.clear();
+    r.setName(name);
+    r.setTensorOrder(order);
+    r.setFormat(1);
+}
+
 } // namespace
 
-void dataBase::generateCoordResults(const std::string&, const std::string&, const std::string&) {
-    notAvailable("dataBase::generateCoordResults");
+void dataBase::generateCoordResults(const group& grp, const std::string& location, int refCsId,
+                                    result& res) const {
+    try {
+        startResult(res, "coords", 1);
+        if (location == "Nodes") {
+            for (int id : grp.getNodes()) {
+                auto it = getNodes().find(id);
+                if (it != getNodes().end()) writeNode(res, -999, it->second, id);
+            }
+        } else if (location == "ElemCorners") {
+            for (int id : grp.getElements()) {
+                auto e = getElements().find(id);
+                if (e == getElements().end()) continue;
+                const int* nodeIds = e->second.getNodes();
+                for (int i = 0; i < e->second.getNbrNodes(); ++i) {
+                    auto n = getNodes().find(nodeIds[i]);
+                    if (n == getNodes().end()) DRAVIK_RAISE(coordText, "Element node cannot be found.");
+                    writeNode(res, id, n->second, nodeIds[i]);
+                }
+            }
+        } else if (location == "ElemCenters") {
+            result corners;
+            static_cast<const common::dataBase*>(this)->generateCoordResults(grp, "ElemCorners",
+                                                                            refCsId, corners);
+            for (int id : grp.getElements()) {
+                auto e = getElements().find(id);
+                if (e == getElements().end() || e->second.getNbrNodes() <= 0) continue;
+                const int* nodeIds = e->second.getNodes();
+                const int n = e->second.getNbrNodes();
+                float sum[3] = {0, 0, 0};
+                for (int i = 0; i < n; ++i) {
+                    auto c = corners.getData().find(result::key(id, nodeIds[i], -999, 0));
+                    if (c == corners.getData().end()) continue;
+                    const float* v = c->second.getConstVals();
+                    for (int k = 0; k < 3; ++k) sum[k] += v[k];
+                }
+                writeVector(res, result::key(id, -999, -999, 0), refCsId, sum[0] / n, sum[1] / n,
+                            sum[2] / n);
+            }
+            return;
+        } else {
+            DRAVIK_RAISE(coordText, "invalid location");
+        }
+        common::coordSys basic;
+        basic.setToZero();
+        res.modifyPositionRefCoordSys(*this, refCsId, basic);
+    }
+    DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
-void dataBase::generateCoordResults(const group&, const std::string&, int, result&) const {
-    notAvailable("dataBase::generateCoordResults");
+
+void dataBase::generateCoordResults(const std::string& lcName, const std::string& scName,
+                                    const std::string& resName) {
+    try {
+        key k;
+        k.setCaseId(lcName);
+        k.setSubCaseId(scName);
+        k.setResId(resName);
+        result& res = *getResult(k, false);
+        startResult(res, resName, 1);
+        for (const auto& n : getNodes()) writeNode(res, -999, n.second, n.first);
+        result nodesOnly(res);
+        for (const auto& e : getElements()) {
+            const int* nodeIds = e.second.getNodes();
+            for (int i = 0; i < e.second.getNbrNodes(); ++i) {
+                auto n = getNodes().find(nodeIds[i]);
+                if (n == getNodes().end()) DRAVIK_RAISE(coordText, "Element node cannot be found.");
+                writeNode(res, e.first, n->second, nodeIds[i]);
+            }
+        }
+        common::coordSys basic;
+        basic.setToZero();
+        nodesOnly.modifyPositionRefCoordSys(*this, 0, basic);
+        for (const auto& e : getElements()) {
+            const int n = e.second.getNbrNodes();
+            if (n <= 0) continue;
+            const int* nodeIds = e.second.getNodes();
+            float sum[3] = {0, 0, 0};
+            for (int i = 0; i < n; ++i) {
+                auto c = nodesOnly.getData().find(result::key(-999, nodeIds[i], -999, 0));
+                if (c == nodesOnly.getData().end()) continue;
+                const float* v = c->second.getConstVals();
+                for (int k2 = 0; k2 < 3; ++k2) sum[k2] += v[k2];
+            }
+            writeVector(res, result::key(e.first, -999, -999, 0), 0, sum[0] / n, sum[1] / n,
+                        sum[2] / n);
+        }
+    }
+    DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
-void dataBase::generateElemAxesResults(const std::string&, const std::string&, int) {
-    notAvailable("dataBase::generateElemAxesResults");
+
+void dataBase::generateElemAxesResults(const std::string& lcName, const std::string& scName,
+                                       int refCsId) {
+    try {
+        if (refCsId == -2000 || refCsId == -1000)
+            DRAVIK_RAISE("dataBase::generateElemAxesResults", "invalid refCsId argument");
+        static_cast<common::dataBase*>(this)->generateCoordResults(lcName, scName, "Coordinates");
+        auto keyOf = [&](const char* name) {
+            key k;
+            k.setCaseId(lcName);
+            k.setSubCaseId(scName);
+            k.setResId(name);
+            return k;
+        };
+        result& coords = *getResult(keyOf("Coordinates"), false);
+        const char* names[5] = {"Axis 1", "Axis 2", "Axis 3", "Normals", "Axis"};
+        result* axes[5];
+        for (int i = 0; i < 5; ++i) {
+            axes[i] = getResult(keyOf(names[i]), false);
+            startResult(*axes[i], names[i], 1);
+        }
+        for (const auto& e : getElements()) {
+            const int dim = e.second.getDim();
+            const int* corners = e.second.getCornerNodes();
+            const int nbrCorners = e.second.getNbrCornerNodes();
+            for (int c = -1; c < nbrCorners; ++c) {
+                const result::key k(e.first, c < 0 ? -999 : corners[c], -999, 0);
+                writeVector(*axes[0], k, -1, 1, 0, 0);
+                writeVector(*axes[1], k, -1, 0, 1, 0);
+                writeVector(*axes[2], k, -1, 0, 0, 1);
+                if (dim == 1) writeVector(*axes[4], k, -1, 1, 0, 0);
+                if (dim == 2) writeVector(*axes[3], k, -1, 0, 0, 1);
+            }
+        }
+        common::coordSys target;
+        if (refCsId >= 1)
+            target = *getCoordSys(refCsId);
+        else
+            target.setToZero();
+        if (refCsId != -9999) {
+            const algebra::vector3 none;
+            const int order[5] = {0, 1, 2, 4, 3};
+            for (int i : order)
+                axes[i]->modifyRefCoordSys(*this, -9999, target, none, refCsId, target, none);
+            coords.modifyPositionRefCoordSys(*this, refCsId, target);
+        }
+    }
+    DRAVIK_TRACE("dataBase::generateElemAxesResults()")
+}
+
+void dataBase::generateShellExceResult(const std::string& lcName, const std::string& scName,
+                                       const std::string& resName) {
+    try {
+        key k;
+        k.setCaseId(lcName);
+        k.setSubCaseId(scName);
+        k.setResId(resName);
+        result& res = *getResult(k, false);
+        startResult(res, resName, 0);
+        result::values v;
+        v.setNbrVals(1);
+        v.setCid(-9999);
+        for (const auto& e : getElements()) {
+            if (e.second.getDim() != 2) continue;
+            v.getVals()[0] = e.second.getExce1();
+            res.insertKeyVal(result::key(e.first, -999, -999, 0), v);
+            const int* nodeIds = e.second.getNodes();
+            for (int i = 0; i < e.second.getNbrNodes(); ++i) {
+                if (getNodes().find(nodeIds[i]) == getNodes().end())
+                    DRAVIK_RAISE("dataBase::generateExceResult", "Element node cannot be found.");
+                res.insertKeyVal(result::key(e.first, nodeIds[i], -999, 0), v);
+            }
+        }
+    }
+    DRAVIK_TRACE("dataBase::generateShellExceResult()")
 }
 
 } // namespace samcef

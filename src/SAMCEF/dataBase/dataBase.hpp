@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/util/lcInfo.hpp"
 #include "SAMCEF/coordSys/coordSys.hpp"
+#include "SAMCEF/desFac/fac.hpp"
 #include "SAMCEF/element/element.hpp"
 #include "SAMCEF/material/material.hpp"
 #include "SAMCEF/mpc/mpc.hpp"
@@ -159,6 +161,102 @@ public:
 
     // --- DES/FAC attachments ---------------------------------------------------------------
     // (declared here by the attachment sources, attach*.cpp and coordResults*.cpp)
+    // Attached DES/FAC pairs, keyed by their FAC file name as given.
+    typedef std::map<std::string, fac> attachmentMap;
+    void attachDesFac(std::string desName, std::string facName, const std::vector<int>& lcIds,
+                      const std::vector<std::string>& lcNames);
+    fac* getAttachment(const std::string& desName, const std::string& facName);
+    fac* getAttachment(const std::string& facName);
+    bool checkAttachmentExists(const std::string& facName) const;
+    int getNbrAttachments() const { return static_cast<int>(attachments.size()); }
+    void getAttachmentNames(std::set<std::string>& facNames) const;
+    void getAttachmentLcInfos(const std::string& facName, std::vector<lcInfo>& infos) const;
+    void deleteAttachment(const std::string& facName);
+    void removeAllAttachments();
+
+    void getAttachmentResults(const std::string& facName, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames,
+                              const std::set<int>& iLayerList, const std::set<char>& cSubLayerList,
+                              const std::string& location,
+                              std::map<key, result*>& results) const;
+    void getAttachmentResults(const std::string& facName, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const std::string& method,
+                              const group& grp, const std::set<int>& iLayerList,
+                              const std::set<char>& cSubLayerList,
+                              std::map<key, result*>& results) const;
+    void getAttachmentResults(const std::string& facName, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const result& res,
+                              std::map<key, result*>& results) const;
+    void getAttachmentResults(const std::string& facName, const std::string& lcName,
+                              const std::set<std::string>& scNames,
+                              const std::set<std::string>& resNames, const resKeyList& keyList,
+                              std::map<key, result*>& results) const;
+
+    // Offsets of the shell elements (their first EXCE value) at their centres
+    // and nodes, stored under the key (lcName, scName, resName).
+    void generateShellExceResult(const std::string& lcName, const std::string& scName,
+                                 const std::string& resName);
+    // Linear combinations of load cases of attached pairs: (attachment name,
+    // load case name) to factor.
+    typedef std::map<std::pair<std::string, std::string>, float> combiliMap;
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::string& method, const group* grp,
+                                     const resKeyList* keyList, const result* res,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList,
+                                     const std::string& location,
+                                     std::map<key, result*>& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::string& method, const group& grp,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList,
+                                     std::map<key, result*>& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const resKeyList& keyList, std::map<key, result*>& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames, const result& res,
+                                     std::map<key, result*>& results);
+    void getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                     const std::set<std::string>& scNames,
+                                     const std::set<std::string>& resNames,
+                                     const std::set<int>& iLayerList,
+                                     const std::set<char>& cSubLayerList,
+                                     const std::string& location,
+                                     std::map<key, result*>& results);
+
+    int getAttachmentNbrLoadCases(const std::string& facName) const;
+    void getAttachmentLcNames(const std::string& facName, std::set<std::string>& lcNames) const;
+    int getAttachmentNbrSubCases(const std::string& facName) const;
+    int getAttachmentNbrSubCases(const std::string& facName, const std::string& lcName) const;
+    void getAttachmentScNames(const std::string& facName, std::set<std::string>& scNames) const;
+    void getAttachmentScNames(const std::string& facName, const std::string& lcName,
+                              std::set<std::string>& scNames) const;
+    void getAttachmentLcScNames(const std::string& facName, std::set<std::string>& lcNames,
+                                std::set<std::string>& scNames) const;
+    int getAttachmentNbrResults(const std::string& facName) const;
+    void getAttachmentResIds(const std::string& facName, std::set<int>& resIds) const;
+    void getAttachmentResNames(const std::string& facName, std::set<std::string>& resNames) const;
+    int getAttachmentNbrResults(const std::string& facName, const std::string& lcName) const;
+    void getAttachmentResIds(const std::string& facName, const std::string& lcName,
+                             std::set<int>& resIds) const;
+    void getAttachmentResNames(const std::string& facName, const std::string& lcName,
+                               std::set<std::string>& resNames) const;
+    int getAttachmentNbrLayers(const std::string& facName) const;
+    void getAttachmentLayerIds(const std::string& facName, std::set<int>& layerIds) const;
+    void getAttachmentLayerNames(const std::string& facName, std::set<std::string>& names) const;
+    int getAttachmentNbrSubLayers(const std::string& facName) const;
+    void getAttachmentSubLayerIds(const std::string& facName, std::set<int>& ids) const;
+    void getAttachmentSubLayerNames(const std::string& facName, std::set<std::string>& names) const;
 
 private:
     coordSysMap coordinateSystems;
@@ -180,6 +278,8 @@ private:
     // materials that have no name.
     mutable std::map<int, std::string> samcefMatNames;
     std::multimap<std::string, int> samcefMatIds;
+    // DES/FAC attachments (attach*.cpp).
+    attachmentMap attachments;
 };
 
 class dataBase::resTypes {

@@ -1,0 +1,420 @@
+#include <iostream>
+
+#include "COMMON/util/cStdMsg.hpp"
+#include "COMMON/util/err.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace samcef {
+
+// ---------------------------------------------------------------------------
+// Attaching, finding and removing pairs.
+
+void dataBase::attachDesFac(std::string desName, std::string facName, const std::vector<int>& lcIds,
+                            const std::vector<std::string>& lcNames) {
+    try {
+        fac* pair = getAttachment(desName, facName);
+        pair->attachToDb(*this, desName, facName, lcIds, lcNames);
+    }
+    DRAVIK_TRACE("dataBase::attachDesFac")
+}
+
+// The attachment built here is discarded at the end, which empties the
+// whole buffer cache: a pair attached again keeps its address, and none of
+// the buffers read from its former files may be served afterwards.
+fac* dataBase::getAttachment(const std::string& desName, const std::string& facName) {
+    try {
+        fac fresh(*this, desName, facName);
+        auto it = attachments.insert(std::make_pair(facName, fresh)).first;
+        return &it->second;
+    }
+    DRAVIK_TRACE("dataBase::getAttachment(const string &desName,const string &facName)")
+}
+
+fac* dataBase::getAttachment(const std::string& facName) {
+    auto it = attachments.find(facName);
+    return it == attachments.end() ? nullptr : &it->second;
+}
+
+bool dataBase::checkAttachmentExists(const std::string& facName) const {
+    return attachments.count(facName) > 0;
+}
+
+void dataBase::getAttachmentNames(std::set<std::string>& facNames) const {
+    try {
+        facNames.clear();
+        for (const auto& e : attachments) facNames.insert(facNames.end(), e.first);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentNames(vector<string> &facNames)")
+}
+
+void dataBase::getAttachmentLcInfos(const std::string& facName, std::vector<lcInfo>& infos) const {
+    try {
+        auto it = attachments.find(facName);
+        if (it == attachments.end()) {
+            infos.clear();
+            return;
+        }
+        it->second.getLcInfos(infos);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentLcInfos")
+}
+
+void dataBase::deleteAttachment(const std::string& facName) {
+    try {
+        auto it = attachments.find(facName);
+        if (it == attachments.end()) {
+            std::cout << "Attachement not found: \"" << facName << "\"" << std::endl;
+            return;
+        }
+        std::cout << "Delete Attachment \"" << facName << "\"...";
+        attachments.erase(it);
+        std::cout << " finished." << std::endl;
+    }
+    DRAVIK_TRACE("dataBase::deleteAttachment(const string &facName)")
+}
+
+void dataBase::removeAllAttachments() {
+    try {
+        while (!attachments.empty()) deleteAttachment(attachments.begin()->first);
+    }
+    DRAVIK_TRACE("dataBase::removeAllAttachments(void)")
+}
+
+// ---------------------------------------------------------------------------
+// Extraction.
+
+namespace {
+const fac& attached(const dataBase::attachmentMap& m, const std::string& facName) {
+    auto it = m.find(facName);
+    if (it == m.end()) {
+        std::cout << "FAC file name = \"" << facName << "\"" << std::endl;
+        DRAVIK_RAISE("dataBase::getAttachmentResults", "no such attachement in dataBase.");
+    }
+    return it->second;
+}
+} // namespace
+
+// The extraction reads the pair's FAC file through its stream: it changes
+// the reading state of the attachment, never its content.
+void dataBase::getAttachmentResults(const std::string& facName, const std::string& lcName,
+                                    const std::set<std::string>& scNames,
+                                    const std::set<std::string>& resNames,
+                                    const std::set<int>& iLayerList,
+                                    const std::set<char>& cSubLayerList,
+                                    const std::string& location,
+                                    std::map<key, result*>& results) const {
+    try {
+        fac& pair = const_cast<fac&>(attached(attachments, facName));
+        pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, nullptr,
+                                  iLayerList, cSubLayerList, location, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResults")
+}
+
+void dataBase::getAttachmentResults(const std::string& facName, const std::string& lcName,
+                                    const std::set<std::string>& scNames,
+                                    const std::set<std::string>& resNames,
+                                    const std::string& method, const group& grp,
+                                    const std::set<int>& iLayerList,
+                                    const std::set<char>& cSubLayerList,
+                                    std::map<key, result*>& results) const {
+    try {
+        fac& pair = const_cast<fac&>(attached(attachments, facName));
+        pair.getAttachmentResults(this, lcName, scNames, resNames, method, &grp, nullptr, nullptr,
+                                  iLayerList, cSubLayerList, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResults")
+}
+
+void dataBase::getAttachmentResults(const std::string& facName, const std::string& lcName,
+                                    const std::set<std::string>& scNames,
+                                    const std::set<std::string>& resNames, const result& res,
+                                    std::map<key, result*>& results) const {
+    try {
+        fac& pair = const_cast<fac&>(attached(attachments, facName));
+        pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, &res, {},
+                                  {}, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResults")
+}
+
+void dataBase::getAttachmentResults(const std::string& facName, const std::string& lcName,
+                                    const std::set<std::string>& scNames,
+                                    const std::set<std::string>& resNames,
+                                    const resKeyList& keyList,
+                                    std::map<key, result*>& results) const {
+    try {
+        fac& pair = const_cast<fac&>(attached(attachments, facName));
+        pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, &keyList, nullptr,
+                                  {}, {}, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResults")
+}
+
+// ---------------------------------------------------------------------------
+// Content queries: a name that no attachment bears answers 0 or an empty set.
+
+namespace {
+const fac* find(const dataBase::attachmentMap& m, const std::string& facName) {
+    auto it = m.find(facName);
+    return it == m.end() ? nullptr : &it->second;
+}
+} // namespace
+
+#define DRAVIK_ATTACHMENT_COUNT(NAME, CALL)                                                      \
+    int dataBase::NAME(const std::string& facName) const {                                      \
+        try {                                                                                    \
+            const fac* pair = find(attachments, facName);                                       \
+            return pair ? pair->CALL() : 0;                                                      \
+        }                                                                                        \
+        DRAVIK_TRACE("dataBase::" #NAME)                                                         \
+    }
+
+#define DRAVIK_ATTACHMENT_SET(NAME, CALL, TYPE)                                                  \
+    void dataBase::NAME(const std::string& facName, std::set<TYPE>& out) const {                \
+        try {                                                                                    \
+            const fac* pair = find(attachments, facName);                                       \
+            if (pair)                                                                            \
+                pair->CALL(out);                                                                 \
+            else                                                                                 \
+                out.clear();                                                                     \
+        }                                                                                        \
+        DRAVIK_TRACE("dataBase::" #NAME)                                                         \
+    }
+
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLoadCases, getNbrLoadCases)
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubCases, getNbrSubCases)
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrResults, getNbrResults)
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLayers, getNbrLayers)
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubLayers, getNbrSubLayers)
+DRAVIK_ATTACHMENT_SET(getAttachmentLcNames, getLcNames, std::string)
+DRAVIK_ATTACHMENT_SET(getAttachmentScNames, getScNames, std::string)
+DRAVIK_ATTACHMENT_SET(getAttachmentResIds, getResIds, int)
+DRAVIK_ATTACHMENT_SET(getAttachmentResNames, getResNames, std::string)
+DRAVIK_ATTACHMENT_SET(getAttachmentLayerIds, getLayerIds, int)
+DRAVIK_ATTACHMENT_SET(getAttachmentLayerNames, getLayerNames, std::string)
+DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerIds, getSubLayerIds, int)
+DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerNames, getSubLayerNames, std::string)
+
+#undef DRAVIK_ATTACHMENT_COUNT
+#undef DRAVIK_ATTACHMENT_SET
+
+int dataBase::getAttachmentNbrSubCases(const std::string& facName,
+                                       const std::string& lcName) const {
+    try {
+        std::set<std::string> names;
+        getAttachmentScNames(facName, lcName, names);
+        return static_cast<int>(names.size());
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentNbrSubCases")
+}
+
+void dataBase::getAttachmentScNames(const std::string& facName, const std::string& lcName,
+                                    std::set<std::string>& scNames) const {
+    try {
+        const fac* pair = find(attachments, facName);
+        if (pair)
+            pair->getScNames(lcName, scNames);
+        else
+            scNames.clear();
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentScNames")
+}
+
+void dataBase::getAttachmentLcScNames(const std::string& facName, std::set<std::string>& lcNames,
+                                      std::set<std::string>& scNames) const {
+    try {
+        const fac* pair = find(attachments, facName);
+        if (!pair) {
+            std::cout << "Attachment name is \"" << facName << "\"" << std::endl;
+            DRAVIK_RAISE("dataBase::getAttachmentLcScNames", "attachment not found");
+        }
+        pair->getLcScNames(lcNames, scNames);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentLcScNames")
+}
+
+int dataBase::getAttachmentNbrResults(const std::string& facName, const std::string& lcName) const {
+    try {
+        const fac* pair = find(attachments, facName);
+        return pair ? pair->getNbrResults(lcName) : 0;
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentNbrResults")
+}
+
+void dataBase::getAttachmentResIds(const std::string& facName, const std::string& lcName,
+                                   std::set<int>& resIds) const {
+    try {
+        const fac* pair = find(attachments, facName);
+        if (pair)
+            pair->getResIds(lcName, resIds);
+        else
+            resIds.clear();
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResIds")
+}
+
+void dataBase::getAttachmentResNames(const std::string& facName, const std::string& lcName,
+                                     std::set<std::string>& resNames) const {
+    try {
+        const fac* pair = find(attachments, facName);
+        if (pair)
+            pair->getResNames(lcName, resNames);
+        else
+            resNames.clear();
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResNames")
+}
+
+// ---------------------------------------------------------------------------
+// Linear combinations.
+
+
+namespace {
+
+void headline(int line, const char* message) {
+    std::cout << "Debugging message in \"SAMCEF/dataBase/attachments\" at line " << line << " :"
+              << std::endl;
+    std::cout << "   Function is \"dataBase::getAttachmentResultsCombili\" and message is \""
+              << message << "\"" << std::endl;
+}
+
+// The results read for the terms belong to the call: they go whatever way
+// the call ends.
+struct termMaps {
+    std::vector<std::map<common::dataBase::key, result*>> maps;
+    ~termMaps() {
+        for (auto& m : maps) common::dataBase::cleanMapKeyResults(m);
+    }
+};
+
+} // namespace
+
+void dataBase::getAttachmentResultsCombili(
+    const std::string& lcName, const combiliMap& combili, const std::set<std::string>& scNames,
+    const std::set<std::string>& resNames, const std::string& method, const group* grp,
+    const resKeyList* keyList, const result* res, const std::set<int>& iLayerList,
+    const std::set<char>& cSubLayerList, const std::string& location,
+    std::map<key, result*>& results) {
+    const char* function = "dataBase::getAttachmentResultsCombili";
+    try {
+        if (debug::testVerbosityLevel(1)) headline(524, "At the beginning of the method");
+        std::vector<float> factors;
+        std::vector<std::string> lcNames;
+        factors.reserve(combili.size());
+        lcNames.reserve(combili.size());
+        termMaps terms;
+        terms.maps.resize(combili.size());
+        std::set<key> unionKeys;
+        std::size_t i = 0;
+        for (const auto& term : combili) {
+            const std::string& facName = term.first.first;
+            if (!checkAttachmentExists(facName)) {
+                std::cout << "   facFileName=\"" << facName << "\"" << std::endl;
+                DRAVIK_RAISE(function, "Attachment not found.");
+            }
+            auto& m = terms.maps[i];
+            getAttachment(facName)->getAttachmentResults(this, term.first.second, scNames,
+                                                         resNames, method, grp, keyList, res,
+                                                         iLayerList, cSubLayerList, location, m);
+            if (m.empty()) {
+                std::cout << "   facFileName=\"" << facName << "\"" << std::endl;
+                std::cout << "   lcName=\"" << lcName << "\"" << std::endl;
+                DRAVIK_RAISE(function, "No Result found.");
+            }
+            factors.push_back(term.second);
+            lcNames.push_back(term.first.second);
+            for (const auto& e : m) {
+                key k(e.first);
+                k.setCaseId("");
+                unionKeys.insert(k);
+            }
+            ++i;
+        }
+        std::vector<float> chosenFactors;
+        std::vector<const result*> chosen;
+        for (key k : unionKeys) {
+            chosenFactors.clear();
+            chosen.clear();
+            for (std::size_t j = 0; j < terms.maps.size(); ++j) {
+                k.setCaseId(lcNames[j]);
+                auto it = terms.maps[j].find(k);
+                if (it != terms.maps[j].end()) {
+                    chosenFactors.push_back(factors[j]);
+                    chosen.push_back(it->second);
+                }
+            }
+            k.setCaseId(lcName);
+            auto out = results.find(k);
+            if (out == results.end()) {
+                result* fresh = new result();
+                try {
+                    out = results.insert(std::make_pair(k, fresh)).first;
+                } catch (...) {
+                    delete fresh;
+                    throw;
+                }
+            }
+            out->second->setToCombili(chosenFactors, chosen);
+            out->second->setName(k.getResId());
+        }
+        if (debug::testVerbosityLevel(1)) headline(615, "Just after building the linear combination");
+        if (debug::testVerbosityLevel(1)) headline(640, "At the end of the method");
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const std::string& method, const group& grp,
+                                           const std::set<int>& iLayerList,
+                                           const std::set<char>& cSubLayerList,
+                                           std::map<key, result*>& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, method, &grp, nullptr,
+                                    nullptr, iLayerList, cSubLayerList, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const resKeyList& keyList,
+                                           std::map<key, result*>& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, &keyList,
+                                    nullptr, {}, {}, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const result& res, std::map<key, result*>& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr, &res,
+                                    {}, {}, "", results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
+                                           const std::set<std::string>& scNames,
+                                           const std::set<std::string>& resNames,
+                                           const std::set<int>& iLayerList,
+                                           const std::set<char>& cSubLayerList,
+                                           const std::string& location,
+                                           std::map<key, result*>& results) {
+    try {
+        getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr,
+                                    nullptr, iLayerList, cSubLayerList, location, results);
+    }
+    DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
+}
+
+} // namespace samcef
+} // namespace dravik

@@ -1,0 +1,182 @@
+#include <iomanip>
+#include <iostream>
+
+#include "COMMON/util/cStdMsg.hpp"
+#include "COMMON/util/err.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/desFac/fac.hpp"
+
+namespace dravik {
+namespace samcef {
+
+namespace {
+
+void debugTrace(int line, const char* function, const char* message) {
+    std::cout << "Debugging message in \"SAMCEF/desFac/readDesFac\" at line " << line << " :"
+              << std::endl;
+    std::cout << "   Function is \"" << function << "\" and message is \"" << message << "\""
+              << std::endl;
+}
+
+void listNames(const char* label, const std::set<std::string>& names) {
+    std::cout << label << std::endl;
+    for (const auto& n : names) std::cout << "      \"" << n << "\"" << std::endl;
+}
+
+void listCodes(const char* label, const std::set<int>& codes) {
+    std::cout << label << std::endl;
+    for (int c : codes) std::cout << "      " << c << std::endl;
+}
+
+void listResults(const common::dataBase& db) {
+    for (const auto& e : db.getResults()) {
+        const result* r = e.second;
+        std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
+                  << " - " << e.first.getResId() << std::endl;
+        std::cout << "      name = " << r->getName() << std::endl;
+        std::cout << "      tensorOrder = " << r->getTensorOrder() << std::endl;
+        std::cout << "      format = " << r->getFormat() << std::endl;
+        std::cout << "      intIds = " << r->getIntId(0) << " " << r->getIntId(1) << std::endl;
+        std::cout << "      realIds = " << r->getRealId(0) << " " << r->getRealId(1) << std::endl;
+        std::cout << "      size = " << r->getSize() << std::endl;
+    }
+}
+
+template <class T>
+std::set<T> intersection(const std::set<T>& a, const std::set<T>& b) {
+    std::set<T> out;
+    for (const T& x : a)
+        if (b.count(x)) out.insert(x);
+    return out;
+}
+
+} // namespace
+
+void fac::readDesFac(dataBase& db, const std::string& desName, const std::string& facName,
+                     const std::vector<int>& lcIds, const std::vector<std::string>& lcNames,
+                     const std::set<std::string>& scSelection,
+                     const std::set<std::string>& resSelection, const std::set<int>& codeSelection) {
+    const char* function = "fac::readDesFac";
+    try {
+        if (debug::testVerbosityLevel(1)) debugTrace(__LINE__, function, "At the beginning of the method");
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Examining the method arguments :" << std::endl;
+            std::cout << "   desFileName = \"" << desName << "\"" << std::endl;
+            std::cout << "   facFileName = \"" << facName << "\"" << std::endl;
+            std::cout << "   lcIds :" << std::endl;
+            for (int id : lcIds) std::cout << "      \"" << id << "\"" << std::endl;
+            std::cout << "   lcNames :" << std::endl;
+            for (const auto& n : lcNames) std::cout << "      \"" << n << "\"" << std::endl;
+            listNames("   scNames :", scSelection);
+            listNames("   resNames :", resSelection);
+            listCodes("   codes :", codeSelection);
+        }
+        fac pair;
+        pair.attachToDb(db, desName, facName, lcIds, lcNames);
+        const std::set<std::string> lcSet(lcNames.begin(), lcNames.end());
+        pair.importResultsInDb(lcSet, scSelection, resSelection, codeSelection);
+        static_cast<common::dataBase&>(db).removeAllVoidResults();
+    }
+    DRAVIK_TRACE("fac::readDesFac")
+}
+
+void fac::attachDesFac(dataBase& db, const std::string& desName, const std::string& facName,
+                       const std::vector<int>& lcIds, const std::vector<std::string>& lcNames) {
+    try {
+        fac pair;
+        pair.attachToDb(db, desName, facName, lcIds, lcNames);
+    }
+    DRAVIK_TRACE("fac::attachDesFac")
+}
+
+void fac::importResultsInDb(const std::set<std::string>& lcSelection,
+                            const std::set<std::string>& scSelection,
+                            const std::set<std::string>& resSelection,
+                            const std::set<int>& codeSelection) {
+    const char* function = "fac::importResultsInDb";
+    try {
+        if (debug::testVerbosityLevel(1)) debugTrace(__LINE__, function, "At the beginning of the method");
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Examining the method arguments :" << std::endl;
+            listNames("   lcNames :", lcSelection);
+            listNames("   scNames :", scSelection);
+            listNames("   resNames :", resSelection);
+            listCodes("   resCodes :", codeSelection);
+        }
+        common::dataBase& db = *samcefDb;
+        std::map<common::dataBase::key, result*>& results = db.getResults();
+        accessor acc;
+        common::dataBase::key keyA, keyB;
+        std::set<std::string> lcScNames, selectedSc, selectedRes;
+        std::set<int> skipped;
+        for (const item& it : items) {
+            if (lcSelection.empty() ? it.lcName.empty() : lcSelection.count(it.lcName) == 0) continue;
+            if (!common::dataBase::filtersCheckResult_Lc(it.lcName)) continue;
+            bool ok = true;
+            selectedSc.clear();
+            if (!scSelection.empty()) {
+                getScNames(it.lcName, lcScNames);
+                selectedSc = intersection(lcScNames, scSelection);
+                if (selectedSc.empty()) {
+                    std::cout << "Load Case Name = " << it.lcName << std::endl;
+                    DRAVIK_RAISE(function, "invalid combination of load case and subCases selection");
+                }
+                ok = selectedSc.count(it.scName) > 0 &&
+                     common::dataBase::filtersCheckResult_Sc(it.scName);
+            } else {
+                ok = !it.scName.empty() && common::dataBase::filtersCheckResult_Sc(it.scName);
+            }
+            bool codeOk = codeSelection.empty()
+                              ? samcefRes::isEnabled(it.resCode)
+                              : codeSelection.count(it.resCode) > 0 &&
+                                    samcefRes::disabledResCodes.count(it.resCode) == 0;
+            if (!codeOk && it.resCode > 0) skipped.insert(it.resCode);
+            ok = ok && codeOk;
+            selectedRes.clear();
+            if (!resSelection.empty()) {
+                selectedRes = intersection(resSelection, it.resNames);
+                ok = ok && !selectedRes.empty();
+            } else {
+                ok = ok && !it.resNames.empty();
+            }
+            ok = ok && common::dataBase::checkLayerIdIsEnabled(it.layerId) &&
+                 common::dataBase::checkSubLayerIdIsEnabled(
+                     static_cast<char>(static_cast<signed char>(it.subLayerId)));
+            if (!ok) continue;
+
+            acc.clear();
+            acc.db = samcefDb;
+            acc.facPtr = this;
+            acc.itemPtr = &it;
+            acc.lcName = it.lcName;
+            acc.scNames = &selectedSc;
+            acc.resNames = &selectedRes;
+            acc.results = &results;
+            auto wanted = [&](const std::string& name) {
+                const bool selected = resSelection.empty() ? !name.empty() : resSelection.count(name) > 0;
+                return selected && common::dataBase::filtersCheckResult_Res(name);
+            };
+            result* A = nullptr;
+            result* B = nullptr;
+            if (wanted(it.keyA.getResId())) acc.getAResult(keyA, A);
+            if (wanted(it.keyB.getResId())) acc.getBResult(keyB, B);
+            dispatch(acc, A, B);
+        }
+        if (!skipped.empty()) {
+            std::cout << "   Following codes have been skipped :" << std::endl << "      ";
+            int n = 0;
+            for (int c : skipped) {
+                std::cout << std::setw(6) << c;
+                if (++n % 10 == 0) std::cout << std::endl << "      ";
+            }
+            std::cout << std::endl;
+        }
+        if (debug::testVerbosityLevel(1))
+            debugTrace(__LINE__, function, "Just after reading DES/FAC files");
+        if (debug::testVerbosityLevel(2)) listResults(db);
+    }
+    DRAVIK_TRACE("fac::importResultsInDb")
+}
+
+} // namespace samcef
+} // namespace dravik

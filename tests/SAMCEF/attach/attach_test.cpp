@@ -1,0 +1,201 @@
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/result/key.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/values.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/support/desFacWriter.hpp"
+#include "support/capture.hpp"
+
+using dravik::result;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::modelPair;
+using key = dravik::common::dataBase::key;
+
+namespace {
+struct pairFiles {
+    std::string dir = testing_support::scratchDir();
+    std::string des = dir + "/run.des";
+    std::string facPath = dir + "/run.fac";
+    pairFiles() {
+        modelPair m;
+        testing_support::writeFile(des, m.des());
+        testing_support::writeFile(facPath, m.facFile());
+    }
+};
+} // namespace
+
+TEST(samcefAttachments, attachFindReattachAndDelete) {
+    pairFiles files;
+    CoutCapture out;
+    {
+        dravik::samcef::dataBase db;
+        db.attachDesFac(files.des, files.facPath, {}, {});
+        db.attachDesFac(files.des, files.facPath, {1}, {"first"});
+        EXPECT_EQ(db.getNbrAttachments(), 1);
+        EXPECT_EQ(db.getAttachmentNbrLoadCases(files.facPath), 1);
+        std::set<std::string> names{"stale"};
+        db.getAttachmentLcNames(files.facPath, names);
+        EXPECT_EQ(names, (std::set<std::string>{"first"}));
+        db.getAttachmentLcNames("other.fac", names);
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(db.getAttachmentNbrResults(files.facPath, "first"), 7);
+        EXPECT_EQ(db.getAttachmentNbrResults("other.fac", "first"), 0);
+
+        // Lists of different lengths keep the earlier content.
+        expectErr([&] { db.attachDesFac(files.des, files.facPath, {1, 2}, {"x"}); });
+        EXPECT_EQ(db.getAttachmentNbrLoadCases(files.facPath), 1);
+
+        out.clear();
+        db.deleteAttachment("nothing.fac");
+        EXPECT_EQ(out.str(), "Attachement not found: \"nothing.fac\"\n");
+        out.clear();
+        db.deleteAttachment(files.facPath);
+        EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"...   Closing file \"" +
+                                 files.facPath + "\".\n finished.\n");
+        EXPECT_EQ(db.getNbrAttachments(), 0);
+        std::set<std::string> lc, sc{"kept"};
+        expectErr([&] { db.getAttachmentLcScNames(files.facPath, lc, sc); });
+        EXPECT_EQ(sc, (std::set<std::string>{"kept"}));
+    }
+}
+
+TEST(samcefAttachments, extractionByKeyListKeepsPlyEntries) {
+    pairFiles files;
+    CoutCapture out;
+    dravik::samcef::dataBase db;
+    db.attachDesFac(files.des, files.facPath, {}, {});
+    std::map<key, result*> results;
+    dravik::resKeyList keys;
+    keys.addOneKey(result::key(101, 11, 2, 102));
+    keys.addOneKey(result::key(101, 13, 2, 102));
+    db.getAttachmentResults(files.facPath, "Load Case 1", {"Statics"}, {"Stress Tensor"}, keys,
+                            results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.begin()->second->getSize(), 2);
+    // The same map again: the same result receives the values.
+    result* first = results.begin()->second;
+    dravik::result sel;
+    dravik::result::values v;
+    v.setNbrVals(1);
+    sel.insertKeyVal(result::key(101, 12, 2, 102), v);
+    db.getAttachmentResults(files.facPath, "Load Case 1", {"Statics"}, {"Stress Tensor"}, sel,
+                            results);
+    EXPECT_EQ(results.begin()->second, first);
+    EXPECT_EQ(first->getSize(), 3);
+    for (auto& e : results) delete e.second;
+    results.clear();
+
+    results[key()] = nullptr;
+    out.clear();
+    expectErr([&] {
+        db.getAttachmentResults("missing.fac", "Load Case 1", {"Statics"}, {"Stress Tensor"}, {},
+                                {}, "", results);
+    });
+    EXPECT_NE(out.str().find("FAC file name = \"missing.fac\""), std::string::npos);
+    EXPECT_NE(out.str().find("no such attachement in dataBase."), std::string::npos);
+    EXPECT_EQ(results.size(), 1u);
+}
+
+namespace {
+std::vector<float> at(const result& r, int e, int n, int layer = -999) {
+    auto it = r.getData().find(result::key(e, n, layer, 0));
+    if (it == r.getData().end()) return {};
+    const float* v = it->second.getConstVals();
+    return std::vector<float>(v, v + it->second.getNbrVals());
+}
+int cidAt(const result& r, int e, int n) {
+    auto it = r.getData().find(result::key(e, n, -999, 0));
+    return it == r.getData().end() ? -12345 : it->second.getCid();
+}
+const std::string plateDeck = std::string(PELOMARIX_TEST_DATA_DIR) + "/decks/plate.dat";
+key makeKey(const std::string& lc, const std::string& sc, const std::string& res) {
+    key k;
+    k.setCaseId(lc);
+    k.setSubCaseId(sc);
+    k.setResId(res);
+    return k;
+}
+} // namespace
+
+TEST(samcefAttachments, linearCombinationOfLoadCases) {
+    pairFiles files;
+    CoutCapture out;
+    dravik::samcef::dataBase db;
+    db.attachDesFac(files.des, files.facPath, {}, {});
+    dravik::samcef::dataBase::combiliMap combili;
+    combili[{files.facPath, "Load Case 1"}] = 2.0f;
+    combili[{files.facPath, "Load Case 2"}] = 3.0f;
+    std::map<key, result*> results;
+    db.getAttachmentResultsCombili("COMB", combili, {"Statics"}, {"Displacements, Translational"},
+                                   {}, {}, "", results);
+    ASSERT_EQ(results.size(), 1u);
+    const result& r = *results.at(makeKey("COMB", "Statics", "Displacements, Translational"));
+    EXPECT_EQ(r.getName(), "Displacements, Translational");
+    EXPECT_EQ(at(r, -999, 11), (std::vector<float>{32, 37, 42}));
+    for (auto& e : results) delete e.second;
+    results.clear();
+
+    combili[{"missing.fac", "Load Case 1"}] = 1.0f;
+    out.clear();
+    expectErr([&] {
+        db.getAttachmentResultsCombili("COMB", combili, {"Statics"},
+                                       {"Displacements, Translational"}, {}, {}, "", results);
+    });
+    EXPECT_NE(out.str().find("   facFileName=\"missing.fac\""), std::string::npos);
+    EXPECT_NE(out.str().find("Attachment not found."), std::string::npos);
+    EXPECT_TRUE(results.empty());
+}
+
+TEST(samcefGeometryResults, coordinatesAxesAndShellOffsets) {
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    db.readSamcefDat(plateDeck, true, false);
+    db.generateCoordResults("LC", "SC", "Coordinates");
+    const result& c = *db.getResults().at(makeKey("LC", "SC", "Coordinates"));
+    EXPECT_EQ(at(c, -999, 3), (std::vector<float>{2, 2, 0}));
+    EXPECT_EQ(at(c, 11, 6), (std::vector<float>{4, 2, 0}));
+    EXPECT_EQ(at(c, 10, -999), (std::vector<float>{1, 1, 0}));
+    EXPECT_EQ(cidAt(c, 10, -999), 0);
+
+    dravik::group grp;
+    grp.addElementEntity(10);
+    dravik::result centres;
+    db.generateCoordResults(grp, "ElemCenters", 3, centres);
+    EXPECT_EQ(centres.getName(), "coords");
+    ASSERT_EQ(centres.getSize(), 1);
+    const std::vector<float> local = at(centres, 10, -999);
+    ASSERT_EQ(local.size(), 3u);
+    EXPECT_NEAR(local[0], 1.0f, 1e-5);
+    EXPECT_NEAR(local[1], -1.0f, 1e-5);
+    EXPECT_NEAR(local[2], -1.0f, 1e-5);
+    EXPECT_EQ(cidAt(centres, 10, -999), 3);
+    out.clear();
+    expectErr([&] { db.generateCoordResults(grp, "nodes", 0, centres); });
+    EXPECT_NE(out.str().find("invalid location"), std::string::npos);
+
+    db.generateElemAxesResults("LC", "SC", -9999);
+    const result& a1 = *db.getResults().at(makeKey("LC", "SC", "Axis 1"));
+    EXPECT_EQ(at(a1, 10, 4), (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(cidAt(a1, 10, 4), -1);
+    const result& normals = *db.getResults().at(makeKey("LC", "SC", "Normals"));
+    EXPECT_EQ(at(normals, 11, -999), (std::vector<float>{0, 0, 1}));
+    out.clear();
+    expectErr([&] { db.generateElemAxesResults("LC2", "SC", -1000); });
+    EXPECT_NE(out.str().find("invalid refCsId argument"), std::string::npos);
+    EXPECT_EQ(db.getResults().count(makeKey("LC2", "SC", "Coordinates")), 0u);
+
+    db.generateShellExceResult("", "", "Offsets");
+    const result& offsets = *db.getResults().at(makeKey("", "", "Offsets"));
+    EXPECT_EQ(offsets.getTensorOrder(), 0);
+    EXPECT_EQ(at(offsets, 10, -999), (std::vector<float>{0.5f}));
+    EXPECT_EQ(at(offsets, 10, 3), (std::vector<float>{0.5f}));
+    EXPECT_EQ(at(offsets, 11, 5), (std::vector<float>{0.0f}));
+    EXPECT_TRUE(at(offsets, 12, -999).empty());
+}
