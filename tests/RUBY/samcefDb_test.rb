@@ -249,6 +249,10 @@ class SamcefDbTest < Minitest::Test
     combined = db.getAttachmentResultsCombili("COMB", [[2.0, FAC, "Load Case 1"], [3.0, FAC, "Load Case 2"],
                                                        [9.0, FAC, "Load Case 1"]], "Statics", disp)
     assert_equal [["COMB", "Statics", "Displacements, Translational"]], combined.keys
+    # The first factor of a repeated (attachment, load case) pair counts: 2 * 1 + 3 * 10.
+    first = nil
+    combined.values[0].each(nil) { |k, v| first ||= [k[1], v[1]] }
+    assert_equal [11, 32.0], first
     raises_exception { db.getAttachmentResults("missing.fac", "Load Case 1", "Statics", disp) }
     lines = script_lines('begin; Pelomarix::SamcefDb.new.getAttachmentResults("a", "b", [], [], 1, 2, 3, 4); rescue Exception; end')
     assert_equal "Usage :", lines[0]
@@ -271,10 +275,40 @@ class SamcefDbTest < Minitest::Test
 
   def test_read_des_fac_into_the_model
     db = SamcefDb.new
-    db.readDesFac(DES, FAC, [1], ["first"], "Statics", ["Displacements, Translational"])
-    assert_equal 1, db.NbrResults if db.respond_to?(:NbrResults)
+    db.readDesFac(DES, FAC, [1, 2], ["first", "second"], "Statics", ["Displacements, Translational"])
+    assert_equal [["first", "second"], ["Displacements, Translational"]],
+                 [db.getResultLoadCaseNames, db.getResultTypeNames]
+    assert_equal 0, db.getNbrAttachments
     lines = script_lines(%(begin; Pelomarix::SamcefDb.new.readDesFac("a", "b", [1, 2], ["x"]); rescue Exception; end))
     assert_equal ["Sizes of lcIds and lcNames must match.", "Problems detected in cSamcefDb_readDesFac"], lines.first(2)
     raises_exception { db.readDesFac(DES) }
+  end
+
+  include LeakCheck
+
+  # Results handed to Ruby, groups, copies and the databases themselves are
+  # freed once, whether the call succeeds, fails or a block leaves early.
+  def test_no_leaks_from_wrappers
+    skip_without_sanitizers
+    code = <<~RUBY
+      disp = ["Displacements, Translational"]
+      3.times do
+        db = Pelomarix::SamcefDb.new
+        db.readSamcefDat(#{DECK.inspect})
+        db.attachDesFac(#{DES.inspect}, #{FAC.inspect})
+        db.getAttachmentResults(#{FAC.inspect}, "Load Case 1", "Statics", disp)
+        db.getAttachmentResultsCombili("C", [[1.0, #{FAC.inspect}, "Load Case 1"]], "Statics", disp)
+        begin; db.getAttachmentResults("none", "Load Case 1", "Statics", disp); rescue Exception; end
+        db.getCoordSysCopy(3)
+        g = Pelomarix::Group.new
+        db.getElementsAssociatedToNodes(g)
+        db.each_nodeId { |i| break }
+        db.each_samcefMatIdName { |p| break }
+        begin; db.each_nodeOfElement(10) { raise "x" }; rescue; end
+        Pelomarix::Ulmek.readGroupsFromSamcefDat(#{DECK.inspect}, db)
+      end
+      GC.start
+    RUBY
+    assert_equal [], leaks_from_project("Pelomarix", code)
   end
 end
