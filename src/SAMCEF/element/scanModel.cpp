@@ -204,7 +204,7 @@ void element::scanSamcefMAI(dataBase& db, instructionMap& mai, instructionMap& e
                     w[0] |= 0x10000;
                     // An element named before any word of the first ".HYP" instruction
                     // has a hypothesis token without text: the unknown hypothesis.
-                    w[17] = samcefData::getHypIdFromName(hyp->second.getText());
+                    w[17] = samcefData::getHypIdFromName(std::string(hyp->second.getText()));
                 }
 
                 db.getElements()[elemId] = scratch;

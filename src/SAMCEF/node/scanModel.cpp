@@ -30,7 +30,7 @@ void node::scanSamcef(dataBase& db, const instructionMap& noe, const instruction
             bool previousIsKeyword = false;
             for (const scanDat::value& t : tokens) {
                 if (t.isIdent()) {
-                    const std::string& text = t.getText();
+                    const std::string_view text = t.getText();
                     current = text == "I" ? I : text == "X" ? X : text == "Y" ? Y : text == "Z" ? Z : OTHER;
                     previousIsKeyword = true;
                     continue;

@@ -224,7 +224,7 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
             pendingTokens.pop_front();
         }
         if (!instruction.empty() && instruction.front().isCommand()) {
-            currentCmdId = cmdType::getIdFromName(instruction.front().getText());
+            currentCmdId = cmdType::getIdFromName(std::string(instruction.front().getText()));
             // Each command starts afresh: tokens without their own "I" are
             // never appended to an entity of the previous command.
             currentEntity = nullptr;
@@ -360,7 +360,7 @@ void scanDat::fileHypotheses(const std::vector<value>& instruction) {
             hypotheses.emplace(static_cast<int>(t), hypothesisGiven ? value(value::STRING, hypothesisName) : value());
         } else if (t.isIdent()) {
             if (t.getText() == "I") continue;
-            const std::string prefix = t.getText().substr(0, 4);
+            const std::string prefix(t.getText().substr(0, 4));
             if (name.empty())
                 name = prefix;
             else
