@@ -7,6 +7,7 @@
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/element/element.hpp"
+#include "SAMCEF/scanDat/entityStore.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -81,7 +82,7 @@ struct property {
 
 } // namespace
 
-void element::scanSamcefMAI(dataBase& db, instructionMap& mai, instructionMap& eta, instructionMap& cap,
+void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instructionMap& eta, instructionMap& cap,
                             instructionMap& ael, std::map<int, scanDat::value>& hypotheses,
                             const std::multimap<std::string, int>& matNameAndIds) {
     int reading = -999;
@@ -373,7 +374,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
     DRAVIK_TRACE("element::scanSamcefMCE")
 }
 
-void element::scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc, instructionMap& mai,
+void element::scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc, const scanDat::entityStore& mai,
                          instructionMap& eta, instructionMap& cap, instructionMap& ael,
                          std::map<int, scanDat::value>& hypotheses,
                          const std::multimap<std::string, int>& matNameAndIds) {

@@ -3,6 +3,7 @@
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/node/node.hpp"
+#include "SAMCEF/scanDat/entityStore.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -17,13 +18,13 @@ float coordinate(const scanDat::value& t) {
 }
 } // namespace
 
-void node::scanSamcef(dataBase& db, const instructionMap& noe, const instructionMap& axl) {
+void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instructionMap& axl) {
     try {
         enum keyword { NONE, I, X, Y, Z, OTHER };
         dataBase::nodeMap& nodes = db.getNodes();
         node work;
         for (const auto& entry : noe) {
-            const std::vector<scanDat::value>& tokens = entry.second;
+            const scanDat::entityStore::tokens& tokens = entry.second;
             float xyz[3] = {0.0f, 0.0f, 0.0f};
             int c = 0;
             keyword current = NONE;
@@ -60,7 +61,7 @@ void node::scanSamcef(dataBase& db, const instructionMap& noe, const instruction
                     break;
                 default:
                     std::cout << "The card is :" << std::endl << "   ";
-                    scanDat::value::writeInstruction(std::cout, tokens);
+                    scanDat::value::writeInstruction(std::cout, std::vector<scanDat::value>(tokens.begin(), tokens.end()));
                     DRAVIK_RAISE(func, "unexpected parameter");
                 }
                 previousIsKeyword = false;

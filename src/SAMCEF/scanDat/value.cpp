@@ -20,9 +20,14 @@ namespace {
 
 bool isTextType(int tp) { return tp >= scanDat::value::STRING && tp <= scanDat::value::COMMAND; }
 
-bool allOf(const char* b, const char* e, const char* set) {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIntChar(char c) { return isDigit(c) || c == '+' || c == '-'; }
+bool isRealChar(char c) { return isIntChar(c) || c == '.' || c == 'e' || c == 'E'; }
+
+template <class Pred>
+bool allOf(const char* b, const char* e, Pred pred) {
     for (; b != e; ++b)
-        if (std::strchr(set, *b) == nullptr) return false;
+        if (!pred(*b)) return false;
     return true;
 }
 
@@ -360,8 +365,8 @@ bool scanDat::value::readWord(const std::string& line, std::size_t& pos) {
     // otherwise give a number read from part of it, or none at all: it is
     // kept whole as an identifier, so that a reader expecting a number
     // refuses it.
-    const bool intChars = allOf(b, d + e, "+-0123456789");
-    if (intChars || allOf(b, d + e, "+-.0123456789eE")) {
+    const bool intChars = allOf(b, d + e, isIntChar);
+    if (intChars || allOf(b, d + e, isRealChar)) {
         // The conversions want a terminated word: short ones are copied to
         // the stack.
         char small[64];
