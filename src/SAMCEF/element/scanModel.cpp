@@ -1,5 +1,6 @@
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -208,7 +209,12 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                     w[17] = samcefData::getHypIdFromName(std::string(hyp->second.getText()));
                 }
 
-                db.getElements()[elemId] = scratch;
+                // Entities come in ascending id order: most elements go at the end.
+                dataBase::elementMap& elements = db.getElements();
+                if (elements.empty() || std::prev(elements.end())->first < elemId)
+                    elements.emplace_hint(elements.end(), elemId, scratch);
+                else
+                    elements[elemId] = scratch;
             }
         } catch (...) {
             // A deck holds many elements: say which one was refused.
@@ -363,7 +369,12 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                     w[keywords[k].word] = lists[k][0];
                 }
 
-                db.getElements()[elemId] = scratch;
+                // Entities come in ascending id order: most elements go at the end.
+                dataBase::elementMap& elements = db.getElements();
+                if (elements.empty() || std::prev(elements.end())->first < elemId)
+                    elements.emplace_hint(elements.end(), elemId, scratch);
+                else
+                    elements[elemId] = scratch;
             }
         } catch (...) {
             err::flushStdStreams();

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <iterator>
 
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
@@ -76,7 +77,11 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
                 work.acId = -1000;
                 work.axlTokens = a->second;
             }
-            nodes[entry.first] = work;
+            // Entities come in ascending id order: most nodes go at the end.
+            if (nodes.empty() || std::prev(nodes.end())->first < entry.first)
+                nodes.emplace_hint(nodes.end(), entry.first, work);
+            else
+                nodes[entry.first] = work;
         }
     }
     DRAVIK_TRACE("node::scanSamcef")

@@ -6,18 +6,22 @@ namespace dravik {
 namespace samcef {
 
 namespace {
-// Tokens per block: 1 MiB, so that a block is filled a page at a time.
-const std::size_t blockTokens = 65536;
+// Tokens per block: just under the size from which the allocator maps a
+// block of its own. Blocks so mapped would all be returned to the system
+// when the store is cleared, and the entities built from the tokens would
+// then fault in fresh pages instead of reusing those of the tokens.
+const std::size_t blockTokens = 8000;
 } // namespace
 
-scanDat::entityStore::entityStore() : next(nullptr), blockEnd(nullptr), current(false), sealed(false) {}
+scanDat::entityStore::entityStore()
+    : next(nullptr), blockEnd(nullptr), current(false), sealed(false), ownIndex(false) {}
 
 scanDat::entityStore::entityStore(const instructionMap& entities) : entityStore() {
     for (const auto& e : entities) {
         value* b = room(e.second.size());
         std::copy(e.second.begin(), e.second.end(), b);
         next += e.second.size();
-        parts.push_back(part{e.first, true, b, e.second.size()});
+        parts.push_back(entry{e.first, true, tokens(b, e.second.size())});
     }
 }
 
@@ -38,23 +42,23 @@ void scanDat::entityStore::open(int id, value&& keyword, value&& idToken, std::s
     b[0] = std::move(keyword);
     b[1] = std::move(idToken);
     next = b + 2;
-    parts.push_back(part{id, true, b, 2});
+    parts.push_back(entry{id, true, tokens(b, 2)});
     current = true;
     sealed = false;
 }
 
 void scanDat::entityStore::add(value&& t) {
-    part& last = parts.back();
-    if (next == last.first + last.count && next != blockEnd) {
+    entry& last = parts.back();
+    if (next == last.second.end() && next != blockEnd) {
         *next++ = std::move(t);
-        ++last.count;
+        last.second = tokens(last.second.data(), last.second.size() + 1);
     } else {
         // The block is full: the entity goes on in a part of its own.
         value* b = room(1);
         *b = std::move(t);
         next = b + 1;
-        const int id = last.id;
-        parts.push_back(part{id, false, b, 1});
+        const int id = last.first;
+        parts.push_back(entry{id, false, tokens(b, 1)});
     }
     sealed = false;
 }
@@ -63,20 +67,24 @@ void scanDat::entityStore::seal() const {
     if (sealed) return;
     index.clear();
     joined.clear();
-    std::vector<const part*> order;
-    order.reserve(parts.size());
-    for (const part& p : parts) order.push_back(&p);
     bool ascending = true;
-    for (std::size_t i = 1; i < parts.size() && ascending; ++i) ascending = parts[i - 1].id < parts[i].id;
-    if (!ascending)
-        std::stable_sort(order.begin(), order.end(), [](const part* a, const part* b) { return a->id < b->id; });
+    for (std::size_t i = 1; i < parts.size() && ascending; ++i) ascending = parts[i - 1].first < parts[i].first;
+    ownIndex = !ascending;
+    if (ascending) {
+        sealed = true;
+        return;
+    }
+    std::vector<const entry*> order;
+    order.reserve(parts.size());
+    for (const entry& p : parts) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(), [](const entry* a, const entry* b) { return a->first < b->first; });
     // The joined lists are sized first: their tokens must not move once the
     // index points at them.
     std::size_t joinedSize = 0;
     std::size_t entities = 0;
     for (std::size_t i = 0; i < order.size();) {
-        std::size_t j = i + 1, n = order[i]->count;
-        while (j < order.size() && order[j]->id == order[i]->id) n += order[j++]->count;
+        std::size_t j = i + 1, n = order[i]->second.size();
+        while (j < order.size() && order[j]->first == order[i]->first) n += order[j++]->second.size();
         if (j > i + 1) joinedSize += n;
         ++entities;
         i = j;
@@ -85,18 +93,18 @@ void scanDat::entityStore::seal() const {
     index.reserve(entities);
     for (std::size_t i = 0; i < order.size();) {
         std::size_t j = i + 1;
-        while (j < order.size() && order[j]->id == order[i]->id) ++j;
+        while (j < order.size() && order[j]->first == order[i]->first) ++j;
         if (j == i + 1) {
-            index.push_back(entry{order[i]->id, tokens(order[i]->first, order[i]->count)});
+            index.push_back(*order[i]);
         } else {
             const std::size_t start = joined.size();
             for (std::size_t k = i; k < j; ++k) {
-                const part& p = *order[k];
+                const entry& p = *order[k];
                 // A later "I id" names the entity again: it is not repeated.
                 const std::size_t skip = k > i && p.headed ? 2 : 0;
-                joined.insert(joined.end(), p.first + skip, p.first + p.count);
+                joined.insert(joined.end(), p.second.begin() + skip, p.second.end());
             }
-            index.push_back(entry{order[i]->id, tokens(joined.data() + start, joined.size() - start)});
+            index.push_back(entry{order[i]->first, true, tokens(joined.data() + start, joined.size() - start)});
         }
         i = j;
     }
@@ -105,17 +113,17 @@ void scanDat::entityStore::seal() const {
 
 scanDat::entityStore::const_iterator scanDat::entityStore::begin() const {
     seal();
-    return index.data();
+    return ownIndex ? index.data() : parts.data();
 }
 
 scanDat::entityStore::const_iterator scanDat::entityStore::end() const {
     seal();
-    return index.data() + index.size();
+    return ownIndex ? index.data() + index.size() : parts.data() + parts.size();
 }
 
 std::size_t scanDat::entityStore::size() const {
     seal();
-    return index.size();
+    return ownIndex ? index.size() : parts.size();
 }
 
 scanDat::entityStore::const_iterator scanDat::entityStore::find(int id) const {
@@ -128,8 +136,10 @@ void scanDat::entityStore::clear() {
     blocks.clear();
     next = blockEnd = nullptr;
     parts.clear();
+    parts.shrink_to_fit();
     current = false;
     sealed = false;
+    ownIndex = false;
     index.clear();
     index.shrink_to_fit();
     joined.clear();

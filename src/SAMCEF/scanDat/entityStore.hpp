@@ -44,6 +44,8 @@ public:
 
     struct entry {
         int first;
+        // False for a later part that does not start with "I id" (filing only).
+        bool headed;
         tokens second;
     };
     typedef const entry* const_iterator;
@@ -78,22 +80,19 @@ public:
     instructionMap toMap() const;
 
 private:
-    struct part {
-        int id;
-        bool headed;
-        value* first;
-        std::size_t count;
-    };
-
     value* room(std::size_t n);
     void seal() const;
 
     std::vector<std::unique_ptr<value[]>> blocks;
     value* next;
     value* blockEnd;
-    std::vector<part> parts;
+    // The parts in the order of the deck. When they come in strictly
+    // ascending id order, as in most decks, they are the index themselves.
+    std::vector<entry> parts;
     bool current;
     mutable bool sealed;
+    // The index when the parts are not it.
+    mutable bool ownIndex;
     mutable std::vector<entry> index;
     // The tokens of the entities filed in several parts, joined.
     mutable std::vector<value> joined;
