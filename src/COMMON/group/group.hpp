@@ -1,6 +1,7 @@
 #ifndef DRAVIK_COMMON_GROUP_GROUP_HPP
 #define DRAVIK_COMMON_GROUP_GROUP_HPP
 
+#include <cstdint>
 #include <iosfwd>
 #include <list>
 #include <map>
@@ -21,6 +22,12 @@ class dataBase;
 class group {
 public:
     typedef std::set<int> idSet;
+
+    // Ids that a group file or deck lists without a model to check them
+    // against are all stored: lists whose ranges add up to more ids than
+    // this are refused before anything is expanded, instead of running the
+    // process out of memory.
+    static constexpr std::int64_t maxUncheckedIds = 20000000;
 
     group();
     explicit group(const std::string& name);

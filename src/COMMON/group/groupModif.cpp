@@ -89,11 +89,6 @@ enum entityType { nodeType = 0, elementType = 1, rbeType = 2, coordSysType = 3, 
 
 const char* const typeKeywords[4] = {"Node", "Element", "MPC", "CoordSys"};
 
-// Without a model to check them against, the ids of an entity list are all
-// stored: a list whose ranges add up to more ids than this is refused before
-// anything is expanded, instead of running the process out of memory.
-const std::int64_t maxUncheckedIds = 20000000;
-
 // With a model, a range of more candidates than this is not probed id by id:
 // the model's own entities in the range are taken instead.
 const std::int64_t maxProbedIds = 1000000;

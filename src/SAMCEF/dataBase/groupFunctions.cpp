@@ -13,6 +13,9 @@ bool isKeyword(const scanDat::value& t, const char* keyword) { return t.isIdent(
 
 void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps) {
     try {
+        // Built apart and appended whole: a selection refused halfway leaves
+        // the list as it was.
+        std::list<group> built;
         for (const auto& entry : sel) {
             const std::vector<scanDat::value>& tokens = entry.second;
             const std::size_t n = tokens.size();
@@ -43,32 +46,48 @@ void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps) {
                 else
                     grp.addNodeEntity(id);
             };
-            std::size_t first = end;
-            while (first < n) {
-                ++first; // past the delimiter
-                std::size_t last = first;
-                while (last < n && !tokens[last].isDelim()) ++last;
-                const std::size_t count = last - first;
-                const scanDat::value* instr = tokens.data() + first;
-                if (count == 6 && isKeyword(instr[0], "I") && isKeyword(instr[2], "J") && isKeyword(instr[4], "K")) {
-                    const std::int64_t lo = static_cast<int>(instr[1]);
-                    const std::int64_t hi = static_cast<int>(instr[3]);
-                    const std::int64_t step = static_cast<int>(instr[5]);
-                    if (lo <= hi) {
+            // The ids are all stored: the ranges are first counted over the
+            // whole group, so that a span that no deck means is refused
+            // before anything is expanded, then the ids are added.
+            std::int64_t rangeIds = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool expand = pass == 1;
+                std::size_t first = end;
+                while (first < n) {
+                    ++first; // past the delimiter
+                    std::size_t last = first;
+                    while (last < n && !tokens[last].isDelim()) ++last;
+                    const std::size_t count = last - first;
+                    const scanDat::value* instr = tokens.data() + first;
+                    first = last;
+                    if (count == 6 && isKeyword(instr[0], "I") && isKeyword(instr[2], "J") &&
+                        isKeyword(instr[4], "K")) {
+                        const std::int64_t lo = static_cast<int>(instr[1]);
+                        const std::int64_t hi = static_cast<int>(instr[3]);
+                        const std::int64_t step = static_cast<int>(instr[5]);
+                        if (lo > hi) continue;
+                        if (expand) {
+                            for (std::int64_t v = lo; v <= hi; v += step) add(static_cast<int>(v));
+                            continue;
+                        }
                         // A step that does not advance would never reach the
                         // end of the range.
                         if (step <= 0)
                             DRAVIK_RAISE("dataBase::scanGroups",
                                          "invalid step in range definition of group \"" + grp.getName() + "\"");
-                        for (std::int64_t v = lo; v <= hi; v += step) add(static_cast<int>(v));
+                        rangeIds += (hi - lo) / step + 1;
+                        if (rangeIds > group::maxUncheckedIds)
+                            DRAVIK_RAISE("dataBase::scanGroups",
+                                         "ranges of group \"" + grp.getName() + "\" expand to more than " +
+                                             std::to_string(group::maxUncheckedIds) + " ids");
+                    } else if (expand && count >= 2 && isKeyword(instr[0], "AJOUT")) {
+                        for (std::size_t k = 1; k < count; ++k) add(static_cast<int>(instr[k]));
                     }
-                } else if (count >= 2 && isKeyword(instr[0], "AJOUT")) {
-                    for (std::size_t k = 1; k < count; ++k) add(static_cast<int>(instr[k]));
                 }
-                first = last;
             }
-            grps.push_back(grp);
+            built.push_back(grp);
         }
+        grps.splice(grps.end(), built);
     }
     DRAVIK_TRACE("dataBase::scanGroups")
 }

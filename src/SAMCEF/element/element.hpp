@@ -123,7 +123,7 @@ public:
     // Builds one structural element per ".MAI" entity, with the ".ETA" and
     // ".AEL" properties and the ".HYP" hypothesis of its id, and stores it
     // in the database.
-    static void scanSamcefMAI(dataBase& db, instructionMap& mai, instructionMap& eta, instructionMap& cap,
+    static void scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instructionMap& eta, instructionMap& cap,
                               instructionMap& ael, std::map<int, scanDat::value>& hypotheses,
                               const std::multimap<std::string, int>& matNameAndIds);
 
@@ -131,7 +131,7 @@ public:
     // its id, and stores it in the database.
     static void scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& mcc);
     // The structural elements, then the Mecano elements.
-    static void scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc, instructionMap& mai,
+    static void scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc, const scanDat::entityStore& mai,
                            instructionMap& eta, instructionMap& cap, instructionMap& ael,
                            std::map<int, scanDat::value>& hypotheses,
                            const std::multimap<std::string, int>& matNameAndIds);

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/element/element.hpp"
+#include "SAMCEF/scanDat/entityStore.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -81,7 +83,7 @@ struct property {
 
 } // namespace
 
-void element::scanSamcefMAI(dataBase& db, instructionMap& mai, instructionMap& eta, instructionMap& cap,
+void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instructionMap& eta, instructionMap& cap,
                             instructionMap& ael, std::map<int, scanDat::value>& hypotheses,
                             const std::multimap<std::string, int>& matNameAndIds) {
     int reading = -999;
@@ -204,10 +206,15 @@ void element::scanSamcefMAI(dataBase& db, instructionMap& mai, instructionMap& e
                     w[0] |= 0x10000;
                     // An element named before any word of the first ".HYP" instruction
                     // has a hypothesis token without text: the unknown hypothesis.
-                    w[17] = samcefData::getHypIdFromName(hyp->second.getText());
+                    w[17] = samcefData::getHypIdFromName(std::string(hyp->second.getText()));
                 }
 
-                db.getElements()[elemId] = scratch;
+                // Entities come in ascending id order: most elements go at the end.
+                dataBase::elementMap& elements = db.getElements();
+                if (elements.empty() || std::prev(elements.end())->first < elemId)
+                    elements.emplace_hint(elements.end(), elemId, scratch);
+                else
+                    elements[elemId] = scratch;
             }
         } catch (...) {
             // A deck holds many elements: say which one was refused.
@@ -362,7 +369,12 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                     w[keywords[k].word] = lists[k][0];
                 }
 
-                db.getElements()[elemId] = scratch;
+                // Entities come in ascending id order: most elements go at the end.
+                dataBase::elementMap& elements = db.getElements();
+                if (elements.empty() || std::prev(elements.end())->first < elemId)
+                    elements.emplace_hint(elements.end(), elemId, scratch);
+                else
+                    elements[elemId] = scratch;
             }
         } catch (...) {
             err::flushStdStreams();
@@ -373,7 +385,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
     DRAVIK_TRACE("element::scanSamcefMCE")
 }
 
-void element::scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc, instructionMap& mai,
+void element::scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc, const scanDat::entityStore& mai,
                          instructionMap& eta, instructionMap& cap, instructionMap& ael,
                          std::map<int, scanDat::value>& hypotheses,
                          const std::multimap<std::string, int>& matNameAndIds) {

@@ -17,7 +17,7 @@ void material::scanSamcef(dataBase& db, const instructionMap& mat, std::multimap
             int nameNumber = entry.first;
             for (const scanDat::value& t : entry.second) {
                 if (t.isIdent()) {
-                    const std::string& text = t.getText();
+                    const std::string_view text = t.getText();
                     current = text == "I" ? I : text == "NOM" ? NOM : OTHER;
                     if (current != I) work.values.push_back(t);
                 } else if (current == I) {

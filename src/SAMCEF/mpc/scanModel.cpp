@@ -21,7 +21,7 @@ void mpc::scanSamcef(dataBase& db, const instructionMap& rbe) {
             aside.clear();
             for (const scanDat::value& t : entry.second) {
                 if (t.isIdent()) {
-                    const std::string& text = t.getText();
+                    const std::string_view text = t.getText();
                     current = text == "I" ? I : text == "N" ? N : OTHER;
                     if (current == N) nodeIds.clear();
                     if (current == OTHER) aside.push_back(t);

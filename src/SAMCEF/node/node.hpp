@@ -37,7 +37,7 @@ public:
     void write(std::ostream& os) const override;
 
     // Stores one node per ".NOE" entity, with the ".AXL" tokens of its id.
-    static void scanSamcef(dataBase& db, const instructionMap& noe, const instructionMap& axl);
+    static void scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instructionMap& axl);
 
 private:
     int rcId;

@@ -1,8 +1,10 @@
 #include <iostream>
+#include <iterator>
 
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/node/node.hpp"
+#include "SAMCEF/scanDat/entityStore.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -17,20 +19,20 @@ float coordinate(const scanDat::value& t) {
 }
 } // namespace
 
-void node::scanSamcef(dataBase& db, const instructionMap& noe, const instructionMap& axl) {
+void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instructionMap& axl) {
     try {
         enum keyword { NONE, I, X, Y, Z, OTHER };
         dataBase::nodeMap& nodes = db.getNodes();
         node work;
         for (const auto& entry : noe) {
-            const std::vector<scanDat::value>& tokens = entry.second;
+            const scanDat::entityStore::tokens& tokens = entry.second;
             float xyz[3] = {0.0f, 0.0f, 0.0f};
             int c = 0;
             keyword current = NONE;
             bool previousIsKeyword = false;
             for (const scanDat::value& t : tokens) {
                 if (t.isIdent()) {
-                    const std::string& text = t.getText();
+                    const std::string_view text = t.getText();
                     current = text == "I" ? I : text == "X" ? X : text == "Y" ? Y : text == "Z" ? Z : OTHER;
                     previousIsKeyword = true;
                     continue;
@@ -60,7 +62,7 @@ void node::scanSamcef(dataBase& db, const instructionMap& noe, const instruction
                     break;
                 default:
                     std::cout << "The card is :" << std::endl << "   ";
-                    scanDat::value::writeInstruction(std::cout, tokens);
+                    scanDat::value::writeInstruction(std::cout, std::vector<scanDat::value>(tokens.begin(), tokens.end()));
                     DRAVIK_RAISE(func, "unexpected parameter");
                 }
                 previousIsKeyword = false;
@@ -75,7 +77,11 @@ void node::scanSamcef(dataBase& db, const instructionMap& noe, const instruction
                 work.acId = -1000;
                 work.axlTokens = a->second;
             }
-            nodes[entry.first] = work;
+            // Entities come in ascending id order: most nodes go at the end.
+            if (nodes.empty() || std::prev(nodes.end())->first < entry.first)
+                nodes.emplace_hint(nodes.end(), entry.first, work);
+            else
+                nodes[entry.first] = work;
         }
     }
     DRAVIK_TRACE("node::scanSamcef")

@@ -15,6 +15,7 @@
 #include "SAMCEF/node/node.hpp"
 #include "SAMCEF/samComp/samLam.hpp"
 #include "SAMCEF/samComp/samPli.hpp"
+#include "SAMCEF/scanDat/entityStore.hpp"
 #include "SAMCEF/scanDat/input.hpp"
 #include "SAMCEF/scanDat/value.hpp"
 
@@ -35,7 +36,8 @@ bool isKeyword(const scanDat::value& t, const char* keyword) { return t.isIdent(
 } // namespace
 
 scanDat::scanDat()
-    : verbose(false), currentInput(nullptr), nbrReadLines(-1), currentCmdId(-1), currentEntity(nullptr),
+    : verbose(false), currentInput(nullptr), nbrReadLines(-1), currentCmdId(-1),
+      noeInstructions(new entityStore), maiInstructions(new entityStore), currentEntity(nullptr),
       currentPli(nullptr), currentLam(nullptr), currentGroup(nullptr), hypothesisGiven(false) {}
 
 scanDat::~scanDat() {
@@ -224,10 +226,12 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
             pendingTokens.pop_front();
         }
         if (!instruction.empty() && instruction.front().isCommand()) {
-            currentCmdId = cmdType::getIdFromName(instruction.front().getText());
+            currentCmdId = cmdType::getIdFromName(std::string(instruction.front().getText()));
             // Each command starts afresh: tokens without their own "I" are
             // never appended to an entity of the previous command.
             currentEntity = nullptr;
+            noeInstructions->forget();
+            maiInstructions->forget();
             currentPli = nullptr;
             currentLam = nullptr;
             currentGroup = nullptr;
@@ -244,8 +248,6 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
 
 scanDat::instructionMap* scanDat::storeOf(int cmdId) {
     switch (cmdId) {
-    case 1: return &noeInstructions;
-    case 2: return &maiInstructions;
     case 4: return &fraInstructions;
     case 5: return &mceInstructions;
     case 6: return &mccInstructions;
@@ -262,8 +264,11 @@ scanDat::instructionMap* scanDat::storeOf(int cmdId) {
     }
 }
 
-const scanDat::instructionMap* scanDat::getInstructions(int cmdId) const {
-    return const_cast<scanDat*>(this)->storeOf(cmdId);
+scanDat::instructionMap scanDat::getInstructions(int cmdId) const {
+    if (cmdId == 1) return noeInstructions->toMap();
+    if (cmdId == 2) return maiInstructions->toMap();
+    const instructionMap* store = const_cast<scanDat*>(this)->storeOf(cmdId);
+    return store == nullptr ? instructionMap() : *store;
 }
 
 void scanDat::interpretInstruction(std::vector<value>& instruction) {
@@ -274,7 +279,13 @@ void scanDat::interpretInstruction(std::vector<value>& instruction) {
             return;
         }
         switch (currentCmdId) {
-        case 1: case 2: case 4: case 5: case 6: case 8: case 9: case 12: case 13: case 16: case 17:
+        case 1:
+            fileFlat(instruction, *noeInstructions);
+            break;
+        case 2:
+            fileFlat(instruction, *maiInstructions);
+            break;
+        case 4: case 5: case 6: case 8: case 9: case 12: case 13: case 16: case 17:
             fileGeneric(instruction);
             break;
         case 10:
@@ -336,6 +347,24 @@ void scanDat::fileGeneric(std::vector<value>& instruction) {
     }
 }
 
+// As fileGeneric, into a flat store.
+void scanDat::fileFlat(std::vector<value>& instruction, entityStore& store) {
+    const std::size_t n = instruction.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        value& t = instruction[i];
+        if (isKeyword(t, "I")) {
+            if (i + 1 >= n || !instruction[i + 1].isInteger())
+                DRAVIK_RAISE(funcInterpret, "expected integer after \"I\" parameter for entity definition");
+            const int id = static_cast<int>(instruction[i + 1]);
+            store.open(id, std::move(t), std::move(instruction[i + 1]), n - i);
+            ++i;
+        } else {
+            if (!store.hasCurrent()) scanningError(currentCmdId);
+            store.add(std::move(t));
+        }
+    }
+}
+
 void scanDat::fileKeyword(const std::vector<value>& instruction, const value& keyword, instructionMap& store,
                           std::vector<value>*& current, const char* message) {
     for (std::size_t i = 0; i < instruction.size(); ++i) {
@@ -360,7 +389,7 @@ void scanDat::fileHypotheses(const std::vector<value>& instruction) {
             hypotheses.emplace(static_cast<int>(t), hypothesisGiven ? value(value::STRING, hypothesisName) : value());
         } else if (t.isIdent()) {
             if (t.getText() == "I") continue;
-            const std::string prefix = t.getText().substr(0, 4);
+            const std::string prefix(t.getText().substr(0, 4));
             if (name.empty())
                 name = prefix;
             else
@@ -378,7 +407,7 @@ void scanDat::writeAll(std::ostream& os) {
         static const int order[] = {1, 2, 4, 5, 6, 9, 10, 11, 12, 7, 13, 8, 16, 17};
         for (int cmdId : order) {
             os << cmdType::getNameFromId(cmdId) << std::endl;
-            for (const auto& entry : *storeOf(cmdId)) value::writeInstruction(os, entry.second);
+            for (const auto& entry : getInstructions(cmdId)) value::writeInstruction(os, entry.second);
         }
     }
     DRAVIK_TRACE("writeAll(std::ostream &os)")
@@ -386,8 +415,8 @@ void scanDat::writeAll(std::ostream& os) {
 
 void scanDat::finalizeModel(dataBase& db) {
     try {
-        node::scanSamcef(db, noeInstructions, axlInstructions);
-        noeInstructions.clear();
+        node::scanSamcef(db, *noeInstructions, axlInstructions);
+        noeInstructions->clear();
         axlInstructions.clear();
         coordSys::scanSamcef(db, fraInstructions);
         fraInstructions.clear();
@@ -397,11 +426,11 @@ void scanDat::finalizeModel(dataBase& db) {
         pliInstructions.clear();
         samLam::scanSamcef(db, lamInstructions);
         lamInstructions.clear();
-        element::scanSamcef(db, mceInstructions, mccInstructions, maiInstructions, etaInstructions, capInstructions,
+        element::scanSamcef(db, mceInstructions, mccInstructions, *maiInstructions, etaInstructions, capInstructions,
                             aelInstructions, hypotheses, matNameAndIds);
         mceInstructions.clear();
         mccInstructions.clear();
-        maiInstructions.clear();
+        maiInstructions->clear();
         etaInstructions.clear();
         capInstructions.clear();
         aelInstructions.clear();

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     class input;
     class value;
     class cmdType;
+    class entityStore;
 
     // The delimiter ";" that ends an instruction and the delimiter "$" that
     // continues one on the next line, compared against by the tokenizer and
@@ -73,8 +75,9 @@ public:
     const std::deque<input>& getInputs() const { return inputs; }
     const std::map<std::string, std::string>& getAbbreviations() const { return abbreviations; }
     const std::map<int, value>& getHypotheses() const { return hypotheses; }
-    // The store of a command id other than ".HYP"; null for the others.
-    const instructionMap* getInstructions(int cmdId) const;
+    // A copy of the instructions filed under a command id other than ".HYP";
+    // empty for the others.
+    instructionMap getInstructions(int cmdId) const;
 
 private:
     instructionMap* storeOf(int cmdId);
@@ -82,6 +85,7 @@ private:
     void popTopFile();
     bool trace() const;
     void fileGeneric(std::vector<value>& instruction);
+    void fileFlat(std::vector<value>& instruction, entityStore& store);
     void fileKeyword(const std::vector<value>& instruction, const value& keyword, instructionMap& store,
                      std::vector<value>*& current, const char* message);
     void fileHypotheses(const std::vector<value>& instruction);
@@ -92,8 +96,9 @@ private:
     int nbrReadLines;
     std::deque<value> pendingTokens;
     int currentCmdId;
-    instructionMap noeInstructions;
-    instructionMap maiInstructions;
+    // Nodes and elements, the bulk of a deck, are filed flat.
+    std::unique_ptr<entityStore> noeInstructions;
+    std::unique_ptr<entityStore> maiInstructions;
     std::map<int, value> hypotheses;
     instructionMap fraInstructions;
     instructionMap mceInstructions;

@@ -20,13 +20,19 @@ namespace {
 
 bool isTextType(int tp) { return tp >= scanDat::value::STRING && tp <= scanDat::value::COMMAND; }
 
-bool allOf(const std::string& word, const char* set) {
-    return word.find_first_not_of(set) == std::string::npos;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIntChar(char c) { return isDigit(c) || c == '+' || c == '-'; }
+bool isRealChar(char c) { return isIntChar(c) || c == '.' || c == 'e' || c == 'E'; }
+
+template <class Pred>
+bool allOf(const char* b, const char* e, Pred pred) {
+    for (; b != e; ++b)
+        if (!pred(*b)) return false;
+    return true;
 }
 
 // A word of sign and digit characters read as a whole 32-bit integer.
-bool readInt(const std::string& word, int& out) {
-    const char* b = word.c_str();
+bool readInt(const char* b, int& out) {
     char* e = nullptr;
     errno = 0;
     long v = std::strtol(b, &e, 10);
@@ -37,8 +43,7 @@ bool readInt(const std::string& word, int& out) {
 
 // A word of sign, digit, point and exponent characters read as a whole
 // finite single-precision real (an underflow reads as the nearest value).
-bool readFloat(const std::string& word, float& out) {
-    const char* b = word.c_str();
+bool readFloat(const char* b, float& out) {
     char* e = nullptr;
     errno = 0;
     float v = std::strtof(b, &e);
@@ -47,64 +52,154 @@ bool readFloat(const std::string& word, float& out) {
     return true;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
 } // namespace
 
-void scanDat::value::setInt(int i) { std::memcpy(&number, &i, sizeof number); }
-void scanDat::value::setFloat(float f) { std::memcpy(&number, &f, sizeof number); }
+static_assert(sizeof(scanDat::value) == 16, "a deck token is 16 bytes");
+
+void scanDat::value::setInt(int i) { std::memcpy(slot, &i, sizeof i); }
+void scanDat::value::setFloat(float f) { std::memcpy(slot, &f, sizeof f); }
 int scanDat::value::getInt() const {
     int i;
-    std::memcpy(&i, &number, sizeof i);
+    std::memcpy(&i, slot, sizeof i);
     return i;
 }
 float scanDat::value::getFloat() const {
     float f;
-    std::memcpy(&f, &number, sizeof f);
+    std::memcpy(&f, slot, sizeof f);
     return f;
 }
 
-scanDat::value::value() : type(NONE), number(0) {}
-scanDat::value::value(int i) : type(INTEGER), number(0) { setInt(i); }
-scanDat::value::value(float f) : type(REAL), number(0) { setFloat(f); }
-scanDat::value::value(double d) : type(REAL), number(0) { setFloat(static_cast<float>(d)); }
+char* scanDat::value::heapBlock() const noexcept {
+    char* block;
+    std::memcpy(&block, slot, sizeof block);
+    return block;
+}
 
-scanDat::value::value(const char* c) : type(STRING), number(0) {
+const char* scanDat::value::textData() const noexcept {
+    if (!isTextType(type)) return "";
+    if (textLength == onHeap) return heapBlock() + sizeof(std::size_t);
+    return slot;
+}
+
+std::size_t scanDat::value::textSize() const noexcept {
+    if (!isTextType(type)) return 0;
+    if (textLength != onHeap) return textLength;
+    std::size_t n;
+    std::memcpy(&n, heapBlock(), sizeof n);
+    return n;
+}
+
+void scanDat::value::releaseText() noexcept {
+    if (textLength == onHeap) delete[] heapBlock();
+    textLength = 0;
+}
+
+void scanDat::value::setText(int tp, const char* c, std::size_t n) {
+    char* block = nullptr;
+    if (n > inlineCapacity) {
+        // Allocated before anything changes, so that a failure leaves the
+        // token as it was.
+        block = new char[sizeof(std::size_t) + n + 1];
+        std::memcpy(block, &n, sizeof n);
+        std::memcpy(block + sizeof n, c, n);
+        block[sizeof n + n] = '\0';
+    }
+    releaseText();
+    if (block != nullptr) {
+        std::memcpy(slot, &block, sizeof block);
+        textLength = onHeap;
+    } else {
+        std::memcpy(slot, c, n);
+        slot[n] = '\0';
+        textLength = static_cast<std::uint8_t>(n);
+    }
+    type = static_cast<std::uint8_t>(tp);
+}
+
+scanDat::value::value() : slot(), type(NONE), textLength(0) {}
+scanDat::value::value(int i) : slot(), type(INTEGER), textLength(0) { setInt(i); }
+scanDat::value::value(float f) : slot(), type(REAL), textLength(0) { setFloat(f); }
+scanDat::value::value(double d) : slot(), type(REAL), textLength(0) { setFloat(static_cast<float>(d)); }
+
+scanDat::value::value(const char* c) : slot(), type(NONE), textLength(0) {
     try {
-        text = c;
+        if (c == nullptr) DRAVIK_RAISE("scanDat::value::value(const char *c)", "null text.");
+        setText(STRING, c, std::strlen(c));
     }
     DRAVIK_TRACE("scanDat::value::value(const char *c)")
 }
 
-scanDat::value::value(const std::string& s) : type(STRING), number(0) {
+scanDat::value::value(const std::string& s) : slot(), type(NONE), textLength(0) {
     try {
-        text = s;
+        setText(STRING, s.data(), s.size());
     }
     DRAVIK_TRACE("scanDat::value::value(const string &s)")
 }
 
-scanDat::value::value(int tp, const char* c) : type(NONE), number(0) {
+scanDat::value::value(int tp, const char* c) : slot(), type(NONE), textLength(0) {
     try {
         if (!isTextType(tp)) DRAVIK_RAISE("scanDat::value::value(int tp,const char *c)", "bad type.");
-        text = c;
-        type = tp;
+        if (c == nullptr) DRAVIK_RAISE("scanDat::value::value(int tp,const char *c)", "null text.");
+        setText(tp, c, std::strlen(c));
     }
     DRAVIK_TRACE("scanDat::value::value(int tp,const char *c)")
 }
 
-scanDat::value::value(int tp, const std::string& s) : type(NONE), number(0) {
+scanDat::value::value(int tp, const std::string& s) : slot(), type(NONE), textLength(0) {
     try {
         if (!isTextType(tp)) DRAVIK_RAISE("scanDat::value::value(int tp,const string &s)", "bad type.");
-        text = s;
-        type = tp;
+        setText(tp, s.data(), s.size());
     }
     DRAVIK_TRACE("scanDat::value::value(int tp,const string &s)")
 }
 
-scanDat::value::~value() { type = NONE; }
+scanDat::value::value(const value& other) : slot(), type(NONE), textLength(0) {
+    if (other.textLength == onHeap)
+        setText(other.type, other.textData(), other.textSize());
+    else {
+        std::memcpy(slot, other.slot, sizeof slot);
+        type = other.type;
+        textLength = other.textLength;
+    }
+}
+
+scanDat::value::value(value&& other) noexcept : type(other.type), textLength(other.textLength) {
+    std::memcpy(slot, other.slot, sizeof slot);
+    other.type = NONE;
+    other.textLength = 0;
+}
+
+scanDat::value& scanDat::value::operator=(const value& other) {
+    if (this != &other) {
+        value copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+scanDat::value& scanDat::value::operator=(value&& other) noexcept {
+    if (this != &other) {
+        releaseText();
+        std::memcpy(slot, other.slot, sizeof slot);
+        type = other.type;
+        textLength = other.textLength;
+        other.type = NONE;
+        other.textLength = 0;
+    }
+    return *this;
+}
+
+scanDat::value::~value() {
+    releaseText();
+    type = NONE;
+}
 
 scanDat::value& scanDat::value::operator=(const char* c) {
     try {
-        text = c;
-        type = STRING;
+        if (c == nullptr) DRAVIK_RAISE("scanDat::value::operator=(const char *c)", "null text.");
+        setText(STRING, c, std::strlen(c));
         return *this;
     }
     DRAVIK_TRACE("scanDat::value::operator=(const char *c)")
@@ -112,26 +207,28 @@ scanDat::value& scanDat::value::operator=(const char* c) {
 
 scanDat::value& scanDat::value::operator=(const std::string& s) {
     try {
-        text = s;
-        type = STRING;
+        setText(STRING, s.data(), s.size());
         return *this;
     }
     DRAVIK_TRACE("scanDat::value::operator=(const string &s)")
 }
 
 scanDat::value& scanDat::value::operator=(int i) {
+    releaseText();
     type = INTEGER;
     setInt(i);
     return *this;
 }
 
 scanDat::value& scanDat::value::operator=(float f) {
+    releaseText();
     type = REAL;
     setFloat(f);
     return *this;
 }
 
 scanDat::value& scanDat::value::operator=(double d) {
+    releaseText();
     type = REAL;
     setFloat(static_cast<float>(d));
     return *this;
@@ -164,7 +261,7 @@ scanDat::value::operator int() const {
 scanDat::value::operator const char*() const {
     try {
         if (!isTextType(type)) DRAVIK_RAISE("scanDat::value::operator const char*() const", "bad type.");
-        return text.c_str();
+        return textData();
     }
     DRAVIK_TRACE("scanDat::value::operator const char*()")
 }
@@ -175,8 +272,8 @@ bool scanDat::value::operator==(const value& other) const {
         if (static_cast<unsigned>(type) > COMMAND)
             DRAVIK_RAISE("scanDat::value::operator==(const value &other)", "invalid type of value.");
         if (type == NONE) return true;
-        if (type == INTEGER || type == REAL) return number == other.number;
-        return text == other.text;
+        if (type == INTEGER || type == REAL) return std::memcmp(slot, other.slot, 4) == 0;
+        return getText() == other.getText();
     }
     DRAVIK_TRACE("scanDat::value::operator==(const value &other)")
 }
@@ -187,25 +284,25 @@ bool scanDat::value::operator!=(const value& other) const {
         if (static_cast<unsigned>(type) > COMMAND)
             DRAVIK_RAISE("scanDat::value::operator!=(const value &other)", "invalid type of value.");
         if (type == NONE) return false;
-        if (type == INTEGER || type == REAL) return number != other.number;
-        return text != other.text;
+        if (type == INTEGER || type == REAL) return std::memcmp(slot, other.slot, 4) != 0;
+        return getText() != other.getText();
     }
     DRAVIK_TRACE("scanDat::value::operator!=(const value &other)")
 }
 
-bool scanDat::value::operator==(const std::string& s) const { return isTextType(type) && text == s; }
-bool scanDat::value::operator!=(const std::string& s) const { return !isTextType(type) || text != s; }
+bool scanDat::value::operator==(const std::string& s) const { return isTextType(type) && getText() == s; }
+bool scanDat::value::operator!=(const std::string& s) const { return !isTextType(type) || getText() != s; }
 
 bool scanDat::value::operator==(const char* c) const {
     try {
-        return (type == STRING || type == IDENT) && c != nullptr && text == c;
+        return (type == STRING || type == IDENT) && c != nullptr && getText() == c;
     }
     DRAVIK_TRACE("scanDat::value::operator==(const char *c)")
 }
 
 bool scanDat::value::operator!=(const char* c) const {
     try {
-        return !isTextType(type) || c == nullptr || text != c;
+        return !isTextType(type) || c == nullptr || getText() != c;
     }
     DRAVIK_TRACE("scanDat::value::operator!=(const char *c)")
 }
@@ -231,62 +328,90 @@ scanDat::value scanDat::value::getDelimStop() {
     DRAVIK_TRACE("scanDat::value::getDelimStop")
 }
 
-bool scanDat::value::getFirstWord(std::string& line) {
-    try {
-        const std::string::size_type p = line.find_first_not_of(" \t");
-        if (p == std::string::npos) return false;
-        const char c = line[p];
-        if (c == '!' || c == '&') {
-            line.clear();
-            return false;
+bool scanDat::value::readWord(const std::string& line, std::size_t& pos) {
+    const std::size_t n = line.size();
+    const char* const d = line.data();
+    std::size_t p = pos;
+    while (p < n && isBlank(d[p])) ++p;
+    if (p == n) return false;
+    const char c = d[p];
+    if (c == '!' || c == '&') {
+        pos = std::string::npos;
+        return false;
+    }
+    if (c == '"' || c == '\'') {
+        const std::string::size_type q = line.find(c, p + 1);
+        if (q == std::string::npos) {
+            setText(STRING, d + p + 1, n - p - 1);
+            pos = n;
+        } else {
+            setText(STRING, d + p + 1, q - p - 1);
+            pos = q + 1;
         }
-        if (c == '"' || c == '\'') {
-            const std::string::size_type q = line.find(c, p + 1);
-            if (q == std::string::npos) {
-                text = line.substr(p + 1);
-                line.clear();
-            } else {
-                text = line.substr(p + 1, q - p - 1);
-                line.erase(0, q + 1);
-            }
-            type = STRING;
-            return true;
+        return true;
+    }
+    if (c == ';' || c == '$') {
+        setText(DELIM, d + p, 1);
+        pos = p + 1;
+        return true;
+    }
+    std::size_t e = p + 1;
+    while (e < n && !isBlank(d[e]) && d[e] != ';' && d[e] != '$' && d[e] != '!' && d[e] != '&') ++e;
+    pos = e;
+    const char* const b = d + p;
+    const std::size_t len = e - p;
+    // A word of number characters that is not wholly one number (a lone
+    // sign or point, 1-2, 1.2.3, 1.5-3, a number out of range) would
+    // otherwise give a number read from part of it, or none at all: it is
+    // kept whole as an identifier, so that a reader expecting a number
+    // refuses it.
+    const bool intChars = allOf(b, d + e, isIntChar);
+    if (intChars || allOf(b, d + e, isRealChar)) {
+        // The conversions want a terminated word: short ones are copied to
+        // the stack.
+        char small[64];
+        std::string big;
+        const char* word = small;
+        if (len < sizeof small) {
+            std::memcpy(small, b, len);
+            small[len] = '\0';
+        } else {
+            big.assign(b, len);
+            word = big.c_str();
         }
-        if (c == ';' || c == '$') {
-            text.assign(1, c);
-            type = DELIM;
-            line.erase(0, p + 1);
-            return true;
-        }
-        std::string::size_type e = line.find_first_of(" \t;$!&", p + 1);
-        if (e == std::string::npos) e = line.size();
-        std::string word = line.substr(p, e - p);
-        line.erase(0, e);
-        // A word of number characters that is not wholly one number (a lone
-        // sign or point, 1-2, 1.2.3, 1.5-3, a number out of range) would
-        // otherwise give a number read from part of it, or none at all: it
-        // is kept whole as an identifier, so that a reader expecting a
-        // number refuses it.
-        if (allOf(word, "+-0123456789")) {
+        if (intChars) {
             int i;
             if (readInt(word, i)) {
+                releaseText();
                 type = INTEGER;
                 setInt(i);
                 return true;
             }
-            type = IDENT;
-        } else if (allOf(word, "+-.0123456789eE")) {
+        } else {
             float f;
             if (readFloat(word, f)) {
+                releaseText();
                 type = REAL;
                 setFloat(f);
                 return true;
             }
-            type = IDENT;
-        } else {
-            type = word[0] == '.' ? COMMAND : IDENT;
         }
-        text = std::move(word);
+        setText(IDENT, b, len);
+        return true;
+    }
+    setText(c == '.' ? COMMAND : IDENT, b, len);
+    return true;
+}
+
+bool scanDat::value::getFirstWord(std::string& line) {
+    try {
+        std::size_t pos = 0;
+        if (!readWord(line, pos)) {
+            // A comment ends the line.
+            if (pos == std::string::npos) line.clear();
+            return false;
+        }
+        line.erase(0, pos);
         return true;
     }
     DRAVIK_TRACE("scanDat::value::getFirstWord")
@@ -295,10 +420,13 @@ bool scanDat::value::getFirstWord(std::string& line) {
 void scanDat::value::getWords(std::string& line, std::deque<value>& pending) {
     try {
         value word;
-        while (word.getFirstWord(line)) {
-            pending.push_back(word);
-            if (word.isCommand()) pending.push_back(scanDat::delimStop);
+        std::size_t pos = 0;
+        while (word.readWord(line, pos)) {
+            const bool command = word.isCommand();
+            pending.push_back(std::move(word));
+            if (command) pending.push_back(scanDat::delimStop);
         }
+        line.clear();
         if (pending.empty()) return;
         if (pending.back() != scanDat::delimCont && pending.back() != scanDat::delimStop) {
             pending.push_back(scanDat::delimStop);
@@ -327,12 +455,12 @@ void scanDat::value::write(std::ostream& os) const {
             break;
         }
         case STRING:
-            os << '"' << text << '"';
+            os << '"' << getText() << '"';
             break;
         case IDENT:
         case DELIM:
         case COMMAND:
-            os << text;
+            os << getText();
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SAMCEF/scanDat/scanDat.hpp"
@@ -14,7 +15,10 @@ namespace samcef {
 
 // One token of a Samcef deck: an integer, a single-precision real, a quoted
 // string, an identifier, a delimiter (";" or "$") or a command (".NOE").
-// Integers and reals share one 32-bit slot; the text types own a text.
+// A deck of a million elements holds tens of millions of tokens, so a token
+// is 16 bytes: integers and reals share one 32-bit slot, and a text of up to
+// 13 characters (keywords, names, commands) is kept in the token itself; a
+// longer text is owned on the heap.
 class scanDat::value {
 public:
     enum : int { NONE = 0, INTEGER = 1, REAL = 2, STRING = 3, IDENT = 4, DELIM = 5, COMMAND = 6 };
@@ -29,8 +33,10 @@ public:
     // command); any other type is refused.
     value(int tp, const std::string& s);
     value(int tp, const char* c);
-    value(const value& other) = default;
-    value& operator=(const value& other) = default;
+    value(const value& other);
+    value(value&& other) noexcept;
+    value& operator=(const value& other);
+    value& operator=(value&& other) noexcept;
     ~value();
 
     value& operator=(const std::string& s);
@@ -45,8 +51,9 @@ public:
     operator double() const;
 
     int getType() const { return type; }
-    // The text of a text token; empty for the other types.
-    const std::string& getText() const { return text; }
+    // The text of a text token; empty for the other types. The view lives as
+    // long as the token is neither changed nor destroyed.
+    std::string_view getText() const { return std::string_view(textData(), textSize()); }
     bool isNone() const { return type == NONE; }
     bool isInteger() const { return type == INTEGER; }
     bool isReal() const { return type == REAL; }
@@ -92,14 +99,30 @@ public:
     static void writeInstruction(std::ostream& os, const std::deque<value>& instr);
 
 private:
+    // Texts up to this length stay in the token.
+    static constexpr std::size_t inlineCapacity = 13;
+    // textLength of a text owned on the heap: a block of its size_t length
+    // followed by the characters and a terminating zero.
+    static constexpr std::uint8_t onHeap = 0xFF;
+
     void setInt(int i);
     void setFloat(float f);
     int getInt() const;
     float getFloat() const;
+    void setText(int tp, const char* c, std::size_t n);
+    // Reads the token that starts at or after pos and moves pos behind it.
+    // False at the end of the line, with pos at npos when a comment ends it.
+    bool readWord(const std::string& line, std::size_t& pos);
+    void releaseText() noexcept;
+    char* heapBlock() const noexcept;
+    const char* textData() const noexcept;
+    std::size_t textSize() const noexcept;
 
-    int type;
-    std::uint32_t number;
-    std::string text;
+    // The 32-bit number, the inline text with its terminating zero, or the
+    // address of the heap block.
+    char slot[14];
+    std::uint8_t type;
+    std::uint8_t textLength;
 };
 
 std::ostream& operator<<(std::ostream& os, const scanDat::value& val);

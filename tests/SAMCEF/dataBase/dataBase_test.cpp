@@ -132,6 +132,33 @@ TEST(SamcefDataBase, SelectionRanges) {
     EXPECT_TRUE(contains(cap.str(), "invalid step in range definition of group \"Group Numbered4\""));
 }
 
+// Ranges are expanded id by id: a span that would exhaust the memory is
+// refused before anything is stored, alone or added up over the group, and
+// the groups read before are kept as they were.
+TEST(SamcefDataBase, SelectionRangesTooLarge) {
+    const char* const decks[] = {" I 1 J 2147483647 K 1\n", " I 1 J 20000001 K 1\n",
+                                 " I 1 J 15000000 K 1\n I 15000001 J 30000000 K 1\n"};
+    for (const char* ranges : decks) {
+        deckDir dir;
+        std::list<group> grps(1, group("kept"));
+        CoutCapture cap;
+        expectErr([&] {
+            dataBase::readSamcefGroups(dir.write("g.dat", std::string(".SEL\n GROUPE 3 NOEUDS\n I 1 J 3 K 1\n"
+                                                                     " GROUPE 4 NOM 'wing' NOEUDS\n") + ranges),
+                                       grps);
+        });
+        EXPECT_TRUE(contains(cap.str(), "ranges of group \"wing\" expand to more than 20000000 ids")) << ranges;
+        ASSERT_EQ(grps.size(), 1u);
+        EXPECT_EQ(grps.front().getName(), "kept");
+    }
+    // The limit itself is reached without refusal, a step shrinking a wide span.
+    deckDir dir;
+    std::list<group> grps;
+    dataBase::readSamcefGroups(dir.write("g.dat", ".SEL\n GROUPE 4 NOEUDS\n I 1 J 2147483647 K 200000000\n"), grps);
+    ASSERT_EQ(grps.size(), 1u);
+    EXPECT_EQ(grps.front().getNbrNodes(), 11);
+}
+
 TEST(SamcefDataBase, CrossTablesAndAssociations) {
     dataBase db;
     readModel(db);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/scanDat/entityStore.hpp"
 #include "SAMCEF/element/element.hpp"
 #include "SAMCEF/scanDat/input.hpp"
 #include "SAMCEF/scanDat/value.hpp"

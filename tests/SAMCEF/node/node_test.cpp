@@ -6,6 +6,7 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/node/node.hpp"
+#include "SAMCEF/scanDat/entityStore.hpp"
 #include "SAMCEF/scanDat/tokens.hpp"
 #include "support/capture.hpp"
 

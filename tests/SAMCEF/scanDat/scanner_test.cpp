@@ -36,7 +36,7 @@ std::string stores(scanDat& s) {
 // The token lists of one store, one line each, as writeAll writes them.
 std::string store(const scanDat& s, int cmdId) {
     std::ostringstream os;
-    for (const auto& e : *s.getInstructions(cmdId)) scanDat::value::writeInstruction(os, e.second);
+    for (const auto& e : s.getInstructions(cmdId)) scanDat::value::writeInstruction(os, e.second);
     return os.str();
 }
 
@@ -119,7 +119,7 @@ TEST(SamcefScanner, LastLineWithoutLineEndFilesEveryInstruction) {
     deckDir dir;
     scanDat s;
     scanAll(s, dir.write("d.dat", ".NOE\n I 1 X 0. 0. 0. ; I 2 X 1. 0. 0. ; I 3 X 2. $"));
-    EXPECT_EQ(s.getInstructions(1)->size(), 3u);
+    EXPECT_EQ(s.getInstructions(1).size(), 3u);
     EXPECT_FALSE(s.isOk());
 }
 
@@ -282,4 +282,34 @@ TEST(SamcefScanner, IncludesThatReadNothingAreErrors) {
     expectErr([&] { s.getLine(line); });
     EXPECT_TRUE(contains(cap.str(), "Trying to include \"" + dir.path("missing.dat") + "\"\n"));
     EXPECT_EQ(s.getInputs().size(), 2u);
+}
+
+// Nodes and elements are filed flat: an entity given in several parts, out
+// of id order, or longer than a storage block, still reads as one list in
+// the order of the deck, in ascending id order.
+TEST(SamcefScanner, EntitiesFiledInSeveralParts) {
+    deckDir dir;
+    scanDat s;
+    scanAll(s, dir.write("d.dat", ".NOE\n I 5 X 1.\n I 3 X 2. 0. 0.\n I 5 Y 3.\n Z 4.\n.MAI\n I 9 N 1 2\n"
+                                  ".NOE\n I 3 Z 5.\n"));
+    EXPECT_EQ(store(s, 1), " I 3 X 2.00000 0.00000 0.00000 Z 5.00000\n I 5 X 1.00000 Y 3.00000 Z 4.00000\n");
+    EXPECT_EQ(store(s, 2), " I 9 N 1 2\n");
+
+    // One element continued over more tokens than a block holds.
+    std::string deck = ".MAI\n I 7 N 1 2\n I 8 N 3\n";
+    const int lines = 40000;
+    for (int k = 0; k < lines; ++k) deck += " " + std::to_string(k) + " " + std::to_string(k + 1) + "\n";
+    deck += " I 2 N 6\n";
+    scanDat big;
+    scanAll(big, dir.write("big.dat", deck));
+    const scanDat::instructionMap mai = big.getInstructions(2);
+    ASSERT_EQ(mai.size(), 3u);
+    EXPECT_EQ(mai.at(2).size(), 4u);
+    EXPECT_EQ(mai.at(7).size(), 5u);
+    const std::vector<scanDat::value>& eight = mai.at(8);
+    ASSERT_EQ(eight.size(), 4u + 2u * lines);
+    for (int k = 0; k < lines; ++k) {
+        ASSERT_EQ(static_cast<int>(eight[4 + 2 * k]), k);
+        ASSERT_EQ(static_cast<int>(eight[5 + 2 * k]), k + 1);
+    }
 }

@@ -296,3 +296,34 @@ TEST(SamcefTokenizer, Output) {
     value::writeInstruction(instr, std::vector<value>{value(value::IDENT, "A"), value(value::COMMAND, ".B")});
     EXPECT_EQ(instr.str(), ".NOE\n I 12 X 0.500000\n A.B\n");
 }
+
+// Texts up to 13 characters live in the token, longer ones on the heap: both
+// survive copies, moves and reassignments, and a token that becomes a number
+// holds no text any more.
+TEST(SamcefValue, ShortAndLongTexts) {
+    const std::string lengths[] = {"", "abcdefghijklm", "abcdefghijklmn", std::string(5000, 'q')};
+    for (const std::string& text : lengths) {
+        value v(value::IDENT, text);
+        value copy(v);
+        value assigned(3);
+        assigned = v;
+        value moved(std::move(copy));
+        EXPECT_EQ(v.getText(), text);
+        EXPECT_EQ(assigned.getText(), text);
+        EXPECT_EQ(moved.getText(), text);
+        EXPECT_TRUE(assigned == v);
+        EXPECT_EQ(std::string(static_cast<const char*>(moved)), text);
+        assigned = moved;
+        assigned = assigned;
+        EXPECT_EQ(assigned.getText(), text);
+        v = 7;
+        EXPECT_EQ(v.getText(), "");
+        EXPECT_EQ(static_cast<int>(v), 7);
+        moved = "x";
+        EXPECT_EQ(moved.getText(), "x");
+    }
+    // Long words and quoted strings read from a line.
+    const std::string longWord(40, 'W');
+    EXPECT_EQ(tokens(longWord + " '" + std::string(30, 's') + "' 12345678901234567890"),
+              (V{"id:" + longWord, "str:" + std::string(30, 's'), "id:12345678901234567890", "delim:;"}));
+}
