@@ -10,6 +10,12 @@ namespace samcef {
 dataBase::dataBase() = default;
 
 dataBase::~dataBase() {
+    // Every attachment still held is detached with its listing line; a
+    // destructor must not throw, so a failure there ends the detaching only.
+    try {
+        removeAllAttachments();
+    } catch (...) {
+    }
     coordinateSystems.clear();
     elements.clear();
     materials.clear();

@@ -66,6 +66,18 @@ TEST(samcefAttachments, attachFindReattachAndDelete) {
     }
 }
 
+TEST(samcefAttachments, destroyedDatabaseDetachesWhatItHolds) {
+    pairFiles files;
+    CoutCapture out;
+    {
+        dravik::samcef::dataBase db;
+        db.attachDesFac(files.des, files.facPath, {}, {});
+        out.clear();
+    }
+    EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"...   Closing file \"" +
+                             files.facPath + "\".\n finished.\n");
+}
+
 TEST(samcefAttachments, extractionByKeyListKeepsPlyEntries) {
     pairFiles files;
     CoutCapture out;
