@@ -237,6 +237,13 @@ void result::clearData() {
     DRAVIK_TRACE("result::clearData(void)")
 }
 
+void result::reserve(std::size_t n) {
+    try {
+        data.reserve(n);
+    }
+    DRAVIK_TRACE("result::reserve(size_t n)")
+}
+
 std::string result::getName() const {
     try {
         return name;

@@ -141,6 +141,12 @@ public:
     void clear();
     // Removes the entries alone.
     void clearData();
+    // Capacity hint: room for n entries in all, so that a reader that knows
+    // how many entries are coming fills the store without growing it again
+    // and again. Neither the entries nor anything else visible changes; a
+    // hint at or below the present capacity does nothing. A request the
+    // memory cannot hold fails with an error and leaves the result as it was.
+    void reserve(std::size_t n);
 
     // General data.
     const dataMap& getData() const { return data; }

@@ -44,6 +44,9 @@ void op2::scanOp2_finalize_OEE(dataBase& db, std::string& /*blockName*/, int /*h
         float* v = one.getVals();
         result::key k;
         const std::size_t n = wholeEntries(dataLength, data, 4);
+        reserveEntries(energy, n, 1);
+        reserveEntries(share, n, 1);
+        reserveEntries(density, n, 1);
         const int* w = data.data();
         for (std::size_t e = 0; e < n; ++e, w += 4) {
             // Each element type's table ends with its subtotal under this key:

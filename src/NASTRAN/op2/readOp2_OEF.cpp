@@ -242,6 +242,22 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
         bool skipTheory = false;
         std::string text, reported;
         const std::size_t n = wholeEntries(dataLength, data, t.size);
+        switch (t.layout) {
+        case axial:
+        case centreShell:
+            reserveEntries(forces, n, 1);
+            reserveEntries(moments, n, 1);
+            break;
+        case cornerShell:
+            reserveEntries(forces, n, static_cast<std::size_t>(t.points));
+            reserveEntries(moments, n, static_cast<std::size_t>(t.points));
+            break;
+        case scalarElem:
+            reserveEntries(scalar, n, 1);
+            break;
+        default:
+            break;
+        }
         for (std::size_t e = 0; e < n; ++e) {
             const int* w = data.data() + e * static_cast<std::size_t>(t.size);
             k.setSubLayerId(0);
@@ -523,6 +539,8 @@ void op2::scanOp2_finalize_OEF_therm(dataBase& db, std::string& /*blockName*/,
         result::key k;
         int previousElem = 0;
         const std::size_t n = wholeEntries(dataLength, data, h.numwde);
+        reserveEntries(gradient, n, 1);
+        reserveEntries(flux, n, 1);
         for (std::size_t e = 0; e < n; ++e) {
             const int* w = data.data() + e * static_cast<std::size_t>(h.numwde);
             const int elem = w[0] == -1 ? previousElem : w[0] / 10;

@@ -305,7 +305,38 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
             r->insertKeyVal(k, one);
         };
 
+        // The plies of every element come again and again: each is
+        // registered as a layer once, the later entries skip the search of
+        // the layer table.
+        std::vector<bool> plyRegistered;
+        auto plyLayer = [&](int ply) {
+            const std::size_t p = static_cast<std::size_t>(ply);
+            if (ply >= 1 && p < plyRegistered.size() && plyRegistered[p]) return ply;
+            const int layer = result::key::addLayer(ply);
+            if (ply >= 1 && p < 65536) {
+                if (p >= plyRegistered.size()) plyRegistered.resize(p + 1, false);
+                plyRegistered[p] = true;
+            }
+            return layer;
+        };
         const std::size_t n = wholeEntries(dataLength, data, size);
+        switch (t.family) {
+        case centreShell:
+        case cornerShell: {
+            const std::size_t points = t.family == centreShell ? 1 : static_cast<std::size_t>(t.points);
+            reserveEntries(tensorRes, n, curvature ? points : 2 * points);
+            reserveEntries(curvatureRes, n, points);
+            break;
+        }
+        case solid:
+            reserveEntries(tensorRes, n, static_cast<std::size_t>(t.points));
+            break;
+        case composite:
+            reserveEntries(tensorRes, n, 1);
+            break;
+        default:
+            break;
+        }
         for (std::size_t e = 0; e < n; ++e) {
             const int* w = data.data() + e * static_cast<std::size_t>(size);
             const int elem = w[0] / 10;
@@ -467,7 +498,7 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
             }
             case composite: {
                 if (!result::bLayeredResultsReadingEnabled || !tensorRes) break;
-                k.setLayerId(result::key::addLayer(w[1]));
+                k.setLayerId(plyLayer(w[1]));
                 k.setSubLayerId(result::key::subLayerType::Mid);
                 six.setCid(-4);
                 setTensor(T, realOf(w[2]), realOf(w[3]), 0, realOf(w[4]) * shearFactor,

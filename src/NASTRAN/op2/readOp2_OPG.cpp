@@ -36,6 +36,8 @@ void op2::scanOp2_finalize_OPG(dataBase& db, std::string& /*blockName*/, int /*h
         float* v = vec.getVals();
         result::key k;
         const std::size_t n = wholeEntries(dataLength, data, h.numwde);
+        reserveEntries(forces, n, 1);
+        reserveEntries(moments, n, 1);
         for (std::size_t e = 0; e < n; ++e) {
             const int* w = data.data() + e * static_cast<std::size_t>(h.numwde);
             if (w[1] != 1) continue;

@@ -65,6 +65,7 @@ void op2::scanOp2_finalize_OQG(dataBase& db, std::string& blockName, int /*heade
         result::key k;
         std::set<int> unknownTypes;
         const std::size_t n = wholeEntries(dataLength, data, 8);
+        for (result* r : {f, m, rf, rm}) reserveEntries(r, n, 1);
         const int* w = data.data();
         for (std::size_t e = 0; e < n; ++e, w += 8) {
             k.setNodeId(w[0] / 10);

@@ -57,6 +57,10 @@ void op2::scanOp2_finalize_OUG(dataBase& db, std::string& blockName, int /*heade
         result::key k;
         std::set<int> unknownTypes;
         const std::size_t n = wholeEntries(dataLength, data, 8);
+        // Grid points hold nearly every entry; scalar points are rare, their
+        // result grows as they come.
+        reserveEntries(trans, n, 1);
+        reserveEntries(rot, n, 1);
         const int* w = data.data();
         for (std::size_t e = 0; e < n; ++e, w += 8) {
             k.setNodeId(w[0] / 10);

@@ -89,6 +89,16 @@ inline std::size_t wholeEntries(int dataLength, const std::vector<int>& data, in
     return n / static_cast<std::size_t>(entrySize);
 }
 
+// Room for the entries a table brings to a result still empty: n entries of
+// the table times the keys each of them adds to it. The table's entry count
+// is bounded by the words read, never by a count word of the file. A result
+// that already holds entries (an earlier table of the same case) grows as
+// it goes, so that a case split over many tables is not copied over and over.
+inline void reserveEntries(result* r, std::size_t n, std::size_t keysPerEntry) {
+    if (r == nullptr || n == 0 || r->getSize() != 0) return;
+    r->reserve(n * keysPerEntry);
+}
+
 inline float realOf(int w) {
     float f;
     std::memcpy(&f, &w, sizeof f);

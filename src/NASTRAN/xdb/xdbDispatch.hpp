@@ -93,9 +93,7 @@ inline std::size_t expectedRecords(const xdb::accessor& acc) {
 // would otherwise grow them many times.
 inline void reserveEntries(result& r, std::size_t n) {
     if (n == 0 || r.getSize() != 0) return;
-    // The result gives read access to its store only; reserving changes no
-    // entry, and the store is a member of this non-constant result.
-    const_cast<result::dataMap&>(r.getData()).reserve(n);
+    r.reserve(n);
 }
 
 // The dictionary words and modulus of a cursor's table, checked once.
