@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
@@ -295,6 +296,34 @@ public:
 
 private:
     void writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const;
+
+    // The entities of a model as they were before a reading, put back when
+    // the reading fails (the cross tables are only rebuilt after a success).
+    struct modelCopy {
+        coordSysMap coordinateSystems;
+        nodeMap nodes;
+        elementMap elements;
+        materialMap materials;
+        rbeMap rbes;
+        propertyMap properties;
+        mpcMap mpcs;
+        std::map<int, int> propertyTypes;
+
+        explicit modelCopy(const dataBase& db)
+            : coordinateSystems(db.coordinateSystems), nodes(db.nodes), elements(db.elements),
+              materials(db.materials), rbes(db.rbes), properties(db.properties), mpcs(db.mpcs),
+              propertyTypes(db.propertyTypes) {}
+        void restore(dataBase& db) {
+            std::swap(coordinateSystems, db.coordinateSystems);
+            std::swap(nodes, db.nodes);
+            std::swap(elements, db.elements);
+            std::swap(materials, db.materials);
+            std::swap(rbes, db.rbes);
+            std::swap(properties, db.properties);
+            std::swap(mpcs, db.mpcs);
+            std::swap(propertyTypes, db.propertyTypes);
+        }
+    };
 
     coordSysMap coordinateSystems;
     nodeMap nodes;
