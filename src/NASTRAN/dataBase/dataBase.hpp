@@ -84,9 +84,9 @@ public:
     const mpc* getRbe(int id) const;
     const elemprop* getProperty(int id) const;
 
-    // Reads a bulk data file and the files it includes into the model
-    // (added to what it holds), writes the names of the cards no family
-    // took with their counts, and rebuilds the cross tables.
+    // Reads a bulk data file and its includes into the model (added to what
+    // it holds; a failing reading leaves it as it was), writes the names of
+    // the cards no family took with their counts, rebuilds the cross tables.
     void readBdf(const std::string& fileName, const std::vector<std::string>& includeDirs,
                  const std::string& extension, const std::map<std::string, std::string>& symbols,
                  bool verbose, bool bulkOnly);
