@@ -45,8 +45,16 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
             std::cout.flush();
             throw e;
         }
-        if (!bulkOnly) scanner.skipUntilBeginBulk();
-        scanner.scanToEndOfFile(*this, skipped);
+        // A deck that fails partway leaves the model as it was before it:
+        // nothing of the cards read before the failure is kept.
+        modelCopy model(*this);
+        try {
+            if (!bulkOnly) scanner.skipUntilBeginBulk();
+            scanner.scanToEndOfFile(*this, skipped);
+        } catch (...) {
+            model.restore(*this);
+            throw;
+        }
 
         // The adjustment is set here: the summary must not depend on what an
         // earlier writer left on standard output.

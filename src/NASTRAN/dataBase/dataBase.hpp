@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
@@ -83,9 +84,9 @@ public:
     const mpc* getRbe(int id) const;
     const elemprop* getProperty(int id) const;
 
-    // Reads a bulk data file and the files it includes into the model
-    // (added to what it holds), writes the names of the cards no family
-    // took with their counts, and rebuilds the cross tables.
+    // Reads a bulk data file and its includes into the model (added to what
+    // it holds; a failing reading leaves it as it was), writes the names of
+    // the cards no family took with their counts, rebuilds the cross tables.
     void readBdf(const std::string& fileName, const std::vector<std::string>& includeDirs,
                  const std::string& extension, const std::map<std::string, std::string>& symbols,
                  bool verbose, bool bulkOnly);
@@ -295,6 +296,34 @@ public:
 
 private:
     void writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const;
+
+    // The entities of a model as they were before a reading, put back when
+    // the reading fails (the cross tables are only rebuilt after a success).
+    struct modelCopy {
+        coordSysMap coordinateSystems;
+        nodeMap nodes;
+        elementMap elements;
+        materialMap materials;
+        rbeMap rbes;
+        propertyMap properties;
+        mpcMap mpcs;
+        std::map<int, int> propertyTypes;
+
+        explicit modelCopy(const dataBase& db)
+            : coordinateSystems(db.coordinateSystems), nodes(db.nodes), elements(db.elements),
+              materials(db.materials), rbes(db.rbes), properties(db.properties), mpcs(db.mpcs),
+              propertyTypes(db.propertyTypes) {}
+        void restore(dataBase& db) {
+            std::swap(coordinateSystems, db.coordinateSystems);
+            std::swap(nodes, db.nodes);
+            std::swap(elements, db.elements);
+            std::swap(materials, db.materials);
+            std::swap(rbes, db.rbes);
+            std::swap(properties, db.properties);
+            std::swap(mpcs, db.mpcs);
+            std::swap(propertyTypes, db.propertyTypes);
+        }
+    };
 
     coordSysMap coordinateSystems;
     nodeMap nodes;

@@ -29,35 +29,6 @@ void blockLine(const char* text, const std::string& blockName) {
     err::flushStdStreams();
 }
 
-// The entities of a model as they were before a reading, put back when the
-// reading fails.
-struct modelCopy {
-    dataBase::coordSysMap coordinateSystems;
-    dataBase::nodeMap nodes;
-    dataBase::elementMap elements;
-    dataBase::materialMap materials;
-    dataBase::rbeMap rbes;
-    dataBase::propertyMap properties;
-    dataBase::mpcMap mpcs;
-    std::map<int, int> propertyTypes;
-
-    explicit modelCopy(dataBase& db)
-        : coordinateSystems(db.getCoordinateSystems()), nodes(db.getNodes()),
-          elements(db.getElements()), materials(db.getMaterials()), rbes(db.getRbes()),
-          properties(db.getProperties()), mpcs(db.getMpcs()),
-          propertyTypes(db.getPropertyTypes()) {}
-    void restore(dataBase& db) {
-        std::swap(coordinateSystems, db.getCoordinateSystems());
-        std::swap(nodes, db.getNodes());
-        std::swap(elements, db.getElements());
-        std::swap(materials, db.getMaterials());
-        std::swap(rbes, db.getRbes());
-        std::swap(properties, db.getProperties());
-        std::swap(mpcs, db.getMpcs());
-        std::swap(propertyTypes, db.getPropertyTypes());
-    }
-};
-
 // Makes the journal of the stored results the one of the reading in
 // progress, for as long as the reading lasts.
 class journalInUse {

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -89,20 +92,48 @@ public:
     // directory and returns the path.
     std::string write(const std::string& fileName, bool bigEndian,
                       std::size_t maxBytes = static_cast<std::size_t>(-1)) const {
-        // Test cases run in parallel processes: each writes its own files.
+        // Test cases run in parallel processes: each writes its own files,
+        // named after the test and the process. Parameterized tests have
+        // '/' in their names: every character that cannot stand in a file
+        // name is replaced.
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string owner =
-            test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() + "." : "";
-        const std::string path =
-            ::testing::TempDir() + owner + fileName + (bigEndian ? "_be" : "_le") + ".xdb";
+        std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." +
+                                                 test->name() + "."
+                                           : std::string();
+        name += std::to_string(static_cast<long>(::getpid())) + "." + fileName +
+                (bigEndian ? "_be" : "_le") + ".xdb";
+        const std::string path = ::testing::TempDir() + safeName(name);
         std::vector<unsigned char> b = bytes(bigEndian);
         if (b.size() > maxBytes) b.resize(maxBytes);
         std::ofstream os(path, std::ios::binary | std::ios::trunc);
         os.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        os.close();
+        EXPECT_TRUE(os.good()) << "cannot write \"" << path << "\"";
         return path;
     }
 
 private:
+    // The name with every character other than [A-Za-z0-9_.-] replaced; two
+    // names that come out alike get a numbered suffix, so that a name always
+    // gives the same file and different names different files.
+    static std::string safeName(const std::string& name) {
+        static std::map<std::string, std::string> given;
+        static std::set<std::string> taken;
+        const auto known = given.find(name);
+        if (known != given.end()) return known->second;
+        std::string safe = name;
+        for (char& c : safe) {
+            const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+            if (!ok) c = '_';
+        }
+        std::string unique = safe;
+        for (int k = 1; taken.count(unique) != 0; ++k) unique = std::to_string(k) + "." + safe;
+        taken.insert(unique);
+        given.emplace(name, unique);
+        return unique;
+    }
+
     int B;
     std::vector<std::vector<std::int32_t>> blocks;
     std::map<std::pair<int, int>, std::string> texts;
