@@ -131,6 +131,12 @@ VALUE cSamcefDb_readDesFac(VALUE self, VALUE argv) {
                     std::cout << "Sizes of lcIds and lcNames must match." << std::endl;
                     c.ok = false;
                 }
+                // The converter takes nil as the empty text, which names no
+                // load case the reader can store.
+                if (RB_TYPE_P(a, T_ARRAY) && rb_ary_includes(a, Qnil) == Qtrue) {
+                    std::cout << "lcNames must not contain nil." << std::endl;
+                    c.ok = false;
+                }
             }
             if (n > 4) {
                 a = entry(argv, 4);
