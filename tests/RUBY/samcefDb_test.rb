@@ -98,6 +98,10 @@ class SamcefDbTest < Minitest::Test
     assert_equal [Pelomarix::CoordSys, 3], [copy.class, copy.Id]
     copy.Id = 8
     refute @db.checkCoordSysExists(8)
+    # A frame of the deck stored again under another id works like the original.
+    @db.addCoordSys(copy)
+    @db.makeAllCoordSysWrt0
+    assert_equal @db.getNodeCoords(3, 3), @db.getNodeCoords(3, 8)
     raises_exception { @db.getCoordSysCopy(99) }
     plain = Pelomarix::CoordSys.new
     plain.Id = 9
@@ -282,6 +286,11 @@ class SamcefDbTest < Minitest::Test
     lines = script_lines(%(begin; Pelomarix::SamcefDb.new.readDesFac("a", "b", [1, 2], ["x"]); rescue Exception; end))
     assert_equal ["Sizes of lcIds and lcNames must match.", "Problems detected in cSamcefDb_readDesFac"], lines.first(2)
     raises_exception { db.readDesFac(DES) }
+    # A nil load case name is refused before anything is read.
+    lines = script_lines(%(begin; Pelomarix::SamcefDb.new.readDesFac(#{DES.inspect}, #{FAC.inspect}, [1], [nil]); rescue Exception; end))
+    assert_equal ["lcNames must not contain nil.", "Problems detected in cSamcefDb_readDesFac"], lines.first(2)
+    raises_exception { db.readDesFac(DES, FAC, [1, 2], ["first", nil]) }
+    assert_equal ["first", "second"], db.getResultLoadCaseNames
   end
 
   include LeakCheck

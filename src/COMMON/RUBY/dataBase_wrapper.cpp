@@ -4,6 +4,7 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/dbWrapperHelpers.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "CLA/RUBY/arguments.hpp"
@@ -674,12 +675,7 @@ VALUE cDataBase_each_resultKey(VALUE self) {
 // Prints the lines of the clean-up clause of the result-making methods and
 // throws their error.
 [[noreturn]] void cleaningFailure(const char* functionText, int line) {
-    dravik::err::flushStdStreams();
-    std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
-    std::cout << "   in function : " << functionText << " " << std::endl;
-    std::cout << "   error type :  unspecified (undetected)" << std::endl;
-    const std::string text = std::string("Rethrowing at the end of ") + functionText;
-    dravik::err::raise(text.c_str(), DRAVIK_FILE, line, "after cleaning some mess");
+    dbWrapper::cleaningFailure(functionText, DRAVIK_FILE, line);
 }
 
 VALUE cDataBase_getResultCopy(VALUE self, VALUE argv) {

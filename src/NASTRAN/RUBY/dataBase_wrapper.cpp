@@ -7,6 +7,7 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/dbWrapperHelpers.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/algebra/vector3.hpp"
@@ -35,6 +36,16 @@ namespace {
 
 using dravik::group;
 using dravik::nastran::dataBase;
+using dbWrapper::convertSelection;
+using dbWrapper::eachId;
+using dbWrapper::eachNodeOfElement;
+using dbWrapper::extractResults;
+using dbWrapper::fromGroup;
+using dbWrapper::fromIds;
+using dbWrapper::nameLists;
+using dbWrapper::nodeCoords;
+using dbWrapper::nodeCsId;
+using dbWrapper::selection;
 
 dataBase* self_(wrapper::call& c, VALUE self) {
     dataBase* db = nullptr;
@@ -360,30 +371,6 @@ VALUE cNastranDb_makeAllCoordSysWrt0(VALUE self) {
 // ---------------------------------------------------------------------------
 // Association queries
 
-VALUE fromGroup(wrapper::call& c, VALUE self, VALUE grpArg,
-                void (dataBase::*query)(const group&, group&) const) {
-    dataBase* db = nullptr;
-    group* from = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(grpArg, from, c.name, "FromGrp", c.ok);
-    c.check();
-    group* out = c.make<group>();
-    (db->*query)(*from, *out);
-    return c.wrap(cGroup, groupDataType, out);
-}
-
-VALUE fromIds(wrapper::call& c, VALUE self, VALUE idsArg, const char* argName,
-              void (dataBase::*query)(const std::set<int>&, group&) const) {
-    dataBase* db = nullptr;
-    std::set<int> ids;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idsArg, ids, c.name, argName, c.ok);
-    c.check();
-    group* out = c.make<group>();
-    (db->*query)(ids, *out);
-    return c.wrap(cGroup, groupDataType, out);
-}
-
 VALUE cNastranDb_getNodesAssociatedToElements(VALUE self, VALUE grp) {
     return PELOMARIX_WRAP("cNastranDb_getNodesAssociatedToElements", [&](wrapper::call& c) {
         return fromGroup(c, self, grp, &dataBase::getNodesAssociatedToElements);
@@ -446,18 +433,6 @@ VALUE cNastranDb_getElementPropertyId(VALUE self, VALUE idArg) {
     });
 }
 
-VALUE nodeCsId(wrapper::call& c, VALUE self, VALUE idArg,
-               void (dataBase::*query)(int, int&) const) {
-    dataBase* db = nullptr;
-    int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idArg, id, c.name, "NodeId", c.ok);
-    c.check();
-    int csId = -9999;
-    (db->*query)(id, csId);
-    return conversion(csId);
-}
-
 VALUE cNastranDb_getNodeRcId(VALUE self, VALUE id) {
     return PELOMARIX_WRAP("cNastranDb_getNodeRcId", [&](wrapper::call& c) {
         return nodeCsId(c, self, id, &dataBase::getNodeRcId);
@@ -470,78 +445,19 @@ VALUE cNastranDb_getNodeAcId(VALUE self, VALUE id) {
     });
 }
 
-// A missing node id is refused (nil included): no indeterminate id is
-// queried.
 VALUE cNastranDb_getNodeCoords(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_getNodeCoords", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        int nodeId = 0, csId = -100;
-        if (n != 1 && n != 2) {
-            wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
-            c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, nodeId, c.name, "NodeId", c.ok);
-            if (n == 2) {
-                a = entry(argv, 1);
-                std::string text;
-                if (RB_TYPE_P(a, T_STRING)) {
-                    args::convert(a, text, c.name, "CsId", c.ok);
-                    if (text != "AsIs")
-                        DRAVIK_RAISE(c.name, "second argument must be integer or \"AsIs\"");
-                } else if (args::checkConversion(a, csId)) {
-                    args::convert(a, csId, c.name, "CsId", c.ok);
-                } else {
-                    DRAVIK_RAISE(c.name, "second argument must be integer or \"AsIs\"");
-                }
-            }
-        }
-        c.check();
-        dravik::algebra::vector3 coords;
-        db->getNodeCoords(nodeId, csId, coords);
-        return conversion(coords);
+        return nodeCoords<dataBase>(c, self, argv, DRAVIK_FILE, __LINE__);
     });
 }
 
 // ---------------------------------------------------------------------------
 // Iterators
 
-// Walks the ids of a live table: after each yield the walk finds its place
-// again from the last id yielded, so that a block changing the table (adding
-// a coordinate system, reading another deck) cannot leave it on a freed
-// entry.
-template <class Map>
-VALUE eachId(wrapper::call& c, VALUE self, VALUE argv, const Map& (dataBase::*table)() const) {
-    dataBase* db = self_(c, self);
-    const long n = wrapper::argCount(c, argv);
-    int idMin = -1, idMax = -1;
-    if (n > 2) {
-        wrapper::countError(c.name, "   expected between 0 and 2 arguments.");
-        c.ok = false;
-    } else {
-        VALUE a = n > 0 ? entry(argv, 0) : Qnil;
-        if (!NIL_P(a)) args::convert(a, idMin, c.name, "IdMin", c.ok);
-        a = n > 1 ? entry(argv, 1) : Qnil;
-        if (!NIL_P(a)) args::convert(a, idMax, c.name, "IdMax", c.ok);
-    }
-    c.check();
-    const Map& m = (db->*table)();
-    auto it = idMin == -1 ? m.begin() : m.lower_bound(idMin);
-    while (it != m.end()) {
-        const int id = it->first;
-        if (idMax != -1 && id > idMax) break;
-        wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
-        it = (db->*table)().upper_bound(id);
-    }
-    return Qnil;
-}
-
 #define NASTRAN_EACH_ID(NAME, TABLE)                                                             \
     VALUE cNastranDb_##NAME(VALUE self, VALUE argv) {                                            \
         return PELOMARIX_WRAP("cNastranDb_" #NAME, [&](wrapper::call& c) {                       \
-            return eachId(c, self, argv, TABLE);                                                 \
+            return eachId(c, self_(c, self), argv, TABLE);                                   \
         });                                                                                      \
     }
 
@@ -552,31 +468,15 @@ NASTRAN_EACH_ID(each_rbeId, &dataBase::getRbes)
 NASTRAN_EACH_ID(each_materialId, &dataBase::getMaterials)
 NASTRAN_EACH_ID(each_propertyId, &dataBase::getProperties)
 
-// The node ids are copied before the first yield: the element's list may lie
-// in storage that the next node query of the block refills.
-VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly) {
-    dataBase* db = nullptr;
-    int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idArg, id, c.name, "Id", c.ok);
-    c.check();
-    const dravik::common::element* e = db->getElement(id);
-    if (e == nullptr) DRAVIK_RAISE(c.name, "element not found: " + std::to_string(id));
-    const int count = cornersOnly ? e->getNbrCornerNodes() : e->getNbrNodes();
-    const int* nodes = cornersOnly ? e->getCornerNodes() : e->getNodes();
-    const std::vector<int> ids(nodes, nodes + count);
-    return wrapper::yieldInts(ids);
-}
-
 VALUE cNastranDb_each_nodeOfElement(VALUE self, VALUE id) {
     return PELOMARIX_WRAP("cNastranDb_each_nodeOfElement", [&](wrapper::call& c) {
-        return eachNodeOfElement(c, self, id, false);
+        return eachNodeOfElement<dataBase>(c, self, id, false, DRAVIK_FILE, __LINE__);
     });
 }
 
 VALUE cNastranDb_each_cornerNodeOfElement(VALUE self, VALUE id) {
     return PELOMARIX_WRAP("cNastranDb_each_cornerNodeOfElement", [&](wrapper::call& c) {
-        return eachNodeOfElement(c, self, id, true);
+        return eachNodeOfElement<dataBase>(c, self, id, true, DRAVIK_FILE, __LINE__);
     });
 }
 
@@ -713,19 +613,6 @@ VALUE cNastranDb_getXdbLcInfos(VALUE self, VALUE argv) {
 NASTRAN_XDB_NAMES(getXdbLcNames)
 NASTRAN_XDB_NAMES(getXdbScNames)
 NASTRAN_XDB_NAMES(getXdbResNames)
-
-// An Array of the converted name sets. Each list goes into the Array as soon
-// as it is made, where the collector sees it while the next one is built.
-VALUE nameLists(std::initializer_list<const std::set<std::string>*> sets) {
-    VALUE out = wrapper::protect([&]() { return rb_ary_new_capa(static_cast<long>(sets.size())); });
-    for (const std::set<std::string>* s : sets) {
-        VALUE list = conversion(*s);
-        wrapper::protect([&]() { return rb_ary_push(out, list); });
-        RB_GC_GUARD(list);
-    }
-    RB_GC_GUARD(out);
-    return out;
-}
 
 VALUE cNastranDb_getXdbLcScNames(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_getXdbLcScNames", [&](wrapper::call& c) {
@@ -893,29 +780,9 @@ VALUE cNastranDb_getAttachmentLcScResNames(VALUE self, VALUE nameArg) {
     });
 }
 
-// XdbName[, LcName] of the variable attachment queries; true for the
-// two-name form. A refusal writes the method's usage lines.
 bool xdbLcNames(wrapper::call& c, VALUE self, VALUE argv, const char* method, dataBase*& db,
                 std::string& xdb, std::string& lc) {
-    args::convert(self, db, c.name, "Self", c.ok);
-    const long n = wrapper::argCount(c, argv);
-    if (n != 1 && n != 2) {
-        c.ok = false;
-    } else {
-        VALUE a = entry(argv, 0);
-        args::convert(a, xdb, c.name, "XdbName", c.ok);
-        if (n == 2) {
-            a = entry(argv, 1);
-            args::convert(a, lc, c.name, "LcName", c.ok);
-        }
-    }
-    if (!c.ok) {
-        const std::string one = std::string("   db.") + method + "(XdbName)";
-        const std::string two = std::string("   OR db.") + method + "(XdbName,LcName)";
-        wrapper::usage({one.c_str(), two.c_str()});
-    }
-    c.check();
-    return n == 2;
+    return dbWrapper::attachmentLcNames(c, self, argv, method, "XdbName", db, xdb, lc);
 }
 
 VALUE cNastranDb_getAttachmentNbrSubCases(VALUE self, VALUE argv) {
@@ -980,85 +847,6 @@ VALUE cNastranDb_getAttachmentResNames(VALUE self, VALUE argv) {
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
 
-// The selection of the positions after the fourth: the keys of a result or
-// of a key list, a location keyword with a group, or layer lists. The
-// targets are the objects wrapped by the arguments, never copies.
-struct selection {
-    const dravik::result* keys = nullptr;
-    const dravik::resKeyList* keyList = nullptr;
-    const group* grp = nullptr;
-    std::string method;
-    std::set<int> layers;
-    std::set<char> subLayers;
-};
-
-void convertSelection(wrapper::call& c, VALUE argv, long n, selection& s) {
-    VALUE a = Qnil;
-    if (n == 5) {
-        a = entry(argv, 4);
-        dravik::result* res = nullptr;
-        dravik::resKeyList* rkl = nullptr;
-        if (args::checkConversion(a, res)) {
-            args::convert(a, res, c.name, "ResTarget", c.ok);
-            s.keys = res;
-        } else if (args::checkConversion(a, rkl)) {
-            args::convert(a, rkl, c.name, "RklTarget", c.ok);
-            s.keyList = rkl;
-        } else {
-            args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
-        }
-        return;
-    }
-    group* grp = nullptr;
-    VALUE sixth = n > 5 ? entry(argv, 5) : Qnil;
-    if (n == 6 && !args::checkConversion(sixth, grp)) {
-        a = entry(argv, 4);
-        args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
-        args::convertSubLayerList(sixth, s.subLayers, c.name, "SubLayerList", c.ok);
-        return;
-    }
-    if (n >= 6) {
-        a = entry(argv, 4);
-        args::convert(a, s.method, c.name, "Method", c.ok);
-        args::convert(sixth, grp, c.name, "Target", c.ok);
-        s.grp = grp;
-    }
-    if (n >= 7) {
-        a = entry(argv, 6);
-        args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
-    }
-    if (n == 8) {
-        a = entry(argv, 7);
-        args::convertSubLayerList(a, s.subLayers, c.name, "SubLayerList", c.ok);
-    }
-}
-
-// Runs an extraction into a map of its own and hands the results to Ruby:
-// nil for no result, else a Hash whose Result objects each own their result
-// (the conversion takes each out of the map as it wraps it, so none is
-// wrapped twice or deleted after wrapping). When the extraction fails, the
-// results it already made are deleted and the failure goes on to the frame.
-template <class F>
-VALUE extractResults(const char* functionText, int line, F extract) {
-    struct owned {
-        dataBase::resultMap map;
-        ~owned() { dravik::common::dataBase::cleanMapKeyResults(map); }
-    } results;
-    try {
-        extract(results.map);
-    } catch (...) {
-        dravik::common::dataBase::cleanMapKeyResults(results.map);
-        dravik::err::flushStdStreams();
-        std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
-        std::cout << "   in function : " << functionText << " " << std::endl;
-        std::cout << "   error type :  unspecified (undetected)" << std::endl;
-        const std::string text = std::string("Rethrowing at the end of ") + functionText;
-        dravik::err::raiseQuiet(text.c_str(), DRAVIK_FILE, line, "after cleaning some mess");
-    }
-    if (results.map.empty()) return Qnil;
-    return conversion(results.map);
-}
-
 VALUE cNastranDb_getAttachmentResults(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_getAttachmentResults", [&](wrapper::call& c) {
         dataBase* db = nullptr;
@@ -1078,7 +866,7 @@ VALUE cNastranDb_getAttachmentResults(VALUE self, VALUE argv) {
             args::convert(a, scNames, c.name, "ScNames", c.ok);
             a = entry(argv, 3);
             args::convert(a, resNames, c.name, "ResNames", c.ok);
-            convertSelection(c, argv, n, s);
+            convertSelection(c, argv, n, s, "RklTarget", false);
         }
         if (!c.ok)
             wrapper::usage(
@@ -1089,7 +877,7 @@ VALUE cNastranDb_getAttachmentResults(VALUE self, VALUE argv) {
                  "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,"
                  "SubLayers]])"});
         c.check();
-        return extractResults(c.name, __LINE__, [&](dataBase::resultMap& out) {
+        return extractResults(c.name, DRAVIK_FILE, __LINE__, [&](dataBase::resultMap& out) {
             if (s.keys != nullptr)
                 db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keys, out);
             else if (s.keyList != nullptr)
@@ -1123,7 +911,7 @@ VALUE cNastranDb_getAttachmentResultsCombili(VALUE self, VALUE argv) {
             args::convert(a, scNames, c.name, "ScNames", c.ok);
             a = entry(argv, 3);
             args::convert(a, resNames, c.name, "ResNames", c.ok);
-            convertSelection(c, argv, n, s);
+            convertSelection(c, argv, n, s, "RklTarget", false);
         }
         if (!c.ok)
             wrapper::usage({"   db.getAttachmentResultsCombili(LcName,Combili,ScNames,ResNames,"
@@ -1135,7 +923,7 @@ VALUE cNastranDb_getAttachmentResultsCombili(VALUE self, VALUE argv) {
                             "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
                             "ResNames[,Layers[,SubLayers]])"});
         c.check();
-        return extractResults(c.name, __LINE__, [&](dataBase::resultMap& out) {
+        return extractResults(c.name, DRAVIK_FILE, __LINE__, [&](dataBase::resultMap& out) {
             if (s.keys != nullptr)
                 db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keys, out);
             else if (s.keyList != nullptr)

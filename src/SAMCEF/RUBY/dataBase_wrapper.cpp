@@ -7,6 +7,7 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/dbWrapperHelpers.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/algebra/vector3.hpp"
@@ -39,7 +40,16 @@ namespace {
 using dravik::group;
 using dravik::samcef::dataBase;
 using dravik::samcef::fac;
-typedef std::map<dravik::common::dataBase::key, dravik::result*> resultMap;
+using dbWrapper::convertSelection;
+using dbWrapper::eachId;
+using dbWrapper::eachNodeOfElement;
+using dbWrapper::extractResults;
+using dbWrapper::fromGroup;
+using dbWrapper::nameLists;
+using dbWrapper::nodeCoords;
+using dbWrapper::nodeCsId;
+using dbWrapper::resultMap;
+using dbWrapper::selection;
 
 dataBase* self_(wrapper::call& c, VALUE self) {
     return wrapper::receiver<dataBase>(c, self);
@@ -119,6 +129,12 @@ VALUE cSamcefDb_readDesFac(VALUE self, VALUE argv) {
                 args::convert(a, lcNames, c.name, "LcNames", c.ok);
                 if (lcIds.size() != lcNames.size()) {
                     std::cout << "Sizes of lcIds and lcNames must match." << std::endl;
+                    c.ok = false;
+                }
+                // The converter takes nil as the empty text, which names no
+                // load case the reader can store.
+                if (RB_TYPE_P(a, T_ARRAY) && rb_ary_includes(a, Qnil) == Qtrue) {
+                    std::cout << "lcNames must not contain nil." << std::endl;
                     c.ok = false;
                 }
             }
@@ -311,29 +327,9 @@ VALUE cSamcefDb_getAttachmentLcNames(VALUE self, VALUE nameArg) {
     });
 }
 
-// FacName[, LcName] of the variable attachment queries; true for the
-// two-name form. A refusal writes the method's usage lines.
 bool facLcNames(wrapper::call& c, VALUE self, VALUE argv, const char* method, dataBase*& db,
                 std::string& attName, std::string& lc) {
-    args::convert(self, db, c.name, "Self", c.ok);
-    const long n = wrapper::argCount(c, argv);
-    if (n != 1 && n != 2) {
-        c.ok = false;
-    } else {
-        VALUE a = entry(argv, 0);
-        args::convert(a, attName, c.name, "FacName", c.ok);
-        if (n == 2) {
-            a = entry(argv, 1);
-            args::convert(a, lc, c.name, "LcName", c.ok);
-        }
-    }
-    if (!c.ok) {
-        const std::string one = std::string("   db.") + method + "(FacName)";
-        const std::string two = std::string("   OR db.") + method + "(FacName,LcName)";
-        wrapper::usage({one.c_str(), two.c_str()});
-    }
-    c.check();
-    return n == 2;
+    return dbWrapper::attachmentLcNames(c, self, argv, method, "FacName", db, attName, lc);
 }
 
 VALUE cSamcefDb_getAttachmentNbrSubCases(VALUE self, VALUE argv) {
@@ -357,13 +353,6 @@ VALUE cSamcefDb_getAttachmentScNames(VALUE self, VALUE argv) {
             db->getAttachmentScNames(attName, names);
         return conversion(names);
     });
-}
-
-// A new Array of the name sets, in order.
-VALUE nameLists(std::initializer_list<const std::set<std::string>*> sets) {
-    VALUE out = rb_ary_new_capa(static_cast<long>(sets.size()));
-    for (const std::set<std::string>* s : sets) rb_ary_push(out, conversion(*s));
-    return out;
 }
 
 VALUE cSamcefDb_getAttachmentLcScNames(VALUE self, VALUE nameArg) {
@@ -450,94 +439,6 @@ SAMCEF_FAC_SET(getAttachmentSubLayerNames, std::string)
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
 
-// The selection of the positions after the fourth: the keys of a result or
-// of a key list, an extraction method with a group, or layer lists and a
-// location. The targets are the objects wrapped by the arguments, never
-// copies.
-struct selection {
-    const dravik::result* keys = nullptr;
-    const dravik::resKeyList* keyList = nullptr;
-    const group* grp = nullptr;
-    std::string method;
-    std::string location;
-    std::set<int> layers;
-    std::set<char> subLayers;
-};
-
-void convertSelection(wrapper::call& c, VALUE argv, long n, selection& s) {
-    VALUE a = Qnil;
-    if (n == 5) {
-        a = entry(argv, 4);
-        dravik::result* res = nullptr;
-        dravik::resKeyList* rkl = nullptr;
-        if (args::checkConversion(a, res)) {
-            args::convert(a, res, c.name, "ResTarget", c.ok);
-            s.keys = res;
-        } else if (args::checkConversion(a, rkl)) {
-            args::convert(a, rkl, c.name, "rklTarget", c.ok);
-            s.keyList = rkl;
-        } else {
-            args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
-        }
-        return;
-    }
-    if (n < 6) return;
-    group* grp = nullptr;
-    VALUE sixth = entry(argv, 5);
-    if (!args::checkConversion(sixth, grp)) {
-        if (n == 8) {
-            c.ok = false;
-            return;
-        }
-        a = entry(argv, 4);
-        args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
-        args::convertSubLayerList(sixth, s.subLayers, c.name, "SubLayerList", c.ok);
-        if (n == 7) {
-            a = entry(argv, 6);
-            args::convert(a, s.location, c.name, "Location", c.ok);
-        }
-        return;
-    }
-    a = entry(argv, 4);
-    args::convert(a, s.method, c.name, "Method", c.ok);
-    args::convert(sixth, grp, c.name, "Target", c.ok);
-    s.grp = grp;
-    if (n >= 7) {
-        a = entry(argv, 6);
-        args::convertLayerList(a, s.layers, c.name, "LayerList", c.ok);
-    }
-    if (n == 8) {
-        a = entry(argv, 7);
-        args::convertSubLayerList(a, s.subLayers, c.name, "SubLayerList", c.ok);
-    }
-}
-
-// Runs an extraction into a map of its own and hands the results to Ruby:
-// nil for no result, else a Hash whose Result objects each own their result
-// (the conversion takes each out of the map as it wraps it, so none is
-// wrapped twice or deleted after wrapping). When the extraction fails, the
-// results it already made are deleted and the failure goes on to the frame.
-template <class F>
-VALUE extractResults(const char* functionText, int line, F extract) {
-    struct owned {
-        resultMap map;
-        ~owned() { dravik::common::dataBase::cleanMapKeyResults(map); }
-    } results;
-    try {
-        extract(results.map);
-    } catch (...) {
-        dravik::common::dataBase::cleanMapKeyResults(results.map);
-        dravik::err::flushStdStreams();
-        std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
-        std::cout << "   in function : " << functionText << " " << std::endl;
-        std::cout << "   error type :  unspecified (undetected)" << std::endl;
-        const std::string text = std::string("Rethrowing at the end of ") + functionText;
-        dravik::err::raiseQuiet(text.c_str(), DRAVIK_FILE, line, "after cleaning some mess");
-    }
-    if (results.map.empty()) return Qnil;
-    return conversion(results.map);
-}
-
 // The arguments after the first two, common to both extraction methods.
 void convertExtraction(wrapper::call& c, VALUE argv, long n, std::set<std::string>& scNames,
                        std::set<std::string>& resNames, selection& s) {
@@ -545,7 +446,7 @@ void convertExtraction(wrapper::call& c, VALUE argv, long n, std::set<std::strin
     args::convert(a, scNames, c.name, "ScNames", c.ok);
     a = entry(argv, 3);
     args::convert(a, resNames, c.name, "ResNames", c.ok);
-    convertSelection(c, argv, n, s);
+    convertSelection(c, argv, n, s, "rklTarget", true);
 }
 
 VALUE cSamcefDb_getAttachmentResults(VALUE self, VALUE argv) {
@@ -574,7 +475,7 @@ VALUE cSamcefDb_getAttachmentResults(VALUE self, VALUE argv) {
                  "   OR db.getAttachmentResults(FacName,LcName,ScNames,ResNames[,Layers[,"
                  "SubLayers[,Location]]])"});
         c.check();
-        return extractResults(c.name, __LINE__, [&](resultMap& out) {
+        return extractResults(c.name, DRAVIK_FILE, __LINE__, [&](resultMap& out) {
             if (s.keys != nullptr)
                 db->getAttachmentResults(attName, lc, scNames, resNames, *s.keys, out);
             else if (s.keyList != nullptr)
@@ -617,7 +518,7 @@ VALUE cSamcefDb_getAttachmentResultsCombili(VALUE self, VALUE argv) {
                             "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
                             "ResNames[,Layers[,SubLayers[,Location]]])"});
         c.check();
-        return extractResults(c.name, __LINE__, [&](resultMap& out) {
+        return extractResults(c.name, DRAVIK_FILE, __LINE__, [&](resultMap& out) {
             if (s.keys != nullptr)
                 db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keys, out);
             else if (s.keyList != nullptr)
@@ -680,33 +581,6 @@ VALUE cSamcefDb_makeAllCoordSysWrt0(VALUE self) {
 // ---------------------------------------------------------------------------
 // Association queries
 
-VALUE fromGroup(wrapper::call& c, VALUE self, VALUE grpArg,
-                void (dataBase::*query)(const group&, group&) const) {
-    dataBase* db = nullptr;
-    group* from = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(grpArg, from, c.name, "FromGrp", c.ok);
-    c.check();
-    group* out = c.make<group>();
-    (db->*query)(*from, *out);
-    return c.wrap(cGroup, groupDataType, out);
-}
-
-VALUE fromIds(wrapper::call& c, VALUE self, VALUE idsArg, const char* argName, bool materials,
-              void (dataBase::*query)(std::set<int>, group&) const) {
-    dataBase* db = nullptr;
-    std::set<int> ids;
-    args::convert(self, db, c.name, "Self", c.ok);
-    if (materials)
-        args::convertMaterials(idsArg, ids, db, c.name, argName, c.ok);
-    else
-        args::convert(idsArg, ids, c.name, argName, c.ok);
-    c.check();
-    group* out = c.make<group>();
-    (db->*query)(ids, *out);
-    return c.wrap(cGroup, groupDataType, out);
-}
-
 #define SAMCEF_FROM_GROUP(NAME)                                                                  \
     VALUE cSamcefDb_##NAME(VALUE self, VALUE grp) {                                              \
         return PELOMARIX_WRAP("cSamcefDb_" #NAME, [&](wrapper::call& c) {                        \
@@ -719,6 +593,16 @@ VALUE fromIds(wrapper::call& c, VALUE self, VALUE idsArg, const char* argName, b
             return fromIds(c, self, ids, ARG, MATERIALS, &dataBase::NAME);                       \
         });                                                                                      \
     }
+
+// Material ids may also be given by Samcef material name.
+template <class Ids>
+VALUE fromIds(wrapper::call& c, VALUE self, VALUE idsArg, const char* argName, bool materials,
+              void (dataBase::*query)(Ids, group&) const) {
+    if (!materials) return dbWrapper::fromIds(c, self, idsArg, argName, query);
+    return dbWrapper::fromIdsWith(c, self, query, [&](dataBase* db, std::set<int>& ids) {
+        args::convertMaterials(idsArg, ids, db, c.name, argName, c.ok);
+    });
+}
 
 SAMCEF_FROM_GROUP(getNodesAssociatedToElements)
 SAMCEF_FROM_GROUP(getNodesAssociatedToRbes)
@@ -764,18 +648,6 @@ VALUE cSamcefDb_getNbrRbes(VALUE self) {
     });
 }
 
-VALUE nodeCsId(wrapper::call& c, VALUE self, VALUE idArg,
-               void (dataBase::*query)(int, int&) const) {
-    dataBase* db = nullptr;
-    int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idArg, id, c.name, "NodeId", c.ok);
-    c.check();
-    int csId = -9999;
-    (db->*query)(id, csId);
-    return conversion(csId);
-}
-
 VALUE cSamcefDb_getNodeRcId(VALUE self, VALUE id) {
     return PELOMARIX_WRAP("cSamcefDb_getNodeRcId", [&](wrapper::call& c) {
         return nodeCsId(c, self, id, &dataBase::getNodeRcId);
@@ -788,78 +660,20 @@ VALUE cSamcefDb_getNodeAcId(VALUE self, VALUE id) {
     });
 }
 
-// A missing node id is refused (nil included): no indeterminate id is
-// queried. "AsIs" is the id -100, the coordinates as stored.
+// "AsIs" is the id -100, the coordinates as stored.
 VALUE cSamcefDb_getNodeCoords(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cSamcefDb_getNodeCoords", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        int nodeId = 0, csId = -100;
-        if (n != 1 && n != 2) {
-            wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
-            c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, nodeId, c.name, "NodeId", c.ok);
-            if (n == 2) {
-                a = entry(argv, 1);
-                std::string text;
-                if (RB_TYPE_P(a, T_STRING)) {
-                    args::convert(a, text, c.name, "CsId", c.ok);
-                    if (text != "AsIs")
-                        DRAVIK_RAISE(c.name, "second argument must be integer or \"AsIs\"");
-                } else if (args::checkConversion(a, csId)) {
-                    args::convert(a, csId, c.name, "CsId", c.ok);
-                } else {
-                    DRAVIK_RAISE(c.name, "second argument must be integer or \"AsIs\"");
-                }
-            }
-        }
-        c.check();
-        dravik::algebra::vector3 coords;
-        db->getNodeCoords(nodeId, csId, coords);
-        return conversion(coords);
+        return nodeCoords<dataBase>(c, self, argv, DRAVIK_FILE, __LINE__);
     });
 }
 
 // ---------------------------------------------------------------------------
 // Iterators
 
-// Walks the ids of a live table: after each yield the walk finds its place
-// again from the last id yielded, so that a block changing the table (adding
-// a coordinate system, reading another deck) cannot leave it on a freed
-// entry.
-template <class Map>
-VALUE eachId(wrapper::call& c, VALUE self, VALUE argv, const Map& (dataBase::*table)() const) {
-    dataBase* db = self_(c, self);
-    const long n = wrapper::argCount(c, argv);
-    int idMin = -1, idMax = -1;
-    if (n > 2) {
-        wrapper::countError(c.name, "   expected between 0 and 2 arguments.");
-        c.ok = false;
-    } else {
-        VALUE a = n > 0 ? entry(argv, 0) : Qnil;
-        if (!NIL_P(a)) args::convert(a, idMin, c.name, "IdMin", c.ok);
-        a = n > 1 ? entry(argv, 1) : Qnil;
-        if (!NIL_P(a)) args::convert(a, idMax, c.name, "IdMax", c.ok);
-    }
-    c.check();
-    const Map& m = (db->*table)();
-    auto it = idMin == -1 ? m.begin() : m.lower_bound(idMin);
-    while (it != m.end()) {
-        const int id = it->first;
-        if (idMax != -1 && id > idMax) break;
-        wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
-        it = (db->*table)().upper_bound(id);
-    }
-    return Qnil;
-}
-
 #define SAMCEF_EACH_ID(NAME, TABLE)                                                              \
     VALUE cSamcefDb_##NAME(VALUE self, VALUE argv) {                                             \
         return PELOMARIX_WRAP("cSamcefDb_" #NAME, [&](wrapper::call& c) {                        \
-            return eachId(c, self, argv, TABLE);                                                 \
+            return eachId(c, self_(c, self), argv, TABLE);                                   \
         });                                                                                      \
     }
 
@@ -904,32 +718,15 @@ VALUE cSamcefDb_each_samcefMatNameId(VALUE self) {
     });
 }
 
-// The node ids are copied before the first yield: the element's list may lie
-// in storage that the next node query of the block refills. An unknown
-// element is an error rather than an empty walk that would hide the wrong id.
-VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly) {
-    dataBase* db = nullptr;
-    int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idArg, id, c.name, "Id", c.ok);
-    c.check();
-    const dravik::common::element* e = db->getElement(id);
-    if (e == nullptr) DRAVIK_RAISE(c.name, "element not found: " + std::to_string(id));
-    const int count = cornersOnly ? e->getNbrCornerNodes() : e->getNbrNodes();
-    const int* nodes = cornersOnly ? e->getCornerNodes() : e->getNodes();
-    const std::vector<int> ids(nodes, nodes + count);
-    return wrapper::yieldInts(ids);
-}
-
 VALUE cSamcefDb_each_nodeOfElement(VALUE self, VALUE id) {
     return PELOMARIX_WRAP("cSamcefDb_each_nodeOfElement", [&](wrapper::call& c) {
-        return eachNodeOfElement(c, self, id, false);
+        return eachNodeOfElement<dataBase>(c, self, id, false, DRAVIK_FILE, __LINE__);
     });
 }
 
 VALUE cSamcefDb_each_cornerNodeOfElement(VALUE self, VALUE id) {
     return PELOMARIX_WRAP("cSamcefDb_each_cornerNodeOfElement", [&](wrapper::call& c) {
-        return eachNodeOfElement(c, self, id, true);
+        return eachNodeOfElement<dataBase>(c, self, id, true, DRAVIK_FILE, __LINE__);
     });
 }
 

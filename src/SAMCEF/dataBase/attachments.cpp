@@ -230,7 +230,16 @@ void dataBase::getAttachmentLcScNames(const std::string& facName, std::set<std::
             std::cout << "Attachment name is \"" << facName << "\"" << std::endl;
             DRAVIK_RAISE("dataBase::getAttachmentLcScNames", "attachment not found");
         }
-        pair->getLcScNames(lcNames, scNames);
+        // The names come from the same tables as getAttachmentLcNames and
+        // getAttachmentScNames: a pair whose load-case descriptors were not
+        // filled (made by another writer than the solver) still has them.
+        // Both sets are filled apart and swapped in, so that a failure
+        // leaves them as they were.
+        std::set<std::string> lcs, scs;
+        pair->getLcNames(lcs);
+        pair->getScNames(scs);
+        lcNames.swap(lcs);
+        scNames.swap(scs);
     }
     DRAVIK_TRACE("dataBase::getAttachmentLcScNames")
 }

@@ -1,0 +1,251 @@
+// Helpers shared by the Ruby wrappers of the solver databases (NastranDb,
+// SamcefDb): id walks, association queries, node queries, the attachment
+// name arguments and the extraction of attachment results. The templates take
+// the database class of their caller; the messages that name a source file
+// take the caller's path, so that they keep naming the wrapper that failed.
+
+#ifndef PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP
+#define PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP
+
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/classes.hpp"
+#include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/element/element.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
+
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dbWrapper {
+
+typedef std::map<dravik::common::dataBase::key, dravik::result*> resultMap;
+
+// The clean-up trace of a wrapper whose inner clause caught a failure after
+// deleting what it had made: writes the trace naming sourcePath:line and
+// throws "after cleaning some mess" without writing that record (the outer
+// clause traces it).
+[[noreturn]] void cleaningFailure(const char* functionText, const char* sourcePath, int line);
+
+// A new Array of the name sets, in order. Each list goes into the Array as
+// soon as it is made, where the collector sees it while the next one is built.
+VALUE nameLists(std::initializer_list<const std::set<std::string>*> sets);
+
+// The selection of the positions after the fourth of the attachment
+// extractions: the keys of a result or of a key list, an extraction method
+// with a group, or layer lists (and, where the caller takes one, a location).
+// The targets are the objects wrapped by the arguments, never copies.
+struct selection {
+    const dravik::result* keys = nullptr;
+    const dravik::resKeyList* keyList = nullptr;
+    const dravik::group* grp = nullptr;
+    std::string method;
+    std::string location;
+    std::set<int> layers;
+    std::set<char> subLayers;
+};
+
+// Converts the selection of an n-argument extraction. rklArg names the key
+// list argument; withLocation accepts Layers,SubLayers,Location after the
+// fourth position (an eighth argument without a group is then refused).
+void convertSelection(wrapper::call& c, VALUE argv, long n, selection& s, const char* rklArg,
+                      bool withLocation);
+
+// Runs an extraction into a map of its own and hands the results to Ruby:
+// nil for no result, else a Hash whose Result objects each own their result
+// (the conversion takes each out of the map as it wraps it, so none is
+// wrapped twice or deleted after wrapping). When the extraction fails, the
+// results it already made are deleted and the failure goes on to the frame.
+template <class F>
+VALUE extractResults(const char* functionText, const char* sourcePath, int line, F extract) {
+    struct owned {
+        resultMap map;
+        ~owned() { dravik::common::dataBase::cleanMapKeyResults(map); }
+    } results;
+    try {
+        extract(results.map);
+    } catch (...) {
+        dravik::common::dataBase::cleanMapKeyResults(results.map);
+        cleaningFailure(functionText, sourcePath, line);
+    }
+    if (results.map.empty()) return Qnil;
+    return conversion(results.map);
+}
+
+// AttName[, LcName] of the variable attachment queries; true for the
+// two-name form. attArg names the attachment argument ("XdbName",
+// "FacName"). A refusal writes the method's usage lines.
+template <class DB>
+bool attachmentLcNames(wrapper::call& c, VALUE self, VALUE argv, const char* method,
+                       const char* attArg, DB*& db, std::string& att, std::string& lc) {
+    args::convert(self, db, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    if (n != 1 && n != 2) {
+        c.ok = false;
+    } else {
+        VALUE a = rb_ary_entry(argv, 0);
+        args::convert(a, att, c.name, attArg, c.ok);
+        if (n == 2) {
+            a = rb_ary_entry(argv, 1);
+            args::convert(a, lc, c.name, "LcName", c.ok);
+        }
+    }
+    if (!c.ok) {
+        const std::string one = std::string("   db.") + method + "(" + attArg + ")";
+        const std::string two = std::string("   OR db.") + method + "(" + attArg + ",LcName)";
+        wrapper::usage({one.c_str(), two.c_str()});
+    }
+    c.check();
+    return n == 2;
+}
+
+// A new Group of the entities associated to those of a Group.
+template <class DB>
+VALUE fromGroup(wrapper::call& c, VALUE self, VALUE grpArg,
+                void (DB::*query)(const dravik::group&, dravik::group&) const) {
+    DB* db = nullptr;
+    dravik::group* from = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(grpArg, from, c.name, "FromGrp", c.ok);
+    c.check();
+    dravik::group* out = c.make<dravik::group>();
+    (db->*query)(*from, *out);
+    return c.wrap(cGroup, groupDataType, out);
+}
+
+// A new Group of the elements associated to a set of ids, converted by
+// convertIds(db, ids) after self.
+template <class DB, class Ids, class ConvertIds>
+VALUE fromIdsWith(wrapper::call& c, VALUE self, void (DB::*query)(Ids, dravik::group&) const,
+                  ConvertIds convertIds) {
+    DB* db = nullptr;
+    std::set<int> ids;
+    args::convert(self, db, c.name, "Self", c.ok);
+    convertIds(db, ids);
+    c.check();
+    dravik::group* out = c.make<dravik::group>();
+    (db->*query)(ids, *out);
+    return c.wrap(cGroup, groupDataType, out);
+}
+
+template <class DB, class Ids>
+VALUE fromIds(wrapper::call& c, VALUE self, VALUE idsArg, const char* argName,
+              void (DB::*query)(Ids, dravik::group&) const) {
+    return fromIdsWith(c, self, query, [&](DB*, std::set<int>& ids) {
+        args::convert(idsArg, ids, c.name, argName, c.ok);
+    });
+}
+
+// The reference or analysis frame id of a node; -9999 unless the query sets it.
+template <class DB>
+VALUE nodeCsId(wrapper::call& c, VALUE self, VALUE idArg, void (DB::*query)(int, int&) const) {
+    DB* db = nullptr;
+    int id = 0;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(idArg, id, c.name, "NodeId", c.ok);
+    c.check();
+    int csId = -9999;
+    (db->*query)(id, csId);
+    return conversion(csId);
+}
+
+// NodeId[, CsId] of getNodeCoords. A missing node id is refused (nil
+// included): no indeterminate id is queried. "AsIs" is the id -100, the
+// coordinates as stored. A refusal names the caller's sourcePath:line.
+template <class DB>
+VALUE nodeCoords(wrapper::call& c, VALUE self, VALUE argv, const char* sourcePath, int line) {
+    DB* db = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    int nodeId = 0, csId = -100;
+    if (n != 1 && n != 2) {
+        wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
+        c.ok = false;
+    } else {
+        VALUE a = rb_ary_entry(argv, 0);
+        args::convert(a, nodeId, c.name, "NodeId", c.ok);
+        if (n == 2) {
+            a = rb_ary_entry(argv, 1);
+            std::string text;
+            if (RB_TYPE_P(a, T_STRING)) {
+                args::convert(a, text, c.name, "CsId", c.ok);
+                if (text != "AsIs")
+                    dravik::err::raise(c.name, sourcePath, line,
+                                       "second argument must be integer or \"AsIs\"");
+            } else if (args::checkConversion(a, csId)) {
+                args::convert(a, csId, c.name, "CsId", c.ok);
+            } else {
+                dravik::err::raise(c.name, sourcePath, line,
+                                   "second argument must be integer or \"AsIs\"");
+            }
+        }
+    }
+    c.check();
+    dravik::algebra::vector3 coords;
+    db->getNodeCoords(nodeId, csId, coords);
+    return conversion(coords);
+}
+
+// Walks the ids of a live table: after each yield the walk finds its place
+// again from the last id yielded, so that a block changing the table (adding
+// a coordinate system, reading another deck) cannot leave it on a freed
+// entry.
+template <class DB, class Map>
+VALUE eachId(wrapper::call& c, DB* db, VALUE argv, const Map& (DB::*table)() const) {
+    const long n = wrapper::argCount(c, argv);
+    int idMin = -1, idMax = -1;
+    if (n > 2) {
+        wrapper::countError(c.name, "   expected between 0 and 2 arguments.");
+        c.ok = false;
+    } else {
+        VALUE a = n > 0 ? rb_ary_entry(argv, 0) : Qnil;
+        if (!NIL_P(a)) args::convert(a, idMin, c.name, "IdMin", c.ok);
+        a = n > 1 ? rb_ary_entry(argv, 1) : Qnil;
+        if (!NIL_P(a)) args::convert(a, idMax, c.name, "IdMax", c.ok);
+    }
+    c.check();
+    const Map& m = (db->*table)();
+    auto it = idMin == -1 ? m.begin() : m.lower_bound(idMin);
+    while (it != m.end()) {
+        const int id = it->first;
+        if (idMax != -1 && id > idMax) break;
+        wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
+        it = (db->*table)().upper_bound(id);
+    }
+    return Qnil;
+}
+
+// Yields the node ids of an element. The ids are copied before the first
+// yield: the element's list may lie in storage that the next node query of
+// the block refills. An unknown element is an error rather than an empty
+// walk that would hide the wrong id; its error names the caller's
+// sourcePath:line.
+template <class DB>
+VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly,
+                        const char* sourcePath, int line) {
+    DB* db = nullptr;
+    int id = 0;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(idArg, id, c.name, "Id", c.ok);
+    c.check();
+    const dravik::common::element* e = db->getElement(id);
+    if (e == nullptr)
+        dravik::err::raise(c.name, sourcePath, line, "element not found: " + std::to_string(id));
+    const int count = cornersOnly ? e->getNbrCornerNodes() : e->getNbrNodes();
+    const int* nodes = cornersOnly ? e->getCornerNodes() : e->getNodes();
+    const std::vector<int> ids(nodes, nodes + count);
+    return wrapper::yieldInts(ids);
+}
+
+} // namespace dbWrapper
+
+#endif
