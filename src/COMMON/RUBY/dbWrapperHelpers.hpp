@@ -108,6 +108,60 @@ bool attachmentLcNames(wrapper::call& c, VALUE self, VALUE argv, const char* met
     return n == 2;
 }
 
+// The attachment queries shared by both database wrappers. They are macros,
+// not functions, so that each wrapper is still defined (and its failures
+// traced) in the caller's file. PREFIX is the wrapper name's prefix
+// ("cNastranDb_"), NAMEFN the caller's converter of Self and the attachment
+// name, ATTARG the attachment argument's name ("XdbName", "FacName"); the
+// caller's scope supplies the type dataBase.
+
+// A query of one attachment returning a value.
+#define DBWRAPPER_ATT_VALUE(PREFIX, NAMEFN, METHOD)                                              \
+    VALUE PREFIX##METHOD(VALUE self, VALUE nameArg) {                                            \
+        return PELOMARIX_WRAP(#PREFIX #METHOD, [&](wrapper::call& c) {                           \
+            std::string name;                                                                    \
+            return conversion(NAMEFN(c, self, nameArg, name)->METHOD(name));                     \
+        });                                                                                      \
+    }
+
+// A query of one attachment filling a container of type OUT.
+#define DBWRAPPER_ATT_LIST(PREFIX, NAMEFN, METHOD, OUT)                                          \
+    VALUE PREFIX##METHOD(VALUE self, VALUE nameArg) {                                            \
+        return PELOMARIX_WRAP(#PREFIX #METHOD, [&](wrapper::call& c) {                           \
+            std::string name;                                                                    \
+            OUT out;                                                                             \
+            NAMEFN(c, self, nameArg, name)->METHOD(name, out);                                   \
+            return conversion(out);                                                              \
+        });                                                                                      \
+    }
+
+// A query of one attachment, or of one load case of it, returning a value.
+#define DBWRAPPER_ATT_LC_VALUE(PREFIX, ATTARG, METHOD)                                           \
+    VALUE PREFIX##METHOD(VALUE self, VALUE argv) {                                               \
+        return PELOMARIX_WRAP(#PREFIX #METHOD, [&](wrapper::call& c) {                           \
+            dataBase* db = nullptr;                                                              \
+            std::string att, lc;                                                                 \
+            if (dbWrapper::attachmentLcNames(c, self, argv, #METHOD, ATTARG, db, att, lc))       \
+                return conversion(db->METHOD(att, lc));                                          \
+            return conversion(db->METHOD(att));                                                  \
+        });                                                                                      \
+    }
+
+// A query of one attachment, or of one load case of it, filling a set.
+#define DBWRAPPER_ATT_LC_SET(PREFIX, ATTARG, METHOD, TYPE)                                       \
+    VALUE PREFIX##METHOD(VALUE self, VALUE argv) {                                               \
+        return PELOMARIX_WRAP(#PREFIX #METHOD, [&](wrapper::call& c) {                           \
+            dataBase* db = nullptr;                                                              \
+            std::string att, lc;                                                                 \
+            std::set<TYPE> out;                                                                  \
+            if (dbWrapper::attachmentLcNames(c, self, argv, #METHOD, ATTARG, db, att, lc))       \
+                db->METHOD(att, lc, out);                                                        \
+            else                                                                                 \
+                db->METHOD(att, out);                                                            \
+            return conversion(out);                                                              \
+        });                                                                                      \
+    }
+
 // A new Group of the entities associated to those of a Group.
 template <class DB>
 VALUE fromGroup(wrapper::call& c, VALUE self, VALUE grpArg,

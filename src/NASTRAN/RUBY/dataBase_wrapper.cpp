@@ -729,37 +729,13 @@ VALUE cNastranDb_getAttachmentNames(VALUE self) {
     });
 }
 
-VALUE cNastranDb_checkAttachmentExists(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cNastranDb_checkAttachmentExists", [&](wrapper::call& c) {
-        std::string name;
-        return conversion(xdbName(c, self, nameArg, name)->checkAttachmentExists(name));
-    });
-}
+DBWRAPPER_ATT_VALUE(cNastranDb_, xdbName, checkAttachmentExists)
 
-VALUE cNastranDb_getAttachmentLcInfos(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentLcInfos", [&](wrapper::call& c) {
-        std::string name;
-        std::vector<dravik::lcInfo> infos;
-        xdbName(c, self, nameArg, name)->getAttachmentLcInfos(name, infos);
-        return conversion(infos);
-    });
-}
+DBWRAPPER_ATT_LIST(cNastranDb_, xdbName, getAttachmentLcInfos, std::vector<dravik::lcInfo>)
 
-VALUE cNastranDb_getAttachmentNbrLoadCases(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentNbrLoadCases", [&](wrapper::call& c) {
-        std::string name;
-        return conversion(xdbName(c, self, nameArg, name)->getAttachmentNbrLoadCases(name));
-    });
-}
+DBWRAPPER_ATT_VALUE(cNastranDb_, xdbName, getAttachmentNbrLoadCases)
 
-VALUE cNastranDb_getAttachmentLcNames(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentLcNames", [&](wrapper::call& c) {
-        std::string name;
-        std::set<std::string> names;
-        xdbName(c, self, nameArg, name)->getAttachmentLcNames(name, names);
-        return conversion(names);
-    });
-}
+DBWRAPPER_ATT_LIST(cNastranDb_, xdbName, getAttachmentLcNames, std::set<std::string>)
 
 VALUE cNastranDb_getAttachmentLcScNames(VALUE self, VALUE nameArg) {
     return PELOMARIX_WRAP("cNastranDb_getAttachmentLcScNames", [&](wrapper::call& c) {
@@ -780,69 +756,15 @@ VALUE cNastranDb_getAttachmentLcScResNames(VALUE self, VALUE nameArg) {
     });
 }
 
-bool xdbLcNames(wrapper::call& c, VALUE self, VALUE argv, const char* method, dataBase*& db,
-                std::string& xdb, std::string& lc) {
-    return dbWrapper::attachmentLcNames(c, self, argv, method, "XdbName", db, xdb, lc);
-}
+DBWRAPPER_ATT_LC_VALUE(cNastranDb_, "XdbName", getAttachmentNbrSubCases)
 
-VALUE cNastranDb_getAttachmentNbrSubCases(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentNbrSubCases", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string xdb, lc;
-        if (xdbLcNames(c, self, argv, "getAttachmentNbrSubCases", db, xdb, lc))
-            return conversion(db->getAttachmentNbrSubCases(xdb, lc));
-        return conversion(db->getAttachmentNbrSubCases(xdb));
-    });
-}
+DBWRAPPER_ATT_LC_SET(cNastranDb_, "XdbName", getAttachmentScNames, std::string)
 
-VALUE cNastranDb_getAttachmentScNames(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentScNames", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string xdb, lc;
-        std::set<std::string> names;
-        if (xdbLcNames(c, self, argv, "getAttachmentScNames", db, xdb, lc))
-            db->getAttachmentScNames(xdb, lc, names);
-        else
-            db->getAttachmentScNames(xdb, names);
-        return conversion(names);
-    });
-}
+DBWRAPPER_ATT_LC_VALUE(cNastranDb_, "XdbName", getAttachmentNbrResults)
 
-VALUE cNastranDb_getAttachmentNbrResults(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentNbrResults", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string xdb, lc;
-        if (xdbLcNames(c, self, argv, "getAttachmentNbrResults", db, xdb, lc))
-            return conversion(db->getAttachmentNbrResults(xdb, lc));
-        return conversion(db->getAttachmentNbrResults(xdb));
-    });
-}
+DBWRAPPER_ATT_LC_SET(cNastranDb_, "XdbName", getAttachmentResIds, int)
 
-VALUE cNastranDb_getAttachmentResIds(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentResIds", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string xdb, lc;
-        std::set<int> ids;
-        if (xdbLcNames(c, self, argv, "getAttachmentResIds", db, xdb, lc))
-            db->getAttachmentResIds(xdb, lc, ids);
-        else
-            db->getAttachmentResIds(xdb, ids);
-        return conversion(ids);
-    });
-}
-
-VALUE cNastranDb_getAttachmentResNames(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentResNames", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string xdb, lc;
-        std::set<std::string> names;
-        if (xdbLcNames(c, self, argv, "getAttachmentResNames", db, xdb, lc))
-            db->getAttachmentResNames(xdb, lc, names);
-        else
-            db->getAttachmentResNames(xdb, names);
-        return conversion(names);
-    });
-}
+DBWRAPPER_ATT_LC_SET(cNastranDb_, "XdbName", getAttachmentResNames, std::string)
 
 // ---------------------------------------------------------------------------
 // Results extracted from attachments

@@ -285,12 +285,7 @@ VALUE cSamcefDb_getAttachmentNames(VALUE self) {
     });
 }
 
-VALUE cSamcefDb_checkAttachmentExists(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_checkAttachmentExists", [&](wrapper::call& c) {
-        std::string name;
-        return conversion(facName(c, self, nameArg, name)->checkAttachmentExists(name));
-    });
-}
+DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, checkAttachmentExists)
 
 VALUE cSamcefDb_removeAllAttachments(VALUE self) {
     return PELOMARIX_WRAP("cSamcefDb_removeAllAttachments", [&](wrapper::call& c) {
@@ -299,61 +294,18 @@ VALUE cSamcefDb_removeAllAttachments(VALUE self) {
     });
 }
 
-VALUE cSamcefDb_getAttachmentLcInfos(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentLcInfos", [&](wrapper::call& c) {
-        std::string name;
-        std::vector<dravik::lcInfo> infos;
-        facName(c, self, nameArg, name)->getAttachmentLcInfos(name, infos);
-        return conversion(infos);
-    });
-}
+DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLcInfos, std::vector<dravik::lcInfo>)
 
 // ---------------------------------------------------------------------------
 // Attachment queries
 
-VALUE cSamcefDb_getAttachmentNbrLoadCases(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentNbrLoadCases", [&](wrapper::call& c) {
-        std::string name;
-        return conversion(facName(c, self, nameArg, name)->getAttachmentNbrLoadCases(name));
-    });
-}
+DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, getAttachmentNbrLoadCases)
 
-VALUE cSamcefDb_getAttachmentLcNames(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentLcNames", [&](wrapper::call& c) {
-        std::string name;
-        std::set<std::string> names;
-        facName(c, self, nameArg, name)->getAttachmentLcNames(name, names);
-        return conversion(names);
-    });
-}
+DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLcNames, std::set<std::string>)
 
-bool facLcNames(wrapper::call& c, VALUE self, VALUE argv, const char* method, dataBase*& db,
-                std::string& attName, std::string& lc) {
-    return dbWrapper::attachmentLcNames(c, self, argv, method, "FacName", db, attName, lc);
-}
+DBWRAPPER_ATT_LC_VALUE(cSamcefDb_, "FacName", getAttachmentNbrSubCases)
 
-VALUE cSamcefDb_getAttachmentNbrSubCases(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentNbrSubCases", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string attName, lc;
-        if (facLcNames(c, self, argv, "getAttachmentNbrSubCases", db, attName, lc))
-            return conversion(db->getAttachmentNbrSubCases(attName, lc));
-        return conversion(db->getAttachmentNbrSubCases(attName));
-    });
-}
-
-VALUE cSamcefDb_getAttachmentScNames(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentScNames", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string attName, lc;
-        std::set<std::string> names;
-        if (facLcNames(c, self, argv, "getAttachmentScNames", db, attName, lc))
-            db->getAttachmentScNames(attName, lc, names);
-        else
-            db->getAttachmentScNames(attName, names);
-        return conversion(names);
-    });
-}
+DBWRAPPER_ATT_LC_SET(cSamcefDb_, "FacName", getAttachmentScNames, std::string)
 
 VALUE cSamcefDb_getAttachmentLcScNames(VALUE self, VALUE nameArg) {
     return PELOMARIX_WRAP("cSamcefDb_getAttachmentLcScNames", [&](wrapper::call& c) {
@@ -364,41 +316,11 @@ VALUE cSamcefDb_getAttachmentLcScNames(VALUE self, VALUE nameArg) {
     });
 }
 
-VALUE cSamcefDb_getAttachmentNbrResults(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentNbrResults", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string attName, lc;
-        if (facLcNames(c, self, argv, "getAttachmentNbrResults", db, attName, lc))
-            return conversion(db->getAttachmentNbrResults(attName, lc));
-        return conversion(db->getAttachmentNbrResults(attName));
-    });
-}
+DBWRAPPER_ATT_LC_VALUE(cSamcefDb_, "FacName", getAttachmentNbrResults)
 
-VALUE cSamcefDb_getAttachmentResIds(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentResIds", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string attName, lc;
-        std::set<int> ids;
-        if (facLcNames(c, self, argv, "getAttachmentResIds", db, attName, lc))
-            db->getAttachmentResIds(attName, lc, ids);
-        else
-            db->getAttachmentResIds(attName, ids);
-        return conversion(ids);
-    });
-}
+DBWRAPPER_ATT_LC_SET(cSamcefDb_, "FacName", getAttachmentResIds, int)
 
-VALUE cSamcefDb_getAttachmentResNames(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentResNames", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string attName, lc;
-        std::set<std::string> names;
-        if (facLcNames(c, self, argv, "getAttachmentResNames", db, attName, lc))
-            db->getAttachmentResNames(attName, lc, names);
-        else
-            db->getAttachmentResNames(attName, names);
-        return conversion(names);
-    });
-}
+DBWRAPPER_ATT_LC_SET(cSamcefDb_, "FacName", getAttachmentResNames, std::string)
 
 VALUE cSamcefDb_getAttachmentLcScResNames(VALUE self, VALUE nameArg) {
     return PELOMARIX_WRAP("cSamcefDb_getAttachmentLcScResNames", [&](wrapper::call& c) {
@@ -412,29 +334,12 @@ VALUE cSamcefDb_getAttachmentLcScResNames(VALUE self, VALUE nameArg) {
 }
 
 // The layer and sub-layer queries of one attachment: a count, or a set.
-#define SAMCEF_FAC_COUNT(NAME)                                                                   \
-    VALUE cSamcefDb_##NAME(VALUE self, VALUE nameArg) {                                          \
-        return PELOMARIX_WRAP("cSamcefDb_" #NAME, [&](wrapper::call& c) {                        \
-            std::string name;                                                                    \
-            return conversion(facName(c, self, nameArg, name)->NAME(name));                     \
-        });                                                                                      \
-    }
-#define SAMCEF_FAC_SET(NAME, TYPE)                                                               \
-    VALUE cSamcefDb_##NAME(VALUE self, VALUE nameArg) {                                          \
-        return PELOMARIX_WRAP("cSamcefDb_" #NAME, [&](wrapper::call& c) {                        \
-            std::string name;                                                                    \
-            std::set<TYPE> out;                                                                  \
-            facName(c, self, nameArg, name)->NAME(name, out);                                    \
-            return conversion(out);                                                              \
-        });                                                                                      \
-    }
-
-SAMCEF_FAC_COUNT(getAttachmentNbrLayers)
-SAMCEF_FAC_SET(getAttachmentLayerIds, int)
-SAMCEF_FAC_SET(getAttachmentLayerNames, std::string)
-SAMCEF_FAC_COUNT(getAttachmentNbrSubLayers)
-SAMCEF_FAC_SET(getAttachmentSubLayerIds, int)
-SAMCEF_FAC_SET(getAttachmentSubLayerNames, std::string)
+DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, getAttachmentNbrLayers)
+DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLayerIds, std::set<int>)
+DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLayerNames, std::set<std::string>)
+DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, getAttachmentNbrSubLayers)
+DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentSubLayerIds, std::set<int>)
+DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentSubLayerNames, std::set<std::string>)
 
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
