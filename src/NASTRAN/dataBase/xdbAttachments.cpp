@@ -342,30 +342,8 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
             for (const auto& t : combili)
                 std::cout << "      \"" << t.first.first << "\" - \"" << t.first.second
                           << "\" --> " << t.second << std::endl;
-            std::cout << "   scNames :" << std::endl;
-            for (const std::string& n : scNames) std::cout << "      \"" << n << "\"" << std::endl;
-            std::cout << "   resNames :" << std::endl;
-            for (const std::string& n : resNames) std::cout << "      \"" << n << "\"" << std::endl;
-            std::cout << "   method = \"" << method << "\"" << std::endl;
-            if (grp) {
-                std::cout << "   group named \"" << grp->getName() << "\"" << std::endl;
-                std::cout << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
-                          << std::endl;
-                std::cout << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
-                std::cout << "               nbrElements = " << grp->getNbrElements() << std::endl;
-                std::cout << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
-            }
-            if (keys)
-                std::cout << "   result named \"" << keys->getName() << "\" and of size "
-                          << keys->getSize() << std::endl;
-            if (keyList)
-                std::cout << "   resKeyList named \"" << keyList->getName() << "\" and of size "
-                          << keyList->getSize() << std::endl;
-            if (!iLayerList.empty())
-                std::cout << "   iLayerList.size() = " << iLayerList.size() << std::endl;
-            if (!cSubLayerList.empty())
-                std::cout << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
-            std::cout << std::flush;
+            writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
+                                   cSubLayerList);
         }
 
         std::vector<std::string> lcNames;

@@ -12,6 +12,7 @@
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/op2/resElType.hpp"
 #include "NASTRAN/op2/tableReaders.hpp"
 
 namespace dravik {
@@ -269,6 +270,13 @@ int op2::shellCidOf::operator()(int elemId) {
     return lastCid;
 }
 
+bool op2::elementTypeReadable(int elType) {
+    if (resElType::isEnabled(elType)) return true;
+    std::cout << "      Skipping element type \"" << resElType::getNameFromId(elType) << "\""
+              << std::endl;
+    return false;
+}
+
 const element& op2::elementOfEntry(const nastran::dataBase& db, int elemId, const char* function,
                                    const char* message) {
     const element* e = dynamic_cast<const element*>(db.getElement(elemId));
@@ -327,33 +335,19 @@ void op2::scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
             DRAVIK_RAISE("op2::scanOp2Record", "result table header record of " +
                                                    std::to_string(header.size()) +
                                                    " words (146 expected)");
-        switch (getFinalizeId(header)) {
-        case 1:
-            scanOp2_finalize_OUG(db, blockName, headerLength, header, dataLength, data);
-            break;
-        case 2:
-            scanOp2_finalize_OPG(db, blockName, headerLength, header, dataLength, data);
-            break;
-        case 3:
-            scanOp2_finalize_OQG(db, blockName, headerLength, header, dataLength, data);
-            break;
-        case 4:
-            scanOp2_finalize_OEF(db, blockName, headerLength, header, dataLength, data);
-            break;
-        case 5:
-            scanOp2_finalize_OES(db, blockName, headerLength, header, dataLength, data);
-            break;
-        case 6:
-            scanOp2_finalize_OGF(db, blockName, headerLength, header, dataLength, data);
-            break;
-        case 7:
-            scanOp2_finalize_OEE(db, blockName, headerLength, header, dataLength, data);
-            break;
-        default:
+        // The readers by the id getFinalizeId gives; 0 is no reader.
+        typedef void (*tableReader)(dataBase&, std::string&, int, std::vector<int>&, int,
+                                    std::vector<int>&);
+        static const tableReader readers[] = {
+            nullptr,              scanOp2_finalize_OUG, scanOp2_finalize_OPG,
+            scanOp2_finalize_OQG, scanOp2_finalize_OEF, scanOp2_finalize_OES,
+            scanOp2_finalize_OGF, scanOp2_finalize_OEE};
+        const int id = getFinalizeId(header);
+        if (id > 0 && id < static_cast<int>(sizeof readers / sizeof readers[0]))
+            readers[id](db, blockName, headerLength, header, dataLength, data);
+        else
             std::cout << "      Invalid value for header " << blockName << " ("
                       << header.at(1) % 1000 << ")" << std::endl;
-            break;
-        }
     }
     DRAVIK_TRACE("op2::scanOp2Record")
 }

@@ -109,15 +109,6 @@ bool oefTypeOf(int code, oefType& t) {
 const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
                             -211, -221, -212, -222, -213, -223, -214, -224};
 
-void setTensor(float* t, float xx, float yy, float zz, float xy, float yz, float zx) {
-    t[0] = xx;
-    t[1] = yy;
-    t[2] = zz;
-    t[3] = xy;
-    t[4] = yz;
-    t[5] = zx;
-}
-
 } // namespace
 
 void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerLength,
@@ -136,11 +127,7 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
             return;
         }
         const bool ratios = h.tableCode == 25 && blockName.compare(0, 3, "OES") == 0;
-        if (!resElType::isEnabled(h.elType)) {
-            std::cout << "      Skipping element type \"" << resElType::getNameFromId(h.elType)
-                      << "\"" << std::endl;
-            return;
-        }
+        if (!elementTypeReadable(h.elType)) return;
         oefType t;
         if (!oefTypeOf(h.elType, t)) {
             std::cout << "      Skipping ELTYPE " << h.elType << std::endl;
@@ -374,34 +361,10 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
                 break;
             }
             case gap:
-                six.setCid(-1);
-                if (forces) {
-                    setTensor(T, -realOf(w[1]), 0, 0, realOf(w[2]), 0, realOf(w[3]));
-                    forces->insertKeyVal(k, six);
-                }
-                if (deformations) {
-                    setTensor(T, realOf(w[4]), 0, 0, realOf(w[5]), 0, realOf(w[6]));
-                    deformations->insertKeyVal(k, six);
-                }
-                if (slips) {
-                    setTensor(T, 0, 0, 0, realOf(w[7]), 0, realOf(w[8]));
-                    slips->insertKeyVal(k, six);
-                }
+                storeGapTensors(w, k, six, forces, deformations, slips);
                 break;
             case bush1d:
-                six.setCid(-1);
-                if (forces) {
-                    setTensor(T, realOf(w[1]), 0, 0, 0, 0, 0);
-                    forces->insertKeyVal(k, six);
-                }
-                if (deformations) {
-                    setTensor(T, realOf(w[2]), 0, 0, 0, 0, 0);
-                    deformations->insertKeyVal(k, six);
-                }
-                if (velocities) {
-                    setTensor(T, realOf(w[3]), 0, 0, 0, 0, 0);
-                    velocities->insertKeyVal(k, six);
-                }
+                storeBush1dTensors(w, k, six, forces, deformations, velocities);
                 if (axialStress) {
                     S[0] = realOf(w[4]);
                     axialStress->insertKeyVal(k, one);
@@ -502,11 +465,7 @@ void op2::scanOp2_finalize_OEF_therm(dataBase& db, std::string& /*blockName*/,
     try {
         tableHeader h;
         if (!h.decode(header)) return;
-        if (!resElType::isEnabled(h.elType)) {
-            std::cout << "      Skipping element type \"" << resElType::getNameFromId(h.elType)
-                      << "\"" << std::endl;
-            return;
-        }
+        if (!elementTypeReadable(h.elType)) return;
         int components;
         switch (h.elType) {
         case 1: case 2: case 3: case 10: case 11: case 12: case 13: case 14: case 20:

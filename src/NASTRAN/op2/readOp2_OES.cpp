@@ -88,15 +88,6 @@ bool isStrainComponentBlock(const std::string& blockName) {
     return tail == "ELC" || tail == "THC" || tail == "PLC" || tail == "CRC";
 }
 
-inline void setTensor(float* t, float xx, float yy, float zz, float xy, float yz, float zx) {
-    t[0] = xx;
-    t[1] = yy;
-    t[2] = zz;
-    t[3] = xy;
-    t[4] = yz;
-    t[5] = zx;
-}
-
 } // namespace
 
 void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*headerLength*/,
@@ -111,11 +102,7 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
             std::cout << "      Skipping table_content " << h.tableCode << std::endl;
             return;
         }
-        if (!resElType::isEnabled(h.elType)) {
-            std::cout << "      Skipping element type \"" << resElType::getNameFromId(h.elType)
-                      << "\"" << std::endl;
-            return;
-        }
+        if (!elementTypeReadable(h.elType)) return;
         oesType t;
         if (!oesTypeOf(h.elType, t)) {
             std::cout << "      Skipping ELTYPE " << h.elType << std::endl;
@@ -414,37 +401,13 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
                 break;
             }
             case gap:
-                six.setCid(-1);
-                if (forcesRes) {
-                    setTensor(T, -realOf(w[1]), 0, 0, realOf(w[2]), 0, realOf(w[3]));
-                    forcesRes->insertKeyVal(k, six);
-                }
-                if (deformRes) {
-                    setTensor(T, realOf(w[4]), 0, 0, realOf(w[5]), 0, realOf(w[6]));
-                    deformRes->insertKeyVal(k, six);
-                }
-                if (slipsRes) {
-                    setTensor(T, 0, 0, 0, realOf(w[7]), 0, realOf(w[8]));
-                    slipsRes->insertKeyVal(k, six);
-                }
+                storeGapTensors(w, k, six, forcesRes, deformRes, slipsRes);
                 break;
             case bush1d:
                 storeOne(axialRes, w[4]);
                 storeOne(axialStrainRes, w[5]);
                 storeOne(bushPlasticRes, w[6]);
-                six.setCid(-1);
-                if (forcesRes) {
-                    setTensor(T, realOf(w[1]), 0, 0, 0, 0, 0);
-                    forcesRes->insertKeyVal(k, six);
-                }
-                if (deformRes) {
-                    setTensor(T, realOf(w[2]), 0, 0, 0, 0, 0);
-                    deformRes->insertKeyVal(k, six);
-                }
-                if (velocRes) {
-                    setTensor(T, realOf(w[3]), 0, 0, 0, 0, 0);
-                    velocRes->insertKeyVal(k, six);
-                }
+                storeBush1dTensors(w, k, six, forcesRes, deformRes, velocRes);
                 break;
             case nlRod:
                 storeOne(axialRes, w[1]);

@@ -105,6 +105,44 @@ inline float realOf(int w) {
     return f;
 }
 
+inline void setTensor(float* t, float xx, float yy, float zz, float xy, float yz, float zx) {
+    t[0] = xx;
+    t[1] = yy;
+    t[2] = zz;
+    t[3] = xy;
+    t[4] = yz;
+    t[5] = zx;
+}
+
+// A tensor of an axial and two shear terms (xx, xy, zx) in the element's own
+// system, stored under k when the result is read.
+inline void storeAxialShear(result* r, const result::key& k, result::values& six, float xx,
+                            float xy, float zx) {
+    if (r == nullptr) return;
+    setTensor(six.getVals(), xx, 0, 0, xy, 0, zx);
+    r->insertKeyVal(k, six);
+}
+
+// The tensors of a gap entry, alike in force and stress tables: the force
+// (compression positive in the file), the deformations and the slips.
+inline void storeGapTensors(const int* w, const result::key& k, result::values& six,
+                            result* forces, result* deformations, result* slips) {
+    six.setCid(-1);
+    storeAxialShear(forces, k, six, -realOf(w[1]), realOf(w[2]), realOf(w[3]));
+    storeAxialShear(deformations, k, six, realOf(w[4]), realOf(w[5]), realOf(w[6]));
+    storeAxialShear(slips, k, six, 0, realOf(w[7]), realOf(w[8]));
+}
+
+// The axial tensors of a one-dimensional bush entry, alike in force and
+// stress tables: force, deformation and velocity.
+inline void storeBush1dTensors(const int* w, const result::key& k, result::values& six,
+                               result* forces, result* deformations, result* velocities) {
+    six.setCid(-1);
+    storeAxialShear(forces, k, six, realOf(w[1]), 0, 0);
+    storeAxialShear(deformations, k, six, realOf(w[2]), 0, 0);
+    storeAxialShear(velocities, k, six, realOf(w[3]), 0, 0);
+}
+
 // Words n to n+2 (from 0) as three reals.
 inline void copy3(const int* w, float* v) {
     std::memcpy(v, w, 3 * sizeof(float));
@@ -131,6 +169,10 @@ private:
     int lastCid = 0;
     bool known = false;
 };
+
+// False, after a "Skipping element type" line, for an element type that the
+// reading filters leave out.
+bool elementTypeReadable(int elType);
 
 // The bar or bend element of an entry, which must be a Nastran element of the
 // model: otherwise the line "No Element with ID = ", the model summary and

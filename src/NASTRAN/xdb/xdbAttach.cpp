@@ -40,6 +40,36 @@ const methodInfo methods[6] = {{"Elements", 31, true, false},   {"ElemCenters", 
 
 } // namespace
 
+void writeExtractionRequest(const std::set<std::string>& scNames,
+                            const std::set<std::string>& resNames, const std::string& method,
+                            const group* grp, const resKeyList* keyList, const result* keys,
+                            const std::set<int>& iLayerList, const std::set<char>& cSubLayerList) {
+    std::cout << "   scNames :" << std::endl;
+    for (const std::string& n : scNames) std::cout << "      \"" << n << "\"" << std::endl;
+    std::cout << "   resNames :" << std::endl;
+    for (const std::string& n : resNames) std::cout << "      \"" << n << "\"" << std::endl;
+    std::cout << "   method = \"" << method << "\"" << std::endl;
+    if (grp) {
+        std::cout << "   group named \"" << grp->getName() << "\"" << std::endl;
+        std::cout << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
+                  << std::endl;
+        std::cout << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
+        std::cout << "               nbrElements = " << grp->getNbrElements() << std::endl;
+        std::cout << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
+    }
+    if (keys)
+        std::cout << "   result named \"" << keys->getName() << "\" and of size "
+                  << keys->getSize() << std::endl;
+    if (keyList)
+        std::cout << "   resKeyList named \"" << keyList->getName() << "\" and of size "
+                  << keyList->getSize() << std::endl;
+    if (!iLayerList.empty())
+        std::cout << "   iLayerList.size() = " << iLayerList.size() << std::endl;
+    if (!cSubLayerList.empty())
+        std::cout << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
+    std::cout << std::flush;
+}
+
 // ---------------------------------------------------------------------------
 // Attaching
 
@@ -301,30 +331,8 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :" << std::endl;
             std::cout << "   lcName = " << lcName << std::endl;
-            std::cout << "   scNames :" << std::endl;
-            for (const std::string& n : scNames) std::cout << "      \"" << n << "\"" << std::endl;
-            std::cout << "   resNames :" << std::endl;
-            for (const std::string& n : resNames) std::cout << "      \"" << n << "\"" << std::endl;
-            std::cout << "   method = \"" << method << "\"" << std::endl;
-            if (grp) {
-                std::cout << "   group named \"" << grp->getName() << "\"" << std::endl;
-                std::cout << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
-                          << std::endl;
-                std::cout << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
-                std::cout << "               nbrElements = " << grp->getNbrElements() << std::endl;
-                std::cout << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
-            }
-            if (keys)
-                std::cout << "   result named \"" << keys->getName() << "\" and of size "
-                          << keys->getSize() << std::endl;
-            if (keyList)
-                std::cout << "   resKeyList named \"" << keyList->getName() << "\" and of size "
-                          << keyList->getSize() << std::endl;
-            if (!iLayerList.empty())
-                std::cout << "   iLayerList.size() = " << iLayerList.size() << std::endl;
-            if (!cSubLayerList.empty())
-                std::cout << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
-            std::cout << std::flush;
+            writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
+                                   cSubLayerList);
         }
         if (!attached) {
             std::cout << "XDB file name = \"" << reader.getFileName() << "\"" << std::endl;
