@@ -15,33 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <streambuf>
 #include <string>
 
-#include <unistd.h>
-
 #include "COMMON/util/err.hpp"
+#include "fuzzSupport.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 
 namespace {
-
-class nullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-const std::string& scratchPath() {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string p = std::string(dir != nullptr ? dir : "/tmp") + "/bdf_fuzz_XXXXXX";
-        const int fd = mkstemp(&p[0]);
-        if (fd < 0) std::abort();
-        close(fd);
-        return p;
-    }();
-    return path;
-}
 
 bool namesSpecialFiles(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -54,21 +34,15 @@ bool namesSpecialFiles(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static nullBuffer sink;
-    static std::streambuf* const quiet = (std::cout.rdbuf(&sink), &sink);
-    (void)quiet;
     if (namesSpecialFiles(data, size)) return 0;
 
-    std::FILE* f = std::fopen(scratchPath().c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    const std::string& scratchPath = fuzzSupport::scratchInput("bdf", data, size);
 
     // Read both from BEGIN BULK and as a bulk section alone.
     for (const bool bulkOnly : {false, true}) {
         dravik::nastran::dataBase db;
         try {
-            db.readBdf(scratchPath(), {}, "", {}, false, bulkOnly);
+            db.readBdf(scratchPath, {}, "", {}, false, bulkOnly);
         } catch (const dravik::err&) {
             // A refused deck is a normal outcome.
         }

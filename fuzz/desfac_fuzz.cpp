@@ -21,32 +21,11 @@
 #include <unistd.h>
 
 #include "COMMON/util/err.hpp"
+#include "fuzzSupport.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
 namespace {
-
-class nullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-std::string scratchPath(const char* suffix) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string p = std::string(dir != nullptr ? dir : "/tmp") + "/desfac_fuzz_XXXXXX";
-    const int fd = mkstemp(&p[0]);
-    if (fd < 0) std::abort();
-    close(fd);
-    return p + suffix;
-}
-
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
 
 class facProbe : public dravik::samcef::fac {};
 
@@ -87,22 +66,17 @@ void readPair(const std::string& des, const std::string& facPath) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static nullBuffer sink;
-    static const bool quiet = [] {
-        std::cout.rdbuf(&sink);
-        return true;
-    }();
-    (void)quiet;
-    static const std::string facPath = scratchPath(".fac");
-    static const std::string desPath = scratchPath(".des");
+    fuzzSupport::quiet();
+    static const std::string facPath = fuzzSupport::makeScratch("desfac") + ".fac";
+    static const std::string desPath = fuzzSupport::makeScratch("desfac") + ".des";
     if (size < 1) return 0;
     const int mode = data[0];
     try {
         if (mode == 0) {
-            writeFile(facPath, data + 1, size - 1);
+            fuzzSupport::writeFile(facPath, data + 1, size - 1);
             readFac(facPath);
         } else if (mode == 1) {
-            writeFile(desPath, data + 1, size - 1);
+            fuzzSupport::writeFile(desPath, data + 1, size - 1);
             readDes(desPath);
         } else {
             if (size < 5) return 0;
@@ -110,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::memcpy(&desSize, data + 1, 4);
             const std::size_t rest = size - 5;
             if (desSize > rest) desSize = static_cast<std::uint32_t>(rest);
-            writeFile(desPath, data + 5, desSize);
-            writeFile(facPath, data + 5 + desSize, rest - desSize);
+            fuzzSupport::writeFile(desPath, data + 5, desSize);
+            fuzzSupport::writeFile(facPath, data + 5 + desSize, rest - desSize);
             readPair(desPath, facPath);
         }
     } catch (const dravik::err&) {

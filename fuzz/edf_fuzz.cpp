@@ -7,49 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <streambuf>
 #include <string>
-
-#include <unistd.h>
 
 #include "CLA/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
-
-namespace {
-
-class nullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-const std::string& scratchPath() {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string p = std::string(dir != nullptr ? dir : "/tmp") + "/edf_fuzz_XXXXXX";
-        const int fd = mkstemp(&p[0]);
-        if (fd < 0) std::abort();
-        close(fd);
-        return p;
-    }();
-    return path;
-}
-
-} // namespace
+#include "fuzzSupport.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static nullBuffer sink;
-    static std::streambuf* const quiet = (std::cout.rdbuf(&sink), &sink);
-    (void)quiet;
-
-    std::FILE* f = std::fopen(scratchPath().c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    const std::string& scratchPath = fuzzSupport::scratchInput("edf", data, size);
 
     dravik::cla::dataBase db;
     try {
-        db.readEdf(scratchPath());
+        db.readEdf(scratchPath);
     } catch (const dravik::err&) {
         // A refused file is a normal outcome.
     }

@@ -10,50 +10,19 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <streambuf>
 #include <string>
-
-#include <unistd.h>
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/util/err.hpp"
+#include "fuzzSupport.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
-namespace {
-
-class nullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-const std::string& scratchPath() {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string p = std::string(dir != nullptr ? dir : "/tmp") + "/samdat_fuzz_XXXXXX";
-        const int fd = mkstemp(&p[0]);
-        if (fd < 0) std::abort();
-        close(fd);
-        return p;
-    }();
-    return path;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static nullBuffer sink;
-    static std::streambuf* const quiet = (std::cout.rdbuf(&sink), &sink);
-    (void)quiet;
-
-    std::FILE* f = std::fopen(scratchPath().c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    const std::string& scratchPath = fuzzSupport::scratchInput("samdat", data, size);
 
     dravik::samcef::dataBase db;
     try {
-        db.readSamcefDat(scratchPath(), true, false);
+        db.readSamcefDat(scratchPath, true, false);
         dravik::group all;
         db.getGroupAllElements(all);
         std::vector<std::vector<int>> rows;

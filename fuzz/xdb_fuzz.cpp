@@ -11,39 +11,19 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
-#include <streambuf>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
+#include "fuzzSupport.hpp"
 #include "NASTRAN/xdb/accessor.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
 
 namespace {
 
 using dravik::nastran::xdb;
-
-class nullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-const std::string& scratchPath() {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string p = std::string(dir != nullptr ? dir : "/tmp") + "/xdb_fuzz_XXXXXX";
-        const int fd = mkstemp(&p[0]);
-        if (fd < 0) std::abort();
-        close(fd);
-        return p;
-    }();
-    return path;
-}
 
 // Enough records to reach every block of a small file, few enough to keep an
 // input fast.
@@ -103,18 +83,11 @@ void walkTable(xdb& r, const xdb::dictEntryKey& k) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static nullBuffer sink;
-    static std::streambuf* const quiet = (std::cout.rdbuf(&sink), &sink);
-    (void)quiet;
-
-    std::FILE* f = std::fopen(scratchPath().c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    const std::string& scratchPath = fuzzSupport::scratchInput("xdb", data, size);
 
     xdb r;
     try {
-        r.open(scratchPath(), false);
+        r.open(scratchPath, false);
         try {
             r.fillXdbLcInfos();
         } catch (const dravik::err&) {

@@ -18,17 +18,12 @@
 
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
+#include "fuzzSupport.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 
 namespace {
 
 using dravik::nastran::dataBase;
-
-class nullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
 
 // The bulk data of the three-bar frame whose results the seed file holds.
 const char* const frameDeck =
@@ -46,26 +41,10 @@ const char* const frameDeck =
     "FORCE   1       4               5000.   0.      -1.     0.\n"
     "ENDDATA\n";
 
-std::string scratchFile(const char* pattern) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string p = std::string(dir != nullptr ? dir : "/tmp") + "/" + pattern;
-    const int fd = mkstemp(&p[0]);
-    if (fd < 0) std::abort();
-    close(fd);
-    return p;
-}
-
-void writeFile(const std::string& path, const void* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
-
 dataBase& frameModel() {
     static dataBase* const db = [] {
-        const std::string deck = scratchFile("xdbattach_fuzz_deck_XXXXXX");
-        writeFile(deck, frameDeck, std::char_traits<char>::length(frameDeck));
+        const std::string deck = fuzzSupport::makeScratch("xdbattach_deck");
+        fuzzSupport::writeFile(deck, frameDeck, std::char_traits<char>::length(frameDeck));
         dataBase* d = new dataBase;
         d->readBdf(deck, {}, "", {}, false, false);
         std::remove(deck.c_str());
@@ -92,13 +71,11 @@ void extractAll(dataBase& db, const std::string& file) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static nullBuffer sink;
-    static std::streambuf* const quiet = (std::cout.rdbuf(&sink), &sink);
-    (void)quiet;
-    static const std::string file = scratchFile("xdbattach_fuzz_XXXXXX");
+    fuzzSupport::quiet();
+    static const std::string file = fuzzSupport::makeScratch("xdbattach");
 
     dataBase& db = frameModel();
-    writeFile(file, data, size);
+    fuzzSupport::writeFile(file, data, size);
     try {
         db.attachXdb(file, 0);
         extractAll(db, file);

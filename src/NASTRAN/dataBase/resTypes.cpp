@@ -1,3 +1,4 @@
+#include "COMMON/dataBase/resTypeTable.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 
@@ -10,12 +11,9 @@ std::map<std::string, int> dataBase::resTypes::names2ids;
 void dataBase::resTypes::initMappings() {
     try {
         if (!names2ids.empty()) return;
-        common::dataBase::resTypes::initMappings();
-        for (const auto& row : common::dataBase::resTypes::getIdsToNames()) ids2names.insert(row);
-        ids2names.emplace(101000, "Gap Slips");
-        ids2names.emplace(101001, "Bush Stress, Axial");
-        ids2names.emplace(101002, "Bush Strain, Axial");
-        for (const auto& row : ids2names) names2ids.emplace(row.second, row.first);
+        common::resTypeTable::fill(ids2names, names2ids, {{101000, "Gap Slips"},
+                                         {101001, "Bush Stress, Axial"},
+                                         {101002, "Bush Strain, Axial"}});
     }
     DRAVIK_TRACE("dataBase::resTypes::initMappings")
 }
@@ -23,8 +21,7 @@ void dataBase::resTypes::initMappings() {
 const std::string& dataBase::resTypes::getName(int id) {
     try {
         initMappings();
-        const auto it = ids2names.find(id);
-        return it != ids2names.end() ? it->second : ids2names[-1];
+        return common::resTypeTable::name(ids2names, id);
     }
     DRAVIK_TRACE("dataBase::resTypes::getName")
 }
@@ -32,8 +29,7 @@ const std::string& dataBase::resTypes::getName(int id) {
 int dataBase::resTypes::getId(const std::string& name) {
     try {
         initMappings();
-        const auto it = names2ids.find(name);
-        return it != names2ids.end() ? it->second : -1;
+        return common::resTypeTable::id(names2ids, name);
     }
     DRAVIK_TRACE("dataBase::resTypes::getId")
 }

@@ -1,3 +1,4 @@
+#include "COMMON/dataBase/resTypeTable.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
@@ -10,9 +11,7 @@ std::map<std::string, int> dataBase::resTypes::names2ids;
 void dataBase::resTypes::initMappings() {
     try {
         if (!names2ids.empty()) return;
-        common::dataBase::resTypes::initMappings();
-        for (const auto& row : common::dataBase::resTypes::getIdsToNames()) ids2names.insert(row);
-        for (const auto& row : ids2names) names2ids.emplace(row.second, row.first);
+        common::resTypeTable::fill(ids2names, names2ids, {});
     }
     DRAVIK_TRACE("dataBase::resTypes::initMappings")
 }
@@ -20,8 +19,7 @@ void dataBase::resTypes::initMappings() {
 const std::string& dataBase::resTypes::getName(int id) {
     try {
         initMappings();
-        const auto it = ids2names.find(id);
-        return it != ids2names.end() ? it->second : ids2names[-1];
+        return common::resTypeTable::name(ids2names, id);
     }
     DRAVIK_TRACE("dataBase::resTypes::getName")
 }
@@ -29,8 +27,7 @@ const std::string& dataBase::resTypes::getName(int id) {
 int dataBase::resTypes::getId(const std::string& name) {
     try {
         initMappings();
-        const auto it = names2ids.find(name);
-        return it != names2ids.end() ? it->second : -1;
+        return common::resTypeTable::id(names2ids, name);
     }
     DRAVIK_TRACE("dataBase::resTypes::getId")
 }

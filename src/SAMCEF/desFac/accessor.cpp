@@ -14,6 +14,22 @@ namespace samcef {
 
 namespace {
 const char* const advanceText = "fac::accessor::operator++";
+
+// The copy of an item result the accessor hands out under a key: made once, then
+// owned by (and found again in) the accessor's result map.
+result* sharedCopy(std::map<common::dataBase::key, result*>& results,
+                   const common::dataBase::key& key, const result& source) {
+    auto it = results.find(key);
+    if (it != results.end()) return it->second;
+    result* r = new result(source);
+    try {
+        results.insert(std::make_pair(key, r));
+    } catch (...) {
+        delete r;
+        throw;
+    }
+    return r;
+}
 } // namespace
 
 fac::accessor::accessor()
@@ -443,20 +459,7 @@ bool fac::accessor::operator++() {
 void fac::accessor::getAResult(common::dataBase::key& key, result*& res) const {
     try {
         key = itemPtr->keyA;
-        if (!itemPtr->resA) return;
-        auto it = results->find(key);
-        if (it != results->end()) {
-            res = it->second;
-            return;
-        }
-        result* r = new result(*itemPtr->resA);
-        try {
-            results->insert(std::make_pair(key, r));
-        } catch (...) {
-            delete r;
-            throw;
-        }
-        res = r;
+        if (itemPtr->resA) res = sharedCopy(*results, key, *itemPtr->resA);
     }
     DRAVIK_TRACE("fac::accessor::getAResult")
 }
@@ -464,20 +467,7 @@ void fac::accessor::getAResult(common::dataBase::key& key, result*& res) const {
 void fac::accessor::getBResult(common::dataBase::key& key, result*& res) const {
     try {
         key = itemPtr->keyB;
-        if (!itemPtr->resB) return;
-        auto it = results->find(key);
-        if (it != results->end()) {
-            res = it->second;
-            return;
-        }
-        result* r = new result(*itemPtr->resB);
-        try {
-            results->insert(std::make_pair(key, r));
-        } catch (...) {
-            delete r;
-            throw;
-        }
-        res = r;
+        if (itemPtr->resB) res = sharedCopy(*results, key, *itemPtr->resB);
     }
     DRAVIK_TRACE("fac::accessor::getBResult")
 }

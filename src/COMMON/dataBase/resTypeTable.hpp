@@ -1,0 +1,41 @@
+#ifndef DRAVIK_COMMON_DATABASE_RESTYPETABLE_HPP
+#define DRAVIK_COMMON_DATABASE_RESTYPETABLE_HPP
+
+#include <map>
+#include <string>
+
+#include "COMMON/dataBase/dataBase.hpp"
+
+namespace dravik {
+namespace common {
+
+// The lookups shared by the result type tables of the solver databases: each
+// starts from the common table, may add rows of its own, and keeps the reverse map.
+namespace resTypeTable {
+
+// Fills both (empty) maps: the common rows, then the solver's own extra rows.
+inline void fill(std::map<int, std::string>& ids2names, std::map<std::string, int>& names2ids,
+                 const std::map<int, std::string>& extra) {
+    dataBase::resTypes::initMappings();
+    for (const auto& row : dataBase::resTypes::getIdsToNames()) ids2names.insert(row);
+    for (const auto& row : extra) ids2names.insert(row);
+    for (const auto& row : ids2names) names2ids.emplace(row.second, row.first);
+}
+
+// The name of an id, or the table's own name for -1 ("NONE") when it lacks the id.
+inline const std::string& name(std::map<int, std::string>& ids2names, int id) {
+    const auto it = ids2names.find(id);
+    return it != ids2names.end() ? it->second : ids2names[-1];
+}
+
+// The id of a name, -1 when the table lacks it.
+inline int id(const std::map<std::string, int>& names2ids, const std::string& name) {
+    const auto it = names2ids.find(name);
+    return it != names2ids.end() ? it->second : -1;
+}
+
+} // namespace resTypeTable
+} // namespace common
+} // namespace dravik
+
+#endif
