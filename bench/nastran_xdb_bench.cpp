@@ -12,7 +12,9 @@
 //
 // Counters: "MB/s" of table bytes (the whole table's bytes for every row, so
 // rows compare), "entries/s" of entries stored, "blocks" the number of table
-// blocks that the key-list rows would need at least.
+// blocks that the key-list rows would need at least, "reads" the read calls
+// that the process made on files per extraction (from /proc/self/io; the
+// block cache is off, so every block that an extraction loads is one call).
 //
 // Run e.g. bench_nastran_xdb_bench --benchmark_filter=1000000
 
@@ -188,6 +190,22 @@ struct fixture {
                                             "Displacements, Rotational"};
 };
 
+// The read calls of the process so far (0 where /proc/self/io is missing).
+long long readCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value)
+        if (name == "syscr:") return value;
+    return 0;
+}
+
+void setReads(benchmark::State& state, long long before) {
+    if (state.iterations() > 0)
+        state.counters["reads"] =
+            static_cast<double>(readCalls() - before) / static_cast<double>(state.iterations());
+}
+
 void setCounters(benchmark::State& state, int n, long long entries, int blocks) {
     const double bytes = static_cast<double>(n + 1) * R * 4;
     state.counters["MB/s"] =
@@ -214,7 +232,9 @@ void BM_attachedWholeTable(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     fixture f(n);
     long long entries = 0;
+    const long long before = readCalls();
     for (auto _ : state) entries = extract(f, nullptr);
+    setReads(state, before);
     if (entries != 2LL * n) state.SkipWithError("wrong number of entries");
     setCounters(state, n, entries, f.file.nbrDataBlocks());
 }
@@ -229,7 +249,9 @@ void keyListRun(benchmark::State& state, bool spread) {
         keys.addOneKey(dravik::result::key(-999, g, -999, 0));
     }
     long long entries = 0;
+    const long long before = readCalls();
     for (auto _ : state) entries = extract(f, &keys);
+    setReads(state, before);
     if (entries != 2LL * count) state.SkipWithError("wrong number of entries");
     setCounters(state, n, entries,
                 spread ? f.file.nbrDataBlocks() : (count + perBlock - 1) / perBlock + 1);

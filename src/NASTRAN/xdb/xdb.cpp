@@ -67,10 +67,8 @@ void xdb::copyMembers(const xdb& in) {
     eqExInEIntToExt = in.eqExInEIntToExt;
     eqExInEExtToInt = in.eqExInEExtToInt;
     eqExInEIdsByCode = in.eqExInEIdsByCode;
-    eqExInGIntToExt = in.eqExInGIntToExt;
+    eqExInG = in.eqExInG;
     eqExInGExtToInt = in.eqExInGExtToInt;
-    eqExInGCodes = in.eqExInGCodes;
-    eqExInGThirdWords = in.eqExInGThirdWords;
     subCaseIds = in.subCaseIds;
     subCaseTitles1 = in.subCaseTitles1;
     subCaseTitles2 = in.subCaseTitles2;

@@ -15,6 +15,7 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/iiKey.hpp"
 #include "COMMON/util/lcInfo.hpp"
+#include "NASTRAN/xdb/idTable.hpp"
 
 namespace dravik {
 
@@ -228,6 +229,12 @@ public:
     void fillBlocks(const dictEntryKey& key, std::ostream& os);
     void fillMap(const dictEntryKey& key, std::ostream& os);
     void fillTable(const dictEntryKey& key, std::ostream& os);
+    // Attaches the file with a reader of its own and lists the dictionary
+    // entry (standard output) and the record words (os) of every grid point
+    // force table, "GPFP" first, then "GPFV". The file is closed on return,
+    // also after a failure; nothing is stored in the database.
+    static void readXdbTEST(dataBase& db, const std::string& fileName, int swapEndianness,
+                            std::ostream& os);
 
     // Read access to the load-case tables.
     const std::map<int, int>& getSubCaseIds() const { return subCaseIds; }
@@ -258,6 +265,11 @@ public:
     void getNodeInfo(int intId, int& extId, int& code, int& cid) const;
     void getElementInfo(int tableElemCode, int intId, int& extId) const;
     static int getAccessType(int tableElemCode);
+    // The internal index of a grid, the coded internal key (index x modulus
+    // + access type) of an element, by external id; false when the file has
+    // no such entity.
+    bool findGridIndex(int extId, int& index) const;
+    bool findElementKey(int extId, int& coded) const;
 
     // Read access to the tables, for the attachments and for inspection.
     const std::vector<int>& getDbGlobalInfo() const { return dbGlobalInfo; }
@@ -265,13 +277,15 @@ public:
     const std::map<std::string, int>& getDictNbrEntries() const { return dictNbrEntries; }
     const std::map<dictEntryKey, int>& getDictEntryPositions() const { return dictEntryPositions; }
     int getEqExInEModulus() const { return eqExInEModulus; }
-    const std::map<int, int>& getEqExInEIntToExt() const { return eqExInEIntToExt; }
-    const std::map<int, int>& getEqExInEExtToInt() const { return eqExInEExtToInt; }
+    // Copies of the equivalence tables as maps, for inspection: the
+    // lookups above are what extractions use.
+    std::map<int, int> getEqExInEIntToExt() const;
+    std::map<int, int> getEqExInEExtToInt() const;
     const std::vector<std::set<int>>& getEqExInEIdsByCode() const { return eqExInEIdsByCode; }
-    const std::map<int, int>& getEqExInGIntToExt() const { return eqExInGIntToExt; }
-    const std::map<int, int>& getEqExInGExtToInt() const { return eqExInGExtToInt; }
-    const std::map<int, int>& getEqExInGCodes() const { return eqExInGCodes; }
-    const std::map<int, int>& getEqExInGThirdWords() const { return eqExInGThirdWords; }
+    std::map<int, int> getEqExInGIntToExt() const;
+    std::map<int, int> getEqExInGExtToInt() const;
+    std::map<int, int> getEqExInGCodes() const;
+    std::map<int, int> getEqExInGThirdWords() const;
     std::map<dictEntryKey, int>& getTableModuli() { return tableModuli; }
     std::map<int, std::pair<int, int>>& getBlockKeyRanges() { return blockKeyRanges; }
 
@@ -302,14 +316,22 @@ private:
     std::vector<int> dictWords;
     std::map<std::string, int> dictNbrEntries;
     std::map<dictEntryKey, int> dictEntryPositions;
+    // The grid equivalence of one internal index: external id, code (the
+    // remainder of the coded index) and the record's third word (cid).
+    struct gridEquiv {
+        int extId;
+        int code;
+        int cid;
+    };
+    // Equivalence tables, flat and read by the decoders at every record;
+    // the first record of a key in the file holds. Elements are keyed by
+    // index x modulus + access type.
     int eqExInEModulus;
-    std::map<int, int> eqExInEIntToExt;
-    std::map<int, int> eqExInEExtToInt;
+    idTable<int> eqExInEIntToExt;
+    idTable<int> eqExInEExtToInt;
     std::vector<std::set<int>> eqExInEIdsByCode;
-    std::map<int, int> eqExInGIntToExt;
-    std::map<int, int> eqExInGExtToInt;
-    std::map<int, int> eqExInGCodes;
-    std::map<int, int> eqExInGThirdWords;
+    idTable<gridEquiv> eqExInG;
+    idTable<int> eqExInGExtToInt;
     // Load-case tables: 1-based position of a SUBCASES record to its sub-case
     // id; sub-case id to the three SUBCTITL texts (the second is the load-case
     // name); name of sub-case 0 to the names derived from it; sub-case id to

@@ -440,23 +440,22 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
                 // The scalar springs of every kind share one access type.
                 const int accessType = xdb::getAccessType(elemCode);
                 const std::vector<std::set<int>>& byType = reader.getEqExInEIdsByCode();
-                const std::map<int, int>& extToInt = reader.getEqExInEExtToInt();
                 const int lastType = accessType == 16 ? 19 : accessType;
+                int coded;
                 for (int type = accessType; type <= lastType; ++type) {
                     if (type < 0 || static_cast<std::size_t>(type) >= byType.size()) continue;
                     for (int elemId : *selElements) {
                         if (!byType[type].count(elemId)) continue;
-                        const auto k = extToInt.find(elemId);
-                        if (k != extToInt.end()) acc.entityKeys.insert(k->second);
+                        if (reader.findElementKey(elemId, coded))
+                            acc.entityKeys.insert(acc.entityKeys.end(), coded);
                     }
                 }
             } else if (viaNodes) {
                 acc.algorithm = 2;
-                const std::map<int, int>& extToInt = reader.getEqExInGExtToInt();
-                for (int nodeId : *selNodes) {
-                    const auto k = extToInt.find(nodeId);
-                    if (k != extToInt.end()) acc.entityKeys.insert(k->second);
-                }
+                int index;
+                for (int nodeId : *selNodes)
+                    if (reader.findGridIndex(nodeId, index))
+                        acc.entityKeys.insert(acc.entityKeys.end(), index);
             }
 
             acc.methodId = methodId;

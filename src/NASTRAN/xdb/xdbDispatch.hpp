@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -47,6 +48,10 @@
 #include "NASTRAN/element/element.hpp"
 #include "NASTRAN/xdb/accessor.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace dravik {
 namespace nastran {
@@ -88,12 +93,33 @@ inline std::size_t expectedRecords(const xdb::accessor& acc) {
     return acc.algorithm == 2 ? std::min(n, acc.entityKeys.size()) : n;
 }
 
+// Asks the system to back a large array that is about to be written from
+// front to back with large pages. The first write of every 4 kB page costs
+// a page fault; for the tens of megabytes of a big result array those
+// faults cost more than decoding the table. Only advice: nothing changes
+// when the system does not follow it.
+inline void adviseLargePages(const void* p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::uintptr_t large = std::uintptr_t(2) << 20;
+    if (bytes < 4 * large) return;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t begin = (first + large - 1) & ~(large - 1);
+    const std::uintptr_t end = (first + bytes) & ~(large - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 // Room for the entries of a table in a result met for the first time: the
 // results are built in key order, record after record, and a large table
 // would otherwise grow them many times.
 inline void reserveEntries(result& r, std::size_t n) {
     if (n == 0 || r.getSize() != 0) return;
     r.reserve(n);
+    // The empty array's first entry is the start of the room reserved.
+    adviseLargePages(r.getData().begin(), n * sizeof(result::dataMap::value_type));
 }
 
 // The dictionary words and modulus of a cursor's table, checked once.
@@ -189,7 +215,111 @@ inline void invalidTable(const char* function, const std::string& name) {
 }
 
 // ---------------------------------------------------------------------------
-// Real nodal vectors: displacements, applied loads, MPC and SPC forces.
+// Value forms. A real table holds one word per value; a complex table holds
+// the first parts (real parts or magnitudes) of a group of values, then their
+// second parts. The decoders of both forms walk the records once and place
+// the values through a form: component c of n takes value j of the group of
+// g values that starts at word base. A negated component is the negated
+// complex value: both parts in real/imaginary form, the magnitude alone in
+// magnitude/phase form.
+
+struct realForm {
+    static constexpr int parts = 1;
+    void set(float* vals, int, const int* rec, int c, int base, int, int j,
+             bool negated) const {
+        const float a = wordReal(rec, base + j);
+        vals[c] = negated ? -a : a;
+    }
+};
+
+struct complexForm {
+    static constexpr int parts = 2;
+    bool mp;
+    void set(float* vals, int n, const int* rec, int c, int base, int g, int j,
+             bool negated) const {
+        const float a = wordReal(rec, base + j);
+        const float b = wordReal(rec, base + g + j);
+        vals[c] = negated ? -a : a;
+        vals[n + c] = negated && !mp ? -b : b;
+    }
+};
+
+// The components of one value record (n of them) filled from one group of
+// words of a record.
+template <class Form>
+struct groupFiller {
+    const Form& form;
+    float* vals;
+    int n;
+    const int* rec;
+    int base;
+    int size;
+    void set(int c, int j, bool negated = false) const {
+        form.set(vals, n, rec, c, base, size, j, negated);
+    }
+    void zero() const {
+        for (int i = 0; i < n * Form::parts; ++i) vals[i] = 0.0f;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The walk of the element tables, real and complex: every data record (key
+// above 0) whose element the file's equivalence knows (a record of an
+// unknown element is passed over), that the element filter admits, with the
+// model's bar element for bar tables and the results of its load case
+// resolved; body(rec, barElement) decodes it, with k holding its element.
+
+template <class Acc, class Body>
+void walkElementRecords(Acc& acc, const tableHead& h, int code, int format, bool needsBar,
+                        const char* fn, std::vector<slot>& slots, resultMap& out, result::key& k,
+                        Body body) {
+    for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+        if (rec[0] <= 0) continue;
+        const int index = rec[0] / h.modulus;
+        const int lcId2 = rec[0] % h.modulus;
+        int elemId;
+        acc.locXdb->getElementInfo(code, index, elemId);
+        if (elemId == -1) continue;
+        resetKey(k, elemId);
+        if (!acc.checkResKeyInsertionE(k)) continue;
+        const element* el = needsBar ? &barElement(acc, elemId, fn) : nullptr;
+        if (!resolve(acc, h, lcId2, format, slots, out)) continue;
+        body(rec, el);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Nodal vectors: displacements, applied loads, MPC and SPC forces (and, in
+// complex form, velocities and accelerations). A record holds the
+// translational (or force) vector, then the rotational (or moment) one.
+
+template <class Form, class Acc>
+void nodalVectors(Acc& acc, resultMap& out, const char* fn, int format, const Form& form,
+                  std::vector<slot>& slots) {
+    const tableHead h = readTableHead(acc, fn, 1 + 6 * Form::parts);
+    if (!anyWanted(acc, slots)) return;
+
+    result::key k;
+    result::values v;
+    v.setNbrVals(3 * Form::parts);
+    for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
+        if (rec[0] <= 0) continue;
+        const int index = rec[0] / h.modulus;
+        if (!resolve(acc, h, rec[0] % h.modulus, format, slots, out)) continue;
+        int extId, code, cid;
+        acc.locXdb->getNodeInfo(index, extId, code, cid);
+        resetKey(k, -999);
+        k.setNodeId(extId);
+        if (!acc.checkResKeyInsertionN(k)) continue;
+        v.setCid(cid);
+        const groupFiller<Form> f{form, v.getVals(), 3, rec, 1, 6};
+        for (int s = 0; s < 2; ++s) {
+            if (slots[s].res == nullptr) continue;
+            for (int i = 0; i < 3; ++i) f.set(i, 3 * s + i);
+            slots[s].res->insertKeyVal(k, v);
+        }
+    }
+}
 
 template <class Acc>
 void nodalTR(Acc& acc, resultMap& out) {
@@ -210,37 +340,13 @@ void nodalTR(Acc& acc, resultMap& out) {
         slots[0].name = first;
         slots[1].name = second;
         slots[0].tensorOrder = slots[1].tensorOrder = 1;
-        const tableHead h = readTableHead(acc, fn, 7);
-        if (!anyWanted(acc, slots)) return;
-
-        result::key k;
-        result::values v;
-        v.setNbrVals(3);
-        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
-            if (rec[0] <= 0) continue;
-            const int index = rec[0] / h.modulus;
-            if (!resolve(acc, h, rec[0] % h.modulus, 1, slots, out)) continue;
-            int extId, code, cid;
-            acc.locXdb->getNodeInfo(index, extId, code, cid);
-            resetKey(k, -999);
-            k.setNodeId(extId);
-            if (!acc.checkResKeyInsertionN(k)) continue;
-            v.setCid(cid);
-            for (int s = 0; s < 2; ++s) {
-                if (slots[s].res == nullptr) continue;
-                float* x = v.getVals();
-                for (int i = 0; i < 3; ++i) x[i] = wordReal(rec, 1 + 3 * s + i);
-                slots[s].res->insertKeyVal(k, v);
-            }
-        }
+        nodalVectors(acc, out, fn, 1, realForm{}, slots);
     }
     DRAVIK_TRACE(fn)
 }
 
-// ---------------------------------------------------------------------------
 // Complex nodal vectors (real/imaginary or magnitude/phase): the first parts
 // of both vectors come first in the record, then their second parts.
-
 template <class Acc>
 void complexNodalTR(Acc& acc, resultMap& out) {
     const char* const fn = "xdb::dispatch_complexNodalTR";
@@ -261,32 +367,7 @@ void complexNodalTR(Acc& acc, resultMap& out) {
         slots[0].name = quantity + (forces ? "Forces" : "Translational");
         slots[1].name = quantity + (forces ? "Moments" : "Rotational");
         slots[0].tensorOrder = slots[1].tensorOrder = 1;
-        const tableHead h = readTableHead(acc, fn, 13);
-        if (!anyWanted(acc, slots)) return;
-
-        result::key k;
-        result::values v;
-        v.setNbrVals(6);
-        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
-            if (rec[0] <= 0) continue;
-            const int index = rec[0] / h.modulus;
-            if (!resolve(acc, h, rec[0] % h.modulus, format, slots, out)) continue;
-            int extId, code, cid;
-            acc.locXdb->getNodeInfo(index, extId, code, cid);
-            resetKey(k, -999);
-            k.setNodeId(extId);
-            if (!acc.checkResKeyInsertionN(k)) continue;
-            v.setCid(cid);
-            for (int s = 0; s < 2; ++s) {
-                if (slots[s].res == nullptr) continue;
-                float* x = v.getVals();
-                for (int i = 0; i < 3; ++i) {
-                    x[i] = wordReal(rec, 1 + 3 * s + i);
-                    x[3 + i] = wordReal(rec, 7 + 3 * s + i);
-                }
-                slots[s].res->insertKeyVal(k, v);
-            }
-        }
+        nodalVectors(acc, out, fn, format, complexForm{format == 3}, slots);
     }
     DRAVIK_TRACE(fn)
 }
@@ -372,7 +453,189 @@ void nodalS(Acc& acc, resultMap& out) {
 }
 
 // ---------------------------------------------------------------------------
-// Real element forces.
+// Element forces, real and complex. The words of a complex record are those
+// of the real one with every group of values doubled (first parts, then
+// second parts); a record holds one block of values per point or station.
+
+template <class Form, class Acc>
+void elementForces(Acc& acc, resultMap& out, const char* fn, int code, int format,
+                   const Form& form, const std::string& suffix) {
+    const int P = Form::parts;
+    std::vector<slot> slots;
+    int points = 0, start = 0, minSize = 0;
+    switch (code) {
+    case 13:
+        slots.resize(1);
+        slots[0].name = "Spring Scalar Forces" + suffix;
+        minSize = 1 + P;
+        break;
+    case 18:
+        slots.resize(1);
+        slots[0].name = "Shear Panel Element Forces" + suffix;
+        minSize = 1 + 16 * P;
+        break;
+    default:
+        slots.resize(code == 6 ? 3 : 2);
+        slots[0].tensorOrder = slots[1].tensorOrder = 2;
+        if (code == 2 || code == 3 || code == 10 || code == 11 || code == 12) {
+            slots[0].name = "Shell Forces" + suffix;
+            slots[1].name = "Shell Moments" + suffix;
+            points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
+            start = points == 1 ? 0 : 2;
+            minSize = start + (1 + 8 * P) * points;
+        } else {
+            slots[0].name = "Beam Forces" + suffix;
+            slots[1].name = "Beam Moments" + suffix;
+            minSize = code == 1                  ? 1 + 8 * P
+                      : (code == 5 || code == 17) ? 1 + 2 * P
+                      : code == 6                 ? 1 + 11 * (2 + 7 * P)
+                                                  : 1 + 6 * P;
+            if (code == 6) slots[2].name = "Beam Warping Torque" + suffix;
+        }
+    }
+    const tableHead h = readTableHead(acc, fn, minSize);
+    if (!anyWanted(acc, slots)) return;
+
+    result::key k;
+    result::values t, sc;
+    t.setNbrVals(6 * P);
+    t.setCid(-1);
+    sc.setNbrVals(P);
+    sc.setCid(-9999);
+    static const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
+                                       -211, -221, -212, -222, -213, -223, -214, -224};
+    walkElementRecords(acc, h, code, format, code == 1, fn, slots, out, k,
+                       [&](const int* rec, const element* bar) {
+        result* r0 = slots[0].res;
+        result* r1 = slots.size() > 1 ? slots[1].res : nullptr;
+        auto tensor = [&](int base, int size) {
+            return groupFiller<Form>{form, t.getVals(), 6, rec, base, size};
+        };
+        auto scalar = [&](int base, int size) {
+            return groupFiller<Form>{form, sc.getVals(), 1, rec, base, size};
+        };
+        switch (code) {
+        case 1: {
+            const groupFiller<Form> f = tensor(1, 8);
+            if (r0 && acc.checkResKeyInsertionEN(k)) {
+                f.zero();
+                f.set(0, 6);
+                f.set(3, 4);
+                f.set(5, 5);
+                r0->insertKeyVal(k, t);
+            }
+            if (r1) {
+                for (int end = 0; end < 2; ++end) {
+                    k.setNodeId(bar->getNode(end));
+                    if (!acc.checkResKeyInsertionEN(k)) continue;
+                    f.zero();
+                    f.set(0, 7);
+                    f.set(3, end == 0 ? 1 : 3, true);
+                    f.set(5, end == 0 ? 0 : 2);
+                    r1->insertKeyVal(k, t);
+                }
+            }
+            break;
+        }
+        case 2: case 3: case 10: case 11: case 12:
+            for (int j = 0; j < points; ++j) {
+                const int b = start + (1 + 8 * P) * j;
+                k.setNodeId(points == 1 ? -999 : rec[b]);
+                if (!acc.checkResKeyInsertionEN(k)) continue;
+                const groupFiller<Form> f = tensor(b + 1, 8);
+                if (r0) {
+                    f.zero();
+                    f.set(0, 0);
+                    f.set(1, 1);
+                    f.set(3, 2);
+                    f.set(4, 7);
+                    f.set(5, 6);
+                    r0->insertKeyVal(k, t);
+                }
+                if (r1) {
+                    f.zero();
+                    f.set(0, 3, true);
+                    f.set(1, 4, true);
+                    f.set(3, 5, true);
+                    r1->insertKeyVal(k, t);
+                }
+            }
+            break;
+        case 5: case 17:
+            // Axial force, then torque: groups of one value.
+            if (!acc.checkResKeyInsertionEN(k)) break;
+            tensor(1, 1).zero();
+            tensor(1, 1).set(0, 0);
+            store(r0, k, t);
+            tensor(1 + P, 1).set(0, 0);
+            store(r1, k, t);
+            break;
+        case 6: {
+            int noGrid = 0;
+            for (int st = 0; st < 11; ++st) {
+                // A station: grid, distance, then its group of seven values.
+                const int b = 1 + (2 + 7 * P) * st;
+                bool used = true;
+                if (rec[b] >= 1) {
+                    k.setNodeId(rec[b]);
+                } else {
+                    k.setNodeId(-101 - noGrid);
+                    ++noGrid;
+                    used = wordReal(rec, b + 1) > 1e-16f;
+                }
+                if (!used || !acc.checkResKeyInsertionEN(k)) continue;
+                const groupFiller<Form> f = tensor(b + 2, 7);
+                if (r0) {
+                    f.zero();
+                    f.set(0, 4);
+                    f.set(3, 2);
+                    f.set(5, 3);
+                    r0->insertKeyVal(k, t);
+                }
+                if (r1) {
+                    f.zero();
+                    f.set(0, 5);
+                    f.set(3, 1, true);
+                    f.set(5, 0);
+                    r1->insertKeyVal(k, t);
+                }
+                if (slots[2].res) {
+                    scalar(b + 2, 7).set(0, 6);
+                    slots[2].res->insertKeyVal(k, sc);
+                }
+            }
+            break;
+        }
+        case 8: case 16: {
+            if (!acc.checkResKeyInsertionEN(k)) break;
+            const groupFiller<Form> f = tensor(1, 6);
+            f.zero();
+            f.set(0, 0);
+            f.set(3, 1);
+            f.set(5, 2);
+            store(r0, k, t);
+            f.set(0, 3);
+            f.set(3, 4);
+            f.set(5, 5);
+            store(r1, k, t);
+            break;
+        }
+        case 13:
+            if (!acc.checkResKeyInsertionEN(k)) break;
+            scalar(1, 1).set(0, 0);
+            r0->insertKeyVal(k, sc);
+            break;
+        case 18:
+            // Sixteen values in two groups of eight.
+            for (int i = 0; i < 16; ++i) {
+                k.setNodeId(shearNodes[i]);
+                scalar(i < 8 ? 1 : 1 + 8 * P, 8).set(0, i % 8);
+                r0->insertKeyVal(k, sc);
+            }
+            break;
+        }
+    });
+}
 
 template <class Acc>
 void force(Acc& acc, resultMap& out) {
@@ -384,160 +647,34 @@ void force(Acc& acc, resultMap& out) {
         if (id < 2001 || id > 2018 || code == 4 || code == 7 || code == 9 || code == 14 ||
             code == 15)
             invalidTable(fn, name);
+        elementForces(acc, out, fn, code, 1, realForm{}, "");
+    }
+    DRAVIK_TRACE(fn)
+}
 
-        std::vector<slot> slots;
-        int points = 0, start = 0, minSize = 0;
-        switch (code) {
-        case 13:
-            slots.resize(1);
-            slots[0].name = "Spring Scalar Forces";
-            minSize = 2;
-            break;
-        case 18:
-            slots.resize(1);
-            slots[0].name = "Shear Panel Element Forces";
-            minSize = 17;
-            break;
-        default:
-            slots.resize(code == 6 ? 3 : 2);
-            slots[0].tensorOrder = slots[1].tensorOrder = 2;
-            if (code == 2 || code == 3 || code == 10 || code == 11 || code == 12) {
-                slots[0].name = "Shell Forces";
-                slots[1].name = "Shell Moments";
-                points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
-                start = points == 1 ? 0 : 2;
-                minSize = start + 9 * points;
-            } else {
-                slots[0].name = "Beam Forces";
-                slots[1].name = "Beam Moments";
-                minSize = code == 1 ? 9 : (code == 5 || code == 17) ? 3 : code == 6 ? 100 : 7;
-                if (code == 6) slots[2].name = "Beam Warping Torque";
-            }
+template <class Acc>
+void complexForce(Acc& acc, resultMap& out) {
+    const char* const fn = "xdb::dispatch_complexForce";
+    try {
+        const std::string& name = acc.dek.getName();
+        const int id = xdb::tableType::getIdFromName(name);
+        const int format = id == 0 ? 1 : xdb::tableType::getFormat(id);
+        if (format != 2 && format != 3) {
+            std::cout << "format = " << format << std::endl;
+            DRAVIK_RAISE(fn, "invalid format");
         }
-        const tableHead h = readTableHead(acc, fn, minSize);
-        if (!anyWanted(acc, slots)) return;
-
-        result::key k;
-        result::values t, sc;
-        t.setNbrVals(6);
-        t.setCid(-1);
-        sc.setNbrVals(1);
-        sc.setCid(-9999);
-        static const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
-                                           -211, -221, -212, -222, -213, -223, -214, -224};
-        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
-            if (rec[0] <= 0) continue;
-            const int index = rec[0] / h.modulus;
-            const int lcId2 = rec[0] % h.modulus;
-            int elemId;
-            acc.locXdb->getElementInfo(code, index, elemId);
-            if (elemId == -1) continue;
-            resetKey(k, elemId);
-            if (!acc.checkResKeyInsertionE(k)) continue;
-            const element* bar = code == 1 ? &barElement(acc, elemId, fn) : nullptr;
-            if (!resolve(acc, h, lcId2, 1, slots, out)) continue;
-            result* r0 = slots[0].res;
-            result* r1 = slots.size() > 1 ? slots[1].res : nullptr;
-            auto w = [rec](int i) { return wordReal(rec, i); };
-            switch (code) {
-            case 1:
-                if (r0 && acc.checkResKeyInsertionEN(k)) {
-                    setTensor(t, w(7), 0, 0, w(5), 0, w(6));
-                    r0->insertKeyVal(k, t);
-                }
-                if (r1) {
-                    k.setNodeId(bar->getNode(0));
-                    if (acc.checkResKeyInsertionEN(k)) {
-                        setTensor(t, w(8), 0, 0, -w(2), 0, w(1));
-                        r1->insertKeyVal(k, t);
-                    }
-                    k.setNodeId(bar->getNode(1));
-                    if (acc.checkResKeyInsertionEN(k)) {
-                        setTensor(t, w(8), 0, 0, -w(4), 0, w(3));
-                        r1->insertKeyVal(k, t);
-                    }
-                }
-                break;
-            case 2: case 3: case 10: case 11: case 12:
-                for (int j = 0; j < points; ++j) {
-                    const int b = start + 9 * j;
-                    k.setNodeId(points == 1 ? -999 : rec[b]);
-                    if (!acc.checkResKeyInsertionEN(k)) continue;
-                    if (r0) {
-                        setTensor(t, w(b + 1), w(b + 2), 0, w(b + 3), w(b + 8), w(b + 7));
-                        r0->insertKeyVal(k, t);
-                    }
-                    if (r1) {
-                        setTensor(t, -w(b + 4), -w(b + 5), 0, -w(b + 6), 0, 0);
-                        r1->insertKeyVal(k, t);
-                    }
-                }
-                break;
-            case 5: case 17:
-                if (!acc.checkResKeyInsertionEN(k)) break;
-                setTensor(t, w(1), 0, 0, 0, 0, 0);
-                store(r0, k, t);
-                setTensor(t, w(2), 0, 0, 0, 0, 0);
-                store(r1, k, t);
-                break;
-            case 6: {
-                int noGrid = 0;
-                for (int s = 0; s < 11; ++s) {
-                    const int b = 1 + 9 * s;
-                    bool used = true;
-                    if (rec[b] >= 1) {
-                        k.setNodeId(rec[b]);
-                    } else {
-                        k.setNodeId(-101 - noGrid);
-                        ++noGrid;
-                        used = w(b + 1) > 1e-16f;
-                    }
-                    if (!used || !acc.checkResKeyInsertionEN(k)) continue;
-                    if (r0) {
-                        setTensor(t, w(b + 6), 0, 0, w(b + 4), 0, w(b + 5));
-                        r0->insertKeyVal(k, t);
-                    }
-                    if (r1) {
-                        setTensor(t, w(b + 7), 0, 0, -w(b + 3), 0, w(b + 2));
-                        r1->insertKeyVal(k, t);
-                    }
-                    if (slots[2].res) {
-                        setScalar(sc, w(b + 8));
-                        slots[2].res->insertKeyVal(k, sc);
-                    }
-                }
-                break;
-            }
-            case 8: case 16:
-                if (!acc.checkResKeyInsertionEN(k)) break;
-                setTensor(t, w(1), 0, 0, w(2), 0, w(3));
-                store(r0, k, t);
-                setTensor(t, w(4), 0, 0, w(5), 0, w(6));
-                store(r1, k, t);
-                break;
-            case 13:
-                if (!acc.checkResKeyInsertionEN(k)) break;
-                setScalar(sc, w(1));
-                r0->insertKeyVal(k, sc);
-                break;
-            case 18:
-                for (int i = 0; i < 16; ++i) {
-                    k.setNodeId(shearNodes[i]);
-                    setScalar(sc, w(1 + i));
-                    r0->insertKeyVal(k, sc);
-                }
-                break;
-            }
-        }
+        const bool mp = format == 3;
+        const int code = xdb::tableType::getElType(id);
+        const int family = id % 100000 - code;
+        if (family != 2000 || code == 4 || code == 7 || code == 9 || code == 14 || code == 15)
+            invalidTable(fn, name);
+        elementForces(acc, out, fn, code, format, complexForm{mp}, mp ? " (MP)" : " (RI)");
     }
     DRAVIK_TRACE(fn)
 }
 
 // ---------------------------------------------------------------------------
-// Complex element forces. A value record holds the first parts (real parts or
-// magnitudes) of its components, then their second parts. A negated
-// component is the negated complex value: both parts in real/imaginary form,
-// the magnitude alone in magnitude/phase form.
+// Complex element stresses and strains place their values word by word.
 
 // Sets component c of a complex record of n components from the words
 // (first, second) of a record.
@@ -556,198 +693,6 @@ struct complexFiller {
         for (int i = 0; i < 2 * n; ++i) vals[i] = 0.0f;
     }
 };
-
-template <class Acc>
-void complexForce(Acc& acc, resultMap& out) {
-    const char* const fn = "xdb::dispatch_complexForce";
-    try {
-        const std::string& name = acc.dek.getName();
-        const int id = xdb::tableType::getIdFromName(name);
-        const int format = id == 0 ? 1 : xdb::tableType::getFormat(id);
-        if (format != 2 && format != 3) {
-            std::cout << "format = " << format << std::endl;
-            DRAVIK_RAISE(fn, "invalid format");
-        }
-        const bool mp = format == 3;
-        const int code = xdb::tableType::getElType(id);
-        const int family = id % 100000 - code;
-        if (family != 2000 || code == 4 || code == 7 || code == 9 || code == 14 || code == 15)
-            invalidTable(fn, name);
-        const std::string suffix = mp ? " (MP)" : " (RI)";
-
-        std::vector<slot> slots;
-        int points = 0, start = 0, minSize = 0;
-        switch (code) {
-        case 13:
-            slots.resize(1);
-            slots[0].name = "Spring Scalar Forces" + suffix;
-            minSize = 3;
-            break;
-        case 18:
-            slots.resize(1);
-            slots[0].name = "Shear Panel Element Forces" + suffix;
-            minSize = 33;
-            break;
-        default:
-            slots.resize(code == 6 ? 3 : 2);
-            slots[0].tensorOrder = slots[1].tensorOrder = 2;
-            if (code == 2 || code == 3 || code == 10 || code == 11 || code == 12) {
-                slots[0].name = "Shell Forces" + suffix;
-                slots[1].name = "Shell Moments" + suffix;
-                points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
-                start = points == 1 ? 0 : 2;
-                minSize = start + 17 * points;
-            } else {
-                slots[0].name = "Beam Forces" + suffix;
-                slots[1].name = "Beam Moments" + suffix;
-                minSize = code == 1 ? 17 : (code == 5 || code == 17) ? 5 : code == 6 ? 177 : 13;
-                if (code == 6) slots[2].name = "Beam Warping Torque" + suffix;
-            }
-        }
-        const tableHead h = readTableHead(acc, fn, minSize);
-        if (!anyWanted(acc, slots)) return;
-
-        result::key k;
-        result::values t, sc;
-        t.setNbrVals(12);
-        t.setCid(-1);
-        sc.setNbrVals(2);
-        sc.setCid(-9999);
-        static const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
-                                           -211, -221, -212, -222, -213, -223, -214, -224};
-        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
-            if (rec[0] <= 0) continue;
-            const int index = rec[0] / h.modulus;
-            const int lcId2 = rec[0] % h.modulus;
-            int elemId;
-            acc.locXdb->getElementInfo(code, index, elemId);
-            if (elemId == -1) continue;
-            resetKey(k, elemId);
-            if (!acc.checkResKeyInsertionE(k)) continue;
-            const element* bar = code == 1 ? &barElement(acc, elemId, fn) : nullptr;
-            if (!resolve(acc, h, lcId2, format, slots, out)) continue;
-            result* r0 = slots[0].res;
-            result* r1 = slots.size() > 1 ? slots[1].res : nullptr;
-            const complexFiller tf{t.getVals(), 6, mp, rec};
-            const complexFiller sf{sc.getVals(), 1, mp, rec};
-            switch (code) {
-            case 1:
-                if (r0 && acc.checkResKeyInsertionEN(k)) {
-                    tf.zero();
-                    tf.set(0, 7, 15);
-                    tf.set(3, 5, 13);
-                    tf.set(5, 6, 14);
-                    r0->insertKeyVal(k, t);
-                }
-                if (r1) {
-                    for (int end = 0; end < 2; ++end) {
-                        k.setNodeId(bar->getNode(end));
-                        if (!acc.checkResKeyInsertionEN(k)) continue;
-                        tf.zero();
-                        tf.set(0, 8, 16);
-                        tf.set(3, end == 0 ? 2 : 4, end == 0 ? 10 : 12, true);
-                        tf.set(5, end == 0 ? 1 : 3, end == 0 ? 9 : 11);
-                        r1->insertKeyVal(k, t);
-                    }
-                }
-                break;
-            case 2: case 3: case 10: case 11: case 12:
-                for (int j = 0; j < points; ++j) {
-                    const int b = start + 17 * j;
-                    k.setNodeId(points == 1 ? -999 : rec[b]);
-                    if (!acc.checkResKeyInsertionEN(k)) continue;
-                    if (r0) {
-                        tf.zero();
-                        tf.set(0, b + 1, b + 9);
-                        tf.set(1, b + 2, b + 10);
-                        tf.set(3, b + 3, b + 11);
-                        tf.set(4, b + 8, b + 16);
-                        tf.set(5, b + 7, b + 15);
-                        r0->insertKeyVal(k, t);
-                    }
-                    if (r1) {
-                        tf.zero();
-                        tf.set(0, b + 4, b + 12, true);
-                        tf.set(1, b + 5, b + 13, true);
-                        tf.set(3, b + 6, b + 14, true);
-                        r1->insertKeyVal(k, t);
-                    }
-                }
-                break;
-            case 5: case 17:
-                if (!acc.checkResKeyInsertionEN(k)) break;
-                tf.zero();
-                tf.set(0, 1, 2);
-                store(r0, k, t);
-                tf.set(0, 3, 4);
-                store(r1, k, t);
-                break;
-            case 6: {
-                int noGrid = 0;
-                for (int st = 0; st < 11; ++st) {
-                    const int b = 1 + 16 * st;
-                    bool used = true;
-                    if (rec[b] >= 1) {
-                        k.setNodeId(rec[b]);
-                    } else {
-                        k.setNodeId(-101 - noGrid);
-                        ++noGrid;
-                        used = wordReal(rec, b + 1) > 1e-16f;
-                    }
-                    if (!used || !acc.checkResKeyInsertionEN(k)) continue;
-                    if (r0) {
-                        tf.zero();
-                        tf.set(0, b + 6, b + 13);
-                        tf.set(3, b + 4, b + 11);
-                        tf.set(5, b + 5, b + 12);
-                        r0->insertKeyVal(k, t);
-                    }
-                    if (r1) {
-                        tf.zero();
-                        tf.set(0, b + 7, b + 14);
-                        tf.set(3, b + 3, b + 10, true);
-                        tf.set(5, b + 2, b + 9);
-                        r1->insertKeyVal(k, t);
-                    }
-                    if (slots[2].res) {
-                        sf.set(0, b + 8, b + 15);
-                        slots[2].res->insertKeyVal(k, sc);
-                    }
-                }
-                break;
-            }
-            case 8: case 16:
-                if (!acc.checkResKeyInsertionEN(k)) break;
-                tf.zero();
-                tf.set(0, 1, 7);
-                tf.set(3, 2, 8);
-                tf.set(5, 3, 9);
-                store(r0, k, t);
-                tf.set(0, 4, 10);
-                tf.set(3, 5, 11);
-                tf.set(5, 6, 12);
-                store(r1, k, t);
-                break;
-            case 13:
-                if (!acc.checkResKeyInsertionEN(k)) break;
-                sf.set(0, 1, 2);
-                r0->insertKeyVal(k, sc);
-                break;
-            case 18:
-                for (int i = 0; i < 16; ++i) {
-                    k.setNodeId(shearNodes[i]);
-                    if (i < 8)
-                        sf.set(0, 1 + i, 9 + i);
-                    else
-                        sf.set(0, 9 + i, 17 + i);
-                    r0->insertKeyVal(k, sc);
-                }
-                break;
-            }
-        }
-    }
-    DRAVIK_TRACE(fn)
-}
 
 // ---------------------------------------------------------------------------
 // Element strain energies, kinetic energies and energy losses.
@@ -794,6 +739,69 @@ void energy(Acc& acc, resultMap& out) {
     DRAVIK_TRACE(fn)
 }
 
+// The record layouts of the stress and strain tables.
+struct strLayout {
+    enum kind { bar, rod, beam, bush, spring, shell, solid, shear };
+};
+
+// The layout of the stress or strain table of an element code, with its
+// result names (the suffix names the complex form) and, for shells, the
+// points of a record and the words before the first.
+inline strLayout::kind strSlots(int code, bool strain, const std::string& suffix,
+                                std::vector<slot>& slots, int& points, int& header) {
+    const std::string Q = strain ? "Strain" : "Stress";
+    points = 1;
+    header = 0;
+    switch (code) {
+    case 1:
+        slots.resize(3);
+        slots[0].name = "Beam Axial " + Q + " for Axial Loads" + suffix;
+        slots[1].name = "Beam Axial " + Q + " for Bending Loads" + suffix;
+        slots[2].name = "Beam Axial " + Q + " for Total Loads" + suffix;
+        return strLayout::bar;
+    case 5: case 17:
+        slots.resize(2);
+        slots[0].name = "Beam Axial " + Q + " for Axial Loads" + suffix;
+        slots[1].name = "Beam Shear " + Q + " for Torsion Loads" + suffix;
+        return strLayout::rod;
+    case 6:
+        slots.resize(1);
+        slots[0].name = "Beam Axial " + Q + " for Total Loads" + suffix;
+        return strLayout::beam;
+    case 8: case 16:
+        slots.resize(2);
+        slots[0].name = "Bush Forces " + Q + " Tensor" + suffix;
+        slots[1].name = "Bush Moments " + Q + " Tensor" + suffix;
+        slots[0].tensorOrder = slots[1].tensorOrder = 2;
+        return strLayout::bush;
+    case 13:
+        slots.resize(1);
+        slots[0].name = "Spring Scalar " + Q + suffix;
+        return strLayout::spring;
+    case 18:
+        slots.resize(2);
+        slots[0].name = "Shear Panel " + Q + ", Max" + suffix;
+        slots[1].name = "Shear Panel " + Q + ", Average" + suffix;
+        return strLayout::shear;
+    case 4: case 7: case 9:
+        slots.resize(1);
+        slots[0].name = Q + " Tensor" + suffix;
+        slots[0].tensorOrder = 2;
+        return strLayout::solid;
+    default:
+        points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
+        header = points == 1 ? 0 : 2;
+        slots.resize(strain ? 2 : 1);
+        slots[0].name = Q + " Tensor" + suffix;
+        slots[0].tensorOrder = 2;
+        if (strain) {
+            slots[1].name = "Curvature Tensor" + suffix;
+            slots[1].tensorOrder = 2;
+        }
+        return strLayout::shell;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Real element stresses and strains.
 
@@ -807,75 +815,12 @@ void str(Acc& acc, resultMap& out) {
         const bool strain = id >= 6101 && id <= 6118;
         if (!((id >= 6001 && id <= 6018) || strain) || code == 14 || code == 15)
             invalidTable(fn, name);
-        const char* const q = strain ? "Strain" : "Stress";
-        const std::string Q(q);
 
-        enum { bar, rod, beam, bush, spring, shell, solid, shear } layout;
         std::vector<slot> slots;
-        int points = 1, header = 0, minSize = 0;
-        switch (code) {
-        case 1:
-            layout = bar;
-            slots.resize(3);
-            slots[0].name = "Beam Axial " + Q + " for Axial Loads";
-            slots[1].name = "Beam Axial " + Q + " for Bending Loads";
-            slots[2].name = "Beam Axial " + Q + " for Total Loads";
-            minSize = 14;
-            break;
-        case 5: case 17:
-            layout = rod;
-            slots.resize(2);
-            slots[0].name = "Beam Axial " + Q + " for Axial Loads";
-            slots[1].name = "Beam Shear " + Q + " for Torsion Loads";
-            minSize = 5;
-            break;
-        case 6:
-            layout = beam;
-            slots.resize(1);
-            slots[0].name = "Beam Axial " + Q + " for Total Loads";
-            minSize = 1 + 12 * 10 + 6;
-            break;
-        case 8: case 16:
-            layout = bush;
-            slots.resize(2);
-            slots[0].name = "Bush Forces " + Q + " Tensor";
-            slots[1].name = "Bush Moments " + Q + " Tensor";
-            slots[0].tensorOrder = slots[1].tensorOrder = 2;
-            minSize = 7;
-            break;
-        case 13:
-            layout = spring;
-            slots.resize(1);
-            slots[0].name = "Spring Scalar " + Q;
-            minSize = 2;
-            break;
-        case 18:
-            layout = shear;
-            slots.resize(2);
-            slots[0].name = "Shear Panel " + Q + ", Max";
-            slots[1].name = "Shear Panel " + Q + ", Average";
-            minSize = 3;
-            break;
-        case 4: case 7: case 9:
-            layout = solid;
-            slots.resize(1);
-            slots[0].name = Q + " Tensor";
-            slots[0].tensorOrder = 2;
-            minSize = 5;
-            break;
-        default:
-            layout = shell;
-            points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
-            header = points == 1 ? 0 : 2;
-            slots.resize(strain ? 2 : 1);
-            slots[0].name = Q + " Tensor";
-            slots[0].tensorOrder = 2;
-            if (strain) {
-                slots[1].name = "Curvature Tensor";
-                slots[1].tensorOrder = 2;
-            }
-            minSize = header + 17 * points - 4;
-        }
+        int points = 1, header = 0;
+        const strLayout::kind layout = strSlots(code, strain, "", slots, points, header);
+        static const int minSizes[8] = {14, 5, 1 + 12 * 10 + 6, 7, 2, 0, 5, 3};
+        const int minSize = layout == strLayout::shell ? header + 17 * points - 4 : minSizes[layout];
         const tableHead h = readTableHead(acc, fn, minSize);
         if (!anyWanted(acc, slots)) return;
 
@@ -888,33 +833,24 @@ void str(Acc& acc, resultMap& out) {
         sc.setCid(-9999);
         using lt = result::key::layerType;
         static const int pointLayers[4] = {lt::PointC, lt::PointD, lt::PointE, lt::PointF};
-        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
-            if (rec[0] <= 0) continue;
-            const int index = rec[0] / h.modulus;
-            const int lcId2 = rec[0] % h.modulus;
-            int elemId;
-            acc.locXdb->getElementInfo(code, index, elemId);
-            if (elemId == -1) continue;
-            resetKey(k, elemId);
-            if (!acc.checkResKeyInsertionE(k)) continue;
-            const element* el = layout == bar ? &barElement(acc, elemId, fn) : nullptr;
-            if (!resolve(acc, h, lcId2, 1, slots, out)) continue;
+        walkElementRecords(acc, h, code, 1, layout == strLayout::bar, fn, slots, out, k,
+                           [&](const int* rec, const element* el) {
             auto w = [rec](int i) { return wordReal(rec, i); };
             switch (layout) {
-            case shear:
+            case strLayout::shear:
                 store(slots[0].res, k, (setScalar(sc, w(1)), sc));
                 store(slots[1].res, k, (setScalar(sc, w(2)), sc));
                 break;
-            case rod:
+            case strLayout::rod:
                 if (!acc.checkResKeyInsertionENL(k)) break;
                 store(slots[0].res, k, (setScalar(sc, w(1)), sc));
                 store(slots[1].res, k, (setScalar(sc, w(4)), sc));
                 break;
-            case spring:
+            case strLayout::spring:
                 if (!acc.checkResKeyInsertionEN(k)) break;
                 store(slots[0].res, k, (setScalar(sc, w(1)), sc));
                 break;
-            case bush:
+            case strLayout::bush:
                 if (!acc.checkResKeyInsertionENL(k)) break;
                 t.setCid(-1);
                 setTensor(t, w(1), 0, 0, w(2), 0, w(3));
@@ -922,7 +858,7 @@ void str(Acc& acc, resultMap& out) {
                 setTensor(t, w(4), 0, 0, w(5), 0, w(6));
                 store(slots[1].res, k, t);
                 break;
-            case bar: {
+            case strLayout::bar: {
                 const float axial = w(5);
                 if (slots[0].res && acc.checkResKeyInsertionENL(k))
                     store(slots[0].res, k, (setScalar(sc, axial), sc));
@@ -940,7 +876,7 @@ void str(Acc& acc, resultMap& out) {
                 }
                 break;
             }
-            case beam: {
+            case strLayout::beam: {
                 int noGrid = 0;
                 for (int s = 0; s < 11; ++s) {
                     const int b = 1 + 12 * s;
@@ -962,7 +898,7 @@ void str(Acc& acc, resultMap& out) {
                 }
                 break;
             }
-            case solid: {
+            case strLayout::solid: {
                 const int n = rec[4];
                 // The corner count is file data: every block must lie in the record.
                 if (n < 0 || 4 + 21 * static_cast<long long>(n) + 16 >= recordSize) {
@@ -983,7 +919,7 @@ void str(Acc& acc, resultMap& out) {
                 }
                 break;
             }
-            case shell: {
+            case strLayout::shell: {
                 const bool curvature =
                     strain && w(header + 1) == 0.0f && w(header + 9) == -1.0f;
                 t.setCid(-1);
@@ -1011,7 +947,7 @@ void str(Acc& acc, resultMap& out) {
                 break;
             }
             }
-        }
+        });
     }
     DRAVIK_TRACE(fn)
 }
@@ -1046,75 +982,12 @@ void complexStr(Acc& acc, resultMap& out) {
         const int family = id % 100000 - code;
         const bool strain = family == 6100;
         if ((family != 6000 && !strain) || code == 14 || code == 15) invalidTable(fn, name);
-        const std::string suffix = mp ? " (MP)" : " (RI)";
-        const std::string Q = strain ? "Strain" : "Stress";
 
-        enum { bar, rod, beam, bush, spring, shell, solid, shear } layout;
         std::vector<slot> slots;
-        int points = 1, header = 0, minSize = 0;
-        switch (code) {
-        case 1:
-            layout = bar;
-            slots.resize(3);
-            slots[0].name = "Beam Axial " + Q + " for Axial Loads" + suffix;
-            slots[1].name = "Beam Axial " + Q + " for Bending Loads" + suffix;
-            slots[2].name = "Beam Axial " + Q + " for Total Loads" + suffix;
-            minSize = 19;
-            break;
-        case 5: case 17:
-            layout = rod;
-            slots.resize(2);
-            slots[0].name = "Beam Axial " + Q + " for Axial Loads" + suffix;
-            slots[1].name = "Beam Shear " + Q + " for Torsion Loads" + suffix;
-            minSize = 5;
-            break;
-        case 6:
-            layout = beam;
-            slots.resize(1);
-            slots[0].name = "Beam Axial " + Q + " for Total Loads" + suffix;
-            minSize = 111;
-            break;
-        case 8: case 16:
-            layout = bush;
-            slots.resize(2);
-            slots[0].name = "Bush Forces " + Q + " Tensor" + suffix;
-            slots[1].name = "Bush Moments " + Q + " Tensor" + suffix;
-            slots[0].tensorOrder = slots[1].tensorOrder = 2;
-            minSize = 13;
-            break;
-        case 13:
-            layout = spring;
-            slots.resize(1);
-            slots[0].name = "Spring Scalar " + Q + suffix;
-            minSize = 3;
-            break;
-        case 18:
-            layout = shear;
-            slots.resize(2);
-            slots[0].name = "Shear Panel " + Q + ", Max" + suffix;
-            slots[1].name = "Shear Panel " + Q + ", Average" + suffix;
-            minSize = 5;
-            break;
-        case 4: case 7: case 9:
-            layout = solid;
-            slots.resize(1);
-            slots[0].name = Q + " Tensor" + suffix;
-            slots[0].tensorOrder = 2;
-            minSize = 5;
-            break;
-        default:
-            layout = shell;
-            points = code == 10 ? 3 : (code == 11 || code == 12) ? 4 : 1;
-            header = points == 1 ? 0 : 2;
-            slots.resize(strain ? 2 : 1);
-            slots[0].name = Q + " Tensor" + suffix;
-            slots[0].tensorOrder = 2;
-            if (strain) {
-                slots[1].name = "Curvature Tensor" + suffix;
-                slots[1].tensorOrder = 2;
-            }
-            minSize = header + 15 * points;
-        }
+        int points = 1, header = 0;
+        const strLayout::kind layout = strSlots(code, strain, mp ? " (MP)" : " (RI)", slots, points, header);
+        static const int minSizes[8] = {19, 5, 111, 13, 3, 0, 5, 5};
+        const int minSize = layout == strLayout::shell ? header + 15 * points : minSizes[layout];
         const tableHead h = readTableHead(acc, fn, minSize);
         if (!anyWanted(acc, slots)) return;
 
@@ -1128,17 +1001,8 @@ void complexStr(Acc& acc, resultMap& out) {
         sc.setCid(-9999);
         using lt = result::key::layerType;
         static const int pointLayers[4] = {lt::PointC, lt::PointD, lt::PointE, lt::PointF};
-        for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
-            if (rec[0] <= 0) continue;
-            const int index = rec[0] / h.modulus;
-            const int lcId2 = rec[0] % h.modulus;
-            int elemId;
-            acc.locXdb->getElementInfo(code, index, elemId);
-            if (elemId == -1) continue;
-            resetKey(k, elemId);
-            if (!acc.checkResKeyInsertionE(k)) continue;
-            const element* el = layout == bar ? &barElement(acc, elemId, fn) : nullptr;
-            if (!resolve(acc, h, lcId2, format, slots, out)) continue;
+        walkElementRecords(acc, h, code, format, layout == strLayout::bar, fn, slots, out, k,
+                           [&](const int* rec, const element* el) {
             auto w = [rec](int i) { return wordReal(rec, i); };
             auto scalar = [&sc](float a, float b) -> const result::values& {
                 sc.getVals()[0] = a;
@@ -1147,20 +1011,20 @@ void complexStr(Acc& acc, resultMap& out) {
             };
             float* tv = t.getVals();
             switch (layout) {
-            case shear:
+            case strLayout::shear:
                 store(slots[0].res, k, scalar(w(1), w(2)));
                 store(slots[1].res, k, scalar(w(3), w(4)));
                 break;
-            case rod:
+            case strLayout::rod:
                 if (!acc.checkResKeyInsertionENL(k)) break;
                 store(slots[0].res, k, scalar(w(1), w(2)));
                 store(slots[1].res, k, scalar(w(3), w(4)));
                 break;
-            case spring:
+            case strLayout::spring:
                 if (!acc.checkResKeyInsertionEN(k)) break;
                 store(slots[0].res, k, scalar(w(1), w(2)));
                 break;
-            case bush:
+            case strLayout::bush:
                 if (!acc.checkResKeyInsertionENL(k)) break;
                 t.setCid(-1);
                 for (int m = 0; m < 2; ++m) {
@@ -1174,7 +1038,7 @@ void complexStr(Acc& acc, resultMap& out) {
                     store(slots[m].res, k, t);
                 }
                 break;
-            case bar: {
+            case strLayout::bar: {
                 const float a1 = w(5), a2 = w(10);
                 if (slots[0].res && acc.checkResKeyInsertionENL(k))
                     store(slots[0].res, k, scalar(a1, a2));
@@ -1199,7 +1063,7 @@ void complexStr(Acc& acc, resultMap& out) {
                 }
                 break;
             }
-            case beam: {
+            case strLayout::beam: {
                 int noGrid = 0;
                 for (int st = 0; st < 11; ++st) {
                     const int b = 1 + 10 * st;
@@ -1221,7 +1085,7 @@ void complexStr(Acc& acc, resultMap& out) {
                 }
                 break;
             }
-            case solid: {
+            case strLayout::solid: {
                 const int n = rec[4];
                 if (n < 0 || 4 + 13 * static_cast<long long>(n) + 12 >= recordSize) {
                     std::cout << "table \"" << acc.dek.getName() << "\", corner count = " << n
@@ -1244,7 +1108,7 @@ void complexStr(Acc& acc, resultMap& out) {
                 }
                 break;
             }
-            case shell: {
+            case strLayout::shell: {
                 const bool curvature =
                     strain && w(header + 1) == 0.0f && w(header + 8) == -1.0f;
                 t.setCid(-1);
@@ -1284,7 +1148,7 @@ void complexStr(Acc& acc, resultMap& out) {
                 break;
             }
             }
-        }
+        });
     }
     DRAVIK_TRACE(fn)
 }

@@ -4,7 +4,9 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "NASTRAN/xdb/accessor.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
+#include "NASTRAN/xdb/xdbAttach.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -127,6 +129,59 @@ void xdb::fillTable(const dictEntryKey& key, std::ostream& os) {
         debugBlock(os, "fillTable: ", words);
     }
     DRAVIK_TRACE("xdb::fillTable")
+}
+
+void xdb::readXdbTEST(dataBase& db, const std::string& fileName, int swapEndianness,
+                      std::ostream& os) {
+    try {
+        // The attachment owns the reader: leaving this scope, also by an
+        // error, destroys it and closes the file.
+        xdbAttachment att;
+        xdb::accessor acc;
+        att.attachToDbAndOpen(db, fileName, swapEndianness);
+        xdb& reader = att.getReader();
+        std::vector<dictEntryKey> keys;
+        std::vector<int> head;
+        std::map<int, int> blockMap;
+        for (const char* name : {"GPFP", "GPFV"}) {
+            reader.getDictEntryKeysOfName(name, keys);
+            for (const dictEntryKey& key : keys) {
+                acc.clear();
+                acc.locDb = &db;
+                acc.locXdb = &reader;
+                acc.dek = key;
+                acc.algorithm = 1;
+                reader.fillHead(key, head);
+                key.write(std::cout);
+                std::cout << std::endl;
+                for (std::size_t i = 0; i < head.size(); ++i) {
+                    std::cout << std::setw(10) << head[i];
+                    if (i % 8 == 7 || i + 1 == head.size()) std::cout << std::endl;
+                }
+                reader.fillMap(key, blockMap);
+                acc.locHead = &head;
+                acc.locBlockMap = &blockMap;
+                const int* record = acc.restart();
+                const int recordSize = acc.fieldSize;
+                for (int r = 0; record != nullptr; ++r, record = ++acc) {
+                    for (int p = 0; p < recordSize; ++p) {
+                        const int word = record[p];
+                        float real;
+                        std::memcpy(&real, &word, sizeof real);
+                        // The four bytes as they lie in memory, whatever they
+                        // are, between double quotes.
+                        char text[6] = {'"', 0, 0, 0, 0, '"'};
+                        std::memcpy(text + 1, &word, 4);
+                        os << std::setw(8) << r << std::setw(4) << p << std::setw(12) << word
+                           << std::setw(16) << real << std::setw(8) << std::string(text, 6)
+                           << std::endl;
+                    }
+                }
+                std::cout << std::endl;
+            }
+        }
+    }
+    DRAVIK_TRACE("xdb::readXdbTEST")
 }
 
 } // namespace nastran

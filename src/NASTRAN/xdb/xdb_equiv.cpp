@@ -29,9 +29,7 @@ int xdb::getAccessType(int tableElemCode) {
 
 void xdb::fillEqExInG() {
     try {
-        eqExInGIntToExt.clear();
-        eqExInGCodes.clear();
-        eqExInGThirdWords.clear();
+        eqExInG.clear();
         eqExInGExtToInt.clear();
         if (getNbrDictEntriesOfName("EQEXING") == 0) return;
         removeFromDictKeyNames("EQEXING");
@@ -48,6 +46,12 @@ void xdb::fillEqExInG() {
         // The modulus decodes every record: 0 cannot be one.
         if (words[4] == 0) DRAVIK_RAISE("xdb::fillEqExInG", "invalid modulus");
         const int modulus = words[4];
+        // Built aside and taken whole, so that the lookups never see a
+        // table that is not finished.
+        idTable<gridEquiv> byIndex;
+        idTable<int> byExtId;
+        byIndex.reserve((nbrWords - 6) / 3);
+        byExtId.reserve((nbrWords - 6) / 3);
         // Whole records only: a partial last record is ignored.
         for (std::size_t p = 6; p + 3 <= nbrWords; p += 3) {
             const int extId = words[p];
@@ -55,11 +59,13 @@ void xdb::fillEqExInG() {
             const int cid = words[p + 2];
             const int index = coded / modulus;
             const int code = coded % modulus;
-            eqExInGIntToExt.emplace(index, extId);
-            eqExInGCodes.emplace(index, code);
-            eqExInGThirdWords.emplace(index, cid);
-            eqExInGExtToInt.emplace(extId, index);
+            byIndex.add(index, gridEquiv{extId, code, cid});
+            byExtId.add(extId, index);
         }
+        byIndex.finish();
+        byExtId.finish();
+        eqExInG = std::move(byIndex);
+        eqExInGExtToInt = std::move(byExtId);
     }
     DRAVIK_TRACE("xdb::fillEqExInG")
 }
@@ -81,6 +87,10 @@ void xdb::fillEqExInE() {
         std::vector<int> words;
         readBlockSet(entry.at(15), entry.at(16), words);
         const std::size_t nbrWords = words.size();
+        idTable<int> byKey;
+        idTable<int> byExtId;
+        byKey.reserve(nbrWords / 2);
+        byExtId.reserve(nbrWords / 2);
         // Whole pairs only: a partial last pair is ignored.
         for (std::size_t p = 0; p + 2 <= nbrWords; p += 2) {
             const int a = words[p];
@@ -98,8 +108,8 @@ void xdb::fillEqExInE() {
             const int r = b % eqExInEModulus;
             // The spring kinds 17 to 19 are looked up under the one code 16.
             if (r >= 17 && r <= 19) b = q * eqExInEModulus + 16;
-            eqExInEIntToExt.emplace(b, a);
-            eqExInEExtToInt.emplace(a, b);
+            byKey.add(b, a);
+            byExtId.add(a, b);
             if (r >= 0 && r < static_cast<int>(eqExInEIdsByCode.size())) {
                 eqExInEIdsByCode[static_cast<std::size_t>(r)].insert(a);
             } else {
@@ -109,21 +119,21 @@ void xdb::fillEqExInE() {
                           << " is not listed by type code." << std::endl;
             }
         }
+        byKey.finish();
+        byExtId.finish();
+        eqExInEIntToExt = std::move(byKey);
+        eqExInEExtToInt = std::move(byExtId);
     }
     DRAVIK_TRACE("xdb::fillEqExInE")
 }
 
 void xdb::getNodeInfo(int intId, int& extId, int& code, int& cid) const {
     try {
-        auto it = eqExInGIntToExt.find(intId);
-        if (it == eqExInGIntToExt.end()) DRAVIK_RAISE("xdb::getNodeInfo", "invalid internal Id");
-        extId = it->second;
-        it = eqExInGCodes.find(intId);
-        if (it == eqExInGCodes.end()) DRAVIK_RAISE("xdb::getNodeInfo", "invalid internal Id");
-        code = it->second;
-        it = eqExInGThirdWords.find(intId);
-        if (it == eqExInGThirdWords.end()) DRAVIK_RAISE("xdb::getNodeInfo", "invalid internal Id");
-        cid = it->second;
+        const gridEquiv* g = eqExInG.find(intId);
+        if (g == nullptr) DRAVIK_RAISE("xdb::getNodeInfo", "invalid internal Id");
+        extId = g->extId;
+        code = g->code;
+        cid = g->cid;
     }
     DRAVIK_TRACE("xdb::getNodeInfo")
 }
@@ -132,10 +142,11 @@ void xdb::getElementInfo(int tableElemCode, int intId, int& extId) const {
     try {
         const int accessType = getAccessType(tableElemCode);
         const long long coded = static_cast<long long>(intId) * eqExInEModulus + accessType;
-        auto it = coded >= INT32_MIN && coded <= INT32_MAX ? eqExInEIntToExt.find(static_cast<int>(coded))
-                                                           : eqExInEIntToExt.end();
-        if (it != eqExInEIntToExt.end()) {
-            extId = it->second;
+        const int* ext = coded >= INT32_MIN && coded <= INT32_MAX
+                             ? eqExInEIntToExt.find(static_cast<int>(coded))
+                             : nullptr;
+        if (ext != nullptr) {
+            extId = *ext;
             return;
         }
         std::cout << "Problem in search element: " << elementKindName(tableElemCode)
@@ -145,6 +156,44 @@ void xdb::getElementInfo(int tableElemCode, int intId, int& extId) const {
         extId = -1;
     }
     DRAVIK_TRACE("xdb::getElementInfo")
+}
+
+bool xdb::findGridIndex(int extId, int& index) const {
+    const int* i = eqExInGExtToInt.find(extId);
+    if (i == nullptr) return false;
+    index = *i;
+    return true;
+}
+
+bool xdb::findElementKey(int extId, int& coded) const {
+    const int* c = eqExInEExtToInt.find(extId);
+    if (c == nullptr) return false;
+    coded = *c;
+    return true;
+}
+
+namespace {
+template <class V, class F>
+std::map<int, int> asMap(const idTable<V>& table, F value) {
+    std::map<int, int> m;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        m.emplace_hint(m.end(), table.keyAt(i), value(table.valueAt(i)));
+    return m;
+}
+int same(int v) { return v; }
+} // namespace
+
+std::map<int, int> xdb::getEqExInEIntToExt() const { return asMap(eqExInEIntToExt, same); }
+std::map<int, int> xdb::getEqExInEExtToInt() const { return asMap(eqExInEExtToInt, same); }
+std::map<int, int> xdb::getEqExInGExtToInt() const { return asMap(eqExInGExtToInt, same); }
+std::map<int, int> xdb::getEqExInGIntToExt() const {
+    return asMap(eqExInG, [](const gridEquiv& g) { return g.extId; });
+}
+std::map<int, int> xdb::getEqExInGCodes() const {
+    return asMap(eqExInG, [](const gridEquiv& g) { return g.code; });
+}
+std::map<int, int> xdb::getEqExInGThirdWords() const {
+    return asMap(eqExInG, [](const gridEquiv& g) { return g.cid; });
 }
 
 } // namespace nastran
