@@ -12,6 +12,14 @@ namespace nastran {
 
 namespace {
 const int nbrElementTypeCodes = 200;
+
+// Every read of the file is a seek and a whole block (or a few words while
+// opening): a buffer of the stream would only read ahead into data that the
+// next seek drops, and copy every byte once more.
+void openUnbuffered(std::ifstream& file, const std::string& name) {
+    file.rdbuf()->pubsetbuf(nullptr, 0);
+    file.open(name.c_str(), std::ios::in | std::ios::binary);
+}
 } // namespace
 
 xdb::xdb() try : common::attachStorage(),
@@ -28,7 +36,7 @@ xdb::xdb(const xdb& in)
     : common::attachStorage(in), xdbFileName(in.xdbFileName), attachedDb(nullptr) {
     try {
         if (!xdbFileName.empty()) {
-            xdbFile.open(xdbFileName.c_str(), std::ios::in | std::ios::binary);
+            openUnbuffered(xdbFile, xdbFileName);
             if (!xdbFile.is_open()) xdbFile.setstate(std::ios::failbit);
         }
         copyMembers(in);
@@ -45,7 +53,7 @@ xdb& xdb::operator=(const xdb& in) {
         if (!xdbFileName.empty()) {
             if (xdbFile.is_open()) xdbFile.close();
             xdbFile.clear();
-            xdbFile.open(xdbFileName.c_str(), std::ios::in | std::ios::binary);
+            openUnbuffered(xdbFile, xdbFileName);
             if (!xdbFile.is_open()) xdbFile.setstate(std::ios::failbit);
         }
         copyMembers(in);
@@ -129,7 +137,7 @@ void xdb::open(std::string name, bool verbose) {
         // before.
         tableModuli.clear();
         blockKeyRanges.clear();
-        xdbFile.open(name.c_str(), std::ios::in | std::ios::binary);
+        openUnbuffered(xdbFile, name);
         if (!xdbFile.is_open()) {
             xdbFile.setstate(std::ios::failbit);
             DRAVIK_RAISE("xdb::open", "impossible to open file \"" + name + "\"");
