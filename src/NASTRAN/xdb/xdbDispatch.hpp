@@ -802,6 +802,77 @@ inline strLayout::kind strSlots(int code, bool strain, const std::string& suffix
     }
 }
 
+// The stress and strain layouts whose complex records are the real ones with
+// every value doubled (and, for the beam, a station of other length): they
+// are decoded once for both forms. False for the other layouts.
+template <class Form, class Acc>
+bool strSimpleLayouts(Acc& acc, strLayout::kind layout, const Form& form, const int* rec,
+                      result::key& k, std::vector<slot>& slots, result::values& t,
+                      result::values& sc) {
+    const int P = Form::parts;
+    auto scalar = [&](int base, int size, int j) -> const result::values& {
+        groupFiller<Form>{form, sc.getVals(), 1, rec, base, size}.set(0, j);
+        return sc;
+    };
+    switch (layout) {
+    case strLayout::shear:
+        store(slots[0].res, k, scalar(1, 1, 0));
+        store(slots[1].res, k, scalar(1 + P, 1, 0));
+        return true;
+    case strLayout::rod:
+        // The real record has a margin between the axial and torsion values.
+        if (!acc.checkResKeyInsertionENL(k)) return true;
+        store(slots[0].res, k, scalar(1, 1, 0));
+        store(slots[1].res, k, scalar(P == 1 ? 4 : 3, 1, 0));
+        return true;
+    case strLayout::spring:
+        if (!acc.checkResKeyInsertionEN(k)) return true;
+        store(slots[0].res, k, scalar(1, 1, 0));
+        return true;
+    case strLayout::bush: {
+        if (!acc.checkResKeyInsertionENL(k)) return true;
+        t.setCid(-1);
+        const groupFiller<Form> f{form, t.getVals(), 6, rec, 1, 6};
+        for (int m = 0; m < 2; ++m) {
+            f.zero();
+            f.set(0, 3 * m);
+            f.set(3, 3 * m + 1);
+            f.set(5, 3 * m + 2);
+            store(slots[m].res, k, t);
+        }
+        return true;
+    }
+    case strLayout::beam: {
+        using lt = result::key::layerType;
+        static const int pointLayers[4] = {lt::PointC, lt::PointD, lt::PointE, lt::PointF};
+        // A station: grid, distance, the four point values, then (real
+        // form) the extremes and margins.
+        const int stationWords = P == 1 ? 12 : 10;
+        int noGrid = 0;
+        for (int st = 0; st < 11; ++st) {
+            const int b = 1 + stationWords * st;
+            bool used = true;
+            k.setLayerId(lt::NONE);
+            if (rec[b] > 0) {
+                k.setNodeId(rec[b]);
+            } else {
+                k.setNodeId(-101 - noGrid);
+                ++noGrid;
+                used = wordReal(rec, b + 1) > 1e-16f;
+            }
+            if (!used || !acc.checkResKeyInsertionEN(k)) continue;
+            for (int p = 0; p < 4; ++p) {
+                k.setLayerId(pointLayers[p]);
+                if (acc.checkResKeyInsertionL(k)) store(slots[0].res, k, scalar(b + 2, 4, p));
+            }
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Real element stresses and strains.
 
@@ -836,28 +907,8 @@ void str(Acc& acc, resultMap& out) {
         walkElementRecords(acc, h, code, 1, layout == strLayout::bar, fn, slots, out, k,
                            [&](const int* rec, const element* el) {
             auto w = [rec](int i) { return wordReal(rec, i); };
+            if (strSimpleLayouts(acc, layout, realForm{}, rec, k, slots, t, sc)) return;
             switch (layout) {
-            case strLayout::shear:
-                store(slots[0].res, k, (setScalar(sc, w(1)), sc));
-                store(slots[1].res, k, (setScalar(sc, w(2)), sc));
-                break;
-            case strLayout::rod:
-                if (!acc.checkResKeyInsertionENL(k)) break;
-                store(slots[0].res, k, (setScalar(sc, w(1)), sc));
-                store(slots[1].res, k, (setScalar(sc, w(4)), sc));
-                break;
-            case strLayout::spring:
-                if (!acc.checkResKeyInsertionEN(k)) break;
-                store(slots[0].res, k, (setScalar(sc, w(1)), sc));
-                break;
-            case strLayout::bush:
-                if (!acc.checkResKeyInsertionENL(k)) break;
-                t.setCid(-1);
-                setTensor(t, w(1), 0, 0, w(2), 0, w(3));
-                store(slots[0].res, k, t);
-                setTensor(t, w(4), 0, 0, w(5), 0, w(6));
-                store(slots[1].res, k, t);
-                break;
             case strLayout::bar: {
                 const float axial = w(5);
                 if (slots[0].res && acc.checkResKeyInsertionENL(k))
@@ -872,28 +923,6 @@ void str(Acc& acc, resultMap& out) {
                         const float bending = w(end == 0 ? 1 + p : 10 + p);
                         store(slots[1].res, k, (setScalar(sc, bending), sc));
                         store(slots[2].res, k, (setScalar(sc, axial + bending), sc));
-                    }
-                }
-                break;
-            }
-            case strLayout::beam: {
-                int noGrid = 0;
-                for (int s = 0; s < 11; ++s) {
-                    const int b = 1 + 12 * s;
-                    bool used = true;
-                    k.setLayerId(lt::NONE);
-                    if (rec[b] > 0) {
-                        k.setNodeId(rec[b]);
-                    } else {
-                        k.setNodeId(-101 - noGrid);
-                        ++noGrid;
-                        used = w(b + 1) > 1e-16f;
-                    }
-                    if (!used || !acc.checkResKeyInsertionEN(k)) continue;
-                    for (int p = 0; p < 4; ++p) {
-                        k.setLayerId(pointLayers[p]);
-                        if (acc.checkResKeyInsertionL(k))
-                            store(slots[0].res, k, (setScalar(sc, w(b + 2 + p)), sc));
                     }
                 }
                 break;
@@ -946,6 +975,8 @@ void str(Acc& acc, resultMap& out) {
                 }
                 break;
             }
+            default:
+                break;
             }
         });
     }
@@ -1010,34 +1041,8 @@ void complexStr(Acc& acc, resultMap& out) {
                 return sc;
             };
             float* tv = t.getVals();
+            if (strSimpleLayouts(acc, layout, complexForm{mp}, rec, k, slots, t, sc)) return;
             switch (layout) {
-            case strLayout::shear:
-                store(slots[0].res, k, scalar(w(1), w(2)));
-                store(slots[1].res, k, scalar(w(3), w(4)));
-                break;
-            case strLayout::rod:
-                if (!acc.checkResKeyInsertionENL(k)) break;
-                store(slots[0].res, k, scalar(w(1), w(2)));
-                store(slots[1].res, k, scalar(w(3), w(4)));
-                break;
-            case strLayout::spring:
-                if (!acc.checkResKeyInsertionEN(k)) break;
-                store(slots[0].res, k, scalar(w(1), w(2)));
-                break;
-            case strLayout::bush:
-                if (!acc.checkResKeyInsertionENL(k)) break;
-                t.setCid(-1);
-                for (int m = 0; m < 2; ++m) {
-                    for (int i = 0; i < 12; ++i) tv[i] = 0.0f;
-                    tv[0] = w(1 + 3 * m);
-                    tv[3] = w(2 + 3 * m);
-                    tv[5] = w(3 + 3 * m);
-                    tv[6] = w(7 + 3 * m);
-                    tv[9] = w(8 + 3 * m);
-                    tv[11] = w(9 + 3 * m);
-                    store(slots[m].res, k, t);
-                }
-                break;
             case strLayout::bar: {
                 const float a1 = w(5), a2 = w(10);
                 if (slots[0].res && acc.checkResKeyInsertionENL(k))
@@ -1059,28 +1064,6 @@ void complexStr(Acc& acc, resultMap& out) {
                         } else {
                             store(slots[2].res, k, scalar(a1 + b1, a2 + b2));
                         }
-                    }
-                }
-                break;
-            }
-            case strLayout::beam: {
-                int noGrid = 0;
-                for (int st = 0; st < 11; ++st) {
-                    const int b = 1 + 10 * st;
-                    bool used = true;
-                    k.setLayerId(lt::NONE);
-                    if (rec[b] > 0) {
-                        k.setNodeId(rec[b]);
-                    } else {
-                        k.setNodeId(-101 - noGrid);
-                        ++noGrid;
-                        used = w(b + 1) > 1e-16f;
-                    }
-                    if (!used || !acc.checkResKeyInsertionEN(k)) continue;
-                    for (int p = 0; p < 4; ++p) {
-                        k.setLayerId(pointLayers[p]);
-                        if (acc.checkResKeyInsertionL(k))
-                            store(slots[0].res, k, scalar(w(b + 2 + p), w(b + 6 + p)));
                     }
                 }
                 break;
@@ -1147,6 +1130,8 @@ void complexStr(Acc& acc, resultMap& out) {
                 }
                 break;
             }
+            default:
+                break;
             }
         });
     }
