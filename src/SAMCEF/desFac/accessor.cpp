@@ -412,8 +412,11 @@ int fac::accessor::formEntry() {
     const std::int64_t pos = std::int64_t(nbrValuesPerKey) * valueIndex;
     if (pos >= values.size) return 0;
     values.pos = static_cast<int>(pos);
-    tmpKey = result::key(elemId, nodeId, -999, 0);
-    if (!checkResKeyInsertionEN(tmpKey)) return 2;
+    // Without a selection every entry passes: no key to build and test.
+    if (algorithm != 0) {
+        tmpKey = result::key(elemId, nodeId, -999, 0);
+        if (!checkResKeyInsertionEN(tmpKey)) return 2;
+    }
     // Codes that carry no values per key read none.
     if (nbrValuesPerKey > 0)
         refillRange(values, itemPtr, values.pos, values.pos + nbrValuesPerKey - 1);

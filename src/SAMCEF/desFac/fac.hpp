@@ -482,6 +482,12 @@ public:
                                const std::vector<int>* posList,
                                const std::vector<float>* tmpFTable);
 
+    // The verbose listing of a map of results, seven lines per entry in key
+    // order: its key, then name, tensor order, format, identifiers and size
+    // of its result. Extractions, combinations and imports list their
+    // results through it.
+    static void writeResultMap(const std::map<common::dataBase::key, result*>& results);
+
     // Dumps of a table of words: five to a line, or one a line with its index.
     static void writeBlock(std::ostream& os, int type, int size, int first,
                            const std::vector<int>& words);
