@@ -128,12 +128,15 @@ void fac::dispatch(accessor& acc, result* A, result* B) {
         // Without an entity selection every key of the item, or nearly, is
         // stored: one per nbrValuesPerKey value words, six for a beam entry
         // of point values. The count announced by the DES file is trusted
-        // only as far as the FAC file can hold that many words.
+        // only as far as the FAC file holds that many words from the item's
+        // first record on.
         const fac::item* it = acc.itemPtr;
         const int perKey = getNbrValuesPerKey(code);
-        if (it && perKey > 0 && (acc.algorithm == 0 || acc.algorithm > 100)) {
-            const std::int64_t words =
-                std::min<std::int64_t>(it->nbrValues, facStream.getFileSize() / 4);
+        if (it && !it->recordPositions.empty() && perKey > 0 &&
+            (acc.algorithm == 0 || acc.algorithm > 100)) {
+            const std::int64_t held =
+                (facStream.getFileSize() - static_cast<std::int64_t>(it->recordPositions[0])) / 4;
+            const std::int64_t words = std::min<std::int64_t>(it->nbrValues, held);
             const std::int64_t n = words / perKey * (beamPoints ? 6 : 1);
             makeRoom(A, n);
             makeRoom(B, n);

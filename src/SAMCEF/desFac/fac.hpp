@@ -298,8 +298,16 @@ public:
         int getLayerId() const { return layerId; }
         char getSubLayerId() const { return subLayerId; }
         int getNbrValuesPerKey() const { return nbrValuesPerKey; }
-        const float* getValues() const;
-        const int* getIValues() const;
+        // The values of the entry, or null while none is read.
+        const float* getValues() const {
+            if (values.buffer.empty()) return nullptr;
+            return reinterpret_cast<const float*>(values.buffer.data() +
+                                                  (values.pos - values.start));
+        }
+        const int* getIValues() const {
+            if (values.buffer.empty()) return nullptr;
+            return values.buffer.data() + (values.pos - values.start);
+        }
         const int* getTable200() const;
         const int* getTable202() const;
 
@@ -352,9 +360,10 @@ public:
 
     private:
         bool setUp();
-        int formEntry();
-        void refill(window& w, const item* it, int index);
-        void refillRange(window& w, const item* it, int indexMin, int indexMax);
+        // The walk of the entries, compiled into the advance.
+        inline int formEntry();
+        inline void refill(window& w, const item* it, int index);
+        inline void refillRange(window& w, const item* it, int indexMin, int indexMax);
         const item& tableItem(const std::map<int, int>& index, int id, const char* message) const;
         bool checkKeyEnAnyLayer(const result::key& k) const;
     };
