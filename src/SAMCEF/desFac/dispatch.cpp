@@ -47,7 +47,6 @@ bool fac::checkResCodeIsElementResult(int code) {
     }
 }
 
-
 namespace {
 
 // Beam flags of an element: G set for elements declared with "BUSH", F when
