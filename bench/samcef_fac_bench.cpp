@@ -15,17 +15,13 @@
 // "MB/s" counts the FAC bytes of the values read, "entries/s" the result
 // entries made, "bytesPerEntry" the heap peak of one load case per entry.
 
-#include <malloc.h>
-
-#include <atomic>
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,44 +35,7 @@
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
-namespace {
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> peakBytes{0};
-
-void* countedAlloc(std::size_t n) {
-    void* p = std::malloc(n == 0 ? 1 : n);
-    if (p == nullptr) throw std::bad_alloc();
-    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
-    long long peak = peakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void countedFree(void* p) {
-    if (p == nullptr) return;
-    liveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-
-// Big blocks come from the heap rather than from fresh mappings, and freed
-// memory stays with the process: each load case reuses the memory of the
-// one before, as a long-running program does, instead of paying the page
-// faults of new mappings (which cost far more in some sandboxes than the
-// reading measured).
-const bool heapKept = [] {
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    return true;
-}();
-} // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete[](void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
+#include "benchSupport.hpp"
 
 using dravik::samcef::fac;
 
@@ -225,6 +184,13 @@ const benchPair& pair() {
     return p;
 }
 
+// Standard output set aside while the object lives: attaching, importing and
+// the attachment's end (which reports its file closed) stay out of the table.
+struct quietCout {
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    ~quietCout() { std::cout.rdbuf(old); }
+};
+
 void rawRead(benchmark::State& state) {
     const benchPair& p = pair();
     std::vector<char> buf(16 << 20);
@@ -242,23 +208,21 @@ void rawRead(benchmark::State& state) {
 
 void attach(benchmark::State& state) {
     const benchPair& p = pair();
+    quietCout quiet;
     for (auto _ : state) {
         dravik::samcef::dataBase db;
         fac a;
-        std::streambuf* old = std::cout.rdbuf(nullptr);
         a.attachToDb(db, p.des, p.facPath, {}, {});
-        std::cout.rdbuf(old);
         benchmark::DoNotOptimize(a.getNbrItems());
     }
 }
 
 void extract(benchmark::State& state) {
     const benchPair& p = pair();
+    quietCout quiet;
     dravik::samcef::dataBase db;
     fac a;
-    std::streambuf* old = std::cout.rdbuf(nullptr);
     a.attachToDb(db, p.des, p.facPath, {}, {});
-    std::cout.rdbuf(old);
     std::set<std::string> lcNames;
     a.getLcNames(lcNames);
     long long entries = 0;
@@ -287,11 +251,10 @@ void extract(benchmark::State& state) {
 
 void import(benchmark::State& state) {
     const benchPair& p = pair();
+    quietCout quiet;
     for (auto _ : state) {
         dravik::samcef::dataBase db;
-        std::streambuf* old = std::cout.rdbuf(nullptr);
         fac::readDesFac(db, p.des, p.facPath, {1}, {"Load Case 1"}, {}, {}, {});
-        std::cout.rdbuf(old);
         benchmark::DoNotOptimize(db.getResults().size());
     }
     state.counters["entries/s"] = benchmark::Counter(static_cast<double>(nbrElements),

@@ -2,6 +2,7 @@
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/xdb/xdbAttach.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
 namespace dravik {
@@ -309,6 +310,16 @@ void dataBase::getAttachmentResultsCombili(
     const char* function = "dataBase::getAttachmentResultsCombili";
     try {
         if (debug::testVerbosityLevel(1)) headline(524, "At the beginning of the method");
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Examining the method arguments :\n";
+            std::cout << "   lcName = " << lcName << "\n";
+            std::cout << "   combili :\n";
+            for (const auto& term : combili)
+                std::cout << "      \"" << term.first.first << "\" - \"" << term.first.second
+                          << "\" --> " << term.second << "\n";
+            nastran::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
+                                            iLayerList, cSubLayerList);
+        }
         std::vector<float> factors;
         std::vector<std::string> lcNames;
         factors.reserve(combili.size());
@@ -369,6 +380,7 @@ void dataBase::getAttachmentResultsCombili(
             out->second->setName(k.getResId());
         }
         if (debug::testVerbosityLevel(1)) headline(615, "Just after building the linear combination");
+        if (debug::testVerbosityLevel(2)) fac::writeResultMap(results);
         if (debug::testVerbosityLevel(1)) headline(640, "At the end of the method");
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")

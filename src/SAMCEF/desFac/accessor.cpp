@@ -129,16 +129,6 @@ bool fac::accessor::restart() {
     return started;
 }
 
-const float* fac::accessor::getValues() const {
-    if (values.buffer.empty()) return nullptr;
-    return reinterpret_cast<const float*>(values.buffer.data() + (values.pos - values.start));
-}
-
-const int* fac::accessor::getIValues() const {
-    if (values.buffer.empty()) return nullptr;
-    return values.buffer.data() + (values.pos - values.start);
-}
-
 const int* fac::accessor::getTable200() const {
     if (table200.buffer.empty()) return nullptr;
     return table200.buffer.data() + (table200.pos - table200.start);
@@ -254,12 +244,12 @@ const fac::item& fac::accessor::tableItem(const std::map<int, int>& index, int i
 // The window must hold what the cursor reads: records that cover fewer
 // words than the item announces leave it short, and nothing past the
 // window is ever read.
-void fac::accessor::refill(window& w, const item* it, int index) {
+inline void fac::accessor::refill(window& w, const item* it, int index) {
     if (!w.holds(index, index)) it->getBuffer(index, w.start, w.buffer);
     if (!w.holds(index, index)) DRAVIK_RAISE(advanceText, "value words outside the item's records");
 }
 
-void fac::accessor::refillRange(window& w, const item* it, int indexMin, int indexMax) {
+inline void fac::accessor::refillRange(window& w, const item* it, int indexMin, int indexMax) {
     if (!w.holds(indexMin, indexMax)) it->getBuffer(indexMin, indexMax, w.start, w.buffer);
     if (!w.holds(indexMin, indexMax))
         DRAVIK_RAISE(advanceText, "value words outside the item's records");
@@ -349,7 +339,7 @@ bool fac::accessor::setUp() {
 
 // 0: the walk is over; 1: an entry that passes the filter; 2: an entry that
 // does not.
-int fac::accessor::formEntry() {
+inline int fac::accessor::formEntry() {
     static result::key tmpKey;
     const int e = entryIndex;
     if (resCode == 221) {
@@ -412,8 +402,11 @@ int fac::accessor::formEntry() {
     const std::int64_t pos = std::int64_t(nbrValuesPerKey) * valueIndex;
     if (pos >= values.size) return 0;
     values.pos = static_cast<int>(pos);
-    tmpKey = result::key(elemId, nodeId, -999, 0);
-    if (!checkResKeyInsertionEN(tmpKey)) return 2;
+    // Without a selection every entry passes: no key to build and test.
+    if (algorithm != 0) {
+        tmpKey = result::key(elemId, nodeId, -999, 0);
+        if (!checkResKeyInsertionEN(tmpKey)) return 2;
+    }
     // Codes that carry no values per key read none.
     if (nbrValuesPerKey > 0)
         refillRange(values, itemPtr, values.pos, values.pos + nbrValuesPerKey - 1);

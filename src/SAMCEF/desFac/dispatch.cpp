@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -46,18 +47,6 @@ bool fac::checkResCodeIsElementResult(int code) {
     }
 }
 
-void fac::getElemNodes(int code, const std::vector<int>& table, int position, int& elemId,
-                       std::vector<int>& nodes) {
-    try {
-        if (code == -99999)
-            getBeamNodes(table, position, elemId, nodes);
-        else
-            getElemNodes(table, position, elemId, nodes);
-        if ((code % 10000) / 1000 == 3) nodes.clear();
-    }
-    DRAVIK_TRACE("fac::getElemNodes")
-}
-
 namespace {
 
 // Beam flags of an element: G set for elements declared with "BUSH", F when
@@ -73,9 +62,16 @@ void beamFlags(const dataBase* db, int elemId, bool& F, bool& G) {
     F = G && (w & 0x80000) != 0;
 }
 
+// The records below are built once and every value of them is written
+// for each entry: only their first use sizes them.
+result::values& record(result::values& v, int nbr) {
+    if (v.getNbrVals() != nbr) v.setNbrVals(nbr);
+    return v;
+}
+
 void storeVector(result* R, const result::key& k, int cid, float x, float y, float z) {
     static result::values v;
-    v.setNbrVals(3);
+    record(v, 3);
     v.setCid(cid);
     float* p = v.getVals();
     p[0] = x;
@@ -86,7 +82,7 @@ void storeVector(result* R, const result::key& k, int cid, float x, float y, flo
 
 void storeScalar(result* R, const result::key& k, int cid, float x) {
     static result::values v;
-    v.setNbrVals(1);
+    record(v, 1);
     v.setCid(cid);
     v.getVals()[0] = x;
     R->insertKeyVal(k, v);
@@ -94,13 +90,22 @@ void storeScalar(result* R, const result::key& k, int cid, float x) {
 
 void storeTensor(result* R, const result::key& k, int cid, const float t[6]) {
     static result::values v;
-    v.setNbrVals(6);
+    record(v, 6);
     v.setCid(cid);
     std::memcpy(v.getVals(), t, 6 * sizeof(float));
     R->insertKeyVal(k, v);
 }
 
 bool noZero(const float* v) { return v[0] != 0.0f && v[1] != 0.0f && v[2] != 0.0f; }
+
+// Room for n more entries, so that the entries of an item are appended
+// without the store being grown again and again. A result that several
+// items fill still grows geometrically.
+void makeRoom(result* R, std::int64_t n) {
+    if (!R || n <= 0) return;
+    const std::int64_t size = R->getSize();
+    R->reserve(static_cast<std::size_t>(std::max(size + n, 2 * size)));
+}
 
 } // namespace
 
@@ -119,6 +124,22 @@ void fac::dispatch(accessor& acc, result* A, result* B) {
         key.setSubLayerId(acc.getSubLayerId());
         const bool beamPoints = family == 1440 || family == 1450 || family == 3440 || family == 3450;
         const int tensorCid = itemLayer == -999 ? -3 : -4;
+        // Without an entity selection every key of the item, or nearly, is
+        // stored: one per nbrValuesPerKey value words, six for a beam entry
+        // of point values. The count announced by the DES file is trusted
+        // only as far as the FAC file holds that many words from the item's
+        // first record on.
+        const fac::item* it = acc.itemPtr;
+        const int perKey = getNbrValuesPerKey(code);
+        if (it && !it->recordPositions.empty() && perKey > 0 &&
+            (acc.algorithm == 0 || acc.algorithm > 100)) {
+            const std::int64_t held =
+                (facStream.getFileSize() - static_cast<std::int64_t>(it->recordPositions[0])) / 4;
+            const std::int64_t words = std::min<std::int64_t>(it->nbrValues, held);
+            const std::int64_t n = words / perKey * (beamPoints ? 6 : 1);
+            makeRoom(A, n);
+            makeRoom(B, n);
+        }
         while (++acc) {
             const float* v = acc.getValues();
             const int* iv = acc.getIValues();
@@ -128,7 +149,7 @@ void fac::dispatch(accessor& acc, result* A, result* B) {
             // itself is judged with the item's layer, its points one by one.
             if (beamPoints)
                 key.setLayerId(itemLayer);
-            else if (!acc.checkResKeyInsertionENLS(key))
+            else if (acc.algorithm != 0 && !acc.checkResKeyInsertionENLS(key))
                 continue;
             float t[6] = {0, 0, 0, 0, 0, 0};
             switch (family) {

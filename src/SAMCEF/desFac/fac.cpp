@@ -8,6 +8,7 @@
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/xdb/xdbAttach.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
@@ -573,6 +574,13 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
     try {
         if (debug::testVerbosityLevel(1))
             debugTrace(972, function, "At the beginning of the method");
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Examining the method arguments :\n";
+            std::cout << "   lcName = " << lcName << "\n";
+            nastran::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
+                                            iLayerList, cSubLayerList);
+            std::cout << "   location = " << location << std::endl;
+        }
         std::set<std::string> lcSc, selectedSc;
         getScNames(lcName, lcSc);
         for (const auto& s : scNames)
@@ -665,6 +673,7 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
         }
         if (debug::testVerbosityLevel(1))
             debugTrace(1191, function, "Just after reading the attachment results");
+        if (debug::testVerbosityLevel(2)) writeResultMap(results);
     }
     DRAVIK_TRACE("fac::getAttachmentResults")
 }

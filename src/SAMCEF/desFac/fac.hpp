@@ -298,8 +298,16 @@ public:
         int getLayerId() const { return layerId; }
         char getSubLayerId() const { return subLayerId; }
         int getNbrValuesPerKey() const { return nbrValuesPerKey; }
-        const float* getValues() const;
-        const int* getIValues() const;
+        // The values of the entry, or null while none is read.
+        const float* getValues() const {
+            if (values.buffer.empty()) return nullptr;
+            return reinterpret_cast<const float*>(values.buffer.data() +
+                                                  (values.pos - values.start));
+        }
+        const int* getIValues() const {
+            if (values.buffer.empty()) return nullptr;
+            return values.buffer.data() + (values.pos - values.start);
+        }
         const int* getTable200() const;
         const int* getTable202() const;
 
@@ -352,9 +360,10 @@ public:
 
     private:
         bool setUp();
-        int formEntry();
-        void refill(window& w, const item* it, int index);
-        void refillRange(window& w, const item* it, int indexMin, int indexMax);
+        // The walk of the entries, compiled into the advance.
+        inline int formEntry();
+        inline void refill(window& w, const item* it, int index);
+        inline void refillRange(window& w, const item* it, int indexMin, int indexMax);
         const item& tableItem(const std::map<int, int>& index, int id, const char* message) const;
         bool checkKeyEnAnyLayer(const result::key& k) const;
     };
@@ -481,6 +490,12 @@ public:
     static void checkTableData(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
                                const std::vector<int>* posList,
                                const std::vector<float>* tmpFTable);
+
+    // The verbose listing of a map of results, seven lines per entry in key
+    // order: its key, then name, tensor order, format, identifiers and size
+    // of its result. Extractions, combinations and imports list their
+    // results through it.
+    static void writeResultMap(const std::map<common::dataBase::key, result*>& results);
 
     // Dumps of a table of words: five to a line, or one a line with its index.
     static void writeBlock(std::ostream& os, int type, int size, int first,

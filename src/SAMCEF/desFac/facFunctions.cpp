@@ -90,6 +90,27 @@ void fac::getElemNodes(const std::vector<int>& table, int position, int& elemId,
     DRAVIK_TRACE("fac::getElemNodes")
 }
 
+void fac::getElemNodes(int code, const std::vector<int>& table, int position, int& elemId,
+                       std::vector<int>& nodes) {
+    try {
+        if (code == -99999) {
+            getBeamNodes(table, position, elemId, nodes);
+        } else if ((code % 10000) / 1000 == 3) {
+            // Values at the element centre: the element's record is checked
+            // as for any element, its nodes are not gathered.
+            try {
+                std::int64_t anchor, extent;
+                elementRecord("fac::getElemNodes", table, position, elemId, anchor, extent);
+            }
+            DRAVIK_TRACE("fac::getElemNodes")
+            nodes.clear();
+        } else {
+            getElemNodes(table, position, elemId, nodes);
+        }
+    }
+    DRAVIK_TRACE("fac::getElemNodes")
+}
+
 void fac::getBeamNodes(const std::vector<int>& table, int position, int& elemId,
                        std::vector<int>& nodes) {
     try {
@@ -313,6 +334,21 @@ bool skipBlock(std::ostream& os, int type, int size) {
     return true;
 }
 } // namespace
+
+void fac::writeResultMap(const std::map<common::dataBase::key, result*>& results) {
+    for (const auto& e : results) {
+        const result& r = *e.second;
+        std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
+                  << " - " << e.first.getResId() << "\n";
+        std::cout << "      name = " << r.getName() << "\n";
+        std::cout << "      tensorOrder = " << r.getTensorOrder() << "\n";
+        std::cout << "      format = " << r.getFormat() << "\n";
+        std::cout << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << "\n";
+        std::cout << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1) << "\n";
+        std::cout << "      size = " << r.getSize() << "\n";
+    }
+    std::cout.flush();
+}
 
 void fac::writeBlock(std::ostream& os, int type, int size, int first,
                      const std::vector<int>& words) {

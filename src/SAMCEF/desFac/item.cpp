@@ -146,7 +146,9 @@ void fac::item::getBuffer(int indexMin, int indexMax, int& shift, std::vector<in
         };
         if (indexMin < 0 || indexMin > nbrValues) fail("indexMin out of range");
         if (indexMax < 0 || indexMax > nbrValues) fail("indexMax out of range");
-        buffer.clear();
+        // The first record is read over what the buffer held: a buffer that
+        // already has the record's size is filled in place, not zeroed first.
+        bool filled = false;
         static std::vector<int> tmpBlock;
         auto it1 = iBlockRecords.begin();
         auto it2 = iBlockSizes.begin();
@@ -159,14 +161,16 @@ void fac::item::getBuffer(int indexMin, int indexMax, int& shift, std::vector<in
             if (bufMin > indexMax) break;
             const std::ios::pos_type recordLoc =
                 recordPositions.at(static_cast<std::size_t>(it1->second));
-            if (buffer.empty()) {
+            if (!filled) {
                 shift = it1->first;
                 parentFac->readStorageRecord(recordLoc, it3->second, it2->second, buffer);
+                filled = true;
             } else {
                 parentFac->readStorageRecord(recordLoc, it3->second, it2->second, tmpBlock);
                 buffer.insert(buffer.end(), tmpBlock.begin(), tmpBlock.end());
             }
         }
+        if (!filled) buffer.clear();
         if (buffer.empty()) fail("void buffer");
     }
     DRAVIK_TRACE("fac::item::getBuffer")

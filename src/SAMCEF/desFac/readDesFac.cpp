@@ -28,20 +28,6 @@ void listCodes(const char* label, const std::set<int>& codes) {
     for (int c : codes) std::cout << "      " << c << std::endl;
 }
 
-void listResults(const common::dataBase& db) {
-    for (const auto& e : db.getResults()) {
-        const result* r = e.second;
-        std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
-                  << " - " << e.first.getResId() << std::endl;
-        std::cout << "      name = " << r->getName() << std::endl;
-        std::cout << "      tensorOrder = " << r->getTensorOrder() << std::endl;
-        std::cout << "      format = " << r->getFormat() << std::endl;
-        std::cout << "      intIds = " << r->getIntId(0) << " " << r->getIntId(1) << std::endl;
-        std::cout << "      realIds = " << r->getRealId(0) << " " << r->getRealId(1) << std::endl;
-        std::cout << "      size = " << r->getSize() << std::endl;
-    }
-}
-
 template <class T>
 std::set<T> intersection(const std::set<T>& a, const std::set<T>& b) {
     std::set<T> out;
@@ -173,7 +159,7 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
         }
         if (debug::testVerbosityLevel(1))
             debugTrace(__LINE__, function, "Just after reading DES/FAC files");
-        if (debug::testVerbosityLevel(2)) listResults(db);
+        if (debug::testVerbosityLevel(2)) fac::writeResultMap(db.getResults());
     }
     DRAVIK_TRACE("fac::importResultsInDb")
 }

@@ -8,6 +8,7 @@
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/values.hpp"
+#include "COMMON/util/cStdMsg.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/support/desFacWriter.hpp"
 #include "support/capture.hpp"
@@ -163,6 +164,97 @@ TEST(samcefAttachments, linearCombinationOfLoadCases) {
     EXPECT_NE(out.str().find("   facFileName=\"missing.fac\""), std::string::npos);
     EXPECT_NE(out.str().find("Attachment not found."), std::string::npos);
     EXPECT_TRUE(results.empty());
+}
+
+// At level 2 the combination lists its terms and request, each term's
+// extraction lists its own, and the map is listed once combined.
+TEST(samcefAttachments, verboseCombinationListings) {
+    pairFiles files;
+    CoutCapture out;
+    dravik::samcef::dataBase db;
+    db.attachDesFac(files.des, files.facPath, {}, {});
+    dravik::samcef::dataBase::combiliMap combili;
+    combili[{files.facPath, "Load Case 1"}] = 1.5f;
+    combili[{files.facPath, "Load Case 2"}] = -0.5f;
+    dravik::group grp;
+    grp.setName("edge");
+    grp.addNodeEntity(11);
+    grp.addNodeEntity(12);
+    std::map<key, result*> results;
+    dravik::debug::setVerbosityLevel(2);
+    out.clear();
+    db.getAttachmentResultsCombili("COMB", combili, {"Statics"}, {"Displacements, Translational"},
+                                   "Nodes", grp, {}, {}, results);
+    const std::string trace = "Debugging message in \"SAMCEF/dataBase/attachments\" at line ";
+    const std::string function =
+        "   Function is \"dataBase::getAttachmentResultsCombili\" and message is ";
+    std::vector<std::string> expected{
+        trace + "524 :", function + "\"At the beginning of the method\"",
+        "Examining the method arguments :", "   lcName = COMB", "   combili :",
+        "      \"" + files.facPath + "\" - \"Load Case 1\" --> 1.5",
+        "      \"" + files.facPath + "\" - \"Load Case 2\" --> -0.5", "   scNames :",
+        "      \"Statics\"", "   resNames :", "      \"Displacements, Translational\"",
+        "   method = \"Nodes\"", "   group named \"edge\"", "      nbrCoordinateSystems = 0",
+        "                  nbrNodes = 2", "               nbrElements = 0",
+        "                   nbrRbes = 0"};
+    for (const std::string id : {"1", "2"}) {
+        const std::string lc = "Load Case " + id;
+        const std::vector<std::string> term{
+            "Debugging message in \"SAMCEF/desFac/fac\" at line 972 :",
+            "   Function is \"fac::getAttachmentResults\" and message is \"At the beginning of "
+            "the method\"",
+            "Examining the method arguments :", "   lcName = " + lc, "   scNames :",
+            "      \"Statics\"", "   resNames :", "      \"Displacements, Translational\"",
+            "   method = \"Nodes\"", "   group named \"edge\"", "      nbrCoordinateSystems = 0",
+            "                  nbrNodes = 2", "               nbrElements = 0",
+            "                   nbrRbes = 0", "   location = ",
+            "Debugging message in \"SAMCEF/desFac/fac\" at line 1191 :",
+            "   Function is \"fac::getAttachmentResults\" and message is \"Just after reading the "
+            "attachment results\"",
+            "   RESULT = " + lc + " - Statics - Displacements, Translational",
+            "      name = ", "      tensorOrder = 1", "      format = 1",
+            "      intIds = " + id + " " + id, "      realIds = -1000 -1000", "      size = 2"};
+        expected.insert(expected.end(), term.begin(), term.end());
+    }
+    const std::vector<std::string> tail{
+        trace + "615 :", function + "\"Just after building the linear combination\"",
+        "   RESULT = COMB - Statics - Displacements, Translational",
+        "      name = Displacements, Translational", "      tensorOrder = 1", "      format = 1",
+        "      intIds = 1 1", "      realIds = -1000 -1000", "      size = 2", trace + "640 :",
+        function + "\"At the end of the method\""};
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(out.lines(), expected);
+    EXPECT_EQ(at(*results.at(makeKey("COMB", "Statics", "Displacements, Translational")), -999,
+                 11),
+              (std::vector<float>{-3.5f, -2.5f, -1.5f}));
+
+    // The key list overload lists its key list and neither layer set; an
+    // empty combination still writes its three headlines.
+    dravik::resKeyList keys;
+    keys.setName("nodes");
+    keys.addOneKey(result::key(-999, 11, -999, 0));
+    dravik::debug::setVerbosityLevel(1);
+    out.clear();
+    db.getAttachmentResultsCombili("NONE", {}, {"Statics"}, {"Stress Tensor"}, keys, results);
+    EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                               trace + "524 :", function + "\"At the beginning of the method\"",
+                               trace + "615 :",
+                               function + "\"Just after building the linear combination\"",
+                               trace + "640 :", function + "\"At the end of the method\""}));
+    dravik::debug::setVerbosityLevel(2);
+    out.clear();
+    db.getAttachmentResultsCombili("NONE", {}, {"Statics"}, {"Stress Tensor"}, keys, results);
+    const std::vector<std::string> lines = out.lines();
+    ASSERT_GE(lines.size(), 11u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 11),
+              (std::vector<std::string>{"Examining the method arguments :", "   lcName = NONE",
+                                        "   combili :", "   scNames :", "      \"Statics\"",
+                                        "   resNames :", "      \"Stress Tensor\"",
+                                        "   method = \"\"",
+                                        "   resKeyList named \"nodes\" and of size 1"}));
+    EXPECT_EQ(lines[11], trace + "615 :");
+    dravik::debug::setVerbosityLevel(0);
+    for (auto& e : results) delete e.second;
 }
 
 TEST(samcefGeometryResults, coordinatesAxesAndShellOffsets) {

@@ -12,6 +12,7 @@
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/values.hpp"
+#include "COMMON/util/cStdMsg.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 #include "SAMCEF/support/desFacWriter.hpp"
@@ -291,6 +292,103 @@ TEST(desFacExtraction, selectionsByGroupKeyListAndLocation) {
                                   {}, {}, "", results);
     });
     dravik::common::attachStorage::clear();
+}
+
+// At level 2 the extraction lists its request, then every entry of the map
+// it leaves, those that were there before the call included.
+TEST(desFacExtraction, verboseRequestAndResultListings) {
+    modelPair model;
+    pairFiles files(model.des(), model.facFile());
+    dravik::samcef::dataBase db;
+    fac pair;
+    CoutCapture out;
+    pair.attachToDb(db, files.des, files.facPath, {}, {});
+    std::map<key, result*> results;
+    results[makeKey("Earlier", "Run", "Kept")] = new result();
+    results.begin()->second->setName("kept");
+    dravik::group grp;
+    grp.setName("corner");
+    grp.addNodeEntity(13);
+    grp.addElementEntity(101);
+    dravik::debug::setVerbosityLevel(2);
+    out.clear();
+    pair.getAttachmentResults(&db, "Load Case 1", {"Statics", "Other"},
+                              {"Stress Tensor", "Nothing"}, "Nodes", &grp, nullptr, nullptr, {2},
+                              {102}, "ignored", results);
+    EXPECT_EQ(out.lines(), (std::vector<std::string>{
+        "Debugging message in \"SAMCEF/desFac/fac\" at line 972 :",
+        "   Function is \"fac::getAttachmentResults\" and message is \"At the beginning of the method\"",
+        "Examining the method arguments :",
+        "   lcName = Load Case 1",
+        "   scNames :",
+        "      \"Other\"",
+        "      \"Statics\"",
+        "   resNames :",
+        "      \"Nothing\"",
+        "      \"Stress Tensor\"",
+        "   method = \"Nodes\"",
+        "   group named \"corner\"",
+        "      nbrCoordinateSystems = 0",
+        "                  nbrNodes = 1",
+        "               nbrElements = 1",
+        "                   nbrRbes = 0",
+        "   iLayerList.size() = 1",
+        "   cSubLayerList.size() = 1",
+        "   location = ignored",
+        "Debugging message in \"SAMCEF/desFac/fac\" at line 1191 :",
+        "   Function is \"fac::getAttachmentResults\" and message is \"Just after reading the attachment results\"",
+        "   RESULT = Earlier - Run - Kept",
+        "      name = kept",
+        "      tensorOrder = -1",
+        "      format = -1",
+        "      intIds = 0 0",
+        "      realIds = 0 0",
+        "      size = 0",
+        "   RESULT = Load Case 1 - Statics - Stress Tensor",
+        "      name = ",
+        "      tensorOrder = 2",
+        "      format = 1",
+        "      intIds = 1 1",
+        "      realIds = -1000 -1000",
+        "      size = 1"}));
+
+    // A key list and a result both given: both are listed, and without a
+    // group the method word stays as given.
+    dravik::resKeyList keys;
+    keys.setName("plies");
+    keys.addOneKey(result::key(101, 12, 2, 102));
+    result sel;
+    sel.setName("selection");
+    out.clear();
+    pair.getAttachmentResults(&db, "Load Case 1", {"Statics"}, {"Stress Tensor"}, "", nullptr,
+                              &keys, &sel, {}, {}, "", results);
+    const std::vector<std::string> lines = out.lines();
+    ASSERT_GE(lines.size(), 11u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 11),
+              (std::vector<std::string>{"Examining the method arguments :",
+                                        "   lcName = Load Case 1", "   scNames :",
+                                        "      \"Statics\"", "   resNames :",
+                                        "      \"Stress Tensor\"", "   method = \"\"",
+                                        "   result named \"selection\" and of size 0",
+                                        "   resKeyList named \"plies\" and of size 1"}));
+    EXPECT_EQ(lines[11], "   location = ");
+
+    // Level 1 keeps the two traces alone; a failing request has listed its
+    // arguments before it fails.
+    dravik::debug::setVerbosityLevel(1);
+    out.clear();
+    pair.getAttachmentResults(&db, "Load Case 1", {"Statics"}, {}, "", nullptr, nullptr, nullptr,
+                              {}, {}, "", results);
+    EXPECT_EQ(out.lines().size(), 4u);
+    dravik::debug::setVerbosityLevel(2);
+    out.clear();
+    expectErr([&] {
+        pair.getAttachmentResults(&db, "Load Case 1", {"Statics"}, {"Stress Tensor"}, "Corners",
+                                  &grp, nullptr, nullptr, {}, {}, "", results);
+    });
+    EXPECT_EQ(out.lines()[8], "   method = \"Corners\"");
+    dravik::debug::setVerbosityLevel(0);
+    clearMap(results);
 }
 
 TEST(desFacElementTable, nodesFacesAndBadPositions) {
