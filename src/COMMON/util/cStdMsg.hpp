@@ -5,6 +5,8 @@
 #include <streambuf>
 #include <string>
 
+#include "COMMON/util/err.hpp"
+
 namespace dravik {
 
 // The library banner, and the redirection of standard output into a message
@@ -40,11 +42,20 @@ public:
     static void setVerbosityLevel(int level);
     static int getVerbosityLevel();
     static bool testVerbosityLevel(int level);
+    // The two lines of a debug trace on standard output: where (a source path
+    // relative to src/, as DRAVIK_FILE gives it, and a line number), in which
+    // function and what.
+    static void writeMessage(const char* file, int line, const char* function,
+                             const char* message);
 
 private:
     static int verbosityLevel;
 };
 
 } // namespace dravik
+
+// A debug trace naming the source file where it is written.
+#define DRAVIK_DEBUG_MESSAGE(LINE, FUNC, MSG)                                                     \
+    ::dravik::debug::writeMessage(DRAVIK_FILE, (LINE), (FUNC), (MSG))
 
 #endif

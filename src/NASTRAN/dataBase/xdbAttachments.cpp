@@ -4,6 +4,7 @@
 #include <iostream>
 #include <utility>
 
+#include "COMMON/dataBase/extractionRequest.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
@@ -34,10 +35,7 @@ auto& lookup(Map& attachments, const std::string& name, const char* function,
 }
 
 void debugMessage(int line, const char* message) {
-    std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << line << " :"
-              << std::endl;
-    std::cout << "   Function is \"dataBase::getAttachmentResultsCombili\" and message is \""
-              << message << "\"" << std::endl;
+    DRAVIK_DEBUG_MESSAGE(line, "dataBase::getAttachmentResultsCombili", message);
 }
 
 } // namespace
@@ -342,7 +340,7 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
             for (const auto& t : combili)
                 std::cout << "      \"" << t.first.first << "\" - \"" << t.first.second
                           << "\" --> " << t.second << std::endl;
-            writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
+            common::writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
                                    cSubLayerList);
         }
 

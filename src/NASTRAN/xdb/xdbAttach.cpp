@@ -8,6 +8,7 @@
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/dataBase/extractionRequest.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
@@ -18,13 +19,6 @@ namespace dravik {
 namespace nastran {
 
 namespace {
-
-void debugMessage(int line, const char* function, const char* message) {
-    std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << line << " :"
-              << std::endl;
-    std::cout << "   Function is \"" << function << "\" and message is \"" << message << "\""
-              << std::endl;
-}
 
 // The extraction methods of a group: selection mode, and whether the method
 // selects elements, nodes.
@@ -40,43 +34,13 @@ const methodInfo methods[6] = {{"Elements", 31, true, false},   {"ElemCenters", 
 
 } // namespace
 
-void writeExtractionRequest(const std::set<std::string>& scNames,
-                            const std::set<std::string>& resNames, const std::string& method,
-                            const group* grp, const resKeyList* keyList, const result* keys,
-                            const std::set<int>& iLayerList, const std::set<char>& cSubLayerList) {
-    std::cout << "   scNames :" << std::endl;
-    for (const std::string& n : scNames) std::cout << "      \"" << n << "\"" << std::endl;
-    std::cout << "   resNames :" << std::endl;
-    for (const std::string& n : resNames) std::cout << "      \"" << n << "\"" << std::endl;
-    std::cout << "   method = \"" << method << "\"" << std::endl;
-    if (grp) {
-        std::cout << "   group named \"" << grp->getName() << "\"" << std::endl;
-        std::cout << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
-                  << std::endl;
-        std::cout << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
-        std::cout << "               nbrElements = " << grp->getNbrElements() << std::endl;
-        std::cout << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
-    }
-    if (keys)
-        std::cout << "   result named \"" << keys->getName() << "\" and of size "
-                  << keys->getSize() << std::endl;
-    if (keyList)
-        std::cout << "   resKeyList named \"" << keyList->getName() << "\" and of size "
-                  << keyList->getSize() << std::endl;
-    if (!iLayerList.empty())
-        std::cout << "   iLayerList.size() = " << iLayerList.size() << std::endl;
-    if (!cSubLayerList.empty())
-        std::cout << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
-    std::cout << std::flush;
-}
-
 // ---------------------------------------------------------------------------
 // Attaching
 
 void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, int swap) {
     const char* const fn = "xdb::attachToDbAndOpen";
     try {
-        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, fn, "At the beginning of the method");
+        if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :" << std::endl;
             std::cout << "   xdbName = " << xdbName << std::endl;
@@ -99,7 +63,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         // Every load case of the file, also one without result table.
         for (const auto& entry : reader.getLcItems()) lcItems[entry.first];
         if (debug::testVerbosityLevel(1))
-            debugMessage(__LINE__, fn, "After reding load case information");
+            DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "After reding load case information");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Load case information in XDB : " << std::endl;
             for (const lcInfo& info : lcInfos) info.write(std::cout);
@@ -154,7 +118,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         }
         attached = true;
         std::cout << " finished." << std::endl;
-        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, fn, "After scanning the blocks");
+        if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "After scanning the blocks");
         if (debug::testVerbosityLevel(2)) {
             std::set<std::string> names;
             getLcNames(names);
@@ -168,7 +132,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
             for (const std::string& n : names) std::cout << "   RESULT : " << n << std::endl;
             std::cout << std::flush;
         }
-        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, fn, "At the end of the method");
+        if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "At the end of the method");
     }
     DRAVIK_TRACE("xdb::attachToDbAndOpen")
 }
@@ -327,11 +291,11 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
     const char* const fn = "xdb::getAttachmentResults";
     try {
         xdb::accessor acc, acc2;
-        if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, fn, "At the beginning of the method");
+        if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :" << std::endl;
             std::cout << "   lcName = " << lcName << std::endl;
-            writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
+            common::writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
                                    cSubLayerList);
         }
         if (!attached) {
@@ -484,7 +448,7 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
         }
 
         if (debug::testVerbosityLevel(1))
-            debugMessage(__LINE__, fn, "Just after reading the attachment results");
+            DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "Just after reading the attachment results");
         if (debug::testVerbosityLevel(2)) {
             for (const auto& e : results) {
                 const result& r = *e.second;

@@ -92,13 +92,6 @@ private:
     bool attached = false;
 };
 
-// The verbose listing of an extraction request, from the sub-case names on:
-// extractions from one attachment and combinations over several print it alike.
-void writeExtractionRequest(const std::set<std::string>& scNames,
-                            const std::set<std::string>& resNames, const std::string& method,
-                            const group* grp, const resKeyList* keyList, const result* keys,
-                            const std::set<int>& iLayerList, const std::set<char>& cSubLayerList);
-
 } // namespace nastran
 } // namespace dravik
 

@@ -2,7 +2,7 @@
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/xdb/xdbAttach.hpp"
+#include "COMMON/dataBase/extractionRequest.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
 namespace dravik {
@@ -284,10 +284,7 @@ void dataBase::getAttachmentResNames(const std::string& facName, const std::stri
 namespace {
 
 void headline(int line, const char* message) {
-    std::cout << "Debugging message in \"SAMCEF/dataBase/attachments\" at line " << line << " :"
-              << std::endl;
-    std::cout << "   Function is \"dataBase::getAttachmentResultsCombili\" and message is \""
-              << message << "\"" << std::endl;
+    DRAVIK_DEBUG_MESSAGE(line, "dataBase::getAttachmentResultsCombili", message);
 }
 
 // The results read for the terms belong to the call: they go whatever way
@@ -317,7 +314,7 @@ void dataBase::getAttachmentResultsCombili(
             for (const auto& term : combili)
                 std::cout << "      \"" << term.first.first << "\" - \"" << term.first.second
                           << "\" --> " << term.second << "\n";
-            nastran::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
+            common::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
                                             iLayerList, cSubLayerList);
         }
         std::vector<float> factors;

@@ -8,20 +8,12 @@
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/xdb/xdbAttach.hpp"
+#include "COMMON/dataBase/extractionRequest.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
 namespace dravik {
 namespace samcef {
-
-namespace {
-void debugTrace(int line, const char* function, const char* message) {
-    std::cout << "Debugging message in \"SAMCEF/desFac/fac\" at line " << line << " :\n";
-    std::cout << "   Function is \"" << function << "\" and message is \"" << message << "\""
-              << std::endl;
-}
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The record.
@@ -112,7 +104,7 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
             DRAVIK_RAISE(function, "incompatible sizes");
         }
         if (debug::testVerbosityLevel(1))
-            debugTrace(236, function, "At the beginning of the method");
+            DRAVIK_DEBUG_MESSAGE(236, function, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :\n";
             std::cout << "   desName = " << des << "\n";
@@ -325,7 +317,7 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
         }
         lcInfos.assign(infos.begin(), infos.end());
         std::cout << " finished." << std::endl;
-        if (debug::testVerbosityLevel(1)) debugTrace(648, function, "After scanning the blocks");
+        if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(648, function, "After scanning the blocks");
         if (debug::testVerbosityLevel(2)) {
             std::set<std::string> names;
             getLcNames(names);
@@ -573,11 +565,11 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
     const char* function = "fac::getAttachmentResults";
     try {
         if (debug::testVerbosityLevel(1))
-            debugTrace(972, function, "At the beginning of the method");
+            DRAVIK_DEBUG_MESSAGE(972, function, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :\n";
             std::cout << "   lcName = " << lcName << "\n";
-            nastran::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
+            common::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
                                             iLayerList, cSubLayerList);
             std::cout << "   location = " << location << std::endl;
         }
@@ -672,7 +664,7 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
             dispatch(acc, A, B);
         }
         if (debug::testVerbosityLevel(1))
-            debugTrace(1191, function, "Just after reading the attachment results");
+            DRAVIK_DEBUG_MESSAGE(1191, function, "Just after reading the attachment results");
         if (debug::testVerbosityLevel(2)) writeResultMap(results);
     }
     DRAVIK_TRACE("fac::getAttachmentResults")

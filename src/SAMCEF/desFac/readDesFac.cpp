@@ -11,13 +11,6 @@ namespace samcef {
 
 namespace {
 
-void debugTrace(int line, const char* function, const char* message) {
-    std::cout << "Debugging message in \"SAMCEF/desFac/readDesFac\" at line " << line << " :"
-              << std::endl;
-    std::cout << "   Function is \"" << function << "\" and message is \"" << message << "\""
-              << std::endl;
-}
-
 void listNames(const char* label, const std::set<std::string>& names) {
     std::cout << label << std::endl;
     for (const auto& n : names) std::cout << "      \"" << n << "\"" << std::endl;
@@ -44,7 +37,7 @@ void fac::readDesFac(dataBase& db, const std::string& desName, const std::string
                      const std::set<std::string>& resSelection, const std::set<int>& codeSelection) {
     const char* function = "fac::readDesFac";
     try {
-        if (debug::testVerbosityLevel(1)) debugTrace(__LINE__, function, "At the beginning of the method");
+        if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, function, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :" << std::endl;
             std::cout << "   desFileName = \"" << desName << "\"" << std::endl;
@@ -81,7 +74,7 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
                             const std::set<int>& codeSelection) {
     const char* function = "fac::importResultsInDb";
     try {
-        if (debug::testVerbosityLevel(1)) debugTrace(__LINE__, function, "At the beginning of the method");
+        if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, function, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :" << std::endl;
             listNames("   lcNames :", lcSelection);
@@ -158,7 +151,7 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
             std::cout << std::endl;
         }
         if (debug::testVerbosityLevel(1))
-            debugTrace(__LINE__, function, "Just after reading DES/FAC files");
+            DRAVIK_DEBUG_MESSAGE(__LINE__, function, "Just after reading DES/FAC files");
         if (debug::testVerbosityLevel(2)) fac::writeResultMap(db.getResults());
     }
     DRAVIK_TRACE("fac::importResultsInDb")
