@@ -113,7 +113,7 @@ const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
 
 void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerLength,
                                std::vector<int>& header, int dataLength,
-                               std::vector<int>& data) {
+                               dataRecord& data) {
     const char* const function = "op2::scanOp2_finalize_OEF";
     try {
         tableHeader h;
@@ -245,8 +245,9 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
         default:
             break;
         }
+        entryCursor entries(data, t.size);
         for (std::size_t e = 0; e < n; ++e) {
-            const int* w = data.data() + e * static_cast<std::size_t>(t.size);
+            const int* w = entries.next();
             k.setSubLayerId(0);
             k.setNodeId(-999);
             k.setLayerId(-999);
@@ -461,7 +462,7 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
 
 void op2::scanOp2_finalize_OEF_therm(dataBase& db, std::string& /*blockName*/,
                                      int /*headerLength*/, std::vector<int>& header,
-                                     int dataLength, std::vector<int>& data) {
+                                     int dataLength, dataRecord& data) {
     try {
         tableHeader h;
         if (!h.decode(header)) return;
@@ -500,8 +501,9 @@ void op2::scanOp2_finalize_OEF_therm(dataBase& db, std::string& /*blockName*/,
         const std::size_t n = wholeEntries(dataLength, data, h.numwde);
         reserveEntries(gradient, n, 1);
         reserveEntries(flux, n, 1);
+        entryCursor entries(data, h.numwde);
         for (std::size_t e = 0; e < n; ++e) {
-            const int* w = data.data() + e * static_cast<std::size_t>(h.numwde);
+            const int* w = entries.next();
             const int elem = w[0] == -1 ? previousElem : w[0] / 10;
             previousElem = elem;
             k.setElemId(elem);

@@ -92,7 +92,7 @@ bool isStrainComponentBlock(const std::string& blockName) {
 
 void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*headerLength*/,
                                std::vector<int>& header, int dataLength,
-                               std::vector<int>& data) {
+                               dataRecord& data) {
     const char* const function = "op2::scanOp2_finalize_OES";
     try {
         tableHeader h;
@@ -324,8 +324,9 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
         default:
             break;
         }
+        entryCursor entries(data, size);
         for (std::size_t e = 0; e < n; ++e) {
-            const int* w = data.data() + e * static_cast<std::size_t>(size);
+            const int* w = entries.next();
             const int elem = w[0] / 10;
             k.setAllIds(elem, -999, L::NONE, 0);
             switch (t.family) {

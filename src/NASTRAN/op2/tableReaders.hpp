@@ -14,6 +14,7 @@
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/result/result.hpp"
+#include "NASTRAN/op2/op2Stream.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -82,7 +83,7 @@ private:
 
 // The number of whole entries of entrySize words that lie within both the
 // data length and the words that are there.
-inline std::size_t wholeEntries(int dataLength, const std::vector<int>& data, int entrySize) {
+inline std::size_t wholeEntries(int dataLength, const dataRecord& data, int entrySize) {
     if (dataLength <= 0 || entrySize <= 0) return 0;
     std::size_t n = static_cast<std::size_t>(dataLength);
     if (n > data.size()) n = data.size();
