@@ -213,15 +213,11 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
             return;
         }
 
-        result::values six, one;
-        six.setNbrVals(6);
-        six.setCid(-1);
-        one.setNbrVals(1);
-        one.setCid(-9999);
-        float* T = six.getVals();
-        float* S = one.getVals();
-        result::key k;
-        shellCidOf shellCid(db, h.sCodeBit4);
+        elementEntryRecords records(db, h.sCodeBit4);
+        result::values &six = records.six, &one = records.one;
+        float *T = six.getVals(), *S = one.getVals();
+        result::key& k = records.k;
+        shellCidOf& shellCid = records.shellCid;
         int previousElem = 0;
         int theoryIndex = -1;
         int theoryWords[2] = {0, 0};
@@ -270,13 +266,7 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
                 int intermediate = 0;
                 for (int s = 0; s < 11; ++s) {
                     const int* b = w + 1 + 9 * s;
-                    if (b[0] > 0) {
-                        k.setNodeId(b[0]);
-                    } else {
-                        k.setNodeId(-101 - intermediate);
-                        ++intermediate;
-                        if (!(static_cast<double>(realOf(b[1])) > 1.0e-16)) continue;
-                    }
+                    if (!beamStation(b, intermediate, k)) continue;
                     if (forces) {
                         setTensor(T, realOf(b[6]), 0, 0, realOf(b[4]), 0, realOf(b[5]));
                         forces->insertKeyVal(k, six);
