@@ -264,10 +264,21 @@ std::int64_t passRecord(std::istream& is, int n, bool swap) {
     return offset;
 }
 
-// Reads the pieces of one record. With later, the pieces after the first are
-// checked and left in the file, their places appended to later.
-template <class Later>
-int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey, Later* later) {
+// Pieces of fewer words are kept in memory: finding them again in the file
+// would cost more than keeping them.
+const int smallPiece = 16384;
+
+} // namespace
+
+namespace op2 {
+int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey, dataRecord* data);
+}
+
+// Reads the pieces of one record. With a data record, the pieces after the
+// first are listed in it instead of being joined to the record: the big ones
+// checked and left in the file, the small ones kept.
+int op2::readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey,
+                    dataRecord* data) {
     const char* function = "op2::readTable";
     clearOnFailure guard(record);
     // Pieces after the first are read straight into the record when the
@@ -289,19 +300,22 @@ int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey, Lat
             if (static_cast<std::int64_t>(record.size()) != n)
                 DRAVIK_RAISE(function, "invalid value of nbr");
         } else if (4 * static_cast<std::int64_t>(n) <= fileBytes) {
-            if (later != nullptr)
-                later->push_back({passRecord(is, n, op2::swapEndiannes), n});
-            else
+            if (data == nullptr) {
                 appendRecord(is, n, record, op2::swapEndiannes);
+            } else if (n < smallPiece) {
+                data->later.push_back({0, n, static_cast<std::int64_t>(data->kept.size())});
+                appendRecord(is, n, data->kept, op2::swapEndiannes);
+            } else {
+                data->later.push_back({passRecord(is, n, op2::swapEndiannes), n, -1});
+            }
         } else {
-            const std::int64_t offset = static_cast<std::int64_t>(is.tellg()) + 4;
             dravik::util::readWords(is, n, piece, op2::swapEndiannes);
             if (static_cast<std::int64_t>(piece.size()) != n)
                 DRAVIK_RAISE(function, "invalid value of nbr");
-            if (later != nullptr)
-                later->push_back({offset, n});
-            else
-                record.insert(record.end(), piece.begin(), piece.end());
+            std::vector<int>& to = data != nullptr ? data->kept : record;
+            if (data != nullptr)
+                data->later.push_back({0, n, static_cast<std::int64_t>(to.size())});
+            to.insert(to.end(), piece.begin(), piece.end());
         }
         count += n;
         n = readKey(is, scratch);
@@ -311,11 +325,9 @@ int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey, Lat
     return static_cast<int>(count);
 }
 
-} // namespace
-
 int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey) {
     try {
-        return readPieces<std::vector<dataRecord::pieceAt>>(is, record, closingKey, nullptr);
+        return readPieces(is, record, closingKey, nullptr);
     }
     DRAVIK_TRACE("op2::readTable")
 }
@@ -325,10 +337,11 @@ int op2::readDataRecord(std::ifstream& is, dataRecord& record, int& closingKey) 
         record.is = &is;
         record.total = 0;
         record.later.clear();
+        record.kept.clear();
         // The places of the pieces are only found again in a file whose
         // size is known (a seekable one).
-        const int count = readPieces(is, record.first, closingKey,
-                                     fileBytes > 0 ? &record.later : nullptr);
+        const int count =
+            readPieces(is, record.first, closingKey, fileBytes > 0 ? &record : nullptr);
         record.end = static_cast<std::int64_t>(is.tellg());
         if (record.end < 0) DRAVIK_RAISE("op2::readTable", "failed read operation");
         record.total = static_cast<std::size_t>(count);
@@ -366,6 +379,12 @@ bool op2::entryCursor::load() {
     }
     if (piece >= record.later.size()) return false;
     const dataRecord::pieceAt& p = record.later[piece];
+    if (p.keptAt >= 0) {
+        pieceDone = static_cast<std::size_t>(p.words);
+        at = record.kept.data() + p.keptAt;
+        stop = at + p.words;
+        return true;
+    }
     const std::size_t m =
         std::min(chunkWords, static_cast<std::size_t>(p.words) - pieceDone);
     if (record.chunk.size() < chunkWords) record.chunk.resize(chunkWords);

@@ -60,28 +60,33 @@ int readTable(std::ifstream& is, std::vector<int>& record, int& closingKey);
 
 // The data record of a result table. Its first piece is read into memory;
 // every later piece is checked where it lies (its KEY, both length markers,
-// the bytes present) exactly as readTable checks it, but its words are left
-// in the file until its entries are decoded (see entryCursor): a record of
-// hundreds of megabytes is never held whole, and each piece is decoded while
-// it is still in the cache. A stream whose size is unknown gets its record
-// joined in memory instead.
+// the bytes present) exactly as readTable checks it, but the words of a big
+// one are left in the file until its entries are decoded (see entryCursor):
+// a record of hundreds of megabytes is never held whole, and each piece is
+// decoded while it is still in the cache. Small pieces, which would cost
+// more to find again than to keep, are kept in memory, and so is the whole
+// record of a stream whose size is unknown.
 class dataRecord {
 public:
     // The number of words of the record read last.
     std::size_t size() const { return total; }
 
-    // Where a piece left in the file lies.
+    // Where a later piece lies: in the file, or kept in memory.
     struct pieceAt {
-        std::int64_t offset; // of the piece's first word
+        std::int64_t offset; // in the file, of the piece's first word
         int words;
+        std::int64_t keptAt; // its first word in kept, or -1: in the file
     };
 
 private:
+    friend int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey,
+                          dataRecord* data);
     friend int readDataRecord(std::ifstream& is, dataRecord& record, int& closingKey);
     friend void restoreEnd(dataRecord& record);
     friend class entryCursor;
     std::ifstream* is = nullptr;
     std::vector<int> first; // the words of the first piece
+    std::vector<int> kept;  // the words of the small later pieces
     std::vector<pieceAt> later;
     std::size_t total = 0;
     std::int64_t end = 0; // the place after the closing KEY

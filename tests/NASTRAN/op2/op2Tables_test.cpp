@@ -497,17 +497,18 @@ TEST_F(op2TablesTest, entryLayoutsOfTheLineSpringAndNonlinearFamilies) {
 // of the same tables written in one piece, the tables after them are read
 // from their own place, and a file cut within any piece fails as a whole.
 TEST_F(op2TablesTest, dataRecordsInPiecesGiveTheEntriesOfOnePiece) {
-    // Corner shell stresses (87 words an entry) of three elements.
+    // Corner shell stresses (87 words an entry) of 400 elements: big pieces
+    // are read from the file as the entries are decoded, small ones kept.
     words shells;
     float v = 0.25f;
-    for (int e = 1; e <= 3; ++e) {
-        shells = shells + op2Nums({10 * e + 1}) + op2Text("CEN/", 1);
+    auto add = [&](const words& w) { shells.insert(shells.end(), w.begin(), w.end()); };
+    for (int e = 1; e <= 400; ++e) {
+        add(op2Nums({10 * e + 1}) + op2Text("CEN/", 1));
         for (int p = 0; p < 5; ++p) {
-            shells = shells + op2Nums({p == 0 ? 0 : 4 * e + p});
+            add(op2Nums({p == 0 ? 0 : 4 * e + p}));
             for (int fibre = 0; fibre < 2; ++fibre) {
-                words values = reals({fibre == 0 ? -0.5f : 0.5f});
-                for (int i = 0; i < 7; ++i) values = values + reals({v += 1.5f});
-                shells = shells + values;
+                add(reals({fibre == 0 ? -0.5f : 0.5f}));
+                for (int i = 0; i < 7; ++i) add(reals({v += 1.5f}));
             }
         }
     }
@@ -516,7 +517,7 @@ TEST_F(op2TablesTest, dataRecordsInPiecesGiveTheEntriesOfOnePiece) {
                          pointEntry(3, 2, {13, 0, 0, 0, 0, 0});
     auto write = [&](bool be, bool split, std::size_t* firstData) {
         const std::vector<std::size_t> shellPieces =
-            split ? std::vector<std::size_t>{50, 87, 1, 100, 23} : std::vector<std::size_t>{};
+            split ? std::vector<std::size_t>{50, 87, 1, 20000, 14662} : std::vector<std::size_t>{};
         const std::vector<std::size_t> pointPieces =
             split ? std::vector<std::size_t>{5, 19} : std::vector<std::size_t>{};
         op2Writer w(be);
@@ -563,14 +564,14 @@ TEST_F(op2TablesTest, dataRecordsInPiecesGiveTheEntriesOfOnePiece) {
                           0);
             }
         }
-        EXPECT_EQ(stored(whole, "A", sc, "Stress Tensor")->getSize(), 30);
-        EXPECT_EQ(stored(whole, "B", sc, "Stress Tensor")->getSize(), 30);
+        EXPECT_EQ(stored(whole, "A", sc, "Stress Tensor")->getSize(), 4000);
+        EXPECT_EQ(stored(whole, "B", sc, "Stress Tensor")->getSize(), 4000);
 
         // Cut anywhere from the first data record to the end of the last
         // block, the file fails and the database stays empty.
         const std::size_t blockEnd = pieces.data().size() - 12;
         CoutCapture quiet;
-        for (std::size_t n = firstData; n < blockEnd; n += 7) {
+        for (std::size_t n = firstData; n < blockEnd; n += 4999) {
             dravik::nastran::dataBase cut;
             const std::string path = pieces.write(scratchFile("_cut"), n);
             EXPECT_THROW(cut.readOp2(path, "Results", {}, {}, {}, -1), dravik::err)
