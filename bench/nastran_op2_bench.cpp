@@ -185,7 +185,12 @@ const generatedFile& benchFile() {
         mallopt(M_TRIM_THRESHOLD, INT_MAX);
         const char* mb = std::getenv("PELOMARIX_OP2_BENCH_MB");
         generatedFile g = generate(mb != nullptr ? std::strtoul(mb, nullptr, 10) : 1024);
-        std::atexit([] { std::remove(benchFile().path.c_str()); });
+        // The handler runs after the destruction of the file's description
+        // (registered while it is being built), so it keeps its own copy of
+        // the path, in storage that is never destroyed.
+        static char path[4096];
+        std::snprintf(path, sizeof path, "%s", g.path.c_str());
+        std::atexit([] { std::remove(path); });
         return g;
     }();
     return f;
