@@ -4,11 +4,17 @@
 // displacements, over several load cases. Beside it, in the same run, the
 // plain read of the same bytes into a buffer.
 //
+// The first reading of a process stores its entries into memory the system
+// has yet to supply, and pays a page fault per page of it; BM_freshPages
+// measures that cost alone: the storage of as many entries obtained anew
+// and written once (bytes_per_second is again per byte of the file).
+//
 // Counters: bytes_per_second (MB/s of file), items_per_second (result entries
 // stored per second), bytesPerEntry (growth of the process's peak resident
 // memory during the first read, per entry stored) and entries.
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "../tests/NASTRAN/support/op2Writer.hpp"
 
@@ -178,7 +185,12 @@ const generatedFile& benchFile() {
         mallopt(M_TRIM_THRESHOLD, INT_MAX);
         const char* mb = std::getenv("PELOMARIX_OP2_BENCH_MB");
         generatedFile g = generate(mb != nullptr ? std::strtoul(mb, nullptr, 10) : 1024);
-        std::atexit([] { std::remove(benchFile().path.c_str()); });
+        // The handler runs after the destruction of the file's description
+        // (registered while it is being built), so it keeps its own copy of
+        // the path, in storage that is never destroyed.
+        static char path[4096];
+        std::snprintf(path, sizeof path, "%s", g.path.c_str());
+        std::atexit([] { std::remove(path); });
         return g;
     }();
     return f;
@@ -245,9 +257,30 @@ void BM_rawRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
 
+// Fresh pages for the entries of one reading, written once.
+void BM_freshPages(benchmark::State& state) {
+    const generatedFile& f = benchFile();
+    const std::size_t bytes = f.entries * sizeof(dravik::result::dataMap::value_type);
+    for (auto _ : state) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            break;
+        }
+        std::memset(p, 1, bytes);
+        benchmark::DoNotOptimize(p);
+        state.PauseTiming();
+        munmap(p, bytes);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+}
+
 } // namespace
 
 BENCHMARK(BM_rawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_op2ReadResults)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_op2ReadResults)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_op2ReadResults)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Last: its pages would otherwise count in the peak memory of the readings.
+BENCHMARK(BM_freshPages)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -103,8 +103,8 @@ void dataBase::readOp2Blocks(const std::string& fileName, bool readModel, bool r
     const char* const function = "op2::readOp2";
     try {
         std::vector<int> data, header;
-        data.reserve(1000000);
         header.reserve(1000);
+        op2::dataRecord tableData;
         // The header an empty header record stands for: the last one of this
         // reading (a header never carries over from another file).
         std::vector<int> retained;
@@ -157,9 +157,11 @@ void dataBase::readOp2Blocks(const std::string& fileName, bool readModel, bool r
                     headerLength = static_cast<int>(retained.size());
                     // A header that closes the block has no data record: it
                     // is never paired with the data of the header before.
-                    dataLength = closingKey != 0 ? op2::readTable(is, data, closingKey) : -1;
+                    dataLength =
+                        closingKey != 0 ? op2::readDataRecord(is, tableData, closingKey) : -1;
                     op2::scanOp2Record(*this, blockName, headerLength, retained, dataLength,
-                                       data);
+                                       tableData);
+                    op2::restoreEnd(tableData);
                     if (closingKey == 0) break;
                 }
             } else {

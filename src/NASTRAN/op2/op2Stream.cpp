@@ -1,5 +1,6 @@
 #include "NASTRAN/op2/op2Stream.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -225,72 +226,200 @@ private:
 
 namespace {
 
+// Reads the first length marker of a Fortran record of n words and checks it.
+void expectMarker(std::istream& is, int n, bool swap, const char* mismatch) {
+    int marker;
+    is.read(reinterpret_cast<char*>(&marker), 4);
+    if (is.fail()) DRAVIK_RAISE("op2::readTable", "failed read operation");
+    if (swap) dravik::util::swapEndiannes4(&marker);
+    if (static_cast<std::int64_t>(marker) != 4 * static_cast<std::int64_t>(n)) {
+        std::cout << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
+        DRAVIK_RAISE("op2::readTable", mismatch);
+    }
+}
+
 // Appends one Fortran record of n words (n > 0, at most the file's size) to
 // the words, read straight into their storage.
 void appendRecord(std::istream& is, int n, std::vector<int>& words, bool swap) {
     const char* function = "op2::readTable";
     const std::size_t at = words.size();
-    int marker;
-    is.read(reinterpret_cast<char*>(&marker), 4);
-    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
-    if (swap) dravik::util::swapEndiannes4(&marker);
-    if (static_cast<std::int64_t>(marker) != 4 * static_cast<std::int64_t>(n)) {
-        std::cout << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
-        DRAVIK_RAISE(function, "FORTRAN record length first mismatch!");
-    }
+    expectMarker(is, n, swap, "FORTRAN record length first mismatch!");
     words.resize(at + static_cast<std::size_t>(n));
     is.read(reinterpret_cast<char*>(words.data() + at), 4 * static_cast<std::streamsize>(n));
     if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
     if (swap) dravik::util::swapEndiannes(n, words.data() + at);
-    is.read(reinterpret_cast<char*>(&marker), 4);
-    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
-    if (swap) dravik::util::swapEndiannes4(&marker);
-    if (static_cast<std::int64_t>(marker) != 4 * static_cast<std::int64_t>(n)) {
-        std::cout << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
-        DRAVIK_RAISE(function, "FORTRAN record length last mismatch!");
-    }
+    expectMarker(is, n, swap, "FORTRAN record length last mismatch!");
 }
+
+// Checks one Fortran record of n words (n > 0, at most the file's size) as
+// appendRecord reads it, passing over its words; returns the place of its
+// first word.
+std::int64_t passRecord(std::istream& is, int n, bool swap) {
+    expectMarker(is, n, swap, "FORTRAN record length first mismatch!");
+    const std::int64_t offset = static_cast<std::int64_t>(is.tellg());
+    is.seekg(4 * static_cast<std::streamoff>(n), std::ios::cur);
+    // A record cut short fails at its last marker, which is not there.
+    if (offset < 0 || is.fail()) DRAVIK_RAISE("op2::readTable", "failed read operation");
+    expectMarker(is, n, swap, "FORTRAN record length last mismatch!");
+    return offset;
+}
+
+// Pieces of fewer words are kept in memory: finding them again in the file
+// would cost more than keeping them.
+const int smallPiece = 16384;
 
 } // namespace
 
-int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey) {
+namespace op2 {
+int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey, dataRecord* data);
+}
+
+// Reads the pieces of one record. With a data record, the pieces after the
+// first are listed in it instead of being joined to the record: the big ones
+// checked and left in the file, the small ones kept.
+int op2::readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey,
+                    dataRecord* data) {
     const char* function = "op2::readTable";
-    try {
-        clearOnFailure guard(record);
-        // Pieces after the first are read straight into the record when the
-        // file is big enough to hold them; otherwise they are read apart
-        // first, so that the record's storage only grows with words that
-        // were actually read.
-        static std::vector<int> piece;
-        std::vector<int> scratch;
-        scratch.reserve(4);
-        readKey(is, scratch);
-        readKey(is, scratch);
-        record.clear();
-        std::int64_t count = 0;
-        int n = readKey(is, scratch);
-        while (n > 0) {
-            if (count + n > INT_MAX) DRAVIK_RAISE(function, "invalid value of nbr");
-            if (count == 0) {
-                dravik::util::readWords(is, n, record, swapEndiannes);
-                if (static_cast<std::int64_t>(record.size()) != n)
-                    DRAVIK_RAISE(function, "invalid value of nbr");
-            } else if (4 * static_cast<std::int64_t>(n) <= fileBytes) {
-                appendRecord(is, n, record, swapEndiannes);
+    clearOnFailure guard(record);
+    // Pieces after the first are read straight into the record when the
+    // file is big enough to hold them; otherwise they are read apart
+    // first, so that the record's storage only grows with words that
+    // were actually read.
+    static std::vector<int> piece;
+    std::vector<int> scratch;
+    scratch.reserve(4);
+    readKey(is, scratch);
+    readKey(is, scratch);
+    record.clear();
+    std::int64_t count = 0;
+    int n = readKey(is, scratch);
+    while (n > 0) {
+        if (count + n > INT_MAX) DRAVIK_RAISE(function, "invalid value of nbr");
+        if (count == 0) {
+            dravik::util::readWords(is, n, record, op2::swapEndiannes);
+            if (static_cast<std::int64_t>(record.size()) != n)
+                DRAVIK_RAISE(function, "invalid value of nbr");
+        } else if (4 * static_cast<std::int64_t>(n) <= fileBytes) {
+            if (data == nullptr) {
+                appendRecord(is, n, record, op2::swapEndiannes);
+            } else if (n < smallPiece) {
+                data->later.push_back({0, n, static_cast<std::int64_t>(data->kept.size())});
+                appendRecord(is, n, data->kept, op2::swapEndiannes);
             } else {
-                dravik::util::readWords(is, n, piece, swapEndiannes);
-                if (static_cast<std::int64_t>(piece.size()) != n)
-                    DRAVIK_RAISE(function, "invalid value of nbr");
-                record.insert(record.end(), piece.begin(), piece.end());
+                data->later.push_back({passRecord(is, n, op2::swapEndiannes), n, -1});
             }
-            count += n;
-            n = readKey(is, scratch);
+        } else {
+            dravik::util::readWords(is, n, piece, op2::swapEndiannes);
+            if (static_cast<std::int64_t>(piece.size()) != n)
+                DRAVIK_RAISE(function, "invalid value of nbr");
+            std::vector<int>& to = data != nullptr ? data->kept : record;
+            if (data != nullptr)
+                data->later.push_back({0, n, static_cast<std::int64_t>(to.size())});
+            to.insert(to.end(), piece.begin(), piece.end());
         }
-        closingKey = n;
-        guard.succeeded();
-        return static_cast<int>(count);
+        count += n;
+        n = readKey(is, scratch);
+    }
+    closingKey = n;
+    guard.succeeded();
+    return static_cast<int>(count);
+}
+
+int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey) {
+    try {
+        return readPieces(is, record, closingKey, nullptr);
     }
     DRAVIK_TRACE("op2::readTable")
+}
+
+int op2::readDataRecord(std::ifstream& is, dataRecord& record, int& closingKey) {
+    try {
+        record.is = &is;
+        record.total = 0;
+        record.later.clear();
+        record.kept.clear();
+        // The places of the pieces are only found again in a file whose
+        // size is known (a seekable one).
+        const int count =
+            readPieces(is, record.first, closingKey, fileBytes > 0 ? &record : nullptr);
+        record.end = static_cast<std::int64_t>(is.tellg());
+        if (record.end < 0) DRAVIK_RAISE("op2::readTable", "failed read operation");
+        record.total = static_cast<std::size_t>(count);
+        return count;
+    }
+    DRAVIK_TRACE("op2::readTable")
+}
+
+void op2::restoreEnd(dataRecord& record) {
+    try {
+        if (record.is == nullptr || record.later.empty()) return;
+        record.is->clear();
+        record.is->seekg(record.end, std::ios::beg);
+        if (record.is->fail()) DRAVIK_RAISE("op2::restoreEnd", "failed seek operation");
+        // Done once: the words left in the file are no longer the record's.
+        record.later.clear();
+        record.total = record.first.size();
+    }
+    DRAVIK_TRACE("op2::restoreEnd")
+}
+
+op2::entryCursor::entryCursor(dataRecord& record, int entrySize)
+    : record(record), size(entrySize > 0 ? static_cast<std::size_t>(entrySize) : 1),
+      at(record.first.data()), stop(record.first.data() + record.first.size()) {}
+
+bool op2::entryCursor::load() {
+    const char* function = "op2::entryCursor";
+    // The words of a piece are read in chunks that stay in the cache while
+    // their entries are decoded.
+    const std::size_t chunkWords = 65536;
+    while (piece < record.later.size() &&
+           pieceDone == static_cast<std::size_t>(record.later[piece].words)) {
+        ++piece;
+        pieceDone = 0;
+    }
+    if (piece >= record.later.size()) return false;
+    const dataRecord::pieceAt& p = record.later[piece];
+    if (p.keptAt >= 0) {
+        pieceDone = static_cast<std::size_t>(p.words);
+        at = record.kept.data() + p.keptAt;
+        stop = at + p.words;
+        return true;
+    }
+    const std::size_t m =
+        std::min(chunkWords, static_cast<std::size_t>(p.words) - pieceDone);
+    if (record.chunk.size() < chunkWords) record.chunk.resize(chunkWords);
+    std::ifstream& is = *record.is;
+    is.clear();
+    is.seekg(p.offset + 4 * static_cast<std::int64_t>(pieceDone), std::ios::beg);
+    is.read(reinterpret_cast<char*>(record.chunk.data()), 4 * static_cast<std::streamsize>(m));
+    // The file was checked as it was read first: only a file changed since
+    // then fails here.
+    if (is.fail() || is.gcount() != 4 * static_cast<std::streamsize>(m))
+        DRAVIK_RAISE(function, "failed read operation");
+    if (swapEndiannes) dravik::util::swapEndiannes(static_cast<int>(m), record.chunk.data());
+    pieceDone += m;
+    at = record.chunk.data();
+    stop = at + m;
+    return true;
+}
+
+const int* op2::entryCursor::straddling() {
+    try {
+        std::vector<int>& carry = record.carry;
+        if (carry.size() < size) carry.resize(size);
+        std::size_t have = static_cast<std::size_t>(stop - at);
+        std::copy(at, stop, carry.data());
+        at = stop;
+        while (have < size) {
+            if (!load()) DRAVIK_RAISE("op2::entryCursor", "entry beyond the data record");
+            const std::size_t m = std::min(size - have, static_cast<std::size_t>(stop - at));
+            std::copy(at, at + m, carry.data() + have);
+            at += m;
+            have += m;
+        }
+        return carry.data();
+    }
+    DRAVIK_TRACE("op2::entryCursor::next")
 }
 
 void op2::skipBlock(std::ifstream& is) {

@@ -1,6 +1,8 @@
 #ifndef DRAVIK_NASTRAN_OP2_OP2STREAM_HPP
 #define DRAVIK_NASTRAN_OP2_OP2STREAM_HPP
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iosfwd>
 #include <string>
@@ -55,6 +57,76 @@ int getTableBlockType(std::string name);
 // closing KEY is negative when another record of the block follows, 0 at the
 // end of the block. Returns the number of words of the record.
 int readTable(std::ifstream& is, std::vector<int>& record, int& closingKey);
+
+// The data record of a result table. Its first piece is read into memory;
+// every later piece is checked where it lies (its KEY, both length markers,
+// the bytes present) exactly as readTable checks it, but the words of a big
+// one are left in the file until its entries are decoded (see entryCursor):
+// a record of hundreds of megabytes is never held whole, and each piece is
+// decoded while it is still in the cache. Small pieces, which would cost
+// more to find again than to keep, are kept in memory, and so is the whole
+// record of a stream whose size is unknown.
+class dataRecord {
+public:
+    // The number of words of the record read last.
+    std::size_t size() const { return total; }
+
+    // Where a later piece lies: in the file, or kept in memory.
+    struct pieceAt {
+        std::int64_t offset; // in the file, of the piece's first word
+        int words;
+        std::int64_t keptAt; // its first word in kept, or -1: in the file
+    };
+
+private:
+    friend int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey,
+                          dataRecord* data);
+    friend int readDataRecord(std::ifstream& is, dataRecord& record, int& closingKey);
+    friend void restoreEnd(dataRecord& record);
+    friend class entryCursor;
+    std::ifstream* is = nullptr;
+    std::vector<int> first; // the words of the first piece
+    std::vector<int> kept;  // the words of the small later pieces
+    std::vector<pieceAt> later;
+    std::size_t total = 0;
+    std::int64_t end = 0; // the place after the closing KEY
+    std::vector<int> chunk, carry;
+};
+
+// readTable for a data record: the same checks, the same failures, the same
+// closing KEY and count; the stream then stands after the closing KEY again
+// once restoreEnd has been called (the entries' decoding moves it).
+int readDataRecord(std::ifstream& is, dataRecord& record, int& closingKey);
+// Puts the stream back after the closing KEY of the data record; the words
+// of its later pieces are then out of its reach.
+void restoreEnd(dataRecord& record);
+
+// The entries of a data record one after the other, each as entrySize
+// contiguous words in host byte order. The words of one piece are handed out
+// in place; an entry split between two pieces is put together in a buffer of
+// its own. Asking for more entries than the record holds fails.
+class entryCursor {
+public:
+    entryCursor(dataRecord& record, int entrySize);
+    const int* next() {
+        if (static_cast<std::size_t>(stop - at) >= size) {
+            const int* w = at;
+            at += size;
+            return w;
+        }
+        return straddling();
+    }
+
+private:
+    const int* straddling();
+    bool load();
+    dataRecord& record;
+    std::size_t size;
+    const int* at;
+    const int* stop;
+    std::size_t piece = 0;   // the later piece being read
+    std::size_t pieceDone = 0; // its words read so far
+};
 
 // Passes over the rest of the current block by the records' own length
 // markers instead of the sizes their KEYs announce, for blocks whose records

@@ -328,7 +328,7 @@ int op2::getFinalizeId(std::vector<int>& header) {
 }
 
 void op2::scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
-                        std::vector<int>& header, int dataLength, std::vector<int>& data) {
+                        std::vector<int>& header, int dataLength, dataRecord& data) {
     try {
         // Every word of the header record is read by the table readers.
         if (header.size() < 146)
@@ -337,7 +337,7 @@ void op2::scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
                                                    " words (146 expected)");
         // The readers by the id getFinalizeId gives; 0 is no reader.
         typedef void (*tableReader)(dataBase&, std::string&, int, std::vector<int>&, int,
-                                    std::vector<int>&);
+                                    dataRecord&);
         static const tableReader readers[] = {
             nullptr,              scanOp2_finalize_OUG, scanOp2_finalize_OPG,
             scanOp2_finalize_OQG, scanOp2_finalize_OEF, scanOp2_finalize_OES,

@@ -11,6 +11,8 @@ class dataBase;
 
 namespace op2 {
 
+class dataRecord;
+
 // Decodes the header record of a result table (146 words in host byte
 // order). Returns true when the table is to be read: a real table (format
 // code 1) of linear statics (approach code 1), real eigenvalues (2),
@@ -45,28 +47,27 @@ int getFinalizeId(std::vector<int>& header);
 // Hands one (header record, data record) pair of a result block to the reader
 // of its table; a table no reader serves is passed over with a line.
 void scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
-                   std::vector<int>& header, int dataLength, std::vector<int>& data);
+                   std::vector<int>& header, int dataLength, dataRecord& data);
 
 // The table readers. Each decodes the header, obtains its results through the
 // reading filters and stores the entries of the data record that lie whole
 // within the data length: an entry under a key already held replaces it.
 void scanOp2_finalize_OUG(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+                          std::vector<int>& header, int dataLength, dataRecord& data);
 void scanOp2_finalize_OPG(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+                          std::vector<int>& header, int dataLength, dataRecord& data);
 void scanOp2_finalize_OQG(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+                          std::vector<int>& header, int dataLength, dataRecord& data);
 void scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+                          std::vector<int>& header, int dataLength, dataRecord& data);
 void scanOp2_finalize_OEF_therm(dataBase& db, std::string& blockName, int headerLength,
-                                std::vector<int>& header, int dataLength,
-                                std::vector<int>& data);
+                                std::vector<int>& header, int dataLength, dataRecord& data);
 void scanOp2_finalize_OES(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+                          std::vector<int>& header, int dataLength, dataRecord& data);
 void scanOp2_finalize_OGF(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+                          std::vector<int>& header, int dataLength, dataRecord& data);
 void scanOp2_finalize_OEE(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, std::vector<int>& data);
+                          std::vector<int>& header, int dataLength, dataRecord& data);
 
 } // namespace op2
 } // namespace nastran

@@ -13,7 +13,7 @@ namespace nastran {
 
 void op2::scanOp2_finalize_OEE(dataBase& db, std::string& /*blockName*/, int /*headerLength*/,
                                std::vector<int>& header, int dataLength,
-                               std::vector<int>& data) {
+                               dataRecord& data) {
     try {
         tableHeader h;
         if (!h.decode(header)) return;
@@ -47,8 +47,9 @@ void op2::scanOp2_finalize_OEE(dataBase& db, std::string& /*blockName*/, int /*h
         reserveEntries(energy, n, 1);
         reserveEntries(share, n, 1);
         reserveEntries(density, n, 1);
-        const int* w = data.data();
-        for (std::size_t e = 0; e < n; ++e, w += 4) {
+        entryCursor entries(data, 4);
+        for (std::size_t e = 0; e < n; ++e) {
+            const int* w = entries.next();
             // Each element type's table ends with its subtotal under this key:
             // it is no element.
             if (w[0] / 10 == 100000000) continue;

@@ -113,7 +113,7 @@ const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
 
 void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerLength,
                                std::vector<int>& header, int dataLength,
-                               std::vector<int>& data) {
+                               dataRecord& data) {
     const char* const function = "op2::scanOp2_finalize_OEF";
     try {
         tableHeader h;
@@ -213,15 +213,11 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
             return;
         }
 
-        result::values six, one;
-        six.setNbrVals(6);
-        six.setCid(-1);
-        one.setNbrVals(1);
-        one.setCid(-9999);
-        float* T = six.getVals();
-        float* S = one.getVals();
-        result::key k;
-        shellCidOf shellCid(db, h.sCodeBit4);
+        elementEntryRecords records(db, h.sCodeBit4);
+        result::values &six = records.six, &one = records.one;
+        float *T = six.getVals(), *S = one.getVals();
+        result::key& k = records.k;
+        shellCidOf& shellCid = records.shellCid;
         int previousElem = 0;
         int theoryIndex = -1;
         int theoryWords[2] = {0, 0};
@@ -245,8 +241,9 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
         default:
             break;
         }
+        entryCursor entries(data, t.size);
         for (std::size_t e = 0; e < n; ++e) {
-            const int* w = data.data() + e * static_cast<std::size_t>(t.size);
+            const int* w = entries.next();
             k.setSubLayerId(0);
             k.setNodeId(-999);
             k.setLayerId(-999);
@@ -269,13 +266,7 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
                 int intermediate = 0;
                 for (int s = 0; s < 11; ++s) {
                     const int* b = w + 1 + 9 * s;
-                    if (b[0] > 0) {
-                        k.setNodeId(b[0]);
-                    } else {
-                        k.setNodeId(-101 - intermediate);
-                        ++intermediate;
-                        if (!(static_cast<double>(realOf(b[1])) > 1.0e-16)) continue;
-                    }
+                    if (!beamStation(b, intermediate, k)) continue;
                     if (forces) {
                         setTensor(T, realOf(b[6]), 0, 0, realOf(b[4]), 0, realOf(b[5]));
                         forces->insertKeyVal(k, six);
@@ -461,7 +452,7 @@ void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerL
 
 void op2::scanOp2_finalize_OEF_therm(dataBase& db, std::string& /*blockName*/,
                                      int /*headerLength*/, std::vector<int>& header,
-                                     int dataLength, std::vector<int>& data) {
+                                     int dataLength, dataRecord& data) {
     try {
         tableHeader h;
         if (!h.decode(header)) return;
@@ -500,8 +491,9 @@ void op2::scanOp2_finalize_OEF_therm(dataBase& db, std::string& /*blockName*/,
         const std::size_t n = wholeEntries(dataLength, data, h.numwde);
         reserveEntries(gradient, n, 1);
         reserveEntries(flux, n, 1);
+        entryCursor entries(data, h.numwde);
         for (std::size_t e = 0; e < n; ++e) {
-            const int* w = data.data() + e * static_cast<std::size_t>(h.numwde);
+            const int* w = entries.next();
             const int elem = w[0] == -1 ? previousElem : w[0] / 10;
             previousElem = elem;
             k.setElemId(elem);

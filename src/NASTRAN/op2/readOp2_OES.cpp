@@ -92,7 +92,7 @@ bool isStrainComponentBlock(const std::string& blockName) {
 
 void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*headerLength*/,
                                std::vector<int>& header, int dataLength,
-                               std::vector<int>& data) {
+                               dataRecord& data) {
     const char* const function = "op2::scanOp2_finalize_OES";
     try {
         tableHeader h;
@@ -145,17 +145,27 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
         result* tensorRes = nullptr;   // also the nonlinear stresses
         result* strainRes = nullptr;   // the nonlinear strains
         result* curvatureRes = nullptr;
+        const char* const axialStress = "Beam Axial Stress for Axial Loads";
+        const char* const axialStrain = "Beam Axial Strain for Axial Loads";
+        const char* const totalStress = "Beam Axial Stress for Total Loads";
+        const char* const totalStrain = "Beam Axial Strain for Total Loads";
+        // A result of the same name in stress and strain tables: the tables
+        // of bushes and nonlinear elements hold stresses and strains side by
+        // side.
+        auto own = [&](const char* name, int order) { return obtain(name, name, order); };
+        auto inelastic = [&] {
+            plasticRes = own("Effective Plastic Strain", 0);
+            creepRes = own("Effective Creep Strain", 0);
+        };
         switch (t.family) {
         case rod:
         case bend:
-            axialRes = obtain("Beam Axial Stress for Axial Loads",
-                              "Beam Axial Strain for Axial Loads", 0);
+            axialRes = obtain(axialStress, axialStrain, 0);
             torsionRes = obtain("Beam Shear Stress for Torsion Loads",
                                 "Beam Shear Strain for Torsion Loads", 0);
             break;
         case beam:
-            totalRes = obtain("Beam Axial Stress for Total Loads",
-                              "Beam Axial Strain for Total Loads", 0);
+            totalRes = obtain(totalStress, totalStrain, 0);
             break;
         case shearPanel:
             maxRes = obtain("Shear Panel Stress, Max", "Shear Panel Strain, Max", 0);
@@ -166,65 +176,54 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
             springRes = obtain("Spring Scalar Stress", "Spring Scalar Strain", 0);
             break;
         case bar:
-            axialRes = obtain("Beam Axial Stress for Axial Loads",
-                              "Beam Axial Strain for Axial Loads", 0);
+            axialRes = obtain(axialStress, axialStrain, 0);
             bendingRes = obtain("Beam Axial Stress for Bending Loads",
                                 "Beam Axial Strain for Bending Loads", 0);
-            totalRes = obtain("Beam Axial Stress for Total Loads",
-                              "Beam Axial Strain for Total Loads", 0);
+            totalRes = obtain(totalStress, totalStrain, 0);
             break;
         case gap:
-            forcesRes = obtain("Beam Forces", "Beam Forces", 2);
-            deformRes = obtain("Beam Deformations", "Beam Deformations", 2);
-            slipsRes = obtain("Gap Slips", "Gap Slips", 2);
-            break;
         case bush1d:
-            forcesRes = obtain("Beam Forces", "Beam Forces", 2);
-            deformRes = obtain("Beam Deformations", "Beam Deformations", 2);
-            velocRes = obtain("Beam Velocities", "Beam Velocities", 2);
-            axialRes = obtain("Beam Axial Stress for Axial Loads",
-                              "Beam Axial Stress for Axial Loads", 0);
-            axialStrainRes = obtain("Beam Axial Strain for Axial Loads",
-                                    "Beam Axial Strain for Axial Loads", 0);
-            bushPlasticRes = obtain("Bush Plastic Strain", "Bush Plastic Strain", 0);
+            forcesRes = own("Beam Forces", 2);
+            deformRes = own("Beam Deformations", 2);
+            if (t.family == gap) {
+                slipsRes = own("Gap Slips", 2);
+                break;
+            }
+            velocRes = own("Beam Velocities", 2);
+            axialRes = own(axialStress, 0);
+            axialStrainRes = own(axialStrain, 0);
+            bushPlasticRes = own("Bush Plastic Strain", 0);
             break;
         case nlShell:
         case nlSolid:
-            tensorRes = obtain("Stress Tensor", "Stress Tensor", 2);
-            strainRes = obtain("Strain Tensor", "Strain Tensor", 2);
-            plasticRes = obtain("Effective Plastic Strain", "Effective Plastic Strain", 0);
-            creepRes = obtain("Effective Creep Strain", "Effective Creep Strain", 0);
+            tensorRes = own("Stress Tensor", 2);
+            strainRes = own("Strain Tensor", 2);
+            inelastic();
             break;
         case nlRod:
-            axialRes = obtain("Beam Axial Stress for Axial Loads",
-                              "Beam Axial Stress for Axial Loads", 0);
-            axialStrainRes = obtain("Beam Axial Strain for Axial Loads",
-                                    "Beam Axial Strain for Axial Loads", 0);
-            plasticRes = obtain("Effective Plastic Strain", "Effective Plastic Strain", 0);
-            creepRes = obtain("Effective Creep Strain", "Effective Creep Strain", 0);
+            axialRes = own(axialStress, 0);
+            axialStrainRes = own(axialStrain, 0);
+            inelastic();
             break;
         case nlBeam:
-            totalRes = obtain("Beam Axial Stress for Total Loads",
-                              "Beam Axial Stress for Total Loads", 0);
-            totalStrainRes = obtain("Beam Axial Strain for Total Loads",
-                                    "Beam Axial Strain for Total Loads", 0);
-            plasticRes = obtain("Effective Plastic Strain", "Effective Plastic Strain", 0);
-            creepRes = obtain("Effective Creep Strain", "Effective Creep Strain", 0);
+            totalRes = own(totalStress, 0);
+            totalStrainRes = own(totalStrain, 0);
+            inelastic();
             break;
         case bush:
             forcesRes = obtain("Bush Forces Stress Tensor", "Bush Forces Strain Tensor", 2);
             momentsRes = obtain("Bush Moments Stress Tensor", "Bush Moments Strain Tensor", 2);
             break;
         case nlBush:
-            forcesRes = obtain("Beam Forces", "Beam Forces", 2);
-            momentsRes = obtain("Beam Moments", "Beam Moments", 2);
+            forcesRes = own("Beam Forces", 2);
+            momentsRes = own("Beam Moments", 2);
             break;
         case centreShell:
         case cornerShell:
         case composite:
         case solid:
             tensorRes = obtain("Stress Tensor", "Strain Tensor", 2);
-            if (strain) curvatureRes = obtain("Curvature Tensor", "Curvature Tensor", 2);
+            if (strain) curvatureRes = own("Curvature Tensor", 2);
             break;
         }
         if (!any) return;
@@ -246,15 +245,11 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
         for (int id : {L::Z1, L::Z2, L::PointC, L::PointD, L::PointE, L::PointF})
             result::key::addLayer(id);
 
-        result::values six, one;
-        six.setNbrVals(6);
-        six.setCid(-1);
-        one.setNbrVals(1);
-        one.setCid(-9999);
-        float* T = six.getVals();
-        float* S = one.getVals();
-        result::key k;
-        shellCidOf shellCid(db, h.sCodeBit4);
+        elementEntryRecords records(db, h.sCodeBit4);
+        result::values &six = records.six, &one = records.one;
+        float *T = six.getVals(), *S = one.getVals();
+        result::key& k = records.k;
+        shellCidOf& shellCid = records.shellCid;
         static const int points4[4] = {L::PointC, L::PointD, L::PointE, L::PointF};
         std::string text;
 
@@ -324,8 +319,9 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
         default:
             break;
         }
+        entryCursor entries(data, size);
         for (std::size_t e = 0; e < n; ++e) {
-            const int* w = data.data() + e * static_cast<std::size_t>(size);
+            const int* w = entries.next();
             const int elem = w[0] / 10;
             k.setAllIds(elem, -999, L::NONE, 0);
             switch (t.family) {
@@ -338,13 +334,7 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
                 int intermediate = 0;
                 for (int s = 0; s < 11; ++s) {
                     const int* b = w + 1 + 10 * s;
-                    if (b[0] > 0) {
-                        k.setNodeId(b[0]);
-                    } else {
-                        k.setNodeId(-101 - intermediate);
-                        ++intermediate;
-                        if (!(static_cast<double>(realOf(b[1])) > 1.0e-16)) continue;
-                    }
+                    if (!beamStation(b, intermediate, k)) continue;
                     for (int p = 0; p < 4; ++p) {
                         k.setLayerId(points4[p]);
                         storeOne(totalRes, b[2 + p]);

@@ -39,7 +39,7 @@ int pairOfName(const std::string& name) {
 
 void op2::scanOp2_finalize_OGF(dataBase& db, std::string& /*blockName*/, int /*headerLength*/,
                                std::vector<int>& header, int dataLength,
-                               std::vector<int>& data) {
+                               dataRecord& data) {
     try {
         tableHeader h;
         if (!h.decode(header)) return;
@@ -78,8 +78,9 @@ void op2::scanOp2_finalize_OGF(dataBase& db, std::string& /*blockName*/, int /*h
         int lastReactionPair = -1;
         float lastReaction[6] = {0, 0, 0, 0, 0, 0};
         const std::size_t n = wholeEntries(dataLength, data, h.numwde);
+        entryCursor entries(data, h.numwde);
         for (std::size_t e = 0; e < n; ++e) {
-            const int* w = data.data() + e * static_cast<std::size_t>(h.numwde);
+            const int* w = entries.next();
             if (pair < 0 || w[2] != lastWords[0] || w[3] != lastWords[1]) {
                 util::convertOp2WordsToString(w + 2, 2, name, 1);
                 pair = pairOfName(name);

@@ -13,7 +13,7 @@ namespace nastran {
 
 void op2::scanOp2_finalize_OPG(dataBase& db, std::string& /*blockName*/, int /*headerLength*/,
                                std::vector<int>& header, int dataLength,
-                               std::vector<int>& data) {
+                               dataRecord& data) {
     try {
         tableHeader h;
         if (!h.decode(header)) return;
@@ -38,8 +38,9 @@ void op2::scanOp2_finalize_OPG(dataBase& db, std::string& /*blockName*/, int /*h
         const std::size_t n = wholeEntries(dataLength, data, h.numwde);
         reserveEntries(forces, n, 1);
         reserveEntries(moments, n, 1);
+        entryCursor entries(data, h.numwde);
         for (std::size_t e = 0; e < n; ++e) {
-            const int* w = data.data() + e * static_cast<std::size_t>(h.numwde);
+            const int* w = entries.next();
             if (w[1] != 1) continue;
             k.setNodeId(w[0] / 10);
             if (forces != nullptr) {

@@ -14,7 +14,7 @@ namespace nastran {
 
 void op2::scanOp2_finalize_OQG(dataBase& db, std::string& blockName, int /*headerLength*/,
                                std::vector<int>& header, int dataLength,
-                               std::vector<int>& data) {
+                               dataRecord& data) {
     try {
         tableHeader h;
         if (!h.decode(header)) return;
@@ -66,8 +66,9 @@ void op2::scanOp2_finalize_OQG(dataBase& db, std::string& blockName, int /*heade
         std::set<int> unknownTypes;
         const std::size_t n = wholeEntries(dataLength, data, 8);
         for (result* r : {f, m, rf, rm}) reserveEntries(r, n, 1);
-        const int* w = data.data();
-        for (std::size_t e = 0; e < n; ++e, w += 8) {
+        entryCursor entries(data, 8);
+        for (std::size_t e = 0; e < n; ++e) {
+            const int* w = entries.next();
             k.setNodeId(w[0] / 10);
             if (w[1] == 1) {
                 copy3(w + 2, v);

@@ -14,6 +14,7 @@
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/result/result.hpp"
+#include "NASTRAN/op2/op2Stream.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -82,7 +83,7 @@ private:
 
 // The number of whole entries of entrySize words that lie within both the
 // data length and the words that are there.
-inline std::size_t wholeEntries(int dataLength, const std::vector<int>& data, int entrySize) {
+inline std::size_t wholeEntries(int dataLength, const dataRecord& data, int entrySize) {
     if (dataLength <= 0 || entrySize <= 0) return 0;
     std::size_t n = static_cast<std::size_t>(dataLength);
     if (n > data.size()) n = data.size();
@@ -143,6 +144,20 @@ inline void storeBush1dTensors(const int* w, const result::key& k, result::value
     storeAxialShear(velocities, k, six, realOf(w[3]), 0, 0);
 }
 
+// Sets the key of a station of a beam entry (b: its words from the grid id
+// on): the grid of an end, or -101, -102... for the intermediate stations in
+// their order. False for an intermediate station at distance 0, which holds
+// no values.
+inline bool beamStation(const int* b, int& intermediate, result::key& k) {
+    if (b[0] > 0) {
+        k.setNodeId(b[0]);
+        return true;
+    }
+    k.setNodeId(-101 - intermediate);
+    ++intermediate;
+    return static_cast<double>(realOf(b[1])) > 1.0e-16;
+}
+
 // Words n to n+2 (from 0) as three reals.
 inline void copy3(const int* w, float* v) {
     std::memcpy(v, w, 3 * sizeof(float));
@@ -168,6 +183,22 @@ private:
     int lastElem = 0;
     int lastCid = 0;
     bool known = false;
+};
+
+// What the entries of an element table are stored with: a tensor record in
+// the element's system, a scalar record of no system, their key and the
+// system of shell values.
+struct elementEntryRecords {
+    elementEntryRecords(const nastran::dataBase& db, bool materialSystem)
+        : shellCid(db, materialSystem) {
+        six.setNbrVals(6);
+        six.setCid(-1);
+        one.setNbrVals(1);
+        one.setCid(-9999);
+    }
+    result::values six, one;
+    result::key k;
+    shellCidOf shellCid;
 };
 
 // False, after a "Skipping element type" line, for an element type that the

@@ -1,6 +1,7 @@
 // The OP2 reading driver and the table readers on small written files, in
 // both byte orders, for the forms and the faults the real files lack.
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -488,5 +489,94 @@ TEST_F(op2TablesTest, entryLayoutsOfTheLineSpringAndNonlinearFamilies) {
                   {{op2TableHeader(1, c.table, c.elType, 1, c.numwde, c.stressCode), c.data}},
                   c.what));
         expectValues(at(c.name, 1, c.node, c.layer), c.values, c.cid);
+    }
+}
+
+// Solvers write a long data record in pieces, and an entry may begin in one
+// piece and end in another: split anywhere, the tables give the very entries
+// of the same tables written in one piece, the tables after them are read
+// from their own place, and a file cut within any piece fails as a whole.
+TEST_F(op2TablesTest, dataRecordsInPiecesGiveTheEntriesOfOnePiece) {
+    // Corner shell stresses (87 words an entry) of 400 elements: big pieces
+    // are read from the file as the entries are decoded, small ones kept.
+    words shells;
+    float v = 0.25f;
+    auto add = [&](const words& w) { shells.insert(shells.end(), w.begin(), w.end()); };
+    for (int e = 1; e <= 400; ++e) {
+        add(op2Nums({10 * e + 1}) + op2Text("CEN/", 1));
+        for (int p = 0; p < 5; ++p) {
+            add(op2Nums({p == 0 ? 0 : 4 * e + p}));
+            for (int fibre = 0; fibre < 2; ++fibre) {
+                add(reals({fibre == 0 ? -0.5f : 0.5f}));
+                for (int i = 0; i < 7; ++i) add(reals({v += 1.5f}));
+            }
+        }
+    }
+    const words points = pointEntry(1, 1, {1, 2, 3, 4, 5, 6}) +
+                         pointEntry(2, 1, {7, 8, 9, 10, 11, 12}) +
+                         pointEntry(3, 2, {13, 0, 0, 0, 0, 0});
+    auto write = [&](bool be, bool split, std::size_t* firstData) {
+        const std::vector<std::size_t> shellPieces =
+            split ? std::vector<std::size_t>{50, 87, 1, 20000, 14662} : std::vector<std::size_t>{};
+        const std::vector<std::size_t> pointPieces =
+            split ? std::vector<std::size_t>{5, 19} : std::vector<std::size_t>{};
+        op2Writer w(be);
+        w.tapeHeader().blockHeader("OES1X1");
+        w.blockRecord(op2TableHeader(1, 5, 144, 1, 87, 1, 0, "A"), -4);
+        if (firstData != nullptr) *firstData = w.data().size();
+        w.blockRecord(shells, -5, shellPieces);
+        w.blockRecord(op2TableHeader(1, 5, 144, 2, 87, 1, 0, "B"), -4);
+        w.blockRecord(shells, -5, shellPieces);
+        w.blockEnd().blockHeader("OUGV1");
+        w.blockRecord(op2TableHeader(1, 1, 0, 1, 8, 0, 0, "A"), -4);
+        w.blockRecord(points, -5, pointPieces);
+        w.blockEnd().fileEnd();
+        return w;
+    };
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be ? "big-endian" : "little-endian");
+        db.removeAllResults();
+        dravik::nastran::dataBase whole;
+        {
+            CoutCapture quiet;
+            whole.readOp2(write(be, false, nullptr).write(scratchFile("_whole")), "Results", {},
+                          {}, {}, -1);
+        }
+        std::size_t firstData = 0;
+        const op2Writer pieces = write(be, true, &firstData);
+        read(pieces.write(scratchFile("_split")));
+        const dravik::nastran::dataBase& split = db;
+        ASSERT_EQ(split.getNbrResults(), whole.getNbrResults());
+        EXPECT_EQ(whole.getNbrResults(), 5);
+        for (const auto& r : whole.getResults()) {
+            const auto s = split.getResults().find(r.first);
+            ASSERT_NE(s, split.getResults().end());
+            const dravik::result::dataMap& a = r.second->getData();
+            const dravik::result::dataMap& b = s->second->getData();
+            ASSERT_EQ(a.size(), b.size());
+            auto j = b.begin();
+            for (auto i = a.begin(); i != a.end(); ++i, ++j) {
+                EXPECT_TRUE(i->first == j->first);
+                ASSERT_EQ(i->second.getNbrVals(), j->second.getNbrVals());
+                EXPECT_EQ(i->second.getCid(), j->second.getCid());
+                EXPECT_EQ(std::memcmp(i->second.getConstVals(), j->second.getConstVals(),
+                                      sizeof(float) * i->second.getNbrVals()),
+                          0);
+            }
+        }
+        EXPECT_EQ(stored(whole, "A", sc, "Stress Tensor")->getSize(), 4000);
+        EXPECT_EQ(stored(whole, "B", sc, "Stress Tensor")->getSize(), 4000);
+
+        // Cut anywhere from the first data record to the end of the last
+        // block, the file fails and the database stays empty.
+        const std::size_t blockEnd = pieces.data().size() - 12;
+        CoutCapture quiet;
+        for (std::size_t n = firstData; n < blockEnd; n += 4999) {
+            dravik::nastran::dataBase cut;
+            const std::string path = pieces.write(scratchFile("_cut"), n);
+            EXPECT_THROW(cut.readOp2(path, "Results", {}, {}, {}, -1), dravik::err)
+                << "cut at " << n;
+            EXPECT_EQ(cut.getNbrResults(), 0) << "cut at " << n;
+        }
     }
 }
