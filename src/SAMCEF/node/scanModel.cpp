@@ -1,5 +1,5 @@
 #include <iostream>
-#include <iterator>
+#include <utility>
 
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
@@ -32,8 +32,11 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
             bool previousIsKeyword = false;
             for (const scanDat::value& t : tokens) {
                 if (t.isIdent()) {
-                    const std::string_view text = t.getText();
-                    current = text == "I" ? I : text == "X" ? X : text == "Y" ? Y : text == "Z" ? Z : OTHER;
+                    current = t.isIdent('I')   ? I
+                              : t.isIdent('X') ? X
+                              : t.isIdent('Y') ? Y
+                              : t.isIdent('Z') ? Z
+                                               : OTHER;
                     previousIsKeyword = true;
                     continue;
                 }
@@ -77,12 +80,10 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
                 work.acId = -1000;
                 work.axlTokens = a->second;
             }
-            // Entities come in ascending id order: most nodes go at the end.
-            if (nodes.empty() || std::prev(nodes.end())->first < entry.first)
-                nodes.emplace_hint(nodes.end(), entry.first, work);
-            else
-                nodes[entry.first] = work;
+            // A node defined again replaces the one held.
+            nodes.insert_or_assign(entry.first, std::move(work));
         }
+        nodes.finish();
     }
     DRAVIK_TRACE("node::scanSamcef")
 }

@@ -56,6 +56,7 @@ public:
     entityStore(std::initializer_list<instructionMap::value_type> entities);
     entityStore(const entityStore&) = delete;
     entityStore& operator=(const entityStore&) = delete;
+    ~entityStore();
 
     // --- scanning ------------------------------------------------------------
     // Opens a part of entity id with its "I" and id tokens; room is made for
@@ -83,7 +84,16 @@ private:
     value* room(std::size_t n);
     void seal() const;
 
-    std::vector<std::unique_ptr<value[]>> blocks;
+    // Blocks of raw storage: a token is made where it is filed, not made
+    // empty first and overwritten. The tokens of a block stand from its
+    // start up to its end (next for the last block).
+    struct block {
+        value* first;
+        value* end;
+    };
+    void releaseBlocks() noexcept;
+
+    std::vector<block> blocks;
     value* next;
     value* blockEnd;
     // The parts in the order of the deck. When they come in strictly
