@@ -107,7 +107,13 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
             const value* current = &noKeyword;
             int elemId = -999;
             std::vector<int> attributes, nodes;
+            // The tokens of the entities before the previous one, where the
+            // last keyword may stand, are given back as the elements are made:
+            // they do not both take their whole room.
+            const scanDat::entityStore::entry* previous = nullptr;
             for (const auto& entity : mai) {
+                if (previous != nullptr) mai.releaseBefore(previous);
+                previous = &entity;
                 reading = entity.first;
                 scratch.clear();
                 // Each entity starts afresh: nothing of the element read before

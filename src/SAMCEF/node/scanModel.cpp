@@ -24,7 +24,12 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
         enum keyword { NONE, I, X, Y, Z, OTHER };
         dataBase::nodeMap& nodes = db.getNodes();
         node work;
+        // The tokens of the entities before the previous one are given back
+        // as the nodes are made: they do not both take their whole room.
+        const scanDat::entityStore::entry* previous = nullptr;
         for (const auto& entry : noe) {
+            if (previous != nullptr) noe.releaseBefore(previous);
+            previous = &entry;
             const scanDat::entityStore::tokens& tokens = entry.second;
             float xyz[3] = {0.0f, 0.0f, 0.0f};
             int c = 0;

@@ -1,6 +1,7 @@
 #include "SAMCEF/scanDat/entityStore.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 namespace dravik {
@@ -15,7 +16,7 @@ const std::size_t blockTokens = 8000;
 } // namespace
 
 scanDat::entityStore::entityStore()
-    : next(nullptr), blockEnd(nullptr), current(false), sealed(false), ownIndex(false) {}
+    : nbrReleased(0), next(nullptr), blockEnd(nullptr), current(false), sealed(false), ownIndex(false) {}
 
 scanDat::entityStore::entityStore(const instructionMap& entities) : entityStore() {
     for (const auto& e : entities) {
@@ -33,14 +34,32 @@ scanDat::entityStore::entityStore(std::initializer_list<instructionMap::value_ty
 
 scanDat::entityStore::~entityStore() { releaseBlocks(); }
 
+void scanDat::entityStore::releaseBlock(block& b) noexcept {
+    for (value* t = b.first; t != b.end; ++t) t->~value();
+    ::operator delete(b.first);
+    b.first = b.end = b.limit = nullptr;
+}
+
 void scanDat::entityStore::releaseBlocks() noexcept {
     if (!blocks.empty()) blocks.back().end = next;
-    for (block& b : blocks) {
-        for (value* t = b.first; t != b.end; ++t) t->~value();
-        ::operator delete(b.first);
-    }
+    for (block& b : blocks) releaseBlock(b);
     blocks.clear();
+    nbrReleased = 0;
     next = blockEnd = nullptr;
+}
+
+void scanDat::entityStore::releaseBefore(const_iterator it) const {
+    seal();
+    if (ownIndex || it == end()) return;
+    const value* const p = it->second.data();
+    const std::less<const value*> below;
+    // The last block is the one being filled: never given back here.
+    while (nbrReleased + 1 < blocks.size()) {
+        block& b = blocks[nbrReleased];
+        if (!below(p, b.first) && below(p, b.limit)) return;
+        releaseBlock(b);
+        ++nbrReleased;
+    }
 }
 
 scanDat::value* scanDat::entityStore::room(std::size_t n) {
@@ -50,7 +69,7 @@ scanDat::value* scanDat::entityStore::room(std::size_t n) {
     blocks.reserve(blocks.size() + 1);
     value* const fresh = static_cast<value*>(::operator new(size * sizeof(value)));
     if (!blocks.empty()) blocks.back().end = next;
-    blocks.push_back(block{fresh, fresh});
+    blocks.push_back(block{fresh, fresh, fresh + size});
     next = fresh;
     blockEnd = fresh + size;
     return next;

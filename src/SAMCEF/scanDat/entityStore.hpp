@@ -79,6 +79,13 @@ public:
     void clear();
     // A copy as a map of token lists.
     instructionMap toMap() const;
+    // Gives back the blocks whose tokens all stand before those of the
+    // entity it: a reader that builds the model from the store, entity
+    // after entity in ascending id order, so keeps the model and the tokens
+    // not both whole. The entities before it must not be read afterwards.
+    // Nothing is given back when the entities were not filed in ascending id
+    // order (the index then points into its own copies).
+    void releaseBefore(const_iterator it) const;
 
 private:
     value* room(std::size_t n);
@@ -90,10 +97,15 @@ private:
     struct block {
         value* first;
         value* end;
+        value* limit;
     };
     void releaseBlocks() noexcept;
+    static void releaseBlock(block& b) noexcept;
 
-    std::vector<block> blocks;
+    // Mutable for releaseBefore.
+    mutable std::vector<block> blocks;
+    // The blocks given back, from the first one.
+    mutable std::size_t nbrReleased;
     value* next;
     value* blockEnd;
     // The parts in the order of the deck. When they come in strictly
