@@ -195,7 +195,8 @@ void scanDat::replaceLineTabs(std::string& line) {
     try {
         // Most lines hold no tab: one fast search finds that.
         const std::string::size_type first = line.find('\t');
-        if (first != std::string::npos) std::replace(line.begin() + static_cast<std::ptrdiff_t>(first), line.end(), '\t', ' ');
+        if (first != std::string::npos)
+            std::replace(line.begin() + static_cast<std::ptrdiff_t>(first), line.end(), '\t', ' ');
     }
     DRAVIK_TRACE("scanDat::replaceLineTabs")
 }
