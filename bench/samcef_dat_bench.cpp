@@ -1,10 +1,16 @@
 // Reading a generated Samcef deck of N quadrangle shell elements on N nodes
 // (N = 1,000,000 unless PELOMARIX_BENCH_N says otherwise) into the Samcef
 // database, beside a plain scan of the same bytes line by line in the same
-// run. Counters: entities (nodes and elements) per second, bytes per second,
-// and the growth of the peak resident memory per element (node and cross
-// tables included).
+// run. Counters, against CPU time: entities (nodes and elements) per second
+// and bytes per second; per element (its node and cross table entries
+// included): the heap that the database holds once the deck is read
+// (heldB/elem), and the growth of the process's peak resident memory while
+// reading (peakB/elem). The peak is a high-water mark: only the first read
+// of a process can raise it, so every repetition reports that first one.
+// The first read also pays for the fresh pages that the later reads find
+// ready in the heap.
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -64,12 +70,19 @@ std::size_t deckBytes() {
     return static_cast<std::size_t>(in.tellg());
 }
 
+double heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
 void BM_readSamcefDat(benchmark::State& state) {
     const std::string& path = deck();
     const int n = nbrElements();
-    double perElement = 0.0;
+    static double peakPerElement = -1.0;
+    double heldPerElement = 0.0;
     for (auto _ : state) {
         const long before = peakKb();
+        const double heapBefore = heapInUse();
         {
             dravik::samcef::dataBase db;
             std::ostringstream sink;
@@ -77,12 +90,14 @@ void BM_readSamcefDat(benchmark::State& state) {
             db.readSamcefDat(path, true, false);
             std::cout.rdbuf(old);
             if (db.getNbrElements() != n || db.getNbrNodes() != n) state.SkipWithError("count");
-            perElement = 1024.0 * static_cast<double>(peakKb() - before) / n;
+            heldPerElement = (heapInUse() - heapBefore) / n;
+            if (peakPerElement < 0.0) peakPerElement = 1024.0 * static_cast<double>(peakKb() - before) / n;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * deckBytes()));
     state.counters["entities/s"] = benchmark::Counter(2.0 * n, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peakB/elem"] = perElement;
+    state.counters["heldB/elem"] = heldPerElement;
+    state.counters["peakB/elem"] = peakPerElement;
 }
 
 // The baseline: every line of the same file read with std::getline.
@@ -102,5 +117,5 @@ void BM_plainLineScan(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_readSamcefDat)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_plainLineScan)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_readSamcefDat)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plainLineScan)->Iterations(1)->Unit(benchmark::kMillisecond);

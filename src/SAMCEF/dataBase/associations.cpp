@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "COMMON/util/err.hpp"
@@ -12,8 +13,9 @@ namespace {
 template <class Add>
 void collect(const dataBase::crossTable& table, const std::set<int>& keys, Add add) {
     for (int key : keys) {
-        const auto range = table.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) add(it->second);
+        auto it = std::lower_bound(table.begin(), table.end(), key,
+                                   [](const std::pair<int, int>& e, int k) { return e.first < k; });
+        for (; it != table.end() && it->first == key; ++it) add(it->second);
     }
 }
 } // namespace

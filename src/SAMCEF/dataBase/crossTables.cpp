@@ -1,12 +1,40 @@
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
 namespace dravik {
 namespace samcef {
+
+namespace {
+// Sorts the entries by key, keeping the order of the entries of one key:
+// two passes of a radix sort on the 16-bit halves of the key, linear in the
+// millions of entries of a big model where a comparison sort is not.
+void sortByKey(dataBase::crossTable& table) {
+    const std::size_t n = table.size();
+    if (n < 2) return;
+    const auto ordered = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first <= b.first; };
+    bool sorted = true;
+    for (std::size_t i = 1; i < n && sorted; ++i) sorted = ordered(table[i - 1], table[i]);
+    if (sorted) return;
+    dataBase::crossTable other(n);
+    for (int shift = 0; shift < 32; shift += 16) {
+        // Keys biased so that negative ids come first.
+        const auto digit = [shift](int key) {
+            return static_cast<std::size_t>(((static_cast<std::uint32_t>(key) ^ 0x80000000u) >> shift) & 0xFFFFu);
+        };
+        std::vector<std::size_t> start(0x10001, 0);
+        for (const auto& e : table) ++start[digit(e.first) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+        for (const auto& e : table) other[start[digit(e.first)]++] = e;
+        table.swap(other);
+    }
+}
+} // namespace
 
 void dataBase::makeAllCrossTables() {
     try {
@@ -21,17 +49,30 @@ void dataBase::makeAllCrossTables() {
         std::vector<int> rbeNodes;
         for (const auto& entry : rbes) {
             const int n = entry.second.fillNodes(rbeNodes, mpcs);
-            for (int i = 0; i < n; ++i) nodesToRbes.emplace(rbeNodes[i], entry.first);
+            for (int i = 0; i < n; ++i) nodesToRbes.emplace_back(rbeNodes[i], entry.first);
         }
 
-        std::set<std::pair<int, int>> materialPairs;
+        // Room for every connectivity word at once: the table of a big model
+        // is not copied as it grows.
+        std::size_t nbrConnections = 0;
+        for (const auto& entry : elements) {
+            const element& e = entry.second;
+            const int prop = e.isSamcefStructElement()   ? element::samcefData::getStructPropNbrWords()
+                             : e.isSamcefMecanoElement() ? element::samcefData::getMecanoPropNbrWords()
+                                                         : -1;
+            const unsigned first = prop < 0 ? e.getNbrWords() : static_cast<unsigned>(prop) + 1;
+            if (e.getNbrWords() > first) nbrConnections += e.getNbrWords() - first;
+        }
+        nodesToElements.reserve(nbrConnections);
+
+        crossTable materialPairs;
         for (const auto& entry : elements) {
             const int elemId = entry.first;
             const element& e = entry.second;
             const int nbrNodes = e.getNbrNodes();
             if (nbrNodes > 0) {
                 const int* nodeIds = e.getNodes();
-                for (int i = 0; i < nbrNodes; ++i) nodesToElements.emplace(nodeIds[i], elemId);
+                for (int i = 0; i < nbrNodes; ++i) nodesToElements.emplace_back(nodeIds[i], elemId);
             }
             // The attributes, materials and laminate of an element are read
             // by its family: a Mecano element keeps frames and angles in the
@@ -44,15 +85,15 @@ void dataBase::makeAllCrossTables() {
             const bool structural = e.isSamcefStructElement();
             const bool mecano = e.isSamcefMecanoElement();
             if ((structural && given(0x4000, 15)) || (mecano && given(0x10000, 15)))
-                attr1sToElements.emplace(w[15], elemId);
+                attr1sToElements.emplace_back(w[15], elemId);
             if ((structural && given(0x8000, 16)) || (mecano && given(0x20000, 16)))
-                attr2sToElements.emplace(w[16], elemId);
+                attr2sToElements.emplace_back(w[16], elemId);
             if (!structural) continue;
             for (unsigned k = 1; k <= 4; ++k)
-                if (given(1 << (k - 1), k)) materialPairs.emplace(w[k], elemId);
+                if (given(1 << (k - 1), k)) materialPairs.emplace_back(w[k], elemId);
             if (!given(0x10, 5)) continue;
             const int lamId = w[5];
-            laminatesToElements.emplace(lamId, elemId);
+            laminatesToElements.emplace_back(lamId, elemId);
             const auto lam = samLaminates.find(lamId);
             if (lam == samLaminates.end()) {
                 std::cout << "WARNING: element " << elemId << " refers to laminate " << lamId
@@ -61,17 +102,25 @@ void dataBase::makeAllCrossTables() {
             }
             for (int p = 1; p <= lam->second.getNbrPlies(); ++p) {
                 const int plyId = lam->second.getPlyId(p);
-                pliesToElements.emplace(plyId, elemId);
+                pliesToElements.emplace_back(plyId, elemId);
                 const auto ply = samPlies.find(plyId);
                 if (ply == samPlies.end()) {
                     std::cout << "WARNING: element " << elemId << " refers through laminate " << lamId
                               << " to ply " << plyId << ", which the model does not hold." << std::endl;
                     continue;
                 }
-                materialPairs.emplace(ply->second.getMat(), elemId);
+                materialPairs.emplace_back(ply->second.getMat(), elemId);
             }
         }
-        for (const auto& pair : materialPairs) materialsToElements.emplace_hint(materialsToElements.end(), pair);
+        // An element is associated once with each of its materials.
+        std::sort(materialPairs.begin(), materialPairs.end());
+        materialPairs.erase(std::unique(materialPairs.begin(), materialPairs.end()), materialPairs.end());
+        materialsToElements.swap(materialPairs);
+        for (crossTable* t : {&nodesToElements, &nodesToRbes, &pliesToElements, &attr1sToElements,
+                              &attr2sToElements, &laminatesToElements}) {
+            sortByKey(*t);
+            t->shrink_to_fit();
+        }
 
         makeAllCoordSysWrt0(false);
     }

@@ -5,10 +5,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/lcInfo.hpp"
+#include "NASTRAN/util/flatIdMap.hpp"
 #include "SAMCEF/coordSys/coordSys.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 #include "SAMCEF/element/element.hpp"
@@ -32,15 +34,18 @@ public:
     class resTypes;
 
     typedef std::map<int, coordSys> coordSysMap;
-    typedef std::map<int, element> elementMap;
+    // Elements and nodes, the bulk of a model, are held in flat arrays by id
+    // (see flatIdMap for the validity of references).
+    typedef nastran::flatIdMap<element> elementMap;
     typedef std::map<int, material> materialMap;
     typedef std::map<int, mpc> rbeMap;
-    typedef std::map<int, node> nodeMap;
+    typedef nastran::flatIdMap<node> nodeMap;
     typedef std::multimap<int, mpc> mpcMultimap;
     typedef std::map<int, samPli> samPliMap;
     typedef std::map<int, samLam> samLamMap;
-    // One entry per association: a key may carry several values.
-    typedef std::multimap<int, int> crossTable;
+    // One (key, value) entry per association, sorted by key, the entries of
+    // one key in the order they were made: a key may carry several values.
+    typedef std::vector<std::pair<int, int>> crossTable;
     typedef std::map<int, std::vector<scanDat::value>> instructionMap;
 
     dataBase();

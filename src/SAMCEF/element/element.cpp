@@ -46,6 +46,26 @@ element& element::operator=(const element& in) {
     DRAVIK_TRACE("element::operator=")
 }
 
+element::element(element&& in) noexcept
+    : common::element(in), type(in.type), nbrWords(in.nbrWords), words(in.words) {
+    in.type = -1;
+    in.nbrWords = 0;
+    in.words = nullptr;
+}
+
+element& element::operator=(element&& in) noexcept {
+    if (this == &in) return *this;
+    common::element::operator=(in);
+    delete[] words;
+    type = in.type;
+    nbrWords = in.nbrWords;
+    words = in.words;
+    in.type = -1;
+    in.nbrWords = 0;
+    in.words = nullptr;
+    return *this;
+}
+
 element::~element() { clear(); }
 
 void element::clear() {

@@ -31,6 +31,10 @@ public:
     element();
     element(const element& in);
     element& operator=(const element& in);
+    // The words are handed over: the model's arrays move elements as they
+    // sort them.
+    element(element&& in) noexcept;
+    element& operator=(element&& in) noexcept;
     ~element() override;
 
     void clear();

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "COMMON/util/err.hpp"
@@ -50,7 +51,19 @@ warning thetCount{"WARNING: maximum one THET parameter value considered in .AEL 
 warning axe2Count{"WARNING: maximum one AXE2 parameter value considered in .AEL command.", true};
 warning exceCount{"WARNING: maximum two EXCE parameter values considered in .AEL command.", true};
 
-bool is(const value& tok, const char* keyword) { return tok.isIdent() && tok == std::string(keyword); }
+// The keyword's length is known where it is written: no scan of it per token.
+template <std::size_t N>
+bool is(const value& tok, const char (&keyword)[N]) {
+    return tok.isIdent() && tok.getText() == std::string_view(keyword, N - 1);
+}
+template <std::size_t N>
+bool is(const value* tok, const char (&keyword)[N]) {
+    return is(*tok, keyword);
+}
+bool isNamed(const value* tok, const char* keyword) { return tok->isIdent() && tok->getText() == keyword; }
+
+// The keyword in force before the first one of a deck.
+const value noKeyword;
 
 // A real value, or an integer written without its point: its value is
 // taken as a real rather than dropped.
@@ -90,10 +103,17 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
     try {
         try {
             element scratch;
-            value current;
+            // The last keyword read; it points into the instructions.
+            const value* current = &noKeyword;
             int elemId = -999;
             std::vector<int> attributes, nodes;
+            // The tokens of the entities before the previous one, where the
+            // last keyword may stand, are given back as the elements are made:
+            // they do not both take their whole room.
+            const scanDat::entityStore::entry* previous = nullptr;
             for (const auto& entity : mai) {
+                if (previous != nullptr) mai.releaseBefore(previous);
+                previous = &entity;
                 reading = entity.first;
                 scratch.clear();
                 // Each entity starts afresh: nothing of the element read before
@@ -104,7 +124,7 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                     if (tok.isIdent()) {
                         if (is(tok, "ATT")) attributes.clear();
                         if (is(tok, "N")) nodes.clear();
-                        current = tok;
+                        current = &tok;
                         continue;
                     }
                     if (is(current, "I")) {
@@ -162,7 +182,7 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                     if (found == m.end()) continue;
                     for (const value& tok : found->second) {
                         if (tok.isIdent()) {
-                            current = tok;
+                            current = &tok;
                             continue;
                         }
                         if (command == 0) {
@@ -209,12 +229,8 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                     w[17] = samcefData::getHypIdFromName(std::string(hyp->second.getText()));
                 }
 
-                // Entities come in ascending id order: most elements go at the end.
-                dataBase::elementMap& elements = db.getElements();
-                if (elements.empty() || std::prev(elements.end())->first < elemId)
-                    elements.emplace_hint(elements.end(), elemId, scratch);
-                else
-                    elements[elemId] = scratch;
+                // An element defined again replaces the one held.
+                db.getElements().insert_or_assign(elemId, std::move(scratch));
             }
         } catch (...) {
             // A deck holds many elements: say which one was refused.
@@ -264,7 +280,8 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
     try {
         try {
             element scratch;
-            value current;
+            // The last keyword read; it points into the instructions.
+            const value* current = &noKeyword;
             int elemId = -999;
             std::vector<int> attributes, nodes;
             std::vector<std::int32_t> lists[14];
@@ -291,7 +308,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                                 DRAVIK_RAISE(funcMCE, "unknown element kind \"" + kind + "\" for element " +
                                                           std::to_string(entity.first) + ".");
                         }
-                        current = tok;
+                        current = &tok;
                         continue;
                     }
                     if (is(current, "I")) {
@@ -329,7 +346,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                 if (found != mcc.end()) {
                     for (const value& tok : found->second) {
                         if (tok.isIdent()) {
-                            current = tok;
+                            current = &tok;
                             if (is(tok, "BUSH")) bush = true;
                             continue;
                         }
@@ -338,7 +355,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                             continue;
                         }
                         for (int k = 0; k < 14; ++k) {
-                            if (!is(current, keywords[k].name)) continue;
+                            if (!isNamed(current, keywords[k].name)) continue;
                             if (keywords[k].kind == 'f') {
                                 if (tok.isInteger()) {
                                     lists[k].push_back(static_cast<int>(tok));
@@ -369,12 +386,8 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                     w[keywords[k].word] = lists[k][0];
                 }
 
-                // Entities come in ascending id order: most elements go at the end.
-                dataBase::elementMap& elements = db.getElements();
-                if (elements.empty() || std::prev(elements.end())->first < elemId)
-                    elements.emplace_hint(elements.end(), elemId, scratch);
-                else
-                    elements[elemId] = scratch;
+                // An element defined again replaces the one held.
+                db.getElements().insert_or_assign(elemId, std::move(scratch));
             }
         } catch (...) {
             err::flushStdStreams();
@@ -392,6 +405,8 @@ void element::scanSamcef(dataBase& db, instructionMap& mce, instructionMap& mcc,
     try {
         scanSamcefMAI(db, mai, eta, cap, ael, hypotheses, matNameAndIds);
         scanSamcefMCE(db, mce, mcc);
+        // Merged once here rather than by the first lookup of a const query.
+        db.getElements().finish();
     }
     DRAVIK_TRACE("element::scanSamcef")
 }

@@ -1,6 +1,7 @@
 #include "SAMCEF/node/node.hpp"
 
 #include <ostream>
+#include <utility>
 
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
@@ -21,6 +22,19 @@ node& node::operator=(const node& in) {
     acId = in.acId;
     coords = in.coords;
     axlTokens = in.axlTokens;
+    return *this;
+}
+
+node::node(node&& in) noexcept
+    : common::node(in), rcId(in.rcId), acId(in.acId), coords(in.coords), axlTokens(std::move(in.axlTokens)) {}
+
+node& node::operator=(node&& in) noexcept {
+    if (this == &in) return *this;
+    common::node::operator=(in);
+    rcId = in.rcId;
+    acId = in.acId;
+    coords = in.coords;
+    axlTokens = std::move(in.axlTokens);
     return *this;
 }
 

@@ -23,6 +23,8 @@ public:
     node();
     node(const node& in);
     node& operator=(const node& in);
+    node(node&& in) noexcept;
+    node& operator=(node&& in) noexcept;
     ~node() override;
 
     int getRCid() const override { return rcId; }

@@ -1,5 +1,5 @@
 #include <iostream>
-#include <iterator>
+#include <utility>
 
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
@@ -24,7 +24,12 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
         enum keyword { NONE, I, X, Y, Z, OTHER };
         dataBase::nodeMap& nodes = db.getNodes();
         node work;
+        // The tokens of the entities before the previous one are given back
+        // as the nodes are made: they do not both take their whole room.
+        const scanDat::entityStore::entry* previous = nullptr;
         for (const auto& entry : noe) {
+            if (previous != nullptr) noe.releaseBefore(previous);
+            previous = &entry;
             const scanDat::entityStore::tokens& tokens = entry.second;
             float xyz[3] = {0.0f, 0.0f, 0.0f};
             int c = 0;
@@ -32,8 +37,11 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
             bool previousIsKeyword = false;
             for (const scanDat::value& t : tokens) {
                 if (t.isIdent()) {
-                    const std::string_view text = t.getText();
-                    current = text == "I" ? I : text == "X" ? X : text == "Y" ? Y : text == "Z" ? Z : OTHER;
+                    current = t.isIdent('I')   ? I
+                              : t.isIdent('X') ? X
+                              : t.isIdent('Y') ? Y
+                              : t.isIdent('Z') ? Z
+                                               : OTHER;
                     previousIsKeyword = true;
                     continue;
                 }
@@ -77,12 +85,10 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
                 work.acId = -1000;
                 work.axlTokens = a->second;
             }
-            // Entities come in ascending id order: most nodes go at the end.
-            if (nodes.empty() || std::prev(nodes.end())->first < entry.first)
-                nodes.emplace_hint(nodes.end(), entry.first, work);
-            else
-                nodes[entry.first] = work;
+            // A node defined again replaces the one held.
+            nodes.insert_or_assign(entry.first, std::move(work));
         }
+        nodes.finish();
     }
     DRAVIK_TRACE("node::scanSamcef")
 }

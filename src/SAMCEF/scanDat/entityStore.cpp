@@ -1,6 +1,8 @@
 #include "SAMCEF/scanDat/entityStore.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <new>
 
 namespace dravik {
 namespace samcef {
@@ -14,13 +16,15 @@ const std::size_t blockTokens = 8000;
 } // namespace
 
 scanDat::entityStore::entityStore()
-    : next(nullptr), blockEnd(nullptr), current(false), sealed(false), ownIndex(false) {}
+    : nbrReleased(0), next(nullptr), blockEnd(nullptr), current(false), sealed(false), ownIndex(false) {}
 
 scanDat::entityStore::entityStore(const instructionMap& entities) : entityStore() {
     for (const auto& e : entities) {
         value* b = room(e.second.size());
-        std::copy(e.second.begin(), e.second.end(), b);
-        next += e.second.size();
+        for (const value& t : e.second) {
+            new (next) value(t);
+            ++next;
+        }
         parts.push_back(entry{e.first, true, tokens(b, e.second.size())});
     }
 }
@@ -28,19 +32,53 @@ scanDat::entityStore::entityStore(const instructionMap& entities) : entityStore(
 scanDat::entityStore::entityStore(std::initializer_list<instructionMap::value_type> entities)
     : entityStore(instructionMap(entities)) {}
 
+scanDat::entityStore::~entityStore() { releaseBlocks(); }
+
+void scanDat::entityStore::releaseBlock(block& b) noexcept {
+    for (value* t = b.first; t != b.end; ++t) t->~value();
+    ::operator delete(b.first);
+    b.first = b.end = b.limit = nullptr;
+}
+
+void scanDat::entityStore::releaseBlocks() noexcept {
+    if (!blocks.empty()) blocks.back().end = next;
+    for (block& b : blocks) releaseBlock(b);
+    blocks.clear();
+    nbrReleased = 0;
+    next = blockEnd = nullptr;
+}
+
+void scanDat::entityStore::releaseBefore(const_iterator it) const {
+    seal();
+    if (ownIndex || it == end()) return;
+    const value* const p = it->second.data();
+    const std::less<const value*> below;
+    // The last block is the one being filled: never given back here.
+    while (nbrReleased + 1 < blocks.size()) {
+        block& b = blocks[nbrReleased];
+        if (!below(p, b.first) && below(p, b.limit)) return;
+        releaseBlock(b);
+        ++nbrReleased;
+    }
+}
+
 scanDat::value* scanDat::entityStore::room(std::size_t n) {
     if (next != nullptr && static_cast<std::size_t>(blockEnd - next) >= n) return next;
     const std::size_t size = std::max(n, blockTokens);
-    blocks.emplace_back(new value[size]);
-    next = blocks.back().get();
-    blockEnd = next + size;
+    // The list first, so that a failure leaves the store as it was.
+    blocks.reserve(blocks.size() + 1);
+    value* const fresh = static_cast<value*>(::operator new(size * sizeof(value)));
+    if (!blocks.empty()) blocks.back().end = next;
+    blocks.push_back(block{fresh, fresh, fresh + size});
+    next = fresh;
+    blockEnd = fresh + size;
     return next;
 }
 
 void scanDat::entityStore::open(int id, value&& keyword, value&& idToken, std::size_t expected) {
     value* b = room(std::max<std::size_t>(expected, 2));
-    b[0] = std::move(keyword);
-    b[1] = std::move(idToken);
+    new (b) value(std::move(keyword));
+    new (b + 1) value(std::move(idToken));
     next = b + 2;
     parts.push_back(entry{id, true, tokens(b, 2)});
     current = true;
@@ -50,12 +88,13 @@ void scanDat::entityStore::open(int id, value&& keyword, value&& idToken, std::s
 void scanDat::entityStore::add(value&& t) {
     entry& last = parts.back();
     if (next == last.second.end() && next != blockEnd) {
-        *next++ = std::move(t);
+        new (next) value(std::move(t));
+        ++next;
         last.second = tokens(last.second.data(), last.second.size() + 1);
     } else {
         // The block is full: the entity goes on in a part of its own.
         value* b = room(1);
-        *b = std::move(t);
+        new (b) value(std::move(t));
         next = b + 1;
         const int id = last.first;
         parts.push_back(entry{id, false, tokens(b, 1)});
@@ -133,8 +172,7 @@ scanDat::entityStore::const_iterator scanDat::entityStore::find(int id) const {
 }
 
 void scanDat::entityStore::clear() {
-    blocks.clear();
-    next = blockEnd = nullptr;
+    releaseBlocks();
     parts.clear();
     parts.shrink_to_fit();
     current = false;

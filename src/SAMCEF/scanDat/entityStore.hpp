@@ -56,6 +56,7 @@ public:
     entityStore(std::initializer_list<instructionMap::value_type> entities);
     entityStore(const entityStore&) = delete;
     entityStore& operator=(const entityStore&) = delete;
+    ~entityStore();
 
     // --- scanning ------------------------------------------------------------
     // Opens a part of entity id with its "I" and id tokens; room is made for
@@ -78,12 +79,33 @@ public:
     void clear();
     // A copy as a map of token lists.
     instructionMap toMap() const;
+    // Gives back the blocks whose tokens all stand before those of the
+    // entity it: a reader that builds the model from the store, entity
+    // after entity in ascending id order, so keeps the model and the tokens
+    // not both whole. The entities before it must not be read afterwards.
+    // Nothing is given back when the entities were not filed in ascending id
+    // order (the index then points into its own copies).
+    void releaseBefore(const_iterator it) const;
 
 private:
     value* room(std::size_t n);
     void seal() const;
 
-    std::vector<std::unique_ptr<value[]>> blocks;
+    // Blocks of raw storage: a token is made where it is filed, not made
+    // empty first and overwritten. The tokens of a block stand from its
+    // start up to its end (next for the last block).
+    struct block {
+        value* first;
+        value* end;
+        value* limit;
+    };
+    void releaseBlocks() noexcept;
+    static void releaseBlock(block& b) noexcept;
+
+    // Mutable for releaseBefore.
+    mutable std::vector<block> blocks;
+    // The blocks given back, from the first one.
+    mutable std::size_t nbrReleased;
     value* next;
     value* blockEnd;
     // The parts in the order of the deck. When they come in strictly

@@ -184,7 +184,8 @@ bool scanDat::input::isInputStatement(const std::string& line, std::string& labe
     try {
         const std::string::size_type first = line.find_first_not_of(" \t\n");
         if (first == std::string::npos) return false;
-        if (line.find("input") != first && line.find("INPUT") != first) return false;
+        // Only blanks stand before first: the statement word opens the line.
+        if (line.compare(first, 5, "input") != 0 && line.compare(first, 5, "INPUT") != 0) return false;
         const std::string::size_type after = first + 5;
         if (after < line.size() && line[after] == '.') {
             const std::string::size_type end = line.find_first_of(" \t\"", after);

@@ -32,7 +32,6 @@ bool isDeckFile(const std::string& name) {
     return std::filesystem::is_regular_file(name, ec);
 }
 
-bool isKeyword(const scanDat::value& t, const char* keyword) { return t.isIdent() && t.getText() == keyword; }
 } // namespace
 
 scanDat::scanDat()
@@ -194,7 +193,10 @@ void scanDat::makeInputStatement(const std::string& fileName, const std::string&
 
 void scanDat::replaceLineTabs(std::string& line) {
     try {
-        std::replace(line.begin(), line.end(), '\t', ' ');
+        // Most lines hold no tab: one fast search finds that.
+        const std::string::size_type first = line.find('\t');
+        if (first != std::string::npos)
+            std::replace(line.begin() + static_cast<std::ptrdiff_t>(first), line.end(), '\t', ' ');
     }
     DRAVIK_TRACE("scanDat::replaceLineTabs")
 }
@@ -214,14 +216,15 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
         while (!pendingTokens.empty() && pendingTokens.front().isDelim()) pendingTokens.pop_front();
         instruction.clear();
         std::string& line = lineBuffer;
-        while (std::find(pendingTokens.begin(), pendingTokens.end(), delimStop) == pendingTokens.end() &&
+        const auto isStop = [](const value& t) { return t.isStop(); };
+        while (std::find_if(pendingTokens.begin(), pendingTokens.end(), isStop) == pendingTokens.end() &&
                filesOk()) {
             getLine(line);
             // Before the first command word only command lines are read.
             if (currentCmdId <= 0 && (line.empty() || line[0] != '.')) continue;
             value::getWords(line, pendingTokens);
         }
-        while (!pendingTokens.empty() && pendingTokens.front() != delimStop) {
+        while (!pendingTokens.empty() && !pendingTokens.front().isStop()) {
             instruction.push_back(std::move(pendingTokens.front()));
             pendingTokens.pop_front();
         }
@@ -325,7 +328,7 @@ void scanDat::fileGeneric(std::vector<value>& instruction) {
     const std::size_t n = instruction.size();
     for (std::size_t i = 0; i < n; ++i) {
         value& t = instruction[i];
-        if (isKeyword(t, "I")) {
+        if (t.isIdent('I')) {
             if (i + 1 >= n || !instruction[i + 1].isInteger())
                 DRAVIK_RAISE(funcInterpret, "expected integer after \"I\" parameter for entity definition");
             ++i;
@@ -352,7 +355,7 @@ void scanDat::fileFlat(std::vector<value>& instruction, entityStore& store) {
     const std::size_t n = instruction.size();
     for (std::size_t i = 0; i < n; ++i) {
         value& t = instruction[i];
-        if (isKeyword(t, "I")) {
+        if (t.isIdent('I')) {
             if (i + 1 >= n || !instruction[i + 1].isInteger())
                 DRAVIK_RAISE(funcInterpret, "expected integer after \"I\" parameter for entity definition");
             const int id = static_cast<int>(instruction[i + 1]);

@@ -18,8 +18,6 @@ const scanDat::value scanDat::delimStop = scanDat::value::getDelimStop();
 
 namespace {
 
-bool isTextType(int tp) { return tp >= scanDat::value::STRING && tp <= scanDat::value::COMMAND; }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isIntChar(char c) { return isDigit(c) || c == '+' || c == '-'; }
 bool isRealChar(char c) { return isIntChar(c) || c == '.' || c == 'e' || c == 'E'; }
@@ -54,6 +52,46 @@ bool readFloat(const char* b, float& out) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The common forms of a deck's numbers, read without a copy of the word:
+// an optional sign and at most 9 digits (an integer), or an optional sign
+// and at most 7 digits around one point (a real). Such a real is m / 10^k
+// with m below 2^24 and k at most 7, both exact in single precision, so that
+// the one division is rounded as the full conversion rounds the decimal
+// value. False for every other word, left to the full conversions.
+const float powersOfTen[] = {1.0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+
+enum class quick { none, integer, real };
+
+quick readQuickNumber(const char* b, const char* e, int& i, float& f) {
+    const bool negative = *b == '-';
+    if (*b == '-' || *b == '+') ++b;
+    std::uint32_t m = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; b != e; ++b) {
+        const char c = *b;
+        if (isDigit(c)) {
+            if (++digits > 9) return quick::none;
+            m = 10 * m + static_cast<std::uint32_t>(c - '0');
+            if (point) ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return quick::none;
+        }
+    }
+    if (digits == 0) return quick::none;
+    if (!point) {
+        const int v = static_cast<int>(m);
+        i = negative ? -v : v;
+        return quick::integer;
+    }
+    if (digits > 7) return quick::none;
+    const float v = static_cast<float>(m) / powersOfTen[decimals];
+    f = negative ? -v : v;
+    return quick::real;
+}
+
 } // namespace
 
 static_assert(sizeof(scanDat::value) == 16, "a deck token is 16 bytes");
@@ -71,30 +109,7 @@ float scanDat::value::getFloat() const {
     return f;
 }
 
-char* scanDat::value::heapBlock() const noexcept {
-    char* block;
-    std::memcpy(&block, slot, sizeof block);
-    return block;
-}
-
-const char* scanDat::value::textData() const noexcept {
-    if (!isTextType(type)) return "";
-    if (textLength == onHeap) return heapBlock() + sizeof(std::size_t);
-    return slot;
-}
-
-std::size_t scanDat::value::textSize() const noexcept {
-    if (!isTextType(type)) return 0;
-    if (textLength != onHeap) return textLength;
-    std::size_t n;
-    std::memcpy(&n, heapBlock(), sizeof n);
-    return n;
-}
-
-void scanDat::value::releaseText() noexcept {
-    if (textLength == onHeap) delete[] heapBlock();
-    textLength = 0;
-}
+void scanDat::value::freeText() noexcept { delete[] heapBlock(); }
 
 void scanDat::value::setText(int tp, const char* c, std::size_t n) {
     char* block = nullptr;
@@ -155,20 +170,12 @@ scanDat::value::value(int tp, const std::string& s) : slot(), type(NONE), textLe
     DRAVIK_TRACE("scanDat::value::value(int tp,const string &s)")
 }
 
-scanDat::value::value(const value& other) : slot(), type(NONE), textLength(0) {
-    if (other.textLength == onHeap)
-        setText(other.type, other.textData(), other.textSize());
-    else {
-        std::memcpy(slot, other.slot, sizeof slot);
-        type = other.type;
-        textLength = other.textLength;
-    }
-}
-
-scanDat::value::value(value&& other) noexcept : type(other.type), textLength(other.textLength) {
-    std::memcpy(slot, other.slot, sizeof slot);
-    other.type = NONE;
-    other.textLength = 0;
+void scanDat::value::copyHeapText(const value& other) {
+    // Empty until the copy of the text is made, so that a failure leaves
+    // nothing to release.
+    type = NONE;
+    textLength = 0;
+    setText(other.type, other.textData(), other.textSize());
 }
 
 scanDat::value& scanDat::value::operator=(const value& other) {
@@ -177,23 +184,6 @@ scanDat::value& scanDat::value::operator=(const value& other) {
         *this = std::move(copy);
     }
     return *this;
-}
-
-scanDat::value& scanDat::value::operator=(value&& other) noexcept {
-    if (this != &other) {
-        releaseText();
-        std::memcpy(slot, other.slot, sizeof slot);
-        type = other.type;
-        textLength = other.textLength;
-        other.type = NONE;
-        other.textLength = 0;
-    }
-    return *this;
-}
-
-scanDat::value::~value() {
-    releaseText();
-    type = NONE;
 }
 
 scanDat::value& scanDat::value::operator=(const char* c) {
@@ -360,6 +350,24 @@ bool scanDat::value::readWord(const std::string& line, std::size_t& pos) {
     pos = e;
     const char* const b = d + p;
     const std::size_t len = e - p;
+    {
+        int i;
+        float f;
+        switch (readQuickNumber(b, d + e, i, f)) {
+        case quick::integer:
+            releaseText();
+            type = INTEGER;
+            setInt(i);
+            return true;
+        case quick::real:
+            releaseText();
+            type = REAL;
+            setFloat(f);
+            return true;
+        case quick::none:
+            break;
+        }
+    }
     // A word of number characters that is not wholly one number (a lone
     // sign or point, 1-2, 1.2.3, 1.5-3, a number out of range) would
     // otherwise give a number read from part of it, or none at all: it is
@@ -428,10 +436,10 @@ void scanDat::value::getWords(std::string& line, std::deque<value>& pending) {
         }
         line.clear();
         if (pending.empty()) return;
-        if (pending.back() != scanDat::delimCont && pending.back() != scanDat::delimStop) {
+        if (!pending.back().isContinuation() && !pending.back().isStop()) {
             pending.push_back(scanDat::delimStop);
         } else {
-            while (!pending.empty() && pending.back() == scanDat::delimCont) pending.pop_back();
+            while (!pending.empty() && pending.back().isContinuation()) pending.pop_back();
         }
     }
     DRAVIK_TRACE("scanDat::value::getWords")

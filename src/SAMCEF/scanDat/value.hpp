@@ -2,6 +2,7 @@
 #define DRAVIK_SAMCEF_SCANDAT_VALUE_HPP
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iosfwd>
 #include <string>
@@ -33,11 +34,30 @@ public:
     // command); any other type is refused.
     value(int tp, const std::string& s);
     value(int tp, const char* c);
-    value(const value& other);
-    value(value&& other) noexcept;
+    value(const value& other) : type(other.type), textLength(other.textLength) {
+        if (textLength == onHeap)
+            copyHeapText(other);
+        else
+            std::memcpy(slot, other.slot, sizeof slot);
+    }
+    value(value&& other) noexcept : type(other.type), textLength(other.textLength) {
+        std::memcpy(slot, other.slot, sizeof slot);
+        other.type = NONE;
+        other.textLength = 0;
+    }
     value& operator=(const value& other);
-    value& operator=(value&& other) noexcept;
-    ~value();
+    value& operator=(value&& other) noexcept {
+        if (this != &other) {
+            releaseText();
+            std::memcpy(slot, other.slot, sizeof slot);
+            type = other.type;
+            textLength = other.textLength;
+            other.type = NONE;
+            other.textLength = 0;
+        }
+        return *this;
+    }
+    ~value() { releaseText(); }
 
     value& operator=(const std::string& s);
     value& operator=(const char* c);
@@ -61,6 +81,12 @@ public:
     bool isIdent() const { return type == IDENT; }
     bool isDelim() const { return type == DELIM; }
     bool isCommand() const { return type == COMMAND; }
+    // An identifier of one character, such as the "I" that opens an entity.
+    bool isIdent(char c) const { return type == IDENT && textLength == 1 && slot[0] == c; }
+    // The delimiter ";" that ends an instruction.
+    bool isStop() const { return type == DELIM && textLength == 1 && slot[0] == ';'; }
+    // The delimiter "$" that continues an instruction on the next line.
+    bool isContinuation() const { return type == DELIM && textLength == 1 && slot[0] == '$'; }
 
     // Same type and same content: numbers by their 32-bit pattern, texts
     // character for character.
@@ -113,10 +139,31 @@ private:
     // Reads the token that starts at or after pos and moves pos behind it.
     // False at the end of the line, with pos at npos when a comment ends it.
     bool readWord(const std::string& line, std::size_t& pos);
-    void releaseText() noexcept;
-    char* heapBlock() const noexcept;
-    const char* textData() const noexcept;
-    std::size_t textSize() const noexcept;
+    // The tokens of a deck are moved and dropped by the million: only a text
+    // on the heap costs a call.
+    void releaseText() noexcept {
+        if (textLength == onHeap) freeText();
+        textLength = 0;
+    }
+    void freeText() noexcept;
+    void copyHeapText(const value& other);
+    static bool isTextType(int tp) { return tp >= STRING && tp <= COMMAND; }
+    char* heapBlock() const noexcept {
+        char* block;
+        std::memcpy(&block, slot, sizeof block);
+        return block;
+    }
+    const char* textData() const noexcept {
+        if (!isTextType(type)) return "";
+        return textLength == onHeap ? heapBlock() + sizeof(std::size_t) : slot;
+    }
+    std::size_t textSize() const noexcept {
+        if (!isTextType(type)) return 0;
+        if (textLength != onHeap) return textLength;
+        std::size_t n;
+        std::memcpy(&n, heapBlock(), sizeof n);
+        return n;
+    }
 
     // The 32-bit number, the inline text with its terminating zero, or the
     // address of the heap block.

@@ -159,6 +159,86 @@ TEST(SamcefDataBase, SelectionRangesTooLarge) {
     EXPECT_EQ(grps.front().getNbrNodes(), 11);
 }
 
+// A deck of many thousand entities: the tokens are given back as the nodes
+// and elements are made, and every entity is read whole, its own values
+// only; given in descending order, the same model.
+TEST(SamcefDataBase, ManyEntitiesReadWhole) {
+    const int n = 6000;
+    for (bool ascending : {true, false}) {
+        std::string deck = ".NOE\n";
+        for (int k = 1; k <= n; ++k) {
+            const int i = ascending ? k : n + 1 - k;
+            deck += " I " + std::to_string(i) + " X " + std::to_string(i) + ".5 " + std::to_string(i % 7) + " -1\n";
+        }
+        deck += ".MAI\n";
+        for (int k = 1; k <= n; ++k) {
+            const int i = ascending ? k : n + 1 - k;
+            deck += " I " + std::to_string(i) + " ATT " + std::to_string(i % 5) + " N " + std::to_string(i) + " " +
+                    std::to_string(i % n + 1) + " " + std::to_string((i + 1) % n + 1) + "\n";
+        }
+        deckDir dir;
+        dataBase db;
+        {
+            CoutCapture cap;
+            db.readSamcefDat(dir.write("big.dat", deck), true, false);
+        }
+        ASSERT_EQ(db.getNbrNodes(), n);
+        ASSERT_EQ(db.getNbrElements(), n);
+        for (int i = 1; i <= n; ++i) {
+            dravik::algebra::vector3 v;
+            db.getNodeCoords(i, 0, v);
+            ASSERT_EQ(v.getComponents()[0], static_cast<float>(i) + 0.5f) << i;
+            ASSERT_EQ(v.getComponents()[1], static_cast<float>(i % 7)) << i;
+            ASSERT_EQ(v.getComponents()[2], -1.0f) << i;
+            const auto& e = db.getElements().at(i);
+            ASSERT_EQ(e.getNbrNodes(), 3) << i;
+            const int* nodes = e.getNodes();
+            ASSERT_EQ(nodes[0], i);
+            ASSERT_EQ(nodes[1], i % n + 1);
+            ASSERT_EQ(nodes[2], (i + 1) % n + 1);
+            ASSERT_EQ(e.getAttr1(), i % 5) << i;
+        }
+    }
+}
+
+// Entities out of id order, ids past 65535 and below 0: every query finds
+// all the entities of its keys and only them.
+TEST(SamcefDataBase, AssociationsOfIdsInAnyOrder) {
+    deckDir dir;
+    dataBase db;
+    {
+        CoutCapture cap;
+        db.readSamcefDat(dir.write("m.dat", ".NOE\n I 131073 X 2 2 0\n I 1 X 0 0 0\n I 2 X 1 0 0\n I 3 X 1 1 0\n"
+                                            " I 70000 X 0 1 0\n"
+                                            ".MAI\n I 5 ATT -3 N 131073 3 2\n I 1 ATT 70000 N 70000 1 2\n"
+                                            " I 3 ATT -3 N 2 131073 70000\n I 2 ATT 65536 N 3 2 1\n"),
+                         true, false);
+    }
+    ASSERT_EQ(db.getNbrElements(), 4);
+    struct Case {
+        std::set<int> keys;
+        std::vector<int> byAttribute, byNode;
+    } cases[] = {
+        {{-3}, {3, 5}, {}},
+        {{70000}, {1}, {1, 3}},
+        {{65536, -3}, {2, 3, 5}, {}},
+        {{131073}, {}, {3, 5}},
+        {{2}, {}, {1, 2, 3, 5}},
+        {{1, 4}, {}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        group out, in;
+        db.getElementsAssociatedToAttr1s(c.keys, out);
+        EXPECT_EQ(ids(out.getElements()), c.byAttribute) << *c.keys.begin();
+        for (int id : c.keys) in.addNodeEntity(id);
+        db.getElementsAssociatedToNodes(in, out);
+        EXPECT_EQ(ids(out.getElements()), c.byNode) << *c.keys.begin();
+    }
+    group all;
+    db.getGroupAllElements(all);
+    EXPECT_EQ(ids(all.getElements()), (std::vector<int>{1, 2, 3, 5}));
+}
+
 TEST(SamcefDataBase, CrossTablesAndAssociations) {
     dataBase db;
     readModel(db);

@@ -1,4 +1,8 @@
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <sstream>
@@ -222,6 +226,48 @@ TEST(SamcefTokenizer, MalformedNumbersStayWords) {
         {"2147483647 -2147483648", {"int:2147483647", "int:-2147483648", "delim:;"}},
     };
     for (const auto& c : cases) EXPECT_EQ(tokens(c.line), c.expected) << "line: " << c.line;
+}
+
+// Numbers are read as the C library reads them, to the last bit: the short
+// forms of every deck (few digits around a point) and the long ones, near
+// the halfway points between two reals and at the edges of the integers.
+TEST(SamcefTokenizer, NumbersMatchTheFullConversions) {
+    std::vector<std::string> words = {"0.1", "-0.0", "+0.5", "1234567.", "0.3333333", "9999999", "16777217.",
+                                      "16777217", "3.4028235e38", "1e-46", "0.00000001", "123456789",
+                                      "1234567890", "-2147483648", "2147483648", "5.", ".0000001", "0.0000000"};
+    // Seven digits in every place of the point: the halfway cases of the
+    // short form lie among them.
+    unsigned seed = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        std::string w = std::to_string(1000000 + (seed >> 8) % 9000000);
+        w.insert((seed >> 4) % 8, ".");
+        if (seed & 1) w.insert(0, "-");
+        words.push_back(w);
+    }
+    for (const std::string& w : words) {
+        std::deque<value> pending;
+        std::string line = w;
+        value::getWords(line, pending);
+        ASSERT_EQ(pending.size(), 2u) << w;
+        const value& v = pending.front();
+        char* end = nullptr;
+        if (w.find_first_of(".eE") == std::string::npos) {
+            errno = 0;
+            const long l = std::strtol(w.c_str(), &end, 10);
+            if (errno == 0 && l >= INT_MIN && l <= INT_MAX) {
+                ASSERT_TRUE(v.isInteger()) << w;
+                EXPECT_EQ(static_cast<int>(v), l) << w;
+            } else {
+                EXPECT_TRUE(v.isIdent()) << w;
+            }
+        } else {
+            const float f = std::strtof(w.c_str(), &end);
+            ASSERT_TRUE(v.isReal()) << w;
+            const float got = static_cast<float>(v);
+            EXPECT_EQ(std::memcmp(&got, &f, sizeof f), 0) << w << ": " << got << " instead of " << f;
+        }
+    }
 }
 
 TEST(SamcefTokenizer, FirstWordShortensTheLine) {
