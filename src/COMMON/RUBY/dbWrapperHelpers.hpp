@@ -13,6 +13,7 @@
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
@@ -21,6 +22,7 @@
 #include "COMMON/util/err.hpp"
 
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -79,6 +81,176 @@ VALUE extractResults(const char* functionText, const char* sourcePath, int line,
     }
     if (results.map.empty()) return Qnil;
     return conversion(results.map);
+}
+
+// Self and the attachment name (argument argName) of the fixed-count
+// attachment queries.
+template <class DB>
+DB* attachmentName(wrapper::call& c, VALUE self, VALUE nameArg, const char* argName,
+                   std::string& name) {
+    DB* db = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(nameArg, name, c.name, argName, c.ok);
+    c.check();
+    return db;
+}
+
+// Detaches one attachment; nil.
+template <class DB>
+VALUE detachAttachment(wrapper::call& c, VALUE self, VALUE nameArg, const char* argName) {
+    std::string name;
+    attachmentName<DB>(c, self, nameArg, argName, name)->deleteAttachment(name);
+    return Qnil;
+}
+
+// The load case and sub-case names of one attachment, as two Arrays.
+template <class DB>
+VALUE attachmentLcScNames(wrapper::call& c, VALUE self, VALUE nameArg, const char* argName) {
+    std::string name;
+    std::set<std::string> lcNames, scNames;
+    attachmentName<DB>(c, self, nameArg, argName, name)
+        ->getAttachmentLcScNames(name, lcNames, scNames);
+    return nameLists({&lcNames, &scNames});
+}
+
+// The results extracted from attachments (getAttachmentResults and its
+// Combili form): First, Second (named firstArg, secondArg), ScNames,
+// ResNames, then the selection. query(db, first, second, scNames, resNames,
+// selection..., out) runs the database's extraction of that selection;
+// WithLocation: the database also takes a location after the layer lists.
+// The usage lines are made of the method's and arguments' names; the
+// clean-up trace names sourcePath:line.
+template <class DB, class First, class Second, bool WithLocation, class Query>
+VALUE attachmentResults(wrapper::call& c, VALUE self, VALUE argv, const char* method,
+                        const char* firstArg, const char* secondArg, const char* rklArg,
+                        const char* sourcePath, int line, Query query) {
+    DB* db = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    First first{};
+    Second second{};
+    std::set<std::string> scNames, resNames;
+    selection s;
+    if (n < 4 || n > 8) {
+        c.ok = false;
+    } else {
+        wrapper::convertArgs(c, argv, n, 0, wrapper::arg(first, firstArg),
+                             wrapper::arg(second, secondArg), wrapper::arg(scNames, "ScNames"),
+                             wrapper::arg(resNames, "ResNames"));
+        convertSelection(c, argv, n, s, rklArg, WithLocation);
+    }
+    if (!c.ok) {
+        const std::string head = std::string("db.") + method + "(" + firstArg + "," + secondArg +
+                                 ",ScNames,ResNames";
+        const std::string byGroup = "   " + head + ",Method,Target[,Layers[,SubLayers]])";
+        const std::string byKeys = "   OR " + head + ",ResTarget)";
+        const std::string byList = "   OR " + head + ",RklTarget)";
+        const std::string byLayers =
+            "   OR " + head +
+            (WithLocation ? "[,Layers[,SubLayers[,Location]]])" : "[,Layers[,SubLayers]])");
+        wrapper::usage({byGroup.c_str(), byKeys.c_str(), byList.c_str(), byLayers.c_str()});
+    }
+    c.check();
+    return extractResults(c.name, sourcePath, line, [&](resultMap& out) {
+        auto run = [&](auto&&... selected) {
+            query(*db, first, second, scNames, resNames, selected..., out);
+        };
+        if (s.keys != nullptr) {
+            run(*s.keys);
+        } else if (s.keyList != nullptr) {
+            run(*s.keyList);
+        } else if (s.grp != nullptr) {
+            run(s.method, *s.grp, s.layers, s.subLayers);
+        } else {
+            if constexpr (WithLocation)
+                run(s.layers, s.subLayers, s.location);
+            else
+                run(s.layers, s.subLayers);
+        }
+    });
+}
+
+// A copy of a coordinate system of the database: of the solver's class CS
+// when it is one, else a Fallback made from it.
+template <class DB, class CS, class Fallback>
+VALUE coordSysCopy(wrapper::call& c, VALUE self, VALUE idArg) {
+    DB* db = nullptr;
+    int id = 0;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(idArg, id, c.name, "ID", c.ok);
+    c.check();
+    const dravik::common::coordSys* cs = db->getCoordSys(id);
+    const auto* own = dynamic_cast<const CS*>(cs);
+    dravik::common::coordSys* copy =
+        own != nullptr ? c.adopt<dravik::common::coordSys>(new CS(*own))
+                       : c.adopt<dravik::common::coordSys>(new Fallback(*cs));
+    return c.wrap(cCoordSys, coordSysDataType, copy);
+}
+
+// Adds a coordinate system, converted to the solver's class CS when it is
+// of another.
+template <class DB, class CS>
+VALUE addCoordSys(wrapper::call& c, VALUE self, VALUE csArg) {
+    DB* db = nullptr;
+    dravik::common::coordSys* cs = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(csArg, cs, c.name, "CS", c.ok);
+    c.check();
+    if (const auto* own = dynamic_cast<const CS*>(cs)) {
+        db->addCoordSys(*own);
+    } else {
+        CS converted;
+        converted = *cs;
+        db->addCoordSys(converted);
+    }
+    return Qnil;
+}
+
+// The set of a switch method (enable/disable...), converted under argName;
+// a refused argument raises with the wrapper's name alone. apply(set) sets
+// the switch.
+template <class Set, class Apply>
+VALUE switchSet(const char* functionText, const char* sourcePath, int line, VALUE arg,
+                const char* argName, Apply apply) {
+    return wrapper::refusable(functionText, sourcePath, line, "", "",
+                              [&](wrapper::call& c, bool& refused) {
+                                  Set values;
+                                  args::convert(arg, values, c.name, argName, c.ok);
+                                  if (!c.ok) {
+                                      refused = true;
+                                      return Qnil;
+                                  }
+                                  apply(values);
+                                  return Qnil;
+                              });
+}
+
+// The texts of a switch method taking a String or an Array of Strings
+// (argument argName). Another argument prints its line and raises with the
+// text before, the wrapper's name and after, without the frame's trace;
+// apply(texts) sets the switch.
+template <class Apply>
+VALUE switchTexts(const char* functionText, const char* sourcePath, int line, VALUE arg,
+                  const char* argName, const char* before, const char* after, Apply apply) {
+    return wrapper::refusable(
+        functionText, sourcePath, line, before, after, [&](wrapper::call& c, bool& refused) {
+            std::vector<std::string> names;
+            std::string one;
+            if (args::checkConversion(arg, one)) {
+                args::convert(arg, one, c.name, argName, c.ok);
+                names.push_back(one);
+            } else if (RB_TYPE_P(arg, T_ARRAY) && args::checkConversion(arg, names)) {
+                args::convert(arg, names, c.name, argName, c.ok);
+            } else {
+                std::cout << "Invalid argument (expected String or Array of Strings)"
+                          << std::endl;
+                refused = true;
+                return Qnil;
+            }
+            c.check();
+            apply(names);
+            return Qnil;
+        });
 }
 
 // AttName[, LcName] of the variable attachment queries; true for the
@@ -276,6 +448,12 @@ VALUE eachId(wrapper::call& c, DB* db, VALUE argv, const Map& (DB::*table)() con
         it = (db->*table)().upper_bound(id);
     }
     return Qnil;
+}
+
+// eachId over the table of the receiver.
+template <class DB, class Map>
+VALUE eachIdOf(wrapper::call& c, VALUE self, VALUE argv, const Map& (DB::*table)() const) {
+    return eachId(c, wrapper::receiver<DB>(c, self), argv, table);
 }
 
 // Yields the node ids of an element. The ids are copied before the first

@@ -1,0 +1,110 @@
+#ifndef PELOMARIX_COMMON_RUBY_ACCESSORS_HPP
+#define PELOMARIX_COMMON_RUBY_ACCESSORS_HPP
+
+// The bodies of the wrappers that only read or set one thing of their
+// receiver, and the macros that define a whole wrapper around a body
+// helper.
+//
+// The macros expand in the caller's file, so that each wrapper is still
+// defined, and its failures traced, there (PELOMARIX_WRAP names the source
+// file of its expansion). FN is the wrapper's C name, which is also its
+// function text; HELPER is called with the call, self and the wrapper's
+// arguments in order, then with the macro's extra arguments.
+//
+// The helpers convert Self and the argument before stopping, so that a call
+// refusing both reports both, as the hand-written wrappers do.
+
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#define PELOMARIX_METHOD0(FN, HELPER, ...)                                                       \
+    VALUE FN(VALUE self) {                                                                       \
+        return PELOMARIX_WRAP(#FN, [&](wrapper::call& c) { return HELPER(c, self, ##__VA_ARGS__); }); \
+    }
+
+#define PELOMARIX_METHOD1(FN, HELPER, ...)                                                       \
+    VALUE FN(VALUE self, VALUE a1) {                                                             \
+        return PELOMARIX_WRAP(#FN,                                                               \
+                              [&](wrapper::call& c) { return HELPER(c, self, a1, ##__VA_ARGS__); }); \
+    }
+
+#define PELOMARIX_METHOD2(FN, HELPER, ...)                                                       \
+    VALUE FN(VALUE self, VALUE a1, VALUE a2) {                                                   \
+        return PELOMARIX_WRAP(                                                                   \
+            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, a2, ##__VA_ARGS__); });        \
+    }
+
+#define PELOMARIX_METHOD3(FN, HELPER, ...)                                                       \
+    VALUE FN(VALUE self, VALUE a1, VALUE a2, VALUE a3) {                                         \
+        return PELOMARIX_WRAP(                                                                   \
+            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, a2, a3, ##__VA_ARGS__); });    \
+    }
+
+// The wrappers of the receiver's own queries and actions: T is the core
+// class of the receiver, METHOD its method.
+#define PELOMARIX_GETTER(FN, T, METHOD, ...)                                                     \
+    PELOMARIX_METHOD0(FN, accessors::get<T>, &T::METHOD, ##__VA_ARGS__)
+#define PELOMARIX_ACTION(FN, T, METHOD, ...)                                                     \
+    PELOMARIX_METHOD0(FN, accessors::act<T>, &T::METHOD, ##__VA_ARGS__)
+#define PELOMARIX_FILLER(FN, T, METHOD, OUT)                                                     \
+    PELOMARIX_METHOD0(FN, (accessors::fill<T, OUT>), &T::METHOD)
+// One argument of type V, named ARG in the messages: the value of the
+// query, or nil (self for RETURN_SELF true) after the action.
+#define PELOMARIX_QUERY(FN, T, METHOD, V, ARG)                                                   \
+    PELOMARIX_METHOD1(FN, (accessors::query<T, V>), ARG, &T::METHOD)
+#define PELOMARIX_SETTER(FN, T, METHOD, V, ARG, RETURN_SELF)                                     \
+    PELOMARIX_METHOD1(FN, (accessors::set<T, V>), ARG, &T::METHOD, RETURN_SELF)
+
+namespace accessors {
+
+// The value of a query of the receiver (with fixed arguments, if any).
+template <class T, class M, class... A>
+VALUE get(wrapper::call& c, VALUE self, M method, A... fixed) {
+    return conversion((wrapper::receiver<T>(c, self)->*method)(fixed...));
+}
+
+// An action of the receiver (with fixed arguments, if any); nil.
+template <class T, class M, class... A>
+VALUE act(wrapper::call& c, VALUE self, M method, A... fixed) {
+    (wrapper::receiver<T>(c, self)->*method)(fixed...);
+    return Qnil;
+}
+
+// A container of type Out filled by the receiver.
+template <class T, class Out, class M>
+VALUE fill(wrapper::call& c, VALUE self, M method) {
+    Out out;
+    (wrapper::receiver<T>(c, self)->*method)(out);
+    return conversion(out);
+}
+
+// Self and one argument, both converted before the call stops.
+template <class T, class V>
+T* receiverAnd(wrapper::call& c, VALUE self, VALUE arg, const char* argName, V& value) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    args::convert(arg, value, c.name, argName, c.ok);
+    c.check();
+    return p;
+}
+
+template <class T, class V, class M>
+VALUE query(wrapper::call& c, VALUE self, VALUE arg, const char* argName, M method) {
+    V value{};
+    T* p = receiverAnd<T>(c, self, arg, argName, value);
+    return conversion((p->*method)(value));
+}
+
+template <class T, class V, class M>
+VALUE set(wrapper::call& c, VALUE self, VALUE arg, const char* argName, M method,
+          bool returnSelf) {
+    V value{};
+    T* p = receiverAnd<T>(c, self, arg, argName, value);
+    (p->*method)(value);
+    return returnSelf ? self : Qnil;
+}
+
+} // namespace accessors
+
+#endif
