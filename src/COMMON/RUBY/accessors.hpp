@@ -20,7 +20,8 @@
 
 #define PELOMARIX_METHOD0(FN, HELPER, ...)                                                       \
     VALUE FN(VALUE self) {                                                                       \
-        return PELOMARIX_WRAP(#FN, [&](wrapper::call& c) { return HELPER(c, self, ##__VA_ARGS__); }); \
+        return PELOMARIX_WRAP(#FN,                                                               \
+                              [&](wrapper::call& c) { return HELPER(c, self, ##__VA_ARGS__); }); \
     }
 
 #define PELOMARIX_METHOD1(FN, HELPER, ...)                                                       \
@@ -72,8 +73,8 @@ VALUE act(wrapper::call& c, VALUE self, M method, A... fixed) {
 }
 
 // A container of type Out filled by the receiver.
-template <class T, class Out, class M>
-VALUE fill(wrapper::call& c, VALUE self, M method) {
+template <class T, class Out, class U>
+VALUE fill(wrapper::call& c, VALUE self, void (U::*method)(Out&) const) {
     Out out;
     (wrapper::receiver<T>(c, self)->*method)(out);
     return conversion(out);
@@ -89,20 +90,41 @@ T* receiverAnd(wrapper::call& c, VALUE self, VALUE arg, const char* argName, V& 
     return p;
 }
 
+// The method is named by its parameter (V or const V&), so that an overload
+// taking another type is passed over.
 template <class T, class V, class M>
-VALUE query(wrapper::call& c, VALUE self, VALUE arg, const char* argName, M method) {
+VALUE queryWith(wrapper::call& c, VALUE self, VALUE arg, const char* argName, M method) {
     V value{};
     T* p = receiverAnd<T>(c, self, arg, argName, value);
     return conversion((p->*method)(value));
 }
+template <class T, class V, class U, class R>
+VALUE query(wrapper::call& c, VALUE self, VALUE arg, const char* argName, R (U::*method)(V) const) {
+    return queryWith<T, V>(c, self, arg, argName, method);
+}
+template <class T, class V, class U, class R>
+VALUE query(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
+            R (U::*method)(const V&) const) {
+    return queryWith<T, V>(c, self, arg, argName, method);
+}
 
 template <class T, class V, class M>
-VALUE set(wrapper::call& c, VALUE self, VALUE arg, const char* argName, M method,
-          bool returnSelf) {
+VALUE setWith(wrapper::call& c, VALUE self, VALUE arg, const char* argName, M method,
+              bool returnSelf) {
     V value{};
     T* p = receiverAnd<T>(c, self, arg, argName, value);
     (p->*method)(value);
     return returnSelf ? self : Qnil;
+}
+template <class T, class V, class U>
+VALUE set(wrapper::call& c, VALUE self, VALUE arg, const char* argName, void (U::*method)(V),
+          bool returnSelf) {
+    return setWith<T, V>(c, self, arg, argName, method, returnSelf);
+}
+template <class T, class V, class U>
+VALUE set(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
+          void (U::*method)(const V&), bool returnSelf) {
+    return setWith<T, V>(c, self, arg, argName, method, returnSelf);
 }
 
 } // namespace accessors

@@ -1,5 +1,6 @@
 // The Ruby class CoordSys.
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -44,23 +45,8 @@ VALUE cCoordSys_clone(VALUE self) {
     });
 }
 
-VALUE cCoordSys_setId(VALUE self, VALUE idArg) {
-    return PELOMARIX_WRAP("cCoordSys_setId", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        int id = 0;
-        args::convert(self, cs, c.name, "Self", c.ok);
-        args::convert(idArg, id, c.name, "ID", c.ok);
-        c.check();
-        cs->setId(id);
-        return Qnil;
-    });
-}
-
-VALUE cCoordSys_getId(VALUE self) {
-    return PELOMARIX_WRAP("cCoordSys_getId", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<coordSys>(c, self)->getId());
-    });
-}
+PELOMARIX_SETTER(cCoordSys_setId, coordSys, setId, int, "ID", false)
+PELOMARIX_GETTER(cCoordSys_getId, coordSys, getId)
 
 // The arguments shared by the definitions: kind, database, reference system
 // and three vectors.

@@ -7,6 +7,7 @@
 #ifndef PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP
 #define PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -169,6 +170,36 @@ VALUE attachmentResults(wrapper::call& c, VALUE self, VALUE argv, const char* me
         }
     });
 }
+
+// The database's extraction of a selection, by its method name.
+struct extractAttachment {
+    template <class DB, class... A>
+    void operator()(DB& db, A&&... a) const {
+        db.getAttachmentResults(a...);
+    }
+};
+struct extractAttachmentCombili {
+    template <class DB, class... A>
+    void operator()(DB& db, A&&... a) const {
+        db.getAttachmentResultsCombili(a...);
+    }
+};
+
+// The two extraction wrappers, PREFIX getAttachmentResults and PREFIX
+// getAttachmentResultsCombili, of the caller's dataBase type: ATTARG names
+// the attachment argument, RKLARG the key list argument, COMBILI the type of
+// the combination, WITHLOCATION as for attachmentResults.
+#define DBWRAPPER_ATT_RESULTS(PREFIX, ATTARG, RKLARG, COMBILI, WITHLOCATION)                     \
+    PELOMARIX_METHOD1(PREFIX##getAttachmentResults,                                              \
+                      (dbWrapper::attachmentResults<dataBase, std::string, std::string,          \
+                                                    WITHLOCATION>),                              \
+                      "getAttachmentResults", ATTARG, "LcName", RKLARG, DRAVIK_FILE, __LINE__,   \
+                      dbWrapper::extractAttachment())                                            \
+    PELOMARIX_METHOD1(PREFIX##getAttachmentResultsCombili,                                       \
+                      (dbWrapper::attachmentResults<dataBase, std::string, COMBILI,              \
+                                                    WITHLOCATION>),                              \
+                      "getAttachmentResultsCombili", "LcName", "Combili", RKLARG, DRAVIK_FILE,   \
+                      __LINE__, dbWrapper::extractAttachmentCombili())
 
 // A copy of a coordinate system of the database: of the solver's class CS
 // when it is one, else a Fallback made from it.

@@ -1,5 +1,6 @@
 // The Ruby class Result: objects, identity, entries and iteration.
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -66,68 +67,12 @@ VALUE cResult_clone(VALUE self) {
     });
 }
 
-VALUE cResult_setName(VALUE self, VALUE name) {
-    return PELOMARIX_WRAP("cResult_setName", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::string str;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(name, str, c.name, "Name", c.ok);
-        c.check();
-        res->setName(str);
-        return self;
-    });
-}
-
-VALUE cResult_getName(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getName", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return conversion(res->getName());
-    });
-}
-
-VALUE cResult_setFormat(VALUE self, VALUE format) {
-    return PELOMARIX_WRAP("cResult_setFormat", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int fmt = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(format, fmt, c.name, "Format", c.ok);
-        c.check();
-        res->setFormat(fmt);
-        return Qnil;
-    });
-}
-
-VALUE cResult_getFormat(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getFormat", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return conversion(res->getFormat());
-    });
-}
-
-VALUE cResult_setTensorOrder(VALUE self, VALUE order) {
-    return PELOMARIX_WRAP("cResult_setTensorOrder", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int ord = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(order, ord, c.name, "Order", c.ok);
-        c.check();
-        res->setTensorOrder(ord);
-        return Qnil;
-    });
-}
-
-VALUE cResult_getTensorOrder(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getTensorOrder", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return conversion(res->getTensorOrder());
-    });
-}
+PELOMARIX_SETTER(cResult_setName, result, setName, std::string, "Name", true)
+PELOMARIX_GETTER(cResult_getName, result, getName)
+PELOMARIX_SETTER(cResult_setFormat, result, setFormat, int, "Format", false)
+PELOMARIX_GETTER(cResult_getFormat, result, getFormat)
+PELOMARIX_SETTER(cResult_setTensorOrder, result, setTensorOrder, int, "Order", false)
+PELOMARIX_GETTER(cResult_getTensorOrder, result, getTensorOrder)
 
 VALUE cResult_setIntId(VALUE self, VALUE index, VALUE arg) {
     return PELOMARIX_WRAP("cResult_setIntId", [&](wrapper::call& c) {
@@ -142,16 +87,7 @@ VALUE cResult_setIntId(VALUE self, VALUE index, VALUE arg) {
     });
 }
 
-VALUE cResult_getIntId(VALUE self, VALUE index) {
-    return PELOMARIX_WRAP("cResult_getIntId", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int i = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(index, i, c.name, "Index", c.ok);
-        c.check();
-        return conversion(res->getIntId(i));
-    });
-}
+PELOMARIX_QUERY(cResult_getIntId, result, getIntId, int, "Index")
 
 VALUE cResult_setRealId(VALUE self, VALUE index, VALUE arg) {
     return PELOMARIX_WRAP("cResult_setRealId", [&](wrapper::call& c) {
@@ -167,25 +103,8 @@ VALUE cResult_setRealId(VALUE self, VALUE index, VALUE arg) {
     });
 }
 
-VALUE cResult_getRealId(VALUE self, VALUE index) {
-    return PELOMARIX_WRAP("cResult_getRealId", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int i = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(index, i, c.name, "Index", c.ok);
-        c.check();
-        return conversion(res->getRealId(i));
-    });
-}
-
-VALUE cResult_getSize(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getSize", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return conversion(res->getSize());
-    });
-}
+PELOMARIX_QUERY(cResult_getRealId, result, getRealId, int, "Index")
+PELOMARIX_GETTER(cResult_getSize, result, getSize)
 
 VALUE cResult_clearData(VALUE self) {
     return PELOMARIX_WRAP("cResult_clearData", [&](wrapper::call& c) {
@@ -504,23 +423,9 @@ VALUE extractOnRange(wrapper::call& c, VALUE self, VALUE methodArg, VALUE lowerA
     return newOutput<Out>(c, [&](Out& out) { res->extractRange(method, lower, upper, out); });
 }
 
-VALUE cResult_extractResultOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
-    return PELOMARIX_WRAP("cResult_extractResultOnRange", [&](wrapper::call& c) {
-        return extractOnRange<result>(c, self, m, l, u);
-    });
-}
-
-VALUE cResult_extractRklOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
-    return PELOMARIX_WRAP("cResult_extractRklOnRange", [&](wrapper::call& c) {
-        return extractOnRange<dravik::resKeyList>(c, self, m, l, u);
-    });
-}
-
-VALUE cResult_extractGroupOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
-    return PELOMARIX_WRAP("cResult_extractGroupOnRange", [&](wrapper::call& c) {
-        return extractOnRange<dravik::group>(c, self, m, l, u);
-    });
-}
+PELOMARIX_METHOD3(cResult_extractResultOnRange, extractOnRange<result>)
+PELOMARIX_METHOD3(cResult_extractRklOnRange, extractOnRange<dravik::resKeyList>)
+PELOMARIX_METHOD3(cResult_extractGroupOnRange, extractOnRange<dravik::group>)
 
 // A Method other than "smallest" and "largest" raises straight away, without
 // the frame's trace; it is tested before any output exists.
@@ -623,17 +528,8 @@ VALUE renumber(wrapper::call& c, VALUE self, VALUE mapArg,
     return Qnil;
 }
 
-VALUE cResult_renumberLayers(VALUE self, VALUE mapping) {
-    return PELOMARIX_WRAP("cResult_renumberLayers", [&](wrapper::call& c) {
-        return renumber(c, self, mapping, &result::renumberLayers);
-    });
-}
-
-VALUE cResult_renumberSubLayers(VALUE self, VALUE mapping) {
-    return PELOMARIX_WRAP("cResult_renumberSubLayers", [&](wrapper::call& c) {
-        return renumber(c, self, mapping, &result::renumberSubLayers);
-    });
-}
+PELOMARIX_METHOD1(cResult_renumberLayers, renumber, &result::renumberLayers)
+PELOMARIX_METHOD1(cResult_renumberSubLayers, renumber, &result::renumberSubLayers)
 
 VALUE cResult_removeLayers(VALUE self, VALUE listArg) {
     return PELOMARIX_WRAP("cResult_removeLayers", [&](wrapper::call& c) {
@@ -875,26 +771,12 @@ VALUE formatChange(wrapper::call& c, VALUE self, VALUE argv, const char* countMe
     return Qnil;
 }
 
-VALUE cResult_set2RI(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_set2RI", [&](wrapper::call& c) {
-        return formatChange(c, self, argv, "   expected between 0 and 1 arguments.",
-                            &result::set2RI, &result::set2RI);
-    });
-}
-
-VALUE cResult_set2MP(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_set2MP", [&](wrapper::call& c) {
-        return formatChange(c, self, argv, "   expected between 0 and 1 arguments.",
-                            &result::set2MP, &result::set2MP);
-    });
-}
-
-VALUE cResult_conjugate(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_conjugate", [&](wrapper::call& c) {
-        return formatChange(c, self, argv, "   expected 0 or 1 arguments.", &result::conjugate,
-                            &result::conjugate);
-    });
-}
+PELOMARIX_METHOD1(cResult_set2RI, formatChange, "   expected between 0 and 1 arguments.",
+                  &result::set2RI, &result::set2RI)
+PELOMARIX_METHOD1(cResult_set2MP, formatChange, "   expected between 0 and 1 arguments.",
+                  &result::set2MP, &result::set2MP)
+PELOMARIX_METHOD1(cResult_conjugate, formatChange, "   expected 0 or 1 arguments.",
+                  &result::conjugate, &result::conjugate)
 
 // getR, getI: the plain part, or the part of the values turned by ThetaDeg.
 VALUE partOf(wrapper::call& c, VALUE self, VALUE argv, void (result::*plain)(const result&),
@@ -919,17 +801,8 @@ VALUE partOf(wrapper::call& c, VALUE self, VALUE argv, void (result::*plain)(con
     });
 }
 
-VALUE cResult_getR(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_getR", [&](wrapper::call& c) {
-        return partOf(c, self, argv, &result::set2Rof, &result::set2Rof);
-    });
-}
-
-VALUE cResult_getI(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_getI", [&](wrapper::call& c) {
-        return partOf(c, self, argv, &result::set2Iof, &result::set2Iof);
-    });
-}
+PELOMARIX_METHOD1(cResult_getR, partOf, &result::set2Rof, &result::set2Rof)
+PELOMARIX_METHOD1(cResult_getI, partOf, &result::set2Iof, &result::set2Iof)
 
 VALUE cResult_getM(VALUE self) {
     return PELOMARIX_WRAP("cResult_getM", [&](wrapper::call& c) {
@@ -1114,29 +987,10 @@ VALUE derive(wrapper::call& c, VALUE self, VALUE methodArg,
     return newOutput<result>(c, [&](result& out) { (res->*op)(method, out); });
 }
 
-VALUE cResult_deriveScalToScal(VALUE self, VALUE method) {
-    return PELOMARIX_WRAP("cResult_deriveScalToScal", [&](wrapper::call& c) {
-        return derive(c, self, method, &result::deriveScalToScal);
-    });
-}
-
-VALUE cResult_deriveVectorToOneScal(VALUE self, VALUE method) {
-    return PELOMARIX_WRAP("cResult_deriveVectorToOneScal", [&](wrapper::call& c) {
-        return derive(c, self, method, &result::deriveVectorToOneScal);
-    });
-}
-
-VALUE cResult_deriveVectorToVector(VALUE self, VALUE method) {
-    return PELOMARIX_WRAP("cResult_deriveVectorToVector", [&](wrapper::call& c) {
-        return derive(c, self, method, &result::deriveVectorToVector);
-    });
-}
-
-VALUE cResult_deriveTensorToOneScal(VALUE self, VALUE method) {
-    return PELOMARIX_WRAP("cResult_deriveTensorToOneScal", [&](wrapper::call& c) {
-        return derive(c, self, method, &result::deriveTensorToOneScal);
-    });
-}
+PELOMARIX_METHOD1(cResult_deriveScalToScal, derive, &result::deriveScalToScal)
+PELOMARIX_METHOD1(cResult_deriveVectorToOneScal, derive, &result::deriveVectorToOneScal)
+PELOMARIX_METHOD1(cResult_deriveVectorToVector, derive, &result::deriveVectorToVector)
+PELOMARIX_METHOD1(cResult_deriveTensorToOneScal, derive, &result::deriveTensorToOneScal)
 
 // Several new results, handed to Ruby in one Array.
 VALUE wrapResults(wrapper::call& c, std::initializer_list<result*> outs) {

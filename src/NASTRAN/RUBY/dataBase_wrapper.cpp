@@ -531,29 +531,7 @@ DBWRAPPER_ATT_LC_SET(cNastranDb_, "XdbName", getAttachmentResNames, std::string)
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
 
-// The query of attachResults' selections, in the database.
-struct extractAttachment {
-    template <class... A>
-    void operator()(dataBase& db, A&&... a) const {
-        db.getAttachmentResults(a...);
-    }
-};
-struct extractAttachmentCombili {
-    template <class... A>
-    void operator()(dataBase& db, A&&... a) const {
-        db.getAttachmentResultsCombili(a...);
-    }
-};
-
-PELOMARIX_METHOD1(cNastranDb_getAttachmentResults,
-                  (dbWrapper::attachmentResults<dataBase, std::string, std::string, false>),
-                  "getAttachmentResults", "XdbName", "LcName", "RklTarget", DRAVIK_FILE, __LINE__,
-                  extractAttachment())
-PELOMARIX_METHOD1(cNastranDb_getAttachmentResultsCombili,
-                  (dbWrapper::attachmentResults<dataBase, std::string, dataBase::combiliTerms,
-                                                false>),
-                  "getAttachmentResultsCombili", "LcName", "Combili", "RklTarget", DRAVIK_FILE,
-                  __LINE__, extractAttachmentCombili())
+DBWRAPPER_ATT_RESULTS(cNastranDb_, "XdbName", "RklTarget", dataBase::combiliTerms, false)
 
 } // namespace
 

@@ -261,28 +261,7 @@ DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentSubLayerNames, std::set<std
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
 
-// The queries of the extractions' selections, in the database.
-struct extractAttachment {
-    template <class... A>
-    void operator()(dataBase& db, A&&... a) const {
-        db.getAttachmentResults(a...);
-    }
-};
-struct extractAttachmentCombili {
-    template <class... A>
-    void operator()(dataBase& db, A&&... a) const {
-        db.getAttachmentResultsCombili(a...);
-    }
-};
-
-PELOMARIX_METHOD1(cSamcefDb_getAttachmentResults,
-                  (dbWrapper::attachmentResults<dataBase, std::string, std::string, true>),
-                  "getAttachmentResults", "FacName", "LcName", "rklTarget", DRAVIK_FILE, __LINE__,
-                  extractAttachment())
-PELOMARIX_METHOD1(cSamcefDb_getAttachmentResultsCombili,
-                  (dbWrapper::attachmentResults<dataBase, std::string, dataBase::combiliMap, true>),
-                  "getAttachmentResultsCombili", "LcName", "Combili", "rklTarget", DRAVIK_FILE,
-                  __LINE__, extractAttachmentCombili())
+DBWRAPPER_ATT_RESULTS(cSamcefDb_, "FacName", "rklTarget", dataBase::combiliMap, true)
 
 // ---------------------------------------------------------------------------
 // Coordinate systems
