@@ -18,6 +18,8 @@
 #include "COMMON/RUBY/conversion.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
+#include <set>
+
 #define PELOMARIX_METHOD0(FN, HELPER, ...)                                                       \
     VALUE FN(VALUE self) {                                                                       \
         return PELOMARIX_WRAP(#FN,                                                               \
@@ -125,6 +127,48 @@ template <class T, class V, class U>
 VALUE set(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
           void (U::*method)(const V&), bool returnSelf) {
     return setWith<T, V>(c, self, arg, argName, method, returnSelf);
+}
+
+// Self and two arguments, converted before the call stops; the action's
+// nil.
+template <class T, class V1, class V2, class M>
+VALUE act2(wrapper::call& c, VALUE self, VALUE arg1, VALUE arg2, const char* argName1,
+           const char* argName2, M method) {
+    T* p = nullptr;
+    V1 v1{};
+    V2 v2{};
+    args::convert(self, p, c.name, "Self", c.ok);
+    args::convert(arg1, v1, c.name, argName1, c.ok);
+    args::convert(arg2, v2, c.name, argName2, c.ok);
+    c.check();
+    (p->*method)(v1, v2);
+    return Qnil;
+}
+
+// A layer list (ids) or sub-layer list argument, by the set it fills.
+inline void convertList(VALUE& a, std::set<int>& layers, wrapper::call& c) {
+    args::convertLayerList(a, layers, c.name, "LayerList", c.ok);
+}
+inline void convertList(VALUE& a, std::set<char>& subLayers, wrapper::call& c) {
+    args::convertSubLayerList(a, subLayers, c.name, "SubLayerList", c.ok);
+}
+
+// Self and a layer or sub-layer list, converted before the call stops.
+template <class T, class Set>
+T* receiverAndList(wrapper::call& c, VALUE self, VALUE listArg, Set& list) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    convertList(listArg, list, c);
+    c.check();
+    return p;
+}
+
+// removeLayers/removeSubLayers of the receiver; nil.
+template <class T, class Set, class U>
+VALUE removeList(wrapper::call& c, VALUE self, VALUE listArg, void (U::*method)(const Set&)) {
+    Set list;
+    (receiverAndList<T>(c, self, listArg, list)->*method)(list);
+    return Qnil;
 }
 
 } // namespace accessors

@@ -126,18 +126,8 @@ PELOMARIX_SETTER(cDataBase_setName, dataBase, setName, std::string, "DbName", fa
 PELOMARIX_GETTER(cDataBase_getName, dataBase, getName)
 PELOMARIX_ACTION(cDataBase_clearAbbreviations, dataBase, clearAbbreviations)
 
-VALUE cDataBase_addAbbreviation(VALUE self, VALUE keyArg, VALUE valArg) {
-    return PELOMARIX_WRAP("cDataBase_addAbbreviation", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string key, text;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(keyArg, key, c.name, "Key", c.ok);
-        args::convert(valArg, text, c.name, "Val", c.ok);
-        c.check();
-        db->addAbbreviation(key, text);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD2(cDataBase_addAbbreviation, (accessors::act2<dataBase, std::string, std::string>),
+                  "Key", "Val", &dataBase::addAbbreviation)
 
 PELOMARIX_SETTER(cDataBase_addAbbreviations, dataBase, addAbbreviations,
                  dataBase::abbreviationsMap, "AbbList", false)
@@ -272,18 +262,8 @@ VALUE cDataBase_getResultSize(VALUE self, VALUE lc, VALUE sc, VALUE resName) {
     });
 }
 
-VALUE cDataBase_removeResults(VALUE self, VALUE methodArg, VALUE idArg) {
-    return PELOMARIX_WRAP("cDataBase_removeResults", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string method, id;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(methodArg, method, c.name, "Method", c.ok);
-        args::convert(idArg, id, c.name, "StrId", c.ok);
-        c.check();
-        db->removeResults(method, id);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD2(cDataBase_removeResults, (accessors::act2<dataBase, std::string, std::string>),
+                  "Method", "StrId", &dataBase::removeResults)
 
 PELOMARIX_ACTION(cDataBase_removeAllResults, dataBase, removeAllResults)
 

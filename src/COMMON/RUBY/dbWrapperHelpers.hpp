@@ -24,6 +24,7 @@
 
 #include <initializer_list>
 #include <iostream>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -282,6 +283,38 @@ VALUE switchTexts(const char* functionText, const char* sourcePath, int line, VA
             apply(names);
             return Qnil;
         });
+}
+
+// FileName[, DB] of the group readers of the module Ulmek: the groups that
+// read(fileName, groups) finds, by name, matched with the model of DB when
+// given. A later group of the same name replaces an earlier one.
+template <class DB, class Read>
+VALUE groupsByName(wrapper::call& c, VALUE argv, Read read) {
+    const long n = wrapper::argCount(c, argv);
+    std::string fileName;
+    DB* db = nullptr;
+    if (n < 1 || n > 2)
+        c.ok = false;
+    else
+        wrapper::convertArgs(c, argv, n, 0, wrapper::arg(fileName, "FileName"),
+                             wrapper::arg(db, "DB"));
+    c.check();
+    std::list<dravik::group> groups;
+    read(fileName, groups);
+    std::map<std::string, dravik::group*> out;
+    try {
+        for (dravik::group& g : groups) {
+            if (db != nullptr) db->matchGroupWithFEM(g);
+            dravik::group*& slot = out[g.getName()];
+            delete slot;
+            slot = nullptr;
+            slot = new dravik::group(g);
+        }
+    } catch (...) {
+        for (auto& e : out) delete e.second;
+        throw;
+    }
+    return conversion(out);
 }
 
 // AttName[, LcName] of the variable attachment queries; true for the

@@ -126,29 +126,8 @@ VALUE renumber(wrapper::call& c, VALUE self, VALUE mapArg,
 PELOMARIX_METHOD1(cResKeyList_renumberLayers, renumber, &resKeyList::renumberLayers)
 PELOMARIX_METHOD1(cResKeyList_renumberSubLayers, renumber, &resKeyList::renumberSubLayers)
 
-VALUE cResKeyList_removeLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResKeyList_removeLayers", [&](wrapper::call& c) {
-        resKeyList* rkl = nullptr;
-        std::set<int> layers;
-        args::convert(self, rkl, c.name, "Self", c.ok);
-        args::convertLayerList(listArg, layers, c.name, "LayerList", c.ok);
-        c.check();
-        rkl->removeLayers(layers);
-        return Qnil;
-    });
-}
-
-VALUE cResKeyList_removeSubLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResKeyList_removeSubLayers", [&](wrapper::call& c) {
-        resKeyList* rkl = nullptr;
-        std::set<char> subLayers;
-        args::convert(self, rkl, c.name, "Self", c.ok);
-        args::convertSubLayerList(listArg, subLayers, c.name, "SubLayerList", c.ok);
-        c.check();
-        rkl->removeSubLayers(subLayers);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD1(cResKeyList_removeLayers, (accessors::removeList<resKeyList, std::set<int>>), &resKeyList::removeLayers)
+PELOMARIX_METHOD1(cResKeyList_removeSubLayers, (accessors::removeList<resKeyList, std::set<char>>), &resKeyList::removeSubLayers)
 
 // The operators: a new list with the receiver's name; operands unchanged.
 template <class Op>

@@ -531,52 +531,21 @@ VALUE renumber(wrapper::call& c, VALUE self, VALUE mapArg,
 PELOMARIX_METHOD1(cResult_renumberLayers, renumber, &result::renumberLayers)
 PELOMARIX_METHOD1(cResult_renumberSubLayers, renumber, &result::renumberSubLayers)
 
-VALUE cResult_removeLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResult_removeLayers", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::set<int> layers;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convertLayerList(listArg, layers, c.name, "LayerList", c.ok);
-        c.check();
-        res->removeLayers(layers);
-        return Qnil;
-    });
+PELOMARIX_METHOD1(cResult_removeLayers, (accessors::removeList<result, std::set<int>>), &result::removeLayers)
+PELOMARIX_METHOD1(cResult_removeSubLayers, (accessors::removeList<result, std::set<char>>), &result::removeSubLayers)
+
+template <class Set, class U>
+VALUE extractOnList(wrapper::call& c, VALUE self, VALUE listArg,
+                    void (U::*method)(const Set&, result&) const) {
+    Set list;
+    result* res = accessors::receiverAndList<result>(c, self, listArg, list);
+    return newOutput<result>(c, [&](result& out) { (res->*method)(list, out); });
 }
 
-VALUE cResult_removeSubLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResult_removeSubLayers", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::set<char> subLayers;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convertSubLayerList(listArg, subLayers, c.name, "SubLayerList", c.ok);
-        c.check();
-        res->removeSubLayers(subLayers);
-        return Qnil;
-    });
-}
-
-VALUE cResult_extractResultOnLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResult_extractResultOnLayers", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::set<int> layers;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convertLayerList(listArg, layers, c.name, "LayerList", c.ok);
-        c.check();
-        return newOutput<result>(c, [&](result& out) { res->extractOnLayers(layers, out); });
-    });
-}
-
-VALUE cResult_extractResultOnSubLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResult_extractResultOnSubLayers", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::set<char> subLayers;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convertSubLayerList(listArg, subLayers, c.name, "SubLayerList", c.ok);
-        c.check();
-        return newOutput<result>(c,
-                                 [&](result& out) { res->extractOnSubLayers(subLayers, out); });
-    });
-}
+PELOMARIX_METHOD1(cResult_extractResultOnLayers, extractOnList<std::set<int>>,
+                  &result::extractOnLayers)
+PELOMARIX_METHOD1(cResult_extractResultOnSubLayers, extractOnList<std::set<char>>,
+                  &result::extractOnSubLayers)
 
 VALUE cResult_extractLayers(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractLayers", [&](wrapper::call& c) {

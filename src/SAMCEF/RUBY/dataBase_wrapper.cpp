@@ -92,29 +92,36 @@ VALUE cSamcefDb_readSamcefDat(VALUE self, VALUE argv) {
     });
 }
 
-// DesFileName, FacFileName[, LcIds[, LcNames]] of readDesFac and attachDesFac.
-void desFacFiles(wrapper::call& c, VALUE argv, long n, std::string& desName, std::string& facName,
-                 std::vector<int>& lcIds, std::vector<std::string>& lcNames) {
-    wrapper::convertArgs(c, argv, n, 0, arg(desName, "DesFileName"), arg(facName, "FacFileName"),
-                         arg(lcIds, "LcIds"), arg(lcNames, "LcNames"));
-}
+// Self and DesFileName, FacFileName[, LcIds[, LcNames]] of readDesFac and
+// attachDesFac; false when the count is not between 2 and maxCount.
+struct desFacFiles {
+    dataBase* db = nullptr;
+    long n = 0;
+    std::string desName, facName;
+    std::vector<int> lcIds;
+    std::vector<std::string> lcNames;
+
+    bool convert(wrapper::call& c, VALUE self, VALUE argv, long maxCount) {
+        args::convert(self, db, c.name, "Self", c.ok);
+        n = wrapper::argCount(c, argv);
+        if (n < 2 || n > maxCount) return false;
+        wrapper::convertArgs(c, argv, n, 0, arg(desName, "DesFileName"),
+                             arg(facName, "FacFileName"), arg(lcIds, "LcIds"),
+                             arg(lcNames, "LcNames"));
+        return true;
+    }
+};
 
 VALUE cSamcefDb_readDesFac(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cSamcefDb_readDesFac", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        std::string desName, facName;
-        std::vector<int> lcIds;
-        std::vector<std::string> lcNames;
+        desFacFiles f;
         std::set<std::string> scNames, resNames;
         std::set<int> codes;
-        if (n < 2 || n > 7) {
+        if (!f.convert(c, self, argv, 7)) {
             c.ok = false;
         } else {
-            desFacFiles(c, argv, n, desName, facName, lcIds, lcNames);
-            if (n > 3) {
-                if (lcIds.size() != lcNames.size()) {
+            if (f.n > 3) {
+                if (f.lcIds.size() != f.lcNames.size()) {
                     std::cout << "Sizes of lcIds and lcNames must match." << std::endl;
                     c.ok = false;
                 }
@@ -126,11 +133,12 @@ VALUE cSamcefDb_readDesFac(VALUE self, VALUE argv) {
                     c.ok = false;
                 }
             }
-            wrapper::convertArgs(c, argv, n, 4, arg(scNames, "ScNames"),
+            wrapper::convertArgs(c, argv, f.n, 4, arg(scNames, "ScNames"),
                                  arg(resNames, "ResNames"), arg(codes, "Codes"));
         }
         c.check();
-        fac::readDesFac(*db, desName, facName, lcIds, lcNames, scNames, resNames, codes);
+        fac::readDesFac(*f.db, f.desName, f.facName, f.lcIds, f.lcNames, scNames, resNames,
+                        codes);
         return Qnil;
     });
 }
@@ -188,20 +196,11 @@ VALUE cSamcefDb_disableSamcefResCodes(VALUE, VALUE codes) {
 
 VALUE cSamcefDb_attachDesFac(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cSamcefDb_attachDesFac", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        std::string desName, facName;
-        std::vector<int> lcIds;
-        std::vector<std::string> lcNames;
-        if (n < 2 || n > 4) {
+        desFacFiles f;
+        if (!f.convert(c, self, argv, 4) || (f.n > 3 && f.lcIds.size() != f.lcNames.size()))
             c.ok = false;
-        } else {
-            desFacFiles(c, argv, n, desName, facName, lcIds, lcNames);
-            if (n > 3 && lcIds.size() != lcNames.size()) c.ok = false;
-        }
         c.check();
-        db->attachDesFac(desName, facName, lcIds, lcNames);
+        f.db->attachDesFac(f.desName, f.facName, f.lcIds, f.lcNames);
         return Qnil;
     });
 }
