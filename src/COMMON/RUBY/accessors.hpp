@@ -28,8 +28,8 @@
 
 #define PELOMARIX_METHOD1(FN, HELPER, ...)                                                       \
     VALUE FN(VALUE self, VALUE a1) {                                                             \
-        return PELOMARIX_WRAP(#FN,                                                               \
-                              [&](wrapper::call& c) { return HELPER(c, self, a1, ##__VA_ARGS__); }); \
+        return PELOMARIX_WRAP(                                                                   \
+            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, ##__VA_ARGS__); });          \
     }
 
 #define PELOMARIX_METHOD2(FN, HELPER, ...)                                                       \
@@ -127,6 +127,17 @@ template <class T, class V, class U>
 VALUE set(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
           void (U::*method)(const V&), bool returnSelf) {
     return setWith<T, V>(c, self, arg, argName, method, returnSelf);
+}
+
+// A query of one argument of type V filling an Out, returned.
+template <class T, class V, class Out, class U>
+VALUE transform(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
+                void (U::*method)(const V&, Out&) const) {
+    V value{};
+    Out out{};
+    T* p = receiverAnd<T>(c, self, arg, argName, value);
+    (p->*method)(value, out);
+    return conversion(out);
 }
 
 // Self and two arguments, converted before the call stops; the action's

@@ -132,29 +132,13 @@ VALUE cCoordSys_updateDefWrt0(VALUE self, VALUE dbArg) {
     });
 }
 
-VALUE cCoordSys_changeCoordsA20(VALUE self, VALUE coordsArg) {
-    return PELOMARIX_WRAP("cCoordSys_changeCoordsA20", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        vector3 coords, out;
-        args::convert(self, cs, c.name, "Self", c.ok);
-        args::convert(coordsArg, coords, c.name, "CoordsA", c.ok);
-        c.check();
-        cs->changeCoordsA20(coords, out);
-        return conversion(out);
-    });
-}
+PELOMARIX_METHOD1(cCoordSys_changeCoordsA20,
+                  (accessors::transform<coordSys, vector3, vector3>),
+                  "CoordsA", &coordSys::changeCoordsA20)
 
-VALUE cCoordSys_changeCoords02B(VALUE self, VALUE coordsArg) {
-    return PELOMARIX_WRAP("cCoordSys_changeCoords02B", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        vector3 coords, out;
-        args::convert(self, cs, c.name, "Self", c.ok);
-        args::convert(coordsArg, coords, c.name, "Coords0", c.ok);
-        c.check();
-        cs->changeCoords02B(coords, out);
-        return conversion(out);
-    });
-}
+PELOMARIX_METHOD1(cCoordSys_changeCoords02B,
+                  (accessors::transform<coordSys, vector3, vector3>),
+                  "Coords0", &coordSys::changeCoords02B)
 
 VALUE cCoordSys_changeCoordsA2B(VALUE self, VALUE coordsArg, VALUE csBArg) {
     return PELOMARIX_WRAP("cCoordSys_changeCoordsA2B", [&](wrapper::call& c) {

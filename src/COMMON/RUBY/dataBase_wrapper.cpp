@@ -27,6 +27,8 @@
 
 namespace {
 
+using wrapper::arg;
+
 using dravik::group;
 using dravik::result;
 using dravik::common::dataBase;
@@ -521,10 +523,8 @@ VALUE cDataBase_generateElemAxesResults(VALUE self, VALUE argv) {
         if (n != 2 && n != 3) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, lcName, c.name, "LcName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, scName, c.name, "ScName", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"));
             if (n == 3) {
                 a = entry(argv, 2);
                 std::string csName;
@@ -618,26 +618,16 @@ VALUE cDataBase_calcFiniteElementResponse(VALUE self, VALUE argv) {
         if (n < 4 || n > 8) {
             c.ok = false;
         } else {
+            // The converters of the laminate objects are declared after the
+            // shared steps, which do not see them.
             VALUE a = entry(argv, 0);
             args::convert(a, claDb, c.name, "ClaDB", c.ok);
             a = entry(argv, 1);
             args::convert(a, angle, c.name, "Angle", c.ok);
             a = entry(argv, 2);
             args::convert(a, ld, c.name, "LD", c.ok);
-            a = entry(argv, 3);
-            args::convert(a, bPlies, c.name, "BPlies", c.ok);
-            if (n > 4) {
-                a = entry(argv, 4);
-                args::convert(a, lamResReq, c.name, "LamResReq", c.ok);
-            }
-            if (n > 5) {
-                a = entry(argv, 5);
-                args::convert(a, plyResReq, c.name, "PlyResReq", c.ok);
-            }
-            if (n > 6) {
-                a = entry(argv, 6);
-                args::convert(a, fos, c.name, "FoS", c.ok);
-            }
+            wrapper::convertArgs(c, argv, n, 3, arg(bPlies, "BPlies"), arg(lamResReq, "LamResReq"),
+                                 arg(plyResReq, "PlyResReq"), arg(fos, "FoS"));
             if (n > 7) {
                 a = entry(argv, 7);
                 args::convert(a, requests, c.name, "FiRfResReq", c.ok);
@@ -668,16 +658,8 @@ VALUE cDataBase_writeGmshMesh(VALUE self, VALUE argv) {
         if (n != 3 && n != 4) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, csId, c.name, "CsId", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, grp, c.name, "Grp", c.ok);
-            if (n == 4) {
-                a = entry(argv, 3);
-                args::convert(a, binary, c.name, "Binary", c.ok);
-            }
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(csId, "CsId"),
+                                 arg(grp, "Grp"), arg(binary, "Binary"));
         }
         if (!c.ok) wrapper::usage({"   db.writeGmshMesh(FileName,CsId,Grp[,Binary])"});
         c.check();
@@ -735,10 +717,8 @@ VALUE cDataBase_writeGmsh(VALUE self, VALUE argv) {
         if (n < 3 || n > 6) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, csId, c.name, "CsId", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(csId, "CsId"));
             VALUE list = entry(argv, 2);
             if (RB_TYPE_P(list, T_ARRAY)) {
                 for (long i = 0; i < RARRAY_LEN(list); ++i) {

@@ -15,6 +15,8 @@
 
 namespace {
 
+using wrapper::arg;
+
 using dravik::group;
 
 
@@ -58,16 +60,18 @@ PELOMARIX_GETTER(cGroup_getNbrNodes, group, getNbrNodes)
 PELOMARIX_GETTER(cGroup_getNbrMpcs, group, getNbrRbes)
 PELOMARIX_GETTER(cGroup_getNbrCoordsys, group, getNbrCoordinateSystems)
 
+// The ids of the entity type named by typeName.
+const group::idSet& entitiesOf(wrapper::call& c, VALUE self, VALUE typeName) {
+    std::string type;
+    group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);
+    const group::idSet* ids = setOf(*grp, type);
+    if (ids == nullptr) DRAVIK_RAISE(c.name, "invalid entity type name.");
+    return *ids;
+}
+
 VALUE cGroup_getEntitiesByType(VALUE self, VALUE typeName) {
     return PELOMARIX_WRAP("cGroup_getEntitiesByType", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        std::string type;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        args::convert(typeName, type, c.name, "TypeName", c.ok);
-        c.check();
-        const group::idSet* ids = setOf(*grp, type);
-        if (ids == nullptr) DRAVIK_RAISE(c.name, "invalid entity type name.");
-        return conversion(*ids);
+        return conversion(entitiesOf(c, self, typeName));
     });
 }
 
@@ -86,14 +90,7 @@ VALUE cGroup_getNbrEntities(VALUE self) {
 
 VALUE cGroup_getNbrEntitiesByType(VALUE self, VALUE typeName) {
     return PELOMARIX_WRAP("cGroup_getNbrEntitiesByType", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        std::string type;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        args::convert(typeName, type, c.name, "TypeName", c.ok);
-        c.check();
-        const group::idSet* ids = setOf(*grp, type);
-        if (ids == nullptr) DRAVIK_RAISE(c.name, "invalid entity type name.");
-        return conversion(static_cast<int>(ids->size()));
+        return conversion(static_cast<int>(entitiesOf(c, self, typeName).size()));
     });
 }
 
@@ -221,10 +218,7 @@ VALUE cGroup_importEntitiesByType(VALUE self, VALUE argv) {
             else if (args::checkConversion(from, source))
                 args::convert(from, source, c.name, "FROM", c.ok);
             if (n == 4) {
-                a = rb_ary_entry(argv, 2);
-                args::convert(a, idMin, c.name, "IdMin", c.ok);
-                a = rb_ary_entry(argv, 3);
-                args::convert(a, idMax, c.name, "IdMax", c.ok);
+                wrapper::convertArgs(c, argv, n, 2, arg(idMin, "IdMin"), arg(idMax, "IdMax"));
             }
         }
         c.check();

@@ -112,22 +112,17 @@ VALUE cResKeyList_extractGroup(VALUE self) {
     });
 }
 
-VALUE renumber(wrapper::call& c, VALUE self, VALUE mapArg,
-               void (resKeyList::*op)(const std::map<int, int>&)) {
-    resKeyList* rkl = nullptr;
-    std::map<int, int> mapping;
-    args::convert(self, rkl, c.name, "Self", c.ok);
-    args::convert(mapArg, mapping, c.name, "Mapping", c.ok);
-    c.check();
-    (rkl->*op)(mapping);
-    return Qnil;
-}
+PELOMARIX_METHOD1(cResKeyList_renumberLayers,
+                  (accessors::set<resKeyList, std::map<int, int>>),
+                  "Mapping", &resKeyList::renumberLayers, false)
+PELOMARIX_METHOD1(cResKeyList_renumberSubLayers,
+                  (accessors::set<resKeyList, std::map<int, int>>),
+                  "Mapping", &resKeyList::renumberSubLayers, false)
 
-PELOMARIX_METHOD1(cResKeyList_renumberLayers, renumber, &resKeyList::renumberLayers)
-PELOMARIX_METHOD1(cResKeyList_renumberSubLayers, renumber, &resKeyList::renumberSubLayers)
-
-PELOMARIX_METHOD1(cResKeyList_removeLayers, (accessors::removeList<resKeyList, std::set<int>>), &resKeyList::removeLayers)
-PELOMARIX_METHOD1(cResKeyList_removeSubLayers, (accessors::removeList<resKeyList, std::set<char>>), &resKeyList::removeSubLayers)
+PELOMARIX_METHOD1(cResKeyList_removeLayers, (accessors::removeList<resKeyList, std::set<int>>),
+                  &resKeyList::removeLayers)
+PELOMARIX_METHOD1(cResKeyList_removeSubLayers, (accessors::removeList<resKeyList, std::set<char>>),
+                  &resKeyList::removeSubLayers)
 
 // The operators: a new list with the receiver's name; operands unchanged.
 template <class Op>

@@ -38,6 +38,8 @@ const rb_data_type_t resultDataType =
 
 namespace {
 
+using wrapper::arg;
+
 using dravik::result;
 
 // ---------------------------------------------------------------------------
@@ -367,10 +369,8 @@ VALUE cResult_extractResultOnEntities(VALUE self, VALUE argv) {
             wrapper::countError(c.name, "   expected between 2 and 4 arguments.");
             c.ok = false;
         } else {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, method, c.name, "Method", c.ok);
-            a = rb_ary_entry(argv, 1);
-            args::convert(a, target, c.name, "Target", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(method, "Method"), arg(target, "Target"));
             if (n > 2) {
                 a = rb_ary_entry(argv, 2);
                 args::convertLayerList(a, layers, c.name, "LayerList", c.ok);
@@ -517,22 +517,15 @@ VALUE cResult_extractGroup(VALUE self) {
 // ---------------------------------------------------------------------------
 // Layers and sub-layers
 
-VALUE renumber(wrapper::call& c, VALUE self, VALUE mapArg,
-               void (result::*op)(const std::map<int, int>&)) {
-    result* res = nullptr;
-    std::map<int, int> mapping;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(mapArg, mapping, c.name, "Mapping", c.ok);
-    c.check();
-    (res->*op)(mapping);
-    return Qnil;
-}
+PELOMARIX_METHOD1(cResult_renumberLayers, (accessors::set<result, std::map<int, int>>),
+                  "Mapping", &result::renumberLayers, false)
+PELOMARIX_METHOD1(cResult_renumberSubLayers, (accessors::set<result, std::map<int, int>>),
+                  "Mapping", &result::renumberSubLayers, false)
 
-PELOMARIX_METHOD1(cResult_renumberLayers, renumber, &result::renumberLayers)
-PELOMARIX_METHOD1(cResult_renumberSubLayers, renumber, &result::renumberSubLayers)
-
-PELOMARIX_METHOD1(cResult_removeLayers, (accessors::removeList<result, std::set<int>>), &result::removeLayers)
-PELOMARIX_METHOD1(cResult_removeSubLayers, (accessors::removeList<result, std::set<char>>), &result::removeSubLayers)
+PELOMARIX_METHOD1(cResult_removeLayers, (accessors::removeList<result, std::set<int>>),
+                  &result::removeLayers)
+PELOMARIX_METHOD1(cResult_removeSubLayers, (accessors::removeList<result, std::set<char>>),
+                  &result::removeSubLayers)
 
 template <class Set, class U>
 VALUE extractOnList(wrapper::call& c, VALUE self, VALUE listArg,
@@ -1039,12 +1032,9 @@ VALUE cResult_calcResultingFM(VALUE, VALUE argv) {
         if (n != 4 && n != 5) {
             c.ok = false;
         } else {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, db, c.name, "DB", c.ok);
-            a = rb_ary_entry(argv, 1);
-            args::convert(a, forces, c.name, "Forces", c.ok);
-            a = rb_ary_entry(argv, 2);
-            args::convert(a, moments, c.name, "Moments", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(db, "DB"), arg(forces, "Forces"),
+                                 arg(moments, "Moments"));
             a = rb_ary_entry(argv, 3);
             if (args::checkConversion(a, cs)) {
                 args::convert(a, cs, c.name, "CsId", c.ok);
@@ -1107,10 +1097,8 @@ VALUE cResult_rotateBy(VALUE self, VALUE argv) {
             VALUE a = rb_ary_entry(argv, 0);
             args::convert(a, theta, c.name, "ThetaDeg", c.ok);
         } else if (n == 2) {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, arg, c.name, "ArgRes", c.ok);
-            a = rb_ary_entry(argv, 1);
-            args::convert(a, theta, c.name, "ThetaDeg", c.ok);
+            wrapper::convertArgs(c, argv, n, 0, wrapper::arg(arg, "ArgRes"),
+                                 wrapper::arg(theta, "ThetaDeg"));
         } else {
             wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
             c.ok = false;

@@ -129,16 +129,10 @@ VALUE cNastranDb_writeBdfLines(VALUE self, VALUE argv) {
         if (n != 5 && n != 6) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, mode, c.name, "OpenMode", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, format1, c.name, "Format1", c.ok);
-            a = entry(argv, 3);
-            args::convert(a, format2, c.name, "Format2", c.ok);
-            a = entry(argv, 4);
-            args::convert(a, kinds, c.name, "Entities", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(mode, "OpenMode"),
+                                 arg(format1, "Format1"), arg(format2, "Format2"),
+                                 arg(kinds, "Entities"));
             if (n == 6) {
                 a = entry(argv, 5);
                 if (NIL_P(a) || RB_TYPE_P(a, T_STRING)) {

@@ -309,12 +309,8 @@ VALUE cSamcefDb_generateShellOffsetsResult(VALUE self, VALUE argv) {
         const long n = wrapper::argCount(c, argv);
         std::string lcName, scName, resName = "Shell Offsets";
         if (n == 3) {
-            VALUE a = entry(argv, 0);
-            args::convert(a, lcName, c.name, "LcName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, scName, c.name, "ScName", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, resName, c.name, "ResName", c.ok);
+            wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"),
+                                 arg(resName, "ResName"));
         } else if (n != 0) {
             c.ok = false;
         }
