@@ -22,6 +22,8 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include <cstdio>
@@ -620,75 +622,51 @@ void readOperand(wrapper::call& c, VALUE arg, const char* argName,
     c.ok = false;
 }
 
-// self OP Second into a new result; call(out, first, operand) runs the
-// overload of the operand's kind.
-template <class F>
+// op(out, first, value) with the value of the operand's kind. A kind the
+// operation has no overload for is never met (readOperand takes only the
+// operator's kinds); it would fail rather than leave the output empty.
+template <class Op, class T>
+void applyTo(Op& op, result& out, const result& first, T&& value) {
+    if constexpr (std::is_invocable_v<Op&, result&, const result&, T&&>)
+        op(out, first, std::forward<T>(value));
+    else
+        throw std::logic_error("operand kind without operation");
+}
+
+// The overload of a result operation for the operand's value.
+#define RESULT_OPERATION(METHOD)                                                                 \
+    [](result& out, const result& a, auto&& x) -> decltype(out.METHOD(a, x)) { out.METHOD(a, x); }
+
+// self OP Second into a new result, Second of one of the kinds.
+template <class Op>
 VALUE binaryOperator(wrapper::call& c, VALUE self, VALUE second,
-                     std::initializer_list<operandKind> kinds, F call) {
+                     std::initializer_list<operandKind> kinds, Op op) {
     result* first = nullptr;
-    operand op;
+    operand value;
     args::convert(self, first, c.name, "Self", c.ok);
-    readOperand(c, second, "Second", kinds, op);
+    readOperand(c, second, "Second", kinds, value);
     c.check();
-    return newOutput<result>(c, [&](result& out) { call(out, *first, op); });
-}
-
-VALUE cResult_operatorPlus(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorPlus", [&](wrapper::call& c) {
-        return binaryOperator(c, self, second, {resultKind, floatKind, vectorKind, matrixKind},
-                              [](result& out, const result& a, const operand& b) {
-                                  switch (b.kind) {
-                                  case resultKind: out.addition(a, *b.res); break;
-                                  case floatKind: out.addition(a, b.f); break;
-                                  case vectorKind: out.addition(a, b.v); break;
-                                  default: out.addition(a, b.m); break;
-                                  }
-                              });
+    const operand& b = value;
+    return newOutput<result>(c, [&](result& out) {
+        switch (b.kind) {
+        case resultKind: applyTo(op, out, *first, *b.res); break;
+        case floatKind: applyTo(op, out, *first, b.f); break;
+        case complexKind: applyTo(op, out, *first, b.z); break;
+        case vectorKind: applyTo(op, out, *first, b.v); break;
+        default: applyTo(op, out, *first, b.m); break;
+        }
     });
 }
 
-VALUE cResult_operatorMinus(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorMinus", [&](wrapper::call& c) {
-        return binaryOperator(c, self, second, {resultKind, floatKind, vectorKind, matrixKind},
-                              [](result& out, const result& a, const operand& b) {
-                                  switch (b.kind) {
-                                  case resultKind: out.substraction(a, *b.res); break;
-                                  case floatKind: out.substraction(a, b.f); break;
-                                  case vectorKind: out.substraction(a, b.v); break;
-                                  default: out.substraction(a, b.m); break;
-                                  }
-                              });
-    });
-}
-
-VALUE cResult_operatorMult(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorMult", [&](wrapper::call& c) {
-        return binaryOperator(
-            c, self, second, {resultKind, floatKind, complexKind, vectorKind, matrixKind},
-            [](result& out, const result& a, const operand& b) {
-                switch (b.kind) {
-                case resultKind: out.multiplication(a, *b.res); break;
-                case floatKind: out.multiplication(a, b.f); break;
-                case complexKind: out.multiplication(a, b.z); break;
-                case vectorKind: out.multiplication(a, b.v); break;
-                default: out.multiplication(a, b.m); break;
-                }
-            });
-    });
-}
-
-VALUE cResult_operatorDiv(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorDiv", [&](wrapper::call& c) {
-        return binaryOperator(c, self, second, {resultKind, floatKind, complexKind},
-                              [](result& out, const result& a, const operand& b) {
-                                  switch (b.kind) {
-                                  case resultKind: out.division(a, *b.res); break;
-                                  case floatKind: out.division(a, b.f); break;
-                                  default: out.division(a, b.z); break;
-                                  }
-                              });
-    });
-}
+PELOMARIX_METHOD1(cResult_operatorPlus, binaryOperator,
+                  {resultKind, floatKind, vectorKind, matrixKind}, RESULT_OPERATION(addition))
+PELOMARIX_METHOD1(cResult_operatorMinus, binaryOperator,
+                  {resultKind, floatKind, vectorKind, matrixKind}, RESULT_OPERATION(substraction))
+PELOMARIX_METHOD1(cResult_operatorMult, binaryOperator,
+                  {resultKind, floatKind, complexKind, vectorKind, matrixKind},
+                  RESULT_OPERATION(multiplication))
+PELOMARIX_METHOD1(cResult_operatorDiv, binaryOperator, {resultKind, floatKind, complexKind},
+                  RESULT_OPERATION(division))
 
 // The power: self (named "First") raised to a Result's values or to a Float.
 VALUE dyadic(wrapper::call& c, result& first, const std::string& method, const operand& op) {
