@@ -210,6 +210,41 @@ void convertLayers(VALUE& v, long first, std::set<dravik::cla::idfier>& layers,
     }
 }
 
+// [DB,] Criteria[, FoS], LayerIds...: the criteria arguments, with the
+// factor of safety where fos is given. Without DB the criteria come first.
+void convertCriteria(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& criteria,
+                     float* fos, std::set<dravik::cla::idfier>& layers, const char* functionText,
+                     bool& ok) {
+    const long fixed = fos != nullptr ? 2 : 1;
+    if (!RB_TYPE_P(v, T_ARRAY) || RARRAY_LEN(v) < fixed) {
+        ok = false;
+        return;
+    }
+    const long n = RARRAY_LEN(v);
+    VALUE first = rb_ary_entry(v, 0);
+    long next = 0;
+    if (checkConversion(first, db)) {
+        convert(first, db, functionText, "DB", ok);
+        if (n <= fixed) {
+            ok = false;
+            next = n;
+        } else {
+            next = 1;
+        }
+    } else {
+        db = nullptr;
+    }
+    if (next < n) {
+        VALUE e = rb_ary_entry(v, next++);
+        convert(e, criteria, functionText, "Criteria", ok);
+        if (fos != nullptr) {
+            e = rb_ary_entry(v, next++);
+            convert(e, *fos, functionText, "FoS", ok);
+        }
+    }
+    convertLayers(v, next, layers, functionText, ok);
+}
+
 } // namespace
 
 void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& criteria, float& fos,
@@ -217,32 +252,7 @@ void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& cri
              bool& ok) {
     (void)argName;
     try {
-        if (!RB_TYPE_P(v, T_ARRAY) || RARRAY_LEN(v) < 2) {
-            ok = false;
-        } else {
-            const long n = RARRAY_LEN(v);
-            VALUE first = rb_ary_entry(v, 0);
-            long layerStart = n;
-            if (checkConversion(first, db)) {
-                convert(first, db, functionText, "DB", ok);
-                if (n > 2) {
-                    VALUE e = rb_ary_entry(v, 1);
-                    convert(e, criteria, functionText, "Criteria", ok);
-                    e = rb_ary_entry(v, 2);
-                    convert(e, fos, functionText, "FoS", ok);
-                    layerStart = 3;
-                } else {
-                    ok = false;
-                }
-            } else {
-                db = nullptr;
-                convert(first, criteria, functionText, "Criteria", ok);
-                VALUE e = rb_ary_entry(v, 1);
-                convert(e, fos, functionText, "FoS", ok);
-                layerStart = 2;
-            }
-            convertLayers(v, layerStart, layers, functionText, ok);
-        }
+        convertCriteria(v, db, criteria, &fos, layers, functionText, ok);
         checkErrOk(functionText, ok);
     }
     CLA_CONVERT_TRACE("args::convert(...)")
@@ -253,28 +263,7 @@ void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& cri
              bool& ok) {
     (void)argName;
     try {
-        if (!RB_TYPE_P(v, T_ARRAY) || RARRAY_LEN(v) < 1) {
-            ok = false;
-        } else {
-            const long n = RARRAY_LEN(v);
-            VALUE first = rb_ary_entry(v, 0);
-            long layerStart = n;
-            if (checkConversion(first, db)) {
-                convert(first, db, functionText, "DB", ok);
-                if (n > 1) {
-                    VALUE e = rb_ary_entry(v, 1);
-                    convert(e, criteria, functionText, "Criteria", ok);
-                    layerStart = 2;
-                } else {
-                    ok = false;
-                }
-            } else {
-                db = nullptr;
-                convert(first, criteria, functionText, "Criteria", ok);
-                layerStart = 1;
-            }
-            convertLayers(v, layerStart, layers, functionText, ok);
-        }
+        convertCriteria(v, db, criteria, nullptr, layers, functionText, ok);
         checkErrOk(functionText, ok);
     }
     CLA_CONVERT_TRACE("args::convert(...)")

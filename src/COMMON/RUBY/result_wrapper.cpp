@@ -471,50 +471,19 @@ VALUE cResult_extractGroupForNbrVals(VALUE self, VALUE m, VALUE n) {
     return extractForNbrVals<dravik::group>("cResult_extractGroupForNbrVals", self, m, n);
 }
 
-VALUE cResult_extractResultMin(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractResultMin", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<result>(c, [&](result& out) { res->extractMin(out); });
-    });
+// A new Out filled by one of the receiver's extractions.
+template <class Out, class U>
+VALUE extractInto(wrapper::call& c, VALUE self, void (U::*method)(Out&) const) {
+    result* res = wrapper::receiver<result>(c, self);
+    return newOutput<Out>(c, [&](Out& out) { (res->*method)(out); });
 }
 
-VALUE cResult_extractResultMax(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractResultMax", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<result>(c, [&](result& out) { res->extractMax(out); });
-    });
-}
-
-VALUE cResult_extractRklMin(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractRklMin", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<dravik::resKeyList>(
-            c, [&](dravik::resKeyList& out) { res->extractMin(out); });
-    });
-}
-
-VALUE cResult_extractRklMax(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractRklMax", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<dravik::resKeyList>(
-            c, [&](dravik::resKeyList& out) { res->extractMax(out); });
-    });
-}
-
-VALUE cResult_extractRkl(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractRkl", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<dravik::resKeyList>(
-            c, [&](dravik::resKeyList& out) { res->extractRkl(out); });
-    });
-}
-
-VALUE cResult_extractGroup(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractGroup", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<dravik::group>(c, [&](dravik::group& out) { res->extractGroup(out); });
-    });
-}
+PELOMARIX_METHOD0(cResult_extractResultMin, extractInto<result>, &result::extractMin)
+PELOMARIX_METHOD0(cResult_extractResultMax, extractInto<result>, &result::extractMax)
+PELOMARIX_METHOD0(cResult_extractRklMin, extractInto<dravik::resKeyList>, &result::extractMin)
+PELOMARIX_METHOD0(cResult_extractRklMax, extractInto<dravik::resKeyList>, &result::extractMax)
+PELOMARIX_METHOD0(cResult_extractRkl, extractInto<dravik::resKeyList>, &result::extractRkl)
+PELOMARIX_METHOD0(cResult_extractGroup, extractInto<dravik::group>, &result::extractGroup)
 
 // ---------------------------------------------------------------------------
 // Layers and sub-layers
