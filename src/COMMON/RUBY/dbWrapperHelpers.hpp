@@ -544,4 +544,60 @@ VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersO
 
 } // namespace dbWrapper
 
+// The registrations of the methods that both database classes define alike,
+// in runs of their class tables: K the class, PREFIX the wrappers' prefix.
+#define DBWRAPPER_DEFINE(K, PREFIX, NAME, ARITY) rb_define_method(K, #NAME, PREFIX##NAME, ARITY)
+
+// getNbrAttachments, getAttachmentNames, checkAttachmentExists.
+#define DBWRAPPER_DEFINE_ATT_NAMES(K, PREFIX)                                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getNbrAttachments, 0);                                           \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNames, 0);                                          \
+    DBWRAPPER_DEFINE(K, PREFIX, checkAttachmentExists, 1)
+
+// The load case, sub-case and result queries of one attachment.
+#define DBWRAPPER_DEFINE_ATT_QUERIES(K, PREFIX)                                                  \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcInfos, 1);                                        \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrLoadCases, 1);                                   \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcNames, 1);                                        \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrSubCases, -2);                                   \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentScNames, -2);                                       \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcScNames, 1);                                      \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrResults, -2);                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResIds, -2);                                        \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResNames, -2);                                      \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcScResNames, 1)
+
+// getAttachmentResults and getAttachmentResultsCombili.
+#define DBWRAPPER_DEFINE_ATT_RESULTS(K, PREFIX)                                                  \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResults, -2);                                       \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResultsCombili, -2)
+
+// The coordinate systems and the association queries shared by both.
+#define DBWRAPPER_DEFINE_COORDSYS_AND_ASSOCIATIONS(K, PREFIX)                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getCoordSysCopy, 1);                                             \
+    DBWRAPPER_DEFINE(K, PREFIX, addCoordSys, 1);                                                 \
+    DBWRAPPER_DEFINE(K, PREFIX, makeAllCoordSysWrt0, 0);                                         \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodesAssociatedToElements, 1);                                \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodesAssociatedToRbes, 1);                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToNodes, 1);                                \
+    DBWRAPPER_DEFINE(K, PREFIX, getRbesAssociatedToNodes, 1);                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToMaterials, 1);                            \
+    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToPlies, 1)
+
+// getNodeRcId, getNodeAcId, getNodeCoords and the coordinate system, element
+// and node walks.
+#define DBWRAPPER_DEFINE_NODE_QUERIES(K, PREFIX)                                                 \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodeRcId, 1);                                                 \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodeAcId, 1);                                                 \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodeCoords, -2);                                              \
+    DBWRAPPER_DEFINE(K, PREFIX, each_coordSysId, -2);                                            \
+    DBWRAPPER_DEFINE(K, PREFIX, each_elemId, -2);                                                \
+    DBWRAPPER_DEFINE(K, PREFIX, each_nodeId, -2)
+
+// each_nodeOfElement and each_cornerNodeOfElement.
+#define DBWRAPPER_DEFINE_ELEMENT_NODES(K, PREFIX)                                                \
+    DBWRAPPER_DEFINE(K, PREFIX, each_nodeOfElement, 1);                                          \
+    DBWRAPPER_DEFINE(K, PREFIX, each_cornerNodeOfElement, 1)
+
+
 #endif
