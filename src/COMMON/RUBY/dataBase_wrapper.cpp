@@ -242,27 +242,20 @@ VALUE cDataBase_addResult(VALUE self, VALUE lc, VALUE sc, VALUE resName, VALUE r
     });
 }
 
-VALUE cDataBase_checkResultExists(VALUE self, VALUE lc, VALUE sc, VALUE resName) {
-    return PELOMARIX_WRAP("cDataBase_checkResultExists", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        dataBase::key k;
-        args::convert(self, db, c.name, "Self", c.ok);
-        readKeyNames(c, lc, sc, resName, k);
-        c.check();
-        return conversion(db->checkResultExists(k));
-    });
+// A query of the result stored under LcName, ScName, ResName.
+template <class R>
+VALUE resultQuery(wrapper::call& c, VALUE self, VALUE lc, VALUE sc, VALUE resName,
+                  R (dataBase::*query)(const dataBase::key&) const) {
+    dataBase* db = nullptr;
+    dataBase::key k;
+    args::convert(self, db, c.name, "Self", c.ok);
+    readKeyNames(c, lc, sc, resName, k);
+    c.check();
+    return conversion((db->*query)(k));
 }
 
-VALUE cDataBase_getResultSize(VALUE self, VALUE lc, VALUE sc, VALUE resName) {
-    return PELOMARIX_WRAP("cDataBase_getResultSize", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        dataBase::key k;
-        args::convert(self, db, c.name, "Self", c.ok);
-        readKeyNames(c, lc, sc, resName, k);
-        c.check();
-        return conversion(db->getResultSize(k));
-    });
-}
+PELOMARIX_METHOD3(cDataBase_checkResultExists, resultQuery, &dataBase::checkResultExists)
+PELOMARIX_METHOD3(cDataBase_getResultSize, resultQuery, &dataBase::getResultSize)
 
 PELOMARIX_METHOD2(cDataBase_removeResults, (accessors::act2<dataBase, std::string, std::string>),
                   "Method", "StrId", &dataBase::removeResults)
@@ -405,9 +398,8 @@ VALUE cDataBase_each_resultKey(VALUE self) {
 
 VALUE cDataBase_getResultCopy(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_getResultCopy", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         dataBase::key k;
         result* resTarget = nullptr;
         dravik::resKeyList* rklTarget = nullptr;
@@ -648,9 +640,8 @@ VALUE cDataBase_calcFiniteElementResponse(VALUE self, VALUE argv) {
 
 VALUE cDataBase_writeGmshMesh(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_writeGmshMesh", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName;
         int csId = 0;
         group* grp = nullptr;
@@ -705,9 +696,8 @@ VALUE cDataBase_writeGmsh(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_writeGmsh", [&](wrapper::call& c) {
         // The list of locations is printed once per process.
         static bool locationHint = true;
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName;
         int csId = 0;
         bool binary = true;

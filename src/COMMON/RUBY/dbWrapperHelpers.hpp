@@ -126,9 +126,8 @@ template <class DB, class First, class Second, bool WithLocation, class Query>
 VALUE attachmentResults(wrapper::call& c, VALUE self, VALUE argv, const char* method,
                         const char* firstArg, const char* secondArg, const char* rklArg,
                         const char* sourcePath, int line, Query query) {
-    DB* db = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    const long n = wrapper::argCount(c, argv);
+    long n = 0;
+    DB* db = wrapper::receiverAndCount<DB>(c, self, argv, n);
     First first{};
     Second second{};
     std::set<std::string> scNames, resNames;
@@ -453,9 +452,8 @@ VALUE nodeCsId(wrapper::call& c, VALUE self, VALUE idArg, void (DB::*query)(int,
 // coordinates as stored. A refusal names the caller's sourcePath:line.
 template <class DB>
 VALUE nodeCoords(wrapper::call& c, VALUE self, VALUE argv, const char* sourcePath, int line) {
-    DB* db = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    const long n = wrapper::argCount(c, argv);
+    long n = 0;
+    DB* db = wrapper::receiverAndCount<DB>(c, self, argv, n);
     int nodeId = 0, csId = -100;
     if (n != 1 && n != 2) {
         wrapper::countError(c.name, "   expected between 1 and 2 arguments.");

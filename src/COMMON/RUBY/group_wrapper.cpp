@@ -199,9 +199,8 @@ VALUE cGroup_matchWithDbEntities(VALUE self, VALUE dbArg) {
 
 VALUE cGroup_importEntitiesByType(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cGroup_importEntitiesByType", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        group* grp = wrapper::receiverAndCount<group>(c, self, argv, n);
         std::string type;
         dravik::common::dataBase* db = nullptr;
         group* source = nullptr;

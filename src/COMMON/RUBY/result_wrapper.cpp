@@ -360,9 +360,8 @@ VALUE newOutput(wrapper::call& c, F fill) {
 
 VALUE cResult_extractResultOnEntities(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cResult_extractResultOnEntities", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        result* res = wrapper::receiverAndCount<result>(c, self, argv, n);
         std::string method;
         dravik::group* target = nullptr;
         std::set<int> layers;

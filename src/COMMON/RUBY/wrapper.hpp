@@ -273,6 +273,17 @@ T* receiver(call& c, VALUE self) {
 // Array); -1, with ok cleared, for anything else.
 long argCount(call& c, VALUE argv);
 
+// The receiver's core object and the argument count of an arity -2 method.
+// The call goes on when Self does not convert, so that the arguments are
+// checked too before it stops.
+template <class T>
+T* receiverAndCount(call& c, VALUE self, VALUE argv, long& n) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    n = argCount(c, argv);
+    return p;
+}
+
 // A target of convertArgs and the argument name of its messages.
 template <class T>
 struct namedArg {

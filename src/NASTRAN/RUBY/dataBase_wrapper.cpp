@@ -62,9 +62,8 @@ VALUE entry(VALUE argv, long i) {
 
 VALUE cNastranDb_readBdf(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_readBdf", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName, jidType;
         std::vector<std::string> searchDirs;
         std::map<std::string, std::string> symbols;
@@ -332,9 +331,8 @@ PELOMARIX_METHOD1(cNastranDb_each_cornerNodeOfElement, eachNodeOfElement<dataBas
 
 VALUE cNastranDb_readOp2(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_readOp2", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName, what;
         std::set<std::string> lcNames, scNames, resNames;
         int postParam = -1;
@@ -382,9 +380,8 @@ void swapSetting(wrapper::call& c, VALUE a, int& swap) {
 // Self, FileName[, SwapEndianness] of the XDB queries and of attachXdb.
 dataBase* xdbFileArgs(wrapper::call& c, VALUE self, VALUE argv, std::string& fileName,
                       int& swap) {
-    dataBase* db = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    const long n = wrapper::argCount(c, argv);
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
     swap = 0;
     if (n != 1 && n != 2) {
         c.ok = false;
@@ -449,9 +446,8 @@ VALUE cNastranDb_getXdbLcScResNames(VALUE self, VALUE argv) {
 
 VALUE cNastranDb_readXdb(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_readXdb", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName;
         std::set<std::string> lcNames, scNames, resNames;
         int swap = 0;

@@ -76,9 +76,8 @@ VALUE cSamcefDb_init(VALUE self) {
 
 VALUE cSamcefDb_readSamcefDat(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cSamcefDb_readSamcefDat", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName;
         bool groupsAlso = true, verbose = false;
         if (n < 1 || n > 3)
