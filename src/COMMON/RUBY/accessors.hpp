@@ -18,7 +18,9 @@
 #include "COMMON/RUBY/conversion.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
+#include <cstdio>
 #include <set>
+#include <vector>
 
 #define PELOMARIX_METHOD0(FN, HELPER, ...)                                                       \
     VALUE FN(VALUE self) {                                                                       \
@@ -180,6 +182,41 @@ VALUE removeList(wrapper::call& c, VALUE self, VALUE listArg, void (U::*method)(
     Set list;
     (receiverAndList<T>(c, self, listArg, list)->*method)(list);
     return Qnil;
+}
+
+// The receiver's blob as a binary String.
+template <class T>
+VALUE toBlob(wrapper::call& c, VALUE self) {
+    std::vector<unsigned char> block;
+    wrapper::receiver<T>(c, self)->fillBlob(block);
+    return wrapper::protect([&]() {
+        return rb_str_new(reinterpret_cast<const char*>(block.data()),
+                          static_cast<long>(block.size()));
+    });
+}
+
+// The receiver rebuilt from a blob String; every byte of the String is read,
+// zero bytes included.
+template <class T>
+VALUE fromBlob(wrapper::call& c, VALUE self, VALUE blob) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    if (!RB_TYPE_P(blob, T_STRING))
+        args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
+    c.check();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
+    const std::vector<unsigned char> block(bytes, bytes + RSTRING_LEN(blob));
+    p->initFromBlob(block);
+    return Qnil;
+}
+
+// "Label: address" of the receiver, the text of to_s.
+template <class T>
+VALUE addressText(wrapper::call& c, VALUE self, const char* label) {
+    T* p = wrapper::receiver<T>(c, self);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s: %p", label, static_cast<void*>(p));
+    return conversion(static_cast<const char*>(text));
 }
 
 } // namespace accessors

@@ -222,14 +222,7 @@ VALUE cCoordSys_changeCompsA2B(VALUE self, VALUE coordsArg, VALUE compsArg, VALU
     });
 }
 
-VALUE cCoordSys_write(VALUE self) {
-    return PELOMARIX_WRAP("cCoordSys_write", [&](wrapper::call& c) {
-        coordSys* cs = wrapper::receiver<coordSys>(c, self);
-        char text[64];
-        std::snprintf(text, sizeof text, "CoordSys: %p", static_cast<void*>(cs));
-        return conversion(static_cast<const char*>(text));
-    });
-}
+PELOMARIX_METHOD0(cCoordSys_write, accessors::addressText<coordSys>, "CoordSys")
 
 } // namespace
 

@@ -153,14 +153,7 @@ VALUE cDataBase_each_abbreviation(VALUE self) {
     });
 }
 
-VALUE cDataBase_write(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_write", [&](wrapper::call& c) {
-        dataBase* db = wrapper::receiver<dataBase>(c, self);
-        char text[64];
-        std::snprintf(text, sizeof text, "DataBase: %p", static_cast<void*>(db));
-        return conversion(static_cast<const char*>(text));
-    });
-}
+PELOMARIX_METHOD0(cDataBase_write, accessors::addressText<dataBase>, "DataBase")
 
 // ---------------------------------------------------------------------------
 // Result storage, switches and cache

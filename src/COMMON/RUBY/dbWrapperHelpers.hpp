@@ -1,7 +1,9 @@
 // Helpers shared by the Ruby wrappers of the solver databases (NastranDb,
-// SamcefDb): id walks, association queries, node queries, the attachment
-// name arguments and the extraction of attachment results. The templates take
-// the database class of their caller; the messages that name a source file
+// SamcefDb): id walks, association queries, node queries, coordinate system
+// copies, the attachment name arguments and queries, the extraction of
+// attachment results, the switch methods, the group readers of Ulmek and the
+// registration runs both classes share. The templates take the database
+// class of their caller; the messages and traces that name a source file
 // take the caller's path, so that they keep naming the wrapper that failed.
 
 #ifndef PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP

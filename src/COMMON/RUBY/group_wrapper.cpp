@@ -249,32 +249,8 @@ PELOMARIX_METHOD1(cGroup_operatorMinus, combine, &group::difference)
 PELOMARIX_METHOD1(cGroup_operatorMult, combine, &group::intersect)
 PELOMARIX_METHOD1(cGroup_operatorDiv, combine, &group::exclOr)
 
-VALUE cGroup_toBlob(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_toBlob", [&](wrapper::call& c) {
-        group* grp = wrapper::receiver<group>(c, self);
-        std::vector<unsigned char> block;
-        grp->fillBlob(block);
-        return wrapper::protect([&]() {
-            return rb_str_new(reinterpret_cast<const char*>(block.data()),
-                              static_cast<long>(block.size()));
-        });
-    });
-}
-
-// Every byte of the String is read, zero bytes included.
-VALUE cGroup_fromBlob(VALUE self, VALUE blob) {
-    return PELOMARIX_WRAP("cGroup_fromBlob", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        if (!RB_TYPE_P(blob, T_STRING))
-            args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
-        c.check();
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
-        const std::vector<unsigned char> block(p, p + RSTRING_LEN(blob));
-        grp->initFromBlob(block);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD0(cGroup_toBlob, accessors::toBlob<group>)
+PELOMARIX_METHOD1(cGroup_fromBlob, accessors::fromBlob<group>)
 
 VALUE eachId(wrapper::call& c, VALUE self, const group::idSet& (group::*ids)() const) {
     group* grp = wrapper::receiver<group>(c, self);

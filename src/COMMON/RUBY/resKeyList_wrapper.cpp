@@ -163,14 +163,7 @@ VALUE cResKeyList_each_key(VALUE self, VALUE argv) {
     });
 }
 
-VALUE cResKeyList_write(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_write", [&](wrapper::call& c) {
-        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
-        char text[64];
-        std::snprintf(text, sizeof text, "resKeyList: %p", static_cast<void*>(rkl));
-        return conversion(static_cast<const char*>(text));
-    });
-}
+PELOMARIX_METHOD0(cResKeyList_write, accessors::addressText<resKeyList>, "resKeyList")
 
 } // namespace
 

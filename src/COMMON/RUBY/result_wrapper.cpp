@@ -120,45 +120,10 @@ VALUE cResult_clearData(VALUE self) {
     });
 }
 
-VALUE cResult_toBlob(VALUE self) {
-    return PELOMARIX_WRAP("cResult_toBlob", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        std::vector<unsigned char> block;
-        res->fillBlob(block);
-        return wrapper::protect([&]() {
-            return rb_str_new(reinterpret_cast<const char*>(block.data()),
-                              static_cast<long>(block.size()));
-        });
-    });
-}
+PELOMARIX_METHOD0(cResult_toBlob, accessors::toBlob<result>)
+PELOMARIX_METHOD1(cResult_fromBlob, accessors::fromBlob<result>)
 
-// Every byte of the String is read, zero bytes included.
-VALUE cResult_fromBlob(VALUE self, VALUE blob) {
-    return PELOMARIX_WRAP("cResult_fromBlob", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        if (!RB_TYPE_P(blob, T_STRING))
-            args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
-        c.check();
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
-        const std::vector<unsigned char> block(p, p + RSTRING_LEN(blob));
-        res->initFromBlob(block);
-        return Qnil;
-    });
-}
-
-VALUE cResult_write(VALUE self) {
-    return PELOMARIX_WRAP("cResult_write", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        char text[64];
-        std::snprintf(text, sizeof text, "Result: %p", static_cast<void*>(res));
-        return conversion(static_cast<const char*>(text));
-    });
-}
+PELOMARIX_METHOD0(cResult_write, accessors::addressText<result>, "Result")
 
 // ---------------------------------------------------------------------------
 // Entries given to Ruby: COMMON/RUBY/keyArrays.hpp.
