@@ -25,11 +25,15 @@ namespace {
 // The core object of v when v is a wrapped object of exactly klass.
 template <class T>
 void convertObject(VALUE& v, T*& target, VALUE klass, const rb_data_type_t& type,
-                   const char* functionText, const char* argName, const char* tail, bool& ok) {
-    if (void* p = instanceData(v, klass, type))
-        target = static_cast<T*>(p);
-    else
-        report(functionText, argName, tail, ok);
+                   const char* functionText, const char* argName, const char* tail,
+                   const char* traceText, bool& ok) {
+    try {
+        if (void* p = instanceData(v, klass, type))
+            target = static_cast<T*>(p);
+        else
+            report(functionText, argName, tail, ok);
+    }
+    CLA_CONVERT_TRACE(traceText)
 }
 
 // The kind of value a request names: 2 failure index, 3 reserve factor,
@@ -56,41 +60,20 @@ bool kindDefined(int kind, int critId) {
 
 } // namespace
 
-void convert(VALUE& v, dravik::cla::load*& target, const char* functionText, const char* argName,
-             bool& ok) {
-    try {
-        convertObject(v, target, cClaLoad, claLoadDataType, functionText, argName,
-                      "\" argument must be a CLA::Load object.", ok);
+// The converters of the wrapped laminate classes: TYPE the class, KLASS and
+// DATATYPE its Ruby class and data type, NAME its Ruby name.
+#define CLA_OBJECT_CONVERTER(TYPE, KLASS, DATATYPE, NAME)                                        \
+    void convert(VALUE& v, dravik::cla::TYPE*& target, const char* functionText,                 \
+                 const char* argName, bool& ok) {                                                \
+        convertObject(v, target, KLASS, DATATYPE, functionText, argName,                         \
+                      "\" argument must be a CLA::" NAME " object.",                              \
+                      "args::convert(cla::" #TYPE ")", ok);                                        \
     }
-    CLA_CONVERT_TRACE("args::convert(cla::load)")
-}
 
-void convert(VALUE& v, dravik::cla::laminate*& target, const char* functionText,
-             const char* argName, bool& ok) {
-    try {
-        convertObject(v, target, cClaLam, claLamDataType, functionText, argName,
-                      "\" argument must be a CLA::Laminate object.", ok);
-    }
-    CLA_CONVERT_TRACE("args::convert(cla::laminate)")
-}
-
-void convert(VALUE& v, dravik::cla::material*& target, const char* functionText,
-             const char* argName, bool& ok) {
-    try {
-        convertObject(v, target, cClaMat, claMatDataType, functionText, argName,
-                      "\" argument must be a CLA::Material object.", ok);
-    }
-    CLA_CONVERT_TRACE("args::convert(cla::material)")
-}
-
-void convert(VALUE& v, dravik::cla::dataBase*& target, const char* functionText,
-             const char* argName, bool& ok) {
-    try {
-        convertObject(v, target, cClaDb, claDbDataType, functionText, argName,
-                      "\" argument must be a CLA::DataBase object.", ok);
-    }
-    CLA_CONVERT_TRACE("args::convert(cla::dataBase)")
-}
+CLA_OBJECT_CONVERTER(load, cClaLoad, claLoadDataType, "Load")
+CLA_OBJECT_CONVERTER(laminate, cClaLam, claLamDataType, "Laminate")
+CLA_OBJECT_CONVERTER(material, cClaMat, claMatDataType, "Material")
+CLA_OBJECT_CONVERTER(dataBase, cClaDb, claDbDataType, "DataBase")
 
 void convert(VALUE& v, dravik::cla::idfier& target, const char* functionText, const char* argName,
              bool& ok) {
@@ -227,6 +210,41 @@ void convertLayers(VALUE& v, long first, std::set<dravik::cla::idfier>& layers,
     }
 }
 
+// [DB,] Criteria[, FoS], LayerIds...: the criteria arguments, with the
+// factor of safety where fos is given. Without DB the criteria come first.
+void convertCriteria(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& criteria,
+                     float* fos, std::set<dravik::cla::idfier>& layers, const char* functionText,
+                     bool& ok) {
+    const long fixed = fos != nullptr ? 2 : 1;
+    if (!RB_TYPE_P(v, T_ARRAY) || RARRAY_LEN(v) < fixed) {
+        ok = false;
+        return;
+    }
+    const long n = RARRAY_LEN(v);
+    VALUE first = rb_ary_entry(v, 0);
+    long next = 0;
+    if (checkConversion(first, db)) {
+        convert(first, db, functionText, "DB", ok);
+        if (n <= fixed) {
+            ok = false;
+            next = n;
+        } else {
+            next = 1;
+        }
+    } else {
+        db = nullptr;
+    }
+    if (next < n) {
+        VALUE e = rb_ary_entry(v, next++);
+        convert(e, criteria, functionText, "Criteria", ok);
+        if (fos != nullptr) {
+            e = rb_ary_entry(v, next++);
+            convert(e, *fos, functionText, "FoS", ok);
+        }
+    }
+    convertLayers(v, next, layers, functionText, ok);
+}
+
 } // namespace
 
 void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& criteria, float& fos,
@@ -234,32 +252,7 @@ void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& cri
              bool& ok) {
     (void)argName;
     try {
-        if (!RB_TYPE_P(v, T_ARRAY) || RARRAY_LEN(v) < 2) {
-            ok = false;
-        } else {
-            const long n = RARRAY_LEN(v);
-            VALUE first = rb_ary_entry(v, 0);
-            long layerStart = n;
-            if (checkConversion(first, db)) {
-                convert(first, db, functionText, "DB", ok);
-                if (n > 2) {
-                    VALUE e = rb_ary_entry(v, 1);
-                    convert(e, criteria, functionText, "Criteria", ok);
-                    e = rb_ary_entry(v, 2);
-                    convert(e, fos, functionText, "FoS", ok);
-                    layerStart = 3;
-                } else {
-                    ok = false;
-                }
-            } else {
-                db = nullptr;
-                convert(first, criteria, functionText, "Criteria", ok);
-                VALUE e = rb_ary_entry(v, 1);
-                convert(e, fos, functionText, "FoS", ok);
-                layerStart = 2;
-            }
-            convertLayers(v, layerStart, layers, functionText, ok);
-        }
+        convertCriteria(v, db, criteria, &fos, layers, functionText, ok);
         checkErrOk(functionText, ok);
     }
     CLA_CONVERT_TRACE("args::convert(...)")
@@ -270,28 +263,7 @@ void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& cri
              bool& ok) {
     (void)argName;
     try {
-        if (!RB_TYPE_P(v, T_ARRAY) || RARRAY_LEN(v) < 1) {
-            ok = false;
-        } else {
-            const long n = RARRAY_LEN(v);
-            VALUE first = rb_ary_entry(v, 0);
-            long layerStart = n;
-            if (checkConversion(first, db)) {
-                convert(first, db, functionText, "DB", ok);
-                if (n > 1) {
-                    VALUE e = rb_ary_entry(v, 1);
-                    convert(e, criteria, functionText, "Criteria", ok);
-                    layerStart = 2;
-                } else {
-                    ok = false;
-                }
-            } else {
-                db = nullptr;
-                convert(first, criteria, functionText, "Criteria", ok);
-                layerStart = 1;
-            }
-            convertLayers(v, layerStart, layers, functionText, ok);
-        }
+        convertCriteria(v, db, criteria, nullptr, layers, functionText, ok);
         checkErrOk(functionText, ok);
     }
     CLA_CONVERT_TRACE("args::convert(...)")

@@ -17,17 +17,9 @@
 
 #include "COMMON/RUBY/arguments.hpp"
 
+#include "CLA/RUBY/claClasses.hpp"
 #include "CLA/util/femCalc.hpp"
 #include "CLA/util/idfier.hpp"
-
-namespace dravik {
-namespace cla {
-class dataBase;
-class material;
-class laminate;
-class load;
-} // namespace cla
-} // namespace dravik
 
 namespace args {
 

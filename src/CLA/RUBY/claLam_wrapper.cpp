@@ -207,37 +207,50 @@ bool convertPly(VALUE args, bool withIndex, plyArgs& p, wrapper::call& c) {
     return true;
 }
 
+// setPly and addPly: the ply's arguments with and without the ply id, then
+// withId(lam, p) or withoutId(lam, p).
+template <class WithId, class WithoutId>
+VALUE changePly(wrapper::call& c, VALUE self, VALUE args, bool withIndex,
+                std::initializer_list<const char*> usage, WithId withId, WithoutId withoutId) {
+    laminate& lam = selfOf(self, c);
+    plyArgs p;
+    convertPly(args, withIndex, p, c);
+    if (!c.ok) claWrap::printUsage(usage);
+    c.check();
+    if (p.withPlyId)
+        withId(lam, p);
+    else
+        withoutId(lam, p);
+    return Qnil;
+}
+
 VALUE cClaLam_setPly(VALUE self, VALUE args) {
     return CLA_WRAP("cClaLam_setPly", [&](wrapper::call& c) {
-        laminate& lam = selfOf(self, c);
-        plyArgs p;
-        convertPly(args, true, p, c);
-        if (!c.ok)
-            claWrap::printUsage({"lam.setPly(Index,PlyId,MatId,Thickness,Angle,ilssInf)",
-                                 "lam.setPly(Index,MatId,Thickness,Angle,ilssInf)"});
-        c.check();
-        if (p.withPlyId)
-            lam.setPly(p.index, p.plyId, p.matId, p.thickness, p.angle, p.ilss);
-        else
-            lam.setPly(p.index, p.matId, p.thickness, p.angle, p.ilss);
-        return Qnil;
+        return changePly(
+            c, self, args, true,
+            {"lam.setPly(Index,PlyId,MatId,Thickness,Angle,ilssInf)",
+             "lam.setPly(Index,MatId,Thickness,Angle,ilssInf)"},
+            [](laminate& lam, const plyArgs& p) {
+                lam.setPly(p.index, p.plyId, p.matId, p.thickness, p.angle, p.ilss);
+            },
+            [](laminate& lam, const plyArgs& p) {
+                lam.setPly(p.index, p.matId, p.thickness, p.angle, p.ilss);
+            });
     });
 }
 
 VALUE cClaLam_addPly(VALUE self, VALUE args) {
     return CLA_WRAP("cClaLam_addPly", [&](wrapper::call& c) {
-        laminate& lam = selfOf(self, c);
-        plyArgs p;
-        convertPly(args, false, p, c);
-        if (!c.ok)
-            claWrap::printUsage({"lam.addPly(PlyId,MatId,Thickness,Angle,ilssInf)",
-                                 "lam.addPly(MatId,Thickness,Angle,ilssInf)"});
-        c.check();
-        if (p.withPlyId)
-            lam.addPly(p.plyId, p.matId, p.thickness, p.angle, p.ilss);
-        else
-            lam.addPly(p.matId, p.thickness, p.angle, p.ilss);
-        return Qnil;
+        return changePly(
+            c, self, args, false,
+            {"lam.addPly(PlyId,MatId,Thickness,Angle,ilssInf)",
+             "lam.addPly(MatId,Thickness,Angle,ilssInf)"},
+            [](laminate& lam, const plyArgs& p) {
+                lam.addPly(p.plyId, p.matId, p.thickness, p.angle, p.ilss);
+            },
+            [](laminate& lam, const plyArgs& p) {
+                lam.addPly(p.matId, p.thickness, p.angle, p.ilss);
+            });
     });
 }
 

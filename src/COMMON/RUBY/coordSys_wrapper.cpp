@@ -1,5 +1,6 @@
 // The Ruby class CoordSys.
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -44,23 +45,8 @@ VALUE cCoordSys_clone(VALUE self) {
     });
 }
 
-VALUE cCoordSys_setId(VALUE self, VALUE idArg) {
-    return PELOMARIX_WRAP("cCoordSys_setId", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        int id = 0;
-        args::convert(self, cs, c.name, "Self", c.ok);
-        args::convert(idArg, id, c.name, "ID", c.ok);
-        c.check();
-        cs->setId(id);
-        return Qnil;
-    });
-}
-
-VALUE cCoordSys_getId(VALUE self) {
-    return PELOMARIX_WRAP("cCoordSys_getId", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<coordSys>(c, self)->getId());
-    });
-}
+PELOMARIX_SETTER(cCoordSys_setId, coordSys, setId, int, "ID", false)
+PELOMARIX_GETTER(cCoordSys_getId, coordSys, getId)
 
 // The arguments shared by the definitions: kind, database, reference system
 // and three vectors.
@@ -146,29 +132,13 @@ VALUE cCoordSys_updateDefWrt0(VALUE self, VALUE dbArg) {
     });
 }
 
-VALUE cCoordSys_changeCoordsA20(VALUE self, VALUE coordsArg) {
-    return PELOMARIX_WRAP("cCoordSys_changeCoordsA20", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        vector3 coords, out;
-        args::convert(self, cs, c.name, "Self", c.ok);
-        args::convert(coordsArg, coords, c.name, "CoordsA", c.ok);
-        c.check();
-        cs->changeCoordsA20(coords, out);
-        return conversion(out);
-    });
-}
+PELOMARIX_METHOD1(cCoordSys_changeCoordsA20,
+                  (accessors::transform<coordSys, vector3, vector3>),
+                  "CoordsA", &coordSys::changeCoordsA20)
 
-VALUE cCoordSys_changeCoords02B(VALUE self, VALUE coordsArg) {
-    return PELOMARIX_WRAP("cCoordSys_changeCoords02B", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        vector3 coords, out;
-        args::convert(self, cs, c.name, "Self", c.ok);
-        args::convert(coordsArg, coords, c.name, "Coords0", c.ok);
-        c.check();
-        cs->changeCoords02B(coords, out);
-        return conversion(out);
-    });
-}
+PELOMARIX_METHOD1(cCoordSys_changeCoords02B,
+                  (accessors::transform<coordSys, vector3, vector3>),
+                  "Coords0", &coordSys::changeCoords02B)
 
 VALUE cCoordSys_changeCoordsA2B(VALUE self, VALUE coordsArg, VALUE csBArg) {
     return PELOMARIX_WRAP("cCoordSys_changeCoordsA2B", [&](wrapper::call& c) {
@@ -252,14 +222,7 @@ VALUE cCoordSys_changeCompsA2B(VALUE self, VALUE coordsArg, VALUE compsArg, VALU
     });
 }
 
-VALUE cCoordSys_write(VALUE self) {
-    return PELOMARIX_WRAP("cCoordSys_write", [&](wrapper::call& c) {
-        coordSys* cs = wrapper::receiver<coordSys>(c, self);
-        char text[64];
-        std::snprintf(text, sizeof text, "CoordSys: %p", static_cast<void*>(cs));
-        return conversion(static_cast<const char*>(text));
-    });
-}
+PELOMARIX_METHOD0(cCoordSys_write, accessors::addressText<coordSys>, "CoordSys")
 
 } // namespace
 

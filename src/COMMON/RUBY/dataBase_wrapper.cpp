@@ -1,6 +1,7 @@
 // The Ruby class DataBase: the methods that every model database (NastranDb,
 // SamcefDb) inherits.
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using wrapper::arg;
+
 using dravik::group;
 using dravik::result;
 using dravik::common::dataBase;
@@ -38,108 +41,22 @@ VALUE entry(VALUE argv, long i) {
 // ---------------------------------------------------------------------------
 // Model queries
 
-template <class T>
-VALUE elementQuery(wrapper::call& c, VALUE self, VALUE elemId, T (dataBase::*query)(int) const) {
-    dataBase* db = nullptr;
-    int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(elemId, id, c.name, "ElemId", c.ok);
-    c.check();
-    return conversion((db->*query)(id));
-}
+PELOMARIX_QUERY(cDataBase_getElementType, dataBase, getElementType, int, "ElemId")
+PELOMARIX_QUERY(cDataBase_getElementTypeName, dataBase, getElementTypeName, int, "ElemId")
+PELOMARIX_QUERY(cDataBase_getElementDim, dataBase, getElementDim, int, "ElemId")
+PELOMARIX_QUERY(cDataBase_getElementNbrNodes, dataBase, getElementNbrNodes, int, "ElemId")
+PELOMARIX_QUERY(cDataBase_getElementNbrCornerNodes, dataBase, getElementNbrCornerNodes, int,
+                "ElemId")
 
-VALUE cDataBase_getElementType(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_getElementType", [&](wrapper::call& c) {
-        return elementQuery(c, self, id, &dataBase::getElementType);
-    });
-}
-
-VALUE cDataBase_getElementTypeName(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_getElementTypeName", [&](wrapper::call& c) {
-        return elementQuery(c, self, id, &dataBase::getElementTypeName);
-    });
-}
-
-VALUE cDataBase_getElementDim(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_getElementDim", [&](wrapper::call& c) {
-        return elementQuery(c, self, id, &dataBase::getElementDim);
-    });
-}
-
-VALUE cDataBase_getElementNbrNodes(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_getElementNbrNodes", [&](wrapper::call& c) {
-        return elementQuery(c, self, id, &dataBase::getElementNbrNodes);
-    });
-}
-
-VALUE cDataBase_getElementNbrCornerNodes(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_getElementNbrCornerNodes", [&](wrapper::call& c) {
-        return elementQuery(c, self, id, &dataBase::getElementNbrCornerNodes);
-    });
-}
-
-VALUE existence(wrapper::call& c, VALUE self, VALUE idArg, bool (dataBase::*test)(int) const) {
-    dataBase* db = nullptr;
-    int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idArg, id, c.name, "Id", c.ok);
-    c.check();
-    return conversion((db->*test)(id));
-}
-
-VALUE cDataBase_checkCoordSysExists(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_checkCoordSysExists", [&](wrapper::call& c) {
-        return existence(c, self, id, &dataBase::checkCoordSysExists);
-    });
-}
-
-VALUE cDataBase_checkElementExists(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_checkElementExists", [&](wrapper::call& c) {
-        return existence(c, self, id, &dataBase::checkElementExists);
-    });
-}
-
-VALUE cDataBase_checkNodeExists(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_checkNodeExists", [&](wrapper::call& c) {
-        return existence(c, self, id, &dataBase::checkNodeExists);
-    });
-}
-
-VALUE cDataBase_checkRbeExists(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cDataBase_checkRbeExists", [&](wrapper::call& c) {
-        return existence(c, self, id, &dataBase::checkRbeExists);
-    });
-}
-
-VALUE cDataBase_getNbrAbbreviations(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getNbrAbbreviations", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrAbbreviations());
-    });
-}
-
-VALUE cDataBase_getNbrGroups(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getNbrGroups", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrGroups());
-    });
-}
-
-VALUE cDataBase_getNbrCoordSys(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getNbrCoordSys", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrCoordSys());
-    });
-}
-
-VALUE cDataBase_getNbrElements(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getNbrElements", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrElements());
-    });
-}
-
-VALUE cDataBase_getNbrNodes(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getNbrNodes", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<dataBase>(c, self)->getNbrNodes());
-    });
-}
+PELOMARIX_QUERY(cDataBase_checkCoordSysExists, dataBase, checkCoordSysExists, int, "Id")
+PELOMARIX_QUERY(cDataBase_checkElementExists, dataBase, checkElementExists, int, "Id")
+PELOMARIX_QUERY(cDataBase_checkNodeExists, dataBase, checkNodeExists, int, "Id")
+PELOMARIX_QUERY(cDataBase_checkRbeExists, dataBase, checkRbeExists, int, "Id")
+PELOMARIX_GETTER(cDataBase_getNbrAbbreviations, dataBase, getNbrAbbreviations)
+PELOMARIX_GETTER(cDataBase_getNbrGroups, dataBase, getNbrGroups)
+PELOMARIX_GETTER(cDataBase_getNbrCoordSys, dataBase, getNbrCoordSys)
+PELOMARIX_GETTER(cDataBase_getNbrElements, dataBase, getNbrElements)
+PELOMARIX_GETTER(cDataBase_getNbrNodes, dataBase, getNbrNodes)
 
 VALUE allEntities(wrapper::call& c, VALUE self, void (dataBase::*fill)(group&) const) {
     dataBase* db = wrapper::receiver<dataBase>(c, self);
@@ -148,66 +65,19 @@ VALUE allEntities(wrapper::call& c, VALUE self, void (dataBase::*fill)(group&) c
     return c.wrap(cGroup, groupDataType, grp);
 }
 
-VALUE cDataBase_getGroupAllElements(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getGroupAllElements", [&](wrapper::call& c) {
-        return allEntities(c, self, &dataBase::getGroupAllElements);
-    });
-}
-
-VALUE cDataBase_getGroupAllNodes(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getGroupAllNodes", [&](wrapper::call& c) {
-        return allEntities(c, self, &dataBase::getGroupAllNodes);
-    });
-}
-
-VALUE cDataBase_getGroupAllRbes(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getGroupAllRbes", [&](wrapper::call& c) {
-        return allEntities(c, self, &dataBase::getGroupAllRbes);
-    });
-}
-
-VALUE cDataBase_getGroupAllCoordSys(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getGroupAllCoordSys", [&](wrapper::call& c) {
-        return allEntities(c, self, &dataBase::getGroupAllCoordSys);
-    });
-}
-
-VALUE cDataBase_getGroupAllFEM(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getGroupAllFEM", [&](wrapper::call& c) {
-        return allEntities(c, self, &dataBase::getGroupAllFEM);
-    });
-}
+PELOMARIX_METHOD0(cDataBase_getGroupAllElements, allEntities, &dataBase::getGroupAllElements)
+PELOMARIX_METHOD0(cDataBase_getGroupAllNodes, allEntities, &dataBase::getGroupAllNodes)
+PELOMARIX_METHOD0(cDataBase_getGroupAllRbes, allEntities, &dataBase::getGroupAllRbes)
+PELOMARIX_METHOD0(cDataBase_getGroupAllCoordSys, allEntities, &dataBase::getGroupAllCoordSys)
+PELOMARIX_METHOD0(cDataBase_getGroupAllFEM, allEntities, &dataBase::getGroupAllFEM)
 
 // ---------------------------------------------------------------------------
 // Groups held by the database
 
-VALUE textMethod(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
-                 dataBase*& db, std::string& text) {
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(arg, text, c.name, argName, c.ok);
-    c.check();
-    return Qnil;
-}
-
-VALUE cDataBase_readGroupsFromPatranSession(VALUE self, VALUE fileName) {
-    return PELOMARIX_WRAP("cDataBase_readGroupsFromPatranSession", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string name;
-        textMethod(c, self, fileName, "FileName", db, name);
-        db->readGroupsFromPatranSession(name);
-        return Qnil;
-    });
-}
-
-VALUE cDataBase_writeGroupsToPatranSession(VALUE self, VALUE fileName) {
-    return PELOMARIX_WRAP("cDataBase_writeGroupsToPatranSession", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string name;
-        textMethod(c, self, fileName, "FileName", db, name);
-        db->writeGroupsToPatranSession(name);
-        return Qnil;
-    });
-}
+PELOMARIX_SETTER(cDataBase_readGroupsFromPatranSession, dataBase, readGroupsFromPatranSession,
+                 std::string, "FileName", false)
+PELOMARIX_SETTER(cDataBase_writeGroupsToPatranSession, dataBase, writeGroupsToPatranSession,
+                 std::string, "FileName", false)
 
 VALUE cDataBase_addGroupCopy(VALUE self, VALUE grpArg) {
     return PELOMARIX_WRAP("cDataBase_addGroupCopy", [&](wrapper::call& c) {
@@ -221,28 +91,13 @@ VALUE cDataBase_addGroupCopy(VALUE self, VALUE grpArg) {
     });
 }
 
-VALUE cDataBase_getAllGroupNames(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getAllGroupNames", [&](wrapper::call& c) {
-        std::vector<std::string> names;
-        wrapper::receiver<dataBase>(c, self)->getAllGroupNames(names);
-        return conversion(names);
-    });
-}
-
-VALUE cDataBase_checkGroupExists(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cDataBase_checkGroupExists", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string name;
-        textMethod(c, self, nameArg, "GroupName", db, name);
-        return conversion(db->checkGroupExists(name));
-    });
-}
+PELOMARIX_FILLER(cDataBase_getAllGroupNames, dataBase, getAllGroupNames, std::vector<std::string>)
+PELOMARIX_QUERY(cDataBase_checkGroupExists, dataBase, checkGroupExists, std::string, "GroupName")
 
 VALUE cDataBase_getGroupCopy(VALUE self, VALUE nameArg) {
     return PELOMARIX_WRAP("cDataBase_getGroupCopy", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
         std::string name;
-        textMethod(c, self, nameArg, "GroupName", db, name);
+        dataBase* db = accessors::receiverAnd<dataBase>(c, self, nameArg, "GroupName", name);
         if (!db->checkGroupExists(name)) {
             std::cout << "Group Name = \"" << name << "\"" << std::endl;
             DRAVIK_RAISE(c.name, "Group not found in DB");
@@ -253,22 +108,8 @@ VALUE cDataBase_getGroupCopy(VALUE self, VALUE nameArg) {
     });
 }
 
-VALUE cDataBase_eraseGroup(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cDataBase_eraseGroup", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string name;
-        textMethod(c, self, nameArg, "GroupName", db, name);
-        db->eraseGroup(name);
-        return Qnil;
-    });
-}
-
-VALUE cDataBase_eraseAllGroups(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_eraseAllGroups", [&](wrapper::call& c) {
-        wrapper::receiver<dataBase>(c, self)->eraseAllGroups();
-        return Qnil;
-    });
-}
+PELOMARIX_SETTER(cDataBase_eraseGroup, dataBase, eraseGroup, std::string, "GroupName", false)
+PELOMARIX_ACTION(cDataBase_eraseAllGroups, dataBase, eraseAllGroups)
 
 // The names are taken before the first yield: the block may add or erase
 // groups of the same database.
@@ -283,79 +124,20 @@ VALUE cDataBase_each_groupName(VALUE self) {
 // ---------------------------------------------------------------------------
 // Name and abbreviations
 
-VALUE cDataBase_setName(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cDataBase_setName", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string name;
-        textMethod(c, self, nameArg, "DbName", db, name);
-        db->setName(name);
-        return Qnil;
-    });
-}
+PELOMARIX_SETTER(cDataBase_setName, dataBase, setName, std::string, "DbName", false)
+PELOMARIX_GETTER(cDataBase_getName, dataBase, getName)
+PELOMARIX_ACTION(cDataBase_clearAbbreviations, dataBase, clearAbbreviations)
 
-VALUE cDataBase_getName(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getName", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<dataBase>(c, self)->getName());
-    });
-}
+PELOMARIX_METHOD2(cDataBase_addAbbreviation, (accessors::act2<dataBase, std::string, std::string>),
+                  "Key", "Val", &dataBase::addAbbreviation)
 
-VALUE cDataBase_clearAbbreviations(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_clearAbbreviations", [&](wrapper::call& c) {
-        wrapper::receiver<dataBase>(c, self)->clearAbbreviations();
-        return Qnil;
-    });
-}
+PELOMARIX_SETTER(cDataBase_addAbbreviations, dataBase, addAbbreviations,
+                 dataBase::abbreviationsMap, "AbbList", false)
+PELOMARIX_QUERY(cDataBase_checkAbbreviationExists, dataBase, checkAbbreviationExists, std::string,
+                "Key")
 
-VALUE cDataBase_addAbbreviation(VALUE self, VALUE keyArg, VALUE valArg) {
-    return PELOMARIX_WRAP("cDataBase_addAbbreviation", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string key, text;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(keyArg, key, c.name, "Key", c.ok);
-        args::convert(valArg, text, c.name, "Val", c.ok);
-        c.check();
-        db->addAbbreviation(key, text);
-        return Qnil;
-    });
-}
-
-VALUE cDataBase_addAbbreviations(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cDataBase_addAbbreviations", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::map<std::string, std::string> list;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(listArg, list, c.name, "AbbList", c.ok);
-        c.check();
-        db->addAbbreviations(list);
-        return Qnil;
-    });
-}
-
-VALUE cDataBase_checkAbbreviationExists(VALUE self, VALUE keyArg) {
-    return PELOMARIX_WRAP("cDataBase_checkAbbreviationExists", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string key;
-        textMethod(c, self, keyArg, "Key", db, key);
-        return conversion(db->checkAbbreviationExists(key));
-    });
-}
-
-VALUE cDataBase_getAbbreviation(VALUE self, VALUE keyArg) {
-    return PELOMARIX_WRAP("cDataBase_getAbbreviation", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string key;
-        textMethod(c, self, keyArg, "Key", db, key);
-        return conversion(db->getAbbreviation(key));
-    });
-}
-
-VALUE cDataBase_getAbbreviations(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getAbbreviations", [&](wrapper::call& c) {
-        dataBase::abbreviationsMap list;
-        wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
-        return conversion(list);
-    });
-}
+PELOMARIX_QUERY(cDataBase_getAbbreviation, dataBase, getAbbreviation, std::string, "Key")
+PELOMARIX_FILLER(cDataBase_getAbbreviations, dataBase, getAbbreviations, dataBase::abbreviationsMap)
 
 // Walks a copy of the table: the block may change the abbreviations.
 VALUE cDataBase_each_abbreviation(VALUE self) {
@@ -371,14 +153,7 @@ VALUE cDataBase_each_abbreviation(VALUE self) {
     });
 }
 
-VALUE cDataBase_write(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_write", [&](wrapper::call& c) {
-        dataBase* db = wrapper::receiver<dataBase>(c, self);
-        char text[64];
-        std::snprintf(text, sizeof text, "DataBase: %p", static_cast<void*>(db));
-        return conversion(static_cast<const char*>(text));
-    });
-}
+PELOMARIX_METHOD0(cDataBase_write, accessors::addressText<dataBase>, "DataBase")
 
 // ---------------------------------------------------------------------------
 // Result storage, switches and cache
@@ -415,40 +190,25 @@ VALUE cDataBase_disableLayeredResultsReading(VALUE) {
 
 // The argument check of the sub-layer switches is their own: a refused
 // argument raises with the wrapper's name, without the frame's trace.
-VALUE subLayersReading(const char* name, VALUE slayers, bool enable) {
-    bool bad = false;
-    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
-        std::vector<std::string> names;
-        std::string one;
-        if (args::checkConversion(slayers, one)) {
-            args::convert(slayers, one, c.name, "SLayers", c.ok);
-            names.push_back(one);
-        } else if (RB_TYPE_P(slayers, T_ARRAY) && args::checkConversion(slayers, names)) {
-            args::convert(slayers, names, c.name, "SLayers", c.ok);
-        } else {
-            std::cout << "Invalid argument (expected String or Array of Strings)" << std::endl;
-            bad = true;
-            return Qnil;
-        }
-        c.check();
-        for (const std::string& n : names) {
-            if (enable)
-                dataBase::enableSubLayerReading(n);
-            else
-                dataBase::disableSubLayerReading(n);
-        }
-        return Qnil;
-    });
-    if (bad) rb_raise(rb_eException, "%s: bad conversion of arguments", name);
-    return v;
+VALUE subLayersReading(const char* name, int line, VALUE slayers, bool enable) {
+    return dbWrapper::switchTexts(name, DRAVIK_FILE, line, slayers, "SLayers", "",
+                                  ": bad conversion of arguments",
+                                  [&](const std::vector<std::string>& names) {
+                                      for (const std::string& n : names) {
+                                          if (enable)
+                                              dataBase::enableSubLayerReading(n);
+                                          else
+                                              dataBase::disableSubLayerReading(n);
+                                      }
+                                  });
 }
 
 VALUE cDataBase_enableSubLayersReading(VALUE, VALUE slayers) {
-    return subLayersReading("cDataBase_enableSubLayersReading", slayers, true);
+    return subLayersReading("cDataBase_enableSubLayersReading", __LINE__, slayers, true);
 }
 
 VALUE cDataBase_disableSubLayersReading(VALUE, VALUE slayers) {
-    return subLayersReading("cDataBase_disableSubLayersReading", slayers, false);
+    return subLayersReading("cDataBase_disableSubLayersReading", __LINE__, slayers, false);
 }
 
 void readKeyNames(wrapper::call& c, VALUE lc, VALUE sc, VALUE res, dataBase::key& k) {
@@ -475,47 +235,25 @@ VALUE cDataBase_addResult(VALUE self, VALUE lc, VALUE sc, VALUE resName, VALUE r
     });
 }
 
-VALUE cDataBase_checkResultExists(VALUE self, VALUE lc, VALUE sc, VALUE resName) {
-    return PELOMARIX_WRAP("cDataBase_checkResultExists", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        dataBase::key k;
-        args::convert(self, db, c.name, "Self", c.ok);
-        readKeyNames(c, lc, sc, resName, k);
-        c.check();
-        return conversion(db->checkResultExists(k));
-    });
+// A query of the result stored under LcName, ScName, ResName.
+template <class R>
+VALUE resultQuery(wrapper::call& c, VALUE self, VALUE lc, VALUE sc, VALUE resName,
+                  R (dataBase::*query)(const dataBase::key&) const) {
+    dataBase* db = nullptr;
+    dataBase::key k;
+    args::convert(self, db, c.name, "Self", c.ok);
+    readKeyNames(c, lc, sc, resName, k);
+    c.check();
+    return conversion((db->*query)(k));
 }
 
-VALUE cDataBase_getResultSize(VALUE self, VALUE lc, VALUE sc, VALUE resName) {
-    return PELOMARIX_WRAP("cDataBase_getResultSize", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        dataBase::key k;
-        args::convert(self, db, c.name, "Self", c.ok);
-        readKeyNames(c, lc, sc, resName, k);
-        c.check();
-        return conversion(db->getResultSize(k));
-    });
-}
+PELOMARIX_METHOD3(cDataBase_checkResultExists, resultQuery, &dataBase::checkResultExists)
+PELOMARIX_METHOD3(cDataBase_getResultSize, resultQuery, &dataBase::getResultSize)
 
-VALUE cDataBase_removeResults(VALUE self, VALUE methodArg, VALUE idArg) {
-    return PELOMARIX_WRAP("cDataBase_removeResults", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string method, id;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(methodArg, method, c.name, "Method", c.ok);
-        args::convert(idArg, id, c.name, "StrId", c.ok);
-        c.check();
-        db->removeResults(method, id);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD2(cDataBase_removeResults, (accessors::act2<dataBase, std::string, std::string>),
+                  "Method", "StrId", &dataBase::removeResults)
 
-VALUE cDataBase_removeAllResults(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_removeAllResults", [&](wrapper::call& c) {
-        wrapper::receiver<dataBase>(c, self)->removeAllResults();
-        return Qnil;
-    });
-}
+PELOMARIX_ACTION(cDataBase_removeAllResults, dataBase, removeAllResults)
 
 // The factors are Floats, each tested before it is read: no element goes
 // through Ruby's own numeric conversion.
@@ -603,41 +341,14 @@ VALUE eachResultName(wrapper::call& c, VALUE self, namesFiller fill) {
     return wrapper::yieldTexts(std::vector<std::string>(names.begin(), names.end()));
 }
 
-VALUE cDataBase_getResultLoadCaseNames(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getResultLoadCaseNames", [&](wrapper::call& c) {
-        return resultNames(c, self, &dataBase::fillResultLoadCaseNames);
-    });
-}
-
-VALUE cDataBase_getResultSubCaseNames(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getResultSubCaseNames", [&](wrapper::call& c) {
-        return resultNames(c, self, &dataBase::fillResultSubCaseNames);
-    });
-}
-
-VALUE cDataBase_getResultTypeNames(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getResultTypeNames", [&](wrapper::call& c) {
-        return resultNames(c, self, &dataBase::fillResultTypeNames);
-    });
-}
-
-VALUE cDataBase_each_resultKeyCaseId(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_each_resultKeyCaseId", [&](wrapper::call& c) {
-        return eachResultName(c, self, &dataBase::fillResultLoadCaseNames);
-    });
-}
-
-VALUE cDataBase_each_resultKeySubCaseId(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_each_resultKeySubCaseId", [&](wrapper::call& c) {
-        return eachResultName(c, self, &dataBase::fillResultSubCaseNames);
-    });
-}
-
-VALUE cDataBase_each_resultKeyResId(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_each_resultKeyResId", [&](wrapper::call& c) {
-        return eachResultName(c, self, &dataBase::fillResultTypeNames);
-    });
-}
+PELOMARIX_METHOD0(cDataBase_getResultLoadCaseNames, resultNames, &dataBase::fillResultLoadCaseNames)
+PELOMARIX_METHOD0(cDataBase_getResultSubCaseNames, resultNames, &dataBase::fillResultSubCaseNames)
+PELOMARIX_METHOD0(cDataBase_getResultTypeNames, resultNames, &dataBase::fillResultTypeNames)
+PELOMARIX_METHOD0(cDataBase_each_resultKeyCaseId, eachResultName,
+                  &dataBase::fillResultLoadCaseNames)
+PELOMARIX_METHOD0(cDataBase_each_resultKeySubCaseId, eachResultName,
+                  &dataBase::fillResultSubCaseNames)
+PELOMARIX_METHOD0(cDataBase_each_resultKeyResId, eachResultName, &dataBase::fillResultTypeNames)
 
 VALUE yieldTextArrays(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows) {
@@ -680,9 +391,8 @@ VALUE cDataBase_each_resultKey(VALUE self) {
 
 VALUE cDataBase_getResultCopy(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_getResultCopy", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         dataBase::key k;
         result* resTarget = nullptr;
         dravik::resKeyList* rklTarget = nullptr;
@@ -798,10 +508,8 @@ VALUE cDataBase_generateElemAxesResults(VALUE self, VALUE argv) {
         if (n != 2 && n != 3) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, lcName, c.name, "LcName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, scName, c.name, "ScName", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"));
             if (n == 3) {
                 a = entry(argv, 2);
                 std::string csName;
@@ -895,26 +603,16 @@ VALUE cDataBase_calcFiniteElementResponse(VALUE self, VALUE argv) {
         if (n < 4 || n > 8) {
             c.ok = false;
         } else {
+            // The converters of the laminate objects are declared after the
+            // shared steps, which do not see them.
             VALUE a = entry(argv, 0);
             args::convert(a, claDb, c.name, "ClaDB", c.ok);
             a = entry(argv, 1);
             args::convert(a, angle, c.name, "Angle", c.ok);
             a = entry(argv, 2);
             args::convert(a, ld, c.name, "LD", c.ok);
-            a = entry(argv, 3);
-            args::convert(a, bPlies, c.name, "BPlies", c.ok);
-            if (n > 4) {
-                a = entry(argv, 4);
-                args::convert(a, lamResReq, c.name, "LamResReq", c.ok);
-            }
-            if (n > 5) {
-                a = entry(argv, 5);
-                args::convert(a, plyResReq, c.name, "PlyResReq", c.ok);
-            }
-            if (n > 6) {
-                a = entry(argv, 6);
-                args::convert(a, fos, c.name, "FoS", c.ok);
-            }
+            wrapper::convertArgs(c, argv, n, 3, arg(bPlies, "BPlies"), arg(lamResReq, "LamResReq"),
+                                 arg(plyResReq, "PlyResReq"), arg(fos, "FoS"));
             if (n > 7) {
                 a = entry(argv, 7);
                 args::convert(a, requests, c.name, "FiRfResReq", c.ok);
@@ -935,9 +633,8 @@ VALUE cDataBase_calcFiniteElementResponse(VALUE self, VALUE argv) {
 
 VALUE cDataBase_writeGmshMesh(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_writeGmshMesh", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName;
         int csId = 0;
         group* grp = nullptr;
@@ -945,16 +642,8 @@ VALUE cDataBase_writeGmshMesh(VALUE self, VALUE argv) {
         if (n != 3 && n != 4) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, csId, c.name, "CsId", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, grp, c.name, "Grp", c.ok);
-            if (n == 4) {
-                a = entry(argv, 3);
-                args::convert(a, binary, c.name, "Binary", c.ok);
-            }
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(csId, "CsId"),
+                                 arg(grp, "Grp"), arg(binary, "Binary"));
         }
         if (!c.ok) wrapper::usage({"   db.writeGmshMesh(FileName,CsId,Grp[,Binary])"});
         c.check();
@@ -1000,9 +689,8 @@ VALUE cDataBase_writeGmsh(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cDataBase_writeGmsh", [&](wrapper::call& c) {
         // The list of locations is printed once per process.
         static bool locationHint = true;
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName;
         int csId = 0;
         bool binary = true;
@@ -1012,10 +700,8 @@ VALUE cDataBase_writeGmsh(VALUE self, VALUE argv) {
         if (n < 3 || n > 6) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, csId, c.name, "CsId", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(csId, "CsId"));
             VALUE list = entry(argv, 2);
             if (RB_TYPE_P(list, T_ARRAY)) {
                 for (long i = 0; i < RARRAY_LEN(list); ++i) {

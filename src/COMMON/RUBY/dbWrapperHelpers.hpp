@@ -1,18 +1,22 @@
 // Helpers shared by the Ruby wrappers of the solver databases (NastranDb,
-// SamcefDb): id walks, association queries, node queries, the attachment
-// name arguments and the extraction of attachment results. The templates take
-// the database class of their caller; the messages that name a source file
+// SamcefDb): id walks, association queries, node queries, coordinate system
+// copies, the attachment name arguments and queries, the extraction of
+// attachment results, the switch methods, the group readers of Ulmek and the
+// registration runs both classes share. The templates take the database
+// class of their caller; the messages and traces that name a source file
 // take the caller's path, so that they keep naming the wrapper that failed.
 
 #ifndef PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP
 #define PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
@@ -21,6 +25,8 @@
 #include "COMMON/util/err.hpp"
 
 #include <initializer_list>
+#include <iostream>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -79,6 +85,237 @@ VALUE extractResults(const char* functionText, const char* sourcePath, int line,
     }
     if (results.map.empty()) return Qnil;
     return conversion(results.map);
+}
+
+// Self and the attachment name (argument argName) of the fixed-count
+// attachment queries.
+template <class DB>
+DB* attachmentName(wrapper::call& c, VALUE self, VALUE nameArg, const char* argName,
+                   std::string& name) {
+    DB* db = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(nameArg, name, c.name, argName, c.ok);
+    c.check();
+    return db;
+}
+
+// Detaches one attachment; nil.
+template <class DB>
+VALUE detachAttachment(wrapper::call& c, VALUE self, VALUE nameArg, const char* argName) {
+    std::string name;
+    attachmentName<DB>(c, self, nameArg, argName, name)->deleteAttachment(name);
+    return Qnil;
+}
+
+// The load case and sub-case names of one attachment, as two Arrays.
+template <class DB>
+VALUE attachmentLcScNames(wrapper::call& c, VALUE self, VALUE nameArg, const char* argName) {
+    std::string name;
+    std::set<std::string> lcNames, scNames;
+    attachmentName<DB>(c, self, nameArg, argName, name)
+        ->getAttachmentLcScNames(name, lcNames, scNames);
+    return nameLists({&lcNames, &scNames});
+}
+
+// The results extracted from attachments (getAttachmentResults and its
+// Combili form): First, Second (named firstArg, secondArg), ScNames,
+// ResNames, then the selection. query(db, first, second, scNames, resNames,
+// selection..., out) runs the database's extraction of that selection;
+// WithLocation: the database also takes a location after the layer lists.
+// The usage lines are made of the method's and arguments' names; the
+// clean-up trace names sourcePath:line.
+template <class DB, class First, class Second, bool WithLocation, class Query>
+VALUE attachmentResults(wrapper::call& c, VALUE self, VALUE argv, const char* method,
+                        const char* firstArg, const char* secondArg, const char* rklArg,
+                        const char* sourcePath, int line, Query query) {
+    long n = 0;
+    DB* db = wrapper::receiverAndCount<DB>(c, self, argv, n);
+    First first{};
+    Second second{};
+    std::set<std::string> scNames, resNames;
+    selection s;
+    if (n < 4 || n > 8) {
+        c.ok = false;
+    } else {
+        wrapper::convertArgs(c, argv, n, 0, wrapper::arg(first, firstArg),
+                             wrapper::arg(second, secondArg), wrapper::arg(scNames, "ScNames"),
+                             wrapper::arg(resNames, "ResNames"));
+        convertSelection(c, argv, n, s, rklArg, WithLocation);
+    }
+    if (!c.ok) {
+        const std::string head = std::string("db.") + method + "(" + firstArg + "," + secondArg +
+                                 ",ScNames,ResNames";
+        const std::string byGroup = "   " + head + ",Method,Target[,Layers[,SubLayers]])";
+        const std::string byKeys = "   OR " + head + ",ResTarget)";
+        const std::string byList = "   OR " + head + ",RklTarget)";
+        const std::string byLayers =
+            "   OR " + head +
+            (WithLocation ? "[,Layers[,SubLayers[,Location]]])" : "[,Layers[,SubLayers]])");
+        wrapper::usage({byGroup.c_str(), byKeys.c_str(), byList.c_str(), byLayers.c_str()});
+    }
+    c.check();
+    return extractResults(c.name, sourcePath, line, [&](resultMap& out) {
+        auto run = [&](auto&&... selected) {
+            query(*db, first, second, scNames, resNames, selected..., out);
+        };
+        if (s.keys != nullptr) {
+            run(*s.keys);
+        } else if (s.keyList != nullptr) {
+            run(*s.keyList);
+        } else if (s.grp != nullptr) {
+            run(s.method, *s.grp, s.layers, s.subLayers);
+        } else {
+            if constexpr (WithLocation)
+                run(s.layers, s.subLayers, s.location);
+            else
+                run(s.layers, s.subLayers);
+        }
+    });
+}
+
+// The database's extraction of a selection, by its method name.
+struct extractAttachment {
+    template <class DB, class... A>
+    void operator()(DB& db, A&&... a) const {
+        db.getAttachmentResults(a...);
+    }
+};
+struct extractAttachmentCombili {
+    template <class DB, class... A>
+    void operator()(DB& db, A&&... a) const {
+        db.getAttachmentResultsCombili(a...);
+    }
+};
+
+// The two extraction wrappers, PREFIX getAttachmentResults and PREFIX
+// getAttachmentResultsCombili, of the caller's dataBase type: ATTARG names
+// the attachment argument, RKLARG the key list argument, COMBILI the type of
+// the combination, WITHLOCATION as for attachmentResults.
+#define DBWRAPPER_ATT_RESULTS(PREFIX, ATTARG, RKLARG, COMBILI, WITHLOCATION)                     \
+    PELOMARIX_METHOD1(PREFIX##getAttachmentResults,                                              \
+                      (dbWrapper::attachmentResults<dataBase, std::string, std::string,          \
+                                                    WITHLOCATION>),                              \
+                      "getAttachmentResults", ATTARG, "LcName", RKLARG, DRAVIK_FILE, __LINE__,   \
+                      dbWrapper::extractAttachment())                                            \
+    PELOMARIX_METHOD1(PREFIX##getAttachmentResultsCombili,                                       \
+                      (dbWrapper::attachmentResults<dataBase, std::string, COMBILI,              \
+                                                    WITHLOCATION>),                              \
+                      "getAttachmentResultsCombili", "LcName", "Combili", RKLARG, DRAVIK_FILE,   \
+                      __LINE__, dbWrapper::extractAttachmentCombili())
+
+// A copy of a coordinate system of the database: of the solver's class CS
+// when it is one, else a Fallback made from it.
+template <class DB, class CS, class Fallback>
+VALUE coordSysCopy(wrapper::call& c, VALUE self, VALUE idArg) {
+    DB* db = nullptr;
+    int id = 0;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(idArg, id, c.name, "ID", c.ok);
+    c.check();
+    const dravik::common::coordSys* cs = db->getCoordSys(id);
+    const auto* own = dynamic_cast<const CS*>(cs);
+    dravik::common::coordSys* copy =
+        own != nullptr ? c.adopt<dravik::common::coordSys>(new CS(*own))
+                       : c.adopt<dravik::common::coordSys>(new Fallback(*cs));
+    return c.wrap(cCoordSys, coordSysDataType, copy);
+}
+
+// Adds a coordinate system, converted to the solver's class CS when it is
+// of another.
+template <class DB, class CS>
+VALUE addCoordSys(wrapper::call& c, VALUE self, VALUE csArg) {
+    DB* db = nullptr;
+    dravik::common::coordSys* cs = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(csArg, cs, c.name, "CS", c.ok);
+    c.check();
+    if (const auto* own = dynamic_cast<const CS*>(cs)) {
+        db->addCoordSys(*own);
+    } else {
+        CS converted;
+        converted = *cs;
+        db->addCoordSys(converted);
+    }
+    return Qnil;
+}
+
+// The set of a switch method (enable/disable...), converted under argName;
+// a refused argument raises with the wrapper's name alone. apply(set) sets
+// the switch.
+template <class Set, class Apply>
+VALUE switchSet(const char* functionText, const char* sourcePath, int line, VALUE arg,
+                const char* argName, Apply apply) {
+    return wrapper::refusable(functionText, sourcePath, line, "", "",
+                              [&](wrapper::call& c, bool& refused) {
+                                  Set values;
+                                  args::convert(arg, values, c.name, argName, c.ok);
+                                  if (!c.ok) {
+                                      refused = true;
+                                      return Qnil;
+                                  }
+                                  apply(values);
+                                  return Qnil;
+                              });
+}
+
+// The texts of a switch method taking a String or an Array of Strings
+// (argument argName). Another argument prints its line and raises with the
+// text before, the wrapper's name and after, without the frame's trace;
+// apply(texts) sets the switch.
+template <class Apply>
+VALUE switchTexts(const char* functionText, const char* sourcePath, int line, VALUE arg,
+                  const char* argName, const char* before, const char* after, Apply apply) {
+    return wrapper::refusable(
+        functionText, sourcePath, line, before, after, [&](wrapper::call& c, bool& refused) {
+            std::vector<std::string> names;
+            std::string one;
+            if (args::checkConversion(arg, one)) {
+                args::convert(arg, one, c.name, argName, c.ok);
+                names.push_back(one);
+            } else if (RB_TYPE_P(arg, T_ARRAY) && args::checkConversion(arg, names)) {
+                args::convert(arg, names, c.name, argName, c.ok);
+            } else {
+                std::cout << "Invalid argument (expected String or Array of Strings)"
+                          << std::endl;
+                refused = true;
+                return Qnil;
+            }
+            c.check();
+            apply(names);
+            return Qnil;
+        });
+}
+
+// FileName[, DB] of the group readers of the module Ulmek: the groups that
+// read(fileName, groups) finds, by name, matched with the model of DB when
+// given. A later group of the same name replaces an earlier one.
+template <class DB, class Read>
+VALUE groupsByName(wrapper::call& c, VALUE argv, Read read) {
+    const long n = wrapper::argCount(c, argv);
+    std::string fileName;
+    DB* db = nullptr;
+    if (n < 1 || n > 2)
+        c.ok = false;
+    else
+        wrapper::convertArgs(c, argv, n, 0, wrapper::arg(fileName, "FileName"),
+                             wrapper::arg(db, "DB"));
+    c.check();
+    std::list<dravik::group> groups;
+    read(fileName, groups);
+    std::map<std::string, dravik::group*> out;
+    try {
+        for (dravik::group& g : groups) {
+            if (db != nullptr) db->matchGroupWithFEM(g);
+            dravik::group*& slot = out[g.getName()];
+            delete slot;
+            slot = nullptr;
+            slot = new dravik::group(g);
+        }
+    } catch (...) {
+        for (auto& e : out) delete e.second;
+        throw;
+    }
+    return conversion(out);
 }
 
 // AttName[, LcName] of the variable attachment queries; true for the
@@ -217,9 +454,8 @@ VALUE nodeCsId(wrapper::call& c, VALUE self, VALUE idArg, void (DB::*query)(int,
 // coordinates as stored. A refusal names the caller's sourcePath:line.
 template <class DB>
 VALUE nodeCoords(wrapper::call& c, VALUE self, VALUE argv, const char* sourcePath, int line) {
-    DB* db = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    const long n = wrapper::argCount(c, argv);
+    long n = 0;
+    DB* db = wrapper::receiverAndCount<DB>(c, self, argv, n);
     int nodeId = 0, csId = -100;
     if (n != 1 && n != 2) {
         wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
@@ -278,6 +514,12 @@ VALUE eachId(wrapper::call& c, DB* db, VALUE argv, const Map& (DB::*table)() con
     return Qnil;
 }
 
+// eachId over the table of the receiver.
+template <class DB, class Map>
+VALUE eachIdOf(wrapper::call& c, VALUE self, VALUE argv, const Map& (DB::*table)() const) {
+    return eachId(c, wrapper::receiver<DB>(c, self), argv, table);
+}
+
 // Yields the node ids of an element. The ids are copied before the first
 // yield: the element's list may lie in storage that the next node query of
 // the block refills. An unknown element is an error rather than an empty
@@ -301,5 +543,61 @@ VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersO
 }
 
 } // namespace dbWrapper
+
+// The registrations of the methods that both database classes define alike,
+// in runs of their class tables: K the class, PREFIX the wrappers' prefix.
+#define DBWRAPPER_DEFINE(K, PREFIX, NAME, ARITY) rb_define_method(K, #NAME, PREFIX##NAME, ARITY)
+
+// getNbrAttachments, getAttachmentNames, checkAttachmentExists.
+#define DBWRAPPER_DEFINE_ATT_NAMES(K, PREFIX)                                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getNbrAttachments, 0);                                           \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNames, 0);                                          \
+    DBWRAPPER_DEFINE(K, PREFIX, checkAttachmentExists, 1)
+
+// The load case, sub-case and result queries of one attachment.
+#define DBWRAPPER_DEFINE_ATT_QUERIES(K, PREFIX)                                                  \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcInfos, 1);                                        \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrLoadCases, 1);                                   \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcNames, 1);                                        \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrSubCases, -2);                                   \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentScNames, -2);                                       \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcScNames, 1);                                      \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrResults, -2);                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResIds, -2);                                        \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResNames, -2);                                      \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcScResNames, 1)
+
+// getAttachmentResults and getAttachmentResultsCombili.
+#define DBWRAPPER_DEFINE_ATT_RESULTS(K, PREFIX)                                                  \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResults, -2);                                       \
+    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResultsCombili, -2)
+
+// The coordinate systems and the association queries shared by both.
+#define DBWRAPPER_DEFINE_COORDSYS_AND_ASSOCIATIONS(K, PREFIX)                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getCoordSysCopy, 1);                                             \
+    DBWRAPPER_DEFINE(K, PREFIX, addCoordSys, 1);                                                 \
+    DBWRAPPER_DEFINE(K, PREFIX, makeAllCoordSysWrt0, 0);                                         \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodesAssociatedToElements, 1);                                \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodesAssociatedToRbes, 1);                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToNodes, 1);                                \
+    DBWRAPPER_DEFINE(K, PREFIX, getRbesAssociatedToNodes, 1);                                    \
+    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToMaterials, 1);                            \
+    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToPlies, 1)
+
+// getNodeRcId, getNodeAcId, getNodeCoords and the coordinate system, element
+// and node walks.
+#define DBWRAPPER_DEFINE_NODE_QUERIES(K, PREFIX)                                                 \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodeRcId, 1);                                                 \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodeAcId, 1);                                                 \
+    DBWRAPPER_DEFINE(K, PREFIX, getNodeCoords, -2);                                              \
+    DBWRAPPER_DEFINE(K, PREFIX, each_coordSysId, -2);                                            \
+    DBWRAPPER_DEFINE(K, PREFIX, each_elemId, -2);                                                \
+    DBWRAPPER_DEFINE(K, PREFIX, each_nodeId, -2)
+
+// each_nodeOfElement and each_cornerNodeOfElement.
+#define DBWRAPPER_DEFINE_ELEMENT_NODES(K, PREFIX)                                                \
+    DBWRAPPER_DEFINE(K, PREFIX, each_nodeOfElement, 1);                                          \
+    DBWRAPPER_DEFINE(K, PREFIX, each_cornerNodeOfElement, 1)
+
 
 #endif

@@ -1,5 +1,6 @@
 // The Ruby class Group.
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using wrapper::arg;
 
 using dravik::group;
 
@@ -50,58 +53,25 @@ VALUE cGroup_clone(VALUE self) {
     });
 }
 
-VALUE cGroup_setName(VALUE self, VALUE name) {
-    return PELOMARIX_WRAP("cGroup_setName", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        std::string text;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        args::convert(name, text, c.name, "GroupName", c.ok);
-        c.check();
-        grp->setName(text);
-        return self;
-    });
-}
+PELOMARIX_SETTER(cGroup_setName, group, setName, std::string, "GroupName", true)
+PELOMARIX_GETTER(cGroup_getName, group, getName)
+PELOMARIX_GETTER(cGroup_getNbrElements, group, getNbrElements)
+PELOMARIX_GETTER(cGroup_getNbrNodes, group, getNbrNodes)
+PELOMARIX_GETTER(cGroup_getNbrMpcs, group, getNbrRbes)
+PELOMARIX_GETTER(cGroup_getNbrCoordsys, group, getNbrCoordinateSystems)
 
-VALUE cGroup_getName(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_getName", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<group>(c, self)->getName());
-    });
-}
-
-VALUE cGroup_getNbrElements(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_getNbrElements", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<group>(c, self)->getNbrElements());
-    });
-}
-
-VALUE cGroup_getNbrNodes(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_getNbrNodes", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<group>(c, self)->getNbrNodes());
-    });
-}
-
-VALUE cGroup_getNbrMpcs(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_getNbrMpcs", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<group>(c, self)->getNbrRbes());
-    });
-}
-
-VALUE cGroup_getNbrCoordsys(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_getNbrCoordsys", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<group>(c, self)->getNbrCoordinateSystems());
-    });
+// The ids of the entity type named by typeName.
+const group::idSet& entitiesOf(wrapper::call& c, VALUE self, VALUE typeName) {
+    std::string type;
+    group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);
+    const group::idSet* ids = setOf(*grp, type);
+    if (ids == nullptr) DRAVIK_RAISE(c.name, "invalid entity type name.");
+    return *ids;
 }
 
 VALUE cGroup_getEntitiesByType(VALUE self, VALUE typeName) {
     return PELOMARIX_WRAP("cGroup_getEntitiesByType", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        std::string type;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        args::convert(typeName, type, c.name, "TypeName", c.ok);
-        c.check();
-        const group::idSet* ids = setOf(*grp, type);
-        if (ids == nullptr) DRAVIK_RAISE(c.name, "invalid entity type name.");
-        return conversion(*ids);
+        return conversion(entitiesOf(c, self, typeName));
     });
 }
 
@@ -120,14 +90,7 @@ VALUE cGroup_getNbrEntities(VALUE self) {
 
 VALUE cGroup_getNbrEntitiesByType(VALUE self, VALUE typeName) {
     return PELOMARIX_WRAP("cGroup_getNbrEntitiesByType", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        std::string type;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        args::convert(typeName, type, c.name, "TypeName", c.ok);
-        c.check();
-        const group::idSet* ids = setOf(*grp, type);
-        if (ids == nullptr) DRAVIK_RAISE(c.name, "invalid entity type name.");
-        return conversion(static_cast<int>(ids->size()));
+        return conversion(static_cast<int>(entitiesOf(c, self, typeName).size()));
     });
 }
 
@@ -155,11 +118,7 @@ VALUE cGroup_addEntities(VALUE self, VALUE entities) {
     });
 }
 
-VALUE cGroup_removeEntities(VALUE self, VALUE entities) {
-    return PELOMARIX_WRAP("cGroup_removeEntities", [&](wrapper::call& c) {
-        return makeEntities(c, self, entities, -1);
-    });
-}
+PELOMARIX_METHOD1(cGroup_removeEntities, makeEntities, -1)
 
 // The type word is checked before anything changes: the replacing form
 // would otherwise empty the four sets before the library refuses the word.
@@ -203,11 +162,7 @@ VALUE cGroup_addEntitiesByType(VALUE self, VALUE typeName, VALUE entities) {
     });
 }
 
-VALUE cGroup_removeEntitiesByType(VALUE self, VALUE typeName, VALUE entities) {
-    return PELOMARIX_WRAP("cGroup_removeEntitiesByType", [&](wrapper::call& c) {
-        return makeEntitiesByType(c, self, typeName, entities, -1);
-    });
-}
+PELOMARIX_METHOD2(cGroup_removeEntitiesByType, makeEntitiesByType, -1)
 
 VALUE cGroup_clearAllEntitiesByType(VALUE self, VALUE typeName) {
     return PELOMARIX_WRAP("cGroup_clearAllEntitiesByType", [&](wrapper::call& c) {
@@ -244,9 +199,8 @@ VALUE cGroup_matchWithDbEntities(VALUE self, VALUE dbArg) {
 
 VALUE cGroup_importEntitiesByType(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cGroup_importEntitiesByType", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        group* grp = wrapper::receiverAndCount<group>(c, self, argv, n);
         std::string type;
         dravik::common::dataBase* db = nullptr;
         group* source = nullptr;
@@ -263,10 +217,7 @@ VALUE cGroup_importEntitiesByType(VALUE self, VALUE argv) {
             else if (args::checkConversion(from, source))
                 args::convert(from, source, c.name, "FROM", c.ok);
             if (n == 4) {
-                a = rb_ary_entry(argv, 2);
-                args::convert(a, idMin, c.name, "IdMin", c.ok);
-                a = rb_ary_entry(argv, 3);
-                args::convert(a, idMax, c.name, "IdMax", c.ok);
+                wrapper::convertArgs(c, argv, n, 2, arg(idMin, "IdMin"), arg(idMax, "IdMax"));
             }
         }
         c.check();
@@ -293,56 +244,13 @@ VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
     return c.wrap(cGroup, groupDataType, out);
 }
 
-VALUE cGroup_operatorPlus(VALUE self, VALUE other) {
-    return PELOMARIX_WRAP("cGroup_operatorPlus", [&](wrapper::call& c) {
-        return combine(c, self, other, &group::merge);
-    });
-}
+PELOMARIX_METHOD1(cGroup_operatorPlus, combine, &group::merge)
+PELOMARIX_METHOD1(cGroup_operatorMinus, combine, &group::difference)
+PELOMARIX_METHOD1(cGroup_operatorMult, combine, &group::intersect)
+PELOMARIX_METHOD1(cGroup_operatorDiv, combine, &group::exclOr)
 
-VALUE cGroup_operatorMinus(VALUE self, VALUE other) {
-    return PELOMARIX_WRAP("cGroup_operatorMinus", [&](wrapper::call& c) {
-        return combine(c, self, other, &group::difference);
-    });
-}
-
-VALUE cGroup_operatorMult(VALUE self, VALUE other) {
-    return PELOMARIX_WRAP("cGroup_operatorMult", [&](wrapper::call& c) {
-        return combine(c, self, other, &group::intersect);
-    });
-}
-
-VALUE cGroup_operatorDiv(VALUE self, VALUE other) {
-    return PELOMARIX_WRAP("cGroup_operatorDiv", [&](wrapper::call& c) {
-        return combine(c, self, other, &group::exclOr);
-    });
-}
-
-VALUE cGroup_toBlob(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_toBlob", [&](wrapper::call& c) {
-        group* grp = wrapper::receiver<group>(c, self);
-        std::vector<unsigned char> block;
-        grp->fillBlob(block);
-        return wrapper::protect([&]() {
-            return rb_str_new(reinterpret_cast<const char*>(block.data()),
-                              static_cast<long>(block.size()));
-        });
-    });
-}
-
-// Every byte of the String is read, zero bytes included.
-VALUE cGroup_fromBlob(VALUE self, VALUE blob) {
-    return PELOMARIX_WRAP("cGroup_fromBlob", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        if (!RB_TYPE_P(blob, T_STRING))
-            args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
-        c.check();
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
-        const std::vector<unsigned char> block(p, p + RSTRING_LEN(blob));
-        grp->initFromBlob(block);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD0(cGroup_toBlob, accessors::toBlob<group>)
+PELOMARIX_METHOD1(cGroup_fromBlob, accessors::fromBlob<group>)
 
 VALUE eachId(wrapper::call& c, VALUE self, const group::idSet& (group::*ids)() const) {
     group* grp = wrapper::receiver<group>(c, self);
@@ -351,29 +259,10 @@ VALUE eachId(wrapper::call& c, VALUE self, const group::idSet& (group::*ids)() c
     return wrapper::yieldInts(snapshot);
 }
 
-VALUE cGroup_each_element(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_each_element", [&](wrapper::call& c) {
-        return eachId(c, self, &group::getElements);
-    });
-}
-
-VALUE cGroup_each_mpc(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_each_mpc", [&](wrapper::call& c) {
-        return eachId(c, self, &group::getRbes);
-    });
-}
-
-VALUE cGroup_each_node(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_each_node", [&](wrapper::call& c) {
-        return eachId(c, self, &group::getNodes);
-    });
-}
-
-VALUE cGroup_each_coordsys(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_each_coordsys", [&](wrapper::call& c) {
-        return eachId(c, self, &group::getCoordinateSystems);
-    });
-}
+PELOMARIX_METHOD0(cGroup_each_element, eachId, &group::getElements)
+PELOMARIX_METHOD0(cGroup_each_mpc, eachId, &group::getRbes)
+PELOMARIX_METHOD0(cGroup_each_node, eachId, &group::getNodes)
+PELOMARIX_METHOD0(cGroup_each_coordsys, eachId, &group::getCoordinateSystems)
 
 VALUE cGroup_write(VALUE self) {
     return PELOMARIX_WRAP("cGroup_write", [&](wrapper::call& c) {

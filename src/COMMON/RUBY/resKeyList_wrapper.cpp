@@ -1,5 +1,6 @@
 // The Ruby class ResKeyList.
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -42,23 +43,8 @@ VALUE cResKeyList_clone(VALUE self) {
     });
 }
 
-VALUE cResKeyList_setName(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cResKeyList_setName", [&](wrapper::call& c) {
-        resKeyList* rkl = nullptr;
-        std::string name;
-        args::convert(self, rkl, c.name, "Self", c.ok);
-        args::convert(nameArg, name, c.name, "RklName", c.ok);
-        c.check();
-        rkl->setName(name);
-        return self;
-    });
-}
-
-VALUE cResKeyList_getName(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_getName", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<resKeyList>(c, self)->getName());
-    });
-}
+PELOMARIX_SETTER(cResKeyList_setName, resKeyList, setName, std::string, "RklName", true)
+PELOMARIX_GETTER(cResKeyList_getName, resKeyList, getName)
 
 // getData gives the element as an Integer in the default mode, each_key
 // as a name when negative.
@@ -79,11 +65,7 @@ VALUE cResKeyList_getData(VALUE self, VALUE argv) {
     });
 }
 
-VALUE cResKeyList_getSize(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_getSize", [&](wrapper::call& c) {
-        return conversion(wrapper::receiver<resKeyList>(c, self)->getSize());
-    });
-}
+PELOMARIX_GETTER(cResKeyList_getSize, resKeyList, getSize)
 
 VALUE cResKeyList_insert(VALUE self, VALUE keyArg) {
     return PELOMARIX_WRAP("cResKeyList_insert", [&](wrapper::call& c) {
@@ -130,52 +112,17 @@ VALUE cResKeyList_extractGroup(VALUE self) {
     });
 }
 
-VALUE renumber(wrapper::call& c, VALUE self, VALUE mapArg,
-               void (resKeyList::*op)(const std::map<int, int>&)) {
-    resKeyList* rkl = nullptr;
-    std::map<int, int> mapping;
-    args::convert(self, rkl, c.name, "Self", c.ok);
-    args::convert(mapArg, mapping, c.name, "Mapping", c.ok);
-    c.check();
-    (rkl->*op)(mapping);
-    return Qnil;
-}
+PELOMARIX_METHOD1(cResKeyList_renumberLayers,
+                  (accessors::set<resKeyList, std::map<int, int>>),
+                  "Mapping", &resKeyList::renumberLayers, false)
+PELOMARIX_METHOD1(cResKeyList_renumberSubLayers,
+                  (accessors::set<resKeyList, std::map<int, int>>),
+                  "Mapping", &resKeyList::renumberSubLayers, false)
 
-VALUE cResKeyList_renumberLayers(VALUE self, VALUE mapping) {
-    return PELOMARIX_WRAP("cResKeyList_renumberLayers", [&](wrapper::call& c) {
-        return renumber(c, self, mapping, &resKeyList::renumberLayers);
-    });
-}
-
-VALUE cResKeyList_renumberSubLayers(VALUE self, VALUE mapping) {
-    return PELOMARIX_WRAP("cResKeyList_renumberSubLayers", [&](wrapper::call& c) {
-        return renumber(c, self, mapping, &resKeyList::renumberSubLayers);
-    });
-}
-
-VALUE cResKeyList_removeLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResKeyList_removeLayers", [&](wrapper::call& c) {
-        resKeyList* rkl = nullptr;
-        std::set<int> layers;
-        args::convert(self, rkl, c.name, "Self", c.ok);
-        args::convertLayerList(listArg, layers, c.name, "LayerList", c.ok);
-        c.check();
-        rkl->removeLayers(layers);
-        return Qnil;
-    });
-}
-
-VALUE cResKeyList_removeSubLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResKeyList_removeSubLayers", [&](wrapper::call& c) {
-        resKeyList* rkl = nullptr;
-        std::set<char> subLayers;
-        args::convert(self, rkl, c.name, "Self", c.ok);
-        args::convertSubLayerList(listArg, subLayers, c.name, "SubLayerList", c.ok);
-        c.check();
-        rkl->removeSubLayers(subLayers);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD1(cResKeyList_removeLayers, (accessors::removeList<resKeyList, std::set<int>>),
+                  &resKeyList::removeLayers)
+PELOMARIX_METHOD1(cResKeyList_removeSubLayers, (accessors::removeList<resKeyList, std::set<char>>),
+                  &resKeyList::removeSubLayers)
 
 // The operators: a new list with the receiver's name; operands unchanged.
 template <class Op>
@@ -190,33 +137,14 @@ VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
     return c.wrap(cResKeyList, resKeyListDataType, out);
 }
 
-VALUE cResKeyList_operatorPlus(VALUE self, VALUE other) {
-    return PELOMARIX_WRAP("cResKeyList_operatorPlus", [&](wrapper::call& c) {
-        return combine(c, self, other,
-                       [](resKeyList& o, resKeyList& a, resKeyList& b) { o.merge(a, b); });
-    });
-}
-
-VALUE cResKeyList_operatorMinus(VALUE self, VALUE other) {
-    return PELOMARIX_WRAP("cResKeyList_operatorMinus", [&](wrapper::call& c) {
-        return combine(c, self, other,
-                       [](resKeyList& o, resKeyList& a, resKeyList& b) { o.difference(a, b); });
-    });
-}
-
-VALUE cResKeyList_operatorMult(VALUE self, VALUE other) {
-    return PELOMARIX_WRAP("cResKeyList_operatorMult", [&](wrapper::call& c) {
-        return combine(c, self, other,
-                       [](resKeyList& o, resKeyList& a, resKeyList& b) { o.intersect(a, b); });
-    });
-}
-
-VALUE cResKeyList_operatorDiv(VALUE self, VALUE other) {
-    return PELOMARIX_WRAP("cResKeyList_operatorDiv", [&](wrapper::call& c) {
-        return combine(c, self, other,
-                       [](resKeyList& o, resKeyList& a, resKeyList& b) { o.exclOr(a, b); });
-    });
-}
+PELOMARIX_METHOD1(cResKeyList_operatorPlus, combine,
+                  [](resKeyList& o, resKeyList& a, resKeyList& b) { o.merge(a, b); })
+PELOMARIX_METHOD1(cResKeyList_operatorMinus, combine,
+                  [](resKeyList& o, resKeyList& a, resKeyList& b) { o.difference(a, b); })
+PELOMARIX_METHOD1(cResKeyList_operatorMult, combine,
+                  [](resKeyList& o, resKeyList& a, resKeyList& b) { o.intersect(a, b); })
+PELOMARIX_METHOD1(cResKeyList_operatorDiv, combine,
+                  [](resKeyList& o, resKeyList& a, resKeyList& b) { o.exclOr(a, b); })
 
 // Walks a snapshot of the keys: the block may change the list.
 VALUE cResKeyList_each_key(VALUE self, VALUE argv) {
@@ -235,14 +163,7 @@ VALUE cResKeyList_each_key(VALUE self, VALUE argv) {
     });
 }
 
-VALUE cResKeyList_write(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_write", [&](wrapper::call& c) {
-        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
-        char text[64];
-        std::snprintf(text, sizeof text, "resKeyList: %p", static_cast<void*>(rkl));
-        return conversion(static_cast<const char*>(text));
-    });
-}
+PELOMARIX_METHOD0(cResKeyList_write, accessors::addressText<resKeyList>, "resKeyList")
 
 } // namespace
 

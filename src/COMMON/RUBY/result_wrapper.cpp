@@ -1,5 +1,6 @@
 // The Ruby class Result: objects, identity, entries and iteration.
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -21,6 +22,8 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include <cstdio>
@@ -36,6 +39,8 @@ const rb_data_type_t resultDataType =
     wrapper::dataType<dravik::result>("Pelomarix::Result", cResult_free);
 
 namespace {
+
+using wrapper::arg;
 
 using dravik::result;
 
@@ -66,68 +71,12 @@ VALUE cResult_clone(VALUE self) {
     });
 }
 
-VALUE cResult_setName(VALUE self, VALUE name) {
-    return PELOMARIX_WRAP("cResult_setName", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::string str;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(name, str, c.name, "Name", c.ok);
-        c.check();
-        res->setName(str);
-        return self;
-    });
-}
-
-VALUE cResult_getName(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getName", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return conversion(res->getName());
-    });
-}
-
-VALUE cResult_setFormat(VALUE self, VALUE format) {
-    return PELOMARIX_WRAP("cResult_setFormat", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int fmt = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(format, fmt, c.name, "Format", c.ok);
-        c.check();
-        res->setFormat(fmt);
-        return Qnil;
-    });
-}
-
-VALUE cResult_getFormat(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getFormat", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return conversion(res->getFormat());
-    });
-}
-
-VALUE cResult_setTensorOrder(VALUE self, VALUE order) {
-    return PELOMARIX_WRAP("cResult_setTensorOrder", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int ord = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(order, ord, c.name, "Order", c.ok);
-        c.check();
-        res->setTensorOrder(ord);
-        return Qnil;
-    });
-}
-
-VALUE cResult_getTensorOrder(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getTensorOrder", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return conversion(res->getTensorOrder());
-    });
-}
+PELOMARIX_SETTER(cResult_setName, result, setName, std::string, "Name", true)
+PELOMARIX_GETTER(cResult_getName, result, getName)
+PELOMARIX_SETTER(cResult_setFormat, result, setFormat, int, "Format", false)
+PELOMARIX_GETTER(cResult_getFormat, result, getFormat)
+PELOMARIX_SETTER(cResult_setTensorOrder, result, setTensorOrder, int, "Order", false)
+PELOMARIX_GETTER(cResult_getTensorOrder, result, getTensorOrder)
 
 VALUE cResult_setIntId(VALUE self, VALUE index, VALUE arg) {
     return PELOMARIX_WRAP("cResult_setIntId", [&](wrapper::call& c) {
@@ -142,16 +91,7 @@ VALUE cResult_setIntId(VALUE self, VALUE index, VALUE arg) {
     });
 }
 
-VALUE cResult_getIntId(VALUE self, VALUE index) {
-    return PELOMARIX_WRAP("cResult_getIntId", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int i = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(index, i, c.name, "Index", c.ok);
-        c.check();
-        return conversion(res->getIntId(i));
-    });
-}
+PELOMARIX_QUERY(cResult_getIntId, result, getIntId, int, "Index")
 
 VALUE cResult_setRealId(VALUE self, VALUE index, VALUE arg) {
     return PELOMARIX_WRAP("cResult_setRealId", [&](wrapper::call& c) {
@@ -167,25 +107,8 @@ VALUE cResult_setRealId(VALUE self, VALUE index, VALUE arg) {
     });
 }
 
-VALUE cResult_getRealId(VALUE self, VALUE index) {
-    return PELOMARIX_WRAP("cResult_getRealId", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int i = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(index, i, c.name, "Index", c.ok);
-        c.check();
-        return conversion(res->getRealId(i));
-    });
-}
-
-VALUE cResult_getSize(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getSize", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return conversion(res->getSize());
-    });
-}
+PELOMARIX_QUERY(cResult_getRealId, result, getRealId, int, "Index")
+PELOMARIX_GETTER(cResult_getSize, result, getSize)
 
 VALUE cResult_clearData(VALUE self) {
     return PELOMARIX_WRAP("cResult_clearData", [&](wrapper::call& c) {
@@ -197,45 +120,10 @@ VALUE cResult_clearData(VALUE self) {
     });
 }
 
-VALUE cResult_toBlob(VALUE self) {
-    return PELOMARIX_WRAP("cResult_toBlob", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        std::vector<unsigned char> block;
-        res->fillBlob(block);
-        return wrapper::protect([&]() {
-            return rb_str_new(reinterpret_cast<const char*>(block.data()),
-                              static_cast<long>(block.size()));
-        });
-    });
-}
+PELOMARIX_METHOD0(cResult_toBlob, accessors::toBlob<result>)
+PELOMARIX_METHOD1(cResult_fromBlob, accessors::fromBlob<result>)
 
-// Every byte of the String is read, zero bytes included.
-VALUE cResult_fromBlob(VALUE self, VALUE blob) {
-    return PELOMARIX_WRAP("cResult_fromBlob", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        if (!RB_TYPE_P(blob, T_STRING))
-            args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
-        c.check();
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
-        const std::vector<unsigned char> block(p, p + RSTRING_LEN(blob));
-        res->initFromBlob(block);
-        return Qnil;
-    });
-}
-
-VALUE cResult_write(VALUE self) {
-    return PELOMARIX_WRAP("cResult_write", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        char text[64];
-        std::snprintf(text, sizeof text, "Result: %p", static_cast<void*>(res));
-        return conversion(static_cast<const char*>(text));
-    });
-}
+PELOMARIX_METHOD0(cResult_write, accessors::addressText<result>, "Result")
 
 // ---------------------------------------------------------------------------
 // Entries given to Ruby: COMMON/RUBY/keyArrays.hpp.
@@ -437,9 +325,8 @@ VALUE newOutput(wrapper::call& c, F fill) {
 
 VALUE cResult_extractResultOnEntities(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cResult_extractResultOnEntities", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        result* res = wrapper::receiverAndCount<result>(c, self, argv, n);
         std::string method;
         dravik::group* target = nullptr;
         std::set<int> layers;
@@ -448,10 +335,8 @@ VALUE cResult_extractResultOnEntities(VALUE self, VALUE argv) {
             wrapper::countError(c.name, "   expected between 2 and 4 arguments.");
             c.ok = false;
         } else {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, method, c.name, "Method", c.ok);
-            a = rb_ary_entry(argv, 1);
-            args::convert(a, target, c.name, "Target", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(method, "Method"), arg(target, "Target"));
             if (n > 2) {
                 a = rb_ary_entry(argv, 2);
                 args::convertLayerList(a, layers, c.name, "LayerList", c.ok);
@@ -504,23 +389,9 @@ VALUE extractOnRange(wrapper::call& c, VALUE self, VALUE methodArg, VALUE lowerA
     return newOutput<Out>(c, [&](Out& out) { res->extractRange(method, lower, upper, out); });
 }
 
-VALUE cResult_extractResultOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
-    return PELOMARIX_WRAP("cResult_extractResultOnRange", [&](wrapper::call& c) {
-        return extractOnRange<result>(c, self, m, l, u);
-    });
-}
-
-VALUE cResult_extractRklOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
-    return PELOMARIX_WRAP("cResult_extractRklOnRange", [&](wrapper::call& c) {
-        return extractOnRange<dravik::resKeyList>(c, self, m, l, u);
-    });
-}
-
-VALUE cResult_extractGroupOnRange(VALUE self, VALUE m, VALUE l, VALUE u) {
-    return PELOMARIX_WRAP("cResult_extractGroupOnRange", [&](wrapper::call& c) {
-        return extractOnRange<dravik::group>(c, self, m, l, u);
-    });
-}
+PELOMARIX_METHOD3(cResult_extractResultOnRange, extractOnRange<result>)
+PELOMARIX_METHOD3(cResult_extractRklOnRange, extractOnRange<dravik::resKeyList>)
+PELOMARIX_METHOD3(cResult_extractGroupOnRange, extractOnRange<dravik::group>)
 
 // A Method other than "smallest" and "largest" raises straight away, without
 // the frame's trace; it is tested before any output exists.
@@ -564,123 +435,45 @@ VALUE cResult_extractGroupForNbrVals(VALUE self, VALUE m, VALUE n) {
     return extractForNbrVals<dravik::group>("cResult_extractGroupForNbrVals", self, m, n);
 }
 
-VALUE cResult_extractResultMin(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractResultMin", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<result>(c, [&](result& out) { res->extractMin(out); });
-    });
+// A new Out filled by one of the receiver's extractions.
+template <class Out, class U>
+VALUE extractInto(wrapper::call& c, VALUE self, void (U::*method)(Out&) const) {
+    result* res = wrapper::receiver<result>(c, self);
+    return newOutput<Out>(c, [&](Out& out) { (res->*method)(out); });
 }
 
-VALUE cResult_extractResultMax(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractResultMax", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<result>(c, [&](result& out) { res->extractMax(out); });
-    });
-}
-
-VALUE cResult_extractRklMin(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractRklMin", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<dravik::resKeyList>(
-            c, [&](dravik::resKeyList& out) { res->extractMin(out); });
-    });
-}
-
-VALUE cResult_extractRklMax(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractRklMax", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<dravik::resKeyList>(
-            c, [&](dravik::resKeyList& out) { res->extractMax(out); });
-    });
-}
-
-VALUE cResult_extractRkl(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractRkl", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<dravik::resKeyList>(
-            c, [&](dravik::resKeyList& out) { res->extractRkl(out); });
-    });
-}
-
-VALUE cResult_extractGroup(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractGroup", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<dravik::group>(c, [&](dravik::group& out) { res->extractGroup(out); });
-    });
-}
+PELOMARIX_METHOD0(cResult_extractResultMin, extractInto<result>, &result::extractMin)
+PELOMARIX_METHOD0(cResult_extractResultMax, extractInto<result>, &result::extractMax)
+PELOMARIX_METHOD0(cResult_extractRklMin, extractInto<dravik::resKeyList>, &result::extractMin)
+PELOMARIX_METHOD0(cResult_extractRklMax, extractInto<dravik::resKeyList>, &result::extractMax)
+PELOMARIX_METHOD0(cResult_extractRkl, extractInto<dravik::resKeyList>, &result::extractRkl)
+PELOMARIX_METHOD0(cResult_extractGroup, extractInto<dravik::group>, &result::extractGroup)
 
 // ---------------------------------------------------------------------------
 // Layers and sub-layers
 
-VALUE renumber(wrapper::call& c, VALUE self, VALUE mapArg,
-               void (result::*op)(const std::map<int, int>&)) {
-    result* res = nullptr;
-    std::map<int, int> mapping;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(mapArg, mapping, c.name, "Mapping", c.ok);
-    c.check();
-    (res->*op)(mapping);
-    return Qnil;
+PELOMARIX_METHOD1(cResult_renumberLayers, (accessors::set<result, std::map<int, int>>),
+                  "Mapping", &result::renumberLayers, false)
+PELOMARIX_METHOD1(cResult_renumberSubLayers, (accessors::set<result, std::map<int, int>>),
+                  "Mapping", &result::renumberSubLayers, false)
+
+PELOMARIX_METHOD1(cResult_removeLayers, (accessors::removeList<result, std::set<int>>),
+                  &result::removeLayers)
+PELOMARIX_METHOD1(cResult_removeSubLayers, (accessors::removeList<result, std::set<char>>),
+                  &result::removeSubLayers)
+
+template <class Set, class U>
+VALUE extractOnList(wrapper::call& c, VALUE self, VALUE listArg,
+                    void (U::*method)(const Set&, result&) const) {
+    Set list;
+    result* res = accessors::receiverAndList<result>(c, self, listArg, list);
+    return newOutput<result>(c, [&](result& out) { (res->*method)(list, out); });
 }
 
-VALUE cResult_renumberLayers(VALUE self, VALUE mapping) {
-    return PELOMARIX_WRAP("cResult_renumberLayers", [&](wrapper::call& c) {
-        return renumber(c, self, mapping, &result::renumberLayers);
-    });
-}
-
-VALUE cResult_renumberSubLayers(VALUE self, VALUE mapping) {
-    return PELOMARIX_WRAP("cResult_renumberSubLayers", [&](wrapper::call& c) {
-        return renumber(c, self, mapping, &result::renumberSubLayers);
-    });
-}
-
-VALUE cResult_removeLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResult_removeLayers", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::set<int> layers;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convertLayerList(listArg, layers, c.name, "LayerList", c.ok);
-        c.check();
-        res->removeLayers(layers);
-        return Qnil;
-    });
-}
-
-VALUE cResult_removeSubLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResult_removeSubLayers", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::set<char> subLayers;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convertSubLayerList(listArg, subLayers, c.name, "SubLayerList", c.ok);
-        c.check();
-        res->removeSubLayers(subLayers);
-        return Qnil;
-    });
-}
-
-VALUE cResult_extractResultOnLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResult_extractResultOnLayers", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::set<int> layers;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convertLayerList(listArg, layers, c.name, "LayerList", c.ok);
-        c.check();
-        return newOutput<result>(c, [&](result& out) { res->extractOnLayers(layers, out); });
-    });
-}
-
-VALUE cResult_extractResultOnSubLayers(VALUE self, VALUE listArg) {
-    return PELOMARIX_WRAP("cResult_extractResultOnSubLayers", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::set<char> subLayers;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convertSubLayerList(listArg, subLayers, c.name, "SubLayerList", c.ok);
-        c.check();
-        return newOutput<result>(c,
-                                 [&](result& out) { res->extractOnSubLayers(subLayers, out); });
-    });
-}
+PELOMARIX_METHOD1(cResult_extractResultOnLayers, extractOnList<std::set<int>>,
+                  &result::extractOnLayers)
+PELOMARIX_METHOD1(cResult_extractResultOnSubLayers, extractOnList<std::set<char>>,
+                  &result::extractOnSubLayers)
 
 VALUE cResult_extractLayers(VALUE self) {
     return PELOMARIX_WRAP("cResult_extractLayers", [&](wrapper::call& c) {
@@ -762,75 +555,51 @@ void readOperand(wrapper::call& c, VALUE arg, const char* argName,
     c.ok = false;
 }
 
-// self OP Second into a new result; call(out, first, operand) runs the
-// overload of the operand's kind.
-template <class F>
+// op(out, first, value) with the value of the operand's kind. A kind the
+// operation has no overload for is never met (readOperand takes only the
+// operator's kinds); it would fail rather than leave the output empty.
+template <class Op, class T>
+void applyTo(Op& op, result& out, const result& first, T&& value) {
+    if constexpr (std::is_invocable_v<Op&, result&, const result&, T&&>)
+        op(out, first, std::forward<T>(value));
+    else
+        throw std::logic_error("operand kind without operation");
+}
+
+// The overload of a result operation for the operand's value.
+#define RESULT_OPERATION(METHOD)                                                                 \
+    [](result& out, const result& a, auto&& x) -> decltype(out.METHOD(a, x)) { out.METHOD(a, x); }
+
+// self OP Second into a new result, Second of one of the kinds.
+template <class Op>
 VALUE binaryOperator(wrapper::call& c, VALUE self, VALUE second,
-                     std::initializer_list<operandKind> kinds, F call) {
+                     std::initializer_list<operandKind> kinds, Op op) {
     result* first = nullptr;
-    operand op;
+    operand value;
     args::convert(self, first, c.name, "Self", c.ok);
-    readOperand(c, second, "Second", kinds, op);
+    readOperand(c, second, "Second", kinds, value);
     c.check();
-    return newOutput<result>(c, [&](result& out) { call(out, *first, op); });
-}
-
-VALUE cResult_operatorPlus(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorPlus", [&](wrapper::call& c) {
-        return binaryOperator(c, self, second, {resultKind, floatKind, vectorKind, matrixKind},
-                              [](result& out, const result& a, const operand& b) {
-                                  switch (b.kind) {
-                                  case resultKind: out.addition(a, *b.res); break;
-                                  case floatKind: out.addition(a, b.f); break;
-                                  case vectorKind: out.addition(a, b.v); break;
-                                  default: out.addition(a, b.m); break;
-                                  }
-                              });
+    const operand& b = value;
+    return newOutput<result>(c, [&](result& out) {
+        switch (b.kind) {
+        case resultKind: applyTo(op, out, *first, *b.res); break;
+        case floatKind: applyTo(op, out, *first, b.f); break;
+        case complexKind: applyTo(op, out, *first, b.z); break;
+        case vectorKind: applyTo(op, out, *first, b.v); break;
+        default: applyTo(op, out, *first, b.m); break;
+        }
     });
 }
 
-VALUE cResult_operatorMinus(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorMinus", [&](wrapper::call& c) {
-        return binaryOperator(c, self, second, {resultKind, floatKind, vectorKind, matrixKind},
-                              [](result& out, const result& a, const operand& b) {
-                                  switch (b.kind) {
-                                  case resultKind: out.substraction(a, *b.res); break;
-                                  case floatKind: out.substraction(a, b.f); break;
-                                  case vectorKind: out.substraction(a, b.v); break;
-                                  default: out.substraction(a, b.m); break;
-                                  }
-                              });
-    });
-}
-
-VALUE cResult_operatorMult(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorMult", [&](wrapper::call& c) {
-        return binaryOperator(
-            c, self, second, {resultKind, floatKind, complexKind, vectorKind, matrixKind},
-            [](result& out, const result& a, const operand& b) {
-                switch (b.kind) {
-                case resultKind: out.multiplication(a, *b.res); break;
-                case floatKind: out.multiplication(a, b.f); break;
-                case complexKind: out.multiplication(a, b.z); break;
-                case vectorKind: out.multiplication(a, b.v); break;
-                default: out.multiplication(a, b.m); break;
-                }
-            });
-    });
-}
-
-VALUE cResult_operatorDiv(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorDiv", [&](wrapper::call& c) {
-        return binaryOperator(c, self, second, {resultKind, floatKind, complexKind},
-                              [](result& out, const result& a, const operand& b) {
-                                  switch (b.kind) {
-                                  case resultKind: out.division(a, *b.res); break;
-                                  case floatKind: out.division(a, b.f); break;
-                                  default: out.division(a, b.z); break;
-                                  }
-                              });
-    });
-}
+PELOMARIX_METHOD1(cResult_operatorPlus, binaryOperator,
+                  {resultKind, floatKind, vectorKind, matrixKind}, RESULT_OPERATION(addition))
+PELOMARIX_METHOD1(cResult_operatorMinus, binaryOperator,
+                  {resultKind, floatKind, vectorKind, matrixKind}, RESULT_OPERATION(substraction))
+PELOMARIX_METHOD1(cResult_operatorMult, binaryOperator,
+                  {resultKind, floatKind, complexKind, vectorKind, matrixKind},
+                  RESULT_OPERATION(multiplication))
+PELOMARIX_METHOD1(cResult_operatorDiv, binaryOperator, {resultKind, floatKind, complexKind},
+                  RESULT_OPERATION(division))
 
 // The power: self (named "First") raised to a Result's values or to a Float.
 VALUE dyadic(wrapper::call& c, result& first, const std::string& method, const operand& op) {
@@ -875,26 +644,12 @@ VALUE formatChange(wrapper::call& c, VALUE self, VALUE argv, const char* countMe
     return Qnil;
 }
 
-VALUE cResult_set2RI(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_set2RI", [&](wrapper::call& c) {
-        return formatChange(c, self, argv, "   expected between 0 and 1 arguments.",
-                            &result::set2RI, &result::set2RI);
-    });
-}
-
-VALUE cResult_set2MP(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_set2MP", [&](wrapper::call& c) {
-        return formatChange(c, self, argv, "   expected between 0 and 1 arguments.",
-                            &result::set2MP, &result::set2MP);
-    });
-}
-
-VALUE cResult_conjugate(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_conjugate", [&](wrapper::call& c) {
-        return formatChange(c, self, argv, "   expected 0 or 1 arguments.", &result::conjugate,
-                            &result::conjugate);
-    });
-}
+PELOMARIX_METHOD1(cResult_set2RI, formatChange, "   expected between 0 and 1 arguments.",
+                  &result::set2RI, &result::set2RI)
+PELOMARIX_METHOD1(cResult_set2MP, formatChange, "   expected between 0 and 1 arguments.",
+                  &result::set2MP, &result::set2MP)
+PELOMARIX_METHOD1(cResult_conjugate, formatChange, "   expected 0 or 1 arguments.",
+                  &result::conjugate, &result::conjugate)
 
 // getR, getI: the plain part, or the part of the values turned by ThetaDeg.
 VALUE partOf(wrapper::call& c, VALUE self, VALUE argv, void (result::*plain)(const result&),
@@ -919,17 +674,8 @@ VALUE partOf(wrapper::call& c, VALUE self, VALUE argv, void (result::*plain)(con
     });
 }
 
-VALUE cResult_getR(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_getR", [&](wrapper::call& c) {
-        return partOf(c, self, argv, &result::set2Rof, &result::set2Rof);
-    });
-}
-
-VALUE cResult_getI(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_getI", [&](wrapper::call& c) {
-        return partOf(c, self, argv, &result::set2Iof, &result::set2Iof);
-    });
-}
+PELOMARIX_METHOD1(cResult_getR, partOf, &result::set2Rof, &result::set2Rof)
+PELOMARIX_METHOD1(cResult_getI, partOf, &result::set2Iof, &result::set2Iof)
 
 VALUE cResult_getM(VALUE self) {
     return PELOMARIX_WRAP("cResult_getM", [&](wrapper::call& c) {
@@ -1114,29 +860,10 @@ VALUE derive(wrapper::call& c, VALUE self, VALUE methodArg,
     return newOutput<result>(c, [&](result& out) { (res->*op)(method, out); });
 }
 
-VALUE cResult_deriveScalToScal(VALUE self, VALUE method) {
-    return PELOMARIX_WRAP("cResult_deriveScalToScal", [&](wrapper::call& c) {
-        return derive(c, self, method, &result::deriveScalToScal);
-    });
-}
-
-VALUE cResult_deriveVectorToOneScal(VALUE self, VALUE method) {
-    return PELOMARIX_WRAP("cResult_deriveVectorToOneScal", [&](wrapper::call& c) {
-        return derive(c, self, method, &result::deriveVectorToOneScal);
-    });
-}
-
-VALUE cResult_deriveVectorToVector(VALUE self, VALUE method) {
-    return PELOMARIX_WRAP("cResult_deriveVectorToVector", [&](wrapper::call& c) {
-        return derive(c, self, method, &result::deriveVectorToVector);
-    });
-}
-
-VALUE cResult_deriveTensorToOneScal(VALUE self, VALUE method) {
-    return PELOMARIX_WRAP("cResult_deriveTensorToOneScal", [&](wrapper::call& c) {
-        return derive(c, self, method, &result::deriveTensorToOneScal);
-    });
-}
+PELOMARIX_METHOD1(cResult_deriveScalToScal, derive, &result::deriveScalToScal)
+PELOMARIX_METHOD1(cResult_deriveVectorToOneScal, derive, &result::deriveVectorToOneScal)
+PELOMARIX_METHOD1(cResult_deriveVectorToVector, derive, &result::deriveVectorToVector)
+PELOMARIX_METHOD1(cResult_deriveTensorToOneScal, derive, &result::deriveTensorToOneScal)
 
 // Several new results, handed to Ruby in one Array.
 VALUE wrapResults(wrapper::call& c, std::initializer_list<result*> outs) {
@@ -1216,12 +943,9 @@ VALUE cResult_calcResultingFM(VALUE, VALUE argv) {
         if (n != 4 && n != 5) {
             c.ok = false;
         } else {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, db, c.name, "DB", c.ok);
-            a = rb_ary_entry(argv, 1);
-            args::convert(a, forces, c.name, "Forces", c.ok);
-            a = rb_ary_entry(argv, 2);
-            args::convert(a, moments, c.name, "Moments", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(db, "DB"), arg(forces, "Forces"),
+                                 arg(moments, "Moments"));
             a = rb_ary_entry(argv, 3);
             if (args::checkConversion(a, cs)) {
                 args::convert(a, cs, c.name, "CsId", c.ok);
@@ -1284,10 +1008,8 @@ VALUE cResult_rotateBy(VALUE self, VALUE argv) {
             VALUE a = rb_ary_entry(argv, 0);
             args::convert(a, theta, c.name, "ThetaDeg", c.ok);
         } else if (n == 2) {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, arg, c.name, "ArgRes", c.ok);
-            a = rb_ary_entry(argv, 1);
-            args::convert(a, theta, c.name, "ThetaDeg", c.ok);
+            wrapper::convertArgs(c, argv, n, 0, wrapper::arg(arg, "ArgRes"),
+                                 wrapper::arg(theta, "ThetaDeg"));
         } else {
             wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
             c.ok = false;

@@ -5,6 +5,7 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/dbWrapperHelpers.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/algebra/matrix3.hpp"
@@ -125,36 +126,10 @@ VALUE mUlmek_convertBlob(VALUE, VALUE blob) {
 
 VALUE mUlmek_readGroupsFromPatranSession(VALUE, VALUE argv) {
     return PELOMARIX_WRAP("mUlmek_readGroupsFromPatranSession", [&](wrapper::call& c) {
-        const long n = wrapper::argCount(c, argv);
-        std::string fileName;
-        dravik::common::dataBase* db = nullptr;
-        if (n < 1 || n > 2) {
-            c.ok = false;
-        } else {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            if (n == 2) {
-                a = rb_ary_entry(argv, 1);
-                args::convert(a, db, c.name, "DB", c.ok);
-            }
-        }
-        c.check();
-        std::list<group> groups;
-        group::readPatranSessionFile(fileName, groups);
-        std::map<std::string, group*> out;
-        try {
-            for (group& g : groups) {
-                if (db != nullptr) db->matchGroupWithFEM(g);
-                group*& slot = out[g.getName()];
-                delete slot;
-                slot = nullptr;
-                slot = new group(g);
-            }
-        } catch (...) {
-            for (auto& e : out) delete e.second;
-            throw;
-        }
-        return conversion(out);
+        return dbWrapper::groupsByName<dravik::common::dataBase>(
+            c, argv, [](const std::string& fileName, std::list<group>& groups) {
+                group::readPatranSessionFile(fileName, groups);
+            });
     });
 }
 

@@ -272,6 +272,44 @@ T* receiver(call& c, VALUE self) {
 // The number of arguments of an arity -2 method (Ruby passes them as one
 // Array); -1, with ok cleared, for anything else.
 long argCount(call& c, VALUE argv);
+
+// The receiver's core object and the argument count of an arity -2 method.
+// The call goes on when Self does not convert, so that the arguments are
+// checked too before it stops.
+template <class T>
+T* receiverAndCount(call& c, VALUE self, VALUE argv, long& n) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    n = argCount(c, argv);
+    return p;
+}
+
+// A target of convertArgs and the argument name of its messages.
+template <class T>
+struct namedArg {
+    T& target;
+    const char* name;
+};
+template <class T>
+namedArg<T> arg(T& target, const char* name) {
+    return namedArg<T>{target, name};
+}
+
+// Converts the arguments of argv from position first on into the targets, in
+// order, as far as the n arguments given go: the optional trailing
+// arguments of an arity -2 method.
+template <class... T>
+void convertArgs(call& c, VALUE argv, long n, long first, namedArg<T>... targets) {
+    long i = first;
+    auto one = [&](auto& t) {
+        if (i < n) {
+            VALUE a = rb_ary_entry(argv, i);
+            args::convert(a, t.target, c.name, t.name, c.ok);
+        }
+        ++i;
+    };
+    (one(targets), ...);
+}
 // "Error in function W :" and the method's own second line.
 void countError(const char* functionText, const char* message);
 // "Usage :" and the method's usage lines.
@@ -303,6 +341,27 @@ void replaceFile(const std::string& fileName, F&& write) {
 // Variadic, so that commas of the lambda's body need no parentheses.
 #define PELOMARIX_WRAP(NAME, ...) \
     ::wrapper::finish(::wrapper::invoke((NAME), DRAVIK_FILE, __LINE__, __VA_ARGS__))
+
+namespace wrapper {
+
+// The frame of a method whose refused arguments raise Ruby's Exception with
+// a message of its own (before, the function text, after) and without the
+// frame's trace: body(c, refused) sets refused and returns for a refusal.
+// sourcePath and line place the frame's trace of any other failure.
+template <class Body>
+VALUE refusable(const char* functionText, const char* sourcePath, int line, const char* before,
+                const char* after, Body&& body) {
+    bool refused = false;
+    VALUE v = finish(
+        invoke(functionText, sourcePath, line, [&](call& c) { return body(c, refused); }));
+    if (refused) rb_raise(rb_eException, "%s%s%s", before, functionText, after);
+    return v;
+}
+
+} // namespace wrapper
+
+#define PELOMARIX_REFUSABLE(NAME, BEFORE, AFTER, ...) \
+    ::wrapper::refusable((NAME), DRAVIK_FILE, __LINE__, (BEFORE), (AFTER), __VA_ARGS__)
 
 // Raises Ruby's Exception with the extension's fixed message. Called only
 // from frames that own nothing.

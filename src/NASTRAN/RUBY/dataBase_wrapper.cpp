@@ -4,6 +4,7 @@
 
 #include "NASTRAN/RUBY/nastranClasses.hpp"
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -36,16 +37,14 @@ namespace {
 
 using dravik::group;
 using dravik::nastran::dataBase;
-using dbWrapper::convertSelection;
-using dbWrapper::eachId;
+using dbWrapper::eachIdOf;
 using dbWrapper::eachNodeOfElement;
-using dbWrapper::extractResults;
 using dbWrapper::fromGroup;
 using dbWrapper::fromIds;
 using dbWrapper::nameLists;
 using dbWrapper::nodeCoords;
 using dbWrapper::nodeCsId;
-using dbWrapper::selection;
+using wrapper::arg;
 
 dataBase* self_(wrapper::call& c, VALUE self) {
     dataBase* db = nullptr;
@@ -63,35 +62,18 @@ VALUE entry(VALUE argv, long i) {
 
 VALUE cNastranDb_readBdf(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_readBdf", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName, jidType;
         std::vector<std::string> searchDirs;
         std::map<std::string, std::string> symbols;
         bool verbose = false;
-        if (n < 1 || n > 5) {
+        if (n < 1 || n > 5)
             c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            if (n > 1) {
-                a = entry(argv, 1);
-                args::convert(a, searchDirs, c.name, "SearchDirs", c.ok);
-            }
-            if (n > 2) {
-                a = entry(argv, 2);
-                args::convert(a, jidType, c.name, "JidType", c.ok);
-            }
-            if (n > 3) {
-                a = entry(argv, 3);
-                args::convert(a, symbols, c.name, "Symbols", c.ok);
-            }
-            if (n > 4) {
-                a = entry(argv, 4);
-                args::convert(a, verbose, c.name, "Verbosity", c.ok);
-            }
-        }
+        else
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"),
+                                 arg(searchDirs, "SearchDirs"), arg(jidType, "JidType"),
+                                 arg(symbols, "Symbols"), arg(verbose, "Verbosity"));
         c.check();
         db->readBdf(fileName, searchDirs, jidType, symbols, verbose, false);
         return Qnil;
@@ -146,16 +128,10 @@ VALUE cNastranDb_writeBdfLines(VALUE self, VALUE argv) {
         if (n != 5 && n != 6) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, mode, c.name, "OpenMode", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, format1, c.name, "Format1", c.ok);
-            a = entry(argv, 3);
-            args::convert(a, format2, c.name, "Format2", c.ok);
-            a = entry(argv, 4);
-            args::convert(a, kinds, c.name, "Entities", c.ok);
+            VALUE a = Qnil;
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(mode, "OpenMode"),
+                                 arg(format1, "Format1"), arg(format2, "Format2"),
+                                 arg(kinds, "Entities"));
             if (n == 6) {
                 a = entry(argv, 5);
                 if (NIL_P(a) || RB_TYPE_P(a, T_STRING)) {
@@ -196,38 +172,16 @@ VALUE cNastranDb_writeBdfLines(VALUE self, VALUE argv) {
 
 // The card names of enable/disableBulkCards; a refused argument raises with
 // the wrapper's name alone.
-VALUE bulkCards(const char* name, VALUE cards, bool enable) {
-    bool bad = false;
-    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
-        std::vector<std::string> names;
-        std::string one;
-        if (args::checkConversion(cards, one)) {
-            args::convert(cards, one, c.name, "Cards", c.ok);
-            names.push_back(one);
-        } else if (RB_TYPE_P(cards, T_ARRAY) && args::checkConversion(cards, names)) {
-            args::convert(cards, names, c.name, "Cards", c.ok);
-        } else {
-            std::cout << "Invalid argument (expected String or Array of Strings)" << std::endl;
-            bad = true;
-            return Qnil;
-        }
-        c.check();
-        if (enable)
-            dravik::nastran::scanBdfLines::enableBulkCards(names);
-        else
-            dravik::nastran::scanBdfLines::disableBulkCards(names);
-        return Qnil;
-    });
-    if (bad) rb_raise(rb_eException, "%s", name);
-    return v;
-}
-
 VALUE cNastranDb_enableBulkCards(VALUE, VALUE cards) {
-    return bulkCards("cNastranDb_enableBulkCards", cards, true);
+    return dbWrapper::switchTexts("cNastranDb_enableBulkCards", DRAVIK_FILE, __LINE__, cards,
+                                  "Cards", "", "",
+                                  &dravik::nastran::scanBdfLines::enableBulkCards);
 }
 
 VALUE cNastranDb_disableBulkCards(VALUE, VALUE cards) {
-    return bulkCards("cNastranDb_disableBulkCards", cards, false);
+    return dbWrapper::switchTexts("cNastranDb_disableBulkCards", DRAVIK_FILE, __LINE__, cards,
+                                  "Cards", "", "",
+                                  &dravik::nastran::scanBdfLines::disableBulkCards);
 }
 
 // Cards written from Ruby values. Every refusal (a text, the open mode, a
@@ -262,8 +216,7 @@ bool readCard(VALUE values, const std::string& name, card& c) {
 
 VALUE writeCards(const char* name, VALUE fileArg, VALUE modeArg, VALUE format1Arg,
                  VALUE format2Arg, VALUE nameArg, VALUE table, bool several) {
-    bool refused = false;
-    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
+    return PELOMARIX_REFUSABLE(name, "", "", [&](wrapper::call& c, bool& refused) {
         std::string fileName, mode, format1, format2, cardName;
         args::convert(fileArg, fileName, c.name, "FileName", c.ok);
         args::convert(modeArg, mode, c.name, "OpenMode", c.ok);
@@ -310,8 +263,6 @@ VALUE writeCards(const char* name, VALUE fileArg, VALUE modeArg, VALUE format1Ar
             write(fileName);
         return Qnil;
     });
-    if (refused) rb_raise(rb_eException, "%s", name);
-    return v;
 }
 
 VALUE cNastranDb_writeNastranCard(VALUE, VALUE file, VALUE mode, VALUE f1, VALUE f2, VALUE name,
@@ -327,200 +278,70 @@ VALUE cNastranDb_writeNastranCards(VALUE, VALUE file, VALUE mode, VALUE f1, VALU
 // ---------------------------------------------------------------------------
 // Coordinate systems
 
-VALUE cNastranDb_getCoordSysCopy(VALUE self, VALUE idArg) {
-    return PELOMARIX_WRAP("cNastranDb_getCoordSysCopy", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        int id = 0;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(idArg, id, c.name, "ID", c.ok);
-        c.check();
-        const dravik::common::coordSys* cs = db->getCoordSys(id);
-        const auto* ncs = dynamic_cast<const dravik::nastran::coordSys*>(cs);
-        dravik::common::coordSys* copy =
-            ncs != nullptr ? c.adopt<dravik::common::coordSys>(new dravik::nastran::coordSys(*ncs))
-                           : c.adopt<dravik::common::coordSys>(new dravik::nastran::coordSys(*cs));
-        return c.wrap(cCoordSys, coordSysDataType, copy);
-    });
-}
-
-VALUE cNastranDb_addCoordSys(VALUE self, VALUE csArg) {
-    return PELOMARIX_WRAP("cNastranDb_addCoordSys", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        dravik::common::coordSys* cs = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(csArg, cs, c.name, "CS", c.ok);
-        c.check();
-        if (const auto* ncs = dynamic_cast<const dravik::nastran::coordSys*>(cs)) {
-            db->addCoordSys(*ncs);
-        } else {
-            dravik::nastran::coordSys converted;
-            converted = *cs;
-            db->addCoordSys(converted);
-        }
-        return Qnil;
-    });
-}
-
-VALUE cNastranDb_makeAllCoordSysWrt0(VALUE self) {
-    return PELOMARIX_WRAP("cNastranDb_makeAllCoordSysWrt0", [&](wrapper::call& c) {
-        self_(c, self)->makeAllCoordSysWrt0(true);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD1(cNastranDb_getCoordSysCopy,
+                  (dbWrapper::coordSysCopy<dataBase, dravik::nastran::coordSys,
+                                           dravik::nastran::coordSys>))
+PELOMARIX_METHOD1(cNastranDb_addCoordSys,
+                  (dbWrapper::addCoordSys<dataBase, dravik::nastran::coordSys>))
+PELOMARIX_ACTION(cNastranDb_makeAllCoordSysWrt0, dataBase, makeAllCoordSysWrt0, true)
 
 // ---------------------------------------------------------------------------
 // Association queries
 
-VALUE cNastranDb_getNodesAssociatedToElements(VALUE self, VALUE grp) {
-    return PELOMARIX_WRAP("cNastranDb_getNodesAssociatedToElements", [&](wrapper::call& c) {
-        return fromGroup(c, self, grp, &dataBase::getNodesAssociatedToElements);
-    });
-}
-
-VALUE cNastranDb_getNodesAssociatedToRbes(VALUE self, VALUE grp) {
-    return PELOMARIX_WRAP("cNastranDb_getNodesAssociatedToRbes", [&](wrapper::call& c) {
-        return fromGroup(c, self, grp, &dataBase::getNodesAssociatedToRbes);
-    });
-}
-
-VALUE cNastranDb_getElementsAssociatedToNodes(VALUE self, VALUE grp) {
-    return PELOMARIX_WRAP("cNastranDb_getElementsAssociatedToNodes", [&](wrapper::call& c) {
-        return fromGroup(c, self, grp, &dataBase::getElementsAssociatedToNodes);
-    });
-}
-
-VALUE cNastranDb_getRbesAssociatedToNodes(VALUE self, VALUE grp) {
-    return PELOMARIX_WRAP("cNastranDb_getRbesAssociatedToNodes", [&](wrapper::call& c) {
-        return fromGroup(c, self, grp, &dataBase::getRbesAssociatedToNodes);
-    });
-}
-
-VALUE cNastranDb_getElementsAssociatedToMaterials(VALUE self, VALUE ids) {
-    return PELOMARIX_WRAP("cNastranDb_getElementsAssociatedToMaterials", [&](wrapper::call& c) {
-        return fromIds(c, self, ids, "MIds", &dataBase::getElementsAssociatedToMaterials);
-    });
-}
-
-VALUE cNastranDb_getElementsAssociatedToPlies(VALUE self, VALUE ids) {
-    return PELOMARIX_WRAP("cNastranDb_getElementsAssociatedToPlies", [&](wrapper::call& c) {
-        return fromIds(c, self, ids, "PIds", &dataBase::getElementsAssociatedToPlies);
-    });
-}
-
-VALUE cNastranDb_getElementsAssociatedToProperties(VALUE self, VALUE ids) {
-    return PELOMARIX_WRAP("cNastranDb_getElementsAssociatedToProperties", [&](wrapper::call& c) {
-        return fromIds(c, self, ids, "PIds", &dataBase::getElementsAssociatedToProperties);
-    });
-}
+PELOMARIX_METHOD1(cNastranDb_getNodesAssociatedToElements, fromGroup,
+                  &dataBase::getNodesAssociatedToElements)
+PELOMARIX_METHOD1(cNastranDb_getNodesAssociatedToRbes, fromGroup,
+                  &dataBase::getNodesAssociatedToRbes)
+PELOMARIX_METHOD1(cNastranDb_getElementsAssociatedToNodes, fromGroup,
+                  &dataBase::getElementsAssociatedToNodes)
+PELOMARIX_METHOD1(cNastranDb_getRbesAssociatedToNodes, fromGroup,
+                  &dataBase::getRbesAssociatedToNodes)
+PELOMARIX_METHOD1(cNastranDb_getElementsAssociatedToMaterials, fromIds, "MIds",
+                  &dataBase::getElementsAssociatedToMaterials)
+PELOMARIX_METHOD1(cNastranDb_getElementsAssociatedToPlies, fromIds, "PIds",
+                  &dataBase::getElementsAssociatedToPlies)
+PELOMARIX_METHOD1(cNastranDb_getElementsAssociatedToProperties, fromIds, "PIds",
+                  &dataBase::getElementsAssociatedToProperties)
 
 // ---------------------------------------------------------------------------
 // Node and element queries
 
-VALUE cNastranDb_getNbrRbes(VALUE self) {
-    return PELOMARIX_WRAP("cNastranDb_getNbrRbes", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrRbes());
-    });
-}
-
-VALUE cNastranDb_getElementPropertyId(VALUE self, VALUE idArg) {
-    return PELOMARIX_WRAP("cNastranDb_getElementPropertyId", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        int id = 0;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(idArg, id, c.name, "ElemId", c.ok);
-        c.check();
-        return conversion(db->getElementPropertyId(id));
-    });
-}
-
-VALUE cNastranDb_getNodeRcId(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cNastranDb_getNodeRcId", [&](wrapper::call& c) {
-        return nodeCsId(c, self, id, &dataBase::getNodeRcId);
-    });
-}
-
-VALUE cNastranDb_getNodeAcId(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cNastranDb_getNodeAcId", [&](wrapper::call& c) {
-        return nodeCsId(c, self, id, &dataBase::getNodeAcId);
-    });
-}
-
-VALUE cNastranDb_getNodeCoords(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getNodeCoords", [&](wrapper::call& c) {
-        return nodeCoords<dataBase>(c, self, argv, DRAVIK_FILE, __LINE__);
-    });
-}
+PELOMARIX_GETTER(cNastranDb_getNbrRbes, dataBase, getNbrRbes)
+PELOMARIX_QUERY(cNastranDb_getElementPropertyId, dataBase, getElementPropertyId, int, "ElemId")
+PELOMARIX_METHOD1(cNastranDb_getNodeRcId, nodeCsId, &dataBase::getNodeRcId)
+PELOMARIX_METHOD1(cNastranDb_getNodeAcId, nodeCsId, &dataBase::getNodeAcId)
+PELOMARIX_METHOD1(cNastranDb_getNodeCoords, nodeCoords<dataBase>, DRAVIK_FILE, __LINE__)
 
 // ---------------------------------------------------------------------------
 // Iterators
 
-#define NASTRAN_EACH_ID(NAME, TABLE)                                                             \
-    VALUE cNastranDb_##NAME(VALUE self, VALUE argv) {                                            \
-        return PELOMARIX_WRAP("cNastranDb_" #NAME, [&](wrapper::call& c) {                       \
-            return eachId(c, self_(c, self), argv, TABLE);                                   \
-        });                                                                                      \
-    }
-
-NASTRAN_EACH_ID(each_coordSysId, &dataBase::getCoordinateSystems)
-NASTRAN_EACH_ID(each_elemId, &dataBase::getElements)
-NASTRAN_EACH_ID(each_nodeId, &dataBase::getNodes)
-NASTRAN_EACH_ID(each_rbeId, &dataBase::getRbes)
-NASTRAN_EACH_ID(each_materialId, &dataBase::getMaterials)
-NASTRAN_EACH_ID(each_propertyId, &dataBase::getProperties)
-
-VALUE cNastranDb_each_nodeOfElement(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cNastranDb_each_nodeOfElement", [&](wrapper::call& c) {
-        return eachNodeOfElement<dataBase>(c, self, id, false, DRAVIK_FILE, __LINE__);
-    });
-}
-
-VALUE cNastranDb_each_cornerNodeOfElement(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cNastranDb_each_cornerNodeOfElement", [&](wrapper::call& c) {
-        return eachNodeOfElement<dataBase>(c, self, id, true, DRAVIK_FILE, __LINE__);
-    });
-}
-
+PELOMARIX_METHOD1(cNastranDb_each_coordSysId, eachIdOf<dataBase>, &dataBase::getCoordinateSystems)
+PELOMARIX_METHOD1(cNastranDb_each_elemId, eachIdOf<dataBase>, &dataBase::getElements)
+PELOMARIX_METHOD1(cNastranDb_each_nodeId, eachIdOf<dataBase>, &dataBase::getNodes)
+PELOMARIX_METHOD1(cNastranDb_each_rbeId, eachIdOf<dataBase>, &dataBase::getRbes)
+PELOMARIX_METHOD1(cNastranDb_each_materialId, eachIdOf<dataBase>, &dataBase::getMaterials)
+PELOMARIX_METHOD1(cNastranDb_each_propertyId, eachIdOf<dataBase>, &dataBase::getProperties)
+PELOMARIX_METHOD1(cNastranDb_each_nodeOfElement, eachNodeOfElement<dataBase>, false, DRAVIK_FILE,
+                  __LINE__)
+PELOMARIX_METHOD1(cNastranDb_each_cornerNodeOfElement, eachNodeOfElement<dataBase>, true,
+                  DRAVIK_FILE, __LINE__)
 
 // ---------------------------------------------------------------------------
 // OP2 files and result element types
 
 VALUE cNastranDb_readOp2(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_readOp2", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName, what;
         std::set<std::string> lcNames, scNames, resNames;
         int postParam = -1;
-        if (n > 6) {
+        if (n > 6)
             c.ok = false;
-        } else {
-            VALUE a = Qnil;
-            if (n > 0) {
-                a = entry(argv, 0);
-                args::convert(a, fileName, c.name, "FileName", c.ok);
-            }
-            if (n > 1) {
-                a = entry(argv, 1);
-                args::convert(a, what, c.name, "What", c.ok);
-            }
-            if (n > 2) {
-                a = entry(argv, 2);
-                args::convert(a, lcNames, c.name, "LcNames", c.ok);
-            }
-            if (n > 3) {
-                a = entry(argv, 3);
-                args::convert(a, scNames, c.name, "ScNames", c.ok);
-            }
-            if (n > 4) {
-                a = entry(argv, 4);
-                args::convert(a, resNames, c.name, "ResNames", c.ok);
-            }
-            if (n > 5) {
-                a = entry(argv, 5);
-                args::convert(a, postParam, c.name, "PostParam", c.ok);
-            }
-        }
+        else
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(what, "What"),
+                                 arg(lcNames, "LcNames"), arg(scNames, "ScNames"),
+                                 arg(resNames, "ResNames"), arg(postParam, "PostParam"));
         c.check();
         db->readOp2(fileName, what, lcNames, scNames, resNames, postParam);
         return Qnil;
@@ -528,31 +349,16 @@ VALUE cNastranDb_readOp2(VALUE self, VALUE argv) {
 }
 
 // A refused argument raises with the wrapper's name alone.
-VALUE nastResElems(const char* name, VALUE elems, bool enable) {
-    bool refused = false;
-    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
-        std::set<std::string> names;
-        args::convert(elems, names, c.name, "Elems", c.ok);
-        if (!c.ok) {
-            refused = true;
-            return Qnil;
-        }
-        if (enable)
-            dravik::nastran::op2::resElType::enable(names);
-        else
-            dravik::nastran::op2::resElType::disable(names);
-        return Qnil;
-    });
-    if (refused) rb_raise(rb_eException, "%s", name);
-    return v;
-}
-
 VALUE cNastranDb_enableNastResElems(VALUE, VALUE elems) {
-    return nastResElems("cNastranDb_enableNastResElems", elems, true);
+    return dbWrapper::switchSet<std::set<std::string>>(
+        "cNastranDb_enableNastResElems", DRAVIK_FILE, __LINE__, elems, "Elems",
+        &dravik::nastran::op2::resElType::enable);
 }
 
 VALUE cNastranDb_disableNastResElems(VALUE, VALUE elems) {
-    return nastResElems("cNastranDb_disableNastResElems", elems, false);
+    return dbWrapper::switchSet<std::set<std::string>>(
+        "cNastranDb_disableNastResElems", DRAVIK_FILE, __LINE__, elems, "Elems",
+        &dravik::nastran::op2::resElType::disable);
 }
 
 // ---------------------------------------------------------------------------
@@ -571,12 +377,11 @@ void swapSetting(wrapper::call& c, VALUE a, int& swap) {
         c.ok = false;
 }
 
-// FileName[, SwapEndianness] of the XDB queries.
-std::string xdbFileArgs(wrapper::call& c, VALUE self, VALUE argv, int& swap) {
-    dataBase* db = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    const long n = wrapper::argCount(c, argv);
-    std::string fileName;
+// Self, FileName[, SwapEndianness] of the XDB queries and of attachXdb.
+dataBase* xdbFileArgs(wrapper::call& c, VALUE self, VALUE argv, std::string& fileName,
+                      int& swap) {
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
     swap = 0;
     if (n != 1 && n != 2) {
         c.ok = false;
@@ -586,13 +391,14 @@ std::string xdbFileArgs(wrapper::call& c, VALUE self, VALUE argv, int& swap) {
         if (n == 2) swapSetting(c, entry(argv, 1), swap);
     }
     c.check();
-    return fileName;
+    return db;
 }
 
 VALUE cNastranDb_getXdbLcInfos(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_getXdbLcInfos", [&](wrapper::call& c) {
         int swap = 0;
-        const std::string fileName = xdbFileArgs(c, self, argv, swap);
+        std::string fileName;
+        xdbFileArgs(c, self, argv, fileName, swap);
         std::vector<dravik::lcInfo> infos;
         dravik::nastran::xdb::getXdbLcInfos(fileName, swap, infos);
         return conversion(infos);
@@ -603,7 +409,8 @@ VALUE cNastranDb_getXdbLcInfos(VALUE self, VALUE argv) {
     VALUE cNastranDb_##NAME(VALUE self, VALUE argv) {                                            \
         return PELOMARIX_WRAP("cNastranDb_" #NAME, [&](wrapper::call& c) {                       \
             int swap = 0;                                                                        \
-            const std::string fileName = xdbFileArgs(c, self, argv, swap);                       \
+            std::string fileName;                                                                \
+            xdbFileArgs(c, self, argv, fileName, swap);                                          \
             std::set<std::string> names;                                                         \
             dravik::nastran::xdb::NAME(fileName, swap, names);                                   \
             return conversion(names);                                                            \
@@ -617,7 +424,8 @@ NASTRAN_XDB_NAMES(getXdbResNames)
 VALUE cNastranDb_getXdbLcScNames(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_getXdbLcScNames", [&](wrapper::call& c) {
         int swap = 0;
-        const std::string fileName = xdbFileArgs(c, self, argv, swap);
+        std::string fileName;
+        xdbFileArgs(c, self, argv, fileName, swap);
         std::set<std::string> lcNames, scNames;
         dravik::nastran::xdb::getXdbLcScNames(fileName, swap, lcNames, scNames);
         return nameLists({&lcNames, &scNames});
@@ -627,7 +435,8 @@ VALUE cNastranDb_getXdbLcScNames(VALUE self, VALUE argv) {
 VALUE cNastranDb_getXdbLcScResNames(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_getXdbLcScResNames", [&](wrapper::call& c) {
         int swap = 0;
-        const std::string fileName = xdbFileArgs(c, self, argv, swap);
+        std::string fileName;
+        xdbFileArgs(c, self, argv, fileName, swap);
         std::set<std::string> lcNames, scNames, resNames;
         dravik::nastran::xdb::getXdbLcScNames(fileName, swap, lcNames, scNames);
         dravik::nastran::xdb::getXdbResNames(fileName, swap, resNames);
@@ -637,29 +446,16 @@ VALUE cNastranDb_getXdbLcScResNames(VALUE self, VALUE argv) {
 
 VALUE cNastranDb_readXdb(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_readXdb", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName;
         std::set<std::string> lcNames, scNames, resNames;
         int swap = 0;
         if (n < 1 || n > 5) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            if (n > 1) {
-                a = entry(argv, 1);
-                args::convert(a, lcNames, c.name, "LcNames", c.ok);
-            }
-            if (n > 2) {
-                a = entry(argv, 2);
-                args::convert(a, scNames, c.name, "ScNames", c.ok);
-            }
-            if (n > 3) {
-                a = entry(argv, 3);
-                args::convert(a, resNames, c.name, "ResNames", c.ok);
-            }
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(lcNames, "LcNames"),
+                                 arg(scNames, "ScNames"), arg(resNames, "ResNames"));
             if (n > 4) swapSetting(c, entry(argv, 4), swap);
         }
         c.check();
@@ -673,61 +469,23 @@ VALUE cNastranDb_readXdb(VALUE self, VALUE argv) {
 
 VALUE cNastranDb_attachXdb(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cNastranDb_attachXdb", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
         int swap = 0;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
         std::string fileName;
-        if (n != 1 && n != 2) {
-            c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            if (n == 2) swapSetting(c, entry(argv, 1), swap);
-        }
-        c.check();
-        db->attachXdb(fileName, swap);
+        xdbFileArgs(c, self, argv, fileName, swap)->attachXdb(fileName, swap);
         return Qnil;
     });
 }
 
 // Self and the attachment name of the fixed-count queries.
 dataBase* xdbName(wrapper::call& c, VALUE self, VALUE nameArg, std::string& name) {
-    dataBase* db = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(nameArg, name, c.name, "XdbName", c.ok);
-    c.check();
-    return db;
+    return dbWrapper::attachmentName<dataBase>(c, self, nameArg, "XdbName", name);
 }
 
-VALUE cNastranDb_detachXdb(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cNastranDb_detachXdb", [&](wrapper::call& c) {
-        std::string name;
-        xdbName(c, self, nameArg, name)->deleteAttachment(name);
-        return Qnil;
-    });
-}
-
-VALUE cNastranDb_removeAllAttachments(VALUE self) {
-    return PELOMARIX_WRAP("cNastranDb_removeAllAttachments", [&](wrapper::call& c) {
-        self_(c, self)->removeAllAttachments();
-        return Qnil;
-    });
-}
-
-VALUE cNastranDb_getNbrAttachments(VALUE self) {
-    return PELOMARIX_WRAP("cNastranDb_getNbrAttachments", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrAttachments());
-    });
-}
-
-VALUE cNastranDb_getAttachmentNames(VALUE self) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentNames", [&](wrapper::call& c) {
-        std::set<std::string> names;
-        self_(c, self)->getAttachmentNames(names);
-        return conversion(names);
-    });
-}
+PELOMARIX_METHOD1(cNastranDb_detachXdb, dbWrapper::detachAttachment<dataBase>, "XdbName")
+PELOMARIX_ACTION(cNastranDb_removeAllAttachments, dataBase, removeAllAttachments)
+PELOMARIX_GETTER(cNastranDb_getNbrAttachments, dataBase, getNbrAttachments)
+PELOMARIX_FILLER(cNastranDb_getAttachmentNames, dataBase, getAttachmentNames,
+                 std::set<std::string>)
 
 DBWRAPPER_ATT_VALUE(cNastranDb_, xdbName, checkAttachmentExists)
 
@@ -737,14 +495,8 @@ DBWRAPPER_ATT_VALUE(cNastranDb_, xdbName, getAttachmentNbrLoadCases)
 
 DBWRAPPER_ATT_LIST(cNastranDb_, xdbName, getAttachmentLcNames, std::set<std::string>)
 
-VALUE cNastranDb_getAttachmentLcScNames(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentLcScNames", [&](wrapper::call& c) {
-        std::string name;
-        std::set<std::string> lcNames, scNames;
-        xdbName(c, self, nameArg, name)->getAttachmentLcScNames(name, lcNames, scNames);
-        return nameLists({&lcNames, &scNames});
-    });
-}
+PELOMARIX_METHOD1(cNastranDb_getAttachmentLcScNames, dbWrapper::attachmentLcScNames<dataBase>,
+                  "XdbName")
 
 VALUE cNastranDb_getAttachmentLcScResNames(VALUE self, VALUE nameArg) {
     return PELOMARIX_WRAP("cNastranDb_getAttachmentLcScResNames", [&](wrapper::call& c) {
@@ -769,96 +521,7 @@ DBWRAPPER_ATT_LC_SET(cNastranDb_, "XdbName", getAttachmentResNames, std::string)
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
 
-VALUE cNastranDb_getAttachmentResults(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentResults", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        std::string xdb, lc;
-        std::set<std::string> scNames, resNames;
-        selection s;
-        if (n < 4 || n > 8) {
-            c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, xdb, c.name, "XdbName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, lc, c.name, "LcName", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, scNames, c.name, "ScNames", c.ok);
-            a = entry(argv, 3);
-            args::convert(a, resNames, c.name, "ResNames", c.ok);
-            convertSelection(c, argv, n, s, "RklTarget", false);
-        }
-        if (!c.ok)
-            wrapper::usage(
-                {"   db.getAttachmentResults(XdbName,LcName,ScNames,ResNames,Method,Target[,Layers["
-                 ",SubLayers]])",
-                 "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames,ResTarget)",
-                 "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames,RklTarget)",
-                 "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,"
-                 "SubLayers]])"});
-        c.check();
-        return extractResults(c.name, DRAVIK_FILE, __LINE__, [&](dataBase::resultMap& out) {
-            if (s.keys != nullptr)
-                db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keys, out);
-            else if (s.keyList != nullptr)
-                db->getAttachmentResults(xdb, lc, scNames, resNames, *s.keyList, out);
-            else if (s.grp != nullptr)
-                db->getAttachmentResults(xdb, lc, scNames, resNames, s.method, *s.grp, s.layers,
-                                         s.subLayers, out);
-            else
-                db->getAttachmentResults(xdb, lc, scNames, resNames, s.layers, s.subLayers, out);
-        });
-    });
-}
-
-VALUE cNastranDb_getAttachmentResultsCombili(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentResultsCombili", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        std::string lc;
-        dataBase::combiliTerms combili;
-        std::set<std::string> scNames, resNames;
-        selection s;
-        if (n < 4 || n > 8) {
-            c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, lc, c.name, "LcName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, combili, c.name, "Combili", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, scNames, c.name, "ScNames", c.ok);
-            a = entry(argv, 3);
-            args::convert(a, resNames, c.name, "ResNames", c.ok);
-            convertSelection(c, argv, n, s, "RklTarget", false);
-        }
-        if (!c.ok)
-            wrapper::usage({"   db.getAttachmentResultsCombili(LcName,Combili,ScNames,ResNames,"
-                            "Method,Target[,Layers[,SubLayers]])",
-                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
-                            "ResNames,ResTarget)",
-                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
-                            "ResNames,RklTarget)",
-                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
-                            "ResNames[,Layers[,SubLayers]])"});
-        c.check();
-        return extractResults(c.name, DRAVIK_FILE, __LINE__, [&](dataBase::resultMap& out) {
-            if (s.keys != nullptr)
-                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keys, out);
-            else if (s.keyList != nullptr)
-                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keyList, out);
-            else if (s.grp != nullptr)
-                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.method, *s.grp,
-                                                s.layers, s.subLayers, out);
-            else
-                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.layers,
-                                                s.subLayers, out);
-        });
-    });
-}
+DBWRAPPER_ATT_RESULTS(cNastranDb_, "XdbName", "RklTarget", dataBase::combiliTerms, false)
 
 } // namespace
 
@@ -877,49 +540,23 @@ void defineNastranDbMethods() {
     rb_define_method(k, "attachXdb", cNastranDb_attachXdb, -2);
     rb_define_method(k, "detachXdb", cNastranDb_detachXdb, 1);
     rb_define_method(k, "removeAllAttachments", cNastranDb_removeAllAttachments, 0);
-    rb_define_method(k, "getNbrAttachments", cNastranDb_getNbrAttachments, 0);
-    rb_define_method(k, "getAttachmentNames", cNastranDb_getAttachmentNames, 0);
-    rb_define_method(k, "checkAttachmentExists", cNastranDb_checkAttachmentExists, 1);
-    rb_define_method(k, "getAttachmentLcInfos", cNastranDb_getAttachmentLcInfos, 1);
-    rb_define_method(k, "getAttachmentNbrLoadCases", cNastranDb_getAttachmentNbrLoadCases, 1);
-    rb_define_method(k, "getAttachmentLcNames", cNastranDb_getAttachmentLcNames, 1);
-    rb_define_method(k, "getAttachmentNbrSubCases", cNastranDb_getAttachmentNbrSubCases, -2);
-    rb_define_method(k, "getAttachmentScNames", cNastranDb_getAttachmentScNames, -2);
-    rb_define_method(k, "getAttachmentLcScNames", cNastranDb_getAttachmentLcScNames, 1);
-    rb_define_method(k, "getAttachmentNbrResults", cNastranDb_getAttachmentNbrResults, -2);
-    rb_define_method(k, "getAttachmentResIds", cNastranDb_getAttachmentResIds, -2);
-    rb_define_method(k, "getAttachmentResNames", cNastranDb_getAttachmentResNames, -2);
-    rb_define_method(k, "getAttachmentLcScResNames", cNastranDb_getAttachmentLcScResNames, 1);
-    rb_define_method(k, "getAttachmentResults", cNastranDb_getAttachmentResults, -2);
-    rb_define_method(k, "getAttachmentResultsCombili", cNastranDb_getAttachmentResultsCombili, -2);
+    DBWRAPPER_DEFINE_ATT_NAMES(k, cNastranDb_);
+    DBWRAPPER_DEFINE_ATT_QUERIES(k, cNastranDb_);
+    DBWRAPPER_DEFINE_ATT_RESULTS(k, cNastranDb_);
     rb_define_singleton_method(k, "enableBulkCards", cNastranDb_enableBulkCards, 1);
     rb_define_singleton_method(k, "disableBulkCards", cNastranDb_disableBulkCards, 1);
     rb_define_singleton_method(k, "enableNastResElems", cNastranDb_enableNastResElems, 1);
     rb_define_singleton_method(k, "disableNastResElems", cNastranDb_disableNastResElems, 1);
     rb_define_singleton_method(k, "writeNastranCard", cNastranDb_writeNastranCard, 6);
     rb_define_singleton_method(k, "writeNastranCards", cNastranDb_writeNastranCards, 6);
-    rb_define_method(k, "getCoordSysCopy", cNastranDb_getCoordSysCopy, 1);
-    rb_define_method(k, "addCoordSys", cNastranDb_addCoordSys, 1);
-    rb_define_method(k, "makeAllCoordSysWrt0", cNastranDb_makeAllCoordSysWrt0, 0);
-    rb_define_method(k, "getNodesAssociatedToElements", cNastranDb_getNodesAssociatedToElements, 1);
-    rb_define_method(k, "getNodesAssociatedToRbes", cNastranDb_getNodesAssociatedToRbes, 1);
-    rb_define_method(k, "getElementsAssociatedToNodes", cNastranDb_getElementsAssociatedToNodes, 1);
-    rb_define_method(k, "getRbesAssociatedToNodes", cNastranDb_getRbesAssociatedToNodes, 1);
-    rb_define_method(k, "getElementsAssociatedToMaterials", cNastranDb_getElementsAssociatedToMaterials, 1);
-    rb_define_method(k, "getElementsAssociatedToPlies", cNastranDb_getElementsAssociatedToPlies, 1);
+    DBWRAPPER_DEFINE_COORDSYS_AND_ASSOCIATIONS(k, cNastranDb_);
     rb_define_method(k, "getElementsAssociatedToProperties", cNastranDb_getElementsAssociatedToProperties, 1);
     rb_define_method(k, "getNbrRbes", cNastranDb_getNbrRbes, 0);
     rb_define_method(k, "getElementPropertyId", cNastranDb_getElementPropertyId, 1);
-    rb_define_method(k, "getNodeRcId", cNastranDb_getNodeRcId, 1);
-    rb_define_method(k, "getNodeAcId", cNastranDb_getNodeAcId, 1);
-    rb_define_method(k, "getNodeCoords", cNastranDb_getNodeCoords, -2);
-    rb_define_method(k, "each_coordSysId", cNastranDb_each_coordSysId, -2);
-    rb_define_method(k, "each_elemId", cNastranDb_each_elemId, -2);
-    rb_define_method(k, "each_nodeId", cNastranDb_each_nodeId, -2);
+    DBWRAPPER_DEFINE_NODE_QUERIES(k, cNastranDb_);
     rb_define_method(k, "each_rbeId", cNastranDb_each_rbeId, -2);
     rb_define_method(k, "each_materialId", cNastranDb_each_materialId, -2);
     rb_define_method(k, "each_propertyId", cNastranDb_each_propertyId, -2);
-    rb_define_method(k, "each_nodeOfElement", cNastranDb_each_nodeOfElement, 1);
-    rb_define_method(k, "each_cornerNodeOfElement", cNastranDb_each_cornerNodeOfElement, 1);
+    DBWRAPPER_DEFINE_ELEMENT_NODES(k, cNastranDb_);
     rb_define_method(k, "writeBdfLines", cNastranDb_writeBdfLines, -2);
 }

@@ -4,6 +4,7 @@
 
 #include "SAMCEF/RUBY/samcefClasses.hpp"
 
+#include "COMMON/RUBY/accessors.hpp"
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -40,16 +41,13 @@ namespace {
 using dravik::group;
 using dravik::samcef::dataBase;
 using dravik::samcef::fac;
-using dbWrapper::convertSelection;
-using dbWrapper::eachId;
+using dbWrapper::eachIdOf;
 using dbWrapper::eachNodeOfElement;
-using dbWrapper::extractResults;
 using dbWrapper::fromGroup;
 using dbWrapper::nameLists;
 using dbWrapper::nodeCoords;
 using dbWrapper::nodeCsId;
-using dbWrapper::resultMap;
-using dbWrapper::selection;
+using wrapper::arg;
 
 dataBase* self_(wrapper::call& c, VALUE self) {
     return wrapper::receiver<dataBase>(c, self);
@@ -78,81 +76,68 @@ VALUE cSamcefDb_init(VALUE self) {
 
 VALUE cSamcefDb_readSamcefDat(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cSamcefDb_readSamcefDat", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
+        long n = 0;
+        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
         std::string fileName;
         bool groupsAlso = true, verbose = false;
-        if (n < 1 || n > 3) {
+        if (n < 1 || n > 3)
             c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            if (n > 1) {
-                a = entry(argv, 1);
-                args::convert(a, groupsAlso, c.name, "GroupsAlso", c.ok);
-            }
-            if (n > 2) {
-                a = entry(argv, 2);
-                args::convert(a, verbose, c.name, "Verbose", c.ok);
-            }
-        }
+        else
+            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"),
+                                 arg(groupsAlso, "GroupsAlso"), arg(verbose, "Verbose"));
         c.check();
         db->readSamcefDat(fileName, groupsAlso, verbose);
         return Qnil;
     });
 }
 
+// Self and DesFileName, FacFileName[, LcIds[, LcNames]] of readDesFac and
+// attachDesFac; false when the count is not between 2 and maxCount.
+struct desFacFiles {
+    dataBase* db = nullptr;
+    long n = 0;
+    std::string desName, facName;
+    std::vector<int> lcIds;
+    std::vector<std::string> lcNames;
+
+    bool convert(wrapper::call& c, VALUE self, VALUE argv, long maxCount) {
+        args::convert(self, db, c.name, "Self", c.ok);
+        n = wrapper::argCount(c, argv);
+        if (n < 2 || n > maxCount) return false;
+        wrapper::convertArgs(c, argv, n, 0, arg(desName, "DesFileName"),
+                             arg(facName, "FacFileName"), arg(lcIds, "LcIds"),
+                             arg(lcNames, "LcNames"));
+        return true;
+    }
+};
+
 VALUE cSamcefDb_readDesFac(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cSamcefDb_readDesFac", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        std::string desName, facName;
-        std::vector<int> lcIds;
-        std::vector<std::string> lcNames;
+        desFacFiles f;
         std::set<std::string> scNames, resNames;
         std::set<int> codes;
-        if (n < 2 || n > 7) {
+        if (!f.convert(c, self, argv, 7)) {
             c.ok = false;
         } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, desName, c.name, "DesFileName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, facName, c.name, "FacFileName", c.ok);
-            if (n > 2) {
-                a = entry(argv, 2);
-                args::convert(a, lcIds, c.name, "LcIds", c.ok);
-            }
-            if (n > 3) {
-                a = entry(argv, 3);
-                args::convert(a, lcNames, c.name, "LcNames", c.ok);
-                if (lcIds.size() != lcNames.size()) {
+            if (f.n > 3) {
+                if (f.lcIds.size() != f.lcNames.size()) {
                     std::cout << "Sizes of lcIds and lcNames must match." << std::endl;
                     c.ok = false;
                 }
                 // The converter takes nil as the empty text, which names no
                 // load case the reader can store.
+                VALUE a = entry(argv, 3);
                 if (RB_TYPE_P(a, T_ARRAY) && rb_ary_includes(a, Qnil) == Qtrue) {
                     std::cout << "lcNames must not contain nil." << std::endl;
                     c.ok = false;
                 }
             }
-            if (n > 4) {
-                a = entry(argv, 4);
-                args::convert(a, scNames, c.name, "ScNames", c.ok);
-            }
-            if (n > 5) {
-                a = entry(argv, 5);
-                args::convert(a, resNames, c.name, "ResNames", c.ok);
-            }
-            if (n > 6) {
-                a = entry(argv, 6);
-                args::convert(a, codes, c.name, "Codes", c.ok);
-            }
+            wrapper::convertArgs(c, argv, f.n, 4, arg(scNames, "ScNames"),
+                                 arg(resNames, "ResNames"), arg(codes, "Codes"));
         }
         c.check();
-        fac::readDesFac(*db, desName, facName, lcIds, lcNames, scNames, resNames, codes);
+        fac::readDesFac(*f.db, f.desName, f.facName, f.lcIds, f.lcNames, scNames, resNames,
+                        codes);
         return Qnil;
     });
 }
@@ -193,31 +178,16 @@ VALUE cSamcefDb_DesFacGetFlag(VALUE, VALUE nameArg) {
 }
 
 // A refused argument raises with the wrapper's name alone.
-VALUE resCodes(const char* name, VALUE codesArg, bool enable) {
-    bool refused = false;
-    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
-        std::set<int> codes;
-        args::convert(codesArg, codes, c.name, "ResCodes", c.ok);
-        if (!c.ok) {
-            refused = true;
-            return Qnil;
-        }
-        if (enable)
-            fac::samcefRes::enable(codes);
-        else
-            fac::samcefRes::disable(codes);
-        return Qnil;
-    });
-    if (refused) rb_raise(rb_eException, "%s", name);
-    return v;
-}
-
 VALUE cSamcefDb_enableSamcefResCodes(VALUE, VALUE codes) {
-    return resCodes("cSamcefDb_enableSamcefResCodes", codes, true);
+    return dbWrapper::switchSet<std::set<int>>("cSamcefDb_enableSamcefResCodes", DRAVIK_FILE,
+                                               __LINE__, codes, "ResCodes",
+                                               &fac::samcefRes::enable);
 }
 
 VALUE cSamcefDb_disableSamcefResCodes(VALUE, VALUE codes) {
-    return resCodes("cSamcefDb_disableSamcefResCodes", codes, false);
+    return dbWrapper::switchSet<std::set<int>>("cSamcefDb_disableSamcefResCodes", DRAVIK_FILE,
+                                               __LINE__, codes, "ResCodes",
+                                               &fac::samcefRes::disable);
 }
 
 // ---------------------------------------------------------------------------
@@ -225,75 +195,26 @@ VALUE cSamcefDb_disableSamcefResCodes(VALUE, VALUE codes) {
 
 VALUE cSamcefDb_attachDesFac(VALUE self, VALUE argv) {
     return PELOMARIX_WRAP("cSamcefDb_attachDesFac", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        std::string desName, facName;
-        std::vector<int> lcIds;
-        std::vector<std::string> lcNames;
-        if (n < 2 || n > 4) {
+        desFacFiles f;
+        if (!f.convert(c, self, argv, 4) || (f.n > 3 && f.lcIds.size() != f.lcNames.size()))
             c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, desName, c.name, "DesFileName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, facName, c.name, "FacFileName", c.ok);
-            if (n > 2) {
-                a = entry(argv, 2);
-                args::convert(a, lcIds, c.name, "LcIds", c.ok);
-            }
-            if (n > 3) {
-                a = entry(argv, 3);
-                args::convert(a, lcNames, c.name, "LcNames", c.ok);
-                if (lcIds.size() != lcNames.size()) c.ok = false;
-            }
-        }
         c.check();
-        db->attachDesFac(desName, facName, lcIds, lcNames);
+        f.db->attachDesFac(f.desName, f.facName, f.lcIds, f.lcNames);
         return Qnil;
     });
 }
 
 // Self and the attachment name of the fixed-count methods.
 dataBase* facName(wrapper::call& c, VALUE self, VALUE nameArg, std::string& name) {
-    dataBase* db = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(nameArg, name, c.name, "FacName", c.ok);
-    c.check();
-    return db;
+    return dbWrapper::attachmentName<dataBase>(c, self, nameArg, "FacName", name);
 }
 
-VALUE cSamcefDb_detachDesFac(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_detachDesFac", [&](wrapper::call& c) {
-        std::string name;
-        facName(c, self, nameArg, name)->deleteAttachment(name);
-        return Qnil;
-    });
-}
-
-VALUE cSamcefDb_getNbrAttachments(VALUE self) {
-    return PELOMARIX_WRAP("cSamcefDb_getNbrAttachments", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrAttachments());
-    });
-}
-
-VALUE cSamcefDb_getAttachmentNames(VALUE self) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentNames", [&](wrapper::call& c) {
-        std::set<std::string> names;
-        self_(c, self)->getAttachmentNames(names);
-        return conversion(names);
-    });
-}
-
+PELOMARIX_METHOD1(cSamcefDb_detachDesFac, dbWrapper::detachAttachment<dataBase>, "FacName")
+PELOMARIX_GETTER(cSamcefDb_getNbrAttachments, dataBase, getNbrAttachments)
+PELOMARIX_FILLER(cSamcefDb_getAttachmentNames, dataBase, getAttachmentNames,
+                 std::set<std::string>)
 DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, checkAttachmentExists)
-
-VALUE cSamcefDb_removeAllAttachments(VALUE self) {
-    return PELOMARIX_WRAP("cSamcefDb_removeAllAttachments", [&](wrapper::call& c) {
-        self_(c, self)->removeAllAttachments();
-        return Qnil;
-    });
-}
-
+PELOMARIX_ACTION(cSamcefDb_removeAllAttachments, dataBase, removeAllAttachments)
 DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLcInfos, std::vector<dravik::lcInfo>)
 
 // ---------------------------------------------------------------------------
@@ -307,14 +228,8 @@ DBWRAPPER_ATT_LC_VALUE(cSamcefDb_, "FacName", getAttachmentNbrSubCases)
 
 DBWRAPPER_ATT_LC_SET(cSamcefDb_, "FacName", getAttachmentScNames, std::string)
 
-VALUE cSamcefDb_getAttachmentLcScNames(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentLcScNames", [&](wrapper::call& c) {
-        std::string name;
-        std::set<std::string> lcNames, scNames;
-        facName(c, self, nameArg, name)->getAttachmentLcScNames(name, lcNames, scNames);
-        return nameLists({&lcNames, &scNames});
-    });
-}
+PELOMARIX_METHOD1(cSamcefDb_getAttachmentLcScNames, dbWrapper::attachmentLcScNames<dataBase>,
+                  "FacName")
 
 DBWRAPPER_ATT_LC_VALUE(cSamcefDb_, "FacName", getAttachmentNbrResults)
 
@@ -344,160 +259,24 @@ DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentSubLayerNames, std::set<std
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
 
-// The arguments after the first two, common to both extraction methods.
-void convertExtraction(wrapper::call& c, VALUE argv, long n, std::set<std::string>& scNames,
-                       std::set<std::string>& resNames, selection& s) {
-    VALUE a = entry(argv, 2);
-    args::convert(a, scNames, c.name, "ScNames", c.ok);
-    a = entry(argv, 3);
-    args::convert(a, resNames, c.name, "ResNames", c.ok);
-    convertSelection(c, argv, n, s, "rklTarget", true);
-}
-
-VALUE cSamcefDb_getAttachmentResults(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentResults", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        std::string attName, lc;
-        std::set<std::string> scNames, resNames;
-        selection s;
-        if (n < 4 || n > 8) {
-            c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, attName, c.name, "FacName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, lc, c.name, "LcName", c.ok);
-            convertExtraction(c, argv, n, scNames, resNames, s);
-        }
-        if (!c.ok)
-            wrapper::usage(
-                {"   db.getAttachmentResults(FacName,LcName,ScNames,ResNames,Method,Target[,Layers["
-                 ",SubLayers]])",
-                 "   OR db.getAttachmentResults(FacName,LcName,ScNames,ResNames,ResTarget)",
-                 "   OR db.getAttachmentResults(FacName,LcName,ScNames,ResNames,RklTarget)",
-                 "   OR db.getAttachmentResults(FacName,LcName,ScNames,ResNames[,Layers[,"
-                 "SubLayers[,Location]]])"});
-        c.check();
-        return extractResults(c.name, DRAVIK_FILE, __LINE__, [&](resultMap& out) {
-            if (s.keys != nullptr)
-                db->getAttachmentResults(attName, lc, scNames, resNames, *s.keys, out);
-            else if (s.keyList != nullptr)
-                db->getAttachmentResults(attName, lc, scNames, resNames, *s.keyList, out);
-            else if (s.grp == nullptr)
-                db->getAttachmentResults(attName, lc, scNames, resNames, s.layers, s.subLayers,
-                                         s.location, out);
-            else
-                db->getAttachmentResults(attName, lc, scNames, resNames, s.method, *s.grp, s.layers,
-                                         s.subLayers, out);
-        });
-    });
-}
-
-VALUE cSamcefDb_getAttachmentResultsCombili(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentResultsCombili", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        std::string lc;
-        dataBase::combiliMap combili;
-        std::set<std::string> scNames, resNames;
-        selection s;
-        if (n < 4 || n > 8) {
-            c.ok = false;
-        } else {
-            VALUE a = entry(argv, 0);
-            args::convert(a, lc, c.name, "LcName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, combili, c.name, "Combili", c.ok);
-            convertExtraction(c, argv, n, scNames, resNames, s);
-        }
-        if (!c.ok)
-            wrapper::usage({"   db.getAttachmentResultsCombili(LcName,Combili,ScNames,ResNames,"
-                            "Method,Target[,Layers[,SubLayers]])",
-                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
-                            "ResNames,ResTarget)",
-                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
-                            "ResNames,RklTarget)",
-                            "   OR db.getAttachmentResultsCombili(LcName,Combili,ScNames,"
-                            "ResNames[,Layers[,SubLayers[,Location]]])"});
-        c.check();
-        return extractResults(c.name, DRAVIK_FILE, __LINE__, [&](resultMap& out) {
-            if (s.keys != nullptr)
-                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keys, out);
-            else if (s.keyList != nullptr)
-                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, *s.keyList, out);
-            else if (s.grp == nullptr)
-                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.layers,
-                                                s.subLayers, s.location, out);
-            else
-                db->getAttachmentResultsCombili(lc, combili, scNames, resNames, s.method, *s.grp,
-                                                s.layers, s.subLayers, out);
-        });
-    });
-}
+DBWRAPPER_ATT_RESULTS(cSamcefDb_, "FacName", "rklTarget", dataBase::combiliMap, true)
 
 // ---------------------------------------------------------------------------
 // Coordinate systems
 
-VALUE cSamcefDb_getCoordSysCopy(VALUE self, VALUE idArg) {
-    return PELOMARIX_WRAP("cSamcefDb_getCoordSysCopy", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        int id = 0;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(idArg, id, c.name, "ID", c.ok);
-        c.check();
-        const dravik::common::coordSys* cs = db->getCoordSys(id);
-        const auto* scs = dynamic_cast<const dravik::samcef::coordSys*>(cs);
-        dravik::common::coordSys* copy =
-            scs != nullptr
-                ? c.adopt<dravik::common::coordSys>(new dravik::samcef::coordSys(*scs))
-                : c.adopt<dravik::common::coordSys>(new dravik::common::coordSys(*cs));
-        return c.wrap(cCoordSys, coordSysDataType, copy);
-    });
-}
-
-VALUE cSamcefDb_addCoordSys(VALUE self, VALUE csArg) {
-    return PELOMARIX_WRAP("cSamcefDb_addCoordSys", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        dravik::common::coordSys* cs = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(csArg, cs, c.name, "CS", c.ok);
-        c.check();
-        if (const auto* scs = dynamic_cast<const dravik::samcef::coordSys*>(cs)) {
-            db->addCoordSys(*scs);
-        } else {
-            dravik::samcef::coordSys converted;
-            converted = *cs;
-            db->addCoordSys(converted);
-        }
-        return Qnil;
-    });
-}
-
-VALUE cSamcefDb_makeAllCoordSysWrt0(VALUE self) {
-    return PELOMARIX_WRAP("cSamcefDb_makeAllCoordSysWrt0", [&](wrapper::call& c) {
-        self_(c, self)->makeAllCoordSysWrt0(true);
-        return Qnil;
-    });
-}
+PELOMARIX_METHOD1(cSamcefDb_getCoordSysCopy,
+                  (dbWrapper::coordSysCopy<dataBase, dravik::samcef::coordSys,
+                                           dravik::common::coordSys>))
+PELOMARIX_METHOD1(cSamcefDb_addCoordSys,
+                  (dbWrapper::addCoordSys<dataBase, dravik::samcef::coordSys>))
+PELOMARIX_ACTION(cSamcefDb_makeAllCoordSysWrt0, dataBase, makeAllCoordSysWrt0, true)
 
 // ---------------------------------------------------------------------------
 // Association queries
 
-#define SAMCEF_FROM_GROUP(NAME)                                                                  \
-    VALUE cSamcefDb_##NAME(VALUE self, VALUE grp) {                                              \
-        return PELOMARIX_WRAP("cSamcefDb_" #NAME, [&](wrapper::call& c) {                        \
-            return fromGroup(c, self, grp, &dataBase::NAME);                                     \
-        });                                                                                      \
-    }
+#define SAMCEF_FROM_GROUP(NAME) PELOMARIX_METHOD1(cSamcefDb_##NAME, fromGroup, &dataBase::NAME)
 #define SAMCEF_FROM_IDS(NAME, ARG, MATERIALS)                                                    \
-    VALUE cSamcefDb_##NAME(VALUE self, VALUE ids) {                                              \
-        return PELOMARIX_WRAP("cSamcefDb_" #NAME, [&](wrapper::call& c) {                        \
-            return fromIds(c, self, ids, ARG, MATERIALS, &dataBase::NAME);                       \
-        });                                                                                      \
-    }
+    PELOMARIX_METHOD1(cSamcefDb_##NAME, fromIds, ARG, MATERIALS, &dataBase::NAME)
 
 // Material ids may also be given by Samcef material name.
 template <class Ids>
@@ -529,12 +308,8 @@ VALUE cSamcefDb_generateShellOffsetsResult(VALUE self, VALUE argv) {
         const long n = wrapper::argCount(c, argv);
         std::string lcName, scName, resName = "Shell Offsets";
         if (n == 3) {
-            VALUE a = entry(argv, 0);
-            args::convert(a, lcName, c.name, "LcName", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, scName, c.name, "ScName", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, resName, c.name, "ResName", c.ok);
+            wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"),
+                                 arg(resName, "ResName"));
         } else if (n != 0) {
             c.ok = false;
         }
@@ -547,40 +322,16 @@ VALUE cSamcefDb_generateShellOffsetsResult(VALUE self, VALUE argv) {
     });
 }
 
-VALUE cSamcefDb_getNbrRbes(VALUE self) {
-    return PELOMARIX_WRAP("cSamcefDb_getNbrRbes", [&](wrapper::call& c) {
-        return conversion(self_(c, self)->getNbrRbes());
-    });
-}
-
-VALUE cSamcefDb_getNodeRcId(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cSamcefDb_getNodeRcId", [&](wrapper::call& c) {
-        return nodeCsId(c, self, id, &dataBase::getNodeRcId);
-    });
-}
-
-VALUE cSamcefDb_getNodeAcId(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cSamcefDb_getNodeAcId", [&](wrapper::call& c) {
-        return nodeCsId(c, self, id, &dataBase::getNodeAcId);
-    });
-}
-
+PELOMARIX_GETTER(cSamcefDb_getNbrRbes, dataBase, getNbrRbes)
+PELOMARIX_METHOD1(cSamcefDb_getNodeRcId, nodeCsId, &dataBase::getNodeRcId)
+PELOMARIX_METHOD1(cSamcefDb_getNodeAcId, nodeCsId, &dataBase::getNodeAcId)
 // "AsIs" is the id -100, the coordinates as stored.
-VALUE cSamcefDb_getNodeCoords(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_getNodeCoords", [&](wrapper::call& c) {
-        return nodeCoords<dataBase>(c, self, argv, DRAVIK_FILE, __LINE__);
-    });
-}
+PELOMARIX_METHOD1(cSamcefDb_getNodeCoords, nodeCoords<dataBase>, DRAVIK_FILE, __LINE__)
 
 // ---------------------------------------------------------------------------
 // Iterators
 
-#define SAMCEF_EACH_ID(NAME, TABLE)                                                              \
-    VALUE cSamcefDb_##NAME(VALUE self, VALUE argv) {                                             \
-        return PELOMARIX_WRAP("cSamcefDb_" #NAME, [&](wrapper::call& c) {                        \
-            return eachId(c, self_(c, self), argv, TABLE);                                   \
-        });                                                                                      \
-    }
+#define SAMCEF_EACH_ID(NAME, TABLE) PELOMARIX_METHOD1(cSamcefDb_##NAME, eachIdOf<dataBase>, TABLE)
 
 SAMCEF_EACH_ID(each_coordSysId, &dataBase::getCoordinateSystems)
 SAMCEF_EACH_ID(each_elemId, &dataBase::getElements)
@@ -591,49 +342,29 @@ SAMCEF_EACH_ID(each_samcefLaminateId, &dataBase::getSamLaminates)
 
 // The pairs are copied before the first yield: a block reading another deck
 // refills the material tables.
-VALUE cSamcefDb_each_samcefMatIdName(VALUE self) {
-    return PELOMARIX_WRAP("cSamcefDb_each_samcefMatIdName", [&](wrapper::call& c) {
-        const std::map<int, std::string>& table = self_(c, self)->getSamcefMatNames();
-        const std::vector<std::pair<int, std::string>> pairs(table.begin(), table.end());
-        for (const auto& p : pairs) {
-            wrapper::protect([&]() {
-                VALUE pair = rb_ary_new_capa(2);
-                rb_ary_push(pair, conversion(p.first));
-                rb_ary_push(pair, conversion(p.second));
-                return rb_yield(pair);
-            });
-        }
-        return Qnil;
-    });
+// The pairs of a material name table.
+template <class Table>
+VALUE eachPair(wrapper::call& c, VALUE self, Table& (dataBase::*table)()) {
+    const Table& t = (self_(c, self)->*table)();
+    const std::vector<std::pair<typename Table::key_type, typename Table::mapped_type>> pairs(
+        t.begin(), t.end());
+    for (const auto& p : pairs) {
+        wrapper::protect([&]() {
+            VALUE pair = rb_ary_new_capa(2);
+            rb_ary_push(pair, conversion(p.first));
+            rb_ary_push(pair, conversion(p.second));
+            return rb_yield(pair);
+        });
+    }
+    return Qnil;
 }
 
-VALUE cSamcefDb_each_samcefMatNameId(VALUE self) {
-    return PELOMARIX_WRAP("cSamcefDb_each_samcefMatNameId", [&](wrapper::call& c) {
-        const std::multimap<std::string, int>& table = self_(c, self)->getSamcefMatIds();
-        const std::vector<std::pair<std::string, int>> pairs(table.begin(), table.end());
-        for (const auto& p : pairs) {
-            wrapper::protect([&]() {
-                VALUE pair = rb_ary_new_capa(2);
-                rb_ary_push(pair, conversion(p.first));
-                rb_ary_push(pair, conversion(p.second));
-                return rb_yield(pair);
-            });
-        }
-        return Qnil;
-    });
-}
-
-VALUE cSamcefDb_each_nodeOfElement(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cSamcefDb_each_nodeOfElement", [&](wrapper::call& c) {
-        return eachNodeOfElement<dataBase>(c, self, id, false, DRAVIK_FILE, __LINE__);
-    });
-}
-
-VALUE cSamcefDb_each_cornerNodeOfElement(VALUE self, VALUE id) {
-    return PELOMARIX_WRAP("cSamcefDb_each_cornerNodeOfElement", [&](wrapper::call& c) {
-        return eachNodeOfElement<dataBase>(c, self, id, true, DRAVIK_FILE, __LINE__);
-    });
-}
+PELOMARIX_METHOD0(cSamcefDb_each_samcefMatIdName, eachPair, &dataBase::getSamcefMatNames)
+PELOMARIX_METHOD0(cSamcefDb_each_samcefMatNameId, eachPair, &dataBase::getSamcefMatIds)
+PELOMARIX_METHOD1(cSamcefDb_each_nodeOfElement, eachNodeOfElement<dataBase>, false, DRAVIK_FILE,
+                  __LINE__)
+PELOMARIX_METHOD1(cSamcefDb_each_cornerNodeOfElement, eachNodeOfElement<dataBase>, true,
+                  DRAVIK_FILE, __LINE__)
 
 } // namespace
 
@@ -646,61 +377,36 @@ void defineSamcefDbMethods() {
     rb_define_method(k, "readDesFac", cSamcefDb_readDesFac, -2);
     rb_define_method(k, "attachDesFac", cSamcefDb_attachDesFac, -2);
     rb_define_method(k, "detachDesFac", cSamcefDb_detachDesFac, 1);
-    rb_define_method(k, "getNbrAttachments", cSamcefDb_getNbrAttachments, 0);
-    rb_define_method(k, "getAttachmentNames", cSamcefDb_getAttachmentNames, 0);
-    rb_define_method(k, "checkAttachmentExists", cSamcefDb_checkAttachmentExists, 1);
+    DBWRAPPER_DEFINE_ATT_NAMES(k, cSamcefDb_);
     rb_define_method(k, "removeAllAttachments", cSamcefDb_removeAllAttachments, 0);
-    rb_define_method(k, "getAttachmentLcInfos", cSamcefDb_getAttachmentLcInfos, 1);
-    rb_define_method(k, "getAttachmentNbrLoadCases", cSamcefDb_getAttachmentNbrLoadCases, 1);
-    rb_define_method(k, "getAttachmentLcNames", cSamcefDb_getAttachmentLcNames, 1);
-    rb_define_method(k, "getAttachmentNbrSubCases", cSamcefDb_getAttachmentNbrSubCases, -2);
-    rb_define_method(k, "getAttachmentScNames", cSamcefDb_getAttachmentScNames, -2);
-    rb_define_method(k, "getAttachmentLcScNames", cSamcefDb_getAttachmentLcScNames, 1);
-    rb_define_method(k, "getAttachmentNbrResults", cSamcefDb_getAttachmentNbrResults, -2);
-    rb_define_method(k, "getAttachmentResIds", cSamcefDb_getAttachmentResIds, -2);
-    rb_define_method(k, "getAttachmentResNames", cSamcefDb_getAttachmentResNames, -2);
-    rb_define_method(k, "getAttachmentLcScResNames", cSamcefDb_getAttachmentLcScResNames, 1);
+    DBWRAPPER_DEFINE_ATT_QUERIES(k, cSamcefDb_);
     rb_define_method(k, "getAttachmentNbrLayers", cSamcefDb_getAttachmentNbrLayers, 1);
     rb_define_method(k, "getAttachmentLayerIds", cSamcefDb_getAttachmentLayerIds, 1);
     rb_define_method(k, "getAttachmentLayerNames", cSamcefDb_getAttachmentLayerNames, 1);
     rb_define_method(k, "getAttachmentNbrSubLayers", cSamcefDb_getAttachmentNbrSubLayers, 1);
     rb_define_method(k, "getAttachmentSubLayerIds", cSamcefDb_getAttachmentSubLayerIds, 1);
     rb_define_method(k, "getAttachmentSubLayerNames", cSamcefDb_getAttachmentSubLayerNames, 1);
-    rb_define_method(k, "getAttachmentResults", cSamcefDb_getAttachmentResults, -2);
-    rb_define_method(k, "getAttachmentResultsCombili", cSamcefDb_getAttachmentResultsCombili, -2);
+    DBWRAPPER_DEFINE_ATT_RESULTS(k, cSamcefDb_);
     rb_define_singleton_method(k, "desFacResetFlags", cSamcefDb_DesFacResetFlags, 0);
     rb_define_singleton_method(k, "desFacSetFlag", cSamcefDb_DesFacSetFlag, 1);
     rb_define_singleton_method(k, "desFacUnsetFlag", cSamcefDb_DesFacUnsetFlag, 1);
     rb_define_singleton_method(k, "desFacGetFlag", cSamcefDb_DesFacGetFlag, 1);
     rb_define_singleton_method(k, "enableSamcefResCodes", cSamcefDb_enableSamcefResCodes, 1);
     rb_define_singleton_method(k, "disableSamcefResCodes", cSamcefDb_disableSamcefResCodes, 1);
-    rb_define_method(k, "getCoordSysCopy", cSamcefDb_getCoordSysCopy, 1);
-    rb_define_method(k, "addCoordSys", cSamcefDb_addCoordSys, 1);
-    rb_define_method(k, "makeAllCoordSysWrt0", cSamcefDb_makeAllCoordSysWrt0, 0);
-    rb_define_method(k, "getNodesAssociatedToElements", cSamcefDb_getNodesAssociatedToElements, 1);
-    rb_define_method(k, "getNodesAssociatedToRbes", cSamcefDb_getNodesAssociatedToRbes, 1);
-    rb_define_method(k, "getElementsAssociatedToNodes", cSamcefDb_getElementsAssociatedToNodes, 1);
-    rb_define_method(k, "getRbesAssociatedToNodes", cSamcefDb_getRbesAssociatedToNodes, 1);
-    rb_define_method(k, "getElementsAssociatedToMaterials",
-                     cSamcefDb_getElementsAssociatedToMaterials, 1);
-    rb_define_method(k, "getElementsAssociatedToPlies", cSamcefDb_getElementsAssociatedToPlies, 1);
+    DBWRAPPER_DEFINE_COORDSYS_AND_ASSOCIATIONS(k, cSamcefDb_);
     rb_define_method(k, "getElementsAssociatedToLaminates",
                      cSamcefDb_getElementsAssociatedToLaminates, 1);
-    rb_define_method(k, "getElementsAssociatedToAttr1s", cSamcefDb_getElementsAssociatedToAttr1s, 1);
-    rb_define_method(k, "getElementsAssociatedToAttr2s", cSamcefDb_getElementsAssociatedToAttr2s, 1);
+    rb_define_method(k, "getElementsAssociatedToAttr1s",
+                     cSamcefDb_getElementsAssociatedToAttr1s, 1);
+    rb_define_method(k, "getElementsAssociatedToAttr2s",
+                     cSamcefDb_getElementsAssociatedToAttr2s, 1);
     rb_define_method(k, "generateShellOffsetsResult", cSamcefDb_generateShellOffsetsResult, -2);
     rb_define_method(k, "getNbrRbes", cSamcefDb_getNbrRbes, 0);
-    rb_define_method(k, "getNodeRcId", cSamcefDb_getNodeRcId, 1);
-    rb_define_method(k, "getNodeAcId", cSamcefDb_getNodeAcId, 1);
-    rb_define_method(k, "getNodeCoords", cSamcefDb_getNodeCoords, -2);
-    rb_define_method(k, "each_coordSysId", cSamcefDb_each_coordSysId, -2);
-    rb_define_method(k, "each_elemId", cSamcefDb_each_elemId, -2);
-    rb_define_method(k, "each_nodeId", cSamcefDb_each_nodeId, -2);
+    DBWRAPPER_DEFINE_NODE_QUERIES(k, cSamcefDb_);
     rb_define_method(k, "each_materialId", cSamcefDb_each_materialId, -2);
     rb_define_method(k, "each_samcefPlyId", cSamcefDb_each_samcefPlyId, -2);
     rb_define_method(k, "each_samcefLaminateId", cSamcefDb_each_samcefLaminateId, -2);
     rb_define_method(k, "each_samcefMatIdName", cSamcefDb_each_samcefMatIdName, 0);
     rb_define_method(k, "each_samcefMatNameId", cSamcefDb_each_samcefMatNameId, 0);
-    rb_define_method(k, "each_nodeOfElement", cSamcefDb_each_nodeOfElement, 1);
-    rb_define_method(k, "each_cornerNodeOfElement", cSamcefDb_each_cornerNodeOfElement, 1);
+    DBWRAPPER_DEFINE_ELEMENT_NODES(k, cSamcefDb_);
 }

@@ -5,6 +5,7 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/dbWrapperHelpers.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/group/group.hpp"
@@ -22,36 +23,8 @@ using dravik::group;
 // A later group of the same name replaces an earlier one.
 VALUE mUlmek_readGroupsFromSamcefDat(VALUE, VALUE argv) {
     return PELOMARIX_WRAP("mUlmek_readGroupsFromSamcefDat", [&](wrapper::call& c) {
-        const long n = wrapper::argCount(c, argv);
-        std::string fileName;
-        dravik::samcef::dataBase* db = nullptr;
-        if (n < 1 || n > 2) {
-            c.ok = false;
-        } else {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-            if (n == 2) {
-                a = rb_ary_entry(argv, 1);
-                args::convert(a, db, c.name, "DB", c.ok);
-            }
-        }
-        c.check();
-        std::list<group> groups;
-        dravik::samcef::dataBase::readSamcefGroups(fileName, groups);
-        std::map<std::string, group*> out;
-        try {
-            for (group& g : groups) {
-                if (db != nullptr) db->matchGroupWithFEM(g);
-                group*& slot = out[g.getName()];
-                delete slot;
-                slot = nullptr;
-                slot = new group(g);
-            }
-        } catch (...) {
-            for (auto& e : out) delete e.second;
-            throw;
-        }
-        return conversion(out);
+        return dbWrapper::groupsByName<dravik::samcef::dataBase>(
+            c, argv, &dravik::samcef::dataBase::readSamcefGroups);
     });
 }
 

@@ -1,0 +1,224 @@
+#ifndef PELOMARIX_COMMON_RUBY_ACCESSORS_HPP
+#define PELOMARIX_COMMON_RUBY_ACCESSORS_HPP
+
+// The bodies of the wrappers that only read or set one thing of their
+// receiver, and the macros that define a whole wrapper around a body
+// helper.
+//
+// The macros expand in the caller's file, so that each wrapper is still
+// defined, and its failures traced, there (PELOMARIX_WRAP names the source
+// file of its expansion). FN is the wrapper's C name, which is also its
+// function text; HELPER is called with the call, self and the wrapper's
+// arguments in order, then with the macro's extra arguments.
+//
+// The helpers convert Self and the argument before stopping, so that a call
+// refusing both reports both, as the hand-written wrappers do.
+
+#include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/wrapper.hpp"
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#define PELOMARIX_METHOD0(FN, HELPER, ...)                                                       \
+    VALUE FN(VALUE self) {                                                                       \
+        return PELOMARIX_WRAP(#FN,                                                               \
+                              [&](wrapper::call& c) { return HELPER(c, self, ##__VA_ARGS__); }); \
+    }
+
+#define PELOMARIX_METHOD1(FN, HELPER, ...)                                                       \
+    VALUE FN(VALUE self, VALUE a1) {                                                             \
+        return PELOMARIX_WRAP(                                                                   \
+            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, ##__VA_ARGS__); });          \
+    }
+
+#define PELOMARIX_METHOD2(FN, HELPER, ...)                                                       \
+    VALUE FN(VALUE self, VALUE a1, VALUE a2) {                                                   \
+        return PELOMARIX_WRAP(                                                                   \
+            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, a2, ##__VA_ARGS__); });        \
+    }
+
+#define PELOMARIX_METHOD3(FN, HELPER, ...)                                                       \
+    VALUE FN(VALUE self, VALUE a1, VALUE a2, VALUE a3) {                                         \
+        return PELOMARIX_WRAP(                                                                   \
+            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, a2, a3, ##__VA_ARGS__); });    \
+    }
+
+// The wrappers of the receiver's own queries and actions: T is the core
+// class of the receiver, METHOD its method.
+#define PELOMARIX_GETTER(FN, T, METHOD, ...)                                                     \
+    PELOMARIX_METHOD0(FN, accessors::get<T>, &T::METHOD, ##__VA_ARGS__)
+#define PELOMARIX_ACTION(FN, T, METHOD, ...)                                                     \
+    PELOMARIX_METHOD0(FN, accessors::act<T>, &T::METHOD, ##__VA_ARGS__)
+#define PELOMARIX_FILLER(FN, T, METHOD, OUT)                                                     \
+    PELOMARIX_METHOD0(FN, (accessors::fill<T, OUT>), &T::METHOD)
+// One argument of type V, named ARG in the messages: the value of the
+// query, or nil (self for RETURN_SELF true) after the action.
+#define PELOMARIX_QUERY(FN, T, METHOD, V, ARG)                                                   \
+    PELOMARIX_METHOD1(FN, (accessors::query<T, V>), ARG, &T::METHOD)
+#define PELOMARIX_SETTER(FN, T, METHOD, V, ARG, RETURN_SELF)                                     \
+    PELOMARIX_METHOD1(FN, (accessors::set<T, V>), ARG, &T::METHOD, RETURN_SELF)
+
+namespace accessors {
+
+// The value of a query of the receiver (with fixed arguments, if any).
+template <class T, class M, class... A>
+VALUE get(wrapper::call& c, VALUE self, M method, A... fixed) {
+    return conversion((wrapper::receiver<T>(c, self)->*method)(fixed...));
+}
+
+// An action of the receiver (with fixed arguments, if any); nil.
+template <class T, class M, class... A>
+VALUE act(wrapper::call& c, VALUE self, M method, A... fixed) {
+    (wrapper::receiver<T>(c, self)->*method)(fixed...);
+    return Qnil;
+}
+
+// A container of type Out filled by the receiver.
+template <class T, class Out, class U>
+VALUE fill(wrapper::call& c, VALUE self, void (U::*method)(Out&) const) {
+    Out out;
+    (wrapper::receiver<T>(c, self)->*method)(out);
+    return conversion(out);
+}
+
+// Self and one argument, both converted before the call stops.
+template <class T, class V>
+T* receiverAnd(wrapper::call& c, VALUE self, VALUE arg, const char* argName, V& value) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    args::convert(arg, value, c.name, argName, c.ok);
+    c.check();
+    return p;
+}
+
+// The method is named by its parameter (V or const V&), so that an overload
+// taking another type is passed over.
+template <class T, class V, class M>
+VALUE queryWith(wrapper::call& c, VALUE self, VALUE arg, const char* argName, M method) {
+    V value{};
+    T* p = receiverAnd<T>(c, self, arg, argName, value);
+    return conversion((p->*method)(value));
+}
+template <class T, class V, class U, class R>
+VALUE query(wrapper::call& c, VALUE self, VALUE arg, const char* argName, R (U::*method)(V) const) {
+    return queryWith<T, V>(c, self, arg, argName, method);
+}
+template <class T, class V, class U, class R>
+VALUE query(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
+            R (U::*method)(const V&) const) {
+    return queryWith<T, V>(c, self, arg, argName, method);
+}
+
+template <class T, class V, class M>
+VALUE setWith(wrapper::call& c, VALUE self, VALUE arg, const char* argName, M method,
+              bool returnSelf) {
+    V value{};
+    T* p = receiverAnd<T>(c, self, arg, argName, value);
+    (p->*method)(value);
+    return returnSelf ? self : Qnil;
+}
+template <class T, class V, class U>
+VALUE set(wrapper::call& c, VALUE self, VALUE arg, const char* argName, void (U::*method)(V),
+          bool returnSelf) {
+    return setWith<T, V>(c, self, arg, argName, method, returnSelf);
+}
+template <class T, class V, class U>
+VALUE set(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
+          void (U::*method)(const V&), bool returnSelf) {
+    return setWith<T, V>(c, self, arg, argName, method, returnSelf);
+}
+
+// A query of one argument of type V filling an Out, returned.
+template <class T, class V, class Out, class U>
+VALUE transform(wrapper::call& c, VALUE self, VALUE arg, const char* argName,
+                void (U::*method)(const V&, Out&) const) {
+    V value{};
+    Out out{};
+    T* p = receiverAnd<T>(c, self, arg, argName, value);
+    (p->*method)(value, out);
+    return conversion(out);
+}
+
+// Self and two arguments, converted before the call stops; the action's
+// nil.
+template <class T, class V1, class V2, class M>
+VALUE act2(wrapper::call& c, VALUE self, VALUE arg1, VALUE arg2, const char* argName1,
+           const char* argName2, M method) {
+    T* p = nullptr;
+    V1 v1{};
+    V2 v2{};
+    args::convert(self, p, c.name, "Self", c.ok);
+    args::convert(arg1, v1, c.name, argName1, c.ok);
+    args::convert(arg2, v2, c.name, argName2, c.ok);
+    c.check();
+    (p->*method)(v1, v2);
+    return Qnil;
+}
+
+// A layer list (ids) or sub-layer list argument, by the set it fills.
+inline void convertList(VALUE& a, std::set<int>& layers, wrapper::call& c) {
+    args::convertLayerList(a, layers, c.name, "LayerList", c.ok);
+}
+inline void convertList(VALUE& a, std::set<char>& subLayers, wrapper::call& c) {
+    args::convertSubLayerList(a, subLayers, c.name, "SubLayerList", c.ok);
+}
+
+// Self and a layer or sub-layer list, converted before the call stops.
+template <class T, class Set>
+T* receiverAndList(wrapper::call& c, VALUE self, VALUE listArg, Set& list) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    convertList(listArg, list, c);
+    c.check();
+    return p;
+}
+
+// removeLayers/removeSubLayers of the receiver; nil.
+template <class T, class Set, class U>
+VALUE removeList(wrapper::call& c, VALUE self, VALUE listArg, void (U::*method)(const Set&)) {
+    Set list;
+    (receiverAndList<T>(c, self, listArg, list)->*method)(list);
+    return Qnil;
+}
+
+// The receiver's blob as a binary String.
+template <class T>
+VALUE toBlob(wrapper::call& c, VALUE self) {
+    std::vector<unsigned char> block;
+    wrapper::receiver<T>(c, self)->fillBlob(block);
+    return wrapper::protect([&]() {
+        return rb_str_new(reinterpret_cast<const char*>(block.data()),
+                          static_cast<long>(block.size()));
+    });
+}
+
+// The receiver rebuilt from a blob String; every byte of the String is read,
+// zero bytes included.
+template <class T>
+VALUE fromBlob(wrapper::call& c, VALUE self, VALUE blob) {
+    T* p = nullptr;
+    args::convert(self, p, c.name, "Self", c.ok);
+    if (!RB_TYPE_P(blob, T_STRING))
+        args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
+    c.check();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
+    const std::vector<unsigned char> block(bytes, bytes + RSTRING_LEN(blob));
+    p->initFromBlob(block);
+    return Qnil;
+}
+
+// "Label: address" of the receiver, the text of to_s.
+template <class T>
+VALUE addressText(wrapper::call& c, VALUE self, const char* label) {
+    T* p = wrapper::receiver<T>(c, self);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s: %p", label, static_cast<void*>(p));
+    return conversion(static_cast<const char*>(text));
+}
+
+} // namespace accessors
+
+#endif
