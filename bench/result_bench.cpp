@@ -3,9 +3,12 @@
 // measure of the result has a baseline beside it: the same work on plain
 // std::vectors of (key, values) pairs.
 //
-// Besides the time, every row reports "bytesPerEntry": the peak of the heap
-// memory allocated while one iteration runs (what it builds included), per
-// entry of the input.
+// Besides the time, every row reports two memory figures, per entry of the
+// input, measured alike on both sides through the heap accounting below:
+//   builtBytesPerEntry: the peak of the heap memory allocated while one
+//     iteration runs (what it builds and any scratch memory);
+//   livePeakBytesPerEntry: the whole live heap of the row's own data at that
+//     peak: its inputs (as a copy of them holds them) plus what it builds.
 //
 // Run one size at a time to keep the memory down, e.g.
 //   bench_result_bench --benchmark_filter='/1000000$'
@@ -101,6 +104,16 @@ void insertInto(result& r, const std::vector<plainEntry>& entries) {
     }
 }
 
+// The heap memory that holds x, measured as what a copy of it allocates: a
+// copy holds its entries without the spare room that growth may have left
+// in x, on both sides alike.
+template <class T>
+double heapOf(const T& x) {
+    const long long before = liveBytes.load();
+    T copy(x);
+    return static_cast<double>(liveBytes.load() - before);
+}
+
 // ---------------------------------------------------------------------------
 // Inputs. Only one kind of input is alive at a time (the benchmarks run one
 // after the other), so that the 10M runs fit in memory.
@@ -112,6 +125,8 @@ struct vectorSample {
     plainResult plain;                // and as a plain vector
     std::vector<unsigned char> block; // res.fillBlob
     std::vector<unsigned char> plainBlock;
+    // The heap held by each input.
+    double entriesBytes, resBytes, plainBytes, blockBytes, plainBlockBytes;
 
     explicit vectorSample(int n) {
         sorted.reserve(n);
@@ -129,6 +144,11 @@ struct vectorSample {
         plain = sorted;
         res.fillBlob(block);
         fillPlainBlock(plain, plainBlock);
+        entriesBytes = heapOf(sorted);
+        resBytes = heapOf(res);
+        plainBytes = heapOf(plain);
+        blockBytes = heapOf(block);
+        plainBlockBytes = heapOf(plainBlock);
     }
 };
 
@@ -136,6 +156,7 @@ struct vectorSample {
 struct layeredSample {
     result res;
     plainResult plain;
+    double resBytes, plainBytes;
 
     explicit layeredSample(int n) {
         res.setTensorOrder(1);
@@ -151,12 +172,15 @@ struct layeredSample {
             std::copy(plain.back().second.begin(), plain.back().second.end(), v.getVals());
             res.insertKeyVal(k, v);
         }
+        resBytes = heapOf(res);
+        plainBytes = heapOf(plain);
     }
 };
 
 struct tensorSample {
     result res;
     std::vector<plainTensorEntry> plain;
+    double resBytes, plainBytes;
 
     explicit tensorSample(int n) {
         res.setTensorOrder(2);
@@ -171,12 +195,15 @@ struct tensorSample {
             std::copy(plain.back().second.begin(), plain.back().second.end(), v.getVals());
             res.insertKeyVal(plain.back().first, v);
         }
+        resBytes = heapOf(res);
+        plainBytes = heapOf(plain);
     }
 };
 
 struct pairSample {
     result first, second;
     plainResult plainFirst, plainSecond;
+    double resBytes, plainBytes; // both operands
 
     explicit pairSample(int n) {
         for (result* r : {&first, &second}) {
@@ -199,6 +226,8 @@ struct pairSample {
                       v.getVals());
             second.insertKeyVal(meshKey(i), v);
         }
+        resBytes = heapOf(first) + heapOf(second);
+        plainBytes = heapOf(plainFirst) + heapOf(plainSecond);
     }
 };
 
@@ -208,6 +237,7 @@ struct keyListSample {
     resKeyList keys;
     plainResult plain;
     std::vector<key> plainKeys;
+    double resBytes, plainBytes; // the entries and the keys
 
     explicit keyListSample(int n) {
         res.setTensorOrder(1);
@@ -227,6 +257,8 @@ struct keyListSample {
                 plainKeys.push_back(meshKey(i));
             }
         }
+        resBytes = heapOf(res) + heapOf(keys);
+        plainBytes = heapOf(plain) + heapOf(plainKeys);
     }
 };
 
@@ -238,6 +270,9 @@ struct groupSample {
     plainResult plain;
     std::vector<int> plainElements; // the group's ids, ascending
     std::vector<int> plainNodes;
+    // The entries and the group (both of its sets: they come together); the
+    // plain side's entries and each of its id lists.
+    double resBytes, plainBytes, plainElementsBytes, plainNodesBytes;
 
     explicit groupSample(int n) {
         res.setTensorOrder(1);
@@ -264,6 +299,10 @@ struct groupSample {
         plainNodes = nodes;
         for (int e : plainElements) grp.addElementEntity(e);
         for (int id : plainNodes) grp.addNodeEntity(id);
+        resBytes = heapOf(res) + heapOf(grp);
+        plainBytes = heapOf(plain);
+        plainElementsBytes = heapOf(plainElements);
+        plainNodesBytes = heapOf(plainNodes);
     }
 };
 
@@ -284,28 +323,33 @@ const T& input(int n) {
 }
 
 // Reports the peak of the heap during the iterations, above what was live
-// when they began, per entry.
+// when they began, per entry; and, with the heap held by the row's inputs
+// (inputBytes), the whole live heap of the row at that peak.
 class peakMeter {
 public:
-    explicit peakMeter(benchmark::State& state) : state(state), base(liveBytes.load()) {
+    peakMeter(benchmark::State& state, double inputBytes)
+        : state(state), inputBytes(inputBytes), base(liveBytes.load()) {
         peakBytes = base;
     }
     ~peakMeter() {
         const double n = static_cast<double>(state.range(0));
-        state.counters["bytesPerEntry"] = static_cast<double>(peakBytes.load() - base) / n;
+        const double built = static_cast<double>(peakBytes.load() - base);
+        state.counters["builtBytesPerEntry"] = built / n;
+        state.counters["livePeakBytesPerEntry"] = (inputBytes + built) / n;
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
 
 private:
     benchmark::State& state;
+    double inputBytes;
     long long base;
 };
 
 // The destruction of what an iteration built is left out of the timing. One
 // untimed run first brings the memory of the output into the process.
 template <class T, class Fill>
-void timedFill(benchmark::State& state, Fill fill) {
-    peakMeter meter(state);
+void timedFill(benchmark::State& state, double inputBytes, Fill fill) {
+    peakMeter meter(state, inputBytes);
     {
         auto warmUp = std::make_unique<T>();
         fill(*warmUp);
@@ -331,13 +375,13 @@ int sizeOf(const benchmark::State& state) { return static_cast<int>(state.range(
 
 void BM_Result_InsertSorted(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    timedFill<result>(state, [&](result& r) { insertInto(r, s.sorted); });
+    timedFill<result>(state, s.entriesBytes, [&](result& r) { insertInto(r, s.sorted); });
 }
 BENCHMARK(BM_Result_InsertSorted)->Apply(sizes);
 
 void BM_Plain_InsertSorted(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) {
+    timedFill<plainResult>(state, s.entriesBytes, [&](plainResult& p) {
         for (const plainEntry& e : s.sorted) p.push_back(e);
     });
 }
@@ -346,7 +390,7 @@ BENCHMARK(BM_Plain_InsertSorted)->Apply(sizes);
 void BM_Result_InsertRandom(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
     // The first read puts the entries in order; it is part of the work.
-    timedFill<result>(state, [&](result& r) {
+    timedFill<result>(state, s.entriesBytes, [&](result& r) {
         insertInto(r, s.shuffled);
         benchmark::DoNotOptimize(r.getData().begin());
     });
@@ -355,7 +399,7 @@ BENCHMARK(BM_Result_InsertRandom)->Apply(sizes);
 
 void BM_Plain_InsertRandom(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) {
+    timedFill<plainResult>(state, s.entriesBytes, [&](plainResult& p) {
         for (const plainEntry& e : s.shuffled) p.push_back(e);
         std::sort(p.begin(), p.end(),
                   [](const plainEntry& a, const plainEntry& b) { return a.first < b.first; });
@@ -368,7 +412,7 @@ BENCHMARK(BM_Plain_InsertRandom)->Apply(sizes);
 
 void BM_Result_Walk(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    peakMeter meter(state);
+    peakMeter meter(state, s.resBytes);
     for (auto _ : state) {
         double sum = 0.0;
         for (const auto& e : s.res.getData()) {
@@ -382,7 +426,7 @@ BENCHMARK(BM_Result_Walk)->Apply(sizes);
 
 void BM_Plain_Walk(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    peakMeter meter(state);
+    peakMeter meter(state, s.plainBytes);
     for (auto _ : state) {
         double sum = 0.0;
         for (const plainEntry& e : s.plain) sum += e.second[0] + e.second[1] + e.second[2];
@@ -396,13 +440,13 @@ BENCHMARK(BM_Plain_Walk)->Apply(sizes);
 
 void BM_Result_Copy(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    timedFill<result>(state, [&](result& r) { r = s.res; });
+    timedFill<result>(state, s.resBytes, [&](result& r) { r = s.res; });
 }
 BENCHMARK(BM_Result_Copy)->Apply(sizes);
 
 void BM_Plain_Copy(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) { p = s.plain; });
+    timedFill<plainResult>(state, s.plainBytes, [&](plainResult& p) { p = s.plain; });
 }
 BENCHMARK(BM_Plain_Copy)->Apply(sizes);
 
@@ -411,7 +455,7 @@ BENCHMARK(BM_Plain_Copy)->Apply(sizes);
 
 void BM_Result_FillBlob(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    timedFill<std::vector<unsigned char>>(state,
+    timedFill<std::vector<unsigned char>>(state, s.resBytes,
                                           [&](std::vector<unsigned char>& b) { s.res.fillBlob(b); });
 }
 BENCHMARK(BM_Result_FillBlob)->Apply(sizes);
@@ -419,19 +463,20 @@ BENCHMARK(BM_Result_FillBlob)->Apply(sizes);
 void BM_Plain_FillBlob(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
     timedFill<std::vector<unsigned char>>(
-        state, [&](std::vector<unsigned char>& b) { fillPlainBlock(s.plain, b); });
+        state, s.plainBytes, [&](std::vector<unsigned char>& b) { fillPlainBlock(s.plain, b); });
 }
 BENCHMARK(BM_Plain_FillBlob)->Apply(sizes);
 
 void BM_Result_InitFromBlob(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    timedFill<result>(state, [&](result& r) { r.initFromBlob(s.block); });
+    timedFill<result>(state, s.blockBytes, [&](result& r) { r.initFromBlob(s.block); });
 }
 BENCHMARK(BM_Result_InitFromBlob)->Apply(sizes);
 
 void BM_Plain_InitFromBlob(benchmark::State& state) {
     const auto& s = input<vectorSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) { readPlainBlock(s.plainBlock, p); });
+    timedFill<plainResult>(state, s.plainBlockBytes,
+                           [&](plainResult& p) { readPlainBlock(s.plainBlock, p); });
 }
 BENCHMARK(BM_Plain_InitFromBlob)->Apply(sizes);
 
@@ -441,13 +486,13 @@ BENCHMARK(BM_Plain_InitFromBlob)->Apply(sizes);
 void BM_Result_ExtractLayer(benchmark::State& state) {
     const auto& s = input<layeredSample>(sizeOf(state));
     const std::set<int> layers{3};
-    timedFill<result>(state, [&](result& r) { s.res.extractOnLayers(layers, r); });
+    timedFill<result>(state, s.resBytes, [&](result& r) { s.res.extractOnLayers(layers, r); });
 }
 BENCHMARK(BM_Result_ExtractLayer)->Apply(sizes);
 
 void BM_Plain_ExtractLayer(benchmark::State& state) {
     const auto& s = input<layeredSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) {
+    timedFill<plainResult>(state, s.plainBytes, [&](plainResult& p) {
         for (const plainEntry& e : s.plain)
             if (e.first.getLayerId() == 3) p.push_back(e);
     });
@@ -459,13 +504,15 @@ BENCHMARK(BM_Plain_ExtractLayer)->Apply(sizes);
 
 void BM_Result_VonMises(benchmark::State& state) {
     const auto& s = input<tensorSample>(sizeOf(state));
-    timedFill<result>(state, [&](result& r) { s.res.deriveTensorToOneScal("VonMises", r); });
+    timedFill<result>(state, s.resBytes,
+                      [&](result& r) { s.res.deriveTensorToOneScal("VonMises", r); });
 }
 BENCHMARK(BM_Result_VonMises)->Apply(sizes);
 
 void BM_Plain_VonMises(benchmark::State& state) {
     const auto& s = input<tensorSample>(sizeOf(state));
-    timedFill<std::vector<plainScalarEntry>>(state, [&](std::vector<plainScalarEntry>& p) {
+    typedef std::vector<plainScalarEntry> plainScalars;
+    timedFill<plainScalars>(state, s.plainBytes, [&](plainScalars& p) {
         p.reserve(s.plain.size());
         for (const plainTensorEntry& e : s.plain) {
             const auto& t = e.second;
@@ -483,13 +530,13 @@ BENCHMARK(BM_Plain_VonMises)->Apply(sizes);
 
 void BM_Result_Sum(benchmark::State& state) {
     const auto& s = input<pairSample>(sizeOf(state));
-    timedFill<result>(state, [&](result& r) { r.addition(s.first, s.second); });
+    timedFill<result>(state, s.resBytes, [&](result& r) { r.addition(s.first, s.second); });
 }
 BENCHMARK(BM_Result_Sum)->Apply(sizes);
 
 void BM_Plain_Sum(benchmark::State& state) {
     const auto& s = input<pairSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) {
+    timedFill<plainResult>(state, s.plainBytes, [&](plainResult& p) {
         // The union of the keys, walked in step.
         p.reserve(std::max(s.plainFirst.size(), s.plainSecond.size()));
         auto a = s.plainFirst.begin(), b = s.plainSecond.begin();
@@ -516,13 +563,13 @@ BENCHMARK(BM_Plain_Sum)->Apply(sizes);
 
 void BM_Result_ExtractKeys(benchmark::State& state) {
     const auto& s = input<keyListSample>(sizeOf(state));
-    timedFill<result>(state, [&](result& r) { s.res.extractOnKeys(s.keys, r); });
+    timedFill<result>(state, s.resBytes, [&](result& r) { s.res.extractOnKeys(s.keys, r); });
 }
 BENCHMARK(BM_Result_ExtractKeys)->Apply(sizes);
 
 void BM_Plain_ExtractKeys(benchmark::State& state) {
     const auto& s = input<keyListSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) {
+    timedFill<plainResult>(state, s.plainBytes, [&](plainResult& p) {
         auto k = s.plainKeys.begin();
         auto e = s.plain.begin();
         while (k != s.plainKeys.end() && e != s.plain.end()) {
@@ -548,7 +595,7 @@ void BM_Result_ExtractGroupElements(benchmark::State& state) {
     const auto& s = input<groupSample>(sizeOf(state));
     const std::set<int> noLayers;
     const std::set<char> noSubLayers;
-    timedFill<result>(state, [&](result& r) {
+    timedFill<result>(state, s.resBytes, [&](result& r) {
         s.res.extractOnEntities("Elements", s.grp, noLayers, noSubLayers, r);
     });
 }
@@ -556,7 +603,7 @@ BENCHMARK(BM_Result_ExtractGroupElements)->Apply(sizes);
 
 void BM_Plain_ExtractGroupElements(benchmark::State& state) {
     const auto& s = input<groupSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) {
+    timedFill<plainResult>(state, s.plainBytes + s.plainElementsBytes, [&](plainResult& p) {
         // The sorted ids and the entries walked in step.
         auto g = s.plainElements.begin();
         const auto gEnd = s.plainElements.end();
@@ -574,7 +621,7 @@ void BM_Result_ExtractGroupNodes(benchmark::State& state) {
     const auto& s = input<groupSample>(sizeOf(state));
     const std::set<int> noLayers;
     const std::set<char> noSubLayers;
-    timedFill<result>(state, [&](result& r) {
+    timedFill<result>(state, s.resBytes, [&](result& r) {
         s.res.extractOnEntities("Nodes", s.grp, noLayers, noSubLayers, r);
     });
 }
@@ -582,7 +629,7 @@ BENCHMARK(BM_Result_ExtractGroupNodes)->Apply(sizes);
 
 void BM_Plain_ExtractGroupNodes(benchmark::State& state) {
     const auto& s = input<groupSample>(sizeOf(state));
-    timedFill<plainResult>(state, [&](plainResult& p) {
+    timedFill<plainResult>(state, s.plainBytes + s.plainNodesBytes, [&](plainResult& p) {
         // Node ids do not ascend along the entries: a binary search each.
         for (const plainEntry& e : s.plain)
             if (std::binary_search(s.plainNodes.begin(), s.plainNodes.end(), e.first.getNodeId()))

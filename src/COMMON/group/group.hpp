@@ -136,6 +136,13 @@ public:
 
 private:
     void swapContent(group& other) noexcept;
+    // The two forms of makeEntitiesByType on an id container, functionText
+    // naming the form in messages; in replace mode the set form empties the
+    // name as well (replaceClearsName).
+    template <class Ids>
+    void makeEntitiesFromIds(const common::dataBase* db, const Ids& ids,
+                             const std::string& typeName, int addType, const char* functionText,
+                             bool replaceClearsName);
     // Fills each set from the two operands' sets with the set algorithm op.
     template <class Op>
     void combine(const group& a, const group& b, Op op);

@@ -332,13 +332,14 @@ void group::makeEntitiesByType(const common::dataBase* db, const std::string& en
 
 // The replace mode empties the group only once the arguments have passed
 // their tests.
-void group::makeEntitiesByType(const common::dataBase* db, const std::set<int>& ids,
-                               const std::string& typeName, int addType) {
+template <class Ids>
+void group::makeEntitiesFromIds(const common::dataBase* db, const Ids& ids,
+                                const std::string& typeName, int addType,
+                                const char* functionText, bool replaceClearsName) {
     try {
         checkAddType("group::makeEntitiesByType", addType);
         const int type = typeIndex(typeName);
-        if (type == noType)
-            DRAVIK_RAISE("group::makeEntitiesByType(set<int>,...)", "invalid entity type.");
+        if (type == noType) DRAVIK_RAISE(functionText, "invalid entity type.");
         idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
         idSet& target = *sets[type];
         if (addType == -1) {
@@ -348,38 +349,28 @@ void group::makeEntitiesByType(const common::dataBase* db, const std::set<int>& 
         idSet taken;
         collectTaken(taken, ids, db, type);
         if (addType == 0) {
-            clear();
+            if (replaceClearsName)
+                clear();
+            else
+                removeAllEntities();
             target.swap(taken);
         } else {
             target.merge(taken);
         }
     }
-    DRAVIK_TRACE("group::makeEntitiesByType(set<int>,...)")
+    DRAVIK_TRACE(functionText)
+}
+
+void group::makeEntitiesByType(const common::dataBase* db, const std::set<int>& ids,
+                               const std::string& typeName, int addType) {
+    makeEntitiesFromIds(db, ids, typeName, addType, "group::makeEntitiesByType(set<int>,...)",
+                        true);
 }
 
 void group::makeEntitiesByType(const common::dataBase* db, const std::vector<int>& ids,
                                const std::string& typeName, int addType) {
-    try {
-        checkAddType("group::makeEntitiesByType", addType);
-        const int type = typeIndex(typeName);
-        if (type == noType)
-            DRAVIK_RAISE("group::makeEntitiesByType(vector<int>,...)", "invalid entity type.");
-        idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
-        idSet& target = *sets[type];
-        if (addType == -1) {
-            removeTaken(target, ids, db, type);
-            return;
-        }
-        idSet taken;
-        collectTaken(taken, ids, db, type);
-        if (addType == 0) {
-            removeAllEntities();
-            target.swap(taken);
-        } else {
-            target.merge(taken);
-        }
-    }
-    DRAVIK_TRACE("group::makeEntitiesByType(vector<int>,...)")
+    makeEntitiesFromIds(db, ids, typeName, addType, "group::makeEntitiesByType(vector<int>,...)",
+                        false);
 }
 
 void group::importEntitiesByType(const std::string& typeName, const common::dataBase& db,

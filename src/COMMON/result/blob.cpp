@@ -1,7 +1,9 @@
+#include <array>
 #include <climits>
 #include <cstring>
 #include <cstdint>
 #include <iostream>
+#include <utility>
 
 #include "COMMON/blob/blob.hpp"
 #include "COMMON/result/result.hpp"
@@ -205,64 +207,65 @@ private:
     std::size_t width = 0;
 };
 
-// The entries of data, in key order, written by w. N is their value count
+// The per-entry fields of a layout as bits, field f at bit f.
+inline int perEntryFields(const entryLayout& l) {
+    int fields = 0;
+    for (int f = 0; f < NBR_FIELDS; ++f)
+        if (!l.shared[f]) fields |= 1 << f;
+    return fields;
+}
+
+// Writes the entries of [i, n) of data, from entry i on, as long as they fit
+// the layout l, whose per-entry fields are Fields (the bits of
+// perEntryFields): returns the position of the first entry that differs from
+// the first one in a shared field, n when there is none. N is the value count
 // when it is known at compile time, 0 when it is read from the layout: the
-// common counts get a fixed-size copy.
-template <int N>
-void writeEntries(const result::dataMap& data, entryWriter& w) {
-    const entryLayout& l = w.layout();
+// common counts and layouts get a loop of fixed-size copies without a test
+// of the layout per field.
+template <int N, int Fields>
+std::size_t writeRun(const result::dataMap::value_type* data, std::size_t i, std::size_t n,
+                     const entryLayout& l, unsigned char* first, std::size_t width) {
+    constexpr bool elem = (Fields >> ELEM) & 1, node = (Fields >> NODE) & 1,
+                   layer = (Fields >> LAYER) & 1, subLayer = (Fields >> SUBLAYER) & 1,
+                   cid = (Fields >> CID) & 1;
     const int nbrVals = l.nbrVals;
     const std::size_t valsWidth = sizeof(float) * static_cast<std::size_t>(N > 0 ? N : nbrVals);
-    // The values every entry is compared with, and the fields still taken as
-    // shared, held in locals: the writes through byte pointers below would
-    // otherwise make the compiler read them again for every entry.
-    const int elemId = l.elemId, nodeId = l.nodeId, layerId = l.layerId, cid = l.cid;
+    // Held in locals: the writes through byte pointers below would otherwise
+    // make the compiler read them again for every entry.
+    const int elemId = l.elemId, nodeId = l.nodeId, layerId = l.layerId, cidId = l.cid;
     const char subLayerId = l.subLayerId;
-    bool elem = l.shared[ELEM], node = l.shared[NODE], layer = l.shared[LAYER],
-         subLayer = l.shared[SUBLAYER], sameCid = l.shared[CID];
-    unsigned char* first = w.at(0);
-    std::size_t width = w.entryWidth();
-    std::size_t i = 0;
-    for (auto it = data.begin(), end = data.end(); it != end; ++it, ++i) {
-        const result::key& k = it->first;
-        const result::values& v = it->second;
+    for (; i < n; ++i) {
+        const result::key& k = data[i].first;
+        const result::values& v = data[i].second;
         // One value count holds for the whole block: a result with records
         // of different lengths cannot be written without losing or inventing
         // values.
         if (v.getNbrVals() != nbrVals)
             DRAVIK_RAISE(saveFunction, "entries hold different numbers of values");
-        if ((elem && k.getElemId() != elemId) || (node && k.getNodeId() != nodeId) ||
-            (layer && k.getLayerId() != layerId) || (subLayer && k.getSubLayerId() != subLayerId) ||
-            (sameCid && v.getCid() != cid)) {
-            w.widen(k, v, i);
-            elem = l.shared[ELEM];
-            node = l.shared[NODE];
-            layer = l.shared[LAYER];
-            subLayer = l.shared[SUBLAYER];
-            sameCid = l.shared[CID];
-            first = w.at(0);
-            width = w.entryWidth();
-        }
+        if ((!elem && k.getElemId() != elemId) || (!node && k.getNodeId() != nodeId) ||
+            (!layer && k.getLayerId() != layerId) ||
+            (!subLayer && k.getSubLayerId() != subLayerId) || (!cid && v.getCid() != cidId))
+            return i;
         // Field by field in the byte order of the other fields.
         unsigned char* out = first + i * width;
         int id;
-        if (!elem) {
+        if (elem) {
             id = k.getElemId();
             std::memcpy(out, &id, 4);
             out += 4;
         }
-        if (!node) {
+        if (node) {
             id = k.getNodeId();
             std::memcpy(out, &id, 4);
             out += 4;
         }
-        if (!layer) {
+        if (layer) {
             id = k.getLayerId();
             std::memcpy(out, &id, 4);
             out += 4;
         }
-        if (!subLayer) *out++ = static_cast<unsigned char>(k.getSubLayerId());
-        if (!sameCid) {
+        if (subLayer) *out++ = static_cast<unsigned char>(k.getSubLayerId());
+        if (cid) {
             id = v.getCid();
             std::memcpy(out, &id, 4);
             out += 4;
@@ -271,6 +274,30 @@ void writeEntries(const result::dataMap& data, entryWriter& w) {
             std::memcpy(out, v.getConstVals(), sizeof(float) * N);
         else if (valsWidth != 0)
             std::memcpy(out, v.getConstVals(), valsWidth);
+    }
+    return n;
+}
+
+template <int N, int... Fields>
+constexpr auto runTable(std::integer_sequence<int, Fields...>) {
+    typedef std::size_t (*run)(const result::dataMap::value_type*, std::size_t, std::size_t,
+                               const entryLayout&, unsigned char*, std::size_t);
+    return std::array<run, sizeof...(Fields)>{{&writeRun<N, Fields>...}};
+}
+
+// The entries of data, in key order, written by w: runs of entries that fit
+// the layout, each entry that does not widening it first.
+template <int N>
+void writeEntries(const result::dataMap& data, entryWriter& w) {
+    static constexpr auto runs = runTable<N>(std::make_integer_sequence<int, 1 << NBR_FIELDS>());
+    const result::dataMap::value_type* entries = data.begin();
+    const std::size_t n = data.size();
+    std::size_t i = 0;
+    for (;;) {
+        i = runs[static_cast<std::size_t>(perEntryFields(w.layout()))](
+            entries, i, n, w.layout(), w.at(0), w.entryWidth());
+        if (i == n) return;
+        w.widen(entries[i].first, entries[i].second, i);
     }
 }
 

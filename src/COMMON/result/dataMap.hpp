@@ -108,12 +108,16 @@ inline result::values& result::dataMap::appendNew(const key& k) {
 
 inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
     // Results are mostly built in key order: a key above the last one is
-    // appended without a search. While additions out of order are waiting,
-    // the new one joins them and the merge keeps it.
-    if (nbrSorted == entries.size() && !entries.empty() && !(entries.back().first < k))
-        replaceOrAppend(k, v);
-    else
+    // appended without a search, after one comparison. While additions out
+    // of order are waiting, the new one joins them and the merge keeps it.
+    if (nbrSorted != entries.size()) {
         append(k, v);
+    } else if (entries.empty() || entries.back().first < k) {
+        entries.emplace_back(k, v);
+        nbrSorted = entries.size();
+    } else {
+        replaceOrAppend(k, v);
+    }
 }
 
 template <class Doomed>

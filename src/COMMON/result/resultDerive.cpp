@@ -47,17 +47,24 @@ void restart(result& out, const result& src, int tensorOrder, int format) {
     out.copyIntAndRealIds(src);
 }
 
+// A new record of n values (all 0, in no coordinate system) at the end of
+// out, to be filled in place. A record built aside and then copied would be
+// read back right after its values were written, which stalls the copy of
+// every entry.
+inline float* appendRecord(result::dataMap& out, const result::key& k, int n) {
+    result::values& r = out.appendNew(k);
+    r.setNbrVals(n);
+    return r.getVals();
+}
+
 // One scalar entry of out per entry of src, under the same key, whose value
 // is value(record); the outcome records lie in no coordinate system.
 template <class Value>
 void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
-    result::values work;
-    work.setNbrVals(1);
-    float* w = work.getVals();
     out.reserve(src.size());
     for (const auto& entry : src) {
-        w[0] = value(entry.second);
-        append(out, entry.first, work);
+        const float x = value(entry.second);
+        appendRecord(out, entry.first, 1)[0] = x;
     }
 }
 
@@ -366,17 +373,14 @@ void result::extractComponent(int index, result& out) const {
         restart(out, *this, 0, format);
 
         const bool isComplex = format != 1;
-        values work;
-        work.setNbrVals(isComplex ? 2 : 1);
         const int needed = isComplex ? index + n + 1 : index + 1;
-        float* w = work.getVals();
         out.data.reserve(data.size());
         for (const auto& entry : data) {
             checkRecordHolds(entry.second, needed, "result::extractComponent");
             const float* s = entry.second.getConstVals();
+            float* w = appendRecord(out.data, entry.first, isComplex ? 2 : 1);
             w[0] = s[index];
             if (isComplex) w[1] = s[index + n];
-            append(out.data, entry.first, work);
         }
     }
     DRAVIK_TRACE("result::extractComponent")

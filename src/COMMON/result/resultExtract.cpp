@@ -338,6 +338,39 @@ void addKeysEntities(const resKeyList& rkl, group& grp) {
     }
 }
 
+// The selections of the largest and of the smallest values, each traced
+// under its own name, in their three forms: the key list, the group of its
+// entities and the result at its keys.
+inline const char* rankedFunction(bool smallest) {
+    return smallest ? "result::extractSmallestValues" : "result::extractLargestValues";
+}
+
+void rankedKeys(const result& r, unsigned int nbrVals, bool smallest, resKeyList& rkl) {
+    const char* const function = rankedFunction(smallest);
+    try {
+        selectRanked(r, nbrVals, smallest, rkl, function);
+    }
+    DRAVIK_TRACE(function)
+}
+
+inline void selectionAt(const result&, const resKeyList& rkl, group& grp) {
+    addKeysEntities(rkl, grp);
+}
+
+inline void selectionAt(const result& r, const resKeyList& rkl, result& out) {
+    r.extractOnKeys(rkl, out);
+}
+
+template <class Out>
+void rankedSelection(const result& r, unsigned int nbrVals, bool smallest, Out& out) {
+    try {
+        resKeyList rkl;
+        rankedKeys(r, nbrVals, smallest, rkl);
+        selectionAt(r, rkl, out);
+    }
+    DRAVIK_TRACE(rankedFunction(smallest))
+}
+
 // Value ranges: 1 "below", 2 "above", 3 "between", 4 "outside".
 int rangeMethodCode(const std::string& method) {
     if (method == "below") return 1;
@@ -724,53 +757,27 @@ void result::extractMin(result& out) const {
 // Largest and smallest values
 
 void result::extractLargestValues(unsigned int nbrVals, resKeyList& rkl) const {
-    try {
-        selectRanked(*this, nbrVals, false, rkl, "result::extractLargestValues");
-    }
-    DRAVIK_TRACE("result::extractLargestValues")
+    rankedKeys(*this, nbrVals, false, rkl);
 }
 
 void result::extractLargestValues(unsigned int nbrVals, group& grp) const {
-    try {
-        resKeyList rkl;
-        extractLargestValues(nbrVals, rkl);
-        addKeysEntities(rkl, grp);
-    }
-    DRAVIK_TRACE("result::extractLargestValues")
+    rankedSelection(*this, nbrVals, false, grp);
 }
 
 void result::extractLargestValues(unsigned int nbrVals, result& out) const {
-    try {
-        resKeyList rkl;
-        extractLargestValues(nbrVals, rkl);
-        extractOnKeys(rkl, out);
-    }
-    DRAVIK_TRACE("result::extractLargestValues")
+    rankedSelection(*this, nbrVals, false, out);
 }
 
 void result::extractSmallestValues(unsigned int nbrVals, resKeyList& rkl) const {
-    try {
-        selectRanked(*this, nbrVals, true, rkl, "result::extractSmallestValues");
-    }
-    DRAVIK_TRACE("result::extractSmallestValues")
+    rankedKeys(*this, nbrVals, true, rkl);
 }
 
 void result::extractSmallestValues(unsigned int nbrVals, group& grp) const {
-    try {
-        resKeyList rkl;
-        extractSmallestValues(nbrVals, rkl);
-        addKeysEntities(rkl, grp);
-    }
-    DRAVIK_TRACE("result::extractSmallestValues")
+    rankedSelection(*this, nbrVals, true, grp);
 }
 
 void result::extractSmallestValues(unsigned int nbrVals, result& out) const {
-    try {
-        resKeyList rkl;
-        extractSmallestValues(nbrVals, rkl);
-        extractOnKeys(rkl, out);
-    }
-    DRAVIK_TRACE("result::extractSmallestValues")
+    rankedSelection(*this, nbrVals, true, out);
 }
 
 // ---------------------------------------------------------------------------

@@ -240,7 +240,7 @@ result::values& result::values::operator=(const values& in) {
     DRAVIK_TRACE("result::values::operator=(const values &in)")
 }
 
-void result::values::setNbrVals(int nbr) {
+void result::values::resizeStorage(int nbr) {
     try {
         if (nbr < 0) throw std::bad_array_new_length();
         if (nbr != nbrVals) {

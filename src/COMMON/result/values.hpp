@@ -65,7 +65,16 @@ public:
     // Sets the count (keeping the storage when it does not change) and every
     // value to 0. The coordinate-system id is kept. A negative count is
     // refused as an allocation failure.
-    void setNbrVals(int nbr);
+    void setNbrVals(int nbr) {
+        // The records of big results: an inline count set on a record without
+        // an array, in line, as the producers' loops fill records one by one.
+        if (nbr >= 0 && nbr <= inlineCapacity && nbrVals <= inlineCapacity) {
+            nbrVals = nbr;
+            for (int i = 0; i < nbr; ++i) store.local[i] = 0.0f;
+        } else {
+            resizeStorage(nbr);
+        }
+    }
     void initVals();
     void write(std::ostream& os) const;
 
@@ -133,6 +142,9 @@ private:
         in.nbrVals = 0;
         in.store.heap = nullptr;
     }
+
+    // setNbrVals where an array is obtained or released, or the count refused.
+    void resizeStorage(int nbr);
 
     // The heap part of the copy constructor: nbrVals is already set.
     void copyHeapOf(const values& in);
