@@ -84,12 +84,12 @@ inline void calculate(laminate& l) {
     lamFields::sigQ(l).component(1) = 3.0f;
     for (int i = 0; i < l.getNbrPlies(); ++i) {
         ply& p = *l.getPly(i);
-        p.doneInf = p.TdefinedInf = p.HdefinedInf = true;
-        p.doneMid = p.doneSup = p.TdefinedSup = true;
-        p.TInf = 30.0f;
-        p.zInf = -0.5f;
-        p.sigQMatMid.initUnit(2);
-        p.sigmaSup.component(5) = 12.0f;
+        p.inf.done = p.inf.Tdefined = p.inf.Hdefined = true;
+        p.mid.done = p.sup.done = p.sup.Tdefined = true;
+        p.inf.T = 30.0f;
+        p.inf.z = -0.5f;
+        p.mid.sigQMat.initUnit(2);
+        p.sup.sigma.component(5) = 12.0f;
     }
 }
 
