@@ -747,46 +747,46 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             const float beta33 = moisture ? mat->getBeta33() : 0.0f;
 
             for (int k = 0; k < 3; ++k) {
-                const plyPosition& pos = plyPositions[k];
+                laminate::ply::position& at = plyPositions[k].of(p);
                 if (!asked[k]) {
-                    pos.of(p).done = false;
-                    pos.of(p).Tdefined = false;
-                    pos.of(p).Hdefined = false;
+                    at.done = false;
+                    at.Tdefined = false;
+                    at.Hdefined = false;
                     continue;
                 }
-                pos.of(p).done = true;
-                const float z = pos.of(p).z;
+                at.done = true;
+                const float z = at.z;
                 for (int i = 0; i < 3; ++i)
                     e3.getComponents()[i] = e0.getComponents()[i] + z * kp.getComponents()[i];
 
                 float dT = 0.0f;
                 if (thermal) {
-                    pos.of(p).Tdefined = true;
-                    pos.of(p).T = z * GradT + T0;
-                    pos.of(p).deltaT = pos.of(p).T - refT;
-                    dT = pos.of(p).deltaT;
+                    at.Tdefined = true;
+                    at.T = z * GradT + T0;
+                    at.deltaT = at.T - refT;
+                    dT = at.deltaT;
                 } else {
-                    pos.of(p).Tdefined = false;
+                    at.Tdefined = false;
                 }
                 float dH = 0.0f;
                 if (moisture) {
-                    pos.of(p).Hdefined = true;
-                    pos.of(p).H = z * GradH + H0;
-                    pos.of(p).deltaH = pos.of(p).H - refH;
-                    dH = pos.of(p).deltaH;
+                    at.Hdefined = true;
+                    at.H = z * GradH + H0;
+                    at.deltaH = at.H - refH;
+                    dH = at.deltaH;
                 } else {
-                    pos.of(p).Hdefined = false;
+                    at.Hdefined = false;
                 }
 
                 mat->calcInPlaneStressTensor(dT / fT, dH, e3, s3, m3);
                 if (fP != 1.0f) s3.multiplyBy(fP);
-                tq.setToProduct(pos.of(p).sigQMat, sigQ);
+                tq.setToProduct(at.sigQMat, sigQ);
                 gm.setToProduct(S2, tq);
                 gt = gm;
                 if (thermal) gt.addProduct(dT, aS);
                 if (moisture) gt.addProduct(dH, bS);
 
-                vectorN& sig = pos.of(p).sigma;
+                vectorN& sig = at.sigma;
                 sig.initZero(6);
                 float* sv = sig.getComponents();
                 sv[0] = s3.getComponents()[0];
@@ -802,7 +802,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
                 if (thermal) e33 = fCTE * alpha33 * dT + e33;
                 if (moisture) e33 = e33 + dH * beta33;
 
-                vectorN& eps = pos.of(p).epsilon;
+                vectorN& eps = at.epsilon;
                 eps.initZero(6);
                 float* ev = eps.getComponents();
                 ev[0] = e3.getComponents()[0];
@@ -812,7 +812,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
                 ev[4] = gt.getComponents()[0];
                 ev[3] = gt.getComponents()[1];
 
-                vectorN& epsEq = pos.of(p).epsilonEq;
+                vectorN& epsEq = at.epsilonEq;
                 epsEq.initZero(6);
                 float* mv = epsEq.getComponents();
                 mv[0] = m3.getComponents()[0];
@@ -869,12 +869,12 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
                 if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
             }
             for (int k = 0; k < 3; ++k) {
-                const plyPosition& pos = plyPositions[k];
-                if (!(pos.of(p).done)) continue;
+                const laminate::ply::position& at = plyPositions[k].of(p);
+                if (!at.done) continue;
                 if (critId == allowables::critType::Ilss && k != 0) continue;
-                const vectorN& eps = pos.of(p).epsilon;
-                const vectorN& sig = pos.of(p).sigma;
-                const vectorN& epsEq = pos.of(p).epsilonEq;
+                const vectorN& eps = at.epsilon;
+                const vectorN& sig = at.sigma;
+                const vectorN& epsEq = at.epsilonEq;
                 float value;
                 if (critId == allowables::critType::Ilss) {
                     static allowables ilssAllowables;
@@ -922,13 +922,13 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
                 if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
             }
             for (int k = 0; k < 3; ++k) {
-                const plyPosition& pos = plyPositions[k];
-                if (!(pos.of(p).done)) continue;
-                idfier layer(index, pos.name);
+                const laminate::ply::position& at = plyPositions[k].of(p);
+                if (!at.done) continue;
+                idfier layer(index, plyPositions[k].name);
                 if (!filter.empty() && filter.find(layer) == filter.end()) continue;
-                const vectorN& eps = pos.of(p).epsilon;
-                const vectorN& sig = pos.of(p).sigma;
-                const vectorN& epsEq = pos.of(p).epsilonEq;
+                const vectorN& eps = at.epsilon;
+                const vectorN& sig = at.sigma;
+                const vectorN& epsEq = at.epsilonEq;
                 const float f = mat != nullptr ? convertPressure(1.0f, *this, *mat) : 1.0f;
                 const vectorN* s = &sig;
                 if (f != 1.0f) {
