@@ -12,6 +12,7 @@
 #include "COMMON/node/node.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/coordSys/cordLayout.hpp"
 #include "NASTRAN/coordSys/csType.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/util/pfManip.hpp"
@@ -25,14 +26,8 @@ namespace {
 
 using common::frameMath::pointAlong;
 
-constexpr int nbrCord1Words = 6;
-constexpr int nbrCord2Words = 13;
-constexpr int ridWord = 3;
-constexpr int firstGridWord = 3;
-constexpr int firstPointWord = 4;
+using namespace cordLayout;
 
-inline bool isCord1(int type) { return type >= 17 && type <= 19; }
-inline bool isCord2(int type) { return type >= 20 && type <= 22; }
 inline bool isNeutral(int type) { return type >= 1 && type <= 3; }
 
 inline bool isRectangular(int type) { return type == 2 || type == 18 || type == 21; }

@@ -8,12 +8,7 @@ namespace nastran {
 
 namespace {
 
-struct kindRow {
-    const char* name;
-    int code;
-};
-
-const kindRow kindRows[] = {
+const kindTable::nameCode kindRows[] = {
     {"NONE", -1},    {"CDAMP1", 2},   {"CDAMP2", 3},   {"CDAMP3", 4},   {"CDAMP4", 5},
     {"CELAS1", 6},   {"CELAS2", 7},   {"CELAS3", 8},   {"CELAS4", 9},   {"CMASS1", 10},
     {"CMASS2", 11},  {"CMASS3", 12},  {"CMASS4", 13},  {"CONM2", 15},   {"CONROD", 16},

@@ -7,13 +7,7 @@ namespace nastran {
 
 namespace {
 
-struct kindRow {
-    const char* name;
-    int code;
-    bool total;
-};
-
-const kindRow kindRows[] = {
+const kindTable::nameCodeTotal kindRows[] = {
     {"PDAMP", 2, false},   {"PELAS", 3, true},    {"PMASS", 4, false},   {"PBUSHT", 7, false},
     {"PROD", 9, true},     {"PSHEAR", 10, false}, {"PDAMP5", 12, false}, {"PELAST", 13, false},
     {"PBUSH", 14, true},   {"PTUBE", 16, false},  {"PVISC", 18, false},  {"PBAR", 20, true},

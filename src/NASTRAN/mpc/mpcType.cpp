@@ -7,13 +7,8 @@ namespace nastran {
 
 namespace {
 
-struct kindRow {
-    const char* name;
-    int code;
-};
-
-const kindRow kindRows[] = {{"MPC", 49},  {"MPCADD", 60}, {"RROD", 65}, {"RBAR", 66},
-                            {"RBE1", 68}, {"RBE2", 69},   {"RBE3", 71}};
+const kindTable::nameCode kindRows[] = {{"MPC", 49},  {"MPCADD", 60}, {"RROD", 65}, {"RBAR", 66},
+                                        {"RBE1", 68}, {"RBE2", 69},   {"RBE3", 71}};
 
 } // namespace
 

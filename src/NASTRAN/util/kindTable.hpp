@@ -17,6 +17,19 @@ namespace kindTable {
 // materials, MPCs): arrays of rows with at least the members `name` (the
 // card name) and `code` (the kind code), and whatever else a table holds.
 
+// The rows of the tables that hold the name and code alone, and of those
+// that also tell whether the kind is totally supported.
+struct nameCode {
+    const char* name;
+    int code;
+};
+
+struct nameCodeTotal {
+    const char* name;
+    int code;
+    bool total;
+};
+
 // The row of a code, nullptr when the table has none.
 template <class Row, std::size_t N>
 const Row* rowOf(const Row (&rows)[N], int code) {
