@@ -12,6 +12,7 @@
 #include "CLA/laminate/laminate.hpp"
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/algebra/vectorN.hpp"
+#include "CLA/checks.hpp"
 #include "support/capture.hpp"
 
 namespace testing_support {
@@ -143,13 +144,6 @@ struct shearFactorsKept {
     const float y = laminate::getMuy();
     ~shearFactorsKept() { laminate::setMuxMuy(x, y); }
 };
-
-inline std::string raisedMessage(const CoutCapture& out) {
-    const lines printed = out.lines();
-    for (std::size_t i = 0; i + 1 < printed.size(); ++i)
-        if (printed[i].compare(0, 18, "Error in function ") == 0) return printed[i + 1].substr(3);
-    return "(nothing raised)";
-}
 
 // The lines of a failed check and of a trace in CLA/laminate/laminateDefine.cpp.
 inline lines raised(const std::string& func, const std::string& msg) {
