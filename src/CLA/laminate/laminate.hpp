@@ -56,51 +56,31 @@ public:
         float angle = 0.0f; // degrees, material axes with respect to laminate axes
         float ilss = 0.0f;  // interlaminar shear allowable
 
-        // Geometry and out-of-plane shear stress matrices (Qxz, Qyz to the ply
-        // stresses 31, 23), set by the property calculation; the matrices are
-        // empty until then.
-        float zInf = 0.0f;
-        float zMid = 0.0f;
-        float zSup = 0.0f;
-        algebra::matrixN sigQMatInf;
-        algebra::matrixN sigQMatMid;
-        algebra::matrixN sigQMatSup;
+        // What the ply holds at one position.
+        struct position {
+            // Height and out-of-plane shear stress matrix (Qxz, Qyz to the
+            // ply stresses 31, 23), set by the property calculation; the
+            // matrix is empty until then.
+            float z = 0.0f;
+            algebra::matrixN sigQMat;
 
-        // Response at each position: done tells that the values were stored,
-        // Tdefined and Hdefined that a temperature and a moisture were stored
-        // with them; epsilonEq is the mechanical part of the strains.
-        bool doneInf = false;
-        bool TdefinedInf = false;
-        float TInf = 0.0f;
-        float deltaTInf = 0.0f;
-        bool HdefinedInf = false;
-        float HInf = 0.0f;
-        float deltaHInf = 0.0f;
-        algebra::vectorN epsilonInf{6};
-        algebra::vectorN sigmaInf{6};
-        algebra::vectorN epsilonEqInf{6};
-
-        bool doneMid = false;
-        bool TdefinedMid = false;
-        float TMid = 0.0f;
-        float deltaTMid = 0.0f;
-        bool HdefinedMid = false;
-        float HMid = 0.0f;
-        float deltaHMid = 0.0f;
-        algebra::vectorN epsilonMid{6};
-        algebra::vectorN sigmaMid{6};
-        algebra::vectorN epsilonEqMid{6};
-
-        bool doneSup = false;
-        bool TdefinedSup = false;
-        float TSup = 0.0f;
-        float deltaTSup = 0.0f;
-        bool HdefinedSup = false;
-        float HSup = 0.0f;
-        float deltaHSup = 0.0f;
-        algebra::vectorN epsilonSup{6};
-        algebra::vectorN sigmaSup{6};
-        algebra::vectorN epsilonEqSup{6};
+            // Response: done tells that the values were stored, Tdefined and
+            // Hdefined that a temperature and a moisture were stored with
+            // them; epsilonEq is the mechanical part of the strains.
+            bool done = false;
+            bool Tdefined = false;
+            float T = 0.0f;
+            float deltaT = 0.0f;
+            bool Hdefined = false;
+            float H = 0.0f;
+            float deltaH = 0.0f;
+            algebra::vectorN epsilon{6};
+            algebra::vectorN sigma{6};
+            algebra::vectorN epsilonEq{6};
+        };
+        position inf;
+        position mid;
+        position sup;
     };
 
     // --- lifecycle -------------------------------------------------------

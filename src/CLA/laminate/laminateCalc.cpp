@@ -36,68 +36,73 @@ struct angleTerms {
     }
 };
 
-void fill2(matrixN& M, float a00, float a01, float a10, float a11) {
+// The 2x2 rotation of in-plane vectors, [[c, -sign s], [sign s, c]]: sign
+// -1 gives its transpose, the rotation by -theta.
+void fillS(float theta, float sign, matrixN& M) {
+    const angleTerms t(theta);
     M.setSize(2);
     float** m = M.getComponents();
-    m[0][0] = a00;
-    m[0][1] = a01;
-    m[1][0] = a10;
-    m[1][1] = a11;
+    m[0][0] = t.c;
+    m[0][1] = -sign * t.s;
+    m[1][0] = sign * t.s;
+    m[1][1] = t.c;
 }
 
-void fill3(matrixN& M, const float (&a)[3][3]) {
+// The 3x3 rotation of in-plane strains or stresses (xx, yy, xy),
+//   [[c2, s2, sign sc2], [s2, c2, -sign sc2], [-sign sc, sign sc, d]],
+// or its transpose. A sign of -1 is the rotation by -theta: the sign only
+// flips the terms odd in the sine, exactly.
+void fillT(float theta, float sign, bool transposed, matrixN& M) {
+    const angleTerms t(theta);
+    const float a[3][3] = {{t.c2, t.s2, sign * t.sc2},
+                           {t.s2, t.c2, -sign * t.sc2},
+                           {-sign * t.sc, sign * t.sc, t.d}};
     M.setSize(3);
     float** m = M.getComponents();
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m[i][j] = a[i][j];
+        for (int j = 0; j < 3; ++j) m[i][j] = transposed ? a[j][i] : a[i][j];
 }
 
 } // namespace
 
 void laminate::getSm(float theta, matrixN& M) {
     try {
-        const angleTerms t(theta);
-        fill2(M, t.c, -t.s, t.s, t.c);
+        fillS(theta, 1.0f, M);
     }
     DRAVIK_TRACE("laminate::getSm(...)")
 }
 
 void laminate::getSp(float theta, matrixN& M) {
     try {
-        const angleTerms t(theta);
-        fill2(M, t.c, t.s, -t.s, t.c);
+        fillS(theta, -1.0f, M);
     }
     DRAVIK_TRACE("laminate::getSp(...)")
 }
 
 void laminate::getT1(float theta, matrixN& M) {
     try {
-        const angleTerms t(theta);
-        fill3(M, {{t.c2, t.s2, t.sc2}, {t.s2, t.c2, -t.sc2}, {-t.sc, t.sc, t.d}});
+        fillT(theta, 1.0f, false, M);
     }
     DRAVIK_TRACE("laminate::getT1(...)")
 }
 
 void laminate::getT1t(float theta, matrixN& M) {
     try {
-        const angleTerms t(theta);
-        fill3(M, {{t.c2, t.s2, -t.sc}, {t.s2, t.c2, t.sc}, {t.sc2, -t.sc2, t.d}});
+        fillT(theta, 1.0f, true, M);
     }
     DRAVIK_TRACE("laminate::getT1t(...)")
 }
 
 void laminate::getTt(float theta, matrixN& M) {
     try {
-        const angleTerms t(theta);
-        fill3(M, {{t.c2, t.s2, t.sc}, {t.s2, t.c2, -t.sc}, {-t.sc2, t.sc2, t.d}});
+        fillT(theta, -1.0f, true, M);
     }
     DRAVIK_TRACE("laminate::getTt(...)")
 }
 
 void laminate::getT(float theta, matrixN& M) {
     try {
-        const angleTerms t(theta);
-        fill3(M, {{t.c2, t.s2, -t.sc2}, {t.s2, t.c2, t.sc2}, {t.sc, -t.sc, t.d}});
+        fillT(theta, -1.0f, false, M);
     }
     DRAVIK_TRACE("laminate::getT(...)")
 }
@@ -291,9 +296,9 @@ void laminate::calcLaminateProperties(const dataBase& db) {
             const float zi = z;
             const float zs = z + t;
             const float zm = z + 0.5f * t;
-            p.zInf = zi;
-            p.zMid = zm;
-            p.zSup = zs;
+            p.inf.z = zi;
+            p.mid.z = zm;
+            p.sup.z = zs;
             const float m1 = t;
             const float m2 = 0.5f * (zs * zs - zi * zi);
             const float m3 = (zs * zs * zs - zi * zi * zi) / 3.0f;
@@ -393,9 +398,9 @@ void laminate::calcLaminateProperties(const dataBase& db) {
             QX.setToProduct(Q, d);
             shearCoupling(QX, mu_x, mu_y, C1);
 
-            const float zi = p.zInf;
-            const float zm = p.zMid;
-            const float zs = p.zSup;
+            const float zi = p.inf.z;
+            const float zm = p.mid.z;
+            const float zs = p.sup.z;
             if (first) {
                 Y0.setToProduct(-zi, C0);
                 Y0.addProduct(-0.5f * zi * zi, C1);
@@ -417,7 +422,7 @@ void laminate::calcLaminateProperties(const dataBase& db) {
                 Ylam = Y0;
                 Ylam.addProduct(h, Y1);
                 Ylam.addProduct(h * h, Y2);
-                (p.*plyPositions[k].sigQMat).setToProduct(rotMat, Ylam);
+                plyPositions[k].of(p).sigQMat.setToProduct(rotMat, Ylam);
             }
 
             mat->fillOOPSComplianceMatrix(complOOPS, angle);
@@ -709,7 +714,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         epsQ.setToProduct(rot, s);
 
         // Ply results.
-        for (ply& p : plies) p.doneInf = p.doneMid = p.doneSup = false;
+        for (ply& p : plies) p.inf.done = p.mid.done = p.sup.done = false;
         const bool asked[3] = {bInf, bMid, bSup};
         for (ply& p : plies) {
             const material* mat = db.getMaterial(p.matId); // present: checked above
@@ -742,46 +747,46 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             const float beta33 = moisture ? mat->getBeta33() : 0.0f;
 
             for (int k = 0; k < 3; ++k) {
-                const plyPosition& pos = plyPositions[k];
+                laminate::ply::position& at = plyPositions[k].of(p);
                 if (!asked[k]) {
-                    p.*pos.done = false;
-                    p.*pos.Tdefined = false;
-                    p.*pos.Hdefined = false;
+                    at.done = false;
+                    at.Tdefined = false;
+                    at.Hdefined = false;
                     continue;
                 }
-                p.*pos.done = true;
-                const float z = p.*pos.z;
+                at.done = true;
+                const float z = at.z;
                 for (int i = 0; i < 3; ++i)
                     e3.getComponents()[i] = e0.getComponents()[i] + z * kp.getComponents()[i];
 
                 float dT = 0.0f;
                 if (thermal) {
-                    p.*pos.Tdefined = true;
-                    p.*pos.T = z * GradT + T0;
-                    p.*pos.deltaT = p.*pos.T - refT;
-                    dT = p.*pos.deltaT;
+                    at.Tdefined = true;
+                    at.T = z * GradT + T0;
+                    at.deltaT = at.T - refT;
+                    dT = at.deltaT;
                 } else {
-                    p.*pos.Tdefined = false;
+                    at.Tdefined = false;
                 }
                 float dH = 0.0f;
                 if (moisture) {
-                    p.*pos.Hdefined = true;
-                    p.*pos.H = z * GradH + H0;
-                    p.*pos.deltaH = p.*pos.H - refH;
-                    dH = p.*pos.deltaH;
+                    at.Hdefined = true;
+                    at.H = z * GradH + H0;
+                    at.deltaH = at.H - refH;
+                    dH = at.deltaH;
                 } else {
-                    p.*pos.Hdefined = false;
+                    at.Hdefined = false;
                 }
 
                 mat->calcInPlaneStressTensor(dT / fT, dH, e3, s3, m3);
                 if (fP != 1.0f) s3.multiplyBy(fP);
-                tq.setToProduct(p.*pos.sigQMat, sigQ);
+                tq.setToProduct(at.sigQMat, sigQ);
                 gm.setToProduct(S2, tq);
                 gt = gm;
                 if (thermal) gt.addProduct(dT, aS);
                 if (moisture) gt.addProduct(dH, bS);
 
-                vectorN& sig = p.*pos.sig;
+                vectorN& sig = at.sigma;
                 sig.initZero(6);
                 float* sv = sig.getComponents();
                 sv[0] = s3.getComponents()[0];
@@ -797,7 +802,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
                 if (thermal) e33 = fCTE * alpha33 * dT + e33;
                 if (moisture) e33 = e33 + dH * beta33;
 
-                vectorN& eps = p.*pos.eps;
+                vectorN& eps = at.epsilon;
                 eps.initZero(6);
                 float* ev = eps.getComponents();
                 ev[0] = e3.getComponents()[0];
@@ -807,7 +812,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
                 ev[4] = gt.getComponents()[0];
                 ev[3] = gt.getComponents()[1];
 
-                vectorN& epsEq = p.*pos.epsEq;
+                vectorN& epsEq = at.epsilonEq;
                 epsEq.initZero(6);
                 float* mv = epsEq.getComponents();
                 mv[0] = m3.getComponents()[0];
@@ -864,12 +869,12 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
                 if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
             }
             for (int k = 0; k < 3; ++k) {
-                const plyPosition& pos = plyPositions[k];
-                if (!(p.*pos.done)) continue;
+                const laminate::ply::position& at = plyPositions[k].of(p);
+                if (!at.done) continue;
                 if (critId == allowables::critType::Ilss && k != 0) continue;
-                const vectorN& eps = p.*pos.eps;
-                const vectorN& sig = p.*pos.sig;
-                const vectorN& epsEq = p.*pos.epsEq;
+                const vectorN& eps = at.epsilon;
+                const vectorN& sig = at.sigma;
+                const vectorN& epsEq = at.epsilonEq;
                 float value;
                 if (critId == allowables::critType::Ilss) {
                     static allowables ilssAllowables;
@@ -917,13 +922,13 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
                 if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
             }
             for (int k = 0; k < 3; ++k) {
-                const plyPosition& pos = plyPositions[k];
-                if (!(p.*pos.done)) continue;
-                idfier layer(index, pos.name);
+                const laminate::ply::position& at = plyPositions[k].of(p);
+                if (!at.done) continue;
+                idfier layer(index, plyPositions[k].name);
                 if (!filter.empty() && filter.find(layer) == filter.end()) continue;
-                const vectorN& eps = p.*pos.eps;
-                const vectorN& sig = p.*pos.sig;
-                const vectorN& epsEq = p.*pos.epsEq;
+                const vectorN& eps = at.epsilon;
+                const vectorN& sig = at.sigma;
+                const vectorN& epsEq = at.epsilonEq;
                 const float f = mat != nullptr ? convertPressure(1.0f, *this, *mat) : 1.0f;
                 const vectorN* s = &sig;
                 if (f != 1.0f) {

@@ -186,9 +186,9 @@ void laminate::reInitResponse() {
     epsQ.initZero();
     sigQ.initZero();
     for (ply& p : plies) {
-        p.doneInf = p.TdefinedInf = p.HdefinedInf = false;
-        p.doneMid = p.TdefinedMid = p.HdefinedMid = false;
-        p.doneSup = p.TdefinedSup = p.HdefinedSup = false;
+        p.inf.done = p.inf.Tdefined = p.inf.Hdefined = false;
+        p.mid.done = p.mid.Tdefined = p.mid.Hdefined = false;
+        p.sup.done = p.sup.Tdefined = p.sup.Hdefined = false;
     }
 }
 

@@ -161,17 +161,17 @@ bool admitted(const std::set<idfier>& filter, const idfier& layer) {
 }
 
 // One vector of every computed and admitted position, keyed by layer.
-void plyVectors(const std::vector<ply>& plies, vectorN ply::*plyPosition::*field,
+void plyVectors(const std::vector<ply>& plies, vectorN ply::position::*field,
                 std::map<idfier, vectorN>& values, const std::set<idfier>& filter) {
     values.clear();
     const int n = static_cast<int>(plies.size());
     for (int index = 0; index < n; ++index) {
         const ply& p = plies[index];
         for (const plyPosition& pos : plyPositions) {
-            if (!(p.*pos.done)) continue;
+            if (!(pos.of(p).done)) continue;
             idfier layer(index, pos.name);
             if (!admitted(filter, layer)) continue;
-            values.emplace(layer, p.*(pos.*field));
+            values.emplace(layer, pos.of(p).*field);
         }
     }
 }
@@ -206,18 +206,18 @@ void plyVectorsToLaminate(const std::vector<ply>& plies, float theta, rotationBu
 }
 
 // One scalar of every computed and admitted position whose flag is set.
-void plyScalars(const std::vector<ply>& plies, bool ply::*plyPosition::*flag,
-                float ply::*plyPosition::*field, std::map<idfier, float>& values,
+void plyScalars(const std::vector<ply>& plies, bool ply::position::*flag,
+                float ply::position::*field, std::map<idfier, float>& values,
                 const std::set<idfier>& filter) {
     values.clear();
     const int n = static_cast<int>(plies.size());
     for (int index = 0; index < n; ++index) {
         const ply& p = plies[index];
         for (const plyPosition& pos : plyPositions) {
-            if (!(p.*pos.done) || !(p.*(pos.*flag))) continue;
+            if (!(pos.of(p).done) || !(pos.of(p).*flag)) continue;
             idfier layer(index, pos.name);
             if (!admitted(filter, layer)) continue;
-            values.emplace(layer, p.*(pos.*field));
+            values.emplace(layer, pos.of(p).*field);
         }
     }
 }
@@ -717,7 +717,7 @@ void laminate::getPliesEpsilon(std::map<idfier, vectorN>& values,
                                const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesEpsilon", mechanicalUndefined);
-        plyVectors(plies, &plyPosition::eps, values, filter);
+        plyVectors(plies, &ply::position::epsilon, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesEpsilon(...)")
 }
@@ -726,7 +726,7 @@ void laminate::getPliesSigma(std::map<idfier, vectorN>& values,
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesSigma", mechanicalUndefined);
-        plyVectors(plies, &plyPosition::sig, values, filter);
+        plyVectors(plies, &ply::position::sigma, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesSigma(...)")
 }
@@ -735,7 +735,7 @@ void laminate::getPliesEpsilonEq(std::map<idfier, vectorN>& values,
                                  const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesEpsilonEq", mechanicalUndefined);
-        plyVectors(plies, &plyPosition::epsEq, values, filter);
+        plyVectors(plies, &ply::position::epsilonEq, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesEpsilonEq(...)")
 }
@@ -782,7 +782,7 @@ void laminate::getPliesEpsilonEqWrtLamAxes(float theta, std::map<idfier, vectorN
 void laminate::getPliesT(std::map<idfier, float>& values, const std::set<idfier>& filter) const {
     try {
         require(Tdefined, "laminate::getPliesT", thermalUndefined);
-        plyScalars(plies, &plyPosition::Tdefined, &plyPosition::T, values, filter);
+        plyScalars(plies, &ply::position::Tdefined, &ply::position::T, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesT(...)")
 }
@@ -791,7 +791,7 @@ void laminate::getPliesDeltaT(std::map<idfier, float>& values,
                               const std::set<idfier>& filter) const {
     try {
         require(Tdefined, "laminate::getPliesDeltaT", thermalUndefined);
-        plyScalars(plies, &plyPosition::Tdefined, &plyPosition::deltaT, values, filter);
+        plyScalars(plies, &ply::position::Tdefined, &ply::position::deltaT, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesDeltaT(...)")
 }
@@ -799,7 +799,7 @@ void laminate::getPliesDeltaT(std::map<idfier, float>& values,
 void laminate::getPliesH(std::map<idfier, float>& values, const std::set<idfier>& filter) const {
     try {
         require(Hdefined, "laminate::getPliesH", moistureUndefined);
-        plyScalars(plies, &plyPosition::Hdefined, &plyPosition::H, values, filter);
+        plyScalars(plies, &ply::position::Hdefined, &ply::position::H, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesH(...)")
 }
@@ -808,7 +808,7 @@ void laminate::getPliesDeltaH(std::map<idfier, float>& values,
                               const std::set<idfier>& filter) const {
     try {
         require(Hdefined, "laminate::getPliesDeltaH", moistureUndefined);
-        plyScalars(plies, &plyPosition::Hdefined, &plyPosition::deltaH, values, filter);
+        plyScalars(plies, &ply::position::Hdefined, &ply::position::deltaH, values, filter);
     }
     DRAVIK_TRACE("laminate::getPliesDeltaH(...)")
 }

@@ -6,25 +6,17 @@
 namespace dravik {
 namespace cla {
 
-// The fields of one of the three positions through a ply where a response is
-// stored, for the loops that treat the positions alike: the layer name of its
-// results ("Inf", "Mid", "Sup"), the sub-layer id of its finite-element
-// results (101 to 103), and the ply members of the position.
+// One of the three positions through a ply where a response is stored, for
+// the loops that treat the positions alike: the layer name of its results
+// ("Inf", "Mid", "Sup"), the sub-layer id of its finite-element results (101
+// to 103), and the ply member of the position.
 struct plyPosition {
     const char* name;
     char subLayer;
-    bool laminate::ply::*done;
-    bool laminate::ply::*Tdefined;
-    float laminate::ply::*T;
-    float laminate::ply::*deltaT;
-    bool laminate::ply::*Hdefined;
-    float laminate::ply::*H;
-    float laminate::ply::*deltaH;
-    algebra::vectorN laminate::ply::*eps;
-    algebra::vectorN laminate::ply::*sig;
-    algebra::vectorN laminate::ply::*epsEq;
-    algebra::matrixN laminate::ply::*sigQMat;
-    float laminate::ply::*z;
+    laminate::ply::position laminate::ply::*at;
+
+    laminate::ply::position& of(laminate::ply& p) const { return p.*at; }
+    const laminate::ply::position& of(const laminate::ply& p) const { return p.*at; }
 };
 
 // Bottom, middle and top, in that order.

@@ -649,10 +649,10 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
                 for (int r = 0; r < 3; ++r) {
                     if (plyRes[r] == nullptr) continue;
                     for (const plyPosition& pos : plyPositions) {
-                        if (!(p.*pos.done)) continue;
+                        if (!(pos.of(p).done)) continue;
                         outKey.setSubLayerId(pos.subLayer);
                         const vectorN& vec =
-                            r == 0 ? p.*pos.sig : (r == 1 ? p.*pos.eps : p.*pos.epsEq);
+                            r == 0 ? pos.of(p).sigma : (r == 1 ? pos.of(p).epsilon : pos.of(p).epsilonEq);
                         const float* c = vec.getComponents();
                         const float h = r == 0 ? 1.0f : 0.5f;
                         t[0] = c[0];
@@ -666,30 +666,30 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
                     }
                 }
                 for (const plyPosition& pos : plyPositions) {
-                    if (!(p.*pos.done)) continue;
+                    if (!(pos.of(p).done)) continue;
                     outKey.setSubLayerId(pos.subLayer);
-                    if (p.*pos.Tdefined) {
+                    if (pos.of(p).Tdefined) {
                         if (plyRes[3] != nullptr) {
-                            s[0] = p.*pos.T;
+                            s[0] = pos.of(p).T;
                             if (convert)
                                 s[0] = units::convertAbsoluteTemperature(s[0], *cur, claDb);
                             plyRes[3]->insertKeyVal(outKey, scalar);
                         }
                         if (plyRes[4] != nullptr) {
-                            s[0] = p.*pos.deltaT;
+                            s[0] = pos.of(p).deltaT;
                             if (convert)
                                 s[0] = units::convertRelativeTemperature(s[0], *cur, claDb);
                             plyRes[4]->insertKeyVal(outKey, scalar);
                         }
                     }
-                    if (p.*pos.Hdefined) {
+                    if (pos.of(p).Hdefined) {
                         if (plyRes[5] != nullptr) {
-                            s[0] = p.*pos.H;
+                            s[0] = pos.of(p).H;
                             if (convert) s[0] = units::convertMoisture(s[0], *cur, claDb);
                             plyRes[5]->insertKeyVal(outKey, scalar);
                         }
                         if (plyRes[6] != nullptr) {
-                            s[0] = p.*pos.deltaH;
+                            s[0] = pos.of(p).deltaH;
                             if (convert) s[0] = units::convertMoisture(s[0], *cur, claDb);
                             plyRes[6]->insertKeyVal(outKey, scalar);
                         }
@@ -783,9 +783,9 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
                                  std::to_string(int(k.getSubLayerId())) + ") holds " +
                                  std::to_string(v.getNbrVals()) + " values, 6 needed");
             const float* x = v.getConstVals();
-            vectorN& sigV = p->*pos.sig;
-            vectorN& epsV = p->*pos.eps;
-            vectorN& eqV = p->*pos.epsEq;
+            vectorN& sigV = pos.of(*p).sigma;
+            vectorN& epsV = pos.of(*p).epsilon;
+            vectorN& eqV = pos.of(*p).epsilonEq;
             sigV.setSize(6);
             epsV.setSize(6);
             eqV.setSize(6);
@@ -800,7 +800,7 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
                 eps[c] = c < 3 ? xc : 2.0f * xc;
                 eq[c] = eps[c];
             }
-            p->*pos.done = true;
+            pos.of(*p).done = true;
         }
 
         if (pending) {

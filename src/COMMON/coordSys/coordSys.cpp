@@ -8,6 +8,7 @@
 
 #include "COMMON/coordSys/buildGuard.hpp"
 #include "COMMON/coordSys/csType.hpp"
+#include "COMMON/coordSys/frameMath.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -19,18 +20,18 @@ using algebra::vector3;
 
 namespace {
 
-// Angles are held in single precision throughout: pi is the float nearest
-// to it, and the two factors are the single-precision quotients, so that
-// conversions give the same numbers as the stored models were made with.
-constexpr float pi = 3.14159274f;
-constexpr float piFact = pi / 180.0f;  // degrees to radians
-constexpr float factPi = 180.0f / pi;  // radians to degrees
+using frameMath::pointAlong;
 
 constexpr int nbrDefinitionWords = 13;
 constexpr int ridWord = 3;
 constexpr int firstPointWord = 4;
 
 inline bool isKind(int type) { return type == 1 || type == 2 || type == 3; }
+
+// The shape of a solver-neutral kind, none for any other.
+inline frameMath::shape shapeOfKind(int type) {
+    return isKind(type) ? static_cast<frameMath::shape>(type) : frameMath::none;
+}
 
 // Points are stored as the bit patterns of their floats and move bit for
 // bit: negative zeros and NaN payloads come back as they went in.
@@ -45,22 +46,6 @@ inline void writePoint(std::int32_t* words, int index, const vector3& p) {
 }
 
 inline void setFloatWord(std::int32_t* word, float f) { std::memcpy(word, &f, sizeof f); }
-
-// Dot product summed in component order from 0.
-inline float dot(const float* a, const float* b) {
-    float s = 0.0f;
-    s = s + a[0] * b[0];
-    s = s + a[1] * b[1];
-    s = s + a[2] * b[2];
-    return s;
-}
-
-// p + d v, each product rounded before the sum.
-inline void pointAlong(const vector3& p, float d, const vector3& v, vector3& out) {
-    const float* a = p.getComponents();
-    const float* b = v.getComponents();
-    out.fillComponents(a[0] + d * b[0], a[1] + d * b[1], a[2] + d * b[2]);
-}
 
 // The basic system, resolved, as a partner of the component conversions.
 const coordSys& basicSystem() {
@@ -374,50 +359,7 @@ void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& e1, vector3& e2,
         if (!wrt0defined)
             DRAVIK_RAISE("coordSys::fillLocVectsWrt0",
                          "No definition of the coordinate system wrt 0.");
-        const float* x = coords.getComponents();
-        const float theta = piFact * x[1];
-        const float phi = piFact * x[2];
-        const float* v1 = V1.getComponents();
-        const float* v2 = V2.getComponents();
-        const float* v3 = V3.getComponents();
-        switch (type) {
-        case 2:
-            e1 = V1;
-            e2 = V2;
-            e3 = V3;
-            break;
-        case 1: {
-            const float c = std::cos(theta);
-            const float s = std::sin(theta);
-            float a[3], b[3];
-            for (int k = 0; k < 3; ++k) {
-                a[k] = c * v1[k] + s * v2[k];
-                b[k] = -s * v1[k] + c * v2[k];
-            }
-            e1.fillComponents(a);
-            e2.fillComponents(b);
-            e3 = V3;
-            break;
-        }
-        case 3: {
-            const float ct = std::cos(theta);
-            const float st = std::sin(theta);
-            const float cp = std::cos(phi);
-            const float sp = std::sin(phi);
-            const float f11 = st * cp, f12 = st * sp;
-            const float f21 = ct * cp, f22 = ct * sp;
-            float a[3], b[3], c[3];
-            for (int k = 0; k < 3; ++k) {
-                a[k] = (f11 * v1[k] + f12 * v2[k]) + ct * v3[k];
-                b[k] = (f21 * v1[k] + f22 * v2[k]) - st * v3[k];
-                c[k] = -sp * v1[k] + cp * v2[k];
-            }
-            e1.fillComponents(a);
-            e2.fillComponents(b);
-            e3.fillComponents(c);
-            break;
-        }
-        default:
+        if (!frameMath::localBase(shapeOfKind(type), V1, V2, V3, coords, e1, e2, e3)) {
             std::cout << "type of coordinate system is " << type << std::endl;
             DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "unknown coordinate system type");
         }
@@ -435,7 +377,7 @@ void coordSys::fillAandAt(const vector3& coordsA, const coordSys& csB, const vec
         float* const* at = At.getComponents();
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                const float s = dot(w[i].getComponents(), v[j].getComponents());
+                const float s = frameMath::dot(w[i], v[j]);
                 a[i][j] = s;
                 at[j][i] = s;
             }
@@ -453,41 +395,10 @@ void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
             std::cout << "This Cid = " << id << std::endl;
             DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
         }
-        const float* x = coordsA.getComponents();
-        float a, b, c;
-        switch (type) {
-        case 2:
-            a = x[0];
-            b = x[1];
-            c = x[2];
-            break;
-        case 1: {
-            const float theta = piFact * x[1];
-            a = std::cos(theta) * x[0];
-            b = std::sin(theta) * x[0];
-            c = x[2];
-            break;
-        }
-        case 3: {
-            const float theta = piFact * x[1];
-            const float phi = piFact * x[2];
-            const float r = std::sin(theta) * x[0];
-            a = std::cos(phi) * r;
-            b = std::sin(phi) * r;
-            c = std::cos(theta) * x[0];
-            break;
-        }
-        default:
+        if (!frameMath::toBasic(shapeOfKind(type), O, V1, V2, V3, coordsA, coords0)) {
             std::cout << "type of coordinate system is " << type << std::endl;
             DRAVIK_RAISE("coordSys::changeCoordsA20", "unknown coordinate system type");
         }
-        const float* o = O.getComponents();
-        const float* v1 = V1.getComponents();
-        const float* v2 = V2.getComponents();
-        const float* v3 = V3.getComponents();
-        float out[3];
-        for (int i = 0; i < 3; ++i) out[i] = ((v1[i] * a + o[i]) + v2[i] * b) + v3[i] * c;
-        coords0.fillComponents(out);
     }
     DRAVIK_TRACE("coordSys::changeCoordsA20")
 }
@@ -498,45 +409,9 @@ void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
             std::cout << "This Cid = " << id << std::endl;
             DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
         }
-        const float* x = coords0.getComponents();
-        const float* o = O.getComponents();
-        const float d[3] = {x[0] - o[0], x[1] - o[1], x[2] - o[2]};
-        coordsB.init();
-        const float* v1 = V1.getComponents();
-        const float* v2 = V2.getComponents();
-        const float* v3 = V3.getComponents();
-        switch (type) {
-        case 2:
-            coordsB.fillComponents(dot(d, v1), dot(d, v2), dot(d, v3));
-            break;
-        case 1: {
-            const float x1 = dot(d, v1);
-            const float x2 = dot(d, v2);
-            const float x3 = dot(d, v3);
-            const float s = dot(d, d) - x3 * x3;
-            const float r = s > 0.0f ? std::sqrt(s) : 0.0f;
-            coordsB.fillComponents(r, factPi * std::atan2(x2, x1), x3);
-            break;
-        }
-        case 3: {
-            const float s = dot(d, d);
-            const float x1 = dot(d, v1);
-            const float x2 = dot(d, v2);
-            const float x3 = dot(d, v3);
-            const float r = s > 0.0f ? std::sqrt(s) : 0.0f;
-            // At the origin the polar angle is taken as 0; elsewhere the
-            // cosine is kept within [-1, 1] against rounding.
-            float theta = 0.0f;
-            if (r > 0.0f) {
-                float q = x3 / r;
-                if (q > 1.0f) q = 1.0f;
-                if (q < -1.0f) q = -1.0f;
-                theta = factPi * std::acos(q);
-            }
-            coordsB.fillComponents(r, theta, factPi * std::atan2(x2, x1));
-            break;
-        }
-        default:
+        if (!frameMath::fromBasic(shapeOfKind(type), O, V1, V2, V3, coords0, coordsB)) {
+            // A system of no known kind gives the null point with its error.
+            coordsB.init();
             std::cout << "type of coordinate system is " << type << std::endl;
             DRAVIK_RAISE("coordSys::changeCoords02B", "unknown coordinate system type");
         }
@@ -560,15 +435,57 @@ void coordSys::changeCoordsA2B(const coordSys& csA, const vector3& coordsA, cons
 // The results are computed aside and stored last, so that a failure leaves
 // them as they were and a result that is also the components still works.
 
+namespace {
+
+// Components in the local base of csA at coordsA re-expressed in the local
+// base of csB at coordsB (the same point): A v for a vector, A T At for a
+// tensor.
+inline void turned(const matrix3& A, const matrix3&, const vector3& in, vector3& out) {
+    out.mult(A, in);
+}
+
+inline void turned(const matrix3& A, const matrix3& At, const matrix3& in, matrix3& out) {
+    out.mult(A, in, At);
+}
+
+template <class T>
+void changeComps(const coordSys& csA, const vector3& coordsA, const T& compsA,
+                 const coordSys& csB, const vector3& coordsB, T& compsB) {
+    matrix3 A, At;
+    T r;
+    csA.fillAandAt(coordsA, csB, coordsB, A, At);
+    turned(A, At, compsA, r);
+    compsB = r;
+}
+
+template <class T>
+void compsA20(const coordSys& cs, const vector3& coordsA, const T& compsA, T& comps0) {
+    vector3 coords0;
+    cs.changeCoordsA20(coordsA, coords0);
+    changeComps(cs, coordsA, compsA, basicSystem(), coords0, comps0);
+}
+
+template <class T>
+void comps02B(const coordSys& cs, const vector3& coords0, const T& comps0, T& compsB) {
+    vector3 coordsB;
+    cs.changeCoords02B(coords0, coordsB);
+    changeComps(basicSystem(), coords0, comps0, cs, coordsB, compsB);
+}
+
+template <class T>
+void compsA2B(const coordSys& csA, const vector3& coordsA, const T& compsA, const coordSys& csB,
+              T& compsB) {
+    vector3 coordsB;
+    coordSys::changeCoordsA2B(csA, coordsA, csB, coordsB);
+    changeComps(csA, coordsA, compsA, csB, coordsB, compsB);
+}
+
+} // namespace
+
 void coordSys::changeCompsA20(const vector3& coordsA, const vector3& compsA,
                               vector3& comps0) const {
     try {
-        vector3 coords0, r;
-        matrix3 A, At;
-        changeCoordsA20(coordsA, coords0);
-        fillAandAt(coordsA, basicSystem(), coords0, A, At);
-        r.mult(A, compsA);
-        comps0 = r;
+        compsA20(*this, coordsA, compsA, comps0);
     }
     DRAVIK_TRACE("coordSys::changeCompsA20")
 }
@@ -576,12 +493,7 @@ void coordSys::changeCompsA20(const vector3& coordsA, const vector3& compsA,
 void coordSys::changeCompsA20(const vector3& coordsA, const matrix3& compsA,
                               matrix3& comps0) const {
     try {
-        vector3 coords0;
-        matrix3 A, At, r;
-        changeCoordsA20(coordsA, coords0);
-        fillAandAt(coordsA, basicSystem(), coords0, A, At);
-        r.mult(A, compsA, At);
-        comps0 = r;
+        compsA20(*this, coordsA, compsA, comps0);
     }
     DRAVIK_TRACE("coordSys::changeCompsA20")
 }
@@ -589,12 +501,7 @@ void coordSys::changeCompsA20(const vector3& coordsA, const matrix3& compsA,
 void coordSys::changeComps02B(const vector3& coords0, const vector3& comps0,
                               vector3& compsB) const {
     try {
-        vector3 coordsB, r;
-        matrix3 A, At;
-        changeCoords02B(coords0, coordsB);
-        basicSystem().fillAandAt(coords0, *this, coordsB, A, At);
-        r.mult(A, comps0);
-        compsB = r;
+        comps02B(*this, coords0, comps0, compsB);
     }
     DRAVIK_TRACE("coordSys::changeComps02B")
 }
@@ -602,12 +509,7 @@ void coordSys::changeComps02B(const vector3& coords0, const vector3& comps0,
 void coordSys::changeComps02B(const vector3& coords0, const matrix3& comps0,
                               matrix3& compsB) const {
     try {
-        vector3 coordsB;
-        matrix3 A, At, r;
-        changeCoords02B(coords0, coordsB);
-        basicSystem().fillAandAt(coords0, *this, coordsB, A, At);
-        r.mult(A, comps0, At);
-        compsB = r;
+        comps02B(*this, coords0, comps0, compsB);
     }
     DRAVIK_TRACE("coordSys::changeComps02B")
 }
@@ -615,12 +517,7 @@ void coordSys::changeComps02B(const vector3& coords0, const matrix3& comps0,
 void coordSys::changeCompsA2B(const coordSys& csA, const vector3& coordsA, const vector3& compsA,
                               const coordSys& csB, vector3& compsB) {
     try {
-        vector3 coordsB, r;
-        matrix3 A, At;
-        changeCoordsA2B(csA, coordsA, csB, coordsB);
-        csA.fillAandAt(coordsA, csB, coordsB, A, At);
-        r.mult(A, compsA);
-        compsB = r;
+        compsA2B(csA, coordsA, compsA, csB, compsB);
     }
     DRAVIK_TRACE("coordSys::changeCompsA2B")
 }
@@ -628,12 +525,7 @@ void coordSys::changeCompsA2B(const coordSys& csA, const vector3& coordsA, const
 void coordSys::changeCompsA2B(const coordSys& csA, const vector3& coordsA, const matrix3& compsA,
                               const coordSys& csB, matrix3& compsB) {
     try {
-        vector3 coordsB;
-        matrix3 A, At, r;
-        changeCoordsA2B(csA, coordsA, csB, coordsB);
-        csA.fillAandAt(coordsA, csB, coordsB, A, At);
-        r.mult(A, compsA, At);
-        compsB = r;
+        compsA2B(csA, coordsA, compsA, csB, compsB);
     }
     DRAVIK_TRACE("coordSys::changeCompsA2B")
 }
@@ -653,37 +545,8 @@ void coordSys::initWithOViVj(const std::string& typeName, const dataBase& db, in
 
         // e1, e3 x e1 and e3 make a right-handed frame with axis i along Vi
         // and axis j on the side of Vj, in the plane of the two.
-        vector3 e1, e2, e3;
-        switch (10 * i + j) {
-        case 12:
-            e1 = Vi;
-            e3.mult(e1, Vj);
-            break;
-        case 23:
-            e2 = Vi;
-            e1.mult(e2, Vj);
-            e3.mult(e1, e2);
-            break;
-        case 31:
-            e3 = Vi;
-            e2.mult(e3, Vj);
-            e1.mult(e2, e3);
-            break;
-        case 21:
-            e2 = Vi;
-            e3.mult(Vj, e2);
-            e1.mult(e2, e3);
-            break;
-        case 32:
-            e3 = Vi;
-            e1.mult(Vj, e3);
-            break;
-        default:  // 13
-            e1 = Vi;
-            e2.mult(Vj, e1);
-            e3.mult(e1, e2);
-            break;
-        }
+        vector3 e1, e3;
+        frameMath::axesFromTwo(i, Vi, j, Vj, e1, e3);
 
         // Points B and C, in the reference system's coordinates, at the
         // distance of the origin from the basic origin (1 near it).
@@ -764,48 +627,38 @@ void coordSys::initWithOViVj(const std::string& typeName, const dataBase& db, in
     DRAVIK_TRACE("coordSys::initWithOViVj")
 }
 
+namespace {
+
+// The last step of the rotations: the system redefined relative to basic
+// with its origin and the given third and first axes, its points at the
+// distance max(|O|, 0.01) from the origin, then resolved again.
+void redefineFromAxes(coordSys& cs, const dataBase& db, const vector3& origin,
+                      const vector3& zAxis, const vector3& xAxis) {
+    float distA = origin.norm();
+    if (distA < 0.01f) distA = 0.01f;
+    const vector3 A = origin;
+    vector3 B, C;
+    pointAlong(A, distA, zAxis, B);
+    pointAlong(A, distA, xAxis, C);
+    cs.setRid(0);
+    cs.setPoint(0, A);
+    cs.setPoint(1, B);
+    cs.setPoint(2, C);
+    cs.buildWrt0(db, true);
+}
+
+} // namespace
+
 void coordSys::rotateAroundLocOi(const dataBase& db, int i, float angle) {
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid type.");
         buildWrt0(db, false);
         const float c = std::cos(angle);
         const float s = std::sin(angle);
-        vector3 newX, newZ, p, q;
-        switch (i) {
-        case 1:
-            newX = V1;
-            p.mult(V3, c);
-            q.mult(V2, s);
-            newZ.diff(p, q);
-            break;
-        case 2:
-            p.mult(V1, c);
-            q.mult(V3, s);
-            newX.diff(p, q);
-            p.mult(V3, c);
-            q.mult(V1, s);
-            newZ.sum(p, q);
-            break;
-        case 3:
-            p.mult(V1, c);
-            q.mult(V2, s);
-            newX.sum(p, q);
-            newZ = V3;
-            break;
-        default:
+        vector3 newX, newY, newZ;
+        if (!frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, newX, newY, newZ))
             DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
-        }
-        float distA = O.norm();
-        if (distA < 0.01f) distA = 0.01f;
-        const vector3 A = O;
-        vector3 B, C;
-        pointAlong(A, distA, newZ, B);
-        pointAlong(A, distA, newX, C);
-        setRid(0);
-        setPoint(0, A);
-        setPoint(1, B);
-        setPoint(2, C);
-        buildWrt0(db, true);
+        redefineFromAxes(*this, db, O, newZ, newX);
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
 }
@@ -843,33 +696,11 @@ void coordSys::rotateAroundOrigOv(const dataBase& db, const vector3& v, float an
         vector3 NV;
         NV.mult(v, inv);
 
-        // Rodrigues: a cos + (u x a) sin + u (u . a)(1 - cos).
-        const float minusSin = -sinTheta;
-        vector3 newV[2], tmpV1, tmpV2;
-        const vector3* axes[2] = {&V1, &V3};
-        for (int k = 0; k < 2; ++k) {
-            const vector3& Eia = *axes[k];
-            vector3& Eib = newV[k];
-            Eib.mult(Eia, cosTheta);
-            const float f = (1.0f - cosTheta) * algebra::scalMult(NV, Eia);
-            tmpV1.mult(NV, f);
-            Eib += tmpV1;
-            tmpV2.mult(Eia, NV);
-            tmpV1.mult(tmpV2, minusSin);
-            Eib += tmpV1;
-        }
+        vector3 newV[2];
+        frameMath::turnAboutDirection(V1, NV, cosTheta, sinTheta, newV[0]);
+        frameMath::turnAboutDirection(V3, NV, cosTheta, sinTheta, newV[1]);
 
-        float distA = O.norm();
-        if (distA < 0.01f) distA = 0.01f;
-        const vector3 A = O;
-        vector3 B, C;
-        pointAlong(A, distA, newV[1], B);
-        pointAlong(A, distA, newV[0], C);
-        setRid(0);
-        setPoint(0, A);
-        setPoint(1, B);
-        setPoint(2, C);
-        buildWrt0(db, true);
+        redefineFromAxes(*this, db, O, newV[1], newV[0]);
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/util/err.hpp"
 
 namespace dravik {
 namespace common {
@@ -37,5 +38,45 @@ inline int id(const std::map<std::string, int>& names2ids, const std::string& na
 } // namespace resTypeTable
 } // namespace common
 } // namespace dravik
+
+// The maps of a solver's result type table and its lookups, each filling the
+// maps first through the class's own initMappings. CLASS is the class as
+// qualified in the solver's namespace, which is also how its traces name it.
+// Used in the class's own source file, so that its traces name that file.
+#define DRAVIK_RES_TYPE_LOOKUPS(CLASS)                                                         \
+    std::map<int, std::string> CLASS::ids2names;                                               \
+    std::map<std::string, int> CLASS::names2ids;                                               \
+                                                                                               \
+    const std::string& CLASS::getName(int id) {                                                \
+        try {                                                                                  \
+            initMappings();                                                                    \
+            return ::dravik::common::resTypeTable::name(ids2names, id);                        \
+        }                                                                                      \
+        DRAVIK_TRACE(#CLASS "::getName")                                                       \
+    }                                                                                          \
+                                                                                               \
+    int CLASS::getId(const std::string& name) {                                                \
+        try {                                                                                  \
+            initMappings();                                                                    \
+            return ::dravik::common::resTypeTable::id(names2ids, name);                        \
+        }                                                                                      \
+        DRAVIK_TRACE(#CLASS "::getId")                                                         \
+    }                                                                                          \
+                                                                                               \
+    const std::map<int, std::string>& CLASS::getIdsToNames() {                                 \
+        try {                                                                                  \
+            initMappings();                                                                    \
+            return ids2names;                                                                  \
+        }                                                                                      \
+        DRAVIK_TRACE(#CLASS "::getIdsToNames")                                                 \
+    }                                                                                          \
+                                                                                               \
+    const std::map<std::string, int>& CLASS::getNamesToIds() {                                 \
+        try {                                                                                  \
+            initMappings();                                                                    \
+            return names2ids;                                                                  \
+        }                                                                                      \
+        DRAVIK_TRACE(#CLASS "::getNamesToIds")                                                 \
+    }
 
 #endif

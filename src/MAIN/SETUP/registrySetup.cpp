@@ -50,6 +50,22 @@ struct controlSpec {
     const char* failure;
 };
 
+// The four paths the user gives, top to bottom.
+struct pathRow {
+    int titleId;
+    const char* title;
+    int editId;
+    int browseId;
+    int y;  // top of the title; the edit box and the button lie 20 below
+};
+
+const pathRow pathRows[] = {
+    {300, "Full path to DLL:", idDllEdit, idDllBrowse, 75},
+    {350, "Full path to EXE:", idExeEdit, idExeBrowse, 125},
+    {400, "Full path to TLB:", idTlbEdit, idTlbBrowse, 175},
+    {450, "Full path to Proxy dll:", idProxyEdit, idProxyBrowse, 225},
+};
+
 class installer {
 public:
     installer(ui& u, sys& s, std::string commandLine)
@@ -107,7 +123,7 @@ private:
         std::optional<std::string> user = window.userName();
         std::string currentUser = user ? "For Current User Only (" + *user + ")"
                                        : std::string("For Current User Only");
-        const controlSpec specs[] = {
+        std::vector<controlSpec> specs = {
             {idBackground, "Static", " ", {5, 5, 300, 20}, childStyle, 0,
              "Could not create background."},
             {idTypeTitle, "Static", " Installation Type:", {25, 25, 200, 20}, childStyle, 0,
@@ -116,35 +132,20 @@ private:
              childStyle | WS_GROUP | BS_RADIOBUTTON, 0, "Could not create button 1."},
             {idAllUsers, "Button", "For All Users (Needs Administrator Priveleges)",
              {25, 45, 300, 20}, childStyle | BS_RADIOBUTTON, 0, "Could not create button 2."},
-            {300, "Static", "Full path to DLL:", {5, 75, 200, 20}, childStyle, 0,
-             "Could not create dir title."},
-            {idDllEdit, "EDIT", "", {25, 95, 380, 20}, editStyle, WS_EX_CLIENTEDGE,
-             "Could not create dir edit box."},
-            {idDllBrowse, "Button", "Browse...", {415, 95, 70, 20}, pushStyle, 0,
-             "Could not create button 1."},
-            {350, "Static", "Full path to EXE:", {5, 125, 200, 20}, childStyle, 0,
-             "Could not create dir title."},
-            {idExeEdit, "EDIT", "", {25, 145, 380, 20}, editStyle, WS_EX_CLIENTEDGE,
-             "Could not create dir edit box."},
-            {idExeBrowse, "Button", "Browse...", {415, 145, 70, 20}, pushStyle, 0,
-             "Could not create button 1."},
-            {400, "Static", "Full path to TLB:", {5, 175, 200, 20}, childStyle, 0,
-             "Could not create dir title."},
-            {idTlbEdit, "EDIT", "", {25, 195, 380, 20}, editStyle, WS_EX_CLIENTEDGE,
-             "Could not create dir edit box."},
-            {idTlbBrowse, "Button", "Browse...", {415, 195, 70, 20}, pushStyle, 0,
-             "Could not create button 1."},
-            {450, "Static", "Full path to Proxy dll:", {5, 225, 200, 20}, childStyle, 0,
-             "Could not create dir title."},
-            {idProxyEdit, "EDIT", "", {25, 245, 380, 20}, editStyle, WS_EX_CLIENTEDGE,
-             "Could not create dir edit box."},
-            {idProxyBrowse, "Button", "Browse...", {415, 245, 70, 20}, pushStyle, 0,
-             "Could not create button 1."},
-            {idRegister, "Button", "Start Registering COM Component", {25, 285, 450, 20},
-             pushStyle, 0, "Could not create button 1."},
-            {idUnregister, "Button", "Start Unregistering COM Component", {25, 315, 450, 20},
-             pushStyle, 0, "Could not create button 1."},
         };
+        // Each path: its title, its edit box and its browse button below.
+        for (const pathRow& p : pathRows) {
+            specs.push_back({p.titleId, "Static", p.title, {5, p.y, 200, 20}, childStyle, 0,
+                             "Could not create dir title."});
+            specs.push_back({p.editId, "EDIT", "", {25, p.y + 20, 380, 20}, editStyle,
+                             WS_EX_CLIENTEDGE, "Could not create dir edit box."});
+            specs.push_back({p.browseId, "Button", "Browse...", {415, p.y + 20, 70, 20}, pushStyle,
+                             0, "Could not create button 1."});
+        }
+        specs.push_back({idRegister, "Button", "Start Registering COM Component",
+                         {25, 285, 450, 20}, pushStyle, 0, "Could not create button 1."});
+        specs.push_back({idUnregister, "Button", "Start Unregistering COM Component",
+                         {25, 315, 450, 20}, pushStyle, 0, "Could not create button 1."});
         for (const auto& c : specs) {
             std::string text = c.text ? c.text : currentUser;
             if (!window.createControl(c.id, c.cls, text, c.r, c.style, c.exStyle)) {

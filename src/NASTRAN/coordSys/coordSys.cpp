@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "COMMON/coordSys/buildGuard.hpp"
+#include "COMMON/coordSys/frameMath.hpp"
 #include "COMMON/node/node.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/coordSys/cordLayout.hpp"
 #include "NASTRAN/coordSys/csType.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/util/pfManip.hpp"
@@ -22,25 +24,22 @@ using algebra::vector3;
 
 namespace {
 
-// Angles in single precision: pi is the float nearest to it and the two
-// factors its single-precision quotients.
-constexpr float pi = 3.14159274f;
-constexpr float piFact = pi / 180.0f;  // degrees to radians
-constexpr float factPi = 180.0f / pi;  // radians to degrees
+using common::frameMath::pointAlong;
 
-constexpr int nbrCord1Words = 6;
-constexpr int nbrCord2Words = 13;
-constexpr int ridWord = 3;
-constexpr int firstGridWord = 3;
-constexpr int firstPointWord = 4;
+using namespace cordLayout;
 
-inline bool isCord1(int type) { return type >= 17 && type <= 19; }
-inline bool isCord2(int type) { return type >= 20 && type <= 22; }
 inline bool isNeutral(int type) { return type >= 1 && type <= 3; }
 
 inline bool isRectangular(int type) { return type == 2 || type == 18 || type == 21; }
 inline bool isCylindrical(int type) { return type == 1 || type == 17 || type == 20; }
 inline bool isSpherical(int type) { return type == 3 || type == 19 || type == 22; }
+
+inline common::frameMath::shape shapeOfKind(int type) {
+    if (isRectangular(type)) return common::frameMath::rectangular;
+    if (isSpherical(type)) return common::frameMath::spherical;
+    if (isCylindrical(type)) return common::frameMath::cylindrical;
+    return common::frameMath::none;
+}
 
 inline void setFloatWord(std::int32_t* word, float f) { std::memcpy(word, &f, sizeof f); }
 
@@ -59,13 +58,6 @@ void toBasic(const common::dataBase& db, int csId, bool rebuild, const vector3& 
     vector3 q;
     ref->changeCoordsA20(p, q);
     p0 = q;
-}
-
-// a + d v, each product rounded before the sum.
-void pointAlong(const vector3& a, float d, const vector3& v, vector3& out) {
-    vector3 t;
-    t.mult(v, d);
-    out.sum(a, t);
 }
 
 // A unit vector along v, or an error naming it when v is null or not finite.
@@ -261,34 +253,8 @@ void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
             std::cout << "This Cid = " << id << std::endl;
             DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
         }
-        const float* c = coordsA.getComponents();
-        float k1, k2, k3;
-        if (isRectangular(type)) {
-            k1 = c[0];
-            k2 = c[1];
-            k3 = c[2];
-        } else if (isSpherical(type)) {
-            const float a = piFact * c[1];
-            const float b = piFact * c[2];
-            const float rs = c[0] * std::sin(a);
-            k1 = rs * std::cos(b);
-            k2 = rs * std::sin(b);
-            k3 = c[0] * std::cos(a);
-        } else if (isCylindrical(type)) {
-            const float a = piFact * c[1];
-            k1 = c[0] * std::cos(a);
-            k2 = c[0] * std::sin(a);
-            k3 = c[2];
-        } else {
+        if (!common::frameMath::toBasic(shapeOfKind(type), O, V1, V2, V3, coordsA, coords0))
             DRAVIK_RAISE("coordSys::changeCoordsA20", "unknown coordinate system type");
-        }
-        const float* o = O.getComponents();
-        const float* v1 = V1.getComponents();
-        const float* v2 = V2.getComponents();
-        const float* v3 = V3.getComponents();
-        float out[3];
-        for (int i = 0; i < 3; ++i) out[i] = ((o[i] + v1[i] * k1) + v2[i] * k2) + v3[i] * k3;
-        coords0.fillComponents(out);
     }
     DRAVIK_TRACE("coordSys::changeCoordsA20")
 }
@@ -299,33 +265,9 @@ void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
             std::cout << "This Cid = " << id << std::endl;
             DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
         }
-        vector3 d;
-        d.diff(coords0, O);
-        coordsB.init();
-        const float dx = algebra::scalMult(d, V1);
-        const float dy = algebra::scalMult(d, V2);
-        const float dz = algebra::scalMult(d, V3);
-        if (isRectangular(type)) {
-            coordsB.fillComponents(dx, dy, dz);
-        } else if (isSpherical(type)) {
-            const float s = algebra::scalMult(d, d);
-            const float r = s > 0.0f ? std::sqrt(s) : 0.0f;
-            // At the origin the polar angle is taken as 0; elsewhere its
-            // cosine is kept within [-1, 1] against rounding.
-            float theta = 0.0f;
-            if (r > 0.0f) {
-                float q = dz / r;
-                if (q > 1.0f) q = 1.0f;
-                if (q < -1.0f) q = -1.0f;
-                theta = factPi * std::acos(q);
-            }
-            coordsB.fillComponents(r, theta, factPi * std::atan2(dy, dx));
-        } else if (isCylindrical(type)) {
-            // The radius from the whole distance less its axial part.
-            const float q = algebra::scalMult(d, d) - dz * dz;
-            const float r = q > 0.0f ? std::sqrt(q) : 0.0f;
-            coordsB.fillComponents(r, factPi * std::atan2(dy, dx), dz);
-        } else {
+        if (!common::frameMath::fromBasic(shapeOfKind(type), O, V1, V2, V3, coords0, coordsB)) {
+            // A system of no known kind gives the null point with its error.
+            coordsB.init();
             DRAVIK_RAISE("coordSys::changeCoords02B", "unknown coordinate system type");
         }
     }
@@ -338,43 +280,8 @@ void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& L1, vector3& L2,
         if (!wrt0defined)
             DRAVIK_RAISE("coordSys::fillLocVectsWrt0",
                          "No definition of the coordinate system wrt 0.");
-        if (isRectangular(type)) {
-            L1 = V1;
-            L2 = V2;
-            L3 = V3;
-        } else if (isSpherical(type)) {
-            const float theta = piFact * coords(1);
-            const float phi = piFact * coords(2);
-            const float st = std::sin(theta), ct = std::cos(theta);
-            const float sp = std::sin(phi), cp = std::cos(phi);
-            const float* v1 = V1.getComponents();
-            const float* v2 = V2.getComponents();
-            const float* v3 = V3.getComponents();
-            float a[3], b[3], c[3];
-            for (int i = 0; i < 3; ++i) {
-                a[i] = (st * cp * v1[i] + st * sp * v2[i]) + ct * v3[i];
-                b[i] = (ct * cp * v1[i] + ct * sp * v2[i]) - st * v3[i];
-                c[i] = -sp * v1[i] + cp * v2[i];
-            }
-            L1.fillComponents(a);
-            L2.fillComponents(b);
-            L3.fillComponents(c);
-        } else if (isCylindrical(type)) {
-            const float a = piFact * coords(1);
-            const float c = std::cos(a);
-            const float s = std::sin(a);
-            vector3 tmpVA, tmpVB, tmpVC, tmpVD;
-            tmpVA.mult(V1, c);
-            tmpVB.mult(V1, -s);
-            tmpVC.mult(V2, s);
-            tmpVD.mult(V2, c);
-            const vector3 axial = V3;
-            L1.sum(tmpVA, tmpVC);
-            L2.sum(tmpVB, tmpVD);
-            L3 = axial;
-        } else {
+        if (!common::frameMath::localBase(shapeOfKind(type), V1, V2, V3, coords, L1, L2, L3))
             DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "unknown coordSys type.");
-        }
     }
     DRAVIK_TRACE("coordSys::fillLocVectsWrt0")
 }
@@ -470,31 +377,9 @@ void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle)
         buildWrt0(db, false);
         const float c = std::cos(angle);
         const float s = std::sin(angle);
-        vector3 newX, newZ, p, q;
-        switch (i) {
-        case 1:
-            newX = V1;
-            p.mult(V3, c);
-            q.mult(V2, s);
-            newZ.diff(p, q);
-            break;
-        case 2:
-            p.mult(V1, c);
-            q.mult(V3, s);
-            newX.diff(p, q);
-            p.mult(V3, c);
-            q.mult(V1, s);
-            newZ.sum(p, q);
-            break;
-        case 3:
-            p.mult(V1, c);
-            q.mult(V2, s);
-            newX.sum(p, q);
-            newZ = V3;
-            break;
-        default:
+        vector3 newX, newY, newZ;
+        if (!common::frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, newX, newY, newZ))
             DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
-        }
         if (!isNastranCoordSys())
             DRAVIK_RAISE("coordSys::rotateAroundLocOi(...)", "unknown coordSys type");
         redefineFromAxes(db, newZ, newX);
@@ -532,19 +417,9 @@ void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, 
         if (n == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
         vector3 u;
         u.mult(v, 1.0f / n);
-        // Rodrigues: c V + ((V . u)(1 - c)) u - s (V x u).
-        vector3 turned[2], t1, t2;
-        const vector3* axes[2] = {&V1, &V3};
-        for (int k = 0; k < 2; ++k) {
-            const vector3& V = *axes[k];
-            turned[k].mult(V, c);
-            const float f = static_cast<float>(algebra::scalMult(V, u)) * (1.0f - c);
-            t1.mult(u, f);
-            turned[k] += t1;
-            t2.mult(V, u);
-            t1.mult(t2, s);
-            turned[k] -= t1;
-        }
+        vector3 turned[2];
+        common::frameMath::turnAboutDirection(V1, u, c, s, turned[0]);
+        common::frameMath::turnAboutDirection(V3, u, c, s, turned[1]);
         if (!isNastranCoordSys())
             DRAVIK_RAISE("coordSys::rotateAroundOrigOv(...)", "unknown coordSys type");
         redefineFromAxes(db, turned[1], turned[0]);
@@ -593,45 +468,13 @@ void coordSys::initWithOViVj(const std::string& name, const dataBase& db, int ri
         coordSys cs;
         cs.setToZero();
 
-        vector3 e1, e2, e3;
-        switch (10 * i + j) {
-        case 12:
-            e1 = Vi;
-            e3.mult(e1, Vj);
-            e2.mult(e3, e1);
-            break;
-        case 23:
-            e2 = Vi;
-            e1.mult(e2, Vj);
-            e3.mult(e1, e2);
-            break;
-        case 31:
-            e3 = Vi;
-            e2.mult(e3, Vj);
-            e1.mult(e2, e3);
-            break;
-        case 21:
-            e2 = Vi;
-            e3.mult(Vj, e2);
-            e1.mult(e2, e3);
-            break;
-        case 32:
-            e3 = Vi;
-            e1.mult(Vj, e3);
-            e2.mult(e3, e1);
-            break;
-        default:  // 13
-            e1 = Vi;
-            e2.mult(Vj, e1);
-            e3.mult(e1, e2);
-            break;
-        }
+        vector3 e1, e3;
+        common::frameMath::axesFromTwo(i, Vi, j, Vj, e1, e3);
 
         const vector3 A = origin;
         vector3 B, C;
         if (rid == 0) {
             e1.normalize(1.0f);
-            e2.normalize(1.0f);
             e3.normalize(1.0f);
             float sp = A.norm();
             if (sp < 0.01f) sp = 1.0f;

@@ -2,13 +2,12 @@
 
 #include "COMMON/coordSys/csType.hpp"
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/util/kindFlags.hpp"
+#include "NASTRAN/util/kindTable.hpp"
 
 namespace dravik {
 namespace nastran {
 
-std::map<std::string, int> coordSys::csType::mapNamesIds;
-std::vector<bool> coordSys::csType::enabledCards(250, true);
+DRAVIK_NASTRAN_KIND_SWITCHES(coordSys::csType)
 
 std::string coordSys::csType::getNameFromId(int id) {
     try {
@@ -50,31 +49,6 @@ int coordSys::csType::getIdFromName(const std::string& name) {
         return common::coordSys::csType::getIdFromName(name);
     }
     DRAVIK_TRACE("coordSys::csType::getIdFromName")
-}
-
-bool coordSys::csType::isEnabled(int id) {
-    return kindFlags::get(enabledCards, id);
-}
-
-bool coordSys::csType::isEnabled(const std::string& name) {
-    try {
-        return isEnabled(getIdFromName(name));
-    }
-    DRAVIK_TRACE("coordSys::csType::isEnabled")
-}
-
-void coordSys::csType::enable(const std::string& name) {
-    try {
-        kindFlags::set(enabledCards, getIdFromName(name), true);
-    }
-    DRAVIK_TRACE("coordSys::csType::enable")
-}
-
-void coordSys::csType::disable(const std::string& name) {
-    try {
-        kindFlags::set(enabledCards, getIdFromName(name), false);
-    }
-    DRAVIK_TRACE("coordSys::csType::disable")
 }
 
 } // namespace nastran

@@ -7,25 +7,13 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/coordSys/cordLayout.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 
 namespace dravik {
 namespace nastran {
 
-namespace {
-
-// Word layout of the definitions: CORD1x CID, -1, -1, G1 to G3; CORD2x CID,
-// -1, -1, RID, A, B, C.
-constexpr int nbrCord1Words = 6;
-constexpr int nbrCord2Words = 13;
-constexpr int ridWord = 3;
-constexpr int firstGridWord = 3;
-constexpr int firstPointWord = 4;
-
-inline bool isCord1(int type) { return type >= 17 && type <= 19; }
-inline bool isCord2(int type) { return type >= 20 && type <= 22; }
-
-} // namespace
+using namespace cordLayout;
 
 void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
                              std::vector<int>& words) {

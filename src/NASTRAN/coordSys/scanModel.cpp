@@ -6,6 +6,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/coordSys/cordLayout.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 
@@ -14,16 +15,7 @@ namespace nastran {
 
 namespace {
 
-// Word layout of the definitions: CORD1x CID, -1, -1, G1 to G3; CORD2x CID,
-// -1, -1, RID, A, B, C.
-constexpr int nbrCord1Words = 6;
-constexpr int nbrCord2Words = 13;
-constexpr int ridWord = 3;
-constexpr int firstGridWord = 3;
-constexpr int firstPointWord = 4;
-
-inline bool isCord1(int type) { return type >= 17 && type <= 19; }
-inline bool isCord2(int type) { return type >= 20 && type <= 22; }
+using namespace cordLayout;
 
 void setRealWord(std::int32_t* word, float f) { std::memcpy(word, &f, sizeof f); }
 

@@ -5,8 +5,7 @@
 namespace dravik {
 namespace nastran {
 
-std::map<int, std::string> dataBase::resTypes::ids2names;
-std::map<std::string, int> dataBase::resTypes::names2ids;
+DRAVIK_RES_TYPE_LOOKUPS(dataBase::resTypes)
 
 void dataBase::resTypes::initMappings() {
     try {
@@ -16,38 +15,6 @@ void dataBase::resTypes::initMappings() {
                                          {101002, "Bush Strain, Axial"}});
     }
     DRAVIK_TRACE("dataBase::resTypes::initMappings")
-}
-
-const std::string& dataBase::resTypes::getName(int id) {
-    try {
-        initMappings();
-        return common::resTypeTable::name(ids2names, id);
-    }
-    DRAVIK_TRACE("dataBase::resTypes::getName")
-}
-
-int dataBase::resTypes::getId(const std::string& name) {
-    try {
-        initMappings();
-        return common::resTypeTable::id(names2ids, name);
-    }
-    DRAVIK_TRACE("dataBase::resTypes::getId")
-}
-
-const std::map<int, std::string>& dataBase::resTypes::getIdsToNames() {
-    try {
-        initMappings();
-        return ids2names;
-    }
-    DRAVIK_TRACE("dataBase::resTypes::getIdsToNames")
-}
-
-const std::map<std::string, int>& dataBase::resTypes::getNamesToIds() {
-    try {
-        initMappings();
-        return names2ids;
-    }
-    DRAVIK_TRACE("dataBase::resTypes::getNamesToIds")
 }
 
 } // namespace nastran

@@ -1,7 +1,6 @@
 #include "NASTRAN/element/elemType.hpp"
 
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/util/kindFlags.hpp"
 #include "NASTRAN/util/kindTable.hpp"
 
 namespace dravik {
@@ -9,12 +8,7 @@ namespace nastran {
 
 namespace {
 
-struct kindRow {
-    const char* name;
-    int code;
-};
-
-const kindRow kindRows[] = {
+const kindTable::nameCode kindRows[] = {
     {"NONE", -1},    {"CDAMP1", 2},   {"CDAMP2", 3},   {"CDAMP3", 4},   {"CDAMP4", 5},
     {"CELAS1", 6},   {"CELAS2", 7},   {"CELAS3", 8},   {"CELAS4", 9},   {"CMASS1", 10},
     {"CMASS2", 11},  {"CMASS3", 12},  {"CMASS4", 13},  {"CONM2", 15},   {"CONROD", 16},
@@ -27,53 +21,13 @@ const kindRow kindRows[] = {
 
 } // namespace
 
-std::map<std::string, int> element::elemType::mapNamesIds;
-std::vector<bool> element::elemType::enabledCards(250, true);
-
-std::string element::elemType::getNameFromId(int id) {
-    try {
-        return kindTable::nameOf(kindRows, id, "UNKNOWN");
-    }
-    DRAVIK_TRACE("element::elemType::getNameFromId")
-}
-
-int element::elemType::getIdFromName(const std::string& name) {
-    try {
-        return kindTable::codeOf(kindRows, mapNamesIds, name);
-    }
-    DRAVIK_TRACE("element::elemType::getIdFromName")
-}
+DRAVIK_NASTRAN_KIND_MEMBERS(element::elemType, kindRows, "UNKNOWN")
 
 bool element::elemType::exists(int id) {
     return id >= 0 && kindTable::rowOf(kindRows, id) != nullptr;
 }
 
 bool element::elemType::isNastranElement(int id) { return id >= 1 && id <= 199; }
-
-bool element::elemType::isEnabled(int id) {
-    return kindFlags::get(enabledCards, id);
-}
-
-bool element::elemType::isEnabled(const std::string& name) {
-    try {
-        return isEnabled(getIdFromName(name));
-    }
-    DRAVIK_TRACE("element::elemType::isEnabled")
-}
-
-void element::elemType::enable(const std::string& name) {
-    try {
-        kindFlags::set(enabledCards, getIdFromName(name), true);
-    }
-    DRAVIK_TRACE("element::elemType::enable")
-}
-
-void element::elemType::disable(const std::string& name) {
-    try {
-        kindFlags::set(enabledCards, getIdFromName(name), false);
-    }
-    DRAVIK_TRACE("element::elemType::disable")
-}
 
 } // namespace nastran
 } // namespace dravik

@@ -1,5 +1,4 @@
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/util/kindFlags.hpp"
 #include "NASTRAN/util/kindTable.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
 
@@ -8,13 +7,7 @@ namespace nastran {
 
 namespace {
 
-struct kindRow {
-    const char* name;
-    int code;
-    bool total;
-};
-
-const kindRow kindRows[] = {
+const kindTable::nameCodeTotal kindRows[] = {
     {"PDAMP", 2, false},   {"PELAS", 3, true},    {"PMASS", 4, false},   {"PBUSHT", 7, false},
     {"PROD", 9, true},     {"PSHEAR", 10, false}, {"PDAMP5", 12, false}, {"PELAST", 13, false},
     {"PBUSH", 14, true},   {"PTUBE", 16, false},  {"PVISC", 18, false},  {"PBAR", 20, true},
@@ -26,59 +19,8 @@ const kindRow kindRows[] = {
 
 } // namespace
 
-std::map<std::string, int> elemprop::propType::mapNamesIds;
-std::vector<bool> elemprop::propType::enabledCards(250, true);
-
-int elemprop::propType::getIdFromName(const std::string& name) {
-    try {
-        return kindTable::codeOf(kindRows, mapNamesIds, name);
-    }
-    DRAVIK_TRACE("elemprop::propType::getIdFromName")
-}
-
-std::string elemprop::propType::getNameFromId(int id) {
-    try {
-        return kindTable::nameOf(kindRows, id);
-    }
-    DRAVIK_TRACE("elemprop::propType::getNameFromId")
-}
-
-bool elemprop::propType::isEnabled(int id) {
-    return kindFlags::get(enabledCards, id);
-}
-
-bool elemprop::propType::isEnabled(const std::string& name) {
-    try {
-        return isEnabled(getIdFromName(name));
-    }
-    DRAVIK_TRACE("elemprop::propType::isEnabled")
-}
-
-void elemprop::propType::enable(const std::string& name) {
-    try {
-        kindFlags::set(enabledCards, getIdFromName(name), true);
-    }
-    DRAVIK_TRACE("elemprop::propType::enable")
-}
-
-void elemprop::propType::disable(const std::string& name) {
-    try {
-        kindFlags::set(enabledCards, getIdFromName(name), false);
-    }
-    DRAVIK_TRACE("elemprop::propType::disable")
-}
-
-bool elemprop::propType::isTotallySupported(int id) const {
-    const kindRow* r = kindTable::rowOf(kindRows, id);
-    return r != nullptr ? r->total : false;
-}
-
-bool elemprop::propType::isTotallySupported(const std::string& name) const {
-    try {
-        return isTotallySupported(getIdFromName(name));
-    }
-    DRAVIK_TRACE("elemprop::propType::isTotallySupported")
-}
+DRAVIK_NASTRAN_KIND_MEMBERS(elemprop::propType, kindRows, "")
+DRAVIK_NASTRAN_KIND_SUPPORT(elemprop::propType, kindRows)
 
 } // namespace nastran
 } // namespace dravik

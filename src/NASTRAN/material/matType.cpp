@@ -1,5 +1,4 @@
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/util/kindFlags.hpp"
 #include "NASTRAN/util/kindTable.hpp"
 #include "NASTRAN/material/material.hpp"
 
@@ -26,63 +25,12 @@ const kindRow kindRows[] = {
 
 } // namespace
 
-std::map<std::string, int> material::matType::mapNamesIds;
-std::vector<bool> material::matType::enabledCards(250, true);
-
-int material::matType::getIdFromName(const std::string& name) {
-    try {
-        return kindTable::codeOf(kindRows, mapNamesIds, name);
-    }
-    DRAVIK_TRACE("material::matType::getIdFromName")
-}
-
-std::string material::matType::getNameFromId(int id) {
-    try {
-        return kindTable::nameOf(kindRows, id);
-    }
-    DRAVIK_TRACE("material::matType::getNameFromId")
-}
+DRAVIK_NASTRAN_KIND_MEMBERS(material::matType, kindRows, "")
+DRAVIK_NASTRAN_KIND_SUPPORT(material::matType, kindRows)
 
 int material::matType::getNbrWords(int id) {
     const kindRow* r = kindTable::rowOf(kindRows, id);
     return r != nullptr ? r->words : -1;
-}
-
-bool material::matType::isEnabled(int id) {
-    return kindFlags::get(enabledCards, id);
-}
-
-bool material::matType::isEnabled(const std::string& name) {
-    try {
-        return isEnabled(getIdFromName(name));
-    }
-    DRAVIK_TRACE("material::matType::isEnabled")
-}
-
-void material::matType::enable(const std::string& name) {
-    try {
-        kindFlags::set(enabledCards, getIdFromName(name), true);
-    }
-    DRAVIK_TRACE("material::matType::enable")
-}
-
-void material::matType::disable(const std::string& name) {
-    try {
-        kindFlags::set(enabledCards, getIdFromName(name), false);
-    }
-    DRAVIK_TRACE("material::matType::disable")
-}
-
-bool material::matType::isTotallySupported(int id) const {
-    const kindRow* r = kindTable::rowOf(kindRows, id);
-    return r != nullptr ? r->total : false;
-}
-
-bool material::matType::isTotallySupported(const std::string& name) const {
-    try {
-        return isTotallySupported(getIdFromName(name));
-    }
-    DRAVIK_TRACE("material::matType::isTotallySupported")
 }
 
 } // namespace nastran

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "COMMON/coordSys/buildGuard.hpp"
+#include "COMMON/coordSys/frameMath.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
@@ -17,8 +18,6 @@ namespace samcef {
 using algebra::vector3;
 
 namespace {
-
-const float pi = 3.14159274f;
 
 bool neutralType(int type) { return type == 1 || type == 2 || type == 3; }
 bool samcefType(int type) {
@@ -54,12 +53,6 @@ vector3 cross(const vector3& a, const vector3& b) {
     vector3 out;
     out.mult(a, b);
     return out;
-}
-
-float dot(const vector3& a, const vector3& b) {
-    float s = 0.0f;
-    for (int k = 0; k < 3; ++k) s = s + a(k) * b(k);
-    return s;
 }
 
 // a*A + b*B + c*C, accumulated in that order.
@@ -281,34 +274,10 @@ void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& e1, vector3& e2,
     try {
         if (!wrt0defined)
             DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "No definition of the coordinate system wrt 0.");
-        const float piFact = pi / 180.0f;
         vector3 out[3];
-        if (rectangularType()) {
-            out[0] = V1;
-            out[1] = V2;
-            out[2] = V3;
-        } else if (cylindricalType()) {
-            const float theta = piFact * coords(1);
-            const float c = std::cos(theta), s = std::sin(theta);
-            for (int k = 0; k < 3; ++k) {
-                out[0](k) = c * V1(k) + s * V2(k);
-                out[1](k) = -s * V1(k) + c * V2(k);
-            }
-            out[2] = V3;
-        } else if (sphericalType()) {
-            const float theta = piFact * coords(1);
-            const float phi = piFact * coords(2);
-            const float ct = std::cos(theta), st = std::sin(theta);
-            const float cp = std::cos(phi), sp = std::sin(phi);
-            const float stcp = st * cp, stsp = st * sp, ctcp = ct * cp, ctsp = ct * sp;
-            for (int k = 0; k < 3; ++k) {
-                out[0](k) = (stcp * V1(k) + stsp * V2(k)) + ct * V3(k);
-                out[1](k) = (ctcp * V1(k) + ctsp * V2(k)) - st * V3(k);
-                out[2](k) = -sp * V1(k) + cp * V2(k);
-            }
-        } else {
+        if (!common::frameMath::localBase(common::frameMath::shapeOf(*this), V1, V2, V3, coords,
+                                          out[0], out[1], out[2]))
             unknownType("coordSys::fillLocVectsWrt0", type);
-        }
         if (isSamcefCoordSys() && isSamcefRenumbered()) {
             const vector3 c[3] = {out[0], out[1], out[2]};
             for (int k = 0; k < 3; ++k) {
@@ -336,25 +305,10 @@ void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
             std::cout << "This Cid = " << id << std::endl;
             DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
         }
-        static const float factPi = 180.0f / pi;
-        // Read before the output is written: both may be one vector.
-        vector3 d;
-        d.diff(coords0, O);
-        coordsB.init();
-        const float x = dot(d, V1), y = dot(d, V2), z = dot(d, V3);
-        if (rectangularType()) {
-            coordsB.fillComponents(x, y, z);
-        } else if (cylindricalType()) {
-            const float s = dot(d, d);
-            const float rr = s - z * z;
-            coordsB.fillComponents(rr > 0.0f ? std::sqrt(rr) : 0.0f, std::atan2(y, x) * factPi, z);
-        } else if (sphericalType()) {
-            const float s = dot(d, d);
-            const float r = s > 0.0f ? std::sqrt(s) : 0.0f;
-            // At the origin the angles are 0, not the 0/0 of the formula.
-            const float theta = r > 0.0f ? std::acos(z / r) * factPi : 0.0f;
-            coordsB.fillComponents(r, theta, std::atan2(y, x) * factPi);
-        } else {
+        if (!common::frameMath::fromBasic(common::frameMath::shapeOf(*this), O, V1, V2, V3, coords0,
+                                          coordsB)) {
+            // A frame of no known type gives the null point with its error.
+            coordsB.init();
             unknownType("coordSys::changeCoords02B", type);
         }
     }
@@ -367,29 +321,9 @@ void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
             std::cout << "This Cid = " << id << std::endl;
             DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
         }
-        static const float piFact = pi / 180.0f;
-        const vector3 P = coordsA;
-        float a, b, c;
-        if (rectangularType()) {
-            a = P(0);
-            b = P(1);
-            c = P(2);
-        } else if (cylindricalType()) {
-            const float theta = P(1) * piFact;
-            a = std::cos(theta) * P(0);
-            b = std::sin(theta) * P(0);
-            c = P(2);
-        } else if (sphericalType()) {
-            const float theta = P(1) * piFact;
-            const float phi = P(2) * piFact;
-            const float rs = std::sin(theta) * P(0);
-            a = std::cos(phi) * rs;
-            b = std::sin(phi) * rs;
-            c = std::cos(theta) * P(0);
-        } else {
+        if (!common::frameMath::toBasic(common::frameMath::shapeOf(*this), O, V1, V2, V3, coordsA,
+                                        coords0))
             unknownType("coordSys::changeCoordsA20", type);
-        }
-        for (int i = 0; i < 3; ++i) coords0(i) = ((O(i) + V1(i) * a) + V2(i) * b) + V3(i) * c;
     }
     DRAVIK_TRACE("coordSys::changeCoordsA20")
 }
@@ -416,27 +350,8 @@ void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle)
         } else {
             const float c = std::cos(angle), s = std::sin(angle);
             vector3 A1, A2, A3;
-            for (int k = 0; k < 3; ++k) {
-                switch (i) {
-                case 1:
-                    A1(k) = V1(k);
-                    A2(k) = V2(k) * c + V3(k) * s;
-                    A3(k) = V3(k) * c - V2(k) * s;
-                    break;
-                case 2:
-                    A1(k) = V1(k) * c - V3(k) * s;
-                    A2(k) = V2(k);
-                    A3(k) = V3(k) * c + V1(k) * s;
-                    break;
-                case 3:
-                    A1(k) = V1(k) * c + V2(k) * s;
-                    A2(k) = V2(k) * c - V1(k) * s;
-                    A3(k) = V3(k);
-                    break;
-                default:
-                    DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
-                }
-            }
+            if (!common::frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, A1, A2, A3))
+                DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
             rewriteDefinition(O, A1, A2, A3);
         }
         buildWrt0(db, true);
@@ -474,20 +389,10 @@ void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, 
         if (isSamcefCoordSys()) {
             vector3 u;
             u.mult(v, 1.0f / n);
-            const vector3* axes[3] = {&V1, &V2, &V3};
             vector3 rotated[3];
-            for (int k = 0; k < 3; ++k) {
-                const vector3& Vk = *axes[k];
-                const float d = dot(Vk, u);
-                vector3 r;
-                r.mult(Vk, c);
-                vector3 t;
-                t.mult(u, d * (1.0f - c));
-                r += t;
-                t.mult(cross(Vk, u), -s);
-                r += t;
-                rotated[k] = r;
-            }
+            common::frameMath::turnAboutDirection(V1, u, c, s, rotated[0]);
+            common::frameMath::turnAboutDirection(V2, u, c, s, rotated[1]);
+            common::frameMath::turnAboutDirection(V3, u, c, s, rotated[2]);
             rewriteDefinition(O, rotated[0], rotated[1], rotated[2]);
         } else {
             common::coordSys::rotateAroundOrigOv(db, v, angle);

@@ -15,6 +15,7 @@
 #include "CLA/dataBase/dataBase.hpp"
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/algebra/vectorN.hpp"
+#include "CLA/checks.hpp"
 #include "support/capture.hpp"
 
 namespace testing_support {
@@ -144,14 +145,6 @@ inline lines neutralLines(const dataBase& db) {
     lines out;
     db.getNeutralLines(out);
     return out;
-}
-
-// The message of the first failed check printed: a trace rethrows without it.
-inline std::string raisedMessage(const CoutCapture& out) {
-    const lines printed = out.lines();
-    for (std::size_t i = 0; i + 1 < printed.size(); ++i)
-        if (printed[i].compare(0, 18, "Error in function ") == 0) return printed[i + 1].substr(3);
-    return "(nothing raised)";
 }
 
 // The lines of a failed check and of a trace in CLA/dataBase/dataBase.cpp.

@@ -87,9 +87,9 @@ TEST(LaminatePlies, AddAndSet) {
     l.setPly(0, idfier(7), 2.0f, 15.0f, 1.0f);
     EXPECT_FALSE(lamFields::calculated(l));
     EXPECT_EQ(pliesOf(l)[0], (plyData{idfier(), idfier(7), 2.0f, 15.0f, 1.0f}));
-    EXPECT_FALSE(l.getPly(0)->doneInf);
-    EXPECT_EQ(l.getPly(0)->zInf, 0.0f);
-    EXPECT_TRUE(l.getPly(1)->doneInf);
+    EXPECT_FALSE(l.getPly(0)->inf.done);
+    EXPECT_EQ(l.getPly(0)->inf.z, 0.0f);
+    EXPECT_TRUE(l.getPly(1)->inf.done);
     lamFields::calculated(l) = true;
     l.setPly(2, idfier("q"), idfier(8), 0.5f, 1.0f, 2.0f);
     EXPECT_FALSE(lamFields::calculated(l));

@@ -61,8 +61,8 @@ TEST(LaminateLifecycle, CopiesCarryNoResponse) {
     EXPECT_FALSE(anyResponse(copy));
     EXPECT_EQ(lamFields::epsFM(copy).getSize(), 0);
     // The plies travel whole, their stored results included.
-    EXPECT_TRUE(copy.getPly(0)->doneInf);
-    EXPECT_EQ(copy.getPly(2)->sigmaSup.component(5), 12.0f);
+    EXPECT_TRUE(copy.getPly(0)->inf.done);
+    EXPECT_EQ(copy.getPly(2)->sup.sigma.component(5), 12.0f);
     // Deep: the copy's matrices and plies are its own.
     lamFields::ABBD(copy).component(0, 0) = 7.0f;
     copy.getPly(1)->angle = 10.0f;
@@ -152,12 +152,12 @@ TEST(LaminateLifecycle, ResponseReset) {
     EXPECT_EQ(valuesOf(lamFields::sigQ(l)), std::vector<float>(2, 0.0f));
     for (int i = 0; i < l.getNbrPlies(); ++i) {
         const ply& p = *l.getPly(i);
-        EXPECT_FALSE(p.doneInf || p.TdefinedInf || p.HdefinedInf || p.doneMid || p.doneSup ||
-                     p.TdefinedSup)
+        EXPECT_FALSE(p.inf.done || p.inf.Tdefined || p.inf.Hdefined || p.mid.done || p.sup.done ||
+                     p.sup.Tdefined)
             << i;
     }
     // The values themselves stay.
-    EXPECT_EQ(l.getPly(0)->TInf, 30.0f);
-    EXPECT_EQ(l.getPly(0)->zInf, -0.5f);
-    EXPECT_EQ(l.getPly(0)->sigmaSup.component(5), 12.0f);
+    EXPECT_EQ(l.getPly(0)->inf.T, 30.0f);
+    EXPECT_EQ(l.getPly(0)->inf.z, -0.5f);
+    EXPECT_EQ(l.getPly(0)->sup.sigma.component(5), 12.0f);
 }

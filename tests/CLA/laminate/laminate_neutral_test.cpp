@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/checks.hpp"
 #include "CLA/laminate/laminate_support.hpp"
+
+using testing_support::expectPrintedAs;
 
 namespace {
 
@@ -48,11 +51,7 @@ TEST(LaminateNeutral, Writer) {
     EXPECT_EQ(lines(out.begin() + 1, out.end()), expected);
     EXPECT_EQ(out[0], "kept");
 
-    std::ostringstream os;
-    os << l;
-    std::string text;
-    for (const std::string& line : expected) text += line + "\n";
-    EXPECT_EQ(os.str(), text);
+    expectPrintedAs(l, expected);
 }
 
 TEST(LaminateNeutral, ReadBack) {

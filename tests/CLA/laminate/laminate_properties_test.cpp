@@ -168,9 +168,9 @@ TEST(LaminateProperties, CrossPlyMatchesClassicalLaminationTheory) {
                                  {0.0f, 0.125f, 0.25f},
                                  {0.25f, 0.375f, 0.5f}};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(copy.getPly(k)->zInf, heights[k][0]);
-        EXPECT_EQ(copy.getPly(k)->zMid, heights[k][1]);
-        EXPECT_EQ(copy.getPly(k)->zSup, heights[k][2]);
+        EXPECT_EQ(copy.getPly(k)->inf.z, heights[k][0]);
+        EXPECT_EQ(copy.getPly(k)->mid.z, heights[k][1]);
+        EXPECT_EQ(copy.getPly(k)->sup.z, heights[k][2]);
     }
 }
 
@@ -190,10 +190,10 @@ TEST(LaminateProperties, SingleIsotropicPlyShearStiffness) {
     const laminate::ply& p = *l.getPly(0);
     matrixN Sp;
     laminate::getSp(30.0f, Sp);
-    expectNear(p.sigQMatMid, {{0.75 * Sp.component(0, 0), 0.75 * Sp.component(0, 1)},
+    expectNear(p.mid.sigQMat, {{0.75 * Sp.component(0, 0), 0.75 * Sp.component(0, 1)},
                               {0.75 * Sp.component(1, 0), 0.75 * Sp.component(1, 1)}},
                1e-5);
-    for (const matrixN* face : {&p.sigQMatInf, &p.sigQMatSup})
+    for (const matrixN* face : {&p.inf.sigQMat, &p.sup.sigQMat})
         for (float x : elementsOf(*face)) EXPECT_NEAR(x, 0.0f, 1e-6f);
 
     // Isotropic ply: the engineering constants are those of the material
@@ -296,7 +296,7 @@ TEST(LaminateProperties, MissingMaterialStopsAtItsPly) {
                   tracedIn("laminateCalc", "laminate::calcLaminateProperties(const dataBase &db)"));
     EXPECT_EQ(e.getFunctionText(), "laminate::calcLaminateProperties(const dataBase &db)");
     EXPECT_EQ(l.getThickness(), 1.0f);
-    EXPECT_EQ(l.getPly(2)->zInf, 0.0f);
+    EXPECT_EQ(l.getPly(2)->inf.z, 0.0f);
     cap.clear();
     matrixN M;
     expectErr([&] { l.fill_ABBD_matrix(0.0f, M); });

@@ -12,6 +12,7 @@
 #include "CLA/laminate/laminate.hpp"
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/algebra/vectorN.hpp"
+#include "CLA/checks.hpp"
 #include "support/capture.hpp"
 
 namespace testing_support {
@@ -84,12 +85,12 @@ inline void calculate(laminate& l) {
     lamFields::sigQ(l).component(1) = 3.0f;
     for (int i = 0; i < l.getNbrPlies(); ++i) {
         ply& p = *l.getPly(i);
-        p.doneInf = p.TdefinedInf = p.HdefinedInf = true;
-        p.doneMid = p.doneSup = p.TdefinedSup = true;
-        p.TInf = 30.0f;
-        p.zInf = -0.5f;
-        p.sigQMatMid.initUnit(2);
-        p.sigmaSup.component(5) = 12.0f;
+        p.inf.done = p.inf.Tdefined = p.inf.Hdefined = true;
+        p.mid.done = p.sup.done = p.sup.Tdefined = true;
+        p.inf.T = 30.0f;
+        p.inf.z = -0.5f;
+        p.mid.sigQMat.initUnit(2);
+        p.sup.sigma.component(5) = 12.0f;
     }
 }
 
@@ -143,13 +144,6 @@ struct shearFactorsKept {
     const float y = laminate::getMuy();
     ~shearFactorsKept() { laminate::setMuxMuy(x, y); }
 };
-
-inline std::string raisedMessage(const CoutCapture& out) {
-    const lines printed = out.lines();
-    for (std::size_t i = 0; i + 1 < printed.size(); ++i)
-        if (printed[i].compare(0, 18, "Error in function ") == 0) return printed[i + 1].substr(3);
-    return "(nothing raised)";
-}
 
 // The lines of a failed check and of a trace in CLA/laminate/laminateDefine.cpp.
 inline lines raised(const std::string& func, const std::string& msg) {

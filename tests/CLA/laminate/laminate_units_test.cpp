@@ -33,10 +33,10 @@ TEST(LaminateUnits, OwnSystemChangesNoValueButDropsTheCalculations) {
     EXPECT_EQ(lamFields::ilss(l), 45.0f);
     EXPECT_FALSE(lamFields::calculated(l));
     EXPECT_FALSE(anyResponse(l));
-    EXPECT_FALSE(l.getPly(0)->doneInf);
+    EXPECT_FALSE(l.getPly(0)->inf.done);
     // The computed values themselves are left as they were.
     EXPECT_EQ(lamFields::thickness(l), 0.75f);
-    EXPECT_EQ(l.getPly(0)->zInf, -0.5f);
+    EXPECT_EQ(l.getPly(0)->inf.z, -0.5f);
 }
 
 TEST(LaminateUnits, DefinitionValuesConverted) {

@@ -11,31 +11,31 @@ const std::vector<float> zeros6(6, 0.0f);
 
 // A ply is new: no geometry, no matrices, nothing stored at any position.
 void expectNewState(const ply& p) {
-    EXPECT_EQ(p.zInf, 0.0f);
-    EXPECT_EQ(p.zMid, 0.0f);
-    EXPECT_EQ(p.zSup, 0.0f);
-    EXPECT_EQ(p.sigQMatInf.getSize(), 0);
-    EXPECT_EQ(p.sigQMatMid.getSize(), 0);
-    EXPECT_EQ(p.sigQMatSup.getSize(), 0);
-    const bool flags[] = {p.doneInf, p.TdefinedInf, p.HdefinedInf, p.doneMid, p.TdefinedMid,
-                          p.HdefinedMid, p.doneSup, p.TdefinedSup, p.HdefinedSup};
+    EXPECT_EQ(p.inf.z, 0.0f);
+    EXPECT_EQ(p.mid.z, 0.0f);
+    EXPECT_EQ(p.sup.z, 0.0f);
+    EXPECT_EQ(p.inf.sigQMat.getSize(), 0);
+    EXPECT_EQ(p.mid.sigQMat.getSize(), 0);
+    EXPECT_EQ(p.sup.sigQMat.getSize(), 0);
+    const bool flags[] = {p.inf.done, p.inf.Tdefined, p.inf.Hdefined, p.mid.done, p.mid.Tdefined,
+                          p.mid.Hdefined, p.sup.done, p.sup.Tdefined, p.sup.Hdefined};
     for (bool f : flags) EXPECT_FALSE(f);
-    const float values[] = {p.TInf, p.deltaTInf, p.HInf, p.deltaHInf, p.TMid, p.deltaTMid,
-                            p.HMid, p.deltaHMid, p.TSup, p.deltaTSup, p.HSup, p.deltaHSup};
+    const float values[] = {p.inf.T, p.inf.deltaT, p.inf.H, p.inf.deltaH, p.mid.T, p.mid.deltaT,
+                            p.mid.H, p.mid.deltaH, p.sup.T, p.sup.deltaT, p.sup.H, p.sup.deltaH};
     for (float v : values) EXPECT_EQ(v, 0.0f);
-    const dravik::algebra::vectorN* vectors[] = {&p.epsilonInf, &p.sigmaInf, &p.epsilonEqInf,
-                                                 &p.epsilonMid, &p.sigmaMid, &p.epsilonEqMid,
-                                                 &p.epsilonSup, &p.sigmaSup, &p.epsilonEqSup};
+    const dravik::algebra::vectorN* vectors[] = {&p.inf.epsilon, &p.inf.sigma, &p.inf.epsilonEq,
+                                                 &p.mid.epsilon, &p.mid.sigma, &p.mid.epsilonEq,
+                                                 &p.sup.epsilon, &p.sup.sigma, &p.sup.epsilonEq};
     for (const auto* v : vectors) EXPECT_EQ(valuesOf(*v), zeros6);
 }
 
 ply withResults() {
     ply p(idfier("a"), idfier(2), 0.25f, 30.0f, 45.0f);
-    p.zInf = -0.125f;
-    p.sigQMatSup.initUnit(2);
-    p.doneMid = p.HdefinedMid = true;
-    p.HMid = 0.75f;
-    p.epsilonEqMid.component(3) = 2e-3f;
+    p.inf.z = -0.125f;
+    p.sup.sigQMat.initUnit(2);
+    p.mid.done = p.mid.Hdefined = true;
+    p.mid.H = 0.75f;
+    p.mid.epsilonEq.component(3) = 2e-3f;
     return p;
 }
 
@@ -72,17 +72,17 @@ TEST(Ply, CopiesAreDeep) {
     const ply source = withResults();
     ply copy(source);
     EXPECT_EQ(copy.plyId, idfier("a"));
-    EXPECT_EQ(copy.zInf, -0.125f);
-    EXPECT_TRUE(copy.doneMid);
-    EXPECT_TRUE(copy.HdefinedMid);
-    EXPECT_FALSE(copy.TdefinedMid);
-    EXPECT_EQ(copy.HMid, 0.75f);
-    EXPECT_EQ(copy.epsilonEqMid.component(3), 2e-3f);
-    EXPECT_EQ(copy.sigQMatSup.getSize(), 2);
-    copy.epsilonEqMid.component(3) = 9.0f;
-    copy.sigQMatSup.component(0, 1) = 9.0f;
-    EXPECT_EQ(source.epsilonEqMid.component(3), 2e-3f);
-    EXPECT_EQ(source.sigQMatSup.component(0, 1), 0.0f);
+    EXPECT_EQ(copy.inf.z, -0.125f);
+    EXPECT_TRUE(copy.mid.done);
+    EXPECT_TRUE(copy.mid.Hdefined);
+    EXPECT_FALSE(copy.mid.Tdefined);
+    EXPECT_EQ(copy.mid.H, 0.75f);
+    EXPECT_EQ(copy.mid.epsilonEq.component(3), 2e-3f);
+    EXPECT_EQ(copy.sup.sigQMat.getSize(), 2);
+    copy.mid.epsilonEq.component(3) = 9.0f;
+    copy.sup.sigQMat.component(0, 1) = 9.0f;
+    EXPECT_EQ(source.mid.epsilonEq.component(3), 2e-3f);
+    EXPECT_EQ(source.sup.sigQMat.component(0, 1), 0.0f);
 
     // A fresh ply assigned over one with results leaves nothing of them.
     ply target = withResults();
@@ -95,7 +95,7 @@ TEST(Ply, CopiesAreDeep) {
     ply self = withResults();
     const ply& alias = self;
     self = alias;
-    EXPECT_TRUE(self.doneMid);
-    EXPECT_EQ(self.epsilonEqMid.component(3), 2e-3f);
-    EXPECT_EQ(self.sigQMatSup.getSize(), 2);
+    EXPECT_TRUE(self.mid.done);
+    EXPECT_EQ(self.mid.epsilonEq.component(3), 2e-3f);
+    EXPECT_EQ(self.sup.sigQMat.getSize(), 2);
 }

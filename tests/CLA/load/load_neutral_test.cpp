@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/checks.hpp"
 #include "CLA/load/load_support.hpp"
 
 using dravik::cla::idfier;
+using testing_support::expectPrintedAs;
 
 namespace {
 
@@ -50,11 +52,7 @@ TEST(LoadNeutral, NewLoadBlock) {
     EXPECT_EQ(out.size(), 13u);
     EXPECT_EQ(out[0], "kept");
 
-    std::ostringstream os;
-    os << l;
-    std::string text;
-    for (const std::string& line : expected) text += line + "\n";
-    EXPECT_EQ(os.str(), text);
+    expectPrintedAs(l, expected);
 }
 
 TEST(LoadNeutral, LoadingsAndTypeNames) {

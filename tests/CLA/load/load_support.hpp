@@ -13,6 +13,7 @@
 #include "CLA/load/load.hpp"
 #include "COMMON/algebra/vectorN.hpp"
 #include "COMMON/result/result.hpp"
+#include "CLA/checks.hpp"
 #include "support/capture.hpp"
 
 namespace testing_support {
@@ -119,14 +120,6 @@ inline void expectInitialState(const load& l) {
     EXPECT_EQ(valuesOf(l.getQ()), std::vector<float>(2, 0.0f));
     EXPECT_EQ(typesOf(l), std::vector<int>(8, 1));
     for (const dravik::result* r : shellSlots(l)) EXPECT_EQ(r, nullptr);
-}
-
-// The message of the first failed check printed: a trace rethrows without it.
-inline std::string raisedMessage(const CoutCapture& out) {
-    const lines printed = out.lines();
-    for (std::size_t i = 0; i + 1 < printed.size(); ++i)
-        if (printed[i].compare(0, 18, "Error in function ") == 0) return printed[i + 1].substr(3);
-    return "(nothing raised)";
 }
 
 // The lines of a failed check and of a trace in CLA/load/load.cpp.

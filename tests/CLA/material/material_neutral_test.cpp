@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/checks.hpp"
 #include "CLA/material/material_support.hpp"
 #include "CLA/util/convert.hpp"
 #include "CLA/util/units.hpp"
 
 using dravik::cla::idfier;
+using testing_support::expectPrintedAs;
 using dravik::cla::units;
 namespace convert = dravik::cla::convert;
 
@@ -177,11 +179,7 @@ TEST(MaterialWriter, AppendsReplacesAndStreams) {
     m.getNeutralLines(lines);
     EXPECT_EQ(lines, one);
 
-    std::ostringstream os;
-    os << m;
-    std::string text;
-    for (const std::string& l : one) text += l + "\n";
-    EXPECT_EQ(os.str(), text);
+    expectPrintedAs(m, one);
 }
 
 // ---------------------------------------------------------------------------

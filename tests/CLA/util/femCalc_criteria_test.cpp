@@ -60,9 +60,9 @@ TEST_F(criteriaFixture, perElementKeepsTheCriticalPlyAndPerPlyKeepsEveryPosition
 
     // The last pair evaluated had no ply results; the laminate keeps none.
     for (int i = 0; i < lam.getNbrPlies(); ++i) {
-        EXPECT_FALSE(lam.getPly(i)->doneInf);
-        EXPECT_FALSE(lam.getPly(i)->doneMid);
-        EXPECT_FALSE(lam.getPly(i)->doneSup);
+        EXPECT_FALSE(lam.getPly(i)->inf.done);
+        EXPECT_FALSE(lam.getPly(i)->mid.done);
+        EXPECT_FALSE(lam.getPly(i)->sup.done);
     }
 }
 
@@ -71,12 +71,12 @@ TEST_F(criteriaFixture, theTensorIsGivenAsStressAndAsEngineeringStrain) {
         makeResult("stresses", 2, {{1, 2, 3, 101, {1, 2, 3, 10, 4, 6}}});
     femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.0f, {}, out.map);
     const laminate::ply& p = *lam.getPly(idfier(3));
-    EXPECT_TRUE(p.doneInf);
-    EXPECT_FALSE(p.doneMid);
-    EXPECT_EQ(valuesOf(p.sigmaInf), (std::vector<float>{1, 2, 3, 4, 6, 10}));
-    EXPECT_EQ(valuesOf(p.epsilonInf), (std::vector<float>{1, 2, 3, 8, 12, 20}));
-    EXPECT_EQ(valuesOf(p.epsilonEqInf), (std::vector<float>{1, 2, 3, 8, 12, 20}));
-    EXPECT_FALSE(lam.getPly(idfier(1))->doneInf);
+    EXPECT_TRUE(p.inf.done);
+    EXPECT_FALSE(p.mid.done);
+    EXPECT_EQ(valuesOf(p.inf.sigma), (std::vector<float>{1, 2, 3, 4, 6, 10}));
+    EXPECT_EQ(valuesOf(p.inf.epsilon), (std::vector<float>{1, 2, 3, 8, 12, 20}));
+    EXPECT_EQ(valuesOf(p.inf.epsilonEq), (std::vector<float>{1, 2, 3, 8, 12, 20}));
+    EXPECT_FALSE(lam.getPly(idfier(1))->inf.done);
 }
 
 // The input is in the database's units (Pa); the laminate works in N/mm2.
@@ -92,8 +92,8 @@ TEST_F(criteriaFixture, stressesEnterInLaminateUnitsAndEquivalentsLeaveInDatabas
     femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.0f, requests, out.map);
 
     const laminate::ply& p = *lam.getPly(idfier(3));
-    expectValuesNear(valuesOf(p.sigmaInf), {2.0f, 0, 0, 4e-6f, 6e-6f, 1e-5f});
-    EXPECT_EQ(valuesOf(p.epsilonInf), (std::vector<float>{2e6f, 0, 0, 8, 12, 20}));
+    expectValuesNear(valuesOf(p.inf.sigma), {2.0f, 0, 0, 4e-6f, 6e-6f, 1e-5f});
+    EXPECT_EQ(valuesOf(p.inf.epsilon), (std::vector<float>{2e6f, 0, 0, 8, 12, 20}));
 
     const float vm = std::sqrt(2e6f * 2e6f + 3.0f * 100.0f); // Pa
     EXPECT_NEAR(valuesAt(out.at("eqMat"), 1, 2, 3, 101).at(0), vm, 1e-5 * vm);
@@ -110,7 +110,7 @@ TEST_F(criteriaFixture, eachElementIsEvaluatedWithTheLaminateOfTheModel) {
     // A response that the database's laminate holds before the call.
     laminate& stored = *db.getLaminate(idfier(10));
     stored.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 0, 0}), true, false, false);
-    std::vector<float> storedSigma = valuesOf(stored.getPly(0)->sigmaInf);
+    std::vector<float> storedSigma = valuesOf(stored.getPly(0)->inf.sigma);
     lamModel model;
     model.lamIds = {{1, 10}, {3, 20}};
     const result inRes = makeResult("stresses", 2,
@@ -134,9 +134,9 @@ TEST_F(criteriaFixture, eachElementIsEvaluatedWithTheLaminateOfTheModel) {
     // The evaluation ran on copies: the database's laminates keep what they
     // held.
     EXPECT_TRUE(stored.isMdefined());
-    EXPECT_TRUE(stored.getPly(0)->doneInf);
-    EXPECT_EQ(valuesOf(stored.getPly(0)->sigmaInf), storedSigma);
-    EXPECT_FALSE(db.getLaminate(idfier(20))->getPly(idfier(2))->doneSup);
+    EXPECT_TRUE(stored.getPly(0)->inf.done);
+    EXPECT_EQ(valuesOf(stored.getPly(0)->inf.sigma), storedSigma);
+    EXPECT_FALSE(db.getLaminate(idfier(20))->getPly(idfier(2))->sup.done);
 }
 
 // Plies are found by the integer of their identifier: plies without one, or

@@ -92,13 +92,13 @@ TEST_F(responseFixture, outputsMatchTheLaminatesOwnResponseToEachElementsLoad) {
             const laminate::ply& p = *ref.getPly(i);
             const int id = p.plyId.intId;
             expectValuesNear(valuesAt(out.at("Stress Tensor"), e, n, id, 101),
-                             tensorOf(p.sigmaInf, 1.0f));
+                             tensorOf(p.inf.sigma, 1.0f));
             expectValuesNear(valuesAt(out.at("Stress Tensor"), e, n, id, 103),
-                             tensorOf(p.sigmaSup, 1.0f));
+                             tensorOf(p.sup.sigma, 1.0f));
             expectValuesNear(valuesAt(out.at("Strain Tensor"), e, n, id, 102),
-                             tensorOf(p.epsilonMid, 0.5f));
+                             tensorOf(p.mid.epsilon, 0.5f));
             expectValuesNear(valuesAt(out.at("Mechanical Strain Tensor"), e, n, id, 101),
-                             tensorOf(p.epsilonEqInf, 0.5f));
+                             tensorOf(p.inf.epsilonEq, 0.5f));
             EXPECT_EQ(cidAt(out.at("Stress Tensor"), e, n, id, 101), -4);
         }
 

@@ -15,11 +15,13 @@
 #include "NASTRAN/node/node.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/coordSys/nastranCoordSys_support.hpp"
+#include "NASTRAN/support/cardFields.hpp"
 #include "NASTRAN/support/deckCards.hpp"
 
 using dravik::nastran::dataBase;
 using dravik::nastran::node;
 using dravik::nastran::scanBdf;
+using testing_support::cardOf;
 
 namespace {
 
@@ -30,17 +32,6 @@ void addGrid(dataBase& db, int id, int cp, float x, float y, float z) {
 }
 
 nastranCs& stored(dataBase& db, int id) { return db.getCoordinateSystems().at(id); }
-
-scanBdf::card cardOf(const std::string& name, const std::vector<std::string>& texts) {
-    scanBdf::card c;
-    c.setName(name);
-    for (const std::string& t : texts) {
-        scanBdf::value v;
-        v = t;
-        c.addField(v);
-    }
-    return c;
-}
 
 // The cards of a deck that the coordinate-system reader takes, and its grid
 // points, in a database.

@@ -12,6 +12,7 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/support/cardFields.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "support/capture.hpp"
 
@@ -21,34 +22,6 @@ using dravik::nastran::dataBase;
 using dravik::nastran::element;
 using dravik::nastran::opfManip;
 using dravik::nastran::scanBdf;
-
-inline int bits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-inline float realOf(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-
-// A card from field texts, each classified as the deck scanner does.
-inline scanBdf::card cardOf(const std::string& name, const std::vector<std::string>& texts) {
-    scanBdf::card c;
-    c.setName(name);
-    for (const std::string& t : texts) {
-        scanBdf::value v;
-        v = t;
-        c.addField(v);
-    }
-    return c;
-}
-
-inline std::vector<int> wordsOf(const element& e) {
-    return std::vector<int>(e.getWords(), e.getWords() + e.getNbrWords());
-}
 
 // An element of a kind with the given words, through the OP2 reader (which
 // copies the words as they are, but for the computed flags).

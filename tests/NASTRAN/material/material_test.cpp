@@ -7,53 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/material/material.hpp"
+#include "NASTRAN/support/cardFields.hpp"
 #include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::material;
 using dravik::nastran::scanBdf;
 using namespace testing_support;
-
-namespace {
-
-int bits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-float realOf(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-
-scanBdf::card cardOf(const std::string& name, const std::vector<std::string>& texts) {
-    scanBdf::card c;
-    c.setName(name);
-    for (const std::string& t : texts) {
-        scanBdf::value v;
-        v = t;
-        c.addField(v);
-    }
-    return c;
-}
-
-std::vector<int> wordsOf(const material& m) {
-    return std::vector<int>(m.getWords(), m.getWords() + m.getNbrWords());
-}
-
-template <class F>
-std::string failureOf(F&& f) {
-    CoutCapture out;
-    expectErr(std::forward<F>(f));
-    const std::vector<std::string> lines = out.lines();
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].rfind("Error in function", 0) == 0) return lines[i + 1].substr(3);
-    return "<no raised message>";
-}
-
-} // namespace
 
 TEST(NastranMatType, NamesCodesAndFlags) {
     EXPECT_EQ(material::matType::getIdFromName("MAT8"), 25);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/mpc/mpc.hpp"
+#include "NASTRAN/support/cardFields.hpp"
 #include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
 
@@ -16,27 +17,6 @@ using dravik::nastran::scanBdf;
 using namespace testing_support;
 
 namespace {
-
-int bits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-scanBdf::card cardOf(const std::string& name, const std::vector<std::string>& texts) {
-    scanBdf::card c;
-    c.setName(name);
-    for (const std::string& t : texts) {
-        scanBdf::value v;
-        v = t;
-        c.addField(v);
-    }
-    return c;
-}
-
-std::vector<int> wordsOf(const mpc& m) {
-    return std::vector<int>(m.getWords(), m.getWords() + m.getNbrWords());
-}
 
 struct store {
     mpc::mpcMap mpcs;

@@ -390,6 +390,23 @@ TEST(SamcefFrame, CoordinateChanges) {
     expectNear(basic, 10, 1, 0);
 }
 
+TEST(SamcefFrame, PointsOnThePoleOfASphericalFrameHavePolarAngleZero) {
+    // Along an oblique third axis the rounding of the unit axis makes the
+    // cosine of the polar angle come out just above 1 at many distances: the
+    // angle is 0 there, not the NaN of acos.
+    samcefDb db;
+    const samcefFrame& f =
+        resolvedFrame(db, frameLine(1, "TYPE SPH ORIGIN 0. 0. 0. V1 1. -1. 0. V2 -3. -3. 10. V3 -5. -5. -3."));
+    for (int t = 1; t <= 20; ++t) {
+        vector3 basic, local;
+        f.changeCoordsA20(vec(static_cast<float>(t), 0, 0), basic);
+        f.changeCoords02B(basic, local);
+        EXPECT_FALSE(std::isnan(local(1))) << t;
+        EXPECT_NEAR(local(0), static_cast<float>(t), 1e-4f * static_cast<float>(t)) << t;
+        EXPECT_NEAR(local(1), 0.0f, 0.05f) << t;
+    }
+}
+
 TEST(SamcefFrame, CoordinateChangeErrors) {
     samcefFrame f;
     CoutCapture cap;
