@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "COMMON/util/largePages.hpp"
+
 namespace dravik {
 
 inline result::dataMap::dataMap() noexcept : nbrSorted(0) {}
@@ -79,7 +81,12 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     std::swap(nbrSorted, other.nbrSorted);
 }
 
-inline void result::dataMap::reserve(size_type n) { entries.reserve(n); }
+inline void result::dataMap::reserve(size_type n) {
+    entries.reserve(n);
+    // Readers reserve the entries of a whole table before filling them in
+    // key order: the room is written from front to back once.
+    adviseLargePages(entries.data(), entries.capacity() * sizeof(value_type));
+}
 
 inline void result::dataMap::noteAppended() noexcept {
     const size_type n = entries.size();

@@ -50,7 +50,6 @@
 #include "NASTRAN/xdb/xdb.hpp"
 
 #if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 namespace dravik {
@@ -93,33 +92,12 @@ inline std::size_t expectedRecords(const xdb::accessor& acc) {
     return acc.algorithm == 2 ? std::min(n, acc.entityKeys.size()) : n;
 }
 
-// Asks the system to back a large array that is about to be written from
-// front to back with large pages. The first write of every 4 kB page costs
-// a page fault; for the tens of megabytes of a big result array those
-// faults cost more than decoding the table. Only advice: nothing changes
-// when the system does not follow it.
-inline void adviseLargePages(const void* p, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const std::uintptr_t large = std::uintptr_t(2) << 20;
-    if (bytes < 4 * large) return;
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t begin = (first + large - 1) & ~(large - 1);
-    const std::uintptr_t end = (first + bytes) & ~(large - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
-
 // Room for the entries of a table in a result met for the first time: the
 // results are built in key order, record after record, and a large table
 // would otherwise grow them many times.
 inline void reserveEntries(result& r, std::size_t n) {
     if (n == 0 || r.getSize() != 0) return;
     r.reserve(n);
-    // The empty array's first entry is the start of the room reserved.
-    adviseLargePages(r.getData().begin(), n * sizeof(result::dataMap::value_type));
 }
 
 // The dictionary words and modulus of a cursor's table, checked once.
