@@ -68,10 +68,9 @@ void scanBdf::card::clear() {
     nbrFields = 0;
 }
 
-scanBdf::value& scanBdf::card::nextField() {
+void scanBdf::card::growFields() {
     try {
-        if (nbrFields == fields.size()) fields.emplace_back();
-        return fields[nbrFields];
+        fields.emplace_back();
     }
     DRAVIK_TRACE("scanBdf::card::nextField")
 }

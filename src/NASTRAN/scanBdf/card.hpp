@@ -65,7 +65,10 @@ public:
     // The field after the last one, to be filled in place (its former
     // content means nothing), and its addition to the card once filled: the
     // scanner reuses the storage of the fields from card to card.
-    value& nextField();
+    value& nextField() {
+        if (nbrFields == fields.size()) growFields();
+        return fields[nbrFields];
+    }
     void keepNextField() { ++nbrFields; }
 
     // Writes the card as bulk data lines with the width and alignment of opf:
@@ -79,6 +82,7 @@ public:
 
 private:
     static const value& voidValue();
+    void growFields();
     // The fields held are the first nbrFields; the values after them are
     // storage kept for the next statements.
     std::string name;
