@@ -176,9 +176,7 @@ void BM_plainLineScan(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_readBdf)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_plainLineScan)
-    ->DenseRange(0, 2)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// The rates are per second of processor time of the reading thread (page
+// faults included): on a shared machine the wall time says little.
+BENCHMARK(BM_readBdf)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plainLineScan)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);

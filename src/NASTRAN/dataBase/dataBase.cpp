@@ -1,7 +1,10 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <iostream>
+#include <stdexcept>
 #include <set>
 #include <utility>
 
@@ -14,19 +17,62 @@
 namespace dravik {
 namespace nastran {
 
+void dataBase::crossTable::clear() {
+    pairs.clear();
+    keys.clear();
+    starts.clear();
+    values.clear();
+}
+
 void dataBase::crossTable::finish() {
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const entry& a, const entry& b) { return a.first < b.first; });
-    pairs.shrink_to_fit();
+    typedef std::pair<int, int> entry;
+    // Pairs added in key order need no sorting; the others are sorted by
+    // key, keeping the order of addition among equal keys.
+    const auto byKey = [](const entry& a, const entry& b) { return a.first < b.first; };
+    if (!std::is_sorted(pairs.begin(), pairs.end(), byKey))
+        std::stable_sort(pairs.begin(), pairs.end(), byKey);
+    // The finished pairs join those of an earlier finish (as the readers
+    // add to a model), merged by key.
+    if (!values.empty()) {
+        std::vector<entry> all;
+        all.reserve(values.size() + pairs.size());
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            for (std::size_t v = starts[k]; v < starts[k + 1]; ++v) all.emplace_back(keys[k], values[v]);
+        const std::size_t middle = all.size();
+        all.insert(all.end(), pairs.begin(), pairs.end());
+        std::inplace_merge(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(middle), all.end(),
+                           byKey);
+        pairs.swap(all);
+    }
+    std::size_t nbrKeys = 0;
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        if (k == 0 || pairs[k].first != pairs[k - 1].first) ++nbrKeys;
+    std::vector<int> newKeys, newValues;
+    if (pairs.size() > UINT32_MAX) throw std::length_error("crossTable: too many pairs");
+    std::vector<std::uint32_t> newStarts;
+    newKeys.reserve(nbrKeys);
+    newStarts.reserve(nbrKeys + 1);
+    newValues.reserve(pairs.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        if (k == 0 || pairs[k].first != pairs[k - 1].first) {
+            newKeys.push_back(pairs[k].first);
+            newStarts.push_back(static_cast<std::uint32_t>(k));
+        }
+        newValues.push_back(pairs[k].second);
+    }
+    newStarts.push_back(static_cast<std::uint32_t>(pairs.size()));
+    keys.swap(newKeys);
+    starts.swap(newStarts);
+    values.swap(newValues);
+    std::vector<entry>().swap(pairs);
 }
 
 std::pair<dataBase::crossTable::const_iterator, dataBase::crossTable::const_iterator>
 dataBase::crossTable::equal_range(int key) const {
-    const auto lo = std::lower_bound(pairs.begin(), pairs.end(), key,
-                                     [](const entry& e, int k) { return e.first < k; });
-    const auto hi = std::upper_bound(lo, pairs.end(), key,
-                                     [](int k, const entry& e) { return k < e.first; });
-    return {lo, hi};
+    const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+    if (it == keys.end() || *it != key) return {nullptr, nullptr};
+    const std::size_t k = static_cast<std::size_t>(it - keys.begin());
+    return {values.data() + starts[k], values.data() + starts[k + 1]};
 }
 
 dataBase::dataBase() = default;
@@ -64,22 +110,21 @@ void dataBase::makeAllCrossTables() {
         for (const auto& p : pairs) materialToProperties.add(p.first, p.second);
         materialToProperties.finish();
 
-        std::size_t nbrPairs = 0;
-        for (const auto& entry : elements) nbrPairs += std::max(0, entry.second.getNbrNodes());
-        nodeToElements.reserve(nbrPairs);
-        propertyToElements.reserve(elements.size());
-        for (const auto& entry : elements) {
-            const element& e = entry.second;
-            const int n = e.getNbrNodes();
-            if (n > 0) {
+        nodeToElements.build([this](const auto& add) {
+            for (const auto& entry : elements) {
+                const element& e = entry.second;
+                const int n = e.getNbrNodes();
+                if (n <= 0) continue;
                 const int* nodeIds = e.getNodes();
-                for (int k = 0; k < n; ++k) nodeToElements.add(nodeIds[k], entry.first);
+                for (int k = 0; k < n; ++k) add(nodeIds[k], entry.first);
             }
-            const int pid = e.getPropertyId();
-            if (pid >= 0) propertyToElements.add(pid, entry.first);
-        }
-        nodeToElements.finish();
-        propertyToElements.finish();
+        });
+        propertyToElements.build([this](const auto& add) {
+            for (const auto& entry : elements) {
+                const int pid = entry.second.getPropertyId();
+                if (pid >= 0) add(pid, entry.first);
+            }
+        });
 
         // The elements of each material in ascending id order, once each:
         // sorted in a flat array rather than a tree of a million nodes.
@@ -89,9 +134,9 @@ void dataBase::makeAllCrossTables() {
             elemsOfMaterial.clear();
             const auto props = materialToProperties.equal_range(entry.first);
             for (auto p = props.first; p != props.second; ++p) {
-                const auto elems = propertyToElements.equal_range(p->second);
+                const auto elems = propertyToElements.equal_range(*p);
                 for (auto e = elems.first; e != elems.second; ++e)
-                    elemsOfMaterial.push_back(e->second);
+                    elemsOfMaterial.push_back(*e);
             }
             std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
             elemsOfMaterial.erase(std::unique(elemsOfMaterial.begin(), elemsOfMaterial.end()),
@@ -105,7 +150,7 @@ void dataBase::makeAllCrossTables() {
             const auto elems = propertyToElements.equal_range(pid);
             for (int ply : ids)
                 for (auto e = elems.first; e != elems.second; ++e)
-                    plyToElements.add(ply, e->second);
+                    plyToElements.add(ply, *e);
         }
         plyToElements.finish();
 

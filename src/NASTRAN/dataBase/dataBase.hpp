@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_DATABASE_DATABASE_HPP
 #define DRAVIK_NASTRAN_DATABASE_DATABASE_HPP
 
+#include <cstdint>
 #include <iosfwd>
 #include <list>
 #include <map>
@@ -41,23 +42,33 @@ public:
     typedef std::map<int, elemprop> propertyMap;
     typedef std::map<int, mpc> rbeMap;
     typedef std::multimap<int, mpc> mpcMap;
-    // A cross table: (key, value) pairs sorted by key, the values of one
-    // key in the order they were added. Flat, for the millions of pairs of
-    // a large model.
+    // A cross table: the values added under each key, keys ascending and
+    // the values of one key in the order they were added. Once finished it
+    // is held as three flat arrays (the keys, where each key's values
+    // begin, the values), for the millions of pairs of a large model.
     class crossTable {
     public:
-        typedef std::pair<int, int> entry;
-        typedef std::vector<entry>::const_iterator const_iterator;
-        void clear() { pairs.clear(); }
+        typedef const int* const_iterator;
+        void clear();
         void reserve(std::size_t n) { pairs.reserve(n); }
         void add(int key, int value) { pairs.emplace_back(key, value); }
         // Sorts the pairs added since the last clear by key, stably.
         void finish();
+        // Replaces the table by the pairs that walk(add) adds, calling
+        // add(key, value) for each in the order of addition; walk is called
+        // up to three times and must add the same pairs each time. Keys that
+        // lie close together are counted into place, without sorting.
+        template <class Walk>
+        void build(const Walk& walk);
+        // The values of a key.
         std::pair<const_iterator, const_iterator> equal_range(int key) const;
-        std::size_t size() const { return pairs.size(); }
+        std::size_t size() const { return values.size() + pairs.size(); }
 
     private:
-        std::vector<entry> pairs;
+        std::vector<std::pair<int, int>> pairs;
+        std::vector<int> keys;
+        std::vector<std::uint32_t> starts;
+        std::vector<int> values;
     };
     class resTypes;
 
@@ -342,6 +353,48 @@ private:
     // The attached XDB files, by attachment name.
     std::map<std::string, xdbAttachment> xdbAttachments;
 };
+
+template <class Walk>
+void dataBase::crossTable::build(const Walk& walk) {
+    clear();
+    long long minKey = 0, maxKey = -1;
+    std::size_t n = 0;
+    walk([&](int key, int) {
+        if (n == 0 || key < minKey) minKey = key;
+        if (n == 0 || key > maxKey) maxKey = key;
+        ++n;
+    });
+    if (n == 0) return;
+    const unsigned long long range = static_cast<unsigned long long>(maxKey - minKey) + 1;
+    if (range > 2 * static_cast<unsigned long long>(n) + 1024 || n > 0xFFFFFFFFu) {
+        // Keys far apart: through the sorted pairs.
+        pairs.reserve(n);
+        walk([&](int key, int value) { pairs.emplace_back(key, value); });
+        finish();
+        return;
+    }
+    // next[k] counts the pairs of the keys below minKey + k, then becomes
+    // where the next value of key minKey + k goes; once filled, the end of
+    // that key's values.
+    std::vector<std::uint32_t> next(static_cast<std::size_t>(range) + 1, 0);
+    walk([&](int key, int) { ++next[static_cast<std::size_t>(key - minKey) + 1]; });
+    for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
+    values.resize(n);
+    walk([&](int key, int value) { values[next[static_cast<std::size_t>(key - minKey)]++] = value; });
+    std::size_t nbrKeys = 0;
+    std::uint32_t begin = 0;
+    for (std::size_t k = 0; k + 1 < next.size(); ++k)
+        if (next[k] != (k == 0 ? 0u : next[k - 1])) ++nbrKeys;
+    keys.reserve(nbrKeys);
+    starts.reserve(nbrKeys + 1);
+    for (std::size_t k = 0; k + 1 < next.size(); ++k) {
+        if (next[k] == begin) continue;
+        keys.push_back(static_cast<int>(minKey + static_cast<long long>(k)));
+        starts.push_back(begin);
+        begin = next[k];
+    }
+    starts.push_back(begin);
+}
 
 // The result type table of Nastran databases: the common names and three of
 // Nastran's own.

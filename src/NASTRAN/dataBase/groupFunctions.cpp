@@ -24,7 +24,7 @@ template <class Keys, class Add>
 void lookUp(const dataBase::crossTable& table, const Keys& keys, Add add) {
     for (int k : keys) {
         const auto run = table.equal_range(k);
-        for (auto it = run.first; it != run.second; ++it) add(it->second);
+        for (auto it = run.first; it != run.second; ++it) add(*it);
     }
 }
 

@@ -126,7 +126,7 @@ void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posN
             getNodes();
             DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "invalid element type!");
         }
-        for (int i = 0; i < n; ++i) ids[i] = words[2 + i];
+        for (int i = 0; i < n; ++i) ids[i] = wordData()[2 + i];
         const int nbrCorners = f == family::T6 || f == family::T3 ? 3 : 4;
         vector3 X[9];
         for (int i = 0; i < n; ++i) {
@@ -378,7 +378,7 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             basicNone(cs);
             return false;
         case 14: case 15: {
-            const int cid = words[2];
+            const int cid = wordData()[2];
             const int g = getNodes()[0];
             const vector3 O = basicPosition(db, g);
             const float s = offset(O);
@@ -395,11 +395,11 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             return true;
         }
         case 16: case 56: {
-            if (type == 56 && words[4] > 0) {
-                copyOf(cs, db, words[4]);
+            if (type == 56 && wordData()[4] > 0) {
+                copyOf(cs, db, wordData()[4]);
                 return true;
             }
-            if (type == 56 && words[4] == 0) {
+            if (type == 56 && wordData()[4] == 0) {
                 basicNone(cs);
                 return true;
             }
@@ -416,12 +416,12 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             return true;
         }
         case 19: case 24: case 26: case 46: case 54: {
-            const int f = type == 54 ? words[9] : words[7];
+            const int f = type == 54 ? wordData()[9] : wordData()[7];
             // A gap with a system, and any line whose orientation a CID
             // gives, takes that system (0: the basic one).
-            const bool bySystem = (type == 19 && words[8] >= 0) || (type != 19 && f == -1);
+            const bool bySystem = (type == 19 && wordData()[8] >= 0) || (type != 19 && f == -1);
             if (bySystem) {
-                const int k = words[8];
+                const int k = wordData()[8];
                 if (k == 0) {
                     basicNone(cs);
                     return true;
@@ -643,7 +643,7 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
         coordSys& cs = *coordSys::forceNastranCsType(holder);
         switch (type) {
         case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
-            const int flag = type == 51 || type == 59 || type == 80 || type == 92 ? words[8] : 0;
+            const int flag = type == 51 || type == 59 || type == 80 || type == 92 ? wordData()[8] : 0;
             const int word = get2DpresumedMCID();
             vector3 r;
             std::unique_ptr<common::coordSys> work;

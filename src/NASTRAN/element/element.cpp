@@ -16,41 +16,38 @@ namespace nastran {
 // ---------------------------------------------------------------------------
 // Record
 
-element::element() : common::element(), type(-1), nbrWords(0), words(nullptr) {}
+element::element() : common::element(), type(-1), nbrWords(0), wordBuf() {}
 
 // The words live in the element's own array when they fit there, on the heap
 // otherwise. A copy allocates before anything changes, so that a failed
 // allocation (std::bad_alloc) leaves the element as it was.
 
 element::element(const element& in)
-try : common::element(in), type(in.type), nbrWords(0), words(nullptr) {
-    if (in.nbrWords <= nbrLocalWords) {
-        if (in.nbrWords > 0) {
-            std::copy(in.words, in.words + in.nbrWords, local);
-            words = local;
-        }
-    } else {
-        words = words::copyOf(in.words, in.nbrWords);
-    }
+try : common::element(in), type(in.type), nbrWords(0), wordBuf() {
+    if (in.wordsOnHeap())
+        wordBuf.heap = words::copyOf(in.wordBuf.heap, in.nbrWords);
+    else
+        std::copy(in.wordBuf.local, in.wordBuf.local + in.nbrWords, wordBuf.local);
     nbrWords = in.nbrWords;
 }
 DRAVIK_TRACE("element::element(const element &in)")
 
-element::element(element&& in) noexcept
-    : common::element(in), type(in.type), nbrWords(in.nbrWords), words(nullptr) {
-    if (in.wordsOnHeap()) {
-        words = in.words;
-    } else if (in.nbrWords > 0) {
-        std::copy(in.words, in.words + in.nbrWords, local);
-        words = local;
-    }
-    in.words = nullptr;
+void element::takeWords(element& in) noexcept {
+    if (in.wordsOnHeap())
+        wordBuf.heap = in.wordBuf.heap;
+    else
+        std::copy(in.wordBuf.local, in.wordBuf.local + in.nbrWords, wordBuf.local);
+    nbrWords = in.nbrWords;
     in.nbrWords = 0;
 }
 
+element::element(element&& in) noexcept
+    : common::element(in), type(in.type), nbrWords(0), wordBuf() {
+    takeWords(in);
+}
+
 void element::freeWords() {
-    if (wordsOnHeap()) delete[] words;
-    words = nullptr;
+    if (wordsOnHeap()) delete[] wordBuf.heap;
     nbrWords = 0;
 }
 
@@ -62,19 +59,15 @@ element::~element() {
 element& element::operator=(const element& in) {
     try {
         if (&in == this) return *this;
-        if (in.nbrWords <= nbrLocalWords) {
+        if (in.wordsOnHeap()) {
+            int* fresh = words::copyOf(in.wordBuf.heap, in.nbrWords);
             freeWords();
-            if (in.nbrWords > 0) {
-                std::copy(in.words, in.words + in.nbrWords, local);
-                words = local;
-            }
-            nbrWords = in.nbrWords;
+            wordBuf.heap = fresh;
         } else {
-            int* fresh = words::copyOf(in.words, in.nbrWords);
             freeWords();
-            words = fresh;
-            nbrWords = in.nbrWords;
+            std::copy(in.wordBuf.local, in.wordBuf.local + in.nbrWords, wordBuf.local);
         }
+        nbrWords = in.nbrWords;
         common::element::operator=(in);
         type = in.type;
         return *this;
@@ -85,15 +78,7 @@ element& element::operator=(const element& in) {
 element& element::operator=(element&& in) noexcept {
     if (&in == this) return *this;
     freeWords();
-    if (in.wordsOnHeap()) {
-        words = in.words;
-    } else if (in.nbrWords > 0) {
-        std::copy(in.words, in.words + in.nbrWords, local);
-        words = local;
-    }
-    nbrWords = in.nbrWords;
-    in.words = nullptr;
-    in.nbrWords = 0;
+    takeWords(in);
     common::element::operator=(in);
     type = in.type;
     return *this;
@@ -108,15 +93,15 @@ void element::clear() {
 void element::setNbrWords(unsigned int n) {
     try {
         if (n == nbrWords) return;
+        if (n > 0xFFFFu) DRAVIK_RAISE("element::setNbrWords", "too many words.");
         if (n <= nbrLocalWords) {
             freeWords();
-            if (n > 0) words = local;
         } else {
             int* fresh = new int[n];
             freeWords();
-            words = fresh;
+            wordBuf.heap = fresh;
         }
-        nbrWords = n;
+        nbrWords = static_cast<unsigned short>(n);
     }
     DRAVIK_TRACE("element::setNbrWords")
 }
@@ -212,6 +197,17 @@ bool classify(int type, int& dim, int& topology) {
     }
 }
 
+struct classification {
+    int dim, topology;
+};
+
+// The row of a kind code; a code without one fails in the function named.
+classification classified(int type, const char* function) {
+    classification c;
+    if (!classify(type, c.dim, c.topology)) DRAVIK_RAISE(function, "Unknown element type!");
+    return c;
+}
+
 } // namespace
 
 void element::checkTypeExists() const {
@@ -225,35 +221,27 @@ void element::checkTypeExists() const {
 
 int element::getDim() const {
     try {
-        int dim, topology;
-        if (!classify(type, dim, topology))
-            DRAVIK_RAISE("element::getDim", "Unknown element type!");
-        return dim;
+        return classified(type, "element::getDim").dim;
     }
     DRAVIK_TRACE("element::getDim")
 }
 
 int element::getGeneralTopology() const {
     try {
-        int dim, topology;
-        if (!classify(type, dim, topology))
-            DRAVIK_RAISE("element::getGeneralTopology", "Unknown element type!");
-        return topology;
+        return classified(type, "element::getGeneralTopology").topology;
     }
     DRAVIK_TRACE("element::getGeneralTopology")
 }
 
 int element::getPropertyId() const {
     try {
-        int dim, topology;
-        if (!classify(type, dim, topology))
-            DRAVIK_RAISE("element::getPropertyId", "Unknown element type!");
+        classified(type, "element::getPropertyId");
         switch (type) {
         case 3: case 5: case 7: case 9: case 11: case 13: case 14: case 15: case 16: case 49:
         case 52:
             return -1;
         default:
-            return nbrWords > 1 ? words[1] : -1;
+            return nbrWords > 1 ? wordData()[1] : -1;
         }
     }
     DRAVIK_TRACE("element::getPropertyId")
@@ -357,13 +345,13 @@ int element::getNbrNodes() const {
         case nodeSource::compacted: {
             int n = 0;
             for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
-                if (words[k] != 0) ++n;
+                if (wordData()[k] != 0) ++n;
             return n;
         }
         case nodeSource::fastener: {
             int n = 0;
             for (int k = 5; k <= 7; ++k)
-                if (words[k] > 0 || (k > 5 && words[k] != 0)) ++n;
+                if (wordData()[k] > 0 || (k > 5 && wordData()[k] != 0)) ++n;
             return n;
         }
         default:
@@ -380,7 +368,7 @@ int element::getNbrCornerNodes() const {
             std::cout << "element type = " << type << std::endl;
             DRAVIK_RAISE("element::getNbrCornerNodes", "Unknown element type!");
         }
-        if (r.source == nodeSource::fastener) return fastenerHasLine(words) ? 2 : 0;
+        if (r.source == nodeSource::fastener) return fastenerHasLine(wordData()) ? 2 : 0;
         return r.corners;
     }
     DRAVIK_TRACE("element::getNbrCornerNodes")
@@ -396,19 +384,19 @@ const int* element::getNodes() const {
         case nodeSource::noNodes:
             DRAVIK_RAISE("element::getNodes", "No nodes!");
         case nodeSource::words:
-            return words + r.first;
+            return wordData() + r.first;
         case nodeSource::pair:
-            tmpNodes.push_back(words[2]);
-            tmpNodes.push_back(words[3]);
+            tmpNodes.push_back(wordData()[2]);
+            tmpNodes.push_back(wordData()[3]);
             return tmpNodes.data();
         case nodeSource::compacted:
             for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
-                if (words[k] != 0) tmpNodes.push_back(words[k]);
+                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
             return tmpNodes.data();
         case nodeSource::fastener:
-            if (words[5] > 0) tmpNodes.push_back(words[5]);
+            if (wordData()[5] > 0) tmpNodes.push_back(wordData()[5]);
             for (int k = 6; k <= 7; ++k)
-                if (words[k] != 0) tmpNodes.push_back(words[k]);
+                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
             return tmpNodes.data();
         default:
             DRAVIK_RAISE("element::getNodes", "Unknown element type!");
@@ -428,17 +416,17 @@ const int* element::getCornerNodes() const {
         case nodeSource::noNodes:
             DRAVIK_RAISE("element::getCornerNodes", "No nodes!");
         case nodeSource::words:
-            return words + r.first;
+            return wordData() + r.first;
         case nodeSource::pair:
-            tmpNodes.push_back(words[2]);
-            tmpNodes.push_back(words[3]);
+            tmpNodes.push_back(wordData()[2]);
+            tmpNodes.push_back(wordData()[3]);
             return tmpNodes.data();
         case nodeSource::compacted:
             for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
-                if (words[k] != 0) tmpNodes.push_back(words[k]);
+                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
             return tmpNodes.data();
         case nodeSource::fastener:
-            return words + 6;
+            return wordData() + 6;
         default:
             DRAVIK_RAISE("element::getCornerNodes", "Unknown element type!");
         }

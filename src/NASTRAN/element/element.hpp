@@ -67,11 +67,12 @@ public:
     element& operator=(element&& in) noexcept;
     void clear();
 
-    // Replaces the words by n words of undefined value (kept when n equals
-    // the present count); the caller writes every word.
+    // Replaces the words by n words (at most 65535) of undefined value
+    // (kept when n equals the present count); the caller writes every word.
     void setNbrWords(unsigned int n);
     unsigned int getNbrWords() const { return nbrWords; }
-    const int* getWords() const { return words; }
+    // Null when there is no word.
+    const int* getWords() const { return wordData(); }
     // Words per element of a kind code; -1 for a code without layout.
     static int getNbrWordsFromTypeId(int typeId);
 
@@ -172,16 +173,27 @@ public:
     friend opfManip& operator<<(opfManip& opf, const element& in);
 
 private:
-    // Up to this many words are held in the element itself: the shells,
-    // bars and most other kinds need no allocation of their own.
-    static constexpr unsigned int nbrLocalWords = 16;
-    bool wordsOnHeap() const { return words != nullptr && words != local; }
+    // Up to this many words are held in the element itself (in the place of
+    // the pointer to the words of a longer kind): the shells, the rods,
+    // bars, springs and most other kinds need no allocation of their own,
+    // and an element of the millions of a model takes 72 bytes.
+    static constexpr unsigned int nbrLocalWords = 14;
+    bool wordsOnHeap() const { return nbrWords > nbrLocalWords; }
+    const int* wordData() const {
+        return nbrWords == 0 ? nullptr : wordsOnHeap() ? wordBuf.heap : wordBuf.local;
+    }
+    int* wordData() { return nbrWords == 0 ? nullptr : wordsOnHeap() ? wordBuf.heap : wordBuf.local; }
     void freeWords();
+    // Takes the words of in, whose own are left empty.
+    void takeWords(element& in) noexcept;
 
-    int type;
-    unsigned int nbrWords;
-    int* words;
-    int local[nbrLocalWords];
+    // The kind codes are below 250 and the kinds have at most 82 words.
+    short type;
+    unsigned short nbrWords;
+    union wordStore {
+        int local[nbrLocalWords];
+        int* heap;
+    } wordBuf;
 };
 
 // The element as its bulk data card, with the width and alignment of opf.

@@ -31,12 +31,12 @@ void element::write(std::ostream& os) const {
     // no word 0).
     os << "Element with id " << id << " and type " << type;
     if (nbrWords > 0) {
-        os << std::hex << " and flags " << static_cast<unsigned int>(words[0]) << std::endl;
-        os << std::dec << " and flags " << words[0] << std::endl;
+        os << std::hex << " and flags " << static_cast<unsigned int>(wordData()[0]) << std::endl;
+        os << std::dec << " and flags " << wordData()[0] << std::endl;
     } else {
         os << std::endl;
     }
-    const char* bytes = reinterpret_cast<const char*>(words);
+    const char* bytes = reinterpret_cast<const char*>(wordData());
     const std::size_t size = sizeof(int) * nbrWords;
     for (unsigned int i = 0; i < nbrWords; ++i) {
         const std::size_t from = sizeof(int) * i;
@@ -45,8 +45,8 @@ void element::write(std::ostream& os) const {
             zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - (bytes + from))
                  : size - from;
         float f;
-        std::memcpy(&f, words + i, sizeof f);
-        os << std::setw(12) << i << std::setw(12) << words[i] << std::setw(12)
+        std::memcpy(&f, wordData() + i, sizeof f);
+        os << std::setw(12) << i << std::setw(12) << wordData()[i] << std::setw(12)
            << std::string(bytes + from, len) << std::setw(20) << f << std::endl;
     }
 }

@@ -23,13 +23,13 @@ inline int flagRule(int flag) {
 int element::get1DDirectType() const {
     switch (type) {
     case 19:
-        return words[8] >= 0 ? 3 : flagRule(words[7]);
+        return wordData()[8] >= 0 ? 3 : flagRule(wordData()[7]);
     case 24: case 26: case 46:
-        return flagRule(words[7]);
+        return flagRule(wordData()[7]);
     case 54:
-        return flagRule(words[9]);
+        return flagRule(wordData()[9]);
     case 56:
-        return words[4] >= 0 ? 3 : 0;
+        return wordData()[4] >= 0 ? 3 : 0;
     default:
         return 0;
     }
@@ -49,7 +49,7 @@ void element::get1DVectDirect(algebra::vector3& v) const {
             DRAVIK_RAISE("element::get1DVectDirect", "no vector to return.");
         }
         float xyz[3];
-        std::memcpy(xyz, words + first, sizeof xyz);
+        std::memcpy(xyz, wordData() + first, sizeof xyz);
         v.fillComponents(xyz);
     }
     DRAVIK_TRACE("element::get1DVectDirect")
@@ -59,9 +59,9 @@ int element::get1DNodeDirect() const {
     try {
         switch (type) {
         case 19: case 24: case 26: case 46:
-            return words[4];
+            return wordData()[4];
         case 54:
-            return words[6];
+            return wordData()[6];
         default:
             DRAVIK_RAISE("element::get1DNodeDirect", "no node to return.");
         }
@@ -72,13 +72,13 @@ int element::get1DNodeDirect() const {
 int element::get2DpresumedMCID() const {
     switch (type) {
     case 47:
-        return words[14];
+        return wordData()[14];
     case 48:
-        return words[8];
+        return wordData()[8];
     case 51: case 80:
-        return words[6];
+        return wordData()[6];
     case 59: case 92:
-        return words[5];
+        return wordData()[5];
     default:
         return -1;
     }

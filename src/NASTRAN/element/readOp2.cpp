@@ -82,7 +82,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
                 const int* r = &record[3 + static_cast<std::size_t>(k) * E];
                 e.id = util::convertWordToInt(r);
                 e.setNbrWords(static_cast<unsigned>(S));
-                int* w = e.words;
+                int* w = e.wordData();
                 switch (w1) {
                 case 93:
                 case 98:

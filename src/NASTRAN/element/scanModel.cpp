@@ -82,6 +82,34 @@ void typedField(const card& c, unsigned i, int& word) {
         word = realField(c, i);
 }
 
+enum class orientation { none, node, vector };
+
+// The orientation of a line element, fields 4-6: a grid point G0 (integer,
+// into at[0], flag 2) or a vector X1-X3 (reals, into at[0..2], flag
+// vectorFlag); a blank field 4 is a vector of zeros where blankIsVector,
+// else no orientation (flag left as it is).
+orientation orientationOf(const card& c, int* at, int& flag, bool blankIsVector,
+                          int vectorFlag) {
+    if (c[4].isInteger()) {
+        at[0] = c[4];
+        flag = 2;
+        return orientation::node;
+    }
+    if (c[4].isReal() || (blankIsVector && c[4].isVoid())) {
+        for (unsigned i = 0; i < 3; ++i) at[i] = realField(c, 4 + i);
+        flag = vectorFlag;
+        return orientation::vector;
+    }
+    return orientation::none;
+}
+
+// PID, GA, GB (fields 1-3) into words 1-3, then the orientation into
+// words 4-6 with its flag in word 7.
+orientation lineHead(const card& c, int* w, bool blankIsVector, int vectorFlag) {
+    for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+    return orientationOf(c, w + 4, w[7], blankIsVector, vectorFlag);
+}
+
 void store(dataBase::elementMap& elements, const element& e) {
     elements.insert_or_assign(e.getId(), e);
 }
@@ -90,9 +118,16 @@ void store(dataBase::elementMap& elements, const element& e) {
 
 void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
     static element tmpElement;
+    // The code of the last name: cards of one kind come in runs.
+    static std::string lastName;
+    static int lastKind = -1;
     try {
         dataBase::elementMap& elements = db.getElements();
-        const int kind = elemType::getIdFromName(c.getName());
+        if (c.getName() != lastName) {
+            lastKind = elemType::getIdFromName(c.getName());
+            lastName = c.getName();
+        }
+        const int kind = lastKind;
         element& e = tmpElement;
         e.id = intField(c, 0);
         e.type = kind;
@@ -102,7 +137,7 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
         e.setNbrWords(static_cast<unsigned>(n));
-        int* w = e.words;
+        int* w = e.wordData();
         util::initWordsToZero(n, w);
         w[0] = e.id;
 
@@ -163,26 +198,13 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
                 for (unsigned i = 8; i <= 13; ++i) w[i - 1] = realField(c, i);
             break;
         case 19:
-            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
-            if (c[4].isInteger()) {
-                w[4] = c[4];
-                w[7] = 2;
-            } else if (c[4].isReal()) {
-                for (unsigned i = 4; i <= 6; ++i) w[i] = realField(c, i);
-                // The vector is given in GA's displacement system.
-                w[7] = 1;
-            }
+            // The vector is given in GA's displacement system.
+            lineHead(c, w, false, 1);
             w[8] = c[7].isVoid() ? -1 : intField(c, 7);
             break;
         case 24:
-            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
-            if (c[4].isInteger()) {
-                w[4] = c[4];
-                w[7] = 2;
-            } else if (c[4].isReal() || c[4].isVoid()) {
-                for (unsigned i = 4; i <= 6; ++i) w[i] = realField(c, i);
+            if (lineHead(c, w, true, 0) == orientation::vector)
                 w[7] = offtFlag(c, 7);
-            }
             if (c.getNbrFields() > 8) {
                 w[8] = intField(c, 8);
                 w[9] = intField(c, 9);
@@ -190,14 +212,7 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
             }
             break;
         case 26:
-            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
-            if (c[4].isInteger()) {
-                w[4] = c[4];
-                w[7] = 2;
-            } else if (c[4].isReal()) {
-                for (unsigned i = 4; i <= 6; ++i) w[i] = realField(c, i);
-                w[7] = 0;
-            }
+            lineHead(c, w, false, 0);
             if (c[7].isVoid()) {
                 w[8] = -1;
             } else {
@@ -214,14 +229,7 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
             }
             break;
         case 46:
-            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
-            if (c[4].isInteger()) {
-                w[4] = c[4];
-                w[7] = 2;
-            } else if (c[4].isReal()) {
-                for (unsigned i = 4; i <= 6; ++i) w[i] = realField(c, i);
-                w[7] = 1;
-            }
+            lineHead(c, w, false, 1);
             w[12] = c[7].isVoid() ? -1 : intField(c, 7);
             break;
         case 54:
@@ -230,13 +238,8 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
                 w[4] = intField(c, 16);
                 w[5] = intField(c, 17);
             }
-            if (c[4].isInteger()) {
-                w[6] = c[4];
-                w[9] = 2;
-            } else if (c[4].isReal() || c[4].isVoid()) {
-                for (unsigned i = 4; i <= 6; ++i) w[i + 2] = realField(c, i);
+            if (orientationOf(c, w + 6, w[9], true, 0) == orientation::vector)
                 w[9] = offtFlag(c, 7);
-            }
             if (c.getNbrFields() > 8) {
                 w[10] = intField(c, 8);
                 w[11] = intField(c, 9);

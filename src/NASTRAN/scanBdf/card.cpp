@@ -10,11 +10,13 @@
 namespace dravik {
 namespace nastran {
 
-scanBdf::card::card() try : name(), fields() {
+scanBdf::card::card() try : name(), fields(), nbrFields(0) {
 }
 DRAVIK_TRACE("scanBdf::card::card(void)")
 
-scanBdf::card::card(const card& in) try : name(in.name), fields(in.fields) {
+scanBdf::card::card(const card& in)
+try : name(in.name), fields(in.fields.begin(), in.fields.begin() + in.nbrFields),
+      nbrFields(in.nbrFields) {
 }
 DRAVIK_TRACE("scanBdf::card::card(const card &in)")
 
@@ -24,7 +26,9 @@ const scanBdf::card& scanBdf::card::operator=(const card& in) {
             // Copied aside first: when memory runs out the card keeps its
             // former content.
             std::string newName(in.name);
-            fields = in.fields;
+            std::vector<value> newFields(in.fields.begin(), in.fields.begin() + in.nbrFields);
+            fields.swap(newFields);
+            nbrFields = in.nbrFields;
             name.swap(newName);
         }
         return *this;
@@ -34,71 +38,100 @@ const scanBdf::card& scanBdf::card::operator=(const card& in) {
 
 void scanBdf::card::setName(const std::string& str) {
     try {
-        name.resize(str.size());
-        for (std::size_t k = 0; k < str.size(); ++k)
-            name[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(str[k])));
+        setName(str.data(), str.size());
     }
     DRAVIK_TRACE("void scanBdf::card::setName(const string &str)")
 }
 
-const scanBdf::value& scanBdf::card::operator[](unsigned int index) const {
+void scanBdf::card::setName(const char* str, std::size_t n) {
+    try {
+        name.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const unsigned char ch = static_cast<unsigned char>(str[k]);
+            // Seven-bit letters at once; any other byte as the locale has it.
+            name[k] = ch < 128 ? static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch)
+                               : static_cast<char>(std::toupper(ch));
+        }
+    }
+    DRAVIK_TRACE("void scanBdf::card::setName(const string &str)")
+}
+
+const scanBdf::value& scanBdf::card::voidValue() {
     static const value tmpVal;
-    if (index < fields.size()) return fields[index];
     return tmpVal;
 }
 
-void scanBdf::card::initFields() { fields.clear(); }
+void scanBdf::card::initFields() { nbrFields = 0; }
 
 void scanBdf::card::clear() {
     name.clear();
-    fields.clear();
+    nbrFields = 0;
+}
+
+void scanBdf::card::growFields() {
+    try {
+        fields.emplace_back();
+    }
+    DRAVIK_TRACE("scanBdf::card::nextField")
 }
 
 void scanBdf::card::addField(const std::string& s) {
     try {
-        fields.emplace_back(s);
+        nextField() = value(s);
+        ++nbrFields;
     }
     DRAVIK_TRACE("scanBdf::card::addField(const string &s)")
 }
 
 void scanBdf::card::addField(const char* c) {
     try {
-        fields.emplace_back(c);
+        nextField() = value(c);
+        ++nbrFields;
     }
     DRAVIK_TRACE("scanBdf::card::addField(const char *c)")
 }
 
 void scanBdf::card::addField(double d) {
     try {
-        fields.emplace_back(d);
+        nextField() = value(d);
+        ++nbrFields;
     }
     DRAVIK_TRACE("scanBdf::card::addField(double d)")
 }
 
 void scanBdf::card::addField(float f) {
     try {
-        fields.emplace_back(f);
+        nextField() = value(f);
+        ++nbrFields;
     }
     DRAVIK_TRACE("scanBdf::card::addField(float f)")
 }
 
 void scanBdf::card::addField(int i) {
     try {
-        fields.emplace_back(i);
+        nextField() = value(i);
+        ++nbrFields;
     }
     DRAVIK_TRACE("scanBdf::card::addField(int i)")
 }
 
 void scanBdf::card::addField() {
     try {
-        fields.emplace_back();
+        nextField() = value();
+        ++nbrFields;
     }
     DRAVIK_TRACE("scanBdf::card::addField(void)")
 }
 
 void scanBdf::card::addField(const value& inValue) {
     try {
-        fields.push_back(inValue);
+        // The value may be one of this card's fields: it is not read after
+        // the storage grows.
+        if (nbrFields == fields.size())
+            fields.push_back(inValue);
+        else
+            fields[nbrFields] = inValue;
+        ++nbrFields;
     }
     DRAVIK_TRACE("scanBdf::card::addField(const value &inValue)")
 }
@@ -118,7 +151,7 @@ void scanBdf::card::write(opfManip& opf) const {
         // In large fields a count ending a line pair at its first line
         // (1 to 4 past a multiple of 8) gets blank fields up to the first
         // field of the second line.
-        std::size_t nbr = fields.size();
+        std::size_t nbr = nbrFields;
         if (wide && nbr % 8 >= 1 && nbr % 8 <= 4) nbr += 5 - nbr % 8;
         static const std::string blank;
         for (std::size_t i = 0; i < nbr; ++i) {
@@ -126,7 +159,7 @@ void scanBdf::card::write(opfManip& opf) const {
                 os << std::endl;
                 os << std::left << std::setw(8) << (wide ? "*" : "");
             }
-            if (i < fields.size())
+            if (i < nbrFields)
                 fields[i].write(opf);
             else
                 opf << blank;

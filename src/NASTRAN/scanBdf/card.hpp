@@ -1,7 +1,9 @@
 #ifndef DRAVIK_NASTRAN_SCANBDF_CARD_HPP
 #define DRAVIK_NASTRAN_SCANBDF_CARD_HPP
 
+#include <cstddef>
 #include <iosfwd>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,14 @@ public:
     const std::string& getName() const { return name; }
     // The upper-case form of the text, neither trimmed nor checked.
     void setName(const std::string& str);
-    unsigned int getNbrFields() const { return static_cast<unsigned int>(fields.size()); }
+    // The upper-case form of the text [str, str + n).
+    void setName(const char* str, std::size_t n);
+    unsigned int getNbrFields() const { return nbrFields; }
     // The field at a position, or the shared void value past the end. The
     // reference lasts until the fields change.
-    const value& operator[](unsigned int index) const;
+    const value& operator[](unsigned int index) const {
+        return index < nbrFields ? fields[index] : voidValue();
+    }
 
     // Removes the fields and keeps the name.
     void initFields();
@@ -44,6 +50,7 @@ public:
     void swap(card& other) noexcept {
         name.swap(other.name);
         fields.swap(other.fields);
+        std::swap(nbrFields, other.nbrFields);
     }
 
     // Appends one field. Texts become character values as they are, never
@@ -55,6 +62,14 @@ public:
     void addField(int i);
     void addField();
     void addField(const value& inValue);
+    // The field after the last one, to be filled in place (its former
+    // content means nothing), and its addition to the card once filled: the
+    // scanner reuses the storage of the fields from card to card.
+    value& nextField() {
+        if (nbrFields == fields.size()) growFields();
+        return fields[nbrFields];
+    }
+    void keepNextField() { ++nbrFields; }
 
     // Writes the card as bulk data lines with the width and alignment of opf:
     // the name in 8 columns, then the fields, 8 to a line in small fields and
@@ -66,8 +81,13 @@ public:
     void write(std::ostream& os) const;
 
 private:
+    static const value& voidValue();
+    void growFields();
+    // The fields held are the first nbrFields; the values after them are
+    // storage kept for the next statements.
     std::string name;
     std::vector<value> fields;
+    unsigned int nbrFields;
 };
 
 } // namespace nastran

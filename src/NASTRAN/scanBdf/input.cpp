@@ -1,5 +1,6 @@
 #include "NASTRAN/scanBdf/input.hpp"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "COMMON/util/err.hpp"
@@ -7,17 +8,23 @@
 namespace dravik {
 namespace nastran {
 
-scanBdfInput::scanBdfInput() : lineNumber(-1) {}
+scanBdfInput::scanBdfInput()
+    : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {}
 
-scanBdfInput::scanBdfInput(const std::string& name) : fileName(name), lineNumber(-1) {}
+scanBdfInput::scanBdfInput(const std::string& name)
+    : fileName(name), blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {}
 
-scanBdfInput::scanBdfInput(const scanBdfInput& in) : fileName(in.fileName), lineNumber(-1) {}
+scanBdfInput::scanBdfInput(const scanBdfInput& in)
+    : fileName(in.fileName), blockPos(0), blockEnd(0), atEnd(false), failed(false),
+      lineNumber(-1) {}
 
 scanBdfInput& scanBdfInput::operator=(const scanBdfInput& in) {
     try {
         if (this == &in) return *this;
         fileName = in.fileName;
-        stream.close();
+        file.reset();
+        blockPos = blockEnd = 0;
+        atEnd = failed = false;
         pushedBack.clear();
         lineNumber = -1;
         return *this;
@@ -25,9 +32,7 @@ scanBdfInput& scanBdfInput::operator=(const scanBdfInput& in) {
     DRAVIK_TRACE("const input & scanBdf::input::operator=(const input &in)")
 }
 
-scanBdfInput::~scanBdfInput() {
-    if (stream.is_open()) stream.close();
-}
+scanBdfInput::~scanBdfInput() = default;
 
 void scanBdfInput::setFileName(const std::string& name) {
     try {
@@ -43,29 +48,40 @@ bool scanBdfInput::open(const std::string& name) {
     try {
         close();
         fileName = name;
-        stream.clear();
-        stream.open(name.c_str());
+        atEnd = failed = false;
+        file.reset(std::fopen(name.c_str(), "rb"));
+        // A file that cannot be opened gives no line, as a failed stream.
+        failed = file == nullptr;
         pushedBack.clear();
         lineNumber = 0;
-        return stream.is_open();
+        return file != nullptr;
     }
     DRAVIK_TRACE("bool scanBdf::input::open(const string &str)")
 }
 
 void scanBdfInput::close() {
     try {
-        if (stream.is_open()) stream.close();
+        file.reset();
+        blockPos = blockEnd = 0;
         pushedBack.clear();
         lineNumber = 0;
     }
     DRAVIK_TRACE("void scanBdf::input::close(void)")
 }
 
-bool scanBdfInput::isOpen() const { return stream.is_open(); }
+bool scanBdfInput::isOpen() const { return file != nullptr; }
 
 bool scanBdfInput::isOk() const {
     if (!pushedBack.empty()) return true;
-    return stream.is_open() && stream.good();
+    return file != nullptr && !atEnd && !failed;
+}
+
+bool scanBdfInput::refill() {
+    static const std::size_t blockSize = 1 << 18;
+    if (block.size() < blockSize) block.resize(blockSize);
+    blockPos = 0;
+    blockEnd = std::fread(block.data(), 1, block.size(), file.get());
+    return blockEnd > 0;
 }
 
 bool scanBdfInput::getLine(std::string& line) {
@@ -76,22 +92,43 @@ bool scanBdfInput::getLine(std::string& line) {
             ++lineNumber;
             return true;
         }
-        if (stream.fail()) {
+        if (failed) {
             line.clear();
             return false;
         }
         // The whole physical line, however long: a long comment or
         // free-field line must not end the reading of the file.
-        if (!stream.is_open()) {
-            stream.setstate(std::ios::eofbit | std::ios::failbit);
-            line.clear();
+        line.clear();
+        if (file == nullptr) {
+            atEnd = failed = true;
+        } else if (!atEnd) {
+            bool any = false;
+            while (true) {
+                if (blockPos == blockEnd && !refill()) {
+                    // The end of the file: a line without line end is a
+                    // line; no character at all is no line.
+                    atEnd = true;
+                    failed = !any;
+                    break;
+                }
+                const char* const from = block.data() + blockPos;
+                const std::size_t avail = blockEnd - blockPos;
+                const void* const nl = std::memchr(from, '\n', avail);
+                if (nl != nullptr) {
+                    const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
+                    line.append(from, n);
+                    blockPos += n + 1;
+                    break;
+                }
+                line.append(from, avail);
+                blockPos = blockEnd;
+                any = true;
+            }
         } else {
-            // A stream already at its end leaves the text untouched.
-            line.clear();
-            std::getline(stream, line);
+            failed = true;
         }
-        const std::size_t nul = line.find('\0');
-        if (nul != std::string::npos) line.erase(nul);
+        const void* const nul = std::memchr(line.data(), '\0', line.size());
+        if (nul != nullptr) line.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ++lineNumber;
         return true;

@@ -2,8 +2,9 @@
 #define DRAVIK_NASTRAN_SCANBDF_INPUT_HPP
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,24 @@ public:
     static void getToken(std::string& text, std::string& token);
 
 private:
+    // Fills the buffer from the file; false at its end (or on a read
+    // error, which ends the file as well).
+    bool refill();
+
     std::string fileName;
-    std::ifstream stream;
+    // The file, read in large blocks: lines are cut out of the block in
+    // place rather than extracted character by character.
+    struct fileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, fileCloser> file;
+    std::vector<char> block;
+    std::size_t blockPos;
+    std::size_t blockEnd;
+    // As the flags of a text stream: at the end of the file; no line could
+    // be read at all (the end was met before any character).
+    bool atEnd;
+    bool failed;
     std::deque<std::string> pushedBack;
     int lineNumber;
 };

@@ -64,10 +64,13 @@ bool isFreeField(const std::string& line) {
         const void* const dollar = std::memchr(head, '$', headSize);
         if (dollar == nullptr || dollar > comma) return true;
     }
-    const std::size_t b = line.find_first_not_of(" \t");
-    if (b == std::string::npos) return false;
-    const std::size_t e = line.find_first_of(" \t,$", b);
-    return e != std::string::npos && e > b && line[e] == ',';
+    const std::size_t n = line.size();
+    std::size_t b = 0;
+    while (b < n && (line[b] == ' ' || line[b] == '\t')) ++b;
+    if (b == n) return false;
+    std::size_t e = b;
+    while (e < n && line[e] != ' ' && line[e] != '\t' && line[e] != ',' && line[e] != '$') ++e;
+    return e < n && e > b && line[e] == ',';
 }
 
 } // namespace
@@ -126,9 +129,18 @@ void scanBdfLines::makeLineUntil80(std::string& line) {
 
 int scanBdfLines::getLineFormat(const std::string& line) {
     try {
-        if (isCommentLine(line) || isWhiteLine(line) || isBeginBulk(line)) return 0;
-        if (isEndData(line)) return 4;
-        if (isInclude(line)) return 5;
+        // Most lines are cards whose first character tells them apart from
+        // the comments, blank lines and keyword lines.
+        std::size_t b = 0;
+        while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+        if (b == line.size() || line[b] == '$') return 0;
+        const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(line[b])));
+        const bool maybeKeyword = !(first >= 'A' && first <= 'Z') || first == 'B' || first == 'E' || first == 'I';
+        if (maybeKeyword) {
+            if (isBeginBulk(line)) return 0;
+            if (isEndData(line)) return 4;
+            if (isInclude(line)) return 5;
+        }
         if (isFreeField(line)) return 1;
         if (std::memchr(line.data(), '*', std::min<std::size_t>(line.size(), 8)) != nullptr)
             return 3;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/scanBdf/fieldText.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 
 namespace dravik {
@@ -105,117 +106,132 @@ std::string scanBdf::NastranStr2char(const std::string& field) {
     DRAVIK_TRACE("scanBdf::NastranStr2char")
 }
 
+fieldNumber readFieldInteger(const char* field, std::size_t n, int& out) {
+    std::size_t i = 0;
+    while (i < n && isWhite(field[i])) ++i;
+    bool negative = false;
+    if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    const std::size_t firstDigit = i;
+    long long v = 0;
+    for (; i < n && isDigit(field[i]); ++i)
+        if (v <= 1LL + INT_MAX) v = 10 * v + (field[i] - '0');
+    if (i == firstDigit) return fieldNumber::unreadable;
+    if (negative) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return fieldNumber::outOfRange;
+    out = static_cast<int>(v);
+    return fieldNumber::read;
+}
+
 int scanBdf::NastranStr2int(const std::string& field) {
     try {
-        const std::size_t n = field.size();
-        std::size_t i = 0;
-        while (i < n && isWhite(field[i])) ++i;
-        bool negative = false;
-        if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-        const std::size_t firstDigit = i;
-        long long v = 0;
-        for (; i < n && isDigit(field[i]); ++i)
-            if (v <= 1LL + INT_MAX) v = 10 * v + (field[i] - '0');
-        if (i == firstDigit) {
+        int v = 0;
+        switch (readFieldInteger(field.data(), field.size(), v)) {
+        case fieldNumber::read:
+            return v;
+        case fieldNumber::unreadable:
             writeFieldLine(field);
             DRAVIK_RAISE("scanBdf::NastranStr2int", "no integer can be read.");
-        }
-        if (negative) v = -v;
-        if (v > INT_MAX || v < INT_MIN) {
+        default:
             writeFieldLine(field);
             DRAVIK_RAISE("scanBdf::NastranStr2int", "integer out of range.");
         }
-        return static_cast<int>(v);
     }
     DRAVIK_TRACE("scanBdf::NastranStr2int")
 }
 
-float scanBdf::NastranStr2real(const std::string& field) {
-    try {
-        // The text is rewritten into a buffer of its own (on the stack for
-        // the field texts of fixed formats) with one more character for the
-        // exponent letter that may be inserted.
-        const std::size_t n = field.size();
-        char small[64];
-        std::string large;
-        char* t = small;
-        if (n + 2 > sizeof small) {
-            large.assign(n + 2, '\0');
-            t = &large[0];
-        }
-        std::memcpy(t, field.data(), n);
-        std::size_t len = n;
+fieldNumber readFieldReal(const char* field, std::size_t n, float& out) {
+    // The text is rewritten into a buffer of its own (on the stack for
+    // the field texts of fixed formats) with one more character for the
+    // exponent letter that may be inserted.
+    char small[64];
+    std::string large;
+    char* t = small;
+    if (n + 2 > sizeof small) {
+        large.assign(n + 2, '\0');
+        t = &large[0];
+    }
+    std::memcpy(t, field, n);
+    std::size_t len = n;
 
-        // A double-precision exponent letter reads as an ordinary one.
-        if (void* d = std::memchr(t, 'D', len)) *static_cast<char*>(d) = 'E';
-        if (void* d = std::memchr(t, 'd', len)) *static_cast<char*>(d) = 'e';
+    // A double-precision exponent letter reads as an ordinary one.
+    if (void* d = std::memchr(t, 'D', len)) *static_cast<char*>(d) = 'E';
+    if (void* d = std::memchr(t, 'd', len)) *static_cast<char*>(d) = 'e';
 
-        // "1.5-3" is 1.5e-3: a last sign that follows a digit or a point is
-        // an exponent written without its letter. A leading sign is the
-        // number's own, and a sign after a letter has its exponent letter.
-        std::size_t F = 0;
-        while (F < len && t[F] == ' ') ++F;
-        std::size_t L = len;
-        for (std::size_t k = len; k > 0; --k) {
-            if (t[k - 1] == '+' || t[k - 1] == '-') {
-                L = k - 1;
-                break;
-            }
+    // "1.5-3" is 1.5e-3: a last sign that follows a digit or a point is
+    // an exponent written without its letter. A leading sign is the
+    // number's own, and a sign after a letter has its exponent letter.
+    std::size_t F = 0;
+    while (F < len && t[F] == ' ') ++F;
+    std::size_t L = len;
+    for (std::size_t k = len; k > 0; --k) {
+        if (t[k - 1] == '+' || t[k - 1] == '-') {
+            L = k - 1;
+            break;
         }
-        if (L < len && L != F && L > 0 && (isDigit(t[L - 1]) || t[L - 1] == '.')) {
-            std::memmove(t + L + 1, t + L, len - L);
-            t[L] = 'e';
-            ++len;
-        }
+    }
+    if (L < len && L != F && L > 0 && (isDigit(t[L - 1]) || t[L - 1] == '.')) {
+        std::memmove(t + L + 1, t + L, len - L);
+        t[L] = 'e';
+        ++len;
+    }
 
-        // Formatted input of a float: white space, a sign, digits with an
-        // optional point, and an optional exponent that must hold digits.
-        const char* p = t;
-        const char* const end = t + len;
-        while (p < end && isWhite(*p)) ++p;
-        bool negative = false;
-        if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-        const char* const number = p;
-        bool digits = false;
+    // Formatted input of a float: white space, a sign, digits with an
+    // optional point, and an optional exponent that must hold digits.
+    const char* p = t;
+    const char* const end = t + len;
+    while (p < end && isWhite(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const number = p;
+    bool digits = false;
+    while (p < end && isDigit(*p)) {
+        ++p;
+        digits = true;
+    }
+    if (p < end && *p == '.') {
+        ++p;
         while (p < end && isDigit(*p)) {
             ++p;
             digits = true;
         }
-        if (p < end && *p == '.') {
-            ++p;
-            while (p < end && isDigit(*p)) {
-                ++p;
-                digits = true;
-            }
-        }
-        bool readable = digits;
-        if (readable && p < end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p < end && (*p == '+' || *p == '-')) ++p;
-            const char* const expDigits = p;
-            while (p < end && isDigit(*p)) ++p;
-            readable = p > expDigits;
-        }
-        if (!readable) {
-            writeFieldLine(field);
-            DRAVIK_RAISE("scanBdf::NastranStr2real", "no real can be read.");
-        }
+    }
+    bool readable = digits;
+    if (readable && p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        const char* const expDigits = p;
+        while (p < end && isDigit(*p)) ++p;
+        readable = p > expDigits;
+    }
+    if (!readable) return fieldNumber::unreadable;
 
+    float v = 0.0f;
+    const std::from_chars_result r = std::from_chars(number, p, v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Below the smallest float the nearest value is zero; above the
+        // largest there is none.
+        if (leadingPower(number, p) >= 0) return fieldNumber::outOfRange;
+        v = 0.0f;
+    } else if (r.ec != std::errc() || r.ptr != p) {
+        return fieldNumber::unreadable;
+    }
+    out = negative ? -v : v;
+    return fieldNumber::read;
+}
+
+float scanBdf::NastranStr2real(const std::string& field) {
+    try {
         float v = 0.0f;
-        const std::from_chars_result r = std::from_chars(number, p, v, std::chars_format::general);
-        if (r.ec == std::errc::result_out_of_range) {
-            // Below the smallest float the nearest value is zero; above the
-            // largest there is none.
-            if (leadingPower(number, p) >= 0) {
-                writeFieldLine(field);
-                DRAVIK_RAISE("scanBdf::NastranStr2real", "real out of range.");
-            }
-            v = 0.0f;
-        } else if (r.ec != std::errc() || r.ptr != p) {
+        switch (readFieldReal(field.data(), field.size(), v)) {
+        case fieldNumber::read:
+            return v;
+        case fieldNumber::unreadable:
             writeFieldLine(field);
             DRAVIK_RAISE("scanBdf::NastranStr2real", "no real can be read.");
+        default:
+            writeFieldLine(field);
+            DRAVIK_RAISE("scanBdf::NastranStr2real", "real out of range.");
         }
-        return negative ? -v : v;
     }
     DRAVIK_TRACE("scanBdf::NastranStr2real")
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -43,11 +44,6 @@ namespace {
 
 const char* const blanks = " \t\n";
 
-// Columns [from, from + n) of a line padded to 80 columns.
-void cutField(const std::string& line, std::size_t from, std::size_t n, std::string& out) {
-    out.assign(line, from, n);
-}
-
 bool verboseOn(bool verbose) { return verbose || debug::testVerbosityLevel(1); }
 
 std::string lowerAscii(std::string s) {
@@ -85,7 +81,7 @@ bool isFreeMark(std::size_t k, const std::string& piece) {
 
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
-      lineNumber(0), lineDepth(0), lineFormat(-1), nextFormat(-1), hasPending(false), pendingNumber(0), pendingDepth(0),
+      inputsVersion(0), lineNameVersion(~0ul), lineNumber(0), lineDepth(0), lineFormat(-1), nextFormat(-1), hasPending(false), pendingNumber(0), pendingDepth(0),
       statementDepth(0), lastLineFree(false), replicating(false), previous(new card) {}
 
 scanBdf::~scanBdf() {
@@ -113,6 +109,7 @@ void scanBdf::open(const std::string& fileName, const std::vector<std::string>& 
         symbols = syms;
         verbose = verb;
         inputs.emplace_back();
+        ++inputsVersion;
         currentInput = &inputs.back();
         currentInput->open(fileName);
         if (currentInput->isOpen()) {
@@ -132,6 +129,7 @@ void scanBdf::close() {
             inputs.pop_back();
             if (!openDirs.empty()) openDirs.pop_back();
         }
+        ++inputsVersion;
         hasPending = false;
         currentInput = nullptr;
         reallyReadLines = -1;
@@ -143,19 +141,14 @@ bool scanBdf::isOk() const {
     return hasPending || (currentInput != nullptr && currentInput->isOk());
 }
 
-void scanBdf::pushBack(const std::string& line, int format) {
+void scanBdf::pushBack(std::string& line, int format) {
     nextFormat = format;
-    if (currentInput != nullptr && lineDepth == inputs.size()) {
-        currentInput->unGetLine(line);
-    } else {
-        // The line came from an input popped since: it is kept here and
-        // delivered first.
-        hasPending = true;
-        pendingLine = line;
-        pendingFileName = lineFileName;
-        pendingNumber = lineNumber;
-        pendingDepth = lineDepth;
-    }
+    // Kept here with where it came from (its input may have been popped
+    // since) and delivered first; its storage is exchanged, not copied.
+    hasPending = true;
+    pendingLine.swap(line);
+    pendingNumber = lineNumber;
+    pendingDepth = lineDepth;
     --reallyReadLines;
 }
 
@@ -166,6 +159,7 @@ void scanBdf::popInput() {
         std::cout << "   closing \"" << currentInput->getFileName() << "\" at line "
                   << currentInput->getLineNumber() << std::endl;
     inputs.pop_back();
+    ++inputsVersion;
     if (!openDirs.empty()) openDirs.pop_back();
     currentInput = inputs.empty() ? nullptr : &inputs.back();
 }
@@ -180,7 +174,6 @@ bool scanBdf::getLine(std::string& line) {
         if (hasPending) {
             hasPending = false;
             line.swap(pendingLine);
-            lineFileName = pendingFileName;
             lineNumber = pendingNumber;
             lineDepth = pendingDepth;
             ++reallyReadLines;
@@ -193,7 +186,10 @@ bool scanBdf::getLine(std::string& line) {
             }
             if (currentInput->getLine(line)) ++reallyReadLines;
             // Where the line came from, kept before its input may be popped.
-            lineFileName = currentInput->getFileName();
+            if (lineNameVersion != inputsVersion) {
+                lineFileName = currentInput->getFileName();
+                lineNameVersion = inputsVersion;
+            }
             lineNumber = currentInput->getLineNumber();
             lineDepth = inputs.size();
             if (!line.empty() && line.find('\t') != std::string::npos)
@@ -243,17 +239,34 @@ scanBdf::value incremented(const scanBdf::value& before, const std::string& mark
                  "an increment must be a number of the kind of the field it increments.");
 }
 
+enum class cardFamily { node, element, mpc, coordSys, material, property, grdset, skipped };
+
+// The family whose reader takes a card name, in this order of precedence.
+cardFamily familyOf(const std::string& name) {
+    if (common::node::nodeType::isEnabled(name)) return cardFamily::node;
+    if (element::elemType::isEnabled(name)) return cardFamily::element;
+    if (mpc::mpcType::isEnabled(name)) return cardFamily::mpc;
+    if (coordSys::csType::isEnabled(name)) return cardFamily::coordSys;
+    if (material::matType::isEnabled(name)) return cardFamily::material;
+    if (elemprop::propType::isEnabled(name)) return cardFamily::property;
+    if (name == "GRDSET") return cardFamily::grdset;
+    return cardFamily::skipped;
+}
+
 } // namespace
 
-void scanBdf::readField(const std::string& text, value& v) const {
+void scanBdf::readField(const char* text, std::size_t n, card& c) const {
+    value& v = c.nextField();
     if (replicating) {
-        const std::string mark = replicationMark(text);
+        const std::string mark = replicationMark(std::string(text, n));
         if (!mark.empty()) {
             v = value(mark);
+            c.keepNextField();
             return;
         }
     }
-    v = text;
+    v.assign(text, n);
+    c.keepNextField();
 }
 
 void scanBdf::expandReplication(card& c) {
@@ -288,20 +301,16 @@ void scanBdf::expandReplication(card& c) {
 }
 
 void scanBdf::readFixedLine(std::string& line, int kind, card& c) {
-    static value v;
     scanBdfLines::makeLineUntil80(line);
     const std::size_t width = kind == 3 ? 16 : 8;
     const std::size_t n = kind == 3 ? 4 : 8;
-    for (std::size_t k = 0; k < n; ++k) {
-        cutField(line, 8 + k * width, width, fieldText);
-        readField(fieldText, v);
-        c.addField(v);
-    }
+    // The fields are read in place, in columns 9-72 of the padded line.
+    const char* const text = line.data() + 8;
+    for (std::size_t k = 0; k < n; ++k) readField(text + k * width, width, c);
     lastLineFree = false;
 }
 
 void scanBdf::readFreeLine(const std::string& line, bool first, card& c) {
-    static value v;
     splitFree(line, pieces);
     if (first) {
         const std::string& head = pieces.empty() ? std::string() : pieces[0];
@@ -321,8 +330,7 @@ void scanBdf::readFreeLine(const std::string& line, bool first, card& c) {
     // continuation line.
     for (std::size_t k = 1; k < pieces.size(); ++k) {
         if (isFreeMark(k, pieces[k])) continue;
-        readField(pieces[k], v);
-        c.addField(v);
+        readField(pieces[k].data(), pieces[k].size(), c);
     }
     lastLineFree = true;
 }
@@ -355,12 +363,16 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 readFreeLine(lineText, true, c);
             } else {
                 scanBdfLines::makeLineUntil80(lineText);
-                std::string head = lineText.substr(0, 8);
-                const std::size_t star = head.find('*');
-                if (star != std::string::npos) head[star] = ' ';
-                const std::size_t b = head.find_first_not_of(' ');
-                c.setName(b == std::string::npos ? std::string()
-                                                 : head.substr(b, head.find(' ', b) - b));
+                // The name: the first word of columns 1-8, where a "*"
+                // (large field) ends a word as a blank does.
+                char head[8];
+                std::memcpy(head, lineText.data(), 8);
+                if (void* star = std::memchr(head, '*', 8)) *static_cast<char*>(star) = ' ';
+                std::size_t b = 0;
+                while (b < 8 && head[b] == ' ') ++b;
+                std::size_t e = b;
+                while (e < 8 && head[e] != ' ') ++e;
+                c.setName(head + b, e - b);
                 replicating = !c.getName().empty() && c.getName()[0] == '=';
                 // The continuation mark of the first line: a following line
                 // whose first columns repeat it goes on with this card.
@@ -496,6 +508,7 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
             std::cout << "In \"" << (currentInput ? currentInput->getFileName() : lineFileName)
                       << "\" at line " << statementLineNumber << " :" << std::endl;
         inputs.emplace_back();
+        ++inputsVersion;
         currentInput = &inputs.back();
 
         std::vector<std::string> bases;
@@ -536,6 +549,7 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
                         std::error_code ec;
                         if (std::filesystem::equivalent(inputs[k].getFileName(), path, ec)) {
                             inputs.pop_back();
+                            ++inputsVersion;
                             currentInput = &inputs.back();
                             std::cout << "Trying to include \"" << path << "\"" << std::endl;
                             DRAVIK_RAISE("scanBdf::makeIncludeStatement",
@@ -574,7 +588,10 @@ void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped)
         statementLineNumber = 0;
         card c;
         std::string includeText;
+        // The family of the last card name: decks come in runs of cards of
+        // one name, looked up once a run.
         std::string name;
+        cardFamily family = cardFamily::skipped;
         node::grdset defaults;
         while (isOk()) {
             try {
@@ -584,26 +601,39 @@ void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped)
                     makeIncludeStatement(includeText);
                     continue;
                 }
-                name = c.getName();
+                if (c.getName() != name) {
+                    name = c.getName();
+                    family = familyOf(name);
+                }
                 try {
-                    if (common::node::nodeType::isEnabled(name))
+                    switch (family) {
+                    case cardFamily::node:
                         node::scanBdfCard(db, c);
-                    else if (element::elemType::isEnabled(name))
+                        break;
+                    case cardFamily::element:
                         element::scanBdfCard(db, c);
-                    else if (mpc::mpcType::isEnabled(name))
+                        break;
+                    case cardFamily::mpc:
                         mpc::scanBdfCard(db.getMpcs(), db.getRbes(), c);
-                    else if (coordSys::csType::isEnabled(name))
+                        break;
+                    case cardFamily::coordSys:
                         coordSys::scanBdfCard(db, c);
-                    else if (material::matType::isEnabled(name))
+                        break;
+                    case cardFamily::material:
                         material::scanBdfCard(db.getMaterials(), c);
-                    else if (elemprop::propType::isEnabled(name))
+                        break;
+                    case cardFamily::property:
                         elemprop::scanBdfCard(db.getProperties(), c);
-                    else if (name == "GRDSET")
+                        break;
+                    case cardFamily::grdset:
                         // The defaults of blank GRID fields, wherever the card
                         // stands in the deck.
                         node::scanGrdsetCard(c, defaults);
-                    else
+                        break;
+                    case cardFamily::skipped:
                         ++skipped[name];
+                        break;
+                    }
                 } catch (...) {
                     err::flushStdStreams();
                     std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;

@@ -120,12 +120,13 @@ private:
     // popped after delivering it (a last line without line end).
     // The format of the line (scanBdfLines::getLineFormat), when known, is
     // kept for the next getLine, which delivers that line again.
-    void pushBack(const std::string& line, int format = -1);
+    void pushBack(std::string& line, int format = -1);
     void readFixedLine(std::string& line, int kind, card& c);
     void readFreeLine(const std::string& line, bool first, card& c);
-    // A field text made a value: kept as a text when it is a replication
-    // mark of a replication card, else classified.
-    void readField(const std::string& text, value& v) const;
+    // The field text [text, text + n) made a value added to the card: kept
+    // as a text when it is a replication mark of a replication card, else
+    // classified.
+    void readField(const char* text, std::size_t n, card& c) const;
     // Replaces the replication card c by the card it stands for.
     void expandReplication(card& c);
 
@@ -140,17 +141,22 @@ private:
     std::vector<std::string> openDirs;
 
     // Where the last line that getLine delivered came from (kept before its
-    // input is popped), and the depth of the stack it came from.
+    // input is popped), and the depth of the stack it came from. The name is
+    // copied when the stack has changed since the last copy (inputsVersion
+    // counts the changes).
     std::string lineFileName;
+    unsigned long inputsVersion;
+    unsigned long lineNameVersion;
     int lineNumber;
     std::size_t lineDepth;
     // The format of the line the last getLine delivered, -1 when unknown;
     // and that of the line handed back, for the getLine to come.
     int lineFormat;
     int nextFormat;
+    // The line handed back; its file name is still lineFileName, which only
+    // getLine changes.
     bool hasPending;
     std::string pendingLine;
-    std::string pendingFileName;
     int pendingNumber;
     std::size_t pendingDepth;
     // The statement being read: its file, its depth, the continuation mark
@@ -167,7 +173,6 @@ private:
     std::unique_ptr<card> previous;
     // Scratch texts reused from statement to statement.
     std::string lineText;
-    std::string fieldText;
     std::vector<std::string> pieces;
 };
 

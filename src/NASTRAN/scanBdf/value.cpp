@@ -2,9 +2,11 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "NASTRAN/scanBdf/fieldText.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
 namespace dravik {
@@ -25,8 +27,8 @@ namespace {
 // A replication mark ("*", "=", "==") outside a replication card is
 // refused: the scanner expands replication cards before their fields are
 // classified.
-bool isReplication(const std::string& field) {
-    for (const char c : field) {
+bool isReplication(const char* field, std::size_t n) {
+    for (const char c : std::string_view(field, n)) {
         if (c == ' ' || c == '\t' || c == '\n') continue;
         return c == '*' || c == '=';
     }
@@ -46,11 +48,10 @@ struct fieldClass {
 
 inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
 
-fieldClass classify(const std::string& field) {
+fieldClass classify(const char* field, std::size_t n) {
     bool dot = false, digit = false, intChars = true, numberChars = true, white = true;
     bool characters = false, firstSeen = false;
     std::size_t lastSign = std::string::npos;
-    const std::size_t n = field.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = field[i];
         const bool blank = c == ' ' || c == '\t';
@@ -87,7 +88,7 @@ void scanBdf::value::operator=(const std::string& field) {
         // that cannot be read leaves it whole. A text that looks like a
         // number but holds none (or one beyond 32 bits or the float range)
         // is refused: storing a made-up number would let ids collide.
-        const fieldClass k = classify(field);
+        const fieldClass k = classify(field.data(), field.size());
         if (k.integer) {
             int i;
             try {
@@ -111,7 +112,7 @@ void scanBdf::value::operator=(const std::string& field) {
         } else if (k.characters) {
             charVal = NastranStr2char(field);
             type = 3;
-        } else if (isReplication(field)) {
+        } else if (isReplication(field.data(), field.size())) {
             refuseField(field);
         } else {
             // Other texts ("0)" of an equation, "1E7" without its point) are
@@ -125,23 +126,101 @@ void scanBdf::value::operator=(const std::string& field) {
     DRAVIK_TRACE("scanBdf::value::operator=")
 }
 
-scanBdf::value::operator int() const {
-    if (type == 1) return intVal;
-    if (type == 0) return 0;
-    DRAVIK_RAISE("operator scanBdf::value::int()", "bad type.");
+namespace {
+
+inline bool isWhiteChar(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-scanBdf::value::operator double() const {
-    if (type == 2) return static_cast<double>(realVal);
-    if (type == 0) return 0.0;
+} // namespace
+
+void scanBdf::value::assign(const char* field, std::size_t n) {
+    // What operator= does, without a text of the field for the numbers and
+    // words that read well; whatever must fail goes through operator= for
+    // its messages.
+    // The most frequent fields first: blank, or an integer of at most nine
+    // digits between blanks.
+    {
+        std::size_t i = 0;
+        while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
+        if (i == n) {
+            type = 0;
+            return;
+        }
+        const bool negative = field[i] == '-';
+        if (field[i] == '+' || field[i] == '-') ++i;
+        const std::size_t firstDigit = i;
+        int v = 0;
+        while (i < n && isDigitChar(field[i]) && i - firstDigit < 9) v = 10 * v + (field[i++] - '0');
+        std::size_t j = i;
+        while (j < n && (field[j] == ' ' || field[j] == '\t')) ++j;
+        if (i > firstDigit && j == n) {
+            intVal = negative ? -v : v;
+            type = 1;
+            return;
+        }
+        // A decimal of at most seven digits with its point and no exponent
+        // ("-12.5", "3."): the quotient of two floats that hold the digits
+        // and the power of ten exactly, rounded once, which is the float
+        // nearest to the decimal, as from_chars gives it.
+        if (i < n && field[i] == '.' && i - firstDigit < 8) {
+            std::size_t k = i + 1;
+            int nbrDigits = static_cast<int>(i - firstDigit);
+            int fraction = 0;
+            while (k < n && isDigitChar(field[k]) && nbrDigits < 8) {
+                v = 10 * v + (field[k++] - '0');
+                ++fraction;
+                ++nbrDigits;
+            }
+            std::size_t e = k;
+            while (e < n && (field[e] == ' ' || field[e] == '\t')) ++e;
+            if (e == n && nbrDigits > 0 && nbrDigits <= 7) {
+                static const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+                const float f = static_cast<float>(v) / powers[fraction];
+                realVal = negative ? -f : f;
+                type = 2;
+                return;
+            }
+        }
+    }
+    const fieldClass k = classify(field, n);
+    if (k.integer) {
+        int i;
+        if (readFieldInteger(field, n, i) == fieldNumber::read) {
+            intVal = i;
+            type = 1;
+            return;
+        }
+    } else if (k.real && k.numberCharacters) {
+        float f;
+        if (readFieldReal(field, n, f) == fieldNumber::read) {
+            realVal = f;
+            type = 2;
+            return;
+        }
+    } else if (k.white) {
+        type = 0;
+        return;
+    } else if (k.characters || !isReplication(field, n)) {
+        // The first word, as NastranStr2char cuts it.
+        std::size_t first = 0;
+        while (first < n && isWhiteChar(field[first])) ++first;
+        std::size_t last = first;
+        while (last < n && !isWhiteChar(field[last])) ++last;
+        charVal.assign(field + first, last - first);
+        type = 3;
+        return;
+    }
+    *this = std::string(field, n);
+}
+
+int scanBdf::value::badInt() { DRAVIK_RAISE("operator scanBdf::value::int()", "bad type."); }
+
+double scanBdf::value::badDouble() {
     DRAVIK_RAISE("operator scanBdf::value::double()", "bad type.");
 }
 
-scanBdf::value::operator float() const {
-    if (type == 2) return realVal;
-    if (type == 0) return 0.0f;
-    DRAVIK_RAISE("operator scanBdf::value::float()", "bad type.");
-}
+float scanBdf::value::badFloat() { DRAVIK_RAISE("operator scanBdf::value::float()", "bad type."); }
 
 scanBdf::value::operator const char*() const {
     static const std::string fakeStr;

@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_SCANBDF_VALUE_HPP
 #define DRAVIK_NASTRAN_SCANBDF_VALUE_HPP
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -48,10 +49,14 @@ public:
     // ("*", "="), fail with "unknown field type" and leave the value as it
     // was. Any other text is kept as a character value (its first word).
     void operator=(const std::string& field);
+    // The same for the field text [field, field + n), read in place.
+    void assign(const char* field, std::size_t n);
 
-    operator int() const;
-    operator double() const;
-    operator float() const;
+    operator int() const { return type == 1 ? intVal : type == 0 ? 0 : badInt(); }
+    operator double() const {
+        return type == 2 ? static_cast<double>(realVal) : type == 0 ? 0.0 : badDouble();
+    }
+    operator float() const { return type == 2 ? realVal : type == 0 ? 0.0f : badFloat(); }
     // The text of a character value lives as long as the value is neither
     // changed nor destroyed; a void value gives a shared empty text.
     operator const char*() const;
@@ -63,6 +68,11 @@ public:
     void write(opfManip& opf) const;
 
 private:
+    // The refusals of the conversions to a number.
+    [[noreturn]] static int badInt();
+    [[noreturn]] static double badDouble();
+    [[noreturn]] static float badFloat();
+
     int type;
     int intVal;
     float realVal;

@@ -10,6 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace dravik {
 namespace nastran {
 
@@ -149,15 +153,12 @@ public:
         if ((count >> shift) == blocks.size()) {
             // The block list first, so that a failure leaves it as it was.
             blocks.reserve(blocks.size() + 1);
-            blocks.push_back(static_cast<V*>(::operator new(blockSize * sizeof(V))));
+            blocks.push_back(newBlock(blocks.size()));
         }
         try {
             ::new (static_cast<void*>(&slot(count))) V(std::forward<Args>(args)...);
         } catch (...) {
-            if ((count & mask) == 0) {
-                ::operator delete(blocks.back());
-                blocks.pop_back();
-            }
+            if ((count & mask) == 0) dropLastBlock();
             throw;
         }
         ++count;
@@ -166,10 +167,7 @@ public:
     void pop_back() {
         --count;
         slot(count).~V();
-        if ((count & mask) == 0) {
-            ::operator delete(blocks.back());
-            blocks.pop_back();
-        }
+        if ((count & mask) == 0) dropLastBlock();
     }
     // Removes [first, last), moving the later elements down.
     iterator erase(const_iterator first, const_iterator last) {
@@ -191,6 +189,40 @@ public:
 
 private:
     V& slot(std::size_t i) { return blocks[i >> shift][i & mask]; }
+
+    // The first blocks are allocated one by one; the others are cut out of
+    // slabs of 4 MiB, which the system is asked to back with huge pages:
+    // the millions of entities of a large model then cost a few page faults
+    // instead of one every 4 KiB.
+    static constexpr std::size_t blockBytes = blockSize * sizeof(V);
+    static constexpr std::size_t slabBytes = std::size_t(1) << 22;
+    static constexpr std::size_t blocksPerSlab = slabBytes / blockBytes;
+    static constexpr std::size_t nbrLooseBlocks = 8;
+    static bool inSlab(std::size_t b) { return blocksPerSlab > 1 && b >= nbrLooseBlocks; }
+    static std::size_t slabOffset(std::size_t b) { return (b - nbrLooseBlocks) % blocksPerSlab; }
+
+    // The storage of block b, the one after the last.
+    V* newBlock(std::size_t b) {
+        if (!inSlab(b)) return static_cast<V*>(::operator new(blockBytes));
+        const std::size_t k = slabOffset(b);
+        if (k > 0) return reinterpret_cast<V*>(reinterpret_cast<char*>(blocks[b - k]) + k * blockBytes);
+        void* slab = ::operator new(blocksPerSlab * blockBytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        // Only advice, on the whole pages of the slab: it works the same
+        // without huge pages.
+        const std::size_t page = 4096;
+        const std::size_t first = (reinterpret_cast<std::size_t>(slab) + page - 1) / page * page;
+        const std::size_t last = (reinterpret_cast<std::size_t>(slab) + blocksPerSlab * blockBytes) / page * page;
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+        return static_cast<V*>(slab);
+    }
+    // Releases the last block (its slab with the first block of the slab).
+    void dropLastBlock() {
+        const std::size_t b = blocks.size() - 1;
+        if (!inSlab(b) || slabOffset(b) == 0) ::operator delete(blocks.back());
+        blocks.pop_back();
+    }
 
     std::vector<V*> blocks;
     std::size_t count = 0;
