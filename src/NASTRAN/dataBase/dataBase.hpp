@@ -17,7 +17,7 @@
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
-#include "NASTRAN/util/flatIdMap.hpp"
+#include "COMMON/util/flatIdMap.hpp"
 #include "NASTRAN/xdb/xdbAttach.hpp"
 
 namespace dravik {
@@ -36,8 +36,8 @@ public:
     typedef std::map<int, coordSys> coordSysMap;
     // Grid points and elements, the millions of entities of a large model,
     // in flat arrays by id (see flatIdMap for the validity of references).
-    typedef flatIdMap<node> nodeMap;
-    typedef flatIdMap<element> elementMap;
+    typedef common::flatIdMap<node> nodeMap;
+    typedef common::flatIdMap<element> elementMap;
     typedef std::map<int, material> materialMap;
     typedef std::map<int, elemprop> propertyMap;
     typedef std::map<int, mpc> rbeMap;

@@ -10,7 +10,7 @@
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/lcInfo.hpp"
-#include "NASTRAN/util/flatIdMap.hpp"
+#include "COMMON/util/flatIdMap.hpp"
 #include "SAMCEF/coordSys/coordSys.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 #include "SAMCEF/element/element.hpp"
@@ -36,10 +36,10 @@ public:
     typedef std::map<int, coordSys> coordSysMap;
     // Elements and nodes, the bulk of a model, are held in flat arrays by id
     // (see flatIdMap for the validity of references).
-    typedef nastran::flatIdMap<element> elementMap;
+    typedef common::flatIdMap<element> elementMap;
     typedef std::map<int, material> materialMap;
     typedef std::map<int, mpc> rbeMap;
-    typedef nastran::flatIdMap<node> nodeMap;
+    typedef common::flatIdMap<node> nodeMap;
     typedef std::multimap<int, mpc> mpcMultimap;
     typedef std::map<int, samPli> samPliMap;
     typedef std::map<int, samLam> samLamMap;

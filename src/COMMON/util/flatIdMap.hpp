@@ -1,5 +1,5 @@
-#ifndef DRAVIK_NASTRAN_UTIL_FLATIDMAP_HPP
-#define DRAVIK_NASTRAN_UTIL_FLATIDMAP_HPP
+#ifndef DRAVIK_COMMON_UTIL_FLATIDMAP_HPP
+#define DRAVIK_COMMON_UTIL_FLATIDMAP_HPP
 
 #include <algorithm>
 #include <cstddef>
@@ -10,12 +10,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "COMMON/util/largePages.hpp"
+
 #if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 namespace dravik {
-namespace nastran {
+namespace common {
 
 // Entities by id in a flat array of (id, entity) pairs sorted by id, with
 // the interface of a std::map<int, T> that the model's users need (find,
@@ -207,14 +208,8 @@ private:
         const std::size_t k = slabOffset(b);
         if (k > 0) return reinterpret_cast<V*>(reinterpret_cast<char*>(blocks[b - k]) + k * blockBytes);
         void* slab = ::operator new(blocksPerSlab * blockBytes);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        // Only advice, on the whole pages of the slab: it works the same
-        // without huge pages.
-        const std::size_t page = 4096;
-        const std::size_t first = (reinterpret_cast<std::size_t>(slab) + page - 1) / page * page;
-        const std::size_t last = (reinterpret_cast<std::size_t>(slab) + blocksPerSlab * blockBytes) / page * page;
-        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
+        // Only advice: it works the same without large pages.
+        adviseLargePages(slab, blocksPerSlab * blockBytes, 0);
         return static_cast<V*>(slab);
     }
     // Releases the last block (its slab with the first block of the slab).
@@ -432,7 +427,7 @@ private:
     mutable size_type nbrSorted = 0;
 };
 
-} // namespace nastran
+} // namespace common
 } // namespace dravik
 
 #endif

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "NASTRAN/util/flatIdMap.hpp"
+#include "COMMON/util/flatIdMap.hpp"
 
-using dravik::nastran::flatIdMap;
+using dravik::common::flatIdMap;
 
 namespace {
 
