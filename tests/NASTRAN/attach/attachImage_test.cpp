@@ -21,6 +21,7 @@ using dravik::group;
 using dravik::result;
 using dravik::nastran::dataBase;
 using testing_support::CoutCapture;
+using testing_support::oneBlockTable;
 using testing_support::xdbTableLayout;
 using rk = dravik::result::key;
 using names = std::set<std::string>;
@@ -33,42 +34,27 @@ std::int32_t real(float f) {
     return w;
 }
 
-xdbTableLayout table(const std::string& name, int recordSize, std::vector<std::int32_t> words,
-                   bool result = true) {
-    xdbTableLayout t;
-    t.name = name;
-    t.recordSize = recordSize;
-    t.blocks.emplace_back();
-    t.blocks.back().words = std::move(words);
-    t.withMap = result;
-    if (result) {
-        t.entryWords[5] = 1;
-        t.entryWords[7] = 1;
-    }
-    return t;
-}
-
 // Load case "LC1" (sub-case 1, static); grids 1 to 3 at indices 1 to 3;
 // quadrilaterals 10 and 11 at indices 1 and 2.
 std::string writeImage(const std::string& name, bool bigEndian) {
-    xdbTableLayout titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
     titles.blocks.back().words[0] = 1;
     titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
     const float f = 1.0f;
     const std::vector<xdbTableLayout> tables = {
-        table("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
+        oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
         titles,
-        table("EQEXING", 3, {0, 0, 0, 0, 10, 0, 1, 11, 0, 2, 21, 5, 3, 31, 0}, false),
-        table("EQEXINE", 2, {0, 100, 10, 101, 11, 201}, false),
+        oneBlockTable("EQEXING", 3, {0, 0, 0, 0, 10, 0, 1, 11, 0, 2, 21, 5, 3, 31, 0}, false),
+        oneBlockTable("EQEXINE", 2, {0, 100, 10, 101, 11, 201}, false),
         // GPFP: header (modulus 1), grid 1 -> row 100, grid 2 -> row 200.
-        table("GPFP", 2, {0, 1, 1, 100, 2, 200}),
+        oneBlockTable("GPFP", 2, {0, 1, 1, 100, 2, 200}),
         // GPFV rows: element 10 then applied load at grid 1; element 11 at grid 2.
-        table("GPFV", 9,
+        oneBlockTable("GPFV", 9,
               {100, 1, 10, real(f), 0, 0, 0, 0, 0, 101, 0, -1, real(2 * f), 0, 0, 0, 0, 0,
                200, 0, 11, real(3 * f), 0, 0, 0, 0, 0}),
         // Plies: continuation records first (negative keys), then the header,
         // then the first ply of elements 10 (three plies) and 11 (one ply).
-        table("GQD4R", 8,
+        oneBlockTable("GQD4R", 8,
               {-5, -4, 2, real(2), 0, 0, 0, 0, -4, 0, 3, real(3), 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,
                0, 0, 1, -5, 1, real(1), 0, real(0.5f), 0, 0, 2, 0, 1, real(7), 0, 0, 0, 0}),
     };
@@ -180,14 +166,14 @@ TEST_F(GeneratedFile, GroupsReadOnlyTheirEntities) {
 // Scalar springs of every kind are read through a group: the element
 // equivalence may file a spring under any of the spring access types.
 TEST(GeneratedSprings, GroupExtractionFindsEverySpringKind) {
-    xdbTableLayout titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
     titles.blocks.back().words[0] = 1;
     titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
     const std::vector<xdbTableLayout> tables = {
-        table("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
+        oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
         titles,
-        table("EQEXINE", 2, {0, 100, 50, 116, 51, 217}, false),
-        table("FELSR", 2, {0, 1, 1, real(2.5f), 2, real(3.5f)}),
+        oneBlockTable("EQEXINE", 2, {0, 100, 50, 116, 51, 217}, false),
+        oneBlockTable("FELSR", 2, {0, 1, 1, real(2.5f), 2, real(3.5f)}),
     };
     const std::string path = testing_support::layoutTables(256, tables).write("springs", false);
     dataBase db;

@@ -18,40 +18,26 @@
 using dravik::nastran::dataBase;
 using dravik::nastran::xdb;
 using testing_support::CoutCapture;
+using testing_support::oneBlockTable;
 using testing_support::xdbTableLayout;
 
 namespace {
-
-xdbTableLayout table(const std::string& name, int recordSize, std::vector<std::int32_t> words,
-                     bool result = true) {
-    xdbTableLayout t;
-    t.name = name;
-    t.recordSize = recordSize;
-    t.blocks.emplace_back();
-    t.blocks.back().words = std::move(words);
-    t.withMap = result;
-    if (result) {
-        t.entryWords[5] = 1;
-        t.entryWords[7] = 1;
-    }
-    return t;
-}
 
 // Load case "LC1"; in the dictionary a GPFV table comes before two GPFP
 // tables, the second of which has two blocks. Word 2 of the GPFV record holds
 // the text "AB\nC".
 std::string writeImage(bool bigEndian) {
-    xdbTableLayout titles = table("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
     titles.blocks.back().words[0] = 1;
     titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
-    xdbTableLayout gpfv = table("GPFV", 3, {0, 1, 0, 100, 7, 0});
+    xdbTableLayout gpfv = oneBlockTable("GPFV", 3, {0, 1, 0, 100, 7, 0});
     gpfv.blocks.back().texts = {{5, "AB\nC", 1}};
-    xdbTableLayout second = table("GPFP", 2, {0, 1});
+    xdbTableLayout second = oneBlockTable("GPFP", 2, {0, 1});
     second.blocks.emplace_back();
     second.blocks.back().words = {5, 6};
     return testing_support::layoutTables(
-               256, {table("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false), titles, gpfv,
-                    table("GPFP", 2, {0, 1, 1, 100}), second})
+               256, {oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false), titles, gpfv,
+                    oneBlockTable("GPFP", 2, {0, 1, 1, 100}), second})
         .write("gpf_listing", bigEndian);
 }
 

@@ -9,6 +9,7 @@
 
 #include "CLA/material/material.hpp"
 #include "NASTRAN/material/material.hpp"
+#include "NASTRAN/support/cardFields.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::material;
@@ -19,13 +20,7 @@ namespace cla = dravik::cla;
 namespace {
 
 material readOne(const std::string& name, const std::vector<std::string>& texts) {
-    scanBdf::card c;
-    c.setName(name);
-    for (const std::string& t : texts) {
-        scanBdf::value v;
-        v = t;
-        c.addField(v);
-    }
+    const scanBdf::card c = cardOf(name, texts);
     material::materialMap mats;
     material::scanBdfCard(mats, c);
     return mats.begin()->second;

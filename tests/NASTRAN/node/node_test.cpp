@@ -9,6 +9,7 @@
 #include "COMMON/node/nodeType.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/node/node.hpp"
+#include "NASTRAN/support/cardFields.hpp"
 #include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
 
@@ -18,17 +19,6 @@ using dravik::nastran::scanBdf;
 using namespace testing_support;
 
 namespace {
-
-scanBdf::card cardOf(const std::string& name, const std::vector<std::string>& texts) {
-    scanBdf::card c;
-    c.setName(name);
-    for (const std::string& t : texts) {
-        scanBdf::value v;
-        v = t;
-        c.addField(v);
-    }
-    return c;
-}
 
 int bits(float f) {
     int w;

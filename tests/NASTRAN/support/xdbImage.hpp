@@ -162,6 +162,23 @@ struct xdbTableLayout {
     bool withMap = false;
 };
 
+// A table of one data block; a result table (with its block index) has the
+// entry words 5 and 7 of a result table set.
+inline xdbTableLayout oneBlockTable(const std::string& name, int recordSize,
+                                    std::vector<std::int32_t> words, bool result = true) {
+    xdbTableLayout t;
+    t.name = name;
+    t.recordSize = recordSize;
+    t.blocks.emplace_back();
+    t.blocks.back().words = std::move(words);
+    t.withMap = result;
+    if (result) {
+        t.entryWords[5] = 1;
+        t.entryWords[7] = 1;
+    }
+    return t;
+}
+
 // A file of block size B holding the tables: block 1 the global information,
 // block 2 the dictionary, then the blocks of each table in turn. Entry words
 // 13 (1: counts in records), 14 (index block), 15 (first data block), 16
