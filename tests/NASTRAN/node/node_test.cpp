@@ -18,16 +18,6 @@ using dravik::nastran::node;
 using dravik::nastran::scanBdf;
 using namespace testing_support;
 
-namespace {
-
-int bits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-} // namespace
-
 TEST(NastranNode, GridCardsAndGrdsetDefaults) {
     dataBase db;
     node::scanBdfCard(db, cardOf("GRID", {"1", "2", "1.", "2.", "3.", "", "123", ""}));
