@@ -1,13 +1,16 @@
 #ifndef PELOMARIX_BENCH_BENCHSUPPORT_HPP
 #define PELOMARIX_BENCH_BENCHSUPPORT_HPP
 
-// Heap accounting of the benchmark programs: the live bytes and their peak,
-// through the global allocation functions, which this header replaces. Each
-// benchmark program is one source file: include it there, once.
+// Heap accounting of the benchmark programs: the live bytes and their peak.
+// The C allocation functions are replaced (forwarding to the C library's own),
+// so that everything is counted once, whether it comes through operator new
+// or straight from malloc and realloc. Each benchmark program is one source
+// file: include it there, once.
 
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -16,20 +19,15 @@ namespace {
 std::atomic<long long> liveBytes{0};
 std::atomic<long long> peakBytes{0};
 
-void* countedAlloc(std::size_t n) {
-    void* p = std::malloc(n == 0 ? 1 : n);
-    if (p == nullptr) throw std::bad_alloc();
-    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
+inline void counted(long long delta) {
+    const long long now = liveBytes += delta;
     long long peak = peakBytes.load(std::memory_order_relaxed);
     while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
     }
-    return p;
 }
 
-void countedFree(void* p) {
-    if (p == nullptr) return;
-    liveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
+inline long long usable(void* p) {
+    return p == nullptr ? 0 : static_cast<long long>(malloc_usable_size(p));
 }
 
 // Big blocks come from the heap rather than from fresh mappings, and freed
@@ -44,11 +42,46 @@ const bool heapKept = [] {
 }();
 } // namespace
 
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete[](void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t n) noexcept {
+    void* p = __libc_malloc(n);
+    counted(usable(p));
+    return p;
+}
+void* calloc(std::size_t n, std::size_t size) noexcept {
+    void* p = __libc_calloc(n, size);
+    counted(usable(p));
+    return p;
+}
+void* realloc(void* old, std::size_t n) noexcept {
+    const long long before = usable(old);
+    void* p = __libc_realloc(old, n);
+    // A failed realloc keeps the old block; a size of 0 may free it.
+    if (p != nullptr || n == 0) counted(usable(p) - before);
+    return p;
+}
+void* memalign(std::size_t alignment, std::size_t n) noexcept {
+    void* p = __libc_memalign(alignment, n);
+    counted(usable(p));
+    return p;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept { return memalign(alignment, n); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
+    void* p = memalign(alignment, n);
+    if (p == nullptr) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) noexcept {
+    counted(-usable(p));
+    __libc_free(p);
+}
+}
 
 #endif

@@ -6,12 +6,15 @@
 #define DRAVIK_COMMON_RESULT_DATAMAP_HPP
 
 #include <tuple>
+#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "COMMON/util/largePages.hpp"
 
 namespace dravik {
+
+static_assert(std::is_trivially_copyable<result::key>::value,
+              "entries are relocated as bytes when their array grows");
 
 inline result::dataMap::dataMap() noexcept : nbrSorted(0) {}
 

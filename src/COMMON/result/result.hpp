@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "COMMON/util/relocatingArray.hpp"
+
 namespace dravik {
 
 class group;
@@ -47,6 +49,9 @@ public:
     //
     // Iterators are pointers into the array, entry->first the key and
     // entry->second the record; any addition or removal invalidates them.
+    // Growing the array moves the entries as plain bytes (a key is plain
+    // data; a record holds its values inline or owns a heap block, never a
+    // pointer into itself).
     class dataMap {
     public:
         typedef std::pair<key, values> value_type;
@@ -117,7 +122,7 @@ public:
         // insertOrAssign of a key not above the last one.
         void replaceOrAppend(const key& k, const values& v);
 
-        mutable std::vector<value_type> entries;
+        mutable relocatingArray<value_type> entries;
         // entries[0, nbrSorted) are in strictly ascending key order; the rest
         // were added out of order and wait for normalize.
         mutable size_type nbrSorted;

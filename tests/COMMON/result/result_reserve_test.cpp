@@ -74,7 +74,7 @@ TEST(ResultReserve, FailureLeavesTheResultAsItWas) {
     const std::string expected = written(r);
     {
         AllocationFailureScope failNext(0);
-        expectErr([&] { r.reserve(100000); });
+        expectErr([&] { r.reserve(10000); });
     }
     EXPECT_EQ(written(r), expected);
     expectErr([&] { r.reserve(std::numeric_limits<std::size_t>::max()); });

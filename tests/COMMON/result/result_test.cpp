@@ -503,8 +503,10 @@ TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
     EXPECT_EQ(read.getName(), "a block written for the test");
     EXPECT_EQ(read.getSize(), 4);
 
-    // A new key: the failed insertion leaves no entry behind.
-    result ins = filled("ins", {1, 3});
+    // A new key: the failed insertion leaves no entry behind. A copy holds
+    // no spare room, so the insertion must grow the array.
+    const result full = filled("ins", {1, 3});
+    result ins(full);
     EXPECT_EQ(failEveryAllocation(ins, "result::insertKeyVal",
                                   [&] { ins.insertKeyVal(key(2, 1, -999, 0), vals(0, {1.0f})); }),
               1);
