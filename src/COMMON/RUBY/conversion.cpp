@@ -260,7 +260,11 @@ VALUE conversion(const std::vector<float>& v) {
     CONVERSION_TRACE
 }
 
-VALUE conversion(const std::set<int>& v) {
+namespace {
+
+// An Array of the ids in the container's order.
+template <class Ids>
+VALUE intArray(const Ids& v) {
     try {
         return wrapper::protect([&]() {
             VALUE a = rb_ary_new_capa(static_cast<long>(v.size()));
@@ -270,6 +274,12 @@ VALUE conversion(const std::set<int>& v) {
     }
     CONVERSION_TRACE
 }
+
+} // namespace
+
+VALUE conversion(const std::set<int>& v) { return intArray(v); }
+
+VALUE conversion(const dravik::common::flatIdSet& v) { return intArray(v); }
 
 VALUE conversion(const std::set<std::string>& v) {
     try {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/util/flatIdSet.hpp"
 
 namespace dravik {
 class lcInfo;
@@ -65,6 +66,7 @@ VALUE conversion(const std::map<std::string, std::string>& v);
 VALUE conversion(const std::vector<std::string>& v);
 VALUE conversion(const std::vector<float>& v);
 VALUE conversion(const std::set<int>& v);
+VALUE conversion(const dravik::common::flatIdSet& v);
 VALUE conversion(const std::set<std::string>& v);
 
 // Ownership passes to Ruby; the map is emptied.

@@ -106,10 +106,12 @@ void group::initFromBlob(const std::vector<unsigned char>& block) {
         int id;
         for (int i = 0; i < 4; ++i) {
             idSet& s = *read[i];
-            // Ascending in a sound block: each id goes at the end.
+            // Ascending in a sound block: each id goes at the end. The counts
+            // were checked against the block's size above.
+            s.reserve(static_cast<std::size_t>(counts[i]));
             for (int n = counts[i]; n > 0; --n) {
                 c.read(id);
-                s.insert(s.end(), id);
+                s.insert(id);
             }
         }
         c.read(nameLength, res.name);
@@ -118,7 +120,7 @@ void group::initFromBlob(const std::vector<unsigned char>& block) {
         // fills need no merge: they are taken or kept as they are.
         for (int i = 0; i < 4; ++i)
             if (!mine[i]->empty() && !read[i]->empty())
-                read[i]->insert(mine[i]->begin(), mine[i]->end());
+                read[i]->merge(*mine[i]);
         for (int i = 0; i < 4; ++i)
             if (!read[i]->empty()) mine[i]->swap(*read[i]);
         name.swap(res.name);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "COMMON/util/flatIdSet.hpp"
+
 namespace dravik {
 
 namespace common {
@@ -21,7 +23,7 @@ class dataBase;
 // checked against any model.
 class group {
 public:
-    typedef std::set<int> idSet;
+    typedef common::flatIdSet idSet;
 
     // Ids that a group file or deck lists without a model to check them
     // against are all stored: lists whose ranges add up to more ids than
@@ -105,6 +107,9 @@ public:
     void makeEntitiesByType(const common::dataBase* db, const std::set<int>& ids,
                             const std::string& typeName, int addType);
     void makeEntitiesByType(const common::dataBase* db, const std::vector<int>& ids,
+                            const std::string& typeName, int addType);
+    // As the std::set form; the set may be one of this group's own.
+    void makeEntitiesByType(const common::dataBase* db, const idSet& ids,
                             const std::string& typeName, int addType);
     // Adds the source's ids of one type from first to last inclusive; -1, -1
     // takes them all.

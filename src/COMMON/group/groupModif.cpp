@@ -4,39 +4,40 @@
 #include <climits>
 #include <cstdint>
 #include <iostream>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/setAlgebra.hpp"
 
 namespace dravik {
 
-// The end is given as the insertion hint: callers mostly add ids in ascending
-// order, and a wrong hint costs one ordinary search.
-
 void group::addCoordSysEntity(int id) {
     try {
-        coordinateSystems.insert(coordinateSystems.end(), id);
+        coordinateSystems.insert(id);
     }
     DRAVIK_TRACE("group::addCoordSysEntity(int id)")
 }
 
 void group::addNodeEntity(int id) {
     try {
-        nodes.insert(nodes.end(), id);
+        nodes.insert(id);
     }
     DRAVIK_TRACE("group::addNodeEntity(int id)")
 }
 
 void group::addElementEntity(int id) {
     try {
-        elements.insert(elements.end(), id);
+        elements.insert(id);
     }
     DRAVIK_TRACE("group::addElementEntity(int id)")
 }
 
 void group::addMpcEntity(int id) {
     try {
-        rbes.insert(rbes.end(), id);
+        rbes.insert(id);
     }
     DRAVIK_TRACE("group::addMpcEntity(int id)")
 }
@@ -184,31 +185,32 @@ void reportItem(const idItem& item, const char* b, const char* e, const std::str
 // makeEntitiesByType.
 template <class Ids>
 void collectTaken(group::idSet& taken, const Ids& ids, const common::dataBase* db, int type) {
+    taken.reserve(ids.size());
     for (int id : ids)
-        if (!db || holds(*db, type, id)) taken.insert(taken.end(), id);
+        if (!db || holds(*db, type, id)) taken.insert(id);
 }
 
+// The ids to remove are gathered aside, then removed in one pass that
+// allocates nothing: a lack of memory leaves the target as it was.
 template <class Ids>
 void removeTaken(group::idSet& target, const Ids& ids, const common::dataBase* db, int type) {
     if (static_cast<const void*>(&ids) == static_cast<const void*>(&target)) {
         // The caller handed in the very set to remove from.
-        for (auto it = target.begin(); it != target.end();) {
-            if (!db || holds(*db, type, *it))
-                it = target.erase(it);
-            else
-                ++it;
-        }
+        target.eraseIf([&](int id) { return !db || holds(*db, type, id); });
         return;
     }
+    std::vector<int> doomed;
     for (int id : ids)
-        if (!db || holds(*db, type, id)) target.erase(id);
+        if (!db || holds(*db, type, id)) doomed.push_back(id);
+    std::sort(doomed.begin(), doomed.end());
+    target.eraseSorted(doomed.begin(), doomed.end());
 }
 
 } // namespace
 
 // The list is read whole and checked before the group is touched, and the
-// ids to add are gathered aside and then linked into the sets (a merge of
-// set nodes allocates nothing): a list that fails, or a lack of memory,
+// ids to add or remove are gathered aside; the sets change only once
+// everything that can fail is done: a list that fails, or a lack of memory,
 // leaves the group as it was.
 void group::makeEntities(const common::dataBase* db, const std::string& entityList,
                          const bool* typeEnabled, int addType) {
@@ -267,30 +269,34 @@ void group::makeEntities(const common::dataBase* db, const std::string& entityLi
         idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
 
         if (addType == -1) {
-            // Erasing allocates nothing and the existence tests cannot fail.
+            std::vector<int> doomed[4];
             for (const idItem& item : items) {
-                idSet& s = *sets[item.type];
+                const idSet& s = *sets[item.type];
+                std::vector<int>& out = doomed[item.type];
                 if (item.count() <= static_cast<std::int64_t>(s.size())) {
                     for (std::int64_t id = item.first; id <= item.last; id += item.step)
-                        if (!db || holds(*db, item.type, static_cast<int>(id)))
-                            s.erase(static_cast<int>(id));
+                        if (s.contains(static_cast<int>(id)) &&
+                            (!db || holds(*db, item.type, static_cast<int>(id))))
+                            out.push_back(static_cast<int>(id));
                 } else {
                     // Fewer ids held than candidates: walk the held ones.
-                    auto it = s.lower_bound(item.first);
-                    while (it != s.end() && *it <= item.last) {
+                    for (auto it = s.lower_bound(item.first); it != s.end() && *it <= item.last;
+                         ++it) {
                         const bool onStep = (std::int64_t(*it) - item.first) % item.step == 0;
-                        if (onStep && (!db || holds(*db, item.type, *it)))
-                            it = s.erase(it);
-                        else
-                            ++it;
+                        if (onStep && (!db || holds(*db, item.type, *it))) out.push_back(*it);
                     }
                 }
+            }
+            // Removing allocates nothing.
+            for (int t = 0; t < 4; ++t) {
+                std::sort(doomed[t].begin(), doomed[t].end());
+                sets[t]->eraseSorted(doomed[t].begin(), doomed[t].end());
             }
             return;
         }
 
         idSet added[4];
-        idSet found;
+        std::set<int> found;
         for (const idItem& item : items) {
             idSet& dst = added[item.type];
             if (db && item.count() > maxProbedIds) {
@@ -298,19 +304,28 @@ void group::makeEntities(const common::dataBase* db, const std::string& entityLi
                 db->insertEntitiesByType(typeKeywords[item.type], found, item.first, item.last);
                 for (auto it = found.lower_bound(item.first); it != found.end() && *it <= item.last;
                      ++it)
-                    if ((std::int64_t(*it) - item.first) % item.step == 0)
-                        dst.insert(dst.end(), *it);
+                    if ((std::int64_t(*it) - item.first) % item.step == 0) dst.insert(*it);
             } else {
                 for (std::int64_t id = item.first; id <= item.last; id += item.step)
                     if (!db || holds(*db, item.type, static_cast<int>(id)))
-                        dst.insert(dst.end(), static_cast<int>(id));
+                        dst.insert(static_cast<int>(id));
             }
         }
+        if (addType == 0) {
+            for (int t = 0; t < 4; ++t) sets[t]->swap(added[t]);
+            return;
+        }
+        // All four unions are built before any set takes its own.
+        std::vector<int> merged[4];
+        for (int t = 0; t < 4; ++t)
+            if (!added[t].empty() && !sets[t]->empty())
+                setAlgebra::combineSorted(merged[t], *sets[t], added[t], setAlgebra::unionOf());
         for (int t = 0; t < 4; ++t) {
-            if (addType == 0)
+            if (added[t].empty()) continue;
+            if (sets[t]->empty())
                 sets[t]->swap(added[t]);
             else
-                sets[t]->merge(added[t]);
+                sets[t]->adoptSorted(std::move(merged[t]));
         }
     }
     DRAVIK_TRACE("group::makeEntities")
@@ -367,6 +382,12 @@ void group::makeEntitiesByType(const common::dataBase* db, const std::set<int>& 
                         true);
 }
 
+void group::makeEntitiesByType(const common::dataBase* db, const idSet& ids,
+                               const std::string& typeName, int addType) {
+    makeEntitiesFromIds(db, ids, typeName, addType, "group::makeEntitiesByType(set<int>,...)",
+                        true);
+}
+
 void group::makeEntitiesByType(const common::dataBase* db, const std::vector<int>& ids,
                                const std::string& typeName, int addType) {
     makeEntitiesFromIds(db, ids, typeName, addType, "group::makeEntitiesByType(vector<int>,...)",
@@ -379,9 +400,11 @@ void group::importEntitiesByType(const std::string& typeName, const common::data
         const int type = typeIndex(typeName);
         if (type == noType) DRAVIK_RAISE("group:importEntitiesByType:", "invalid entities");
         idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
-        idSet found;
+        std::set<int> found;
         db.insertEntitiesByType(typeName, found, first, last);
-        sets[type]->merge(found);
+        idSet ids;
+        ids.insert(found.begin(), found.end());
+        sets[type]->merge(ids);
     }
     DRAVIK_TRACE("group::importEntitiesByType")
 }

@@ -31,7 +31,9 @@ void appendRun(std::string& out, int first, int last) {
     out.append(buf, n);
 }
 
-void appendIds(std::string& out, const std::set<int>& ids) {
+// Both the group's sets and the std::set<int> of callers are ascending.
+template <class Ids>
+void appendIds(std::string& out, const Ids& ids) {
     auto it = ids.begin();
     if (it == ids.end()) return;
     int first = *it;

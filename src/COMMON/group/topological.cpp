@@ -2,22 +2,27 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/setAlgebra.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace dravik {
 
+// The four results are built aside, then taken at once: a lack of memory
+// leaves this group as it was, and an operand may be this group itself.
 template <class Op>
 void group::combine(const group& a, const group& b, Op op) {
-    if (this == &a || this == &b) {
-        // Emptying this group's sets would empty an operand before it is read.
-        group res;
-        res.combine(a, b, op);
-        swapContent(res);
-        return;
-    }
-    name = a.name;
-    setAlgebra::combine(coordinateSystems, a.coordinateSystems, b.coordinateSystems, op);
-    setAlgebra::combine(nodes, a.nodes, b.nodes, op);
-    setAlgebra::combine(elements, a.elements, b.elements, op);
-    setAlgebra::combine(rbes, a.rbes, b.rbes, op);
+    std::string newName = a.name;
+    std::vector<int> res[4];
+    setAlgebra::combineSorted(res[0], a.coordinateSystems, b.coordinateSystems, op);
+    setAlgebra::combineSorted(res[1], a.nodes, b.nodes, op);
+    setAlgebra::combineSorted(res[2], a.elements, b.elements, op);
+    setAlgebra::combineSorted(res[3], a.rbes, b.rbes, op);
+    name.swap(newName);
+    coordinateSystems.adoptSorted(std::move(res[0]));
+    nodes.adoptSorted(std::move(res[1]));
+    elements.adoptSorted(std::move(res[2]));
+    rbes.adoptSorted(std::move(res[3]));
 }
 
 void group::merge(const group& a, const group& b) {

@@ -135,42 +135,41 @@ private:
     bool bySubLayer;
 };
 
-// A flat copy of one id set of a group, for the membership questions of the
-// extraction loops, which ask one per entry: a bit per id over the span of
-// the ids when that span is small against their count (4 bytes per id at
-// most), else the ids in order, searched by halves. The set's tree is walked
-// once, by the copy.
+// Membership in one id set of a group, for the extraction loops, which ask
+// one question per entry: a bit per id over the span of the ids when that
+// span is small against their count (4 bytes per id at most), else the set's
+// own sorted array, searched by halves. The set must outlive the lookup and
+// stay unchanged.
 class idLookup {
 public:
-    explicit idLookup(const group::idSet& ids) {
+    explicit idLookup(const group::idSet& ids) : first(ids.begin()), last(ids.end()) {
         if (ids.empty()) return;
-        low = *ids.begin();
-        span = static_cast<long long>(*ids.rbegin()) - low + 1;
-        if (span <= 32 * static_cast<long long>(ids.size()) + 64) {
+        low = *first;
+        span = static_cast<long long>(last[-1]) - low + 1;
+        if (span <= 32 * static_cast<long long>(last - first) + 64) {
             dense = true;
             bits.assign(static_cast<std::size_t>((span + 63) / 64), 0);
-            for (int id : ids) {
-                const auto o = static_cast<unsigned long long>(static_cast<long long>(id) - low);
+            for (const int* p = first; p != last; ++p) {
+                const auto o = static_cast<unsigned long long>(static_cast<long long>(*p) - low);
                 bits[o >> 6] |= 1ULL << (o & 63);
             }
-        } else {
-            sorted.assign(ids.begin(), ids.end());
         }
     }
 
     bool contains(int id) const {
-        if (!dense) return std::binary_search(sorted.begin(), sorted.end(), id);
+        if (!dense) return std::binary_search(first, last, id);
         const long long o = static_cast<long long>(id) - low;
         if (o < 0 || o >= span) return false;
         return ((bits[static_cast<std::size_t>(o >> 6)] >> (o & 63)) & 1) != 0;
     }
 
 private:
+    const int* first;
+    const int* last;
     bool dense = false;
     long long low = 0;
     long long span = 0;
     std::vector<unsigned long long> bits;
-    std::vector<int> sorted;
 };
 
 // The set of the lookups that the method does not need.

@@ -90,8 +90,8 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
 void dataBase::writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const {
     const bool all = kinds.find("All") != std::string::npos;
     auto wanted = [&](const char* k) { return all || kinds.find(k) != std::string::npos; };
-    auto inGroup = [&](const std::set<int>& ids, int id) { return !grp || ids.count(id) != 0; };
-    static const std::set<int> none;
+    auto inGroup = [&](const group::idSet& ids, int id) { return !grp || ids.count(id) != 0; };
+    static const group::idSet none;
     if (wanted("CoordSys"))
         for (const auto& entry : coordinateSystems)
             if (inGroup(grp ? grp->getCoordinateSystems() : none, entry.first)) opf << entry.second;

@@ -31,7 +31,7 @@ void lookUp(const dataBase::crossTable& table, const Keys& keys, Add add) {
 // Keeps in one set of the group the ids that the map holds: the ids to drop
 // are collected first, then the set is rebuilt.
 template <class Map>
-void keepKnown(const std::set<int>& ids, const Map& map, std::vector<int>& kept) {
+void keepKnown(const group::idSet& ids, const Map& map, std::vector<int>& kept) {
     kept.clear();
     for (int id : ids)
         if (map.count(id)) kept.push_back(id);
@@ -147,7 +147,7 @@ void dataBase::getElementsAssociatedToMaterials(const std::set<int>& mids, group
 void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const {
     try {
         // The input may be the output group itself.
-        const std::set<int> ids = nodesGrp.getNodes();
+        const group::idSet ids = nodesGrp.getNodes();
         grp.removeAllEntities();
         lookUp(nodeToRbes, ids, [&](int r) { grp.addMpcEntity(r); });
     }
@@ -156,7 +156,7 @@ void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const
 
 void dataBase::getElementsAssociatedToNodes(const group& nodesGrp, group& grp) const {
     try {
-        const std::set<int> ids = nodesGrp.getNodes();
+        const group::idSet ids = nodesGrp.getNodes();
         grp.removeAllEntities();
         lookUp(nodeToElements, ids, [&](int e) { grp.addElementEntity(e); });
     }
@@ -165,7 +165,7 @@ void dataBase::getElementsAssociatedToNodes(const group& nodesGrp, group& grp) c
 
 void dataBase::getNodesAssociatedToRbes(const group& rbesGrp, group& grp) const {
     try {
-        const std::set<int> ids = rbesGrp.getRbes();
+        const group::idSet ids = rbesGrp.getRbes();
         grp.removeAllEntities();
         std::vector<int> nodeIds;
         for (int id : ids) {
@@ -181,7 +181,7 @@ void dataBase::getNodesAssociatedToRbes(const group& rbesGrp, group& grp) const 
 
 void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) const {
     try {
-        const std::set<int> ids = elemsGrp.getElements();
+        const group::idSet ids = elemsGrp.getElements();
         grp.removeAllEntities();
         for (int id : ids) {
             const elementMap::const_iterator it = elements.find(id);

@@ -330,9 +330,9 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
         }
 
         // The element and node ids of the entity selection.
-        std::set<int> keyElements, keyNodes;
-        const std::set<int>* selElements = &keyElements;
-        const std::set<int>* selNodes = &keyNodes;
+        group::idSet keyElements, keyNodes;
+        const group::idSet* selElements = &keyElements;
+        const group::idSet* selNodes = &keyNodes;
         if (grp != nullptr) {
             selElements = &grp->getElements();
             selNodes = &grp->getNodes();

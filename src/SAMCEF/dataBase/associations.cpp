@@ -10,8 +10,8 @@ namespace samcef {
 namespace {
 // The values that a cross table holds under the given keys; each ids entry
 // is one run of equal keys, found by one search.
-template <class Add>
-void collect(const dataBase::crossTable& table, const std::set<int>& keys, Add add) {
+template <class Keys, class Add>
+void collect(const dataBase::crossTable& table, const Keys& keys, Add add) {
     for (int key : keys) {
         auto it = std::lower_bound(table.begin(), table.end(), key,
                                    [](const std::pair<int, int>& e, int k) { return e.first < k; });
@@ -63,7 +63,7 @@ void dataBase::getElementsAssociatedToAttr2s(std::set<int> attrs, group& out) co
 void dataBase::getRbesAssociatedToNodes(const group& in, group& out) const {
     try {
         // The input may be the output group itself.
-        const std::set<int> nodeIds = in.getNodes();
+        const group::idSet nodeIds = in.getNodes();
         out.removeAllEntities();
         collect(nodesToRbes, nodeIds, [&](int id) { out.addMpcEntity(id); });
     }
@@ -72,7 +72,7 @@ void dataBase::getRbesAssociatedToNodes(const group& in, group& out) const {
 
 void dataBase::getElementsAssociatedToNodes(const group& in, group& out) const {
     try {
-        const std::set<int> nodeIds = in.getNodes();
+        const group::idSet nodeIds = in.getNodes();
         out.removeAllEntities();
         collect(nodesToElements, nodeIds, [&](int id) { out.addElementEntity(id); });
     }
@@ -81,7 +81,7 @@ void dataBase::getElementsAssociatedToNodes(const group& in, group& out) const {
 
 void dataBase::getNodesAssociatedToRbes(const group& in, group& out) const {
     try {
-        const std::set<int> rbeIds = in.getRbes();
+        const group::idSet rbeIds = in.getRbes();
         out.removeAllEntities();
         std::vector<int> nodeIds;
         for (int id : rbeIds) {
@@ -96,7 +96,7 @@ void dataBase::getNodesAssociatedToRbes(const group& in, group& out) const {
 
 void dataBase::getNodesAssociatedToElements(const group& in, group& out) const {
     try {
-        const std::set<int> elemIds = in.getElements();
+        const group::idSet elemIds = in.getElements();
         out.removeAllEntities();
         for (int id : elemIds) {
             const auto it = elements.find(id);

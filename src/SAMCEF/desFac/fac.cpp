@@ -581,10 +581,11 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
             std::cout << "lcName = " << lcName << std::endl;
             DRAVIK_RAISE(function, "invalid combination of load case and subCases selection");
         }
-        std::set<int> elemIds, nodeIds, layerIds;
+        group::idSet elemIds, nodeIds;
+        std::set<int> layerIds;
         std::set<char> subLayerIds;
-        const std::set<int>* eSet = nullptr;
-        const std::set<int>* nSet = nullptr;
+        const group::idSet* eSet = nullptr;
+        const group::idSet* nSet = nullptr;
         const std::set<int>* lSet = &iLayerList;
         const std::set<char>* sSet = &cSubLayerList;
         int algorithm = 0;

@@ -321,8 +321,8 @@ public:
         int lcId;
         std::string location;
         const group* grp;
-        const std::set<int>* elemIdSet;
-        const std::set<int>* nodeIdSet;
+        const group::idSet* elemIdSet;
+        const group::idSet* nodeIdSet;
         const std::set<int>* layerIdSet;
         const std::set<char>* subLayerIdSet;
         const resKeyList* keyList;

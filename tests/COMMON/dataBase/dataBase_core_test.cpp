@@ -249,7 +249,8 @@ TEST(DataBaseCore, AFailedStoreKeepsTheStoredGroup) {
     db.failMatch = false;
     const group big = make("wing", {{}, {1, 2, 3, 4, 5, 6}, {}, {}});
     e = expectErr([&] {
-        testing_support::AllocationFailureScope fail(3);
+        // The staging map's node, then the copy's node ids.
+        testing_support::AllocationFailureScope fail(1);
         db.addGroupCopy(big, false);
     });
     EXPECT_EQ(e.getFunctionText(), "dataBase::addGroupCopy");

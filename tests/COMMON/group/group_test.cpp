@@ -227,7 +227,8 @@ TEST(GroupAlgebra, FailedAllocationIsTraced) {
     group target;
     CoutCapture out;
     const dravik::err e = [&] {
-        const AllocationFailureScope failure(1);
+        // The union of the node sets is the one allocation.
+        const AllocationFailureScope failure(0);
         return expectErr([&] { target.merge(a, b); });
     }();
     EXPECT_EQ(e.getFunctionText(), "group::merge");

@@ -311,8 +311,8 @@ TEST(ExtractKeySets, GroupAndKeyList) {
     grp.addElementEntity(77);
     src.extractGroup(grp);
     EXPECT_EQ(grp.getName(), "");
-    EXPECT_EQ(grp.getElements(), (std::set<int>{1, 2, 3, INT_MAX}));
-    EXPECT_EQ(grp.getNodes(), (std::set<int>{10, 11, 12, 13}));
+    EXPECT_EQ(grp.getElements(), (group::idSet{1, 2, 3, INT_MAX}));
+    EXPECT_EQ(grp.getNodes(), (group::idSet{10, 11, 12, 13}));
     EXPECT_TRUE(grp.getCoordinateSystems().empty());
     EXPECT_TRUE(grp.getRbes().empty());
 

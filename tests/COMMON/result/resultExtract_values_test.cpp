@@ -117,8 +117,8 @@ void expectRefused(const std::function<void(resKeyList*, group*, result*)>& f,
         EXPECT_EQ(l.getName(), "old");
         EXPECT_EQ(l.getSize(), 1);
         EXPECT_EQ(g.getName(), "old");
-        EXPECT_EQ(g.getElements(), std::set<int>{99});
-        EXPECT_EQ(g.getCoordinateSystems(), std::set<int>{1});
+        EXPECT_EQ(g.getElements(), group::idSet{99});
+        EXPECT_EQ(g.getCoordinateSystems(), group::idSet{1});
         expectSameResult(r, occupiedResult());
     }
 }
@@ -298,14 +298,14 @@ TEST(ExtractNbrVals, GroupForm) {
     group g = occupiedGroup();
     src.extractLargestValues(3, g);
     EXPECT_EQ(g.getName(), "");
-    EXPECT_EQ(g.getElements(), std::set<int>{4});
+    EXPECT_EQ(g.getElements(), group::idSet{4});
     EXPECT_TRUE(g.getNodes().empty());
     EXPECT_TRUE(g.getCoordinateSystems().empty());
 
     // Only -999 is left out.
     src.extractSmallestValues(4, g);
-    EXPECT_EQ(g.getElements(), (std::set<int>{5, 6}));
-    EXPECT_EQ(g.getNodes(), (std::set<int>{-101, 0, 12}));
+    EXPECT_EQ(g.getElements(), (group::idSet{5, 6}));
+    EXPECT_EQ(g.getNodes(), (group::idSet{-101, 0, 12}));
 }
 
 TEST(ExtractNbrVals, Refusals) {
@@ -377,7 +377,7 @@ TEST(ExtractRange, StrictComparisons) {
         group g = occupiedGroup();
         src.extractRange(r.method, r.lower, r.upper, g);
         EXPECT_EQ(g.getName(), "");
-        std::set<int> elems;
+        group::idSet elems;
         for (int i : r.selected) elems.insert(i + 1);
         EXPECT_EQ(g.getElements(), elems);
         EXPECT_TRUE(g.getCoordinateSystems().empty());
@@ -396,8 +396,8 @@ TEST(ExtractRange, GroupFormLeavesOutOnlyMinus999) {
     src.insertKeyVal(key(9, 10, -999, 0), vals(0, {-1.0f}));
     group g;
     src.extractRange("above", 0.0, 0.0, g);
-    EXPECT_EQ(g.getElements(), (std::set<int>{0, 5, 7}));
-    EXPECT_EQ(g.getNodes(), (std::set<int>{-101, 6, 8}));
+    EXPECT_EQ(g.getElements(), (group::idSet{0, 5, 7}));
+    EXPECT_EQ(g.getNodes(), (group::idSet{-101, 6, 8}));
 }
 
 TEST(ExtractRange, Refusals) {

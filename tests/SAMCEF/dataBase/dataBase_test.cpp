@@ -27,7 +27,8 @@ void readModel(dataBase& db) {
     db.readSamcefDat(modelDeck, true, false);
 }
 
-std::vector<int> ids(const std::set<int>& s) { return std::vector<int>(s.begin(), s.end()); }
+template <class Ids>
+std::vector<int> ids(const Ids& s) { return std::vector<int>(s.begin(), s.end()); }
 } // namespace
 
 TEST(SamcefDataBase, ReadsAWholeDeck) {
