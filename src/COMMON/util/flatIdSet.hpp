@@ -149,9 +149,11 @@ public:
     // answers how many. Allocates nothing.
     template <class It>
     size_type eraseSorted(It first, It last) {
+        if (first == last) return 0;
         normalize();
-        auto out = ids.begin();
-        for (auto in = ids.begin(); in != ids.end(); ++in) {
+        // The ids below the first to remove stay where they are.
+        auto out = std::lower_bound(ids.begin(), ids.end(), *first);
+        for (auto in = out; in != ids.end(); ++in) {
             while (first != last && *first < *in) ++first;
             if (first != last && *first == *in) continue;
             *out++ = *in;

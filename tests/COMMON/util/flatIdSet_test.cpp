@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <new>
+#include <random>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,38 @@ TEST(FlatIdSet, LookupsAndRemovals) {
     s.clear();
     EXPECT_TRUE(s.empty());
     EXPECT_EQ(s.size(), 0u);
+}
+
+// Random additions, removals and lookups answer as a std::set does, across
+// the merges of waiting ids.
+TEST(FlatIdSet, AnswersAsAnOrderedSet) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> id(-3000, 3000), op(0, 9);
+    flatIdSet flat;
+    std::set<int> tree;
+    for (int step = 0; step < 20000; ++step) {
+        const int v = id(random);
+        switch (op(random)) {
+        case 0:
+            ASSERT_EQ(flat.erase(v), tree.erase(v)) << step;
+            break;
+        case 1: {
+            const auto a = flat.lower_bound(v);
+            const auto b = tree.lower_bound(v);
+            ASSERT_EQ(a == flat.end(), b == tree.end()) << step;
+            if (b != tree.end()) ASSERT_EQ(*a, *b) << step;
+            ASSERT_EQ(flat.count(v), tree.count(v)) << step;
+            break;
+        }
+        default:
+            // Mostly ascending, as ids usually come.
+            const int w = op(random) < 7 ? (tree.empty() ? v : *tree.rbegin() + 1) : v;
+            flat.insert(w);
+            tree.insert(w);
+        }
+    }
+    EXPECT_EQ(flat.size(), tree.size());
+    EXPECT_TRUE(std::equal(flat.begin(), flat.end(), tree.begin(), tree.end()));
 }
 
 // Each change is made to fail at each of its allocations in turn: the set
