@@ -144,7 +144,8 @@ TEST(FlatIdSet, FailedChangesLeaveTheSetAsItWas) {
     const Case cases[] = {
         {"insert in order", [](flatIdSet& s, const std::vector<int>&) { s.insert(1000); }},
         {"insert out of order", [](flatIdSet& s, const std::vector<int>&) { s.insert(-5); }},
-        {"insert range", [](flatIdSet& s, const std::vector<int>& r) { s.insert(r.begin(), r.end()); }},
+        {"insert range",
+         [](flatIdSet& s, const std::vector<int>& r) { s.insert(r.begin(), r.end()); }},
         {"merge", [](flatIdSet& s, const std::vector<int>& r) {
              flatIdSet o;
              o.insert(r.begin(), r.end());
