@@ -1,10 +1,11 @@
 #include "COMMON/group/group.hpp"
-#include "COMMON/util/err.hpp"
-#include "COMMON/util/setAlgebra.hpp"
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "COMMON/util/err.hpp"
+#include "COMMON/util/setAlgebra.hpp"
 
 namespace dravik {
 

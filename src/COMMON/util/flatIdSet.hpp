@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "COMMON/util/setAlgebra.hpp"
+
 namespace dravik {
 namespace common {
 
@@ -121,12 +123,8 @@ public:
             *this = other;
             return;
         }
-        normalize();
-        other.normalize();
         std::vector<int> out;
-        out.reserve(ids.size() + other.ids.size());
-        std::set_union(ids.begin(), ids.end(), other.ids.begin(), other.ids.end(),
-                       std::back_inserter(out));
+        setAlgebra::combineSorted(out, *this, other, setAlgebra::unionOf());
         adoptSorted(std::move(out));
     }
 

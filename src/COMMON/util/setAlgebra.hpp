@@ -18,28 +18,24 @@ struct unionOf {
     Out operator()(In a0, In a1, In b0, In b1, Out out) const {
         return std::set_union(a0, a1, b0, b1, out);
     }
-    static std::size_t maxSize(std::size_t a, std::size_t b) { return a + b; }
 };
 struct intersectionOf {
     template <class In, class Out>
     Out operator()(In a0, In a1, In b0, In b1, Out out) const {
         return std::set_intersection(a0, a1, b0, b1, out);
     }
-    static std::size_t maxSize(std::size_t a, std::size_t b) { return std::min(a, b); }
 };
 struct differenceOf {
     template <class In, class Out>
     Out operator()(In a0, In a1, In b0, In b1, Out out) const {
         return std::set_difference(a0, a1, b0, b1, out);
     }
-    static std::size_t maxSize(std::size_t a, std::size_t) { return a; }
 };
 struct symmetricDifferenceOf {
     template <class In, class Out>
     Out operator()(In a0, In a1, In b0, In b1, Out out) const {
         return std::set_symmetric_difference(a0, a1, b0, b1, out);
     }
-    static std::size_t maxSize(std::size_t a, std::size_t b) { return a + b; }
 };
 
 // out becomes op of a and b; it must be neither of them. The elements arrive
@@ -51,12 +47,26 @@ void combine(Set& out, const Set& a, const Set& b, Op op) {
     op(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
 }
 
-// out becomes op of a and b, two sorted sequences, in one array reserved at
-// the most it can hold: flat sets build their results so.
+// An output iterator that only counts what it is given.
+struct countingOutput {
+    std::size_t n = 0;
+    countingOutput& operator*() { return *this; }
+    template <class T>
+    countingOutput& operator=(const T&) {
+        ++n;
+        return *this;
+    }
+    countingOutput& operator++() { return *this; }
+    countingOutput& operator++(int) { return *this; }
+};
+
+// out becomes op of a and b, two sorted sequences, in one array of the exact
+// size: a first walk counts the result. Flat sets build their results so,
+// and keep no spare room.
 template <class T, class Set, class Op>
 void combineSorted(std::vector<T>& out, const Set& a, const Set& b, Op op) {
     out.clear();
-    out.reserve(Op::maxSize(a.size(), b.size()));
+    out.reserve(op(a.begin(), a.end(), b.begin(), b.end(), countingOutput()).n);
     op(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
 }
 
