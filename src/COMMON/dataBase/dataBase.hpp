@@ -115,7 +115,7 @@ public:
 
     // Adds to ids the ids of one kind ("Node", "Element", "MPC", "CoordSys")
     // from first to last inclusive; -1, -1 selects all.
-    virtual void insertEntitiesByType(const std::string& type, std::set<int>& ids, int first,
+    virtual void insertEntitiesByType(const std::string& type, group::idSet& ids, int first,
                                       int last) const = 0;
 
     // Empties the laminate database, then exports into it the model's

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 #include <iostream>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -296,7 +295,7 @@ void group::makeEntities(const common::dataBase* db, const std::string& entityLi
         }
 
         idSet added[4];
-        std::set<int> found;
+        idSet found;
         for (const idItem& item : items) {
             idSet& dst = added[item.type];
             if (db && item.count() > maxProbedIds) {
@@ -400,11 +399,9 @@ void group::importEntitiesByType(const std::string& typeName, const common::data
         const int type = typeIndex(typeName);
         if (type == noType) DRAVIK_RAISE("group:importEntitiesByType:", "invalid entities");
         idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
-        std::set<int> found;
+        idSet found;
         db.insertEntitiesByType(typeName, found, first, last);
-        idSet ids;
-        ids.insert(found.begin(), found.end());
-        sets[type]->merge(ids);
+        sets[type]->merge(found);
     }
     DRAVIK_TRACE("group::importEntitiesByType")
 }

@@ -187,7 +187,7 @@ public:
     void getGroupAllFEM(group& grp) const override;
     void matchGroupWithFEM(group& grp) const override;
     void getElementsAssociatedToNodes(const group& nodes, group& elements) const override;
-    void insertEntitiesByType(const std::string& type, std::set<int>& ids, int first,
+    void insertEntitiesByType(const std::string& type, group::idSet& ids, int first,
                               int last) const override;
     void fillCompDB(cla::dataBase& claDb) const override;
     // One record per element of the group (id, Gmsh type, tags, corner

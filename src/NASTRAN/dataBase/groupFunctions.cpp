@@ -9,7 +9,7 @@ namespace nastran {
 namespace {
 
 template <class Map>
-void insertKeys(const Map& map, std::set<int>& ids, int first, int last) {
+void insertKeys(const Map& map, group::idSet& ids, int first, int last) {
     if (first == -1 && last == -1) {
         for (const auto& entry : map) ids.insert(entry.first);
         return;
@@ -101,7 +101,7 @@ void dataBase::matchGroupWithFEM(group& grp) const {
     DRAVIK_TRACE("dataBase::matchGroupWithFEM")
 }
 
-void dataBase::insertEntitiesByType(const std::string& type, std::set<int>& ids, int first,
+void dataBase::insertEntitiesByType(const std::string& type, group::idSet& ids, int first,
                                     int last) const {
     try {
         if ((first < 0 || last < 0) && !(first == -1 && last == -1))

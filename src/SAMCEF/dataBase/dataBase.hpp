@@ -142,7 +142,7 @@ public:
     void getGroupAllCoordSys(group& grp) const override;
     void getGroupAllFEM(group& grp) const override;
     void matchGroupWithFEM(group& grp) const override;
-    void insertEntitiesByType(const std::string& type, std::set<int>& ids, int first, int last) const override;
+    void insertEntitiesByType(const std::string& type, group::idSet& ids, int first, int last) const override;
     void fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const override;
 
     // --- association queries: out receives the entities associated with

@@ -101,17 +101,17 @@ void dataBase::scanGroups(instructionMap& sel) {
     DRAVIK_TRACE("dataBase::scanGroups")
 }
 
-void dataBase::insertEntitiesByType(const std::string& type, std::set<int>& ids, int first, int last) const {
+void dataBase::insertEntitiesByType(const std::string& type, group::idSet& ids, int first, int last) const {
     try {
         if ((first < 0 || last < 0) && !(first == -1 && last == -1))
             DRAVIK_RAISE("dataBase::insertEntitiesByType", "invalid range definition");
         const bool all = first == -1;
         auto insert = [&](const auto& map) {
             if (all) {
-                for (const auto& entry : map) ids.insert(ids.end(), entry.first);
+                for (const auto& entry : map) ids.insert(entry.first);
             } else if (first <= last) {
                 for (auto it = map.lower_bound(first); it != map.end() && it->first <= last; ++it)
-                    ids.insert(ids.end(), it->first);
+                    ids.insert(it->first);
             }
         };
         if (type == "Node")

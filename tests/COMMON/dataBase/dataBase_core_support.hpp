@@ -212,7 +212,7 @@ public:
     void getElementsAssociatedToNodes(const dravik::group&, dravik::group& out) const override {
         out.removeAllEntities();
     }
-    void insertEntitiesByType(const std::string&, std::set<int>&, int, int) const override {}
+    void insertEntitiesByType(const std::string&, dravik::group::idSet&, int, int) const override {}
     void fillCompDB(dravik::cla::dataBase&) const override {}
     void writeSummary(std::ostream& os) const override {
         os << "coreDb: \"" << name << "\"" << std::endl;

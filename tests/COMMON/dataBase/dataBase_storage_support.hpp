@@ -55,7 +55,7 @@ public:
     void getGroupAllFEM(dravik::group&) const override {}
     void matchGroupWithFEM(dravik::group&) const override {}
     void getElementsAssociatedToNodes(const dravik::group&, dravik::group&) const override {}
-    void insertEntitiesByType(const std::string&, std::set<int>&, int, int) const override {}
+    void insertEntitiesByType(const std::string&, dravik::group::idSet&, int, int) const override {}
     void fillCompDB(dravik::cla::dataBase&) const override {}
     void writeSummary(std::ostream&) const override {}
 };

@@ -58,7 +58,7 @@ public:
         ++probes;
         return coreDb::checkElementExists(id);
     }
-    void insertEntitiesByType(const std::string& type, std::set<int>& out, int first,
+    void insertEntitiesByType(const std::string& type, group::idSet& out, int first,
                               int last) const override {
         ++rangeCalls;
         const char* const names[4] = {"Node", "Element", "MPC", "CoordSys"};

@@ -21,8 +21,7 @@ using dravik::nastran::dataBase;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
 using Lines = std::vector<std::string>;
-using ids = std::set<int>;
-using groupIds = group::idSet;
+using ids = group::idSet;
 
 namespace {
 
@@ -68,38 +67,38 @@ TEST_F(NastranQueries, AssociationsThroughTheCrossTables) {
     in.addNodeEntity(2);
     in.addNodeEntity(3);
     db.getElementsAssociatedToNodes(in, out);
-    EXPECT_EQ(out.getElements(), (groupIds{10, 11}));
+    EXPECT_EQ(out.getElements(), (ids{10, 11}));
     EXPECT_TRUE(out.getNodes().empty());
 
     in.removeAllEntities();
     in.addNodeEntity(5);
     db.getRbesAssociatedToNodes(in, out);
-    EXPECT_EQ(out.getRbes(), (groupIds{20}));
+    EXPECT_EQ(out.getRbes(), (ids{20}));
 
     in.removeAllEntities();
     in.addMpcEntity(20);
     in.addMpcEntity(30); // an MPC set, no rigid element
     db.getNodesAssociatedToRbes(in, out);
-    EXPECT_EQ(out.getNodes(), (groupIds{4, 5}));
+    EXPECT_EQ(out.getNodes(), (ids{4, 5}));
 
     in.removeAllEntities();
     in.addElementEntity(10);
     in.addElementEntity(20); // a rigid element's id
     db.getNodesAssociatedToElements(in, out);
-    EXPECT_EQ(out.getNodes(), (groupIds{1, 2, 3, 4}));
+    EXPECT_EQ(out.getNodes(), (ids{1, 2, 3, 4}));
 
     // Material 1 is used by plies of both composites and by the rod.
     db.getElementsAssociatedToMaterials({1}, out);
-    EXPECT_EQ(out.getElements(), (groupIds{10, 11, 12}));
+    EXPECT_EQ(out.getElements(), (ids{10, 11, 12}));
     db.getElementsAssociatedToMaterials({2, 99}, out);
-    EXPECT_EQ(out.getElements(), (groupIds{11}));
+    EXPECT_EQ(out.getElements(), (ids{11}));
     db.getElementsAssociatedToProperties({8, 77}, out);
-    EXPECT_EQ(out.getElements(), (groupIds{12}));
+    EXPECT_EQ(out.getElements(), (ids{12}));
     db.getElementsAssociatedToPlies({102}, out);
-    EXPECT_EQ(out.getElements(), (groupIds{11}));
+    EXPECT_EQ(out.getElements(), (ids{11}));
     // Only composite properties are laminates.
     db.getElementsAssociatedToLaminates({6, 7, 8}, out);
-    EXPECT_EQ(out.getElements(), (groupIds{10, 11}));
+    EXPECT_EQ(out.getElements(), (ids{10, 11}));
 }
 
 TEST_F(NastranQueries, GroupsAndRanges) {
@@ -113,18 +112,18 @@ TEST_F(NastranQueries, GroupsAndRanges) {
     g.addCoordSysEntity(0);
     g.addCoordSysEntity(3);
     db.matchGroupWithFEM(g);
-    EXPECT_EQ(g.getNodes(), (groupIds{1}));
-    EXPECT_EQ(g.getElements(), (groupIds{10}));
-    EXPECT_EQ(g.getRbes(), (groupIds{20}));
-    EXPECT_EQ(g.getCoordinateSystems(), (groupIds{3}));
+    EXPECT_EQ(g.getNodes(), (ids{1}));
+    EXPECT_EQ(g.getElements(), (ids{10}));
+    EXPECT_EQ(g.getRbes(), (ids{20}));
+    EXPECT_EQ(g.getCoordinateSystems(), (ids{3}));
 
     db.getGroupAllFEM(g);
-    EXPECT_EQ(g.getNodes(), (groupIds{1, 2, 3, 4, 5}));
-    EXPECT_EQ(g.getElements(), (groupIds{10, 11, 12}));
-    EXPECT_EQ(g.getRbes(), (groupIds{20}));
+    EXPECT_EQ(g.getNodes(), (ids{1, 2, 3, 4, 5}));
+    EXPECT_EQ(g.getElements(), (ids{10, 11, 12}));
+    EXPECT_EQ(g.getRbes(), (ids{20}));
     db.getGroupAllRbes(g);
     EXPECT_TRUE(g.getNodes().empty());
-    EXPECT_EQ(g.getRbes(), (groupIds{20}));
+    EXPECT_EQ(g.getRbes(), (ids{20}));
 
     struct rangeCase {
         const char* kind;

@@ -93,7 +93,7 @@ TEST(SamcefDataBase, GroupsOfTheSelections) {
     EXPECT_EQ(grps.front().getName(), "kept");
     EXPECT_EQ(grps.back().getName(), "Group Numbered2");
 
-    std::set<int> got;
+    group::idSet got;
     db.insertEntitiesByType("Node", got, 2, 4);
     EXPECT_EQ(ids(got), (std::vector<int>{2, 3, 4}));
     db.insertEntitiesByType("MPC", got, -1, -1);
