@@ -216,9 +216,7 @@ void readKeyNames(wrapper::call& c, VALUE lc, VALUE sc, VALUE res, dataBase::key
     args::convert(lc, lcName, c.name, "LcName", c.ok);
     args::convert(sc, scName, c.name, "ScName", c.ok);
     args::convert(res, resName, c.name, "ResName", c.ok);
-    k.setCaseId(lcName);
-    k.setSubCaseId(scName);
-    k.setResId(resName);
+    k = dataBase::key(lcName, scName, resName);
 }
 
 VALUE cDataBase_addResult(VALUE self, VALUE lc, VALUE sc, VALUE resName, VALUE resArg) {

@@ -176,6 +176,8 @@ public:
     class key {
     public:
         key() {}
+        // The key of a result type of one load case and sub-case.
+        key(const std::string& caseId, const std::string& subCaseId, const std::string& resId);
         key(const key& other);
         key(key&&) noexcept = default;
         ~key() = default;

@@ -12,6 +12,13 @@ dataBase::key::key(const key& other) try
 }
 DRAVIK_TRACE("dataBase::key::key")
 
+dataBase::key::key(const std::string& caseId_, const std::string& subCaseId_,
+                   const std::string& resId_) {
+    setCaseId(caseId_);
+    setSubCaseId(subCaseId_);
+    setResId(resId_);
+}
+
 // Name by name, so that a failure leaves the names handled before it assigned.
 dataBase::key& dataBase::key::operator=(const key& other) {
     try {

@@ -51,15 +51,6 @@ const result* findStored(const resultMap& store, const dataBase::key& k) {
     return it == store.end() ? nullptr : it->second;
 }
 
-dataBase::key makeKey(const std::string& lcName, const std::string& scName,
-                      const std::string& resName) {
-    dataBase::key k;
-    k.setCaseId(lcName);
-    k.setSubCaseId(scName);
-    k.setResId(resName);
-    return k;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -89,7 +80,7 @@ int dataBase::getResultSize(const key& k) const {
 int dataBase::getResultSize(const std::string& lcName, const std::string& scName,
                             const std::string& resName) const {
     try {
-        return getResultSize(makeKey(lcName, scName, resName));
+        return getResultSize(dataBase::key(lcName, scName, resName));
     }
     DRAVIK_TRACE("dataBase::getResultSize")
 }
@@ -104,7 +95,7 @@ bool dataBase::checkResultExists(const key& k) const {
 bool dataBase::checkResultExists(const std::string& lcName, const std::string& scName,
                                  const std::string& resName) const {
     try {
-        return checkResultExists(makeKey(lcName, scName, resName));
+        return checkResultExists(dataBase::key(lcName, scName, resName));
     }
     DRAVIK_TRACE("dataBase::checkResultExists")
 }
@@ -284,7 +275,7 @@ bool dataBase::getResultCopy(const key& k, result& out) const {
 bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::string& scName,
                              const std::string& resName, const result& keys) const {
     try {
-        const result* stored = findStored(results, makeKey(lcName, scName, resName));
+        const result* stored = findStored(results, dataBase::key(lcName, scName, resName));
         if (stored == nullptr) return false;
         stored->extractOnKeys(keys, out);
         out.setName(stored->getName());
@@ -296,7 +287,7 @@ bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::
 bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::string& scName,
                              const std::string& resName, const resKeyList& keys) const {
     try {
-        const result* stored = findStored(results, makeKey(lcName, scName, resName));
+        const result* stored = findStored(results, dataBase::key(lcName, scName, resName));
         if (stored == nullptr) return false;
         stored->extractOnKeys(keys, out);
         out.setName(stored->getName());
@@ -312,7 +303,7 @@ bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::
                              const group& target, const std::set<int>& layers,
                              const std::set<char>& subLayers) const {
     try {
-        const result* stored = findStored(results, makeKey(lcName, scName, resName));
+        const result* stored = findStored(results, dataBase::key(lcName, scName, resName));
         if (stored == nullptr) return false;
         if (!method.empty()) {
             stored->extractOnEntities(method, target, layers, subLayers, out);

@@ -88,10 +88,7 @@ bool elementCentre(const element& el, int elemIdOfPoints, const result& points,
 void dataBase::generateCoordResults(const std::string& lcName, const std::string& scName,
                                     const std::string& resName) {
     try {
-        common::dataBase::key k;
-        k.setCaseId(lcName);
-        k.setSubCaseId(scName);
-        k.setResId(resName);
+        const common::dataBase::key k(lcName, scName, resName);
         result* res = getResult(k, false);
         initVectorResult(*res, resName);
 
@@ -196,10 +193,7 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             DRAVIK_RAISE(axesText, "invalid refCsId argument");
 
         generateCoordResults(lcName, scName, "Coordinates");
-        common::dataBase::key k;
-        k.setCaseId(lcName);
-        k.setSubCaseId(scName);
-        k.setResId("Coordinates");
+        common::dataBase::key k(lcName, scName, "Coordinates");
         result* coords = getResult(k, false);
 
         static const char* const names[5] = {"Axis 1", "Axis 2", "Axis 3", "Normals", "Axis"};

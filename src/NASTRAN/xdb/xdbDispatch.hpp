@@ -65,6 +65,20 @@ inline float wordReal(const int* rec, int i) {
     return f;
 }
 
+// The node of the beam station whose grid word is rec[b] (its distance
+// follows): the grid, or for a station without one the next of -101, -102 ...
+// (noGrid counts them). False for such a station at distance 0: it is not
+// used.
+inline bool beamStationNode(const int* rec, int b, int& noGrid, result::key& k) {
+    if (rec[b] > 0) {
+        k.setNodeId(rec[b]);
+        return true;
+    }
+    k.setNodeId(-101 - noGrid);
+    ++noGrid;
+    return wordReal(rec, b + 1) > 1e-16f;
+}
+
 // One result name of a table with its load-case cache and the result that
 // the current record fills (null when its case or name is not wanted).
 struct slot {
@@ -553,15 +567,7 @@ void elementForces(Acc& acc, resultMap& out, const char* fn, int code, int forma
             for (int st = 0; st < 11; ++st) {
                 // A station: grid, distance, then its group of seven values.
                 const int b = 1 + (2 + 7 * P) * st;
-                bool used = true;
-                if (rec[b] >= 1) {
-                    k.setNodeId(rec[b]);
-                } else {
-                    k.setNodeId(-101 - noGrid);
-                    ++noGrid;
-                    used = wordReal(rec, b + 1) > 1e-16f;
-                }
-                if (!used || !acc.checkResKeyInsertionEN(k)) continue;
+                if (!beamStationNode(rec, b, noGrid, k) || !acc.checkResKeyInsertionEN(k)) continue;
                 const groupFiller<Form> f = tensor(b + 2, 7);
                 if (r0) {
                     f.zero();
@@ -829,16 +835,8 @@ bool strSimpleLayouts(Acc& acc, strLayout::kind layout, const Form& form, const 
         int noGrid = 0;
         for (int st = 0; st < 11; ++st) {
             const int b = 1 + stationWords * st;
-            bool used = true;
             k.setLayerId(lt::NONE);
-            if (rec[b] > 0) {
-                k.setNodeId(rec[b]);
-            } else {
-                k.setNodeId(-101 - noGrid);
-                ++noGrid;
-                used = wordReal(rec, b + 1) > 1e-16f;
-            }
-            if (!used || !acc.checkResKeyInsertionEN(k)) continue;
+            if (!beamStationNode(rec, b, noGrid, k) || !acc.checkResKeyInsertionEN(k)) continue;
             for (int p = 0; p < 4; ++p) {
                 k.setLayerId(pointLayers[p]);
                 if (acc.checkResKeyInsertionL(k)) store(slots[0].res, k, scalar(b + 2, 4, p));

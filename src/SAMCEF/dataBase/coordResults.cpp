@@ -35,16 +35,6 @@ void startResult(result& r, const std::string& name, int order) {
     r.setFormat(1);
 }
 
-// The key of a result of the database's load case and sub-case.
-dataBase::key caseKey(const std::string& lcName, const std::string& scName,
-                      const std::string& resName) {
-    dataBase::key k;
-    k.setCaseId(lcName);
-    k.setSubCaseId(scName);
-    k.setResId(resName);
-    return k;
-}
-
 } // namespace
 
 void dataBase::generateCoordResults(const group& grp, const std::string& location, int refCsId,
@@ -100,7 +90,7 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
 void dataBase::generateCoordResults(const std::string& lcName, const std::string& scName,
                                     const std::string& resName) {
     try {
-        result& res = *getResult(caseKey(lcName, scName, resName), false);
+        result& res = *getResult(dataBase::key(lcName, scName, resName), false);
         startResult(res, resName, 1);
         for (const auto& n : getNodes()) writeNode(res, -999, n.second, n.first);
         result nodesOnly(res);
@@ -139,7 +129,7 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
         if (refCsId == -2000 || refCsId == -1000)
             DRAVIK_RAISE("dataBase::generateElemAxesResults", "invalid refCsId argument");
         static_cast<common::dataBase*>(this)->generateCoordResults(lcName, scName, "Coordinates");
-        auto keyOf = [&](const char* name) { return caseKey(lcName, scName, name); };
+        auto keyOf = [&](const char* name) { return dataBase::key(lcName, scName, name); };
         result& coords = *getResult(keyOf("Coordinates"), false);
         const char* names[5] = {"Axis 1", "Axis 2", "Axis 3", "Normals", "Axis"};
         result* axes[5];
@@ -179,7 +169,7 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
 void dataBase::generateShellExceResult(const std::string& lcName, const std::string& scName,
                                        const std::string& resName) {
     try {
-        result& res = *getResult(caseKey(lcName, scName, resName), false);
+        result& res = *getResult(dataBase::key(lcName, scName, resName), false);
         startResult(res, resName, 0);
         result::values v;
         v.setNbrVals(1);
