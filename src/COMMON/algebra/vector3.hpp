@@ -16,7 +16,7 @@ class vector3;
 // converted, so it must be converted while they exist.
 class VVmult {
 public:
-    VVmult(const vector3& a, const vector3& b) : a(a), b(b) {}
+    VVmult(const vector3& left, const vector3& right) : a(left), b(right) {}
     operator float() const;
 
 private:
@@ -27,7 +27,7 @@ private:
 // Deferred product of a vector by a real, consumed by vector3::operator+=.
 class VFmult {
 public:
-    VFmult(const vector3& v, const float& f) : v(v), f(f) {}
+    VFmult(const vector3& vec, const float& factor) : v(vec), f(factor) {}
 
 private:
     friend class vector3;

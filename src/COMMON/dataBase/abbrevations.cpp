@@ -12,9 +12,9 @@ namespace common {
 
 // One search of the map, and a reference to the stored text (or to one empty
 // text shared by every database) rather than a copy.
-const std::string& dataBase::getAbbreviation(const std::string& key) const {
+const std::string& dataBase::getAbbreviation(const std::string& abbrev) const {
     static const std::string nullStr;
-    const auto it = abbreviations.find(key);
+    const auto it = abbreviations.find(abbrev);
     return it == abbreviations.end() ? nullStr : it->second;
 }
 
@@ -29,9 +29,9 @@ void dataBase::clearAbbreviations() {
 }
 
 // The first text given for a key counts.
-void dataBase::addAbbreviation(const std::string& key, const std::string& text) {
+void dataBase::addAbbreviation(const std::string& abbrev, const std::string& text) {
     try {
-        abbreviations.emplace(key, text);
+        abbreviations.emplace(abbrev, text);
     }
     DRAVIK_TRACE("dataBase::addAbbreviation")
 }

@@ -137,15 +137,15 @@ public:
     const abbreviationsMap& getAbbreviations() const { return abbreviations; }
     int getNbrAbbreviations() const { return static_cast<int>(abbreviations.size()); }
     // The stored text, or one shared empty text for an absent key.
-    const std::string& getAbbreviation(const std::string& key) const;
-    bool checkAbbreviationExists(const std::string& key) const {
-        return abbreviations.find(key) != abbreviations.end();
+    const std::string& getAbbreviation(const std::string& abbrev) const;
+    bool checkAbbreviationExists(const std::string& abbrev) const {
+        return abbreviations.find(abbrev) != abbreviations.end();
     }
     // Empties out, then copies the table into it.
     void getAbbreviations(abbreviationsMap& out) const;
     void clearAbbreviations();
     // A key already present keeps its text.
-    void addAbbreviation(const std::string& key, const std::string& text);
+    void addAbbreviation(const std::string& abbrev, const std::string& text);
     void addAbbreviations(const abbreviationsMap& list);
 
     // Groups: held by value, keyed by their own names; they enter and leave

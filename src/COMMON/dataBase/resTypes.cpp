@@ -163,7 +163,7 @@ void dataBase::resTypes::initMappings() {
         for (const resTypeRow& row : resTypeRows) ids2names.emplace(row.id, row.name);
         std::map<std::string, int> names;
         for (const auto& p : ids2names) names.emplace(p.second, p.first);
-        names2ids.swap(names);
+        names2ids = std::move(names);
     }
     DRAVIK_TRACE("dataBase::resTypes::initMappings")
 }

@@ -108,8 +108,9 @@ struct sourceName {
 // build maps the prefix away with -fmacro-prefix-map).
 #define DRAVIK_FILE                                                                              \
     ([]() noexcept -> const char* {                                                              \
-        static constexpr ::dravik::detail::sourceName<sizeof(__FILE__)> name(__FILE__);          \
-        return name.text;                                                                        \
+        static constexpr ::dravik::detail::sourceName<sizeof(__FILE__)> dravikSourceName_(       \
+            __FILE__);                                                                           \
+        return dravikSourceName_.text;                                                           \
     }())
 
 // Raises a record with the given function text and message at this line.

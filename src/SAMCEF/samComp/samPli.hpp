@@ -18,8 +18,8 @@ public:
     typedef std::map<int, std::vector<scanDat::value>> instructionMap;
 
     samPli() { clear(); }
-    samPli(int plyId, int matId, float angle, float thickness)
-        : id(plyId), mat(matId), angle(angle), thickness(thickness) {}
+    samPli(int plyId, int matId, float plyAngle, float plyThickness)
+        : id(plyId), mat(matId), angle(plyAngle), thickness(plyThickness) {}
     samPli(const samPli& in) = default;
     samPli& operator=(const samPli& in) = default;
     ~samPli() { clear(); }
