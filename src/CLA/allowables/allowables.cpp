@@ -372,9 +372,9 @@ float allowables::calcScalarDerived(int critId, const vectorN& /*strains*/,
         }
         case critType::HoneyShear_b:
         case critType::Ilss: {
-            const float s23 = stresses.component(3);
-            const float s31 = stresses.component(4);
-            return rootOrZero(s31 * s31 + s23 * s23);
+            const float tau23 = stresses.component(3);
+            const float tau31 = stresses.component(4);
+            return rootOrZero(tau31 * tau31 + tau23 * tau23);
         }
         default:
             return -1.0f;

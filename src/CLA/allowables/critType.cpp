@@ -1,6 +1,7 @@
 #include "CLA/allowables/critType.hpp"
 
 #include <iostream>
+#include <mutex>
 
 #include "COMMON/util/err.hpp"
 
@@ -71,7 +72,18 @@ std::map<std::string, int>& allowables::critType::critIds() {
     return ids;
 }
 
-void allowables::critType::initLists() {
+namespace {
+
+// The tables are filled on first use, from whichever thread asks first, and
+// getCritName may add the entry of NONE: every use of them holds this lock.
+std::mutex& tablesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+void allowables::critType::fillLists() {
     try {
         std::map<int, std::string>& names = critNames();
         for (const critEntry& e : critTable) names[e.id] = e.name;
@@ -81,10 +93,16 @@ void allowables::critType::initLists() {
     DRAVIK_TRACE("allowables::critType::initLists(void)")
 }
 
+void allowables::critType::initLists() {
+    const std::lock_guard<std::mutex> hold(tablesLock());
+    fillLists();
+}
+
 int allowables::critType::getCritId(const std::string& name) {
     try {
+        const std::lock_guard<std::mutex> hold(tablesLock());
         std::map<std::string, int>& ids = critIds();
-        if (ids.empty()) initLists();
+        if (ids.empty()) fillLists();
         const auto it = ids.find(name);
         if (it != ids.end()) return it->second;
         std::cout << "Warning: skipping unknown criterion \"" << name << "\"" << std::endl;
@@ -95,8 +113,9 @@ int allowables::critType::getCritId(const std::string& name) {
 
 const std::string& allowables::critType::getCritName(int id) {
     try {
+        const std::lock_guard<std::mutex> hold(tablesLock());
         std::map<int, std::string>& names = critNames();
-        if (names.empty()) initLists();
+        if (names.empty()) fillLists();
         const auto it = names.find(id);
         if (it != names.end()) return it->second;
         std::cout << "Warning: skipping unknown criterion " << id << std::endl;
@@ -107,7 +126,7 @@ const std::string& allowables::critType::getCritName(int id) {
 
 const std::string& allowables::critType::getLongCritName(int id) {
     try {
-        static std::string critName;
+        thread_local std::string critName;
         const critEntry* e = findCrit(id);
         if (e)
             critName = e->longName;

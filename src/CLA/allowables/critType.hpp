@@ -59,10 +59,12 @@ public:
     // empty text after a warning (none for NONE once it has been asked for).
     static const std::string& getCritName(int id);
     // Long name of an id, or an empty text, silently. The text is shared by
-    // all calls and overwritten by the next one: copy it at once.
+    // all calls of a thread and overwritten by the next one: copy it at once.
     static const std::string& getLongCritName(int id);
 
 private:
+    // initLists under the lock that the caller holds.
+    static void fillLists();
     static std::map<int, std::string>& critNames();
     static std::map<std::string, int>& critIds();
 };

@@ -219,6 +219,19 @@ void convertLoads(dataBase::loadMap& loads, const units& target) {
     for (dataBase::loadMap::value_type& entry : loads) entry.second.changeUnits(target);
 }
 
+// The target of a conversion given by unit names: the default unit system
+// with the named categories replaced. A name that its category does not know
+// would leave the category without unit, and every value would be converted
+// as if the default unit stood there: refused before anything is converted.
+units conversionTarget(const std::map<std::string, std::string>& data,
+                       const char* functionText) {
+    const std::string unknown = units::unknownUnit(data, false);
+    if (!unknown.empty()) DRAVIK_RAISE(functionText, unknown);
+    units target;
+    target.setUnits(data);
+    return target;
+}
+
 } // namespace
 
 void dataBase::convertLaminates(const units& target) {
@@ -239,12 +252,11 @@ void dataBase::changeUnitsAllMaterials(const units& in) {
 }
 
 void dataBase::changeUnitsAllMaterials(const std::map<std::string, std::string>& data) {
+    const char* const f = "dataBase::changeUnitsAllMaterials(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnitsAllMaterials(target);
+        changeUnitsAllMaterials(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("dataBase::changeUnitsAllMaterials(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 void dataBase::changeUnitsAllLaminates(const units& in) {
@@ -256,12 +268,11 @@ void dataBase::changeUnitsAllLaminates(const units& in) {
 }
 
 void dataBase::changeUnitsAllLaminates(const std::map<std::string, std::string>& data) {
+    const char* const f = "dataBase::changeUnitsAllLaminates(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnitsAllLaminates(target);
+        changeUnitsAllLaminates(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("dataBase::changeUnitsAllLaminates(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 void dataBase::changeUnitsAllLoads(const units& in) {
@@ -273,12 +284,11 @@ void dataBase::changeUnitsAllLoads(const units& in) {
 }
 
 void dataBase::changeUnitsAllLoads(const std::map<std::string, std::string>& data) {
+    const char* const f = "dataBase::changeUnitsAllLoads(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnitsAllLoads(target);
+        changeUnitsAllLoads(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("dataBase::changeUnitsAllLoads(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 void dataBase::changeUnitsAllEntities(const units& in) {
@@ -295,12 +305,11 @@ void dataBase::changeUnitsAllEntities(const units& in) {
 }
 
 void dataBase::changeUnitsAllEntities(const std::map<std::string, std::string>& data) {
+    const char* const f = "dataBase::changeUnitsAllEntities(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnitsAllEntities(target);
+        changeUnitsAllEntities(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("dataBase::changeUnitsAllEntities(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 namespace {
@@ -505,6 +514,10 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
                 lam.scanNeutralLines(block);
                 staged.insertLaminate(lam);
             } else if (line.find("Load") != std::string::npos) {
+                // The load reader keeps the identifier its load held: a block
+                // without ID line would take the previous block's and
+                // replace that load.
+                ld.clear();
                 ld.scanNeutralLines(block);
                 staged.insertLoad(ld);
             } else {
@@ -532,6 +545,14 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
 // ---------------------------------------------------------------------------
 // EDF files
 
+namespace {
+
+bool isEdfSectionName(const std::string& name) {
+    return name == "ply" || name == "laminate" || name == "loading";
+}
+
+} // namespace
+
 void dataBase::readEdf(const std::string& fileName) {
     try {
         std::ifstream is(fileName.c_str());
@@ -541,6 +562,17 @@ void dataBase::readEdf(const std::string& fileName) {
         std::string sectionName;
         std::vector<std::string> sectionLines;
         std::size_t lineNumber = 0, sectionFirstLine = 1;
+        // Hands the section read so far to its reader. A section under a
+        // header that names no reader (a misspelt "[lamnate]") is reported
+        // with the header's line rather than lost without a word; the lines
+        // above the first header belong to no section.
+        const auto handOver = [&]() {
+            if (sectionFirstLine > 1 && !isEdfSectionName(sectionName))
+                std::cout << "line " << sectionFirstLine - 1 << ": unknown section \"["
+                          << sectionName << "]\" dropped" << std::endl;
+            const convert::lineOrigin origin(sectionFirstLine);
+            staged.interpretEdfLines(sectionName, sectionLines);
+        };
         std::string line;
         // Lines are read whole, whatever their length, and a carriage return
         // ending a line is dropped, so that files with CR LF line ends read
@@ -554,10 +586,7 @@ void dataBase::readEdf(const std::string& fileName) {
                 // A ']' before the '[' leaves the rest of the line as the name.
                 std::string newName =
                     close > open ? line.substr(open + 1, close - open - 1) : line.substr(open + 1);
-                {
-                    const convert::lineOrigin origin(sectionFirstLine);
-                    staged.interpretEdfLines(sectionName, sectionLines);
-                }
+                handOver();
                 sectionName.swap(newName);
                 sectionFirstLine = lineNumber + 1;
             } else {
@@ -565,14 +594,18 @@ void dataBase::readEdf(const std::string& fileName) {
             }
         }
         if (is.bad()) DRAVIK_RAISE("dataBase::readEdf", "cannot read file");
-        {
-            const convert::lineOrigin origin(sectionFirstLine);
-            staged.interpretEdfLines(sectionName, sectionLines);
-        }
+        handOver();
         is.close();
         takeOverStaged(staged);
     }
     DRAVIK_TRACE("dataBase::readEdf(...)")
+}
+
+bool dataBase::reserveEdfPlies(std::size_t n) {
+    const std::size_t before = stagedFor == nullptr ? 0 : edfPliesReserved;
+    if (n > maxEdfPlies - before) return false;
+    if (stagedFor != nullptr) edfPliesReserved = before + n;
+    return true;
 }
 
 void dataBase::interpretEdfLines(std::string& sectionName, std::vector<std::string>& lines) {

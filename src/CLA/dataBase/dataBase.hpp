@@ -148,6 +148,15 @@ public:
     // real, when it is not finite.
     static float edfReal(const edfParams::value_type& pair, std::size_t lineIndex);
     static int edfInteger(const edfParams::value_type& pair, std::size_t lineIndex);
+    // No EDF laminate section expands to more plies than this, nor do the
+    // laminate sections of one file together: a bound far above any real
+    // laminate, which keeps a hostile file from asking for all the memory.
+    static constexpr std::size_t maxEdfPlies = 100000;
+    // Counts n plies of a laminate section against that bound: those of the
+    // laminates of the file being read (readEdf), or of this section alone
+    // when no file is being read. False, nothing counted, when they would go
+    // beyond it.
+    bool reserveEdfPlies(std::size_t n);
 
 private:
     // The reads store into a staging database and leave this one alone until
@@ -173,6 +182,9 @@ private:
     mutable loadMap loads;
     // Set on a staging database only; never copied.
     const dataBase* stagedFor = nullptr;
+    // The plies of the EDF laminate sections that a staging database has
+    // taken so far; never copied.
+    std::size_t edfPliesReserved = 0;
 };
 
 } // namespace cla

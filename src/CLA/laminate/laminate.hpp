@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -294,6 +295,14 @@ public:
     float getDeltaH() const;
 
     // --- response to a load, ply results and criteria --------------------
+    // Work storage of the response and criteria calculations (defined in
+    // CLA/laminate/workspace.hpp). The plain forms below use one of their own
+    // per call; a caller that computes one response after the other (one per
+    // finite element) keeps one and hands it to every call, so that nothing
+    // is allocated per call. A workspace serves one calculation at a time:
+    // laminates computed at once, in two threads, use two workspaces.
+    class workspace;
+
     // Solves and stores the response to a load whose components are given in
     // axes turned by theta: each component is a force or moment ("FM"), a
     // strain or curvature ("SC") or a stress ("NS"); any other type is
@@ -305,6 +314,8 @@ public:
     // failed call leaves the previous response and its flags as they were.
     void calcResponse(const dataBase& db, float theta, const load& ld, bool bInf, bool bMid,
                       bool bSup);
+    void calcResponse(const dataBase& db, float theta, const load& ld, bool bInf, bool bMid,
+                      bool bSup, workspace& work);
     // Steps of the in-place solution of a square system M x = V whose
     // variables are either imposed (constrainVariable) or eliminated (one
     // Gauss-Jordan step without pivot test); once every variable has had
@@ -325,6 +336,16 @@ public:
     // integer identifier of their own (see plyIntIdConflict), map untouched.
     bool calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                        std::map<iiKey, float>& values) const;
+    // The same values as a list in the map form's key order, without a map
+    // node per value: values is replaced (its storage kept), and the
+    // identifiers are refused as by the map form.
+    struct plyValue {
+        int plyId;    // the integer of the ply identifier
+        int position; // 101 bottom, 102 mid, 103 top
+        float value;
+    };
+    bool calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
+                       std::vector<plyValue>& values, workspace& work) const;
     // Empty when every ply has an integer identifier of its own; else the
     // first conflict, as "ply 2 of laminate 7 has the integer identifier of
     // ply 0" or "ply 1 of laminate 7 has no integer identifier". Results
@@ -463,6 +484,15 @@ protected:
     static float mu_y;
 
 private:
+    // The work storage of the plain calcResponse, made at its first call and
+    // kept with the laminate, never copied: a laminate computed again and
+    // again allocates nothing, and laminates computed at once never share it.
+    std::unique_ptr<workspace> ownWork;
+
+    // The property getters' work on scratch storage given by the caller
+    // (CLA/laminate/workspace.hpp).
+    friend struct laminateTerms;
+
     // Resets the computed properties: not calculated, floats 0, matrices and
     // vectors empty.
     void clearProperties();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <iostream>
@@ -7,6 +8,8 @@
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
 #include "CLA/laminate/plyPosition.hpp"
+#include "CLA/laminate/rotations.hpp"
+#include "CLA/laminate/workspace.hpp"
 #include "CLA/load/load.hpp"
 #include "CLA/material/material.hpp"
 #include "COMMON/util/err.hpp"
@@ -22,9 +25,12 @@ namespace {
 // Cosine, sine and their products of an angle in degrees, all held in single
 // precision, in the order in which every builder forms them. sc2 and d are
 // the shear and diagonal terms of the 3x3 transformations.
+// An angle that is no finite number would turn every value into NaN: it is
+// refused under the function text of the builder.
 struct angleTerms {
     float c, s, c2, s2, sc, sc2, d;
-    explicit angleTerms(float theta) {
+    angleTerms(float theta, const char* functionText) {
+        if (!std::isfinite(theta)) DRAVIK_RAISE(functionText, "invalid angle");
         const float r = theta * 0.0174532924f;
         c = std::cos(r);
         s = std::sin(r);
@@ -36,79 +42,90 @@ struct angleTerms {
     }
 };
 
-// The 2x2 rotation of in-plane vectors, [[c, -sign s], [sign s, c]]: sign
-// -1 gives its transpose, the rotation by -theta.
-void fillS(float theta, float sign, matrixN& M) {
-    const angleTerms t(theta);
-    M.setSize(2);
+template <int n>
+void copyInto(const float (&a)[n][n], matrixN& M) {
+    M.setSize(n);
     float** m = M.getComponents();
-    m[0][0] = t.c;
-    m[0][1] = -sign * t.s;
-    m[1][0] = sign * t.s;
-    m[1][1] = t.c;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) m[i][j] = a[i][j];
 }
 
-// The 3x3 rotation of in-plane strains or stresses (xx, yy, xy),
-//   [[c2, s2, sign sc2], [s2, c2, -sign sc2], [-sign sc, sign sc, d]],
-// or its transpose. A sign of -1 is the rotation by -theta: the sign only
-// flips the terms odd in the sine, exactly.
-void fillT(float theta, float sign, bool transposed, matrixN& M) {
-    const angleTerms t(theta);
-    const float a[3][3] = {{t.c2, t.s2, sign * t.sc2},
-                           {t.s2, t.c2, -sign * t.sc2},
-                           {-sign * t.sc, sign * t.sc, t.d}};
-    M.setSize(3);
-    float** m = M.getComponents();
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m[i][j] = transposed ? a[j][i] : a[i][j];
+// The builders: a rotation of the given sign into M.
+void fillS(float theta, float sign, matrixN& M, const char* functionText) {
+    rotation::matrix2 a;
+    rotation::shear(theta, sign, a, functionText);
+    copyInto(a, M);
+}
+
+void fillT(float theta, float sign, bool transposed, matrixN& M, const char* functionText) {
+    rotation::matrix3 a;
+    rotation::inPlane(theta, sign, transposed, a, functionText);
+    copyInto(a, M);
 }
 
 } // namespace
 
+void rotation::shear(float theta, float sign, matrix2& out, const char* functionText) {
+    const angleTerms t(theta, functionText);
+    out[0][0] = t.c;
+    out[0][1] = -sign * t.s;
+    out[1][0] = sign * t.s;
+    out[1][1] = t.c;
+}
+
+void rotation::inPlane(float theta, float sign, bool transposed, matrix3& out,
+                       const char* functionText) {
+    const angleTerms t(theta, functionText);
+    const float a[3][3] = {{t.c2, t.s2, sign * t.sc2},
+                           {t.s2, t.c2, -sign * t.sc2},
+                           {-sign * t.sc, sign * t.sc, t.d}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i][j] = transposed ? a[j][i] : a[i][j];
+}
+
 void laminate::getSm(float theta, matrixN& M) {
     try {
-        fillS(theta, 1.0f, M);
+        fillS(theta, 1.0f, M, "laminate::getSm");
     }
     DRAVIK_TRACE("laminate::getSm(...)")
 }
 
 void laminate::getSp(float theta, matrixN& M) {
     try {
-        fillS(theta, -1.0f, M);
+        fillS(theta, -1.0f, M, "laminate::getSp");
     }
     DRAVIK_TRACE("laminate::getSp(...)")
 }
 
 void laminate::getT1(float theta, matrixN& M) {
     try {
-        fillT(theta, 1.0f, false, M);
+        fillT(theta, 1.0f, false, M, "laminate::getT1");
     }
     DRAVIK_TRACE("laminate::getT1(...)")
 }
 
 void laminate::getT1t(float theta, matrixN& M) {
     try {
-        fillT(theta, 1.0f, true, M);
+        fillT(theta, 1.0f, true, M, "laminate::getT1t");
     }
     DRAVIK_TRACE("laminate::getT1t(...)")
 }
 
 void laminate::getTt(float theta, matrixN& M) {
     try {
-        fillT(theta, -1.0f, true, M);
+        fillT(theta, -1.0f, true, M, "laminate::getTt");
     }
     DRAVIK_TRACE("laminate::getTt(...)")
 }
 
 void laminate::getT(float theta, matrixN& M) {
     try {
-        fillT(theta, -1.0f, false, M);
+        fillT(theta, -1.0f, false, M, "laminate::getT");
     }
     DRAVIK_TRACE("laminate::getT(...)")
 }
 
 void laminate::rotateVector(const matrixN& R, vectorN& V) {
-    static vectorN block(3);
     try {
         if (R.getSize() != 3)
             DRAVIK_RAISE("laminate::rotateVector", "invalid rotation Matrix size");
@@ -119,19 +136,14 @@ void laminate::rotateVector(const matrixN& R, vectorN& V) {
             V.rotateBy(R);
             return;
         }
-        float* v = V.getComponents();
-        float* b = block.getComponents();
-        for (int offset = 0; offset < 6; offset += 3) {
-            for (int i = 0; i < 3; ++i) b[i] = v[offset + i];
-            block.rotateBy(R);
-            for (int i = 0; i < 3; ++i) v[offset + i] = b[i];
-        }
+        float* const* r = R.getComponents();
+        rotation::turnVector<3>(r, V.getComponents());
+        rotation::turnVector<3>(r, V.getComponents() + 3);
     }
     DRAVIK_TRACE("laminate::rotateVector(...)")
 }
 
 void laminate::rotateMatrix(const matrixN& R, matrixN& M) {
-    static matrixN block(3);
     try {
         if (R.getSize() != 3)
             DRAVIK_RAISE("laminate::rotateMatrix", "invalid rotation matrix size");
@@ -150,16 +162,9 @@ void laminate::rotateMatrix(const matrixN& R, matrixN& M) {
             return;
         }
         float** m = M.getComponents();
-        float** b = block.getComponents();
-        for (int rowOffset = 0; rowOffset < 6; rowOffset += 3) {
-            for (int colOffset = 0; colOffset < 6; colOffset += 3) {
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) b[i][j] = m[rowOffset + i][colOffset + j];
-                block.rotateBy(R);
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) m[rowOffset + i][colOffset + j] = b[i][j];
-            }
-        }
+        float* const* r = R.getComponents();
+        for (int row = 0; row < 6; row += 3)
+            for (int col = 0; col < 6; col += 3) rotation::turnBlock(r, m, row, col);
     }
     DRAVIK_TRACE("laminate::rotateMatrix(...)")
 }
@@ -205,34 +210,6 @@ typedef laminate::ply ply;
     DRAVIK_RAISE(functionText, "Material not found in DataBase");
 }
 
-// True when no term of M is NaN, and with finite also none is infinite.
-bool defined(const matrixN& M, bool finite) {
-    const int n = M.getSize();
-    float** m = M.getComponents();
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            if (finite ? !std::isfinite(m[i][j]) : std::isnan(m[i][j])) return false;
-    return true;
-}
-
-// A ply material whose moduli leave its in-plane stiffness undefined (E2 = 0,
-// a missing E1 behind the derived Poisson ratios) would fill the laminate's
-// matrices with NaN or infinite terms: refused, naming the material. Infinite
-// compliance terms alone stand for shear moduli left out and stay accepted.
-void requireDefinedStiffness(const material& mat, const char* functionText) {
-    static matrixN M;
-    mat.fill2DStiffnessMatrix(M);
-    bool ok = defined(M, true);
-    mat.fill2DComplianceMatrix(M);
-    ok = ok && defined(M, false);
-    mat.fillOOPSComplianceMatrix(M);
-    ok = ok && defined(M, false);
-    if (ok) return;
-    std::string name;
-    idfier::idfierToString(mat.getId(), name);
-    DRAVIK_RAISE(functionText, "moduli of material " + name + " give an undefined stiffness");
-}
-
 // Coupling of the out-of-plane shear stage, -(E diag(X, X) K), with E
 // picking the rows (xx, xy) and (xy, yy) of the in-plane equilibrium and K
 // weighting them by mu_x and mu_y; written out element by element.
@@ -261,13 +238,11 @@ float kindValue(const allowables& A, int kind, float fos, int critId, const vect
 } // namespace
 
 void laminate::calcLaminateProperties(const dataBase& db) {
-    // Work objects kept from call to call: computing a laminate again
-    // allocates nothing.
-    static matrixN Q, L, A, B, D, abbd, b, d, QX, C0, C1, Y0, Y1, Y2;
-    static vectorN aE, bE;
-    static matrixN Y0t, Y1t, Y2t, Ylam, rotMat, matN, invG, complOOPS, U0, U1, U2, U3, U4;
-    static vectorN aGvect, bGvect;
     try {
+        matrixN Q, L, A, B, D, abbd, b, d, QX, C0, C1, Y0, Y1, Y2;
+        vectorN aE, bE;
+        matrixN Y0t, Y1t, Y2t, Ylam, rotMat, matN, invG, complOOPS, U0, U1, U2, U3, U4;
+        vectorN aGvect, bGvect;
         propertiesCalculated = false;
         thickness = 0.0f;
         for (const ply& p : plies) thickness += p.thickness;
@@ -305,7 +280,8 @@ void laminate::calcLaminateProperties(const dataBase& db) {
 
             const material* mat = db.getMaterial(p.matId);
             if (mat == nullptr) missingMaterial("laminate::calcLaminateProperties", p.matId);
-            requireDefinedStiffness(*mat, "laminate::calcLaminateProperties");
+            const std::string fault = mat->stiffnessFault();
+            if (!fault.empty()) DRAVIK_RAISE("laminate::calcLaminateProperties", fault);
             const float fR = convertDensity(1.0f, *mat, *this);
             const float fP = convertPressure(1.0f, *mat, *this);
             const float fA = convertCTE(1.0f, *mat, *this);
@@ -513,316 +489,389 @@ void laminate::elimVariable(matrixN& M, vectorN& V, int k) {
 // ---------------------------------------------------------------------------
 // Response to a load
 
-void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, bool bInf,
+namespace {
+
+// The thermal or moisture loading of a response: its mid-plane value and
+// gradient, and the expansion terms at theta (force terms of weight 1, z and
+// z^2, free shear strains per unit variation and gradient).
+struct loadingTerms {
+    bool defined;
+    float mid;
+    float gradient;
+    vectorN* E[3];
+    vectorN* s[2];
+};
+
+// The mid-plane value and gradient of a loading defined by its bottom and
+// top values, and its expansion terms at theta, read as the getters named
+// read them (Eh1 to Eh3, s0, s1, then the Gh1 and Gh2 that s0 and s1 use).
+void termsAt(const laminate& lam, float theta, float inf, float sup,
+             const char* const (&names)[7], const laminateTerms::storedVector (&terms)[5],
+             loadingTerms& L, propertyScratch& s) {
+    L.mid = (inf + sup) * 0.5f;
+    L.gradient = (sup - inf) / lam.getThickness();
+    for (int k = 0; k < 3; ++k) laminateTerms::inPlane(lam, names[k], terms[k], theta, *L.E[k], s);
+    for (int k = 0; k < 2; ++k)
+        laminateTerms::shearStrains(lam, names[3 + k], names[5 + k], terms[3 + k], theta, *L.s[k],
+                                    s);
+}
+
+// Right-hand sides. The in-plane system is written with the stiffness: a
+// given force gets the expansion forces added. The out-of-plane one is
+// written with the compliance: a given shear strain gets the free expansion
+// strains taken off, so that both kinds of shear component solve for the
+// mechanical shear forces. g and gQ keep the values given.
+void rightHandSides(const int* types, float thickness, const loadingTerms& T, float dT0,
+                    const loadingTerms& H, float dH0, laminate::workspace& w) {
+    w.g.initZero(6);
+    w.gQ.initZero(2);
+    float* f = w.F.getComponents();
+    float* fq = w.q.getComponents();
+    float* gv = w.g.getComponents();
+    float* gq = w.gQ.getComponents();
+    for (int i = 0; i < 8; ++i) {
+        const int type = types[i];
+        const int k = i - 6;
+        if (type == 2) {
+            if (i < 6) {
+                gv[i] = f[i];
+            } else {
+                gq[k] = fq[k];
+                if (T.defined) {
+                    fq[k] -= dT0 * T.s[0]->getComponents()[k];
+                    fq[k] -= T.gradient * T.s[1]->getComponents()[k];
+                }
+                if (H.defined) {
+                    fq[k] -= dH0 * H.s[0]->getComponents()[k];
+                    fq[k] -= H.gradient * H.s[1]->getComponents()[k];
+                }
+            }
+            continue;
+        }
+        if (type == 3) {
+            if (i < 3)
+                f[i] = f[i] * thickness;
+            else if (i < 6)
+                f[i] = f[i] * (thickness * thickness / 6.0f);
+            else
+                fq[k] = fq[k] * thickness;
+        }
+        if (i >= 6) {
+            gq[k] = fq[k];
+            continue;
+        }
+        gv[i] = f[i];
+        // Membrane rows take the terms of weight 1 and z, bending rows
+        // those of weight z and z^2.
+        const int j = i < 3 ? i : i - 3;
+        const int first = i < 3 ? 0 : 1;
+        if (T.defined) {
+            f[i] += dT0 * T.E[first]->getComponents()[j];
+            f[i] += T.gradient * T.E[first + 1]->getComponents()[j];
+        }
+        if (H.defined) {
+            f[i] += dH0 * H.E[first]->getComponents()[j];
+            f[i] += H.gradient * H.E[first + 1]->getComponents()[j];
+        }
+    }
+}
+
+// Solves the two systems in place: F becomes the strains and curvatures, q
+// the shear forces.
+void solveSystems(const int* types, laminate::workspace& w) {
+    w.M6 = w.stiffness;
+    w.Fgiven = w.F;
+    for (int i = 0; i < 6; ++i)
+        if (types[i] == 2) laminate::constrainVariable(w.M6, w.F, i, w.Fgiven.getComponents()[i]);
+    for (int i = 0; i < 6; ++i)
+        if (types[i] != 2) laminate::elimVariable(w.M6, w.F, i);
+
+    w.M2 = w.compliance;
+    w.qGiven = w.q;
+    for (int k = 0; k < 2; ++k)
+        if (types[6 + k] != 2) laminate::constrainVariable(w.M2, w.q, k, w.qGiven.getComponents()[k]);
+    for (int k = 0; k < 2; ++k)
+        if (types[6 + k] == 2) laminate::elimVariable(w.M2, w.q, k);
+}
+
+// Mechanical forces and moments into sigFM and the shear strains into w.s,
+// with the given components put back in place of what the solution gives
+// for them.
+void laminateResults(const int* types, const loadingTerms& T, float dT0, const loadingTerms& H,
+                     float dH0, vectorN& sigFM, laminate::workspace& w) {
+    sigFM.setToProduct(w.stiffness, w.F);
+    float* sf = sigFM.getComponents();
+    for (int i = 0; i < 3; ++i) {
+        const int j = i + 3;
+        if (T.defined) {
+            sf[i] -= dT0 * T.E[0]->getComponents()[i];
+            sf[i] -= T.gradient * T.E[1]->getComponents()[i];
+            sf[j] -= dT0 * T.E[1]->getComponents()[i];
+            sf[j] -= T.gradient * T.E[2]->getComponents()[i];
+        }
+        if (H.defined) {
+            sf[i] -= dH0 * H.E[0]->getComponents()[i];
+            sf[i] -= H.gradient * H.E[1]->getComponents()[i];
+            sf[j] -= dH0 * H.E[1]->getComponents()[i];
+            sf[j] -= H.gradient * H.E[2]->getComponents()[i];
+        }
+    }
+    float* f = w.F.getComponents();
+    const float* gv = w.g.getComponents();
+    for (int i = 0; i < 6; ++i) {
+        if (types[i] == 2)
+            f[i] = gv[i];
+        else
+            sf[i] = gv[i];
+    }
+
+    w.s.setToProduct(w.compliance, w.q);
+    float* ss = w.s.getComponents();
+    float* fq = w.q.getComponents();
+    const float* gq = w.gQ.getComponents();
+    for (int k = 0; k < 2; ++k) {
+        if (T.defined) {
+            ss[k] += dT0 * T.s[0]->getComponents()[k];
+            ss[k] += T.gradient * T.s[1]->getComponents()[k];
+        }
+        if (H.defined) {
+            ss[k] += dH0 * H.s[0]->getComponents()[k];
+            ss[k] += H.gradient * H.s[1]->getComponents()[k];
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (types[6 + k] == 2)
+            ss[k] = gq[k];
+        else
+            fq[k] = gq[k];
+    }
+}
+
+// The response of one ply at the positions asked for, from the laminate's
+// strains and curvatures (epsFM) and shear forces (sigQ), in ply axes.
+void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
+                 const bool (&asked)[3], const vectorN& epsFM, const vectorN& sigQ,
+                 const loadingTerms& T, float refT, const loadingTerms& H, float refH,
+                 laminate::workspace& w) {
+    const float fP = units::convertPressure(1.0f, mat, lamUnits);
+    const float fCTE = units::convertCTE(1.0f, mat, lamUnits);
+    const float fCME = units::convertCME(1.0f, mat, lamUnits);
+    const float fT = units::convertRelativeTemperature(1.0f, mat, lamUnits);
+    const bool thermal = T.defined;
+    const bool moisture = H.defined;
+
+    w.ep = epsFM;
+    laminate::getTt(p.angle, w.rot);
+    laminate::rotateVector(w.rot, w.ep);
+    w.e0.setSize(3);
+    w.kp.setSize(3);
+    w.e3.setSize(3);
+    for (int i = 0; i < 3; ++i) {
+        w.e0.getComponents()[i] = w.ep.getComponents()[i];
+        w.kp.getComponents()[i] = w.ep.getComponents()[i + 3];
+    }
+
+    mat.fillOOPSComplianceMatrix(w.S2);
+    if (fP != 1.0f) w.S2.divideBy(fP);
+    if (thermal) {
+        mat.fillOOPSalfaVector(w.aS);
+        if (fCTE != 1.0f) w.aS.multiplyBy(fCTE);
+    }
+    if (moisture) {
+        mat.fillOOPSbetaVector(w.bS);
+        if (fCME != 1.0f) w.bS.multiplyBy(fCME);
+    }
+    mat.fill3DComplianceMatrix(w.C3);
+    if (fP != 1.0f) w.C3.divideBy(fP);
+    const float alpha33 = thermal ? mat.getAlfa33() : 0.0f;
+    const float beta33 = moisture ? mat.getBeta33() : 0.0f;
+
+    for (int k = 0; k < 3; ++k) {
+        laminate::ply::position& at = plyPositions[k].of(p);
+        if (!asked[k]) {
+            at.done = false;
+            at.Tdefined = false;
+            at.Hdefined = false;
+            continue;
+        }
+        at.done = true;
+        const float z = at.z;
+        for (int i = 0; i < 3; ++i)
+            w.e3.getComponents()[i] = w.e0.getComponents()[i] + z * w.kp.getComponents()[i];
+
+        float dT = 0.0f;
+        at.Tdefined = thermal;
+        if (thermal) {
+            at.T = z * T.gradient + T.mid;
+            at.deltaT = at.T - refT;
+            dT = at.deltaT;
+        }
+        float dH = 0.0f;
+        at.Hdefined = moisture;
+        if (moisture) {
+            at.H = z * H.gradient + H.mid;
+            at.deltaH = at.H - refH;
+            dH = at.deltaH;
+        }
+
+        mat.calcInPlaneStressTensor(dT / fT, dH, w.e3, w.s3, w.m3);
+        if (fP != 1.0f) w.s3.multiplyBy(fP);
+        w.tq.setToProduct(at.sigQMat, sigQ);
+        w.gm.setToProduct(w.S2, w.tq);
+        w.gt = w.gm;
+        if (thermal) w.gt.addProduct(dT, w.aS);
+        if (moisture) w.gt.addProduct(dH, w.bS);
+
+        const float* s3 = w.s3.getComponents();
+        const float* tq = w.tq.getComponents();
+        vectorN& sig = at.sigma;
+        sig.initZero(6);
+        float* sv = sig.getComponents();
+        sv[0] = s3[0];
+        sv[1] = s3[1];
+        sv[5] = s3[2];
+        sv[4] = tq[0];
+        sv[3] = tq[1];
+
+        const float* c3 = w.C3.getComponents()[2];
+        float e33m = 0.0f;
+        for (int j = 0; j < 6; ++j) e33m = e33m + c3[j] * sv[j];
+        float e33 = e33m;
+        if (thermal) e33 = fCTE * alpha33 * dT + e33;
+        if (moisture) e33 = e33 + dH * beta33;
+
+        const float* e3 = w.e3.getComponents();
+        const float* gt = w.gt.getComponents();
+        vectorN& eps = at.epsilon;
+        eps.initZero(6);
+        float* ev = eps.getComponents();
+        ev[0] = e3[0];
+        ev[1] = e3[1];
+        ev[2] = e33;
+        ev[5] = e3[2];
+        ev[4] = gt[0];
+        ev[3] = gt[1];
+
+        const float* m3 = w.m3.getComponents();
+        const float* gm = w.gm.getComponents();
+        vectorN& epsEq = at.epsilonEq;
+        epsEq.initZero(6);
+        float* mv = epsEq.getComponents();
+        mv[0] = m3[0];
+        mv[1] = m3[1];
+        mv[2] = e33m;
+        mv[5] = m3[2];
+        mv[4] = gm[0];
+        mv[3] = gm[1];
+    }
+}
+
+} // namespace
+
+void laminate::calcResponse(const dataBase& db, float theta, const load& ld, bool bInf,
                             bool bMid, bool bSup) {
-    // Work objects kept from call to call: the finite-element calculations
-    // call this once per element.
-    static load convertedLoad;
-    static vectorN F, q, g(6), gQ(2), Fgiven, qGiven, s;
-    static vectorN aE1, aE2, aE3, as0, as1;
-    static vectorN bE1, bE2, bE3, bs0, bs1;
-    static matrixN M6, M2, rot, S2, C3;
-    static vectorN ep, e0(3), kp(3), e3(3), s3, m3, tq, gm, gt, aS, bS;
+    try {
+        if (!ownWork) ownWork.reset(new workspace);
+    }
+    DRAVIK_TRACE("laminate::calcResponse(...)")
+    calcResponse(db, theta, ld, bInf, bMid, bSup, *ownWork);
+}
+
+void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, bool bInf,
+                            bool bMid, bool bSup, workspace& w) {
     try {
         if (!propertiesCalculated) calcLaminateProperties(db);
 
         const load* ld = &ldIn;
         if (!checkEquality(*this, ldIn)) {
-            convertedLoad = ldIn;
-            convertedLoad.changeUnits(*this);
-            ld = &convertedLoad;
+            if (!w.convertedLoad) w.convertedLoad.reset(new load);
+            *w.convertedLoad = ldIn;
+            w.convertedLoad->changeUnits(*this);
+            ld = w.convertedLoad.get();
         }
 
-        // Every check comes before the first change: a failed call leaves
-        // the previous response and its flags as they were.
-        const int* types = ld->getComponentTypes();
+        // Every check, and everything that can fail, comes before the first
+        // change: a failed call leaves the previous response and its flags
+        // as they were.
+        const int* componentTypes = ld->getComponentTypes();
         for (int i = 0; i < 8; ++i) {
-            if (types[i] >= 1 && types[i] <= 3) continue;
+            if (componentTypes[i] >= 1 && componentTypes[i] <= 3) continue;
             err::flushStdStreams();
             std::cout << "Component is " << i << " and type is "
-                      << load::loadType::getTypeName(types[i]) << std::endl;
+                      << load::loadType::getTypeName(componentTypes[i]) << std::endl;
             DRAVIK_RAISE("laminate::calcResponse", "all component types of Load must be set.");
         }
         for (const ply& p : plies)
             if (db.getMaterial(p.matId) == nullptr)
                 missingMaterial("laminate::calcResponse", p.matId);
 
-        F = ld->getFM();
-        q = ld->getQ();
+        // The getters of each family, as the response calls them.
+        static const char* const alfaNames[7] = {
+            "laminate::fill_alfaEh1_vector", "laminate::fill_alfaEh2_vector",
+            "laminate::fill_alfaEh3_vector", "laminate::fill_alfas0_vector",
+            "laminate::fill_alfas1_vector",  "laminate::fill_alfaGh1_vector",
+            "laminate::fill_alfaGh2_vector"};
+        static const char* const betaNames[7] = {
+            "laminate::fill_betaEh1_vector", "laminate::fill_betaEh2_vector",
+            "laminate::fill_betaEh3_vector", "laminate::fill_betas0_vector",
+            "laminate::fill_betas1_vector",  "laminate::fill_betaGh1_vector",
+            "laminate::fill_betaGh2_vector"};
+        const laminateTerms::storedVector alfaTerms[5] = {
+            &laminate::alfaEh1, &laminate::alfaEh2, &laminate::alfaEh3, &laminate::alfaGh1,
+            &laminate::alfaGh2};
+        const laminateTerms::storedVector betaTerms[5] = {
+            &laminate::betaEh1, &laminate::betaEh2, &laminate::betaEh3, &laminate::betaGh1,
+            &laminate::betaGh2};
+        propertyScratch& s = w.terms;
+        loadingTerms T = {ld->isTdefined(), T0, GradT, {&w.aE1, &w.aE2, &w.aE3}, {&w.as0, &w.as1}};
+        if (T.defined)
+            termsAt(*this, theta, ld->getTinf(), ld->getTsup(), alfaNames, alfaTerms, T, s);
+        loadingTerms H = {ld->isHdefined(), H0, GradH, {&w.bE1, &w.bE2, &w.bE3}, {&w.bs0, &w.bs1}};
+        if (H.defined)
+            termsAt(*this, theta, ld->getHinf(), ld->getHsup(), betaNames, betaTerms, H, s);
+        laminateTerms::ABBD(*this, theta, w.stiffness, s);
+        laminateTerms::g(*this, theta, w.compliance, s);
+        // The plies are turned into their own axes below: a ply angle that
+        // is no number would stop the calculation half-way.
+        for (const ply& p : plies)
+            if (!std::isfinite(p.angle)) getTt(p.angle, w.rot);
 
-        const bool thermal = ld->isTdefined();
-        if (thermal) {
-            Tdefined = true;
-            T0 = (ld->getTinf() + ld->getTsup()) * 0.5f;
-            GradT = (ld->getTsup() - ld->getTinf()) / thickness;
-            fill_alfaEh1_vector(theta, aE1);
-            fill_alfaEh2_vector(theta, aE2);
-            fill_alfaEh3_vector(theta, aE3);
-            fill_alfas0_vector(theta, as0);
-            fill_alfas1_vector(theta, as1);
-        } else {
-            Tdefined = false;
+        Tdefined = T.defined;
+        if (T.defined) {
+            T0 = T.mid;
+            GradT = T.gradient;
         }
-        const bool moisture = ld->isHdefined();
-        if (moisture) {
-            Hdefined = true;
-            H0 = (ld->getHinf() + ld->getHsup()) * 0.5f;
-            GradH = (ld->getHsup() - ld->getHinf()) / thickness;
-            fill_betaEh1_vector(theta, bE1);
-            fill_betaEh2_vector(theta, bE2);
-            fill_betaEh3_vector(theta, bE3);
-            fill_betas0_vector(theta, bs0);
-            fill_betas1_vector(theta, bs1);
-        } else {
-            Hdefined = false;
+        Hdefined = H.defined;
+        if (H.defined) {
+            H0 = H.mid;
+            GradH = H.gradient;
         }
         Mdefined = true;
-        g.initZero(6);
-        gQ.initZero(2);
         const float dT0 = T0 - refT;
         const float dH0 = H0 - refH;
 
-        // Right-hand sides. The in-plane system is written with the
-        // stiffness: a given force gets the expansion forces added. The
-        // out-of-plane one is written with the compliance: a given shear
-        // strain gets the free expansion strains taken off, so that both
-        // kinds of shear component solve for the mechanical shear forces.
-        float* f = F.getComponents();
-        float* fq = q.getComponents();
-        float* gv = g.getComponents();
-        float* gq = gQ.getComponents();
-        for (int i = 0; i < 8; ++i) {
-            const int type = types[i];
-            const int k = i - 6;
-            if (type == 2) {
-                if (i < 6) {
-                    gv[i] = f[i];
-                } else {
-                    gq[k] = fq[k];
-                    if (thermal) {
-                        fq[k] -= dT0 * as0.getComponents()[k];
-                        fq[k] -= GradT * as1.getComponents()[k];
-                    }
-                    if (moisture) {
-                        fq[k] -= dH0 * bs0.getComponents()[k];
-                        fq[k] -= GradH * bs1.getComponents()[k];
-                    }
-                }
-                continue;
-            }
-            if (type == 3) {
-                if (i < 3)
-                    f[i] = f[i] * thickness;
-                else if (i < 6)
-                    f[i] = f[i] * (thickness * thickness / 6.0f);
-                else
-                    fq[k] = fq[k] * thickness;
-            }
-            if (i >= 6) {
-                gq[k] = fq[k];
-                continue;
-            }
-            gv[i] = f[i];
-            // Membrane rows take the terms of weight 1 and z, bending rows
-            // those of weight z and z^2.
-            const int j = i < 3 ? i : i - 3;
-            const float* a0 = (i < 3 ? aE1 : aE2).getComponents();
-            const float* a1 = (i < 3 ? aE2 : aE3).getComponents();
-            const float* b0 = (i < 3 ? bE1 : bE2).getComponents();
-            const float* b1 = (i < 3 ? bE2 : bE3).getComponents();
-            if (thermal) {
-                f[i] += dT0 * a0[j];
-                f[i] += GradT * a1[j];
-            }
-            if (moisture) {
-                f[i] += dH0 * b0[j];
-                f[i] += GradH * b1[j];
-            }
-        }
-
-        // In-plane solution: F becomes the strains and curvatures.
-        fill_ABBD_matrix(theta, M6);
-        Fgiven = F;
-        for (int i = 0; i < 6; ++i)
-            if (types[i] == 2) constrainVariable(M6, F, i, Fgiven.getComponents()[i]);
-        for (int i = 0; i < 6; ++i)
-            if (types[i] != 2) elimVariable(M6, F, i);
-
-        // Shear solution: q becomes the shear forces.
-        fill_g_matrix(theta, M2);
-        qGiven = q;
-        for (int k = 0; k < 2; ++k)
-            if (types[6 + k] != 2) constrainVariable(M2, q, k, qGiven.getComponents()[k]);
-        for (int k = 0; k < 2; ++k)
-            if (types[6 + k] == 2) elimVariable(M2, q, k);
-
-        // Mechanical forces and moments.
-        fill_ABBD_matrix(theta, M6);
-        sigFM.setToProduct(M6, F);
-        float* sf = sigFM.getComponents();
-        for (int i = 0; i < 3; ++i) {
-            const int j = i + 3;
-            if (thermal) {
-                sf[i] -= dT0 * aE1.getComponents()[i];
-                sf[i] -= GradT * aE2.getComponents()[i];
-                sf[j] -= dT0 * aE2.getComponents()[i];
-                sf[j] -= GradT * aE3.getComponents()[i];
-            }
-            if (moisture) {
-                sf[i] -= dH0 * bE1.getComponents()[i];
-                sf[i] -= GradH * bE2.getComponents()[i];
-                sf[j] -= dH0 * bE2.getComponents()[i];
-                sf[j] -= GradH * bE3.getComponents()[i];
-            }
-        }
-        for (int i = 0; i < 6; ++i) {
-            if (types[i] == 2)
-                f[i] = gv[i];
-            else
-                sf[i] = gv[i];
-        }
-
-        // Shear strains.
-        fill_g_matrix(theta, M2);
-        s.setToProduct(M2, q);
-        float* ss = s.getComponents();
-        for (int k = 0; k < 2; ++k) {
-            if (thermal) {
-                ss[k] += dT0 * as0.getComponents()[k];
-                ss[k] += GradT * as1.getComponents()[k];
-            }
-            if (moisture) {
-                ss[k] += dH0 * bs0.getComponents()[k];
-                ss[k] += GradH * bs1.getComponents()[k];
-            }
-        }
-        for (int k = 0; k < 2; ++k) {
-            if (types[6 + k] == 2)
-                ss[k] = gq[k];
-            else
-                fq[k] = gq[k];
-        }
+        w.F = ld->getFM();
+        w.q = ld->getQ();
+        rightHandSides(componentTypes, thickness, T, dT0, H, dH0, w);
+        solveSystems(componentTypes, w);
+        laminateResults(componentTypes, T, dT0, H, dH0, sigFM, w);
 
         // Stored in laminate axes.
-        epsFM = F;
-        getTt(-theta, rot);
-        rotateVector(rot, epsFM);
-        getT1(-theta, rot);
-        rotateVector(rot, sigFM);
-        getSp(-theta, rot);
-        sigQ.setToProduct(rot, q);
-        epsQ.setToProduct(rot, s);
+        epsFM = w.F;
+        getTt(-theta, w.rot);
+        rotateVector(w.rot, epsFM);
+        getT1(-theta, w.rot);
+        rotateVector(w.rot, sigFM);
+        getSp(-theta, w.rot2);
+        sigQ.setToProduct(w.rot2, w.q);
+        epsQ.setToProduct(w.rot2, w.s);
 
         // Ply results.
         for (ply& p : plies) p.inf.done = p.mid.done = p.sup.done = false;
         const bool asked[3] = {bInf, bMid, bSup};
-        for (ply& p : plies) {
-            const material* mat = db.getMaterial(p.matId); // present: checked above
-            const float fP = convertPressure(1.0f, *mat, *this);
-            const float fCTE = convertCTE(1.0f, *mat, *this);
-            const float fCME = convertCME(1.0f, *mat, *this);
-            const float fT = convertRelativeTemperature(1.0f, *mat, *this);
-
-            ep = epsFM;
-            getTt(p.angle, rot);
-            rotateVector(rot, ep);
-            for (int i = 0; i < 3; ++i) {
-                e0.getComponents()[i] = ep.getComponents()[i];
-                kp.getComponents()[i] = ep.getComponents()[i + 3];
-            }
-
-            mat->fillOOPSComplianceMatrix(S2);
-            if (fP != 1.0f) S2.divideBy(fP);
-            if (thermal) {
-                mat->fillOOPSalfaVector(aS);
-                if (fCTE != 1.0f) aS.multiplyBy(fCTE);
-            }
-            if (moisture) {
-                mat->fillOOPSbetaVector(bS);
-                if (fCME != 1.0f) bS.multiplyBy(fCME);
-            }
-            mat->fill3DComplianceMatrix(C3);
-            if (fP != 1.0f) C3.divideBy(fP);
-            const float alpha33 = thermal ? mat->getAlfa33() : 0.0f;
-            const float beta33 = moisture ? mat->getBeta33() : 0.0f;
-
-            for (int k = 0; k < 3; ++k) {
-                laminate::ply::position& at = plyPositions[k].of(p);
-                if (!asked[k]) {
-                    at.done = false;
-                    at.Tdefined = false;
-                    at.Hdefined = false;
-                    continue;
-                }
-                at.done = true;
-                const float z = at.z;
-                for (int i = 0; i < 3; ++i)
-                    e3.getComponents()[i] = e0.getComponents()[i] + z * kp.getComponents()[i];
-
-                float dT = 0.0f;
-                if (thermal) {
-                    at.Tdefined = true;
-                    at.T = z * GradT + T0;
-                    at.deltaT = at.T - refT;
-                    dT = at.deltaT;
-                } else {
-                    at.Tdefined = false;
-                }
-                float dH = 0.0f;
-                if (moisture) {
-                    at.Hdefined = true;
-                    at.H = z * GradH + H0;
-                    at.deltaH = at.H - refH;
-                    dH = at.deltaH;
-                } else {
-                    at.Hdefined = false;
-                }
-
-                mat->calcInPlaneStressTensor(dT / fT, dH, e3, s3, m3);
-                if (fP != 1.0f) s3.multiplyBy(fP);
-                tq.setToProduct(at.sigQMat, sigQ);
-                gm.setToProduct(S2, tq);
-                gt = gm;
-                if (thermal) gt.addProduct(dT, aS);
-                if (moisture) gt.addProduct(dH, bS);
-
-                vectorN& sig = at.sigma;
-                sig.initZero(6);
-                float* sv = sig.getComponents();
-                sv[0] = s3.getComponents()[0];
-                sv[1] = s3.getComponents()[1];
-                sv[5] = s3.getComponents()[2];
-                sv[4] = tq.getComponents()[0];
-                sv[3] = tq.getComponents()[1];
-
-                const float* c3 = C3.getComponents()[2];
-                float e33m = 0.0f;
-                for (int j = 0; j < 6; ++j) e33m = e33m + c3[j] * sv[j];
-                float e33 = e33m;
-                if (thermal) e33 = fCTE * alpha33 * dT + e33;
-                if (moisture) e33 = e33 + dH * beta33;
-
-                vectorN& eps = at.epsilon;
-                eps.initZero(6);
-                float* ev = eps.getComponents();
-                ev[0] = e3.getComponents()[0];
-                ev[1] = e3.getComponents()[1];
-                ev[2] = e33;
-                ev[5] = e3.getComponents()[2];
-                ev[4] = gt.getComponents()[0];
-                ev[3] = gt.getComponents()[1];
-
-                vectorN& epsEq = at.epsilonEq;
-                epsEq.initZero(6);
-                float* mv = epsEq.getComponents();
-                mv[0] = m3.getComponents()[0];
-                mv[1] = m3.getComponents()[1];
-                mv[2] = e33m;
-                mv[5] = m3.getComponents()[2];
-                mv[4] = gm.getComponents()[0];
-                mv[3] = gm.getComponents()[1];
-            }
-        }
+        for (ply& p : plies)
+            plyResponse(*db.getMaterial(p.matId), *this, p, asked, epsFM, sigQ, T, refT, H,
+                        refH, w);
     }
     DRAVIK_TRACE("laminate::calcResponse(...)")
 }
@@ -853,15 +902,55 @@ std::string laminate::plyIntIdConflict() const {
     DRAVIK_TRACE("laminate::plyIntIdConflict()")
 }
 
+namespace {
+
+bool inKeyOrder(const laminate::plyValue& a, const laminate::plyValue& b) {
+    return a.plyId != b.plyId ? a.plyId < b.plyId : a.position < b.position;
+}
+
+// Whether the plies' integer identifiers are all given and distinct: a walk
+// over the identifiers in the order they come, sorted only when they do not
+// come in order, with no storage but ids.
+bool distinctIntIds(const std::vector<laminate::ply>& plies, std::vector<int>& ids) {
+    ids.clear();
+    bool ordered = true;
+    for (const laminate::ply& p : plies) {
+        const int intId = p.plyId.intId;
+        if (intId == INT_MIN) return false;
+        if (!ids.empty() && intId <= ids.back()) ordered = false;
+        ids.push_back(intId);
+    }
+    if (ordered) return true;
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+} // namespace
+
 bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                              std::map<iiKey, float>& values) const {
-    static vectorN converted;
+    workspace work;
+    std::vector<plyValue> list;
+    if (!calcPliesCrit(db, kind, fos, critId, list, work)) return false;
     try {
-        if (!allowables::calcType::isDefined(kind, critId)) return false;
-        const std::string conflict = plyIntIdConflict();
-        if (!conflict.empty()) DRAVIK_RAISE("laminate::calcPliesCrit", conflict);
         values.clear();
         iiKey key;
+        for (const plyValue& v : list) {
+            key.init(v.plyId, v.position);
+            values.emplace_hint(values.end(), key, v.value);
+        }
+        return true;
+    }
+    DRAVIK_TRACE("laminate::calcPliesCrit(...)")
+}
+
+bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
+                             std::vector<plyValue>& values, workspace& w) const {
+    try {
+        if (!allowables::calcType::isDefined(kind, critId)) return false;
+        if (!distinctIntIds(plies, w.plyIds))
+            DRAVIK_RAISE("laminate::calcPliesCrit", plyIntIdConflict());
+        values.clear();
         for (const ply& p : plies) {
             const material* mat = nullptr;
             if (db != nullptr) {
@@ -877,7 +966,7 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
                 const vectorN& epsEq = at.epsilonEq;
                 float value;
                 if (critId == allowables::critType::Ilss) {
-                    static allowables ilssAllowables;
+                    allowables ilssAllowables;
                     ilssAllowables.ilss = mat != nullptr ? p.ilss : ilss;
                     value = kindValue(ilssAllowables, kind, fos, critId, eps, sig, epsEq);
                 } else {
@@ -886,18 +975,19 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
                     const float f = mat != nullptr ? convertPressure(1.0f, *this, *mat) : 1.0f;
                     const vectorN* s = &sig;
                     if (f != 1.0f) {
-                        converted.setToProduct(f, sig);
-                        s = &converted;
+                        w.converted.setToProduct(f, sig);
+                        s = &w.converted;
                     }
                     const allowables& A =
                         mat != nullptr ? static_cast<const allowables&>(*mat) : *this;
                     value = kindValue(A, kind, fos, critId, eps, *s, epsEq);
                     if (kind == 1 && mat != nullptr) value = value / f;
                 }
-                key.init(p.plyId.intId, 101 + k);
-                values[key] = value;
+                values.push_back(plyValue{p.plyId.intId, 101 + k, value});
             }
         }
+        if (!std::is_sorted(values.begin(), values.end(), inKeyOrder))
+            std::sort(values.begin(), values.end(), inKeyOrder);
         return true;
     }
     DRAVIK_TRACE("laminate::calcPliesCrit(...)")
@@ -907,11 +997,11 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
                              const std::vector<int>& critIds, std::vector<int>& evaluatedIds,
                              std::map<idfier, std::vector<float>>& values,
                              const std::set<idfier>& filter) const {
-    static vectorN converted;
     try {
+        vectorN converted;
         evaluatedIds.clear();
-        for (int id : critIds)
-            if (allowables::calcType::isDefined(kind, id)) evaluatedIds.push_back(id);
+        for (int crit : critIds)
+            if (allowables::calcType::isDefined(kind, crit)) evaluatedIds.push_back(crit);
         values.clear();
         const int n = getNbrPlies();
         for (int index = 0; index < n; ++index) {
@@ -939,13 +1029,13 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
                     mat != nullptr ? static_cast<const allowables&>(*mat) : *this;
                 std::vector<float> row;
                 row.reserve(evaluatedIds.size());
-                for (int id : evaluatedIds) {
+                for (int crit : evaluatedIds) {
                     float value;
-                    if (id == allowables::critType::Ilss) {
+                    if (crit == allowables::critType::Ilss) {
                         if (k == 0) {
-                            static allowables ilssAllowables;
+                            allowables ilssAllowables;
                             ilssAllowables.ilss = mat != nullptr ? p.ilss : ilss;
-                            value = kindValue(ilssAllowables, kind, fos, id, eps, sig, epsEq);
+                            value = kindValue(ilssAllowables, kind, fos, crit, eps, sig, epsEq);
                         } else {
                             // Interlaminar shear is checked at ply bottoms only;
                             // the other positions get a value that never
@@ -953,7 +1043,7 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
                             value = kind == 3 ? 1e+20f : 1e-20f;
                         }
                     } else {
-                        value = kindValue(A, kind, fos, id, eps, *s, epsEq);
+                        value = kindValue(A, kind, fos, crit, eps, *s, epsEq);
                         if (kind == 1 && mat != nullptr) value = value / f;
                     }
                     row.push_back(value);

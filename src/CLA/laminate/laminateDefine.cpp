@@ -1,8 +1,11 @@
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/laminate/workspace.hpp"
 #include "CLA/util/convert.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -449,10 +452,6 @@ namespace {
 
 typedef std::vector<std::pair<std::string, std::string> > edfParams;
 
-// No layer list expands to more plies than this: a bound far above any real
-// laminate, which keeps a hostile file from asking for all the memory.
-const std::size_t maxEdfPlies = 100000;
-
 // The layer entry being read.
 struct layerEntry {
     std::string modifier;
@@ -466,26 +465,43 @@ bool isClosingMarker(const std::string& modifier) {
     return modifier == "SE" || modifier == "SO" || modifier == "AB" || modifier == "MU";
 }
 
-// One open level of the layer list: the outermost one, or a group.
+// Sums and products of ply counts, held at the largest count when they would
+// go beyond it: a layer list can ask for more plies than any integer holds.
+const std::uint64_t countLimit = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t countSum(std::uint64_t a, std::uint64_t b) {
+    return a > countLimit - b ? countLimit : a + b;
+}
+
+std::uint64_t countProduct(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > countLimit / b ? countLimit : a * b;
+}
+
+// One open level of the layer list: the outermost one, or a group. A count
+// stands for the plies where the expansion only counts them.
 struct level {
     std::vector<laminate::ply> plies;
+    std::uint64_t count = 0;
     layerEntry entry;
 };
 
-// The expansion of a layer list. The levels are kept on a stack of their
-// own, not on the call stack, so that no nesting depth can exhaust it; and
-// no level grows beyond maxPlies plies, checked before any copy is made.
+// The expansion of a layer list, or the count of the plies it expands to.
+// The levels are kept on a stack of their own, not on the call stack, so that
+// no nesting depth can exhaust it. An expansion lets no level grow beyond
+// maxPlies plies, checked before any copy is made; a count makes no copy and
+// takes time in the number of pairs alone.
 class layerExpansion {
 public:
-    layerExpansion(edfParams& params, const std::vector<std::size_t>* lineIndexes,
-                   std::size_t maxPlies)
-        : params(params), lineIndexes(lineIndexes), maxPlies(maxPlies) {}
+    layerExpansion(edfParams& pairs, const std::vector<std::size_t>* lines, std::size_t most,
+                   bool countOnly)
+        : params(pairs), lineIndexes(lines), maxPlies(most), counting(countOnly) {}
 
-    // Expands the list that begins at pos into plies. Returns true when the
-    // outermost level ended at a closing marker, pos then being where it
-    // stopped. tooMany tells that the expansion stopped because a level would
-    // have held more than maxPlies plies; plies then holds what was expanded.
-    bool run(edfParams::iterator& pos, std::vector<laminate::ply>& plies) {
+    // Expands (or counts) the list that begins at pos into plies (count).
+    // Returns true when the outermost level ended at a closing marker, pos
+    // then being where it stopped. tooMany tells that the expansion stopped
+    // because a level would have held more than maxPlies plies; plies then
+    // holds what was expanded.
+    bool run(edfParams::iterator& pos, std::vector<laminate::ply>& plies, std::uint64_t& count) {
         std::vector<level> stack(1);
         for (edfParams::iterator it = pos;; ++it) {
             const bool atEnd = it == params.end();
@@ -497,34 +513,32 @@ public:
             level& current = stack.back();
             const layerEntry& entry = current.entry;
             if (entry.modifier == "LY") {
-                if (!room(current.plies.size(), 1)) return stop(stack, plies);
-                current.plies.push_back(
-                    laminate::ply(idfier(entry.matName), entry.thickness, entry.angle, 0.0f));
+                if (!addLayer(current)) return stop(stack, plies, count);
             } else if (entry.modifier == "BS") {
                 // The group's first entry begins at this same pair.
                 stack.emplace_back();
             } else if (isClosingMarker(entry.modifier)) {
                 // Applied also when the marker's entry is the last of the
                 // section.
-                if (!close(entry, current.plies)) return stop(stack, plies);
+                if (!close(entry, current)) return stop(stack, plies, count);
                 if (stack.size() == 1) {
-                    plies.swap(current.plies);
+                    take(stack.front(), plies, count);
                     pos = it;
                     return true;
                 }
                 // The group joins the level that opened it, which goes on
                 // after the pair where the group stopped.
-                std::vector<laminate::ply> group;
-                group.swap(current.plies);
-                stack.pop_back();
-                if (!append(stack.back().plies, group)) return stop(stack, plies);
+                if (!closeGroup(stack)) return stop(stack, plies, count);
             } else if (!entry.modifier.empty()) {
                 current.plies.clear();
+                current.count = 0;
             }
             if (atEnd || it->first != "-layer") {
                 // The layer list ends here for every open level: a group not
                 // closed is taken as it stands, once.
-                unwind(stack, plies);
+                while (stack.size() > 1)
+                    if (!closeGroup(stack)) break;
+                take(stack.front(), plies, count);
                 return false;
             }
             stack.back().entry = layerEntry();
@@ -556,17 +570,52 @@ private:
         return false;
     }
 
-    bool append(std::vector<laminate::ply>& to, const std::vector<laminate::ply>& from) {
-        if (!room(to.size(), from.size())) return false;
-        to.insert(to.end(), from.begin(), from.end());
+    bool addLayer(level& current) {
+        if (counting) {
+            current.count = countSum(current.count, 1);
+            return true;
+        }
+        if (!room(current.plies.size(), 1)) return false;
+        const layerEntry& entry = current.entry;
+        current.plies.push_back(
+            laminate::ply(idfier(entry.matName), entry.thickness, entry.angle, 0.0f));
+        return true;
+    }
+
+    // The innermost group joins the level below it.
+    bool closeGroup(std::vector<level>& stack) {
+        level group;
+        std::swap(group, stack.back());
+        stack.pop_back();
+        level& to = stack.back();
+        if (counting) {
+            to.count = countSum(to.count, group.count);
+            return true;
+        }
+        if (!room(to.plies.size(), group.plies.size())) return false;
+        to.plies.insert(to.plies.end(), group.plies.begin(), group.plies.end());
         return true;
     }
 
     // Appends the copies that a closing marker asks for; the plies to copy
     // are those of the level before the first copy.
-    bool close(const layerEntry& entry, std::vector<laminate::ply>& plies) {
+    bool close(const layerEntry& entry, level& current) {
+        const bool repeat = entry.modifier == "MU";
+        // "SO" keeps the last ply as the middle one: it is not repeated.
+        const bool middle = entry.modifier == "SO";
+        if (counting) {
+            std::uint64_t& c = current.count;
+            if (repeat)
+                c = entry.multiplier <= 1 ? c
+                                          : countProduct(c, static_cast<std::uint64_t>(
+                                                                entry.multiplier));
+            else
+                c = countSum(c, middle && c > 0 ? c - 1 : c);
+            return true;
+        }
+        std::vector<laminate::ply>& plies = current.plies;
         const std::size_t c = plies.size();
-        if (entry.modifier == "MU") {
+        if (repeat) {
             if (entry.multiplier <= 1 || c == 0) return true;
             const std::size_t copies = static_cast<std::size_t>(entry.multiplier) - 1;
             if (copies > maxPlies / c || !room(c, copies * c)) {
@@ -578,8 +627,7 @@ private:
                 for (std::size_t i = 0; i < c; ++i) plies.push_back(plies[i]);
             return true;
         }
-        // "SO" keeps the last ply as the middle one: it is not repeated.
-        const std::size_t from = entry.modifier == "SO" ? (c == 0 ? 0 : c - 1) : c;
+        const std::size_t from = middle ? (c == 0 ? 0 : c - 1) : c;
         if (!room(c, from)) return false;
         plies.reserve(c + from);
         for (std::size_t i = from; i-- > 0;) {
@@ -589,61 +637,37 @@ private:
         return true;
     }
 
-    // Closes every open level into the one below it; the outermost level's
-    // plies go to plies.
-    void unwind(std::vector<level>& stack, std::vector<laminate::ply>& plies) {
-        while (stack.size() > 1) {
-            std::vector<laminate::ply> group;
-            group.swap(stack.back().plies);
-            stack.pop_back();
-            if (!append(stack.back().plies, group)) break;
-        }
-        plies.swap(stack.front().plies);
+    static void take(level& outermost, std::vector<laminate::ply>& plies, std::uint64_t& count) {
+        plies.swap(outermost.plies);
+        count = outermost.count;
     }
 
-    bool stop(std::vector<level>& stack, std::vector<laminate::ply>& plies) {
+    bool stop(std::vector<level>& stack, std::vector<laminate::ply>& plies,
+              std::uint64_t& count) {
         tooMany = true;
-        plies.swap(stack.front().plies);
+        take(stack.front(), plies, count);
         return false;
     }
 
     edfParams& params;
     const std::vector<std::size_t>* lineIndexes;
     const std::size_t maxPlies;
+    const bool counting;
 };
 
-} // namespace
+// The pairs of the section that scanEdfLines reads beside the layer list.
+struct laminateSection {
+    std::string name;
+    float Tref = 0.0f;
+    float mref = 0.0f;
+    int layers = 0;
+    std::size_t layersLine = 0;
+    edfParams::iterator firstLayer;
+    // The "-ply interface" pairs, then the end of the list as a boundary.
+    std::vector<edfParams::iterator> interfaces;
 
-void laminate::fillEdfPlies(std::vector<std::pair<std::string, std::string> >& params,
-                            std::vector<std::pair<std::string, std::string> >::iterator& position,
-                            std::vector<ply>& plies) {
-    try {
-        plies.clear();
-        layerExpansion expansion(params, nullptr, maxEdfPlies);
-        edfParams::iterator stop = position;
-        const bool marker = expansion.run(stop, plies);
-        if (expansion.tooMany)
-            DRAVIK_RAISE("laminate::fillEdfPlies",
-                         "layer list expands to more than " + std::to_string(maxEdfPlies) +
-                             " plies");
-        if (marker) position = stop;
-    }
-    DRAVIK_TRACE("laminate::fillEdfPlies(...)")
-}
-
-void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
-                            std::vector<std::string>& lines) {
-    try {
-        edfParams params;
-        std::vector<std::size_t> lineOf;
-        dataBase::buildEdfParams(lines, params, lineOf);
-
-        std::string name;
-        float Tref = 0.0f, mref = 0.0f;
-        int layers = 0;
-        std::size_t layersLine = 0;
-        edfParams::iterator firstLayer = params.end();
-        std::vector<edfParams::iterator> interfaces;
+    laminateSection(edfParams& params, const std::vector<std::size_t>& lineOf)
+        : firstLayer(params.end()) {
         for (edfParams::iterator it = params.begin(); it != params.end(); ++it) {
             const std::string& key = it->first;
             const std::size_t line = lineOf[static_cast<std::size_t>(it - params.begin())];
@@ -662,44 +686,80 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
                 interfaces.push_back(it);
             }
         }
-        if (layers > 0 && static_cast<std::size_t>(layers) > maxEdfPlies)
-            DRAVIK_RAISE("laminate::scanEdfLines",
-                         convert::lineOrigin::at(layersLine) + "more than " +
-                             std::to_string(maxEdfPlies) + " layers");
-        const std::size_t nbrInterfaces = interfaces.size();
         interfaces.push_back(params.end());
+    }
+};
+
+} // namespace
+
+void laminate::fillEdfPlies(std::vector<std::pair<std::string, std::string> >& params,
+                            std::vector<std::pair<std::string, std::string> >::iterator& position,
+                            std::vector<ply>& plies) {
+    try {
+        plies.clear();
+        layerExpansion expansion(params, nullptr, dataBase::maxEdfPlies, false);
+        edfParams::iterator stop = position;
+        std::uint64_t count = 0;
+        const bool marker = expansion.run(stop, plies, count);
+        if (expansion.tooMany)
+            DRAVIK_RAISE("laminate::fillEdfPlies",
+                         "layer list expands to more than " +
+                             std::to_string(dataBase::maxEdfPlies) + " plies");
+        if (marker) position = stop;
+    }
+    DRAVIK_TRACE("laminate::fillEdfPlies(...)")
+}
+
+void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
+                            std::vector<std::string>& lines) {
+    try {
+        edfParams params;
+        std::vector<std::size_t> lineOf;
+        dataBase::buildEdfParams(lines, params, lineOf);
+        laminateSection section(params, lineOf);
+        const int layers = section.layers;
+        if (layers > 0 && static_cast<std::size_t>(layers) > dataBase::maxEdfPlies)
+            DRAVIK_RAISE("laminate::scanEdfLines",
+                         convert::lineOrigin::at(section.layersLine) + "more than " +
+                             std::to_string(dataBase::maxEdfPlies) + " layers");
 
         laminate lam;
-        lam.setId(idfier(name));
-        lam.setRefT(Tref);
-        lam.setRefH(mref);
+        lam.setId(idfier(section.name));
+        lam.setRefT(section.Tref);
+        lam.setRefH(section.mref);
 
-        // No level may hold more plies than the laminate declares: a list
-        // that would is refused before its copies are made.
+        // The plies are counted before any is made: a list that does not give
+        // the plies declared is reported with its count and never expanded.
         std::vector<ply> expanded;
-        layerExpansion expansion(params, &lineOf,
-                                 layers < 0 ? 0 : static_cast<std::size_t>(layers));
-        expansion.run(firstLayer, expanded);
-        const std::size_t n = expanded.size();
-        if (expansion.tooMany || n == 0 || layers < 0 || n != static_cast<std::size_t>(layers)) {
+        std::uint64_t n = 0;
+        edfParams::iterator position = section.firstLayer;
+        layerExpansion(params, &lineOf, 0, true).run(position, expanded, n);
+        if (n == 0 || layers < 0 || n != static_cast<std::uint64_t>(layers)) {
             lam.getId().write(std::cout);
-            if (expansion.tooMany)
-                std::cout << "vPlies.size() > " << (layers < 0 ? 0 : layers) << std::endl;
-            else
-                std::cout << "vPlies.size() = " << n << std::endl;
+            std::cout << "vPlies.size() = " << n << std::endl;
             std::cout << "nbrLayers = " << static_cast<unsigned int>(layers) << std::endl;
-            std::cout << "Does not insert laminate \"" << name << "\"" << std::endl;
+            std::cout << "Does not insert laminate \"" << section.name << "\"" << std::endl;
             return;
         }
+        if (!db->reserveEdfPlies(static_cast<std::size_t>(layers)))
+            DRAVIK_RAISE("laminate::scanEdfLines",
+                         convert::lineOrigin::at(section.layersLine) + "more than " +
+                             std::to_string(dataBase::maxEdfPlies) +
+                             " layers in the laminates of one read");
+        position = section.firstLayer;
+        layerExpansion(params, &lineOf, static_cast<std::size_t>(layers), false)
+            .run(position, expanded, n);
         for (const ply& p : expanded) lam.addPly(p.matId, p.thickness, p.angle, 0.0f);
 
         // The interface indexes are checked against the plies before use;
         // one that names no interface between two plies is ignored.
         const int nbrPlies = lam.getNbrPlies();
+        const std::size_t nbrInterfaces = section.interfaces.size() - 1;
         for (std::size_t k = 0; k < nbrInterfaces; ++k) {
             int index = -1;
             float allowable = 0.0f;
-            for (edfParams::iterator it = interfaces[k]; it != interfaces[k + 1]; ++it) {
+            for (edfParams::iterator it = section.interfaces[k]; it != section.interfaces[k + 1];
+                 ++it) {
                 const std::size_t line = lineOf[static_cast<std::size_t>(it - params.begin())];
                 if (it->first == "interface index")
                     index = dataBase::edfInteger(*it, line);

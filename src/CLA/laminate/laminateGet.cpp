@@ -7,6 +7,7 @@
 
 #include "CLA/laminate/laminate.hpp"
 #include "CLA/laminate/plyPosition.hpp"
+#include "CLA/laminate/workspace.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -32,12 +33,12 @@ void require(bool flag, const char* functionText, const char* message) {
     if (!flag) DRAVIK_RAISE(functionText, message);
 }
 
-// A stored in-plane triple in axes turned by theta (T1, tensor shear).
+// A stored in-plane triple in axes turned by theta (T1, tensor shear). The
+// rotation is built first: an angle it refuses leaves V as it was.
 void inPlaneAt(const vectorN& stored, float theta, matrixN& T1, vectorN& V) {
+    if (theta != 0.0f) laminate::getT1(theta, T1);
     V = stored;
-    if (theta == 0.0f) return;
-    laminate::getT1(theta, T1);
-    laminate::rotateVector(T1, V);
+    if (theta != 0.0f) laminate::rotateVector(T1, V);
 }
 
 // A stored out-of-plane shear pair in axes turned by theta.
@@ -64,17 +65,17 @@ void shearMatrixAt(const matrixN& stored, float theta, matrixN& Sp, matrixN& SpT
 // Free expansion strains and curvatures: the compliance at theta times the
 // two force terms of the family, stacked.
 void expansionStrains(const laminate& lam, float theta, vectorFill first, vectorFill second,
-                      matrixN& M, vectorN& V1, vectorN& V2, vectorN& V, vectorN& out) {
-    lam.fill_abbd_matrix(theta, M);
-    (lam.*first)(theta, V1);
-    (lam.*second)(theta, V2);
-    V.setSize(6);
-    float* v = V.getComponents();
+                      propertyScratch& s, vectorN& out) {
+    lam.fill_abbd_matrix(theta, s.M);
+    (lam.*first)(theta, s.V1);
+    (lam.*second)(theta, s.V2);
+    s.F.setSize(6);
+    float* v = s.F.getComponents();
     for (int i = 0; i < 3; ++i) {
-        v[i] = V1.getComponents()[i];
-        v[i + 3] = V2.getComponents()[i];
+        v[i] = s.V1.getComponents()[i];
+        v[i + 3] = s.V2.getComponents()[i];
     }
-    out.setToProduct(M, V);
+    out.setToProduct(s.M, s.F);
 }
 
 // Strains (offset 0) or curvatures (offset 3) of a full expansion vector.
@@ -89,68 +90,31 @@ void expansionHalf(const laminate& lam, float theta, vectorFill full, int offset
 // given rotation.
 void tripleAt(const vectorN& stored, int offset, float theta, rotationBuilder build, matrixN& R,
               vectorN& V) {
+    if (theta != 0.0f) build(theta, R);
     V.setSize(3);
     for (int i = 0; i < 3; ++i) V.getComponents()[i] = stored.getComponents()[offset + i];
-    if (theta == 0.0f) return;
-    build(theta, R);
-    laminate::rotateVector(R, V);
+    if (theta != 0.0f) laminate::rotateVector(R, V);
 }
 
 // Bodies of the getters of the stored expansion terms and of the strains they
-// give. Each is refused under the getter's name while the properties are not
-// calculated and traced as "name(...)"; the scratch storage is kept from call
-// to call (one thread at a time, as for the rest of the laminate module).
+// give: each is refused under the getter's name while the properties are not
+// calculated and traced as "name(...)".
 std::string traced(const char* name) { return std::string(name) + "(...)"; }
-
-void inPlaneGetter(bool calculated, const char* name, const vectorN& stored, float theta,
-                   vectorN& V) {
-    static matrixN T1;
-    try {
-        require(calculated, name, notCalculated);
-        inPlaneAt(stored, theta, T1, V);
-    }
-    DRAVIK_TRACE(traced(name).c_str())
-}
-
-void shearGetter(bool calculated, const char* name, const vectorN& stored, float theta,
-                 vectorN& V) {
-    static matrixN Sp;
-    try {
-        require(calculated, name, notCalculated);
-        shearAt(stored, theta, Sp, V);
-    }
-    DRAVIK_TRACE(traced(name).c_str())
-}
-
-// g times one out-of-plane shear expansion term.
-void shearStrainsGetter(const laminate& lam, bool calculated, const char* name, vectorFill term,
-                        float theta, vectorN& V) {
-    static matrixN g;
-    static vectorN shear;
-    try {
-        require(calculated, name, notCalculated);
-        lam.fill_g_matrix(theta, g);
-        (lam.*term)(theta, shear);
-        V.setToProduct(g, shear);
-    }
-    DRAVIK_TRACE(traced(name).c_str())
-}
 
 void expansionGetter(const laminate& lam, bool calculated, const char* name, vectorFill first,
                      vectorFill second, float theta, vectorN& V) {
-    static matrixN M;
-    static vectorN V1, V2, F;
     try {
         require(calculated, name, notCalculated);
-        expansionStrains(lam, theta, first, second, M, V1, V2, F, V);
+        propertyScratch s;
+        expansionStrains(lam, theta, first, second, s, V);
     }
     DRAVIK_TRACE(traced(name).c_str())
 }
 
 void halfGetter(const laminate& lam, const char* name, vectorFill full, int offset, float theta,
                 vectorN& V) {
-    static vectorN F;
     try {
+        vectorN F;
         expansionHalf(lam, theta, full, offset, F, V);
     }
     DRAVIK_TRACE(traced(name).c_str())
@@ -278,103 +242,168 @@ void pickExtremes(const std::map<idfier, std::vector<float>>& values,
 // ---------------------------------------------------------------------------
 // Stiffness and expansion terms at an angle
 
-void laminate::fill_ABBD_matrix(float theta, matrixN& M) const {
-    static matrixN T1;
+void laminateTerms::ABBD(const laminate& lam, float theta, matrixN& M, propertyScratch& s) {
     try {
-        require(propertiesCalculated, "laminate::fill_ABBD_matrix", notCalculated);
-        M = ABBD;
-        if (theta == 0.0f) return;
-        getT1(theta, T1);
-        rotateMatrix(T1, M);
+        require(lam.propertiesCalculated, "laminate::fill_ABBD_matrix", notCalculated);
+        if (theta != 0.0f) laminate::getT1(theta, s.T1);
+        M = lam.ABBD;
+        if (theta != 0.0f) laminate::rotateMatrix(s.T1, M);
     }
     DRAVIK_TRACE("laminate::fill_ABBD_matrix(...)")
 }
 
-void laminate::fill_G_matrix(float theta, matrixN& M) const {
-    static matrixN Sp, SpT;
+void laminateTerms::G(const laminate& lam, float theta, matrixN& M, propertyScratch& s) {
     try {
-        require(propertiesCalculated, "laminate::fill_G_matrix", notCalculated);
-        shearMatrixAt(G, theta, Sp, SpT, M);
+        require(lam.propertiesCalculated, "laminate::fill_G_matrix", notCalculated);
+        shearMatrixAt(lam.G, theta, s.Sp, s.SpT, M);
     }
     DRAVIK_TRACE("laminate::fill_G_matrix(...)")
 }
 
-void laminate::fill_g_matrix(float theta, matrixN& M) const {
-    static matrixN Gt;
+void laminateTerms::g(const laminate& lam, float theta, matrixN& M, propertyScratch& s) {
     try {
-        require(propertiesCalculated, "laminate::fill_g_matrix", notCalculated);
-        fill_G_matrix(theta, Gt);
-        M.setToInverse(Gt, false);
+        require(lam.propertiesCalculated, "laminate::fill_g_matrix", notCalculated);
+        G(lam, theta, s.Gt, s);
+        M.setToInverse(s.Gt, false);
     }
     DRAVIK_TRACE("laminate::fill_g_matrix(...)")
 }
 
+void laminateTerms::inPlane(const laminate& lam, const char* name, storedVector stored,
+                            float theta, vectorN& V, propertyScratch& s) {
+    try {
+        require(lam.propertiesCalculated, name, notCalculated);
+        inPlaneAt(lam.*stored, theta, s.T1, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+void laminateTerms::shear(const laminate& lam, const char* name, storedVector stored, float theta,
+                          vectorN& V, propertyScratch& s) {
+    try {
+        require(lam.propertiesCalculated, name, notCalculated);
+        shearAt(lam.*stored, theta, s.Sp, V);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+void laminateTerms::shearStrains(const laminate& lam, const char* name, const char* termName,
+                                 storedVector term, float theta, vectorN& V,
+                                 propertyScratch& s) {
+    try {
+        require(lam.propertiesCalculated, name, notCalculated);
+        g(lam, theta, s.g, s);
+        shear(lam, termName, term, theta, s.shear, s);
+        V.setToProduct(s.g, s.shear);
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
+// The public getters, each with scratch storage of its own.
+
+namespace {
+
+void inPlaneTerm(const laminate& lam, const char* name, laminateTerms::storedVector stored,
+                 float theta, vectorN& V) {
+    propertyScratch s;
+    laminateTerms::inPlane(lam, name, stored, theta, V, s);
+}
+
+void shearTerm(const laminate& lam, const char* name, laminateTerms::storedVector stored,
+               float theta, vectorN& V) {
+    propertyScratch s;
+    laminateTerms::shear(lam, name, stored, theta, V, s);
+}
+
+void shearStrainsTerm(const laminate& lam, const char* name, const char* termName,
+                      laminateTerms::storedVector term, float theta, vectorN& V) {
+    propertyScratch s;
+    laminateTerms::shearStrains(lam, name, termName, term, theta, V, s);
+}
+
+} // namespace
+
+void laminate::fill_ABBD_matrix(float theta, matrixN& M) const {
+    propertyScratch s;
+    laminateTerms::ABBD(*this, theta, M, s);
+}
+
+void laminate::fill_G_matrix(float theta, matrixN& M) const {
+    propertyScratch s;
+    laminateTerms::G(*this, theta, M, s);
+}
+
+void laminate::fill_g_matrix(float theta, matrixN& M) const {
+    propertyScratch s;
+    laminateTerms::g(*this, theta, M, s);
+}
+
 void laminate::fill_alfaEh1_vector(float theta, vectorN& V) const {
-    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh1_vector", alfaEh1, theta, V);
+    inPlaneTerm(*this, "laminate::fill_alfaEh1_vector", &laminate::alfaEh1, theta, V);
 }
 
 void laminate::fill_alfaEh2_vector(float theta, vectorN& V) const {
-    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh2_vector", alfaEh2, theta, V);
+    inPlaneTerm(*this, "laminate::fill_alfaEh2_vector", &laminate::alfaEh2, theta, V);
 }
 
 void laminate::fill_alfaEh3_vector(float theta, vectorN& V) const {
-    inPlaneGetter(propertiesCalculated, "laminate::fill_alfaEh3_vector", alfaEh3, theta, V);
+    inPlaneTerm(*this, "laminate::fill_alfaEh3_vector", &laminate::alfaEh3, theta, V);
 }
 
 void laminate::fill_betaEh1_vector(float theta, vectorN& V) const {
-    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh1_vector", betaEh1, theta, V);
+    inPlaneTerm(*this, "laminate::fill_betaEh1_vector", &laminate::betaEh1, theta, V);
 }
 
 void laminate::fill_betaEh2_vector(float theta, vectorN& V) const {
-    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh2_vector", betaEh2, theta, V);
+    inPlaneTerm(*this, "laminate::fill_betaEh2_vector", &laminate::betaEh2, theta, V);
 }
 
 void laminate::fill_betaEh3_vector(float theta, vectorN& V) const {
-    inPlaneGetter(propertiesCalculated, "laminate::fill_betaEh3_vector", betaEh3, theta, V);
+    inPlaneTerm(*this, "laminate::fill_betaEh3_vector", &laminate::betaEh3, theta, V);
 }
 
 void laminate::fill_alfaGh1_vector(float theta, vectorN& V) const {
-    shearGetter(propertiesCalculated, "laminate::fill_alfaGh1_vector", alfaGh1, theta, V);
+    shearTerm(*this, "laminate::fill_alfaGh1_vector", &laminate::alfaGh1, theta, V);
 }
 
 void laminate::fill_alfaGh2_vector(float theta, vectorN& V) const {
-    shearGetter(propertiesCalculated, "laminate::fill_alfaGh2_vector", alfaGh2, theta, V);
+    shearTerm(*this, "laminate::fill_alfaGh2_vector", &laminate::alfaGh2, theta, V);
 }
 
 void laminate::fill_betaGh1_vector(float theta, vectorN& V) const {
-    shearGetter(propertiesCalculated, "laminate::fill_betaGh1_vector", betaGh1, theta, V);
+    shearTerm(*this, "laminate::fill_betaGh1_vector", &laminate::betaGh1, theta, V);
 }
 
 void laminate::fill_betaGh2_vector(float theta, vectorN& V) const {
-    shearGetter(propertiesCalculated, "laminate::fill_betaGh2_vector", betaGh2, theta, V);
+    shearTerm(*this, "laminate::fill_betaGh2_vector", &laminate::betaGh2, theta, V);
 }
 
 void laminate::fill_alfas0_vector(float theta, vectorN& V) const {
-    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_alfas0_vector",
-                       &laminate::fill_alfaGh1_vector, theta, V);
+    shearStrainsTerm(*this, "laminate::fill_alfas0_vector", "laminate::fill_alfaGh1_vector",
+                     &laminate::alfaGh1, theta, V);
 }
 
 void laminate::fill_alfas1_vector(float theta, vectorN& V) const {
-    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_alfas1_vector",
-                       &laminate::fill_alfaGh2_vector, theta, V);
+    shearStrainsTerm(*this, "laminate::fill_alfas1_vector", "laminate::fill_alfaGh2_vector",
+                     &laminate::alfaGh2, theta, V);
 }
 
 void laminate::fill_betas0_vector(float theta, vectorN& V) const {
-    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_betas0_vector",
-                       &laminate::fill_betaGh1_vector, theta, V);
+    shearStrainsTerm(*this, "laminate::fill_betas0_vector", "laminate::fill_betaGh1_vector",
+                     &laminate::betaGh1, theta, V);
 }
 
 void laminate::fill_betas1_vector(float theta, vectorN& V) const {
-    shearStrainsGetter(*this, propertiesCalculated, "laminate::fill_betas1_vector",
-                       &laminate::fill_betaGh2_vector, theta, V);
+    shearStrainsTerm(*this, "laminate::fill_betas1_vector", "laminate::fill_betaGh2_vector",
+                     &laminate::betaGh2, theta, V);
 }
 
 // ---------------------------------------------------------------------------
 // Compliance and free expansion
 
 void laminate::fill_abbd_matrix(float theta, matrixN& M) const {
-    static matrixN stiffness;
     try {
+        matrixN stiffness;
         require(propertiesCalculated, "laminate::fill_abbd_matrix", notCalculated);
         fill_ABBD_matrix(theta, stiffness);
         M.setToInverse(stiffness, false);
@@ -438,9 +467,9 @@ void laminate::fill_betak1_vector(float theta, vectorN& V) const {
 // Engineering constants, thickness and mass
 
 void laminate::fill_engineering(float theta, std::map<std::string, float>& constants) const {
-    static matrixN a, S, C, D, g;
     try {
         require(propertiesCalculated, "laminate::fill_engineering", notCalculated);
+        matrixN a, S, C, D, g;
         constants.clear();
         fill_abbd_matrix(theta, a);
         fill_ABBD_matrix(theta, S);
@@ -495,18 +524,18 @@ float laminate::getAverageDensity() const {
 // Conduction properties and thermal and moisture state
 
 void laminate::fill_LambdaT_matrix(float theta, matrixN& M) const {
-    static matrixN R, Rt;
     try {
         require(propertiesCalculated, "laminate::fill_LambdaT_matrix", notCalculated);
+        matrixN R, Rt;
         shearMatrixAt(LambdaT, theta, R, Rt, M);
     }
     DRAVIK_TRACE("laminate::fill_LambdaT_matrix(...)")
 }
 
 void laminate::fill_LambdaH_matrix(float theta, matrixN& M) const {
-    static matrixN R, Rt;
     try {
         require(propertiesCalculated, "laminate::fill_LambdaH_matrix", notCalculated);
+        matrixN R, Rt;
         shearMatrixAt(LambdaH, theta, R, Rt, M);
     }
     DRAVIK_TRACE("laminate::fill_LambdaH_matrix(...)")
@@ -588,8 +617,8 @@ float laminate::getDeltaH() const {
 // Laminate strains and curvatures
 
 void laminate::getNormalStrains(float theta, vectorN& V) const {
-    static matrixN R;
     try {
+        matrixN R;
         require(Mdefined, "laminate::getNormalStrains", mechanicalUndefined);
         if (epsFM.getSize() != 6) DRAVIK_RAISE("laminate::getNormalStrains(...)", "invalid epsFM");
         tripleAt(epsFM, 0, theta, getTt, R, V);
@@ -598,8 +627,8 @@ void laminate::getNormalStrains(float theta, vectorN& V) const {
 }
 
 void laminate::getCurvatures(float theta, vectorN& V) const {
-    static matrixN R;
     try {
+        matrixN R;
         require(Mdefined, "laminate::getCurvatures", mechanicalUndefined);
         if (epsFM.getSize() != 6) DRAVIK_RAISE("laminate::getCurvatures(...)", "invalid epsFM");
         tripleAt(epsFM, 3, theta, getTt, R, V);
@@ -608,8 +637,8 @@ void laminate::getCurvatures(float theta, vectorN& V) const {
 }
 
 void laminate::getShearStrains(float theta, vectorN& V) const {
-    static matrixN R;
     try {
+        matrixN R;
         require(Mdefined, "laminate::getShearStrains", mechanicalUndefined);
         if (epsQ.getSize() != 2) DRAVIK_RAISE("laminate::getShearStrains(...)", "invalid Q");
         shearAt(epsQ, theta, R, V);
@@ -634,8 +663,8 @@ void laminate::getAverageShearStrains(float theta, vectorN& V) const {
 }
 
 void laminate::getFlexuralStrains(float theta, vectorN& V) const {
-    static vectorN k;
     try {
+        vectorN k;
         require(Mdefined, "laminate::getFlexuralStrains", mechanicalUndefined);
         getCurvatures(theta, k);
         const float f = 0.5f * thickness;
@@ -648,8 +677,8 @@ void laminate::getFlexuralStrains(float theta, vectorN& V) const {
 // Laminate forces, moments and stresses
 
 void laminate::getNormalForces(float theta, vectorN& V) const {
-    static matrixN R;
     try {
+        matrixN R;
         require(Mdefined, "laminate::getNormalForces", mechanicalUndefined);
         if (sigFM.getSize() != 6) DRAVIK_RAISE("laminate::getNormalForces(...)", "invalid sigFM");
         tripleAt(sigFM, 0, theta, getT1, R, V);
@@ -658,8 +687,8 @@ void laminate::getNormalForces(float theta, vectorN& V) const {
 }
 
 void laminate::getMoments(float theta, vectorN& V) const {
-    static matrixN R;
     try {
+        matrixN R;
         require(Mdefined, "laminate::getMoments", mechanicalUndefined);
         if (sigFM.getSize() != 6) DRAVIK_RAISE("laminate::getMoments(...)", "invalid sigFM");
         tripleAt(sigFM, 3, theta, getT1, R, V);
@@ -668,8 +697,8 @@ void laminate::getMoments(float theta, vectorN& V) const {
 }
 
 void laminate::getShearForces(float theta, vectorN& V) const {
-    static matrixN R;
     try {
+        matrixN R;
         require(Mdefined, "laminate::getShearForces", mechanicalUndefined);
         if (sigQ.getSize() != 2) DRAVIK_RAISE("laminate::getShearForces(...)", "invalid Q");
         shearAt(sigQ, theta, R, V);
@@ -678,8 +707,8 @@ void laminate::getShearForces(float theta, vectorN& V) const {
 }
 
 void laminate::getAverageInPlaneStresses(float theta, vectorN& V) const {
-    static vectorN k;
     try {
+        vectorN k;
         require(Mdefined, "laminate::getAverageInPlaneStresses", mechanicalUndefined);
         getNormalForces(theta, k);
         const float f = 1.0f / thickness;
@@ -689,8 +718,8 @@ void laminate::getAverageInPlaneStresses(float theta, vectorN& V) const {
 }
 
 void laminate::getAverageShearStresses(float theta, vectorN& V) const {
-    static vectorN k;
     try {
+        vectorN k;
         require(Mdefined, "laminate::getAverageShearStresses", mechanicalUndefined);
         getShearForces(theta, k);
         const float f = 1.0f / thickness;
@@ -700,8 +729,8 @@ void laminate::getAverageShearStresses(float theta, vectorN& V) const {
 }
 
 void laminate::getFlexuralStresses(float theta, vectorN& V) const {
-    static vectorN k;
     try {
+        vectorN k;
         require(Mdefined, "laminate::getFlexuralStresses", mechanicalUndefined);
         getMoments(theta, k);
         const float f = 6.0f / (thickness * thickness);
@@ -742,9 +771,9 @@ void laminate::getPliesEpsilonEq(std::map<idfier, vectorN>& values,
 
 void laminate::getPliesEpsilonWrtLamAxes(float theta, std::map<idfier, vectorN>& values,
                                          const std::set<idfier>& filter) const {
-    static matrixN R3, R2;
-    static vectorN p, q, r;
     try {
+        matrixN R3, R2;
+        vectorN p, q, r;
         require(Mdefined, "laminate::getPliesEpsilonWrtLamAxes", mechanicalUndefined);
         getPliesEpsilon(values, filter);
         plyVectorsToLaminate(plies, theta, getTt, R3, R2, p, q, r, values);
@@ -754,9 +783,9 @@ void laminate::getPliesEpsilonWrtLamAxes(float theta, std::map<idfier, vectorN>&
 
 void laminate::getPliesSigmaWrtLamAxes(float theta, std::map<idfier, vectorN>& values,
                                        const std::set<idfier>& filter) const {
-    static matrixN R3, R2;
-    static vectorN p, q, r;
     try {
+        matrixN R3, R2;
+        vectorN p, q, r;
         require(Mdefined, "laminate::getPliesSigmaWrtLamAxes", mechanicalUndefined);
         getPliesSigma(values, filter);
         plyVectorsToLaminate(plies, theta, getT1, R3, R2, p, q, r, values);
@@ -766,9 +795,9 @@ void laminate::getPliesSigmaWrtLamAxes(float theta, std::map<idfier, vectorN>& v
 
 void laminate::getPliesEpsilonEqWrtLamAxes(float theta, std::map<idfier, vectorN>& values,
                                            const std::set<idfier>& filter) const {
-    static matrixN R3, R2;
-    static vectorN p, q, r;
     try {
+        matrixN R3, R2;
+        vectorN p, q, r;
         require(Mdefined, "laminate::getPliesEpsilonEqWrtLamAxes", mechanicalUndefined);
         getPliesEpsilonEq(values, filter);
         plyVectorsToLaminate(plies, theta, getTt, R3, R2, p, q, r, values);

@@ -330,8 +330,8 @@ void load::getOutOfPlane(vectorN& V, std::string& t1, std::string& t2) const {
 
 void load::setMembrane(const vectorN& V, int t1, int t2, int t3) {
     try {
-        const int types[3] = {t1, t2, t3};
-        setGroup("load::setMembrane", "invalid size for FM vector", FM, 6, 0, 3, V, types,
+        const int given[3] = {t1, t2, t3};
+        setGroup("load::setMembrane", "invalid size for FM vector", FM, 6, 0, 3, V, given,
                  componentTypes);
     }
     DRAVIK_TRACE("load::setMembrane")
@@ -347,8 +347,8 @@ void load::setMembrane(const vectorN& V, const std::string& t1, const std::strin
 
 void load::setFlexural(const vectorN& V, int t1, int t2, int t3) {
     try {
-        const int types[3] = {t1, t2, t3};
-        setGroup("load::setFlexural", "invalid size for FM vector", FM, 6, 3, 3, V, types,
+        const int given[3] = {t1, t2, t3};
+        setGroup("load::setFlexural", "invalid size for FM vector", FM, 6, 3, 3, V, given,
                  componentTypes + 3);
     }
     DRAVIK_TRACE("load::setFlexural")
@@ -364,8 +364,8 @@ void load::setFlexural(const vectorN& V, const std::string& t1, const std::strin
 
 void load::setOutOfPlane(const vectorN& V, int t1, int t2) {
     try {
-        const int types[2] = {t1, t2};
-        setGroup("load::setOutOfPlane", "invalid size for Q vector", Q, 2, 0, 2, V, types,
+        const int given[2] = {t1, t2};
+        setGroup("load::setOutOfPlane", "invalid size for Q vector", Q, 2, 0, 2, V, given,
                  componentTypes + 6);
     }
     DRAVIK_TRACE("load::setOutOfPlane")

@@ -42,7 +42,8 @@ public:
         // outside the table -1.
         static int getType(const std::string& name);
         // Any id outside the table gives "UNDEF". The text is held by the
-        // function and overwritten by its next call: copy it at once.
+        // function, one per thread, and overwritten by its next call in that
+        // thread: copy it at once.
         static const std::string& getTypeName(int id);
     };
 

@@ -27,7 +27,7 @@ int load::loadType::getType(const std::string& name) {
 }
 
 const std::string& load::loadType::getTypeName(int id) {
-    static std::string tmpStr;
+    thread_local std::string tmpStr;
     try {
         const char* name = "UNDEF";
         switch (id) {

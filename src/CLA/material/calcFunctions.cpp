@@ -11,13 +11,15 @@ namespace {
 
 // sig = C (eps - deltaT alfa - deltaH beta), epsSig = S sig. The thermal and
 // moisture terms are skipped when their change is exactly 0 (a NaN is not).
+// The strain reduced by the expansion is formed in epsSig, which is written
+// last: sig and epsSig are distinct, and either may be eps itself.
 void stressFromStrain(float deltaT, float deltaH, const vectorN& eps, const vectorN& alfa,
                       const vectorN& beta, const matrixN& stiffness, const matrixN& compliance,
-                      vectorN& tmpVect, vectorN& sig, vectorN& epsSig) {
-    tmpVect = eps;
-    if (deltaT != 0.0f) tmpVect.addProduct(-deltaT, alfa);
-    if (deltaH != 0.0f) tmpVect.addProduct(-deltaH, beta);
-    sig.setToProduct(stiffness, tmpVect);
+                      vectorN& sig, vectorN& epsSig) {
+    epsSig = eps;
+    if (deltaT != 0.0f) epsSig.addProduct(-deltaT, alfa);
+    if (deltaH != 0.0f) epsSig.addProduct(-deltaH, beta);
+    sig.setToProduct(stiffness, epsSig);
     epsSig.setToProduct(compliance, sig);
 }
 
@@ -25,24 +27,22 @@ void stressFromStrain(float deltaT, float deltaH, const vectorN& eps, const vect
 
 void material::calcStressTensor(float deltaT, float deltaH, const vectorN& eps, vectorN& sig,
                                 vectorN& epsSig) const {
-    static vectorN tmpVect;
     try {
         if (eps.getSize() != 6)
             DRAVIK_RAISE("material::calcStressTensor", "invalid eps vector size");
-        stressFromStrain(deltaT, deltaH, eps, alfa3D, beta3D, stiffness3D, compliance3D, tmpVect,
-                         sig, epsSig);
+        stressFromStrain(deltaT, deltaH, eps, alfa3D, beta3D, stiffness3D, compliance3D, sig,
+                         epsSig);
     }
     DRAVIK_TRACE("material::calcStressTensor(...)")
 }
 
 void material::calcInPlaneStressTensor(float deltaT, float deltaH, const vectorN& eps,
                                        vectorN& sig, vectorN& epsSig) const {
-    static vectorN tmpVect;
     try {
         if (eps.getSize() != 3)
             DRAVIK_RAISE("material::calcInPlaneStressTensor", "invalid eps2D vector size");
-        stressFromStrain(deltaT, deltaH, eps, alfa2D, beta2D, stiffness2D, compliance2D, tmpVect,
-                         sig, epsSig);
+        stressFromStrain(deltaT, deltaH, eps, alfa2D, beta2D, stiffness2D, compliance2D, sig,
+                         epsSig);
     }
     DRAVIK_TRACE("material::calcInPlaneStressTensor(...)")
 }

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "CLA/laminate/laminate.hpp"
+#include "CLA/laminate/rotations.hpp"
 #include "CLA/material/keyNames.hpp"
 #include "CLA/material/material.hpp"
 #include "COMMON/util/err.hpp"
@@ -60,8 +61,9 @@ struct rotationTerms {
 // Writes the 14 entries of a 6x6 rotation (order 11 22 33 23 31 12); the
 // other entries stay as they are (zero). a16 and a61 are the entries (11,12)
 // and (12,11), and the 23/31 block has the rows (c, b45) and (-b45, c).
-void setRotation(matrixN& A, const rotationTerms& t, float a16, float a61, float b45) {
-    float** a = A.getComponents();
+void setRotation(float (&a)[6][6], const rotationTerms& t, float a16, float a61, float b45) {
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) a[i][j] = 0.0f;
     a[0][0] = t.c2;
     a[0][1] = t.s2;
     a[0][5] = a16;
@@ -188,6 +190,95 @@ void insertConductivity(int type, const floatMap& given, floatMap& stored, const
         for (int j = 0; j < 2; ++j) m2D.component(i, j) = rows[i][j];
 }
 
+// --- operations at an angle -------------------------------------------------
+
+// An angle that is no finite number would turn every value into NaN: each
+// operation at an angle refuses it first, its output left as it was.
+void requireAngle(float thetaDeg, const char* functionText) {
+    if (!std::isfinite(thetaDeg)) DRAVIK_RAISE(functionText, "invalid angle");
+}
+
+//
+// The rotations are plain arrays of the calling frame. A member released by
+// clear() is refused by the matrix operation that always refused it, with
+// its message.
+
+// R X R^T for the 6x6 member X, with R = A, R^T = B as given: M = A (X B).
+void turn3D(const float (&A)[6][6], const matrixN& X, const float (&B)[6][6], matrixN& M) {
+    if (X.getSize() != 6) {
+        matrixN a(6), b(6);
+        M.setToProduct(a, X, b);
+        return;
+    }
+    float t[6][6];
+    rotation::product<6>(X.getComponents(), B, t);
+    M.setSize(6);
+    float** m = M.getComponents();
+    rotation::product<6>(A, t, m);
+}
+
+// M (3x3) turned in place by the in-plane rotation (laminate::getT1 with
+// sign 1, getT1t with sign 1 transposed).
+void turnInPlane(matrixN& M, float thetaDeg, float sign, bool transposed,
+                 const char* functionText) {
+    rotation::matrix3 R;
+    rotation::inPlane(thetaDeg, sign, transposed, R, functionText);
+    if (M.getSize() != 3) {
+        matrixN T(3);
+        laminate::rotateMatrix(T, M);
+        return;
+    }
+    float** m = M.getComponents();
+    rotation::turnBlock(R, m, 0, 0);
+}
+
+// M = Sp X Sm for the 2x2 member X (Sp and Sm of laminate::getSp and getSm).
+void turnShear(const matrixN& X, float thetaDeg, matrixN& M, const char* functionText) {
+    rotation::matrix2 Sp, Sm;
+    rotation::shear(thetaDeg, -1.0f, Sp, functionText);
+    rotation::shear(thetaDeg, 1.0f, Sm, functionText);
+    if (X.getSize() != 2) {
+        matrixN t, sm(2);
+        t.setToProduct(X, sm);
+        return;
+    }
+    float t[2][2];
+    rotation::product<2>(X.getComponents(), Sm, t);
+    M.setSize(2);
+    float** m = M.getComponents();
+    rotation::product<2>(Sp, t, m);
+}
+
+// The 3 components of v turned in place by the in-plane rotation.
+void turnTriple(vectorN& v, float thetaDeg, float sign, bool transposed,
+                const char* functionText) {
+    rotation::matrix3 R;
+    rotation::inPlane(thetaDeg, sign, transposed, R, functionText);
+    rotation::turnVector<3>(R, v.getComponents());
+}
+
+// The 2 components of v turned in place by Sp.
+void turnPair(vectorN& v, float thetaDeg, const char* functionText) {
+    rotation::matrix2 Sp;
+    rotation::shear(thetaDeg, -1.0f, Sp, functionText);
+    float t[2];
+    rotation::apply<2>(Sp, v.getComponents(), t);
+    v.getComponents()[0] = t[0];
+    v.getComponents()[1] = t[1];
+}
+
+// v = X x for the n x n member X.
+template <int n>
+void weighted(const matrixN& X, const float (&x)[n], vectorN& v) {
+    if (X.getSize() != n) {
+        vectorN given(n);
+        v.setToProduct(X, given);
+        return;
+    }
+    v.setSize(n);
+    rotation::apply<n>(X.getComponents(), x, v.getComponents());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -202,16 +293,16 @@ void material::fill3DStiffnessMatrix(matrixN& M) const {
 
 void material::fill3DStiffnessMatrix(matrixN& M, float thetaDeg) const {
     try {
+        requireAngle(thetaDeg, "material::fill3DStiffnessMatrix");
         if (thetaDeg == 0.0f) {
             M = stiffness3D;
             return;
         }
-        static matrixN As(6);
-        static matrixN AegInv(6);
         const rotationTerms t(thetaDeg);
+        float As[6][6], AegInv[6][6];
         setRotation(As, t, t.cs2, -t.cs, -t.s);
         setRotation(AegInv, t, -t.cs, t.cs2, t.s);
-        M.setToProduct(As, stiffness3D, AegInv);
+        turn3D(As, stiffness3D, AegInv, M);
     }
     DRAVIK_TRACE("material::fill3DStiffnessMatrix(...)")
 }
@@ -225,16 +316,16 @@ void material::fill3DComplianceMatrix(matrixN& M) const {
 
 void material::fill3DComplianceMatrix(matrixN& M, float thetaDeg) const {
     try {
+        requireAngle(thetaDeg, "material::fill3DComplianceMatrix");
         if (thetaDeg == 0.0f) {
             M = compliance3D;
             return;
         }
-        static matrixN AsInv(6);
-        static matrixN Aeg(6);
         const rotationTerms t(thetaDeg);
+        float AsInv[6][6], Aeg[6][6];
         setRotation(AsInv, t, -t.cs2, t.cs, t.s);
         setRotation(Aeg, t, t.cs, -t.cs2, -t.s);
-        M.setToProduct(Aeg, compliance3D, AsInv);
+        turn3D(Aeg, compliance3D, AsInv, M);
     }
     DRAVIK_TRACE("material::fill3DComplianceMatrix(...)")
 }
@@ -250,11 +341,10 @@ void material::fill2DStiffnessMatrix(matrixN& M) const {
 }
 
 void material::fill2DStiffnessMatrix(matrixN& M, float thetaDeg) const {
-    static matrixN T1;
     try {
+        requireAngle(thetaDeg, "material::fill2DStiffnessMatrix");
         fill2DStiffnessMatrix(M);
-        laminate::getT1(thetaDeg, T1);
-        laminate::rotateMatrix(T1, M);
+        turnInPlane(M, thetaDeg, 1.0f, false, "material::fill2DStiffnessMatrix");
     }
     DRAVIK_TRACE("material::fill2DStiffnessMatrix(...)")
 }
@@ -267,11 +357,10 @@ void material::fill2DComplianceMatrix(matrixN& M) const {
 }
 
 void material::fill2DComplianceMatrix(matrixN& M, float thetaDeg) const {
-    static matrixN T1t;
     try {
+        requireAngle(thetaDeg, "material::fill2DComplianceMatrix");
         fill2DComplianceMatrix(M);
-        laminate::getT1t(thetaDeg, T1t);
-        laminate::rotateMatrix(T1t, M);
+        turnInPlane(M, thetaDeg, 1.0f, true, "material::fill2DComplianceMatrix");
     }
     DRAVIK_TRACE("material::fill2DComplianceMatrix(...)")
 }
@@ -287,12 +376,9 @@ void material::fillOOPSStiffnessMatrix(matrixN& M) const {
 }
 
 void material::fillOOPSStiffnessMatrix(matrixN& M, float thetaDeg) const {
-    static matrixN Sp, Sm, tmpMat;
     try {
-        laminate::getSp(thetaDeg, Sp);
-        laminate::getSm(thetaDeg, Sm);
-        tmpMat.setToProduct(stiffnessOOPS, Sm);
-        M.setToProduct(Sp, tmpMat);
+        requireAngle(thetaDeg, "material::fillOOPSStiffnessMatrix");
+        turnShear(stiffnessOOPS, thetaDeg, M, "material::fillOOPSStiffnessMatrix");
     }
     DRAVIK_TRACE("material::fillOOPSStiffnessMatrix(...)")
 }
@@ -305,12 +391,9 @@ void material::fillOOPSComplianceMatrix(matrixN& M) const {
 }
 
 void material::fillOOPSComplianceMatrix(matrixN& M, float thetaDeg) const {
-    static matrixN Sp, Sm, tmpMat;
     try {
-        laminate::getSp(thetaDeg, Sp);
-        laminate::getSm(thetaDeg, Sm);
-        tmpMat.setToProduct(complianceOOPS, Sm);
-        M.setToProduct(Sp, tmpMat);
+        requireAngle(thetaDeg, "material::fillOOPSComplianceMatrix");
+        turnShear(complianceOOPS, thetaDeg, M, "material::fillOOPSComplianceMatrix");
     }
     DRAVIK_TRACE("material::fillOOPSComplianceMatrix(...)")
 }
@@ -326,12 +409,9 @@ void material::fill2DLambdaTMatrix(matrixN& M) const {
 }
 
 void material::fill2DLambdaTMatrix(matrixN& M, float thetaDeg) const {
-    static matrixN Sp, Sm, tmpMat;
     try {
-        laminate::getSp(thetaDeg, Sp);
-        laminate::getSm(thetaDeg, Sm);
-        tmpMat.setToProduct(lambdaT2D, Sm);
-        M.setToProduct(Sp, tmpMat);
+        requireAngle(thetaDeg, "material::fill2DLambdaTMatrix");
+        turnShear(lambdaT2D, thetaDeg, M, "material::fill2DLambdaTMatrix");
     }
     DRAVIK_TRACE("material::fill2DLambdaTMatrix(...)")
 }
@@ -344,12 +424,9 @@ void material::fill2DLambdaHMatrix(matrixN& M) const {
 }
 
 void material::fill2DLambdaHMatrix(matrixN& M, float thetaDeg) const {
-    static matrixN Sp, Sm, tmpMat;
     try {
-        laminate::getSp(thetaDeg, Sp);
-        laminate::getSm(thetaDeg, Sm);
-        tmpMat.setToProduct(lambdaH2D, Sm);
-        M.setToProduct(Sp, tmpMat);
+        requireAngle(thetaDeg, "material::fill2DLambdaHMatrix");
+        turnShear(lambdaH2D, thetaDeg, M, "material::fill2DLambdaHMatrix");
     }
     DRAVIK_TRACE("material::fill2DLambdaHMatrix(...)")
 }
@@ -369,11 +446,10 @@ void material::fill2DalfaVector(vectorN& v) const {
 }
 
 void material::fill2DalfaVector(vectorN& v, float thetaDeg) const {
-    static matrixN Tt;
     try {
+        requireAngle(thetaDeg, "material::fill2DalfaVector");
         fill2DalfaVector(v);
-        laminate::getTt(thetaDeg, Tt);
-        laminate::rotateVector(Tt, v);
+        turnTriple(v, thetaDeg, -1.0f, true, "material::fill2DalfaVector");
     }
     DRAVIK_TRACE("material::fill2DalfaVector(...)")
 }
@@ -390,55 +466,44 @@ void material::fill2DbetaVector(vectorN& v) const {
 }
 
 void material::fill2DbetaVector(vectorN& v, float thetaDeg) const {
-    static matrixN Tt;
     try {
+        requireAngle(thetaDeg, "material::fill2DbetaVector");
         fill2DbetaVector(v);
-        laminate::getTt(thetaDeg, Tt);
-        laminate::rotateVector(Tt, v);
+        turnTriple(v, thetaDeg, -1.0f, true, "material::fill2DbetaVector");
     }
     DRAVIK_TRACE("material::fill2DbetaVector(...)")
 }
 
 void material::fill2DalfaEVector(vectorN& v) const {
-    static vectorN ctes(3);
     try {
-        float* x = ctes.getComponents();
-        x[0] = alfa3D.component(0);
-        x[1] = alfa3D.component(1);
-        x[2] = alfa3D.component(5);
-        v.setToProduct(stiffness2D, ctes);
+        const float x[3] = {alfa3D.component(0), alfa3D.component(1), alfa3D.component(5)};
+        weighted(stiffness2D, x, v);
     }
     DRAVIK_TRACE("material::fill2DalfaEVector(...)")
 }
 
 void material::fill2DalfaEVector(vectorN& v, float thetaDeg) const {
-    static matrixN T1;
     try {
+        requireAngle(thetaDeg, "material::fill2DalfaEVector");
         fill2DalfaEVector(v);
-        laminate::getT1(thetaDeg, T1);
-        laminate::rotateVector(T1, v);
+        turnTriple(v, thetaDeg, 1.0f, false, "material::fill2DalfaEVector");
     }
     DRAVIK_TRACE("material::fill2DalfaEVector(...)")
 }
 
 void material::fill2DbetaEVector(vectorN& v) const {
-    static vectorN cmes(3);
     try {
-        float* x = cmes.getComponents();
-        x[0] = beta3D.component(0);
-        x[1] = beta3D.component(1);
-        x[2] = beta3D.component(5);
-        v.setToProduct(stiffness2D, cmes);
+        const float x[3] = {beta3D.component(0), beta3D.component(1), beta3D.component(5)};
+        weighted(stiffness2D, x, v);
     }
     DRAVIK_TRACE("material::fill2DbetaEVector(...)")
 }
 
 void material::fill2DbetaEVector(vectorN& v, float thetaDeg) const {
-    static matrixN T1;
     try {
+        requireAngle(thetaDeg, "material::fill2DbetaEVector");
         fill2DbetaEVector(v);
-        laminate::getT1(thetaDeg, T1);
-        laminate::rotateVector(T1, v);
+        turnTriple(v, thetaDeg, 1.0f, false, "material::fill2DbetaEVector");
     }
     DRAVIK_TRACE("material::fill2DbetaEVector(...)")
 }
@@ -458,12 +523,10 @@ void material::fillOOPSalfaVector(vectorN& v) const {
 }
 
 void material::fillOOPSalfaVector(vectorN& v, float thetaDeg) const {
-    static matrixN Sp;
-    static vectorN tmpVec;
     try {
-        fillOOPSalfaVector(tmpVec);
-        laminate::getSp(thetaDeg, Sp);
-        v.setToProduct(Sp, tmpVec);
+        requireAngle(thetaDeg, "material::fillOOPSalfaVector");
+        fillOOPSalfaVector(v);
+        turnPair(v, thetaDeg, "material::fillOOPSalfaVector");
     }
     DRAVIK_TRACE("material::fillOOPSalfaVector(...)")
 }
@@ -479,56 +542,44 @@ void material::fillOOPSbetaVector(vectorN& v) const {
 }
 
 void material::fillOOPSbetaVector(vectorN& v, float thetaDeg) const {
-    static matrixN Sp;
-    static vectorN tmpVec;
     try {
-        fillOOPSbetaVector(tmpVec);
-        laminate::getSp(thetaDeg, Sp);
-        v.setToProduct(Sp, tmpVec);
+        requireAngle(thetaDeg, "material::fillOOPSbetaVector");
+        fillOOPSbetaVector(v);
+        turnPair(v, thetaDeg, "material::fillOOPSbetaVector");
     }
     DRAVIK_TRACE("material::fillOOPSbetaVector(...)")
 }
 
 void material::fillOOPSalfaGVector(vectorN& v) const {
-    static vectorN ctes(2);
     try {
-        float* x = ctes.getComponents();
-        x[0] = alfa3D.component(4);
-        x[1] = alfa3D.component(3);
-        v.setToProduct(stiffnessOOPS, ctes);
+        const float x[2] = {alfa3D.component(4), alfa3D.component(3)};
+        weighted(stiffnessOOPS, x, v);
     }
     DRAVIK_TRACE("material::fillOOPSalfaGVector(...)")
 }
 
 void material::fillOOPSalfaGVector(vectorN& v, float thetaDeg) const {
-    static matrixN Sp;
-    static vectorN tmpVec;
     try {
-        fillOOPSalfaGVector(tmpVec);
-        laminate::getSp(thetaDeg, Sp);
-        v.setToProduct(Sp, tmpVec);
+        requireAngle(thetaDeg, "material::fillOOPSalfaGVector");
+        fillOOPSalfaGVector(v);
+        turnPair(v, thetaDeg, "material::fillOOPSalfaGVector");
     }
     DRAVIK_TRACE("material::fillOOPSalfaGVector(...)")
 }
 
 void material::fillOOPSbetaGVector(vectorN& v) const {
-    static vectorN cmes(2);
     try {
-        float* x = cmes.getComponents();
-        x[0] = beta3D.component(4);
-        x[1] = beta3D.component(3);
-        v.setToProduct(stiffnessOOPS, cmes);
+        const float x[2] = {beta3D.component(4), beta3D.component(3)};
+        weighted(stiffnessOOPS, x, v);
     }
     DRAVIK_TRACE("material::fillOOPSbetaGVector(...)")
 }
 
 void material::fillOOPSbetaGVector(vectorN& v, float thetaDeg) const {
-    static matrixN Sp;
-    static vectorN tmpVec;
     try {
-        fillOOPSbetaGVector(tmpVec);
-        laminate::getSp(thetaDeg, Sp);
-        v.setToProduct(Sp, tmpVec);
+        requireAngle(thetaDeg, "material::fillOOPSbetaGVector");
+        fillOOPSbetaGVector(v);
+        turnPair(v, thetaDeg, "material::fillOOPSbetaGVector");
     }
     DRAVIK_TRACE("material::fillOOPSbetaGVector(...)")
 }
@@ -756,11 +807,6 @@ struct moduliScratch {
     moduliScratch() : c3(6), s3(6), c2(3), s2(3), cO(2), sO(2) {}
 };
 
-moduliScratch& scratchMatrices() {
-    static moduliScratch m;
-    return m;
-}
-
 void setMatrix(matrixN& M, int n, const float* values) {
     M.initZero(n);
     float** m = M.getComponents();
@@ -775,7 +821,7 @@ void material::insertModuli(const floatMap& values) {
         if (values.empty()) return;
         if (!isTyped(type))
             DRAVIK_RAISE("material::insertModuli(...)", "This material type cannot receive moduli");
-        moduliScratch& w = scratchMatrices();
+        moduliScratch w;
 
         // Entries of the moduli map written once the matrices are accepted.
         const char* const(&isoNames)[3] = materialKeys::isoModuli;

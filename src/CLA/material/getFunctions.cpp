@@ -1,3 +1,6 @@
+#include <cmath>
+#include <string>
+
 #include "CLA/material/material.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -16,7 +19,40 @@ void requireOrder(const matrixN& M, int n, const char* functionText) {
     if (M.getSize() != n) DRAVIK_RAISE(functionText, "material matrix released by clear");
 }
 
+// True when no term of M is NaN, and with finite also none is infinite.
+bool defined(const matrixN& M, bool finite) {
+    const int n = M.getSize();
+    float** m = M.getComponents();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (finite ? !std::isfinite(m[i][j]) : std::isnan(m[i][j])) return false;
+    return true;
+}
+
 } // namespace
+
+// Infinite compliance terms alone stand for shear moduli left out and stay
+// accepted.
+std::string material::stiffnessFault() const {
+    if (defined(stiffness2D, true) && defined(compliance2D, false) &&
+        defined(complianceOOPS, false))
+        return std::string();
+    std::string name;
+    idfier::idfierToString(id, name);
+    return "moduli of material " + name + " give an undefined stiffness";
+}
+
+namespace {
+
+void requireDefinedStiffness(const material& m, const char* functionText) {
+    const std::string fault = m.stiffnessFault();
+    if (!fault.empty()) DRAVIK_RAISE(functionText, fault);
+}
+
+} // namespace
+
+// The getters below return storage of their own, which the next call of the
+// same getter in the same thread overwrites: two threads never share it.
 
 // ---------------------------------------------------------------------------
 // 3-D stiffness and compliance: the angle 0 gives the member itself.
@@ -25,8 +61,9 @@ float** material::getStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getStiffnessMatrixComponents(float thetaDeg)";
     try {
         requireOrder(stiffness3D, 6, f);
+        requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f) return stiffness3D.getComponents();
-        static matrixN mat(6);
+        thread_local matrixN mat(6);
         fill3DStiffnessMatrix(mat, thetaDeg);
         return mat.getComponents();
     }
@@ -37,8 +74,9 @@ float** material::getComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getComplianceMatrixComponents(float thetaDeg)";
     try {
         requireOrder(compliance3D, 6, f);
+        requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f) return compliance3D.getComponents();
-        static matrixN mat(6);
+        thread_local matrixN mat(6);
         fill3DComplianceMatrix(mat, thetaDeg);
         return mat.getComponents();
     }
@@ -50,9 +88,10 @@ float** material::getComplianceMatrixComponents(float thetaDeg) const {
 
 float** material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneStiffnessMatrixComponents(float thetaDeg)";
-    static matrixN mat(3);
+    thread_local matrixN mat(3);
     try {
         requireOrder(stiffness2D, 3, f);
+        requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f)
             fill2DStiffnessMatrix(mat);
         else
@@ -64,9 +103,10 @@ float** material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
 
 float** material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneComplianceMatrixComponents(float thetaDeg)";
-    static matrixN mat(3);
+    thread_local matrixN mat(3);
     try {
         requireOrder(compliance2D, 3, f);
+        requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f)
             fill2DComplianceMatrix(mat);
         else
@@ -78,9 +118,10 @@ float** material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
 
 float** material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSStiffnessMatrixComponents(float thetaDeg)";
-    static matrixN mat(2);
+    thread_local matrixN mat(2);
     try {
         requireOrder(stiffnessOOPS, 2, f);
+        requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f)
             fillOOPSStiffnessMatrix(mat);
         else
@@ -92,9 +133,10 @@ float** material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
 
 float** material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSComplianceMatrixComponents(float thetaDeg)";
-    static matrixN mat(2);
+    thread_local matrixN mat(2);
     try {
         requireOrder(complianceOOPS, 2, f);
+        requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f)
             fillOOPSComplianceMatrix(mat);
         else
@@ -106,7 +148,7 @@ float** material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
 
 float** material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaTMatrixComponents(float thetaDeg)";
-    static matrixN mat(2);
+    thread_local matrixN mat(2);
     try {
         requireOrder(lambdaT2D, 2, f);
         if (thetaDeg == 0.0f)
@@ -120,7 +162,7 @@ float** material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
 
 float** material::getInPlaneLambdaHMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaHMatrixComponents(float thetaDeg)";
-    static matrixN mat(2);
+    thread_local matrixN mat(2);
     try {
         requireOrder(lambdaH2D, 2, f);
         if (thetaDeg == 0.0f)
@@ -175,7 +217,7 @@ float material::getBeta33() const {
 // Expansion vectors
 
 float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
-    static vectorN vect(3);
+    thread_local vectorN vect(3);
     try {
         if (thetaDeg == 0.0f)
             fill2DalfaVector(vect);
@@ -187,7 +229,7 @@ float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
 }
 
 float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
-    static vectorN vect(3);
+    thread_local vectorN vect(3);
     try {
         if (thetaDeg == 0.0f)
             fill2DbetaVector(vect);
@@ -199,8 +241,9 @@ float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
 }
 
 float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
-    static vectorN vect(3);
+    thread_local vectorN vect(3);
     try {
+        requireDefinedStiffness(*this, "material::getInPlaneAlfaEVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fill2DalfaEVector(vect);
         else
@@ -211,8 +254,9 @@ float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
 }
 
 float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
-    static vectorN vect(3);
+    thread_local vectorN vect(3);
     try {
+        requireDefinedStiffness(*this, "material::getInPlaneBetaEVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fill2DbetaEVector(vect);
         else
@@ -223,7 +267,7 @@ float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
 }
 
 float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
-    static vectorN vect(2);
+    thread_local vectorN vect(2);
     try {
         if (thetaDeg == 0.0f)
             fillOOPSalfaVector(vect);
@@ -235,7 +279,7 @@ float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
 }
 
 float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
-    static vectorN vect(2);
+    thread_local vectorN vect(2);
     try {
         if (thetaDeg == 0.0f)
             fillOOPSbetaVector(vect);
@@ -247,8 +291,9 @@ float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
 }
 
 float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
-    static vectorN vect(2);
+    thread_local vectorN vect(2);
     try {
+        requireDefinedStiffness(*this, "material::getOOPSAlfaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fillOOPSalfaGVector(vect);
         else
@@ -259,8 +304,9 @@ float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
 }
 
 float* material::getOOPSBetaGVectorComponents(float thetaDeg) const {
-    static vectorN vect(2);
+    thread_local vectorN vect(2);
     try {
+        requireDefinedStiffness(*this, "material::getOOPSBetaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fillOOPSbetaGVector(vect);
         else

@@ -216,7 +216,7 @@ void material::setType(const std::string& typeName) {
 }
 
 std::string material::getTypeName() const {
-    static std::string typeName;
+    thread_local std::string typeName;
     try {
         switch (type) {
         case 1:
@@ -588,8 +588,12 @@ void material::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
                     if (key != a.key) continue;
                     const float value = number(it);
                     setEntries(blockMap, a.set1, a.set2, value);
+                    // A modulus of 0 (the one that an "n13" line enters
+                    // for a modulus not given yet) derives nothing, as an
+                    // absent one: it would give infinite strains or zero
+                    // strengths.
                     const floatMap::const_iterator mod = moduliIn.find(a.modulus);
-                    if (mod != moduliIn.end()) {
+                    if (mod != moduliIn.end() && mod->second != 0.0f) {
                         const float derived = a.strain ? value * mod->second : value / mod->second;
                         setEntries(blockMap, a.derived1, a.derived2, derived);
                     }

@@ -33,11 +33,11 @@ class dataBase;
 // turned by theta about axis 3, axis 1' lying at theta from 1 towards 2.
 //
 // The derived members keep their working sizes (6, 3, 2) from construction
-// or initialize() on, so the matrix operations below allocate nothing once
-// the caller's output and their own scratch storage have those sizes. The
-// scratch storage is static and shared by all materials: one thread at a
-// time. The component getters return storage of their own that their next
-// call overwrites (or, for the angle 0 of the 3-D getters, the member itself).
+// or initialize() on. The operations at an angle build their rotations in
+// storage of their own call; no scratch storage is shared between calls. The
+// component getters return storage of their own that their next call in the
+// same thread overwrites (or, for the angle 0 of the 3-D getters, the member
+// itself).
 class material : public allowables {
 public:
     // --- lifecycle -------------------------------------------------------
@@ -189,6 +189,15 @@ public:
     float* getOOPSBetaVectorComponents(float thetaDeg) const;
     float* getOOPSAlfaGVectorComponents(float thetaDeg) const;
     float* getOOPSBetaGVectorComponents(float thetaDeg) const;
+
+    // Empty when the moduli define the in-plane stiffness; otherwise the
+    // message refusing the material ("moduli of material ... give an
+    // undefined stiffness"): with E2 = 0, or a missing E1 behind the derived
+    // Poisson ratios, its matrices hold NaN or infinite terms. The component
+    // getters of the stiffness and compliance matrices and of the
+    // stiffness-weighted expansion vectors, and the laminate property
+    // calculation, refuse such a material with it.
+    std::string stiffnessFault() const;
 
     // Through-thickness conductivities, density and specific heat.
     float getOOPLambdaT() const;

@@ -150,7 +150,7 @@ void fromNtrlStr(const std::string& ntrlStr, std::string& str) {
 }
 
 const std::string& toNtrlStr(const std::string& str) {
-    static std::string ntrlStr;
+    thread_local std::string ntrlStr;
     try {
         if (&str == &ntrlStr) {
             // Quoting the previous result again: it is both input and output.
@@ -296,7 +296,7 @@ std::string lineOrigin::at(std::size_t index) {
 }
 
 const std::string& toNtrlStr(int val) {
-    static std::string ntrlStr;
+    thread_local std::string ntrlStr;
     try {
         char buf[16];
         char* last = std::to_chars(buf, buf + sizeof buf, val).ptr;
@@ -307,7 +307,7 @@ const std::string& toNtrlStr(int val) {
 }
 
 const std::string& toNtrlStr(float val) {
-    static std::string ntrlStr;
+    thread_local std::string ntrlStr;
     try {
         char buf[32];
         ntrlStr.assign(buf, formatReal(static_cast<double>(val), buf));
@@ -317,7 +317,7 @@ const std::string& toNtrlStr(float val) {
 }
 
 const std::string& toNtrlStr(double val) {
-    static std::string ntrlStr;
+    thread_local std::string ntrlStr;
     try {
         char buf[32];
         ntrlStr.assign(buf, formatReal(val, buf));
@@ -327,7 +327,7 @@ const std::string& toNtrlStr(double val) {
 }
 
 const std::string& toNtrlStr(const idfier& id) {
-    static std::string ntrlStr;
+    thread_local std::string ntrlStr;
     try {
         const bool hasInt = id.intId != INT_MIN;
         const bool hasStr = !id.strId.empty();

@@ -13,9 +13,10 @@ namespace cla {
 // Value forms of the laminate neutral text format and the cutting of its
 // key-value lines.
 //
-// Every toNtrlStr overload returns a reference to a text of its own that lives
-// for the whole process and that the next call of the same overload
-// overwrites: copy or append it at once. Overloads do not share that text.
+// Every toNtrlStr overload returns a reference to a text of its own, one per
+// thread, that lives as long as the thread and that the next call of the same
+// overload in that thread overwrites: copy or append it at once. Overloads do
+// not share that text.
 //
 // The number forms do not depend on the process locale: '.' is the decimal
 // point and no digit grouping is ever read or written.

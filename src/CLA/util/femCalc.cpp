@@ -6,13 +6,16 @@
 #include <cstddef>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "CLA/allowables/critType.hpp"
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
 #include "CLA/laminate/plyPosition.hpp"
+#include "CLA/laminate/workspace.hpp"
 #include "CLA/load/load.hpp"
 #include "CLA/util/idfier.hpp"
 #include "CLA/util/units.hpp"
@@ -83,10 +86,9 @@ static void checkPlyIds(const laminate& lam, const char* functionText) {
 // laminates keep the responses they hold.
 class elementLaminates {
 public:
-    elementLaminates(const dravik::common::dataBase& modelDb, const dravik::cla::dataBase& claDb,
-                     const char* functionText, bool plyIdsNeeded)
-        : modelDb(modelDb), claDb(claDb), functionText(functionText),
-          plyIdsNeeded(plyIdsNeeded) {}
+    elementLaminates(const dravik::common::dataBase& model, const dravik::cla::dataBase& db,
+                     const char* text, bool idsNeeded)
+        : modelDb(model), claDb(db), functionText(text), plyIdsNeeded(idsNeeded) {}
 
     laminate* get(int elemId) {
         if (!known || elemId != lastElemId) {
@@ -148,13 +150,67 @@ static inline void prepareScalarResults(const std::vector<femCalc::fiRfReq>& req
 
 // Criteria whose equivalent value is a stress.
 static inline bool isStressEquivalent(int critId) {
+    typedef allowables::critType crit;
     switch (critId) {
-    case 11: case 12: case 13: case 23: case 24: case 61: case 62: case 63: case 71:
+    case crit::Tresca2D:
+    case crit::VonMises2D:
+    case crit::VonMises3D:
+    case crit::MaxStress:
+    case crit::MaxStress3D:
+    case crit::Honey3D:
+    case crit::HoneyShear:
+    case crit::HoneyShear_b:
+    case crit::Ilss:
         return true;
     default:
         return false;
     }
 }
+
+// What the criteria of one (element, node) pair after the other reuse: the
+// laminate's work storage and the list of ply values.
+struct criteriaScratch {
+    laminate::workspace work;
+    std::vector<laminate::plyValue> plyValues;
+};
+
+// The ply of a laminate whose identifier is a given integer without text,
+// the lowest one when several are (as laminate::getPly finds it), by a
+// binary search in an index made once per laminate: the entries of a ply
+// result are matched to their plies in time linear in their number.
+class plyFinder {
+public:
+    laminate::ply* find(laminate& lam, int intId) {
+        if (&lam != last) {
+            auto it = indexes.find(&lam);
+            if (it == indexes.end()) it = indexes.emplace(&lam, indexOf(lam)).first;
+            last = &lam;
+            lastIndex = &it->second;
+        }
+        const auto at = std::lower_bound(lastIndex->begin(), lastIndex->end(),
+                                         std::make_pair(intId, INT_MIN));
+        if (at == lastIndex->end() || at->first != intId) return nullptr;
+        return lam.getPly(at->second);
+    }
+
+private:
+    typedef std::vector<std::pair<int, int>> index; // (integer, ply index)
+
+    static index indexOf(laminate& lam) {
+        index out;
+        const int n = lam.getNbrPlies();
+        for (int i = 0; i < n; ++i) {
+            const idfier& id = lam.getPly(i)->plyId;
+            if (id.strId.empty()) out.emplace_back(id.intId, i);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::map<const laminate*, index> indexes;
+    const laminate* last = nullptr;
+    const index* lastIndex = nullptr;
+};
 
 // Evaluates every request on the ply results that lam holds and writes the
 // values under key's element and node into the request results. Equivalent
@@ -165,9 +221,9 @@ static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requ
                                        const dravik::cla::dataBase& claDb, laminate* lam,
                                        float fos, result::key& key,
                                        const std::vector<result*>& requestResults,
-                                       bool dbUnits) {
+                                       bool dbUnits, criteriaScratch& scratch) {
     try {
-        std::map<iiKey, float> plyValues;
+        std::vector<laminate::plyValue>& plyValues = scratch.plyValues;
         result::values record;
         record.setNbrVals(1);
         float* value = record.getVals();
@@ -179,7 +235,8 @@ static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requ
             const dravik::cla::dataBase* db = req.laminateAllowables ? nullptr : &claDb;
             // A request with a result asks for a defined kind; should the
             // evaluation still decline, the map holds nothing of this request.
-            if (!lam->calcPliesCrit(db, req.calcType, fos, req.critId, plyValues)) continue;
+            if (!lam->calcPliesCrit(db, req.calcType, fos, req.critId, plyValues, scratch.work))
+                continue;
 
             float factor = 1.0f;
             if (dbUnits && req.calcType == 1 && !units::checkEquality(*lam, claDb) &&
@@ -187,10 +244,10 @@ static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requ
                 factor = units::convertPressure(1.0f, *lam, claDb);
 
             if (req.plyByPly) {
-                for (const auto& e : plyValues) {
-                    key.setLayerId(e.first.getIndex1());
-                    key.setSubLayerId(static_cast<char>(e.first.getIndex2()));
-                    value[0] = factor != 1.0f ? e.second * factor : e.second;
+                for (const laminate::plyValue& e : plyValues) {
+                    key.setLayerId(e.plyId);
+                    key.setSubLayerId(static_cast<char>(e.position));
+                    value[0] = factor != 1.0f ? e.value * factor : e.value;
                     res->insertKeyVal(key, record);
                 }
             } else if (!plyValues.empty()) {
@@ -199,14 +256,13 @@ static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requ
                 auto best = plyValues.begin();
                 for (auto it = std::next(best); it != plyValues.end(); ++it) {
                     const bool replaces =
-                        (std::isnan(best->second) && !std::isnan(it->second)) ||
-                        (req.calcType == 3 ? it->second < best->second
-                                           : it->second > best->second);
+                        (std::isnan(best->value) && !std::isnan(it->value)) ||
+                        (req.calcType == 3 ? it->value < best->value : it->value > best->value);
                     if (replaces) best = it;
                 }
-                key.setLayerId(best->first.getIndex1());
-                key.setSubLayerId(static_cast<char>(best->first.getIndex2()));
-                value[0] = factor != 1.0f ? best->second * factor : best->second;
+                key.setLayerId(best->plyId);
+                key.setSubLayerId(static_cast<char>(best->position));
+                value[0] = factor != 1.0f ? best->value * factor : best->value;
                 res->insertKeyVal(key, record);
             }
         }
@@ -260,37 +316,61 @@ static inline bool gatherFaces(int source, bool present, entryIt& it,
     return infFound && supFound;
 }
 
-// The next (element, node) pair after curKey present in any of the six shell
-// results (forces, moments, strains, curvatures, temperatures, moistures)
-// whose flag is set, walked together like sorted lists, and the plain load
-// that applies there: baseLd with its femFM and femSC components read from
-// the shell results (an error when the pair has no layerless entry for one
-// of them) and the face temperatures and moistures of the pair when both
-// faces are given. False when every source is exhausted.
-static inline bool fillFemNextLoad(
-    const dravik::cla::load& baseLd, result::key& curKey, bool bF, entryIt& itF,
-    const result::dataMap* mF, bool bM, entryIt& itM, const result::dataMap* mM, bool bS,
-    entryIt& itS, const result::dataMap* mS, bool bC, entryIt& itC, const result::dataMap* mC,
-    bool bT, entryIt& itT, const result::dataMap* mT, bool bH, entryIt& itH,
-    const result::dataMap* mH, dravik::cla::load& outLd) {
-    try {
-        // Reused from pair to pair.
-        static vectorN membrane(3), flexural(3), outOfPlane(2);
-        const bool present[6] = {bF, bM, bS, bC, bT, bH};
-        entryIt* const its[6] = {&itF, &itM, &itS, &itC, &itT, &itH};
-        const result::dataMap* const maps[6] = {mF, mM, mS, mC, mT, mH};
+// The six shell results of a load (forces, moments, strains, curvatures,
+// temperatures, moistures), walked together like sorted lists, pair by pair.
+namespace {
 
+class shellWalk {
+public:
+    explicit shellWalk(const dravik::cla::load& ld)
+        : baseLd(ld), membrane(3), flexural(3), outOfPlane(2) {
+        const result* const sources[6] = {ld.getShellForces(),     ld.getShellMoments(),
+                                          ld.getShellStrains(),    ld.getShellCurvatures(),
+                                          ld.getShellTemperatures(), ld.getShellMoistures()};
+        for (int k = 0; k < 6; ++k) {
+            given[k] = sources[k];
+            present[k] = sources[k] != nullptr;
+            maps[k] = present[k] ? &sources[k]->getData() : nullptr;
+            if (present[k]) its[k] = maps[k]->begin();
+        }
+    }
+
+    // The source k, or null.
+    const result* at(int k) const { return given[k]; }
+
+    // The next (element, node) pair after curKey present in any of the
+    // sources, and the plain load that applies there: baseLd with its femFM
+    // and femSC components read from the shell results (an error when the
+    // pair has no layerless entry for one of them) and the face
+    // temperatures and moistures of the pair when both faces are given.
+    // False when every source is exhausted.
+    bool next(result::key& curKey, dravik::cla::load& outLd);
+
+private:
+    const dravik::cla::load& baseLd;
+    const result* given[6];
+    bool present[6];
+    const result::dataMap* maps[6];
+    entryIt its[6];
+    // Reused from pair to pair.
+    vectorN membrane, flexural, outOfPlane;
+};
+
+} // namespace
+
+bool shellWalk::next(result::key& curKey, dravik::cla::load& outLd) {
+    try {
         // Past the pair returned last and everything before it.
         for (int k = 0; k < 6; ++k) {
             if (!present[k]) continue;
-            entryIt& it = *its[k];
+            entryIt& it = its[k];
             while (it != maps[k]->end() && it->first.leEN(curKey)) ++it;
         }
 
         const result::key* smallest = nullptr;
         for (int k = 0; k < 6; ++k) {
-            if (!present[k] || *its[k] == maps[k]->end()) continue;
-            const result::key& k2 = (*its[k])->first;
+            if (!present[k] || its[k] == maps[k]->end()) continue;
+            const result::key& k2 = its[k]->first;
             if (smallest == nullptr || k2.ltEN(*smallest)) smallest = &k2;
         }
         if (smallest == nullptr) return false;
@@ -303,6 +383,9 @@ static inline bool fillFemNextLoad(
         float M[6] = {0, 0, 0, 0, 0, 0};
         float S[6] = {0, 0, 0, 0, 0, 0};
         float C[6] = {0, 0, 0, 0, 0, 0};
+        const bool bF = present[0], bM = present[1], bS = present[2], bC = present[3];
+        const entryIt itF = its[0], itM = its[1], itS = its[2], itC = its[3];
+        const result::dataMap *mF = maps[0], *mM = maps[1], *mS = maps[2], *mC = maps[3];
         const bool fFound = bF && itF != mF->end() && itF->first == chosen;
         if (fFound) {
             const float* v = shellValues(*itF, 0, 6);
@@ -337,8 +420,8 @@ static inline bool fillFemNextLoad(
         }
 
         float Tinf = 0.0f, Tsup = 0.0f, Hinf = 0.0f, Hsup = 0.0f;
-        const bool tFound = gatherFaces(4, bT, itT, mT, chosen, Tinf, Tsup);
-        const bool hFound = gatherFaces(5, bH, itH, mH, chosen, Hinf, Hsup);
+        const bool tFound = gatherFaces(4, present[4], its[4], maps[4], chosen, Tinf, Tsup);
+        const bool hFound = gatherFaces(5, present[5], its[5], maps[5], chosen, Hinf, Hsup);
 
         outLd.assignAllButFem(baseLd);
         const float* fm = baseLd.getFM().getComponents();
@@ -506,20 +589,13 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
         elemLd.assignAllButFem(ld);
         result::key elemKey(-1, -1, result::key::layerType::NONE, result::key::subLayerType::NONE);
 
-        const result* sources[6] = {ld.getShellForces(),     ld.getShellMoments(),
-                                    ld.getShellStrains(),    ld.getShellCurvatures(),
-                                    ld.getShellTemperatures(), ld.getShellMoistures()};
-        bool present[6];
-        const result::dataMap* maps[6];
-        entryIt its[6];
+        shellWalk shells(ld);
         bool anyPresent = false;
         for (int k = 0; k < 6; ++k) {
-            present[k] = sources[k] != nullptr;
-            maps[k] = present[k] ? &sources[k]->getData() : nullptr;
-            if (present[k]) its[k] = maps[k]->begin();
-            anyPresent = anyPresent || present[k];
+            const result* source = shells.at(k);
+            anyPresent = anyPresent || source != nullptr;
             // The values are read as real components.
-            if (present[k] && isComplex(*sources[k]))
+            if (source != nullptr && isComplex(*source))
                 DRAVIK_RAISE("cla::femCalc::calcFiniteElementResponse",
                              std::string(shellNames[k]) + " result must hold real values");
         }
@@ -556,10 +632,8 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
 
         vectorN N, M, Q, E, K, G;
         result::key outKey;
-        while (fillFemNextLoad(ld, elemKey, present[0], its[0], maps[0], present[1], its[1],
-                               maps[1], present[2], its[2], maps[2], present[3], its[3], maps[3],
-                               present[4], its[4], maps[4], present[5], its[5], maps[5],
-                               elemLd)) {
+        criteriaScratch scratch;
+        while (shells.next(elemKey, elemLd)) {
             laminate* cur = lam;
             if (convert) {
                 cur = laminates->get(elemKey.getElemId());
@@ -571,7 +645,7 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
                 checkPlyIds(*cur, "cla::femCalc::calcFiniteElementResponse");
                 lamChecked = true;
             }
-            cur->calcResponse(claDb, angle, elemLd, bInf, bMid, bSup);
+            cur->calcResponse(claDb, angle, elemLd, bInf, bMid, bSup, scratch.work);
 
             outKey = elemKey;
             float forceFactor = 1.0f, momentFactor = 1.0f, curvatureFactor = 1.0f;
@@ -697,7 +771,8 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
                 }
             }
 
-            insertScalarResults(requests, claDb, cur, fos, outKey, requestResults, convert);
+            insertScalarResults(requests, claDb, cur, fos, outKey, requestResults, convert,
+                                scratch);
         }
     }
     DRAVIK_TRACE("cla::femCalc::calcFiniteElementResponse(...)")
@@ -731,6 +806,9 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
             laminates.reset(new elementLaminates(
                 *modelDb, claDb, "cla::femCalc::calcFiniteElementCriteria", true));
 
+        criteriaScratch scratch;
+        plyFinder plies;
+
         // The pair whose ply results are being gathered, and its laminate.
         bool pending = false;
         int pendingElem = 0;
@@ -758,7 +836,7 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
                     evalKey.setElemId(pendingElem);
                     evalKey.setNodeId(pendingNode);
                     insertScalarResults(requests, claDb, pendingLam, fos, evalKey,
-                                        requestResults, true);
+                                        requestResults, true, scratch);
                     pendingLam->reInitResponse();
                 }
                 pending = true;
@@ -768,7 +846,7 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
             }
 
             const float factor = units::convertPressure(1.0f, claDb, *cur);
-            laminate::ply* p = cur->getPly(idfier(k.getLayerId()));
+            laminate::ply* p = plies.find(*cur, k.getLayerId());
             if (p == nullptr) continue;
             const char sub = k.getSubLayerId();
             if (sub < 101 || sub > 103) continue;
@@ -806,7 +884,8 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
         if (pending) {
             evalKey.setElemId(pendingElem);
             evalKey.setNodeId(pendingNode);
-            insertScalarResults(requests, claDb, pendingLam, fos, evalKey, requestResults, true);
+            insertScalarResults(requests, claDb, pendingLam, fos, evalKey, requestResults, true,
+                                scratch);
         }
     }
     DRAVIK_TRACE("cla::femCalc::calcFiniteElementCriteria(...)")

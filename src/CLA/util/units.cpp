@@ -1,6 +1,8 @@
 #include "CLA/util/units.hpp"
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -96,6 +98,15 @@ std::map<std::string, unsigned int>& names2types() {
     return table;
 }
 
+// Set once both tables are filled: the lookups read the tables only then, and
+// the filling, which any thread may start, is done once under the lock.
+std::atomic<bool> tablesFilled{false};
+
+std::mutex& tablesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 inline bool agree(unsigned int a, unsigned int b, unsigned int mask) {
     return ((a ^ b) & mask) == 0;
 }
@@ -127,7 +138,7 @@ void units::setUnit(unsigned int type, const std::string& value) {
 
 const std::string& units::getValueNameFromType(unsigned int type, unsigned int valType) {
     try {
-        static std::string valName;
+        thread_local std::string valName;
         valName = "NONE";
         if (type >= types::L && type <= types::W && (valType & ~fieldMask(type)) == 0) {
             const unsigned int field = fieldValue(valType, type);
@@ -141,6 +152,8 @@ const std::string& units::getValueNameFromType(unsigned int type, unsigned int v
 
 void units::initCrossTables() {
     try {
+        if (tablesFilled.load(std::memory_order_acquire)) return;
+        const std::lock_guard<std::mutex> hold(tablesLock());
         std::map<unsigned int, std::string>& t2n = types2names();
         if (!t2n.empty()) return;
         std::map<std::string, unsigned int>& n2t = names2types();
@@ -152,11 +165,13 @@ void units::initCrossTables() {
         for (unsigned int id = types::NONE; id <= types::W; ++id) newN2t[categoryNames[id]] = id;
         t2n.swap(newT2n);
         n2t.swap(newN2t);
+        tablesFilled.store(true, std::memory_order_release);
     }
     DRAVIK_TRACE("units::initCrossTables(void)")
 }
 
 unsigned int units::getTypeFromName(const std::string& name) {
+    if (!tablesFilled.load(std::memory_order_acquire)) return types::NONE;
     const std::map<std::string, unsigned int>& n2t = names2types();
     const auto it = n2t.find(name);
     return it == n2t.end() ? types::NONE : it->second;
@@ -165,6 +180,7 @@ unsigned int units::getTypeFromName(const std::string& name) {
 const std::string& units::getNameFromType(unsigned int type) {
     try {
         static const std::string noName;
+        if (!tablesFilled.load(std::memory_order_acquire)) return noName;
         const std::map<unsigned int, std::string>& t2n = types2names();
         auto it = t2n.find(type);
         if (it == t2n.end()) it = t2n.find(types::NONE);
@@ -345,6 +361,19 @@ void units::setUnits(const std::map<std::string, std::string>& data) {
     DRAVIK_TRACE("units::setUnits(const map<string,string> &data)")
 }
 
+std::string units::unknownUnit(const std::map<std::string, std::string>& data,
+                               bool noneAllowed) {
+    initCrossTables();
+    for (const auto& entry : data) {
+        const unsigned int type = getTypeFromName(entry.first);
+        if (type < types::L || type > types::W) continue;
+        if (noneAllowed && entry.second == "NONE") continue;
+        if (getValueTypeFromName(type, entry.second) == 0)
+            return "unknown unit \"" + entry.second + "\" for \"" + entry.first + "\"";
+    }
+    return std::string();
+}
+
 void units::addNeutralLines(std::vector<std::string>& lines) const {
     try {
         std::map<std::string, std::string> names;
@@ -401,15 +430,9 @@ void units::scanNeutralLines(const std::vector<std::string>& lines) {
         // A unit name that the category does not know would silently give
         // the category no unit at all; "NONE", which the writer gives a
         // category without unit, stays readable.
-        initCrossTables();
-        for (const auto& entry : names) {
-            const unsigned int type = getTypeFromName(entry.first);
-            if (type >= types::L && type <= types::W && entry.second != "NONE" &&
-                getValueTypeFromName(type, entry.second) == 0)
-                DRAVIK_RAISE("units::scanNeutralLines",
-                             convert::lineOrigin::at(0) + "unknown unit \"" + entry.second +
-                                 "\" for \"" + entry.first + "\"");
-        }
+        const std::string unknown = unknownUnit(names, true);
+        if (!unknown.empty())
+            DRAVIK_RAISE("units::scanNeutralLines", convert::lineOrigin::at(0) + unknown);
         setUnits(names);
     }
     DRAVIK_TRACE("units::scanNeutralLines(vector<string> &lines)")

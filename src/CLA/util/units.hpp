@@ -61,8 +61,8 @@ public:
     // Unit code of a unit name within a category; 0 for an unknown name or id.
     static unsigned int getValueTypeFromName(unsigned int type, const std::string& valName);
     // Name of a unit code (in place, not shifted down) within a category, or
-    // "NONE". The reference is to one process-wide text that the next call
-    // overwrites.
+    // "NONE". The reference is to a text of the calling thread that the next
+    // call in that thread overwrites.
     static const std::string& getValueNameFromType(unsigned int type, unsigned int valType);
 
     // Category name tables. initCrossTables fills them once; getTypeFromName
@@ -106,6 +106,12 @@ public:
     // and ignores keys that are no category name.
     void getUnits(std::map<std::string, std::string>& data) const;
     void setUnits(const std::map<std::string, std::string>& data);
+    // The first pair of a name map whose unit name its category does not
+    // know (setUnits would leave that category without unit), as the message
+    // "unknown unit \"mmm\" for \"L\""; empty when there is none. noneAllowed
+    // accepts "NONE", the name of a category without unit.
+    static std::string unknownUnit(const std::map<std::string, std::string>& data,
+                                   bool noneAllowed);
 
     // The "UNITS" line of the neutral text format, for instance
     // "   UNITS=[E=J;F=N;L=m;M=kg;T=\xB0C;W=%w;t=s]". addNeutralLines appends it,

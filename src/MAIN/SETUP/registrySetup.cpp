@@ -146,15 +146,22 @@ private:
                          {25, 285, 450, 20}, pushStyle, 0, "Could not create button 1."});
         specs.push_back({idUnregister, "Button", "Start Unregistering COM Component",
                          {25, 315, 450, 20}, pushStyle, 0, "Could not create button 1."});
+        bool currentUserShown = false;
         for (const auto& c : specs) {
             std::string text = c.text ? c.text : currentUser;
-            if (!window.createControl(c.id, c.cls, text, c.r, c.style, c.exStyle)) {
+            const bool created = window.createControl(c.id, c.cls, text, c.r, c.style, c.exStyle);
+            if (!created) {
                 window.messageBox(true, c.failure, "Error", MB_ICONERROR);
-                continue;
+            } else {
+                if (c.id != idBackground) window.setDefaultFont(c.id);
+                if (std::string(c.cls) == "EDIT") window.setText(c.id, "");
+                if (c.id == idCurrentUser) currentUserShown = true;
             }
-            if (c.id != idBackground) window.setDefaultFont(c.id);
-            if (std::string(c.cls) == "EDIT") window.setText(c.id, "");
-            if (c.id == idAllUsers) window.checkRadio(idCurrentUser, idAllUsers, idCurrentUser);
+            // Once both radio buttons were tried, the current-user scope is
+            // chosen, as long as its button is there to show it: without it
+            // no scope is chosen until the user picks the other one.
+            if (c.id == idAllUsers && currentUserShown)
+                window.checkRadio(idCurrentUser, idAllUsers, idCurrentUser);
         }
     }
 
@@ -202,7 +209,9 @@ private:
 
     // Registration or unregistration; the exit status: 0 when every step
     // given succeeded, 1 when one failed (each failure shown to the user).
-    int act(bool registering) {
+    // Without a chosen scope nothing is done: the user is told so and the
+    // window stays, for a scope to be chosen.
+    std::optional<int> act(bool registering) {
         std::string dll = window.getText(idDllEdit);
         std::string exe = window.getText(idExeEdit);
         std::string tlb = window.getText(idTlbEdit);
@@ -210,6 +219,11 @@ private:
         int type = 0;
         if (window.isChecked(idCurrentUser)) type = 1;
         if (window.isChecked(idAllUsers)) type = 2;
+        if (type == 0) {
+            fail(std::string("No installation type is chosen: nothing is ") +
+                 (registering ? "registered." : "unregistered."));
+            return std::nullopt;
+        }
         bool failed = false;
 
         if (!dll.empty()) {

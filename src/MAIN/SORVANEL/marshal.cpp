@@ -42,10 +42,14 @@ SORVANEL_UNWOUND VALUE wrap_ruby_CallMethod2(VALUE record) {
     VALUE receiverText = rb_ary_entry(record, 0);
     VALUE methodName = rb_ary_entry(record, 1);
     VALUE arguments = rb_ary_entry(record, 2);
-    // Evaluated at top level like rb_eval_string, but from the String
-    // itself, so that its literals keep the encoding of the text sent.
+    // Evaluated on the top-level object, as rb_eval_string does, but from
+    // the String itself, so that its literals keep the encoding of the text
+    // sent; its errors name the text "eval" and their line in it.
     StringValue(receiverText);
-    VALUE receiver = rb_eval_cmd_kw(receiverText, rb_ary_new(), RB_NO_KEYWORDS);
+    VALUE topLevel = rb_funcall(rb_const_get(rb_cObject, rb_intern("TOPLEVEL_BINDING")),
+                                rb_intern("receiver"), 0);
+    VALUE evalArgs[3] = {receiverText, rb_str_new_cstr("eval"), INT2FIX(1)};
+    VALUE receiver = rb_funcallv(topLevel, rb_intern("instance_eval"), 3, evalArgs);
     ID method = rb_intern_str(StringValue(methodName));
     if (RB_TYPE_P(arguments, T_ARRAY)) {
         // A copy, so that a method that changes its arguments' Array cannot

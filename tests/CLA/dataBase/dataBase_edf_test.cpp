@@ -31,7 +31,7 @@ TEST(DataBaseEdf, SampleFile) {
     db.insertLoad(tension(idfier("earlier"), 1.0f));
     CoutCapture out;
     db.readEdf(samplePath);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), "line 26: unknown section \"[notes]\" dropped\n");
 
     EXPECT_EQ(db.getId(), idfier("kept"));
     EXPECT_EQ(wordOf(db), defaultWord);
@@ -54,18 +54,25 @@ TEST(DataBaseEdf, SampleFile) {
 }
 
 TEST(DataBaseEdf, SectionHeaders) {
+    // A header that names no reader is reported with its line; its lines
+    // are dropped.
     struct headerCase {
         std::string header;
         bool read;
+        std::string printed;
     };
     const std::vector<headerCase> cases = {
-        {"[ply]", true},          {"  [ply] comment", true}, {"x]y[ply]", false},
-        {"[PLY]", false},         {"[ ply ]", false},        {"[]", false},
-        {"[ply", false},
+        {"[ply]", true, ""},
+        {"  [ply] comment", true, ""},
+        {"x]y[ply]", false, "line 1: unknown section \"[ply]]\" dropped\n"},
+        {"[PLY]", false, "line 1: unknown section \"[PLY]\" dropped\n"},
+        {"[ ply ]", false, "line 1: unknown section \"[ ply ]\" dropped\n"},
+        {"[]", false, "line 1: unknown section \"[]\" dropped\n"},
+        {"[ply", false, ""},
     };
     for (const headerCase& c : cases) {
         dataBase db;
-        EXPECT_EQ(importText(db, c.header + "\n" + plyAlu), "") << c.header;
+        EXPECT_EQ(importText(db, c.header + "\n" + plyAlu), c.printed) << c.header;
         EXPECT_EQ(db.getMaterialsNbr(), c.read ? 1 : 0) << c.header;
     }
 
@@ -77,49 +84,42 @@ TEST(DataBaseEdf, SectionHeaders) {
 
     // A ']' before the '[' names the section by the rest of the line.
     EXPECT_EQ(importText(db, "]x[ply\n" + plyAlu), "");
-    EXPECT_EQ(importText(db, "]x[ply]\n" + plyAlu), "");
+    EXPECT_EQ(importText(db, "]x[ply]\n" + plyAlu),
+              "line 1: unknown section \"[ply]]\" dropped\n");
     EXPECT_EQ(db.getMaterialsNbr(), 1);
 }
 
-TEST(DataBaseEdf, SectionsFollowOneAnother) {
+TEST(DataBaseEdf, AMisspeltSectionIsReportedAndTheImportGoesOn) {
     dataBase db;
-    // A value holding brackets is a header: the ply section ends above it.
-    EXPECT_EQ(importText(db, "[ply]\nname=A\nlist=[ply]\nmechanical=PI\nE1=1\n"),
-              "unsupported material type: \"\".\n");
-    ASSERT_EQ(db.getMaterialsNbr(), 1);
-    EXPECT_TRUE(db.getMaterial(idfier()) != nullptr);
-
-    // Two headers in a row: the first section has no lines. The later of
-    // two definitions of one material wins.
-    dataBase other;
-    EXPECT_EQ(importText(other, "[ply]\n[ply]\n" + plyAlu + "[ply]\n" + plyAlu + "E1=5\n"),
-              "unsupported material type: \"\".\n");
-    EXPECT_EQ(other.getMaterialsNbr(), 1);
-    EXPECT_EQ(other.getMaterial(idfier("ALU"))->getDataModuli().at("E"), 5.0f);
+    const std::string lam = "name=L\nlayers=1\n-layer\nmodifier=LY\nply=ALU\nthickness=1\n";
+    EXPECT_EQ(importText(db, "[ply]\n" + plyAlu + "[lamnate]\n" + lam + "[laminate]\n" + lam +
+                                 "\n[loadings]\nname=P\n"),
+              "line 6: unknown section \"[lamnate]\" dropped\n"
+              "line 21: unknown section \"[loadings]\" dropped\n");
+    EXPECT_EQ(db.getMaterialsNbr(), 1);
+    EXPECT_EQ(db.getLaminatesNbr(), 1);
+    EXPECT_EQ(db.getLoadsNbr(), 0);
 }
 
-TEST(DataBaseEdf, LaminateBeforeItsMaterial) {
-    const std::string lam = "[laminate]\nname=L\nlayers=1\n-layer\nmodifier=LY\nply=ALU\n"
-                            "thickness=1\n-ply interface\n";
+TEST(DataBaseEdf, ThePliesOfOneReadAreBounded) {
+    // Each laminate stays within the bound, the file does not: the read is
+    // refused whole, at the laminate that goes beyond it.
+    const std::string lam = "layers=60000\n-layer\nmodifier=LY\nply=ALU\nthickness=1\n"
+                            "-layer\nmodifier=MU\nmultiplier=60000\n-ply interface\n";
     dataBase db;
-    db.insertMaterial(isoMaterial(idfier("first"), 1.0f));
-    tempFile file("db_order.edf");
-    file.write("[ply]\nname=B\nmechanical=PI\nE1=1\n" + lam + "[ply]\n" + plyAlu);
+    tempFile edf("db_budget.edf");
+    edf.write("[ply]\n" + plyAlu + "[laminate]\nname=A\n" + lam + "[laminate]\nname=B\n" + lam);
     CoutCapture out;
-    const dravik::err e = expectErr([&] { db.readEdf(file.path); });
-    EXPECT_EQ(e.getFunctionText(), "dataBase::readEdf(...)");
-    EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
-    EXPECT_EQ(lastLines(out, 6),
-              traced("dataBase::interpretEdfLines(...)") + traced("dataBase::readEdf(...)"));
-    // The import leaves nothing behind: no material, no uncalculated laminate.
-    EXPECT_EQ(keysOf(db.getMaterials()), (std::vector<idfier>{idfier("first")}));
+    expectErr([&] { db.readEdf(edf.path); });
+    EXPECT_EQ(raisedMessage(out), "line 19: more than 100000 layers in the laminates of one read");
+    EXPECT_EQ(db.getMaterialsNbr(), 0);
     EXPECT_EQ(db.getLaminatesNbr(), 0);
 
-    // With the material already there, the same file passes.
-    dataBase ready;
-    ready.insertMaterial(isoMaterial(idfier("ALU"), 1.0f));
-    EXPECT_EQ(importText(ready, lam), "");
-    EXPECT_TRUE(lamProbe::calculated(*ready.getLaminate(idfier("L"))));
+    // The bound is the read's: another read starts afresh.
+    db.insertMaterial(isoMaterial(idfier("ALU"), 1.0f));
+    EXPECT_EQ(importText(db, "[laminate]\nname=B\n" + lam), "");
+    ASSERT_NE(db.getLaminate(idfier("B")), nullptr);
+    EXPECT_EQ(db.getLaminate(idfier("B"))->getNbrPlies(), 60000);
 }
 
 TEST(DataBaseEdf, MissingFile) {

@@ -313,6 +313,23 @@ TEST(DataBaseNeutral, BlocksAndWhatLiesBetween) {
     EXPECT_EQ(third.getMaterial(idfier("alu"))->getDataModuli().at("E"), 90000.0f);
 }
 
+TEST(DataBaseNeutral, EachLoadBlockStartsFromAFreshLoad) {
+    // A block without ID line is the load of the nil identifier: it does
+    // not take the identifier of the block above and replace that load.
+    lines in = withHead({"BEGIN Load", "   ID=[7]", "   Nxx=1.0;\"FM\"", "   Tinf=20",
+                         "END Load", "BEGIN Load", "   Nyy=2.0;\"FM\"", "END Load"});
+    dataBase db;
+    EXPECT_EQ(scanOutcome(db, in), "");
+    EXPECT_EQ(keysOf(db.getLoads()), (std::vector<idfier>{idfier(), idfier(7)}));
+    const load& seven = *db.getLoad(idfier(7));
+    EXPECT_EQ(seven.getFM().component(0), 1.0f);
+    EXPECT_TRUE(seven.isTdefined());
+    const load& nil = *db.getLoad(idfier());
+    EXPECT_EQ(nil.getFM().component(0), 0.0f);
+    EXPECT_EQ(nil.getFM().component(1), 2.0f);
+    EXPECT_FALSE(nil.isTdefined());
+}
+
 TEST(DataBaseNeutral, LaminateBeforeItsMaterial) {
     lines in = withHead({"ID=[1]"});
     in.insert(in.end(), lamBlock.begin(), lamBlock.end());

@@ -281,6 +281,40 @@ TEST(DataBaseUnits, EachKindAloneAndLaminateResponses) {
     EXPECT_EQ(lamProbe::A11(lam), A11);
 }
 
+TEST(DataBaseUnits, AnUnknownUnitNameConvertsNothing) {
+    // Read as no unit, "mmm" would convert every length as if it were a
+    // metre and leave the length without unit: refused before any change,
+    // by every conversion. A relabelling is no conversion and is left as it
+    // is.
+    dataBase db = sample();
+    db.setDbUnits({{"L", "mm"}});
+    const std::vector<std::string> before = neutralLines(db);
+    const struct {
+        std::function<void(const unitMap&)> convert;
+        const char* function;
+    } conversions[] = {
+        {[&](const unitMap& m) { db.changeUnitsAllMaterials(m); },
+         "dataBase::changeUnitsAllMaterials(const map<string,string> &data)"},
+        {[&](const unitMap& m) { db.changeUnitsAllLaminates(m); },
+         "dataBase::changeUnitsAllLaminates(const map<string,string> &data)"},
+        {[&](const unitMap& m) { db.changeUnitsAllLoads(m); },
+         "dataBase::changeUnitsAllLoads(const map<string,string> &data)"},
+        {[&](const unitMap& m) { db.changeUnitsAllEntities(m); },
+         "dataBase::changeUnitsAllEntities(const map<string,string> &data)"},
+    };
+    for (const auto& c : conversions)
+        for (const unitMap& bad : {unitMap{{"L", "mmm"}}, unitMap{{"F", "kN"}, {"T", "NONE"}}}) {
+            CoutCapture out;
+            const dravik::err e = expectErr([&] { c.convert(bad); });
+            EXPECT_EQ(e.getFunctionText(), c.function);
+            const std::string message = bad.count("L") ? "unknown unit \"mmm\" for \"L\""
+                                                       : "unknown unit \"NONE\" for \"T\"";
+            EXPECT_EQ(withoutLineNumbers(out.lines()),
+                      raised(c.function, message) + traced(c.function));
+            EXPECT_EQ(neutralLines(db), before);
+        }
+}
+
 TEST(DataBaseUnits, FailingLaminateChangesNothing) {
     dataBase db = sample();
     db.insertLaminate(plies(idfier("a"), {idfier("m1")}));

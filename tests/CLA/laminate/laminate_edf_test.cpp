@@ -181,13 +181,13 @@ TEST(LaminateEdf, PlyCountMustMatchLayers) {
          "idfier(-2147483648,p)\nvPlies.size() = 2\nnbrLayers = 3\n"
          "Does not insert laminate \"p\"\n"},
         {sectionOf({{"name=p"}, layerLines("a")}),
-         "idfier(-2147483648,p)\nvPlies.size() > 0\nnbrLayers = 0\n"
+         "idfier(-2147483648,p)\nvPlies.size() = 1\nnbrLayers = 0\n"
          "Does not insert laminate \"p\"\n"},
         {{"layers=0"},
          "idfier(-2147483648,)\nvPlies.size() = 0\nnbrLayers = 0\n"
          "Does not insert laminate \"\"\n"},
         {sectionOf({{"layers=-1"}, layerLines("a")}),
-         "idfier(-2147483648,)\nvPlies.size() > 0\nnbrLayers = 4294967295\n"
+         "idfier(-2147483648,)\nvPlies.size() = 1\nnbrLayers = 4294967295\n"
          "Does not insert laminate \"\"\n"},
     };
     for (const countCase& c : cases) {
@@ -277,15 +277,18 @@ TEST(LaminateEdf, HostileLayerLists) {
         ASSERT_NE(db.getLaminate(idfier("deep")), nullptr);
         EXPECT_EQ(db.getLaminate(idfier("deep"))->getNbrPlies(), 1);
     }
+    // The report gives the count of plies that the list asks for, counted
+    // without a ply being made; a count beyond 64 bits is held at the
+    // largest.
     struct refusedCase {
         lines in;
         std::string printed;
     };
     const std::vector<refusedCase> refused = {
-        {manyCopies, "idfier(-2147483648,mu)\nvPlies.size() > 4\nnbrLayers = 4\n"
+        {manyCopies, "idfier(-2147483648,mu)\nvPlies.size() = 2147483647\nnbrLayers = 4\n"
                      "Does not insert laminate \"mu\"\n"},
-        {doubling, "idfier(-2147483648,twice)\nvPlies.size() > 8\nnbrLayers = 8\n"
-                   "Does not insert laminate \"twice\"\n"},
+        {doubling, "idfier(-2147483648,twice)\nvPlies.size() = 18446744073709551615\n"
+                   "nbrLayers = 8\nDoes not insert laminate \"twice\"\n"},
     };
     for (const refusedCase& c : refused) {
         dataBase db = withMaterials();

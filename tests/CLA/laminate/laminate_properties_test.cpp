@@ -366,6 +366,42 @@ TEST(LaminateProperties, EveryRetrievalRefusesUncalculatedProperties) {
     EXPECT_EQ(l.getThickness(), 0.0f);
 }
 
+// An angle that is no number would turn every term into NaN: refused by the
+// rotation, the output left as it was.
+TEST(LaminateProperties, AnglesThatAreNoNumberAreRefused) {
+    const dataBase db = orthoBase();
+    laminate l = crossPly();
+    l.calcLaminateProperties(db);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity()}) {
+        for (const namedMatrixFill& f : matrixFills) {
+            matrixN M(3);
+            M.component(1, 2) = 7.0f;
+            CoutCapture cap;
+            expectErr([&] { (l.*f.fill)(bad, M); });
+            const lines printed = withoutLineNumbers(cap.lines());
+            ASSERT_GE(printed.size(), 2u);
+            EXPECT_EQ(printed[1], "   invalid angle") << f.name;
+            EXPECT_EQ(M.getSize(), 3);
+            EXPECT_EQ(M.component(1, 2), 7.0f);
+        }
+        for (const namedVectorFill& f : vectorFills) {
+            vectorN v = vectorOf({7.0f, 8.0f});
+            CoutCapture cap;
+            expectErr([&] { (l.*f.fill)(bad, v); });
+            const lines printed = withoutLineNumbers(cap.lines());
+            ASSERT_GE(printed.size(), 2u);
+            EXPECT_EQ(printed[1], "   invalid angle") << f.name;
+            EXPECT_EQ(valuesOf(v), std::vector<float>({7.0f, 8.0f}));
+        }
+    }
+    // A ply angle that is no number stops the property calculation.
+    l.getPly(1)->angle = std::numeric_limits<float>::quiet_NaN();
+    CoutCapture cap;
+    expectErr([&] { l.calcLaminateProperties(db); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines())[1], "   invalid angle");
+}
+
 TEST(LaminateProperties, ZeroAngleCopiesAndOtherAnglesRotate) {
     // A non-symmetric stack so that every block and vector is populated.
     dataBase db = orthoBase();

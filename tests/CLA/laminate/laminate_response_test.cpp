@@ -3,11 +3,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CLA/laminate/laminate_calc_support.hpp"
+#include "CLA/laminate/workspace.hpp"
+#include "support/alloc_failure.hpp"
 
 namespace {
 
@@ -458,6 +461,11 @@ TEST(LaminateResponse, AFailedCallKeepsThePreviousResponse) {
         lines({"Cannot find in DataBase material with ID = idfier(7,)", ""}) +
         raisedIn("laminateCalc", "laminate::calcResponse", "Material not found in DataBase") +
         tracedIn("laminateCalc", "laminate::calcResponse(...)");
+    const lines angleOutput = raisedIn("laminateCalc", "laminate::getT1", "invalid angle") +
+                              tracedIn("laminateCalc", "laminate::getT1(...)") +
+                              tracedIn("laminateGet", "laminate::fill_ABBD_matrix(...)") +
+                              tracedIn("laminateCalc", "laminate::calcResponse(...)");
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
     // Each failure from a laminate without a response and from one whose
     // stored response (thermal, at two positions) must survive it.
@@ -469,12 +477,16 @@ TEST(LaminateResponse, AFailedCallKeepsThePreviousResponse) {
             const char* what;
             const dataBase& db;
             load ld;
+            float theta;
             const lines& output;
         };
         const failing cases[] = {
-            {"component type unset", full, unsetType, unsetTypeOutput},
+            {"component type unset", full, unsetType, 0.0f, unsetTypeOutput},
             // No position asked: the materials are looked up all the same.
-            {"material missing", lacking, forces({1, 0, 0, 0, 0, 0, 0, 0}), missingOutput},
+            {"material missing", lacking, forces({1, 0, 0, 0, 0, 0, 0, 0}), 0.0f,
+             missingOutput},
+            {"angle that is no number", full, forces({1, 0, 0, 0, 0, 0, 0, 0}), notANumber,
+             angleOutput},
         };
         for (const failing& c : cases) {
             SCOPED_TRACE(c.what);
@@ -484,7 +496,7 @@ TEST(LaminateResponse, AFailedCallKeepsThePreviousResponse) {
             ASSERT_EQ(before.M, responded);
             CoutCapture cap;
             const dravik::err e =
-                expectErr([&] { l.calcResponse(c.db, 0.0f, c.ld, true, true, true); });
+                expectErr([&] { l.calcResponse(c.db, c.theta, c.ld, true, true, true); });
             EXPECT_EQ(withoutLineNumbers(cap.lines()), c.output);
             EXPECT_EQ(e.getFunctionText(), "laminate::calcResponse(...)");
             EXPECT_TRUE(storedResponse(l) == before);
@@ -811,4 +823,150 @@ TEST(LaminateCriteria, MissingMaterialIsReported) {
     EXPECT_EQ(e.getFunctionText(), "laminate::getPliesRF(...)");
     EXPECT_TRUE(names.empty());
     EXPECT_EQ(values.size(), 9u);
+}
+
+// ---------------------------------------------------------------------------
+// Work storage of the caller
+
+TEST(LaminateCriteria, ListFormFollowsTheMapForm) {
+    const dataBase db = orthoBase();
+    // Identifiers out of order: the list comes in the map's key order.
+    laminate l;
+    l.setId(idfier(3));
+    for (int id : {30, 10, 20}) l.addPly(idfier(id), idfier(1), 0.25f, float(id), 40.0f);
+    l.calcResponse(db, 0.0f, forces({100, 20, 5, 1, 0, 0, 3, 0}), true, false, true);
+    for (int kind : {1, 2, 3})
+        for (int crit : {12, 41, 71}) {
+            std::map<dravik::iiKey, float> byKey;
+            std::vector<laminate::plyValue> list = {{1, 2, 3.0f}};
+            const bool mapped = l.calcPliesCrit(&db, kind, 1.2f, crit, byKey);
+            laminate::workspace work;
+            EXPECT_EQ(l.calcPliesCrit(&db, kind, 1.2f, crit, list, work), mapped);
+            if (!mapped) continue;
+            ASSERT_EQ(list.size(), byKey.size()) << kind << " " << crit;
+            std::size_t i = 0;
+            for (const auto& e : byKey) {
+                EXPECT_EQ(list[i].plyId, e.first.getIndex1());
+                EXPECT_EQ(list[i].position, e.first.getIndex2());
+                EXPECT_EQ(list[i].value, e.second);
+                ++i;
+            }
+        }
+
+    // Identifiers shared or missing are refused as by the map form.
+    laminate twice = l;
+    twice.setPly(2, idfier(10), idfier(1), 0.25f, 0.0f, 40.0f);
+    twice.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 0, 0}), true, true, true);
+    std::vector<laminate::plyValue> list = {{1, 2, 3.0f}};
+    laminate::workspace work;
+    CoutCapture cap;
+    expectErr([&] { twice.calcPliesCrit(&db, 2, 0.0f, 41, list, work); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()),
+              raisedIn("laminateCalc", "laminate::calcPliesCrit",
+                       "ply 2 of laminate 3 has the integer identifier of ply 1") +
+                  tracedIn("laminateCalc", "laminate::calcPliesCrit(...)"));
+    EXPECT_EQ(list.size(), 1u);
+}
+
+// The finite-element calculations compute one response after the other with
+// one workspace: once it has its sizes, nothing is allocated per element,
+// whatever the load, the angle and the positions asked.
+TEST(LaminateResponse, AWorkspaceMakesRepeatedCallsAllocationFree) {
+    dataBase db = orthoBase();
+    material other = orthotropic(idfier(2));
+    other.changeUnits(std::map<std::string, std::string>{{"F", "kN"}});
+    db.insertMaterial(other);
+    laminate l = crossPly();
+    l.setPly(1, idfier(2), 0.25f, 90.0f, 40.0f);
+    for (int i = 0; i < l.getNbrPlies(); ++i) l.getPly(i)->plyId = idfier(i + 1);
+    l.calcLaminateProperties(db);
+    load hot = forces({100, 20, 5, 1, 2, 3, 4, 5});
+    hot.setTinfsup(0, 10.0f, 30.0f);
+    hot.setHinfsup(0, 0.5f, 0.7f);
+    load mm = forces({100, 0, 0, 0, 0, 0, 1, 0});
+    mm.changeUnits(std::map<std::string, std::string>{{"L", "mm"}});
+    laminate::workspace work;
+    std::vector<laminate::plyValue> values;
+    auto run = [&](float theta) {
+        l.calcResponse(db, theta, hot, true, true, true, work);
+        l.calcPliesCrit(&db, 2, 1.0f, 41, values, work);
+        l.calcResponse(db, -theta, mm, false, true, false, work);
+        l.calcPliesCrit(&db, 1, 1.0f, 12, values, work);
+    };
+    run(10.0f);
+    const long before = testing_support::allocationCount();
+    for (float theta = -90.0f; theta <= 90.0f; theta += 15.0f) run(theta);
+    EXPECT_EQ(testing_support::allocationCount(), before);
+
+    // The plain form computes the same, with storage of the laminate's own.
+    laminate plain = l;
+    l.calcResponse(db, 30.0f, hot, true, true, true, work);
+    plain.calcResponse(db, 30.0f, hot, true, true, true);
+    EXPECT_TRUE(storedResponse(plain) == storedResponse(l));
+}
+
+// Laminates computed at once, in two threads, share no work storage: each
+// thread finds the values that the same calculations give alone.
+TEST(LaminateResponse, TwoLaminatesComputedAtOnce) {
+    const dataBase db = [] {
+        dataBase d = orthoBase();
+        material other = orthotropic(idfier(2));
+        other.changeUnits(std::map<std::string, std::string>{{"L", "mm"}});
+        d.insertMaterial(other);
+        return d;
+    }();
+    struct job {
+        laminate lam;
+        load ld;
+        float theta;
+        int crit;
+    };
+    auto make = [&](int variant) {
+        job j{crossPly(), forces({100.0f + variant, 20, 5, 1, 2, 3, 4, 5}), 15.0f * variant,
+              variant == 0 ? 41 : 12};
+        j.lam.setPly(2, idfier(2), 0.25f, 45.0f * variant, 40.0f);
+        for (int i = 0; i < j.lam.getNbrPlies(); ++i) j.lam.getPly(i)->plyId = idfier(i + 1);
+        j.ld.setTinfsup(0, 10.0f * variant, 40.0f);
+        return j;
+    };
+    // What each calculation gives: the response, its criteria, a material
+    // getter and the texts that the writers share.
+    struct outcome {
+        std::vector<std::vector<float>> results;
+        std::map<dravik::iiKey, float> criteria;
+        std::vector<float> stiffness;
+        std::string text;
+        bool operator==(const outcome& o) const {
+            return results == o.results && criteria == o.criteria && stiffness == o.stiffness &&
+                   text == o.text;
+        }
+    };
+    auto compute = [&](job& j, int variant) {
+        outcome o;
+        j.lam.calcResponse(db, j.theta, j.ld, true, true, true);
+        for (const namedGet& g : laminateResults) o.results.push_back(at(j.lam, g.get, j.theta));
+        j.lam.calcPliesCrit(&db, 2, 1.0f, j.crit, o.criteria);
+        float** k = db.getMaterial(idfier(1 + variant))->getInPlaneStiffnessMatrixComponents(
+            30.0f * (variant + 1));
+        for (int r = 0; r < 3; ++r) o.stiffness.insert(o.stiffness.end(), k[r], k[r] + 3);
+        std::vector<std::string> lines;
+        j.lam.getNeutralLines(lines);
+        for (const std::string& line : lines) o.text += line + "\n";
+        return o;
+    };
+    job alone[2] = {make(0), make(1)};
+    const outcome expected[2] = {compute(alone[0], 0), compute(alone[1], 1)};
+    ASSERT_FALSE(expected[0] == expected[1]);
+
+    bool same[2] = {true, true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            job j = make(t);
+            for (int i = 0; i < 300; ++i)
+                if (!(compute(j, t) == expected[t])) same[t] = false;
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_TRUE(same[0]);
+    EXPECT_TRUE(same[1]);
 }

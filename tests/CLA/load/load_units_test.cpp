@@ -176,7 +176,9 @@ TEST(LoadUnits, EmptyShellResultsConvertToEmpty) {
     l.changeUnits(system({{"L", "mm"}, {"T", "K"}}));
     EXPECT_FLOAT_EQ(l.getTinf(), 293.15f);
     for (const dravik::result* r : shellSlots(l))
-        if (r != nullptr) EXPECT_EQ(r->getSize(), 0);
+        if (r != nullptr) {
+            EXPECT_EQ(r->getSize(), 0);
+        }
 }
 
 TEST(LoadUnits, NameMapStartsFromTheDefaults) {

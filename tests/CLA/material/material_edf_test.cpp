@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase.hpp"
+#include "CLA/checks.hpp"
 #include "CLA/material/material_support.hpp"
 #include "support/alloc_failure.hpp"
 
@@ -110,6 +111,23 @@ TEST(MaterialEdf, Nu13UsesTheModuliAboveIt) {
     const material e3Later = read({"mechanical=PO", "E1=140000", "n13=0.3", "E3=9000"});
     EXPECT_EQ(e3Later.getDataModuli().at("nu31"), 0.0f);
     EXPECT_EQ(e3Later.getDataModuli().at("E3"), 9000.0f);
+}
+
+TEST(MaterialEdf, AModulusLeftAtZeroDerivesNothing) {
+    // "n13" ahead of "E1" enters E1 as 0, and no "E1" line follows: the
+    // strengths derive no strain from it (no infinite ec, e1c), the strains
+    // no strength, and the stiffness getters refuse the material as the
+    // property calculation does.
+    const material m = read({"name=M", "mechanical=PO", "n13=0.3", "E2=9000", "E3=9000",
+                             "G12=4600", "n12=0.3", "-stress", "type=SF1", "s1c=600",
+                             "e1t=0.01", "s2t=50"});
+    EXPECT_EQ(m.getDataModuli().at("E1"), 0.0f);
+    EXPECT_EQ(m.getDataAllowables(),
+              (floatMap{{"sc", 600.0f}, {"s1c", 600.0f}, {"et", 0.01f}, {"e1t", 0.01f},
+                        {"s2t", 50.0f}, {"e2t", 50.0f / 9000.0f}}));
+    CoutCapture out;
+    expectErr([&] { m.getInPlaneStiffnessMatrixComponents(0.0f); });
+    EXPECT_EQ(raisedMessage(out), "moduli of material M give an undefined stiffness");
 }
 
 TEST(MaterialEdf, AllowableBlocks) {

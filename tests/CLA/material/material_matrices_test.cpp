@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/checks.hpp"
 #include "CLA/material/material_support.hpp"
 #include "support/alloc_failure.hpp"
 
 namespace {
 
-const float nanAngle = std::numeric_limits<float>::quiet_NaN();
+const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 material orthoSample() {
     material m = typed(2);
@@ -125,14 +126,6 @@ TEST(Material3DMatrices, RotationAboutAxis3) {
     EXPECT_NEAR(s90[1][1], s0[0][0], 1e-7f * s0[0][0]);
     EXPECT_NEAR(s90[3][3], s0[4][4], 1e-7f * s0[0][0]);
     EXPECT_NEAR(s90[4][4], s0[3][3], 1e-7f * s0[0][0]);
-
-    // A NaN angle is rotated: every element that the turn touches is NaN; the
-    // 33 element alone is not turned.
-    for (const rows& r : {at(m, &material::fill3DStiffnessMatrix, nanAngle),
-                          rowsOf(m.getComplianceMatrixComponents(nanAngle), 6)})
-        for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j)
-                EXPECT_EQ(std::isnan(r[i][j]), i != 2 || j != 2) << i << "," << j;
 }
 
 TEST(Material3DMatrices, GetterStorageIsReused) {
@@ -169,8 +162,6 @@ TEST(MaterialInPlaneMatrices, StiffnessAndComplianceAtAnAngle) {
         EXPECT_EQ(at(m, &material::fill2DStiffnessMatrix, zero), rowsOf(S));
         EXPECT_EQ(rowsOf(m.getInPlaneStiffnessMatrixComponents(zero), 3), rowsOf(S));
     }
-    for (const auto& row : rowsOf(m.getInPlaneComplianceMatrixComponents(nanAngle), 3))
-        for (float x : row) EXPECT_TRUE(std::isnan(x));
 
     float** first = m.getInPlaneStiffnessMatrixComponents(30.0f);
     EXPECT_EQ(first, m.getInPlaneStiffnessMatrixComponents(0.0f));
@@ -197,8 +188,6 @@ TEST(MaterialOOPSMatrices, StiffnessAndComplianceAtAnAngle) {
     m.fillOOPSStiffnessMatrix(S);
     EXPECT_EQ(at(m, &material::fillOOPSStiffnessMatrix, 0.0f), rowsOf(S));
     EXPECT_EQ(rowsOf(m.getOOPSStiffnessMatrixComponents(-0.0f), 2), rowsOf(S));
-    for (const auto& row : rowsOf(m.getOOPSComplianceMatrixComponents(nanAngle), 2))
-        for (float x : row) EXPECT_TRUE(std::isnan(x));
 
     // A material without moduli gives zeros at every angle.
     const material fresh;
@@ -231,8 +220,6 @@ TEST(MaterialConductivities, InPlaneAtAnAngleAndOutOfPlane) {
     EXPECT_EQ(rowsOf(t, 2), stored);
     EXPECT_EQ(t, m.getInPlaneLambdaTMatrixComponents(45.0f));
     EXPECT_EQ(rowsOf(h, 2), (rows{{2, 0}, {0, 2}}));
-    for (const auto& row : rowsOf(m.getInPlaneLambdaHMatrixComponents(nanAngle), 2))
-        for (float x : row) EXPECT_TRUE(std::isnan(x));
 
     EXPECT_EQ(m.getOOPLambdaT(), 0.7f);
     EXPECT_EQ(m.getOOPLambdaH(), 0.1f);
@@ -304,8 +291,6 @@ TEST(MaterialExpansionVectors, InPlaneGetters) {
     m.getInPlaneBetaVectorComponents(10.0f);
     m.getInPlaneAlfaEVectorComponents(10.0f);
     EXPECT_EQ(std::vector<float>(p, p + 3), at45);
-    float* e = m.getInPlaneBetaEVectorComponents(nanAngle);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(e[i]));
 
     const material fresh;
     for (float* z : {fresh.getInPlaneAlfaVectorComponents(25.0f),
@@ -340,8 +325,6 @@ TEST(MaterialExpansionVectors, OutOfPlaneShear) {
     float* p = m.getOOPSAlfaGVectorComponents(0.0f);
     expectNear(std::vector<float>(p, p + 2), E);
     EXPECT_EQ(p, m.getOOPSAlfaGVectorComponents(20.0f));
-    float* b = m.getOOPSBetaVectorComponents(nanAngle);
-    EXPECT_TRUE(std::isnan(b[0]) && std::isnan(b[1]));
     float* bg = m.getOOPSBetaGVectorComponents(-0.0f);
     expectNear(std::vector<float>(bg, bg + 2), product(rowsOf(G), {0.06f, 0.05f}));
 
@@ -352,6 +335,133 @@ TEST(MaterialExpansionVectors, OutOfPlaneShear) {
     EXPECT_EQ(at(iso, &material::fillOOPSalfaGVector, 40.0f), (std::vector<float>{0, 0}));
     float* z = iso.getOOPSAlfaVectorComponents(10.0f);
     EXPECT_EQ(std::vector<float>(z, z + 2), (std::vector<float>{0, 0}));
+}
+
+// ---------------------------------------------------------------------------
+// Refused inputs
+
+// An angle that is no number would fill every turned value with NaN: each
+// operation at an angle refuses it, its output left as it was.
+TEST(MaterialAngles, AnglesThatAreNoNumberAreRefused) {
+    const material m = orthoSample();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        matrixFill fill;
+        const char* function;
+    } matrices[] = {
+        {&material::fill3DStiffnessMatrix, "material::fill3DStiffnessMatrix"},
+        {&material::fill3DComplianceMatrix, "material::fill3DComplianceMatrix"},
+        {&material::fill2DStiffnessMatrix, "material::fill2DStiffnessMatrix"},
+        {&material::fill2DComplianceMatrix, "material::fill2DComplianceMatrix"},
+        {&material::fillOOPSStiffnessMatrix, "material::fillOOPSStiffnessMatrix"},
+        {&material::fillOOPSComplianceMatrix, "material::fillOOPSComplianceMatrix"},
+        {&material::fill2DLambdaTMatrix, "material::fill2DLambdaTMatrix"},
+        {&material::fill2DLambdaHMatrix, "material::fill2DLambdaHMatrix"},
+    };
+    const struct {
+        vectorFill fill;
+        const char* function;
+    } vectors[] = {
+        {&material::fill2DalfaVector, "material::fill2DalfaVector"},
+        {&material::fill2DbetaEVector, "material::fill2DbetaEVector"},
+        {&material::fillOOPSbetaVector, "material::fillOOPSbetaVector"},
+        {&material::fillOOPSalfaGVector, "material::fillOOPSalfaGVector"},
+    };
+    for (float bad : {notANumber, inf, -inf}) {
+        for (const auto& c : matrices) {
+            matrixN M(1);
+            M.component(0, 0) = 7.0f;
+            CoutCapture out;
+            expectErr([&] { (m.*c.fill)(M, bad); });
+            EXPECT_EQ(withoutLineNumbers(out.lines()).front(),
+                      "Error in function " + std::string(c.function) +
+                          " (CLA/material/fillFunctions:N) :")
+                << c.function;
+            EXPECT_EQ(raisedMessage(out), "invalid angle") << c.function;
+            EXPECT_EQ(rowsOf(M), rows{{7.0f}}) << c.function;
+        }
+        for (const auto& c : vectors) {
+            vectorN v = vectorOf({7.0f});
+            CoutCapture out;
+            expectErr([&] { (m.*c.fill)(v, bad); });
+            EXPECT_EQ(raisedMessage(out), "invalid angle") << c.function;
+        }
+    }
+
+    // The component getters, as the scripts reach them.
+    using matrixGetter = float** (material::*)(float) const;
+    using vectorGetter = float* (material::*)(float) const;
+    for (matrixGetter g : {&material::getStiffnessMatrixComponents,
+                           &material::getInPlaneComplianceMatrixComponents,
+                           &material::getOOPSStiffnessMatrixComponents,
+                           &material::getInPlaneLambdaTMatrixComponents}) {
+        CoutCapture out;
+        expectErr([&] { (m.*g)(notANumber); });
+        EXPECT_EQ(raisedMessage(out), "invalid angle");
+    }
+    for (vectorGetter g : {&material::getInPlaneAlfaEVectorComponents,
+                           &material::getOOPSBetaVectorComponents}) {
+        CoutCapture out;
+        expectErr([&] { (m.*g)(inf); });
+        EXPECT_EQ(raisedMessage(out), "invalid angle");
+    }
+}
+
+// The property calculation refuses a ply material whose moduli leave the
+// in-plane stiffness undefined; its getters refuse it alike, with the same
+// message, instead of handing out NaN.
+TEST(MaterialModuli, GettersRefuseAnUndefinedStiffness) {
+    material noE2 = typed(2);
+    noE2.setId(dravik::cla::idfier(4, "weak"));
+    noE2.fillModuli({{"E1", 150000}, {"E3", 9000}, {"G12", 5000}, {"G23", 3500},
+                     {"G31", 4800}, {"nu12", 0.3f}, {"nu23", 0.45f}, {"nu31", 0.02f}});
+    const std::string message = "moduli of material [4,weak] give an undefined stiffness";
+    using matrixGetter = float** (material::*)(float) const;
+    using vectorGetter = float* (material::*)(float) const;
+    const struct {
+        matrixGetter get;
+        const char* function;
+    } matrices[] = {
+        {&material::getStiffnessMatrixComponents,
+         "material::getStiffnessMatrixComponents(float thetaDeg)"},
+        {&material::getComplianceMatrixComponents,
+         "material::getComplianceMatrixComponents(float thetaDeg)"},
+        {&material::getInPlaneStiffnessMatrixComponents,
+         "material::getInPlaneStiffnessMatrixComponents(float thetaDeg)"},
+        {&material::getInPlaneComplianceMatrixComponents,
+         "material::getInPlaneComplianceMatrixComponents(float thetaDeg)"},
+        {&material::getOOPSStiffnessMatrixComponents,
+         "material::getOOPSStiffnessMatrixComponents(float thetaDeg)"},
+        {&material::getOOPSComplianceMatrixComponents,
+         "material::getOOPSComplianceMatrixComponents(float thetaDeg)"},
+    };
+    for (const auto& c : matrices)
+        for (float theta : {0.0f, 30.0f}) {
+            CoutCapture out;
+            const dravik::err e = expectErr([&] { (noE2.*c.get)(theta); });
+            EXPECT_EQ(e.getFunctionText(), c.function);
+            EXPECT_EQ(withoutLineNumbers(out.lines()),
+                      raisedLines("CLA/material/getFunctions:N", c.function, message) +
+                          tracedLines("CLA/material/getFunctions:N", c.function));
+        }
+    for (vectorGetter g : {&material::getInPlaneAlfaEVectorComponents,
+                           &material::getInPlaneBetaEVectorComponents,
+                           &material::getOOPSAlfaGVectorComponents,
+                           &material::getOOPSBetaGVectorComponents}) {
+        CoutCapture out;
+        expectErr([&] { (noE2.*g)(0.0f); });
+        EXPECT_EQ(raisedMessage(out), message);
+    }
+    // What does not come from the moduli is still given.
+    float* alfa = noE2.getInPlaneAlfaVectorComponents(0.0f);
+    EXPECT_EQ(std::vector<float>(alfa, alfa + 3), std::vector<float>(3, 0.0f));
+
+    // Shear moduli left out give infinite compliance terms, not undefined
+    // ones: accepted, as by the property calculation.
+    material noShear = typed(2);
+    noShear.fillModuli({{"E1", 150000}, {"E2", 10000}, {"nu12", 0.3f}});
+    float** c = noShear.getOOPSComplianceMatrixComponents(0.0f);
+    EXPECT_TRUE(std::isinf(c[0][0]));
 }
 
 // ---------------------------------------------------------------------------
@@ -389,7 +499,7 @@ TEST(MaterialPlyStress, StressFromStrain) {
     ortho.calcInPlaneStressTensor(10.0f, 0.0f, eps, eps, epsSig);
     EXPECT_EQ(valuesOf(eps), valuesOf(sigSeparate));
 
-    m.calcInPlaneStressTensor(nanAngle, 0.0f, vectorOf({0, 0, 0}), sig, epsSig);
+    m.calcInPlaneStressTensor(notANumber, 0.0f, vectorOf({0, 0, 0}), sig, epsSig);
     EXPECT_TRUE(std::isnan(sig.getComponents()[0]));
 }
 

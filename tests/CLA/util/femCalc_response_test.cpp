@@ -1,6 +1,13 @@
 // Laminate responses computed element by element from the shell results of
 // a load, and their laminate, ply and criterion outputs.
 
+#include <array>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "CLA/util/femCalc_support.hpp"
 
 namespace {
@@ -376,4 +383,50 @@ TEST_F(responseFixture, pliesWithoutOwnIntegerIdentifiersAreRefusedWhenPlyKeysAr
         EXPECT_EQ(out.at("Shell Forces").getSize(), 1);
         femCalc::cleanOutputs(out.map);
     }
+}
+
+// Two finite-element calculations at once, in two threads, on one laminate
+// database: each gives what it gives alone.
+TEST(femCalcThreads, TwoCalculationsAtOnce) {
+    dataBase db = orthoBase();
+    db.insertLaminate(numberedLaminate(10, {0.0f, 45.0f, -45.0f, 90.0f}));
+    db.insertLaminate(numberedLaminate(20, {30.0f, -30.0f}));
+    const std::vector<fiRfReq> requests = {{"tw", 41, 2, false, false},
+                                           {"twPly", 41, 3, false, true}};
+    // The keys and values of every output of one calculation.
+    typedef std::map<std::string, std::vector<std::pair<std::array<int, 4>, std::vector<float>>>>
+        flattened;
+    auto run = [&](int variant) {
+        lamModel model;
+        load ld = femForces();
+        ld.setTinfsup(0, 20.0f, 40.0f + variant);
+        std::vector<entry> forces;
+        for (int e = 1; e <= 40; ++e) {
+            model.lamIds[e] = e % 2 == variant ? 10 : 20;
+            const float s = float(e + 10 * variant);
+            forces.push_back({e, -999, -999, 0, {10 * s, -s, 0, s, 0.5f, 0.25f}});
+        }
+        ld.setShellForces(makeResult("forces", 2, forces));
+        outputs out;
+        femCalc::calcFiniteElementResponse(&model, db, nullptr, 5.0f * variant, ld,
+                                           allPositions, allLamOutputs, plyTensors, 1.0f,
+                                           requests, out.map);
+        flattened flat;
+        for (const std::string& name : out.names())
+            for (const auto& k : keysOf(out.at(name)))
+                flat[name].push_back({k, valuesAt(out.at(name), k[0], k[1], k[2], k[3])});
+        return flat;
+    };
+    const flattened expected[2] = {run(0), run(1)};
+    ASSERT_FALSE(expected[0] == expected[1]);
+    bool same[2] = {true, true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                if (!(run(t) == expected[t])) same[t] = false;
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_TRUE(same[0]);
+    EXPECT_TRUE(same[1]);
 }

@@ -324,3 +324,39 @@ TEST_F(installer, browseFillsTheEditOnlyWhenAFileIsChosen) {
             << o.transcript;
     }
 }
+
+TEST_F(installer, aScopeIsChosenAndShownOrNothingIsDone) {
+    const std::string component = "type 301 " TEST_COMPONENT "\n";
+    const std::string noScope =
+        "messagebox \"Error\" \"No installation type is chosen: nothing is registered.\" icon 16";
+
+    // Without the all-users button the current-user one is still checked,
+    // and the registration is for the current user.
+    outcome o = run("fail-create 202\n" + component + "click 501\n");
+    EXPECT_EQ(o.status, 0) << o.transcript;
+    EXPECT_TRUE(has(o.transcript, "messagebox \"Error\" \"Could not create button 2.\" icon 16\n"
+                                  "check 201"))
+        << o.transcript;
+    EXPECT_EQ(registry(), "root=HKCU dll=" TEST_COMPONENT " tlb= proxy= threading=\n");
+    fs::remove(dir / "registry.txt");
+
+    // Without the current-user button no scope is chosen: an action is
+    // refused, nothing is loaded or run, and the window stays for the user
+    // to choose the other scope.
+    o = run("fail-create 201\n" + component + "type 351 " TEST_SERVER "\nclick 501\nclick 601\n");
+    EXPECT_EQ(o.status, 0) << o.transcript;
+    EXPECT_FALSE(has(o.transcript, "check 201")) << o.transcript;
+    EXPECT_TRUE(has(o.transcript, noScope)) << o.transcript;
+    EXPECT_TRUE(has(o.transcript,
+                    "messagebox \"Error\" \"No installation type is chosen: nothing is "
+                    "unregistered.\" icon 16"))
+        << o.transcript;
+    EXPECT_EQ(o.transcript.find("load \""), std::string::npos) << o.transcript;
+    EXPECT_EQ(registry(), "");
+    EXPECT_EQ(serverLog(), "");
+
+    o = run("fail-create 201\n" + component + "click 501\nclick 202\nclick 501\n");
+    EXPECT_EQ(o.status, 0) << o.transcript;
+    EXPECT_TRUE(has(o.transcript, noScope + "\ncheck 202")) << o.transcript;
+    EXPECT_EQ(registry(), "root=HKLM dll=" TEST_COMPONENT " tlb= proxy= threading=\n");
+}

@@ -381,6 +381,22 @@ TEST_F(bridge, anArgumentThatDoesNotConvertCallsNothing) {
     EXPECT_EQ(reported(), "");
 }
 
+TEST_F(bridge, receiverTextErrorsNameTheTextAndTheirLine) {
+    // A syntax error and a runtime error each name the evaluated text
+    // "eval" and the line of the text where they stand.
+    forgetReports();
+    call("1 +", "itself");
+    EXPECT_EQ(reported().rfind("eval:1: syntax error", 0), 0u) << reported();
+    forgetReports();
+    call("x = 1\ny = 2\nraise 'late'", "itself");
+    EXPECT_EQ(reported().rfind("late\n\tfrom eval:3:in ", 0), 0u) << reported();
+
+    // Evaluated on the top-level object, each text in a scope of its own.
+    EXPECT_EQ(callText("self", "to_s"), "main");
+    EXPECT_EQ(callInt("v = 5; v", "itself"), 5);
+    EXPECT_EQ(callText("defined?(v).inspect", "itself"), "nil");
+}
+
 TEST_F(bridge, theReceiverTextIsEvaluatedAtEachCall) {
     EXPECT_EQ(callInt("Calc::Counter.new", "bump"), 1);
     EXPECT_EQ(callInt("Calc::Counter.new", "bump"), 1);
