@@ -3,8 +3,9 @@
 // decoded into an Automation value (scalars of every kind the host sends,
 // strings of any code units, arrays of one or two dimensions with any lower
 // bounds, nested; unsupported kinds too), converted into a Ruby value and
-// back. A conversion may fail (with its diagnostic); one that succeeds must
-// give an Automation value that goes through Ruby again unchanged.
+// back. A conversion may fail (with its diagnostic), leaving nil or an empty
+// value; one that succeeds must give an Automation value that goes through
+// Ruby again unchanged.
 
 #include <unistd.h>
 
@@ -181,11 +182,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     VALUE first = Qnil, second = Qnil;
     {
+        using dravik::sorvanel::convert;
         dravik::sorvanel::gcRoots roots(&first, &second);
-        if (dravik::sorvanel::convert(sent, first) && dravik::sorvanel::convert(first, back) &&
-            dravik::sorvanel::convert(back, second)) {
+        // A conversion that fails leaves nil, or an empty Automation value.
+        if (!convert(sent, first)) {
+            if (!NIL_P(first)) std::abort();
+        } else if (!convert(first, back)) {
+            if (back.vt != VT_EMPTY) std::abort();
+        } else if (convert(back, second)) {
             // What came back from Ruby once goes through again unchanged.
-            if (!dravik::sorvanel::convert(second, again) || !sameValue(back, again)) std::abort();
+            if (!convert(second, again) || !sameValue(back, again)) std::abort();
         }
     }
     variantClear(&sent);

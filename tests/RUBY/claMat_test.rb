@@ -170,8 +170,10 @@ class ClaMatTest < Minitest::Test
     assert_equal s0, m.getInPlaneStiffness, "earlier results stay as they were"
     s0[0][0] = 1.0
     refute_equal 1.0, m.getInPlaneStiffness[0][0]
-    nan = m.getStiffness(Float::NAN)
-    assert nan.flatten.any?(&:nan?)
+    lines = script_lines("begin; Pelomarix::ClaMat.new.getStiffness(Float::NAN); " \
+                         "rescue Exception; puts \"refused\"; end")
+    assert_includes lines, "   invalid angle"
+    assert_equal "refused", lines.last
   end
 
   def test_angle_getter_usage

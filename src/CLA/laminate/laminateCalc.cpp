@@ -125,13 +125,23 @@ void laminate::getT(float theta, matrixN& M) {
     DRAVIK_TRACE("laminate::getT(...)")
 }
 
+namespace {
+
+// A rotation is 3x3 and turns 3 or 6 components (or a matrix of that order):
+// anything else is refused with the messages of the operation.
+void requireRotationSizes(const matrixN& R, int n, const char* functionText,
+                          const char* rotationMessage, const char* rotatedMessage) {
+    if (R.getSize() != 3) DRAVIK_RAISE(functionText, rotationMessage);
+    if (n != 3 && n != 6) DRAVIK_RAISE(functionText, rotatedMessage);
+}
+
+} // namespace
+
 void laminate::rotateVector(const matrixN& R, vectorN& V) {
     try {
-        if (R.getSize() != 3)
-            DRAVIK_RAISE("laminate::rotateVector", "invalid rotation Matrix size");
         const int n = V.getSize();
-        if (n != 3 && n != 6)
-            DRAVIK_RAISE("laminate::rotateVector", "invalid rotated Vector size");
+        requireRotationSizes(R, n, "laminate::rotateVector", "invalid rotation Matrix size",
+                             "invalid rotated Vector size");
         if (n == 3) {
             V.rotateBy(R);
             return;
@@ -145,11 +155,9 @@ void laminate::rotateVector(const matrixN& R, vectorN& V) {
 
 void laminate::rotateMatrix(const matrixN& R, matrixN& M) {
     try {
-        if (R.getSize() != 3)
-            DRAVIK_RAISE("laminate::rotateMatrix", "invalid rotation matrix size");
         const int n = M.getSize();
-        if (n != 3 && n != 6)
-            DRAVIK_RAISE("laminate::rotateMatrix", "invalid rotated matrix size");
+        requireRotationSizes(R, n, "laminate::rotateMatrix", "invalid rotation matrix size",
+                             "invalid rotated matrix size");
         if (n == 3) {
             if (&R == &M) {
                 // Rotating R by itself: the rotation reads R while it

@@ -237,26 +237,28 @@ float units::convertEnergy(float v, const units& from, const units& to) {
     return timesFactor(v, types::E, from, to);
 }
 
-float units::convertPressure(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskL | maskF)) return v;
+float units::perLength(float v, unsigned int type, int power, const units& from,
+                       const units& to) {
+    if (agree(from.unitWord, to.unitWord, maskL | fieldMask(type))) return v;
     const double fL = getFactor(types::L, from, to);
-    const double fF = getFactor(types::F, from, to);
-    return static_cast<float>(v * fF / (fL * fL));
+    const double f = getFactor(type, from, to);
+    double lengths = 1.0;
+    for (int k = 0; k < power; ++k) lengths = lengths * fL;
+    return static_cast<float>(v * f / lengths);
+}
+
+float units::convertPressure(float v, const units& from, const units& to) {
+    return perLength(v, types::F, 2, from, to);
 }
 
 float units::convertShellForce(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskL | maskF)) return v;
-    const double fL = getFactor(types::L, from, to);
-    const double fF = getFactor(types::F, from, to);
-    return static_cast<float>(v * fF / fL);
+    return perLength(v, types::F, 1, from, to);
 }
 
+// A moment per unit width is a force: only the force factor applies, but the
+// length field is compared all the same.
 float units::convertShellMoment(float v, const units& from, const units& to) {
-    // A moment per unit width is a force: only the force factor applies, but
-    // the length field is compared all the same.
-    if (agree(from.unitWord, to.unitWord, maskL | maskF)) return v;
-    const double fF = getFactor(types::F, from, to);
-    return static_cast<float>(v * fF);
+    return perLength(v, types::F, 0, from, to);
 }
 
 float units::convertShellCurvature(float v, const units& from, const units& to) {
@@ -264,10 +266,7 @@ float units::convertShellCurvature(float v, const units& from, const units& to) 
 }
 
 float units::convertDensity(float v, const units& from, const units& to) {
-    if (agree(from.unitWord, to.unitWord, maskL | maskM)) return v;
-    const double fL = getFactor(types::L, from, to);
-    const double fM = getFactor(types::M, from, to);
-    return static_cast<float>(v * fM / (fL * fL * fL));
+    return perLength(v, types::M, 3, from, to);
 }
 
 float units::convertCTE(float v, const units& from, const units& to) {

@@ -133,6 +133,11 @@ private:
     // two systems agree in it).
     static float timesFactor(float v, unsigned int type, const units& from, const units& to);
     static float perFactor(float v, unsigned int type, const units& from, const units& to);
+    // v times the factor of a category, over the length factor to a power
+    // (0 to 3): v itself when the two systems agree in length and in that
+    // category.
+    static float perLength(float v, unsigned int type, int power, const units& from,
+                           const units& to);
 };
 
 } // namespace cla

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "CLA/util/femCalc_support.hpp"
+#include "support/alloc_failure.hpp"
 
 namespace {
 
@@ -290,4 +291,38 @@ TEST_F(criteriaFixture, aMaterialMissingDuringTheEvaluationKeepsTheEntriesWritte
     EXPECT_EQ(printed.front().rfind("Cannot find in DataBase material with ID = ", 0), 0u);
     EXPECT_EQ(printed.back(), "   with message :  ");
     EXPECT_EQ(keysOf(out.at("fi")), (std::vector<std::array<int, 4>>{{1, 1, 1, 101}}));
+}
+
+// The walk over the ply tensors allocates nothing per entry: what twice the
+// entries cost beyond the first half is the growth of the output results
+// alone, whatever the order of the plies' identifiers.
+TEST_F(criteriaFixture, theWalkAllocatesNothingPerEntry) {
+    laminate unordered;
+    unordered.setId(idfier(8));
+    for (int id : {4, 2, 3, 1}) unordered.addPly(idfier(id), idfier(1), 0.25f, 0.0f, 40.0f);
+    db.insertLaminate(unordered);
+    db.insertLaminate(lam);
+    lamModel model;
+    std::vector<entry> entries;
+    for (int e = 1; e <= 4000; ++e) {
+        model.lamIds[e] = e % 2 == 0 ? 7 : 8;
+        for (int ply = 1; ply <= 4; ++ply)
+            entries.push_back({e, -999, ply, 102, sxx(100.0f * float(ply + e % 7))});
+    }
+    const std::vector<fiRfReq> requests = {{"tw", 41, 2, false, false},
+                                           {"rf", 23, 3, false, true}};
+    auto allocations = [&](std::size_t n) {
+        const result inRes = makeResult(
+            "stresses", 2, std::vector<entry>(entries.begin(), entries.begin() + long(n)));
+        inRes.getSize();
+        outputs o;
+        const long before = testing_support::allocationCount();
+        femCalc::calcFiniteElementCriteria(&model, db, nullptr, &inRes, 1.0f, requests, o.map);
+        const long count = testing_support::allocationCount() - before;
+        EXPECT_EQ(o.at("tw").getSize(), int(n / 4));
+        return count;
+    };
+    const long half = allocations(entries.size() / 2);
+    const long whole = allocations(entries.size());
+    EXPECT_LT(whole - half, 100) << half << " then " << whole;
 }
