@@ -296,11 +296,12 @@ public:
 
     // --- response to a load, ply results and criteria --------------------
     // Work storage of the response and criteria calculations (defined in
-    // CLA/laminate/workspace.hpp). The plain forms below use one of their own
-    // per call; a caller that computes one response after the other (one per
-    // finite element) keeps one and hands it to every call, so that nothing
-    // is allocated per call. A workspace serves one calculation at a time:
-    // laminates computed at once, in two threads, use two workspaces.
+    // CLA/laminate/workspace.hpp). The plain calcResponse uses one kept with
+    // the laminate, the plain calcPliesCrit one of its own call; a caller
+    // that computes one response after the other (one per finite element)
+    // keeps one and hands it to every call, so that nothing is allocated per
+    // call. A workspace serves one calculation at a time: laminates computed
+    // at once, in two threads, use two workspaces.
     class workspace;
 
     // Solves and stores the response to a load whose components are given in

@@ -24,9 +24,9 @@ namespace {
 
 // Cosine, sine and their products of an angle in degrees, all held in single
 // precision, in the order in which every builder forms them. sc2 and d are
-// the shear and diagonal terms of the 3x3 transformations.
-// An angle that is no finite number would turn every value into NaN: it is
-// refused under the function text of the builder.
+// the shear and diagonal terms of the 3x3 transformations. An angle that is
+// no finite number would turn every value into NaN: it is refused under the
+// function text of the builder.
 struct angleTerms {
     float c, s, c2, s2, sc, sc2, d;
     angleTerms(float theta, const char* functionText) {
@@ -50,7 +50,8 @@ void copyInto(const float (&a)[n][n], matrixN& M) {
         for (int j = 0; j < n; ++j) m[i][j] = a[i][j];
 }
 
-// The builders: a rotation of the given sign into M.
+// The builders of laminate::getSm ... getT: a rotation (rotations.hpp) of
+// the given sign into M.
 void fillS(float theta, float sign, matrixN& M, const char* functionText) {
     rotation::matrix2 a;
     rotation::shear(theta, sign, a, functionText);

@@ -30,7 +30,9 @@ class load;
 //
 // The laminate given serves as working storage: its stored response and ply
 // results are overwritten. The laminates of the laminate database are not
-// touched: the calculations run on copies of them. One thread at a time.
+// touched: the calculations run on copies of them, with work storage of
+// their own call. Calculations may run at once on one laminate database as
+// long as they write to laminates of their own.
 //
 // Ply entries are keyed by the integer of the ply identifier: where they are
 // asked for, every ply of a laminate used must have an integer identifier of
