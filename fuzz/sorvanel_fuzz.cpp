@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,8 +45,10 @@ struct reader {
     T value() {
         std::uint8_t b[sizeof(T)];
         for (std::uint8_t& x : b) x = byte();
+        // Ruby's headers take memcpy for their own: the bytes are copied by
+        // hand.
         T v;
-        std::memcpy(&v, b, sizeof v);
+        std::copy(b, b + sizeof b, reinterpret_cast<std::uint8_t*>(&v));
         return v;
     }
 };
@@ -158,12 +161,17 @@ bool sameValue(const variant& a, const variant& b) {
     }
 }
 
-// The interpreter, started once, in a directory of its own for "debug.log".
+// The interpreter, started once. The diagnostics go to the "debug.log" of a
+// directory of its own, opened from there; the fuzzer's own paths stay
+// relative to the directory it was started in.
 void start() {
     static const bool started = [] {
+        char here[4096];
         char dir[] = "/tmp/sorvanel_fuzz_XXXXXX";
-        if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
-        if (RubyInit() != 0) std::abort();
+        if (getcwd(here, sizeof here) == nullptr || mkdtemp(dir) == nullptr || chdir(dir) != 0)
+            std::abort();
+        dravik::sorvanel::getDebugStream();
+        if (RubyInit() != 0 || chdir(here) != 0) std::abort();
         return true;
     }();
     (void)started;

@@ -19,6 +19,7 @@ namespace cla {
 
 class dataBase;
 class load;
+class material;
 
 // Laminate of the classical laminate analysis: a stack of plies, bottom ply
 // first, with reference temperature and moisture, on top of its allowables and
@@ -493,6 +494,13 @@ private:
     // The property getters' work on scratch storage given by the caller
     // (CLA/laminate/workspace.hpp).
     friend struct laminateTerms;
+
+    // One criterion value at a ply position: interlaminar shear with the
+    // ply's allowable, any other criterion with the allowables of the ply's
+    // material, stresses carried into their units (converted holds them) and
+    // equivalent stresses back; without material, the laminate's own.
+    float positionValue(const ply& p, const material* mat, const ply::position& at, int kind,
+                        float fos, int critId, algebra::vectorN& converted) const;
 
     // Resets the computed properties: not calculated, floats 0, matrices and
     // vectors empty.

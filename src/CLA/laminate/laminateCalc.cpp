@@ -656,6 +656,19 @@ void laminateResults(const int* types, const loadingTerms& T, float dT0, const l
     }
 }
 
+// A ply vector (11 22 33 23 31 12) from an in-plane triple (11 22 12), the
+// 33 component and an out-of-plane shear pair (31 23).
+void plyVector(const float* inPlane, float c33, const float* shear, vectorN& out) {
+    out.initZero(6);
+    float* v = out.getComponents();
+    v[0] = inPlane[0];
+    v[1] = inPlane[1];
+    v[2] = c33;
+    v[5] = inPlane[2];
+    v[4] = shear[0];
+    v[3] = shear[1];
+}
+
 // The response of one ply at the positions asked for, from the laminate's
 // strains and curvatures (epsFM) and shear forces (sigQ), in ply axes.
 void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
@@ -731,16 +744,8 @@ void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
         if (thermal) w.gt.addProduct(dT, w.aS);
         if (moisture) w.gt.addProduct(dH, w.bS);
 
-        const float* s3 = w.s3.getComponents();
-        const float* tq = w.tq.getComponents();
-        vectorN& sig = at.sigma;
-        sig.initZero(6);
-        float* sv = sig.getComponents();
-        sv[0] = s3[0];
-        sv[1] = s3[1];
-        sv[5] = s3[2];
-        sv[4] = tq[0];
-        sv[3] = tq[1];
+        plyVector(w.s3.getComponents(), 0.0f, w.tq.getComponents(), at.sigma);
+        const float* sv = at.sigma.getComponents();
 
         const float* c3 = w.C3.getComponents()[2];
         float e33m = 0.0f;
@@ -749,29 +754,8 @@ void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
         if (thermal) e33 = fCTE * alpha33 * dT + e33;
         if (moisture) e33 = e33 + dH * beta33;
 
-        const float* e3 = w.e3.getComponents();
-        const float* gt = w.gt.getComponents();
-        vectorN& eps = at.epsilon;
-        eps.initZero(6);
-        float* ev = eps.getComponents();
-        ev[0] = e3[0];
-        ev[1] = e3[1];
-        ev[2] = e33;
-        ev[5] = e3[2];
-        ev[4] = gt[0];
-        ev[3] = gt[1];
-
-        const float* m3 = w.m3.getComponents();
-        const float* gm = w.gm.getComponents();
-        vectorN& epsEq = at.epsilonEq;
-        epsEq.initZero(6);
-        float* mv = epsEq.getComponents();
-        mv[0] = m3[0];
-        mv[1] = m3[1];
-        mv[2] = e33m;
-        mv[5] = m3[2];
-        mv[4] = gm[0];
-        mv[3] = gm[1];
+        plyVector(w.e3.getComponents(), e33, w.gt.getComponents(), at.epsilon);
+        plyVector(w.m3.getComponents(), e33m, w.gm.getComponents(), at.epsilonEq);
     }
 }
 
@@ -953,6 +937,29 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
     DRAVIK_TRACE("laminate::calcPliesCrit(...)")
 }
 
+float laminate::positionValue(const ply& p, const material* mat, const ply::position& at,
+                              int kind, float fos, int critId, vectorN& converted) const {
+    const vectorN& eps = at.epsilon;
+    const vectorN& sig = at.sigma;
+    const vectorN& epsEq = at.epsilonEq;
+    if (critId == allowables::critType::Ilss) {
+        allowables ilssAllowables;
+        ilssAllowables.ilss = mat != nullptr ? p.ilss : ilss;
+        return kindValue(ilssAllowables, kind, fos, critId, eps, sig, epsEq);
+    }
+    // Stresses go to the criteria in the units of the allowables, and
+    // equivalent stresses come back.
+    const float f = mat != nullptr ? convertPressure(1.0f, *this, *mat) : 1.0f;
+    const vectorN* s = &sig;
+    if (f != 1.0f) {
+        converted.setToProduct(f, sig);
+        s = &converted;
+    }
+    const allowables& A = mat != nullptr ? static_cast<const allowables&>(*mat) : *this;
+    const float value = kindValue(A, kind, fos, critId, eps, *s, epsEq);
+    return kind == 1 && mat != nullptr ? value / f : value;
+}
+
 bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                              std::vector<plyValue>& values, workspace& w) const {
     try {
@@ -970,28 +977,7 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
                 const laminate::ply::position& at = plyPositions[k].of(p);
                 if (!at.done) continue;
                 if (critId == allowables::critType::Ilss && k != 0) continue;
-                const vectorN& eps = at.epsilon;
-                const vectorN& sig = at.sigma;
-                const vectorN& epsEq = at.epsilonEq;
-                float value;
-                if (critId == allowables::critType::Ilss) {
-                    allowables ilssAllowables;
-                    ilssAllowables.ilss = mat != nullptr ? p.ilss : ilss;
-                    value = kindValue(ilssAllowables, kind, fos, critId, eps, sig, epsEq);
-                } else {
-                    // Stresses go to the criteria in the units of the
-                    // allowables, and equivalent stresses come back.
-                    const float f = mat != nullptr ? convertPressure(1.0f, *this, *mat) : 1.0f;
-                    const vectorN* s = &sig;
-                    if (f != 1.0f) {
-                        w.converted.setToProduct(f, sig);
-                        s = &w.converted;
-                    }
-                    const allowables& A =
-                        mat != nullptr ? static_cast<const allowables&>(*mat) : *this;
-                    value = kindValue(A, kind, fos, critId, eps, *s, epsEq);
-                    if (kind == 1 && mat != nullptr) value = value / f;
-                }
+                const float value = positionValue(p, mat, at, kind, fos, critId, w.converted);
                 values.push_back(plyValue{p.plyId.intId, 101 + k, value});
             }
         }
@@ -1025,37 +1011,15 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
                 if (!at.done) continue;
                 idfier layer(index, plyPositions[k].name);
                 if (!filter.empty() && filter.find(layer) == filter.end()) continue;
-                const vectorN& eps = at.epsilon;
-                const vectorN& sig = at.sigma;
-                const vectorN& epsEq = at.epsilonEq;
-                const float f = mat != nullptr ? convertPressure(1.0f, *this, *mat) : 1.0f;
-                const vectorN* s = &sig;
-                if (f != 1.0f) {
-                    converted.setToProduct(f, sig);
-                    s = &converted;
-                }
-                const allowables& A =
-                    mat != nullptr ? static_cast<const allowables&>(*mat) : *this;
                 std::vector<float> row;
                 row.reserve(evaluatedIds.size());
                 for (int crit : evaluatedIds) {
-                    float value;
-                    if (crit == allowables::critType::Ilss) {
-                        if (k == 0) {
-                            allowables ilssAllowables;
-                            ilssAllowables.ilss = mat != nullptr ? p.ilss : ilss;
-                            value = kindValue(ilssAllowables, kind, fos, crit, eps, sig, epsEq);
-                        } else {
-                            // Interlaminar shear is checked at ply bottoms only;
-                            // the other positions get a value that never
-                            // governs.
-                            value = kind == 3 ? 1e+20f : 1e-20f;
-                        }
-                    } else {
-                        value = kindValue(A, kind, fos, crit, eps, *s, epsEq);
-                        if (kind == 1 && mat != nullptr) value = value / f;
-                    }
-                    row.push_back(value);
+                    // Interlaminar shear is checked at ply bottoms only; the
+                    // other positions get a value that never governs.
+                    if (crit == allowables::critType::Ilss && k != 0)
+                        row.push_back(kind == 3 ? 1e+20f : 1e-20f);
+                    else
+                        row.push_back(positionValue(p, mat, at, kind, fos, crit, converted));
                 }
                 values[layer] = std::move(row);
             }

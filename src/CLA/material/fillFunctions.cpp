@@ -191,6 +191,10 @@ void insertConductivity(int type, const floatMap& given, floatMap& stored, const
 }
 
 // --- operations at an angle -------------------------------------------------
+//
+// The rotations are plain arrays of the calling frame. A member released by
+// clear() is refused by the matrix operation that always refused it, with
+// its message.
 
 // An angle that is no finite number would turn every value into NaN: each
 // operation at an angle refuses it first, its output left as it was.
@@ -198,23 +202,28 @@ void requireAngle(float thetaDeg, const char* functionText) {
     if (!std::isfinite(thetaDeg)) DRAVIK_RAISE(functionText, "invalid angle");
 }
 
-//
-// The rotations are plain arrays of the calling frame. A member released by
-// clear() is refused by the matrix operation that always refused it, with
-// its message.
-
-// R X R^T for the 6x6 member X, with R = A, R^T = B as given: M = A (X B).
-void turn3D(const float (&A)[6][6], const matrixN& X, const float (&B)[6][6], matrixN& M) {
-    if (X.getSize() != 6) {
-        matrixN a(6), b(6);
-        M.setToProduct(a, X, b);
+// M = A (X B) for the n x n member X. A member released by clear() goes to
+// refused instead, which fails as the matrix product always failed on it.
+template <int n, class Refused>
+void turned(const float (&A)[n][n], const matrixN& X, const float (&B)[n][n], matrixN& M,
+            Refused refused) {
+    if (X.getSize() != n) {
+        refused();
         return;
     }
-    float t[6][6];
-    rotation::product<6>(X.getComponents(), B, t);
-    M.setSize(6);
+    float t[n][n];
+    rotation::product<n>(X.getComponents(), B, t);
+    M.setSize(n);
     float** m = M.getComponents();
-    rotation::product<6>(A, t, m);
+    rotation::product<n>(A, t, m);
+}
+
+// R X R^T for the 6x6 member X, with R = A, R^T = B as given.
+void turn3D(const float (&A)[6][6], const matrixN& X, const float (&B)[6][6], matrixN& M) {
+    turned(A, X, B, M, [&] {
+        matrixN a(6), b(6);
+        M.setToProduct(a, X, b);
+    });
 }
 
 // M (3x3) turned in place by the in-plane rotation (laminate::getT1 with
@@ -237,16 +246,10 @@ void turnShear(const matrixN& X, float thetaDeg, matrixN& M, const char* functio
     rotation::matrix2 Sp, Sm;
     rotation::shear(thetaDeg, -1.0f, Sp, functionText);
     rotation::shear(thetaDeg, 1.0f, Sm, functionText);
-    if (X.getSize() != 2) {
+    turned(Sp, X, Sm, M, [&] {
         matrixN t, sm(2);
         t.setToProduct(X, sm);
-        return;
-    }
-    float t[2][2];
-    rotation::product<2>(X.getComponents(), Sm, t);
-    M.setSize(2);
-    float** m = M.getComponents();
-    rotation::product<2>(Sp, t, m);
+    });
 }
 
 // The 3 components of v turned in place by the in-plane rotation.
