@@ -39,6 +39,9 @@ public:
     ~group() = default;
     // Field by field, without roll-back when an allocation fails.
     group& operator=(const group& other);
+    // Moves hand the name and the sets over, the source left empty.
+    group(group&& other) noexcept = default;
+    group& operator=(group&& other) noexcept = default;
 
     // Empties the name as well as the four sets (removeAllEntities keeps the
     // name).
