@@ -121,13 +121,14 @@ bool hasOrientationNode(int type, unsigned nbrWords, const std::int32_t* words) 
     return type == 1101 && nbrWords > structNodeWord && words[nbrWords - 1] < 0;
 }
 
+// Each thread has its own lists.
 std::vector<int>& nodeList() {
-    static std::vector<int> tmpNodes;
+    thread_local std::vector<int> tmpNodes;
     return tmpNodes;
 }
 
 std::vector<int>& cornerList() {
-    static std::vector<int> tmpNodes;
+    thread_local std::vector<int> tmpNodes;
     return tmpNodes;
 }
 } // namespace
