@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "COMMON/util/err.hpp"
+#include "SAMCEF/scanDat/prefault.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -97,7 +98,10 @@ void sortByKey(dataBase::crossTable& table) {
     bool sorted = true;
     for (std::size_t i = 1; i < n && sorted; ++i) sorted = ordered(table[i - 1], table[i]);
     if (sorted) return;
-    dataBase::crossTable other(n);
+    dataBase::crossTable other;
+    other.reserve(n);
+    prefaultForWrite(other.data(), n * sizeof(other[0]));
+    other.resize(n);
     for (int shift = 0; shift < 32; shift += 16) {
         // Keys biased so that negative ids come first.
         const auto digit = [shift](int key) {
@@ -140,6 +144,11 @@ void dataBase::makeAllCrossTables() {
             if (e.getNbrWords() > first) nbrConnections += e.getNbrWords() - first;
         }
         nodesToElements.reserve(nbrConnections);
+        prefaultForWrite(nodesToElements.data(), nbrConnections * sizeof(nodesToElements[0]));
+        // An element gives at most one entry to each of these: the tables
+        // are not copied as they grow, nor when they are trimmed if every
+        // element gives one.
+        for (crossTable* t : {&attr1sToElements, &attr2sToElements, &laminatesToElements}) t->reserve(elements.size());
 
         crossTable materialPairs;
         for (const auto& entry : elements) {

@@ -76,47 +76,47 @@ void dataBase::readSamcefGroups(std::string fileName, std::list<group>& grps, co
 }
 
 namespace {
-// The node ids of a model, asked for one by one: a bit per id over their
-// span when they are dense, as in most models, else a search of the sorted
-// ids.
+// The node ids of two models, asked for one by one: a bit per id over their
+// span when they are dense, as in most models, else a search of each.
 class nodeIds {
 public:
-    explicit nodeIds(std::vector<int>&& sorted) : ids(std::move(sorted)) {
-        if (ids.empty()) return;
-        const std::int64_t span = static_cast<std::int64_t>(ids.back()) - ids.front() + 1;
-        if (span > 64 * static_cast<std::int64_t>(ids.size()) + 4096) return;
-        bits.assign(static_cast<std::size_t>(span / 64 + 1), 0);
-        for (int id : ids) {
-            const std::uint64_t k = offset(id);
-            bits[k / 64] |= std::uint64_t(1) << (k % 64);
+    nodeIds(const dataBase::nodeMap& a, const dataBase::nodeMap& b) : first(a), second(b) {
+        std::int64_t lo = 0, hi = -1, count = 0;
+        for (const dataBase::nodeMap* m : {&a, &b}) {
+            if (m->empty()) continue;
+            const std::int64_t mLo = m->begin()->first, mHi = m->rbegin()->first;
+            lo = count == 0 ? mLo : std::min(lo, mLo);
+            hi = count == 0 ? mHi : std::max(hi, mHi);
+            count += static_cast<std::int64_t>(m->size());
         }
+        if (count == 0 || hi - lo + 1 > 64 * count + 4096) return;
+        low = lo;
+        bits.assign(static_cast<std::size_t>((hi - lo) / 64 + 1), 0);
+        for (const dataBase::nodeMap* m : {&a, &b})
+            for (const auto& entry : *m) {
+                const std::uint64_t k = offset(entry.first);
+                bits[k / 64] |= std::uint64_t(1) << (k % 64);
+            }
     }
     bool holds(int id) const {
-        if (ids.empty() || id < ids.front() || id > ids.back()) return false;
-        if (bits.empty()) return std::binary_search(ids.begin(), ids.end(), id);
+        if (bits.empty()) return first.count(id) != 0 || second.count(id) != 0;
+        if (id < low) return false;
         const std::uint64_t k = offset(id);
-        return (bits[k / 64] >> (k % 64) & 1) != 0;
+        return k / 64 < bits.size() && (bits[k / 64] >> (k % 64) & 1) != 0;
     }
 
 private:
-    std::uint64_t offset(int id) const {
-        return static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - ids.front());
-    }
-    std::vector<int> ids;
+    std::uint64_t offset(int id) const { return static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - low); }
+    const dataBase::nodeMap& first;
+    const dataBase::nodeMap& second;
+    std::int64_t low = 0;
     std::vector<std::uint64_t> bits;
 };
 } // namespace
 
 void dataBase::checkElementNodes(const dataBase& deck) const {
     if (deck.elements.empty()) return;
-    std::vector<int> ids;
-    ids.reserve(deck.nodes.size() + nodes.size());
-    for (const auto& entry : deck.nodes) ids.push_back(entry.first);
-    const auto middle = static_cast<std::ptrdiff_t>(ids.size());
-    for (const auto& entry : nodes) ids.push_back(entry.first);
-    std::inplace_merge(ids.begin(), ids.begin() + middle, ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    const nodeIds held(std::move(ids));
+    const nodeIds held(deck.nodes, nodes);
     for (const auto& entry : deck.elements) {
         const int n = entry.second.getNbrNodes();
         if (n <= 0) continue;
