@@ -78,6 +78,24 @@ std::int32_t bitsOf(float f) {
     return w;
 }
 
+// The words of an element whose property block has nbrProp words: the flag
+// word, the first two attributes (flagged by attBit and the bit after it,
+// more than two warned of) and the connectivity behind the block.
+std::int32_t* headWords(element& e, unsigned nbrProp, const std::vector<int>& attributes,
+                        const std::vector<int>& nodes, std::int32_t attBit, warning& tooMany) {
+    e.setNbrWords(nbrProp + 1 + static_cast<unsigned>(nodes.size()));
+    std::int32_t* w = e.getWords();
+    w[0] = 0;
+    if (attributes.size() > 2) tooMany.print();
+    for (std::size_t k = 0; k < 2 && k < attributes.size(); ++k) {
+        w[0] |= attBit << k;
+        w[15 + k] = attributes[k];
+    }
+    w[nbrProp] = static_cast<std::int32_t>(nodes.size());
+    for (std::size_t k = 0; k < nodes.size(); ++k) w[nbrProp + 1 + k] = nodes[k];
+    return w;
+}
+
 // The values of one property and where they go.
 struct property {
     std::vector<std::int32_t> values;
@@ -134,21 +152,8 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
 
                 scratch.type = elemType::getSamcefElemTopo(nodes);
                 scratch.id = elemId;
-                const unsigned nbrProp = static_cast<unsigned>(samcefData::getStructPropNbrWords());
-                scratch.setNbrWords(nbrProp + 1 + static_cast<unsigned>(nodes.size()));
-                std::int32_t* w = scratch.words;
-                w[0] = 0;
-                if (attributes.size() > 2) attCount.print();
-                if (!attributes.empty()) {
-                    w[0] |= 0x4000;
-                    w[15] = attributes[0];
-                }
-                if (attributes.size() > 1) {
-                    w[0] |= 0x8000;
-                    w[16] = attributes[1];
-                }
-                w[nbrProp] = static_cast<std::int32_t>(nodes.size());
-                for (std::size_t k = 0; k < nodes.size(); ++k) w[nbrProp + 1 + k] = nodes[k];
+                std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getStructPropNbrWords()),
+                                            attributes, nodes, 0x4000, attCount);
 
                 property mat{{}, 1, 4, 0x1, &matCount}, lam{{}, 5, 1, 0x10, &lamCount}, ang{{}, 6, 1, 0x20, &angCount},
                     dir{{}, 7, 2, 0x40, &dirCount}, fram{{}, 9, 1, 0x100, &framCount},
@@ -317,21 +322,8 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                 }
 
                 scratch.id = elemId;
-                const unsigned nbrProp = static_cast<unsigned>(samcefData::getMecanoPropNbrWords());
-                scratch.setNbrWords(nbrProp + static_cast<unsigned>(nodes.size()) + 1);
-                std::int32_t* w = scratch.words;
-                w[0] = 0;
-                if (attributes.size() > 2) mceAtt.print();
-                if (!attributes.empty()) {
-                    w[0] |= 0x10000;
-                    w[15] = attributes[0];
-                }
-                if (attributes.size() > 1) {
-                    w[0] |= 0x20000;
-                    w[16] = attributes[1];
-                }
-                w[nbrProp] = static_cast<std::int32_t>(nodes.size());
-                for (std::size_t k = 0; k < nodes.size(); ++k) w[nbrProp + 1 + k] = nodes[k];
+                std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getMecanoPropNbrWords()),
+                                            attributes, nodes, 0x10000, mceAtt);
 
                 for (auto& l : lists) l.clear();
                 bool bush = false, stiffness = false;

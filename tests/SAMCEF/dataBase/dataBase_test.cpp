@@ -1,4 +1,6 @@
 #include <list>
+#include <memory>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -492,5 +494,42 @@ TEST(SamcefDataBase, RefusedDeckLeavesTheDatabase) {
         // The frames are resolved as before.
         db.getNodeCoords(2, 3, v);
         EXPECT_NEAR(v.getComponents()[1], -1.0f, 1e-6f) << c.deck;
+    }
+}
+
+// Two decks read at once, and the frames of their elements computed at once,
+// by two threads: the readers and the element frames share no state, so
+// each database is the one a single reading gives.
+TEST(SamcefDataBase, TwoDecksReadAtOnce) {
+    dataBase alone;
+    readModel(alone);
+    std::unique_ptr<dravik::common::coordSys> frame;
+    ASSERT_TRUE(alone.getElements().at(10).fillLocalCoordSys(alone, frame, -999));
+    dravik::algebra::vector3 origin, v1, v2, v3;
+    frame->fillLocVectsWrt0(origin, v1, v2, v3);
+    const float expected = v3.getComponents()[2];
+
+    // The readings print on the process's own standard output, which two
+    // threads may share.
+    float normals[2] = {0.0f, 0.0f};
+    std::vector<int> counts[2];
+    auto work = [&](int k) {
+        for (int round = 0; round < 5; ++round) {
+            dataBase db;
+            db.readSamcefDat(modelDeck, true, false);
+            std::unique_ptr<dravik::common::coordSys> f;
+            db.getElements().at(10).fillLocalCoordSys(db, f, -999);
+            dravik::algebra::vector3 o, a, b, c;
+            f->fillLocVectsWrt0(o, a, b, c);
+            normals[k] = c.getComponents()[2];
+            counts[k] = {db.getNbrNodes(), db.getNbrElements(), db.getNbrGroups(), db.getElementNbrNodes(11)};
+        }
+    };
+    std::thread first(work, 0), second(work, 1);
+    first.join();
+    second.join();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(normals[k], expected);
+        EXPECT_EQ(counts[k], (std::vector<int>{6, 3, 2, 4}));
     }
 }
