@@ -245,6 +245,9 @@ class ResultEntriesTest < Minitest::Test
      [[1, 2, 3, 300], [0, 1.0], '   "SubLayerId" argument must be an Integer in [0:255] object.'],
      [[1, 2, 3, 200], [0, 1.0], '   "SubLayerId" argument must be an Integer in [0:255] object.'],
      [[2**40], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
+     [[2**70], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
+     [["12"], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
+     [[1.0], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
      [[1, 2.0], [0, 1.0], '   "NodeId" argument must be an Integer object.'],
      [[1], [1.5, 1.0], '   "CsId" argument must be a Real object.'.sub("a Real", "an Integer")],
      [[1], [], "   Values argument must be an Array of at least one element"]]

@@ -1,11 +1,13 @@
 #include "COMMON/RUBY/wrapper.hpp"
 
+#include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
 
 #include <iostream>
 
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/values.hpp"
 
 namespace wrapper {
 
@@ -51,18 +53,33 @@ VALUE call::wrapObject(VALUE klass, const rb_data_type_t& type, void* p, std::si
 }
 
 std::size_t heldMemory(const dravik::result* p) noexcept {
-    try {
-        return p->getData().size() * sizeof(dravik::result::dataMap::value_type);
-    } catch (...) {
-        return 0;
-    }
+    return p->heldBytes();
 }
 
 std::size_t heldMemory(const dravik::group* p) noexcept {
-    // A node of an ordered set of ids: the id and three links.
-    const std::size_t perId = sizeof(int) + 3 * sizeof(void*) + sizeof(int);
-    return perId * static_cast<std::size_t>(p->getNbrCoordinateSystems() + p->getNbrNodes() +
-                                            p->getNbrElements() + p->getNbrRbes());
+    return p->heldBytes();
+}
+
+std::size_t heldBytesOf(VALUE v) noexcept {
+    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v) || DATA_PTR(v) == nullptr) return 0;
+    const rb_data_type_t* type = RTYPEDDATA_TYPE(v);
+    if (type == &resultDataType) return static_cast<const dravik::result*>(DATA_PTR(v))->heldBytes();
+    if (type == &groupDataType) return static_cast<const dravik::group*>(DATA_PTR(v))->heldBytes();
+    return 0;
+}
+
+void reportHeldChange(std::size_t before, std::size_t after) noexcept {
+    if (after != before)
+        rb_gc_adjust_memory_usage(after > before ? static_cast<ssize_t>(after - before)
+                                                 : -static_cast<ssize_t>(before - after));
+}
+
+void forgetHeld(std::size_t held) noexcept {
+    reportHeldChange(held, 0);
+}
+
+void call::refuse(const char* before, const char* after) {
+    throw refusal{before, after};
 }
 
 void traceCall(const char* functionText, const char* sourcePath, int line) noexcept {
@@ -75,6 +92,15 @@ void traceCall(const char* functionText, const char* sourcePath, int line) noexc
     } catch (...) {
         // Nothing more can be reported; the Ruby exception still follows.
     }
+}
+
+VALUE requireData(VALUE self) {
+    if (!RB_TYPE_P(self, T_DATA))
+        protect([&]() {
+            rb_check_type(self, T_DATA);
+            return Qnil;
+        });
+    return self;
 }
 
 long argCount(call& c, VALUE argv) {
@@ -118,9 +144,10 @@ void replaceWith(const std::string& temporary, const std::string& fileName) {
     }
 }
 
-VALUE finish(outcome o) {
+VALUE finish(const site& where, outcome o) {
     if (o.rubyState != 0) rb_jump_tag(o.rubyState);
     if (o.failed) rubyRaise();
+    if (o.before != nullptr) rb_raise(rb_eException, "%s%s%s", o.before, where.name, o.after);
     return o.value;
 }
 

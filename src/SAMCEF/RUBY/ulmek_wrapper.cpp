@@ -21,16 +21,15 @@ using dravik::group;
 
 // The groups of the deck by name, matched with the model of DB when given.
 // A later group of the same name replaces an earlier one.
-VALUE mUlmek_readGroupsFromSamcefDat(VALUE, VALUE argv) {
-    return PELOMARIX_WRAP("mUlmek_readGroupsFromSamcefDat", [&](wrapper::call& c) {
-        return dbWrapper::groupsByName<dravik::samcef::dataBase>(
-            c, argv, &dravik::samcef::dataBase::readSamcefGroups);
-    });
+VALUE mUlmek_readGroupsFromSamcefDat(wrapper::call& c, VALUE, VALUE argv) {
+    return dbWrapper::groupsByName<dravik::samcef::dataBase>(
+        c, argv, &dravik::samcef::dataBase::readSamcefGroups);
 }
 
 } // namespace
 
 void defineSamcefUlmekFunctions() {
-    rb_define_module_function(mUlmek, "readGroupsFromSamcefDat", mUlmek_readGroupsFromSamcefDat,
-                              -2);
+    const wrapper::methods m(mUlmek);
+    PELOMARIX_DEFINE(m, moduleFunction, "readGroupsFromSamcefDat", mUlmek_readGroupsFromSamcefDat,
+                     -2);
 }
