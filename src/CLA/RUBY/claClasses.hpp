@@ -14,7 +14,6 @@
 
 #include <ruby.h>
 
-
 namespace wrapper {
 class call;
 } // namespace wrapper

@@ -83,7 +83,8 @@ VALUE insertEntity(wrapper::call& c, VALUE self, VALUE object, const char* argNa
 
 // A new object owning a copy of the stored entity of the identifier.
 template <class T>
-VALUE entityCopy(wrapper::call& c, VALUE self, VALUE id, T* (dataBase::*find)(const idfier&) const) {
+VALUE entityCopy(wrapper::call& c, VALUE self, VALUE id,
+                 T* (dataBase::*find)(const idfier&) const) {
     idfier key;
     const T* stored = (accessors::receiverAnd<dataBase>(c, self, id, "ID", key)->*find)(key);
     if (stored == nullptr) DRAVIK_RAISE(c.name, "ID not found!");
@@ -193,15 +194,15 @@ VALUE cClaDb_changeUnitsAllLaminates(wrapper::call& c, VALUE self, VALUE data) {
                                              &dataBase::changeUnitsAllLaminates, false);
 }
 VALUE cClaDb_changeUnitsAllLoads(wrapper::call& c, VALUE self, VALUE data) {
-    return accessors::set<dataBase, textMap>(c, self, data, "DATA",
-                                             &dataBase::changeUnitsAllLoads, false);
+    return accessors::set<dataBase, textMap>(c, self, data, "DATA", &dataBase::changeUnitsAllLoads,
+                                             false);
 }
 
 // --- files and neutral lines ---------------------------------------------
 
 VALUE cClaDb_readEdf(wrapper::call& c, VALUE self, VALUE fileName) {
-    return accessors::set<dataBase, std::string>(c, self, fileName, "FileName",
-                                                 &dataBase::readEdf, false);
+    return accessors::set<dataBase, std::string>(c, self, fileName, "FileName", &dataBase::readEdf,
+                                                 false);
 }
 
 // A file that cannot be written is a failure, not a silent success.

@@ -191,7 +191,8 @@ VALUE cClaLam_getPlyData(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return plyData(obj, arg);
 }
 VALUE cClaLam_setAllPliesIlss(wrapper::call& c, VALUE self, VALUE rubyArg) {
-    return accessors::set<laminate, float>(c, self, rubyArg, "ILSS", &laminate::setAllPliesIlss, false);
+    return accessors::set<laminate, float>(c, self, rubyArg, "ILSS", &laminate::setAllPliesIlss,
+                                           false);
 }
 
 // The count is read once: plies appended by the block are not visited.
@@ -275,9 +276,7 @@ VALUE cClaLam_addPly(wrapper::call& c, VALUE self, VALUE args) {
         [](laminate& lam, const plyArgs& p) {
             lam.addPly(p.plyId, p.matId, p.thickness, p.angle, p.ilss);
         },
-        [](laminate& lam, const plyArgs& p) {
-            lam.addPly(p.matId, p.thickness, p.angle, p.ilss);
-        });
+        [](laminate& lam, const plyArgs& p) { lam.addPly(p.matId, p.thickness, p.angle, p.ilss); });
 }
 
 // ---------------------------------------------------------------------------
@@ -296,7 +295,8 @@ VALUE cClaLam_getRefH(wrapper::call& c, VALUE self) {
     return accessors::get<laminate>(c, self, &laminate::getRefH);
 }
 VALUE cClaLam_setLaminateIlss(wrapper::call& c, VALUE self, VALUE rubyArg) {
-    return accessors::set<laminate, float>(c, self, rubyArg, "ILSS", &laminate::setLaminateIlss, false);
+    return accessors::set<laminate, float>(c, self, rubyArg, "ILSS", &laminate::setLaminateIlss,
+                                           false);
 }
 
 // Clearing the allowables keeps the unit system: the thicknesses and
@@ -310,16 +310,19 @@ void clearAllowablesKeepingUnits(laminate& lam) {
 
 VALUE cClaLam_clearAllowables(wrapper::call& c, VALUE self) {
     laminate& obj = *wrapper::receiver<laminate>(c, self);
-    clearAllowablesKeepingUnits(obj); return Qnil;
+    clearAllowablesKeepingUnits(obj);
+    return Qnil;
 }
 VALUE cClaLam_insertAllowables(wrapper::call& c, VALUE self, VALUE rubyArg) {
-    return accessors::set<laminate, valueMap>(c, self, rubyArg, "DATA", &laminate::insertAllowables, false);
+    return accessors::set<laminate, valueMap>(c, self, rubyArg, "DATA", &laminate::insertAllowables,
+                                              false);
 }
 VALUE cClaLam_fillAllowables(wrapper::call& c, VALUE self, VALUE rubyArg) {
     valueMap arg{};
     laminate& obj = *accessors::receiverAnd<laminate>(c, self, rubyArg, "DATA", arg);
     clearAllowablesKeepingUnits(obj);
-            obj.insertAllowables(arg); return Qnil;
+    obj.insertAllowables(arg);
+    return Qnil;
 }
 VALUE cClaLam_getDataAllowables(wrapper::call& c, VALUE self) {
     return accessors::get<laminate>(c, self, &laminate::getDataAllowables);
@@ -334,17 +337,20 @@ VALUE cClaLam_setUnits(wrapper::call& c, VALUE self, VALUE rubyArg) {
     unitMap arg{};
     laminate& obj = *accessors::receiverAnd<laminate>(c, self, rubyArg, "DATA", arg);
     obj.setUnits(arg);
-            obj.setNbrPlies(obj.getNbrPlies()); return Qnil;
+    obj.setNbrPlies(obj.getNbrPlies());
+    return Qnil;
 }
 VALUE cClaLam_changeUnits(wrapper::call& c, VALUE self, VALUE rubyArg) {
-    return accessors::set<laminate, unitMap>(c, self, rubyArg, "DATA", &laminate::changeUnits, false);
+    return accessors::set<laminate, unitMap>(c, self, rubyArg, "DATA", &laminate::changeUnits,
+                                             false);
 }
 
 VALUE cClaLam_getNeutralLines(wrapper::call& c, VALUE self) {
     return accessors::fill<laminate, textList>(c, self, &laminate::getNeutralLines);
 }
 VALUE cClaLam_initWithNeutralLines(wrapper::call& c, VALUE self, VALUE rubyArg) {
-    return accessors::set<laminate, textList>(c, self, rubyArg, "Lines", &laminate::scanNeutralLines, false);
+    return accessors::set<laminate, textList>(c, self, rubyArg, "Lines",
+                                              &laminate::scanNeutralLines, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -431,7 +437,8 @@ VALUE cClaLam_get_betaGh2(wrapper::call& c, VALUE self, VALUE argv) {
     return angleGetter<vectorN>(c, self, argv, "lam.get_betaGh2", &laminate::fill_betaGh2_vector);
 }
 VALUE cClaLam_get_abbd_complMat(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<matrixN>(c, self, argv, "lam.get_abbd_complMat", &laminate::fill_abbd_matrix);
+    return angleGetter<matrixN>(c, self, argv, "lam.get_abbd_complMat",
+                                &laminate::fill_abbd_matrix);
 }
 VALUE cClaLam_get_g_complMat(wrapper::call& c, VALUE self, VALUE argv) {
     return angleGetter<matrixN>(c, self, argv, "lam.get_g_complMat", &laminate::fill_g_matrix);
@@ -558,22 +565,28 @@ VALUE cClaLam_getShearStrains(wrapper::call& c, VALUE self, VALUE argv) {
     return angleGetter<vectorN>(c, self, argv, "lam.getShearStrains", &laminate::getShearStrains);
 }
 VALUE cClaLam_getAverageInPlaneStresses(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStresses", &laminate::getAverageInPlaneStresses);
+    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStresses",
+                                &laminate::getAverageInPlaneStresses);
 }
 VALUE cClaLam_getFlexuralStresses(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getFlexuralStresses", &laminate::getFlexuralStresses);
+    return angleGetter<vectorN>(c, self, argv, "lam.getFlexuralStresses",
+                                &laminate::getFlexuralStresses);
 }
 VALUE cClaLam_getAverageShearStresses(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStresses", &laminate::getAverageShearStresses);
+    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStresses",
+                                &laminate::getAverageShearStresses);
 }
 VALUE cClaLam_getAverageInPlaneStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStrains", &laminate::getAverageInPlaneStrains);
+    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStrains",
+                                &laminate::getAverageInPlaneStrains);
 }
 VALUE cClaLam_getFlexuralStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getFlexuralStrains", &laminate::getFlexuralStrains);
+    return angleGetter<vectorN>(c, self, argv, "lam.getFlexuralStrains",
+                                &laminate::getFlexuralStrains);
 }
 VALUE cClaLam_getAverageShearStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStrains", &laminate::getAverageShearStrains);
+    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStrains",
+                                &laminate::getAverageShearStrains);
 }
 
 // Ply results: every element from `first` on is one "LayerId" of the
@@ -810,8 +823,7 @@ VALUE cClaLam_calcFiniteElementCriteria(wrapper::call& c, VALUE self, VALUE args
     c.check();
     ownedOutputs outputs;
     try {
-        femCalc::calcFiniteElementCriteria(nullptr, *db, &lam, inRes, fos, requests,
-                                           outputs.map);
+        femCalc::calcFiniteElementCriteria(nullptr, *db, &lam, inRes, fos, requests, outputs.map);
     } catch (...) {
         rethrowAfterCleaning(outputs.map, c.name, DRAVIK_FILE, __LINE__);
     }
@@ -893,7 +905,8 @@ void defineClaLamMethods(VALUE klass) {
     PELOMARIX_DEFINE(m, method, "getDeltaH", cClaLam_getDeltaH, 0);
     PELOMARIX_DEFINE(m, method, "getH0", cClaLam_getH0, 0);
     PELOMARIX_DEFINE(m, method, "getGradH", cClaLam_getGradH, 0);
-    PELOMARIX_DEFINE(m, method, "isMechanicalLoadingDefined", cClaLam_isMechanicalLoadingDefined, 0);
+    PELOMARIX_DEFINE(m, method, "isMechanicalLoadingDefined", cClaLam_isMechanicalLoadingDefined,
+                     0);
     PELOMARIX_DEFINE(m, method, "getNormalForces", cClaLam_getNormalForces, -2);
     PELOMARIX_DEFINE(m, method, "getMoments", cClaLam_getMoments, -2);
     PELOMARIX_DEFINE(m, method, "getShearForces", cClaLam_getShearForces, -2);
@@ -910,8 +923,10 @@ void defineClaLamMethods(VALUE klass) {
     PELOMARIX_DEFINE(m, method, "getPliesStresses", cClaLam_getPliesStresses, -2);
     PELOMARIX_DEFINE(m, method, "getPliesMechanicalStrains", cClaLam_getPliesMechanicalStrains, -2);
     PELOMARIX_DEFINE(m, method, "getPliesStrainsWrtLamAxes", cClaLam_getPliesStrainsWrtLamAxes, -2);
-    PELOMARIX_DEFINE(m, method, "getPliesStressesWrtLamAxes", cClaLam_getPliesStressesWrtLamAxes, -2);
-    PELOMARIX_DEFINE(m, method, "getPliesMechanicalStrainsWrtLamAxes", cClaLam_getPliesMechanicalStrainsWrtLamAxes, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesStressesWrtLamAxes", cClaLam_getPliesStressesWrtLamAxes,
+                     -2);
+    PELOMARIX_DEFINE(m, method, "getPliesMechanicalStrainsWrtLamAxes",
+                     cClaLam_getPliesMechanicalStrainsWrtLamAxes, -2);
     PELOMARIX_DEFINE(m, method, "getPliesT", cClaLam_getPliesT, -2);
     PELOMARIX_DEFINE(m, method, "getPliesDeltaT", cClaLam_getPliesDeltaT, -2);
     PELOMARIX_DEFINE(m, method, "getPliesH", cClaLam_getPliesH, -2);

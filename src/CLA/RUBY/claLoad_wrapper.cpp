@@ -300,8 +300,7 @@ VALUE cClaLoad_changeUnits(wrapper::call& c, VALUE self, VALUE data) {
     return accessors::set<load, textMap>(c, self, data, "DATA", &load::changeUnits, false);
 }
 VALUE cClaLoad_initWithNeutralLines(wrapper::call& c, VALUE self, VALUE lines) {
-    return accessors::set<load, textList>(c, self, lines, "Lines", &load::scanNeutralLines,
-                                          false);
+    return accessors::set<load, textList>(c, self, lines, "Lines", &load::scanNeutralLines, false);
 }
 VALUE cClaLoad_getNeutralLines(wrapper::call& c, VALUE self) {
     return accessors::fill<load, textList>(c, self, &load::getNeutralLines);

@@ -112,32 +112,44 @@ VALUE getFamily(wrapper::call& c, VALUE self, const family& f) {
     return accessors::get<material>(c, self, f.get);
 }
 
-VALUE cClaMat_clearModuli(wrapper::call& c, VALUE self) { return clearFamily(c, self, moduli); }
+VALUE cClaMat_clearModuli(wrapper::call& c, VALUE self) {
+    return clearFamily(c, self, moduli);
+}
 VALUE cClaMat_insertModuli(wrapper::call& c, VALUE self, VALUE data) {
     return insertFamily(c, self, data, moduli);
 }
 VALUE cClaMat_fillModuli(wrapper::call& c, VALUE self, VALUE data) {
     return fillFamily(c, self, data, moduli);
 }
-VALUE cClaMat_getDataModuli(wrapper::call& c, VALUE self) { return getFamily(c, self, moduli); }
+VALUE cClaMat_getDataModuli(wrapper::call& c, VALUE self) {
+    return getFamily(c, self, moduli);
+}
 
-VALUE cClaMat_clearCTEs(wrapper::call& c, VALUE self) { return clearFamily(c, self, ctes); }
+VALUE cClaMat_clearCTEs(wrapper::call& c, VALUE self) {
+    return clearFamily(c, self, ctes);
+}
 VALUE cClaMat_insertCTEs(wrapper::call& c, VALUE self, VALUE data) {
     return insertFamily(c, self, data, ctes);
 }
 VALUE cClaMat_fillCTEs(wrapper::call& c, VALUE self, VALUE data) {
     return fillFamily(c, self, data, ctes);
 }
-VALUE cClaMat_getDataCTEs(wrapper::call& c, VALUE self) { return getFamily(c, self, ctes); }
+VALUE cClaMat_getDataCTEs(wrapper::call& c, VALUE self) {
+    return getFamily(c, self, ctes);
+}
 
-VALUE cClaMat_clearCMEs(wrapper::call& c, VALUE self) { return clearFamily(c, self, cmes); }
+VALUE cClaMat_clearCMEs(wrapper::call& c, VALUE self) {
+    return clearFamily(c, self, cmes);
+}
 VALUE cClaMat_insertCMEs(wrapper::call& c, VALUE self, VALUE data) {
     return insertFamily(c, self, data, cmes);
 }
 VALUE cClaMat_fillCMEs(wrapper::call& c, VALUE self, VALUE data) {
     return fillFamily(c, self, data, cmes);
 }
-VALUE cClaMat_getDataCMEs(wrapper::call& c, VALUE self) { return getFamily(c, self, cmes); }
+VALUE cClaMat_getDataCMEs(wrapper::call& c, VALUE self) {
+    return getFamily(c, self, cmes);
+}
 
 VALUE cClaMat_clearAllowables(wrapper::call& c, VALUE self) {
     return clearFamily(c, self, allowables);
@@ -161,7 +173,9 @@ VALUE cClaMat_insertThermalData(wrapper::call& c, VALUE self, VALUE data) {
 VALUE cClaMat_fillThermalData(wrapper::call& c, VALUE self, VALUE data) {
     return fillFamily(c, self, data, thermal);
 }
-VALUE cClaMat_getThermalData(wrapper::call& c, VALUE self) { return getFamily(c, self, thermal); }
+VALUE cClaMat_getThermalData(wrapper::call& c, VALUE self) {
+    return getFamily(c, self, thermal);
+}
 
 VALUE cClaMat_clearMoistureData(wrapper::call& c, VALUE self) {
     return clearFamily(c, self, moisture);
@@ -185,15 +199,14 @@ VALUE cClaMat_setUnits(wrapper::call& c, VALUE self, VALUE data) {
     return accessors::set<material, textMap>(c, self, data, "DATA", &material::setUnits, false);
 }
 VALUE cClaMat_changeUnits(wrapper::call& c, VALUE self, VALUE data) {
-    return accessors::set<material, textMap>(c, self, data, "DATA", &material::changeUnits,
-                                             false);
+    return accessors::set<material, textMap>(c, self, data, "DATA", &material::changeUnits, false);
 }
 VALUE cClaMat_getNeutralLines(wrapper::call& c, VALUE self) {
     return accessors::fill<material, textList>(c, self, &material::getNeutralLines);
 }
 VALUE cClaMat_initWithNeutralLines(wrapper::call& c, VALUE self, VALUE lines) {
-    return accessors::set<material, textList>(c, self, lines, "Lines",
-                                              &material::scanNeutralLines, false);
+    return accessors::set<material, textList>(c, self, lines, "Lines", &material::scanNeutralLines,
+                                              false);
 }
 
 // --- matrices and vectors at an optional angle ------------------------------
@@ -212,12 +225,10 @@ VALUE atAngle(wrapper::call& c, VALUE self, VALUE argv, Out (material::*get)(flo
 }
 
 VALUE cClaMat_getCompliance(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getComplianceMatrixComponents, 6,
-                   "mat.getCompliance");
+    return atAngle(c, self, argv, &material::getComplianceMatrixComponents, 6, "mat.getCompliance");
 }
 VALUE cClaMat_getStiffness(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getStiffnessMatrixComponents, 6,
-                   "mat.getStiffness");
+    return atAngle(c, self, argv, &material::getStiffnessMatrixComponents, 6, "mat.getStiffness");
 }
 VALUE cClaMat_getInPlaneCompliance(wrapper::call& c, VALUE self, VALUE argv) {
     return atAngle(c, self, argv, &material::getInPlaneComplianceMatrixComponents, 3,
@@ -252,12 +263,10 @@ VALUE cClaMat_getOOPSStiffness(wrapper::call& c, VALUE self, VALUE argv) {
                    "mat.getOOPSStiffness");
 }
 VALUE cClaMat_getOOPSAlfaG(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getOOPSAlfaGVectorComponents, 2,
-                   "mat.getOOPSAlfaG");
+    return atAngle(c, self, argv, &material::getOOPSAlfaGVectorComponents, 2, "mat.getOOPSAlfaG");
 }
 VALUE cClaMat_getOOPSBetaG(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getOOPSBetaGVectorComponents, 2,
-                   "mat.getOOPSBetaG");
+    return atAngle(c, self, argv, &material::getOOPSBetaGVectorComponents, 2, "mat.getOOPSBetaG");
 }
 VALUE cClaMat_getOOPSAlfa(wrapper::call& c, VALUE self, VALUE argv) {
     return atAngle(c, self, argv, &material::getOOPSAlfaVectorComponents, 2, "mat.getOOPSAlfa");

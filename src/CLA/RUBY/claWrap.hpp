@@ -28,8 +28,12 @@ void optionalAngle(VALUE args, float& angle, wrapper::call& c, const std::string
 // New Arrays of Floats: the n x n rows of a matrix, the n values of a vector.
 VALUE matrixRows(const float* const* rows, int n);
 VALUE vectorValues(const float* values, int n);
-inline VALUE components(const float* const* rows, int n) { return matrixRows(rows, n); }
-inline VALUE components(const float* values, int n) { return vectorValues(values, n); }
+inline VALUE components(const float* const* rows, int n) {
+    return matrixRows(rows, n);
+}
+inline VALUE components(const float* values, int n) {
+    return vectorValues(values, n);
+}
 
 } // namespace claWrap
 

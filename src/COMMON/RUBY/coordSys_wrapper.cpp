@@ -22,7 +22,6 @@ using dravik::algebra::vector3;
 using dravik::common::coordSys;
 using dravik::common::dataBase;
 
-
 VALUE cCoordSys_new(wrapper::call& c, VALUE) {
     coordSys* cs = c.make<coordSys>();
     cs->setToZero();
@@ -73,7 +72,8 @@ void readDefinition(wrapper::call& c, VALUE self, VALUE type, VALUE dbArg, VALUE
     c.check();
 }
 
-VALUE cCoordSys_initWith3Points(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE a, VALUE b, VALUE d) {
+VALUE cCoordSys_initWith3Points(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
+                                VALUE a, VALUE b, VALUE d) {
     static const char* const names[3] = {"A", "B", "C"};
     definition def;
     readDefinition(c, self, type, db, rcid, a, b, d, names, def);
@@ -100,32 +100,32 @@ VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rc
 }
 
 VALUE cCoordSys_initWithOV1V2(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                               VALUE o, VALUE vi, VALUE vj) {
+                              VALUE o, VALUE vi, VALUE vj) {
     return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 1, 2);
 }
 
 VALUE cCoordSys_initWithOV2V3(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                               VALUE o, VALUE vi, VALUE vj) {
+                              VALUE o, VALUE vi, VALUE vj) {
     return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 2, 3);
 }
 
 VALUE cCoordSys_initWithOV3V1(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                               VALUE o, VALUE vi, VALUE vj) {
+                              VALUE o, VALUE vi, VALUE vj) {
     return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 3, 1);
 }
 
 VALUE cCoordSys_initWithOV2V1(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                               VALUE o, VALUE vi, VALUE vj) {
+                              VALUE o, VALUE vi, VALUE vj) {
     return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 2, 1);
 }
 
 VALUE cCoordSys_initWithOV3V2(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                               VALUE o, VALUE vi, VALUE vj) {
+                              VALUE o, VALUE vi, VALUE vj) {
     return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 3, 2);
 }
 
 VALUE cCoordSys_initWithOV1V3(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                               VALUE o, VALUE vi, VALUE vj) {
+                              VALUE o, VALUE vi, VALUE vj) {
     return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 1, 3);
 }
 
@@ -141,11 +141,13 @@ VALUE cCoordSys_updateDefWrt0(wrapper::call& c, VALUE self, VALUE dbArg) {
 }
 
 VALUE cCoordSys_changeCoordsA20(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::transform<coordSys, vector3, vector3>(c, self, a1, "CoordsA", &coordSys::changeCoordsA20);
+    return accessors::transform<coordSys, vector3, vector3>(c, self, a1, "CoordsA",
+                                                            &coordSys::changeCoordsA20);
 }
 
 VALUE cCoordSys_changeCoords02B(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::transform<coordSys, vector3, vector3>(c, self, a1, "Coords0", &coordSys::changeCoords02B);
+    return accessors::transform<coordSys, vector3, vector3>(c, self, a1, "Coords0",
+                                                            &coordSys::changeCoords02B);
 }
 
 VALUE cCoordSys_changeCoordsA2B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE csBArg) {
@@ -209,7 +211,8 @@ VALUE cCoordSys_changeComps02B(wrapper::call& c, VALUE self, VALUE coordsArg, VA
         [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeComps02B(p, m, o); });
 }
 
-VALUE cCoordSys_changeCompsA2B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg, VALUE csBArg) {
+VALUE cCoordSys_changeCompsA2B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg,
+                               VALUE csBArg) {
     coordSys* cs = nullptr;
     coordSys* csB = nullptr;
     return changeComps(

@@ -54,7 +54,8 @@ VALUE cDataBase_getElementNbrNodes(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::query<dataBase, int>(c, self, a1, "ElemId", &dataBase::getElementNbrNodes);
 }
 VALUE cDataBase_getElementNbrCornerNodes(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::query<dataBase, int>(c, self, a1, "ElemId", &dataBase::getElementNbrCornerNodes);
+    return accessors::query<dataBase, int>(c, self, a1, "ElemId",
+                                           &dataBase::getElementNbrCornerNodes);
 }
 
 VALUE cDataBase_checkCoordSysExists(wrapper::call& c, VALUE self, VALUE a1) {
@@ -112,10 +113,12 @@ VALUE cDataBase_getGroupAllFEM(wrapper::call& c, VALUE self) {
 // Groups held by the database
 
 VALUE cDataBase_readGroupsFromPatranSession(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<dataBase, std::string>(c, self, a1, "FileName", &dataBase::readGroupsFromPatranSession, false);
+    return accessors::set<dataBase, std::string>(c, self, a1, "FileName",
+                                                 &dataBase::readGroupsFromPatranSession, false);
 }
 VALUE cDataBase_writeGroupsToPatranSession(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<dataBase, std::string>(c, self, a1, "FileName", &dataBase::writeGroupsToPatranSession, false);
+    return accessors::set<dataBase, std::string>(c, self, a1, "FileName",
+                                                 &dataBase::writeGroupsToPatranSession, false);
 }
 
 VALUE cDataBase_addGroupCopy(wrapper::call& c, VALUE self, VALUE grpArg) {
@@ -129,10 +132,12 @@ VALUE cDataBase_addGroupCopy(wrapper::call& c, VALUE self, VALUE grpArg) {
 }
 
 VALUE cDataBase_getAllGroupNames(wrapper::call& c, VALUE self) {
-    return accessors::fill<dataBase, std::vector<std::string>>(c, self, &dataBase::getAllGroupNames);
+    return accessors::fill<dataBase, std::vector<std::string>>(c, self,
+                                                               &dataBase::getAllGroupNames);
 }
 VALUE cDataBase_checkGroupExists(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::query<dataBase, std::string>(c, self, a1, "GroupName", &dataBase::checkGroupExists);
+    return accessors::query<dataBase, std::string>(c, self, a1, "GroupName",
+                                                   &dataBase::checkGroupExists);
 }
 
 VALUE cDataBase_getGroupCopy(wrapper::call& c, VALUE self, VALUE nameArg) {
@@ -148,7 +153,8 @@ VALUE cDataBase_getGroupCopy(wrapper::call& c, VALUE self, VALUE nameArg) {
 }
 
 VALUE cDataBase_eraseGroup(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<dataBase, std::string>(c, self, a1, "GroupName", &dataBase::eraseGroup, false);
+    return accessors::set<dataBase, std::string>(c, self, a1, "GroupName", &dataBase::eraseGroup,
+                                                 false);
 }
 VALUE cDataBase_eraseAllGroups(wrapper::call& c, VALUE self) {
     return accessors::act<dataBase>(c, self, &dataBase::eraseAllGroups);
@@ -176,21 +182,25 @@ VALUE cDataBase_clearAbbreviations(wrapper::call& c, VALUE self) {
 }
 
 VALUE cDataBase_addAbbreviation(wrapper::call& c, VALUE self, VALUE a1, VALUE a2) {
-    return accessors::act2<dataBase, std::string, std::string>(c, self, a1, a2, "Key", "Val", &dataBase::addAbbreviation);
+    return accessors::act2<dataBase, std::string, std::string>(c, self, a1, a2, "Key", "Val",
+                                                               &dataBase::addAbbreviation);
 }
 
 VALUE cDataBase_addAbbreviations(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<dataBase, dataBase::abbreviationsMap>(c, self, a1, "AbbList", &dataBase::addAbbreviations, false);
+    return accessors::set<dataBase, dataBase::abbreviationsMap>(c, self, a1, "AbbList",
+                                                                &dataBase::addAbbreviations, false);
 }
 VALUE cDataBase_checkAbbreviationExists(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::query<dataBase, std::string>(c, self, a1, "Key", &dataBase::checkAbbreviationExists);
+    return accessors::query<dataBase, std::string>(c, self, a1, "Key",
+                                                   &dataBase::checkAbbreviationExists);
 }
 
 VALUE cDataBase_getAbbreviation(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::query<dataBase, std::string>(c, self, a1, "Key", &dataBase::getAbbreviation);
 }
 VALUE cDataBase_getAbbreviations(wrapper::call& c, VALUE self) {
-    return accessors::fill<dataBase, dataBase::abbreviationsMap>(c, self, &dataBase::getAbbreviations);
+    return accessors::fill<dataBase, dataBase::abbreviationsMap>(c, self,
+                                                                 &dataBase::getAbbreviations);
 }
 
 // Walks a copy of the table: the block may change the abbreviations.
@@ -198,9 +208,8 @@ VALUE cDataBase_each_abbreviation(wrapper::call& c, VALUE self) {
     dataBase::abbreviationsMap list;
     wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
     for (const auto& e : list) {
-        wrapper::protect([&]() {
-            return rb_yield(rb_assoc_new(textValue(e.first), textValue(e.second)));
-        });
+        wrapper::protect(
+            [&]() { return rb_yield(rb_assoc_new(textValue(e.first), textValue(e.second))); });
     }
     return Qnil;
 }
@@ -264,7 +273,8 @@ void readKeyNames(wrapper::call& c, VALUE lc, VALUE sc, VALUE res, dataBase::key
     k = dataBase::key(lcName, scName, resName);
 }
 
-VALUE cDataBase_addResult(wrapper::call& c, VALUE self, VALUE lc, VALUE sc, VALUE resName, VALUE resArg) {
+VALUE cDataBase_addResult(wrapper::call& c, VALUE self, VALUE lc, VALUE sc, VALUE resName,
+                          VALUE resArg) {
     dataBase* db = nullptr;
     result* res = nullptr;
     dataBase::key k;
@@ -296,7 +306,8 @@ VALUE cDataBase_getResultSize(wrapper::call& c, VALUE self, VALUE a1, VALUE a2, 
 }
 
 VALUE cDataBase_removeResults(wrapper::call& c, VALUE self, VALUE a1, VALUE a2) {
-    return accessors::act2<dataBase, std::string, std::string>(c, self, a1, a2, "Method", "StrId", &dataBase::removeResults);
+    return accessors::act2<dataBase, std::string, std::string>(c, self, a1, a2, "Method", "StrId",
+                                                               &dataBase::removeResults);
 }
 
 VALUE cDataBase_removeAllResults(wrapper::call& c, VALUE self) {
@@ -305,7 +316,8 @@ VALUE cDataBase_removeAllResults(wrapper::call& c, VALUE self) {
 
 // The factors are Floats, each tested before it is read: no element goes
 // through Ruby's own numeric conversion.
-VALUE cDataBase_buildLoadCasesCombili(wrapper::call& c, VALUE self, VALUE newLc, VALUE factorsArg, VALUE lcNamesArg) {
+VALUE cDataBase_buildLoadCasesCombili(wrapper::call& c, VALUE self, VALUE newLc, VALUE factorsArg,
+                                      VALUE lcNamesArg) {
     dataBase* db = nullptr;
     std::string newLcName;
     std::vector<double> factors;
@@ -315,8 +327,7 @@ VALUE cDataBase_buildLoadCasesCombili(wrapper::call& c, VALUE self, VALUE newLc,
     args::convert(factorsArg, factors, c.name, "Factors", c.ok);
     args::convert(lcNamesArg, lcNames, c.name, "LcNames", c.ok);
     if (c.ok && factors.size() != lcNames.size()) {
-        std::cout << "Nbr of factors and nbr of elementary load cases must match."
-                  << std::endl;
+        std::cout << "Nbr of factors and nbr of elementary load cases must match." << std::endl;
         c.ok = false;
     }
     c.check();
@@ -497,9 +508,9 @@ VALUE cDataBase_getResultCopy(wrapper::call& c, VALUE self, VALUE argv) {
             }
         } else {
             static const group noGroup;
-            found = db->getResultCopy(*out, lc, sc, rn, method,
-                                      target != nullptr ? *target : noGroup, layers,
-                                      std::set<char>());
+            found =
+                db->getResultCopy(*out, lc, sc, rn, method, target != nullptr ? *target : noGroup,
+                                  layers, std::set<char>());
         }
     } catch (const wrapper::rubyJump&) {
         throw;
@@ -589,7 +600,8 @@ VALUE calcOutputs(wrapper::call& c, int line, F calc) {
     return conversion(outputs);
 }
 
-VALUE cDataBase_calcFemLamProperties(wrapper::call& c, VALUE self, VALUE claDbArg, VALUE rklArg, VALUE requestsArg) {
+VALUE cDataBase_calcFemLamProperties(wrapper::call& c, VALUE self, VALUE claDbArg, VALUE rklArg,
+                                     VALUE requestsArg) {
     dataBase* db = wrapper::receiver<dataBase>(c, self);
     dravik::cla::dataBase* claDb = nullptr;
     dravik::resKeyList* rkl = nullptr;
@@ -604,7 +616,8 @@ VALUE cDataBase_calcFemLamProperties(wrapper::call& c, VALUE self, VALUE claDbAr
     });
 }
 
-VALUE cDataBase_calcFiniteElementCriteria(wrapper::call& c, VALUE self, VALUE claDbArg, VALUE inResArg, VALUE fosArg, VALUE reqArg) {
+VALUE cDataBase_calcFiniteElementCriteria(wrapper::call& c, VALUE self, VALUE claDbArg,
+                                          VALUE inResArg, VALUE fosArg, VALUE reqArg) {
     dataBase* db = wrapper::receiver<dataBase>(c, self);
     dravik::cla::dataBase* claDb = nullptr;
     result* inRes = nullptr;
@@ -617,8 +630,8 @@ VALUE cDataBase_calcFiniteElementCriteria(wrapper::call& c, VALUE self, VALUE cl
     if (!c.ok) wrapper::usage({"   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)"});
     c.check();
     return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
-        dravik::cla::femCalc::calcFiniteElementCriteria(db, *claDb, nullptr, inRes, fos,
-                                                       requests, out);
+        dravik::cla::femCalc::calcFiniteElementCriteria(db, *claDb, nullptr, inRes, fos, requests,
+                                                        out);
     });
 }
 
@@ -653,9 +666,8 @@ VALUE cDataBase_calcFiniteElementResponse(wrapper::call& c, VALUE self, VALUE ar
     if (!c.ok) wrapper::usage({"   db.calcFiniteElementResponse(DB,Angle,LD,BPlies,...)"});
     c.check();
     return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
-        dravik::cla::femCalc::calcFiniteElementResponse(db, *claDb, nullptr, angle, *ld,
-                                                       bPlies, lamResReq, plyResReq, fos,
-                                                       requests, out);
+        dravik::cla::femCalc::calcFiniteElementResponse(db, *claDb, nullptr, angle, *ld, bPlies,
+                                                        lamResReq, plyResReq, fos, requests, out);
     });
 }
 
@@ -765,8 +777,8 @@ VALUE cDataBase_writeGmsh(wrapper::call& c, VALUE self, VALUE argv) {
         } else if (!NIL_P(list)) {
             c.ok = false;
         }
-        if (n > 3) readGroupViews(c, entry(argv, 3), "Meshes are Arrays[Group,String]", meshes,
-                                  meshNames);
+        if (n > 3)
+            readGroupViews(c, entry(argv, 3), "Meshes are Arrays[Group,String]", meshes, meshNames);
         if (n > 4) readGroupViews(c, entry(argv, 4), nullptr, skeletons, skeletonNames);
         if (n > 5) {
             a = entry(argv, 5);
@@ -776,8 +788,8 @@ VALUE cDataBase_writeGmsh(wrapper::call& c, VALUE self, VALUE argv) {
     if (!c.ok) wrapper::usage({"   db.writeGmsh(FileName,CsId,Results[,Meshes[,Skeletons]])"});
     c.check();
     wrapper::replaceFile(fileName, [&](const std::string& path) {
-        dataBase::gmsh::writeRMSs(csId, db, path, binary, results, resultNames, locations,
-                                  meshes, meshNames, skeletons, skeletonNames);
+        dataBase::gmsh::writeRMSs(csId, db, path, binary, results, resultNames, locations, meshes,
+                                  meshNames, skeletons, skeletonNames);
     });
     return Qnil;
 }
@@ -806,8 +818,10 @@ void defineDataBaseMethods() {
     PELOMARIX_DEFINE(m, method, "getGroupAllRbes", cDataBase_getGroupAllRbes, 0);
     PELOMARIX_DEFINE(m, method, "getGroupAllCoordSys", cDataBase_getGroupAllCoordSys, 0);
     PELOMARIX_DEFINE(m, method, "getGroupAllFEM", cDataBase_getGroupAllFEM, 0);
-    PELOMARIX_DEFINE(m, method, "readGroupsFromPatranSession", cDataBase_readGroupsFromPatranSession, 1);
-    PELOMARIX_DEFINE(m, method, "writeGroupsToPatranSession", cDataBase_writeGroupsToPatranSession, 1);
+    PELOMARIX_DEFINE(m, method, "readGroupsFromPatranSession",
+                     cDataBase_readGroupsFromPatranSession, 1);
+    PELOMARIX_DEFINE(m, method, "writeGroupsToPatranSession", cDataBase_writeGroupsToPatranSession,
+                     1);
     PELOMARIX_DEFINE(m, method, "addGroupCopy", cDataBase_addGroupCopy, 1);
     PELOMARIX_DEFINE(m, method, "getAllGroupNames", cDataBase_getAllGroupNames, 0);
     PELOMARIX_DEFINE(m, method, "checkGroupExists", cDataBase_checkGroupExists, 1);
@@ -826,10 +840,14 @@ void defineDataBaseMethods() {
     PELOMARIX_DEFINE(m, method, "each_abbreviation", cDataBase_each_abbreviation, 0);
     PELOMARIX_DEFINE(m, method, "to_s", cDataBase_write, 0);
     // Result storage and iteration.
-    PELOMARIX_DEFINE(m, singleton, "getStorageBufferMaxCapacity", cDataBase_getStorageBufferMaxCapacity, 0);
-    PELOMARIX_DEFINE(m, singleton, "setStorageBufferMaxCapacity", cDataBase_setStorageBufferMaxCapacity, 1);
-    PELOMARIX_DEFINE(m, singleton, "enableLayeredResultsReading", cDataBase_enableLayeredResultsReading, 0);
-    PELOMARIX_DEFINE(m, singleton, "disableLayeredResultsReading", cDataBase_disableLayeredResultsReading, 0);
+    PELOMARIX_DEFINE(m, singleton, "getStorageBufferMaxCapacity",
+                     cDataBase_getStorageBufferMaxCapacity, 0);
+    PELOMARIX_DEFINE(m, singleton, "setStorageBufferMaxCapacity",
+                     cDataBase_setStorageBufferMaxCapacity, 1);
+    PELOMARIX_DEFINE(m, singleton, "enableLayeredResultsReading",
+                     cDataBase_enableLayeredResultsReading, 0);
+    PELOMARIX_DEFINE(m, singleton, "disableLayeredResultsReading",
+                     cDataBase_disableLayeredResultsReading, 0);
     PELOMARIX_DEFINE(m, singleton, "enableSubLayersReading", cDataBase_enableSubLayersReading, 1);
     PELOMARIX_DEFINE(m, singleton, "disableSubLayersReading", cDataBase_disableSubLayersReading, 1);
     PELOMARIX_DEFINE(m, method, "addResult", cDataBase_addResult, 4);
@@ -854,8 +872,10 @@ void defineDataBaseMethods() {
     PELOMARIX_DEFINE(m, method, "generateCoordResults", cDataBase_generateCoordResults, -2);
     PELOMARIX_DEFINE(m, method, "generateElemAxesResults", cDataBase_generateElemAxesResults, -2);
     PELOMARIX_DEFINE(m, method, "calcFemLamProperties", cDataBase_calcFemLamProperties, 3);
-    PELOMARIX_DEFINE(m, method, "calcFiniteElementCriteria", cDataBase_calcFiniteElementCriteria, 4);
-    PELOMARIX_DEFINE(m, method, "calcFiniteElementResponse", cDataBase_calcFiniteElementResponse, -2);
+    PELOMARIX_DEFINE(m, method, "calcFiniteElementCriteria", cDataBase_calcFiniteElementCriteria,
+                     4);
+    PELOMARIX_DEFINE(m, method, "calcFiniteElementResponse", cDataBase_calcFiniteElementResponse,
+                     -2);
     // Gmsh output.
     PELOMARIX_DEFINE(m, method, "writeGmshMesh", cDataBase_writeGmshMesh, -2);
     PELOMARIX_DEFINE(m, method, "writeGmsh", cDataBase_writeGmsh, -2);

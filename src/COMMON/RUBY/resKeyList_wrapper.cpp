@@ -22,7 +22,6 @@ using dravik::resKeyList;
 using dravik::result;
 using namespace keyArrays;
 
-
 VALUE cResKeyList_new(wrapper::call& c, VALUE) {
     return c.wrap(cResKeyList, resKeyListDataType, c.make<resKeyList>());
 }
@@ -38,7 +37,8 @@ VALUE cResKeyList_clone(wrapper::call& c, VALUE self) {
 }
 
 VALUE cResKeyList_setName(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<resKeyList, std::string>(c, self, a1, "RklName", &resKeyList::setName, true);
+    return accessors::set<resKeyList, std::string>(c, self, a1, "RklName", &resKeyList::setName,
+                                                   true);
 }
 VALUE cResKeyList_getName(wrapper::call& c, VALUE self) {
     return accessors::get<resKeyList>(c, self, &resKeyList::getName);
@@ -104,17 +104,20 @@ VALUE cResKeyList_extractGroup(wrapper::call& c, VALUE self) {
 }
 
 VALUE cResKeyList_renumberLayers(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<resKeyList, std::map<int, int>>(c, self, a1, "Mapping", &resKeyList::renumberLayers, false);
+    return accessors::set<resKeyList, std::map<int, int>>(c, self, a1, "Mapping",
+                                                          &resKeyList::renumberLayers, false);
 }
 VALUE cResKeyList_renumberSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<resKeyList, std::map<int, int>>(c, self, a1, "Mapping", &resKeyList::renumberSubLayers, false);
+    return accessors::set<resKeyList, std::map<int, int>>(c, self, a1, "Mapping",
+                                                          &resKeyList::renumberSubLayers, false);
 }
 
 VALUE cResKeyList_removeLayers(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::removeList<resKeyList, std::set<int>>(c, self, a1, &resKeyList::removeLayers);
 }
 VALUE cResKeyList_removeSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::removeList<resKeyList, std::set<char>>(c, self, a1, &resKeyList::removeSubLayers);
+    return accessors::removeList<resKeyList, std::set<char>>(c, self, a1,
+                                                             &resKeyList::removeSubLayers);
 }
 
 // The operators: a new list with the receiver's name; operands unchanged.
@@ -134,13 +137,16 @@ VALUE cResKeyList_operatorPlus(wrapper::call& c, VALUE self, VALUE a1) {
     return combine(c, self, a1, [](resKeyList& o, resKeyList& a, resKeyList& b) { o.merge(a, b); });
 }
 VALUE cResKeyList_operatorMinus(wrapper::call& c, VALUE self, VALUE a1) {
-    return combine(c, self, a1, [](resKeyList& o, resKeyList& a, resKeyList& b) { o.difference(a, b); });
+    return combine(c, self, a1,
+                   [](resKeyList& o, resKeyList& a, resKeyList& b) { o.difference(a, b); });
 }
 VALUE cResKeyList_operatorMult(wrapper::call& c, VALUE self, VALUE a1) {
-    return combine(c, self, a1, [](resKeyList& o, resKeyList& a, resKeyList& b) { o.intersect(a, b); });
+    return combine(c, self, a1,
+                   [](resKeyList& o, resKeyList& a, resKeyList& b) { o.intersect(a, b); });
 }
 VALUE cResKeyList_operatorDiv(wrapper::call& c, VALUE self, VALUE a1) {
-    return combine(c, self, a1, [](resKeyList& o, resKeyList& a, resKeyList& b) { o.exclOr(a, b); });
+    return combine(c, self, a1,
+                   [](resKeyList& o, resKeyList& a, resKeyList& b) { o.exclOr(a, b); });
 }
 
 // Walks a snapshot of the keys: the block may change the list.

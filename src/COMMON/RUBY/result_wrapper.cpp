@@ -195,9 +195,9 @@ VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstF
             const result::dataMap& data = res->getData();
             const auto* first = data.begin();
             const std::size_t n = static_cast<std::size_t>(data.end() - first);
-            const bool unchanged = first == base && n == size &&
-                                   (found == nullptr ? at == 0
-                                                     : at > 0 && at <= n && first[at - 1].first == *found);
+            const bool unchanged =
+                first == base && n == size &&
+                (found == nullptr ? at == 0 : at > 0 && at <= n && first[at - 1].first == *found);
             if (unchanged) {
                 while (at < n && first[at].first < k) ++at;
             } else {
@@ -366,9 +366,8 @@ VALUE cResult_extractResultOnEntities(wrapper::call& c, VALUE self, VALUE argv) 
         }
     }
     c.check();
-    return newOutput<result>(c, [&](result& out) {
-        res->extractOnEntities(method, *target, layers, subLayers, out);
-    });
+    return newOutput<result>(
+        c, [&](result& out) { res->extractOnEntities(method, *target, layers, subLayers, out); });
 }
 
 VALUE cResult_extractResultOnRkl(wrapper::call& c, VALUE self, VALUE targetArg) {
@@ -479,10 +478,12 @@ VALUE cResult_extractGroup(wrapper::call& c, VALUE self) {
 // Layers and sub-layers
 
 VALUE cResult_renumberLayers(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<result, std::map<int, int>>(c, self, a1, "Mapping", &result::renumberLayers, false);
+    return accessors::set<result, std::map<int, int>>(c, self, a1, "Mapping",
+                                                      &result::renumberLayers, false);
 }
 VALUE cResult_renumberSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<result, std::map<int, int>>(c, self, a1, "Mapping", &result::renumberSubLayers, false);
+    return accessors::set<result, std::map<int, int>>(c, self, a1, "Mapping",
+                                                      &result::renumberSubLayers, false);
 }
 
 VALUE cResult_removeLayers(wrapper::call& c, VALUE self, VALUE a1) {
@@ -596,14 +597,20 @@ void applyTo(Op& op, result& out, const result& first, T&& value) {
 
 // The result operations, each taking the operand of any kind it has an
 // overload for.
-const auto addition = [](result& out, const result& a, auto&& x)
-    -> decltype(out.addition(a, x)) { out.addition(a, x); };
-const auto substraction = [](result& out, const result& a, auto&& x)
-    -> decltype(out.substraction(a, x)) { out.substraction(a, x); };
-const auto multiplication = [](result& out, const result& a, auto&& x)
-    -> decltype(out.multiplication(a, x)) { out.multiplication(a, x); };
-const auto division = [](result& out, const result& a, auto&& x)
-    -> decltype(out.division(a, x)) { out.division(a, x); };
+const auto addition = [](result& out, const result& a, auto&& x) -> decltype(out.addition(a, x)) {
+    out.addition(a, x);
+};
+const auto substraction = [](result& out, const result& a,
+                             auto&& x) -> decltype(out.substraction(a, x)) {
+    out.substraction(a, x);
+};
+const auto multiplication = [](result& out, const result& a,
+                               auto&& x) -> decltype(out.multiplication(a, x)) {
+    out.multiplication(a, x);
+};
+const auto division = [](result& out, const result& a, auto&& x) -> decltype(out.division(a, x)) {
+    out.division(a, x);
+};
 
 // self OP Second into a new result, Second of one of the kinds.
 template <class Op>
@@ -685,13 +692,16 @@ VALUE formatChange(wrapper::call& c, VALUE self, VALUE argv, const char* countMe
 }
 
 VALUE cResult_set2RI(wrapper::call& c, VALUE self, VALUE a1) {
-    return formatChange(c, self, a1, "   expected between 0 and 1 arguments.", &result::set2RI, &result::set2RI);
+    return formatChange(c, self, a1, "   expected between 0 and 1 arguments.", &result::set2RI,
+                        &result::set2RI);
 }
 VALUE cResult_set2MP(wrapper::call& c, VALUE self, VALUE a1) {
-    return formatChange(c, self, a1, "   expected between 0 and 1 arguments.", &result::set2MP, &result::set2MP);
+    return formatChange(c, self, a1, "   expected between 0 and 1 arguments.", &result::set2MP,
+                        &result::set2MP);
 }
 VALUE cResult_conjugate(wrapper::call& c, VALUE self, VALUE a1) {
-    return formatChange(c, self, a1, "   expected 0 or 1 arguments.", &result::conjugate, &result::conjugate);
+    return formatChange(c, self, a1, "   expected 0 or 1 arguments.", &result::conjugate,
+                        &result::conjugate);
 }
 
 // getR, getI: the plain part, or the part of the values turned by ThetaDeg.
@@ -734,7 +744,8 @@ VALUE cResult_getP(wrapper::call& c, VALUE self) {
     return newOutput<result>(c, [&](result& out) { out.set2Pof(*res); });
 }
 
-VALUE cResult_assembleComplex(wrapper::call& c, VALUE self, VALUE formatArg, VALUE rArg, VALUE iArg) {
+VALUE cResult_assembleComplex(wrapper::call& c, VALUE self, VALUE formatArg, VALUE rArg,
+                              VALUE iArg) {
     result* res = nullptr;
     result* rOrM = nullptr;
     result* iOrP = nullptr;
@@ -764,8 +775,7 @@ VALUE cResult_setRefCoordSys(wrapper::call& c, VALUE self, VALUE csArg) {
         args::convert(csArg, id, c.name, "CsId", c.ok);
     } else {
         std::cout << "Error in cResult_setRefCoordSys:" << std::endl;
-        std::cout << "   invalid CsId argument type (must be String or Integer)."
-                  << std::endl;
+        std::cout << "   invalid CsId argument type (must be String or Integer)." << std::endl;
         c.ok = false;
     }
     c.check();
@@ -815,8 +825,7 @@ VALUE cResult_modifyRefCoordSys(wrapper::call& c, VALUE self, VALUE argv) {
     args::convert(self, res, c.name, "Self", c.ok);
     const long n = wrapper::argCount(c, argv);
     // A direction: a vector makes the system a projected one (-1000).
-    auto readDirection = [&](VALUE a, const char* argName, dravik::algebra::vector3& dir,
-                             int& id) {
+    auto readDirection = [&](VALUE a, const char* argName, dravik::algebra::vector3& dir, int& id) {
         if (NIL_P(a)) return;
         if (args::checkConversion(a, dir)) {
             args::convert(a, dir, c.name, argName, c.ok);
@@ -831,13 +840,11 @@ VALUE cResult_modifyRefCoordSys(wrapper::call& c, VALUE self, VALUE argv) {
         VALUE a = rb_ary_entry(argv, 0);
         args::convert(a, db, c.name, "DB", c.ok);
         a = rb_ary_entry(argv, 1);
-        if (!readSystem(c, a, "ToCs", c.ok ? db : nullptr, toId, toCs))
-            c.ok = false;
+        if (!readSystem(c, a, "ToCs", c.ok ? db : nullptr, toId, toCs)) c.ok = false;
         if (n >= 3) readDirection(rb_ary_entry(argv, 2), "ToDirWrt0", toDir, toId);
         if (n == 5) {
             a = rb_ary_entry(argv, 3);
-            if (!readSystem(c, a, "FromCS", c.ok ? db : nullptr, fromId, fromCs))
-                c.ok = false;
+            if (!readSystem(c, a, "FromCS", c.ok ? db : nullptr, fromId, fromCs)) c.ok = false;
             readDirection(rb_ary_entry(argv, 4), "FromDirWrt0", fromDir, fromId);
         }
     }
@@ -953,7 +960,8 @@ VALUE cResult_deriveDyadic(wrapper::call& c, VALUE self, VALUE methodArg, VALUE 
     return dyadic(c, *res, method, op);
 }
 
-VALUE cResult_deriveByRemapping(wrapper::call& c, VALUE self, VALUE fromToArg, VALUE methodArg, VALUE dbArg) {
+VALUE cResult_deriveByRemapping(wrapper::call& c, VALUE self, VALUE fromToArg, VALUE methodArg,
+                                VALUE dbArg) {
     result* res = nullptr;
     std::string fromTo, method;
     dravik::common::dataBase* db = nullptr;
@@ -1004,8 +1012,8 @@ VALUE cResult_calcResultingFM(wrapper::call& c, VALUE, VALUE argv) {
     dravik::algebra::vector3 force, moment, forceI, momentI;
     bool isComplex = false;
     if (cs != nullptr)
-        result::calcTorseur(*db, *forces, *moments, *cs, position, force, moment, isComplex,
-                            forceI, momentI);
+        result::calcTorseur(*db, *forces, *moments, *cs, position, force, moment, isComplex, forceI,
+                            momentI);
     else
         result::calcTorseur(*db, *forces, *moments, csId, position, force, moment, isComplex,
                             forceI, momentI);
@@ -1025,8 +1033,7 @@ VALUE cResult_calcResultingFM(wrapper::call& c, VALUE, VALUE argv) {
         parts[i + 3] = conversion(mz[i]);
     }
     return wrapper::protect([&]() {
-        return rb_assoc_new(rb_ary_new_from_values(3, parts),
-                            rb_ary_new_from_values(3, parts + 3));
+        return rb_assoc_new(rb_ary_new_from_values(3, parts), rb_ary_new_from_values(3, parts + 3));
     });
 }
 

@@ -94,8 +94,8 @@ VALUE mUlmek_convertBlob(wrapper::call& c, VALUE, VALUE blob) {
     bool swap = false;
     int classId = 0, v1 = 0, v2 = 0, v3 = 0;
     std::string className;
-    dravik::blob::get_BLOB_Pelomarix_class_id(p, static_cast<int>(size), swap, classId,
-                                              className, v1, v2, v3);
+    dravik::blob::get_BLOB_Pelomarix_class_id(p, static_cast<int>(size), swap, classId, className,
+                                              v1, v2, v3);
     const std::vector<unsigned char> block(p, p + size);
     if (classId == 10001) {
         group* grp = c.make<group>();
@@ -209,8 +209,9 @@ VALUE mUlmek_opSub(wrapper::call& c, VALUE, VALUE first, VALUE second) {
 }
 
 VALUE mUlmek_opMul(wrapper::call& c, VALUE, VALUE first, VALUE second) {
-    return arithmetic(c, first, second,
-                      [](result& out, const auto& a, const result& b) { out.multiplication(a, b); });
+    return arithmetic(c, first, second, [](result& out, const auto& a, const result& b) {
+        out.multiplication(a, b);
+    });
 }
 
 VALUE mUlmek_opDiv(wrapper::call& c, VALUE, VALUE first, VALUE second) {
@@ -376,8 +377,10 @@ void defineUlmekFunctions() {
     PELOMARIX_DEFINE(m, moduleFunction, "setVerbosityLevel", mUlmek_setVerbosityLevel, 1);
     PELOMARIX_DEFINE(m, moduleFunction, "getVerbosityLevel", mUlmek_getVerbosityLevel, 0);
     PELOMARIX_DEFINE(m, moduleFunction, "convertBlob", mUlmek_convertBlob, 1);
-    PELOMARIX_DEFINE(m, moduleFunction, "readGroupsFromPatranSession", mUlmek_readGroupsFromPatranSession, -2);
-    PELOMARIX_DEFINE(m, moduleFunction, "writeGroupsToPatranSession", mUlmek_writeGroupsToPatranSession, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "readGroupsFromPatranSession",
+                     mUlmek_readGroupsFromPatranSession, -2);
+    PELOMARIX_DEFINE(m, moduleFunction, "writeGroupsToPatranSession",
+                     mUlmek_writeGroupsToPatranSession, 2);
     PELOMARIX_DEFINE(m, moduleFunction, "opAdd", mUlmek_opAdd, 2);
     PELOMARIX_DEFINE(m, moduleFunction, "opSub", mUlmek_opSub, 2);
     PELOMARIX_DEFINE(m, moduleFunction, "opMul", mUlmek_opMul, 2);

@@ -63,7 +63,8 @@ std::size_t heldMemory(const dravik::group* p) noexcept {
 std::size_t heldBytesOf(VALUE v) noexcept {
     if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v) || DATA_PTR(v) == nullptr) return 0;
     const rb_data_type_t* type = RTYPEDDATA_TYPE(v);
-    if (type == &resultDataType) return static_cast<const dravik::result*>(DATA_PTR(v))->heldBytes();
+    if (type == &resultDataType)
+        return static_cast<const dravik::result*>(DATA_PTR(v))->heldBytes();
     if (type == &groupDataType) return static_cast<const dravik::group*>(DATA_PTR(v))->heldBytes();
     return 0;
 }

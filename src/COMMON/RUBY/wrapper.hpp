@@ -257,10 +257,10 @@ struct refusal {
 // the raising frame without owning anything.
 struct outcome {
     VALUE value;
-    int rubyState;       // non-zero: a Ruby non-local exit to resume
-    bool failed;         // raise Exception
-    bool quiet;          // the trace was printed by the helper that failed
-    const char* before;  // a refusal: the texts around the function text
+    int rubyState;      // non-zero: a Ruby non-local exit to resume
+    bool failed;        // raise Exception
+    bool quiet;         // the trace was printed by the helper that failed
+    const char* before; // a refusal: the texts around the function text
     const char* after;
 };
 
@@ -312,8 +312,7 @@ template <class... V, VALUE (*Body)(call&, VALUE, V...), const site* Where>
 struct frame<VALUE (*)(call&, VALUE, V...), Body, Where> {
     static constexpr int nbrArguments = sizeof...(V);
     static VALUE enter(VALUE self, V... v) {
-        return finish(*Where,
-                      invoke(*Where, self, [&](call& c) { return Body(c, self, v...); }));
+        return finish(*Where, invoke(*Where, self, [&](call& c) { return Body(c, self, v...); }));
     }
 };
 
@@ -440,10 +439,10 @@ void replaceFile(const std::string& fileName, F&& write) {
 // Registers the method function FN of the table TABLE as KIND (method,
 // singleton or moduleFunction) under the Ruby name RUBY_NAME with ARITY; the
 // function's name is the text of its messages.
-#define PELOMARIX_DEFINE(TABLE, KIND, RUBY_NAME, FN, ARITY)                                      \
-    do {                                                                                         \
-        static const ::wrapper::site pelomarixSite_{#FN, DRAVIK_FILE, __LINE__};                 \
-        (TABLE).KIND<&FN, &pelomarixSite_, (ARITY)>(RUBY_NAME);                                  \
+#define PELOMARIX_DEFINE(TABLE, KIND, RUBY_NAME, FN, ARITY)                                        \
+    do {                                                                                           \
+        static const ::wrapper::site pelomarixSite_{#FN, DRAVIK_FILE, __LINE__};                   \
+        (TABLE).KIND<&FN, &pelomarixSite_, (ARITY)>(RUBY_NAME);                                    \
     } while (false)
 
 // Raises Ruby's Exception with the extension's fixed message. Called only

@@ -70,8 +70,8 @@ void group::write(std::ostream& os) const {
 }
 
 std::size_t group::heldBytes() const noexcept {
-    return name.size() + coordinateSystems.heldBytes() + nodes.heldBytes() +
-           elements.heldBytes() + rbes.heldBytes();
+    return name.size() + coordinateSystems.heldBytes() + nodes.heldBytes() + elements.heldBytes() +
+           rbes.heldBytes();
 }
 
 void group::swapContent(group& other) noexcept {

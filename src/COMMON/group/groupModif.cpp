@@ -158,7 +158,8 @@ bool isBad(const entityListing::item& item) {
     return item.last < item.first || item.step < 1;
 }
 
-void reportItem(const entityListing::item& item, const char* b, const char* e, const std::string& entityList) {
+void reportItem(const entityListing::item& item, const char* b, const char* e,
+                const std::string& entityList) {
     std::cout << "Problem when parsing list of entities:" << std::endl;
     std::cout << "   index1 = " << item.first << std::endl;
     std::cout << "   index2 = " << item.last << std::endl;
@@ -172,7 +173,9 @@ void reportItem(const entityListing::item& item, const char* b, const char* e, c
 // step 1 that overlap or touch, so that no id is walked twice for them.
 void mergeItems(std::vector<entityListing::item>& items) {
     std::sort(items.begin(), items.end(),
-              [](const entityListing::item& a, const entityListing::item& b) { return a.first < b.first; });
+              [](const entityListing::item& a, const entityListing::item& b) {
+                  return a.first < b.first;
+              });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         entityListing::item& last = items[kept > 0 ? kept - 1 : 0];
@@ -290,9 +293,9 @@ void parse(const std::string& entityList, const bool* typeEnabled, items& listed
                 *uncheckedBudget -= one.count();
                 if (*uncheckedBudget < 0) {
                     reportItem(one, b, p, entityList);
-                    DRAVIK_RAISE("group::makeEntities",
-                                 "list of entities expands to more than " +
-                                     std::to_string(group::maxUncheckedIds) + " ids");
+                    DRAVIK_RAISE("group::makeEntities", "list of entities expands to more than " +
+                                                            std::to_string(group::maxUncheckedIds) +
+                                                            " ids");
                 }
             }
             listed.of[current].push_back(one);
@@ -354,7 +357,8 @@ void group::makeEntities(const common::dataBase* db, const std::string& entityLi
         // Without a model every id listed is stored.
         std::int64_t budget = maxUncheckedIds;
         entityListing::items listed;
-        entityListing::parse(entityList, typeEnabled, listed, !db && addType != -1 ? &budget : nullptr);
+        entityListing::parse(entityList, typeEnabled, listed,
+                             !db && addType != -1 ? &budget : nullptr);
         for (std::vector<entityListing::item>& list : listed.of) mergeItems(list);
 
         idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};

@@ -15,12 +15,11 @@ void convert(VALUE& v, dravik::nastran::dataBase*& target, const char* functionT
              const char* argName, bool& ok) {
     try {
         if (void* p = instanceData(v, cNastranDb, nastranDbDataType))
-            target = static_cast<dravik::nastran::dataBase*>(
-                static_cast<dravik::common::dataBase*>(p));
+            target =
+                static_cast<dravik::nastran::dataBase*>(static_cast<dravik::common::dataBase*>(p));
         else
             report(functionText, argName, "\" argument must be a NastranDb object.", ok);
-    }
-    catch (...) {
+    } catch (...) {
         traceFailure("args::convert(nastran::dataBase)", DRAVIK_FILE, __LINE__);
     }
 }

@@ -222,8 +222,8 @@ bool readCard(VALUE values, const std::string& name, card& c) {
     return ok;
 }
 
-VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Arg,
-             VALUE format2Arg, VALUE nameArg, VALUE table, bool several) {
+VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Arg, VALUE format2Arg,
+                 VALUE nameArg, VALUE table, bool several) {
     std::string fileName, mode, format1, format2, cardName;
     args::convert(fileArg, fileName, c.name, "FileName", c.ok);
     args::convert(modeArg, mode, c.name, "OpenMode", c.ok);
@@ -257,8 +257,7 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
     if (!setFormat(opf, format1, format2)) c.ok = false;
     if (!c.ok) c.refuse("", "");
     auto write = [&](const std::string& path) {
-        if (!dravik::nastran::scanBdf::writeValues(path, mode, format1, format2, cardName,
-                                                   cards))
+        if (!dravik::nastran::scanBdf::writeValues(path, mode, format1, format2, cardName, cards))
             DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\"");
     };
     if (mode == "w")
@@ -282,8 +281,8 @@ VALUE cNastranDb_writeNastranCards(wrapper::call& c, VALUE, VALUE file, VALUE mo
 // Coordinate systems
 
 VALUE cNastranDb_getCoordSysCopy(wrapper::call& c, VALUE self, VALUE a1) {
-    return dbWrapper::coordSysCopy<dataBase, dravik::nastran::coordSys,
-                                           dravik::nastran::coordSys>(c, self, a1);
+    return dbWrapper::coordSysCopy<dataBase, dravik::nastran::coordSys, dravik::nastran::coordSys>(
+        c, self, a1);
 }
 VALUE cNastranDb_addCoordSys(wrapper::call& c, VALUE self, VALUE a1) {
     return dbWrapper::addCoordSys<dataBase, dravik::nastran::coordSys>(c, self, a1);
@@ -532,7 +531,9 @@ VALUE cNastranDb_checkAttachmentExists(wrapper::call& c, VALUE self, VALUE name)
 VALUE cNastranDb_getAttachmentLcInfos(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attList<std::vector<dravik::lcInfo>>(
         c, self, name, xdbName,
-        [](dataBase& db, const std::string& att, std::vector<dravik::lcInfo>& out) { db.getAttachmentLcInfos(att, out); });
+        [](dataBase& db, const std::string& att, std::vector<dravik::lcInfo>& out) {
+            db.getAttachmentLcInfos(att, out);
+        });
 }
 
 VALUE cNastranDb_getAttachmentNbrLoadCases(wrapper::call& c, VALUE self, VALUE name) {
@@ -544,7 +545,9 @@ VALUE cNastranDb_getAttachmentNbrLoadCases(wrapper::call& c, VALUE self, VALUE n
 VALUE cNastranDb_getAttachmentLcNames(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attList<std::set<std::string>>(
         c, self, name, xdbName,
-        [](dataBase& db, const std::string& att, std::set<std::string>& out) { db.getAttachmentLcNames(att, out); });
+        [](dataBase& db, const std::string& att, std::set<std::string>& out) {
+            db.getAttachmentLcNames(att, out);
+        });
 }
 
 VALUE cNastranDb_getAttachmentLcScNames(wrapper::call& c, VALUE self, VALUE a1) {
@@ -554,8 +557,7 @@ VALUE cNastranDb_getAttachmentLcScNames(wrapper::call& c, VALUE self, VALUE a1) 
 VALUE cNastranDb_getAttachmentLcScResNames(wrapper::call& c, VALUE self, VALUE nameArg) {
     std::string name;
     std::set<std::string> lcNames, scNames, resNames;
-    xdbName(c, self, nameArg, name)
-        ->getAttachmentLcScResNames(name, lcNames, scNames, resNames);
+    xdbName(c, self, nameArg, name)->getAttachmentLcScResNames(name, lcNames, scNames, resNames);
     return nameLists({&lcNames, &scNames, &resNames});
 }
 
@@ -625,17 +627,21 @@ void defineNastranDbMethods() {
     PELOMARIX_DEFINE(m, method, "getAttachmentNames", cNastranDb_getAttachmentNames, 0);
     PELOMARIX_DEFINE(m, method, "checkAttachmentExists", cNastranDb_checkAttachmentExists, 1);
     PELOMARIX_DEFINE(m, method, "getAttachmentLcInfos", cNastranDb_getAttachmentLcInfos, 1);
-    PELOMARIX_DEFINE(m, method, "getAttachmentNbrLoadCases", cNastranDb_getAttachmentNbrLoadCases, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrLoadCases", cNastranDb_getAttachmentNbrLoadCases,
+                     1);
     PELOMARIX_DEFINE(m, method, "getAttachmentLcNames", cNastranDb_getAttachmentLcNames, 1);
-    PELOMARIX_DEFINE(m, method, "getAttachmentNbrSubCases", cNastranDb_getAttachmentNbrSubCases, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrSubCases", cNastranDb_getAttachmentNbrSubCases,
+                     -2);
     PELOMARIX_DEFINE(m, method, "getAttachmentScNames", cNastranDb_getAttachmentScNames, -2);
     PELOMARIX_DEFINE(m, method, "getAttachmentLcScNames", cNastranDb_getAttachmentLcScNames, 1);
     PELOMARIX_DEFINE(m, method, "getAttachmentNbrResults", cNastranDb_getAttachmentNbrResults, -2);
     PELOMARIX_DEFINE(m, method, "getAttachmentResIds", cNastranDb_getAttachmentResIds, -2);
     PELOMARIX_DEFINE(m, method, "getAttachmentResNames", cNastranDb_getAttachmentResNames, -2);
-    PELOMARIX_DEFINE(m, method, "getAttachmentLcScResNames", cNastranDb_getAttachmentLcScResNames, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcScResNames", cNastranDb_getAttachmentLcScResNames,
+                     1);
     PELOMARIX_DEFINE(m, method, "getAttachmentResults", cNastranDb_getAttachmentResults, -2);
-    PELOMARIX_DEFINE(m, method, "getAttachmentResultsCombili", cNastranDb_getAttachmentResultsCombili, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResultsCombili",
+                     cNastranDb_getAttachmentResultsCombili, -2);
     PELOMARIX_DEFINE(m, singleton, "enableBulkCards", cNastranDb_enableBulkCards, 1);
     PELOMARIX_DEFINE(m, singleton, "disableBulkCards", cNastranDb_disableBulkCards, 1);
     PELOMARIX_DEFINE(m, singleton, "enableNastResElems", cNastranDb_enableNastResElems, 1);
@@ -645,13 +651,18 @@ void defineNastranDbMethods() {
     PELOMARIX_DEFINE(m, method, "getCoordSysCopy", cNastranDb_getCoordSysCopy, 1);
     PELOMARIX_DEFINE(m, method, "addCoordSys", cNastranDb_addCoordSys, 1);
     PELOMARIX_DEFINE(m, method, "makeAllCoordSysWrt0", cNastranDb_makeAllCoordSysWrt0, 0);
-    PELOMARIX_DEFINE(m, method, "getNodesAssociatedToElements", cNastranDb_getNodesAssociatedToElements, 1);
+    PELOMARIX_DEFINE(m, method, "getNodesAssociatedToElements",
+                     cNastranDb_getNodesAssociatedToElements, 1);
     PELOMARIX_DEFINE(m, method, "getNodesAssociatedToRbes", cNastranDb_getNodesAssociatedToRbes, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToNodes", cNastranDb_getElementsAssociatedToNodes, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToNodes",
+                     cNastranDb_getElementsAssociatedToNodes, 1);
     PELOMARIX_DEFINE(m, method, "getRbesAssociatedToNodes", cNastranDb_getRbesAssociatedToNodes, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToMaterials", cNastranDb_getElementsAssociatedToMaterials, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToPlies", cNastranDb_getElementsAssociatedToPlies, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToProperties", cNastranDb_getElementsAssociatedToProperties, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToMaterials",
+                     cNastranDb_getElementsAssociatedToMaterials, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToPlies",
+                     cNastranDb_getElementsAssociatedToPlies, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToProperties",
+                     cNastranDb_getElementsAssociatedToProperties, 1);
     PELOMARIX_DEFINE(m, method, "getNbrRbes", cNastranDb_getNbrRbes, 0);
     PELOMARIX_DEFINE(m, method, "getElementPropertyId", cNastranDb_getElementPropertyId, 1);
     PELOMARIX_DEFINE(m, method, "getNodeRcId", cNastranDb_getNodeRcId, 1);

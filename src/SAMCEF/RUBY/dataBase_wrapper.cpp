@@ -61,8 +61,7 @@ VALUE entry(VALUE argv, long i) {
 // Lifecycle, decks and DES/FAC files
 
 VALUE cSamcefDb_new(wrapper::call& c, VALUE) {
-    dravik::common::dataBase* db =
-        c.adopt<dravik::common::dataBase>(new dataBase());
+    dravik::common::dataBase* db = c.adopt<dravik::common::dataBase>(new dataBase());
     return c.wrap(cSamcefDb, samcefDbDataType, db);
 }
 
@@ -126,12 +125,11 @@ VALUE cSamcefDb_readDesFac(wrapper::call& c, VALUE self, VALUE argv) {
                 c.ok = false;
             }
         }
-        wrapper::convertArgs(c, argv, f.n, 4, arg(scNames, "ScNames"),
-                             arg(resNames, "ResNames"), arg(codes, "Codes"));
+        wrapper::convertArgs(c, argv, f.n, 4, arg(scNames, "ScNames"), arg(resNames, "ResNames"),
+                             arg(codes, "Codes"));
     }
     c.check();
-    fac::readDesFac(*f.db, f.desName, f.facName, f.lcIds, f.lcNames, scNames, resNames,
-                    codes);
+    fac::readDesFac(*f.db, f.desName, f.facName, f.lcIds, f.lcNames, scNames, resNames, codes);
     return Qnil;
 }
 
@@ -208,7 +206,9 @@ VALUE cSamcefDb_removeAllAttachments(wrapper::call& c, VALUE self) {
 VALUE cSamcefDb_getAttachmentLcInfos(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attList<std::vector<dravik::lcInfo>>(
         c, self, name, facName,
-        [](dataBase& db, const std::string& att, std::vector<dravik::lcInfo>& out) { db.getAttachmentLcInfos(att, out); });
+        [](dataBase& db, const std::string& att, std::vector<dravik::lcInfo>& out) {
+            db.getAttachmentLcInfos(att, out);
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -223,7 +223,9 @@ VALUE cSamcefDb_getAttachmentNbrLoadCases(wrapper::call& c, VALUE self, VALUE na
 VALUE cSamcefDb_getAttachmentLcNames(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attList<std::set<std::string>>(
         c, self, name, facName,
-        [](dataBase& db, const std::string& att, std::set<std::string>& out) { db.getAttachmentLcNames(att, out); });
+        [](dataBase& db, const std::string& att, std::set<std::string>& out) {
+            db.getAttachmentLcNames(att, out);
+        });
 }
 
 VALUE cSamcefDb_getAttachmentNbrSubCases(wrapper::call& c, VALUE self, VALUE argv) {
@@ -277,13 +279,16 @@ VALUE cSamcefDb_getAttachmentNbrLayers(wrapper::call& c, VALUE self, VALUE name)
 }
 VALUE cSamcefDb_getAttachmentLayerIds(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attList<std::set<int>>(
-        c, self, name, facName,
-        [](dataBase& db, const std::string& att, std::set<int>& out) { db.getAttachmentLayerIds(att, out); });
+        c, self, name, facName, [](dataBase& db, const std::string& att, std::set<int>& out) {
+            db.getAttachmentLayerIds(att, out);
+        });
 }
 VALUE cSamcefDb_getAttachmentLayerNames(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attList<std::set<std::string>>(
         c, self, name, facName,
-        [](dataBase& db, const std::string& att, std::set<std::string>& out) { db.getAttachmentLayerNames(att, out); });
+        [](dataBase& db, const std::string& att, std::set<std::string>& out) {
+            db.getAttachmentLayerNames(att, out);
+        });
 }
 VALUE cSamcefDb_getAttachmentNbrSubLayers(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attValue(c, self, name, facName, [](dataBase& db, const std::string& att) {
@@ -292,13 +297,16 @@ VALUE cSamcefDb_getAttachmentNbrSubLayers(wrapper::call& c, VALUE self, VALUE na
 }
 VALUE cSamcefDb_getAttachmentSubLayerIds(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attList<std::set<int>>(
-        c, self, name, facName,
-        [](dataBase& db, const std::string& att, std::set<int>& out) { db.getAttachmentSubLayerIds(att, out); });
+        c, self, name, facName, [](dataBase& db, const std::string& att, std::set<int>& out) {
+            db.getAttachmentSubLayerIds(att, out);
+        });
 }
 VALUE cSamcefDb_getAttachmentSubLayerNames(wrapper::call& c, VALUE self, VALUE name) {
     return dbWrapper::attList<std::set<std::string>>(
         c, self, name, facName,
-        [](dataBase& db, const std::string& att, std::set<std::string>& out) { db.getAttachmentSubLayerNames(att, out); });
+        [](dataBase& db, const std::string& att, std::set<std::string>& out) {
+            db.getAttachmentSubLayerNames(att, out);
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -319,8 +327,8 @@ VALUE cSamcefDb_getAttachmentResultsCombili(wrapper::call& c, VALUE self, VALUE 
 // Coordinate systems
 
 VALUE cSamcefDb_getCoordSysCopy(wrapper::call& c, VALUE self, VALUE a1) {
-    return dbWrapper::coordSysCopy<dataBase, dravik::samcef::coordSys,
-                                           dravik::common::coordSys>(c, self, a1);
+    return dbWrapper::coordSysCopy<dataBase, dravik::samcef::coordSys, dravik::common::coordSys>(
+        c, self, a1);
 }
 VALUE cSamcefDb_addCoordSys(wrapper::call& c, VALUE self, VALUE a1) {
     return dbWrapper::addCoordSys<dataBase, dravik::samcef::coordSys>(c, self, a1);
@@ -331,7 +339,6 @@ VALUE cSamcefDb_makeAllCoordSysWrt0(wrapper::call& c, VALUE self) {
 
 // ---------------------------------------------------------------------------
 // Association queries
-
 
 // Material ids may also be given by Samcef material name.
 template <class Ids>
@@ -477,7 +484,8 @@ void defineSamcefDbMethods() {
     PELOMARIX_DEFINE(m, method, "checkAttachmentExists", cSamcefDb_checkAttachmentExists, 1);
     PELOMARIX_DEFINE(m, method, "removeAllAttachments", cSamcefDb_removeAllAttachments, 0);
     PELOMARIX_DEFINE(m, method, "getAttachmentLcInfos", cSamcefDb_getAttachmentLcInfos, 1);
-    PELOMARIX_DEFINE(m, method, "getAttachmentNbrLoadCases", cSamcefDb_getAttachmentNbrLoadCases, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrLoadCases", cSamcefDb_getAttachmentNbrLoadCases,
+                     1);
     PELOMARIX_DEFINE(m, method, "getAttachmentLcNames", cSamcefDb_getAttachmentLcNames, 1);
     PELOMARIX_DEFINE(m, method, "getAttachmentNbrSubCases", cSamcefDb_getAttachmentNbrSubCases, -2);
     PELOMARIX_DEFINE(m, method, "getAttachmentScNames", cSamcefDb_getAttachmentScNames, -2);
@@ -485,15 +493,19 @@ void defineSamcefDbMethods() {
     PELOMARIX_DEFINE(m, method, "getAttachmentNbrResults", cSamcefDb_getAttachmentNbrResults, -2);
     PELOMARIX_DEFINE(m, method, "getAttachmentResIds", cSamcefDb_getAttachmentResIds, -2);
     PELOMARIX_DEFINE(m, method, "getAttachmentResNames", cSamcefDb_getAttachmentResNames, -2);
-    PELOMARIX_DEFINE(m, method, "getAttachmentLcScResNames", cSamcefDb_getAttachmentLcScResNames, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcScResNames", cSamcefDb_getAttachmentLcScResNames,
+                     1);
     PELOMARIX_DEFINE(m, method, "getAttachmentNbrLayers", cSamcefDb_getAttachmentNbrLayers, 1);
     PELOMARIX_DEFINE(m, method, "getAttachmentLayerIds", cSamcefDb_getAttachmentLayerIds, 1);
     PELOMARIX_DEFINE(m, method, "getAttachmentLayerNames", cSamcefDb_getAttachmentLayerNames, 1);
-    PELOMARIX_DEFINE(m, method, "getAttachmentNbrSubLayers", cSamcefDb_getAttachmentNbrSubLayers, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrSubLayers", cSamcefDb_getAttachmentNbrSubLayers,
+                     1);
     PELOMARIX_DEFINE(m, method, "getAttachmentSubLayerIds", cSamcefDb_getAttachmentSubLayerIds, 1);
-    PELOMARIX_DEFINE(m, method, "getAttachmentSubLayerNames", cSamcefDb_getAttachmentSubLayerNames, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentSubLayerNames", cSamcefDb_getAttachmentSubLayerNames,
+                     1);
     PELOMARIX_DEFINE(m, method, "getAttachmentResults", cSamcefDb_getAttachmentResults, -2);
-    PELOMARIX_DEFINE(m, method, "getAttachmentResultsCombili", cSamcefDb_getAttachmentResultsCombili, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResultsCombili",
+                     cSamcefDb_getAttachmentResultsCombili, -2);
     PELOMARIX_DEFINE(m, singleton, "desFacResetFlags", cSamcefDb_DesFacResetFlags, 0);
     PELOMARIX_DEFINE(m, singleton, "desFacSetFlag", cSamcefDb_DesFacSetFlag, 1);
     PELOMARIX_DEFINE(m, singleton, "desFacUnsetFlag", cSamcefDb_DesFacUnsetFlag, 1);
@@ -503,16 +515,24 @@ void defineSamcefDbMethods() {
     PELOMARIX_DEFINE(m, method, "getCoordSysCopy", cSamcefDb_getCoordSysCopy, 1);
     PELOMARIX_DEFINE(m, method, "addCoordSys", cSamcefDb_addCoordSys, 1);
     PELOMARIX_DEFINE(m, method, "makeAllCoordSysWrt0", cSamcefDb_makeAllCoordSysWrt0, 0);
-    PELOMARIX_DEFINE(m, method, "getNodesAssociatedToElements", cSamcefDb_getNodesAssociatedToElements, 1);
+    PELOMARIX_DEFINE(m, method, "getNodesAssociatedToElements",
+                     cSamcefDb_getNodesAssociatedToElements, 1);
     PELOMARIX_DEFINE(m, method, "getNodesAssociatedToRbes", cSamcefDb_getNodesAssociatedToRbes, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToNodes", cSamcefDb_getElementsAssociatedToNodes, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToNodes",
+                     cSamcefDb_getElementsAssociatedToNodes, 1);
     PELOMARIX_DEFINE(m, method, "getRbesAssociatedToNodes", cSamcefDb_getRbesAssociatedToNodes, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToMaterials", cSamcefDb_getElementsAssociatedToMaterials, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToPlies", cSamcefDb_getElementsAssociatedToPlies, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToLaminates", cSamcefDb_getElementsAssociatedToLaminates, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToAttr1s", cSamcefDb_getElementsAssociatedToAttr1s, 1);
-    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToAttr2s", cSamcefDb_getElementsAssociatedToAttr2s, 1);
-    PELOMARIX_DEFINE(m, method, "generateShellOffsetsResult", cSamcefDb_generateShellOffsetsResult, -2);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToMaterials",
+                     cSamcefDb_getElementsAssociatedToMaterials, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToPlies",
+                     cSamcefDb_getElementsAssociatedToPlies, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToLaminates",
+                     cSamcefDb_getElementsAssociatedToLaminates, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToAttr1s",
+                     cSamcefDb_getElementsAssociatedToAttr1s, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToAttr2s",
+                     cSamcefDb_getElementsAssociatedToAttr2s, 1);
+    PELOMARIX_DEFINE(m, method, "generateShellOffsetsResult", cSamcefDb_generateShellOffsetsResult,
+                     -2);
     PELOMARIX_DEFINE(m, method, "getNbrRbes", cSamcefDb_getNbrRbes, 0);
     PELOMARIX_DEFINE(m, method, "getNodeRcId", cSamcefDb_getNodeRcId, 1);
     PELOMARIX_DEFINE(m, method, "getNodeAcId", cSamcefDb_getNodeAcId, 1);

@@ -491,8 +491,8 @@ TEST(GroupEntitiesByType, IdsAddedOneByOne) {
     EXPECT_EQ(g.getNbrElements(), 200000);
     EXPECT_EQ(g.getNbrNodes(), 30000);
     std::sort(order.begin(), order.end());
-    EXPECT_TRUE(std::equal(g.getElements().begin(), g.getElements().end(), order.begin(),
-                           order.end()));
+    EXPECT_TRUE(
+        std::equal(g.getElements().begin(), g.getElements().end(), order.begin(), order.end()));
     EXPECT_TRUE(std::is_sorted(g.getNodes().begin(), g.getNodes().end()));
 }
 

@@ -175,10 +175,14 @@ TEST(GroupPatranSession, WrittenGroupsReadBack) {
 TEST(GroupPatranSession, EveryNameReadsBack) {
     const std::string marker = "ga_group_entity_add";
     const std::string longName = std::string(150, 'n') + marker + "@" + std::string(300, 'm');
-    const std::list<group> written = {
-        make("x" + marker + "y", sets(4)), make(marker, {{}, {1}, {}, {}}), make("a@b", sets(4)),
-        make("c@d", {{}, {}, {4}, {}}), make(longName, sets(4)), make(longName + "2", {{1}, {}, {}, {}}),
-        make("q\"q", {{}, {2}, {}, {}}), make(std::string(200, 'w'), sets(4))};
+    const std::list<group> written = {make("x" + marker + "y", sets(4)),
+                                      make(marker, {{}, {1}, {}, {}}),
+                                      make("a@b", sets(4)),
+                                      make("c@d", {{}, {}, {4}, {}}),
+                                      make(longName, sets(4)),
+                                      make(longName + "2", {{1}, {}, {}, {}}),
+                                      make("q\"q", {{}, {2}, {}, {}}),
+                                      make(std::string(200, 'w'), sets(4))};
     tempFile file("names.ses");
     CoutCapture out;
     group::writePatranSessionFile(file.path, written);
@@ -187,7 +191,8 @@ TEST(GroupPatranSession, EveryNameReadsBack) {
     std::string line;
     while (std::getline(is, line)) {
         EXPECT_LE(line.size(), 255u);
-        if (line.rfind("ga_group_create", 0) == 0) EXPECT_EQ(line.find(marker), std::string::npos);
+        const bool creation = line.rfind("ga_group_create", 0) == 0;
+        EXPECT_FALSE(creation && line.find(marker) != std::string::npos) << line;
     }
     EXPECT_NE(text.find("ga_group_entity_add( \"" + std::string(200, 'w') + "\", \"\")\n"),
               std::string::npos);
@@ -421,8 +426,7 @@ TEST(GroupPatranSession, WorkIsBoundedByTheFile) {
     // One big range, then many statements of one id each on the same group.
     std::string text = "ga_group_entity_add( \"g\", \" Node 1:1000000\")\n";
     for (int i = 0; i < 3000; ++i)
-        text += "ga_group_entity_add( \"g\", \" Node " + std::to_string(2000000 - 2 * i) +
-                "\")\n";
+        text += "ga_group_entity_add( \"g\", \" Node " + std::to_string(2000000 - 2 * i) + "\")\n";
     file.write(text);
     read.clear();
     group::readPatranSessionFile(file.path, read);

@@ -247,7 +247,8 @@ VALUE probe_back(wrapper::call&, VALUE, VALUE kindValue) {
         return conversion(m);
     }
     if (kind == "complex") return conversion(std::complex<float>(1.5f, -2.0f));
-    if (kind == "mapStrFloat") return conversion(std::map<std::string, float>{{"b", 2.0f}, {"a", 0.1f}});
+    if (kind == "mapStrFloat")
+        return conversion(std::map<std::string, float>{{"b", 2.0f}, {"a", 0.1f}});
     if (kind == "lcInfo") {
         lcInfo lc;
         return conversion(std::vector<lcInfo>{lc});
