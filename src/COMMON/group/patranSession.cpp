@@ -336,34 +336,34 @@ namespace {
 const std::size_t pieceLength = 70;
 const std::size_t maxNameOnOneLine = 200;
 
-std::string creationName(const std::string& name) {
+// The text with the statement word cut in two quoted strings joined by "//".
+std::string withWordCut(const std::string& text) {
     std::string out;
     std::size_t from = 0;
-    for (std::size_t at = name.find(entityAddCommand); at != std::string::npos;
-         at = name.find(entityAddCommand, at + 1)) {
+    for (std::size_t at = text.find(entityAddCommand); at != std::string::npos;
+         at = text.find(entityAddCommand, at + 1)) {
         const std::size_t cut = at + std::char_traits<char>::length(entityAddCommand) - 1;
-        out.append(name, from, cut - from);
+        out.append(text, from, cut - from);
         out += "\" // \"";
         from = cut;
     }
-    out.append(name, from, std::string::npos);
+    out.append(text, from, std::string::npos);
     return out;
 }
 
-// The first line of the entity statement up to its comma, and the lines of
-// the name's pieces before it.
-void appendNameField(std::string& text, const std::string& name) {
-    text += "ga_group_entity_add( \"";
+// The name between the double quotes that the caller writes: as it stands,
+// or for a long name in pieces joined by "//" on lines of their own; with
+// cutWord, the statement word is cut in every piece.
+void appendName(std::string& text, const std::string& name, bool cutWord) {
     if (name.size() <= maxNameOnOneLine) {
-        text += name;
-    } else {
-        for (std::size_t p = 0; p < name.size(); p += pieceLength) {
-            if (p > 0) text += "   \"";
-            text.append(name, p, pieceLength);
-            if (p + pieceLength < name.size()) text += "\" // @\n";
-        }
+        text += cutWord ? withWordCut(name) : name;
+        return;
     }
-    text += "\",";
+    for (std::size_t p = 0; p < name.size(); p += pieceLength) {
+        if (p > 0) text += "\" // @\n   \"";
+        const std::string piece = name.substr(p, pieceLength);
+        text += cutWord ? withWordCut(piece) : piece;
+    }
 }
 
 } // namespace
@@ -376,9 +376,12 @@ void group::writePatranSessionFile(const std::string& path, const std::list<grou
         std::string text = "# group session file\nsys_poll_option( 2 )\n";
         std::string entities;
         for (const group& g : groups) {
-            text += "ga_group_create( \"" + creationName(g.name) + "\" )\n";
+            text += "ga_group_create( \"";
+            appendName(text, g.name, true);
+            text += "\" )\nga_group_entity_add( \"";
+            appendName(text, g.name, false);
+            text += "\",";
             g.stringFromEntities(entities);
-            appendNameField(text, g.name);
             if (entities.empty() && g.name.size() <= maxNameOnOneLine &&
                 g.name.find('@') == std::string::npos) {
                 text += " \"\")\n";
