@@ -41,10 +41,13 @@ void readIdModes(wrapper::call& c, VALUE argv, int maxWords, int firstField, idM
 
 // The Ruby forms of the entries of one call, each field an Integer or a
 // name. The names are looked up by the library when the fields are filled;
-// each field keeps its last name, so that entries sharing an id (the layer,
-// sub-layer and coordinate system of most neighbours) look it up once. The
-// Arrays are made each from one buffer: the cost of an entry is Ruby's own
-// object creation.
+// each field keeps its last name, as a frozen String that every entry
+// sharing the id (the layer, sub-layer and coordinate system of most
+// neighbours) copies, as Ruby copies a literal. The Arrays are made each from
+// one buffer: the cost of an entry is Ruby's own object creation.
+//
+// Filled and read inside one protected call; the object lives on the
+// C stack of the call, where the collector sees the Strings it keeps.
 class entryFields {
 public:
     // elemAlwaysInt: in the default mode the element stays an Integer, also
@@ -64,7 +67,9 @@ public:
             isText[f] = m == textMode || (m == defaultMode && (f == subLayerField || id[f] < 0) &&
                                           !(f == elemField && elemInt));
             if (isText[f] && (!named[f] || namedId[f] != id[f])) {
+                named[f] = false;
                 text[f] = name(f, id[f]);
+                prototype[f] = rb_obj_freeze(textValue(text[f]));
                 namedId[f] = id[f];
                 named[f] = true;
             }
@@ -96,7 +101,7 @@ private:
         }
     }
 
-    VALUE value(int f) const { return isText[f] ? textValue(text[f]) : INT2NUM(id[f]); }
+    VALUE value(int f) const { return isText[f] ? rb_str_dup(prototype[f]) : INT2NUM(id[f]); }
 
     // The fields from `first` to the coordinate system, then the values.
     VALUE row(const result::values& v, int first) const {
@@ -121,6 +126,7 @@ private:
     bool isText[nbrFields] = {};
     bool named[nbrFields] = {};
     int namedId[nbrFields] = {};
+    VALUE prototype[nbrFields] = {Qnil, Qnil, Qnil, Qnil, Qnil};
     std::string text[nbrFields];
 };
 
