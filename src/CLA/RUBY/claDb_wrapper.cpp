@@ -50,24 +50,23 @@ VALUE yieldEach(wrapper::call& c, const dataBase& db, const std::map<idfier, T>&
 // --- life cycle and identifier -----------------------------------------
 
 VALUE cClaDb_new(wrapper::call& c, VALUE) {
-    return wrapCla(c, c.make<dataBase>());
+    return claWrap::newObject<dataBase>(c);
 }
 
 VALUE cClaDb_init(wrapper::call& c, VALUE self) {
-    wrapper::receiver<dataBase>(c, self);
-    return self;
+    return claWrap::checkedSelf<dataBase>(c, self);
 }
 
 VALUE cClaDb_clone(wrapper::call& c, VALUE self) {
-    return wrapCla(c, c.make<dataBase>(*wrapper::receiver<dataBase>(c, self)));
+    return claWrap::copyOf<dataBase>(c, self);
 }
 
 VALUE cClaDb_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return accessors::set<dataBase, idfier>(c, self, id, "DBId", &dataBase::setId, false);
+    return claWrap::setId<dataBase>(c, self, id, "DBId");
 }
 
 VALUE cClaDb_getId(wrapper::call& c, VALUE self) {
-    return conversion_idfier(wrapper::receiver<dataBase>(c, self)->getId());
+    return claWrap::getId<dataBase>(c, self);
 }
 
 // --- entities: insert, erase, count, copy out, iterators ---------------

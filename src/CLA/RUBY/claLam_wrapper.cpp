@@ -135,24 +135,23 @@ VALUE resultsHash(wrapper::call& c, femCalc::outputMap& outputs) {
 // Creation, copy, identifier
 
 VALUE cClaLam_new(wrapper::call& c, VALUE) {
-    return wrapCla(c, c.make<laminate>());
+    return claWrap::newObject<laminate>(c);
 }
 
 VALUE cClaLam_init(wrapper::call& c, VALUE self) {
-    wrapper::receiver<laminate>(c, self);
-    return self;
+    return claWrap::checkedSelf<laminate>(c, self);
 }
 
 VALUE cClaLam_clone(wrapper::call& c, VALUE self) {
-    return wrapCla(c, c.make<laminate>(*wrapper::receiver<laminate>(c, self)));
+    return claWrap::copyOf<laminate>(c, self);
 }
 
 VALUE cClaLam_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return accessors::set<laminate, idfier>(c, self, id, "Id", &laminate::setId, false);
+    return claWrap::setId<laminate>(c, self, id, "Id");
 }
 
 VALUE cClaLam_getId(wrapper::call& c, VALUE self) {
-    return conversion_idfier(wrapper::receiver<laminate>(c, self)->getId());
+    return claWrap::getId<laminate>(c, self);
 }
 
 // Process-wide factors: the receiver is not used.

@@ -41,23 +41,22 @@ load& selfAndCount(VALUE self, VALUE args, long least, long most, wrapper::call&
 // --- life cycle and identifier -----------------------------------------
 
 VALUE cClaLoad_new(wrapper::call& c, VALUE) {
-    return wrapCla(c, c.make<load>());
+    return claWrap::newObject<load>(c);
 }
 
 VALUE cClaLoad_init(wrapper::call& c, VALUE self) {
-    wrapper::receiver<load>(c, self);
-    return self;
+    return claWrap::checkedSelf<load>(c, self);
 }
 
 VALUE cClaLoad_clone(wrapper::call& c, VALUE self) {
-    return wrapCla(c, c.make<load>(*wrapper::receiver<load>(c, self)));
+    return claWrap::copyOf<load>(c, self);
 }
 VALUE cClaLoad_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return accessors::set<load, idfier>(c, self, id, "DIdBId", &load::setId, false);
+    return claWrap::setId<load>(c, self, id, "DIdBId");
 }
 
 VALUE cClaLoad_getId(wrapper::call& c, VALUE self) {
-    return conversion_idfier(wrapper::receiver<load>(c, self)->getId());
+    return claWrap::getId<load>(c, self);
 }
 
 // --- thermal and moisture loadings ---------------------------------------

@@ -20,24 +20,23 @@ typedef std::vector<std::string> textList;
 // --- life cycle, identifier, type ------------------------------------------
 
 VALUE cClaMat_new(wrapper::call& c, VALUE) {
-    return wrapCla(c, c.make<material>());
+    return claWrap::newObject<material>(c);
 }
 
 VALUE cClaMat_init(wrapper::call& c, VALUE self) {
-    wrapper::receiver<material>(c, self);
-    return self;
+    return claWrap::checkedSelf<material>(c, self);
 }
 
 VALUE cClaMat_clone(wrapper::call& c, VALUE self) {
-    return wrapCla(c, c.make<material>(*wrapper::receiver<material>(c, self)));
+    return claWrap::copyOf<material>(c, self);
 }
 
 VALUE cClaMat_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return accessors::set<material, idfier>(c, self, id, "Id", &material::setId, false);
+    return claWrap::setId<material>(c, self, id, "Id");
 }
 
 VALUE cClaMat_getId(wrapper::call& c, VALUE self) {
-    return conversion_idfier(wrapper::receiver<material>(c, self)->getId());
+    return claWrap::getId<material>(c, self);
 }
 
 // A String or nil names the type, an Integer gives its code; any other value

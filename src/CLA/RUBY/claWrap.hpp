@@ -35,6 +35,29 @@ inline VALUE components(const float* values, int n) {
     return vectorValues(values, n);
 }
 
+// new, initialize, clone, Id= (argument argName) and Id of the classes.
+template <class T>
+VALUE newObject(wrapper::call& c) {
+    return wrapCla(c, c.make<T>());
+}
+template <class T>
+VALUE checkedSelf(wrapper::call& c, VALUE self) {
+    wrapper::receiver<T>(c, self);
+    return self;
+}
+template <class T>
+VALUE copyOf(wrapper::call& c, VALUE self) {
+    return wrapCla(c, c.make<T>(*wrapper::receiver<T>(c, self)));
+}
+template <class T>
+VALUE setId(wrapper::call& c, VALUE self, VALUE id, const char* argName) {
+    return accessors::set<T, dravik::cla::idfier>(c, self, id, argName, &T::setId, false);
+}
+template <class T>
+VALUE getId(wrapper::call& c, VALUE self) {
+    return conversion_idfier(wrapper::receiver<T>(c, self)->getId());
+}
+
 } // namespace claWrap
 
 #endif

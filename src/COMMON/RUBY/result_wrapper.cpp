@@ -86,35 +86,21 @@ VALUE cResult_getTensorOrder(wrapper::call& c, VALUE self) {
     return accessors::get<result>(c, self, &result::getTensorOrder);
 }
 
-VALUE cResult_setIntId(wrapper::call& c, VALUE self, VALUE index, VALUE arg) {
-    result* res = nullptr;
-    int i = 0, id = 0;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(index, i, c.name, "Index", c.ok);
-    args::convert(arg, id, c.name, "Arg", c.ok);
-    c.check();
-    res->setIntId(i, id);
-    return Qnil;
+VALUE cResult_setIntId(wrapper::call& c, VALUE self, VALUE index, VALUE id) {
+    return accessors::act2<result, int, int>(c, self, index, id, "Index", "Arg", &result::setIntId);
 }
 
-VALUE cResult_getIntId(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::query<result, int>(c, self, a1, "Index", &result::getIntId);
+VALUE cResult_getIntId(wrapper::call& c, VALUE self, VALUE index) {
+    return accessors::query<result, int>(c, self, index, "Index", &result::getIntId);
 }
 
-VALUE cResult_setRealId(wrapper::call& c, VALUE self, VALUE index, VALUE arg) {
-    result* res = nullptr;
-    int i = 0;
-    float id = 0.0f;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(index, i, c.name, "Index", c.ok);
-    args::convert(arg, id, c.name, "Arg", c.ok);
-    c.check();
-    res->setRealId(i, id);
-    return Qnil;
+VALUE cResult_setRealId(wrapper::call& c, VALUE self, VALUE index, VALUE id) {
+    return accessors::act2<result, int, float>(c, self, index, id, "Index", "Arg",
+                                               &result::setRealId);
 }
 
-VALUE cResult_getRealId(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::query<result, int>(c, self, a1, "Index", &result::getRealId);
+VALUE cResult_getRealId(wrapper::call& c, VALUE self, VALUE index) {
+    return accessors::query<result, int>(c, self, index, "Index", &result::getRealId);
 }
 VALUE cResult_getSize(wrapper::call& c, VALUE self) {
     return accessors::get<result>(c, self, &result::getSize);
