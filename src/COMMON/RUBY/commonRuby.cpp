@@ -27,7 +27,7 @@ const rb_data_type_t resKeyListDataType =
 
 void cGroup_free(void* p) {
     const dravik::group* grp = static_cast<const dravik::group*>(p);
-    wrapper::forgetHeld(grp->heldBytes());
+    wrapper::forgetHeld(grp);
     delete grp;
 }
 const rb_data_type_t groupDataType =

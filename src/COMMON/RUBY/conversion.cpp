@@ -81,7 +81,7 @@ VALUE wrapMap(std::map<K, T*>& m, VALUE klass, const rb_data_type_t& type, int l
                 obj = wrapper::protect([&]() {
                     VALUE o = rb_data_typed_object_wrap(klass, p, &type);
                     const std::size_t held = wrapper::heldMemory(p);
-                    if (held > 0) rb_gc_adjust_memory_usage(static_cast<ssize_t>(held));
+                    if (held > 0) wrapper::tellHeld(p, held);
                     return o;
                 });
             m.erase(it);  // p belongs to obj from here on

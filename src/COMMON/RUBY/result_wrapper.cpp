@@ -33,7 +33,7 @@
 
 void cResult_free(void* p) {
     const dravik::result* res = static_cast<const dravik::result*>(p);
-    wrapper::forgetHeld(res->heldBytes());
+    wrapper::forgetHeld(res);
     delete res;
 }
 

@@ -4,6 +4,7 @@
 #include "COMMON/RUBY/conversion.hpp"
 
 #include <iostream>
+#include <unordered_map>
 
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
@@ -47,7 +48,7 @@ void call::cleanUp() noexcept {
 VALUE call::wrapObject(VALUE klass, const rb_data_type_t& type, void* p, std::size_t held) {
     return protect([&]() {
         VALUE obj = rb_data_typed_object_wrap(klass, p, &type);
-        if (held > 0) rb_gc_adjust_memory_usage(static_cast<ssize_t>(held));
+        if (held > 0) tellHeld(p, held);
         return obj;
     });
 }
@@ -60,13 +61,17 @@ std::size_t heldMemory(const dravik::group* p) noexcept {
     return p->heldBytes();
 }
 
-std::size_t heldBytesOf(VALUE v) noexcept {
-    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v) || DATA_PTR(v) == nullptr) return 0;
-    const rb_data_type_t* type = RTYPEDDATA_TYPE(v);
-    if (type == &resultDataType)
-        return static_cast<const dravik::result*>(DATA_PTR(v))->heldBytes();
-    if (type == &groupDataType) return static_cast<const dravik::group*>(DATA_PTR(v))->heldBytes();
-    return 0;
+namespace {
+
+// The bytes told to the collector for each wrapped result and group alive,
+// so that a change is told once, whichever call made it (a block's call
+// inside an iterator of the same object included), and an object that goes
+// takes back what was told for it. Read and written under Ruby's lock only;
+// never destroyed, since Ruby frees its last objects at the very end of the
+// process.
+std::unordered_map<const void*, std::size_t>& toldBytes() {
+    static auto* const told = new std::unordered_map<const void*, std::size_t>();
+    return *told;
 }
 
 void reportHeldChange(std::size_t before, std::size_t after) noexcept {
@@ -75,8 +80,34 @@ void reportHeldChange(std::size_t before, std::size_t after) noexcept {
                                                  : -static_cast<ssize_t>(before - after));
 }
 
-void forgetHeld(std::size_t held) noexcept {
-    reportHeldChange(held, 0);
+} // namespace
+
+void tellHeld(const void* object, std::size_t held) noexcept {
+    try {
+        std::size_t& told = toldBytes()[object];
+        reportHeldChange(told, held);
+        told = held;
+    } catch (...) {
+        // No room to remember it: the collector is not told of this change.
+    }
+}
+
+void tellHeldOf(VALUE v) noexcept {
+    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v) || DATA_PTR(v) == nullptr) return;
+    const rb_data_type_t* type = RTYPEDDATA_TYPE(v);
+    const void* p = DATA_PTR(v);
+    if (type == &resultDataType)
+        tellHeld(p, static_cast<const dravik::result*>(p)->heldBytes());
+    else if (type == &groupDataType)
+        tellHeld(p, static_cast<const dravik::group*>(p)->heldBytes());
+}
+
+void forgetHeld(const void* object) noexcept {
+    auto& told = toldBytes();
+    const auto it = told.find(object);
+    if (it == told.end()) return;
+    reportHeldChange(it->second, 0);
+    told.erase(it);
 }
 
 void call::refuse(const char* before, const char* after) {

@@ -40,7 +40,7 @@
 //  - c.refuse(before, after) ends the call with Ruby's Exception and the
 //    message before + function text + after, without the trace;
 //  - the memory that the receiver holds (results and groups) is measured
-//    before and after the call, and Ruby's collector is told of the change.
+//    after the call, and Ruby's collector is told of its change.
 //
 // Wrapped objects are TypedData objects. Each class declares its data type
 // with wrapper::dataType<T>(name, free function) and refuses allocation
@@ -168,9 +168,11 @@ std::size_t heldMemory(const T*) noexcept {
 }
 std::size_t heldMemory(const dravik::result* p) noexcept;
 std::size_t heldMemory(const dravik::group* p) noexcept;
-// Tells the collector that an object holding `held` bytes is gone (the free
-// functions of results and groups).
-void forgetHeld(std::size_t held) noexcept;
+// Tells the collector that the object now holds `held` bytes (what was told
+// for it before is taken back), or that it is gone (the free functions of
+// results and groups).
+void tellHeld(const void* object, std::size_t held) noexcept;
+void forgetHeld(const void* object) noexcept;
 
 // The registration of a method: its function text, and the source and line
 // of its table entry, which the trace prints.
@@ -267,15 +269,13 @@ struct outcome {
 // Prints the frame's three trace lines.
 void traceCall(const char* functionText, const char* sourcePath, int line) noexcept;
 
-// The bytes that the object wrapped by v holds (results and groups), 0 for
-// the others; and the report of a change of them to Ruby's collector.
-std::size_t heldBytesOf(VALUE v) noexcept;
-void reportHeldChange(std::size_t before, std::size_t after) noexcept;
+// Tells the collector of the bytes that the object wrapped by v holds, when
+// it is a result or a group.
+void tellHeldOf(VALUE v) noexcept;
 
 template <class Body>
 outcome invoke(const site& where, VALUE self, Body&& body) noexcept {
     outcome o{Qnil, 0, false, false, nullptr, nullptr};
-    const std::size_t heldBefore = heldBytesOf(self);
     {
         call c(where);
         try {
@@ -296,7 +296,7 @@ outcome invoke(const site& where, VALUE self, Body&& body) noexcept {
             o.failed = true;
         }
     }
-    reportHeldChange(heldBefore, heldBytesOf(self));
+    tellHeldOf(self);
     if (o.failed && !o.quiet) traceCall(where.name, where.path, where.line);
     return o;
 }
