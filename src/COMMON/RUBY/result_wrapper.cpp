@@ -130,6 +130,9 @@ VALUE cResult_write(wrapper::call& c, VALUE self) {
 
 using namespace keyArrays;
 
+// How many entries ahead the walks over a result ask for memory.
+const long prefetchDistance = 8;
+
 // One protected call builds every row: nothing but Ruby's own object
 // creation per entry.
 VALUE cResult_getData(wrapper::call& c, VALUE self, VALUE argv) {
@@ -144,7 +147,10 @@ VALUE cResult_getData(wrapper::call& c, VALUE self, VALUE argv) {
     entryFields fields(modes);
     return wrapper::protect([&]() {
         VALUE rows = rb_ary_new_capa(n);
-        for (const auto& e : data) {
+        const auto* entries = data.begin();
+        for (long i = 0; i < n; ++i) {
+            if (i + prefetchDistance < n) __builtin_prefetch(entries + i + prefetchDistance);
+            const auto& e = entries[i];
             fields.fill(e.first, e.second.getCid());
             rb_ary_push(rows, fields.dataRow(e.second));
         }
@@ -152,12 +158,41 @@ VALUE cResult_getData(wrapper::call& c, VALUE self, VALUE argv) {
     });
 }
 
-// The iterators walk a snapshot of the keys, so that a block that changes
-// the result (inserting, clearing, rebuilding it) cannot break the walk: an
-// entry removed by the block is passed over, one added is not visited. The
-// entries are found by a cursor that the block's changes send back to a
-// search; unchanged, it moves one entry per key.
+// The iterators visit the entries that the result holds when they start, so
+// that a block that changes the result (inserting, clearing, rebuilding it)
+// cannot break the walk: an entry removed by the block is passed over, one
+// added is not visited. The entries are walked in place; the first call that
+// the block makes on the result copies the keys still to visit, which the
+// walk then finds again one by one, by a cursor that the block's later
+// changes send back to a search.
 enum yieldForm { entryAndValues, keyOnly, valuesOnly };
+
+struct resultWalk {
+    explicit resultWalk(const result* walked) : res(walked) {}
+
+    const result* res;
+    std::size_t at = 0;      // the entry being yielded, while nothing changed
+    bool changed = false;    // rest holds the keys after it
+    bool lost = false;       // no room for them: the walk goes on after last
+    result::key last;
+    std::vector<result::key> rest;
+
+    static void changing(void* context) noexcept {
+        resultWalk& w = *static_cast<resultWalk*>(context);
+        if (w.changed) return;
+        w.changed = true;
+        const result::dataMap& data = w.res->getData();
+        const auto* first = data.begin();
+        const std::size_t n = static_cast<std::size_t>(data.end() - first);
+        if (w.at < n) w.last = first[w.at].first;
+        try {
+            w.rest.reserve(n > w.at ? n - w.at - 1 : 0);
+            for (std::size_t i = w.at + 1; i < n; ++i) w.rest.push_back(first[i].first);
+        } catch (...) {
+            w.lost = true;
+        }
+    }
+};
 
 VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstField,
               yieldForm form) {
@@ -167,17 +202,45 @@ VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstF
     c.check();
     readIdModes(c, argv, maxWords, firstField, modes);
     c.check();
-    std::vector<result::key> keys;
-    keys.reserve(res->getData().size());
-    for (const auto& e : res->getData()) keys.push_back(e.first);
     entryFields fields(modes);
+    resultWalk walk(res);
+    const wrapper::watch watching(res, &resultWalk::changing, &walk);
     return wrapper::protect([&]() {
+        auto yieldEntry = [&](const result::dataMap::value_type& e) {
+            fields.fill(e.first, e.second.getCid());
+            VALUE item;
+            switch (form) {
+            case keyOnly: item = fields.keyArray(); break;
+            case valuesOnly: item = fields.valuesArray(e.second); break;
+            default: item = rb_assoc_new(fields.keyArray(), fields.valuesArray(e.second)); break;
+            }
+            rb_yield(item);
+        };
+        for (; !walk.changed; ++walk.at) {
+            const result::dataMap& data = res->getData();
+            const std::size_t n = static_cast<std::size_t>(data.end() - data.begin());
+            if (walk.at >= n) return Qnil;
+            // Ruby's allocations between two entries hide the walk from the
+            // hardware's prefetching: the entries ahead are asked for.
+            if (walk.at + prefetchDistance < n)
+                __builtin_prefetch(data.begin() + walk.at + prefetchDistance);
+            yieldEntry(data.begin()[walk.at]);
+        }
+        if (walk.lost) {
+            for (;;) {
+                const result::dataMap& data = res->getData();
+                const auto* next = data.upper_bound(walk.last);
+                if (next == data.end()) return Qnil;
+                walk.last = next->first;
+                yieldEntry(*next);
+            }
+        }
         // The entries were last seen at base (size entries); the key of the
         // one before at is *found, unless nothing was found yet.
         const result::dataMap::value_type* base = nullptr;
         std::size_t size = 0, at = 0;
         const result::key* found = nullptr;
-        for (const result::key& k : keys) {
+        for (const result::key& k : walk.rest) {
             const result::dataMap& data = res->getData();
             const auto* first = data.begin();
             const std::size_t n = static_cast<std::size_t>(data.end() - first);
@@ -193,15 +256,7 @@ VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstF
             }
             if (at == n || !(first[at].first == k)) continue;
             found = &k;
-            const auto& e = first[at++];
-            fields.fill(e.first, e.second.getCid());
-            VALUE item;
-            switch (form) {
-            case keyOnly: item = fields.keyArray(); break;
-            case valuesOnly: item = fields.valuesArray(e.second); break;
-            default: item = rb_assoc_new(fields.keyArray(), fields.valuesArray(e.second)); break;
-            }
-            rb_yield(item);
+            yieldEntry(first[at++]);
         }
         return Qnil;
     });

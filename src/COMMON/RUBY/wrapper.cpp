@@ -110,6 +110,35 @@ void forgetHeld(const void* object) noexcept {
     told.erase(it);
 }
 
+namespace {
+
+// The walks in progress, most recent first. Read and written under Ruby's
+// lock only: a walk of one Ruby thread sees the changes made by another.
+watch* watches = nullptr;
+
+} // namespace
+
+watch::watch(const void* watched, onChange changing, void* walkContext) noexcept
+    : object(watched), changed(changing), context(walkContext), next(watches) {
+    watches = this;
+}
+
+watch::~watch() {
+    for (watch** w = &watches; *w != nullptr; w = &(*w)->next) {
+        if (*w == this) {
+            *w = next;
+            return;
+        }
+    }
+}
+
+void watch::beforeCall(VALUE self) noexcept {
+    if (watches == nullptr || !RB_TYPE_P(self, T_DATA)) return;
+    const void* p = DATA_PTR(self);
+    for (watch* w = watches; w != nullptr; w = w->next)
+        if (w->object == p) w->changed(w->context);
+}
+
 void call::refuse(const char* before, const char* after) {
     throw refusal{before, after};
 }

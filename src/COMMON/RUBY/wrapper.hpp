@@ -273,9 +273,32 @@ void traceCall(const char* functionText, const char* sourcePath, int line) noexc
 // it is a result or a group.
 void tellHeldOf(VALUE v) noexcept;
 
+// A walk over the content of a wrapped object that yields to Ruby, watching
+// the object: before any call whose receiver is that object starts (the
+// walk's block changing it), changing(context) is called. Lives on the
+// walk's frame; nothing in it may throw.
+class watch {
+public:
+    typedef void (*onChange)(void* context) noexcept;
+    watch(const void* watched, onChange changing, void* context) noexcept;
+    ~watch();
+    watch(const watch&) = delete;
+    watch& operator=(const watch&) = delete;
+
+    // Called by the frame before every call, with its receiver.
+    static void beforeCall(VALUE self) noexcept;
+
+private:
+    const void* object;
+    onChange changed;
+    void* context;
+    watch* next;
+};
+
 template <class Body>
 outcome invoke(const site& where, VALUE self, Body&& body) noexcept {
     outcome o{Qnil, 0, false, false, nullptr, nullptr};
+    watch::beforeCall(self);
     {
         call c(where);
         try {
