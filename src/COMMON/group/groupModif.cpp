@@ -190,6 +190,11 @@ void mergeItems(std::vector<entityListing::item>& items) {
     items.resize(kept);
 }
 
+// With a model, a range of more candidates than this is resolved against the
+// model's own ids; a shorter one is probed id by id. Either way the work is
+// bounded by the list's length times this, or by the model.
+const std::int64_t maxProbedIds = 64;
+
 bool onStep(const entityListing::item& item, int id) {
     return (std::int64_t(id) - item.first) % item.step == 0;
 }
@@ -204,8 +209,9 @@ void selectIds(const common::dataBase* db, int type, const std::vector<entityLis
         if (db == nullptr) {
             for (std::int64_t id = item.first; id <= item.last; id += item.step)
                 selected.insert(static_cast<int>(id));
-        } else if (item.first == item.last) {
-            if (holds(*db, type, item.first)) selected.insert(item.first);
+        } else if (item.count() <= maxProbedIds) {
+            for (std::int64_t id = item.first; id <= item.last; id += item.step)
+                if (holds(*db, type, static_cast<int>(id))) selected.insert(static_cast<int>(id));
         } else if (item.step == 1) {
             db->insertEntitiesByType(typeKeywords[type], selected, item.first, item.last);
         } else {

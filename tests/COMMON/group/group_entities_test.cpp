@@ -294,7 +294,7 @@ TEST(GroupEntityList, ModelFiltersTheIds) {
 TEST(GroupEntityList, ModelRangesAreNotProbedIdById) {
     modelDb db({2, 4, 1000000}, {10, 11, 12}, {7});
     group g("G");
-    g.makeEntities(&db, "Node 1:999999 3:5 Element 5:20 12 MPC 7", allTypes, 1);
+    g.makeEntities(&db, "Node 1:999999 3:5 Element 5:200 12 MPC 7", allTypes, 1);
     EXPECT_EQ(setsOf(g), (sets{{}, {2, 4}, {10, 11, 12}, {7}}));
     EXPECT_EQ(db.rangeCalls, 2);
     EXPECT_LT(db.probes, 10);
