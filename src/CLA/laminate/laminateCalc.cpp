@@ -210,10 +210,12 @@ namespace {
 
 typedef laminate::ply ply;
 
-// Writes the line naming a ply material that the database lacks (the
-// identifier's message form ends its own line, so an empty line follows),
-// then raises.
-[[noreturn]] void missingMaterial(const char* functionText, const idfier& matId) {
+// The material of a ply. One that the database lacks is named on standard
+// output (the identifier's message form ends its own line, so an empty line
+// follows), then refused.
+const material& plyMaterial(const dataBase& db, const idfier& matId, const char* functionText) {
+    const material* mat = db.getMaterial(matId);
+    if (mat != nullptr) return *mat;
     err::flushStdStreams();
     std::cout << "Cannot find in DataBase material with ID = " << matId << std::endl;
     DRAVIK_RAISE(functionText, "Material not found in DataBase");
@@ -287,8 +289,7 @@ void laminate::calcLaminateProperties(const dataBase& db) {
             const float m2 = 0.5f * (zs * zs - zi * zi);
             const float m3 = (zs * zs * zs - zi * zi * zi) / 3.0f;
 
-            const material* mat = db.getMaterial(p.matId);
-            if (mat == nullptr) missingMaterial("laminate::calcLaminateProperties", p.matId);
+            const material* mat = &plyMaterial(db, p.matId, "laminate::calcLaminateProperties");
             const std::string fault = mat->stiffnessFault();
             if (!fault.empty()) DRAVIK_RAISE("laminate::calcLaminateProperties", fault);
             const float fR = convertDensity(1.0f, *mat, *this);
@@ -369,8 +370,7 @@ void laminate::calcLaminateProperties(const dataBase& db) {
         betaGh2.initZero(2);
         bool first = true;
         for (ply& p : plies) {
-            const material* mat = db.getMaterial(p.matId);
-            if (mat == nullptr) missingMaterial("laminate::calcLaminateProperties", p.matId);
+            const material* mat = &plyMaterial(db, p.matId, "laminate::calcLaminateProperties");
             const float fP = convertPressure(1.0f, *mat, *this);
             const float fA = convertCTE(1.0f, *mat, *this);
             const float fB = convertCME(1.0f, *mat, *this);
@@ -795,8 +795,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             DRAVIK_RAISE("laminate::calcResponse", "all component types of Load must be set.");
         }
         for (const ply& p : plies)
-            if (db.getMaterial(p.matId) == nullptr)
-                missingMaterial("laminate::calcResponse", p.matId);
+            plyMaterial(db, p.matId, "laminate::calcResponse");
 
         // The getters of each family, as the response calls them.
         static const char* const alfaNames[7] = {
@@ -968,11 +967,8 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
             DRAVIK_RAISE("laminate::calcPliesCrit", plyIntIdConflict());
         values.clear();
         for (const ply& p : plies) {
-            const material* mat = nullptr;
-            if (db != nullptr) {
-                mat = db->getMaterial(p.matId);
-                if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
-            }
+            const material* mat =
+                db == nullptr ? nullptr : &plyMaterial(*db, p.matId, "laminate::calcPliesCrit");
             for (int k = 0; k < 3; ++k) {
                 const laminate::ply::position& at = plyPositions[k].of(p);
                 if (!at.done) continue;
@@ -1001,11 +997,8 @@ void laminate::calcPliesCrit(const dataBase* db, int kind, float fos,
         const int n = getNbrPlies();
         for (int index = 0; index < n; ++index) {
             const ply& p = plies[index];
-            const material* mat = nullptr;
-            if (db != nullptr) {
-                mat = db->getMaterial(p.matId);
-                if (mat == nullptr) missingMaterial("laminate::calcPliesCrit", p.matId);
-            }
+            const material* mat =
+                db == nullptr ? nullptr : &plyMaterial(*db, p.matId, "laminate::calcPliesCrit");
             for (int k = 0; k < 3; ++k) {
                 const laminate::ply::position& at = plyPositions[k].of(p);
                 if (!at.done) continue;
