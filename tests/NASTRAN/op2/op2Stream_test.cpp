@@ -13,7 +13,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/util/util.hpp"
 #include "NASTRAN/support/op2Records.hpp"
 #include "NASTRAN/support/op2Writer.hpp"
 #include "NASTRAN/op2/op2Support.hpp"
@@ -36,8 +36,8 @@ struct readBlock {
 };
 
 // Every block of the file, read the way the driver reads them.
-std::vector<readBlock> readAll(const std::string& path) {
-    std::ifstream is;
+std::vector<readBlock> readAll(const std::string& path, int postParam = op2::getPostParam()) {
+    op2::readContext is(postParam);
     op2::iopen(path, is);
     std::vector<readBlock> blocks;
     std::string name = "untouched";
@@ -316,7 +316,7 @@ TEST_F(op2StreamTest, skipBlockFollowsTheRecordsOwnLengths) {
         w.blockHeader("OUGV1").blockRecord(numbers(7, 3), 0);
         w.fileEnd();
         const std::string path = w.write(scratchFile());
-        std::ifstream is;
+        op2::readContext is;
         op2::iopen(path, is);
         std::string name;
         int trailer[7];
@@ -344,7 +344,7 @@ TEST_F(op2StreamTest, skipBlockFollowsTheRecordsOwnLengths) {
 }
 
 TEST_F(op2StreamTest, openingAMissingFileNamesIt) {
-    std::ifstream is;
+    op2::readContext is;
     CoutCapture out;
     const dravik::err e = expectErr([&] { op2::iopen("no/such/file.op2", is); });
     EXPECT_EQ(withoutLineNumbers(out.lines())[1], "   impossible to open file \"no/such/file.op2\"");

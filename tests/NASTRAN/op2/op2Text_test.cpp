@@ -6,7 +6,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/util/util.hpp"
 #include "NASTRAN/op2/op2Support.hpp"
 #include "support/capture.hpp"
 

@@ -93,7 +93,7 @@ inline std::vector<op2Word> op2TableHeader(int approach, int tableCode, int elTy
 
 class op2Writer {
 public:
-    explicit op2Writer(bool bigEndian) : bigEndian(bigEndian) {}
+    explicit op2Writer(bool bigEndianFile) : bigEndian(bigEndianFile) {}
 
     // Four bytes of a number in the file's byte order.
     op2Writer& raw(std::uint32_t v) {
