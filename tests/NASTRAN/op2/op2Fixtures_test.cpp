@@ -247,8 +247,8 @@ TEST_F(op2FixtureTest, staticSubCasesOfOneSubtitleKeepTheirOwnNames) {
     EXPECT_NEAR(value(40, "Shell Forces", 101, -999, 0), 5320.0f * 12.0f, 0.1f);
     // The inner ply reaches the Hill criterion in both combinations.
     for (int subCase : {30, 40})
-        EXPECT_NEAR(value(subCase, "Composite Failure Index, Tsai-Hill", 101, -999, 0, 2, 102), 1.0f,
-                    0.03f);
+        EXPECT_NEAR(value(subCase, "Composite Failure Index, Tsai-Hill", 101, -999, 0, 2, 102),
+                    1.0f, 0.03f);
 
     // Read again: the same names, the values replaced.
     const int nbr = db.getNbrResults();

@@ -177,7 +177,8 @@ TEST_F(headerTest, stepsCountWithinASubCaseAndStartAgain) {
     // A new reading starts afresh.
     op2::readContext next;
     decoded d;
-    ASSERT_TRUE(op2::extractHeaderInfo(next, header({{1, 61}, {4, 1}, {5, realBits(0.4f)}}, "OTHER"), d));
+    ASSERT_TRUE(
+        op2::extractHeaderInfo(next, header({{1, 61}, {4, 1}, {5, realBits(0.4f)}}, "OTHER"), d));
     EXPECT_EQ(p(d.intIds[1], d.scName), p(1, "Step 1 (t = 0.4000)"));
 }
 
