@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/node/node.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
 #include "NASTRAN/util/util.hpp"
 #include "NASTRAN/support/op2Records.hpp"
@@ -351,6 +353,23 @@ TEST_F(op2StreamTest, openingAMissingFileNamesIt) {
     EXPECT_EQ(withoutLineNumbers(out.lines())[0],
               "Error in function dataBase::readOp2 (NASTRAN/op2/op2Stream:N) :");
     EXPECT_EQ(e.getFunctionText(), "dataBase::op_iopen");
+}
+
+// The reader of grid point records refuses another record code, naming its
+// source.
+TEST_F(op2StreamTest, gridRecordOfAnotherCodeFails) {
+    dravik::nastran::dataBase db;
+    std::vector<int> record = {4501, 45, 2, 7, 0, 0, 0, 0, 0, 0, 0};
+    CoutCapture out;
+    expectErr([&] {
+        dravik::nastran::node::scanOp2Record(db, "GEOM1", static_cast<int>(record.size()),
+                                             record);
+    });
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              raisedLines("NASTRAN/node/readOp2:N", "node::scanOp2Record",
+                          "unknown numbers (4501,45,2)") +
+                  tracedLines("NASTRAN/node/readOp2:N", "node::scanOp2Record"));
+    EXPECT_EQ(db.getNbrNodes(), 0);
 }
 
 TEST_F(op2StreamTest, blockKinds) {

@@ -1,6 +1,7 @@
 // The OP2 reading driver and the table readers on small written files, in
 // both byte orders, for the forms and the faults the real files lack.
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/group/group.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/entryLayouts.hpp"
@@ -147,7 +149,10 @@ TEST_F(op2TablesTest, driverSwitchesAndArguments) {
     for (const char* what : {"model", "Results ", ""}) {
         CoutCapture out;
         expectErr([&] { db.readOp2(path, what, {}, {}, {}, -1); });
-        EXPECT_NE(out.str().find("   invalid \"what\" argument\n"), std::string::npos);
+        EXPECT_EQ(withoutLineNumbers(out.lines()),
+                  raisedLines("NASTRAN/dataBase/readOp2:N", "op2::readOp2",
+                              "invalid \"what\" argument") +
+                      tracedLines("NASTRAN/dataBase/readOp2:N", "op2::readOp2"));
         EXPECT_EQ(dravik::common::dataBase::LCNames, lcs);
     }
     // The model alone: the result block is passed over, the filters stay.
@@ -449,12 +454,103 @@ TEST_F(op2TablesTest, aFailedReadingLeavesTheDatabaseAsItWas) {
     const std::string path = w.write(scratchFile("_second"));
     CoutCapture out;
     expectErr([&] { db.readOp2(path, "Model/Results", {}, {}, {}, -1); });
-    EXPECT_NE(out.str().find("   cannot read CBAR element stresses\n"), std::string::npos);
+    // The failure and its traces name the sources of the reader of the table,
+    // of the dispatch and of the driver.
+    const std::vector<std::string> lines = withoutLineNumbers(out.lines());
+    const auto raised = std::find(lines.begin(), lines.end(),
+                                  "Error in function op2::scanOp2_finalize_OES "
+                                  "(NASTRAN/op2/readOp2_OES:N) :");
+    ASSERT_NE(raised, lines.end()) << out.str();
+    EXPECT_EQ(std::vector<std::string>(raised, lines.end()),
+              std::vector<std::string>({"Error in function op2::scanOp2_finalize_OES "
+                                        "(NASTRAN/op2/readOp2_OES:N) :",
+                                        "   cannot read CBAR element stresses"}) +
+                  tracedLines("NASTRAN/op2/readOp2_OES:N", "op2::scanOp2_finalize_OES") +
+                  tracedLines("NASTRAN/op2/readOp2:N", "op2::scanOp2Record") +
+                  tracedLines("NASTRAN/dataBase/readOp2:N", "dataBase::readOp2Blocks") +
+                  tracedLines("NASTRAN/dataBase/readOp2:N", "op2::readOp2"));
     expectValues(at("Displacements, Translational", -999, 1), {1, 2, 3});
     EXPECT_EQ(at("Displacements, Translational", -999, 2), nullptr);
     EXPECT_EQ(stored(db, lc, sc, "Applied Loads, Forces"), nullptr);
     EXPECT_EQ(db.getNbrResults(), 2);
     EXPECT_EQ(db.getNbrNodes(), 0);
+}
+
+// The cross tables and frames are resolved once the whole file is read: a
+// model whose frames cannot be resolved (a system on an absent reference)
+// fails, and the entities, cross tables and results are those of before.
+TEST_F(op2TablesTest, aModelThatCannotBeResolvedLeavesTheDatabaseAsItWas) {
+    {
+        CoutCapture quiet;
+        db.readOp2(op2Fixture("plate/plate.op2"), "Model/Results", {}, {}, {}, -1);
+    }
+    const int nodes = db.getNbrNodes(), systems = db.getNbrCoordSys(),
+              results = db.getNbrResults();
+    auto elementsOfProperties = [&] {
+        dravik::group g;
+        std::set<int> pids;
+        for (const auto& p : db.getProperties()) pids.insert(p.first);
+        db.getElementsAssociatedToProperties(pids, g);
+        return g.getNbrElements();
+    };
+    const int elements = elementsOfProperties();
+    ASSERT_GT(elements, 0);
+    const std::string lcPlate = db.getResults().begin()->first.getCaseId();
+    const dravik::result::values* before =
+        entry(db, lcPlate, sc, "Displacements, Translational", -999, 1);
+    ASSERT_NE(before, nullptr);
+    const std::vector<float> u1(before->getConstVals(), before->getConstVals() + 3);
+
+    // A new grid point, a CORD2R on the absent system 99, and displacements
+    // of the plate's load case.
+    op2Writer w(false);
+    w.tapeHeader().blockHeader("GEOM1");
+    w.blockRecord(op2Nums({4501, 45, 1, 9999, 0}) + reals({1, 2, 3}) + op2Nums({0, 0, 0}), -1);
+    w.blockRecord(op2Nums({2101, 21, 8, 7, 1, 2, 99}) + reals({0, 0, 0, 0, 0, 1, 1, 0, 0}), -2);
+    w.blockEnd().blockHeader("OUGV1");
+    w.resultTable(op2TableHeader(1, 1, 0, 1, 8, 0, 0, lcPlate),
+                  pointEntry(1, 1, {9, 9, 9, 0, 0, 0}));
+    w.blockEnd().fileEnd();
+    const std::string path = w.write(scratchFile());
+    {
+        CoutCapture out;
+        expectErr([&] { db.readOp2(path, "Model/Results", {}, {}, {}, -1); });
+        EXPECT_NE(out.str().find("   coordSys not found !\n"), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(db.getNbrNodes(), nodes);
+    EXPECT_EQ(db.getNbrCoordSys(), systems);
+    EXPECT_FALSE(db.checkCoordSysExists(7));
+    EXPECT_EQ(elementsOfProperties(), elements);
+    EXPECT_EQ(db.getNbrResults(), results);
+    expectValues(entry(db, lcPlate, sc, "Displacements, Translational", -999, 1), u1);
+    // The database reads on.
+    {
+        CoutCapture quiet;
+        db.readOp2(op2Fixture("plate/plate.op2"), "Model", {}, {}, {}, -1);
+    }
+    EXPECT_EQ(elementsOfProperties(), elements);
+}
+
+// Two sub-cases of one subtitle read by two readings: the second reading's
+// sub-case is stored under a load case name of its own.
+TEST_F(op2TablesTest, subCasesOfOneSubtitleAcrossReadings) {
+    const words first = pointEntry(1, 1, {1, 1, 1, 0, 0, 0});
+    const words second = pointEntry(1, 1, {2, 2, 2, 0, 0, 0});
+    read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 4, 8), first}}, "first"));
+    const std::string out =
+        read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 5, 8), second}}, "second"));
+    EXPECT_NE(out.find("   Sub-cases 4 and 5 both give the load case name \"LOADS\" and the "
+                       "sub-case name \"Statics\": the results of sub-case 5 are stored under "
+                       "the load case name \"LOADS (sub-case 5)\".\n"),
+              std::string::npos)
+        << out;
+    expectValues(entry(db, "LOADS", sc, "Displacements, Translational", -999, 1), {1, 1, 1});
+    expectValues(entry(db, "LOADS (sub-case 5)", sc, "Displacements, Translational", -999, 1),
+                 {2, 2, 2});
+    // The first file again replaces its own values.
+    read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 4, 8), second}}, "again"));
+    expectValues(entry(db, "LOADS", sc, "Displacements, Translational", -999, 1), {2, 2, 2});
+    EXPECT_EQ(db.getNbrResults(), 4);
 }
 
 TEST_F(op2TablesTest, tablesOfNoReaderArePassedOver) {
