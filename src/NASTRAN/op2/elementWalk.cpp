@@ -42,6 +42,19 @@ bool op2::elementWalk::obtainSlots(tableResults& results, int selector) {
     return any;
 }
 
+const op2::elementFamily* op2::familyOfType(const elementFamily* families, std::size_t n,
+                                            int elType, int numwde) {
+    const elementFamily* first = nullptr;
+    for (std::size_t f = 0; f < n; ++f) {
+        for (const int* t = families[f].types; t < families[f].types + 8 && *t != 0; ++t) {
+            if (*t != elType) continue;
+            if (families[f].words == numwde) return &families[f];
+            if (first == nullptr) first = &families[f];
+        }
+    }
+    return first;
+}
+
 void op2::planElementTable(const elementFamily& f, int selector, bool curvature, std::size_t n,
                            entryPlan& plan) {
     const std::size_t points = f.points > 0 ? static_cast<std::size_t>(f.points) : 1;

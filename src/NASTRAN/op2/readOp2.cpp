@@ -367,14 +367,16 @@ void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,
 void op2::planOp2Record(readContext& ctx, planState& state, const common::dataBase& db,
                         const std::string& blockName, const std::vector<int>& header,
                         int dataLength, const dataRecord& data) {
-    // A header the reading refuses is counted by nothing.
+    // A header the reading refuses, or a table of no reader, is counted by
+    // nothing and decoded by nothing.
     if (header.size() < headerWords) return;
+    const tableReader& r = readers[readerOfContent(header[1] % 1000)];
+    if (r.read == nullptr) return;
     tableHeader h;
     if (describeHeader(header, ctx.swap, state.transientSteps, state.nonlinearSteps, h) !=
         headerVerdict::read)
         return;
     claimSubCaseNames(state.subCaseOfNames, db, h, nullptr);
-    const tableReader& r = readers[readerOfContent(header[1] % 1000)];
     if (r.plan == nullptr) return;
     std::size_t words = dataLength > 0 ? static_cast<std::size_t>(dataLength) : 0;
     if (words > data.size()) words = data.size();

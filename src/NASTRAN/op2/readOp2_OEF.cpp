@@ -185,8 +185,6 @@ void storePly(walk& w, const layout::plyFailure& e) {
     }
 }
 
-const resultSlot none = {{nullptr, nullptr}, 0, resultSlot::always, resultSlot::unplanned};
-
 constexpr resultSlot named(const char* name, int order,
                            resultSlot::keys keys = resultSlot::unplanned) {
     return {{name, nullptr}, order, resultSlot::always, keys};
@@ -197,116 +195,60 @@ constexpr resultSlot ply(const char* index, const char* ratio, resultSlot::needs
     return {{index, ratio}, 0, need, resultSlot::unplanned};
 }
 
-template <class Layout, void (*store)(walk&, const Layout&)>
-op2::elementFamily entries(int points, resultSlot s0, resultSlot s1 = none,
-                           resultSlot s2 = none, resultSlot s3 = none, resultSlot s4 = none,
-                           resultSlot s5 = none) {
-    static_assert(layout::isEntryLayout<Layout>::value, "an entry layout");
-    return {static_cast<int>(sizeof(Layout) / 4), points, &op2::walkElements<Layout, store>,
-            {s0, s1, s2, s3, s4, s5}};
-}
-
 const resultSlot forcesSlot = named("Beam Forces", 2);
 const resultSlot momentsSlot = named("Beam Moments", 2);
 const resultSlot warpingSlot = named("Beam Warping Torque", 0);
-const resultSlot shellForcesSlot = named("Shell Forces", 2, resultSlot::perPoint);
-const resultSlot shellMomentsSlot = named("Shell Moments", 2, resultSlot::perPoint);
+const resultSlot beamSlots[6] = {forcesSlot, momentsSlot, warpingSlot};
+const resultSlot shellSlots[6] = {named("Shell Forces", 2, resultSlot::perPoint),
+                                  named("Shell Moments", 2, resultSlot::perPoint)};
 
-// The entry layouts of the element force tables, in the order of their rows
-// below.
-enum oefFamily {
-    axial, beam, shearPanel, scalarElement, centreShell, bar, gap, bush1d, cornerShell5,
-    cornerShell4, bend, composite, bush
-};
+typedef op2::resElType T;
 
+// The entry layouts of the element force tables and their element types.
 const op2::elementFamily families[] = {
-    entries<layout::axialForce, storeAxial>(1, named("Beam Forces", 2, resultSlot::perEntry),
-                                            named("Beam Moments", 2, resultSlot::perEntry),
-                                            warpingSlot),
-    entries<layout::beamForce, storeBeam>(0, forcesSlot, momentsSlot, warpingSlot),
-    entries<layout::shearPanelForce, storeShearPanel>(1, named("Shear Panel Element Forces", 0)),
-    entries<layout::scalarValue, storeScalarElement>(
-        1, named("Spring Scalar Forces", 0, resultSlot::perEntry)),
-    entries<layout::centreShellForce, storeCentreShell>(1, shellForcesSlot, shellMomentsSlot),
-    entries<layout::barForce, storeBar>(1, forcesSlot, momentsSlot, warpingSlot),
-    entries<layout::gapValues, storeGap>(1, forcesSlot, named("Beam Deformations", 2),
-                                         named("Gap Slips", 2)),
-    entries<layout::bush1dValues, storeBush1d>(
-        1, forcesSlot, named("Beam Deformations", 2), named("Beam Velocities", 2),
-        named("Beam Axial Stress for Axial Loads", 0),
-        named("Beam Axial Strain for Axial Loads", 0), named("Bush Plastic Strain", 0)),
-    entries<layout::cornerShellForce<5>, storeCornerShell<5>>(5, shellForcesSlot,
-                                                              shellMomentsSlot),
-    entries<layout::cornerShellForce<4>, storeCornerShell<4>>(4, shellForcesSlot,
-                                                              shellMomentsSlot),
-    entries<layout::bendForce, storeBend>(1, forcesSlot, momentsSlot, warpingSlot),
-    entries<layout::plyFailure, storePly>(
-        1,
-        ply("Composite Failure Index, Tsai-Hill", "Composite Strength Ratio, Tsai-Hill",
-            resultSlot::midPlies),
-        ply("Composite Failure Index, Tsai-Wu", "Composite Strength Ratio, Tsai-Wu",
-            resultSlot::midPlies),
-        ply("Composite Failure Index, Hoffman", "Composite Strength Ratio, Hoffman",
-            resultSlot::midPlies),
-        ply("Composite Failure Index, Maximum Strain, CompMax",
-            "Composite Strength Ratio, Maximum Strain, CompMax", resultSlot::midPlies),
-        ply("Composite Failure Index, Interlaminar Shear Stress",
-            "Composite Strength Ratio, Interlaminar Shear Stress", resultSlot::bottomPlies)),
-    entries<layout::bushValues, storeBush>(1, forcesSlot, momentsSlot),
+    op2::entriesOf<layout::axialForce, storeAxial>(
+        {T::ROD, T::TUBE, T::CONROD, T::VISC}, 1,
+        {named("Beam Forces", 2, resultSlot::perEntry),
+         named("Beam Moments", 2, resultSlot::perEntry), warpingSlot}),
+    op2::entriesOf<layout::beamForce, storeBeam>({T::BEAM}, 0, beamSlots),
+    op2::entriesOf<layout::shearPanelForce, storeShearPanel>(
+        {T::SHEAR}, 1, {named("Shear Panel Element Forces", 0)}),
+    op2::entriesOf<layout::scalarValue, storeScalarElement>(
+        {T::ELAS1, T::ELAS2, T::ELAS3, T::ELAS4, T::DAMP1, T::DAMP2, T::DAMP3, T::DAMP4}, 1,
+        {named("Spring Scalar Forces", 0, resultSlot::perEntry)}),
+    op2::entriesOf<layout::centreShellForce, storeCentreShell>({T::QUAD4, T::TRIA3}, 1,
+                                                               shellSlots),
+    op2::entriesOf<layout::barForce, storeBar>({T::BAR}, 1, beamSlots),
+    op2::entriesOf<layout::gapValues, storeGap>(
+        {T::GAP}, 1, {forcesSlot, named("Beam Deformations", 2), named("Gap Slips", 2)}),
+    op2::entriesOf<layout::bush1dValues, storeBush1d>(
+        {T::BUSH1D}, 1,
+        {forcesSlot, named("Beam Deformations", 2), named("Beam Velocities", 2),
+         named("Beam Axial Stress for Axial Loads", 0),
+         named("Beam Axial Strain for Axial Loads", 0), named("Bush Plastic Strain", 0)}),
+    op2::entriesOf<layout::cornerShellForce<5>, storeCornerShell<5>>(
+        {T::QUAD8, T::QUADR, T::QUAD144}, 5, shellSlots),
+    op2::entriesOf<layout::cornerShellForce<4>, storeCornerShell<4>>({T::TRIAR, T::TRIA6}, 4,
+                                                                     shellSlots),
+    op2::entriesOf<layout::bendForce, storeBend>({T::BEND}, 1, beamSlots),
+    op2::entriesOf<layout::plyFailure, storePly>(
+        {T::QUAD4LC, T::QUAD8LC, T::TRIA3LC, T::TRIA6LC, T::QUADRLC, T::TRIARLC}, 1,
+        {ply("Composite Failure Index, Tsai-Hill", "Composite Strength Ratio, Tsai-Hill",
+             resultSlot::midPlies),
+         ply("Composite Failure Index, Tsai-Wu", "Composite Strength Ratio, Tsai-Wu",
+             resultSlot::midPlies),
+         ply("Composite Failure Index, Hoffman", "Composite Strength Ratio, Hoffman",
+             resultSlot::midPlies),
+         ply("Composite Failure Index, Maximum Strain, CompMax",
+             "Composite Strength Ratio, Maximum Strain, CompMax", resultSlot::midPlies),
+         ply("Composite Failure Index, Interlaminar Shear Stress",
+             "Composite Strength Ratio, Interlaminar Shear Stress", resultSlot::bottomPlies)}),
+    op2::entriesOf<layout::bushValues, storeBush>({T::BUSH, T::FAST}, 1,
+                                                  {forcesSlot, momentsSlot}),
 };
 
 const op2::elementFamily* familyOf(int elType) {
-    using op2::resElType;
-    switch (elType) {
-    case resElType::ROD:
-    case resElType::TUBE:
-    case resElType::CONROD:
-    case resElType::VISC:
-        return &families[axial];
-    case resElType::BEAM:
-        return &families[beam];
-    case resElType::SHEAR:
-        return &families[shearPanel];
-    case resElType::ELAS1:
-    case resElType::ELAS2:
-    case resElType::ELAS3:
-    case resElType::ELAS4:
-    case resElType::DAMP1:
-    case resElType::DAMP2:
-    case resElType::DAMP3:
-    case resElType::DAMP4:
-        return &families[scalarElement];
-    case resElType::QUAD4:
-    case resElType::TRIA3:
-        return &families[centreShell];
-    case resElType::BAR:
-        return &families[bar];
-    case resElType::GAP:
-        return &families[gap];
-    case resElType::BUSH1D:
-        return &families[bush1d];
-    case resElType::QUAD8:
-    case resElType::QUADR:
-    case resElType::QUAD144:
-        return &families[cornerShell5];
-    case resElType::TRIAR:
-    case resElType::TRIA6:
-        return &families[cornerShell4];
-    case resElType::BEND:
-        return &families[bend];
-    case resElType::QUAD4LC:
-    case resElType::QUAD8LC:
-    case resElType::TRIA3LC:
-    case resElType::TRIA6LC:
-    case resElType::QUADRLC:
-    case resElType::TRIARLC:
-        return &families[composite];
-    case resElType::BUSH:
-    case resElType::FAST:
-        return &families[bush];
-    default:
-        return nullptr;
-    }
+    return op2::familyOfType(families, sizeof families / sizeof families[0], elType, 0);
 }
 
 // Strength ratios are written in stress blocks with the table code of the

@@ -306,161 +306,81 @@ const resultSlot nlTensorSlot = own("Stress Tensor", 2);
 const resultSlot nlStrainSlot = own("Strain Tensor", 2);
 const resultSlot plasticSlot = own("Effective Plastic Strain", 0);
 const resultSlot creepSlot = own("Effective Creep Strain", 0);
+const resultSlot nlSlots[6] = {nlTensorSlot, nlStrainSlot, plasticSlot, creepSlot};
+const resultSlot gapSlots[6] = {own("Beam Forces", 2), own("Beam Deformations", 2),
+                                own("Gap Slips", 2)};
 
-const resultSlot none = {{nullptr, nullptr}, 0, resultSlot::always, resultSlot::unplanned};
+typedef op2::resElType T;
 
-// The family of the entries of layout Layout, stored by store into the
-// slots: its entries are as long as the layout.
-template <class Layout, void (*store)(walk&, const Layout&)>
-op2::elementFamily entries(int points, resultSlot s0, resultSlot s1 = none,
-                           resultSlot s2 = none, resultSlot s3 = none, resultSlot s4 = none,
-                           resultSlot s5 = none) {
-    static_assert(layout::isEntryLayout<Layout>::value, "an entry layout");
-    return {static_cast<int>(sizeof(Layout) / 4), points, &op2::walkElements<Layout, store>,
-            {s0, s1, s2, s3, s4, s5}};
-}
-
-// The entry layouts of the stress and strain tables, in the order of their
-// rows below.
-enum oesFamily {
-    rod, beam, shearPanel, spring, springNl, centreShell, bar, gap, gapNl, tetra, penta, hexa,
-    bush1d, cornerShell5, cornerShell4, bend, tetraNl, pentaNl, hexaNl, rodNl, shellNl1,
-    shellNl2, beamNl, composite, bush, bushNl
-};
-
+// The entry layouts of the stress and strain tables and their element types.
 const op2::elementFamily families[] = {
-    entries<layout::rodStress, storeRod>(1, axialSlot, torsionSlot),
-    entries<layout::beamStress, storeBeam>(0, totalSlot),
-    entries<layout::shearPanelStress, storeShearPanel>(
-        1, byKind("Shear Panel Stress, Max", "Shear Panel Strain, Max", 0, resultSlot::perEntry),
-        byKind("Shear Panel Stress, Average", "Shear Panel Strain, Average", 0,
-               resultSlot::perEntry)),
-    entries<layout::scalarValue, storeSpring>(1, springSlot),
-    entries<layout::springStressNl, storeSpringNl>(1, springSlot),
-    entries<layout::centreShellStress, storeCentreShell>(1, fibresSlot, curvatureSlot),
-    entries<layout::barStress, storeBar>(
-        1, axialSlot,
-        byKind("Beam Axial Stress for Bending Loads", "Beam Axial Strain for Bending Loads", 0),
-        totalSlot),
-    entries<layout::gapValues, storeGap>(1, own("Beam Forces", 2), own("Beam Deformations", 2),
-                                         own("Gap Slips", 2)),
-    entries<layout::gapValuesNl, storeGapNl>(1, own("Beam Forces", 2),
-                                             own("Beam Deformations", 2), own("Gap Slips", 2)),
-    entries<layout::solidStress<5>, storeSolid<5>>(5, tensorSlot),
-    entries<layout::solidStress<7>, storeSolid<7>>(7, tensorSlot),
-    entries<layout::solidStress<9>, storeSolid<9>>(9, tensorSlot),
-    entries<layout::bush1dValues, storeBush1d>(
-        1, own("Beam Forces", 2), own("Beam Deformations", 2), own("Beam Velocities", 2),
-        own(axialStress, 0), own(axialStrain, 0), own("Bush Plastic Strain", 0)),
-    entries<layout::cornerShellStress<5>, storeCornerShell<5>>(5, fibresSlot, curvatureSlot),
-    entries<layout::cornerShellStress<4>, storeCornerShell<4>>(4, fibresSlot, curvatureSlot),
-    entries<layout::bendStress, storeBend>(1, axialSlot, torsionSlot),
-    entries<layout::solidStressNl<5>, storeSolidNl<5>>(5, nlTensorSlot, nlStrainSlot, plasticSlot,
-                                                       creepSlot),
-    entries<layout::solidStressNl<7>, storeSolidNl<7>>(7, nlTensorSlot, nlStrainSlot, plasticSlot,
-                                                       creepSlot),
-    entries<layout::solidStressNl<9>, storeSolidNl<9>>(9, nlTensorSlot, nlStrainSlot, plasticSlot,
-                                                       creepSlot),
-    entries<layout::rodStressNl, storeRodNl>(1, own(axialStress, 0), own(axialStrain, 0),
-                                             plasticSlot, creepSlot),
-    entries<layout::shellStressNl<1>, storeShellNl<1>>(1, nlTensorSlot, nlStrainSlot,
-                                                       plasticSlot, creepSlot),
-    entries<layout::shellStressNl<2>, storeShellNl<2>>(1, nlTensorSlot, nlStrainSlot,
-                                                       plasticSlot, creepSlot),
-    entries<layout::beamStressNl, storeBeamNl>(1, own(totalStress, 0), own(totalStrain, 0),
-                                               plasticSlot, creepSlot),
-    entries<layout::plyStress, storePly>(
-        1, byKind("Stress Tensor", "Strain Tensor", 2, resultSlot::perEntry), curvatureSlot),
-    entries<layout::bushValues, storeBush>(
-        1,
-        byKind("Bush Forces Stress Tensor", "Bush Forces Strain Tensor", 2, resultSlot::perEntry),
-        byKind("Bush Moments Stress Tensor", "Bush Moments Strain Tensor", 2,
-               resultSlot::perEntry)),
-    entries<layout::bushStressNl, storeBushNl>(1, own("Beam Forces", 2), own("Beam Moments", 2)),
+    op2::entriesOf<layout::rodStress, storeRod>({T::ROD, T::TUBE, T::CONROD}, 1,
+                                                {axialSlot, torsionSlot}),
+    op2::entriesOf<layout::beamStress, storeBeam>({T::BEAM}, 0, {totalSlot}),
+    op2::entriesOf<layout::shearPanelStress, storeShearPanel>(
+        {T::SHEAR}, 1,
+        {byKind("Shear Panel Stress, Max", "Shear Panel Strain, Max", 0, resultSlot::perEntry),
+         byKind("Shear Panel Stress, Average", "Shear Panel Strain, Average", 0,
+                resultSlot::perEntry)}),
+    op2::entriesOf<layout::scalarValue, storeSpring>({T::ELAS1, T::ELAS2, T::ELAS3}, 1,
+                                                     {springSlot}),
+    op2::entriesOf<layout::springStressNl, storeSpringNl>({T::ELAS1NL, T::ELAS3NL}, 1,
+                                                          {springSlot}),
+    op2::entriesOf<layout::centreShellStress, storeCentreShell>({T::QUAD4, T::TRIA3}, 1,
+                                                                {fibresSlot, curvatureSlot}),
+    op2::entriesOf<layout::barStress, storeBar>(
+        {T::BAR}, 1,
+        {axialSlot,
+         byKind("Beam Axial Stress for Bending Loads", "Beam Axial Strain for Bending Loads", 0),
+         totalSlot}),
+    op2::entriesOf<layout::gapValues, storeGap>({T::GAP}, 1, gapSlots),
+    op2::entriesOf<layout::gapValuesNl, storeGapNl>({T::GAPNL}, 1, gapSlots),
+    op2::entriesOf<layout::solidStress<5>, storeSolid<5>>({T::TETRA}, 5, {tensorSlot}),
+    op2::entriesOf<layout::solidStress<7>, storeSolid<7>>({T::PENTA}, 7, {tensorSlot}),
+    op2::entriesOf<layout::solidStress<9>, storeSolid<9>>({T::HEXA}, 9, {tensorSlot}),
+    op2::entriesOf<layout::bush1dValues, storeBush1d>(
+        {T::BUSH1D}, 1,
+        {own("Beam Forces", 2), own("Beam Deformations", 2), own("Beam Velocities", 2),
+         own(axialStress, 0), own(axialStrain, 0), own("Bush Plastic Strain", 0)}),
+    op2::entriesOf<layout::cornerShellStress<5>, storeCornerShell<5>>(
+        {T::QUAD8, T::QUADR, T::QUAD144}, 5, {fibresSlot, curvatureSlot}),
+    op2::entriesOf<layout::cornerShellStress<4>, storeCornerShell<4>>(
+        {T::TRIAR, T::TRIA6}, 4, {fibresSlot, curvatureSlot}),
+    op2::entriesOf<layout::bendStress, storeBend>({T::BEND}, 1, {axialSlot, torsionSlot}),
+    op2::entriesOf<layout::solidStressNl<5>, storeSolidNl<5>>({T::TETRANL}, 5, nlSlots),
+    op2::entriesOf<layout::solidStressNl<7>, storeSolidNl<7>>({T::PENTANL}, 7, nlSlots),
+    op2::entriesOf<layout::solidStressNl<9>, storeSolidNl<9>>({T::HEXANL}, 9, nlSlots),
+    op2::entriesOf<layout::rodStressNl, storeRodNl>(
+        {T::TUBENL, T::RODNL, T::CONRODNL}, 1,
+        {own(axialStress, 0), own(axialStrain, 0), plasticSlot, creepSlot}),
+    // Nonlinear shells of one fibre or two, told apart by their entry size.
+    op2::entriesOf<layout::shellStressNl<1>, storeShellNl<1>>(
+        {T::TRIA3NL, T::QUAD4NL, T::QUADRNL, T::TRIARNL}, 1, nlSlots),
+    op2::entriesOf<layout::shellStressNl<2>, storeShellNl<2>>(
+        {T::TRIA3NL, T::QUAD4NL, T::QUADRNL, T::TRIARNL}, 1, nlSlots),
+    op2::entriesOf<layout::beamStressNl, storeBeamNl>(
+        {T::BEAMNL}, 1, {own(totalStress, 0), own(totalStrain, 0), plasticSlot, creepSlot}),
+    op2::entriesOf<layout::plyStress, storePly>(
+        {T::QUAD4LC, T::QUAD8LC, T::TRIA3LC, T::TRIA6LC, T::QUADRLC, T::TRIARLC}, 1,
+        {byKind("Stress Tensor", "Strain Tensor", 2, resultSlot::perEntry), curvatureSlot}),
+    op2::entriesOf<layout::bushValues, storeBush>(
+        {T::BUSH, T::FAST}, 1,
+        {byKind("Bush Forces Stress Tensor", "Bush Forces Strain Tensor", 2,
+                resultSlot::perEntry),
+         byKind("Bush Moments Stress Tensor", "Bush Moments Strain Tensor", 2,
+                resultSlot::perEntry)}),
+    op2::entriesOf<layout::bushStressNl, storeBushNl>(
+        {T::BUSHNL}, 1, {own("Beam Forces", 2), own("Beam Moments", 2)}),
 };
 
-// The family of an element type; the nonlinear shells by their entry size
-// (NUMWDE), the two fibres with 25 words. Null for a type of no family.
 const op2::elementFamily* familyOf(int elType, int numwde) {
-    using op2::resElType;
-    switch (elType) {
-    case resElType::ROD:
-    case resElType::TUBE:
-    case resElType::CONROD:
-        return &families[rod];
-    case resElType::BEAM:
-        return &families[beam];
-    case resElType::SHEAR:
-        return &families[shearPanel];
-    case resElType::ELAS1:
-    case resElType::ELAS2:
-    case resElType::ELAS3:
-        return &families[spring];
-    case resElType::ELAS1NL:
-    case resElType::ELAS3NL:
-        return &families[springNl];
-    case resElType::QUAD4:
-    case resElType::TRIA3:
-        return &families[centreShell];
-    case resElType::BAR:
-        return &families[bar];
-    case resElType::GAP:
-        return &families[gap];
-    case resElType::GAPNL:
-        return &families[gapNl];
-    case resElType::TETRA:
-        return &families[tetra];
-    case resElType::PENTA:
-        return &families[penta];
-    case resElType::HEXA:
-        return &families[hexa];
-    case resElType::BUSH1D:
-        return &families[bush1d];
-    case resElType::QUAD8:
-    case resElType::QUADR:
-    case resElType::QUAD144:
-        return &families[cornerShell5];
-    case resElType::TRIAR:
-    case resElType::TRIA6:
-        return &families[cornerShell4];
-    case resElType::BEND:
-        return &families[bend];
-    case resElType::TETRANL:
-        return &families[tetraNl];
-    case resElType::PENTANL:
-        return &families[pentaNl];
-    case resElType::HEXANL:
-        return &families[hexaNl];
-    case resElType::TUBENL:
-    case resElType::RODNL:
-    case resElType::CONRODNL:
-        return &families[rodNl];
-    case resElType::TRIA3NL:
-    case resElType::QUAD4NL:
-    case resElType::QUADRNL:
-    case resElType::TRIARNL:
-        return &families[numwde == 25 ? shellNl2 : shellNl1];
-    case resElType::BEAMNL:
-        return &families[beamNl];
-    case resElType::QUAD4LC:
-    case resElType::QUAD8LC:
-    case resElType::TRIA3LC:
-    case resElType::TRIA6LC:
-    case resElType::QUADRLC:
-    case resElType::TRIARLC:
-        return &families[composite];
-    case resElType::BUSH:
-    case resElType::FAST:
-        return &families[bush];
-    case resElType::BUSHNL:
-        return &families[bushNl];
-    default:
-        return nullptr;
-    }
+    return op2::familyOfType(families, sizeof families / sizeof families[0], elType, numwde);
 }
 
+// The nonlinear shells, whose entry size the header must give as 13 or 25.
 bool isShellNl(const op2::elementFamily* f) {
-    return f == &families[shellNl1] || f == &families[shellNl2];
+    return f->walk == &op2::walkEntries<layout::shellStressNl<1>, walk, storeShellNl<1>> ||
+           f->walk == &op2::walkEntries<layout::shellStressNl<2>, walk, storeShellNl<2>>;
 }
 
 // Composite strain blocks that hold one part of the strain alone (elastic,
@@ -526,9 +446,8 @@ void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& bloc
         for (int id : {L::Z1, L::Z2, L::PointC, L::PointD, L::PointE, L::PointF})
             result::key::addLayer(id);
 
-        const int size = isShellNl(family) ? h.numwde : family->words;
-        const std::size_t n = wholeEntries(dataLength, data, size);
-        entryCursor entries(ctx, data, size);
+        const std::size_t n = wholeEntries(dataLength, data, family->words);
+        entryCursor entries(ctx, data, family->words);
         family->walk(w, n, entries);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OES")

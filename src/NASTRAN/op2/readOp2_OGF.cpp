@@ -53,12 +53,6 @@ struct balanceWalk {
     float lastReaction[6] = {0, 0, 0, 0, 0, 0};
 };
 
-void insert(balanceWalk& w, result* r, const float* v) {
-    if (r == nullptr) return;
-    op2::copy3(v, w.vec.getVals());
-    r->insertKeyVal(w.k, w.vec);
-}
-
 void storeBalance(balanceWalk& w, const op2::layout::gridPointForce& e) {
     if (w.pair < 0 || e.name[0] != w.lastWords[0] || e.name[1] != w.lastWords[1]) {
         util::convertOp2WordsToString(e.name, 2, w.name, 1, w.swapped);
@@ -82,10 +76,10 @@ void storeBalance(balanceWalk& w, const op2::layout::gridPointForce& e) {
         w.lastReactionKey = w.k;
         w.lastReactionPair = w.pair;
     }
-    insert(w, f, e.force);
-    if (reaction) insert(w, w.res[2 * reactionPair], values);
-    insert(w, m, e.moment);
-    if (reaction) insert(w, w.res[2 * reactionPair + 1], values + 3);
+    op2::storeVector(f, w.k, w.vec, e.force);
+    if (reaction) op2::storeVector(w.res[2 * reactionPair], w.k, w.vec, values);
+    op2::storeVector(m, w.k, w.vec, e.moment);
+    if (reaction) op2::storeVector(w.res[2 * reactionPair + 1], w.k, w.vec, values + 3);
 }
 
 } // namespace

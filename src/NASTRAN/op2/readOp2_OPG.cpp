@@ -24,14 +24,8 @@ struct loadWalk {
 void storeLoad(loadWalk& w, const op2::layout::pointValues& e) {
     if (e.type != 1) return;
     w.k.setNodeId(e.key / 10);
-    if (w.forces != nullptr) {
-        op2::copy3(e.translation, w.vec.getVals());
-        w.forces->insertKeyVal(w.k, w.vec);
-    }
-    if (w.moments != nullptr) {
-        op2::copy3(e.rotation, w.vec.getVals());
-        w.moments->insertKeyVal(w.k, w.vec);
-    }
+    op2::storeVector(w.forces, w.k, w.vec, e.translation);
+    op2::storeVector(w.moments, w.k, w.vec, e.rotation);
 }
 
 bool readable(const op2::tableHeader& h) { return h.thermal == 0 && h.tableCode == 2; }

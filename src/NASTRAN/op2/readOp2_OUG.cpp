@@ -49,14 +49,8 @@ struct pointWalk {
 void storePoint(pointWalk& w, const op2::layout::pointValues& e) {
     w.k.setNodeId(e.key / 10);
     if (e.type == 1) {
-        if (w.trans != nullptr) {
-            op2::copy3(e.translation, w.vec.getVals());
-            w.trans->insertKeyVal(w.k, w.vec);
-        }
-        if (w.rot != nullptr) {
-            op2::copy3(e.rotation, w.vec.getVals());
-            w.rot->insertKeyVal(w.k, w.vec);
-        }
+        op2::storeVector(w.trans, w.k, w.vec, e.translation);
+        op2::storeVector(w.rot, w.k, w.vec, e.rotation);
     } else if (e.type == 2) {
         if (w.scal != nullptr) {
             w.one.getVals()[0] = e.translation[0];

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -120,6 +121,13 @@ inline void setTensor(float* t, float xx, float yy, float zz, float xy, float yz
 
 inline void copy3(const float* w, float* v) { std::memcpy(v, w, 3 * sizeof(float)); }
 
+// Three values stored under k in r, when r is read, through the vector record.
+inline void storeVector(result* r, const result::key& k, result::values& vec, const float* v) {
+    if (r == nullptr) return;
+    copy3(v, vec.getVals());
+    r->insertKeyVal(k, vec);
+}
+
 // The coordinate system of shell values: the element's own, or with the
 // material system asked for (stress code bit 4), the laminate system for an
 // element the model reports laminated and the material system otherwise. The
@@ -190,15 +198,36 @@ struct resultSlot {
     enum keys { unplanned, perEntry, perPoint, perFibre } keysPerEntry;
 };
 
-// An entry layout of an element table: what its entries hold and how they
-// are stored.
+// An entry layout of an element table: the element types whose entries it
+// holds, what they hold and how they are stored.
 struct elementFamily {
-    int words;  // words an entry; 0: the header's entry size
-    int points; // the points of an entry that bear values
+    int types[8]; // the element type codes; 0 ends the list
+    int words;    // words an entry
+    int points;   // the points of an entry that bear values
     // Walks the entries of a data record, storing them into the slots.
     void (*walk)(elementWalk& w, std::size_t n, entryCursor& entries);
     resultSlot slots[6];
 };
+
+// The family of an element type among n families: of those that hold it, the
+// one whose entries have the header's entry size, or else the first; null
+// when none holds it.
+const elementFamily* familyOfType(const elementFamily* families, std::size_t n, int elType,
+                                  int numwde);
+
+// The family of the entries of layout Layout stored by store into the slots,
+// for the element types given: its entries are as long as the layout.
+template <class Layout, void (*store)(elementWalk&, const Layout&)>
+elementFamily entriesOf(std::initializer_list<int> types, int points, const resultSlot (&slots)[6]) {
+    static_assert(layout::isEntryLayout<Layout>::value, "an entry layout");
+    elementFamily f{{}, static_cast<int>(sizeof(Layout) / 4), points,
+                    &walkEntries<Layout, elementWalk, store>, {}};
+    std::size_t i = 0;
+    for (int t : types)
+        if (i < 7) f.types[i++] = t;
+    for (int s = 0; s < 6; ++s) f.slots[s] = slots[s];
+    return f;
+}
 
 // The state of the walk over the entries of one element table: the family,
 // the results obtained for its slots, the key and value records being
@@ -267,12 +296,6 @@ struct elementWalk {
 // The entries the tables of a family bring to its slots.
 void planElementTable(const elementFamily& f, int selector, bool curvature, std::size_t n,
                       entryPlan& plan);
-
-// Walks the entries of a family whose layout is Layout.
-template <class Layout, void (*store)(elementWalk&, const Layout&)>
-void walkElements(elementWalk& w, std::size_t n, entryCursor& entries) {
-    walkEntries<Layout, elementWalk, store>(w, n, entries);
-}
 
 // Sets the key of a station of a beam: the grid of an end, or -101, -102...
 // for the intermediate stations in their order. False for an intermediate
