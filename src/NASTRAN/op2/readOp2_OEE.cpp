@@ -85,9 +85,7 @@ void op2::scanOp2_finalize_OEE(readContext& ctx, dataBase& db, std::string& /*bl
         if (w.energy == nullptr && w.share == nullptr && w.density == nullptr) return;
         w.one.setNbrVals(1);
         w.one.setCid(-9999);
-        const std::size_t n = wholeEntries(dataLength, data, 4);
-        entryCursor entries(ctx, data, 4);
-        walkEntries<layout::elementEnergy, energyWalk, storeEnergy>(w, n, entries);
+        walkRecord<layout::elementEnergy, energyWalk, storeEnergy>(ctx, w, dataLength, data, 4);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEE")
 }

@@ -410,9 +410,7 @@ void op2::scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db,
         }
         w.vec.setNbrVals(3);
         w.vec.setCid(h.sCodeBit4 ? -3 : -1);
-        const std::size_t n = wholeEntries(dataLength, data, h.numwde);
-        entryCursor entries(ctx, data, h.numwde);
-        walkEntries<layout::heatFlux, fluxWalk, storeFlux>(w, n, entries);
+        walkRecord<layout::heatFlux, fluxWalk, storeFlux>(ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF_therm")
 }

@@ -110,9 +110,8 @@ void op2::scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& /*bl
         w.swapped = ctx.swap;
         w.vec.setNbrVals(3);
         w.vec.setCid(-2);
-        const std::size_t n = wholeEntries(dataLength, data, h.numwde);
-        entryCursor entries(ctx, data, h.numwde);
-        walkEntries<layout::gridPointForce, balanceWalk, storeBalance>(w, n, entries);
+        walkRecord<layout::gridPointForce, balanceWalk, storeBalance>(
+            ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OGF")
 }

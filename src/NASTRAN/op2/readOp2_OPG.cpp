@@ -61,9 +61,7 @@ void op2::scanOp2_finalize_OPG(readContext& ctx, dataBase& db, std::string& /*bl
         }
         w.vec.setNbrVals(3);
         w.vec.setCid(-2);
-        const std::size_t n = wholeEntries(dataLength, data, h.numwde);
-        entryCursor entries(ctx, data, h.numwde);
-        walkEntries<layout::pointValues, loadWalk, storeLoad>(w, n, entries);
+        walkRecord<layout::pointValues, loadWalk, storeLoad>(ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OPG")
 }

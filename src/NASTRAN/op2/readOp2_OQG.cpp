@@ -125,9 +125,8 @@ void op2::scanOp2_finalize_OQG(readContext& ctx, dataBase& db, std::string& bloc
         w.vec.setCid(-2);
         w.one.setNbrVals(1);
         w.one.setCid(-9999);
-        const std::size_t n = wholeEntries(dataLength, data, 8);
-        entryCursor entries(ctx, data, 8);
-        walkEntries<layout::pointValues, constraintWalk, storeConstraint>(w, n, entries);
+        walkRecord<layout::pointValues, constraintWalk, storeConstraint>(
+            ctx, w, dataLength, data, 8);
         writeUnrecognizedTypes(w.unknownTypes);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OQG")

@@ -99,9 +99,7 @@ void op2::scanOp2_finalize_OUG(readContext& ctx, dataBase& db, std::string& bloc
         w.vec.setCid(cid);
         w.one.setNbrVals(1);
         w.one.setCid(-9999);
-        const std::size_t n = wholeEntries(dataLength, data, 8);
-        entryCursor entries(ctx, data, 8);
-        walkEntries<layout::pointValues, pointWalk, storePoint>(w, n, entries);
+        walkRecord<layout::pointValues, pointWalk, storePoint>(ctx, w, dataLength, data, 8);
         writeUnrecognizedTypes(w.unknownTypes);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OUG")

@@ -104,6 +104,16 @@ void walkEntries(State& state, std::size_t n, entryCursor& entries) {
     }
 }
 
+// Walks the whole entries of entrySize words of a data record, each read
+// into its layout (the first words of the entry) and handed to store.
+template <class Layout, class State, void (*store)(State&, const Layout&)>
+void walkRecord(readContext& ctx, State& state, int dataLength, const dataRecord& data,
+                int entrySize) {
+    const std::size_t n = wholeEntries(dataLength, data, entrySize);
+    entryCursor entries(ctx, data, entrySize);
+    walkEntries<Layout, State, store>(state, n, entries);
+}
+
 inline float realOf(int w) {
     float f;
     std::memcpy(&f, &w, sizeof f);
