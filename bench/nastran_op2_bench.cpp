@@ -1,23 +1,38 @@
-// Reading a large OP2 file into a Nastran database: a generated file of about
-// 1 GB (PELOMARIX_OP2_BENCH_MB to change it) of shell stresses at the centre
-// and the four corners of CQUAD4 elements, two fibres each, and of grid point
-// displacements, over several load cases. Beside it, in the same run, the
-// plain read of the same bytes into a buffer.
+// Reading a large OP2 file of results into a Nastran database, as a model of
+// about a million shells gives it: six static sub-cases, each with the
+// displacements of every grid point (OUGV1), the centre stresses of the plain
+// shells (OES1X1: a CQUAD4 table and a CTRIA3 table) and the ply stresses of
+// the composite ones (OES1C: a CQUAD4 and a CTRIA3 table, four plies each).
+// The element ids of the four kinds interleave, so that every table of a
+// sub-case brings its entries between those of the others, as in real models.
+// The default file holds 914,000 grid points and 1,010,000 shells, about
+// 700 MB and 25 million stored entries (PELOMARIX_OP2_BENCH_SCALE, a
+// percentage, makes it smaller or larger).
 //
-// The first reading of a process stores its entries into memory the system
-// has yet to supply, and pays a page fault per page of it; BM_freshPages
-// measures that cost alone: the storage of as many entries obtained anew
-// and written once (bytes_per_second is again per byte of the file).
+// Every measure runs in a fresh process (a child forked for it), as users run
+// a script: the reading pays for every page of memory it stores into. Beside
+// the reading, in the same run:
+//   rawRead: the bytes of the file read into a buffer of 1 MB;
+//   freshMemory/0: as many bytes as the file holds written once into memory
+//     obtained anew (the page-fault floor of the machine);
+//   freshMemory/1: the same for the bytes of the stored entries.
+// Counters: bytes_per_second (MB/s of file), items_per_second (entries stored
+// per second), peakMiB (growth of the resident memory of the process during
+// the measure) and bytesPerEntry (that growth per stored entry).
 //
-// Counters: bytes_per_second (MB/s of file), items_per_second (result entries
-// stored per second), bytesPerEntry (growth of the process's peak resident
-// memory during the first read, per entry stored) and entries.
+// PELOMARIX_OP2_BENCH_FILE=path writes the file there and keeps it (an
+// existing file of that name is reused), for bench/nastran_op2_read.rb, which
+// measures the same reading through the Ruby extension.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -34,172 +49,239 @@
 
 #include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/op2/entryLayouts.hpp"
 #include "../tests/NASTRAN/support/op2Writer.hpp"
 
 namespace {
 
+namespace layout = dravik::nastran::op2::layout;
 using testing_support::op2TableHeader;
 using testing_support::op2Word;
 using testing_support::op2Writer;
 
-// The words of a Fortran record written straight to the file, in the host's
-// byte order (the reader's byte-order probe accepts either).
+// Records written straight to the file in the host's byte order (the
+// reader's byte-order probe accepts either).
 class recordStream {
 public:
-    explicit recordStream(std::ofstream& out) : out(out) {}
+    explicit recordStream(std::ofstream& file) : out(file) {}
     void flush(const op2Writer& w) {
         out.write(w.data().data(), static_cast<long>(w.data().size()));
     }
-    void key(int v) {
-        const int n = 4;
-        out.write(reinterpret_cast<const char*>(&n), 4);
-        out.write(reinterpret_cast<const char*>(&v), 4);
-        out.write(reinterpret_cast<const char*>(&n), 4);
-    }
-    // A record of the block in pieces of at most pieceWords words, as the
-    // solver writes them, closed by the given KEY.
-    void blockRecord(const std::vector<int>& words, int closingKey) {
+    void key(int v) { words(&v, 1); }
+    // A record of the block in pieces of at most 65536 words, as the solver
+    // writes them, closed by the given KEY.
+    void blockRecord(const std::vector<int>& record, int closingKey) {
         const std::size_t pieceWords = 65536;
         key(1);
         key(0);
-        for (std::size_t at = 0; at < words.size(); at += pieceWords) {
-            const std::size_t n = std::min(pieceWords, words.size() - at);
+        for (std::size_t at = 0; at < record.size(); at += pieceWords) {
+            const std::size_t n = std::min(pieceWords, record.size() - at);
             key(static_cast<int>(n));
-            const int bytes = static_cast<int>(4 * n);
-            out.write(reinterpret_cast<const char*>(&bytes), 4);
-            out.write(reinterpret_cast<const char*>(&words[at]), bytes);
-            out.write(reinterpret_cast<const char*>(&bytes), 4);
+            words(&record[at], n);
         }
         key(closingKey);
     }
-    void header(const std::vector<op2Word>& words) {
-        std::vector<int> w(words.size());
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            if (words[i].text)
-                std::memcpy(&w[i], words[i].chars, 4);
+    void header(const std::vector<op2Word>& record) {
+        std::vector<int> w(record.size());
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            if (record[i].text)
+                std::memcpy(&w[i], record[i].chars, 4);
             else
-                w[i] = static_cast<int>(words[i].value);
+                w[i] = static_cast<int>(record[i].value);
         }
         blockRecord(w, -4);
     }
 
 private:
+    void words(const void* w, std::size_t n) {
+        const int bytes = static_cast<int>(4 * n);
+        out.write(reinterpret_cast<const char*>(&bytes), 4);
+        out.write(static_cast<const char*>(w), bytes);
+        out.write(reinterpret_cast<const char*>(&bytes), 4);
+    }
     std::ofstream& out;
 };
 
-int realBits(float f) {
-    int w;
-    std::memcpy(&w, &f, 4);
-    return w;
+template <class T>
+void append(std::vector<int>& record, const T& entry) {
+    const std::size_t at = record.size();
+    record.resize(at + sizeof(T) / 4);
+    std::memcpy(&record[at], &entry, sizeof(T));
 }
 
 struct generatedFile {
     std::string path;
+    bool keep = false;
     std::size_t bytes = 0;
-    std::size_t entries = 0;       // result entries the reading stores
-    std::size_t displacements = 0; // those of the displacements
+    std::size_t entries = 0; // result entries the reading stores
 };
 
-// A square mesh of quadrilaterals; nbrCases load cases, each with one
-// displacement table and one table of centre and corner stresses, whose data
-// records are split into 64 K-word pieces.
-generatedFile generate(std::size_t targetMb) {
-    generatedFile f;
-    const char* dir = std::getenv("TMPDIR");
-    f.path = std::string(dir != nullptr ? dir : "/tmp") + "/nastran_op2_bench_" +
-             std::to_string(getpid()) + ".op2";
-    const int nbrCases = 4;
-    // 87 words of stress a element and 8 of displacement a grid point.
-    const double perCase = targetMb * 1048576.0 / nbrCases / (4.0 * (87 + 8));
-    int side = 1;
-    while (static_cast<double>(side + 1) * (side + 1) <= perCase) ++side;
-    const int nx = side, ny = side;
-    const int nbrNodes = (nx + 1) * (ny + 1), nbrElems = nx * ny;
-    auto node = [&](int i, int j) { return 1 + i + j * (nx + 1); };
+// Element e of the model: a composite shell one in seven, a triangle one in
+// three, in an order that mixes them as meshers number elements.
+bool composite(int e) { return e % 7 == 3; }
+bool triangle(int e) { return e % 3 == 1; }
 
-    std::ofstream out(f.path, std::ios::binary | std::ios::trunc);
+const int nbrCases = 6, plies = 4;
+
+int nbrGrids(double scale) { return static_cast<int>(914000 * scale); }
+int nbrShells(double scale) { return static_cast<int>(1010000 * scale); }
+
+// The entries stored: two a grid point, two a plain shell (its fibres), one a
+// ply, in every sub-case.
+std::size_t storedEntries(double scale) {
+    std::size_t n = 2 * static_cast<std::size_t>(nbrGrids(scale));
+    for (int e = 1; e <= nbrShells(scale); ++e) n += composite(e) ? plies : 2;
+    return nbrCases * n;
+}
+
+// Writes the file; returns its size in bytes.
+std::size_t generate(const std::string& path, double scale) {
+    const int grids = nbrGrids(scale), shells = nbrShells(scale);
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     recordStream rs(out);
     op2Writer head(false);
     head.tapeHeader().blockHeader("OUGV1");
     rs.flush(head);
     std::vector<int> data;
+    auto subtitle = [](int c) { return "LOAD CASE " + std::to_string(c + 1); };
     for (int c = 0; c < nbrCases; ++c) {
-        const std::string subtitle = "CASE " + std::to_string(c + 1);
-        rs.header(op2TableHeader(1, 1, 0, c + 1, 8, 0, 0, subtitle));
+        rs.header(op2TableHeader(1, 1, 0, c + 1, 8, 0, 0, subtitle(c)));
         data.clear();
-        for (int n = 1; n <= nbrNodes; ++n) {
-            data.push_back(10 * n + 1);
-            data.push_back(1);
-            for (int k = 0; k < 6; ++k) data.push_back(realBits(1e-3f * n + k + c));
+        for (int n = 1; n <= grids; ++n) {
+            layout::pointValues p{10 * n + 1, 1, {}, {}};
+            for (int k = 0; k < 3; ++k) {
+                p.translation[k] = 1e-3f * n + k + c;
+                p.rotation[k] = 1e-5f * n - k - c;
+            }
+            append(data, p);
         }
         rs.blockRecord(data, c + 1 == nbrCases ? 0 : -5);
-        f.entries += 2 * static_cast<std::size_t>(nbrNodes);
-        f.displacements += 2 * static_cast<std::size_t>(nbrNodes);
     }
-    op2Writer head2(false);
-    head2.blockHeader("OES1X1");
-    rs.flush(head2);
-    int textCen;
-    std::memcpy(&textCen, "CEN/", 4);
-    for (int c = 0; c < nbrCases; ++c) {
-        const std::string subtitle = "CASE " + std::to_string(c + 1);
-        rs.header(op2TableHeader(1, 5, 144, c + 1, 87, 1, 0, subtitle));
-        data.clear();
-        for (int j = 0; j < ny; ++j) {
-            for (int i = 0; i < nx; ++i) {
-                const int e = 1 + i + j * nx;
-                data.push_back(10 * e + 1);
-                data.push_back(textCen);
-                const int corners[5] = {0, node(i, j), node(i + 1, j), node(i + 1, j + 1),
-                                        node(i, j + 1)};
-                for (int p = 0; p < 5; ++p) {
-                    data.push_back(corners[p]);
-                    for (int fibre = 0; fibre < 2; ++fibre) {
-                        data.push_back(realBits(fibre == 0 ? -0.5f : 0.5f));
-                        for (int k = 0; k < 7; ++k)
-                            data.push_back(realBits(0.01f * e + k + p + fibre + c));
+
+    // The tables of the shells of one kind, sub-case after sub-case.
+    auto shellBlock = [&](const char* name, bool plyTables) {
+        op2Writer h(false);
+        h.blockHeader(name);
+        rs.flush(h);
+        for (int c = 0; c < nbrCases; ++c) {
+            for (bool tria : {false, true}) {
+                const int elType = plyTables ? (tria ? 97 : 95) : (tria ? 74 : 33);
+                rs.header(op2TableHeader(1, 5, elType, c + 1, plyTables ? 11 : 17, 1, 0,
+                                         subtitle(c)));
+                data.clear();
+                for (int e = 1; e <= shells; ++e) {
+                    if (composite(e) != plyTables || triangle(e) != tria) continue;
+                    const float v = 0.01f * e + c;
+                    if (plyTables) {
+                        for (int p = 1; p <= plies; ++p) {
+                            append(data, layout::plyStress{10 * e + 1, p, v, v + 1, v + 2, v + 3,
+                                                           v + 4, 0, v + 5, v + 6, v + 7});
+                        }
+                    } else {
+                        const layout::shellFibre f1{-0.5f, v, v + 1, v + 2, 0, v + 3, v + 4, v + 5};
+                        const layout::shellFibre f2{0.5f, -v, v - 1, v - 2, 0, v + 3, v + 4, v + 5};
+                        append(data, layout::centreShellStress{10 * e + 1, f1, f2});
                     }
                 }
+                const bool last = c + 1 == nbrCases && tria;
+                rs.blockRecord(data, last ? 0 : -5);
             }
         }
-        rs.blockRecord(data, -5);
-        f.entries += 10 * static_cast<std::size_t>(nbrElems);
-    }
-    rs.key(1);
-    rs.key(0);
-    rs.key(0);
+    };
+    shellBlock("OES1X1", false);
+    shellBlock("OES1C", true);
     rs.key(0);
     out.close();
-    std::ifstream in(f.path, std::ios::binary | std::ios::ate);
-    f.bytes = static_cast<std::size_t>(in.tellg());
-    return f;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return static_cast<std::size_t>(in.tellg());
 }
 
 const generatedFile& benchFile() {
     static const generatedFile f = [] {
-        // Big blocks come from the heap and freed memory stays with the
-        // process, as in a long-running program: the iterations after the
-        // first reuse the memory of the one before instead of paying for
-        // fresh pages (the first iteration shows that cost).
-        mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, INT_MAX);
-        const char* mb = std::getenv("PELOMARIX_OP2_BENCH_MB");
-        generatedFile g = generate(mb != nullptr ? std::strtoul(mb, nullptr, 10) : 1024);
-        // The handler runs after the destruction of the file's description
-        // (registered while it is being built), so it keeps its own copy of
-        // the path, in storage that is never destroyed.
-        static char path[4096];
-        std::snprintf(path, sizeof path, "%s", g.path.c_str());
-        std::atexit([] { std::remove(path); });
+        const char* scaleText = std::getenv("PELOMARIX_OP2_BENCH_SCALE");
+        const double scale = scaleText != nullptr ? std::strtod(scaleText, nullptr) / 100.0 : 1.0;
+        const char* kept = std::getenv("PELOMARIX_OP2_BENCH_FILE");
+        const char* dir = std::getenv("TMPDIR");
+        generatedFile g;
+        g.keep = kept != nullptr;
+        g.path = g.keep ? std::string(kept)
+                        : std::string(dir != nullptr ? dir : "/tmp") + "/nastran_op2_bench_" +
+                              std::to_string(getpid()) + ".op2";
+        g.entries = storedEntries(scale);
+        std::ifstream existing(g.path, std::ios::binary | std::ios::ate);
+        g.bytes = g.keep && existing ? static_cast<std::size_t>(existing.tellg())
+                                     : generate(g.path, scale);
+        if (!g.keep) {
+            // The handler runs after the destruction of the file's description
+            // (registered while it is being built), so it keeps its own copy of
+            // the path, in storage that is never destroyed.
+            static char copy[4096];
+            std::snprintf(copy, sizeof copy, "%s", g.path.c_str());
+            std::atexit([] { std::remove(copy); });
+        }
         return g;
     }();
     return f;
 }
 
-long peakRssKb() {
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+// The resident memory of this process and its peak, in KiB.
+void residentKb(long& now, long& peak) {
+    now = peak = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 6, "VmRSS:") == 0) now = std::atol(line.c_str() + 6);
+        if (line.compare(0, 6, "VmHWM:") == 0) peak = std::atol(line.c_str() + 6);
+    }
+}
+
+// The seconds that work takes.
+template <class Work>
+double timed(const Work& work) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct measure {
+    double seconds = 0;
+    double peakMiB = 0;
+    int failed = 0;
+};
+
+// Runs work in a child process: the time it reports and the growth of the
+// child's resident memory.
+template <class Work>
+measure inFreshProcess(const Work& work) {
+    int fds[2];
+    measure m;
+    if (pipe(fds) != 0) {
+        m.failed = 1;
+        return m;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        measure r;
+        long before, peakBefore;
+        residentKb(before, peakBefore);
+        try {
+            r.seconds = work();
+        } catch (...) {
+            r.failed = 1;
+        }
+        long now, peak;
+        residentKb(now, peak);
+        r.peakMiB = static_cast<double>(peak - before) / 1024.0;
+        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (pid < 0 || read(fds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m.failed = 1;
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    return m;
 }
 
 class nullBuffer : public std::streambuf {
@@ -208,79 +290,104 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// state.range(0): 1 stores every result, 0 the displacements alone (the
-// stress tables are then read from the file and passed over).
-void BM_op2ReadResults(benchmark::State& state) {
+template <class Work>
+void runFresh(benchmark::State& state, const Work& work, std::size_t entries) {
     const generatedFile& f = benchFile();
-    const bool all = state.range(0) != 0;
-    const std::set<std::string> resNames =
-        all ? std::set<std::string>()
-            : std::set<std::string>{"Displacements, Translational", "Displacements, Rotational"};
-    const std::size_t entries = all ? f.entries : f.displacements;
-    nullBuffer sink;
-    double bytesPerEntry = 0.0;
-    bool first = true;
+    measure last;
     for (auto _ : state) {
-        std::streambuf* old = std::cout.rdbuf(&sink);
-        const long before = peakRssKb();
-        {
-            dravik::nastran::dataBase db;
-            db.readOp2(f.path, "Results", {}, {}, resNames, -1);
-            if (first)
-                bytesPerEntry = 1024.0 * static_cast<double>(peakRssKb() - before) /
-                                static_cast<double>(entries);
-            first = false;
-            state.PauseTiming();
+        last = inFreshProcess(work);
+        if (last.failed != 0) {
+            state.SkipWithError("the measure failed");
+            break;
         }
-        state.ResumeTiming();
-        std::cout.rdbuf(old);
+        state.SetIterationTime(last.seconds);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * entries));
-    state.counters["entries"] = static_cast<double>(entries);
-    state.counters["bytesPerEntry"] = bytesPerEntry;
+    if (entries > 0) {
+        state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * entries));
+        state.counters["entries"] = static_cast<double>(entries);
+        state.counters["bytesPerEntry"] = last.peakMiB * 1048576.0 / static_cast<double>(entries);
+    }
+    state.counters["peakMiB"] = last.peakMiB;
+    state.counters["fileMB"] = static_cast<double>(f.bytes) / 1e6;
+}
+
+// state.range(0): 0 the first reading of the process; 1 the second one, timed
+// alone, whose memory the first one has left to the process (the heap keeps
+// what is freed): the work of the reading without the page faults.
+void BM_readOp2Results(benchmark::State& state) {
+    const generatedFile& f = benchFile();
+    const bool second = state.range(0) == 1;
+    runFresh(
+        state,
+        [&] {
+            nullBuffer sink;
+            std::cout.rdbuf(&sink);
+            if (second) {
+                mallopt(M_MMAP_MAX, 0);
+                mallopt(M_TRIM_THRESHOLD, INT_MAX);
+                dravik::nastran::dataBase first;
+                first.readOp2(f.path, "Results", {}, {}, {}, -1);
+            }
+            dravik::nastran::dataBase db;
+            return timed([&] { db.readOp2(f.path, "Results", {}, {}, {}, -1); });
+        },
+        f.entries);
 }
 
 // The baseline: the same bytes read into a buffer of 1 MB.
 void BM_rawRead(benchmark::State& state) {
     const generatedFile& f = benchFile();
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        std::ifstream in(f.path, std::ios::binary);
-        std::size_t total = 0;
-        while (in.read(buffer.data(), static_cast<long>(buffer.size())) || in.gcount() > 0) {
-            total += static_cast<std::size_t>(in.gcount());
+    runFresh(
+        state,
+        [&] {
+            return timed([&] {
+            std::vector<char> buffer(1 << 20);
+            const int fd = open(f.path.c_str(), O_RDONLY);
+            std::size_t total = 0;
+            for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
+                total += static_cast<std::size_t>(n);
+            close(fd);
             benchmark::DoNotOptimize(buffer.data());
-        }
-        if (total != f.bytes) state.SkipWithError("short read");
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+            if (total != f.bytes) throw 1;
+            });
+        },
+        0);
 }
 
-// Fresh pages for the entries of one reading, written once.
-void BM_freshPages(benchmark::State& state) {
+// Memory obtained anew and written once: state.range(0) 0 as many bytes as
+// the file, 1 as the stored entries take.
+void BM_freshMemory(benchmark::State& state) {
     const generatedFile& f = benchFile();
-    const std::size_t bytes = f.entries * sizeof(dravik::result::dataMap::value_type);
-    for (auto _ : state) {
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) {
-            state.SkipWithError("no memory");
-            break;
-        }
-        std::memset(p, 1, bytes);
-        benchmark::DoNotOptimize(p);
-        state.PauseTiming();
-        munmap(p, bytes);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+    const std::size_t bytes = state.range(0) == 0
+                                  ? f.bytes
+                                  : f.entries * sizeof(dravik::result::dataMap::value_type);
+    runFresh(
+        state,
+        [&] {
+            return timed([&] {
+                void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (p == MAP_FAILED) throw 1;
+                std::memset(p, 1, bytes);
+                benchmark::DoNotOptimize(p);
+            });
+        },
+        0);
 }
 
 } // namespace
 
-BENCHMARK(BM_rawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_op2ReadResults)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_op2ReadResults)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_op2ReadResults)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-// Last: its pages would otherwise count in the peak memory of the readings.
-BENCHMARK(BM_freshPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_rawRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_freshMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_readOp2Results)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -12,11 +12,14 @@
 
 #include "NASTRAN/support/op2Writer.hpp"
 
+#include "NASTRAN/op2/entryLayouts.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 using namespace testing_support;
+namespace layout = dravik::nastran::op2::layout;
 
 namespace {
 
@@ -25,12 +28,6 @@ typedef std::vector<op2Word> words;
 words& operator+=(words& a, const words& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-words reals(const std::vector<float>& v) {
-    words out;
-    for (float f : v) out.push_back(op2Real(f));
-    return out;
 }
 
 // Grid points: 6 columns of 50 along x, 4 rows of 40 along y.
@@ -82,14 +79,14 @@ words shellEntry(const element& e) {
     float x, y, sx, sy, sxy;
     centre(e, x, y);
     membrane(x, y, sx, sy, sxy);
-    words w = op2Nums({10 * e.id + 1});
+    layout::centreShellStress entry{10 * e.id + 1, {}, {}};
     for (float z : {-1.0f, 1.0f}) {
         const float bx = sx + z * 0.05f * sx, by = sy - z * 0.5f, bxy = sxy;
         float a, mj, mn, vm;
         principal(bx, by, bxy, a, mj, mn, vm);
-        w += reals({z, bx, by, bxy, a, mj, mn, vm});
+        (z < 0.0f ? entry.fibre1 : entry.fibre2) = {z, bx, by, bxy, a, mj, mn, vm};
     }
-    return w;
+    return op2Entry(entry);
 }
 
 // The stresses of the plies 0, 45, -45 and 90 degrees in their own axes:
@@ -110,8 +107,8 @@ words plyEntries(const element& e) {
         const float f1 = 1.8f * s1, f2 = 0.25f * s2, f12 = 0.6f * t12;
         float a, mj, mn, vm;
         principal(f1, f2, f12, a, mj, mn, vm);
-        w += op2Nums({10 * e.id + 1, ply});
-        w += reals({f1, f2, f12, 0.0f, 0.0f, a, mj, mn, 0.5f * (mj - mn)});
+        w += op2Entry(layout::plyStress{10 * e.id + 1, ply, f1, f2, f12, 0.0f, 0.0f, a, mj, mn,
+                                        0.5f * (mj - mn)});
     }
     return w;
 }
@@ -131,8 +128,8 @@ int main(int argc, char** argv) {
     for (int id = 1; id <= 24; ++id) {
         const float x = gridX(id), y = gridY(id);
         const float u = 1.6e-3f * x * (1.0f - x / 600.0f), v = -1.0e-4f * x * (y - 60.0f) / 60.0f;
-        disp += op2Nums({10 * id + 1, 1});
-        disp += reals({u, v, 0.0f, 0.0f, 0.0f, 2.0e-6f * x});
+        disp += op2Entry(
+            layout::pointValues{10 * id + 1, 1, {u, v, 0.0f}, {0.0f, 0.0f, 2.0e-6f * x}});
     }
     w.blockHeader("OUGV1").resultTable(op2TableHeader(1, 1, 0, 1, 8, 0, 0, subtitle), disp);
     w.blockEnd();

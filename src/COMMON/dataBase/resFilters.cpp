@@ -1,5 +1,7 @@
 #include "COMMON/dataBase/dataBase.hpp"
 
+#include <mutex>
+
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -13,6 +15,11 @@ std::set<std::string> dataBase::SCNames;
 std::set<std::string> dataBase::ResNames;
 
 namespace {
+
+// Readings on other threads replace the name sets (a reading of results sets
+// them to its own) while others check names against them: each change and
+// each check holds this lock.
+std::mutex filtersLock;
 
 // The readers run these checks for every result they are about to fill: the
 // emptiness test comes first so that an open filter costs no search.
@@ -29,9 +36,12 @@ void dataBase::initResFilters(const std::set<std::string>& lcNames,
                               const std::set<std::string>& scNames,
                               const std::set<std::string>& resNames) {
     try {
-        LCNames = lcNames;
-        SCNames = scNames;
-        ResNames = resNames;
+        // The copies are made before anything is replaced.
+        std::set<std::string> lc(lcNames), sc(scNames), res(resNames);
+        std::lock_guard<std::mutex> hold(filtersLock);
+        LCNames.swap(lc);
+        SCNames.swap(sc);
+        ResNames.swap(res);
     }
     DRAVIK_TRACE("dataBase::initResFilters")
 }
@@ -40,41 +50,51 @@ void dataBase::initResFilters(const std::vector<std::string>& lcNames,
                               const std::set<std::string>& scNames,
                               const std::set<std::string>& resNames) {
     try {
-        LCNames.clear();
-        LCNames.insert(lcNames.begin(), lcNames.end());
-        SCNames = scNames;
-        ResNames = resNames;
+        std::set<std::string> lc(lcNames.begin(), lcNames.end()), sc(scNames), res(resNames);
+        std::lock_guard<std::mutex> hold(filtersLock);
+        LCNames.swap(lc);
+        SCNames.swap(sc);
+        ResNames.swap(res);
     }
     DRAVIK_TRACE("dataBase::initResFilters")
 }
 
 void dataBase::clearResFilters() {
     try {
-        LCNames.clear();
-        SCNames.clear();
-        ResNames.clear();
+        std::set<std::string> lc, sc, res;
+        {
+            std::lock_guard<std::mutex> hold(filtersLock);
+            LCNames.swap(lc);
+            SCNames.swap(sc);
+            ResNames.swap(res);
+        }
     }
     DRAVIK_TRACE("dataBase::clearResFilters")
 }
 
 bool dataBase::filtersCheckResult_Lc(const std::string& lcName) {
+    std::lock_guard<std::mutex> hold(filtersLock);
     return passes(LCNames, lcName);
 }
 
 bool dataBase::filtersCheckResult_Sc(const std::string& scName) {
+    std::lock_guard<std::mutex> hold(filtersLock);
     return passes(SCNames, scName);
 }
 
 bool dataBase::filtersCheckResult_Res(const std::string& resName) {
+    std::lock_guard<std::mutex> hold(filtersLock);
     return passes(ResNames, resName);
 }
 
 bool dataBase::filtersCheckResult_LcRes(const std::string& lcName, const std::string& resName) {
+    std::lock_guard<std::mutex> hold(filtersLock);
     return passes(LCNames, lcName) && passes(ResNames, resName);
 }
 
 bool dataBase::filtersCheckResult(const std::string& lcName, const std::string& scName,
                                   const std::string& resName) {
+    std::lock_guard<std::mutex> hold(filtersLock);
     return passes(LCNames, lcName) && passes(SCNames, scName) && passes(ResNames, resName);
 }
 

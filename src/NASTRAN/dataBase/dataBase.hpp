@@ -196,21 +196,19 @@ public:
     void fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const override;
     void writeSummary(std::ostream& os) const override;
 
-    // --- OP2 result files (NASTRAN/dataBase/op2Functions) -----------------
+    // --- OP2 result files (NASTRAN/dataBase/readOp2) ----------------------
     // Reads an OUTPUT2 file: what is "Model", "Results" or "Model/Results".
     // Reading results first replaces the reading filters by the three name
     // sets (for good). postParam is the PARAM POST value of the run (-1, -2,
     // -4, -5 or -6). At the end the cross tables are rebuilt (model) and the
-    // results left empty are removed (results). A reading that fails leaves
-    // the entities and the stored results as they were before it.
+    // results left empty are removed (results). A reading that fails, the
+    // resolution of the model read included, leaves the entities, the cross
+    // tables and the stored results as they were before it. Each reading
+    // keeps its state to itself: two databases are read at once from two
+    // threads.
     void readOp2(std::string fileName, std::string what, const std::set<std::string>& lcNames,
                  const std::set<std::string>& scNames, const std::set<std::string>& resNames,
                  int postParam);
-
-private:
-    // The blocks of the file, read into the database.
-    void readOp2Blocks(const std::string& fileName, bool readModel, bool readResults,
-                       int postParam);
     // --- end of OP2 result files ------------------------------------------
 
 public:

@@ -167,6 +167,11 @@ public:
     // stored in the database's element map under its id, replacing any
     // former one.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card);
+    // The OP2 record of a file written with the PARAM POST value postParam
+    // (-2 gives the 16-word CQUAD8 entries); without it, the value of
+    // op2::getPostParam.
+    static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
+                              std::vector<int>& record, int postParam);
     static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
                               std::vector<int>& record);
 

@@ -13,10 +13,6 @@ namespace nastran {
 
 namespace {
 
-// The PARAM POST setting of the OP2 reading in progress: the 16-word CQUAD8
-// entries come with -2.
-int postParam() { return op2::getPostParam(); }
-
 // The orientation word of a bar or beam as the OP2 record codes it: the low
 // two bits give the form (2 node G0, 1 vector in GA's displacement system,
 // 0 vector in basic), the bit 64 a vector in basic ("B" offsets).
@@ -34,8 +30,13 @@ void writeHeader(const char* text, int w0, int w1, int w2, int length) {
 
 } // namespace
 
-void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordLength,
+void element::scanOp2Record(dataBase& db, std::string tableName, int recordLength,
                             std::vector<int>& record) {
+    scanOp2Record(db, tableName, recordLength, record, op2::getPostParam());
+}
+
+void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordLength,
+                            std::vector<int>& record, int postParam) {
     try {
         // A length that the record does not hold, or one without its
         // header, would read past the words.
@@ -55,7 +56,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
         }
         e.type = w1;
         int E, S;
-        if (w1 == 47 && postParam() == -2) {
+        if (w1 == 47 && postParam == -2) {
             E = 16;
             S = 17;
         } else if (w1 == 98) {

@@ -87,6 +87,11 @@ public:
     // record whose words are not whole entries of a known layout stores
     // nothing and is skipped with one line, as are records of disabled or
     // unknown kinds. A PSHELL entry of an id already stored is dropped.
+    // swapped: the words come from a file of the other byte order (the text
+    // words of PSOLID, PBARL and PBEAML are then put back in file order);
+    // without it, the byte order of op2::getSwapEndiannes.
+    static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
+                              const std::vector<int>& words, bool swapped);
     static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
                               const std::vector<int>& words);
 
@@ -96,8 +101,11 @@ public:
     // The PCOMPs named become PCOMPGs with those ids. Records whose shapes
     // do not agree, PIDs that name no PCOMP of as many plies, or plies of a
     // property given equal ids change nothing and are skipped with one
-    // line. The table is dropped once its pair is read, and by
-    // resetPcompts at the start of a block.
+    // line. The table is kept in table from one record to the next, and
+    // dropped once its pair is read. Without a table, one of the calling
+    // thread is used, dropped by resetPcompts.
+    static void scanOp2Pcompts(propertyMap& props, const std::string& blockName, int nbrWords,
+                               const std::vector<int>& words, std::vector<int>& table);
     static void scanOp2Pcompts(propertyMap& props, const std::string& blockName, int nbrWords,
                                const std::vector<int>& words);
     static void resetPcompts();

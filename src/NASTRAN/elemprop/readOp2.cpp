@@ -47,8 +47,8 @@ std::pair<unsigned, unsigned> textWords(int kind) {
 // The stream hands words of a file of the other byte order reversed to the
 // host's order: numbers come right, the characters of text words backwards.
 // They are put back in file order, the order the bulk data reader packs them.
-void textToFileOrder(int kind, int* words, unsigned nbrWords) {
-    if (!op2::getSwapEndiannes()) return;
+void textToFileOrder(int kind, int* words, unsigned nbrWords, bool swapped) {
+    if (!swapped) return;
     const std::pair<unsigned, unsigned> t = textWords(kind);
     for (unsigned i = t.first; i < t.first + t.second && i < nbrWords; ++i)
         dravik::util::swapEndiannes4(words + i);
@@ -62,8 +62,13 @@ void skipLine(const std::string& what, const int* h, int len) {
 
 } // namespace
 
-void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWords,
+void elemprop::scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
                              const std::vector<int>& w) {
+    scanOp2Record(props, blockName, nbrWords, w, op2::getSwapEndiannes());
+}
+
+void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWords,
+                             const std::vector<int>& w, bool swapped) {
     try {
         // Never read beyond the words held, whatever count is given.
         const unsigned len =
@@ -142,7 +147,7 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
             } else {
                 e.setNbrWords(entry.second);
                 std::copy(src, src + entry.second, e.words);
-                textToFileOrder(kind, e.words, entry.second);
+                textToFileOrder(kind, e.words, entry.second, swapped);
             }
             if (kind == 23 && props.count(e.id)) continue;
             props[e.id] = e;
@@ -159,17 +164,23 @@ namespace nastran {
 
 namespace {
 
-std::vector<int>& pcomptsTable() {
-    static std::vector<int> table;
+// The table of the calls without one: each thread has its own.
+std::vector<int>& threadPcomptsTable() {
+    static thread_local std::vector<int> table;
     return table;
 }
 
 } // namespace
 
-void elemprop::resetPcompts() { pcomptsTable().clear(); }
+void elemprop::resetPcompts() { threadPcomptsTable().clear(); }
+
+void elemprop::scanOp2Pcompts(propertyMap& props, const std::string& blockName, int nbrWords,
+                              const std::vector<int>& words) {
+    scanOp2Pcompts(props, blockName, nbrWords, words, threadPcomptsTable());
+}
 
 void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWords,
-                              const std::vector<int>& words) {
+                              const std::vector<int>& words, std::vector<int>& table) {
     try {
         if (!propType::isEnabled(200)) {
             std::cout << "      Skipping PCOMPTS" << std::endl;
@@ -178,7 +189,6 @@ void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWor
         const std::size_t len = static_cast<std::size_t>(
             std::max(0, std::min<int>(nbrWords, static_cast<int>(words.size()))));
         if (len == 0) return;
-        std::vector<int>& table = pcomptsTable();
         if (table.empty()) {
             table.assign(words.begin(), words.begin() + static_cast<long>(len));
             return;

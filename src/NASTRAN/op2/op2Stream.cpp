@@ -17,13 +17,13 @@
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/util/util.hpp"
 
 namespace dravik {
 namespace nastran {
 
-int op2::postParam = -1;
-bool op2::swapEndiannes = true;
+std::atomic<int> op2::postParam{-1};
+std::atomic<bool> op2::swapEndiannes{true};
 
 void op2::setPostParam(int nbr) {
     try {
@@ -40,22 +40,16 @@ bool op2::getSwapEndiannes() { return swapEndiannes; }
 
 namespace {
 
-// The size in bytes of the file being read (set by iopen, 0 when unknown):
-// no piece of a record can hold more words than the file has bytes.
-std::int64_t fileBytes = 0;
-
 // The value of a 1-word record.
-int readKey(std::istream& is, std::vector<int>& scratch) {
-    dravik::util::readWords(is, 1, scratch, op2::swapEndiannes);
-    return scratch[0];
+int readKey(op2::readContext& ctx) {
+    dravik::util::readWords(ctx.is, 1, ctx.scratch, ctx.swap);
+    return ctx.scratch[0];
 }
 
 // Reads the KEY of a block header and fails, after the two message lines,
 // when it is not the value required.
-void expectKey(std::istream& is, std::vector<int>& scratch, int required, const char* line,
-               int& found) {
-    found = readKey(is, scratch);
-    if (found == required) return;
+void expectKey(op2::readContext& ctx, int required, const char* line) {
+    if (readKey(ctx) == required) return;
     std::cout << "Error in op2::iheader:" << std::endl;
     std::cout << line << std::endl;
     DRAVIK_RAISE("op2::iheader", "unexpected KEY");
@@ -93,60 +87,59 @@ bool op2::checkEndiannes(std::ifstream& is) {
     DRAVIK_TRACE("op2::checkEndiannes(ifstream &is)")
 }
 
-void op2::iopen(std::string fileName, std::ifstream& is) {
+void op2::iopen(std::string fileName, readContext& ctx) {
     try {
+        std::ifstream& is = ctx.is;
         if (is.is_open()) is.close();
         is.clear();
         is.open(fileName.c_str(), std::ios::in | std::ios::binary);
         if (!is.is_open())
             DRAVIK_RAISE("dataBase::readOp2", "impossible to open file \"" + fileName + "\"");
         is.seekg(0, std::ios::end);
-        fileBytes = static_cast<std::int64_t>(is.tellg());
+        ctx.fileBytes = static_cast<std::int64_t>(is.tellg());
         is.seekg(0, std::ios::beg);
-        if (fileBytes < 0 || is.fail()) {
-            fileBytes = 0;
+        if (ctx.fileBytes < 0 || is.fail()) {
+            ctx.fileBytes = 0;
             is.clear();
             is.seekg(0, std::ios::beg);
         }
-        swapEndiannes = checkEndiannes(is);
+        ctx.swap = checkEndiannes(is);
+        swapEndiannes = ctx.swap;
 
-        std::vector<int> scratch;
-        scratch.reserve(100);
         // A tape header opens with the KEY 3 of its date record, a block
         // header with the KEY 2 of its name: the file itself tells whether
         // it has a tape header (writers do not always match their PARAM
         // POST). Other first values follow the postParam value.
-        const int k1 = readKey(is, scratch);
-        bool tapeHeader = postParam == -1 || postParam == -6;
+        const int k1 = readKey(ctx);
+        bool tapeHeader = ctx.postParam == -1 || ctx.postParam == -6;
         if (k1 == 3) tapeHeader = true;
         if (k1 == 2 || k1 == 0) tapeHeader = false;
         if (!tapeHeader) {
             is.seekg(0, std::ios::beg);
             return;
         }
-        if (k1 != -1) dravik::util::readWords(is, k1, scratch, swapEndiannes);
-        const int k2 = readKey(is, scratch);
-        if (k2 != -1) dravik::util::readWords(is, k2, scratch, swapEndiannes);
-        readKey(is, scratch);
-        dravik::util::readWords(is, 2, scratch, swapEndiannes);
+        if (k1 != -1) dravik::util::readWords(is, k1, ctx.scratch, ctx.swap);
+        const int k2 = readKey(ctx);
+        if (k2 != -1) dravik::util::readWords(is, k2, ctx.scratch, ctx.swap);
+        readKey(ctx);
+        dravik::util::readWords(is, 2, ctx.scratch, ctx.swap);
         // Newer writers announce a version record here instead of the -1.
-        if (readKey(is, scratch) > 0)
+        if (readKey(ctx) > 0)
             DRAVIK_RAISE("dataBase::readOp2",
                          "unsupported OP2 file: tape header with a version record");
-        readKey(is, scratch);
+        readKey(ctx);
     }
     DRAVIK_TRACE("dataBase::op_iopen")
 }
 
-bool op2::iheader(std::ifstream& is, std::string& name, int* trailer) {
+bool op2::iheader(readContext& ctx, std::string& name, int* trailer) {
     try {
+        std::ifstream& is = ctx.is;
         // A file that ends right after a block, without its end-of-file KEY,
         // has nothing more to read either.
         if (is.good() && is.peek() == std::char_traits<char>::eof()) return true;
 
-        std::vector<int> scratch;
-        scratch.reserve(100);
-        const int first = readKey(is, scratch);
+        const int first = readKey(ctx);
         if (first == 0) return true;
         if (first != 2) {
             std::cout << first << std::endl;
@@ -154,11 +147,10 @@ bool op2::iheader(std::ifstream& is, std::string& name, int* trailer) {
             std::cout << "   KEY is not 2!" << std::endl;
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");
         }
-        dravik::util::readWords(is, 2, scratch, swapEndiannes);
-        nastran::util::convertOp2WordsToString(scratch.data(), 2, name, 1);
+        dravik::util::readWords(is, 2, ctx.scratch, ctx.swap);
+        nastran::util::convertOp2WordsToString(ctx.scratch.data(), 2, name, 1, ctx.swap);
 
-        int key;
-        key = readKey(is, scratch);
+        const int key = readKey(ctx);
         if (key != -1) {
             std::cout << "Error in op2::iheader:" << std::endl;
             std::cout << "   KEY is not -1!" << std::endl;
@@ -168,24 +160,33 @@ bool op2::iheader(std::ifstream& is, std::string& name, int* trailer) {
                              "unsupported OP2 file: block header with a version record");
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");
         }
-        expectKey(is, scratch, 7, "   KEY is not 7!", key);
-        dravik::util::readWords(is, 7, scratch, swapEndiannes);
-        for (int i = 0; i < 7; ++i) trailer[i] = scratch[i];
-        expectKey(is, scratch, -2, "   KEY is not -2!", key);
-        expectKey(is, scratch, 1, "   KEY is not 1!", key);
-        expectKey(is, scratch, 0, "   KEY is not 0!", key);
-        const int n = readKey(is, scratch);
+        expectKey(ctx, 7, "   KEY is not 7!");
+        dravik::util::readWords(is, 7, ctx.scratch, ctx.swap);
+        for (int i = 0; i < 7; ++i) trailer[i] = ctx.scratch[i];
+        expectKey(ctx, -2, "   KEY is not -2!");
+        expectKey(ctx, 1, "   KEY is not 1!");
+        expectKey(ctx, 0, "   KEY is not 0!");
+        const int n = readKey(ctx);
         if (n < 2) {
             std::cout << "Error in op2::iheader:" << std::endl;
             std::cout << "   KEY is < 2!" << std::endl;
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");
         }
-        dravik::util::readWords(is, n, scratch, swapEndiannes);
-        expectKey(is, scratch, -3, "   KEY is not -3!", key);
+        dravik::util::readWords(is, n, ctx.scratch, ctx.swap);
+        expectKey(ctx, -3, "   KEY is not -3!");
         return false;
     }
     DRAVIK_TRACE("dataBase::op_iheader")
 }
+
+namespace {
+
+bool startsWith(const std::string& name, const char* keyword) {
+    return name.compare(0, std::strlen(keyword), keyword) == 0 &&
+           name.size() >= std::strlen(keyword);
+}
+
+} // namespace
 
 int op2::getTableBlockType(std::string name) {
     try {
@@ -195,9 +196,9 @@ int op2::getTableBlockType(std::string name) {
                                               "OPG", "OQG", "OQM",    "OSTR",   "OUG",
                                               "BOPHIG", "BOUGV1", "OVG"};
         for (const char* k : model)
-            if (name.compare(0, std::strlen(k), k) == 0 && name.size() >= std::strlen(k)) return 1;
+            if (startsWith(name, k)) return 1;
         for (const char* k : results)
-            if (name.compare(0, std::strlen(k), k) == 0 && name.size() >= std::strlen(k)) return 2;
+            if (startsWith(name, k)) return 2;
         return 0;
     }
     DRAVIK_TRACE("op2::getTableBlockType")
@@ -209,7 +210,7 @@ namespace {
 // the pieces read before a failure are no record.
 class clearOnFailure {
 public:
-    explicit clearOnFailure(std::vector<int>& words) : words(words) {}
+    explicit clearOnFailure(std::vector<int>& guarded) : words(guarded) {}
     ~clearOnFailure() {
         if (!done) words.clear();
     }
@@ -221,10 +222,6 @@ private:
     std::vector<int>& words;
     bool done = false;
 };
-
-} // namespace
-
-namespace {
 
 // Reads the first length marker of a Fortran record of n words and checks it.
 void expectMarker(std::istream& is, int n, bool swap, const char* mismatch) {
@@ -241,19 +238,17 @@ void expectMarker(std::istream& is, int n, bool swap, const char* mismatch) {
 // Appends one Fortran record of n words (n > 0, at most the file's size) to
 // the words, read straight into their storage.
 void appendRecord(std::istream& is, int n, std::vector<int>& words, bool swap) {
-    const char* function = "op2::readTable";
     const std::size_t at = words.size();
     expectMarker(is, n, swap, "FORTRAN record length first mismatch!");
     words.resize(at + static_cast<std::size_t>(n));
     is.read(reinterpret_cast<char*>(words.data() + at), 4 * static_cast<std::streamsize>(n));
-    if (is.fail()) DRAVIK_RAISE(function, "failed read operation");
+    if (is.fail()) DRAVIK_RAISE("op2::readTable", "failed read operation");
     if (swap) dravik::util::swapEndiannes(n, words.data() + at);
     expectMarker(is, n, swap, "FORTRAN record length last mismatch!");
 }
 
-// Checks one Fortran record of n words (n > 0, at most the file's size) as
-// appendRecord reads it, passing over its words; returns the place of its
-// first word.
+// Checks one Fortran record of n words (n > 0) as appendRecord reads it,
+// passing over its words; returns the place of its first word.
 std::int64_t passRecord(std::istream& is, int n, bool swap) {
     expectMarker(is, n, swap, "FORTRAN record length first mismatch!");
     const std::int64_t offset = static_cast<std::int64_t>(is.tellg());
@@ -268,144 +263,135 @@ std::int64_t passRecord(std::istream& is, int n, bool swap) {
 // would cost more than keeping them.
 const int smallPiece = 16384;
 
+// Reads the two leading KEYs of a record and the KEY of its first piece.
+int firstPieceKey(op2::readContext& ctx) {
+    readKey(ctx);
+    readKey(ctx);
+    return readKey(ctx);
+}
+
 } // namespace
 
-namespace op2 {
-int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey, dataRecord* data);
-}
-
-// Reads the pieces of one record. With a data record, the pieces after the
-// first are listed in it instead of being joined to the record: the big ones
-// checked and left in the file, the small ones kept.
-int op2::readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey,
-                    dataRecord* data) {
+int op2::readTable(readContext& ctx, std::vector<int>& record, int& closingKey) {
     const char* function = "op2::readTable";
-    clearOnFailure guard(record);
-    // Pieces after the first are read straight into the record when the
-    // file is big enough to hold them; otherwise they are read apart
-    // first, so that the record's storage only grows with words that
-    // were actually read.
-    static std::vector<int> piece;
-    std::vector<int> scratch;
-    scratch.reserve(4);
-    readKey(is, scratch);
-    readKey(is, scratch);
-    record.clear();
-    std::int64_t count = 0;
-    int n = readKey(is, scratch);
-    while (n > 0) {
-        if (count + n > INT_MAX) DRAVIK_RAISE(function, "invalid value of nbr");
-        if (count == 0) {
-            dravik::util::readWords(is, n, record, op2::swapEndiannes);
-            if (static_cast<std::int64_t>(record.size()) != n)
-                DRAVIK_RAISE(function, "invalid value of nbr");
-        } else if (4 * static_cast<std::int64_t>(n) <= fileBytes) {
-            if (data == nullptr) {
-                appendRecord(is, n, record, op2::swapEndiannes);
-            } else if (n < smallPiece) {
-                data->later.push_back({0, n, static_cast<std::int64_t>(data->kept.size())});
-                appendRecord(is, n, data->kept, op2::swapEndiannes);
+    try {
+        std::ifstream& is = ctx.is;
+        clearOnFailure guard(record);
+        record.clear();
+        std::int64_t count = 0;
+        int n = firstPieceKey(ctx);
+        while (n > 0) {
+            if (count + n > INT_MAX) DRAVIK_RAISE(function, "invalid value of nbr");
+            if (count == 0) {
+                dravik::util::readWords(is, n, record, ctx.swap);
+                if (static_cast<std::int64_t>(record.size()) != n)
+                    DRAVIK_RAISE(function, "invalid value of nbr");
+            } else if (4 * static_cast<std::int64_t>(n) <= ctx.fileBytes) {
+                appendRecord(is, n, record, ctx.swap);
             } else {
-                data->later.push_back({passRecord(is, n, op2::swapEndiannes), n, -1});
+                // More words than a known file holds, or a stream of unknown
+                // size: read apart first, so that the record's storage only
+                // grows with words that were actually read.
+                std::vector<int> piece;
+                dravik::util::readWords(is, n, piece, ctx.swap);
+                if (static_cast<std::int64_t>(piece.size()) != n)
+                    DRAVIK_RAISE(function, "invalid value of nbr");
+                record.insert(record.end(), piece.begin(), piece.end());
             }
-        } else {
-            dravik::util::readWords(is, n, piece, op2::swapEndiannes);
-            if (static_cast<std::int64_t>(piece.size()) != n)
-                DRAVIK_RAISE(function, "invalid value of nbr");
-            std::vector<int>& to = data != nullptr ? data->kept : record;
-            if (data != nullptr)
-                data->later.push_back({0, n, static_cast<std::int64_t>(to.size())});
-            to.insert(to.end(), piece.begin(), piece.end());
+            count += n;
+            n = readKey(ctx);
         }
-        count += n;
-        n = readKey(is, scratch);
-    }
-    closingKey = n;
-    guard.succeeded();
-    return static_cast<int>(count);
-}
-
-int op2::readTable(std::ifstream& is, std::vector<int>& record, int& closingKey) {
-    try {
-        return readPieces(is, record, closingKey, nullptr);
+        closingKey = n;
+        guard.succeeded();
+        return static_cast<int>(count);
     }
     DRAVIK_TRACE("op2::readTable")
 }
 
-int op2::readDataRecord(std::ifstream& is, dataRecord& record, int& closingKey) {
+int op2::readDataRecord(readContext& ctx, dataRecord& record, int& closingKey) {
+    const char* function = "op2::readTable";
     try {
-        record.is = &is;
-        record.total = 0;
-        record.later.clear();
+        std::ifstream& is = ctx.is;
         record.kept.clear();
-        // The places of the pieces are only found again in a file whose
-        // size is known (a seekable one).
-        const int count =
-            readPieces(is, record.first, closingKey, fileBytes > 0 ? &record : nullptr);
-        record.end = static_cast<std::int64_t>(is.tellg());
-        if (record.end < 0) DRAVIK_RAISE("op2::readTable", "failed read operation");
+        record.pieces.clear();
+        record.total = 0;
+        // The places of the pieces are only found again in a file whose size
+        // is known (a seekable one); the pieces of other streams are kept.
+        const bool seekable = ctx.fileBytes > 0;
+        std::int64_t count = 0;
+        int n = firstPieceKey(ctx);
+        while (n > 0) {
+            if (count + n > INT_MAX) DRAVIK_RAISE(function, "invalid value of nbr");
+            const std::size_t words = static_cast<std::size_t>(n);
+            const bool keep = !seekable || (n < smallPiece && words <= ctx.keepBudgetWords);
+            if (!keep) {
+                record.pieces.push_back({passRecord(is, n, ctx.swap), words, -1});
+            } else {
+                const std::int64_t at = static_cast<std::int64_t>(record.kept.size());
+                if (seekable) {
+                    appendRecord(is, n, record.kept, ctx.swap);
+                    ctx.keepBudgetWords -= words;
+                } else {
+                    std::vector<int> piece;
+                    dravik::util::readWords(is, n, piece, ctx.swap);
+                    if (piece.size() != words) DRAVIK_RAISE(function, "invalid value of nbr");
+                    record.kept.insert(record.kept.end(), piece.begin(), piece.end());
+                }
+                record.pieces.push_back({0, words, at});
+            }
+            count += n;
+            n = readKey(ctx);
+        }
+        closingKey = n;
         record.total = static_cast<std::size_t>(count);
-        return count;
+        return static_cast<int>(count);
     }
     DRAVIK_TRACE("op2::readTable")
 }
 
-void op2::restoreEnd(dataRecord& record) {
-    try {
-        if (record.is == nullptr || record.later.empty()) return;
-        record.is->clear();
-        record.is->seekg(record.end, std::ios::beg);
-        if (record.is->fail()) DRAVIK_RAISE("op2::restoreEnd", "failed seek operation");
-        // Done once: the words left in the file are no longer the record's.
-        record.later.clear();
-        record.total = record.first.size();
-    }
-    DRAVIK_TRACE("op2::restoreEnd")
-}
-
-op2::entryCursor::entryCursor(dataRecord& record, int entrySize)
-    : record(record), size(entrySize > 0 ? static_cast<std::size_t>(entrySize) : 1),
-      at(record.first.data()), stop(record.first.data() + record.first.size()) {}
+op2::entryCursor::entryCursor(readContext& context, const dataRecord& data, int entrySize)
+    : ctx(context), record(data),
+      size(entrySize > 0 ? static_cast<std::size_t>(entrySize) : 1) {}
 
 bool op2::entryCursor::load() {
     const char* function = "op2::entryCursor";
-    // The words of a piece are read in chunks that stay in the cache while
-    // their entries are decoded.
+    // The words of a piece in the file are read in chunks that stay in the
+    // cache while their entries are decoded.
     const std::size_t chunkWords = 65536;
-    while (piece < record.later.size() &&
-           pieceDone == static_cast<std::size_t>(record.later[piece].words)) {
+    while (piece < record.pieces.size() && pieceDone == record.pieces[piece].words) {
         ++piece;
         pieceDone = 0;
     }
-    if (piece >= record.later.size()) return false;
-    const dataRecord::pieceAt& p = record.later[piece];
+    if (piece >= record.pieces.size()) return false;
+    const dataRecord::pieceAt& p = record.pieces[piece];
     if (p.keptAt >= 0) {
-        pieceDone = static_cast<std::size_t>(p.words);
+        pieceDone = p.words;
         at = record.kept.data() + p.keptAt;
         stop = at + p.words;
         return true;
     }
-    const std::size_t m =
-        std::min(chunkWords, static_cast<std::size_t>(p.words) - pieceDone);
-    if (record.chunk.size() < chunkWords) record.chunk.resize(chunkWords);
-    std::ifstream& is = *record.is;
+    const std::size_t m = std::min(chunkWords, p.words - pieceDone);
+    if (ctx.chunk.size() < chunkWords) ctx.chunk.resize(chunkWords);
+    std::ifstream& is = ctx.is;
     is.clear();
     is.seekg(p.offset + 4 * static_cast<std::int64_t>(pieceDone), std::ios::beg);
-    is.read(reinterpret_cast<char*>(record.chunk.data()), 4 * static_cast<std::streamsize>(m));
+    is.read(reinterpret_cast<char*>(ctx.chunk.data()), 4 * static_cast<std::streamsize>(m));
     // The file was checked as it was read first: only a file changed since
     // then fails here.
     if (is.fail() || is.gcount() != 4 * static_cast<std::streamsize>(m))
         DRAVIK_RAISE(function, "failed read operation");
-    if (swapEndiannes) dravik::util::swapEndiannes(static_cast<int>(m), record.chunk.data());
+    if (ctx.swap) dravik::util::swapEndiannes(static_cast<int>(m), ctx.chunk.data());
     pieceDone += m;
-    at = record.chunk.data();
+    at = ctx.chunk.data();
     stop = at + m;
     return true;
 }
 
 const int* op2::entryCursor::straddling() {
     try {
-        std::vector<int>& carry = record.carry;
+        // The words of the entry that lie in the current piece, then those of
+        // the next ones, in the buffer of the context.
+        std::vector<int>& carry = ctx.carry;
         if (carry.size() < size) carry.resize(size);
         std::size_t have = static_cast<std::size_t>(stop - at);
         std::copy(at, stop, carry.data());
@@ -422,17 +408,13 @@ const int* op2::entryCursor::straddling() {
     DRAVIK_TRACE("op2::entryCursor::next")
 }
 
-void op2::skipBlock(std::ifstream& is) {
+void op2::skipBlock(readContext& ctx) {
     try {
-        std::vector<int> scratch;
-        scratch.reserve(4);
         for (;;) {
-            readKey(is, scratch);
-            readKey(is, scratch);
-            int n = readKey(is, scratch);
+            int n = firstPieceKey(ctx);
             while (n > 0) {
-                dravik::util::skipFortranRecords(is, 1, swapEndiannes);
-                n = readKey(is, scratch);
+                dravik::util::skipFortranRecords(ctx.is, 1, ctx.swap);
+                n = readKey(ctx);
             }
             if (n == 0) return;
         }
@@ -442,25 +424,31 @@ void op2::skipBlock(std::ifstream& is) {
 
 namespace {
 
-bool startsWith(const std::string& name, const char* keyword) {
-    return name.compare(0, std::strlen(keyword), keyword) == 0 &&
-           name.size() >= std::strlen(keyword);
-}
-
 bool isEndMarker(const std::vector<int>& r) {
     return r.size() >= 3 && r[0] == 65535 && r[1] == 65535 && (r[2] == 65535 || r[2] == 25535);
 }
 
+// The six coordinate system kinds of a GEOM1 block, by their record codes.
+bool isCoordSysRecord(int w0, int w1, int w2) {
+    static const int codes[6][3] = {{1701, 17, 6}, {1801, 18, 5}, {1901, 19, 7},
+                                    {2001, 20, 9}, {2101, 21, 8}, {2201, 22, 10}};
+    for (const auto& c : codes)
+        if (w0 == c[0] && w1 == c[1] && w2 == c[2]) return true;
+    return false;
+}
+
 } // namespace
 
-void op2::scanIFPRecord(std::ostream& os, std::string blockName, int* /*trailer*/, dataBase& db,
-                        int recordLength, std::vector<int>& record) {
+void op2::scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockName,
+                        int* /*trailer*/, dataBase& db, int recordLength,
+                        std::vector<int>& record) {
     try {
         if (recordLength < 0 || static_cast<std::size_t>(recordLength) > record.size())
             DRAVIK_RAISE("op2::scanIFPRecord", "record length out of the record's words");
         if (startsWith(blockName, "GEOM3")) return;
         if (startsWith(blockName, "PCOMPTS")) {
-            elemprop::scanOp2Pcompts(db.getProperties(), blockName, recordLength, record);
+            elemprop::scanOp2Pcompts(db.getProperties(), blockName, recordLength, record,
+                                     ctx.pcomptsTable);
             return;
         }
         if (recordLength < 3)
@@ -468,13 +456,7 @@ void op2::scanIFPRecord(std::ostream& os, std::string blockName, int* /*trailer*
         if (isEndMarker(record)) return;
         const int w0 = record[0], w1 = record[1], w2 = record[2];
         if (startsWith(blockName, "GEOM1")) {
-            const bool cord = (w0 == 1701 && w1 == 17 && w2 == 6) ||
-                              (w0 == 1801 && w1 == 18 && w2 == 5) ||
-                              (w0 == 1901 && w1 == 19 && w2 == 7) ||
-                              (w0 == 2001 && w1 == 20 && w2 == 9) ||
-                              (w0 == 2101 && w1 == 21 && w2 == 8) ||
-                              (w0 == 2201 && w1 == 22 && w2 == 10);
-            if (cord) {
+            if (isCoordSysRecord(w0, w1, w2)) {
                 coordSys::scanOp2Record(db, blockName, recordLength, record);
                 return;
             }
@@ -483,13 +465,14 @@ void op2::scanIFPRecord(std::ostream& os, std::string blockName, int* /*trailer*
                 return;
             }
         } else if (startsWith(blockName, "GEOM2")) {
-            element::scanOp2Record(db, blockName, recordLength, record);
+            element::scanOp2Record(db, blockName, recordLength, record, ctx.postParam);
             return;
         } else if (startsWith(blockName, "GEOM4")) {
             mpc::scanOp2Record(db.getMpcs(), db.getRbes(), blockName, recordLength, record);
             return;
         } else if (startsWith(blockName, "EPT")) {
-            elemprop::scanOp2Record(db.getProperties(), blockName, recordLength, record);
+            elemprop::scanOp2Record(db.getProperties(), blockName, recordLength, record,
+                                    ctx.swap);
             return;
         } else if (startsWith(blockName, "MPT")) {
             material::scanOp2Record(db.getMaterials(), blockName, recordLength, record);
@@ -520,12 +503,13 @@ void op2::writeTable(std::ostream& os, const std::vector<int>& words, int maxNbr
     try {
         const std::size_t m =
             maxNbr <= 0 ? 0 : std::min(words.size(), static_cast<std::size_t>(maxNbr));
+        const bool swapped = swapEndiannes;
         for (std::size_t i = 0; i < m; ++i) {
             char text[5] = {0, 0, 0, 0, 0};
             std::memcpy(text, &words[i], 4);
             const std::size_t len = std::strlen(text);
             std::memset(text + len, 0, 4 - len);
-            if (swapEndiannes) {
+            if (swapped) {
                 std::swap(text[0], text[3]);
                 std::swap(text[1], text[2]);
             }

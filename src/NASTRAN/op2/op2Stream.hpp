@@ -1,12 +1,15 @@
 #ifndef DRAVIK_NASTRAN_OP2_OP2STREAM_HPP
 #define DRAVIK_NASTRAN_OP2_OP2STREAM_HPP
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "NASTRAN/op2/readContext.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -15,12 +18,14 @@ class dataBase;
 
 namespace op2 {
 
-// Reader settings, shared by the whole process (one OP2 file is read at a
-// time). postParam is the PARAM POST value the file was written with (-1, -2,
-// -4, -5 or -6); swapEndiannes is true when the words of the file being read
-// are in the byte order opposite to the host's, and is set by every iopen.
-extern int postParam;
-extern bool swapEndiannes;
+// Process-wide settings, for scripts and for the readers of model records
+// called on their own. postParam is the PARAM POST value given last (-1, -2,
+// -4, -5 or -6; every reading sets it to its own); swapEndiannes is the byte
+// order of the last OP2 file opened (true when its words are in the order
+// opposite to the host's). A reading keeps both in its own context and reads
+// neither while it runs.
+extern std::atomic<int> postParam;
+extern std::atomic<bool> swapEndiannes;
 
 // Stores the value when it is -1, -2, -4, -5 or -6; fails otherwise, leaving
 // the stored value as it was.
@@ -32,13 +37,13 @@ bool getSwapEndiannes();
 // 32-bit words. Every record is read with the size its KEY announces and is
 // checked against its own length markers and the bytes that are there, so a
 // corrupt count fails at the data present instead of allocating what it
-// claims.
+// claims. The stream and its byte order are those of the reading context.
 
-// Opens the file for binary input, decides its byte order and moves past the
-// tape header when the file has one; the stream then stands at the first
-// block header. Files of 64-bit words and files whose tape header carries a
-// version record fail with a message naming that form.
-void iopen(std::string fileName, std::ifstream& is);
+// Opens the file for binary input into the context, decides its byte order
+// and moves past the tape header when the file has one; the stream then
+// stands at the first block header. Files of 64-bit words and files whose
+// tape header carries a version record fail with a message naming that form.
+void iopen(std::string fileName, readContext& ctx);
 
 // True when every word of the file must be byte-reversed, decided from the
 // first byte of the file (the first byte of the 4-byte length of the first
@@ -48,7 +53,7 @@ bool checkEndiannes(std::ifstream& is);
 // Reads a block header: true at the end of the file (a KEY 0, or the end of
 // the data right at a block boundary), name and trailer untouched; false with
 // the block's name (trailing blanks dropped) and its seven trailer words.
-bool iheader(std::ifstream& is, std::string& name, int* trailer);
+bool iheader(readContext& ctx, std::string& name, int* trailer);
 
 // 1 for a model block, 2 for a result block, 0 for any other block.
 int getTableBlockType(std::string name);
@@ -56,58 +61,51 @@ int getTableBlockType(std::string name);
 // Reads the next record of the current block, joining its pieces; the
 // closing KEY is negative when another record of the block follows, 0 at the
 // end of the block. Returns the number of words of the record.
-int readTable(std::ifstream& is, std::vector<int>& record, int& closingKey);
+int readTable(readContext& ctx, std::vector<int>& record, int& closingKey);
 
-// The data record of a result table. Its first piece is read into memory;
-// every later piece is checked where it lies (its KEY, both length markers,
-// the bytes present) exactly as readTable checks it, but the words of a big
-// one are left in the file until its entries are decoded (see entryCursor):
-// a record of hundreds of megabytes is never held whole, and each piece is
-// decoded while it is still in the cache. Small pieces, which would cost
-// more to find again than to keep, are kept in memory, and so is the whole
-// record of a stream whose size is unknown.
+// The data record of a result table. Its pieces are checked where they lie
+// (their KEY, both length markers, the bytes present) exactly as readTable
+// checks them, but the words of the big ones are left in the file until the
+// entries are decoded (see entryCursor): a record of hundreds of megabytes is
+// never held whole, the records of a whole block can be checked before any of
+// them is decoded, and each piece is decoded while it is still in the cache.
+// Small pieces, which would cost more to find again than to keep, are kept in
+// memory while the context's budget lasts, and so is every piece of a stream
+// whose size is unknown.
 class dataRecord {
 public:
-    // The number of words of the record read last.
+    // The number of words of the record.
     std::size_t size() const { return total; }
 
-    // Where a later piece lies: in the file, or kept in memory.
+    // Where a piece lies: in the file, or kept in memory.
     struct pieceAt {
         std::int64_t offset; // in the file, of the piece's first word
-        int words;
+        std::size_t words;
         std::int64_t keptAt; // its first word in kept, or -1: in the file
     };
 
 private:
-    friend int readPieces(std::ifstream& is, std::vector<int>& record, int& closingKey,
-                          dataRecord* data);
-    friend int readDataRecord(std::ifstream& is, dataRecord& record, int& closingKey);
-    friend void restoreEnd(dataRecord& record);
+    friend int readDataRecord(readContext& ctx, dataRecord& record, int& closingKey);
     friend class entryCursor;
-    std::ifstream* is = nullptr;
-    std::vector<int> first; // the words of the first piece
-    std::vector<int> kept;  // the words of the small later pieces
-    std::vector<pieceAt> later;
+    std::vector<int> kept;
+    std::vector<pieceAt> pieces;
     std::size_t total = 0;
-    std::int64_t end = 0; // the place after the closing KEY
-    std::vector<int> chunk, carry;
 };
 
 // readTable for a data record: the same checks, the same failures, the same
-// closing KEY and count; the stream then stands after the closing KEY again
-// once restoreEnd has been called (the entries' decoding moves it).
-int readDataRecord(std::ifstream& is, dataRecord& record, int& closingKey);
-// Puts the stream back after the closing KEY of the data record; the words
-// of its later pieces are then out of its reach.
-void restoreEnd(dataRecord& record);
+// closing KEY and count. The decoding of the entries moves the stream: the
+// caller puts it back after the record (or the block) when it is done.
+int readDataRecord(readContext& ctx, dataRecord& record, int& closingKey);
 
 // The entries of a data record one after the other, each as entrySize
-// contiguous words in host byte order. The words of one piece are handed out
-// in place; an entry split between two pieces is put together in a buffer of
-// its own. Asking for more entries than the record holds fails.
+// contiguous words in host byte order. The words of a piece kept in memory
+// are handed out in place, those of the file are read in chunks; an entry
+// split between two pieces is put together in a buffer of its own. Asking
+// for more entries than the record holds fails. One cursor of a context is
+// used at a time.
 class entryCursor {
 public:
-    entryCursor(dataRecord& record, int entrySize);
+    entryCursor(readContext& ctx, const dataRecord& record, int entrySize);
     const int* next() {
         if (static_cast<std::size_t>(stop - at) >= size) {
             const int* w = at;
@@ -120,11 +118,12 @@ public:
 private:
     const int* straddling();
     bool load();
-    dataRecord& record;
+    readContext& ctx;
+    const dataRecord& record;
     std::size_t size;
-    const int* at;
-    const int* stop;
-    std::size_t piece = 0;   // the later piece being read
+    const int* at = nullptr;
+    const int* stop = nullptr;
+    std::size_t piece = 0;     // the piece being read
     std::size_t pieceDone = 0; // its words read so far
 };
 
@@ -132,16 +131,17 @@ private:
 // markers instead of the sizes their KEYs announce, for blocks whose records
 // do not match them (the columns of matrix blocks hold one word more than
 // their KEY); the stream then stands at the next block header.
-void skipBlock(std::ifstream& is);
+void skipBlock(readContext& ctx);
 
 // Hands one record of a model block (GEOM1 to GEOM4, EPT, MPT, PCOMPTS,
 // chosen by the leading characters of the block name) to the reader of its
 // entities; records of no reader get a line on os. The end markers of a
 // block (65535, 65535, 65535 or 65535, 65535, 25535) are passed over.
-void scanIFPRecord(std::ostream& os, std::string blockName, int* trailer, dataBase& db,
-                   int recordLength, std::vector<int>& record);
+void scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockName, int* trailer,
+                   dataBase& db, int recordLength, std::vector<int>& record);
 
-// Readable dumps of a block's trailer bits and of the first words of a record.
+// Readable dumps of a block's trailer bits and of the first words of a record
+// (text in the byte order of the last file opened).
 void scanTrailer(std::ostream& os, std::string name, int* trailer);
 void writeTable(std::ostream& os, const std::vector<int>& words, int maxNbr);
 

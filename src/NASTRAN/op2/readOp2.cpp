@@ -9,217 +9,188 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
-#include "COMMON/util/util.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/element/element.hpp"
 #include "NASTRAN/op2/resElType.hpp"
 #include "NASTRAN/op2/tableReaders.hpp"
+#include "NASTRAN/util/util.hpp"
 
 namespace dravik {
 namespace nastran {
 
 namespace {
 
-// The counter of the steps of one analysis kind: a step whose value grows
-// within one subtitle and label is the next one.
-struct stepState {
-    float previous = 1.0e30f;
-    std::string subtitle;
-    std::string label;
-    int index = 0;
-
-    int next(float v, const std::string& newSubtitle, const std::string& newLabel) {
-        const bool sameTexts = newSubtitle == subtitle && newLabel == label;
-        if (sameTexts && v > previous)
-            ++index;
-        else if (!(sameTexts && v == previous))
-            index = 1;
-        previous = v;
-        subtitle = newSubtitle;
-        label = newLabel;
-        return index;
-    }
-};
-
-stepState& transientSteps() {
-    static stepState s;
-    return s;
-}
-
-stepState& nonlinearSteps() {
-    static stepState s;
-    return s;
-}
-
 // Word number i (from 1), tested against the record's length.
 int word(const std::vector<int>& header, std::size_t i) { return header.at(i - 1); }
 
 float realWord(const std::vector<int>& header, std::size_t i) {
-    const int w = word(header, i);
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
+    return op2::realOf(word(header, i));
 }
 
 // The 32-word text that starts at word i; a record that ends within the text
 // is as short as one that ends before it.
-void text(const std::vector<int>& header, std::size_t i, std::string& s) {
+void text(const std::vector<int>& header, std::size_t i, bool swapped, std::string& s) {
     word(header, i + 31);
-    util::convertOp2WordsToString(&header[i - 1], 32, s, 1);
+    util::convertOp2WordsToString(&header[i - 1], 32, s, 1, swapped);
 }
 
 } // namespace
 
-void op2::resetHeaderSteps() {
-    transientSteps() = stepState();
-    nonlinearSteps() = stepState();
+op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swapped,
+                                       stepCounter& transient, stepCounter& nonlinear,
+                                       tableHeader& h) {
+    using common::dataBase;
+    h.intIds[0] = h.intIds[1] = 0;
+    h.realIds[0] = h.realIds[1] = 0.0f;
+    text(header, 51, swapped, h.title);
+    text(header, 83, swapped, h.lcName);
+    text(header, 115, swapped, h.label);
+    h.acode = word(header, 1);
+    h.approachCode = h.acode / 10;
+
+    switch (h.approachCode) {
+    case 1:
+        h.intIds[0] = word(header, 4);
+        h.intIds[1] = word(header, 5);
+        h.scName = dataBase::buildResScName("sol101", h.intIds[1], 0, 0.0f, 0.0f);
+        break;
+    case 2: {
+        h.intIds[0] = word(header, 4);
+        h.intIds[1] = word(header, 5);
+        const float eigen = realWord(header, 6);
+        const float freq = eigen > 0.0f ? std::sqrt(eigen) / 6.2831855f : 0.0f;
+        h.realIds[0] = freq;
+        h.scName = dataBase::buildResScName("sol103", h.intIds[1], 0, freq, 0.0f);
+        break;
+    }
+    case 6:
+    case 10: {
+        const float v = realWord(header, 5);
+        h.intIds[0] = word(header, 4);
+        stepCounter& steps = h.approachCode == 6 ? transient : nonlinear;
+        h.intIds[1] = steps.next(v, h.lcName, h.label);
+        h.realIds[0] = v;
+        h.scName = dataBase::buildResScName(h.approachCode == 6 ? "sol159" : "sol106",
+                                            h.intIds[1], 0, v, 0.0f);
+        break;
+    }
+    case 8:
+        h.intIds[0] = word(header, 4);
+        h.intIds[1] = word(header, 5);
+        h.realIds[0] = realWord(header, 6);
+        h.scName = dataBase::buildResScName("sol105", h.intIds[1], 0, h.realIds[0], 0.0f);
+        break;
+    default:
+        return headerVerdict::otherApproach;
+    }
+
+    h.deviceCode = h.acode % 10;
+    h.tcode = word(header, 2);
+    h.tableCode = h.tcode % 1000;
+    const int sortCode = h.tcode / 1000;
+    h.sortBit0 = (sortCode & 1) != 0;
+    h.sortBit1 = (sortCode & 2) != 0;
+    h.sortBit2 = (sortCode & 4) != 0;
+    if (h.sortBit1 || h.sortBit2) return headerVerdict::sortedByPoint;
+
+    // Grid point force balances and modal energies hold the frequency itself
+    // in word 16 (word 6 holds text there, not the eigenvalue).
+    if (h.approachCode == 2 &&
+        (h.tableCode == 19 || h.tableCode == 18 || h.tableCode == 36 || h.tableCode == 37)) {
+        h.intIds[0] = word(header, 4);
+        h.intIds[1] = word(header, 5);
+        h.realIds[0] = realWord(header, 16);
+        h.scName = dataBase::buildResScName("sol103", h.intIds[1], 0, h.realIds[0], 0.0f);
+    }
+    if (h.lcName.empty()) h.lcName = "Load Case " + std::to_string(h.intIds[0]);
+
+    h.elType = word(header, 3);
+    h.numwde = word(header, 10);
+    h.fcode = word(header, 9);
+    if (h.fcode != 1) return headerVerdict::complexFormat;
+    h.stressCode = word(header, 11);
+    h.sCodeBit1 = (h.stressCode & 2) != 0;
+    h.sCodeBit2 = (h.stressCode & 4) != 0;
+    h.sCodeBit4 = (h.stressCode & 16) != 0;
+    h.thermal = word(header, 23);
+    return headerVerdict::read;
 }
 
-bool op2::extractHeaderInfo(std::vector<int>& header, std::string& title, std::string& lcName,
-                            std::string& label, int& acode, int& approachCode, int& deviceCode,
-                            int& tcode, int& tableCode, bool& sortBit0, bool& sortBit1,
-                            bool& sortBit2, int& fcode, int& stressCode, bool& sCodeBit1,
-                            bool& sCodeBit2, bool& sCodeBit4, int& thermal, std::string& scName,
-                            int* intIds, float* realIds, int& elType, int& numwde) {
+bool op2::extractHeaderInfo(readContext& ctx, const std::vector<int>& header, tableHeader& h) {
     try {
-        using common::dataBase;
-        intIds[0] = intIds[1] = 0;
-        realIds[0] = realIds[1] = 0.0f;
-        text(header, 51, title);
-        text(header, 83, lcName);
-        text(header, 115, label);
-        acode = word(header, 1);
-        approachCode = acode / 10;
-
-        switch (approachCode) {
-        case 1:
-            intIds[0] = word(header, 4);
-            intIds[1] = word(header, 5);
-            scName = dataBase::buildResScName("sol101", intIds[1], 0, 0.0f, 0.0f);
-            break;
-        case 2: {
-            intIds[0] = word(header, 4);
-            intIds[1] = word(header, 5);
-            const float eigen = realWord(header, 6);
-            const float freq = eigen > 0.0f ? std::sqrt(eigen) / 6.2831855f : 0.0f;
-            realIds[0] = freq;
-            scName = dataBase::buildResScName("sol103", intIds[1], 0, freq, 0.0f);
-            break;
-        }
-        case 6:
-        case 10: {
-            const float v = realWord(header, 5);
-            intIds[0] = word(header, 4);
-            stepState& steps = approachCode == 6 ? transientSteps() : nonlinearSteps();
-            intIds[1] = steps.next(v, lcName, label);
-            realIds[0] = v;
-            scName = dataBase::buildResScName(approachCode == 6 ? "sol159" : "sol106", intIds[1],
-                                              0, v, 0.0f);
-            break;
-        }
-        case 8:
-            intIds[0] = word(header, 4);
-            intIds[1] = word(header, 5);
-            realIds[0] = realWord(header, 6);
-            scName = dataBase::buildResScName("sol105", intIds[1], 0, realIds[0], 0.0f);
-            break;
-        default:
-            std::cout << "      Skipping ACODE " << acode << std::endl;
+        switch (describeHeader(header, ctx.swap, ctx.transientSteps, ctx.nonlinearSteps, h)) {
+        case headerVerdict::read:
+            return true;
+        case headerVerdict::otherApproach:
+            std::cout << "      Skipping ACODE " << h.acode << std::endl;
             return false;
-        }
-
-        deviceCode = acode % 10;
-        tcode = word(header, 2);
-        tableCode = tcode % 1000;
-        const int sortCode = tcode / 1000;
-        sortBit0 = (sortCode & 1) != 0;
-        sortBit1 = (sortCode & 2) != 0;
-        sortBit2 = (sortCode & 4) != 0;
-        if (sortBit1 || sortBit2) {
+        case headerVerdict::sortedByPoint:
             std::cout << "      Skipping complex or random results!" << std::endl;
             std::cout.flush();
             return false;
-        }
-
-        // Grid point force balances and modal energies hold the frequency
-        // itself in word 16 (word 6 holds text there, not the eigenvalue).
-        if (approachCode == 2 &&
-            (tableCode == 19 || tableCode == 18 || tableCode == 36 || tableCode == 37)) {
-            intIds[0] = word(header, 4);
-            intIds[1] = word(header, 5);
-            realIds[0] = realWord(header, 16);
-            scName = dataBase::buildResScName("sol103", intIds[1], 0, realIds[0], 0.0f);
-        }
-        if (lcName.empty()) lcName = "Load Case " + dravik::util::int2str(intIds[0]);
-
-        elType = word(header, 3);
-        numwde = word(header, 10);
-        fcode = word(header, 9);
-        if (fcode != 1) {
-            std::cout << "      (FCODE = " << fcode << ")" << std::endl;
+        case headerVerdict::complexFormat:
+            std::cout << "      (FCODE = " << h.fcode << ")" << std::endl;
             std::cout << "      Skipping complex results!" << std::endl;
             std::cout.flush();
             return false;
         }
-        stressCode = word(header, 11);
-        sCodeBit1 = (stressCode & 2) != 0;
-        sCodeBit2 = (stressCode & 4) != 0;
-        sCodeBit4 = (stressCode & 16) != 0;
-        thermal = word(header, 23);
-        return true;
+        return false;
     }
     DRAVIK_TRACE("op2::extractHeaderInfo")
 }
 
-bool op2::tableHeader::decode(std::vector<int>& header) {
-    return extractHeaderInfo(header, title, lcName, label, acode, approachCode, deviceCode, tcode,
-                             tableCode, sortBit0, sortBit1, sortBit2, fcode, stressCode,
-                             sCodeBit1, sCodeBit2, sCodeBit4, thermal, scName, intIds, realIds,
-                             elType, numwde);
+void op2::claimSubCaseNames(std::map<std::pair<std::string, std::string>, int>& owners,
+                            const common::dataBase& db, tableHeader& h,
+                            std::set<std::pair<std::string, int>>* told) {
+    const std::pair<std::string, std::string> names(h.lcName, h.scName);
+    auto owner = owners.find(names);
+    if (owner == owners.end()) {
+        // The results the database holds under these names, read before:
+        // the first one that holds entries tells its sub-case.
+        int id = h.intIds[0];
+        const auto& stored = db.getResults();
+        for (auto it = stored.lower_bound(common::dataBase::key(h.lcName, h.scName, ""));
+             it != stored.end() && it->first.getCaseId() == h.lcName &&
+             it->first.getSubCaseId() == h.scName;
+             ++it) {
+            if (it->second != nullptr && !it->second->getData().empty()) {
+                id = it->second->getIntId(0);
+                break;
+            }
+        }
+        owner = owners.emplace(names, id).first;
+    }
+    if (owner->second == h.intIds[0]) return;
+    const std::string own = h.lcName + " (sub-case " + std::to_string(h.intIds[0]) + ")";
+    if (told != nullptr && told->emplace(h.lcName, h.intIds[0]).second)
+        std::cout << "   Sub-cases " << owner->second << " and " << h.intIds[0]
+                  << " both give the load case name \"" << h.lcName
+                  << "\" and the sub-case name \"" << h.scName << "\": the results of sub-case "
+                  << h.intIds[0] << " are stored under the load case name \"" << own << "\"."
+                  << std::endl;
+    h.lcName = own;
 }
 
-op2::tableResults::tableResults(common::dataBase& db, const tableHeader& h) : db(db), header(h) {
+bool op2::tableHeader::decode(readContext& ctx, const common::dataBase& db,
+                              const std::vector<int>& header) {
+    if (!extractHeaderInfo(ctx, header, *this)) return false;
+    claimSubCaseNames(ctx.subCaseOfNames, db, *this, &ctx.renamedSubCases);
+    return true;
+}
+
+op2::tableResults::tableResults(readContext& context, common::dataBase& model,
+                                const tableHeader& h)
+    : ctx(context), db(model), header(h) {
     k.setCaseId(h.lcName);
     k.setSubCaseId(h.scName);
 }
 
-op2::readingJournal* op2::activeJournal = nullptr;
-
-void op2::readingJournal::beforeObtain(const common::dataBase& db,
-                                       const common::dataBase::key& k) {
-    if (!touched.insert(k).second) return;
-    const auto it = db.getResults().find(k);
-    if (it == db.getResults().end())
-        created.push_back(k);
-    else
-        saved.emplace(k, *it->second);
-}
-
-void op2::readingJournal::rollback(common::dataBase& db) {
-    for (const common::dataBase::key& k : created)
-        if (db.checkResultExists(k)) db.removeResult(k);
-    for (auto& s : saved) {
-        const auto it = db.getResults().find(s.first);
-        if (it != db.getResults().end()) *it->second = std::move(s.second);
-    }
-    touched.clear();
-    created.clear();
-    saved.clear();
-}
-
 result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
     k.setResId(name);
-    if (activeJournal != nullptr && common::dataBase::filtersCheckResult(k))
-        activeJournal->beforeObtain(db, k);
-    result* res = db.getResult(k, true);
-    if (res == nullptr) return nullptr;
-    if (res->getSize() > 0 && res->getIntId(0) != header.intIds[0]) {
-        std::cout << "   Sub-cases " << res->getIntId(0) << " and " << header.intIds[0]
-                  << " both give the load case name \"" << header.lcName
-                  << "\" and the sub-case name \"" << header.scName << "\"." << std::endl;
-        DRAVIK_RAISE("op2::tableResults::obtain",
-                     "two sub-cases share the names of result \"" + name + "\"");
-    }
+    if (!ctx.accepts(k)) return nullptr;
+    if (ctx.journal != nullptr) ctx.journal->beforeObtain(db, k);
+    result* res = db.getResult(k, false);
+    ctx.reserveFor(k, *res);
     res->setName(name);
     res->setTensorOrder(tensorOrder);
     res->setFormat(1);
@@ -236,6 +207,19 @@ const result* op2::tableResults::stored(const std::string& name) const {
     const auto& all = db.getResults();
     const auto it = all.find(other);
     return it == all.end() ? nullptr : it->second;
+}
+
+op2::entryPlan::entryPlan(std::map<common::dataBase::key, std::size_t>& plannedCounts,
+                          const tableHeader& h)
+    : counts(plannedCounts) {
+    k.setCaseId(h.lcName);
+    k.setSubCaseId(h.scName);
+}
+
+void op2::entryPlan::add(const std::string& resultName, std::size_t entries) {
+    if (entries == 0) return;
+    k.setResId(resultName);
+    counts[k] += entries;
 }
 
 void op2::writeEntrySizeSkip(int numwde, int expected) {
@@ -277,79 +261,127 @@ bool op2::elementTypeReadable(int elType) {
     return false;
 }
 
-const element& op2::elementOfEntry(const nastran::dataBase& db, int elemId, const char* function,
-                                   const char* message) {
+const element* op2::elementOfEntry(const nastran::dataBase& db, int elemId) {
     const element* e = dynamic_cast<const element*>(db.getElement(elemId));
     if (e == nullptr) {
         std::cout << "No Element with ID = " << elemId << " found in the DataBase." << std::endl;
         db.writeSummary(std::cout);
-        DRAVIK_RAISE(function, message);
     }
-    return *e;
+    return e;
 }
+
+namespace {
+
+// The id of the reader of a table content code; 0 for none.
+int readerOfContent(int code) {
+    switch (code) {
+    case 1:
+    case 7:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+    case 39:
+        return 3;
+    case 4:
+    case 25:
+        return 4;
+    case 5:
+    case 20:
+    case 21:
+        return 5;
+    case 19:
+        return 6;
+    case 18:
+    case 36:
+    case 37:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 int op2::getFinalizeId(std::vector<int>& header) {
     try {
         const int code = header.at(1) % 1000;
-        switch (code) {
-        case 1:
-        case 7:
-        case 10:
-        case 11:
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-            return 1;
-        case 2:
-            return 2;
-        case 3:
-        case 39:
-            return 3;
-        case 4:
-        case 25:
-            return 4;
-        case 5:
-        case 20:
-        case 21:
-            return 5;
-        case 19:
-            return 6;
-        case 18:
-        case 36:
-        case 37:
-            return 7;
-        default:
-            std::cout << "headerBlock.at(1)%1000 = " << code << std::endl;
-            return 0;
-        }
+        const int id = readerOfContent(code);
+        if (id == 0) std::cout << "headerBlock.at(1)%1000 = " << code << std::endl;
+        return id;
     }
     DRAVIK_TRACE("op2::getFinalizeId")
 }
 
-void op2::scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
-                        std::vector<int>& header, int dataLength, dataRecord& data) {
+namespace {
+
+// The readers by the id getFinalizeId gives (0 is no reader), and the
+// planners of their entries (null: the results grow as their entries come).
+struct tableReader {
+    void (*read)(op2::readContext&, dataBase&, std::string&, int, std::vector<int>&, int,
+                 op2::dataRecord&);
+    op2::tablePlanner plan;
+};
+
+const tableReader readers[] = {
+    {nullptr, nullptr},
+    {op2::scanOp2_finalize_OUG, op2::planOp2_OUG},
+    {op2::scanOp2_finalize_OPG, op2::planOp2_OPG},
+    {op2::scanOp2_finalize_OQG, op2::planOp2_OQG},
+    {op2::scanOp2_finalize_OEF, op2::planOp2_OEF},
+    {op2::scanOp2_finalize_OES, op2::planOp2_OES},
+    {op2::scanOp2_finalize_OGF, nullptr},
+    {op2::scanOp2_finalize_OEE, op2::planOp2_OEE}};
+
+const int nbrReaders = static_cast<int>(sizeof readers / sizeof readers[0]);
+
+const std::size_t headerWords = 146;
+
+} // namespace
+
+void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,
+                        int headerLength, std::vector<int>& header, int dataLength,
+                        dataRecord& data) {
     try {
         // Every word of the header record is read by the table readers.
-        if (header.size() < 146)
+        if (header.size() < headerWords)
             DRAVIK_RAISE("op2::scanOp2Record", "result table header record of " +
                                                    std::to_string(header.size()) +
                                                    " words (146 expected)");
-        // The readers by the id getFinalizeId gives; 0 is no reader.
-        typedef void (*tableReader)(dataBase&, std::string&, int, std::vector<int>&, int,
-                                    dataRecord&);
-        static const tableReader readers[] = {
-            nullptr,              scanOp2_finalize_OUG, scanOp2_finalize_OPG,
-            scanOp2_finalize_OQG, scanOp2_finalize_OEF, scanOp2_finalize_OES,
-            scanOp2_finalize_OGF, scanOp2_finalize_OEE};
         const int id = getFinalizeId(header);
-        if (id > 0 && id < static_cast<int>(sizeof readers / sizeof readers[0]))
-            readers[id](db, blockName, headerLength, header, dataLength, data);
+        if (id > 0 && id < nbrReaders)
+            readers[id].read(ctx, db, blockName, headerLength, header, dataLength, data);
         else
             std::cout << "      Invalid value for header " << blockName << " ("
                       << header.at(1) % 1000 << ")" << std::endl;
     }
     DRAVIK_TRACE("op2::scanOp2Record")
+}
+
+void op2::planOp2Record(readContext& ctx, planState& state, const common::dataBase& db,
+                        const std::string& blockName, const std::vector<int>& header,
+                        int dataLength, const dataRecord& data) {
+    // A header the reading refuses, or a table of no reader, is counted by
+    // nothing and decoded by nothing.
+    if (header.size() < headerWords) return;
+    const tableReader& r = readers[readerOfContent(header[1] % 1000)];
+    if (r.read == nullptr) return;
+    tableHeader h;
+    if (describeHeader(header, ctx.swap, state.transientSteps, state.nonlinearSteps, h) !=
+        headerVerdict::read)
+        return;
+    claimSubCaseNames(state.subCaseOfNames, db, h, nullptr);
+    if (r.plan == nullptr) return;
+    std::size_t words = dataLength > 0 ? static_cast<std::size_t>(dataLength) : 0;
+    if (words > data.size()) words = data.size();
+    entryPlan plan(ctx.plannedEntries, h);
+    r.plan(h, blockName, words, plan);
 }
 
 } // namespace nastran

@@ -1,10 +1,18 @@
 #ifndef DRAVIK_NASTRAN_OP2_READOP2_HPP
 #define DRAVIK_NASTRAN_OP2_READOP2_HPP
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "NASTRAN/op2/readContext.hpp"
+
 namespace dravik {
+namespace common {
+class dataBase;
+}
 namespace nastran {
 
 class dataBase;
@@ -13,9 +21,26 @@ namespace op2 {
 
 class dataRecord;
 
+// The outputs of the header decoding of one table.
+struct tableHeader {
+    std::string title, lcName, label, scName;
+    int acode = 0, approachCode = 0, deviceCode = 0, tcode = 0, tableCode = 0, fcode = 0;
+    int stressCode = 0, thermal = 0, elType = 0, numwde = 0;
+    bool sortBit0 = false, sortBit1 = false, sortBit2 = false;
+    bool sCodeBit1 = false, sCodeBit2 = false, sCodeBit4 = false;
+    int intIds[2] = {0, 0};
+    float realIds[2] = {0.0f, 0.0f};
+
+    // Decodes the header (extractHeaderInfo) and gives the table names of
+    // its own when its load case and sub-case names belong to another
+    // sub-case (claimSubCaseNames). False when the table is not to be read
+    // (the decoding has said why).
+    bool decode(readContext& ctx, const common::dataBase& db, const std::vector<int>& header);
+};
+
 // Decodes the header record of a result table (146 words in host byte
-// order). Returns true when the table is to be read: a real table (format
-// code 1) of linear statics (approach code 1), real eigenvalues (2),
+// order) into h. Returns true when the table is to be read: a real table
+// (format code 1) of linear statics (approach code 1), real eigenvalues (2),
 // transient response (6), buckling (8) or nonlinear statics (10); false, after
 // a line on standard output, for any other. The load case name is the
 // subtitle ("Load Case <sub-case id>" when it is empty); the sub-case name and
@@ -25,17 +50,28 @@ class dataRecord;
 // random table; tables with bit 1 or bit 2 are skipped (complex ones fail the
 // format code test). A header too short for a word read fails with the
 // standard out-of-range error. The step counters of transient and nonlinear
-// tables persist between calls (see resetHeaderSteps).
-bool extractHeaderInfo(std::vector<int>& header, std::string& title, std::string& lcName,
-                       std::string& label, int& acode, int& approachCode, int& deviceCode,
-                       int& tcode, int& tableCode, bool& sortBit0, bool& sortBit1,
-                       bool& sortBit2, int& fcode, int& stressCode, bool& sCodeBit1,
-                       bool& sCodeBit2, bool& sCodeBit4, int& thermal, std::string& scName,
-                       int* intIds, float* realIds, int& elType, int& numwde);
+// tables are those of the reading context.
+bool extractHeaderInfo(readContext& ctx, const std::vector<int>& header, tableHeader& h);
 
-// Forgets the previous value, subtitle and label of both step counters, so
-// that the next transient or nonlinear header starts again at step 1.
-void resetHeaderSteps();
+// Why the header of a table is read or passed over.
+enum class headerVerdict { read, otherApproach, sortedByPoint, complexFormat };
+
+// The header decoding without a line on standard output: the outputs of
+// extractHeaderInfo and its verdict. The step counters advance as there.
+// swapped: the header comes from a file of the other byte order (its texts'
+// characters are then put back in file order).
+headerVerdict describeHeader(const std::vector<int>& header, bool swapped, stepCounter& transient,
+                             stepCounter& nonlinear, tableHeader& h);
+
+// Static sub-cases may share their subtitle, and so their load case and
+// sub-case names. The first sub-case met under a pair of names owns it (or
+// the sub-case whose results the database already holds under it); the
+// tables of any other sub-case take the load case name
+// "<load case name> (sub-case <id>)". With told given (the sub-cases already
+// told), the first table of such a sub-case writes a line saying so.
+void claimSubCaseNames(std::map<std::pair<std::string, std::string>, int>& owners,
+                       const common::dataBase& db, tableHeader& h,
+                       std::set<std::pair<std::string, int>>* told);
 
 // The reader of a table by its content code (header word 2 modulo 1000): 1
 // displacements and the like, 2 applied loads, 3 constraint forces, 4 element
@@ -46,28 +82,51 @@ int getFinalizeId(std::vector<int>& header);
 
 // Hands one (header record, data record) pair of a result block to the reader
 // of its table; a table no reader serves is passed over with a line.
-void scanOp2Record(dataBase& db, std::string& blockName, int headerLength,
+void scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName, int headerLength,
                    std::vector<int>& header, int dataLength, dataRecord& data);
+
+// Counts the entries that one (header record, data record) pair of a block
+// brings to each result, into the plan of the block; the header decoding's
+// state and the names owned are those of state, which the pairs of the block
+// go through in turn, as the reading will. Nothing is written.
+struct planState {
+    explicit planState(const readContext& ctx)
+        : transientSteps(ctx.transientSteps), nonlinearSteps(ctx.nonlinearSteps),
+          subCaseOfNames(ctx.subCaseOfNames) {}
+    stepCounter transientSteps, nonlinearSteps;
+    std::map<std::pair<std::string, std::string>, int> subCaseOfNames;
+};
+void planOp2Record(readContext& ctx, planState& state, const common::dataBase& db,
+                   const std::string& blockName, const std::vector<int>& header,
+                   int dataLength, const dataRecord& data);
 
 // The table readers. Each decodes the header, obtains its results through the
 // reading filters and stores the entries of the data record that lie whole
 // within the data length: an entry under a key already held replaces it.
-void scanOp2_finalize_OUG(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, dataRecord& data);
-void scanOp2_finalize_OPG(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, dataRecord& data);
-void scanOp2_finalize_OQG(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, dataRecord& data);
-void scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, dataRecord& data);
-void scanOp2_finalize_OEF_therm(dataBase& db, std::string& blockName, int headerLength,
-                                std::vector<int>& header, int dataLength, dataRecord& data);
-void scanOp2_finalize_OES(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, dataRecord& data);
-void scanOp2_finalize_OGF(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, dataRecord& data);
-void scanOp2_finalize_OEE(dataBase& db, std::string& blockName, int headerLength,
-                          std::vector<int>& header, int dataLength, dataRecord& data);
+void scanOp2_finalize_OUG(readContext& ctx, dataBase& db, std::string& blockName,
+                          int headerLength, std::vector<int>& header, int dataLength,
+                          dataRecord& data);
+void scanOp2_finalize_OPG(readContext& ctx, dataBase& db, std::string& blockName,
+                          int headerLength, std::vector<int>& header, int dataLength,
+                          dataRecord& data);
+void scanOp2_finalize_OQG(readContext& ctx, dataBase& db, std::string& blockName,
+                          int headerLength, std::vector<int>& header, int dataLength,
+                          dataRecord& data);
+void scanOp2_finalize_OEF(readContext& ctx, dataBase& db, std::string& blockName,
+                          int headerLength, std::vector<int>& header, int dataLength,
+                          dataRecord& data);
+void scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db, std::string& blockName,
+                                int headerLength, std::vector<int>& header, int dataLength,
+                                dataRecord& data);
+void scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& blockName,
+                          int headerLength, std::vector<int>& header, int dataLength,
+                          dataRecord& data);
+void scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& blockName,
+                          int headerLength, std::vector<int>& header, int dataLength,
+                          dataRecord& data);
+void scanOp2_finalize_OEE(readContext& ctx, dataBase& db, std::string& blockName,
+                          int headerLength, std::vector<int>& header, int dataLength,
+                          dataRecord& data);
 
 } // namespace op2
 } // namespace nastran

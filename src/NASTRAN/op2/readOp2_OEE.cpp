@@ -11,62 +11,81 @@
 namespace dravik {
 namespace nastran {
 
-void op2::scanOp2_finalize_OEE(dataBase& db, std::string& /*blockName*/, int /*headerLength*/,
-                               std::vector<int>& header, int dataLength,
+namespace {
+
+// The name of the energies of a table content code; null for another code.
+const char* energyName(int tableCode) {
+    switch (tableCode) {
+    case 18:
+        return "Element Strain Energy";
+    case 36:
+        return "Element Kinetic Energy";
+    case 37:
+        return "Element Energy Loss";
+    default:
+        return nullptr;
+    }
+}
+
+const char* const shareSuffix = " (Percent of Total)";
+const char* const densitySuffix = " (Density)";
+
+struct energyWalk {
+    result* energy;
+    result* share;
+    result* density;
+    result::values one;
+    result::key k;
+};
+
+void insert(energyWalk& w, result* r, float v) {
+    if (r == nullptr) return;
+    w.one.getVals()[0] = v;
+    r->insertKeyVal(w.k, w.one);
+}
+
+void storeEnergy(energyWalk& w, const op2::layout::elementEnergy& e) {
+    // Each element type's table ends with its subtotal under this key: it is
+    // no element.
+    if (e.key / 10 == 100000000) return;
+    w.k.setElemId(e.key / 10);
+    insert(w, w.energy, e.energy);
+    insert(w, w.share, e.percentOfTotal);
+    insert(w, w.density, e.density);
+}
+
+} // namespace
+
+void op2::planOp2_OEE(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+                      entryPlan& plan) {
+    const char* name = energyName(h.tableCode);
+    if (name == nullptr) return;
+    const std::size_t n = words / 4;
+    const std::string base(name);
+    plan.add(base, n);
+    plan.add(base + shareSuffix, n);
+    plan.add(base + densitySuffix, n);
+}
+
+void op2::scanOp2_finalize_OEE(readContext& ctx, dataBase& db, std::string& /*blockName*/,
+                               int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(header)) return;
-        std::string base;
-        switch (h.tableCode) {
-        case 18:
-            base = "Element Strain Energy";
-            break;
-        case 36:
-            base = "Element Kinetic Energy";
-            break;
-        case 37:
-            base = "Element Energy Loss";
-            break;
-        default:
+        if (!h.decode(ctx, db, header)) return;
+        const char* name = energyName(h.tableCode);
+        if (name == nullptr) {
             std::cout << "      Skipping table_content " << h.tableCode << std::endl;
             return;
         }
-        tableResults results(db, h);
-        result* energy = results.obtain(base, 0);
-        result* share = results.obtain(base + " (Percent of Total)", 0);
-        result* density = results.obtain(base + " (Density)", 0);
-        if (energy == nullptr && share == nullptr && density == nullptr) return;
-
-        result::values one;
-        one.setNbrVals(1);
-        one.setCid(-9999);
-        float* v = one.getVals();
-        result::key k;
-        const std::size_t n = wholeEntries(dataLength, data, 4);
-        reserveEntries(energy, n, 1);
-        reserveEntries(share, n, 1);
-        reserveEntries(density, n, 1);
-        entryCursor entries(data, 4);
-        for (std::size_t e = 0; e < n; ++e) {
-            const int* w = entries.next();
-            // Each element type's table ends with its subtotal under this key:
-            // it is no element.
-            if (w[0] / 10 == 100000000) continue;
-            k.setElemId(w[0] / 10);
-            if (energy != nullptr) {
-                v[0] = realOf(w[1]);
-                energy->insertKeyVal(k, one);
-            }
-            if (share != nullptr) {
-                v[0] = realOf(w[2]);
-                share->insertKeyVal(k, one);
-            }
-            if (density != nullptr) {
-                v[0] = realOf(w[3]);
-                density->insertKeyVal(k, one);
-            }
-        }
+        const std::string base(name);
+        tableResults results(ctx, db, h);
+        energyWalk w{results.obtain(base, 0), results.obtain(base + shareSuffix, 0),
+                     results.obtain(base + densitySuffix, 0), {}, {}};
+        if (w.energy == nullptr && w.share == nullptr && w.density == nullptr) return;
+        w.one.setNbrVals(1);
+        w.one.setCid(-9999);
+        walkRecord<layout::elementEnergy, energyWalk, storeEnergy>(ctx, w, dataLength, data, 4);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEE")
 }

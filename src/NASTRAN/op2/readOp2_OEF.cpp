@@ -1,4 +1,3 @@
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,507 +6,411 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
 #include "NASTRAN/op2/readOp2.hpp"
 #include "NASTRAN/op2/resElType.hpp"
 #include "NASTRAN/op2/tableReaders.hpp"
+#include "NASTRAN/util/util.hpp"
 
 namespace dravik {
 namespace nastran {
 
 namespace {
 
-// The entry layouts of the element force tables.
-enum oefLayout {
-    axial,
-    beam,
-    shearPanel,
-    scalarElem,
-    centreShell,
-    bar,
-    gap,
-    bush1d,
-    cornerShell,
-    bend,
-    composite,
-    bush
-};
+const char* const function = "op2::scanOp2_finalize_OEF";
 
-struct oefType {
-    oefLayout layout;
-    int size;
-    int points; // shells with corners: the centre and the corners
-};
-
-bool oefTypeOf(int code, oefType& t) {
-    switch (code) {
-    case 1:
-    case 3:
-    case 10:
-    case 24:
-        t = {axial, 3, 0};
-        return true;
-    case 2:
-        t = {beam, 100, 0};
-        return true;
-    case 4:
-        t = {shearPanel, 17, 0};
-        return true;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-        t = {scalarElem, 2, 0};
-        return true;
-    case 33:
-    case 74:
-        t = {centreShell, 9, 0};
-        return true;
-    case 34:
-        t = {bar, 9, 0};
-        return true;
-    case 38:
-        t = {gap, 9, 0};
-        return true;
-    case 40:
-        t = {bush1d, 8, 0};
-        return true;
-    case 64:
-    case 82:
-    case 144:
-        t = {cornerShell, 47, 5};
-        return true;
-    case 69:
-        t = {bend, 15, 0};
-        return true;
-    case 70:
-    case 75:
-        t = {cornerShell, 38, 4};
-        return true;
-    case 95:
-    case 96:
-    case 97:
-    case 98:
-    case 232:
-    case 233:
-        t = {composite, 9, 0};
-        return true;
-    case 102:
-    case 126:
-        t = {bush, 7, 0};
-        return true;
-    default:
-        return false;
-    }
-}
+typedef op2::elementWalk walk;
+namespace layout = op2::layout;
+using op2::resultSlot;
 
 // The node ids of the sixteen shear panel values, in entry order.
 const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
                             -211, -221, -212, -222, -213, -223, -214, -224};
 
+// Rods: the axial force (slot 0) and the torque (slot 1).
+void storeAxial(walk& w, const layout::axialForce& e) {
+    w.startEntry(e.key / 10);
+    w.six.setCid(-1);
+    w.storeTensor(0, e.axial, 0, 0, 0, 0, 0);
+    w.storeTensor(1, e.torque, 0, 0, 0, 0, 0);
+}
+
+// Beams: forces (slot 0), moments (slot 1) and warping torque (slot 2) at
+// each station.
+void storeBeam(walk& w, const layout::beamForce& e) {
+    w.startEntry(e.key / 10);
+    if (e.key / 10 <= 0) return;
+    w.six.setCid(-1);
+    int intermediate = 0;
+    for (const layout::beamForceStation& b : e.station) {
+        if (!op2::beamStation(b.grid, b.distance, intermediate, w.k)) continue;
+        w.storeAxialShear(0, b.axial, b.shear1, b.shear2);
+        w.storeAxialShear(1, b.torque, -b.bending2, b.bending1);
+        w.storeScalar(2, b.warpingTorque);
+    }
+}
+
+void storeShearPanel(walk& w, const layout::shearPanelForce& e) {
+    w.startEntry(e.key / 10);
+    if (w.slot[0] == nullptr) return;
+    for (int i = 0; i < 16; ++i) {
+        w.k.setNodeId(shearNodes[i]);
+        w.storeScalar(0, e.value[i]);
+    }
+}
+
+void storeScalarElement(walk& w, const layout::scalarValue& e) {
+    w.startEntry(e.key / 10);
+    w.storeScalar(0, e.value);
+}
+
+// The forces (slot 0: membrane forces, transverse shears in YZ and ZX) and
+// moments (slot 1, signs reversed) of a point of a shell.
+void storeShellForces(walk& w, int elem, const layout::shellForces& f) {
+    w.six.setCid(w.shellCid(elem));
+    const float* m = f.membrane;
+    const float* b = f.bending;
+    w.storeTensor(0, m[0], m[1], 0, m[2], f.shear[1], f.shear[0]);
+    w.storeTensor(1, -b[0], -b[1], 0, -b[2], 0, 0);
+}
+
+void storeCentreShell(walk& w, const layout::centreShellForce& e) {
+    const int elem = e.key == -1 ? w.previousElem : e.key / 10;
+    w.previousElem = elem;
+    w.startEntry(elem);
+    storeShellForces(w, elem, e.forces);
+}
+
+template <int N>
+void storeCornerShell(walk& w, const layout::cornerShellForce<N>& e) {
+    const int elem = e.key / 10;
+    w.startEntry(elem);
+    int nodes[N], order[N];
+    for (int p = 0; p < N; ++p) nodes[p] = p == 0 ? -999 : e.point[p].grid;
+    op2::orderOfNodes(nodes, N, order);
+    for (int q = 0; q < N; ++q) {
+        w.k.setNodeId(nodes[order[q]]);
+        storeShellForces(w, elem, e.point[order[q]].forces);
+    }
+}
+
+// Bars: the forces (slot 0) of the element, the moments (slot 1) at its two
+// ends, keyed by the grids of the element of the model.
+void storeBar(walk& w, const layout::barForce& e) {
+    w.startEntry(e.key / 10);
+    const element* el = op2::elementOfEntry(w.db, e.key / 10);
+    if (el == nullptr) DRAVIK_RAISE(function, "cannot read CBAR element forces");
+    w.six.setCid(-1);
+    w.storeAxialShear(0, e.axial, e.shear[0], e.shear[1]);
+    if (w.slot[1] == nullptr) return;
+    w.k.setNodeId(el->getNode(0));
+    w.storeAxialShear(1, e.torque, -e.bendingA[1], e.bendingA[0]);
+    w.k.setNodeId(el->getNode(1));
+    w.storeAxialShear(1, e.torque, -e.bendingB[1], e.bendingB[0]);
+}
+
+void storeGap(walk& w, const layout::gapValues& e) {
+    w.startEntry(e.key / 10);
+    op2::storeGapValues(w, e);
+}
+
+void storeBush1d(walk& w, const layout::bush1dValues& e) {
+    w.startEntry(e.key / 10);
+    op2::storeBush1dValues(w, e);
+}
+
+void storeBend(walk& w, const layout::bendForce& e) {
+    w.startEntry(e.key / 10);
+    w.six.setCid(-1);
+    if (e.key / 10 <= 0) return;
+    for (const layout::bendForceEnd& b : e.end) {
+        if (b.grid <= 0) continue;
+        w.k.setNodeId(b.grid);
+        w.storeAxialShear(0, b.axial, b.shear1, b.shear2);
+        w.storeAxialShear(1, b.torque, -b.bending2, b.bending1);
+    }
+}
+
+void storeBush(walk& w, const layout::bushValues& e) {
+    w.startEntry(e.key / 10);
+    w.six.setCid(-1);
+    const float* t = e.translation;
+    const float* r = e.rotation;
+    w.storeTensor(0, t[0], 0, 0, t[1], 0, t[2]);
+    w.storeTensor(1, r[0], 0, 0, r[1], 0, r[2]);
+}
+
+// The failure theory of a ply entry: its slot, or the entry is passed over.
+// A blank theory is that of the entry before.
+void readTheory(walk& w, const int* words) {
+    walk::theoryState& t = w.theory;
+    if (t.known && words[0] == t.words[0] && words[1] == t.words[1]) return;
+    util::convertOp2WordsToString(words, 2, w.text, 1, w.ctx.swap);
+    t.words[0] = words[0];
+    t.words[1] = words[1];
+    t.known = true;
+    if (w.text.empty()) return;
+    static const char* const theories[4] = {"HILL", "TSAI-WU", "HOFFMAN", "STRAIN"};
+    t.skipped = true;
+    for (int i = 0; i < 4; ++i) {
+        if (w.text == theories[i]) {
+            t.slot = i;
+            t.skipped = false;
+        }
+    }
+    // A theory this reader has no result for: its plies are passed over,
+    // the other theories' plies are read.
+    if (t.skipped && w.text != t.told)
+        std::cout << "   Skipping failure theory \"" << w.text << "\"" << std::endl;
+    if (t.skipped) t.told = w.text;
+}
+
+// Plies: the failure index by theory (slots 0 to 3, sub-layer "Mid") and the
+// interlaminar index of the bond (slot 4, sub-layer "Bottom").
+void storePly(walk& w, const layout::plyFailure& e) {
+    w.startEntry(e.key / 10);
+    if (!w.ctx.layeredResults) return;
+    const int elem = e.key == -1 ? w.previousElem : e.key;
+    w.previousElem = elem;
+    w.k.setElemId(elem);
+    readTheory(w, e.theory);
+    w.k.setLayerId(w.ctx.plyLayer(e.ply));
+    const walk::theoryState& t = w.theory;
+    if (!t.skipped && t.slot >= 0 && w.slot[t.slot] != nullptr && w.ctx.midPlies) {
+        w.k.setSubLayerId(result::key::subLayerType::Mid);
+        w.storeScalar(t.slot, e.index);
+    }
+    if (w.slot[4] != nullptr && w.ctx.bottomPlies && e.bondIndex != -1) {
+        w.k.setSubLayerId(result::key::subLayerType::Bottom);
+        w.storeScalar(4, op2::realOf(e.bondIndex));
+    }
+}
+
+constexpr resultSlot named(const char* name, int order,
+                           resultSlot::keys keys = resultSlot::unplanned) {
+    return {{name, nullptr}, order, resultSlot::always, keys};
+}
+
+// A failure index or strength ratio by ply.
+constexpr resultSlot ply(const char* index, const char* ratio, resultSlot::needs need) {
+    return {{index, ratio}, 0, need, resultSlot::unplanned};
+}
+
+const resultSlot forcesSlot = named("Beam Forces", 2);
+const resultSlot momentsSlot = named("Beam Moments", 2);
+const resultSlot warpingSlot = named("Beam Warping Torque", 0);
+const resultSlot beamSlots[6] = {forcesSlot, momentsSlot, warpingSlot};
+const resultSlot shellSlots[6] = {named("Shell Forces", 2, resultSlot::perPoint),
+                                  named("Shell Moments", 2, resultSlot::perPoint)};
+
+typedef op2::resElType T;
+
+// The entry layouts of the element force tables and their element types.
+const op2::elementFamily families[] = {
+    op2::entriesOf<layout::axialForce, storeAxial>(
+        {T::ROD, T::TUBE, T::CONROD, T::VISC}, 1,
+        {named("Beam Forces", 2, resultSlot::perEntry),
+         named("Beam Moments", 2, resultSlot::perEntry), warpingSlot}),
+    op2::entriesOf<layout::beamForce, storeBeam>({T::BEAM}, 0, beamSlots),
+    op2::entriesOf<layout::shearPanelForce, storeShearPanel>(
+        {T::SHEAR}, 1, {named("Shear Panel Element Forces", 0)}),
+    op2::entriesOf<layout::scalarValue, storeScalarElement>(
+        {T::ELAS1, T::ELAS2, T::ELAS3, T::ELAS4, T::DAMP1, T::DAMP2, T::DAMP3, T::DAMP4}, 1,
+        {named("Spring Scalar Forces", 0, resultSlot::perEntry)}),
+    op2::entriesOf<layout::centreShellForce, storeCentreShell>({T::QUAD4, T::TRIA3}, 1,
+                                                               shellSlots),
+    op2::entriesOf<layout::barForce, storeBar>({T::BAR}, 1, beamSlots),
+    op2::entriesOf<layout::gapValues, storeGap>(
+        {T::GAP}, 1, {forcesSlot, named("Beam Deformations", 2), named("Gap Slips", 2)}),
+    op2::entriesOf<layout::bush1dValues, storeBush1d>(
+        {T::BUSH1D}, 1,
+        {forcesSlot, named("Beam Deformations", 2), named("Beam Velocities", 2),
+         named("Beam Axial Stress for Axial Loads", 0),
+         named("Beam Axial Strain for Axial Loads", 0), named("Bush Plastic Strain", 0)}),
+    op2::entriesOf<layout::cornerShellForce<5>, storeCornerShell<5>>(
+        {T::QUAD8, T::QUADR, T::QUAD144}, 5, shellSlots),
+    op2::entriesOf<layout::cornerShellForce<4>, storeCornerShell<4>>({T::TRIAR, T::TRIA6}, 4,
+                                                                     shellSlots),
+    op2::entriesOf<layout::bendForce, storeBend>({T::BEND}, 1, beamSlots),
+    op2::entriesOf<layout::plyFailure, storePly>(
+        {T::QUAD4LC, T::QUAD8LC, T::TRIA3LC, T::TRIA6LC, T::QUADRLC, T::TRIARLC}, 1,
+        {ply("Composite Failure Index, Tsai-Hill", "Composite Strength Ratio, Tsai-Hill",
+             resultSlot::midPlies),
+         ply("Composite Failure Index, Tsai-Wu", "Composite Strength Ratio, Tsai-Wu",
+             resultSlot::midPlies),
+         ply("Composite Failure Index, Hoffman", "Composite Strength Ratio, Hoffman",
+             resultSlot::midPlies),
+         ply("Composite Failure Index, Maximum Strain, CompMax",
+             "Composite Strength Ratio, Maximum Strain, CompMax", resultSlot::midPlies),
+         ply("Composite Failure Index, Interlaminar Shear Stress",
+             "Composite Strength Ratio, Interlaminar Shear Stress", resultSlot::bottomPlies)}),
+    op2::entriesOf<layout::bushValues, storeBush>({T::BUSH, T::FAST}, 1,
+                                                  {forcesSlot, momentsSlot}),
+};
+
+const op2::elementFamily* familyOf(int elType) {
+    return op2::familyOfType(families, sizeof families / sizeof families[0], elType, 0);
+}
+
+// Strength ratios are written in stress blocks with the table code of the
+// failure indices.
+int selectorOf(const op2::tableHeader& h, const std::string& blockName) {
+    return h.tableCode == 25 && blockName.compare(0, 3, "OES") == 0 ? 1 : 0;
+}
+
 } // namespace
 
-void op2::scanOp2_finalize_OEF(dataBase& db, std::string& blockName, int headerLength,
-                               std::vector<int>& header, int dataLength,
+void op2::planOp2_OEF(const tableHeader& h, const std::string& blockName, std::size_t words,
+                      entryPlan& plan) {
+    if (h.thermal != 0) {
+        if (h.numwde < 9) return;
+        const std::size_t n = words / static_cast<std::size_t>(h.numwde);
+        plan.add("Temperature Gradient", n);
+        plan.add("Conductive Heat Flux", n);
+        return;
+    }
+    if (h.tableCode != 4 && h.tableCode != 25) return;
+    const elementFamily* f = familyOf(h.elType);
+    if (f == nullptr || h.numwde != f->words) return;
+    planElementTable(*f, selectorOf(h, blockName), false,
+                     words / static_cast<std::size_t>(f->words), plan);
+}
+
+void op2::scanOp2_finalize_OEF(readContext& ctx, dataBase& db, std::string& blockName,
+                               int headerLength, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
-    const char* const function = "op2::scanOp2_finalize_OEF";
     try {
         tableHeader h;
-        if (!h.decode(header)) return;
+        if (!h.decode(ctx, db, header)) return;
         if (h.thermal != 0) {
-            scanOp2_finalize_OEF_therm(db, blockName, headerLength, header, dataLength, data);
+            scanOp2_finalize_OEF_therm(ctx, db, blockName, headerLength, header, dataLength,
+                                       data);
             return;
         }
         if (h.tableCode != 4 && h.tableCode != 25) {
             std::cout << "      Skipping table_content " << h.tableCode << std::endl;
             return;
         }
-        const bool ratios = h.tableCode == 25 && blockName.compare(0, 3, "OES") == 0;
         if (!elementTypeReadable(h.elType)) return;
-        oefType t;
-        if (!oefTypeOf(h.elType, t)) {
+        const elementFamily* family = familyOf(h.elType);
+        if (family == nullptr) {
             std::cout << "      Skipping ELTYPE " << h.elType << std::endl;
             return;
         }
-
-        tableResults results(db, h);
-        result* forces = nullptr;
-        result* moments = nullptr;
-        result* warping = nullptr;
-        result* deformations = nullptr;
-        result* slips = nullptr;
-        result* velocities = nullptr;
-        result* axialStress = nullptr;
-        result* axialStrain = nullptr;
-        result* plastic = nullptr;
-        result* scalar = nullptr;
-        // Tsai-Hill, Tsai-Wu, Hoffman, maximum strain, then interlaminar.
-        result* theory[4] = {nullptr, nullptr, nullptr, nullptr};
-        result* interlaminar = nullptr;
-        bool any = false;
-        auto obtain = [&](result*& r, const std::string& name, int order) {
-            r = results.obtain(name, order);
-            any = any || r != nullptr;
-        };
-        switch (t.layout) {
-        case axial:
-        case beam:
-        case bar:
-        case bend:
-            obtain(forces, "Beam Forces", 2);
-            obtain(moments, "Beam Moments", 2);
-            obtain(warping, "Beam Warping Torque", 0);
-            break;
-        case shearPanel:
-            obtain(scalar, "Shear Panel Element Forces", 0);
-            break;
-        case scalarElem:
-            obtain(scalar, "Spring Scalar Forces", 0);
-            break;
-        case centreShell:
-        case cornerShell:
-            obtain(forces, "Shell Forces", 2);
-            obtain(moments, "Shell Moments", 2);
-            break;
-        case gap:
-            obtain(forces, "Beam Forces", 2);
-            obtain(deformations, "Beam Deformations", 2);
-            obtain(slips, "Gap Slips", 2);
-            break;
-        case bush1d:
-            obtain(forces, "Beam Forces", 2);
-            obtain(deformations, "Beam Deformations", 2);
-            obtain(velocities, "Beam Velocities", 2);
-            obtain(axialStress, "Beam Axial Stress for Axial Loads", 0);
-            obtain(axialStrain, "Beam Axial Strain for Axial Loads", 0);
-            obtain(plastic, "Bush Plastic Strain", 0);
-            break;
-        case bush:
-            obtain(forces, "Beam Forces", 2);
-            obtain(moments, "Beam Moments", 2);
-            break;
-        case composite: {
-            if (!result::bLayeredResultsReadingEnabled) break;
-            const std::string prefix =
-                ratios ? "Composite Strength Ratio, " : "Composite Failure Index, ";
-            if (result::key::subLayerType::bMidEnabled) {
-                obtain(theory[0], prefix + "Tsai-Hill", 0);
-                obtain(theory[1], prefix + "Tsai-Wu", 0);
-                obtain(theory[2], prefix + "Hoffman", 0);
-                obtain(theory[3], prefix + "Maximum Strain, CompMax", 0);
-            }
-            if (result::key::subLayerType::bBottomEnabled)
-                obtain(interlaminar, prefix + "Interlaminar Shear Stress", 0);
-            break;
-        }
-        }
-        if (!any) return;
+        elementWalk w(ctx, db, h, *family);
+        tableResults results(ctx, db, h);
+        if (!w.obtainSlots(results, selectorOf(h, blockName))) return;
         // Entries of another size than the type's are of a layout this reader
         // does not know: their words would be read as the wrong quantities.
-        if (h.numwde != t.size) {
-            writeEntrySizeSkip(h.numwde, t.size);
+        if (h.numwde != family->words) {
+            writeEntrySizeSkip(h.numwde, family->words);
             return;
         }
-
-        elementEntryRecords records(db, h.sCodeBit4);
-        result::values &six = records.six, &one = records.one;
-        float *T = six.getVals(), *S = one.getVals();
-        result::key& k = records.k;
-        shellCidOf& shellCid = records.shellCid;
-        int previousElem = 0;
-        int theoryIndex = -1;
-        int theoryWords[2] = {0, 0};
-        bool theoryKnown = false;
-        bool skipTheory = false;
-        std::string text, reported;
-        const std::size_t n = wholeEntries(dataLength, data, t.size);
-        switch (t.layout) {
-        case axial:
-        case centreShell:
-            reserveEntries(forces, n, 1);
-            reserveEntries(moments, n, 1);
-            break;
-        case cornerShell:
-            reserveEntries(forces, n, static_cast<std::size_t>(t.points));
-            reserveEntries(moments, n, static_cast<std::size_t>(t.points));
-            break;
-        case scalarElem:
-            reserveEntries(scalar, n, 1);
-            break;
-        default:
-            break;
-        }
-        entryCursor entries(data, t.size);
-        for (std::size_t e = 0; e < n; ++e) {
-            const int* w = entries.next();
-            k.setSubLayerId(0);
-            k.setNodeId(-999);
-            k.setLayerId(-999);
-            k.setElemId(w[0] / 10);
-            switch (t.layout) {
-            case axial:
-                six.setCid(-1);
-                if (forces) {
-                    setTensor(T, realOf(w[1]), 0, 0, 0, 0, 0);
-                    forces->insertKeyVal(k, six);
-                }
-                if (moments) {
-                    setTensor(T, realOf(w[2]), 0, 0, 0, 0, 0);
-                    moments->insertKeyVal(k, six);
-                }
-                break;
-            case beam: {
-                if (w[0] / 10 <= 0) break;
-                six.setCid(-1);
-                int intermediate = 0;
-                for (int s = 0; s < 11; ++s) {
-                    const int* b = w + 1 + 9 * s;
-                    if (!beamStation(b, intermediate, k)) continue;
-                    if (forces) {
-                        setTensor(T, realOf(b[6]), 0, 0, realOf(b[4]), 0, realOf(b[5]));
-                        forces->insertKeyVal(k, six);
-                    }
-                    if (moments) {
-                        setTensor(T, realOf(b[7]), 0, 0, -realOf(b[3]), 0, realOf(b[2]));
-                        moments->insertKeyVal(k, six);
-                    }
-                    if (warping) {
-                        S[0] = realOf(b[8]);
-                        warping->insertKeyVal(k, one);
-                    }
-                }
-                break;
-            }
-            case shearPanel:
-                if (!scalar) break;
-                for (int i = 0; i < 16; ++i) {
-                    k.setNodeId(shearNodes[i]);
-                    S[0] = realOf(w[1 + i]);
-                    scalar->insertKeyVal(k, one);
-                }
-                break;
-            case scalarElem:
-                if (!scalar) break;
-                S[0] = realOf(w[1]);
-                scalar->insertKeyVal(k, one);
-                break;
-            case centreShell: {
-                const int elem = w[0] == -1 ? previousElem : w[0] / 10;
-                previousElem = elem;
-                k.setElemId(elem);
-                six.setCid(shellCid(elem));
-                if (forces) {
-                    setTensor(T, realOf(w[1]), realOf(w[2]), 0, realOf(w[3]), realOf(w[8]),
-                              realOf(w[7]));
-                    forces->insertKeyVal(k, six);
-                }
-                if (moments) {
-                    setTensor(T, -realOf(w[4]), -realOf(w[5]), 0, -realOf(w[6]), 0, 0);
-                    moments->insertKeyVal(k, six);
-                }
-                break;
-            }
-            case cornerShell: {
-                const int elem = w[0] / 10;
-                int nodes[5], order[5];
-                for (int p = 0; p < t.points; ++p) nodes[p] = p == 0 ? -999 : w[2 + 9 * p];
-                orderOfNodes(nodes, t.points, order);
-                for (int q = 0; q < t.points; ++q) {
-                    const int p = order[q];
-                    const int* b = w + 2 + 9 * p;
-                    k.setNodeId(nodes[p]);
-                    six.setCid(shellCid(elem));
-                    if (forces) {
-                        setTensor(T, realOf(b[1]), realOf(b[2]), 0, realOf(b[3]), realOf(b[8]),
-                                  realOf(b[7]));
-                        forces->insertKeyVal(k, six);
-                    }
-                    if (moments) {
-                        setTensor(T, -realOf(b[4]), -realOf(b[5]), 0, -realOf(b[6]), 0, 0);
-                        moments->insertKeyVal(k, six);
-                    }
-                }
-                break;
-            }
-            case bar: {
-                const element& el = elementOfEntry(db, w[0] / 10, function,
-                                                   "cannot read CBAR element forces");
-                six.setCid(-1);
-                if (forces) {
-                    setTensor(T, realOf(w[7]), 0, 0, realOf(w[5]), 0, realOf(w[6]));
-                    forces->insertKeyVal(k, six);
-                }
-                if (moments) {
-                    k.setNodeId(el.getNode(0));
-                    setTensor(T, realOf(w[8]), 0, 0, -realOf(w[2]), 0, realOf(w[1]));
-                    moments->insertKeyVal(k, six);
-                    k.setNodeId(el.getNode(1));
-                    setTensor(T, realOf(w[8]), 0, 0, -realOf(w[4]), 0, realOf(w[3]));
-                    moments->insertKeyVal(k, six);
-                }
-                break;
-            }
-            case gap:
-                storeGapTensors(w, k, six, forces, deformations, slips);
-                break;
-            case bush1d:
-                storeBush1dTensors(w, k, six, forces, deformations, velocities);
-                if (axialStress) {
-                    S[0] = realOf(w[4]);
-                    axialStress->insertKeyVal(k, one);
-                }
-                if (axialStrain) {
-                    S[0] = realOf(w[5]);
-                    axialStrain->insertKeyVal(k, one);
-                }
-                if (plastic) {
-                    S[0] = realOf(w[6]);
-                    plastic->insertKeyVal(k, one);
-                }
-                break;
-            case bend:
-                six.setCid(-1);
-                if (w[0] / 10 <= 0) break;
-                for (int i = 0; i < 2; ++i) {
-                    const int* b = w + 1 + 7 * i;
-                    if (b[0] <= 0) continue;
-                    k.setNodeId(b[0]);
-                    if (forces) {
-                        setTensor(T, realOf(b[5]), 0, 0, realOf(b[3]), 0, realOf(b[4]));
-                        forces->insertKeyVal(k, six);
-                    }
-                    if (moments) {
-                        setTensor(T, realOf(b[6]), 0, 0, -realOf(b[2]), 0, realOf(b[1]));
-                        moments->insertKeyVal(k, six);
-                    }
-                }
-                break;
-            case bush:
-                six.setCid(-1);
-                if (forces) {
-                    setTensor(T, realOf(w[1]), 0, 0, realOf(w[2]), 0, realOf(w[3]));
-                    forces->insertKeyVal(k, six);
-                }
-                if (moments) {
-                    setTensor(T, realOf(w[4]), 0, 0, realOf(w[5]), 0, realOf(w[6]));
-                    moments->insertKeyVal(k, six);
-                }
-                break;
-            case composite: {
-                if (!result::bLayeredResultsReadingEnabled) break;
-                const int elem = w[0] == -1 ? previousElem : w[0];
-                previousElem = elem;
-                k.setElemId(elem);
-                // The theory text is converted only when its words change.
-                if (!theoryKnown || w[1] != theoryWords[0] || w[2] != theoryWords[1]) {
-                    util::convertOp2WordsToString(w + 1, 2, text, 1);
-                    theoryWords[0] = w[1];
-                    theoryWords[1] = w[2];
-                    theoryKnown = true;
-                    if (!text.empty()) {
-                        skipTheory = false;
-                        if (text == "HILL")
-                            theoryIndex = 0;
-                        else if (text == "TSAI-WU")
-                            theoryIndex = 1;
-                        else if (text == "HOFFMAN")
-                            theoryIndex = 2;
-                        else if (text == "STRAIN")
-                            theoryIndex = 3;
-                        else {
-                            // A theory this reader has no result for: its
-                            // plies are passed over, the other theories'
-                            // plies are read.
-                            if (text != reported)
-                                std::cout << "   Skipping failure theory \"" << text << "\""
-                                          << std::endl;
-                            reported = text;
-                            skipTheory = true;
-                        }
-                    }
-                }
-                k.setLayerId(result::key::addLayer(w[3]));
-                if (!skipTheory && theoryIndex >= 0 && theory[theoryIndex] &&
-                    result::key::subLayerType::bMidEnabled) {
-                    k.setSubLayerId(result::key::subLayerType::Mid);
-                    S[0] = realOf(w[4]);
-                    theory[theoryIndex]->insertKeyVal(k, one);
-                }
-                if (interlaminar && result::key::subLayerType::bBottomEnabled && w[6] != -1) {
-                    k.setSubLayerId(result::key::subLayerType::Bottom);
-                    S[0] = realOf(w[6]);
-                    interlaminar->insertKeyVal(k, one);
-                }
-                break;
-            }
-            }
-        }
+        const std::size_t n = wholeEntries(dataLength, data, family->words);
+        entryCursor entries(ctx, data, family->words);
+        family->walk(w, n, entries);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF")
 }
 
-void op2::scanOp2_finalize_OEF_therm(dataBase& db, std::string& /*blockName*/,
-                                     int /*headerLength*/, std::vector<int>& header,
-                                     int dataLength, dataRecord& data) {
+namespace {
+
+// The gradient and flux of thermal tables into a vector record.
+struct fluxWalk {
+    result* gradient;
+    result* flux;
+    int components;
+    result::values vec;
+    result::key k;
+    int previousElem = 0;
+};
+
+void storeFlux(fluxWalk& w, const layout::heatFlux& e) {
+    const int elem = e.key == -1 ? w.previousElem : e.key / 10;
+    w.previousElem = elem;
+    w.k.setElemId(elem);
+    float* v = w.vec.getVals();
+    if (w.gradient != nullptr) {
+        v[0] = v[1] = v[2] = 0.0f;
+        for (int i = 0; i < w.components; ++i) v[i] = e.gradient[i];
+        w.gradient->insertKeyVal(w.k, w.vec);
+    }
+    if (w.flux != nullptr) {
+        v[0] = v[1] = v[2] = 0.0f;
+        for (int i = 0; i < w.components; ++i) v[i] = e.flux[i];
+        w.flux->insertKeyVal(w.k, w.vec);
+    }
+}
+
+// The components of the gradient and flux of an element type: 1 for the
+// line elements, 2 for the shells, 3 for the solids; 0 for the types of no
+// thermal values.
+int fluxComponents(int elType) {
+    using op2::resElType;
+    switch (elType) {
+    case resElType::ROD:
+    case resElType::BEAM:
+    case resElType::TUBE:
+    case resElType::CONROD:
+    case resElType::ELAS1:
+    case resElType::ELAS2:
+    case resElType::ELAS3:
+    case resElType::ELAS4:
+    case resElType::DAMP1:
+    case resElType::DAMP2:
+    case resElType::DAMP3:
+    case resElType::DAMP4:
+    case resElType::VISC:
+    case resElType::BAR:
+    case resElType::GAP:
+    case resElType::BUSH1D:
+    case resElType::BEND:
+    case resElType::BUSH:
+    case resElType::FAST:
+        return 1;
+    case resElType::SHEAR:
+    case resElType::QUAD4:
+    case resElType::QUAD8:
+    case resElType::TRIAR:
+    case resElType::TRIA3:
+    case resElType::TRIA6:
+    case resElType::QUADR:
+    case resElType::QUAD144:
+        return 2;
+    case resElType::TETRA:
+    case resElType::HEXA:
+    case resElType::PENTA:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void op2::scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db,
+                                     std::string& /*blockName*/, int /*headerLength*/,
+                                     std::vector<int>& header, int dataLength,
+                                     dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(header)) return;
+        if (!h.decode(ctx, db, header)) return;
         if (!elementTypeReadable(h.elType)) return;
-        int components;
-        switch (h.elType) {
-        case 1: case 2: case 3: case 10: case 11: case 12: case 13: case 14: case 20:
-        case 21: case 22: case 23: case 24: case 34: case 38: case 40: case 69: case 102:
-        case 126:
-            components = 1;
-            break;
-        case 4: case 33: case 64: case 70: case 74: case 75: case 82: case 144:
-            components = 2;
-            break;
-        case 39: case 67: case 68:
-            components = 3;
-            break;
-        default:
+        const int components = fluxComponents(h.elType);
+        if (components == 0) {
             std::cout << "         Skipping ELTYPE " << h.elType << std::endl;
             return;
         }
-        tableResults results(db, h);
-        result* gradient = results.obtain("Temperature Gradient", 1);
-        result* flux = results.obtain("Conductive Heat Flux", 1);
-        if (gradient == nullptr && flux == nullptr) return;
+        tableResults results(ctx, db, h);
+        fluxWalk w{results.obtain("Temperature Gradient", 1),
+                   results.obtain("Conductive Heat Flux", 1), components, {}, {}};
+        if (w.gradient == nullptr && w.flux == nullptr) return;
         if (h.numwde < 9) {
             writeEntrySizeTooSmall(h.numwde, 9);
             return;
         }
-        result::values vec;
-        vec.setNbrVals(3);
-        vec.setCid(h.sCodeBit4 ? -3 : -1);
-        float* v = vec.getVals();
-        result::key k;
-        int previousElem = 0;
-        const std::size_t n = wholeEntries(dataLength, data, h.numwde);
-        reserveEntries(gradient, n, 1);
-        reserveEntries(flux, n, 1);
-        entryCursor entries(data, h.numwde);
-        for (std::size_t e = 0; e < n; ++e) {
-            const int* w = entries.next();
-            const int elem = w[0] == -1 ? previousElem : w[0] / 10;
-            previousElem = elem;
-            k.setElemId(elem);
-            if (gradient) {
-                v[0] = v[1] = v[2] = 0.0f;
-                for (int i = 0; i < components; ++i) v[i] = realOf(w[3 + i]);
-                gradient->insertKeyVal(k, vec);
-            }
-            if (flux) {
-                v[0] = v[1] = v[2] = 0.0f;
-                for (int i = 0; i < components; ++i) v[i] = realOf(w[6 + i]);
-                flux->insertKeyVal(k, vec);
-            }
-        }
+        w.vec.setNbrVals(3);
+        w.vec.setCid(h.sCodeBit4 ? -3 : -1);
+        walkRecord<layout::heatFlux, fluxWalk, storeFlux>(ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF_therm")
 }

@@ -1,4 +1,3 @@
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,75 +6,381 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
 #include "NASTRAN/op2/readOp2.hpp"
 #include "NASTRAN/op2/resElType.hpp"
 #include "NASTRAN/op2/tableReaders.hpp"
+#include "NASTRAN/util/util.hpp"
 
 namespace dravik {
 namespace nastran {
 
 namespace {
 
-enum oesFamily {
-    rod,
-    beam,
-    shearPanel,
-    spring,
-    nlSpring,
-    centreShell,
-    bar,
-    gap,
-    solid,
-    bush1d,
-    cornerShell,
-    bend,
-    nlSolid,
-    nlRod,
-    nlShell,
-    nlBeam,
-    composite,
-    bush,
-    nlBush
-};
+const char* const function = "op2::scanOp2_finalize_OES";
 
-struct oesType {
-    oesFamily family;
-    int size; // 0: the header's entry size
-    int points;
-};
+typedef result::key::layerType L;
+typedef op2::elementWalk walk;
+namespace layout = op2::layout;
+using op2::resultSlot;
 
-bool oesTypeOf(int code, oesType& t) {
-    switch (code) {
-    case 1: case 3: case 10: t = {rod, 5, 0}; return true;
-    case 2: t = {beam, 111, 0}; return true;
-    case 4: t = {shearPanel, 4, 0}; return true;
-    case 11: case 12: case 13: t = {spring, 2, 0}; return true;
-    case 33: case 74: t = {centreShell, 17, 0}; return true;
-    case 34: t = {bar, 16, 0}; return true;
-    case 38: t = {gap, 9, 0}; return true;
-    case 39: t = {solid, 109, 5}; return true;
-    case 40: t = {bush1d, 8, 0}; return true;
-    case 64: case 82: case 144: t = {cornerShell, 87, 5}; return true;
-    case 67: t = {solid, 193, 9}; return true;
-    case 68: t = {solid, 151, 7}; return true;
-    case 69: t = {bend, 21, 0}; return true;
-    case 70: case 75: t = {cornerShell, 70, 4}; return true;
-    case 85: t = {nlSolid, 82, 5}; return true;
-    case 86: t = {gap, 11, 0}; return true;
-    case 87: case 89: case 92: t = {nlRod, 7, 0}; return true;
-    case 88: case 90: case 172: case 173: t = {nlShell, 0, 0}; return true;
-    case 91: t = {nlSolid, 114, 7}; return true;
-    case 93: t = {nlSolid, 146, 9}; return true;
-    case 94: t = {nlBeam, 51, 0}; return true;
-    case 95: case 96: case 97: case 98: case 232: case 233:
-        t = {composite, 11, 0};
-        return true;
-    case 102: case 126: t = {bush, 7, 0}; return true;
-    case 224: case 225: t = {nlSpring, 3, 0}; return true;
-    case 226: t = {nlBush, 19, 0}; return true;
-    default: return false;
+// The stress recovery points C, D, E, F of beam sections.
+const int points4[4] = {L::PointC, L::PointD, L::PointE, L::PointF};
+
+// The two values of a shell point: the fibres, or the membrane strain and
+// the curvature with its signs reversed (slot 0 the tensor, slot 1 the
+// curvature). Fibre 2 (layer -102) is stored before fibre 1 (-101): in key
+// order.
+void storeShellPoint(walk& w, const layout::shellFibre& f1, const layout::shellFibre& f2) {
+    float* T = w.T;
+    T[2] = T[4] = T[5] = 0.0f;
+    T[0] = f2.xx;
+    T[1] = f2.yy;
+    T[3] = f2.xy * w.shearFactor;
+    if (!w.curvature) {
+        if (w.slot[0] != nullptr) {
+            w.k.setLayerId(L::Z2);
+            w.slot[0]->insertKeyVal(w.k, w.six);
+        }
+    } else if (w.slot[1] != nullptr) {
+        T[0] = -T[0];
+        T[1] = -T[1];
+        T[3] = -T[3];
+        w.k.setLayerId(L::NONE);
+        w.slot[1]->insertKeyVal(w.k, w.six);
     }
+    if (w.slot[0] != nullptr) {
+        T[0] = f1.xx;
+        T[1] = f1.yy;
+        T[3] = f1.xy * w.shearFactor;
+        w.k.setLayerId(w.curvature ? L::NONE : L::Z1);
+        w.slot[0]->insertKeyVal(w.k, w.six);
+    }
+}
+
+void storeRod(walk& w, const layout::rodStress& e) {
+    w.startEntry(e.key / 10);
+    w.storeScalar(0, e.axial);
+    w.storeScalar(1, e.torsion);
+}
+
+void storeBeam(walk& w, const layout::beamStress& e) {
+    w.startEntry(e.key / 10);
+    if (w.slot[0] == nullptr) return;
+    int intermediate = 0;
+    for (const layout::beamStressStation& s : e.station) {
+        if (!op2::beamStation(s.grid, s.distance, intermediate, w.k)) continue;
+        for (int p = 0; p < 4; ++p) {
+            w.k.setLayerId(points4[p]);
+            w.storeScalar(0, s.point[p]);
+        }
+    }
+}
+
+void storeShearPanel(walk& w, const layout::shearPanelStress& e) {
+    w.startEntry(e.key / 10);
+    w.storeScalar(0, e.max);
+    w.storeScalar(1, e.average);
+}
+
+void storeSpring(walk& w, const layout::scalarValue& e) {
+    w.startEntry(e.key / 10);
+    w.storeScalar(0, e.value);
+}
+
+void storeSpringNl(walk& w, const layout::springStressNl& e) {
+    w.startEntry(e.key / 10);
+    w.storeScalar(0, e.stress);
+}
+
+// The axial stress (slot 0), and at each end the bending stress (slot 1)
+// and the total stress (slot 2) of the four points; the ends are keyed by
+// the grids of the element of the model.
+void storeBar(walk& w, const layout::barStress& e) {
+    const int elem = e.key / 10;
+    w.startEntry(elem);
+    const element* el = op2::elementOfEntry(w.db, elem);
+    if (el == nullptr) DRAVIK_RAISE(function, "cannot read CBAR element stresses");
+    w.storeScalar(0, e.axial);
+    int nodes[2] = {el->getNode(0), el->getNode(1)}, order[2];
+    op2::orderOfNodes(nodes, 2, order);
+    for (int q = 0; q < 2; ++q) {
+        const int end = order[q];
+        const float* bending = end == 0 ? e.endA : e.endB;
+        w.k.setNodeId(nodes[end]);
+        for (int p = 3; p >= 0; --p) {
+            w.k.setLayerId(points4[p]);
+            w.storeScalar(1, bending[p]);
+            w.storeScalar(2, e.axial + bending[p]);
+        }
+    }
+}
+
+void storeBend(walk& w, const layout::bendStress& e) {
+    const int elem = e.key / 10;
+    w.startEntry(elem);
+    if (w.slot[0] == nullptr) return;
+    if (op2::elementOfEntry(w.db, elem) == nullptr)
+        DRAVIK_RAISE(function, "cannot read CBEND element forces");
+    for (const layout::bendStressEnd& end : e.end) {
+        w.k.setNodeId(end.grid);
+        for (int p = 0; p < 4; ++p) {
+            w.k.setLayerId(points4[p]);
+            w.storeScalar(0, end.point[p]);
+        }
+    }
+}
+
+void storeGap(walk& w, const layout::gapValues& e) {
+    w.startEntry(e.key / 10);
+    op2::storeGapValues(w, e);
+}
+
+void storeGapNl(walk& w, const layout::gapValuesNl& e) { storeGap(w, e.gap); }
+
+void storeBush1d(walk& w, const layout::bush1dValues& e) {
+    w.startEntry(e.key / 10);
+    op2::storeBush1dValues(w, e);
+}
+
+void storeRodNl(walk& w, const layout::rodStressNl& e) {
+    w.startEntry(e.key / 10);
+    w.storeScalar(0, e.axialStress);
+    w.storeScalar(1, e.totalStrain);
+    w.storeScalar(2, e.plasticStrain);
+    w.storeScalar(3, e.creepStrain);
+}
+
+void storeBeamNl(walk& w, const layout::beamStressNl& e) {
+    w.startEntry(e.key / 10);
+    for (const layout::beamEndNl& end : e.end) {
+        w.k.setNodeId(end.grid);
+        for (int p = 0; p < 4; ++p) {
+            const layout::beamPointNl& b = end.point[p];
+            w.k.setLayerId(points4[p]);
+            w.storeScalar(0, b.longStress);
+            w.storeScalar(1, b.totalStrain);
+            w.storeScalar(2, b.plasticStrain);
+            w.storeScalar(3, b.creepStrain);
+        }
+    }
+}
+
+// Bushes: forces (slot 0) and moments (slot 1) as axial-shear tensors.
+void storeBush(walk& w, const layout::bushValues& e) {
+    w.startEntry(e.key / 10);
+    w.six.setCid(-1);
+    const float* t = e.translation;
+    const float* r = e.rotation;
+    w.storeTensor(0, t[0], 0, 0, t[1], 0, t[2]);
+    w.storeTensor(1, r[0], 0, 0, r[1], 0, r[2]);
+}
+
+void storeBushNl(walk& w, const layout::bushStressNl& e) {
+    w.startEntry(e.key / 10);
+    w.six.setCid(-1);
+    const float* f = e.force;
+    const float* m = e.moment;
+    w.storeTensor(0, f[0], 0, 0, f[1], 0, f[2]);
+    w.storeTensor(1, m[0], 0, 0, m[1], 0, m[2]);
+}
+
+void storeCentreShell(walk& w, const layout::centreShellStress& e) {
+    const int elem = e.key / 10;
+    w.startEntry(elem);
+    w.six.setCid(w.shellCid(elem));
+    storeShellPoint(w, e.fibre1, e.fibre2);
+}
+
+// The centre (grid word 0, keyed -999) and the corners, in ascending order
+// of their node ids.
+template <int N>
+void storeCornerShell(walk& w, const layout::cornerShellStress<N>& e) {
+    const int elem = e.key / 10;
+    w.startEntry(elem);
+    int nodes[N], order[N];
+    for (int p = 0; p < N; ++p) nodes[p] = p == 0 ? -999 : e.point[p].grid;
+    op2::orderOfNodes(nodes, N, order);
+    for (int q = 0; q < N; ++q) {
+        const layout::cornerShellPoint& point = e.point[order[q]];
+        w.k.setNodeId(nodes[order[q]]);
+        w.six.setCid(w.shellCid(elem));
+        storeShellPoint(w, point.fibre1, point.fibre2);
+    }
+}
+
+// A ply: its id as layer, the sub-layer "Mid", in the ply's system.
+void storePly(walk& w, const layout::plyStress& e) {
+    w.startEntry(e.key / 10);
+    if (!w.ctx.layeredResults || w.slot[0] == nullptr) return;
+    w.k.setLayerId(w.ctx.plyLayer(e.ply));
+    w.k.setSubLayerId(result::key::subLayerType::Mid);
+    w.six.setCid(-4);
+    const float f = w.shearFactor;
+    op2::setTensor(w.T, e.xx, e.yy, 0, e.xy * f, e.shear2z * f, e.shear1z * f);
+    if (w.ctx.midPlies) w.slot[0]->insertKeyVal(w.k, w.six);
+}
+
+template <int N>
+void storeSolid(walk& w, const layout::solidStress<N>& e) {
+    w.startEntry(e.key / 10);
+    if (w.slot[0] == nullptr) return;
+    w.six.setCid(w.header.sCodeBit4 ? -3 : (e.cid >= 0 ? e.cid : -1));
+    int nodes[N], order[N];
+    for (int p = 0; p < N; ++p) nodes[p] = e.point[p].grid == 0 ? -999 : e.point[p].grid;
+    op2::orderOfNodes(nodes, N, order);
+    const float f = w.shearFactor;
+    for (int q = 0; q < N; ++q) {
+        const layout::solidPoint& b = e.point[order[q]];
+        w.k.setNodeId(nodes[order[q]]);
+        w.storeTensor(0, b.xx, b.yy, b.zz, b.xy * f, b.yz * f, b.zx * f);
+    }
+}
+
+// Nonlinear solids, at grids or at Gauss points (keyed -101, -102...).
+template <int N>
+void storeSolidNl(walk& w, const layout::solidStressNl<N>& e) {
+    w.startEntry(e.key / 10);
+    w.six.setCid(w.header.sCodeBit4 ? -3 : -1);
+    util::convertOp2WordsToString(&e.type, 1, w.text, 1, w.ctx.swap);
+    const bool grid = w.text == "GRID";
+    for (const layout::solidPointNl& b : e.point) {
+        if (grid) {
+            w.k.setNodeId(b.id == 0 ? -999 : b.id);
+        } else {
+            if (b.id < 1 || b.id > 99) DRAVIK_RAISE(function, "invalid Gauss point ID.");
+            w.k.setNodeId(-100 - b.id);
+        }
+        const float* s = b.stress;
+        const float* d = b.strain;
+        w.storeTensor(0, s[0], s[1], s[2], s[3], s[4], s[5]);
+        w.storeTensor(1, d[0], d[1], d[2], 0.5f * d[3], 0.5f * d[4], 0.5f * d[5]);
+        w.storeScalar(2, b.plasticStrain);
+        w.storeScalar(3, b.creepStrain);
+    }
+}
+
+// Nonlinear shells of one fibre (no layer) or two (Z1 and Z2).
+template <int N>
+void storeShellNl(walk& w, const layout::shellStressNl<N>& e) {
+    w.startEntry(e.key / 10);
+    w.six.setCid(w.header.sCodeBit4 ? -3 : -1);
+    for (int bl = 0; bl < N; ++bl) {
+        const layout::shellFibreNl& b = e.fibre[bl];
+        w.k.setLayerId(N == 1 ? L::NONE : (bl == 0 ? L::Z1 : L::Z2));
+        const float* s = b.stress;
+        const float* d = b.strain;
+        w.storeTensor(0, s[0], s[1], s[2], s[3], 0, 0);
+        w.storeTensor(1, d[0], d[1], d[2], 0.5f * d[3], 0, 0);
+        w.storeScalar(2, b.plasticStrain);
+        w.storeScalar(3, b.creepStrain);
+    }
+}
+
+// A result of one name in stress and strain tables alike (the tables of
+// bushes and nonlinear elements hold stresses and strains side by side).
+constexpr resultSlot own(const char* name, int order,
+                         resultSlot::keys keys = resultSlot::unplanned) {
+    return {{name, name}, order, resultSlot::always, keys};
+}
+constexpr resultSlot byKind(const char* stress, const char* strain, int order,
+                            resultSlot::keys keys = resultSlot::unplanned) {
+    return {{stress, strain}, order, resultSlot::always, keys};
+}
+
+const char* const axialStress = "Beam Axial Stress for Axial Loads";
+const char* const axialStrain = "Beam Axial Strain for Axial Loads";
+const char* const totalStress = "Beam Axial Stress for Total Loads";
+const char* const totalStrain = "Beam Axial Strain for Total Loads";
+
+const resultSlot axialSlot = byKind(axialStress, axialStrain, 0, resultSlot::perEntry);
+const resultSlot torsionSlot = byKind("Beam Shear Stress for Torsion Loads",
+                                      "Beam Shear Strain for Torsion Loads", 0,
+                                      resultSlot::perEntry);
+const resultSlot totalSlot = byKind(totalStress, totalStrain, 0);
+const resultSlot tensorSlot = byKind("Stress Tensor", "Strain Tensor", 2, resultSlot::perPoint);
+const resultSlot fibresSlot = byKind("Stress Tensor", "Strain Tensor", 2, resultSlot::perFibre);
+const resultSlot curvatureSlot = byKind(nullptr, "Curvature Tensor", 2, resultSlot::perPoint);
+const resultSlot springSlot =
+    byKind("Spring Scalar Stress", "Spring Scalar Strain", 0, resultSlot::perEntry);
+const resultSlot nlTensorSlot = own("Stress Tensor", 2);
+const resultSlot nlStrainSlot = own("Strain Tensor", 2);
+const resultSlot plasticSlot = own("Effective Plastic Strain", 0);
+const resultSlot creepSlot = own("Effective Creep Strain", 0);
+const resultSlot nlSlots[6] = {nlTensorSlot, nlStrainSlot, plasticSlot, creepSlot};
+const resultSlot gapSlots[6] = {own("Beam Forces", 2), own("Beam Deformations", 2),
+                                own("Gap Slips", 2)};
+
+typedef op2::resElType T;
+
+// The entry layouts of the stress and strain tables and their element types.
+const op2::elementFamily families[] = {
+    op2::entriesOf<layout::rodStress, storeRod>({T::ROD, T::TUBE, T::CONROD}, 1,
+                                                {axialSlot, torsionSlot}),
+    op2::entriesOf<layout::beamStress, storeBeam>({T::BEAM}, 0, {totalSlot}),
+    op2::entriesOf<layout::shearPanelStress, storeShearPanel>(
+        {T::SHEAR}, 1,
+        {byKind("Shear Panel Stress, Max", "Shear Panel Strain, Max", 0, resultSlot::perEntry),
+         byKind("Shear Panel Stress, Average", "Shear Panel Strain, Average", 0,
+                resultSlot::perEntry)}),
+    op2::entriesOf<layout::scalarValue, storeSpring>({T::ELAS1, T::ELAS2, T::ELAS3}, 1,
+                                                     {springSlot}),
+    op2::entriesOf<layout::springStressNl, storeSpringNl>({T::ELAS1NL, T::ELAS3NL}, 1,
+                                                          {springSlot}),
+    op2::entriesOf<layout::centreShellStress, storeCentreShell>({T::QUAD4, T::TRIA3}, 1,
+                                                                {fibresSlot, curvatureSlot}),
+    op2::entriesOf<layout::barStress, storeBar>(
+        {T::BAR}, 1,
+        {axialSlot,
+         byKind("Beam Axial Stress for Bending Loads", "Beam Axial Strain for Bending Loads", 0),
+         totalSlot}),
+    op2::entriesOf<layout::gapValues, storeGap>({T::GAP}, 1, gapSlots),
+    op2::entriesOf<layout::gapValuesNl, storeGapNl>({T::GAPNL}, 1, gapSlots),
+    op2::entriesOf<layout::solidStress<5>, storeSolid<5>>({T::TETRA}, 5, {tensorSlot}),
+    op2::entriesOf<layout::solidStress<7>, storeSolid<7>>({T::PENTA}, 7, {tensorSlot}),
+    op2::entriesOf<layout::solidStress<9>, storeSolid<9>>({T::HEXA}, 9, {tensorSlot}),
+    op2::entriesOf<layout::bush1dValues, storeBush1d>(
+        {T::BUSH1D}, 1,
+        {own("Beam Forces", 2), own("Beam Deformations", 2), own("Beam Velocities", 2),
+         own(axialStress, 0), own(axialStrain, 0), own("Bush Plastic Strain", 0)}),
+    op2::entriesOf<layout::cornerShellStress<5>, storeCornerShell<5>>(
+        {T::QUAD8, T::QUADR, T::QUAD144}, 5, {fibresSlot, curvatureSlot}),
+    op2::entriesOf<layout::cornerShellStress<4>, storeCornerShell<4>>(
+        {T::TRIAR, T::TRIA6}, 4, {fibresSlot, curvatureSlot}),
+    op2::entriesOf<layout::bendStress, storeBend>({T::BEND}, 1, {axialSlot, torsionSlot}),
+    op2::entriesOf<layout::solidStressNl<5>, storeSolidNl<5>>({T::TETRANL}, 5, nlSlots),
+    op2::entriesOf<layout::solidStressNl<7>, storeSolidNl<7>>({T::PENTANL}, 7, nlSlots),
+    op2::entriesOf<layout::solidStressNl<9>, storeSolidNl<9>>({T::HEXANL}, 9, nlSlots),
+    op2::entriesOf<layout::rodStressNl, storeRodNl>(
+        {T::TUBENL, T::RODNL, T::CONRODNL}, 1,
+        {own(axialStress, 0), own(axialStrain, 0), plasticSlot, creepSlot}),
+    // Nonlinear shells of one fibre or two, told apart by their entry size.
+    op2::entriesOf<layout::shellStressNl<1>, storeShellNl<1>>(
+        {T::TRIA3NL, T::QUAD4NL, T::QUADRNL, T::TRIARNL}, 1, nlSlots),
+    op2::entriesOf<layout::shellStressNl<2>, storeShellNl<2>>(
+        {T::TRIA3NL, T::QUAD4NL, T::QUADRNL, T::TRIARNL}, 1, nlSlots),
+    op2::entriesOf<layout::beamStressNl, storeBeamNl>(
+        {T::BEAMNL}, 1, {own(totalStress, 0), own(totalStrain, 0), plasticSlot, creepSlot}),
+    op2::entriesOf<layout::plyStress, storePly>(
+        {T::QUAD4LC, T::QUAD8LC, T::TRIA3LC, T::TRIA6LC, T::QUADRLC, T::TRIARLC}, 1,
+        {byKind("Stress Tensor", "Strain Tensor", 2, resultSlot::perEntry), curvatureSlot}),
+    op2::entriesOf<layout::bushValues, storeBush>(
+        {T::BUSH, T::FAST}, 1,
+        {byKind("Bush Forces Stress Tensor", "Bush Forces Strain Tensor", 2,
+                resultSlot::perEntry),
+         byKind("Bush Moments Stress Tensor", "Bush Moments Strain Tensor", 2,
+                resultSlot::perEntry)}),
+    op2::entriesOf<layout::bushStressNl, storeBushNl>(
+        {T::BUSHNL}, 1, {own("Beam Forces", 2), own("Beam Moments", 2)}),
+};
+
+const op2::elementFamily* familyOf(int elType, int numwde) {
+    return op2::familyOfType(families, sizeof families / sizeof families[0], elType, numwde);
+}
+
+// The nonlinear shells, whose entry size the header must give as 13 or 25.
+bool isShellNl(const op2::elementFamily* f) {
+    return f->walk == &op2::walkEntries<layout::shellStressNl<1>, walk, storeShellNl<1>> ||
+           f->walk == &op2::walkEntries<layout::shellStressNl<2>, walk, storeShellNl<2>>;
 }
 
 // Composite strain blocks that hold one part of the strain alone (elastic,
@@ -90,21 +395,30 @@ bool isStrainComponentBlock(const std::string& blockName) {
 
 } // namespace
 
-void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*headerLength*/,
-                               std::vector<int>& header, int dataLength,
+void op2::planOp2_OES(const tableHeader& h, const std::string& blockName, std::size_t words,
+                      entryPlan& plan) {
+    if (h.thermal != 0 || h.tableCode != 5 || isStrainComponentBlock(blockName)) return;
+    const elementFamily* f = familyOf(h.elType, h.numwde);
+    if (f == nullptr || h.numwde != f->words) return;
+    const bool strain = h.sCodeBit1;
+    planElementTable(*f, strain ? 1 : 0, strain && !h.sCodeBit2,
+                     words / static_cast<std::size_t>(f->words), plan);
+}
+
+void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& blockName,
+                               int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
-    const char* const function = "op2::scanOp2_finalize_OES";
     try {
         tableHeader h;
-        if (!h.decode(header)) return;
+        if (!h.decode(ctx, db, header)) return;
         if (h.thermal != 0) return;
         if (h.tableCode != 5) {
             std::cout << "      Skipping table_content " << h.tableCode << std::endl;
             return;
         }
         if (!elementTypeReadable(h.elType)) return;
-        oesType t;
-        if (!oesTypeOf(h.elType, t)) {
+        const elementFamily* family = familyOf(h.elType, h.numwde);
+        if (family == nullptr) {
             std::cout << "      Skipping ELTYPE " << h.elType << std::endl;
             return;
         }
@@ -112,424 +426,29 @@ void op2::scanOp2_finalize_OES(dataBase& db, std::string& blockName, int /*heade
             std::cout << "      Skipping strain component block " << blockName << std::endl;
             return;
         }
-        const bool strain = h.sCodeBit1;
-        // In a strain table, the second value of a shell point is the
-        // curvature unless the table holds the strains of the two fibres.
-        const bool curvature = strain && !h.sCodeBit2;
-        const float shearFactor = strain ? 0.5f : 1.0f;
+        elementWalk w(ctx, db, h, *family);
+        w.strain = h.sCodeBit1;
+        w.curvature = w.strain && !h.sCodeBit2;
+        w.shearFactor = w.strain ? 0.5f : 1.0f;
+        tableResults results(ctx, db, h);
+        if (!w.obtainSlots(results, w.strain ? 1 : 0)) return;
 
-        tableResults results(db, h);
-        bool any = false;
-        auto obtain = [&](const char* stressName, const char* strainName, int order) {
-            result* r = results.obtain(strain ? strainName : stressName, order);
-            any = any || r != nullptr;
-            return r;
-        };
-        result* axialRes = nullptr;    // rod, bend, bar; axial stress of bushes and nl rods
-        result* torsionRes = nullptr;
-        result* bendingRes = nullptr;
-        result* totalRes = nullptr;    // bar, beam; total stress of nl beams
-        result* maxRes = nullptr;
-        result* avgRes = nullptr;
-        result* springRes = nullptr;
-        result* forcesRes = nullptr;
-        result* momentsRes = nullptr;
-        result* deformRes = nullptr;
-        result* slipsRes = nullptr;
-        result* velocRes = nullptr;
-        result* axialStrainRes = nullptr;
-        result* totalStrainRes = nullptr;
-        result* plasticRes = nullptr;
-        result* creepRes = nullptr;
-        result* bushPlasticRes = nullptr;
-        result* tensorRes = nullptr;   // also the nonlinear stresses
-        result* strainRes = nullptr;   // the nonlinear strains
-        result* curvatureRes = nullptr;
-        const char* const axialStress = "Beam Axial Stress for Axial Loads";
-        const char* const axialStrain = "Beam Axial Strain for Axial Loads";
-        const char* const totalStress = "Beam Axial Stress for Total Loads";
-        const char* const totalStrain = "Beam Axial Strain for Total Loads";
-        // A result of the same name in stress and strain tables: the tables
-        // of bushes and nonlinear elements hold stresses and strains side by
-        // side.
-        auto own = [&](const char* name, int order) { return obtain(name, name, order); };
-        auto inelastic = [&] {
-            plasticRes = own("Effective Plastic Strain", 0);
-            creepRes = own("Effective Creep Strain", 0);
-        };
-        switch (t.family) {
-        case rod:
-        case bend:
-            axialRes = obtain(axialStress, axialStrain, 0);
-            torsionRes = obtain("Beam Shear Stress for Torsion Loads",
-                                "Beam Shear Strain for Torsion Loads", 0);
-            break;
-        case beam:
-            totalRes = obtain(totalStress, totalStrain, 0);
-            break;
-        case shearPanel:
-            maxRes = obtain("Shear Panel Stress, Max", "Shear Panel Strain, Max", 0);
-            avgRes = obtain("Shear Panel Stress, Average", "Shear Panel Strain, Average", 0);
-            break;
-        case spring:
-        case nlSpring:
-            springRes = obtain("Spring Scalar Stress", "Spring Scalar Strain", 0);
-            break;
-        case bar:
-            axialRes = obtain(axialStress, axialStrain, 0);
-            bendingRes = obtain("Beam Axial Stress for Bending Loads",
-                                "Beam Axial Strain for Bending Loads", 0);
-            totalRes = obtain(totalStress, totalStrain, 0);
-            break;
-        case gap:
-        case bush1d:
-            forcesRes = own("Beam Forces", 2);
-            deformRes = own("Beam Deformations", 2);
-            if (t.family == gap) {
-                slipsRes = own("Gap Slips", 2);
-                break;
-            }
-            velocRes = own("Beam Velocities", 2);
-            axialRes = own(axialStress, 0);
-            axialStrainRes = own(axialStrain, 0);
-            bushPlasticRes = own("Bush Plastic Strain", 0);
-            break;
-        case nlShell:
-        case nlSolid:
-            tensorRes = own("Stress Tensor", 2);
-            strainRes = own("Strain Tensor", 2);
-            inelastic();
-            break;
-        case nlRod:
-            axialRes = own(axialStress, 0);
-            axialStrainRes = own(axialStrain, 0);
-            inelastic();
-            break;
-        case nlBeam:
-            totalRes = own(totalStress, 0);
-            totalStrainRes = own(totalStrain, 0);
-            inelastic();
-            break;
-        case bush:
-            forcesRes = obtain("Bush Forces Stress Tensor", "Bush Forces Strain Tensor", 2);
-            momentsRes = obtain("Bush Moments Stress Tensor", "Bush Moments Strain Tensor", 2);
-            break;
-        case nlBush:
-            forcesRes = own("Beam Forces", 2);
-            momentsRes = own("Beam Moments", 2);
-            break;
-        case centreShell:
-        case cornerShell:
-        case composite:
-        case solid:
-            tensorRes = obtain("Stress Tensor", "Strain Tensor", 2);
-            if (strain) curvatureRes = own("Curvature Tensor", 2);
-            break;
-        }
-        if (!any) return;
-
-        int size = t.size;
-        if (t.family == nlShell) {
+        if (isShellNl(family)) {
             if (h.numwde != 13 && h.numwde != 25 && dataLength > 0)
                 DRAVIK_RAISE(function, "invalid value of NUMWDE");
-            size = h.numwde;
-        } else if (h.numwde != size) {
+        } else if (h.numwde != family->words) {
             // Entries of another size than the type's are of a layout this
             // reader does not know: their words would be read as the wrong
             // quantities.
-            writeEntrySizeSkip(h.numwde, size);
+            writeEntrySizeSkip(h.numwde, family->words);
             return;
         }
-
-        typedef result::key::layerType L;
         for (int id : {L::Z1, L::Z2, L::PointC, L::PointD, L::PointE, L::PointF})
             result::key::addLayer(id);
 
-        elementEntryRecords records(db, h.sCodeBit4);
-        result::values &six = records.six, &one = records.one;
-        float *T = six.getVals(), *S = one.getVals();
-        result::key& k = records.k;
-        shellCidOf& shellCid = records.shellCid;
-        static const int points4[4] = {L::PointC, L::PointD, L::PointE, L::PointF};
-        std::string text;
-
-        // The two values of a shell point: the fibres, or the membrane strain
-        // and the curvature with its signs reversed.
-        // Fibre 2 (layer -102) is stored before fibre 1 (-101): in key order.
-        auto storeShellPoint = [&](const int* f1, const int* f2) {
-            T[2] = T[4] = T[5] = 0.0f;
-            T[0] = realOf(f2[0]);
-            T[1] = realOf(f2[1]);
-            T[3] = realOf(f2[2]) * shearFactor;
-            if (!curvature) {
-                if (tensorRes) {
-                    k.setLayerId(L::Z2);
-                    tensorRes->insertKeyVal(k, six);
-                }
-            } else if (curvatureRes) {
-                T[0] = -T[0];
-                T[1] = -T[1];
-                T[3] = -T[3];
-                k.setLayerId(L::NONE);
-                curvatureRes->insertKeyVal(k, six);
-            }
-            if (tensorRes) {
-                T[0] = realOf(f1[0]);
-                T[1] = realOf(f1[1]);
-                T[3] = realOf(f1[2]) * shearFactor;
-                k.setLayerId(curvature ? L::NONE : L::Z1);
-                tensorRes->insertKeyVal(k, six);
-            }
-        };
-        auto storeOne = [&](result* r, int word) {
-            if (r == nullptr) return;
-            S[0] = realOf(word);
-            r->insertKeyVal(k, one);
-        };
-
-        // The plies of every element come again and again: each is
-        // registered as a layer once, the later entries skip the search of
-        // the layer table.
-        std::vector<bool> plyRegistered;
-        auto plyLayer = [&](int ply) {
-            const std::size_t p = static_cast<std::size_t>(ply);
-            if (ply >= 1 && p < plyRegistered.size() && plyRegistered[p]) return ply;
-            const int layer = result::key::addLayer(ply);
-            if (ply >= 1 && p < 65536) {
-                if (p >= plyRegistered.size()) plyRegistered.resize(p + 1, false);
-                plyRegistered[p] = true;
-            }
-            return layer;
-        };
-        const std::size_t n = wholeEntries(dataLength, data, size);
-        switch (t.family) {
-        case centreShell:
-        case cornerShell: {
-            const std::size_t points = t.family == centreShell ? 1 : static_cast<std::size_t>(t.points);
-            reserveEntries(tensorRes, n, curvature ? points : 2 * points);
-            reserveEntries(curvatureRes, n, points);
-            break;
-        }
-        case solid:
-            reserveEntries(tensorRes, n, static_cast<std::size_t>(t.points));
-            break;
-        case composite:
-            reserveEntries(tensorRes, n, 1);
-            break;
-        default:
-            break;
-        }
-        entryCursor entries(data, size);
-        for (std::size_t e = 0; e < n; ++e) {
-            const int* w = entries.next();
-            const int elem = w[0] / 10;
-            k.setAllIds(elem, -999, L::NONE, 0);
-            switch (t.family) {
-            case rod:
-                storeOne(axialRes, w[1]);
-                storeOne(torsionRes, w[3]);
-                break;
-            case beam: {
-                if (!totalRes) break;
-                int intermediate = 0;
-                for (int s = 0; s < 11; ++s) {
-                    const int* b = w + 1 + 10 * s;
-                    if (!beamStation(b, intermediate, k)) continue;
-                    for (int p = 0; p < 4; ++p) {
-                        k.setLayerId(points4[p]);
-                        storeOne(totalRes, b[2 + p]);
-                    }
-                }
-                break;
-            }
-            case shearPanel:
-                storeOne(maxRes, w[1]);
-                storeOne(avgRes, w[2]);
-                break;
-            case spring:
-                storeOne(springRes, w[1]);
-                break;
-            case nlSpring:
-                storeOne(springRes, w[2]);
-                break;
-            case bar: {
-                const element& el = elementOfEntry(db, elem, function,
-                                                   "cannot read CBAR element stresses");
-                const float axialValue = realOf(w[5]);
-                storeOne(axialRes, w[5]);
-                int nodes[2] = {el.getNode(0), el.getNode(1)}, order[2];
-                orderOfNodes(nodes, 2, order);
-                for (int q = 0; q < 2; ++q) {
-                    const int end = order[q];
-                    k.setNodeId(nodes[end]);
-                    for (int p = 3; p >= 0; --p) {
-                        k.setLayerId(points4[p]);
-                        const float bending = realOf(w[1 + 8 * end + p]);
-                        if (bendingRes) {
-                            S[0] = bending;
-                            bendingRes->insertKeyVal(k, one);
-                        }
-                        if (totalRes) {
-                            S[0] = axialValue + bending;
-                            totalRes->insertKeyVal(k, one);
-                        }
-                    }
-                }
-                break;
-            }
-            case bend: {
-                if (!axialRes) break;
-                elementOfEntry(db, elem, function, "cannot read CBEND element forces");
-                for (int end = 0; end < 2; ++end) {
-                    const int* b = w + 1 + 10 * end;
-                    k.setNodeId(b[0]);
-                    for (int p = 0; p < 4; ++p) {
-                        k.setLayerId(points4[p]);
-                        storeOne(axialRes, b[2 + p]);
-                    }
-                }
-                break;
-            }
-            case gap:
-                storeGapTensors(w, k, six, forcesRes, deformRes, slipsRes);
-                break;
-            case bush1d:
-                storeOne(axialRes, w[4]);
-                storeOne(axialStrainRes, w[5]);
-                storeOne(bushPlasticRes, w[6]);
-                storeBush1dTensors(w, k, six, forcesRes, deformRes, velocRes);
-                break;
-            case nlRod:
-                storeOne(axialRes, w[1]);
-                storeOne(axialStrainRes, w[3]);
-                storeOne(plasticRes, w[4]);
-                storeOne(creepRes, w[5]);
-                break;
-            case nlBeam:
-                for (int end = 0; end < 2; ++end) {
-                    k.setNodeId(w[1 + 25 * end]);
-                    for (int p = 0; p < 4; ++p) {
-                        const int* b = w + 2 + 25 * end + 6 * p;
-                        k.setLayerId(points4[p]);
-                        storeOne(totalRes, b[1]);
-                        storeOne(totalStrainRes, b[3]);
-                        storeOne(plasticRes, b[4]);
-                        storeOne(creepRes, b[5]);
-                    }
-                }
-                break;
-            case bush:
-            case nlBush: {
-                const int m = t.family == bush ? 4 : 10;
-                six.setCid(-1);
-                if (forcesRes) {
-                    setTensor(T, realOf(w[1]), 0, 0, realOf(w[2]), 0, realOf(w[3]));
-                    forcesRes->insertKeyVal(k, six);
-                }
-                if (momentsRes) {
-                    setTensor(T, realOf(w[m]), 0, 0, realOf(w[m + 1]), 0, realOf(w[m + 2]));
-                    momentsRes->insertKeyVal(k, six);
-                }
-                break;
-            }
-            case centreShell:
-                six.setCid(shellCid(elem));
-                storeShellPoint(w + 2, w + 10);
-                break;
-            case cornerShell: {
-                int nodes[5], order[5];
-                for (int p = 0; p < t.points; ++p) nodes[p] = p == 0 ? -999 : w[2 + 17 * p];
-                orderOfNodes(nodes, t.points, order);
-                for (int q = 0; q < t.points; ++q) {
-                    const int p = order[q];
-                    const int* b = w + 2 + 17 * p;
-                    k.setNodeId(nodes[p]);
-                    six.setCid(shellCid(elem));
-                    storeShellPoint(b + 2, b + 10);
-                }
-                break;
-            }
-            case composite: {
-                if (!result::bLayeredResultsReadingEnabled || !tensorRes) break;
-                k.setLayerId(plyLayer(w[1]));
-                k.setSubLayerId(result::key::subLayerType::Mid);
-                six.setCid(-4);
-                setTensor(T, realOf(w[2]), realOf(w[3]), 0, realOf(w[4]) * shearFactor,
-                          realOf(w[6]) * shearFactor, realOf(w[5]) * shearFactor);
-                if (result::key::subLayerType::bMidEnabled) tensorRes->insertKeyVal(k, six);
-                break;
-            }
-            case solid: {
-                if (!tensorRes) break;
-                six.setCid(h.sCodeBit4 ? -3 : (w[1] >= 0 ? w[1] : -1));
-                int nodes[9], order[9];
-                for (int p = 0; p < t.points; ++p) {
-                    const int g = w[4 + 21 * p];
-                    nodes[p] = g == 0 ? -999 : g;
-                }
-                orderOfNodes(nodes, t.points, order);
-                for (int q = 0; q < t.points; ++q) {
-                    const int p = order[q];
-                    const int* b = w + 4 + 21 * p;
-                    k.setNodeId(nodes[p]);
-                    setTensor(T, realOf(b[1]), realOf(b[9]), realOf(b[15]),
-                              realOf(b[2]) * shearFactor, realOf(b[10]) * shearFactor,
-                              realOf(b[16]) * shearFactor);
-                    tensorRes->insertKeyVal(k, six);
-                }
-                break;
-            }
-            case nlSolid: {
-                six.setCid(h.sCodeBit4 ? -3 : -1);
-                util::convertOp2WordsToString(w + 1, 1, text, 1);
-                const bool grid = text == "GRID";
-                for (int p = 0; p < t.points; ++p) {
-                    const int* b = w + 2 + 16 * p;
-                    const int pid = b[0];
-                    if (grid) {
-                        k.setNodeId(pid == 0 ? -999 : pid);
-                    } else {
-                        if (pid < 1 || pid > 99) DRAVIK_RAISE(function, "invalid Gauss point ID.");
-                        k.setNodeId(-100 - pid);
-                    }
-                    if (tensorRes) {
-                        setTensor(T, realOf(b[1]), realOf(b[2]), realOf(b[3]), realOf(b[4]),
-                                  realOf(b[5]), realOf(b[6]));
-                        tensorRes->insertKeyVal(k, six);
-                    }
-                    if (strainRes) {
-                        setTensor(T, realOf(b[10]), realOf(b[11]), realOf(b[12]),
-                                  0.5f * realOf(b[13]), 0.5f * realOf(b[14]),
-                                  0.5f * realOf(b[15]));
-                        strainRes->insertKeyVal(k, six);
-                    }
-                    storeOne(plasticRes, b[8]);
-                    storeOne(creepRes, b[9]);
-                }
-                break;
-            }
-            case nlShell: {
-                six.setCid(h.sCodeBit4 ? -3 : -1);
-                const int blocks = size == 25 ? 2 : 1;
-                for (int bl = 0; bl < blocks; ++bl) {
-                    const int* b = w + 12 * bl;
-                    k.setLayerId(blocks == 1 ? L::NONE : (bl == 0 ? L::Z1 : L::Z2));
-                    if (tensorRes) {
-                        setTensor(T, realOf(b[2]), realOf(b[3]), realOf(b[4]), realOf(b[5]), 0, 0);
-                        tensorRes->insertKeyVal(k, six);
-                    }
-                    if (strainRes) {
-                        setTensor(T, realOf(b[9]), realOf(b[10]), realOf(b[11]),
-                                  0.5f * realOf(b[12]), 0, 0);
-                        strainRes->insertKeyVal(k, six);
-                    }
-                    storeOne(plasticRes, b[7]);
-                    storeOne(creepRes, b[8]);
-                }
-                break;
-            }
-            }
-        }
+        const std::size_t n = wholeEntries(dataLength, data, family->words);
+        entryCursor entries(ctx, data, family->words);
+        family->walk(w, n, entries);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OES")
 }

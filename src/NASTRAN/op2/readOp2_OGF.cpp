@@ -6,9 +6,9 @@
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
 #include "NASTRAN/op2/readOp2.hpp"
 #include "NASTRAN/op2/tableReaders.hpp"
+#include "NASTRAN/util/util.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -35,84 +35,83 @@ int pairOfName(const std::string& name) {
     return internal;
 }
 
+struct balanceWalk {
+    result* res[2 * nbrPairs];
+    bool swapped;
+    result::values vec;
+    result::key k;
+    std::string name;
+    // The name words of the previous entry and the pair they chose: the
+    // entries of one name mostly follow each other.
+    int lastWords[2] = {0, 0};
+    int pair = -1;
+    // The reaction at a point is the sum of its single-point and multipoint
+    // constraint forces: the entries of one point follow each other, so the
+    // reaction stored last is the one to add to.
+    result::key lastReactionKey;
+    int lastReactionPair = -1;
+    float lastReaction[6] = {0, 0, 0, 0, 0, 0};
+};
+
+void storeBalance(balanceWalk& w, const op2::layout::gridPointForce& e) {
+    if (w.pair < 0 || e.name[0] != w.lastWords[0] || e.name[1] != w.lastWords[1]) {
+        util::convertOp2WordsToString(e.name, 2, w.name, 1, w.swapped);
+        w.pair = pairOfName(w.name);
+        w.lastWords[0] = e.name[0];
+        w.lastWords[1] = e.name[1];
+    }
+    result* f = w.res[2 * w.pair];
+    result* m = w.res[2 * w.pair + 1];
+    if (f == nullptr && m == nullptr) return;
+    const bool reaction = w.pair == spcPair || w.pair == mpcPair;
+    w.k.setNodeId(e.key / 10);
+    w.k.setElemId(e.elem == 0 ? -999 : e.elem);
+    float values[6];
+    std::memcpy(values, e.force, 3 * sizeof(float));
+    std::memcpy(values + 3, e.moment, 3 * sizeof(float));
+    if (reaction) {
+        if (w.lastReactionPair >= 0 && w.lastReactionPair != w.pair && w.k == w.lastReactionKey)
+            for (int i = 0; i < 6; ++i) values[i] += w.lastReaction[i];
+        std::memcpy(w.lastReaction, values, sizeof values);
+        w.lastReactionKey = w.k;
+        w.lastReactionPair = w.pair;
+    }
+    op2::storeVector(f, w.k, w.vec, e.force);
+    if (reaction) op2::storeVector(w.res[2 * reactionPair], w.k, w.vec, values);
+    op2::storeVector(m, w.k, w.vec, e.moment);
+    if (reaction) op2::storeVector(w.res[2 * reactionPair + 1], w.k, w.vec, values + 3);
+}
+
 } // namespace
 
-void op2::scanOp2_finalize_OGF(dataBase& db, std::string& /*blockName*/, int /*headerLength*/,
-                               std::vector<int>& header, int dataLength,
+void op2::scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& /*blockName*/,
+                               int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(header)) return;
+        if (!h.decode(ctx, db, header)) return;
         if (h.thermal != 0) return;
         if (h.tableCode != 19) {
             std::cout << "      Skipping table_content " << h.tableCode << std::endl;
             return;
         }
-        tableResults results(db, h);
-        result* res[2 * nbrPairs];
+        tableResults results(ctx, db, h);
+        balanceWalk w;
         bool any = false;
         for (int i = 0; i < 2 * nbrPairs; ++i) {
-            res[i] = results.obtain(gpfNames[i], 1);
-            any = any || res[i] != nullptr;
+            w.res[i] = results.obtain(gpfNames[i], 1);
+            any = any || w.res[i] != nullptr;
         }
         if (!any) return;
         if (h.numwde < 10) {
             writeEntrySizeTooSmall(h.numwde, 10);
             return;
         }
-
-        result::values vec;
-        vec.setNbrVals(3);
-        vec.setCid(-2);
-        float* v = vec.getVals();
-        result::key k;
-        std::string name;
-        // The name words of the previous entry and the pair they chose: the
-        // entries of one name mostly follow each other.
-        int lastWords[2] = {0, 0};
-        int pair = -1;
-        // The reaction at a point is the sum of its single-point and
-        // multipoint constraint forces: the entries of one point follow each
-        // other, so the reaction stored last is the one to add to.
-        result::key lastReactionKey;
-        int lastReactionPair = -1;
-        float lastReaction[6] = {0, 0, 0, 0, 0, 0};
-        const std::size_t n = wholeEntries(dataLength, data, h.numwde);
-        entryCursor entries(data, h.numwde);
-        for (std::size_t e = 0; e < n; ++e) {
-            const int* w = entries.next();
-            if (pair < 0 || w[2] != lastWords[0] || w[3] != lastWords[1]) {
-                util::convertOp2WordsToString(w + 2, 2, name, 1);
-                pair = pairOfName(name);
-                lastWords[0] = w[2];
-                lastWords[1] = w[3];
-            }
-            result* f = res[2 * pair];
-            result* m = res[2 * pair + 1];
-            if (f == nullptr && m == nullptr) continue;
-            const bool reaction = pair == spcPair || pair == mpcPair;
-            result* rf = reaction ? res[2 * reactionPair] : nullptr;
-            result* rm = reaction ? res[2 * reactionPair + 1] : nullptr;
-            k.setNodeId(w[0] / 10);
-            k.setElemId(w[1] == 0 ? -999 : w[1]);
-            float values[6];
-            std::memcpy(values, w + 4, sizeof values);
-            if (reaction) {
-                if (lastReactionPair >= 0 && lastReactionPair != pair && k == lastReactionKey)
-                    for (int i = 0; i < 6; ++i) values[i] += lastReaction[i];
-                std::memcpy(lastReaction, values, sizeof values);
-                lastReactionKey = k;
-                lastReactionPair = pair;
-            }
-            copy3(w + 4, v);
-            if (f != nullptr) f->insertKeyVal(k, vec);
-            copy3(values, v);
-            if (rf != nullptr) rf->insertKeyVal(k, vec);
-            copy3(w + 7, v);
-            if (m != nullptr) m->insertKeyVal(k, vec);
-            copy3(values + 3, v);
-            if (rm != nullptr) rm->insertKeyVal(k, vec);
-        }
+        w.swapped = ctx.swap;
+        w.vec.setNbrVals(3);
+        w.vec.setCid(-2);
+        walkRecord<layout::gridPointForce, balanceWalk, storeBalance>(
+            ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OGF")
 }

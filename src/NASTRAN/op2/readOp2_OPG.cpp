@@ -11,47 +11,57 @@
 namespace dravik {
 namespace nastran {
 
-void op2::scanOp2_finalize_OPG(dataBase& db, std::string& /*blockName*/, int /*headerLength*/,
-                               std::vector<int>& header, int dataLength,
+namespace {
+
+// The applied forces and moments of the grid points of a table.
+struct loadWalk {
+    result* forces;
+    result* moments;
+    result::values vec;
+    result::key k;
+};
+
+void storeLoad(loadWalk& w, const op2::layout::pointValues& e) {
+    if (e.type != 1) return;
+    w.k.setNodeId(e.key / 10);
+    op2::storeVector(w.forces, w.k, w.vec, e.translation);
+    op2::storeVector(w.moments, w.k, w.vec, e.rotation);
+}
+
+bool readable(const op2::tableHeader& h) { return h.thermal == 0 && h.tableCode == 2; }
+
+} // namespace
+
+void op2::planOp2_OPG(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+                      entryPlan& plan) {
+    if (!readable(h) || h.numwde < 8) return;
+    const std::size_t n = words / static_cast<std::size_t>(h.numwde);
+    plan.add("Applied Loads, Forces", n);
+    plan.add("Applied Loads, Moments", n);
+}
+
+void op2::scanOp2_finalize_OPG(readContext& ctx, dataBase& db, std::string& /*blockName*/,
+                               int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(header)) return;
+        if (!h.decode(ctx, db, header)) return;
         if (h.thermal != 0) return;
-        if (h.tableCode != 2) {
+        if (!readable(h)) {
             std::cout << "   Skipping table_content " << h.tableCode << std::endl;
             return;
         }
-        tableResults results(db, h);
-        result* forces = results.obtain("Applied Loads, Forces", 1);
-        result* moments = results.obtain("Applied Loads, Moments", 1);
-        if (forces == nullptr && moments == nullptr) return;
+        tableResults results(ctx, db, h);
+        loadWalk w{results.obtain("Applied Loads, Forces", 1),
+                   results.obtain("Applied Loads, Moments", 1), {}, {}};
+        if (w.forces == nullptr && w.moments == nullptr) return;
         if (h.numwde < 8) {
             writeEntrySizeTooSmall(h.numwde, 8);
             return;
         }
-        result::values vec;
-        vec.setNbrVals(3);
-        vec.setCid(-2);
-        float* v = vec.getVals();
-        result::key k;
-        const std::size_t n = wholeEntries(dataLength, data, h.numwde);
-        reserveEntries(forces, n, 1);
-        reserveEntries(moments, n, 1);
-        entryCursor entries(data, h.numwde);
-        for (std::size_t e = 0; e < n; ++e) {
-            const int* w = entries.next();
-            if (w[1] != 1) continue;
-            k.setNodeId(w[0] / 10);
-            if (forces != nullptr) {
-                copy3(w + 2, v);
-                forces->insertKeyVal(k, vec);
-            }
-            if (moments != nullptr) {
-                copy3(w + 5, v);
-                moments->insertKeyVal(k, vec);
-            }
-        }
+        w.vec.setNbrVals(3);
+        w.vec.setCid(-2);
+        walkRecord<layout::pointValues, loadWalk, storeLoad>(ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OPG")
 }

@@ -12,89 +12,122 @@
 namespace dravik {
 namespace nastran {
 
-void op2::scanOp2_finalize_OQG(dataBase& db, std::string& blockName, int /*headerLength*/,
-                               std::vector<int>& header, int dataLength,
+namespace {
+
+// The constraint forces of a table and the other family: single-point or
+// multipoint. Some writers give the multipoint constraint forces the table
+// code of the single-point ones: their block name tells them apart. False
+// for a table of neither.
+bool familiesOf(const op2::tableHeader& h, const std::string& blockName, std::string& family,
+                std::string& other) {
+    if (h.tableCode == 3 && blockName.compare(0, 3, "OQM") != 0) {
+        family = "SPC Forces";
+        other = "MPC Forces";
+    } else if (h.tableCode == 3 || h.tableCode == 39) {
+        family = "MPC Forces";
+        other = "SPC Forces";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The results of the family (0 to 2: forces, moments, scalar values) and of
+// the reactions (3 to 5), and the other family's stored results that each
+// reaction adds.
+struct constraintWalk {
+    result* res[6];
+    const result* other[3];
+    result::values vec, one;
+    result::key k;
+    std::set<int> unknownTypes;
+};
+
+// The value of the other family's entry of the key added to v.
+void addOther(const result* o, const result::key& k, float* v, int nbr) {
+    if (o == nullptr) return;
+    const auto it = o->getData().find(k);
+    if (it == o->getData().end() || it->second.getNbrVals() != nbr) return;
+    const float* ov = it->second.getConstVals();
+    for (int i = 0; i < nbr; ++i) v[i] += ov[i];
+}
+
+// One value record into the family's result i and the reaction i + 3.
+void storeBoth(constraintWalk& w, int i, result::values& rec, int nbr) {
+    if (w.res[i] != nullptr) w.res[i]->insertKeyVal(w.k, rec);
+    if (w.res[i + 3] != nullptr) {
+        addOther(w.other[i], w.k, rec.getVals(), nbr);
+        w.res[i + 3]->insertKeyVal(w.k, rec);
+    }
+}
+
+void storeConstraint(constraintWalk& w, const op2::layout::pointValues& e) {
+    w.k.setNodeId(e.key / 10);
+    if (e.type == 1) {
+        op2::copy3(e.translation, w.vec.getVals());
+        storeBoth(w, 0, w.vec, 3);
+        op2::copy3(e.rotation, w.vec.getVals());
+        storeBoth(w, 1, w.vec, 3);
+    } else if (e.type == 2) {
+        w.one.getVals()[0] = e.translation[0];
+        storeBoth(w, 2, w.one, 1);
+    } else {
+        w.unknownTypes.insert(e.type);
+    }
+}
+
+} // namespace
+
+void op2::planOp2_OQG(const tableHeader& h, const std::string& blockName, std::size_t words,
+                      entryPlan& plan) {
+    std::string family, other;
+    if (h.thermal != 0 || !familiesOf(h, blockName, family, other)) return;
+    const std::size_t n = words / 8;
+    for (const char* part : {", Forces", ", Moments"}) {
+        plan.add(family + part, n);
+        plan.add(std::string("Reaction Forces") + part, n);
+    }
+}
+
+void op2::scanOp2_finalize_OQG(readContext& ctx, dataBase& db, std::string& blockName,
+                               int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(header)) return;
+        if (!h.decode(ctx, db, header)) return;
         if (h.thermal != 0) return;
-        // Some writers give the multipoint constraint forces the table code of
-        // the single-point ones: their block name tells them apart.
         std::string family, other;
-        if (h.tableCode == 3 && blockName.compare(0, 3, "OQM") != 0) {
-            family = "SPC Forces";
-            other = "MPC Forces";
-        } else if (h.tableCode == 3 || h.tableCode == 39) {
-            family = "MPC Forces";
-            other = "SPC Forces";
-        } else {
+        if (!familiesOf(h, blockName, family, other)) {
             std::cout << "      Skipping table_content " << h.tableCode << std::endl;
             return;
         }
-        tableResults results(db, h);
-        result* f = results.obtain(family + ", Forces", 1);
-        result* m = results.obtain(family + ", Moments", 1);
-        result* s = results.obtain(family + ", Scalar", 0);
-        result* rf = results.obtain("Reaction Forces, Forces", 1);
-        result* rm = results.obtain("Reaction Forces, Moments", 1);
-        result* rs = results.obtain("Reaction Forces, Scalar", 0);
-        if (!f && !m && !s && !rf && !rm && !rs) return;
+        tableResults results(ctx, db, h);
+        constraintWalk w;
+        const char* const parts[3] = {", Forces", ", Moments", ", Scalar"};
+        bool any = false;
+        for (int i = 0; i < 3; ++i) {
+            w.res[i] = results.obtain(family + parts[i], i < 2 ? 1 : 0);
+            any = any || w.res[i] != nullptr;
+        }
+        for (int i = 0; i < 3; ++i) {
+            w.res[i + 3] = results.obtain(std::string("Reaction Forces") + parts[i], i < 2 ? 1 : 0);
+            any = any || w.res[i + 3] != nullptr;
+        }
+        if (!any) return;
 
         // The reaction at a point is the sum of its single-point and multipoint
         // constraint forces: each table adds the other family's stored values,
         // so the order of the two tables does not matter.
-        const result* of = rf ? results.stored(other + ", Forces") : nullptr;
-        const result* om = rm ? results.stored(other + ", Moments") : nullptr;
-        const result* os = rs ? results.stored(other + ", Scalar") : nullptr;
-        auto addOther = [](const result* o, const result::key& k, float* v, int nbr) {
-            if (o == nullptr) return;
-            const auto it = o->getData().find(k);
-            if (it == o->getData().end() || it->second.getNbrVals() != nbr) return;
-            const float* ov = it->second.getConstVals();
-            for (int i = 0; i < nbr; ++i) v[i] += ov[i];
-        };
+        for (int i = 0; i < 3; ++i)
+            w.other[i] = w.res[i + 3] != nullptr ? results.stored(other + parts[i]) : nullptr;
 
-        result::values vec, one;
-        vec.setNbrVals(3);
-        vec.setCid(-2);
-        one.setNbrVals(1);
-        one.setCid(-9999);
-        float* v = vec.getVals();
-        float* sv = one.getVals();
-        result::key k;
-        std::set<int> unknownTypes;
-        const std::size_t n = wholeEntries(dataLength, data, 8);
-        for (result* r : {f, m, rf, rm}) reserveEntries(r, n, 1);
-        entryCursor entries(data, 8);
-        for (std::size_t e = 0; e < n; ++e) {
-            const int* w = entries.next();
-            k.setNodeId(w[0] / 10);
-            if (w[1] == 1) {
-                copy3(w + 2, v);
-                if (f) f->insertKeyVal(k, vec);
-                if (rf) {
-                    addOther(of, k, v, 3);
-                    rf->insertKeyVal(k, vec);
-                }
-                copy3(w + 5, v);
-                if (m) m->insertKeyVal(k, vec);
-                if (rm) {
-                    addOther(om, k, v, 3);
-                    rm->insertKeyVal(k, vec);
-                }
-            } else if (w[1] == 2) {
-                sv[0] = realOf(w[2]);
-                if (s) s->insertKeyVal(k, one);
-                if (rs) {
-                    addOther(os, k, sv, 1);
-                    rs->insertKeyVal(k, one);
-                }
-            } else {
-                unknownTypes.insert(w[1]);
-            }
-        }
-        writeUnrecognizedTypes(unknownTypes);
+        w.vec.setNbrVals(3);
+        w.vec.setCid(-2);
+        w.one.setNbrVals(1);
+        w.one.setCid(-9999);
+        walkRecord<layout::pointValues, constraintWalk, storeConstraint>(
+            ctx, w, dataLength, data, 8);
+        writeUnrecognizedTypes(w.unknownTypes);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OQG")
 }

@@ -12,78 +12,95 @@
 namespace dravik {
 namespace nastran {
 
-void op2::scanOp2_finalize_OUG(dataBase& db, std::string& blockName, int /*headerLength*/,
-                               std::vector<int>& header, int dataLength,
+namespace {
+
+// The name of the results of a table content code: "Displacements",
+// "Velocities", "Accelerations" (temperatures and their rates in thermal
+// tables); null for a code of no result.
+const char* resultBase(int tableCode, bool thermal) {
+    switch (tableCode) {
+    case 1:
+    case 7:
+    case 14:
+    case 15:
+        return thermal ? "Temperature" : "Displacements";
+    case 10:
+    case 16:
+        return thermal ? "Temperature Variation Rate" : "Velocities";
+    case 11:
+    case 17:
+        return "Accelerations";
+    default:
+        return nullptr;
+    }
+}
+
+// The points of a table: grid points (type 1) give a translation and a
+// rotation, scalar points (type 2) one value; other types are told once.
+struct pointWalk {
+    result* trans;
+    result* rot;
+    result* scal;
+    result::values vec, one;
+    result::key k;
+    std::set<int> unknownTypes;
+};
+
+void storePoint(pointWalk& w, const op2::layout::pointValues& e) {
+    w.k.setNodeId(e.key / 10);
+    if (e.type == 1) {
+        op2::storeVector(w.trans, w.k, w.vec, e.translation);
+        op2::storeVector(w.rot, w.k, w.vec, e.rotation);
+    } else if (e.type == 2) {
+        if (w.scal != nullptr) {
+            w.one.getVals()[0] = e.translation[0];
+            w.scal->insertKeyVal(w.k, w.one);
+        }
+    } else {
+        w.unknownTypes.insert(e.type);
+    }
+}
+
+} // namespace
+
+void op2::planOp2_OUG(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+                      entryPlan& plan) {
+    const char* base = resultBase(h.tableCode, h.thermal != 0);
+    if (base == nullptr) return;
+    // Grid points hold nearly every entry; scalar points are rare, their
+    // result grows as they come.
+    const std::size_t n = words / 8;
+    plan.add(std::string(base) + ", Translational", n);
+    plan.add(std::string(base) + ", Rotational", n);
+}
+
+void op2::scanOp2_finalize_OUG(readContext& ctx, dataBase& db, std::string& blockName,
+                               int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(header)) return;
+        if (!h.decode(ctx, db, header)) return;
         const bool thermal = h.thermal != 0;
-        std::string base;
-        switch (h.tableCode) {
-        case 1:
-        case 7:
-        case 14:
-        case 15:
-            base = thermal ? "Temperature" : "Displacements";
-            break;
-        case 10:
-        case 16:
-            base = thermal ? "Temperature Variation Rate" : "Velocities";
-            break;
-        case 11:
-        case 17:
-            base = "Accelerations";
-            break;
-        default:
+        const char* base = resultBase(h.tableCode, thermal);
+        if (base == nullptr) {
             std::cout << "      Skipping table_content " << h.tableCode << std::endl;
             return;
         }
-        tableResults results(db, h);
-        result* trans = results.obtain(base + ", Translational", 1);
-        result* rot = results.obtain(base + ", Rotational", 1);
-        result* scal = results.obtain(thermal ? base : base + ", Scalar", 0);
-        if (trans == nullptr && rot == nullptr && scal == nullptr) return;
+        tableResults results(ctx, db, h);
+        pointWalk w{results.obtain(std::string(base) + ", Translational", 1),
+                    results.obtain(std::string(base) + ", Rotational", 1),
+                    results.obtain(thermal ? std::string(base) : std::string(base) + ", Scalar", 0),
+                    {}, {}, {}, {}};
+        if (w.trans == nullptr && w.rot == nullptr && w.scal == nullptr) return;
 
         const int cid =
             (blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT") ? 0 : -2;
-        result::values vec, one;
-        vec.setNbrVals(3);
-        vec.setCid(cid);
-        one.setNbrVals(1);
-        one.setCid(-9999);
-        float* v = vec.getVals();
-        float* s = one.getVals();
-        result::key k;
-        std::set<int> unknownTypes;
-        const std::size_t n = wholeEntries(dataLength, data, 8);
-        // Grid points hold nearly every entry; scalar points are rare, their
-        // result grows as they come.
-        reserveEntries(trans, n, 1);
-        reserveEntries(rot, n, 1);
-        entryCursor entries(data, 8);
-        for (std::size_t e = 0; e < n; ++e) {
-            const int* w = entries.next();
-            k.setNodeId(w[0] / 10);
-            if (w[1] == 1) {
-                if (trans != nullptr) {
-                    copy3(w + 2, v);
-                    trans->insertKeyVal(k, vec);
-                }
-                if (rot != nullptr) {
-                    copy3(w + 5, v);
-                    rot->insertKeyVal(k, vec);
-                }
-            } else if (w[1] == 2) {
-                if (scal != nullptr) {
-                    s[0] = realOf(w[2]);
-                    scal->insertKeyVal(k, one);
-                }
-            } else {
-                unknownTypes.insert(w[1]);
-            }
-        }
-        writeUnrecognizedTypes(unknownTypes);
+        w.vec.setNbrVals(3);
+        w.vec.setCid(cid);
+        w.one.setNbrVals(1);
+        w.one.setCid(-9999);
+        walkRecord<layout::pointValues, pointWalk, storePoint>(ctx, w, dataLength, data, 8);
+        writeUnrecognizedTypes(w.unknownTypes);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OUG")
 }

@@ -14,32 +14,23 @@ struct codeName {
 
 // In ascending order of code.
 const codeName elementTypes[] = {
-    {1, "ROD"},       {2, "BEAM"},      {3, "TUBE"},     {4, "SHEAR"},     {10, "CONROD"},
-    {11, "ELAS1"},    {12, "ELAS2"},    {13, "ELAS3"},   {14, "ELAS4"},    {20, "DAMP1"},
-    {21, "DAMP2"},    {22, "DAMP3"},    {23, "DAMP4"},   {24, "VISC"},     {25, "MASS1"},
-    {26, "MASS2"},    {27, "MASS3"},    {28, "MASS4"},   {29, "CONM1"},    {30, "CONM2"},
-    {31, "PLOTEL"},   {33, "QUAD4"},    {34, "BAR"},     {38, "GAP"},      {39, "TETRA"},
-    {40, "BUSH1D"},   {64, "QUAD8"},    {67, "HEXA"},    {68, "PENTA"},    {69, "BEND"},
-    {70, "TRIAR"},    {74, "TRIA3"},    {75, "TRIA6"},   {82, "QUADR"},    {85, "TETRANL"},
-    {86, "GAPNL"},    {87, "TUBENL"},   {88, "TRIA3NL"}, {89, "RODNL"},    {90, "QUAD4NL"},
-    {91, "PENTANL"},  {92, "CONRODNL"}, {93, "HEXANL"},  {94, "BEAMNL"},   {95, "QUAD4LC"},
-    {96, "QUAD8LC"},  {97, "TRIA3LC"},  {98, "TRIA6LC"}, {102, "BUSH"},    {144, "QUAD144"},
-    {172, "QUADRNL"}, {173, "TRIARNL"}, {224, "ELAS1NL"}, {225, "ELAS3NL"}, {226, "BUSHNL"},
-    {232, "QUADRLC"}, {233, "TRIARLC"}};
+#define DRAVIK_OP2_RES_EL_TYPE(name, code) {code, #name},
+#include "NASTRAN/op2/resElTypeList.hpp"
+#undef DRAVIK_OP2_RES_EL_TYPE
+};
 
-const int nbrFlags = 250;
+const int nbrTypes = static_cast<int>(sizeof elementTypes / sizeof elementTypes[0]);
 
 } // namespace
 
-std::map<std::string, int> op2::resElType::mapNamesIds;
-std::vector<bool> op2::resElType::enabledCards(nbrFlags, true);
+std::atomic<bool> op2::resElType::disabledCards[nbrFlags];
 
 std::string op2::resElType::getNameFromId(int code) {
     try {
         // The codes are few and sorted: a binary search answers without
         // building anything.
         int lo = 0;
-        int hi = static_cast<int>(sizeof elementTypes / sizeof elementTypes[0]) - 1;
+        int hi = nbrTypes - 1;
         while (lo <= hi) {
             const int mid = (lo + hi) / 2;
             if (elementTypes[mid].code == code) return elementTypes[mid].name;
@@ -55,21 +46,17 @@ std::string op2::resElType::getNameFromId(int code) {
 
 int op2::resElType::getIdFromName(const std::string& name) {
     try {
-        static bool firstHere = true;
-        if (firstHere) {
-            for (const codeName& e : elementTypes) mapNamesIds[e.name] = e.code;
-            firstHere = false;
-        }
-        const auto it = mapNamesIds.find(name);
-        return it == mapNamesIds.end() ? -1 : it->second;
+        for (const codeName& e : elementTypes)
+            if (name == e.name) return e.code;
+        return -1;
     }
     DRAVIK_TRACE("op2::resElType::getIdFromName")
 }
 
 bool op2::resElType::isEnabled(int code) {
     try {
-        if (code < 0 || code >= static_cast<int>(enabledCards.size())) return false;
-        return enabledCards.at(static_cast<std::size_t>(code));
+        if (code < 0 || code >= nbrFlags) return false;
+        return !disabledCards[code];
     }
     DRAVIK_TRACE("op2::resElType::isEnabled")
 }
@@ -77,8 +64,8 @@ bool op2::resElType::isEnabled(int code) {
 bool op2::resElType::isEnabled(const std::string& name) {
     try {
         const int code = getIdFromName(name);
-        if (code < 0 || code >= static_cast<int>(enabledCards.size())) return false;
-        return enabledCards.at(static_cast<std::size_t>(code));
+        if (code < 0 || code >= nbrFlags) return false;
+        return !disabledCards[code];
     }
     DRAVIK_TRACE("op2::resElType::isEnabled")
 }
@@ -89,7 +76,7 @@ void op2::resElType::setFlags(const std::set<std::string>& names, bool value,
     // every flag as it was.
     for (const std::string& n : names)
         if (getIdFromName(n) < 0) DRAVIK_RAISE(function, "unknown element type \"" + n + "\"");
-    for (const std::string& n : names) enabledCards.at(static_cast<std::size_t>(getIdFromName(n))) = value;
+    for (const std::string& n : names) disabledCards[getIdFromName(n)] = !value;
 }
 
 void op2::resElType::enable(const std::set<std::string>& names) {

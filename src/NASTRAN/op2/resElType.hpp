@@ -1,10 +1,9 @@
 #ifndef DRAVIK_NASTRAN_OP2_RESELTYPE_HPP
 #define DRAVIK_NASTRAN_OP2_RESELTYPE_HPP
 
-#include <map>
+#include <atomic>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace dravik {
 namespace nastran {
@@ -17,6 +16,13 @@ namespace op2 {
 class resElType {
 public:
     resElType() = delete;
+
+    // The codes by name: resElType::QUAD4 is 33.
+#define DRAVIK_OP2_RES_EL_TYPE(name, code) static constexpr int name = code;
+#define DRAVIK_OP2_RES_EL_TYPE_UNNAMED(name, code) static constexpr int name = code;
+#include "NASTRAN/op2/resElTypeList.hpp"
+#undef DRAVIK_OP2_RES_EL_TYPE
+#undef DRAVIK_OP2_RES_EL_TYPE_UNNAMED
 
     // Empty for a code the registry does not name.
     static std::string getNameFromId(int code);
@@ -34,8 +40,11 @@ public:
 private:
     static void setFlags(const std::set<std::string>& names, bool value, const char* function);
 
-    static std::map<std::string, int> mapNamesIds;
-    static std::vector<bool> enabledCards;
+    static constexpr int nbrFlags = 250;
+    // The flags, stored as their opposite so that all are set at load
+    // without any code running. Scripts may change them while readings run
+    // on other threads: each is read and written whole.
+    static std::atomic<bool> disabledCards[nbrFlags];
 };
 
 } // namespace op2

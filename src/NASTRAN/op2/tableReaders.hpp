@@ -3,18 +3,25 @@
 
 // What every reader of an OP2 result table shares: the decoded header, the
 // results obtained through the reading filters and set up with the header's
-// identifiers, and the bounds of the entry walk.
+// identifiers, the plan of the entries a block brings, and the walk over the
+// entries of a data record.
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/result/key.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/values.hpp"
+#include "NASTRAN/op2/entryLayouts.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
+#include "NASTRAN/op2/readContext.hpp"
+#include "NASTRAN/op2/readOp2.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -24,51 +31,16 @@ class element;
 
 namespace op2 {
 
-// The outputs of the header decoding of one table.
-struct tableHeader {
-    std::string title, lcName, label, scName;
-    int acode = 0, approachCode = 0, deviceCode = 0, tcode = 0, tableCode = 0, fcode = 0;
-    int stressCode = 0, thermal = 0, elType = 0, numwde = 0;
-    bool sortBit0 = false, sortBit1 = false, sortBit2 = false;
-    bool sCodeBit1 = false, sCodeBit2 = false, sCodeBit4 = false;
-    int intIds[2] = {0, 0};
-    float realIds[2] = {0.0f, 0.0f};
-
-    // False when the table is not to be read (the decoding has said why).
-    bool decode(std::vector<int>& header);
-};
-
-// What a reading changed in the stored results, so that a reading that fails
-// can leave them as they were: the keys of the results it created, and a copy
-// of every result that was stored before it, taken when it first touches it.
-class readingJournal {
-public:
-    // Called before the result of k is obtained.
-    void beforeObtain(const common::dataBase& db, const common::dataBase::key& k);
-    // Removes the results created and puts back the copies.
-    void rollback(common::dataBase& db);
-
-private:
-    std::set<common::dataBase::key> touched;
-    std::vector<common::dataBase::key> created;
-    std::map<common::dataBase::key, result> saved;
-};
-
-// The journal of the reading in progress; null outside a reading (the table
-// readers then keep none).
-extern readingJournal* activeJournal;
-
 // The database key of the results of one table: its load case and sub-case
 // names, the result type name set for each result in turn.
 class tableResults {
 public:
-    tableResults(common::dataBase& db, const tableHeader& h);
+    tableResults(readContext& ctx, common::dataBase& db, const tableHeader& h);
 
-    // The result of that name through the reading filters, set up with its
-    // name, tensor order, format 1 and the header's identifiers; null when
-    // the filters reject it. A result that already holds the entries of
-    // another sub-case under the same load case and sub-case names fails:
-    // storing into it would merge two sub-cases silently.
+    // The result of that name when the reading filters accept it, set up
+    // with its name, tensor order, format 1 and the header's identifiers, and
+    // reserved for the entries of the block the first time it is obtained;
+    // null when the filters reject it.
     result* obtain(const std::string& name, int tensorOrder);
 
     // The result stored under that name for the table's load case and
@@ -76,10 +48,41 @@ public:
     const result* stored(const std::string& name) const;
 
 private:
+    readContext& ctx;
     common::dataBase& db;
     const tableHeader& header;
     common::dataBase::key k;
 };
+
+// The entries that the tables of a block bring to the results of one table
+// (the load case and sub-case of its header), added up by result before any
+// of them is stored.
+class entryPlan {
+public:
+    entryPlan(std::map<common::dataBase::key, std::size_t>& plannedCounts, const tableHeader& h);
+    void add(const std::string& resultName, std::size_t entries);
+
+private:
+    std::map<common::dataBase::key, std::size_t>& counts;
+    common::dataBase::key k;
+};
+
+// The planners of the table readers: the entries that a table of the given
+// header and number of data words brings to each of its results.
+typedef void (*tablePlanner)(const tableHeader& h, const std::string& blockName,
+                             std::size_t words, entryPlan& plan);
+void planOp2_OUG(const tableHeader& h, const std::string& blockName, std::size_t words,
+                 entryPlan& plan);
+void planOp2_OPG(const tableHeader& h, const std::string& blockName, std::size_t words,
+                 entryPlan& plan);
+void planOp2_OQG(const tableHeader& h, const std::string& blockName, std::size_t words,
+                 entryPlan& plan);
+void planOp2_OEF(const tableHeader& h, const std::string& blockName, std::size_t words,
+                 entryPlan& plan);
+void planOp2_OES(const tableHeader& h, const std::string& blockName, std::size_t words,
+                 entryPlan& plan);
+void planOp2_OEE(const tableHeader& h, const std::string& blockName, std::size_t words,
+                 entryPlan& plan);
 
 // The number of whole entries of entrySize words that lie within both the
 // data length and the words that are there.
@@ -90,14 +93,25 @@ inline std::size_t wholeEntries(int dataLength, const dataRecord& data, int entr
     return n / static_cast<std::size_t>(entrySize);
 }
 
-// Room for the entries a table brings to a result still empty: n entries of
-// the table times the keys each of them adds to it. The table's entry count
-// is bounded by the words read, never by a count word of the file. A result
-// that already holds entries (an earlier table of the same case) grows as
-// it goes, so that a case split over many tables is not copied over and over.
-inline void reserveEntries(result* r, std::size_t n, std::size_t keysPerEntry) {
-    if (r == nullptr || n == 0 || r->getSize() != 0) return;
-    r->reserve(n * keysPerEntry);
+// Walks n entries of the cursor: each is copied into its layout and handed
+// to store with the walk's state.
+template <class Layout, class State, void (*store)(State&, const Layout&)>
+void walkEntries(State& state, std::size_t n, entryCursor& entries) {
+    for (std::size_t e = 0; e < n; ++e) {
+        Layout entry;
+        std::memcpy(&entry, entries.next(), sizeof entry);
+        store(state, entry);
+    }
+}
+
+// Walks the whole entries of entrySize words of a data record, each read
+// into its layout (the first words of the entry) and handed to store.
+template <class Layout, class State, void (*store)(State&, const Layout&)>
+void walkRecord(readContext& ctx, State& state, int dataLength, const dataRecord& data,
+                int entrySize) {
+    const std::size_t n = wholeEntries(dataLength, data, entrySize);
+    entryCursor entries(ctx, data, entrySize);
+    walkEntries<Layout, State, store>(state, n, entries);
 }
 
 inline float realOf(int w) {
@@ -115,55 +129,13 @@ inline void setTensor(float* t, float xx, float yy, float zz, float xy, float yz
     t[5] = zx;
 }
 
-// A tensor of an axial and two shear terms (xx, xy, zx) in the element's own
-// system, stored under k when the result is read.
-inline void storeAxialShear(result* r, const result::key& k, result::values& six, float xx,
-                            float xy, float zx) {
+inline void copy3(const float* w, float* v) { std::memcpy(v, w, 3 * sizeof(float)); }
+
+// Three values stored under k in r, when r is read, through the vector record.
+inline void storeVector(result* r, const result::key& k, result::values& vec, const float* v) {
     if (r == nullptr) return;
-    setTensor(six.getVals(), xx, 0, 0, xy, 0, zx);
-    r->insertKeyVal(k, six);
-}
-
-// The tensors of a gap entry, alike in force and stress tables: the force
-// (compression positive in the file), the deformations and the slips.
-inline void storeGapTensors(const int* w, const result::key& k, result::values& six,
-                            result* forces, result* deformations, result* slips) {
-    six.setCid(-1);
-    storeAxialShear(forces, k, six, -realOf(w[1]), realOf(w[2]), realOf(w[3]));
-    storeAxialShear(deformations, k, six, realOf(w[4]), realOf(w[5]), realOf(w[6]));
-    storeAxialShear(slips, k, six, 0, realOf(w[7]), realOf(w[8]));
-}
-
-// The axial tensors of a one-dimensional bush entry, alike in force and
-// stress tables: force, deformation and velocity.
-inline void storeBush1dTensors(const int* w, const result::key& k, result::values& six,
-                               result* forces, result* deformations, result* velocities) {
-    six.setCid(-1);
-    storeAxialShear(forces, k, six, realOf(w[1]), 0, 0);
-    storeAxialShear(deformations, k, six, realOf(w[2]), 0, 0);
-    storeAxialShear(velocities, k, six, realOf(w[3]), 0, 0);
-}
-
-// Sets the key of a station of a beam entry (b: its words from the grid id
-// on): the grid of an end, or -101, -102... for the intermediate stations in
-// their order. False for an intermediate station at distance 0, which holds
-// no values.
-inline bool beamStation(const int* b, int& intermediate, result::key& k) {
-    if (b[0] > 0) {
-        k.setNodeId(b[0]);
-        return true;
-    }
-    k.setNodeId(-101 - intermediate);
-    ++intermediate;
-    return static_cast<double>(realOf(b[1])) > 1.0e-16;
-}
-
-// Words n to n+2 (from 0) as three reals.
-inline void copy3(const int* w, float* v) {
-    std::memcpy(v, w, 3 * sizeof(float));
-}
-inline void copy3(const float* w, float* v) {
-    std::memcpy(v, w, 3 * sizeof(float));
+    copy3(v, vec.getVals());
+    r->insertKeyVal(k, vec);
 }
 
 // The coordinate system of shell values: the element's own, or with the
@@ -173,8 +145,8 @@ inline void copy3(const float* w, float* v) {
 // follow each other.
 class shellCidOf {
 public:
-    shellCidOf(const nastran::dataBase& db, bool materialSystem)
-        : db(db), materialSystem(materialSystem) {}
+    shellCidOf(const nastran::dataBase& model, bool inMaterialSystem)
+        : db(model), materialSystem(inMaterialSystem) {}
     int operator()(int elemId);
 
 private:
@@ -185,31 +157,14 @@ private:
     bool known = false;
 };
 
-// What the entries of an element table are stored with: a tensor record in
-// the element's system, a scalar record of no system, their key and the
-// system of shell values.
-struct elementEntryRecords {
-    elementEntryRecords(const nastran::dataBase& db, bool materialSystem)
-        : shellCid(db, materialSystem) {
-        six.setNbrVals(6);
-        six.setCid(-1);
-        one.setNbrVals(1);
-        one.setCid(-9999);
-    }
-    result::values six, one;
-    result::key k;
-    shellCidOf shellCid;
-};
-
 // False, after a "Skipping element type" line, for an element type that the
 // reading filters leave out.
 bool elementTypeReadable(int elType);
 
-// The bar or bend element of an entry, which must be a Nastran element of the
-// model: otherwise the line "No Element with ID = ", the model summary and
-// the error "message".
-const nastran::element& elementOfEntry(const nastran::dataBase& db, int elemId,
-                                    const char* function, const char* message);
+// The bar or bend element of an entry when it is a Nastran element of the
+// model; otherwise null, after the line "No Element with ID = " and the model
+// summary (the caller then fails with its own message).
+const nastran::element* elementOfEntry(const nastran::dataBase& db, int elemId);
 
 // The positions 0 to n-1 of n points (n at most 16) in ascending order of
 // their node ids, equal ids in their own order: the entries of one element
@@ -233,6 +188,146 @@ void writeEntrySizeTooSmall(int numwde, int needed);
 // "Points of unrecognized types have been skipped: " and the distinct point
 // types of a table that no reader decodes, when there are any.
 void writeUnrecognizedTypes(const std::set<int>& types);
+
+// --- element tables -------------------------------------------------------------
+
+struct elementWalk;
+
+// A result that the entries of an element family are stored in.
+struct resultSlot {
+    // The result's name by the table's selector (0 or 1: stresses or
+    // strains, failure indices or strength ratios); null: no such result.
+    const char* names[2];
+    int tensorOrder;
+    // The switches it needs: none, or the layered results with the "Mid"
+    // or the "Bottom" sub-layer on.
+    enum needs { always, midPlies, bottomPlies } need;
+    // Its keys per entry, for the room reserved: none counted, one, one a
+    // point, or one a fibre of every point (one a point when the second
+    // value of a point is a curvature).
+    enum keys { unplanned, perEntry, perPoint, perFibre } keysPerEntry;
+};
+
+// An entry layout of an element table: the element types whose entries it
+// holds, what they hold and how they are stored.
+struct elementFamily {
+    int types[8]; // the element type codes; 0 ends the list
+    int words;    // words an entry
+    int points;   // the points of an entry that bear values
+    // Walks the entries of a data record, storing them into the slots.
+    void (*walk)(elementWalk& w, std::size_t n, entryCursor& entries);
+    resultSlot slots[6];
+};
+
+// The family of an element type among n families: of those that hold it, the
+// one whose entries have the header's entry size, or else the first; null
+// when none holds it.
+const elementFamily* familyOfType(const elementFamily* families, std::size_t n, int elType,
+                                  int numwde);
+
+// The family of the entries of layout Layout stored by store into the slots,
+// for the element types given: its entries are as long as the layout.
+template <class Layout, void (*store)(elementWalk&, const Layout&)>
+elementFamily entriesOf(std::initializer_list<int> types, int points, const resultSlot (&slots)[6]) {
+    static_assert(layout::isEntryLayout<Layout>::value, "an entry layout");
+    elementFamily f{{}, static_cast<int>(sizeof(Layout) / 4), points,
+                    &walkEntries<Layout, elementWalk, store>, {}};
+    std::size_t i = 0;
+    for (int t : types)
+        if (i < 7) f.types[i++] = t;
+    for (int s = 0; s < 6; ++s) f.slots[s] = slots[s];
+    return f;
+}
+
+// The state of the walk over the entries of one element table: the family,
+// the results obtained for its slots, the key and value records being
+// filled, and what the walk remembers from one entry to the next.
+struct elementWalk {
+    elementWalk(readContext& context, const nastran::dataBase& model, const tableHeader& h,
+                const elementFamily& f);
+
+    readContext& ctx;
+    const nastran::dataBase& db;
+    const tableHeader& header;
+    const elementFamily& family;
+    result* slot[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    result::key k;
+    result::values six, one;
+    float* T;
+    float* S;
+    shellCidOf shellCid;
+    // Stress or strain tables: shears of strains are halved; the second value
+    // of a shell point of a strain table is the curvature unless the table
+    // holds the two fibres.
+    bool strain = false;
+    bool curvature = false;
+    float shearFactor = 1.0f;
+    int previousElem = 0;
+    std::string text;
+    // The failure theory of the ply entries: the slot of its result (-1
+    // none yet), and the words it was read from, converted only when they
+    // change; a theory of no result is passed over, told once.
+    struct theoryState {
+        int slot = -1;
+        int words[2] = {0, 0};
+        bool known = false;
+        bool skipped = false;
+        std::string told;
+    } theory;
+
+    // Obtains the results of the slots (selector 0 or 1); false when the
+    // filters accept none.
+    bool obtainSlots(tableResults& results, int selector);
+
+    // Stores the tensor record under the current key in a slot's result, and
+    // a scalar value in the scalar record.
+    void storeTensor(int s) {
+        if (slot[s] != nullptr) slot[s]->insertKeyVal(k, six);
+    }
+    void storeScalar(int s, float v) {
+        if (slot[s] == nullptr) return;
+        S[0] = v;
+        slot[s]->insertKeyVal(k, one);
+    }
+    void storeTensor(int s, float xx, float yy, float zz, float xy, float yz, float zx) {
+        if (slot[s] == nullptr) return;
+        setTensor(T, xx, yy, zz, xy, yz, zx);
+        slot[s]->insertKeyVal(k, six);
+    }
+    // A tensor of an axial and two shear terms (xx, xy, zx) in the element's
+    // own system.
+    void storeAxialShear(int s, float xx, float xy, float zx) {
+        storeTensor(s, xx, 0, 0, xy, 0, zx);
+    }
+    // The key of an entry of an element: no node, no layer.
+    void startEntry(int elem) { k.setAllIds(elem, -999, result::key::layerType::NONE, 0); }
+};
+
+// The entries the tables of a family bring to its slots.
+void planElementTable(const elementFamily& f, int selector, bool curvature, std::size_t n,
+                      entryPlan& plan);
+
+// Sets the key of a station of a beam: the grid of an end, or -101, -102...
+// for the intermediate stations in their order. False for an intermediate
+// station at distance 0, which holds no values.
+inline bool beamStation(int grid, float distance, int& intermediate, result::key& k) {
+    if (grid > 0) {
+        k.setNodeId(grid);
+        return true;
+    }
+    k.setNodeId(-101 - intermediate);
+    ++intermediate;
+    return static_cast<double>(distance) > 1.0e-16;
+}
+
+// The tensors of a gap entry, alike in force and stress tables, into the
+// slots 0 to 2: the force (compression positive in the file), the
+// deformations and the slips.
+void storeGapValues(elementWalk& w, const layout::gapValues& e);
+// The axial tensors of a one-dimensional bush entry, alike in force and
+// stress tables, into the slots 0 to 2 (force, deformation, velocity), and
+// its axial stress, axial strain and plastic strain into the slots 3 to 5.
+void storeBush1dValues(elementWalk& w, const layout::bush1dValues& e);
 
 } // namespace op2
 } // namespace nastran

@@ -1,5 +1,6 @@
 // The results of real OP2 files against the values of their .f06 listings.
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -192,23 +193,78 @@ TEST_F(op2FixtureTest, heatTransferTemperaturesAndFluxes) {
     expectValues(at("Conductive Heat Flux", 30, -999), {-1.017058E+04f, -4.547474E-11f, 0});
 }
 
-TEST_F(op2FixtureTest, subCasesThatWouldMergeFailTheReading) {
-    // Four static sub-cases share one subtitle: their results would land on
-    // one load case and sub-case name, each replacing the one before.
-    CoutCapture out;
-    const dravik::err e = expectErr([&] {
+// Four static sub-cases share one subtitle. The first keeps the names; each
+// other sub-case is read under a load case name of its own, told once. The
+// combined sub-cases 30 and 40 are -200 x sub-case 10 + 3400 x sub-case 20
+// and 5320 x sub-case 20 (the deck's SUBSEQ lines): nothing is merged.
+TEST_F(op2FixtureTest, staticSubCasesOfOneSubtitleKeepTheirOwnNames) {
+    const std::string subtitle = "  REF: JONES, MECHANICS OF COMPOSITE MATERIALS, 1975, PP.199-201";
+    auto own = [&](int id) { return subtitle + " (sub-case " + std::to_string(id) + ")"; };
+    std::string out;
+    {
+        CoutCapture capture;
         db.readOp2(op2Fixture("other/v10112.op2"), "Model/Results", {}, {}, {}, -1);
-    });
-    // The failed reading leaves nothing behind.
-    EXPECT_EQ(db.getNbrResults(), 0);
-    EXPECT_EQ(db.getNbrNodes(), 0);
-    EXPECT_EQ(db.getNbrElements(), 0);
-    EXPECT_NE(out.str().find("   Sub-cases 10 and 20 both give the load case name"),
-              std::string::npos)
-        << out.str();
-    EXPECT_NE(out.str().find("   two sub-cases share the names of result "
-                             "\"Displacements, Translational\"\n"),
-              std::string::npos);
+        out = capture.str();
+    }
+    for (int id : {20, 30, 40}) {
+        const std::string line = "   Sub-cases 10 and " + std::to_string(id) +
+                                 " both give the load case name \"" + subtitle +
+                                 "\" and the sub-case name \"Statics\": the results of sub-case " +
+                                 std::to_string(id) + " are stored under the load case name \"" +
+                                 own(id) + "\".\n";
+        const std::size_t at = out.find(line);
+        EXPECT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos);
+    }
+    const std::vector<std::string> cases = {subtitle, own(20), own(30), own(40)};
+    std::set<std::string> names;
+    for (const auto& r : db.getResults()) {
+        names.insert(r.first.getCaseId());
+        const std::size_t k = std::find(cases.begin(), cases.end(), r.first.getCaseId()) -
+                              cases.begin();
+        ASSERT_LT(k, cases.size());
+        EXPECT_EQ(r.second->getIntId(0), 10 * static_cast<int>(k + 1));
+    }
+    EXPECT_EQ(names, std::set<std::string>(cases.begin(), cases.end()));
+
+    auto value = [&](int subCase, const std::string& name, int elem, int node, int i,
+                     int layer = -999, int subLayer = 0) {
+        const dravik::result::values* v =
+            entry(db, cases[subCase / 10 - 1], sc, name, elem, node, layer, subLayer);
+        EXPECT_NE(v, nullptr) << subCase << " " << name;
+        return v == nullptr ? 0.0f : v->getConstVals()[i];
+    };
+    // Nx of 12 on a laminate 12 thick, in sub-case 20.
+    EXPECT_NEAR(value(20, "Shell Forces", 101, -999, 0), 12.0f, 1e-4f);
+    for (int grid : {2, 3}) {
+        const float d10 = value(10, "Displacements, Translational", -999, grid, 0);
+        const float d20 = value(20, "Displacements, Translational", -999, grid, 0);
+        EXPECT_NEAR(value(30, "Displacements, Translational", -999, grid, 0),
+                    -200.0f * d10 + 3400.0f * d20, 1e-8f);
+        EXPECT_NEAR(value(40, "Displacements, Translational", -999, grid, 0), 5320.0f * d20,
+                    1e-8f);
+    }
+    EXPECT_NEAR(value(40, "Shell Forces", 101, -999, 0), 5320.0f * 12.0f, 0.1f);
+    // The inner ply reaches the Hill criterion in both combinations.
+    for (int subCase : {30, 40})
+        EXPECT_NEAR(value(subCase, "Composite Failure Index, Tsai-Hill", 101, -999, 0, 2, 102),
+                    1.0f, 0.03f);
+
+    // Read again: the same names, the values replaced.
+    const int nbr = db.getNbrResults();
+    read("other/v10112.op2", "Results");
+    EXPECT_EQ(db.getNbrResults(), nbr);
+    // The names do not depend on the filters: sub-case 30 alone.
+    dravik::nastran::dataBase only;
+    {
+        CoutCapture quiet;
+        only.readOp2(op2Fixture("other/v10112.op2"), "Results", {own(30)}, {}, {}, -1);
+    }
+    ASSERT_GT(only.getNbrResults(), 0);
+    for (const auto& r : only.getResults()) {
+        EXPECT_EQ(r.first.getCaseId(), own(30));
+        EXPECT_EQ(r.second->getIntId(0), 30);
+    }
 }
 
 TEST_F(op2FixtureTest, theOtherFixturesRead) {

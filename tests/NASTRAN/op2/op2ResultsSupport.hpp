@@ -68,7 +68,9 @@ inline void expectValues(const dravik::result::values* v, const std::vector<floa
                          int cid = -10000) {
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->getNbrVals(), static_cast<int>(expected.size()));
-    if (cid != -10000) EXPECT_EQ(v->getCid(), cid);
+    if (cid != -10000) {
+        EXPECT_EQ(v->getCid(), cid);
+    }
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(v->getConstVals()[i], expected[i], 6e-7 * std::fabs(expected[i]) + 1e-30)
             << "component " << i;

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/node/node.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/util/util.hpp"
 #include "NASTRAN/support/op2Records.hpp"
 #include "NASTRAN/support/op2Writer.hpp"
 #include "NASTRAN/op2/op2Support.hpp"
@@ -36,8 +38,8 @@ struct readBlock {
 };
 
 // Every block of the file, read the way the driver reads them.
-std::vector<readBlock> readAll(const std::string& path) {
-    std::ifstream is;
+std::vector<readBlock> readAll(const std::string& path, int postParam = op2::getPostParam()) {
+    op2::readContext is(postParam);
     op2::iopen(path, is);
     std::vector<readBlock> blocks;
     std::string name = "untouched";
@@ -316,7 +318,7 @@ TEST_F(op2StreamTest, skipBlockFollowsTheRecordsOwnLengths) {
         w.blockHeader("OUGV1").blockRecord(numbers(7, 3), 0);
         w.fileEnd();
         const std::string path = w.write(scratchFile());
-        std::ifstream is;
+        op2::readContext is;
         op2::iopen(path, is);
         std::string name;
         int trailer[7];
@@ -344,13 +346,30 @@ TEST_F(op2StreamTest, skipBlockFollowsTheRecordsOwnLengths) {
 }
 
 TEST_F(op2StreamTest, openingAMissingFileNamesIt) {
-    std::ifstream is;
+    op2::readContext is;
     CoutCapture out;
     const dravik::err e = expectErr([&] { op2::iopen("no/such/file.op2", is); });
     EXPECT_EQ(withoutLineNumbers(out.lines())[1], "   impossible to open file \"no/such/file.op2\"");
     EXPECT_EQ(withoutLineNumbers(out.lines())[0],
               "Error in function dataBase::readOp2 (NASTRAN/op2/op2Stream:N) :");
     EXPECT_EQ(e.getFunctionText(), "dataBase::op_iopen");
+}
+
+// The reader of grid point records refuses another record code, naming its
+// source.
+TEST_F(op2StreamTest, gridRecordOfAnotherCodeFails) {
+    dravik::nastran::dataBase db;
+    std::vector<int> record = {4501, 45, 2, 7, 0, 0, 0, 0, 0, 0, 0};
+    CoutCapture out;
+    expectErr([&] {
+        dravik::nastran::node::scanOp2Record(db, "GEOM1", static_cast<int>(record.size()),
+                                             record);
+    });
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              raisedLines("NASTRAN/node/readOp2:N", "node::scanOp2Record",
+                          "unknown numbers (4501,45,2)") +
+                  tracedLines("NASTRAN/node/readOp2:N", "node::scanOp2Record"));
+    EXPECT_EQ(db.getNbrNodes(), 0);
 }
 
 TEST_F(op2StreamTest, blockKinds) {

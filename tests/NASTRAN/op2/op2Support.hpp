@@ -13,9 +13,9 @@
 
 namespace testing_support {
 
-// The OP2 reader's process-wide settings, element type flags and step
-// counters as the library loads them, before and after every case, so that
-// the cases of a program run whole start alike.
+// The OP2 reader's process-wide settings and element type flags as the
+// library loads them, before and after every case, so that the cases of a
+// program run whole start alike.
 class op2State : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
@@ -24,7 +24,6 @@ protected:
     static void reset() {
         dravik::nastran::op2::postParam = -1;
         dravik::nastran::op2::swapEndiannes = true;
-        dravik::nastran::op2::resetHeaderSteps();
         std::set<std::string> all;
         for (int code = 0; code < 250; ++code) {
             const std::string n = dravik::nastran::op2::resElType::getNameFromId(code);

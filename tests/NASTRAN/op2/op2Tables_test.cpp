@@ -1,6 +1,7 @@
 // The OP2 reading driver and the table readers on small written files, in
 // both byte orders, for the forms and the faults the real files lack.
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -8,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/group/group.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/op2/entryLayouts.hpp"
 #include "NASTRAN/op2/op2ResultsSupport.hpp"
 #include "NASTRAN/support/op2Writer.hpp"
 #include "support/capture.hpp"
 
 using namespace testing_support;
+namespace layout = dravik::nastran::op2::layout;
 
 namespace {
 
@@ -31,19 +35,53 @@ words reals(const std::vector<float>& v) {
     return out;
 }
 
-// A displacement entry of a grid point (type 1) or a scalar point (type 2).
-words pointEntry(int id, int type, const std::vector<float>& six) {
-    return op2Nums({10 * id + 1, type}) + reals(six);
+int realBits(float f) {
+    int w;
+    std::memcpy(&w, &f, 4);
+    return w;
 }
 
-// A centre-only shell stress or strain entry (17 words): fibre 1 and 2
-// values XX, YY, XY.
+// A displacement entry of a grid point (type 1) or a scalar point (type 2):
+// the values given, the others 0.
+words pointEntry(int id, int type, const std::vector<float>& six) {
+    layout::pointValues e{10 * id + 1, type, {0, 0, 0}, {0, 0, 0}};
+    for (std::size_t i = 0; i < six.size() && i < 6; ++i)
+        (i < 3 ? e.translation[i] : e.rotation[i - 3]) = six[i];
+    return op2Entry(e);
+}
+
+// A centre-only shell stress or strain entry: fibre 1 and 2 values XX, YY,
+// XY.
 words centreShell(int id, float x1, float y1, float s1, float x2, float y2, float s2) {
-    words w = op2Nums({10 * id + 1}) + reals({0.5f, x1, y1, s1});
-    w.resize(9, op2Real(0));
-    w = w + reals({-0.5f, x2, y2, s2});
-    w.resize(17, op2Real(0));
-    return w;
+    return op2Entry(layout::centreShellStress{10 * id + 1,
+                                              {0.5f, x1, y1, s1, 0, 0, 0, 0},
+                                              {-0.5f, x2, y2, s2, 0, 0, 0, 0}});
+}
+
+// The words of a text, blank-padded, as a layout holds them.
+template <std::size_t N>
+void putText(int (&w)[N], const std::string& text) {
+    std::string padded = text;
+    padded.resize(4 * N, ' ');
+    std::memcpy(w, padded.data(), 4 * N);
+}
+
+// The failure index of a ply by a theory and the interlaminar word.
+words plyFailure(int elem, const std::string& theory, int ply, float index, int bond) {
+    layout::plyFailure e{elem, {0, 0}, ply, index, 0, bond, 0, 0};
+    putText(e.theory, theory);
+    return op2Entry(e);
+}
+
+// An entry of layout T: the key, then each word the real of its number (2,
+// 3...), so that a value tells the word it was read from.
+template <class T>
+words sequence(int key) {
+    T e;
+    int* w = reinterpret_cast<int*>(&e);
+    w[0] = key;
+    for (std::size_t i = 1; i < sizeof(T) / 4; ++i) w[i] = realBits(static_cast<float>(i + 1));
+    return op2Entry(e);
 }
 
 class op2TablesTest : public op2Results {
@@ -111,7 +149,10 @@ TEST_F(op2TablesTest, driverSwitchesAndArguments) {
     for (const char* what : {"model", "Results ", ""}) {
         CoutCapture out;
         expectErr([&] { db.readOp2(path, what, {}, {}, {}, -1); });
-        EXPECT_NE(out.str().find("   invalid \"what\" argument\n"), std::string::npos);
+        EXPECT_EQ(withoutLineNumbers(out.lines()),
+                  raisedLines("NASTRAN/dataBase/readOp2:N", "op2::readOp2",
+                              "invalid \"what\" argument") +
+                      tracedLines("NASTRAN/dataBase/readOp2:N", "op2::readOp2"));
         EXPECT_EQ(dravik::common::dataBase::LCNames, lcs);
     }
     // The model alone: the result block is passed over, the filters stay.
@@ -190,8 +231,9 @@ TEST_F(op2TablesTest, shellStrainTablesGiveFibresOrCurvatures) {
 }
 
 TEST_F(op2TablesTest, plyStrainPartsDoNotReplaceTheTotals) {
-    const words total = op2Nums({71, 2}) + reals({1e-3f, 2e-3f, 4e-3f, 6e-3f, 8e-3f, 0, 0, 0, 0});
-    const words thermal = op2Nums({71, 2}) + reals({0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const words total =
+        op2Entry(layout::plyStress{71, 2, 1e-3f, 2e-3f, 4e-3f, 6e-3f, 8e-3f, 0, 0, 0, 0});
+    const words thermal = op2Entry(layout::plyStress{71, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     op2Writer w(true);
     w.tapeHeader();
     w.blockHeader("OSTR1C").resultTable(op2TableHeader(1, 5, 95, 1, 11, 14), total).blockEnd();
@@ -215,7 +257,8 @@ TEST_F(op2TablesTest, entriesAreReadWholeAndOfTheirOwnSize) {
     } cases[] = {
         {"OES1X1", op2TableHeader(1, 5, 33, 1, 15), shell,
          "      Skipping table of entries of 15 words (17 expected)\n"},
-        {"OEF1X", op2TableHeader(1, 4, 1, 1, 4), op2Nums({11}) + reals({1, 2, 3}),
+        {"OEF1X", op2TableHeader(1, 4, 1, 1, 4),
+         op2Entry(layout::axialForce{11, 1, 2}) + reals({3}),
          "      Skipping table of entries of 4 words (3 expected)\n"},
         {"OGPFB1", op2TableHeader(1, 19, 0, 1, 0), op2Nums({11, 0}),
          "      Skipping table of entries of 0 words (at least 10 needed)\n"},
@@ -238,15 +281,10 @@ TEST_F(op2TablesTest, entriesAreReadWholeAndOfTheirOwnSize) {
 }
 
 TEST_F(op2TablesTest, compositeFailureIndicesByTheory) {
-    auto ply = [](int elem, const std::string& theory, int id, float fi, op2Word inter) {
-        words w = op2Nums({elem}) + op2Text(theory, 2) + op2Nums({id}) + reals({fi, 0}) +
-                  words{inter} + reals({0, 0});
-        return w;
-    };
-    const words data = ply(5, "HILL", 1, 0.5f, op2Real(0.25f)) +
-                       ply(-1, "", 2, 0.75f, op2Num(-1)) +
-                       ply(6, "PUCK", 1, 9.0f, op2Real(-1.0f)) +
-                       ply(7, "TSAI-WU", 3, 1.5f, op2Real(0.125f));
+    const words data = plyFailure(5, "HILL", 1, 0.5f, realBits(0.25f)) +
+                       plyFailure(-1, "", 2, 0.75f, -1) +
+                       plyFailure(6, "PUCK", 1, 9.0f, realBits(-1.0f)) +
+                       plyFailure(7, "TSAI-WU", 3, 1.5f, realBits(0.125f));
     for (bool be : {false, true}) {
         for (const char* block : {"OEF1C", "OESRT"}) {
             SCOPED_TRACE(block);
@@ -270,7 +308,20 @@ TEST_F(op2TablesTest, compositeFailureIndicesByTheory) {
     }
 }
 
+// A bar stress entry of element 1 whose values are all 1.
+words barOnes() {
+    layout::barStress e;
+    float* v = reinterpret_cast<float*>(&e);
+    for (std::size_t i = 1; i < sizeof e / 4; ++i) v[i] = 1.0f;
+    e.key = 11;
+    return op2Entry(e);
+}
+
 TEST_F(op2TablesTest, resultBlocksOfBadShapeFail) {
+    layout::solidStressNl<5> gauss{};
+    gauss.key = 11;
+    gauss.type = layout::textWord("CEN ");
+    const words gaussPoint0 = op2Entry(gauss), barOfOnes = barOnes();
     struct testCase {
         const char* what;
         words header;
@@ -283,10 +334,10 @@ TEST_F(op2TablesTest, resultBlocksOfBadShapeFail) {
          "   result table header record of 145 words (146 expected)\n"},
         {"nonlinear shell of 17 words", op2TableHeader(1, 5, 88, 1, 17), op2Nums({11, 0}),
          "invalid value of NUMWDE"},
-        {"Gauss point 0", op2TableHeader(1, 5, 85, 1, 82),
-         op2Nums({11}) + op2Text("CEN", 1) + words(80, op2Num(0)), "invalid Gauss point ID."},
-        {"bar missing from the model", op2TableHeader(1, 5, 34, 1, 16),
-         op2Nums({11}) + words(15, op2Real(1)), "cannot read CBAR element stresses"},
+        {"Gauss point 0", op2TableHeader(1, 5, 85, 1, 82), gaussPoint0,
+         "invalid Gauss point ID."},
+        {"bar missing from the model", op2TableHeader(1, 5, 34, 1, 16), barOfOnes,
+         "cannot read CBAR element stresses"},
     };
     for (const testCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,8 +399,7 @@ TEST_F(op2TablesTest, filtersSwitchesAndElementTypes) {
 
     // Ply values: none while the layered results are off; with the Mid
     // sub-layer off, the interlaminar values alone.
-    const words ply =
-        op2Nums({5}) + op2Text("HILL", 2) + op2Nums({1}) + reals({0.5f, 0, 0.25f, 0, 0});
+    const words ply = plyFailure(5, "HILL", 1, 0.5f, realBits(0.25f));
     const std::string oef =
         file(false, "OEF1C", {{op2TableHeader(1, 25, 95, 1, 9), ply}}, "oef");
     db.removeAllResults();
@@ -399,17 +449,108 @@ TEST_F(op2TablesTest, aFailedReadingLeavesTheDatabaseAsItWas) {
     w.blockEnd().blockHeader("OPG1");
     w.resultTable(op2TableHeader(1, 2, 0, 1, 8), pointEntry(1, 1, {5, 5, 5, 0, 0, 0}));
     w.blockEnd().blockHeader("OES1X1");
-    w.resultTable(op2TableHeader(1, 5, 34, 1, 16), op2Nums({11}) + words(15, op2Real(1)));
+    w.resultTable(op2TableHeader(1, 5, 34, 1, 16), barOnes());
     w.blockEnd().fileEnd();
     const std::string path = w.write(scratchFile("_second"));
     CoutCapture out;
     expectErr([&] { db.readOp2(path, "Model/Results", {}, {}, {}, -1); });
-    EXPECT_NE(out.str().find("   cannot read CBAR element stresses\n"), std::string::npos);
+    // The failure and its traces name the sources of the reader of the table,
+    // of the dispatch and of the driver.
+    const std::vector<std::string> lines = withoutLineNumbers(out.lines());
+    const auto raised = std::find(lines.begin(), lines.end(),
+                                  "Error in function op2::scanOp2_finalize_OES "
+                                  "(NASTRAN/op2/readOp2_OES:N) :");
+    ASSERT_NE(raised, lines.end()) << out.str();
+    EXPECT_EQ(std::vector<std::string>(raised, lines.end()),
+              std::vector<std::string>({"Error in function op2::scanOp2_finalize_OES "
+                                        "(NASTRAN/op2/readOp2_OES:N) :",
+                                        "   cannot read CBAR element stresses"}) +
+                  tracedLines("NASTRAN/op2/readOp2_OES:N", "op2::scanOp2_finalize_OES") +
+                  tracedLines("NASTRAN/op2/readOp2:N", "op2::scanOp2Record") +
+                  tracedLines("NASTRAN/dataBase/readOp2:N", "dataBase::readOp2Blocks") +
+                  tracedLines("NASTRAN/dataBase/readOp2:N", "op2::readOp2"));
     expectValues(at("Displacements, Translational", -999, 1), {1, 2, 3});
     EXPECT_EQ(at("Displacements, Translational", -999, 2), nullptr);
     EXPECT_EQ(stored(db, lc, sc, "Applied Loads, Forces"), nullptr);
     EXPECT_EQ(db.getNbrResults(), 2);
     EXPECT_EQ(db.getNbrNodes(), 0);
+}
+
+// The cross tables and frames are resolved once the whole file is read: a
+// model whose frames cannot be resolved (a system on an absent reference)
+// fails, and the entities, cross tables and results are those of before.
+TEST_F(op2TablesTest, aModelThatCannotBeResolvedLeavesTheDatabaseAsItWas) {
+    {
+        CoutCapture quiet;
+        db.readOp2(op2Fixture("plate/plate.op2"), "Model/Results", {}, {}, {}, -1);
+    }
+    const int nodes = db.getNbrNodes(), systems = db.getNbrCoordSys(),
+              results = db.getNbrResults();
+    auto elementsOfProperties = [&] {
+        dravik::group g;
+        std::set<int> pids;
+        for (const auto& p : db.getProperties()) pids.insert(p.first);
+        db.getElementsAssociatedToProperties(pids, g);
+        return g.getNbrElements();
+    };
+    const int elements = elementsOfProperties();
+    ASSERT_GT(elements, 0);
+    const std::string lcPlate = db.getResults().begin()->first.getCaseId();
+    const dravik::result::values* before =
+        entry(db, lcPlate, sc, "Displacements, Translational", -999, 1);
+    ASSERT_NE(before, nullptr);
+    const std::vector<float> u1(before->getConstVals(), before->getConstVals() + 3);
+
+    // A new grid point, a CORD2R on the absent system 99, and displacements
+    // of the plate's load case.
+    op2Writer w(false);
+    w.tapeHeader().blockHeader("GEOM1");
+    w.blockRecord(op2Nums({4501, 45, 1, 9999, 0}) + reals({1, 2, 3}) + op2Nums({0, 0, 0}), -1);
+    w.blockRecord(op2Nums({2101, 21, 8, 7, 1, 2, 99}) + reals({0, 0, 0, 0, 0, 1, 1, 0, 0}), -2);
+    w.blockEnd().blockHeader("OUGV1");
+    w.resultTable(op2TableHeader(1, 1, 0, 1, 8, 0, 0, lcPlate),
+                  pointEntry(1, 1, {9, 9, 9, 0, 0, 0}));
+    w.blockEnd().fileEnd();
+    const std::string path = w.write(scratchFile());
+    {
+        CoutCapture out;
+        expectErr([&] { db.readOp2(path, "Model/Results", {}, {}, {}, -1); });
+        EXPECT_NE(out.str().find("   coordSys not found !\n"), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(db.getNbrNodes(), nodes);
+    EXPECT_EQ(db.getNbrCoordSys(), systems);
+    EXPECT_FALSE(db.checkCoordSysExists(7));
+    EXPECT_EQ(elementsOfProperties(), elements);
+    EXPECT_EQ(db.getNbrResults(), results);
+    expectValues(entry(db, lcPlate, sc, "Displacements, Translational", -999, 1), u1);
+    // The database reads on.
+    {
+        CoutCapture quiet;
+        db.readOp2(op2Fixture("plate/plate.op2"), "Model", {}, {}, {}, -1);
+    }
+    EXPECT_EQ(elementsOfProperties(), elements);
+}
+
+// Two sub-cases of one subtitle read by two readings: the second reading's
+// sub-case is stored under a load case name of its own.
+TEST_F(op2TablesTest, subCasesOfOneSubtitleAcrossReadings) {
+    const words first = pointEntry(1, 1, {1, 1, 1, 0, 0, 0});
+    const words second = pointEntry(1, 1, {2, 2, 2, 0, 0, 0});
+    read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 4, 8), first}}, "first"));
+    const std::string out =
+        read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 5, 8), second}}, "second"));
+    EXPECT_NE(out.find("   Sub-cases 4 and 5 both give the load case name \"LOADS\" and the "
+                       "sub-case name \"Statics\": the results of sub-case 5 are stored under "
+                       "the load case name \"LOADS (sub-case 5)\".\n"),
+              std::string::npos)
+        << out;
+    expectValues(entry(db, "LOADS", sc, "Displacements, Translational", -999, 1), {1, 1, 1});
+    expectValues(entry(db, "LOADS (sub-case 5)", sc, "Displacements, Translational", -999, 1),
+                 {2, 2, 2});
+    // The first file again replaces its own values.
+    read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 4, 8), second}}, "again"));
+    expectValues(entry(db, "LOADS", sc, "Displacements, Translational", -999, 1), {2, 2, 2});
+    EXPECT_EQ(db.getNbrResults(), 4);
 }
 
 TEST_F(op2TablesTest, tablesOfNoReaderArePassedOver) {
@@ -433,12 +574,10 @@ TEST_F(op2TablesTest, entryLayoutsOfTheLineSpringAndNonlinearFamilies) {
         for (int i = 2; i <= n; ++i) w.push_back(op2Real(static_cast<float>(i)));
         return w;
     };
-    words nlSolid = op2Nums({11}) + op2Text("GRID", 1);
-    for (int p = 0; p < 5; ++p) {
-        words pt = op2Nums({p == 0 ? 0 : 100 + p});
-        for (int i = 4; i <= 18; ++i) pt.push_back(op2Real(static_cast<float>(i + 16 * p)));
-        nlSolid = nlSolid + pt;
-    }
+    // A nonlinear solid of points at grids: each value its word's number.
+    words nlSolid = sequence<layout::solidStressNl<5>>(11);
+    nlSolid[1] = op2Text("GRID", 1)[0];
+    for (int p = 0; p < 5; ++p) nlSolid[2 + 16 * p] = op2Num(p == 0 ? 0 : 100 + p);
     struct testCase {
         const char* what;
         int table, elType, numwde, stressCode;
@@ -503,14 +642,20 @@ TEST_F(op2TablesTest, dataRecordsInPiecesGiveTheEntriesOfOnePiece) {
     float v = 0.25f;
     auto add = [&](const words& w) { shells.insert(shells.end(), w.begin(), w.end()); };
     for (int e = 1; e <= 400; ++e) {
-        add(op2Nums({10 * e + 1}) + op2Text("CEN/", 1));
+        layout::cornerShellStress<5> entry;
+        entry.key = 10 * e + 1;
+        entry.type = layout::textWord("CEN/");
         for (int p = 0; p < 5; ++p) {
-            add(op2Nums({p == 0 ? 0 : 4 * e + p}));
-            for (int fibre = 0; fibre < 2; ++fibre) {
-                add(reals({fibre == 0 ? -0.5f : 0.5f}));
-                for (int i = 0; i < 7; ++i) add(reals({v += 1.5f}));
+            layout::cornerShellPoint& point = entry.point[p];
+            point.grid = p == 0 ? 0 : 4 * e + p;
+            for (layout::shellFibre* f : {&point.fibre1, &point.fibre2}) {
+                *f = {f == &point.fibre1 ? -0.5f : 0.5f, 0, 0, 0, 0, 0, 0, 0};
+                for (float* x : {&f->xx, &f->yy, &f->xy, &f->angle, &f->major, &f->minor,
+                                 &f->vonMises})
+                    *x = v += 1.5f;
             }
         }
+        add(op2Entry(entry));
     }
     const words points = pointEntry(1, 1, {1, 2, 3, 4, 5, 6}) +
                          pointEntry(2, 1, {7, 8, 9, 10, 11, 12}) +

@@ -6,7 +6,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
-#include "NASTRAN/op2/op2Text.hpp"
+#include "NASTRAN/util/util.hpp"
 #include "NASTRAN/op2/op2Support.hpp"
 #include "support/capture.hpp"
 
@@ -79,7 +79,10 @@ TEST_F(op2TextTest, wordCounts) {
         EXPECT_EQ(e.getFunctionText(), "util::convertOp2WordsToString");
         EXPECT_EQ(s, "kept");
         if (n == 65) {
-            EXPECT_EQ(out.lines().at(1), "   Too many words to be converted");
+            EXPECT_EQ(withoutLineNumbers(out.lines()),
+                      raisedLines("NASTRAN/util/util:N", "util::convertOp2WordsToString",
+                                  "Too many words to be converted") +
+                          tracedLines("NASTRAN/util/util:N", "util::convertOp2WordsToString"));
         }
     }
 }

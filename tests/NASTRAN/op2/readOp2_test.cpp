@@ -43,30 +43,20 @@ std::vector<int> header(const std::map<int, int>& words, const std::string& subt
     return h;
 }
 
-struct decoded {
+// The outputs of a header decoding, and whether the table is read.
+struct decoded : op2::tableHeader {
     bool ok = false;
-    std::string title = "-", lcName = "-", label = "-", scName = "-";
-    int acode = -1, approach = -1, device = -1, tcode = -1, tableCode = -1, fcode = -1,
-        stressCode = -1, thermal = -1, elType = -1, numwde = -1;
-    bool bit0 = false, bit1 = false, bit2 = false, s1 = false, s2 = false, s4 = false;
-    int intIds[2] = {-1, -1};
-    float realIds[2] = {-1, -1};
 };
-
-decoded decode(std::vector<int> h) {
-    decoded d;
-    d.ok = op2::extractHeaderInfo(h, d.title, d.lcName, d.label, d.acode, d.approach, d.device,
-                                  d.tcode, d.tableCode, d.bit0, d.bit1, d.bit2, d.fcode,
-                                  d.stressCode, d.s1, d.s2, d.s4, d.thermal, d.scName, d.intIds,
-                                  d.realIds, d.elType, d.numwde);
-    return d;
-}
 
 class headerTest : public op2State {
 protected:
-    void SetUp() override {
-        op2State::SetUp();
-        op2::swapEndiannes = false;
+    // One reading: its step counters go on from one header to the next.
+    op2::readContext ctx;
+
+    decoded decode(const std::vector<int>& h) {
+        decoded d;
+        d.ok = op2::extractHeaderInfo(ctx, h, d);
+        return d;
     }
 };
 
@@ -82,18 +72,18 @@ TEST_F(headerTest, staticHeaderGivesEveryOutput) {
     EXPECT_EQ(d.label, "LBL");
     EXPECT_EQ(d.scName, "Statics");
     EXPECT_EQ(d.acode, 11);
-    EXPECT_EQ(d.approach, 1);
-    EXPECT_EQ(d.device, 1);
+    EXPECT_EQ(d.approachCode, 1);
+    EXPECT_EQ(d.deviceCode, 1);
     EXPECT_EQ(d.tcode, 1005);
     EXPECT_EQ(d.tableCode, 5);
-    EXPECT_TRUE(d.bit0);
-    EXPECT_FALSE(d.bit1);
-    EXPECT_FALSE(d.bit2);
+    EXPECT_TRUE(d.sortBit0);
+    EXPECT_FALSE(d.sortBit1);
+    EXPECT_FALSE(d.sortBit2);
     EXPECT_EQ(d.fcode, 1);
     EXPECT_EQ(d.stressCode, 22);
-    EXPECT_TRUE(d.s1);
-    EXPECT_TRUE(d.s2);
-    EXPECT_TRUE(d.s4);
+    EXPECT_TRUE(d.sCodeBit1);
+    EXPECT_TRUE(d.sCodeBit2);
+    EXPECT_TRUE(d.sCodeBit4);
     EXPECT_EQ(d.thermal, 1);
     EXPECT_EQ(d.elType, 33);
     EXPECT_EQ(d.numwde, 17);
@@ -165,7 +155,7 @@ TEST_F(headerTest, skippedTablesSayWhy) {
 }
 
 TEST_F(headerTest, stepsCountWithinASubCaseAndStartAgain) {
-    auto step = [](int acode, float v, const std::string& subtitle = "SUB") {
+    auto step = [this](int acode, float v, const std::string& subtitle = "SUB") {
         const decoded d = decode(header({{1, acode}, {4, 1}, {5, realBits(v)}}, subtitle));
         EXPECT_TRUE(d.ok);
         EXPECT_EQ(d.realIds[0], v);
@@ -185,8 +175,11 @@ TEST_F(headerTest, stepsCountWithinASubCaseAndStartAgain) {
     EXPECT_EQ(step(61, 0.2f, "OTHER"), p(1, "Step 1 (t = 0.2000)"));
     EXPECT_EQ(step(61, 0.3f, "OTHER"), p(2, "Step 2 (t = 0.3000)"));
     // A new reading starts afresh.
-    op2::resetHeaderSteps();
-    EXPECT_EQ(step(61, 0.4f, "OTHER"), p(1, "Step 1 (t = 0.4000)"));
+    op2::readContext next;
+    decoded d;
+    ASSERT_TRUE(
+        op2::extractHeaderInfo(next, header({{1, 61}, {4, 1}, {5, realBits(0.4f)}}, "OTHER"), d));
+    EXPECT_EQ(p(d.intIds[1], d.scName), p(1, "Step 1 (t = 0.4000)"));
 }
 
 TEST_F(headerTest, shortHeaderFailsOutOfRange) {
@@ -205,15 +198,15 @@ namespace {
 // The header record of the first table of each result block named.
 std::map<std::string, std::vector<int>> firstHeaders(const std::string& path) {
     std::map<std::string, std::vector<int>> out;
-    std::ifstream is;
-    op2::iopen(path, is);
+    op2::readContext r;
+    op2::iopen(path, r);
     std::string name;
     int trailer[7];
-    while (!op2::iheader(is, name, trailer)) {
+    while (!op2::iheader(r, name, trailer)) {
         std::vector<int> rec;
         int closing = -1;
         while (closing != 0) {
-            op2::readTable(is, rec, closing);
+            op2::readTable(r, rec, closing);
             if (rec.size() == 146 && out.count(name) == 0) out[name] = rec;
         }
     }

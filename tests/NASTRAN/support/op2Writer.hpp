@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "NASTRAN/op2/entryLayouts.hpp"
+
 namespace testing_support {
 
 // One word of a record: a number, or four characters.
@@ -46,6 +48,26 @@ inline std::vector<op2Word> op2Text(const std::string& s, std::size_t nbrWords =
         out[i / 4].chars[i % 4] = s[i];
     }
     for (op2Word& w : out) w.text = true;
+    return out;
+}
+
+// The words of an entry of a result table filled in its layout (the reader's
+// own): numbers as they are, text words as the characters they hold in
+// memory.
+template <class T>
+std::vector<op2Word> op2Entry(const T& entry) {
+    static_assert(dravik::nastran::op2::layout::isEntryLayout<T>::value, "an entry layout");
+    std::vector<op2Word> out(sizeof(T) / 4);
+    const char* bytes = reinterpret_cast<const char*>(&entry);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int at = static_cast<int>(i);
+        if (at >= T::textAt && at < T::textAt + T::textWords) {
+            out[i].text = true;
+            std::memcpy(out[i].chars, bytes + 4 * i, 4);
+        } else {
+            std::memcpy(&out[i].value, bytes + 4 * i, 4);
+        }
+    }
     return out;
 }
 
@@ -93,7 +115,7 @@ inline std::vector<op2Word> op2TableHeader(int approach, int tableCode, int elTy
 
 class op2Writer {
 public:
-    explicit op2Writer(bool bigEndian) : bigEndian(bigEndian) {}
+    explicit op2Writer(bool bigEndianFile) : bigEndian(bigEndianFile) {}
 
     // Four bytes of a number in the file's byte order.
     op2Writer& raw(std::uint32_t v) {

@@ -1,0 +1,223 @@
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "COMMON/util/cStdMsg.hpp"
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/op2/op2Stream.hpp"
+#include "NASTRAN/op2/readContext.hpp"
+#include "NASTRAN/op2/readOp2.hpp"
+
+namespace dravik {
+namespace nastran {
+
+namespace {
+
+const char* const function = "op2::readOp2";
+
+void writeNames(const char* title, const std::set<std::string>& names) {
+    std::cout << title << std::endl;
+    for (const std::string& n : names) std::cout << "      \"" << n << "\"" << std::endl;
+}
+
+void blockLine(const char* text, const std::string& blockName) {
+    std::cout << text << "\"" << blockName << "\"" << std::endl;
+    err::flushStdStreams();
+}
+
+// The records of a model block, handed to the readers of their entities.
+void readModelBlock(op2::readContext& ctx, dataBase& db, const std::string& blockName,
+                    int* trailer) {
+    std::vector<int> data;
+    ctx.pcomptsTable.clear();
+    int closingKey = -1;
+    for (;;) {
+        const int length = op2::readTable(ctx, data, closingKey);
+        if (closingKey == 0) break;
+        op2::scanIFPRecord(ctx, std::cout, blockName, trailer, db, length, data);
+    }
+}
+
+// One (header record, data record) pair of a result block, read and checked
+// and not yet decoded.
+struct resultTable {
+    std::vector<int> header;
+    int headerLength;
+    int dataLength;
+    op2::dataRecord data;
+};
+
+// The words of small pieces that the data records of one block keep in
+// memory (16 MB); the others are read from the file as they are decoded.
+const std::size_t keptWordsOfBlock = std::size_t(1) << 22;
+
+// The pairs of a result block. In a file of known size the whole block is
+// read and checked first, the entries it brings to each result are counted,
+// and then its tables are decoded in their order, each result reserved once
+// for all of them; in a stream of unknown size each pair is decoded as soon
+// as it is read.
+void readResultBlock(op2::readContext& ctx, dataBase& db, std::string& blockName) {
+    const bool readAhead = ctx.fileBytes > 0;
+    ctx.keepBudgetWords = keptWordsOfBlock;
+    std::vector<resultTable> tables;
+    std::vector<int> header;
+    header.reserve(1000);
+    for (;;) {
+        int closingKey = 0;
+        int headerLength = op2::readTable(ctx, header, closingKey);
+        if (static_cast<int>(header.size()) != headerLength) {
+            err::flushStdStreams();
+            DRAVIK_RAISE(function, "shortBlock.size()!=length1");
+        }
+        // The end of the block met at a header read: there is no further
+        // pair (the previous one has been read already).
+        if (closingKey == 0 && headerLength == 0) break;
+        if (headerLength != 0)
+            ctx.retainedHeader = header;
+        else if (ctx.retainedHeader.empty())
+            DRAVIK_RAISE(function, "result table data record without header record");
+        tables.push_back(resultTable{ctx.retainedHeader,
+                                     static_cast<int>(ctx.retainedHeader.size()), -1, {}});
+        resultTable& t = tables.back();
+        // A header that closes the block has no data record: it is never
+        // paired with the data of the header before.
+        if (closingKey != 0) t.dataLength = op2::readDataRecord(ctx, t.data, closingKey);
+        if (!readAhead) {
+            op2::scanOp2Record(ctx, db, blockName, t.headerLength, t.header, t.dataLength,
+                               t.data);
+            tables.clear();
+        }
+        if (closingKey == 0) break;
+    }
+    if (!readAhead) return;
+    const std::int64_t blockEnd = static_cast<std::int64_t>(ctx.is.tellg());
+    ctx.plannedEntries.clear();
+    op2::planState plan(ctx);
+    for (const resultTable& t : tables)
+        op2::planOp2Record(ctx, plan, db, blockName, t.header, t.dataLength, t.data);
+    for (resultTable& t : tables)
+        op2::scanOp2Record(ctx, db, blockName, t.headerLength, t.header, t.dataLength, t.data);
+    ctx.plannedEntries.clear();
+    // The decoding has read the pieces left in the file.
+    ctx.is.clear();
+    ctx.is.seekg(blockEnd, std::ios::beg);
+    if (blockEnd < 0 || ctx.is.fail()) DRAVIK_RAISE(function, "failed read operation");
+}
+
+// The blocks of the file, read into the database.
+void readBlocks(op2::readContext& ctx, dataBase& db, const std::string& fileName,
+                bool readModel, bool readResults) {
+    try {
+        op2::setPostParam(ctx.postParam);
+        op2::iopen(fileName, ctx);
+        std::cout << "Reading file \"" << fileName << "\"..." << std::endl;
+
+        std::string blockName;
+        int trailer[7] = {0, 0, 0, 0, 0, 0, 0};
+        while (!op2::iheader(ctx, blockName, trailer)) {
+            const int kind = op2::getTableBlockType(blockName);
+            if (kind == 1) {
+                blockLine(readModel ? "   Reading IFP Block " : "   Skipping IFP Block ",
+                          blockName);
+                if (readModel)
+                    readModelBlock(ctx, db, blockName, trailer);
+                else
+                    op2::skipBlock(ctx);
+            } else if (kind == 2) {
+                blockLine(readResults ? "   Reading OFP Block " : "   Skipping OFP Block ",
+                          blockName);
+                if (readResults)
+                    readResultBlock(ctx, db, blockName);
+                else
+                    op2::skipBlock(ctx);
+            } else {
+                blockLine("   Skipping Unknown Block ", blockName);
+                op2::skipBlock(ctx);
+            }
+        }
+    }
+    DRAVIK_TRACE("dataBase::readOp2Blocks")
+}
+
+} // namespace
+
+void dataBase::readOp2(std::string fileName, std::string what,
+                       const std::set<std::string>& lcNames,
+                       const std::set<std::string>& scNames,
+                       const std::set<std::string>& resNames, int postParam) {
+    try {
+        if (debug::testVerbosityLevel(1)) {
+            std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << __LINE__
+                      << " :" << std::endl;
+            std::cout << "   Function is \"dataBase::readOp2\" and message is \"At the "
+                         "beginning of the method\""
+                      << std::endl;
+        }
+        if (debug::testVerbosityLevel(2)) {
+            std::cout << "Examining the method arguments :" << std::endl;
+            std::cout << "   fileName = \"" << fileName << "\"" << std::endl;
+            std::cout << "   what = " << what << std::endl;
+            writeNames("   lcNames :", lcNames);
+            writeNames("   scNames :", scNames);
+            writeNames("   resNames :", resNames);
+            std::cout << "   postParam = " << postParam << std::endl;
+            std::cout.flush();
+        }
+        bool readModel, readResults;
+        if (what == "Model") {
+            readModel = true;
+            readResults = false;
+        } else if (what == "Results") {
+            readModel = false;
+            readResults = true;
+        } else if (what == "Model/Results") {
+            readModel = readResults = true;
+        } else {
+            err::flushStdStreams();
+            DRAVIK_RAISE(function, "invalid \"what\" argument");
+        }
+        // The process-wide filters are those of the last reading of results;
+        // this reading stores through its own name sets.
+        if (readResults) initResFilters(lcNames, scNames, resNames);
+        op2::readContext ctx(postParam);
+        ctx.lcNames = &lcNames;
+        ctx.scNames = &scNames;
+        ctx.resNames = &resNames;
+
+        // A reading that fails, while it reads the file or while it resolves
+        // the model read, leaves the entities, the cross tables and the stored
+        // results as they were before it (the reading filters stay replaced).
+        // The cross tables are emptied and rebuilt from the entities: they are
+        // moved aside meanwhile.
+        std::unique_ptr<modelCopy> model;
+        if (readModel) model.reset(new modelCopy(*this));
+        crossTable* const tables[] = {&nodeToElements,     &nodeToRbes,
+                                      &plyToElements,      &materialToElements,
+                                      &materialToProperties, &propertyToElements};
+        std::vector<crossTable> aside;
+        op2::readingJournal journal;
+        ctx.journal = &journal;
+        try {
+            readBlocks(ctx, *this, fileName, readModel, readResults);
+            if (readModel) {
+                for (crossTable* t : tables) aside.push_back(std::move(*t));
+                makeAllCrossTables();
+            }
+        } catch (...) {
+            journal.rollback(*this);
+            if (model) model->restore(*this);
+            for (std::size_t i = 0; i < aside.size(); ++i) *tables[i] = std::move(aside[i]);
+            throw;
+        }
+        if (readResults) removeAllVoidResults();
+    }
+    DRAVIK_TRACE("op2::readOp2")
+}
+
+} // namespace nastran
+} // namespace dravik
