@@ -69,6 +69,9 @@ void dataBase::deleteAttachment(const std::string& facName) {
             return;
         }
         std::cout << "Delete Attachment \"" << facName << "\"...";
+        // The pair's FAC file closes silently: the deletion's own line
+        // reports it whole.
+        it->second.getFacStream().close(false);
         attachments.erase(it);
         std::cout << " finished." << std::endl;
     }
@@ -104,11 +107,11 @@ void dataBase::getAttachmentResults(const std::string& facName, const std::strin
                                     const std::set<int>& iLayerList,
                                     const std::set<char>& cSubLayerList,
                                     const std::string& location,
-                                    std::map<key, result*>& results) const {
+                                    std::map<key, result*>& extracted) const {
     try {
         fac& pair = const_cast<fac&>(attached(attachments, facName));
         pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, nullptr,
-                                  iLayerList, cSubLayerList, location, results);
+                                  iLayerList, cSubLayerList, location, extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -119,11 +122,11 @@ void dataBase::getAttachmentResults(const std::string& facName, const std::strin
                                     const std::string& method, const group& grp,
                                     const std::set<int>& iLayerList,
                                     const std::set<char>& cSubLayerList,
-                                    std::map<key, result*>& results) const {
+                                    std::map<key, result*>& extracted) const {
     try {
         fac& pair = const_cast<fac&>(attached(attachments, facName));
         pair.getAttachmentResults(this, lcName, scNames, resNames, method, &grp, nullptr, nullptr,
-                                  iLayerList, cSubLayerList, "", results);
+                                  iLayerList, cSubLayerList, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -131,11 +134,11 @@ void dataBase::getAttachmentResults(const std::string& facName, const std::strin
 void dataBase::getAttachmentResults(const std::string& facName, const std::string& lcName,
                                     const std::set<std::string>& scNames,
                                     const std::set<std::string>& resNames, const result& res,
-                                    std::map<key, result*>& results) const {
+                                    std::map<key, result*>& extracted) const {
     try {
         fac& pair = const_cast<fac&>(attached(attachments, facName));
         pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, &res, {},
-                                  {}, "", results);
+                                  {}, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -144,11 +147,11 @@ void dataBase::getAttachmentResults(const std::string& facName, const std::strin
                                     const std::set<std::string>& scNames,
                                     const std::set<std::string>& resNames,
                                     const resKeyList& keyList,
-                                    std::map<key, result*>& results) const {
+                                    std::map<key, result*>& extracted) const {
     try {
         fac& pair = const_cast<fac&>(attached(attachments, facName));
         pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, &keyList, nullptr,
-                                  {}, {}, "", results);
+                                  {}, {}, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -303,7 +306,7 @@ void dataBase::getAttachmentResultsCombili(
     const std::set<std::string>& resNames, const std::string& method, const group* grp,
     const resKeyList* keyList, const result* res, const std::set<int>& iLayerList,
     const std::set<char>& cSubLayerList, const std::string& location,
-    std::map<key, result*>& results) {
+    std::map<key, result*>& extracted) {
     const char* function = "dataBase::getAttachmentResultsCombili";
     try {
         if (debug::testVerbosityLevel(1)) headline(524, "At the beginning of the method");
@@ -363,11 +366,11 @@ void dataBase::getAttachmentResultsCombili(
                 }
             }
             k.setCaseId(lcName);
-            auto out = results.find(k);
-            if (out == results.end()) {
+            auto out = extracted.find(k);
+            if (out == extracted.end()) {
                 result* fresh = new result();
                 try {
-                    out = results.insert(std::make_pair(k, fresh)).first;
+                    out = extracted.insert(std::make_pair(k, fresh)).first;
                 } catch (...) {
                     delete fresh;
                     throw;
@@ -377,7 +380,7 @@ void dataBase::getAttachmentResultsCombili(
             out->second->setName(k.getResId());
         }
         if (debug::testVerbosityLevel(1)) headline(615, "Just after building the linear combination");
-        if (debug::testVerbosityLevel(2)) fac::writeResultMap(results);
+        if (debug::testVerbosityLevel(2)) fac::writeResultMap(extracted);
         if (debug::testVerbosityLevel(1)) headline(640, "At the end of the method");
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
@@ -389,10 +392,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const std::string& method, const group& grp,
                                            const std::set<int>& iLayerList,
                                            const std::set<char>& cSubLayerList,
-                                           std::map<key, result*>& results) {
+                                           std::map<key, result*>& extracted) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, method, &grp, nullptr,
-                                    nullptr, iLayerList, cSubLayerList, "", results);
+                                    nullptr, iLayerList, cSubLayerList, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -401,10 +404,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const std::set<std::string>& scNames,
                                            const std::set<std::string>& resNames,
                                            const resKeyList& keyList,
-                                           std::map<key, result*>& results) {
+                                           std::map<key, result*>& extracted) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, &keyList,
-                                    nullptr, {}, {}, "", results);
+                                    nullptr, {}, {}, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -412,10 +415,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
 void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
                                            const std::set<std::string>& scNames,
                                            const std::set<std::string>& resNames,
-                                           const result& res, std::map<key, result*>& results) {
+                                           const result& res, std::map<key, result*>& extracted) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr, &res,
-                                    {}, {}, "", results);
+                                    {}, {}, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -426,10 +429,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const std::set<int>& iLayerList,
                                            const std::set<char>& cSubLayerList,
                                            const std::string& location,
-                                           std::map<key, result*>& results) {
+                                           std::map<key, result*>& extracted) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr,
-                                    nullptr, iLayerList, cSubLayerList, location, results);
+                                    nullptr, iLayerList, cSubLayerList, location, extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }

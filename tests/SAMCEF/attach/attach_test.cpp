@@ -58,8 +58,7 @@ TEST(samcefAttachments, attachFindReattachAndDelete) {
         EXPECT_EQ(out.str(), "Attachement not found: \"nothing.fac\"\n");
         out.clear();
         db.deleteAttachment(files.facPath);
-        EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"...   Closing file \"" +
-                                 files.facPath + "\".\n finished.\n");
+        EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"... finished.\n");
         EXPECT_EQ(db.getNbrAttachments(), 0);
         std::set<std::string> lc, sc{"kept"};
         expectErr([&] { db.getAttachmentLcScNames(files.facPath, lc, sc); });
@@ -75,8 +74,7 @@ TEST(samcefAttachments, destroyedDatabaseDetachesWhatItHolds) {
         db.attachDesFac(files.des, files.facPath, {}, {});
         out.clear();
     }
-    EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"...   Closing file \"" +
-                             files.facPath + "\".\n finished.\n");
+    EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"... finished.\n");
 }
 
 TEST(samcefAttachments, extractionByKeyListKeepsPlyEntries) {
