@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -34,10 +35,12 @@
 #include "COMMON/result/result.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
+#include "SAMCEF/desFac/facRecords.hpp"
 
 #include "benchSupport.hpp"
 
 using dravik::samcef::fac;
+namespace facRecord = dravik::samcef::facRecord;
 
 namespace {
 
@@ -58,12 +61,13 @@ public:
     ~recordWriter() {
         if (f) std::fclose(f);
     }
-    void rec(const int* head, const std::vector<int>& data) {
-        const int length = 4 * (5 + static_cast<int>(data.size()));
-        std::fwrite(&length, 4, 1, f);
-        std::fwrite(head, 4, 5, f);
+    // One record: the head of the next table, then the values.
+    void rec(const facRecord::headWords& head, const std::vector<int>& data) {
+        const facRecord::marker m{static_cast<int>(sizeof head + 4 * data.size())};
+        std::fwrite(&m, sizeof m, 1, f);
+        std::fwrite(&head, sizeof head, 1, f);
         std::fwrite(data.data(), 4, data.size(), f);
-        std::fwrite(&length, 4, 1, f);
+        std::fwrite(&m, sizeof m, 1, f);
     }
     FILE* f;
 };
@@ -79,19 +83,22 @@ struct tableSpec {
 };
 
 int elementTableWord(long long i) {
-    // 8 words of header, N ids, N references, then records of 8 words: the
-    // extent, 3 unread words and 4 nodes.
+    // The header, N ids, N references, then one connectivity record of 8
+    // words per element: its extent, 3 unread words and 4 nodes.
     const long long n = nbrElements;
-    if (i == 1) return nbrElements;
-    if (i < 8) return 0;
-    if (i < 8 + n) return static_cast<int>(i - 8 + 1);
-    if (i < 8 + 2 * n) return static_cast<int>(8 + 2 * n + 8 * (i - 8 - n) - 2);
-    const long long j = i - 8 - 2 * n;
-    const long long e = j / 8;
-    const int off = static_cast<int>(j % 8);
-    if (off == 0) return 8;
-    if (off < 4) return 0;
-    return static_cast<int>(1 + (e / 2) * 4 + off - 4);
+    const long long ids = facRecord::elementTableSize;
+    const long long recordSize = facRecord::firstNodeOffset + 4;
+    if (i == offsetof(facRecord::elementTableWords, nbrElements) / 4) return nbrElements;
+    if (i < ids) return 0;
+    if (i < ids + n) return static_cast<int>(i - ids + 1);
+    if (i < ids + 2 * n)
+        return static_cast<int>(ids + 2 * n + recordSize * (i - ids - n) - facRecord::anchorOffset);
+    const long long j = i - ids - 2 * n;
+    const long long e = j / recordSize;
+    const int off = static_cast<int>(j % recordSize);
+    if (off == 0) return static_cast<int>(recordSize);
+    if (off < facRecord::firstNodeOffset) return 0;
+    return static_cast<int>(1 + (e / 2) * 4 + off - facRecord::firstNodeOffset);
 }
 
 int stressWord(long long i) {
@@ -115,7 +122,8 @@ const benchPair& pair() {
     p.facPath = dir + "/bench" + std::to_string(p.nbrLoadCases) + ".fac";
     p.valueBytes = lcBytes * p.nbrLoadCases;
 
-    const long long tableWords = 8 + 2LL * nbrElements + 8LL * nbrElements;
+    const long long tableWords = facRecord::elementTableSize + 2LL * nbrElements +
+                                 (facRecord::firstNodeOffset + 4LL) * nbrElements;
     std::vector<tableSpec> tables;
     tables.push_back({104, 1, 0, 0, 0});
     auto series = [&](int type2, long long words, int kind) {
@@ -131,15 +139,13 @@ const benchPair& pair() {
     struct stat st;
     if (::stat(p.facPath.c_str(), &st) != 0) {
         recordWriter w(p.facPath);
-        const int h0[5] = {0, tables[0].type2, 0, tables[0].size, tables[0].nextBlock};
-        w.rec(h0, {});
+        w.rec({0, tables[0].type2, 0, tables[0].size, tables[0].nextBlock}, {});
         std::vector<int> data;
         for (std::size_t k = 0; k < tables.size(); ++k) {
             const tableSpec& t = tables[k];
-            int next[5] = {0, 0, 0, 0, 99};
+            facRecord::headWords next{0, 0, 0, 0, 99};
             if (k + 1 < tables.size())
-                next[1] = tables[k + 1].type2, next[3] = tables[k + 1].size,
-                next[4] = tables[k + 1].nextBlock;
+                next = {0, tables[k + 1].type2, 0, tables[k + 1].size, tables[k + 1].nextBlock};
             data.resize(static_cast<std::size_t>(t.size));
             for (int i = 0; i < t.size; ++i) {
                 const long long g = t.first + i;
@@ -155,22 +161,33 @@ const benchPair& pair() {
         std::ofstream os(p.des);
         char line[256];
         auto head = [&](int t2, int s2) {
-            std::snprintf(line, sizeof line, "%5d%5d%5d%5d%5d", 0, t2, 0, s2, 0);
+            const int w = facRecord::desFieldWidth;
+            std::snprintf(line, sizeof line, "%*d%*d%*d%*d%*d", w, 0, w, t2, w, 0, w, s2, w, 0);
             return std::string(line);
         };
-        auto fields = [&](const std::vector<long long>& words) {
+        auto fields = [&](const std::vector<int>& words) {
             std::string out;
-            for (long long w : words) {
-                std::snprintf(line, sizeof line, "%10lld", w);
+            for (int w : words) {
+                std::snprintf(line, sizeof line, "%10d", w);
                 out += line;
             }
             return out + "         0";
         };
-        std::vector<std::vector<long long>> titles;
-        titles.push_back({1, 302, 1, 0, tableWords, 0});
-        titles.push_back({1, 300, 1, 0, nbrElements, 0});
+        // A title line of a table or result, with the attribute triples.
+        auto titleOf = [](int resCode, long long nbrValues, std::vector<facRecord::attributeWords> attrs) {
+            const facRecord::titleWords t{1, resCode, 1, 0, static_cast<int>(nbrValues), 0};
+            std::vector<int> words(facRecord::titleSize + facRecord::attributeSize * attrs.size());
+            facRecord::asWords(t, words.data());
+            for (std::size_t a = 0; a < attrs.size(); ++a)
+                facRecord::asWords(attrs[a], words.data() + facRecord::titleSize +
+                                                 facRecord::attributeSize * a);
+            return words;
+        };
+        std::vector<std::vector<int>> titles;
+        titles.push_back(titleOf(302, tableWords, {}));
+        titles.push_back(titleOf(300, nbrElements, {}));
         for (int lc = 1; lc <= p.nbrLoadCases; ++lc)
-            titles.push_back({1, code, 1, 0, 6LL * nbrElements, 0, 1, 4, lc});
+            titles.push_back(titleOf(code, 6LL * nbrElements, {{1, 4, lc}}));
         os << head(110, 1) << "\n";
         os << head(110, static_cast<int>(titles[0].size())) << "         1         0\n";
         for (std::size_t k = 0; k < titles.size(); ++k) {
