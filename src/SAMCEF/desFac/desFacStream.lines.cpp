@@ -28,18 +28,15 @@ bool isZeroLine(const std::string& line) {
     return first != std::string::npos && first == last && line[first] == '0';
 }
 
-// The kind of the values of a block by the hundreds of its value code; false
-// for a code of no kind.
+// The kind of the values of a block by the hundreds of its value code (1 and
+// 2 integers, 3 reals, 6 and 7 texts); false for a code of no kind.
 bool kindOfType(int type, int& kind) {
-    switch (type / 100) {
-    case 0: kind = NO_VALUES; return true;
-    case 1:
-    case 2: kind = INTEGERS; return true;
-    case 3: kind = REALS; return true;
-    case 6:
-    case 7: kind = TEXTS; return true;
-    default: kind = NO_VALUES; return false;
-    }
+    static const int kinds[8] = {NO_VALUES, INTEGERS, INTEGERS, REALS, -1, -1, TEXTS, TEXTS};
+    const int hundreds = type / 100;
+    kind = hundreds >= 0 && hundreds < 8 ? kinds[hundreds] : -1;
+    if (kind >= 0) return true;
+    kind = NO_VALUES;
+    return false;
 }
 
 } // namespace

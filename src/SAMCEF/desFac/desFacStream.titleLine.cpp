@@ -153,15 +153,17 @@ void applyResultCode(fac::titleScan& scan, int& orderA, int& orderB) {
     } else {
         scan.isResult = false;
     }
-    switch (code / 10000) {
-    case 0: {
+    switch (subLayerGroupOf(code)) {
+    case MID_PLANE_GROUP: {
+        // Codes below 10000 that end as the stress and strain codes do lie
+        // at the mid-plane.
         const int r = code % 1000;
         if (r == STRESS_NODES % 1000 || r == STRAIN_NODES % 1000)
             scan.subLayerId = result::key::subLayerType::Mid;
         break;
     }
-    case 1: scan.subLayerId = result::key::subLayerType::Bottom; break;
-    case 2: scan.subLayerId = result::key::subLayerType::Top; break;
+    case BOTTOM_GROUP: scan.subLayerId = result::key::subLayerType::Bottom; break;
+    case TOP_GROUP: scan.subLayerId = result::key::subLayerType::Top; break;
     default: break;
     }
 }

@@ -65,6 +65,10 @@ inline const row* ofCode(int code) { return find(code % 10000); }
 // code, the element walk for every other code.
 walk walkOf(int code);
 
+// The sub-layer of a result code's values: its ten-thousands.
+enum subLayerGroup : int { MID_PLANE_GROUP = 0, BOTTOM_GROUP = 1, TOP_GROUP = 2 };
+inline int subLayerGroupOf(int code) { return code / 10000; }
+
 // The position of a result code's values: its thousands below 10000.
 enum position : int { atNodes = 1, atCentres = 3 };
 inline int positionOf(int code) { return (code % 10000) / 1000; }

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -431,7 +432,8 @@ TEST(desFacElementTable, nodesFacesAndBadPositions) {
         }
     }
 
-    std::vector<int> hexa{0, 1, 0, 0, 0, 0, 0, 0, 5, 8, 12, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18};
+    const std::vector<int> hexa =
+        testing_support::elementTableOf({{5, {11, 12, 13, 14, 15, 16, 17, 18}}});
     fac::getElemFaceCornerNodes(hexa, 0, 4, id, nodes);
     EXPECT_EQ(nodes, (std::vector<int>{13, 14, 18, 17}));
     CoutCapture out;
@@ -597,4 +599,41 @@ TEST(desFacDumps, filesOnAStreamOfTheCaller) {
     CoutCapture out;
     expectErr([&] { fac::iopen(dir + "/none.fac", missing); });
     EXPECT_NE(out.str().find("impossible to open file \"" + dir + "/none.fac\""), std::string::npos);
+}
+
+// Each operation reports under the source path of its module, also where a
+// module is split over several files.
+TEST(desFacTraces, errorsNameTheModuleOfTheirOperation) {
+    const std::vector<int> hexa = testing_support::elementTableOf({{5, {11, 12, 13, 14, 15, 16, 17, 18}}});
+    std::string dir = testing_support::scratchDir();
+    writeFile(dir + "/d.des", testing_support::desHead(0, 104, 0, 0, 0) + "\n");
+    dravik::samcef::dataBase db;
+    dravik::group grp;
+    result coords;
+    int id = 0;
+    std::vector<int> nodes;
+    fac::desFacStream des;
+    des.open(dir + "/d.des", true, false);
+    const fac::readContext context;
+    struct {
+        std::function<void()> call;
+        const char* path;
+    } cases[] = {
+        {[&] { fac::getElemNodes(1411, hexa, 3, id, nodes); }, "SAMCEF/desFac/dispatch:"},
+        {[&] { fac::getElemFaceCornerNodes(hexa, 0, 7, id, nodes); }, "SAMCEF/desFac/facFunctions:"},
+        {[&] { des.readNextRecord(); }, "SAMCEF/desFac/desFacStream:"},
+        {[&] {
+             fac::desFacStream::scanTitleLine({1, 163, 1, 0, 9, 0, 1}, {{}, {}, {}}, context,
+                                              nullptr, true);
+         },
+         "SAMCEF/desFac/desFacStream:"},
+        {[&] { db.generateCoordResults(grp, "nodes", 0, coords); },
+         "SAMCEF/dataBase/coordResultFunctions:"},
+    };
+    for (const auto& c : cases) {
+        CoutCapture out;
+        expectErr(c.call);
+        EXPECT_NE(out.str().find(c.path), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find(".records"), std::string::npos);
+    }
 }
