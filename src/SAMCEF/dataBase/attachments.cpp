@@ -11,11 +11,20 @@ namespace samcef {
 // ---------------------------------------------------------------------------
 // Attaching, finding and removing pairs.
 
+// A refused pair leaves the attachments as they were: an attached name keeps
+// its content (the scan replaces it only once it has succeeded), and a new
+// name is not kept.
 void dataBase::attachDesFac(std::string desName, std::string facName, const std::vector<int>& lcIds,
                             const std::vector<std::string>& lcNames) {
     try {
+        const bool isNew = !checkAttachmentExists(facName);
         fac* pair = getAttachment(desName, facName);
-        pair->attachToDb(*this, desName, facName, lcIds, lcNames);
+        try {
+            pair->attachToDb(*this, desName, facName, lcIds, lcNames);
+        } catch (...) {
+            if (isNew) attachments.erase(facName);
+            throw;
+        }
     }
     DRAVIK_TRACE("dataBase::attachDesFac")
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "COMMON/util/err.hpp"
@@ -45,6 +46,30 @@ void fac::desFacStream::clear() {
         maxSize2 = 0;
     }
     DRAVIK_TRACE("fac::desFacStream::clear")
+}
+
+void fac::desFacStream::swap(desFacStream& other) {
+    std::fstream::swap(other);
+    std::swap(formatted, other.formatted);
+    std::swap(trace, other.trace);
+    fileName.swap(other.fileName);
+    std::swap(swapBytes, other.swapBytes);
+    record.swap(other.record);
+    std::swap(recordPos, other.recordPos);
+    line.swap(other.line);
+    std::swap(linePos, other.linePos);
+    std::swap(lineNbr, other.lineNbr);
+    firstValues.swap(other.firstValues);
+    std::swap(curHead, other.curHead);
+    std::swap(maxSize2, other.maxSize2);
+    block1.swap(other.block1);
+    iBlock2.swap(other.iBlock2);
+    fBlock2.swap(other.fBlock2);
+    sBlock2.swap(other.sBlock2);
+    bTable.swap(other.bTable);
+    iTable.swap(other.iTable);
+    fTable.swap(other.fTable);
+    sTable.swap(other.sTable);
 }
 
 // Opening is the start of the file's reading: the debug traces follow the

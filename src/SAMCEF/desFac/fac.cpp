@@ -118,10 +118,12 @@ struct fac::attachScan {
     std::vector<int> titleLine;
 };
 
+// The pair is scanned into a record of its own, which takes this record's
+// place once the scan has succeeded: a refused pair leaves this record as it
+// was, and its former files close silently.
 void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
                      const std::vector<int>& lcIds, const std::vector<std::string>& lcNames) {
     try {
-        desFacStream desStream;
         if (lcIds.size() != lcNames.size()) {
             std::cout << "lcIds.size() = " << lcIds.size() << "\n";
             std::cout << "lcNames.size() = " << lcNames.size() << std::endl;
@@ -139,30 +141,67 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
             std::cout.flush();
         }
         std::cout << "Attaching \"" << facFile << "\"...";
-        samcefDb = &db;
-        desName = des;
-        facName = facFile;
-        // A pair attached again under the same name gets the content of its
-        // new files only: positions filed by an earlier scan would name items
-        // that no longer exist.
+        fac scanned(db, des, facFile);
+        try {
+            scanned.scanPair(lcIds, lcNames);
+        } catch (...) {
+            scanned.facStream.close(false);
+            throw;
+        }
+        swapContent(scanned);
+        // Buffers cached from the former files must not be served.
         common::attachStorage::eraseAllBuffers4Attach(this);
-        emptyContent();
-        attachScan scan(lcIds, lcNames);
-        if (scan.context.trace) std::cout << "\nBefore opening Des/Fac files." << std::endl;
-        desStream.open(desName, true, false);
-        facStream.open(facName, false, false);
-        desStream.setTrace(scan.context.trace);
-        facStream.setTrace(scan.context.trace);
-        while (!desStream.eof()) scanBlock(desStream, scan);
-        desStream.close(false);
-        if (table302Item != -1) readItemBlock(table302Item, table302Words);
-        fileItemNames(scan);
+        scanned.facStream.close(false);
         std::cout << " finished." << std::endl;
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(648, attachText, "After scanning the blocks");
         if (debug::testVerbosityLevel(2)) writeContent();
     }
     DRAVIK_TRACE("fac::attachToDb")
+}
+
+// The scan of a named, empty record: the DES file block by block, the index
+// of the FAC tables, the element table, then the names of the items.
+void fac::scanPair(const std::vector<int>& lcIds, const std::vector<std::string>& lcNames) {
+    desFacStream desStream;
+    attachScan scan(lcIds, lcNames);
+    if (scan.context.trace) std::cout << "\nBefore opening Des/Fac files." << std::endl;
+    desStream.open(desName, true, false);
+    facStream.open(facName, false, false);
+    desStream.setTrace(scan.context.trace);
+    facStream.setTrace(scan.context.trace);
+    while (!desStream.eof()) scanBlock(desStream, scan);
+    desStream.close(false);
+    if (table302Item != -1) readItemBlock(table302Item, table302Words);
+    fileItemNames(scan);
+}
+
+// Exchanges everything but the identity in the cache: the items follow their
+// record.
+void fac::swapContent(fac& other) {
+    std::swap(samcefDb, other.samcefDb);
+    desName.swap(other.desName);
+    facName.swap(other.facName);
+    facStream.swap(other.facStream);
+    lcInfos.swap(other.lcInfos);
+    items.swap(other.items);
+    lcIndex.swap(other.lcIndex);
+    scIndex.swap(other.scIndex);
+    lcScNames.swap(other.lcScNames);
+    lcResNames.swap(other.lcResNames);
+    resIndex.swap(other.resIndex);
+    layerIndex.swap(other.layerIndex);
+    subLayerIndex.swap(other.subLayerIndex);
+    std::swap(table302Item, other.table302Item);
+    table302Words.swap(other.table302Words);
+    table100Items.swap(other.table100Items);
+    table200Items.swap(other.table200Items);
+    table202Items.swap(other.table202Items);
+    table300Items.swap(other.table300Items);
+    table40Items.swap(other.table40Items);
+    table40To300.swap(other.table40To300);
+    for (item& it : items) it.parentFac = this;
+    for (item& it : other.items) it.parentFac = &other;
 }
 
 // One block of the DES file: its title line, then its step tables or the

@@ -128,6 +128,8 @@ public:
         // Closes without a message and resets the reading state; the blocks,
         // the tables, firstValues and swapBytes are kept.
         void clear();
+        // Exchanges the files and the whole reading state of two streams.
+        void swap(desFacStream& other);
 
         const std::vector<std::string>& getSTable() const { return sTable; }
         const std::vector<float>& getFTable() const { return fTable; }
@@ -646,6 +648,8 @@ private:
     struct attachScan;
 
     void emptyContent();
+    void scanPair(const std::vector<int>& lcIds, const std::vector<std::string>& lcNames);
+    void swapContent(fac& other);
     void scanBlock(desFacStream& desStream, attachScan& scan);
     void readStepBlock(desFacStream& desStream, attachScan& scan);
     void indexBlock(attachScan& scan);

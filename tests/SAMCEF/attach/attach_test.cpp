@@ -66,6 +66,41 @@ TEST(samcefAttachments, attachFindReattachAndDelete) {
     }
 }
 
+// A pair that the database refuses leaves its attachments as they were; an
+// attached pair scanned again closes its former files without a word.
+TEST(samcefAttachments, refusedPairsChangeNothing) {
+    pairFiles files;
+    const std::string des = testing_support::readFile(files.des);
+    const std::string cutDes = files.dir + "/cut.des";
+    testing_support::writeFile(cutDes, des.substr(0, des.size() - 40));
+    const std::string cutFac = files.dir + "/cut.fac";
+    testing_support::writeFile(cutFac, testing_support::readFile(files.facPath).substr(0, 200));
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    db.attachDesFac(files.des, files.facPath, {}, {});
+    std::set<std::string> before, after;
+    db.getAttachmentResNames(files.facPath, before);
+
+    expectErr([&] { db.attachDesFac(files.des, cutFac, {}, {}); });
+    EXPECT_FALSE(db.checkAttachmentExists(cutFac));
+    expectErr([&] { db.attachDesFac(cutDes, files.facPath, {}, {}); });
+    EXPECT_EQ(db.getNbrAttachments(), 1);
+    db.getAttachmentResNames(files.facPath, after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(db.getAttachmentNbrLoadCases(files.facPath), 2);
+    // The kept attachment still reads its values.
+    std::map<key, result*> results;
+    db.getAttachmentResults(files.facPath, "Load Case 1", {"Statics"},
+                            {"Displacements, Translational"}, {}, {}, "", results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.begin()->second->getSize(), 3);
+    dravik::common::dataBase::cleanMapKeyResults(results);
+
+    out.clear();
+    db.attachDesFac(files.des, files.facPath, {1}, {"first"});
+    EXPECT_EQ(out.str(), "Attaching \"" + files.facPath + "\"... finished.\n");
+}
+
 TEST(samcefAttachments, destroyedDatabaseDetachesWhatItHolds) {
     pairFiles files;
     CoutCapture out;
