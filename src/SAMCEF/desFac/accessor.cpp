@@ -292,6 +292,14 @@ void fac::accessor::setUpElements() {
     }
     state.nbrValuesPerKey = fac::getNbrValuesPerKey(state.resCode);
     state.values.size = request.itemPtr->nbrValues;
+    // A table whose records were all found sound gives the element of a
+    // value at its centre without a check.
+    state.centresOfSoundTable = owner.table302Sound && state.walkKind == desFacCode::walk::element &&
+                                desFacCode::positionOf(state.resCode) == desFacCode::atCentres;
+    state.nbrElements =
+        state.centresOfSoundTable
+            ? facRecord::wordsAs<facRecord::elementTableWords>(owner.table302Words.data()).nbrElements
+            : 0;
 }
 
 bool fac::accessor::setUp() {
@@ -356,6 +364,10 @@ inline int fac::accessor::formElementEntry() {
             refill(faces, state.item300, faces.pos);
             getElemFaceCornerNodes(elements, elemPos, faces.at(faces.pos), state.elemId,
                                    state.elemNodes, request.context->cornerNodes);
+        } else if (state.centresOfSoundTable && elemPos >= 0 && elemPos < state.nbrElements) {
+            // Values at the centres of the elements of a sound table: the
+            // element id alone.
+            state.elemId = elements[static_cast<std::size_t>(facRecord::elementTableSize + elemPos)];
         } else {
             getElemNodes(state.resCode, elements, elemPos, state.elemId, state.elemNodes);
         }

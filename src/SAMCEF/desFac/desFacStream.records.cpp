@@ -98,6 +98,38 @@ int fac::desFacStream::readNextRecordBut5(int* dst, int room) {
     DRAVIK_TRACE("fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)")
 }
 
+// The words of a record after its head, appended to values as they are
+// read: the storage of a long table is written once, by the read, a record at
+// a time. A record that would take values beyond limit words is left unread
+// after its marker: -1.
+int fac::desFacStream::appendRecordBut5(std::vector<int>& values, std::size_t limit) {
+    const char* function = "void fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)";
+    try {
+        requireUnformatted(function);
+        const int length = readRecordLength(*this, swapBytes, function);
+        const int nbrWords = length / 4;
+        if (nbrWords < facRecord::headSize) DRAVIK_RAISE(function, failedRead);
+        const std::size_t kept = static_cast<std::size_t>(nbrWords - facRecord::headSize);
+        const std::size_t done = values.size();
+        if (kept > limit - std::min(limit, done)) return -1;
+        std::fstream::seekg(headBytes, std::ios::cur);
+        values.resize(done + kept);
+        if (kept > 0)
+            std::fstream::read(reinterpret_cast<char*>(values.data() + done),
+                               4 * std::streamsize(kept));
+        if (std::fstream::fail()) {
+            values.resize(done);
+            DRAVIK_RAISE(function, failedRead);
+        }
+        if (length % 4) std::fstream::seekg(length % 4, std::ios::cur);
+        if (swapBytes) util::swapEndiannes(static_cast<int>(kept), values.data() + done);
+        checkRecordTrailer(*this, swapBytes, length, function);
+        traceRecordPosition();
+        return static_cast<int>(kept);
+    }
+    DRAVIK_TRACE("fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)")
+}
+
 // Tables are read back again and again into buffers that already have their
 // room: such a buffer is filled in place, without being emptied and zeroed
 // first. A record larger than the buffer's room goes through the record

@@ -34,11 +34,14 @@ bool fac::checkResCodeIsElementResult(int code) {
 void fac::getElemNodes(int code, const std::vector<int>& table, int position, int& elemId,
                        std::vector<int>& nodes) {
     try {
-        if (code == -99999)
+        if (code == -99999) {
             getBeamNodes(table, position, elemId, nodes);
-        else
+        } else if (desFacCode::positionOf(code) == desFacCode::atCentres) {
+            checkElemRecord(table, position, elemId);
+            nodes.clear();
+        } else {
             getElemNodes(table, position, elemId, nodes);
-        if (desFacCode::positionOf(code) == desFacCode::atCentres) nodes.clear();
+        }
     }
     DRAVIK_TRACE("fac::getElemNodes")
 }

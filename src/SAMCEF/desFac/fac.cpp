@@ -8,6 +8,7 @@
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/largePages.hpp"
 #include "COMMON/dataBase/extractionRequest.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/desFacShared.hpp"
@@ -19,16 +20,16 @@ namespace samcef {
 // ---------------------------------------------------------------------------
 // The record.
 
-fac::fac() : samcefDb(nullptr), table302Item(-1) {}
+fac::fac() : samcefDb(nullptr), table302Item(-1), table302Sound(false) {}
 
 fac::fac(dataBase& db, const std::string& des, const std::string& facFile)
-    : samcefDb(&db), desName(des), facName(facFile), table302Item(-1) {}
+    : samcefDb(&db), desName(des), facName(facFile), table302Item(-1), table302Sound(false) {}
 
 // Only the identity of the pair is copied: a copy is scanned again before
 // it answers anything.
 fac::fac(const fac& other)
     : common::attachStorage(other), samcefDb(other.samcefDb), desName(other.desName),
-      facName(other.facName), table302Item(-1) {}
+      facName(other.facName), table302Item(-1), table302Sound(false) {}
 
 fac& fac::operator=(const fac& other) {
     try {
@@ -70,6 +71,7 @@ void fac::emptyContent() {
     table40Items.clear();
     table40To300.clear();
     table302Item = -1;
+    table302Sound = false;
 }
 
 void fac::clear() {
@@ -173,6 +175,7 @@ void fac::scanPair(const std::vector<int>& lcIds, const std::vector<std::string>
     while (!desStream.eof()) scanBlock(desStream, scan);
     desStream.close(false);
     if (table302Item != -1) readItemBlock(table302Item, table302Words);
+    table302Sound = checkElemTable(table302Words);
     fileItemNames(scan);
 }
 
@@ -194,6 +197,7 @@ void fac::swapContent(fac& other) {
     subLayerIndex.swap(other.subLayerIndex);
     std::swap(table302Item, other.table302Item);
     table302Words.swap(other.table302Words);
+    std::swap(table302Sound, other.table302Sound);
     table100Items.swap(other.table100Items);
     table200Items.swap(other.table200Items);
     table202Items.swap(other.table202Items);
@@ -464,12 +468,17 @@ void fac::readItemBlock(int index, std::vector<int>& values) {
         facStream.std::fstream::clear();
         if (4 * static_cast<std::int64_t>(c) > facStream.getFileSize())
             DRAVIK_RAISE(function, "invalid size of the read Record.");
-        values.assign(static_cast<std::size_t>(c), 0);
+        values.clear();
+        values.reserve(static_cast<std::size_t>(c));
+        // Written once from front to back by the reads: large pages spare
+        // the faults of its first writes.
+        adviseLargePages(values.data(), 4 * values.capacity());
         facStream.seekg(it.recordPositions[0]);
-        int done = 0;
         for (std::size_t r = 0; r < it.recordPositions.size(); ++r)
-            done += facStream.readNextRecordBut5(values.data() + done, c - done);
-        if (done != c) DRAVIK_RAISE(function, "invalid size of the read Record.");
+            if (facStream.appendRecordBut5(values, static_cast<std::size_t>(c)) < 0)
+                DRAVIK_RAISE(function, desFacShared::badRecordSize);
+        if (values.size() != static_cast<std::size_t>(c))
+            DRAVIK_RAISE(function, desFacShared::badRecordSize);
     }
     DRAVIK_TRACE("fac::readItemBlock")
 }

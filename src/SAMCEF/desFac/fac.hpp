@@ -155,6 +155,9 @@ public:
         // written.
         int readNextRecordBut5(int* dst, int room);
         void readNextRecordBut5(std::vector<int>& locRecord);
+        // Every word after the fifth, appended to values, and their count;
+        // -1 for a record that would take values beyond limit words.
+        int appendRecordBut5(std::vector<int>& values, std::size_t limit);
         void readNextRecordHeadAndSkipTheRest();
 
         // DES lines and heads.
@@ -434,6 +437,8 @@ public:
             int elemId = -999;
             int nodeId = -999;
             std::vector<int> elemNodes;
+            bool centresOfSoundTable = false;
+            int nbrElements = 0;
             int layerId = -999;
             char subLayerId = 0;
             int index40 = -1;
@@ -581,6 +586,10 @@ public:
                              std::vector<int>& nodes, int& start, int& count);
     static void getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
                                        int& elemId, std::vector<int>& nodes);
+    // The element id of a position whose connectivity record is sound.
+    static void checkElemRecord(const std::vector<int>& table, int position, int& elemId);
+    // Whether every connectivity record of an element table lies inside it.
+    static bool checkElemTable(const std::vector<int>& table);
     // The same with the caller's scratch list for the corners of the element.
     static void getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
                                        int& elemId, std::vector<int>& nodes,
@@ -674,6 +683,8 @@ private:
     std::map<int, std::vector<int>> subLayerIndex;
     int table302Item;
     std::vector<int> table302Words;
+    // Every record of the element table lies inside it.
+    bool table302Sound;
     std::map<int, int> table100Items;
     std::map<int, int> table200Items;
     std::map<int, int> table202Items;

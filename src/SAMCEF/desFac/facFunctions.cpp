@@ -104,6 +104,34 @@ void fac::getElemNodes(const std::vector<int>& table, int position, int& elemId,
     DRAVIK_TRACE("fac::getElemNodes")
 }
 
+// Whether every element of the table has a sound record: then the records
+// need no check one by one.
+bool fac::checkElemTable(const std::vector<int>& table) {
+    const std::int64_t size = static_cast<std::int64_t>(table.size());
+    const std::int64_t ids = facRecord::elementTableSize;
+    if (size < ids) return false;
+    const std::int64_t n = facRecord::wordsAs<facRecord::elementTableWords>(table.data()).nbrElements;
+    if (n < 0 || ids + 2 * n > size) return false;
+    for (std::int64_t position = 0; position < n; ++position) {
+        const std::int64_t anchor =
+            std::int64_t(table[static_cast<std::size_t>(ids + n + position)]) + facRecord::anchorOffset;
+        if (anchor < 0 || anchor >= size) return false;
+        const std::int64_t extent = table[static_cast<std::size_t>(anchor)];
+        if (extent < 0 || anchor + extent > size) return false;
+    }
+    return true;
+}
+
+// The element at a position, its connectivity record checked as for any
+// element but its nodes not gathered.
+void fac::checkElemRecord(const std::vector<int>& table, int position, int& elemId) {
+    try {
+        std::int64_t anchor, extent;
+        elementRecord("fac::getElemNodes", table, position, elemId, anchor, extent);
+    }
+    DRAVIK_TRACE("fac::getElemNodes")
+}
+
 void fac::getBeamNodes(const std::vector<int>& table, int position, int& elemId,
                        std::vector<int>& nodes) {
     try {

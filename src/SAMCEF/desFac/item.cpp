@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/largePages.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
 namespace dravik {
@@ -203,24 +204,25 @@ void fac::item::readTable(std::vector<int>& table) const {
     const char* function = "fac::item::readTable";
     try {
         const int n = std::max(0, nbrValues);
-        std::vector<int> scratch;
         desFacStream& s = parentFac->getFacStream();
         s.std::fstream::clear();
         // The count comes from the DES file: the FAC file must hold its words
         // before room is made for them.
         if (4 * static_cast<std::int64_t>(n) > s.getFileSize())
             DRAVIK_RAISE(function, "records exceed the item's value count");
-        table.assign(static_cast<std::size_t>(n), 0);
-        if (recordPositions.empty()) return;
-        s.seekg(recordPositions[0]);
-        std::size_t done = 0;
-        for (std::size_t r = 0; r < recordPositions.size(); ++r) {
-            s.readNextRecordBut5(scratch);
-            if (scratch.size() > table.size() - done)
-                DRAVIK_RAISE(function, "records exceed the item's value count");
-            std::copy(scratch.begin(), scratch.end(), table.begin() + static_cast<std::ptrdiff_t>(done));
-            done += scratch.size();
+        // Words that no record reaches are 0.
+        table.clear();
+        table.reserve(static_cast<std::size_t>(n));
+        // Written once from front to back by the reads: large pages spare
+        // the faults of its first writes.
+        adviseLargePages(table.data(), 4 * table.capacity());
+        if (!recordPositions.empty()) {
+            s.seekg(recordPositions[0]);
+            for (std::size_t r = 0; r < recordPositions.size(); ++r)
+                if (s.appendRecordBut5(table, static_cast<std::size_t>(n)) < 0)
+                    DRAVIK_RAISE(function, "records exceed the item's value count");
         }
+        table.resize(static_cast<std::size_t>(n));
     }
     DRAVIK_TRACE("fac::item::readTable")
 }
