@@ -372,20 +372,43 @@ inline int fac::accessor::formElementEntry() {
             getElemNodes(state.resCode, elements, elemPos, state.elemId, state.elemNodes);
         }
         state.nodeIndex = 0;
+        state.elemBase = state.valueIndex;
+        if (!state.elemNodes.empty()) orderNodes();
     }
     if (state.elemNodes.empty()) {
         state.nodeId = noId;
         return 1;
     }
-    const int n = state.elemNodes[static_cast<std::size_t>(state.nodeIndex)];
-    // A node number below 0 is a node that is no corner; beams give none.
-    if (n >= 0)
-        state.nodeId = n;
-    else if (state.walkKind == desFacCode::walk::beam)
-        state.nodeId = noId;
-    else
-        state.nodeId = n == INT_MIN ? INT_MAX : -n;
+    const int slot = state.nodeOrder[static_cast<std::size_t>(state.nodeIndex)];
+    state.nodeId = state.nodeIds[static_cast<std::size_t>(slot)];
+    state.valueIndex = state.elemBase + slot;
     return 1;
+}
+
+// The nodes of the element's values, and the order in which they are walked:
+// by node, equal nodes in the order of the element, so that the entries of
+// an element come in key order and a result needs no merge while it is read
+// into. A node number below 0 is a node that is no corner; beams give none.
+void fac::accessor::orderNodes() {
+    const std::vector<int>& nodes = state.elemNodes;
+    const std::size_t k = nodes.size();
+    state.nodeIds.resize(k);
+    state.nodeOrder.resize(k);
+    for (std::size_t i = 0; i < k; ++i) {
+        const int n = nodes[i];
+        if (n >= 0)
+            state.nodeIds[i] = n;
+        else if (state.walkKind == desFacCode::walk::beam)
+            state.nodeIds[i] = noId;
+        else
+            state.nodeIds[i] = n == INT_MIN ? INT_MAX : -n;
+        state.nodeOrder[i] = static_cast<int>(i);
+    }
+    if (std::is_sorted(state.nodeIds.begin(), state.nodeIds.end())) return;
+    const std::vector<int>& ids = state.nodeIds;
+    std::stable_sort(state.nodeOrder.begin(), state.nodeOrder.end(), [&ids](int a, int b) {
+        return ids[static_cast<std::size_t>(a)] < ids[static_cast<std::size_t>(b)];
+    });
 }
 
 inline int fac::accessor::formEntry() {
@@ -423,13 +446,16 @@ void fac::accessor::advance() {
         state.entryIndex += state.nbrValuesPerKey;
         return;
     }
-    if (state.walkKind != desFacCode::walk::nodal && !state.elemNodes.empty() &&
-        ++state.nodeIndex < static_cast<int>(state.elemNodes.size())) {
+    if (state.walkKind == desFacCode::walk::nodal) {
+        ++state.entryIndex;
         ++state.valueIndex;
         return;
     }
+    // The next node of the element sets its own value index.
+    const int k = static_cast<int>(state.elemNodes.size());
+    if (k > 0 && ++state.nodeIndex < k) return;
     ++state.entryIndex;
-    ++state.valueIndex;
+    state.valueIndex = state.elemBase + std::max(k, 1);
 }
 
 bool fac::accessor::operator++() {

@@ -437,6 +437,11 @@ public:
             int elemId = -999;
             int nodeId = -999;
             std::vector<int> elemNodes;
+            // The node of each value of the element, and the order in which
+            // they are walked: by node, so that entries come in key order.
+            std::vector<int> nodeIds;
+            std::vector<int> nodeOrder;
+            int elemBase = 0;
             bool centresOfSoundTable = false;
             int nbrElements = 0;
             int layerId = -999;
@@ -468,6 +473,7 @@ public:
         inline int formEntry();
         inline int formReactionEntry();
         inline int formElementEntry();
+        void orderNodes();
         inline void refill(window& w, const item* it, int index);
         inline void refillRange(window& w, const item* it, int indexMin, int indexMax);
         const item& tableItem(const std::map<int, int>& index, int id, const char* message) const;

@@ -219,6 +219,27 @@ TEST(desFacImport, readDesFacStoresDisplacementsAndPlyStresses) {
     EXPECT_EQ(valuesAt(bp, 101, 12, -203, 0), (std::vector<float>{109}));
 }
 
+// Element values follow the order of the element's nodes in the element
+// table, whatever the order of their ids.
+TEST(desFacImport, valuesGoToTheNodesOfTheirPlace) {
+    modelPair model;
+    model.facT[2].block2 = testing_support::elementTableOf({{101, {13, 11, 12}}});
+    pairFiles files(model.des(), model.facFile());
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    fac::readDesFac(db, files.des, files.facPath, {}, {}, {}, {}, {});
+    const auto& results = db.getResults();
+    const result& s = *results.at(makeKey("Load Case 1", "Statics", "Stress Tensor"));
+    EXPECT_EQ(valuesAt(s, 101, 13, 2, 102), (std::vector<float>{0.5f, 1, 1.5f, 2, 2.5f, 3}));
+    EXPECT_EQ(valuesAt(s, 101, 12, 2, 102), (std::vector<float>{6.5f, 7, 7.5f, 8, 8.5f, 9}));
+    const result& sf = *results.at(makeKey("Load Case 1", "Statics", "Shell Forces"));
+    EXPECT_EQ(valuesAt(sf, 101, 13, -999, 0), (std::vector<float>{1, 2, 0, 3, -2, -1}));
+    EXPECT_EQ(valuesAt(sf, 101, 12, -999, 0), (std::vector<float>{7, 8, 0, 9, -8, -7}));
+    const result& bp =
+        *results.at(makeKey("Load Case 1", "Statics", "Beam Axial Stress for Total Loads"));
+    EXPECT_EQ(valuesAt(bp, 101, 11, -203, 0), (std::vector<float>{109}));
+}
+
 TEST(desFacImport, disabledCodesAndSelections) {
     modelPair model;
     pairFiles files(model.des(), model.facFile());
