@@ -74,6 +74,26 @@ void fac::desFacStream::readNextRecord(std::vector<int>& locRecord) {
     DRAVIK_TRACE("fac::desFacStream::readNextRecord(vector<int> &locRecord)")
 }
 
+// The rest of a record whose marker was read: the head words passed over,
+// the kept words into dst, the trailing marker checked.
+void fac::desFacStream::readWordsAfterHead(int* dst, int kept, int length, const char* function) {
+    std::fstream::seekg(headBytes, std::ios::cur);
+    if (kept > 0) std::fstream::read(reinterpret_cast<char*>(dst), 4 * std::streamsize(kept));
+    if (std::fstream::fail()) DRAVIK_RAISE(function, failedRead);
+    if (length % 4) std::fstream::seekg(length % 4, std::ios::cur);
+    if (swapBytes) util::swapEndiannes(kept, dst);
+    checkRecordTrailer(*this, swapBytes, length, function);
+    traceRecordPosition();
+}
+
+// The number of words after the head of the record whose marker is read.
+int fac::desFacStream::wordsAfterHead(int& length, const char* function) {
+    length = readRecordLength(*this, swapBytes, function);
+    const int nbrWords = length / 4;
+    if (nbrWords < facRecord::headSize) DRAVIK_RAISE(function, failedRead);
+    return nbrWords - facRecord::headSize;
+}
+
 // The callers place several records one after the other in one array sized
 // from what the DES file announces; a FAC record longer than that is refused
 // before a word of it is written.
@@ -81,18 +101,10 @@ int fac::desFacStream::readNextRecordBut5(int* dst, int room) {
     const char* function = "void fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)";
     try {
         requireUnformatted(function);
-        const int length = readRecordLength(*this, swapBytes, function);
-        const int nbrWords = length / 4;
-        if (nbrWords < facRecord::headSize) DRAVIK_RAISE(function, failedRead);
-        const int kept = nbrWords - facRecord::headSize;
+        int length;
+        const int kept = wordsAfterHead(length, function);
         if (kept > room) DRAVIK_RAISE(function, badRecordSize);
-        std::fstream::seekg(headBytes, std::ios::cur);
-        if (kept > 0) std::fstream::read(reinterpret_cast<char*>(dst), 4 * std::streamsize(kept));
-        if (std::fstream::fail()) DRAVIK_RAISE(function, failedRead);
-        if (length % 4) std::fstream::seekg(length % 4, std::ios::cur);
-        if (swapBytes) util::swapEndiannes(kept, dst);
-        checkRecordTrailer(*this, swapBytes, length, function);
-        traceRecordPosition();
+        readWordsAfterHead(dst, kept, length, function);
         return kept;
     }
     DRAVIK_TRACE("fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)")
@@ -106,26 +118,18 @@ int fac::desFacStream::appendRecordBut5(std::vector<int>& values, std::size_t li
     const char* function = "void fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)";
     try {
         requireUnformatted(function);
-        const int length = readRecordLength(*this, swapBytes, function);
-        const int nbrWords = length / 4;
-        if (nbrWords < facRecord::headSize) DRAVIK_RAISE(function, failedRead);
-        const std::size_t kept = static_cast<std::size_t>(nbrWords - facRecord::headSize);
+        int length;
+        const int kept = wordsAfterHead(length, function);
         const std::size_t done = values.size();
-        if (kept > limit - std::min(limit, done)) return -1;
-        std::fstream::seekg(headBytes, std::ios::cur);
-        values.resize(done + kept);
-        if (kept > 0)
-            std::fstream::read(reinterpret_cast<char*>(values.data() + done),
-                               4 * std::streamsize(kept));
-        if (std::fstream::fail()) {
+        if (static_cast<std::size_t>(kept) > limit - std::min(limit, done)) return -1;
+        values.resize(done + static_cast<std::size_t>(kept));
+        try {
+            readWordsAfterHead(values.data() + done, kept, length, function);
+        } catch (...) {
             values.resize(done);
-            DRAVIK_RAISE(function, failedRead);
+            throw;
         }
-        if (length % 4) std::fstream::seekg(length % 4, std::ios::cur);
-        if (swapBytes) util::swapEndiannes(static_cast<int>(kept), values.data() + done);
-        checkRecordTrailer(*this, swapBytes, length, function);
-        traceRecordPosition();
-        return static_cast<int>(kept);
+        return kept;
     }
     DRAVIK_TRACE("fac::desFacStream::readNextRecordBut5(vector<int> &locRecord)")
 }

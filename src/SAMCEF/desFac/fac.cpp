@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/key.hpp"
@@ -241,48 +243,41 @@ void fac::scanBlock(desFacStream& desStream, attachScan& scan) {
 // A step block: its real table gives the time, frequency or energy of the
 // step that its title line names.
 void fac::readStepBlock(desFacStream& desStream, attachScan& scan) {
+    using namespace desFacCode;
+    // The step codes: the attribute that numbers the step, the solution that
+    // names its sub-case (none: the step is not kept), the error of a table
+    // of another size than one real.
+    static const struct {
+        int code;
+        int stepKey;
+        const char* solution;
+        const char* message;
+    } steps[] = {
+        {STEP_TIME, STEP, "mecano", "invalid data for time"},
+        {MODE_FREQUENCY, MODE, "modal", "invalid data for time"},
+        {ENERGY, LOAD_CASE, nullptr, "invalid data for energy"},
+        {BUCKLING_LOAD, BUCKLING_MODE, "buckling", "invalid data for energy"},
+    };
     desStream.readNextTables(true, -1);
-    int stepKey = 0;
-    const char* solution = nullptr;
-    const char* message = nullptr;
-    switch (scan.resCode) {
-    case desFacCode::STEP_TIME:
-        stepKey = desFacCode::STEP;
-        solution = "mecano";
-        message = "invalid data for time";
-        break;
-    case desFacCode::MODE_FREQUENCY:
-        stepKey = desFacCode::MODE;
-        solution = "modal";
-        message = "invalid data for time";
-        break;
-    case desFacCode::ENERGY:
-        stepKey = desFacCode::LOAD_CASE;
-        message = "invalid data for energy";
-        break;
-    case desFacCode::BUCKLING_LOAD:
-        stepKey = desFacCode::BUCKLING_MODE;
-        solution = "buckling";
-        message = "invalid data for energy";
-        break;
-    default: return;
-    }
+    const auto* kind = std::find_if(std::begin(steps), std::end(steps),
+                                    [&](const auto& k) { return k.code == scan.resCode; });
+    if (kind == std::end(steps)) return;
     const std::vector<int>& titleLine = scan.titleLine;
     int step = -1;
     for (std::size_t t = facRecord::titleSize; t + facRecord::attributeSize <= titleLine.size();
          t += facRecord::attributeSize) {
         const auto a = facRecord::wordsAs<facRecord::attributeWords>(titleLine.data() + t);
-        if (a.key == stepKey) {
+        if (a.key == kind->stepKey) {
             step = a.value;
             break;
         }
     }
     const std::vector<float>& reals = desStream.getFTable();
-    if (reals.size() != 1) DRAVIK_RAISE(attachText, message);
-    if (!solution) return;
+    if (reals.size() != 1) DRAVIK_RAISE(attachText, kind->message);
+    if (!kind->solution) return;
     const float v = reals[0];
     scan.stepValues.insert(std::make_pair(step, v));
-    scan.stepScNames.insert(std::make_pair(step, desFacShared::subCaseName(solution, step, v)));
+    scan.stepScNames.insert(std::make_pair(step, desFacShared::subCaseName(kind->solution, step, v)));
 }
 
 // A result or table block: the index of its FAC tables and what its title

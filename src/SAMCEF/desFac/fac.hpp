@@ -239,6 +239,8 @@ public:
         template <class T>
         void readDesFields(int count, int width, std::vector<T>& list);
         void requireUnformatted(const char* function);
+        int wordsAfterHead(int& length, const char* function);
+        void readWordsAfterHead(int* dst, int kept, int length, const char* function);
         void addWindowRows(int rowLimit);
         void checkSeriesGoesOn(const char* function) const;
         void writeHeadLine() const;
@@ -601,9 +603,9 @@ public:
                                        int& elemId, std::vector<int>& nodes,
                                        std::vector<int>& corners);
 
-    // FAC files read on a stream of the caller, with one process-wide byte
-    // order decision.
-    static bool swapEndiannes;
+    // FAC files read on a stream of the caller, with the byte order that
+    // iopen decided last in the calling thread.
+    static thread_local bool swapEndiannes;
     static bool getSwapEndiannes() { return swapEndiannes; }
     static bool checkEndiannes(std::ifstream& is);
     static void iopen(std::string name, std::ifstream& is);

@@ -215,7 +215,10 @@ void fac::getElemFaceCornerNodes(const std::vector<int>& table, int position, in
 namespace dravik {
 namespace samcef {
 
-bool fac::swapEndiannes = true;
+// The byte order that iopen decided last, for the records read after it on
+// the caller's stream: one decision per thread, so that threads reading
+// files of both orders do not take each other's.
+thread_local bool fac::swapEndiannes = true;
 
 // The first byte decides, as for the attachment's own stream; a file of
 // which nothing could be read is taken in the machine's own order.

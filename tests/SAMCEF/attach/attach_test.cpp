@@ -20,20 +20,14 @@ using testing_support::modelPair;
 using key = dravik::common::dataBase::key;
 
 namespace {
-struct pairFiles {
-    std::string dir = testing_support::scratchDir();
-    std::string des = dir + "/run.des";
-    std::string facPath = dir + "/run.fac";
-    pairFiles() {
-        modelPair m;
-        testing_support::writeFile(des, m.des());
-        testing_support::writeFile(facPath, m.facFile());
-    }
+// The model pair in files of its own.
+struct modelFiles : testing_support::pairFiles {
+    modelFiles() : pairFiles(modelPair().des(), modelPair().facFile()) {}
 };
 } // namespace
 
 TEST(samcefAttachments, attachFindReattachAndDelete) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     {
         dravik::samcef::dataBase db;
@@ -69,7 +63,7 @@ TEST(samcefAttachments, attachFindReattachAndDelete) {
 // A pair that the database refuses leaves its attachments as they were; an
 // attached pair scanned again closes its former files without a word.
 TEST(samcefAttachments, refusedPairsChangeNothing) {
-    pairFiles files;
+    modelFiles files;
     const std::string des = testing_support::readFile(files.des);
     const std::string cutDes = files.dir + "/cut.des";
     testing_support::writeFile(cutDes, des.substr(0, des.size() - 40));
@@ -102,7 +96,7 @@ TEST(samcefAttachments, refusedPairsChangeNothing) {
 }
 
 TEST(samcefAttachments, destroyedDatabaseDetachesWhatItHolds) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     {
         dravik::samcef::dataBase db;
@@ -113,7 +107,7 @@ TEST(samcefAttachments, destroyedDatabaseDetachesWhatItHolds) {
 }
 
 TEST(samcefAttachments, extractionByKeyListKeepsPlyEntries) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     dravik::samcef::dataBase db;
     db.attachDesFac(files.des, files.facPath, {}, {});
@@ -171,7 +165,7 @@ key makeKey(const std::string& lc, const std::string& sc, const std::string& res
 } // namespace
 
 TEST(samcefAttachments, linearCombinationOfLoadCases) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     dravik::samcef::dataBase db;
     db.attachDesFac(files.des, files.facPath, {}, {});
@@ -202,7 +196,7 @@ TEST(samcefAttachments, linearCombinationOfLoadCases) {
 // At level 2 the combination lists its terms and request, each term's
 // extraction lists its own, and the map is listed once combined.
 TEST(samcefAttachments, verboseCombinationListings) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     dravik::samcef::dataBase db;
     db.attachDesFac(files.des, files.facPath, {}, {});

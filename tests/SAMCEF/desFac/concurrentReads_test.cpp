@@ -24,16 +24,12 @@ using key = dravik::common::dataBase::key;
 
 namespace {
 
-struct pairFiles {
-    std::string dir = testing_support::scratchDir();
-    std::string des = dir + "/run.des";
-    std::string facPath = dir + "/run.fac";
-    explicit pairFiles(bool bigEndian) {
-        const testing_support::modelPair model;
-        testing_support::writeFile(des, model.des());
-        testing_support::writeFile(facPath, model.facFile(bigEndian));
-    }
-};
+using testing_support::pairFiles;
+
+pairFiles modelFiles(bool bigEndian) {
+    const testing_support::modelPair model;
+    return pairFiles(model.des(), model.facFile(bigEndian));
+}
 
 typedef std::map<std::string, std::vector<unsigned char>> blocks;
 
@@ -75,7 +71,7 @@ TEST(desFacConcurrency, twoPairsReadAtOnceFromTwoThreads) {
     // threads start, as a program does when it loads.
     const result::key warm;
     attachStorage::setStorageMaxCapacityMB(1.0f);
-    const pairFiles little(false), big(true);
+    const pairFiles little = modelFiles(false), big = modelFiles(true);
     const blocks alone = readPair(little);
     ASSERT_FALSE(alone.empty());
     EXPECT_EQ(readPair(big), alone);

@@ -24,21 +24,11 @@ using dravik::samcef::fac;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
 using testing_support::modelPair;
+using testing_support::pairFiles;
 using testing_support::writeFile;
 using key = dravik::common::dataBase::key;
 
 namespace {
-
-struct pairFiles {
-    std::string dir = testing_support::scratchDir();
-    std::string des, facPath;
-    pairFiles(const std::string& desText, const std::string& facBytes) {
-        des = dir + "/run.des";
-        facPath = dir + "/run.fac";
-        writeFile(des, desText);
-        writeFile(facPath, facBytes);
-    }
-};
 
 key makeKey(const std::string& lc, const std::string& sc, const std::string& res) {
     key k;

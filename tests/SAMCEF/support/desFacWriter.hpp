@@ -182,6 +182,17 @@ inline std::string scratchDir() {
     return d ? std::string(d) : std::string("/tmp");
 }
 
+// A DES/FAC pair written in a directory of its own: run.des and run.fac.
+struct pairFiles {
+    std::string dir = scratchDir();
+    std::string des = dir + "/run.des";
+    std::string facPath = dir + "/run.fac";
+    pairFiles(const std::string& desText, const std::string& facBytes) {
+        writeFile(des, desText);
+        writeFile(facPath, facBytes);
+    }
+};
+
 // The linear static pair: a FAC header, a table-100 block (node ids), an
 // element table 302 (one element, 101, of nodes 11 12 13), displacements of
 // load cases 1 and 2 on nodes 11..13, and a layered stress block made of a
