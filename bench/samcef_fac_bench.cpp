@@ -64,7 +64,7 @@ struct pairSpec {
 };
 
 const pairSpec centres{"centres", 2000000, false, {3411}, 6};
-const pairSpec nodes{"nodes", 200000, true, {1437, 1251}, 12};
+const pairSpec nodes{"nodes", 200000, true, {1437, 1251}, 24};
 
 struct benchPair {
     std::string des, facPath;
