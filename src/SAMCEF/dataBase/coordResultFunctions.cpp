@@ -12,8 +12,9 @@ namespace {
 
 const char* const coordText = "dataBase::generateCoordResults";
 
+// Three values fit in the entry's own storage: a local record costs nothing.
 void writeVector(result& r, const result::key& k, int cid, float x, float y, float z) {
-    static result::values v;
+    result::values v;
     v.setNbrVals(3);
     v.setCid(cid);
     float* p = v.getVals();
