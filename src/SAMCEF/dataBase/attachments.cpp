@@ -182,7 +182,8 @@ const fac* find(const dataBase::attachmentMap& m, const std::string& facName) {
             return pair ? pair->CALL() : 0;                                                      \
         }                                                                                        \
         DRAVIK_TRACE("dataBase::" #NAME)                                                         \
-    }
+    }                                                                                            \
+    static_assert(true, "each use of the macro ends in a semicolon")
 
 #define DRAVIK_ATTACHMENT_SET(NAME, CALL, TYPE)                                                  \
     void dataBase::NAME(const std::string& facName, std::set<TYPE>& out) const {                \
@@ -194,21 +195,22 @@ const fac* find(const dataBase::attachmentMap& m, const std::string& facName) {
                 out.clear();                                                                     \
         }                                                                                        \
         DRAVIK_TRACE("dataBase::" #NAME)                                                         \
-    }
+    }                                                                                            \
+    static_assert(true, "each use of the macro ends in a semicolon")
 
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLoadCases, getNbrLoadCases)
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubCases, getNbrSubCases)
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrResults, getNbrResults)
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLayers, getNbrLayers)
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubLayers, getNbrSubLayers)
-DRAVIK_ATTACHMENT_SET(getAttachmentLcNames, getLcNames, std::string)
-DRAVIK_ATTACHMENT_SET(getAttachmentScNames, getScNames, std::string)
-DRAVIK_ATTACHMENT_SET(getAttachmentResIds, getResIds, int)
-DRAVIK_ATTACHMENT_SET(getAttachmentResNames, getResNames, std::string)
-DRAVIK_ATTACHMENT_SET(getAttachmentLayerIds, getLayerIds, int)
-DRAVIK_ATTACHMENT_SET(getAttachmentLayerNames, getLayerNames, std::string)
-DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerIds, getSubLayerIds, int)
-DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerNames, getSubLayerNames, std::string)
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLoadCases, getNbrLoadCases);
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubCases, getNbrSubCases);
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrResults, getNbrResults);
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLayers, getNbrLayers);
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubLayers, getNbrSubLayers);
+DRAVIK_ATTACHMENT_SET(getAttachmentLcNames, getLcNames, std::string);
+DRAVIK_ATTACHMENT_SET(getAttachmentScNames, getScNames, std::string);
+DRAVIK_ATTACHMENT_SET(getAttachmentResIds, getResIds, int);
+DRAVIK_ATTACHMENT_SET(getAttachmentResNames, getResNames, std::string);
+DRAVIK_ATTACHMENT_SET(getAttachmentLayerIds, getLayerIds, int);
+DRAVIK_ATTACHMENT_SET(getAttachmentLayerNames, getLayerNames, std::string);
+DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerIds, getSubLayerIds, int);
+DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerNames, getSubLayerNames, std::string);
 
 #undef DRAVIK_ATTACHMENT_COUNT
 #undef DRAVIK_ATTACHMENT_SET
