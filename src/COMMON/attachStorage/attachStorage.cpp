@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
+#include <mutex>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -25,6 +26,15 @@ int attachStorage::storageSize = 0;
 int attachStorage::storageMaxCapacity = 0;
 
 namespace {
+
+// The lock of the cache. Recursive: the operations call one another (an
+// insertion evicts, a use may restart the count and empty the cache).
+std::recursive_mutex& cacheLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+typedef std::lock_guard<std::recursive_mutex> holding;
 
 const int wordsPerMB = 250000;
 const int maxAccessCounter = 2000000000;
@@ -110,6 +120,7 @@ attachStorage::~attachStorage() {
 void attachStorage::eraseAllBuffers4Attach(const attachStorage* owner) {
     const char* function = "void attachStorage::eraseAllBuffers4Attach(...)";
     try {
+        holding hold(cacheLock());
         // Keys are ordered by owner first: the owner's entries are contiguous.
         const key first(owner, std::ios::pos_type(std::numeric_limits<std::streamoff>::min()));
         auto it = storageMapKey2Counter.lower_bound(first);
@@ -129,6 +140,7 @@ void attachStorage::eraseAllBuffers4Attach(const attachStorage* owner) {
 bool attachStorage::retrieveStorageBuffer(std::ios::pos_type pos, std::vector<int>& buffer) {
     const char* function = "void attachStorage::readStorageBuffer(...)";
     try {
+        holding hold(cacheLock());
         const key k(this, pos);
         if (storageMapKey2Buffer.find(k) == storageMapKey2Buffer.end()) return false;
         const int counter = incStorageAccessCounter();
@@ -152,6 +164,7 @@ bool attachStorage::retrieveStorageBuffer(std::ios::pos_type pos, std::vector<in
 bool attachStorage::insertStorageBuffer(std::ios::pos_type pos, const std::vector<int>& buffer) {
     const char* function = "void attachStorage::insertStorageBuffer(...)";
     try {
+        holding hold(cacheLock());
         const key k(this, pos);
         const std::uint64_t words = buffer.size();
         const std::uint64_t capacity = static_cast<std::uint32_t>(storageMaxCapacity);
@@ -230,7 +243,7 @@ void attachStorage::readWords(std::istream& is, bool swap, int n, std::vector<in
 void attachStorage::readStorageBuffer(std::istream& is, bool swap, std::ios::pos_type pos, int n,
                                       std::vector<int>& buffer) {
     try {
-        if (n > storageMaxCapacity) {
+        if (n > getStorageMaxCapacity()) {
             is.seekg(pos);
             readWords(is, swap, n, buffer);
             return;
@@ -248,11 +261,33 @@ void attachStorage::readStorageBuffer(std::istream& is, bool swap, std::ios::pos
 
 // ---- the cache ----
 
+int attachStorage::getStorageAccessCounter() {
+    holding hold(cacheLock());
+    return storageAccessCounter;
+}
+
+int attachStorage::getStorageSize() {
+    holding hold(cacheLock());
+    return storageSize;
+}
+
+int attachStorage::getStorageMaxCapacity() {
+    holding hold(cacheLock());
+    return storageMaxCapacity;
+}
+
+void attachStorage::setStorageMaxCapacity(int capacity) {
+    holding hold(cacheLock());
+    storageMaxCapacity = capacity;
+}
+
 double attachStorage::getStorageMaxCapacityMB() {
+    holding hold(cacheLock());
     return static_cast<double>(storageMaxCapacity) / wordsPerMB;
 }
 
 void attachStorage::setStorageMaxCapacityMB(float megaBytes) {
+    holding hold(cacheLock());
     // Exact in double precision; a count outside the int range is clamped to
     // it, and a value that is no number caches nothing.
     const double words = std::trunc(static_cast<double>(megaBytes) * wordsPerMB);
@@ -268,6 +303,7 @@ void attachStorage::setStorageMaxCapacityMB(float megaBytes) {
 
 int attachStorage::incStorageAccessCounter() {
     try {
+        holding hold(cacheLock());
         // Compared before the increment, so that a counter set at the top of
         // the int range restarts too.
         if (storageAccessCounter >= maxAccessCounter)
@@ -281,6 +317,7 @@ int attachStorage::incStorageAccessCounter() {
 
 void attachStorage::setStorageAccessCounter(int counter) {
     try {
+        holding hold(cacheLock());
         initStorageBuffers();
         storageAccessCounter = counter;
     }
@@ -289,6 +326,7 @@ void attachStorage::setStorageAccessCounter(int counter) {
 
 void attachStorage::initStorageBuffers() {
     try {
+        holding hold(cacheLock());
         while (!storageMapKey2Counter.empty()) eraseOldestKey();
         storageAccessCounter = 0;
     }
@@ -297,6 +335,7 @@ void attachStorage::initStorageBuffers() {
 
 void attachStorage::clear() {
     try {
+        holding hold(cacheLock());
         while (!storageMapKey2Counter.empty()) eraseOldestKey();
         storageSize = 0;
         storageAccessCounter = 0;
@@ -307,6 +346,7 @@ void attachStorage::clear() {
 void attachStorage::eraseOldestKey() {
     const char* function = "void attachStorage::eraseOldestKey(...)";
     try {
+        holding hold(cacheLock());
         if (storageMapCounter2Key.empty()) {
             if (storageMapKey2Counter.empty() && storageMapKey2Buffer.empty()) return;
             DRAVIK_RAISE(function, counter2KeyBroken);
@@ -326,6 +366,7 @@ void attachStorage::eraseOldestKey() {
 
 int attachStorage::getStorageBufferCounter(std::ios::pos_type pos) const {
     try {
+        holding hold(cacheLock());
         auto it = storageMapKey2Counter.find(key(this, pos));
         return it == storageMapKey2Counter.end() ? -1 : it->second;
     }
@@ -334,6 +375,7 @@ int attachStorage::getStorageBufferCounter(std::ios::pos_type pos) const {
 
 std::ios::pos_type attachStorage::getStorageFilePos(int counter) const {
     try {
+        holding hold(cacheLock());
         auto it = storageMapCounter2Key.find(counter);
         return it == storageMapCounter2Key.end() ? std::ios::pos_type(-1) : it->second.getPos();
     }

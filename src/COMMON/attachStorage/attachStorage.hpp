@@ -20,7 +20,9 @@ namespace common {
 //
 // The capacity is counted in words (one megabyte is 250000 words) and is 0 at
 // load: nothing of one word or more is cached until it is set. The cache is
-// unlocked static state: one thread at a time.
+// shared by the attachments of every database, which may be read at once
+// from several threads: each operation on it holds one process-wide lock,
+// and no file is read while the lock is held.
 class attachStorage {
 public:
     // Key of one cached block: its owner (only the address is used) and its
@@ -78,12 +80,12 @@ public:
     void readStorageBuffer(std::istream& is, bool swap, std::ios::pos_type pos, int n,
                            std::vector<int>& buffer);
 
-    static int getStorageAccessCounter() { return storageAccessCounter; }
-    static int getStorageSize() { return storageSize; }
-    static int getStorageMaxCapacity() { return storageMaxCapacity; }
+    static int getStorageAccessCounter();
+    static int getStorageSize();
+    static int getStorageMaxCapacity();
     // Capacity setters store any value and evict nothing: a lower capacity
     // takes effect at the next insertion.
-    static void setStorageMaxCapacity(int capacity) { storageMaxCapacity = capacity; }
+    static void setStorageMaxCapacity(int capacity);
     static double getStorageMaxCapacityMB();
     static void setStorageMaxCapacityMB(float megaBytes);
 

@@ -79,7 +79,9 @@ namespace detail {
 // from __FILE__. The build maps the source root away; a path that still holds
 // a "src/" directory (a compiler launcher that rewrites paths as relative
 // ones) is cut after the last one, so that messages do not depend on how the
-// compiler was invoked.
+// compiler was invoked. The name ends at its first dot: the parts of one
+// module split over several files ("SAMCEF/desFac/desFacStream.records.cpp")
+// report under the module's path ("SAMCEF/desFac/desFacStream").
 template <unsigned long N>
 struct sourceName {
     char text[N]{};
@@ -90,11 +92,13 @@ struct sourceName {
                 file[i + 2] == 'c' && file[i + 3] == '/')
                 begin = i + 4;
         }
+        unsigned long nameStart = begin;
+        for (unsigned long i = begin; i + 1 < N; ++i)
+            if (file[i] == '/') nameStart = i + 1;
         unsigned long end = N - 1;
-        for (unsigned long i = N - 1; i > begin; --i) {
-            if (file[i - 1] == '/') break;
-            if (file[i - 1] == '.') {
-                end = i - 1;
+        for (unsigned long i = nameStart; i + 1 < N; ++i) {
+            if (file[i] == '.') {
+                end = i;
                 break;
             }
         }

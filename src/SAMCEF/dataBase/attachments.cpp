@@ -11,11 +11,20 @@ namespace samcef {
 // ---------------------------------------------------------------------------
 // Attaching, finding and removing pairs.
 
+// A refused pair leaves the attachments as they were: an attached name keeps
+// its content (the scan replaces it only once it has succeeded), and a new
+// name is not kept.
 void dataBase::attachDesFac(std::string desName, std::string facName, const std::vector<int>& lcIds,
                             const std::vector<std::string>& lcNames) {
     try {
+        const bool isNew = !checkAttachmentExists(facName);
         fac* pair = getAttachment(desName, facName);
-        pair->attachToDb(*this, desName, facName, lcIds, lcNames);
+        try {
+            pair->attachToDb(*this, desName, facName, lcIds, lcNames);
+        } catch (...) {
+            if (isNew) attachments.erase(facName);
+            throw;
+        }
     }
     DRAVIK_TRACE("dataBase::attachDesFac")
 }
@@ -69,6 +78,9 @@ void dataBase::deleteAttachment(const std::string& facName) {
             return;
         }
         std::cout << "Delete Attachment \"" << facName << "\"...";
+        // The pair's FAC file closes silently: the deletion's own line
+        // reports it whole.
+        it->second.getFacStream().close(false);
         attachments.erase(it);
         std::cout << " finished." << std::endl;
     }
@@ -104,11 +116,11 @@ void dataBase::getAttachmentResults(const std::string& facName, const std::strin
                                     const std::set<int>& iLayerList,
                                     const std::set<char>& cSubLayerList,
                                     const std::string& location,
-                                    std::map<key, result*>& results) const {
+                                    std::map<key, result*>& extracted) const {
     try {
         fac& pair = const_cast<fac&>(attached(attachments, facName));
         pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, nullptr,
-                                  iLayerList, cSubLayerList, location, results);
+                                  iLayerList, cSubLayerList, location, extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -119,11 +131,11 @@ void dataBase::getAttachmentResults(const std::string& facName, const std::strin
                                     const std::string& method, const group& grp,
                                     const std::set<int>& iLayerList,
                                     const std::set<char>& cSubLayerList,
-                                    std::map<key, result*>& results) const {
+                                    std::map<key, result*>& extracted) const {
     try {
         fac& pair = const_cast<fac&>(attached(attachments, facName));
         pair.getAttachmentResults(this, lcName, scNames, resNames, method, &grp, nullptr, nullptr,
-                                  iLayerList, cSubLayerList, "", results);
+                                  iLayerList, cSubLayerList, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -131,11 +143,11 @@ void dataBase::getAttachmentResults(const std::string& facName, const std::strin
 void dataBase::getAttachmentResults(const std::string& facName, const std::string& lcName,
                                     const std::set<std::string>& scNames,
                                     const std::set<std::string>& resNames, const result& res,
-                                    std::map<key, result*>& results) const {
+                                    std::map<key, result*>& extracted) const {
     try {
         fac& pair = const_cast<fac&>(attached(attachments, facName));
         pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, &res, {},
-                                  {}, "", results);
+                                  {}, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -144,11 +156,11 @@ void dataBase::getAttachmentResults(const std::string& facName, const std::strin
                                     const std::set<std::string>& scNames,
                                     const std::set<std::string>& resNames,
                                     const resKeyList& keyList,
-                                    std::map<key, result*>& results) const {
+                                    std::map<key, result*>& extracted) const {
     try {
         fac& pair = const_cast<fac&>(attached(attachments, facName));
         pair.getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, &keyList, nullptr,
-                                  {}, {}, "", results);
+                                  {}, {}, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -170,7 +182,8 @@ const fac* find(const dataBase::attachmentMap& m, const std::string& facName) {
             return pair ? pair->CALL() : 0;                                                      \
         }                                                                                        \
         DRAVIK_TRACE("dataBase::" #NAME)                                                         \
-    }
+    }                                                                                            \
+    static_assert(true, "each use of the macro ends in a semicolon")
 
 #define DRAVIK_ATTACHMENT_SET(NAME, CALL, TYPE)                                                  \
     void dataBase::NAME(const std::string& facName, std::set<TYPE>& out) const {                \
@@ -182,21 +195,22 @@ const fac* find(const dataBase::attachmentMap& m, const std::string& facName) {
                 out.clear();                                                                     \
         }                                                                                        \
         DRAVIK_TRACE("dataBase::" #NAME)                                                         \
-    }
+    }                                                                                            \
+    static_assert(true, "each use of the macro ends in a semicolon")
 
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLoadCases, getNbrLoadCases)
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubCases, getNbrSubCases)
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrResults, getNbrResults)
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLayers, getNbrLayers)
-DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubLayers, getNbrSubLayers)
-DRAVIK_ATTACHMENT_SET(getAttachmentLcNames, getLcNames, std::string)
-DRAVIK_ATTACHMENT_SET(getAttachmentScNames, getScNames, std::string)
-DRAVIK_ATTACHMENT_SET(getAttachmentResIds, getResIds, int)
-DRAVIK_ATTACHMENT_SET(getAttachmentResNames, getResNames, std::string)
-DRAVIK_ATTACHMENT_SET(getAttachmentLayerIds, getLayerIds, int)
-DRAVIK_ATTACHMENT_SET(getAttachmentLayerNames, getLayerNames, std::string)
-DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerIds, getSubLayerIds, int)
-DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerNames, getSubLayerNames, std::string)
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLoadCases, getNbrLoadCases);
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubCases, getNbrSubCases);
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrResults, getNbrResults);
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrLayers, getNbrLayers);
+DRAVIK_ATTACHMENT_COUNT(getAttachmentNbrSubLayers, getNbrSubLayers);
+DRAVIK_ATTACHMENT_SET(getAttachmentLcNames, getLcNames, std::string);
+DRAVIK_ATTACHMENT_SET(getAttachmentScNames, getScNames, std::string);
+DRAVIK_ATTACHMENT_SET(getAttachmentResIds, getResIds, int);
+DRAVIK_ATTACHMENT_SET(getAttachmentResNames, getResNames, std::string);
+DRAVIK_ATTACHMENT_SET(getAttachmentLayerIds, getLayerIds, int);
+DRAVIK_ATTACHMENT_SET(getAttachmentLayerNames, getLayerNames, std::string);
+DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerIds, getSubLayerIds, int);
+DRAVIK_ATTACHMENT_SET(getAttachmentSubLayerNames, getSubLayerNames, std::string);
 
 #undef DRAVIK_ATTACHMENT_COUNT
 #undef DRAVIK_ATTACHMENT_SET
@@ -303,7 +317,7 @@ void dataBase::getAttachmentResultsCombili(
     const std::set<std::string>& resNames, const std::string& method, const group* grp,
     const resKeyList* keyList, const result* res, const std::set<int>& iLayerList,
     const std::set<char>& cSubLayerList, const std::string& location,
-    std::map<key, result*>& results) {
+    std::map<key, result*>& extracted) {
     const char* function = "dataBase::getAttachmentResultsCombili";
     try {
         if (debug::testVerbosityLevel(1)) headline(524, "At the beginning of the method");
@@ -363,11 +377,11 @@ void dataBase::getAttachmentResultsCombili(
                 }
             }
             k.setCaseId(lcName);
-            auto out = results.find(k);
-            if (out == results.end()) {
+            auto out = extracted.find(k);
+            if (out == extracted.end()) {
                 result* fresh = new result();
                 try {
-                    out = results.insert(std::make_pair(k, fresh)).first;
+                    out = extracted.insert(std::make_pair(k, fresh)).first;
                 } catch (...) {
                     delete fresh;
                     throw;
@@ -377,7 +391,7 @@ void dataBase::getAttachmentResultsCombili(
             out->second->setName(k.getResId());
         }
         if (debug::testVerbosityLevel(1)) headline(615, "Just after building the linear combination");
-        if (debug::testVerbosityLevel(2)) fac::writeResultMap(results);
+        if (debug::testVerbosityLevel(2)) fac::writeResultMap(extracted);
         if (debug::testVerbosityLevel(1)) headline(640, "At the end of the method");
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
@@ -389,10 +403,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const std::string& method, const group& grp,
                                            const std::set<int>& iLayerList,
                                            const std::set<char>& cSubLayerList,
-                                           std::map<key, result*>& results) {
+                                           std::map<key, result*>& extracted) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, method, &grp, nullptr,
-                                    nullptr, iLayerList, cSubLayerList, "", results);
+                                    nullptr, iLayerList, cSubLayerList, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -401,10 +415,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const std::set<std::string>& scNames,
                                            const std::set<std::string>& resNames,
                                            const resKeyList& keyList,
-                                           std::map<key, result*>& results) {
+                                           std::map<key, result*>& extracted) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, &keyList,
-                                    nullptr, {}, {}, "", results);
+                                    nullptr, {}, {}, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -412,10 +426,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
 void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliMap& combili,
                                            const std::set<std::string>& scNames,
                                            const std::set<std::string>& resNames,
-                                           const result& res, std::map<key, result*>& results) {
+                                           const result& res, std::map<key, result*>& extracted) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr, &res,
-                                    {}, {}, "", results);
+                                    {}, {}, "", extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -426,10 +440,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const std::set<int>& iLayerList,
                                            const std::set<char>& cSubLayerList,
                                            const std::string& location,
-                                           std::map<key, result*>& results) {
+                                           std::map<key, result*>& extracted) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr,
-                                    nullptr, iLayerList, cSubLayerList, location, results);
+                                    nullptr, iLayerList, cSubLayerList, location, extracted);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }

@@ -172,7 +172,7 @@ public:
     void generateElemAxesResults(const std::string& lcName, const std::string& scName, int refCsId) override;
 
     // --- DES/FAC attachments ---------------------------------------------------------------
-    // (declared here by the attachment sources, attach*.cpp and coordResults*.cpp)
+    // (declared here by the attachment sources, attach*.cpp and coordResultFunctions.cpp)
     // Attached DES/FAC pairs, keyed by their FAC file name as given.
     typedef std::map<std::string, fac> attachmentMap;
     void attachDesFac(std::string desName, std::string facName, const std::vector<int>& lcIds,

@@ -1,15 +1,19 @@
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/largePages.hpp"
 #include "COMMON/dataBase/extractionRequest.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/desFac/desFacShared.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
 namespace dravik {
@@ -18,16 +22,16 @@ namespace samcef {
 // ---------------------------------------------------------------------------
 // The record.
 
-fac::fac() : samcefDb(nullptr), table302Item(-1) {}
+fac::fac() : samcefDb(nullptr), table302Item(-1), table302Sound(false) {}
 
 fac::fac(dataBase& db, const std::string& des, const std::string& facFile)
-    : samcefDb(&db), desName(des), facName(facFile), table302Item(-1) {}
+    : samcefDb(&db), desName(des), facName(facFile), table302Item(-1), table302Sound(false) {}
 
 // Only the identity of the pair is copied: a copy is scanned again before
 // it answers anything.
 fac::fac(const fac& other)
     : common::attachStorage(other), samcefDb(other.samcefDb), desName(other.desName),
-      facName(other.facName), table302Item(-1) {}
+      facName(other.facName), table302Item(-1), table302Sound(false) {}
 
 fac& fac::operator=(const fac& other) {
     try {
@@ -69,6 +73,7 @@ void fac::emptyContent() {
     table40Items.clear();
     table40To300.clear();
     table302Item = -1;
+    table302Sound = false;
 }
 
 void fac::clear() {
@@ -93,18 +98,43 @@ void fac::addItem(const item& it) {
 // ---------------------------------------------------------------------------
 // Attaching a pair.
 
+namespace {
+const char* const attachText = "fac::attachToDb";
+} // namespace
+
+// The working data of one scan of a DES file.
+struct fac::attachScan {
+    attachScan(const std::vector<int>& ids, const std::vector<std::string>& names)
+        : lcIds(ids), lcNames(names) {}
+
+    titleSelection selection() const { return titleSelection{lcIds, lcNames, stepValues}; }
+
+    const std::vector<int>& lcIds;
+    const std::vector<std::string>& lcNames;
+    readContext context;
+    // Value and sub-case name of each step number: the first one stays.
+    std::map<int, float> stepValues;
+    std::map<int, std::string> stepScNames;
+    // The code of the last block, told when the scan fails.
+    int resCode = -1;
+    item current;
+    std::vector<int> first;
+    std::vector<int> titleLine;
+};
+
+// The pair is scanned into a record of its own, which takes this record's
+// place once the scan has succeeded: a refused pair leaves this record as it
+// was, and its former files close silently.
 void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
                      const std::vector<int>& lcIds, const std::vector<std::string>& lcNames) {
-    const char* function = "fac::attachToDb";
     try {
-        desFacStream desStream;
         if (lcIds.size() != lcNames.size()) {
             std::cout << "lcIds.size() = " << lcIds.size() << "\n";
             std::cout << "lcNames.size() = " << lcNames.size() << std::endl;
-            DRAVIK_RAISE(function, "incompatible sizes");
+            DRAVIK_RAISE(attachText, "incompatible sizes");
         }
         if (debug::testVerbosityLevel(1))
-            DRAVIK_DEBUG_MESSAGE(236, function, "At the beginning of the method");
+            DRAVIK_DEBUG_MESSAGE(236, attachText, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :\n";
             std::cout << "   desName = " << des << "\n";
@@ -115,224 +145,303 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
             std::cout.flush();
         }
         std::cout << "Attaching \"" << facFile << "\"...";
-        samcefDb = &db;
-        desName = des;
-        facName = facFile;
-        // A pair attached again under the same name gets the content of its
-        // new files only: positions filed by an earlier scan would name items
-        // that no longer exist.
+        fac scanned(db, des, facFile);
+        try {
+            scanned.scanPair(lcIds, lcNames);
+        } catch (...) {
+            scanned.facStream.close(false);
+            throw;
+        }
+        swapContent(scanned);
+        // Buffers cached from the former files must not be served.
         common::attachStorage::eraseAllBuffers4Attach(this);
-        emptyContent();
-        if (getFlag(2u)) std::cout << "\nBefore opening Des/Fac files." << std::endl;
-        desStream.open(desName, true, false);
-        facStream.open(facName, false, false);
-
-        std::map<int, float> stepValues;
-        std::map<int, std::string> stepScNames;
-        std::set<lcInfo> infos;
-        common::dataBase::key keyA, keyB;
-        item current;
-        int resCode = -1;
-        std::vector<int> first, titleLine;
-        while (!desStream.eof()) {
-            // A table without values leaves no head to go on with: the scan
-            // would never reach the end of the file.
-            if (desStream.getCurHead().isUnset()) {
-                const fac::head& h = desStream.getCurHead();
-                std::cout << "Head = " << std::setw(6) << h.type1 << std::setw(6) << h.type2
-                          << std::setw(6) << h.size1 << std::setw(6) << h.size2 << std::setw(6)
-                          << h.nextBlock << std::endl;
-                DRAVIK_RAISE(function, "unexpected header");
-            }
-            desStream.readNextValues(first, titleLine, false);
-            if (getFlag(2u)) {
-                std::cout << "titleLine has been read from desStream (size=" << titleLine.size()
-                          << ") :\n";
-                for (int w : titleLine) std::cout << std::setw(10) << w;
-                std::cout << std::endl;
-            }
-            try {
-                const std::size_t n = titleLine.size();
-                if (n < 3) DRAVIK_RAISE(function, "invalid title line");
-                if (titleLine[2] <= 0) {
-                    resCode = titleLine[1];
-                    desStream.readNextTables(true, -1);
-                    int key = 0;
-                    const char* solution = nullptr;
-                    const char* message = nullptr;
-                    switch (resCode) {
-                    case 26: key = 8; solution = "mecano"; message = "invalid data for time"; break;
-                    case 27: key = 6; solution = "modal"; message = "invalid data for time"; break;
-                    case 29: key = 4; message = "invalid data for energy"; break;
-                    case 34: key = 7; solution = "buckling"; message = "invalid data for energy"; break;
-                    default: break;
-                    }
-                    if (message) {
-                        int step = -1;
-                        for (std::size_t t = 6; t + 3 <= n; t += 3) {
-                            if (titleLine[t + 1] == key) {
-                                step = titleLine[t + 2];
-                                break;
-                            }
-                        }
-                        const std::vector<float>& reals = desStream.getFTable();
-                        if (reals.size() != 1) DRAVIK_RAISE(function, message);
-                        if (solution) {
-                            const float v = reals[0];
-                            stepValues.insert(std::make_pair(step, v));
-                            stepScNames.insert(std::make_pair(
-                                step, common::dataBase::buildResScName(solution, step, -1, v, -1.0f)));
-                        }
-                    }
-                } else {
-                    current = item();
-                    current.parentFac = this;
-                    const int P = static_cast<int>(items.size());
-                    current.titleLine = titleLine;
-                    current.facPosition = facStream.tellg();
-                    facStream.skipNextTables(current.recordPositions, current.iBlockRecords,
-                                             current.iBlockSizes, current.iBlockHeads);
-                    bool isResult = false, skipped = false;
-                    int lcId = -1, scId = -1, layerId = -999, nbrValues = -1, index300 = -1,
-                        index1 = -1, index40 = -1;
-                    char subLayerId = 0;
-                    desFacStream::scanTitleLine(titleLine, lcIds, lcNames, nullptr, stepValues,
-                                                isResult, skipped, resCode, lcId, scId, true, keyA,
-                                                current.resA, keyB, current.resB, layerId,
-                                                subLayerId, nbrValues, index300, index1, index40);
-                    bool resultBlock = false;
-                    if (n >= 8 && titleLine[0] == 2 && titleLine[7] == 300) {
-                        table300Items.insert(std::make_pair(titleLine[1], P));
-                    } else if (n >= 8 && titleLine[0] == 2 && titleLine[7] == 100) {
-                        table100Items.insert(std::make_pair(titleLine[1], P));
-                    } else if (n >= 9 && titleLine[0] == 1 && titleLine[7] == 40) {
-                        const int i40 = titleLine[8];
-                        table40Items.insert(std::make_pair(i40, P));
-                        int i300 = 0;
-                        for (std::size_t t = 9; t + 3 <= n; t += 3) {
-                            if (titleLine[t] == 2) {
-                                i300 = titleLine[t + 1];
-                                break;
-                            }
-                        }
-                        table40To300.insert(std::make_pair(i40, i300));
-                    } else if (n >= 5 && titleLine[0] == 1) {
-                        switch (titleLine[1]) {
-                        case 100: table100Items.insert(std::make_pair(0, P)); break;
-                        case 200: table200Items.insert(std::make_pair(lcId, P)); break;
-                        case 202: table202Items.insert(std::make_pair(lcId, P)); break;
-                        case 300: table300Items.insert(std::make_pair(0, P)); break;
-                        case 302: table302Item = P; break;
-                        case 398:
-                            if (table300Items.empty() || table302Item == -1)
-                                DRAVIK_RAISE(function,
-                                             "not enough data for the definition of elements");
-                            break;
-                        default: resultBlock = true; break;
-                        }
-                    }
-                    if (resultBlock) {
-                        current.keyA = keyA;
-                        if (!keyA.getCaseId().empty()) current.lcName = keyA.getCaseId();
-                        if (!keyA.getSubCaseId().empty() && !keyA.getCaseId().empty())
-                            current.scName = keyA.getSubCaseId();
-                        if (!keyA.getResId().empty()) current.resNames.insert(keyA.getResId());
-                        current.keyB = keyB;
-                        if (!keyB.getCaseId().empty() && keyB.getCaseId() != keyA.getCaseId())
-                            current.lcName = keyB.getCaseId();
-                        if (!keyB.getSubCaseId().empty() &&
-                            keyB.getSubCaseId() != keyA.getSubCaseId() && !keyB.getCaseId().empty())
-                            current.scName = keyB.getSubCaseId();
-                        if (!keyB.getResId().empty() && keyB.getResId() != keyA.getResId())
-                            current.resNames.insert(keyB.getResId());
-                        current.isResult = isResult;
-                        current.layerId = layerId;
-                        current.subLayerId = static_cast<signed char>(subLayerId);
-                        current.index300 = index300;
-                        current.index100 = index1;
-                        current.index40 = index40;
-                        current.resCode = resCode;
-                        current.lcId = lcId;
-                        current.scId = scId;
-                        layerIndex[layerId].push_back(P);
-                        subLayerIndex[current.subLayerId].push_back(P);
-                    }
-                    current.nbrValues = nbrValues;
-                    items.push_back(std::move(current));
-                }
-            } catch (...) {
-                std::cout << "Error has occured in fac::attach.\n";
-                std::cout << "   Last value of resCode is " << resCode << std::endl;
-                DRAVIK_RAISE(function, "rethrowing");
-            }
-        }
-        desStream.close(false);
-        if (table302Item != -1) readItemBlock(table302Item, table302Words);
-
-        for (std::size_t p = 0; p < items.size(); ++p) {
-            item& it = items[p];
-            if (!it.isResult) continue;
-            const int P = static_cast<int>(p);
-            auto found = stepScNames.find(it.scId);
-            if (found != stepScNames.end()) {
-                const std::string& N = found->second;
-                const float v = stepValues[it.scId];
-                auto rename = [&](result* r, common::dataBase::key& k) {
-                    if (!r) return;
-                    infos.insert(lcInfo(k.getCaseId(), N, "", it.scId, it.scId, v, -1.0f));
-                    r->setIntId(0, it.scId);
-                    r->setIntId(1, it.scId);
-                    r->setRealId(0, v);
-                    r->setRealId(1, -1.0f);
-                    k.setSubCaseId(N);
-                    it.scName = N;
-                };
-                rename(it.resA, it.keyA);
-                rename(it.resB, it.keyB);
-            }
-            const std::string& lc = it.keyA.getCaseId();
-            const std::string& sc = it.keyA.getSubCaseId();
-            const std::string& res = it.keyA.getResId();
-            if (!lc.empty()) lcIndex[lc].push_back(P);
-            if (!sc.empty()) {
-                scIndex[sc].push_back(P);
-                if (!lc.empty()) lcScNames[lc].push_back(sc);
-            }
-            if (!res.empty()) {
-                resIndex[res].push_back(P);
-                lcResNames[lc].push_back(res);
-            }
-            const std::string& lcB = it.keyB.getCaseId();
-            const std::string& scB = it.keyB.getSubCaseId();
-            const std::string& resB = it.keyB.getResId();
-            if (!lcB.empty() && lcB != lc) lcIndex[lcB].push_back(P);
-            if (!scB.empty() && scB != sc) {
-                scIndex[scB].push_back(P);
-                if (!lcB.empty()) lcScNames[lcB].push_back(scB);
-            }
-            if (!resB.empty() && resB != res) {
-                resIndex[resB].push_back(P);
-                lcResNames[lcB].push_back(resB);
-            }
-        }
-        lcInfos.assign(infos.begin(), infos.end());
+        scanned.facStream.close(false);
         std::cout << " finished." << std::endl;
-        if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(648, function, "After scanning the blocks");
-        if (debug::testVerbosityLevel(2)) {
-            std::set<std::string> names;
-            getLcNames(names);
-            std::cout << "Name of load cases accessible in FAC : \n";
-            for (const auto& s : names) std::cout << "   Load case name : " << s << "\n";
-            getScNames(names);
-            std::cout << "Name of sub-cases accessible in FAC : \n";
-            for (const auto& s : names) std::cout << "   Sub-case name : " << s << "\n";
-            getResNames(names);
-            std::cout << "Name of Results accessible in FAC : \n";
-            for (const auto& s : names) std::cout << "   RESULT : " << s << "\n";
-            std::cout.flush();
-        }
+        if (debug::testVerbosityLevel(1))
+            DRAVIK_DEBUG_MESSAGE(648, attachText, "After scanning the blocks");
+        if (debug::testVerbosityLevel(2)) writeContent();
     }
     DRAVIK_TRACE("fac::attachToDb")
+}
+
+// The scan of a named, empty record: the DES file block by block, the index
+// of the FAC tables, the element table, then the names of the items.
+void fac::scanPair(const std::vector<int>& lcIds, const std::vector<std::string>& lcNames) {
+    desFacStream desStream;
+    attachScan scan(lcIds, lcNames);
+    if (scan.context.trace) std::cout << "\nBefore opening Des/Fac files." << std::endl;
+    desStream.open(desName, true, false);
+    facStream.open(facName, false, false);
+    desStream.setTrace(scan.context.trace);
+    facStream.setTrace(scan.context.trace);
+    while (!desStream.eof()) scanBlock(desStream, scan);
+    desStream.close(false);
+    if (table302Item != -1) readItemBlock(table302Item, table302Words);
+    table302Sound = checkElemTable(table302Words);
+    fileItemNames(scan);
+}
+
+// Exchanges everything but the identity in the cache: the items follow their
+// record.
+void fac::swapContent(fac& other) {
+    std::swap(samcefDb, other.samcefDb);
+    desName.swap(other.desName);
+    facName.swap(other.facName);
+    facStream.swap(other.facStream);
+    lcInfos.swap(other.lcInfos);
+    items.swap(other.items);
+    lcIndex.swap(other.lcIndex);
+    scIndex.swap(other.scIndex);
+    lcScNames.swap(other.lcScNames);
+    lcResNames.swap(other.lcResNames);
+    resIndex.swap(other.resIndex);
+    layerIndex.swap(other.layerIndex);
+    subLayerIndex.swap(other.subLayerIndex);
+    std::swap(table302Item, other.table302Item);
+    table302Words.swap(other.table302Words);
+    std::swap(table302Sound, other.table302Sound);
+    table100Items.swap(other.table100Items);
+    table200Items.swap(other.table200Items);
+    table202Items.swap(other.table202Items);
+    table300Items.swap(other.table300Items);
+    table40Items.swap(other.table40Items);
+    table40To300.swap(other.table40To300);
+    for (item& it : items) it.parentFac = this;
+    for (item& it : other.items) it.parentFac = &other;
+}
+
+// One block of the DES file: its title line, then its step tables or the
+// index of its FAC tables.
+void fac::scanBlock(desFacStream& desStream, attachScan& scan) {
+    // A table without values leaves no head to go on with: the scan would
+    // never reach the end of the file.
+    if (desStream.getCurHead().isUnset()) {
+        desFacShared::writeHeadLine(desStream.getCurHead());
+        DRAVIK_RAISE(attachText, desFacShared::unexpectedHeader);
+    }
+    std::vector<int>& titleLine = scan.titleLine;
+    desStream.readNextValues(scan.first, titleLine, false);
+    if (scan.context.trace) {
+        std::cout << "titleLine has been read from desStream (size=" << titleLine.size() << ") :\n";
+        for (int w : titleLine) std::cout << std::setw(10) << w;
+        std::cout << std::endl;
+    }
+    try {
+        if (titleLine.size() <= facRecord::tablesWord) DRAVIK_RAISE(attachText, "invalid title line");
+        scan.resCode = titleLine[facRecord::codeWord];
+        if (titleLine[facRecord::tablesWord] <= 0)
+            readStepBlock(desStream, scan);
+        else
+            indexBlock(scan);
+    } catch (...) {
+        std::cout << "Error has occured in fac::attach.\n";
+        std::cout << "   Last value of resCode is " << scan.resCode << std::endl;
+        DRAVIK_RAISE(attachText, "rethrowing");
+    }
+}
+
+// A step block: its real table gives the time, frequency or energy of the
+// step that its title line names.
+void fac::readStepBlock(desFacStream& desStream, attachScan& scan) {
+    using namespace desFacCode;
+    // The step codes: the attribute that numbers the step, the solution that
+    // names its sub-case (none: the step is not kept), the error of a table
+    // of another size than one real.
+    static const struct {
+        int code;
+        int stepKey;
+        const char* solution;
+        const char* message;
+    } steps[] = {
+        {STEP_TIME, STEP, "mecano", "invalid data for time"},
+        {MODE_FREQUENCY, MODE, "modal", "invalid data for time"},
+        {ENERGY, LOAD_CASE, nullptr, "invalid data for energy"},
+        {BUCKLING_LOAD, BUCKLING_MODE, "buckling", "invalid data for energy"},
+    };
+    desStream.readNextTables(true, -1);
+    const auto* kind = std::find_if(std::begin(steps), std::end(steps),
+                                    [&](const auto& k) { return k.code == scan.resCode; });
+    if (kind == std::end(steps)) return;
+    const std::vector<int>& titleLine = scan.titleLine;
+    int step = -1;
+    for (std::size_t t = facRecord::titleSize; t + facRecord::attributeSize <= titleLine.size();
+         t += facRecord::attributeSize) {
+        const auto a = facRecord::wordsAs<facRecord::attributeWords>(titleLine.data() + t);
+        if (a.key == kind->stepKey) {
+            step = a.value;
+            break;
+        }
+    }
+    const std::vector<float>& reals = desStream.getFTable();
+    if (reals.size() != 1) DRAVIK_RAISE(attachText, kind->message);
+    if (!kind->solution) return;
+    const float v = reals[0];
+    scan.stepValues.insert(std::make_pair(step, v));
+    scan.stepScNames.insert(std::make_pair(step, desFacShared::subCaseName(kind->solution, step, v)));
+}
+
+// A result or table block: the index of its FAC tables and what its title
+// line tells, kept as a new item.
+void fac::indexBlock(attachScan& scan) {
+    item& current = scan.current;
+    current = item();
+    current.parentFac = this;
+    const int P = static_cast<int>(items.size());
+    current.titleLine = scan.titleLine;
+    current.facPosition = facStream.tellg();
+    facStream.skipNextTables(current.recordPositions, current.iBlockRecords, current.iBlockSizes,
+                             current.iBlockHeads);
+    titleScan t = desFacStream::scanTitleLine(scan.titleLine, scan.selection(), scan.context,
+                                              nullptr, true);
+    current.resA = t.resA;
+    current.resB = t.resB;
+    scan.resCode = t.resCode;
+    if (fileTable(scan.titleLine, P, t.lcId)) fileResultItem(t, P, current);
+    current.nbrValues = t.nbrValues;
+    items.push_back(std::move(current));
+}
+
+// Files the item of a table block at position P under its table number;
+// false for a result block.
+bool fac::fileTable(const std::vector<int>& titleLine, int P, int lcId) {
+    using namespace desFacCode;
+    const std::size_t n = titleLine.size();
+    const int kind = titleLine[0];
+    const int code = titleLine[1];
+    const std::size_t tableWord = facRecord::referredTableWord;
+    const int referred = n > tableWord ? titleLine[tableWord] : 0;
+    if (n > tableWord && kind == INDEX_LINE && referred == ELEMENTS) {
+        table300Items.insert(std::make_pair(code, P));
+    } else if (n > tableWord && kind == INDEX_LINE && referred == NODES) {
+        table100Items.insert(std::make_pair(code, P));
+    } else if (n > facRecord::referredNumberWord && kind == RESULT_LINE && referred == POSITIONS) {
+        const int i40 = titleLine[facRecord::referredNumberWord];
+        table40Items.insert(std::make_pair(i40, P));
+        // The table 300 that the positions refer to: the first table
+        // reference among the following triples.
+        int i300 = 0;
+        for (std::size_t t = facRecord::titleSize + facRecord::attributeSize;
+             t + facRecord::attributeSize <= n; t += facRecord::attributeSize) {
+            const auto a = facRecord::wordsAs<facRecord::attributeWords>(titleLine.data() + t);
+            if (a.type == TABLE_REFERENCE) {
+                i300 = a.key;
+                break;
+            }
+        }
+        table40To300.insert(std::make_pair(i40, i300));
+    } else if (n > facRecord::nbrValuesWord && kind == RESULT_LINE) {
+        switch (code) {
+        case NODES: table100Items.insert(std::make_pair(0, P)); break;
+        case REACTION_NODES: table200Items.insert(std::make_pair(lcId, P)); break;
+        case REACTION_COMPONENTS: table202Items.insert(std::make_pair(lcId, P)); break;
+        case ELEMENTS: table300Items.insert(std::make_pair(0, P)); break;
+        case ELEMENT_TABLE: table302Item = P; break;
+        case ELEMENTS_END:
+            if (table300Items.empty() || table302Item == -1)
+                DRAVIK_RAISE(attachText, "not enough data for the definition of elements");
+            break;
+        default: return true;
+        }
+    }
+    return false;
+}
+
+// A result item takes the names, layer, sub-layer and attributes of its
+// title line, and is filed under its layer and sub-layer.
+void fac::fileResultItem(const titleScan& t, int P, item& current) {
+    const common::dataBase::key& keyA = t.keyA;
+    const common::dataBase::key& keyB = t.keyB;
+    current.keyA = keyA;
+    if (!keyA.getCaseId().empty()) current.lcName = keyA.getCaseId();
+    if (!keyA.getSubCaseId().empty() && !keyA.getCaseId().empty())
+        current.scName = keyA.getSubCaseId();
+    if (!keyA.getResId().empty()) current.resNames.insert(keyA.getResId());
+    current.keyB = keyB;
+    if (!keyB.getCaseId().empty() && keyB.getCaseId() != keyA.getCaseId())
+        current.lcName = keyB.getCaseId();
+    if (!keyB.getSubCaseId().empty() && keyB.getSubCaseId() != keyA.getSubCaseId() &&
+        !keyB.getCaseId().empty())
+        current.scName = keyB.getSubCaseId();
+    if (!keyB.getResId().empty() && keyB.getResId() != keyA.getResId())
+        current.resNames.insert(keyB.getResId());
+    current.isResult = t.isResult;
+    current.layerId = t.layerId;
+    current.subLayerId = t.subLayerId;
+    current.index300 = t.index300;
+    current.index100 = t.index1;
+    current.index40 = t.index40;
+    current.resCode = t.resCode;
+    current.lcId = t.lcId;
+    current.scId = t.scId;
+    layerIndex[t.layerId].push_back(P);
+    subLayerIndex[current.subLayerId].push_back(P);
+}
+
+// After the scan: the items of a step take the step's sub-case name and
+// identifiers, and every result item is filed under its names.
+void fac::fileItemNames(const attachScan& scan) {
+    std::set<lcInfo> infos;
+    for (std::size_t p = 0; p < items.size(); ++p) {
+        item& it = items[p];
+        if (!it.isResult) continue;
+        const int P = static_cast<int>(p);
+        auto found = scan.stepScNames.find(it.scId);
+        if (found != scan.stepScNames.end()) {
+            const std::string& N = found->second;
+            const float v = scan.stepValues.at(it.scId);
+            auto rename = [&](result* r, common::dataBase::key& k) {
+                if (!r) return;
+                infos.insert(lcInfo(k.getCaseId(), N, "", it.scId, it.scId, v, -1.0f));
+                r->setIntId(0, it.scId);
+                r->setIntId(1, it.scId);
+                r->setRealId(0, v);
+                r->setRealId(1, -1.0f);
+                k.setSubCaseId(N);
+                it.scName = N;
+            };
+            rename(it.resA, it.keyA);
+            rename(it.resB, it.keyB);
+        }
+        fileKeyNames(it.keyA, nullptr, P);
+        fileKeyNames(it.keyB, &it.keyA, P);
+    }
+    lcInfos.assign(infos.begin(), infos.end());
+}
+
+// Files item P under the names of a target key; the names of key B only
+// where they differ from those of key A.
+void fac::fileKeyNames(const common::dataBase::key& k, const common::dataBase::key* keyA, int P) {
+    const std::string& lc = k.getCaseId();
+    const std::string& sc = k.getSubCaseId();
+    const std::string& res = k.getResId();
+    auto differs = [&](const std::string& name, const std::string& (common::dataBase::key::*of)()
+                                                    const) {
+        return !name.empty() && (!keyA || name != (keyA->*of)());
+    };
+    if (differs(lc, &common::dataBase::key::getCaseId)) lcIndex[lc].push_back(P);
+    if (differs(sc, &common::dataBase::key::getSubCaseId)) {
+        scIndex[sc].push_back(P);
+        if (!lc.empty()) lcScNames[lc].push_back(sc);
+    }
+    if (differs(res, &common::dataBase::key::getResId)) {
+        resIndex[res].push_back(P);
+        lcResNames[lc].push_back(res);
+    }
+}
+
+// The content listing of the verbose scan.
+void fac::writeContent() const {
+    std::set<std::string> names;
+    getLcNames(names);
+    std::cout << "Name of load cases accessible in FAC : \n";
+    for (const auto& s : names) std::cout << "   Load case name : " << s << "\n";
+    getScNames(names);
+    std::cout << "Name of sub-cases accessible in FAC : \n";
+    for (const auto& s : names) std::cout << "   Sub-case name : " << s << "\n";
+    getResNames(names);
+    std::cout << "Name of Results accessible in FAC : \n";
+    for (const auto& s : names) std::cout << "   RESULT : " << s << "\n";
+    std::cout.flush();
 }
 
 // The records of an item lie one after the other from its first position;
@@ -354,12 +463,17 @@ void fac::readItemBlock(int index, std::vector<int>& values) {
         facStream.std::fstream::clear();
         if (4 * static_cast<std::int64_t>(c) > facStream.getFileSize())
             DRAVIK_RAISE(function, "invalid size of the read Record.");
-        values.assign(static_cast<std::size_t>(c), 0);
+        values.clear();
+        values.reserve(static_cast<std::size_t>(c));
+        // Written once from front to back by the reads: large pages spare
+        // the faults of its first writes.
+        adviseLargePages(values.data(), 4 * values.capacity());
         facStream.seekg(it.recordPositions[0]);
-        int done = 0;
         for (std::size_t r = 0; r < it.recordPositions.size(); ++r)
-            done += facStream.readNextRecordBut5(values.data() + done, c - done);
-        if (done != c) DRAVIK_RAISE(function, "invalid size of the read Record.");
+            if (facStream.appendRecordBut5(values, static_cast<std::size_t>(c)) < 0)
+                DRAVIK_RAISE(function, desFacShared::badRecordSize);
+        if (values.size() != static_cast<std::size_t>(c))
+            DRAVIK_RAISE(function, desFacShared::badRecordSize);
     }
     DRAVIK_TRACE("fac::readItemBlock")
 }
@@ -533,24 +647,79 @@ namespace dravik {
 namespace samcef {
 
 namespace {
+// The location words of the selections, in the order of their codes.
 int locationCode(const std::string& word) {
     static const char* const words[6] = {"Elements", "ElemCenters", "ElemCorners",
                                          "Nodes",    "NodesOnly",   "ElemNodes"};
     for (int i = 0; i < 6; ++i)
-        if (word == words[i]) return i + 1;
+        if (word == words[i]) return fac::accessor::ELEMENTS + i;
     return 0;
 }
 
+// Whether a result code holds values where a location word looks: at the
+// element nodes, at the element centres or at the nodes.
 bool locationTakesCode(int word, int code) {
-    const int q = (code % 10000) / 1000;
+    const int position = desFacCode::positionOf(code);
     switch (word) {
-    case 1: return q != 0;
-    case 2: return q == 3;
-    case 3: return q == 1;
-    case 4: return q != 3;
-    case 5: return q == 0;
-    case 6: return q == 1;
+    case fac::accessor::ELEMENTS: return position != 0;
+    case fac::accessor::ELEM_CENTERS: return position == desFacCode::atCentres;
+    case fac::accessor::ELEM_CORNERS: return position == desFacCode::atNodes;
+    case fac::accessor::NODES: return position != desFacCode::atCentres;
+    case fac::accessor::NODES_ONLY: return position == 0;
+    case fac::accessor::ELEM_NODES: return position == desFacCode::atNodes;
     default: return true;
+    }
+}
+
+// The entity selection of an extraction: the sets the accessor filters with.
+struct extractionScope {
+    int algorithm = fac::accessor::NO_SELECTION;
+    int word = 0;
+    const group::idSet* elems = nullptr;
+    const group::idSet* nodes = nullptr;
+    const std::set<int>* layers = nullptr;
+    const std::set<char>* subLayers = nullptr;
+    // The ids of the keys of a key list or result.
+    group::idSet elemIds, nodeIds;
+    std::set<int> layerIds;
+    std::set<char> subLayerIds;
+};
+
+void setScope(extractionScope& scope, const std::string& method, const group* grp,
+              const resKeyList* keyList, const result* res, const std::set<int>& iLayerList,
+              const std::set<char>& cSubLayerList, const std::string& location) {
+    scope.layers = &iLayerList;
+    scope.subLayers = &cSubLayerList;
+    auto collect = [&](const result::key& k) {
+        scope.elemIds.insert(k.getElemId());
+        scope.nodeIds.insert(k.getNodeId());
+        scope.layerIds.insert(k.getLayerId());
+        scope.subLayerIds.insert(k.getSubLayerId());
+    };
+    if (grp) {
+        scope.word = locationCode(method);
+        if (!scope.word)
+            DRAVIK_RAISE("fac::::getAttachmentResults",
+                         "invalid algorithm for result extraction on groups");
+        scope.algorithm = fac::accessor::ON_GROUP + scope.word;
+        scope.elems = &grp->getElements();
+        scope.nodes = &grp->getNodes();
+    } else if (keyList || res) {
+        if (keyList)
+            for (const auto& k : keyList->getData()) collect(k);
+        else
+            for (const auto& e : res->getData()) collect(e.first);
+        scope.algorithm = keyList ? fac::accessor::KEY_LIST : fac::accessor::RESULT_KEYS;
+        scope.elems = &scope.elemIds;
+        scope.nodes = &scope.nodeIds;
+        scope.layers = &scope.layerIds;
+        scope.subLayers = &scope.subLayerIds;
+    } else if (!location.empty()) {
+        scope.word = locationCode(location);
+        if (!scope.word)
+            DRAVIK_RAISE("fac::::getAttachmentResults",
+                         "invalid algorithm for result extraction on groups");
+        scope.algorithm = fac::accessor::AT_LOCATION + scope.word;
     }
 }
 } // namespace
@@ -561,7 +730,7 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
                                const group* grp, const resKeyList* keyList, const result* res,
                                const std::set<int>& iLayerList,
                                const std::set<char>& cSubLayerList, const std::string& location,
-                               std::map<common::dataBase::key, result*>& results) {
+                               std::map<common::dataBase::key, result*>& extracted) {
     const char* function = "fac::getAttachmentResults";
     try {
         if (debug::testVerbosityLevel(1))
@@ -581,106 +750,112 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
             std::cout << "lcName = " << lcName << std::endl;
             DRAVIK_RAISE(function, "invalid combination of load case and subCases selection");
         }
-        group::idSet elemIds, nodeIds;
-        std::set<int> layerIds;
-        std::set<char> subLayerIds;
-        const group::idSet* eSet = nullptr;
-        const group::idSet* nSet = nullptr;
-        const std::set<int>* lSet = &iLayerList;
-        const std::set<char>* sSet = &cSubLayerList;
-        int algorithm = 0;
-        int word = 0;
-        auto collect = [&](const result::key& k) {
-            elemIds.insert(k.getElemId());
-            nodeIds.insert(k.getNodeId());
-            layerIds.insert(k.getLayerId());
-            subLayerIds.insert(k.getSubLayerId());
-        };
-        if (grp) {
-            word = locationCode(method);
-            if (!word)
-                DRAVIK_RAISE("fac::::getAttachmentResults",
-                             "invalid algorithm for result extraction on groups");
-            algorithm = 30 + word;
-            eSet = &grp->getElements();
-            nSet = &grp->getNodes();
-        } else if (keyList || res) {
-            if (keyList)
-                for (const auto& k : keyList->getData()) collect(k);
-            else
-                for (const auto& e : res->getData()) collect(e.first);
-            algorithm = keyList ? 11 : 21;
-            eSet = &elemIds;
-            nSet = &nodeIds;
-            lSet = &layerIds;
-            sSet = &subLayerIds;
-        } else if (!location.empty()) {
-            word = locationCode(location);
-            if (!word)
-                DRAVIK_RAISE("fac::::getAttachmentResults",
-                             "invalid algorithm for result extraction on groups");
-            algorithm = 130 + word;
-        }
-        const dataBase* sdb = dynamic_cast<const dataBase*>(db);
+        extractionScope scope;
+        setScope(scope, method, grp, keyList, res, iLayerList, cSubLayerList, location);
+        readContext context;
+        facStream.setTrace(context.trace);
         accessor acc;
-        common::dataBase::key keyA, keyB;
-        std::set<std::string> selectedRes;
+        accessor::requestData& r = acc.request;
+        r.db = dynamic_cast<const dataBase*>(db);
+        r.facPtr = this;
+        r.context = &context;
+        r.lcName = lcName;
+        r.scNames = &selectedSc;
+        r.resNames = &resNames;
+        r.location = method;
+        r.grp = grp;
+        r.elemIdSet = scope.elems;
+        r.nodeIdSet = scope.nodes;
+        r.layerIdSet = scope.layers;
+        r.subLayerIdSet = scope.subLayers;
+        r.keyList = keyList;
+        r.keyResult = res;
+        r.algorithm = scope.algorithm;
+        r.results = &extracted;
+        std::vector<dispatchJob> jobs;
         for (const item& it : items) {
             if (!it.checkLcName(lcName) || !common::dataBase::filtersCheckResult_Lc(lcName)) continue;
             if (!selectedSc.count(it.scName) || !common::dataBase::filtersCheckResult_Sc(it.scName))
                 continue;
-            if (!samcefRes::isEnabled(it.resCode)) continue;
-            selectedRes.clear();
-            for (const auto& r : resNames)
-                if (it.resNames.count(r)) selectedRes.insert(r);
-            if (selectedRes.empty()) continue;
-            if (!it.checkLayerId(*lSet) || !common::dataBase::checkLayerIdIsEnabled(it.layerId))
+            if (!context.isEnabled(it.resCode)) continue;
+            bool anyResult = false;
+            for (const auto& n : resNames) anyResult = anyResult || it.resNames.count(n) > 0;
+            if (!anyResult) continue;
+            if (!it.checkLayerId(*scope.layers) || !common::dataBase::checkLayerIdIsEnabled(it.layerId))
                 continue;
             const char sub = static_cast<char>(static_cast<signed char>(it.subLayerId));
-            if (!it.checkSubLayerId(*sSet) || !common::dataBase::checkSubLayerIdIsEnabled(sub))
+            if (!it.checkSubLayerId(*scope.subLayers) ||
+                !common::dataBase::checkSubLayerIdIsEnabled(sub))
                 continue;
-            if (word && !locationTakesCode(word, it.resCode)) continue;
-
-            acc.clear();
-            acc.db = sdb;
-            acc.facPtr = this;
-            acc.itemPtr = &it;
-            acc.lcName = lcName;
-            acc.scNames = &selectedSc;
-            acc.resNames = &selectedRes;
-            acc.location = method;
-            acc.grp = grp;
-            acc.elemIdSet = eSet;
-            acc.nodeIdSet = nSet;
-            acc.layerIdSet = lSet;
-            acc.subLayerIdSet = sSet;
-            acc.keyList = keyList;
-            acc.keyResult = res;
-            acc.algorithm = algorithm;
-            acc.results = &results;
-            result* A = nullptr;
-            result* B = nullptr;
-            if (it.resA && resNames.count(it.keyA.getResId())) acc.getAResult(keyA, A);
-            if (it.resB && resNames.count(it.keyB.getResId())) acc.getBResult(keyB, B);
-            dispatch(acc, A, B);
+            if (scope.word && !locationTakesCode(scope.word, it.resCode)) continue;
+            jobs.push_back(dispatchJob{&it, it.resA && resNames.count(it.keyA.getResId()) > 0,
+                                       it.resB && resNames.count(it.keyB.getResId()) > 0});
         }
+        dispatchAll(acc, jobs);
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(1191, function, "Just after reading the attachment results");
-        if (debug::testVerbosityLevel(2)) writeResultMap(results);
+        if (debug::testVerbosityLevel(2)) writeResultMap(extracted);
     }
     DRAVIK_TRACE("fac::getAttachmentResults")
+}
+
+// The targets of every job are made first and given room for all their
+// entries at once, then the items are read one after the other: a result
+// filled by several items grows once, and its entries are merged once, when
+// it is first read.
+void fac::dispatchAll(accessor& acc, const std::vector<dispatchJob>& jobs) {
+    std::vector<std::pair<result*, result*>> targets;
+    targets.reserve(jobs.size());
+    std::map<result*, std::int64_t> room;
+    common::dataBase::key keyA, keyB;
+    const bool everyEntry = acc.request.algorithm == accessor::NO_SELECTION ||
+                            acc.request.algorithm > accessor::AT_LOCATION;
+    for (const dispatchJob& job : jobs) {
+        acc.request.itemPtr = job.it;
+        result* A = nullptr;
+        result* B = nullptr;
+        if (job.wantA) acc.getAResult(keyA, A);
+        if (job.wantB) acc.getBResult(keyB, B);
+        targets.emplace_back(A, B);
+        if (!everyEntry) continue;
+        const std::int64_t n = expectedEntries(*job.it);
+        if (A) room[A] += n;
+        if (B) room[B] += n;
+    }
+    for (const auto& r : room)
+        if (r.second > 0)
+            r.first->reserve(static_cast<std::size_t>(r.first->getData().size() + r.second));
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        acc.request.itemPtr = jobs[j].it;
+        dispatch(acc, targets[j].first, targets[j].second);
+    }
+}
+
+// The entries that an item stores without an entity selection: one per
+// value set of its code, six for a beam entry of point values. The count
+// that the DES file announces is trusted only as far as the FAC file holds
+// that many words from the item's first record on.
+std::int64_t fac::expectedEntries(const item& it) {
+    const int perKey = getNbrValuesPerKey(it.resCode);
+    if (it.recordPositions.empty() || perKey <= 0) return 0;
+    const desFacCode::row* family = desFacCode::ofCode(it.resCode);
+    const bool beamPoints = family && family->how == desFacCode::decode::beamPoints;
+    const std::int64_t held =
+        (facStream.getFileSize() - static_cast<std::int64_t>(it.recordPositions[0])) / 4;
+    const std::int64_t words = std::min<std::int64_t>(it.nbrValues, held);
+    return words / perKey * (beamPoints ? 6 : 1);
 }
 
 void fac::getAttachmentResults(const common::dataBase* db, const std::set<std::string>& lcNames,
                                const std::set<std::string>& scNames,
                                const std::set<std::string>& resNames, const std::string& location,
-                               std::map<common::dataBase::key, result*>& results) {
+                               std::map<common::dataBase::key, result*>& extracted) {
     try {
         const std::set<int> noLayers;
         const std::set<char> noSubLayers;
         for (const auto& lc : lcNames)
             getAttachmentResults(db, lc, scNames, resNames, "", nullptr, nullptr, nullptr, noLayers,
-                                 noSubLayers, location, results);
+                                 noSubLayers, location, extracted);
     }
     DRAVIK_TRACE("fac::getAttachmentResults")
 }

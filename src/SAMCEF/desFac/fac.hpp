@@ -14,6 +14,8 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/lcInfo.hpp"
+#include "SAMCEF/desFac/facRecords.hpp"
+#include "SAMCEF/desFac/resCodes.hpp"
 
 namespace dravik {
 class group;
@@ -33,11 +35,10 @@ public:
     // hundreds of a type code give the kind of a block's values, its
     // remainder by 100 the width of one field in a DES line. A nextBlock of 0
     // or more marks the last table of a series.
-    class head {
+    class head : public facRecord::headWords {
     public:
-        head() : type1(-1), type2(-1), size1(-1), size2(-1), nextBlock(-1) {}
-        head(int t1, int t2, int s1, int s2, int nb)
-            : type1(t1), type2(t2), size1(s1), size2(s2), nextBlock(nb) {}
+        head() : headWords{-1, -1, -1, -1, -1} {}
+        head(int t1, int t2, int s1, int s2, int nb) : headWords{t1, t2, s1, s2, nb} {}
         head(const head& other) = default;
         head& operator=(const head& other) = default;
         ~head() = default;
@@ -52,12 +53,65 @@ public:
             return type1 == 0 && type2 == 0 && size1 == 0 && size2 == 0 && nextBlock == 99;
         }
         bool isLastOfSeries() const { return nextBlock >= 0; }
+    };
 
-        int type1;
-        int type2;
-        int size1;
-        int size2;
-        int nextBlock;
+    // ------------------------------------------------------------------
+    // The state of one DES/FAC read (an attachment scan, an extraction, an
+    // import): the settings of the process as the read starts, and the
+    // scratch that the readers reuse from table to table. Nothing of a read
+    // lives in process-wide storage, so that two pairs are read at once.
+    class readContext {
+    public:
+        // Takes the settings as they stand: the DES/FAC flags, the disabled
+        // result codes and the switches of layered and sub-layer results.
+        readContext();
+        readContext(const readContext&) = delete;
+        readContext& operator=(const readContext&) = delete;
+
+        bool isEnabled(int code) const { return code > 0 && disabledCodes.count(code) == 0; }
+
+        bool trace;               // "DES_FAC_DEBUG"
+        bool halveAngularStrains; // "ANGULAR_STRAIN_BUG"
+        std::set<int> disabledCodes;
+        bool layeredResults;
+        bool bottomEnabled;
+        bool midEnabled;
+        bool topEnabled;
+
+        // Scratch: the blocks of a two-block table, the records of a range
+        // of an item, the corner nodes of a solid element.
+        std::vector<int> block1;
+        std::vector<int> block2;
+        std::vector<int> records;
+        std::vector<int> cornerNodes;
+    };
+
+    // What a result title line of a DES file tells (desFacStream::scanTitleLine).
+    struct titleScan {
+        bool read = false;     // a result to read: its results were fetched or made
+        bool isResult = false; // the line carries a result code
+        bool skipped = false;  // a result that is not read (switches or code)
+        int resCode = -1;
+        int lcId = -1;         // -1000 when the line's load case is not selected
+        int scId = -1;         // mode or step number
+        common::dataBase::key keyA;
+        result* resA = nullptr; // owned by the database, or by the caller without one
+        common::dataBase::key keyB;
+        result* resB = nullptr;
+        int layerId = -999;
+        signed char subLayerId = 0;
+        int nbrValues = -1;
+        int index300 = -1;
+        int index1 = -1;
+        int index40 = -1;
+    };
+
+    // The load cases that an attachment reads and the step values of its DES
+    // file, as the title line scan applies them.
+    struct titleSelection {
+        const std::vector<int>& lcIds;
+        const std::vector<std::string>& lcNames;
+        const std::map<int, float>& stepValues;
     };
 
     // ------------------------------------------------------------------
@@ -74,6 +128,8 @@ public:
         // Closes without a message and resets the reading state; the blocks,
         // the tables, firstValues and swapBytes are kept.
         void clear();
+        // Exchanges the files and the whole reading state of two streams.
+        void swap(desFacStream& other);
 
         const std::vector<std::string>& getSTable() const { return sTable; }
         const std::vector<float>& getFTable() const { return fTable; }
@@ -99,6 +155,9 @@ public:
         // written.
         int readNextRecordBut5(int* dst, int room);
         void readNextRecordBut5(std::vector<int>& locRecord);
+        // Every word after the fifth, appended to values, and their count;
+        // -1 for a record that would take values beyond limit words.
+        int appendRecordBut5(std::vector<int>& values, std::size_t limit);
         void readNextRecordHeadAndSkipTheRest();
 
         // DES lines and heads.
@@ -126,6 +185,11 @@ public:
         void cleanTables();
         void writeTables(std::ostream& os);
 
+        // The size in the word space of a series of a table of two blocks,
+        // whose first block lists the word positions of the values of its
+        // second block.
+        static constexpr int twoBlockTableSize = 1972;
+
         // Index of one series of FAC tables: where each table's records
         // start, and per shift (place of the table in the word space of the
         // series) its record index, size and head.
@@ -133,15 +197,12 @@ public:
                             std::map<int, int>& recordIndexes, std::map<int, int>& tableSizes,
                             std::map<int, head>& tableHeads);
 
-        // Decodes a result title line of a DES file (see the definition).
-        static bool scanTitleLine(const std::vector<int>& words, const std::vector<int>& lcIds,
-                                  const std::vector<std::string>& lcNames, dataBase* db,
-                                  const std::map<int, float>& stepValues, bool& isResult,
-                                  bool& skipped, int& resCode, int& lcId, int& scId,
-                                  bool createResults, common::dataBase::key& keyA, result*& resA,
-                                  common::dataBase::key& keyB, result*& resB, int& layerId,
-                                  char& subLayerId, int& nbrValues, int& index300, int& index1,
-                                  int& index40);
+        // Decodes a result title line of a DES file: its result code, load
+        // case, sub-case, layer and attributes, and, when asked, the target
+        // results (fetched from db, or new results of the caller without one).
+        static titleScan scanTitleLine(const std::vector<int>& words, const titleSelection& selection,
+                                       const readContext& context, dataBase* db,
+                                       bool createResults);
 
         // Reading state, open to the owner and to the tests.
         const std::string& getFileName() const { return fileName; }
@@ -156,22 +217,37 @@ public:
         const head& getCurHead() const { return curHead; }
         void setCurHead(const head& h) { curHead = h; }
         int getMaxSize2() const { return maxSize2; }
+        // The debug traces of lines and records: taken from the process-wide
+        // flag when a file is opened, set by the owner at the start of a read.
+        bool getTrace() const { return trace; }
+        void setTrace(bool on) { trace = on; }
         const std::vector<int>& getBlock1() const { return block1; }
         const std::vector<int>& getIBlock2() const { return iBlock2; }
         const std::vector<float>& getFBlock2() const { return fBlock2; }
         const std::vector<std::string>& getSBlock2() const { return sBlock2; }
 
     private:
-        template <class Second>
-        bool readValues(std::vector<int>& list1, std::vector<Second>& list2, bool keep, int form);
-        void readDesFields(int count, int width, int kind, std::vector<int>* ints,
-                           std::vector<float>* reals, std::vector<std::string>* texts);
-        void copyRecordWords(std::size_t from, int count, std::vector<int>& list);
+        template <class T>
+        bool readValues(std::vector<int>& list1, std::vector<T>& list2, bool keep);
+        void readFirstBlock(int size1, std::vector<int>& list1, head& next);
+        template <class T>
+        void readDesSecondBlock(int size1, int size2, std::vector<T>& list2, head& next);
+        template <class T>
+        void readFacSecondBlock(int size1, int size2, std::vector<T>& list2, head& next);
+        template <class T>
+        void readFacWords(int size1, int size2, std::vector<T>& list2, head& next);
+        template <class T>
+        void readDesFields(int count, int width, std::vector<T>& list);
         void requireUnformatted(const char* function);
-        void requireOpen(const char* function);
+        int wordsAfterHead(int& length, const char* function);
+        void readWordsAfterHead(int* dst, int kept, int length, const char* function);
+        void addWindowRows(int rowLimit);
+        void checkSeriesGoesOn(const char* function) const;
         void writeHeadLine() const;
+        void traceRecordPosition();
 
         bool formatted;
+        bool trace;
         std::string fileName;
         bool swapBytes;
         std::vector<int> record;
@@ -213,6 +289,10 @@ public:
 
         // The record holding value word index, or every record meeting the
         // range indexMin..indexMax; shift is the number of the first word.
+        // The forms without a read context start a read of their own.
+        void getBuffer(readContext& context, int index, int& shift, std::vector<int>& buffer) const;
+        void getBuffer(readContext& context, int indexMin, int indexMax, int& shift,
+                       std::vector<int>& buffer) const;
         void getBuffer(int index, int& shift, std::vector<int>& buffer) const;
         void getBuffer(int indexMin, int indexMax, int& shift, std::vector<int>& buffer) const;
         // All value words of the item, nbrValues of them; listed five to a
@@ -250,8 +330,10 @@ public:
 
     // ------------------------------------------------------------------
     // The cursor over the values of one result item, with the caller's
-    // selection. The caller stores its context into the public fields after
-    // clear, then has the dispatch walk the entries.
+    // selection. The caller fills the request after clear, then has the
+    // dispatch walk the entries. One walker per kind of item: the nodes of
+    // the node table, the reaction tables, or the elements of the element
+    // table (their nodes, faces or beam points).
     class accessor {
     public:
         struct window {
@@ -273,9 +355,39 @@ public:
             int at(int i) const { return buffer[static_cast<std::size_t>(i - start)]; }
         };
 
-        accessor();
+        // The selections of the entries: none, the keys of a key list or of
+        // a result, a group or a location alone, with a location word.
+        enum selection : int { NO_SELECTION = 0, KEY_LIST = 11, RESULT_KEYS = 21, ON_GROUP = 30,
+                               AT_LOCATION = 130 };
+        enum locationWord : int { ELEMENTS = 1, ELEM_CENTERS, ELEM_CORNERS, NODES, NODES_ONLY,
+                                  ELEM_NODES };
+
+        // What the caller asks for: the item and its attachment, the read,
+        // the selection, and the map of the results handed out.
+        struct requestData {
+            const dataBase* db = nullptr;
+            fac* facPtr = nullptr;
+            const item* itemPtr = nullptr;
+            readContext* context = nullptr;
+            std::string lcName;
+            const std::set<std::string>* scNames = nullptr;
+            const std::set<std::string>* resNames = nullptr;
+            std::string location;
+            const group* grp = nullptr;
+            const group::idSet* elemIdSet = nullptr;
+            const group::idSet* nodeIdSet = nullptr;
+            const std::set<int>* layerIdSet = nullptr;
+            const std::set<char>* subLayerIdSet = nullptr;
+            const resKeyList* keyList = nullptr;
+            const result* keyResult = nullptr;
+            // A selection, plus its location word for a group or a location.
+            int algorithm = NO_SELECTION;
+            std::map<common::dataBase::key, result*>* results = nullptr;
+        };
+
+        accessor() = default;
         accessor(const accessor& in);
-        ~accessor();
+        ~accessor() = default;
         accessor& operator=(const accessor&) = delete;
 
         void clear();
@@ -291,81 +403,85 @@ public:
         bool checkResKeyInsertionS(const result::key& k) const;
         bool checkResKeyInsertionENLS(const result::key& k) const;
 
-        const dataBase* getDb() const { return db; }
-        int getResCode() const { return resCode; }
-        int getElemId() const { return elemId; }
-        int getNodeId() const { return nodeId; }
-        int getLayerId() const { return layerId; }
-        char getSubLayerId() const { return subLayerId; }
-        int getNbrValuesPerKey() const { return nbrValuesPerKey; }
+        const dataBase* getDb() const { return request.db; }
+        int getResCode() const { return state.resCode; }
+        int getElemId() const { return state.elemId; }
+        int getNodeId() const { return state.nodeId; }
+        int getLayerId() const { return state.layerId; }
+        char getSubLayerId() const { return state.subLayerId; }
+        int getNbrValuesPerKey() const { return state.nbrValuesPerKey; }
         // The values of the entry, or null while none is read.
         const float* getValues() const {
-            if (values.buffer.empty()) return nullptr;
-            return reinterpret_cast<const float*>(values.buffer.data() +
-                                                  (values.pos - values.start));
+            const window& v = state.values;
+            if (v.buffer.empty()) return nullptr;
+            return reinterpret_cast<const float*>(v.buffer.data() + (v.pos - v.start));
         }
         const int* getIValues() const {
-            if (values.buffer.empty()) return nullptr;
-            return values.buffer.data() + (values.pos - values.start);
+            const window& v = state.values;
+            if (v.buffer.empty()) return nullptr;
+            return v.buffer.data() + (v.pos - v.start);
         }
-        const int* getTable200() const;
         const int* getTable202() const;
 
-        const dataBase* db;
-        fac* facPtr;
-        const item* itemPtr;
-        std::string lcName;
-        const std::set<std::string>* scNames;
-        const std::set<std::string>* resNames;
-        int resCode;
-        int lcId;
-        std::string location;
-        const group* grp;
-        const group::idSet* elemIdSet;
-        const group::idSet* nodeIdSet;
-        const std::set<int>* layerIdSet;
-        const std::set<char>* subLayerIdSet;
-        const resKeyList* keyList;
-        const result* keyResult;
-        int algorithm;
-        bool isElementResult;
-        bool started;
-        int entryIndex;
-        int nodeIndex;
-        int valueIndex;
-        int nbrValuesPerKey;
-        int elemId;
-        int nodeId;
-        std::vector<int> elemNodes;
-        int layerId;
-        char subLayerId;
-        int index40;
-        const item* item40;
-        window table40;
-        int index100;
-        const item* item100;
-        window table100;
-        int index200;
-        const item* item200;
-        window table200;
-        int index202;
-        const item* item202;
-        window table202;
-        int index300;
-        const item* item300;
-        window table300;
-        window table300Faces;
-        window values;
-        std::map<common::dataBase::key, result*>* results;
+        requestData request;
 
     private:
+        // The state of the walk over one item.
+        struct walkState {
+            int resCode = -1;
+            int lcId = -1;
+            desFacCode::walk walkKind = desFacCode::walk::element;
+            bool started = false;
+            int entryIndex = 0;
+            int nodeIndex = 0;
+            int valueIndex = 0;
+            int nbrValuesPerKey = 0;
+            int elemId = -999;
+            int nodeId = -999;
+            std::vector<int> elemNodes;
+            // The node of each value of the element, and the order in which
+            // they are walked: by node, so that entries come in key order.
+            std::vector<int> nodeIds;
+            std::vector<int> nodeOrder;
+            int elemBase = 0;
+            bool centresOfSoundTable = false;
+            int nbrElements = 0;
+            int layerId = -999;
+            char subLayerId = 0;
+            int index40 = -1;
+            const item* item40 = nullptr;
+            window table40;
+            int index100 = -1;
+            const item* item100 = nullptr;
+            window table100;
+            const item* item200 = nullptr;
+            window table200;
+            const item* item202 = nullptr;
+            window table202;
+            int index300 = -1;
+            const item* item300 = nullptr;
+            window table300;
+            window table300Faces;
+            window values;
+        };
+
         bool setUp();
-        // The walk of the entries, compiled into the advance.
+        bool setUpReactions();
+        bool setUpNodes();
+        void setUpElements();
+        void advance();
+        // The walk of the entries, compiled into the advance: 0 the walk is
+        // over, 1 an entry that passes the filter, 2 one that does not.
         inline int formEntry();
+        inline int formReactionEntry();
+        inline int formElementEntry();
+        void orderNodes();
         inline void refill(window& w, const item* it, int index);
         inline void refillRange(window& w, const item* it, int indexMin, int indexMax);
         const item& tableItem(const std::map<int, int>& index, int id, const char* message) const;
         bool checkKeyEnAnyLayer(const result::key& k) const;
+
+        walkState state;
     };
 
     // ------------------------------------------------------------------
@@ -449,6 +565,16 @@ public:
 
     // Stores the values of the accessor's item into A and B by result code.
     void dispatch(accessor& acc, result* A, result* B);
+    // An item to dispatch, and which of its results are asked for.
+    struct dispatchJob {
+        const item* it;
+        bool wantA;
+        bool wantB;
+    };
+    // Makes the results of the jobs in the accessor's map, gives each room
+    // for all its entries, then dispatches the items in turn.
+    void dispatchAll(accessor& acc, const std::vector<dispatchJob>& jobs);
+    std::int64_t expectedEntries(const item& it);
     static int getNbrValuesPerKey(int code);
     static bool checkResCodeIsElementResult(int code);
 
@@ -468,10 +594,18 @@ public:
                              std::vector<int>& nodes, int& start, int& count);
     static void getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
                                        int& elemId, std::vector<int>& nodes);
+    // The element id of a position whose connectivity record is sound.
+    static void checkElemRecord(const std::vector<int>& table, int position, int& elemId);
+    // Whether every connectivity record of an element table lies inside it.
+    static bool checkElemTable(const std::vector<int>& table);
+    // The same with the caller's scratch list for the corners of the element.
+    static void getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
+                                       int& elemId, std::vector<int>& nodes,
+                                       std::vector<int>& corners);
 
-    // FAC files read on a stream of the caller, with one process-wide byte
-    // order decision.
-    static bool swapEndiannes;
+    // FAC files read on a stream of the caller, with the byte order that
+    // iopen decided last in the calling thread.
+    static thread_local bool swapEndiannes;
     static bool getSwapEndiannes() { return swapEndiannes; }
     static bool checkEndiannes(std::ifstream& is);
     static void iopen(std::string name, std::ifstream& is);
@@ -519,6 +653,8 @@ public:
     // One table of the pair's FAC file, read back from the position and head
     // that the table index recorded, through the process-wide buffer cache.
     // Afterwards buffer holds exactly bufSize words.
+    void readStorageRecord(readContext& context, std::ios::pos_type pos, const head& h,
+                           int bufSize, std::vector<int>& buffer);
     void readStorageRecord(std::ios::pos_type pos, const head& h, int bufSize,
                            std::vector<int>& buffer);
 
@@ -526,7 +662,19 @@ public:
     const std::vector<int>& getElemTable() const { return table302Words; }
 
 private:
+    struct attachScan;
+
     void emptyContent();
+    void scanPair(const std::vector<int>& lcIds, const std::vector<std::string>& lcNames);
+    void swapContent(fac& other);
+    void scanBlock(desFacStream& desStream, attachScan& scan);
+    void readStepBlock(desFacStream& desStream, attachScan& scan);
+    void indexBlock(attachScan& scan);
+    bool fileTable(const std::vector<int>& titleLine, int P, int lcId);
+    void fileResultItem(const titleScan& t, int P, item& current);
+    void fileItemNames(const attachScan& scan);
+    void fileKeyNames(const common::dataBase::key& k, const common::dataBase::key* keyA, int P);
+    void writeContent() const;
 
     dataBase* samcefDb;
     std::string desName;
@@ -543,6 +691,8 @@ private:
     std::map<int, std::vector<int>> subLayerIndex;
     int table302Item;
     std::vector<int> table302Words;
+    // Every record of the element table lies inside it.
+    bool table302Sound;
     std::map<int, int> table100Items;
     std::map<int, int> table200Items;
     std::map<int, int> table202Items;

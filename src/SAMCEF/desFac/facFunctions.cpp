@@ -7,12 +7,22 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/result/key.hpp"
+#include "SAMCEF/desFac/desFacShared.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
 namespace dravik {
 namespace samcef {
 
 unsigned int fac::flags = 0;
+
+fac::readContext::readContext()
+    : trace(getFlag(2u)), halveAngularStrains(getFlag(1u)),
+      disabledCodes(samcefRes::disabledResCodes),
+      layeredResults(result::bLayeredResultsReadingEnabled),
+      bottomEnabled(result::key::subLayerType::bBottomEnabled),
+      midEnabled(result::key::subLayerType::bMidEnabled),
+      topEnabled(result::key::subLayerType::bTopEnabled) {}
 
 unsigned int fac::getFlagValue(const std::string& name) {
     if (name == "ANGULAR_STRAIN_BUG") return 1;
@@ -53,28 +63,32 @@ namespace {
 // from them is checked before it is used.
 const char* const outsideTable = "element position outside the element table";
 
-// Element id of the position and the bounds [first, end) of its connectivity
+// Element id of the position and the anchor and extent of its connectivity
 // record.
 void elementRecord(const char* function, const std::vector<int>& t, int position, int& elemId,
                    std::int64_t& anchor, std::int64_t& extent) {
     const std::int64_t size = static_cast<std::int64_t>(t.size());
-    if (size < 8) DRAVIK_RAISE(function, outsideTable);
-    const std::int64_t n = t[1];
-    if (position < 0 || n < 0 || position >= n || 8 + 2 * n > size)
+    const std::int64_t ids = facRecord::elementTableSize;
+    if (size < ids) DRAVIK_RAISE(function, outsideTable);
+    const std::int64_t n = facRecord::wordsAs<facRecord::elementTableWords>(t.data()).nbrElements;
+    if (position < 0 || n < 0 || position >= n || ids + 2 * n > size)
         DRAVIK_RAISE(function, outsideTable);
-    elemId = t[static_cast<std::size_t>(8 + position)];
-    anchor = std::int64_t(t[static_cast<std::size_t>(8 + n + position)]) + 2;
+    elemId = t[static_cast<std::size_t>(ids + position)];
+    anchor = std::int64_t(t[static_cast<std::size_t>(ids + n + position)]) + facRecord::anchorOffset;
     if (anchor < 0 || anchor >= size) DRAVIK_RAISE(function, outsideTable);
     extent = t[static_cast<std::size_t>(anchor)];
     if (extent < 0 || anchor + extent > size) DRAVIK_RAISE(function, outsideTable);
 }
 
+// The node words of the record: every word but 0 from the first node word,
+// or the positive words from the first corner word.
 void scanNodes(const char* function, const std::vector<int>& t, int position, int& elemId,
                std::vector<int>& nodes, bool cornersOnly) {
     std::int64_t anchor, extent;
     elementRecord(function, t, position, elemId, anchor, extent);
     nodes.clear();
-    for (std::int64_t j = cornersOnly ? 3 : 4; j < extent; ++j) {
+    const std::int64_t from = cornersOnly ? facRecord::firstCornerOffset : facRecord::firstNodeOffset;
+    for (std::int64_t j = from; j < extent; ++j) {
         const int w = t[static_cast<std::size_t>(anchor + j)];
         if (cornersOnly ? w > 0 : w != 0) nodes.push_back(w);
     }
@@ -90,23 +104,30 @@ void fac::getElemNodes(const std::vector<int>& table, int position, int& elemId,
     DRAVIK_TRACE("fac::getElemNodes")
 }
 
-void fac::getElemNodes(int code, const std::vector<int>& table, int position, int& elemId,
-                       std::vector<int>& nodes) {
+// Whether every element of the table has a sound record: then the records
+// need no check one by one.
+bool fac::checkElemTable(const std::vector<int>& table) {
+    const std::int64_t size = static_cast<std::int64_t>(table.size());
+    const std::int64_t ids = facRecord::elementTableSize;
+    if (size < ids) return false;
+    const std::int64_t n = facRecord::wordsAs<facRecord::elementTableWords>(table.data()).nbrElements;
+    if (n < 0 || ids + 2 * n > size) return false;
+    for (std::int64_t position = 0; position < n; ++position) {
+        const std::int64_t anchor =
+            std::int64_t(table[static_cast<std::size_t>(ids + n + position)]) + facRecord::anchorOffset;
+        if (anchor < 0 || anchor >= size) return false;
+        const std::int64_t extent = table[static_cast<std::size_t>(anchor)];
+        if (extent < 0 || anchor + extent > size) return false;
+    }
+    return true;
+}
+
+// The element at a position, its connectivity record checked as for any
+// element but its nodes not gathered.
+void fac::checkElemRecord(const std::vector<int>& table, int position, int& elemId) {
     try {
-        if (code == -99999) {
-            getBeamNodes(table, position, elemId, nodes);
-        } else if ((code % 10000) / 1000 == 3) {
-            // Values at the element centre: the element's record is checked
-            // as for any element, its nodes are not gathered.
-            try {
-                std::int64_t anchor, extent;
-                elementRecord("fac::getElemNodes", table, position, elemId, anchor, extent);
-            }
-            DRAVIK_TRACE("fac::getElemNodes")
-            nodes.clear();
-        } else {
-            getElemNodes(table, position, elemId, nodes);
-        }
+        std::int64_t anchor, extent;
+        elementRecord("fac::getElemNodes", table, position, elemId, anchor, extent);
     }
     DRAVIK_TRACE("fac::getElemNodes")
 }
@@ -148,14 +169,22 @@ void fac::fillLoopData(int code, int multiplier, const std::vector<int>* list, i
 
 void fac::getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
                                  int& elemId, std::vector<int>& nodes) {
+    try {
+        std::vector<int> corners;
+        getElemFaceCornerNodes(table, position, faceId, elemId, nodes, corners);
+    }
+    DRAVIK_TRACE("fac::getElemFaceCornerNodes")
+}
+
+void fac::getElemFaceCornerNodes(const std::vector<int>& table, int position, int faceId,
+                                 int& elemId, std::vector<int>& nodes, std::vector<int>& corners) {
     const char* function = "fac::getElemFaceCornerNodes";
     try {
         if (faceId <= 0) {
             scanNodes(function, table, position, elemId, nodes, true);
             return;
         }
-        static std::vector<int> allNodes;
-        scanNodes(function, table, position, elemId, allNodes, true);
+        scanNodes(function, table, position, elemId, corners, true);
         nodes.clear();
         static const int tetra[4][4] = {{1, 2, 3, 0}, {1, 2, 4, 0}, {2, 3, 4, 0}, {3, 1, 4, 0}};
         static const int penta[5][4] = {{1, 2, 3, 0}, {1, 2, 5, 4}, {2, 3, 6, 5}, {3, 1, 4, 6},
@@ -164,7 +193,7 @@ void fac::getElemFaceCornerNodes(const std::vector<int>& table, int position, in
                                         {3, 4, 8, 7}, {4, 1, 5, 8}, {5, 6, 7, 8}};
         const int(*rows)[4];
         int nbrFaces;
-        switch (allNodes.size()) {
+        switch (corners.size()) {
         case 4: rows = tetra; nbrFaces = 4; break;
         case 6: rows = penta; nbrFaces = 5; break;
         case 8: rows = hexa; nbrFaces = 6; break;
@@ -172,7 +201,7 @@ void fac::getElemFaceCornerNodes(const std::vector<int>& table, int position, in
         }
         if (faceId > nbrFaces) DRAVIK_RAISE(function, "Invalid face ID for faces extraction");
         for (int c : rows[faceId - 1])
-            if (c > 0) nodes.push_back(allNodes[static_cast<std::size_t>(c - 1)]);
+            if (c > 0) nodes.push_back(corners[static_cast<std::size_t>(c - 1)]);
     }
     DRAVIK_TRACE("fac::getElemFaceCornerNodes")
 }
@@ -186,7 +215,10 @@ void fac::getElemFaceCornerNodes(const std::vector<int>& table, int position, in
 namespace dravik {
 namespace samcef {
 
-bool fac::swapEndiannes = true;
+// The byte order that iopen decided last, for the records read after it on
+// the caller's stream: one decision per thread, so that threads reading
+// files of both orders do not take each other's.
+thread_local bool fac::swapEndiannes = true;
 
 // The first byte decides, as for the attachment's own stream; a file of
 // which nothing could be read is taken in the machine's own order.
@@ -197,11 +229,7 @@ bool fac::checkEndiannes(std::ifstream& is) {
         if (is.bad()) DRAVIK_RAISE("fac::checkEndiannes", "failed read operation");
         const bool fileBigEndian = is.gcount() >= 1 && bytes[0] == 0;
         is.seekg(0, std::ios::beg);
-        const std::uint16_t one = 1;
-        unsigned char first;
-        std::memcpy(&first, &one, 1);
-        const bool hostBigEndian = first == 0;
-        return is.gcount() >= 1 ? fileBigEndian != hostBigEndian : false;
+        return is.gcount() >= 1 ? fileBigEndian != desFacShared::hostIsBigEndian() : false;
     }
     DRAVIK_TRACE("fac::checkEndiannes(std::ifstream &is)")
 }
@@ -236,7 +264,7 @@ int fac::getRecordHeader(std::ifstream& is, std::vector<int>& words) {
 
 int fac::getElemId(const std::vector<int>& table, int position) {
     // Positions come from files: one outside the table is no element.
-    const std::int64_t i = std::int64_t(position) + 8;
+    const std::int64_t i = std::int64_t(position) + facRecord::elementTableSize;
     if (position < 0 || i >= static_cast<std::int64_t>(table.size()))
         DRAVIK_RAISE("fac::getElemId", "element position outside the element table");
     return table[static_cast<std::size_t>(i)];

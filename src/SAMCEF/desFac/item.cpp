@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/largePages.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
 namespace dravik {
@@ -103,7 +104,30 @@ bool fac::item::checkSubLayerId(const std::set<char>& subLayers) const {
     return subLayers.count(static_cast<char>(static_cast<signed char>(subLayerId))) > 0;
 }
 
-void fac::item::getBuffer(int index, int& shift, std::vector<int>& buffer) const {
+namespace {
+
+// The tables of an item that cover a range of its value words: the three
+// index maps of an item have the same keys, the shifts of its tables.
+template <class Visit>
+void visitTables(const fac::item& it, std::int64_t indexMin, std::int64_t indexMax, Visit visit) {
+    auto records = it.iBlockRecords.begin();
+    auto sizes = it.iBlockSizes.begin();
+    auto heads = it.iBlockHeads.begin();
+    for (; records != it.iBlockRecords.end() && sizes != it.iBlockSizes.end() &&
+           heads != it.iBlockHeads.end();
+         ++records, ++sizes, ++heads) {
+        const std::int64_t first = sizes->first;
+        const std::int64_t last = first + sizes->second - 1;
+        if (last < indexMin) continue;
+        if (first > indexMax) break;
+        if (!visit(records->first, records->second, sizes->second, heads->second)) break;
+    }
+}
+
+} // namespace
+
+void fac::item::getBuffer(readContext& context, int index, int& shift,
+                          std::vector<int>& buffer) const {
     const char* function = "fac::item::getBuffer";
     try {
         auto fail = [&](const char* message) {
@@ -113,28 +137,23 @@ void fac::item::getBuffer(int index, int& shift, std::vector<int>& buffer) const
             DRAVIK_RAISE(function, message);
         };
         if (index < 0 || index > nbrValues) fail("index out of range");
-        auto it1 = iBlockRecords.begin();
-        auto it2 = iBlockSizes.begin();
-        auto it3 = iBlockHeads.begin();
-        for (; it1 != iBlockRecords.end() && it2 != iBlockSizes.end() && it3 != iBlockHeads.end();
-             ++it1, ++it2, ++it3) {
-            const std::int64_t first = it2->first;
-            const std::int64_t last = first + it2->second - 1;
-            if (first <= index && index <= last) {
-                if (it1->second < 0 || it1->second >= static_cast<int>(recordPositions.size()))
-                    fail("unexpected error");
-                shift = it1->first;
-                parentFac->readStorageRecord(recordPositions[static_cast<std::size_t>(it1->second)],
-                                             it3->second, it2->second, buffer);
-                return;
-            }
-        }
-        if (buffer.empty()) fail("unexpected error");
+        bool found = false;
+        visitTables(*this, index, index, [&](int first, int record, int size, const head& h) {
+            if (record < 0 || record >= static_cast<int>(recordPositions.size()))
+                fail("unexpected error");
+            shift = first;
+            parentFac->readStorageRecord(context, recordPositions[static_cast<std::size_t>(record)],
+                                         h, size, buffer);
+            found = true;
+            return false;
+        });
+        if (!found && buffer.empty()) fail("unexpected error");
     }
     DRAVIK_TRACE("fac::item::getBuffer")
 }
 
-void fac::item::getBuffer(int indexMin, int indexMax, int& shift, std::vector<int>& buffer) const {
+void fac::item::getBuffer(readContext& context, int indexMin, int indexMax, int& shift,
+                          std::vector<int>& buffer) const {
     const char* function = "fac::item::getBuffer";
     try {
         auto fail = [&](const char* message) {
@@ -149,31 +168,33 @@ void fac::item::getBuffer(int indexMin, int indexMax, int& shift, std::vector<in
         // The first record is read over what the buffer held: a buffer that
         // already has the record's size is filled in place, not zeroed first.
         bool filled = false;
-        static std::vector<int> tmpBlock;
-        auto it1 = iBlockRecords.begin();
-        auto it2 = iBlockSizes.begin();
-        auto it3 = iBlockHeads.begin();
-        for (; it1 != iBlockRecords.end() && it2 != iBlockSizes.end() && it3 != iBlockHeads.end();
-             ++it1, ++it2, ++it3) {
-            const std::int64_t bufMin = it2->first;
-            const std::int64_t bufMax = bufMin + it2->second - 1;
-            if (bufMax < indexMin) continue;
-            if (bufMin > indexMax) break;
-            const std::ios::pos_type recordLoc =
-                recordPositions.at(static_cast<std::size_t>(it1->second));
+        std::vector<int>& more = context.records;
+        visitTables(*this, indexMin, indexMax, [&](int first, int record, int size, const head& h) {
+            const std::ios::pos_type at = recordPositions.at(static_cast<std::size_t>(record));
             if (!filled) {
-                shift = it1->first;
-                parentFac->readStorageRecord(recordLoc, it3->second, it2->second, buffer);
+                shift = first;
+                parentFac->readStorageRecord(context, at, h, size, buffer);
                 filled = true;
             } else {
-                parentFac->readStorageRecord(recordLoc, it3->second, it2->second, tmpBlock);
-                buffer.insert(buffer.end(), tmpBlock.begin(), tmpBlock.end());
+                parentFac->readStorageRecord(context, at, h, size, more);
+                buffer.insert(buffer.end(), more.begin(), more.end());
             }
-        }
+            return true;
+        });
         if (!filled) buffer.clear();
         if (buffer.empty()) fail("void buffer");
     }
     DRAVIK_TRACE("fac::item::getBuffer")
+}
+
+void fac::item::getBuffer(int index, int& shift, std::vector<int>& buffer) const {
+    readContext context;
+    getBuffer(context, index, shift, buffer);
+}
+
+void fac::item::getBuffer(int indexMin, int indexMax, int& shift, std::vector<int>& buffer) const {
+    readContext context;
+    getBuffer(context, indexMin, indexMax, shift, buffer);
 }
 
 // Every record goes through a scratch buffer: records that hold more than
@@ -183,24 +204,25 @@ void fac::item::readTable(std::vector<int>& table) const {
     const char* function = "fac::item::readTable";
     try {
         const int n = std::max(0, nbrValues);
-        static std::vector<int> scratch;
         desFacStream& s = parentFac->getFacStream();
         s.std::fstream::clear();
         // The count comes from the DES file: the FAC file must hold its words
         // before room is made for them.
         if (4 * static_cast<std::int64_t>(n) > s.getFileSize())
             DRAVIK_RAISE(function, "records exceed the item's value count");
-        table.assign(static_cast<std::size_t>(n), 0);
-        if (recordPositions.empty()) return;
-        s.seekg(recordPositions[0]);
-        std::size_t done = 0;
-        for (std::size_t r = 0; r < recordPositions.size(); ++r) {
-            s.readNextRecordBut5(scratch);
-            if (scratch.size() > table.size() - done)
-                DRAVIK_RAISE(function, "records exceed the item's value count");
-            std::copy(scratch.begin(), scratch.end(), table.begin() + static_cast<std::ptrdiff_t>(done));
-            done += scratch.size();
+        // Words that no record reaches are 0.
+        table.clear();
+        table.reserve(static_cast<std::size_t>(n));
+        // Written once from front to back by the reads: large pages spare
+        // the faults of its first writes.
+        adviseLargePages(table.data(), 4 * table.capacity());
+        if (!recordPositions.empty()) {
+            s.seekg(recordPositions[0]);
+            for (std::size_t r = 0; r < recordPositions.size(); ++r)
+                if (s.appendRecordBut5(table, static_cast<std::size_t>(n)) < 0)
+                    DRAVIK_RAISE(function, "records exceed the item's value count");
         }
+        table.resize(static_cast<std::size_t>(n));
     }
     DRAVIK_TRACE("fac::item::readTable")
 }

@@ -83,19 +83,30 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
             listCodes("   resCodes :", codeSelection);
         }
         common::dataBase& db = *samcefDb;
-        std::map<common::dataBase::key, result*>& results = db.getResults();
+        readContext context;
+        facStream.setTrace(context.trace);
         accessor acc;
-        common::dataBase::key keyA, keyB;
-        std::set<std::string> lcScNames, selectedSc, selectedRes;
+        accessor::requestData& r = acc.request;
+        r.db = samcefDb;
+        r.facPtr = this;
+        r.context = &context;
+        r.scNames = &scSelection;
+        r.resNames = &resSelection;
+        r.results = &db.getResults();
+        std::set<std::string> caseScNames, selectedSc;
         std::set<int> skipped;
+        auto wanted = [&](const std::string& name) {
+            const bool selected = resSelection.empty() ? !name.empty() : resSelection.count(name) > 0;
+            return selected && common::dataBase::filtersCheckResult_Res(name);
+        };
+        std::vector<dispatchJob> jobs;
         for (const item& it : items) {
             if (lcSelection.empty() ? it.lcName.empty() : lcSelection.count(it.lcName) == 0) continue;
             if (!common::dataBase::filtersCheckResult_Lc(it.lcName)) continue;
             bool ok = true;
-            selectedSc.clear();
             if (!scSelection.empty()) {
-                getScNames(it.lcName, lcScNames);
-                selectedSc = intersection(lcScNames, scSelection);
+                getScNames(it.lcName, caseScNames);
+                selectedSc = intersection(caseScNames, scSelection);
                 if (selectedSc.empty()) {
                     std::cout << "Load Case Name = " << it.lcName << std::endl;
                     DRAVIK_RAISE(function, "invalid combination of load case and subCases selection");
@@ -105,42 +116,23 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
             } else {
                 ok = !it.scName.empty() && common::dataBase::filtersCheckResult_Sc(it.scName);
             }
-            bool codeOk = codeSelection.empty()
-                              ? samcefRes::isEnabled(it.resCode)
-                              : codeSelection.count(it.resCode) > 0 &&
-                                    samcefRes::disabledResCodes.count(it.resCode) == 0;
+            const bool codeOk = codeSelection.empty()
+                                    ? context.isEnabled(it.resCode)
+                                    : codeSelection.count(it.resCode) > 0 &&
+                                          context.disabledCodes.count(it.resCode) == 0;
             if (!codeOk && it.resCode > 0) skipped.insert(it.resCode);
             ok = ok && codeOk;
-            selectedRes.clear();
-            if (!resSelection.empty()) {
-                selectedRes = intersection(resSelection, it.resNames);
-                ok = ok && !selectedRes.empty();
-            } else {
+            if (!resSelection.empty())
+                ok = ok && !intersection(resSelection, it.resNames).empty();
+            else
                 ok = ok && !it.resNames.empty();
-            }
             ok = ok && common::dataBase::checkLayerIdIsEnabled(it.layerId) &&
                  common::dataBase::checkSubLayerIdIsEnabled(
                      static_cast<char>(static_cast<signed char>(it.subLayerId)));
             if (!ok) continue;
-
-            acc.clear();
-            acc.db = samcefDb;
-            acc.facPtr = this;
-            acc.itemPtr = &it;
-            acc.lcName = it.lcName;
-            acc.scNames = &selectedSc;
-            acc.resNames = &selectedRes;
-            acc.results = &results;
-            auto wanted = [&](const std::string& name) {
-                const bool selected = resSelection.empty() ? !name.empty() : resSelection.count(name) > 0;
-                return selected && common::dataBase::filtersCheckResult_Res(name);
-            };
-            result* A = nullptr;
-            result* B = nullptr;
-            if (wanted(it.keyA.getResId())) acc.getAResult(keyA, A);
-            if (wanted(it.keyB.getResId())) acc.getBResult(keyB, B);
-            dispatch(acc, A, B);
+            jobs.push_back(dispatchJob{&it, wanted(it.keyA.getResId()), wanted(it.keyB.getResId())});
         }
+        dispatchAll(acc, jobs);
         if (!skipped.empty()) {
             std::cout << "   Following codes have been skipped :" << std::endl << "      ";
             int n = 0;

@@ -21,12 +21,12 @@ void writeSizes(const std::vector<int>& buffer, int bufSize) {
 // Its first block lists 1-based word positions in the table and its second
 // block the values that go there: a position outside the table, or blocks
 // that do not pair up, make a corrupt table.
-void fac::readStorageRecord(std::ios::pos_type pos, const head& h, int bufSize,
-                            std::vector<int>& buffer) {
+void fac::readStorageRecord(readContext& context, std::ios::pos_type pos, const head& h,
+                            int bufSize, std::vector<int>& buffer) {
     const char* function = "fac::readStorageRecord(...)";
     try {
-        static std::vector<int> tmpBlock1;
-        static std::vector<int> tmpBlock2;
+        std::vector<int>& tmpBlock1 = context.block1;
+        std::vector<int>& tmpBlock2 = context.block2;
         if (retrieveStorageBuffer(pos, buffer)) {
             if (static_cast<std::int64_t>(buffer.size()) != bufSize) {
                 writeSizes(buffer, bufSize);
@@ -73,6 +73,12 @@ void fac::readStorageRecord(std::ios::pos_type pos, const head& h, int bufSize,
         insertStorageBuffer(pos, buffer);
     }
     DRAVIK_TRACE("fac::readStorageRecord(...)")
+}
+
+void fac::readStorageRecord(std::ios::pos_type pos, const head& h, int bufSize,
+                            std::vector<int>& buffer) {
+    readContext context;
+    readStorageRecord(context, pos, h, bufSize, buffer);
 }
 
 } // namespace samcef

@@ -20,20 +20,14 @@ using testing_support::modelPair;
 using key = dravik::common::dataBase::key;
 
 namespace {
-struct pairFiles {
-    std::string dir = testing_support::scratchDir();
-    std::string des = dir + "/run.des";
-    std::string facPath = dir + "/run.fac";
-    pairFiles() {
-        modelPair m;
-        testing_support::writeFile(des, m.des());
-        testing_support::writeFile(facPath, m.facFile());
-    }
+// The model pair in files of its own.
+struct modelFiles : testing_support::pairFiles {
+    modelFiles() : pairFiles(modelPair().des(), modelPair().facFile()) {}
 };
 } // namespace
 
 TEST(samcefAttachments, attachFindReattachAndDelete) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     {
         dravik::samcef::dataBase db;
@@ -58,8 +52,7 @@ TEST(samcefAttachments, attachFindReattachAndDelete) {
         EXPECT_EQ(out.str(), "Attachement not found: \"nothing.fac\"\n");
         out.clear();
         db.deleteAttachment(files.facPath);
-        EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"...   Closing file \"" +
-                                 files.facPath + "\".\n finished.\n");
+        EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"... finished.\n");
         EXPECT_EQ(db.getNbrAttachments(), 0);
         std::set<std::string> lc, sc{"kept"};
         expectErr([&] { db.getAttachmentLcScNames(files.facPath, lc, sc); });
@@ -67,20 +60,54 @@ TEST(samcefAttachments, attachFindReattachAndDelete) {
     }
 }
 
+// A pair that the database refuses leaves its attachments as they were; an
+// attached pair scanned again closes its former files without a word.
+TEST(samcefAttachments, refusedPairsChangeNothing) {
+    modelFiles files;
+    const std::string des = testing_support::readFile(files.des);
+    const std::string cutDes = files.dir + "/cut.des";
+    testing_support::writeFile(cutDes, des.substr(0, des.size() - 40));
+    const std::string cutFac = files.dir + "/cut.fac";
+    testing_support::writeFile(cutFac, testing_support::readFile(files.facPath).substr(0, 200));
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    db.attachDesFac(files.des, files.facPath, {}, {});
+    std::set<std::string> before, after;
+    db.getAttachmentResNames(files.facPath, before);
+
+    expectErr([&] { db.attachDesFac(files.des, cutFac, {}, {}); });
+    EXPECT_FALSE(db.checkAttachmentExists(cutFac));
+    expectErr([&] { db.attachDesFac(cutDes, files.facPath, {}, {}); });
+    EXPECT_EQ(db.getNbrAttachments(), 1);
+    db.getAttachmentResNames(files.facPath, after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(db.getAttachmentNbrLoadCases(files.facPath), 2);
+    // The kept attachment still reads its values.
+    std::map<key, result*> results;
+    db.getAttachmentResults(files.facPath, "Load Case 1", {"Statics"},
+                            {"Displacements, Translational"}, {}, {}, "", results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.begin()->second->getSize(), 3);
+    dravik::common::dataBase::cleanMapKeyResults(results);
+
+    out.clear();
+    db.attachDesFac(files.des, files.facPath, {1}, {"first"});
+    EXPECT_EQ(out.str(), "Attaching \"" + files.facPath + "\"... finished.\n");
+}
+
 TEST(samcefAttachments, destroyedDatabaseDetachesWhatItHolds) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     {
         dravik::samcef::dataBase db;
         db.attachDesFac(files.des, files.facPath, {}, {});
         out.clear();
     }
-    EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"...   Closing file \"" +
-                             files.facPath + "\".\n finished.\n");
+    EXPECT_EQ(out.str(), "Delete Attachment \"" + files.facPath + "\"... finished.\n");
 }
 
 TEST(samcefAttachments, extractionByKeyListKeepsPlyEntries) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     dravik::samcef::dataBase db;
     db.attachDesFac(files.des, files.facPath, {}, {});
@@ -138,7 +165,7 @@ key makeKey(const std::string& lc, const std::string& sc, const std::string& res
 } // namespace
 
 TEST(samcefAttachments, linearCombinationOfLoadCases) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     dravik::samcef::dataBase db;
     db.attachDesFac(files.des, files.facPath, {}, {});
@@ -169,7 +196,7 @@ TEST(samcefAttachments, linearCombinationOfLoadCases) {
 // At level 2 the combination lists its terms and request, each term's
 // extraction lists its own, and the map is listed once combined.
 TEST(samcefAttachments, verboseCombinationListings) {
-    pairFiles files;
+    modelFiles files;
     CoutCapture out;
     dravik::samcef::dataBase db;
     db.attachDesFac(files.des, files.facPath, {}, {});

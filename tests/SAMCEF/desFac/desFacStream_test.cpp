@@ -153,13 +153,16 @@ TEST(desFacStream, facRecordFaultsAreErrors) {
 
 TEST(desFacStream, recordTraceWithDebugFlag) {
     files fs;
+    // The flag is taken when the stream opens its file: the read begins.
+    fac::flags = 2;
     fac::desFacStream s;
     s.open(fs.put("recs.fac", recsFac(false)), false, false);
+    fac::flags = 0;
     s.seekg(std::ios::pos_type(0));
-    fac::flags = 2;
     CoutCapture out;
     s.readNextRecord();
-    fac::flags = 0;
+    s.setTrace(false);
+    s.readNextRecord();
     EXPECT_EQ(out.str(), "position in facStream 28\n");
 }
 
@@ -621,14 +624,10 @@ TEST(desFacStorage, aFailedReadDoesNotSpoilLaterOnes) {
 }
 
 namespace {
-struct scanned {
-    bool ret = false, isResult = false, skipped = false;
-    int resCode = 0, lcId = 0, scId = 0, layerId = 0, nbrValues = 0, index300 = 0, index1 = 0,
-        index40 = 0;
-    char subLayerId = 0;
-    dravik::common::dataBase::key keyA, keyB;
-    dravik::result* resA = nullptr;
-    dravik::result* resB = nullptr;
+// A scan whose results, made without a database, are the test's.
+struct scanned : fac::titleScan {
+    scanned() = default;
+    scanned(const scanned&) = delete;
     ~scanned() {
         delete resA;
         delete resB;
@@ -638,10 +637,9 @@ struct scanned {
 void scan(scanned& s, const std::vector<int>& words, const std::vector<int>& lcIds = {},
           const std::vector<std::string>& lcNames = {}, bool create = true,
           const std::map<int, float>& steps = {}) {
-    s.ret = fac::desFacStream::scanTitleLine(words, lcIds, lcNames, nullptr, steps, s.isResult,
-                                             s.skipped, s.resCode, s.lcId, s.scId, create, s.keyA,
-                                             s.resA, s.keyB, s.resB, s.layerId, s.subLayerId,
-                                             s.nbrValues, s.index300, s.index1, s.index40);
+    const fac::readContext context;
+    static_cast<fac::titleScan&>(s) = fac::desFacStream::scanTitleLine(
+        words, fac::titleSelection{lcIds, lcNames, steps}, context, nullptr, create);
 }
 } // namespace
 
@@ -671,7 +669,7 @@ TEST(desFacTitleLine, namesAndLayersByResultCode) {
     for (const auto& c : cases) {
         scanned s;
         scan(s, {1, c.code, 1, 0, 9, 0, 1, 4, 3});
-        EXPECT_TRUE(s.ret) << c.code;
+        EXPECT_TRUE(s.read) << c.code;
         EXPECT_EQ(s.keyA.getResId(), c.nameA);
         EXPECT_EQ(s.keyB.getResId(), c.nameB);
         EXPECT_EQ(s.layerId, c.layer) << c.code;
@@ -679,12 +677,14 @@ TEST(desFacTitleLine, namesAndLayersByResultCode) {
         ASSERT_NE(s.resA, nullptr);
         EXPECT_EQ(s.resA->getTensorOrder(), c.orderA);
         EXPECT_EQ(s.resA->getIntId(0), 3);
-        if (*c.nameB) EXPECT_EQ(s.keyB.getCaseId(), "Load Case 3");
+        if (*c.nameB) {
+            EXPECT_EQ(s.keyB.getCaseId(), "Load Case 3");
+        }
     }
     for (int code : {999, 1412, -1411, 2411, 1331}) {
         scanned s;
         scan(s, {1, code, 1, 0, 9, 0, 1, 4, 3});
-        EXPECT_FALSE(s.ret);
+        EXPECT_FALSE(s.read);
         EXPECT_EQ(s.isResult, code == 1331) << code;
         EXPECT_EQ(s.skipped, code == 1331);
         EXPECT_EQ(s.resA, nullptr);
@@ -709,7 +709,7 @@ TEST(desFacTitleLine, loadCasesAndSteps) {
     scanned unsel;
     scan(unsel, {1, 163, 1, 0, 9, 0, 1, 4, 4}, {3, 5}, {"first", "second"});
     EXPECT_EQ(unsel.lcId, -1000);
-    EXPECT_FALSE(unsel.ret);
+    EXPECT_FALSE(unsel.read);
 
     scanned modal;
     scan(modal, {1, 163, 1, 0, 9, 0, 1, 6, 2}, {}, {}, true, {{2, 15.5f}});
@@ -727,13 +727,13 @@ TEST(desFacTitleLine, loadCasesAndSteps) {
 
     scanned ended;
     scan(ended, {1, 163, 1, 0, 9, 0, 1, 5, 1, 1, 4, 2});
-    EXPECT_FALSE(ended.ret);
+    EXPECT_FALSE(ended.read);
     EXPECT_EQ(ended.lcId, -1000);
 
     scanned index;
     scan(index, {2, 17, 0, 0, 9, 0, 1, 300, 1});
     EXPECT_EQ(index.resCode, 17);
-    EXPECT_FALSE(index.ret);
+    EXPECT_FALSE(index.read);
 }
 
 TEST(desFacTitleLine, refusedLinesAndSwitches) {
@@ -758,13 +758,13 @@ TEST(desFacTitleLine, refusedLinesAndSwitches) {
     }
     scanned seven;
     scan(seven, {1, 163, 1, 0, 9, 0, 0});
-    EXPECT_TRUE(seven.ret);
+    EXPECT_TRUE(seven.read);
 
     dravik::result::bLayeredResultsReadingEnabled = false;
     scanned ply;
     scan(ply, {1, 1411, 1, 0, 9, 0, 1, 4, 1, 1, 46, 5});
     EXPECT_TRUE(ply.skipped);
-    EXPECT_FALSE(ply.ret);
+    EXPECT_FALSE(ply.read);
     dravik::result::bLayeredResultsReadingEnabled = true;
     dravik::result::key::subLayerType::bBottomEnabled = false;
     scanned bottom;

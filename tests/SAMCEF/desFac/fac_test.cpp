@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -23,21 +24,11 @@ using dravik::samcef::fac;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
 using testing_support::modelPair;
+using testing_support::pairFiles;
 using testing_support::writeFile;
 using key = dravik::common::dataBase::key;
 
 namespace {
-
-struct pairFiles {
-    std::string dir = testing_support::scratchDir();
-    std::string des, facPath;
-    pairFiles(const std::string& desText, const std::string& facBytes) {
-        des = dir + "/run.des";
-        facPath = dir + "/run.fac";
-        writeFile(des, desText);
-        writeFile(facPath, facBytes);
-    }
-};
 
 key makeKey(const std::string& lc, const std::string& sc, const std::string& res) {
     key k;
@@ -216,6 +207,27 @@ TEST(desFacImport, readDesFacStoresDisplacementsAndPlyStresses) {
         *results.at(makeKey("Load Case 1", "Statics", "Beam Axial Stress for Total Loads"));
     EXPECT_EQ(bp.getSize(), 18);
     EXPECT_EQ(valuesAt(bp, 101, 12, -203, 0), (std::vector<float>{109}));
+}
+
+// Element values follow the order of the element's nodes in the element
+// table, whatever the order of their ids.
+TEST(desFacImport, valuesGoToTheNodesOfTheirPlace) {
+    modelPair model;
+    model.facT[2].block2 = testing_support::elementTableOf({{101, {13, 11, 12}}});
+    pairFiles files(model.des(), model.facFile());
+    dravik::samcef::dataBase db;
+    CoutCapture out;
+    fac::readDesFac(db, files.des, files.facPath, {}, {}, {}, {}, {});
+    const auto& results = db.getResults();
+    const result& s = *results.at(makeKey("Load Case 1", "Statics", "Stress Tensor"));
+    EXPECT_EQ(valuesAt(s, 101, 13, 2, 102), (std::vector<float>{0.5f, 1, 1.5f, 2, 2.5f, 3}));
+    EXPECT_EQ(valuesAt(s, 101, 12, 2, 102), (std::vector<float>{6.5f, 7, 7.5f, 8, 8.5f, 9}));
+    const result& sf = *results.at(makeKey("Load Case 1", "Statics", "Shell Forces"));
+    EXPECT_EQ(valuesAt(sf, 101, 13, -999, 0), (std::vector<float>{1, 2, 0, 3, -2, -1}));
+    EXPECT_EQ(valuesAt(sf, 101, 12, -999, 0), (std::vector<float>{7, 8, 0, 9, -8, -7}));
+    const result& bp =
+        *results.at(makeKey("Load Case 1", "Statics", "Beam Axial Stress for Total Loads"));
+    EXPECT_EQ(valuesAt(bp, 101, 11, -203, 0), (std::vector<float>{109}));
 }
 
 TEST(desFacImport, disabledCodesAndSelections) {
@@ -431,7 +443,8 @@ TEST(desFacElementTable, nodesFacesAndBadPositions) {
         }
     }
 
-    std::vector<int> hexa{0, 1, 0, 0, 0, 0, 0, 0, 5, 8, 12, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18};
+    const std::vector<int> hexa =
+        testing_support::elementTableOf({{5, {11, 12, 13, 14, 15, 16, 17, 18}}});
     fac::getElemFaceCornerNodes(hexa, 0, 4, id, nodes);
     EXPECT_EQ(nodes, (std::vector<int>{13, 14, 18, 17}));
     CoutCapture out;
@@ -597,4 +610,41 @@ TEST(desFacDumps, filesOnAStreamOfTheCaller) {
     CoutCapture out;
     expectErr([&] { fac::iopen(dir + "/none.fac", missing); });
     EXPECT_NE(out.str().find("impossible to open file \"" + dir + "/none.fac\""), std::string::npos);
+}
+
+// Each operation reports under the source path of its module, also where a
+// module is split over several files.
+TEST(desFacTraces, errorsNameTheModuleOfTheirOperation) {
+    const std::vector<int> hexa = testing_support::elementTableOf({{5, {11, 12, 13, 14, 15, 16, 17, 18}}});
+    std::string dir = testing_support::scratchDir();
+    writeFile(dir + "/d.des", testing_support::desHead(0, 104, 0, 0, 0) + "\n");
+    dravik::samcef::dataBase db;
+    dravik::group grp;
+    result coords;
+    int id = 0;
+    std::vector<int> nodes;
+    fac::desFacStream des;
+    des.open(dir + "/d.des", true, false);
+    const fac::readContext context;
+    struct {
+        std::function<void()> call;
+        const char* path;
+    } cases[] = {
+        {[&] { fac::getElemNodes(1411, hexa, 3, id, nodes); }, "SAMCEF/desFac/dispatch:"},
+        {[&] { fac::getElemFaceCornerNodes(hexa, 0, 7, id, nodes); }, "SAMCEF/desFac/facFunctions:"},
+        {[&] { des.readNextRecord(); }, "SAMCEF/desFac/desFacStream:"},
+        {[&] {
+             fac::desFacStream::scanTitleLine({1, 163, 1, 0, 9, 0, 1}, {{}, {}, {}}, context,
+                                              nullptr, true);
+         },
+         "SAMCEF/desFac/desFacStream:"},
+        {[&] { db.generateCoordResults(grp, "nodes", 0, coords); },
+         "SAMCEF/dataBase/coordResultFunctions:"},
+    };
+    for (const auto& c : cases) {
+        CoutCapture out;
+        expectErr(c.call);
+        EXPECT_NE(out.str().find(c.path), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find(".records"), std::string::npos);
+    }
 }

@@ -16,7 +16,11 @@
 
 #include <unistd.h>
 
+#include "SAMCEF/desFac/facRecords.hpp"
+
 namespace testing_support {
+
+namespace facRecord = dravik::samcef::facRecord;
 
 inline int floatBits(float f) {
     int w;
@@ -59,10 +63,9 @@ public:
         return *this;
     }
     // Head words followed by values.
-    facBytes& rec(std::initializer_list<int> headWords, const std::vector<int>& values) {
-        std::vector<int> words(headWords);
-        words.insert(words.end(), values.begin(), values.end());
-        return rec(words);
+    facBytes& rec(std::vector<int> head, const std::vector<int>& values) {
+        head.insert(head.end(), values.begin(), values.end());
+        return rec(head);
     }
 
     std::size_t size() const { return bytes.size(); }
@@ -70,11 +73,63 @@ public:
     bool big;
 };
 
+// The words of a layout, to be written in a record.
+template <class T>
+std::vector<int> wordsOf(const T& layout) {
+    std::vector<int> out(sizeof layout / 4);
+    facRecord::asWords(layout, out.data());
+    return out;
+}
+
+inline std::vector<int> headOf(int t1, int t2, int s1, int s2, int nb) {
+    return wordsOf(facRecord::headWords{t1, t2, s1, s2, nb});
+}
+
 // A DES head line's 25 columns.
 inline std::string desHead(int t1, int t2, int s1, int s2, int nb) {
+    const facRecord::headWords h{t1, t2, s1, s2, nb};
+    const int w = facRecord::desFieldWidth;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%5d%5d%5d%5d%5d", t1, t2, s1, s2, nb);
+    std::snprintf(buf, sizeof buf, "%*d%*d%*d%*d%*d", w, h.type1, w, h.type2, w, h.size1, w,
+                  h.size2, w, h.nextBlock);
     return buf;
+}
+
+// A title line: its first words, then its attribute triples. A step line
+// announces no tables.
+inline std::vector<int> titleOf(int kind, int code, int tables, int nbrValues,
+                                std::initializer_list<facRecord::attributeWords> attributes = {}) {
+    std::vector<int> out = wordsOf(facRecord::titleWords{kind, code, tables, 0, nbrValues, 0});
+    for (const auto& a : attributes) {
+        const std::vector<int> w = wordsOf(a);
+        out.insert(out.end(), w.begin(), w.end());
+    }
+    return out;
+}
+
+// Attribute triples of a title line.
+inline facRecord::attributeWords attribute(int key, int value) { return {1, key, value}; }
+inline facRecord::attributeWords tableReference(int table) { return {2, table, 0}; }
+
+// An element table (FAC table 302): each element's id and nodes; the
+// connectivity records follow the ids and references, in element order.
+inline std::vector<int> elementTableOf(const std::vector<std::pair<int, std::vector<int>>>& elements) {
+    const int n = static_cast<int>(elements.size());
+    facRecord::elementTableWords header{};
+    header.nbrElements = n;
+    std::vector<int> out = wordsOf(header);
+    for (const auto& e : elements) out.push_back(e.first);
+    std::vector<int> records;
+    const int firstRecord = facRecord::elementTableSize + 2 * n;
+    for (const auto& e : elements) {
+        out.push_back(firstRecord + static_cast<int>(records.size()) - facRecord::anchorOffset);
+        const int extent = facRecord::firstNodeOffset + static_cast<int>(e.second.size());
+        const std::vector<int> head = wordsOf(facRecord::connectivityWords{extent, 0, 0, 0});
+        records.insert(records.end(), head.begin(), head.end());
+        records.insert(records.end(), e.second.begin(), e.second.end());
+    }
+    out.insert(out.end(), records.begin(), records.end());
+    return out;
 }
 
 // Integer fields of width w, then the dummy field that every block ends with.
@@ -127,6 +182,17 @@ inline std::string scratchDir() {
     return d ? std::string(d) : std::string("/tmp");
 }
 
+// A DES/FAC pair written in a directory of its own: run.des and run.fac.
+struct pairFiles {
+    std::string dir = scratchDir();
+    std::string des = dir + "/run.des";
+    std::string facPath = dir + "/run.fac";
+    pairFiles(const std::string& desText, const std::string& facBytes) {
+        writeFile(des, desText);
+        writeFile(facPath, facBytes);
+    }
+};
+
 // The linear static pair: a FAC header, a table-100 block (node ids), an
 // element table 302 (one element, 101, of nodes 11 12 13), displacements of
 // load cases 1 and 2 on nodes 11..13, and a layered stress block made of a
@@ -136,23 +202,25 @@ struct staticPair {
     facBytes facFile;
 
     explicit staticPair(bool bigEndian = false) : facFile(bigEndian) {
-        facFile.rec({0, 104, 0, 1, 0});
-        facFile.rec({0, 104, 0, 3, 0, 42});
-        facFile.rec({0, 104, 0, 17, 0, 11, 12, 13});
-        facFile.rec({0, 312, 0, 9, 0, 0, 1, 0, 0, 0, 0, 0, 0, 101, 8, 7, 0, 0, 0, 11, 12, 13});
-        facFile.rec({0, 312, 0, 9, 0}, floatWords({1, 2, 3, 4, 5, 6, 7, 8, 9}));
-        facFile.rec({0, 312, 0, 6, -1}, floatWords({10, 11, 12, 13, 14, 15, 16, 17, 18}));
-        facFile.rec({104, 312, 3, 2, 0}, floatWords({0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f}));
-        facFile.rec({0, 0, 0, 0, 99, 2, 5, 0});
+        const std::vector<int> elements = elementTableOf({{101, {11, 12, 13}}});
+        facFile.rec(headOf(0, 104, 0, 1, 0));
+        facFile.rec(headOf(0, 104, 0, 3, 0), {42});
+        facFile.rec(headOf(0, 104, 0, 17, 0), {11, 12, 13});
+        facFile.rec(headOf(0, 312, 0, 9, 0), elements);
+        facFile.rec(headOf(0, 312, 0, 9, 0), floatWords({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        facFile.rec(headOf(0, 312, 0, 6, -1), floatWords({10, 11, 12, 13, 14, 15, 16, 17, 18}));
+        facFile.rec(headOf(104, 312, 3, 2, 0), floatWords({0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f}));
+        facFile.rec(headOf(0, 0, 0, 0, 99), {2, 5, 0});
         facFile.rec(floatWords({1.5f, 2.5f}));
 
         des += desHead(0, 110, 0, 1, 0) + "\n";
         des += desTitle(6, {1});
-        des += desTitle(6, {1, 100, 1, 0, 3, 0});
-        des += desTitle(12, {1, 302, 1, 0, 17, 0});
-        des += desTitle(12, {1, 163, 1, 0, 9, 0, 1, 4, 1, 1, 1, 0});
-        des += desTitle(12, {1, 163, 1, 0, 9, 0, 1, 4, 2, 1, 1, 0});
-        des += desHead(0, 0, 0, 0, 99) + desInts({1, 11411, 1, 0, 1978, 0, 1, 4, 1, 1, 46, 2}, 10) + "\n";
+        des += desTitle(6, titleOf(1, 100, 1, 3));
+        des += desTitle(12, titleOf(1, 302, 1, 17));
+        des += desTitle(12, titleOf(1, 163, 1, 9, {attribute(4, 1), attribute(1, 0)}));
+        des += desTitle(12, titleOf(1, 163, 1, 9, {attribute(4, 2), attribute(1, 0)}));
+        des += desHead(0, 0, 0, 0, 99) +
+               desInts(titleOf(1, 11411, 1, 1978, {attribute(4, 1), attribute(46, 2)}), 10) + "\n";
     }
 };
 
@@ -163,27 +231,31 @@ struct modalPair {
     facBytes facFile;
 
     explicit modalPair(bool bigEndian = false) : facFile(bigEndian) {
-        facFile.rec({0, 104, 0, 1, 0});
-        facFile.rec({0, 104, 0, 1, 0, 42});
-        facFile.rec({0, 312, 0, 3, 0, 11});
-        facFile.rec({0, 312, 0, 3, 0}, floatWords({1, 2, 3}));
-        facFile.rec({0, 312, 0, 6, 0}, floatWords({4, 5, 6}));
-        facFile.rec({0, 0, 0, 0, 99}, floatWords({10, 20, 30, 1, 2, 3}));
+        facFile.rec(headOf(0, 104, 0, 1, 0));
+        facFile.rec(headOf(0, 104, 0, 1, 0), {42});
+        facFile.rec(headOf(0, 312, 0, 3, 0), {11});
+        facFile.rec(headOf(0, 312, 0, 3, 0), floatWords({1, 2, 3}));
+        facFile.rec(headOf(0, 312, 0, 6, 0), floatWords({4, 5, 6}));
+        facFile.rec(headOf(0, 0, 0, 0, 99), floatWords({10, 20, 30, 1, 2, 3}));
 
-        des += "    0  110    0    1    0\n";
-        des += "    0  110    0    6    0         1         0\n";
-        des += "    0  110    0    9    0         1       100         1         0         1         0         0\n";
-        des += "    0  315    0    1    0         1        27         0         0         1         0         1         6         1         0\n";
-        des += "    0  110    0   12    0  1.2500000E+01  0.0000000E+00\n";
-        des += "    0  110    0   12    0         1       163         1         0         3         0         1         6         1         1         1         0         0\n";
-        des += "    0  110    0    9    0         1       163         1         0         3         0         1         6         2         1         1         0         0\n";
-        des += "    0  315    0    1    0         1        27         0         0         1         0         1         6         2         0\n";
-        des += "    0  110    0    9    0  2.5000000E+01  0.0000000E+00\n";
-        des += "    0  110    0    9    0         1       221         1         0         6         0         1         6         1         0\n";
-        des += "    0  315    0    1    0         1        29         0         0         1         0         1         4         1         0\n";
-        des += "    0  110    0    9    0  3.7500000E+00  0.0000000E+00\n";
-        des += "    0  315    0    1    0         1        27         0         0         1         0         1         6         1         0\n";
-        des += "    0    0    0    0   99  9.9000000E+01  0.0000000E+00\n";
+        // Step blocks: a title line whose step announces no tables, then the
+        // step's value in a table of one real.
+        auto step = [&](int code, int key, int number, float value, int nextSize2) {
+            des += desHead(0, 315, 0, 1, 0) + desInts(titleOf(1, code, 0, 1, {attribute(key, number)}), 10) +
+                   "\n";
+            des += desHead(0, 110, 0, nextSize2, 0) + desReals({value}) + "\n";
+        };
+        des += desHead(0, 110, 0, 1, 0) + "\n";
+        des += desTitle(6, {1});
+        des += desHead(0, 110, 0, 9, 0) + desInts(titleOf(1, 100, 1, 1), 10) + "\n";
+        step(27, 6, 1, 12.5f, 12);
+        des += desTitle(12, titleOf(1, 163, 1, 3, {attribute(6, 1), attribute(1, 0)}));
+        des += desTitle(9, titleOf(1, 163, 1, 3, {attribute(6, 2), attribute(1, 0)}));
+        step(27, 6, 2, 25.0f, 9);
+        des += desTitle(9, titleOf(1, 221, 1, 6, {attribute(6, 1)}));
+        step(29, 4, 1, 3.75f, 9);
+        des += desHead(0, 315, 0, 1, 0) + desInts(titleOf(1, 27, 0, 1, {attribute(6, 1)}), 10) + "\n";
+        des += desHead(0, 0, 0, 0, 99) + desReals({99.0f}) + "\n";
     }
 };
 
@@ -200,8 +272,8 @@ struct desFacTable {
 };
 
 inline std::vector<int> headWords(const desFacTable& t) {
-    return {t.type1, t.type2, static_cast<int>(t.block1.size()), static_cast<int>(t.block2.size()),
-            t.nextBlock};
+    return headOf(t.type1, t.type2, static_cast<int>(t.block1.size()),
+                  static_cast<int>(t.block2.size()), t.nextBlock);
 }
 
 // FAC records of a file whose first table is tables[0].
@@ -211,7 +283,7 @@ inline facBytes facTables(const std::vector<desFacTable>& tables, bool bigEndian
     for (std::size_t k = 0; k < tables.size(); ++k) {
         const desFacTable& t = tables[k];
         std::vector<int> next =
-            k + 1 < tables.size() ? headWords(tables[k + 1]) : std::vector<int>{0, 0, 0, 0, 99};
+            k + 1 < tables.size() ? headWords(tables[k + 1]) : headOf(0, 0, 0, 0, 99);
         if (!t.block1.empty()) {
             next.insert(next.end(), t.block1.begin(), t.block1.end());
             f.rec(next);
@@ -245,7 +317,7 @@ inline std::string desTables(const std::vector<desFacTable>& tables) {
     for (std::size_t k = 0; k < tables.size(); ++k) {
         const desFacTable& t = tables[k];
         const std::string next = headText(
-            k + 1 < tables.size() ? headWords(tables[k + 1]) : std::vector<int>{0, 0, 0, 0, 99});
+            k + 1 < tables.size() ? headWords(tables[k + 1]) : headOf(0, 0, 0, 0, 99));
         if (!t.block1.empty()) {
             out += next + desFields(t.block1, t.type1) + "\n";
             if (!t.block2.empty()) out += desFields(t.block2, t.type2) + "\n";
@@ -270,7 +342,7 @@ struct modelPair {
     std::vector<desFacTable> facT;
 
     modelPair() {
-        const std::vector<int> elemTable{0, 1, 0, 0, 0, 0, 0, 0, 101, 8, 7, 0, 0, 0, 11, 12, 13};
+        const std::vector<int> elemTable = elementTableOf({{101, {11, 12, 13}}});
         std::vector<float> stress;
         for (int i = 1; i <= 18; ++i) stress.push_back(static_cast<float>(i) * 0.5f);
         std::vector<int> s1(floatWords({})), s2;
@@ -279,18 +351,18 @@ struct modelPair {
         std::vector<int> beamPoints;
         for (int i = 1; i <= 18; ++i) beamPoints.push_back(floatBits(static_cast<float>(100 + i)));
         desT = {{0, 110, {}, {1}, 0},
-                title({1, 100, 1, 0, 3, 0}),
-                title({1, 302, 1, 0, 17, 0}),
-                title({1, 300, 1, 0, 1, 0}),
-                title({1, 163, 1, 0, 9, 0, 1, 4, 1, 1, 1, 0}),
-                title({1, 163, 1, 0, 9, 0, 1, 4, 2, 1, 1, 0}),
-                title({1, 1411, 1, 0, 18, 0, 1, 4, 1, 1, 46, 2}),
-                title({1, 200, 1, 0, 5, 0, 1, 4, 1}),
-                title({1, 202, 1, 0, 5, 0, 1, 4, 1}),
-                title({1, 221, 1, 0, 5, 0, 1, 4, 1}),
-                title({1, 1437, 1, 0, 9, 0, 1, 4, 1}),
-                title({1, 1251, 1, 0, 9, 0, 1, 4, 1}),
-                title({1, 1440, 1, 0, 18, 0, 1, 4, 1})};
+                title(titleOf(1, 100, 1, 3)),
+                title(titleOf(1, 302, 1, 17)),
+                title(titleOf(1, 300, 1, 1)),
+                title(titleOf(1, 163, 1, 9, {attribute(4, 1), attribute(1, 0)})),
+                title(titleOf(1, 163, 1, 9, {attribute(4, 2), attribute(1, 0)})),
+                title(titleOf(1, 1411, 1, 18, {attribute(4, 1), attribute(46, 2)})),
+                title(titleOf(1, 200, 1, 5, {attribute(4, 1)})),
+                title(titleOf(1, 202, 1, 5, {attribute(4, 1)})),
+                title(titleOf(1, 221, 1, 5, {attribute(4, 1)})),
+                title(titleOf(1, 1437, 1, 9, {attribute(4, 1)})),
+                title(titleOf(1, 1251, 1, 9, {attribute(4, 1)})),
+                title(titleOf(1, 1440, 1, 18, {attribute(4, 1)}))};
         facT = {{0, 104, {}, {42}, 0},
                 {0, 104, {}, {11, 12, 13}, 0},
                 {0, 104, {}, elemTable, 0},

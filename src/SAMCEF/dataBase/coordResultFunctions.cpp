@@ -12,8 +12,9 @@ namespace {
 
 const char* const coordText = "dataBase::generateCoordResults";
 
+// Three values fit in the entry's own storage: a local record costs nothing.
 void writeVector(result& r, const result::key& k, int cid, float x, float y, float z) {
-    static result::values v;
+    result::values v;
     v.setNbrVals(3);
     v.setCid(cid);
     float* p = v.getVals();
@@ -129,7 +130,7 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
         if (refCsId == -2000 || refCsId == -1000)
             DRAVIK_RAISE("dataBase::generateElemAxesResults", "invalid refCsId argument");
         static_cast<common::dataBase*>(this)->generateCoordResults(lcName, scName, "Coordinates");
-        auto keyOf = [&](const char* name) { return dataBase::key(lcName, scName, name); };
+        auto keyOf = [&](const char* resName) { return dataBase::key(lcName, scName, resName); };
         result& coords = *getResult(keyOf("Coordinates"), false);
         const char* names[5] = {"Axis 1", "Axis 2", "Axis 3", "Normals", "Axis"};
         result* axes[5];
