@@ -591,13 +591,13 @@ bool xdb::accessor::filtersCheckResult(const common::dataBase::key& k) const {
 }
 
 bool xdb::accessor::selectionHoldsKey(const result::key& k) const {
-    if (methodId == 11) return locKeyList != nullptr && locKeyList->checkKeyExists(k);
+    if (methodId == keyList) return locKeyList != nullptr && locKeyList->checkKeyExists(k);
     return locResult != nullptr && locResult->checkKeyExists(k);
 }
 
 bool xdb::accessor::selectionHoldsElement(int elemId) const {
     const result::key lowest(elemId, INT_MIN, INT_MIN, CHAR_MIN);
-    if (methodId == 11) {
+    if (methodId == keyList) {
         if (locKeyList == nullptr) return false;
         const resKeyList::keySet& keys = locKeyList->getData();
         auto it = std::lower_bound(keys.begin(), keys.end(), lowest);
@@ -609,14 +609,14 @@ bool xdb::accessor::selectionHoldsElement(int elemId) const {
 }
 
 bool xdb::accessor::selectionHoldsNode(int nodeId) const {
-    const void* selection = methodId == 11 ? static_cast<const void*>(locKeyList)
+    const void* selection = methodId == keyList ? static_cast<const void*>(locKeyList)
                                            : static_cast<const void*>(locResult);
     if (selection == nullptr) return false;
     if (selNodeIdsOf != selection) {
         // Keys are ordered by element first: the node ids are gathered once
         // per selection and searched from then on.
         selNodeIds.clear();
-        if (methodId == 11) {
+        if (methodId == keyList) {
             for (const result::key& k : locKeyList->getData()) selNodeIds.push_back(k.getNodeId());
         } else {
             for (const auto& entry : locResult->getData()) selNodeIds.push_back(entry.first.getNodeId());
@@ -632,18 +632,18 @@ bool xdb::accessor::checkResKeyInsertionN(const result::key& k) const {
     try {
         const int n = k.getNodeId();
         switch (methodId) {
-        case 11:
-        case 21:
+        case keyList:
+        case resultKeys:
             return selectionHoldsNode(n);
-        case 31:
+        case groupElements:
             return true;
-        case 32:
+        case groupElemCenters:
             return n == -999;
-        case 33:
+        case groupElemCorners:
             return n != -999;
-        case 34:
-        case 35:
-        case 36:
+        case groupNodes:
+        case groupNodesOnly:
+        case groupElemNodes:
             return locGroup != nullptr && locGroup->checkNodeExists(n);
         default:
             return true;
@@ -656,17 +656,17 @@ bool xdb::accessor::checkResKeyInsertionE(const result::key& k) const {
     try {
         const int e = k.getElemId();
         switch (methodId) {
-        case 11:
-        case 21:
+        case keyList:
+        case resultKeys:
             return selectionHoldsElement(e);
-        case 31:
-        case 32:
-        case 33:
-        case 36:
+        case groupElements:
+        case groupElemCenters:
+        case groupElemCorners:
+        case groupElemNodes:
             return locGroup != nullptr && locGroup->checkElementExists(e);
-        case 34:
+        case groupNodes:
             return true;
-        case 35:
+        case groupNodesOnly:
             return e == -999;
         default:
             return true;
@@ -677,7 +677,7 @@ bool xdb::accessor::checkResKeyInsertionE(const result::key& k) const {
 
 bool xdb::accessor::checkResKeyInsertionEN(const result::key& k) const {
     try {
-        if (methodId == 11 || methodId == 21) return selectionHoldsKey(k);
+        if (methodId == keyList || methodId == resultKeys) return selectionHoldsKey(k);
         return checkResKeyInsertionE(k) && checkResKeyInsertionN(k);
     }
     DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionEN")
@@ -713,7 +713,7 @@ bool xdb::accessor::checkResKeyInsertionNL(const result::key& k) const {
 
 bool xdb::accessor::checkResKeyInsertionENL(const result::key& k) const {
     try {
-        if (methodId == 11 || methodId == 21)
+        if (methodId == keyList || methodId == resultKeys)
             return selectionHoldsKey(k) && common::dataBase::checkLayerIdIsEnabled(k.getLayerId());
         return checkResKeyInsertionEN(k) && layerSelected(k.getLayerId());
     }

@@ -51,8 +51,8 @@ void xdb::fillLoadCases() {
         subCaseLoadIds.clear();
         removeFromDictKeyNames("SUBCASES");
         getDictEntryKeysOfName("SUBCASES", keys);
-        for (const dictEntryKey& key : keys) {
-            fillTable(key, entry, words);
+        for (const dictEntryKey& dek : keys) {
+            fillTable(dek, entry, words);
             const int r = entry.at(16);
             const int n = entry.at(19);
             checkRecordSize("SUBCASES", r, 4, n);
@@ -73,8 +73,8 @@ void xdb::fillLoadCases() {
         std::string t1, t2, t3;
         removeFromDictKeyNames("SUBCTITL");
         getDictEntryKeysOfName("SUBCTITL", keys);
-        for (const dictEntryKey& key : keys) {
-            fillDictEntry(key, entry);
+        for (const dictEntryKey& dek : keys) {
+            fillDictEntry(dek, entry);
             const int r = entry.at(16);
             checkRecordSize("SUBCTITL", r, 1, 1);
             readBlockSet(entry.at(15), r, words);
@@ -122,8 +122,8 @@ void xdb::fillLoadCases() {
             const std::string name(table);
             removeFromDictKeyNames(name);
             getDictEntryKeysOfName(name, keys);
-            for (const dictEntryKey& key : keys) {
-                fillTable(key, entry, words);
+            for (const dictEntryKey& dek : keys) {
+                fillTable(dek, entry, words);
                 const int s = entry.at(5);
                 const int r = entry.at(16);
                 const int n = entry.at(19);
@@ -180,9 +180,9 @@ void xdb::fillXdbLcInfos() {
         std::map<int, std::vector<dictEntryKey>> entriesOfSubCase[6];
         for (int t = 0; t < 6; ++t) {
             getDictEntryKeysOfName(stepTableNames[t], keys);
-            for (const dictEntryKey& key : keys) {
-                fillDictEntry(key, entry);
-                entriesOfSubCase[t][entry.at(5)].push_back(key);
+            for (const dictEntryKey& dek : keys) {
+                fillDictEntry(dek, entry);
+                entriesOfSubCase[t][entry.at(5)].push_back(dek);
             }
         }
         const std::vector<dictEntryKey> none;
@@ -196,10 +196,10 @@ void xdb::fillXdbLcInfos() {
                 rec.clear();
                 rec.setStrId1(lcName);
                 auto own = entriesOfSubCase[t].find(s);
-                for (const dictEntryKey& key : own == entriesOfSubCase[t].end() ? none : own->second) {
-                    fillDictEntry(key, entry);
+                for (const dictEntryKey& dek : own == entriesOfSubCase[t].end() ? none : own->second) {
+                    fillDictEntry(dek, entry);
                     rec.setIntId1(s);
-                    fillTable(key, words);
+                    fillTable(dek, words);
                     const std::size_t size = words.size();
                     const bool eigen = name == "LAMA" || name == "LAMB";
                     // The listing steps through fixed record lengths while

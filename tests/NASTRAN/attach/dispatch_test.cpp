@@ -11,7 +11,7 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
-#include "NASTRAN/xdb/xdbDispatch.hpp"
+#include "NASTRAN/xdb/dispatch.hpp"
 #include "NASTRAN/support/deckCards.hpp"
 #include "NASTRAN/support/xdbTables.hpp"
 #include "support/capture.hpp"
@@ -401,7 +401,7 @@ struct oneTable {
     }
     void run() {
         fakeCursor none("", 1, eq);
-        dispatch::dispatch(acc, none, out.map);
+        dispatch::route(acc, none, out.map);
     }
     std::vector<float> at(const std::string& res, const rk& k) const {
         return valuesAt(out.find("LC", "SC0", res), k);
@@ -575,7 +575,7 @@ TEST(XdbPlyTables, PlyChainsAtTheMidSubLayer) {
     acc.add({20, -99, 1, 7.0, 0, 0, 0, 0}); // a link that leads nowhere ends the chain
     ownedResults out;
     fakeCursor none("", 1, eq);
-    dispatch::dispatch(acc, none, out.map);
+    dispatch::route(acc, none, out.map);
     const result* e = out.find("LC", "SC0", "Strain Tensor");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->getSize(), 4);
@@ -618,7 +618,7 @@ TEST(XdbGridPointForces, RowsByKind) {
     row(104, 0, -3, 5.0f);
     row(200, 0, 12, 6.0f);
     ownedResults out;
-    dispatch::dispatch(gpfp, gpfv, out.map);
+    dispatch::route(gpfp, gpfv, out.map);
     auto at = [&](const char* name, int e, int n) {
         return valuesAt(out.find("LC", "SC0", std::string("Grid Point Forces, ") + name),
                         rk(e, n, -999, 0));

@@ -1,5 +1,5 @@
-#ifndef DRAVIK_NASTRAN_XDB_XDBATTACH_HPP
-#define DRAVIK_NASTRAN_XDB_XDBATTACH_HPP
+#ifndef DRAVIK_NASTRAN_XDB_ATTACHMENT_HPP
+#define DRAVIK_NASTRAN_XDB_ATTACHMENT_HPP
 
 #include <map>
 #include <set>
@@ -91,6 +91,9 @@ private:
     // A failed attachment leaves a reader that extractions must not trust.
     bool attached = false;
 };
+
+// Lists the results of an extraction map (verbosity level 2).
+void writeExtractedResults(const xdbAttachment::resultMap& results);
 
 } // namespace nastran
 } // namespace dravik

@@ -1,0 +1,69 @@
+#ifndef DRAVIK_NASTRAN_XDB_DISPATCH_ENERGY_HPP
+#define DRAVIK_NASTRAN_XDB_DISPATCH_ENERGY_HPP
+
+// Element strain energies, kinetic energies and energy losses (U, K and B
+// tables): the energy, its share of the total and its density, as three
+// scalar results.
+
+#include <string>
+#include <vector>
+
+#include "NASTRAN/xdb/dispatchWalk.hpp"
+
+namespace dravik {
+namespace nastran {
+namespace xdbDispatch {
+namespace energies {
+
+// The quantity of an energy table, told by the first letter of its name;
+// null for another name.
+inline const char* quantity(const std::string& tableName) {
+    const char family = tableName.empty() ? '\0' : tableName[0];
+    return family == 'U'   ? "Element Strain Energy"
+           : family == 'K' ? "Element Kinetic Energy"
+           : family == 'B' ? "Element Energy Loss"
+                           : nullptr;
+}
+
+inline void results(const std::string& base, std::vector<resultSpec>& out) {
+    out.push_back({base, 0, 1});
+    out.push_back({base + " (Percent of Total)", 0, 1});
+    out.push_back({base + " (Density)", 0, 1});
+}
+
+} // namespace energies
+
+template <class Acc>
+void energy(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
+    const char* const fn = "xdb::dispatch_energy";
+    try {
+        tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
+        const std::string& name = acc.dek.getName();
+        const char* base = energies::quantity(name);
+        if (base == nullptr) failTableName(w.at, __LINE__, name);
+        const int code = xdb::tableType::getElType(xdb::tableType::getIdFromName(name));
+        std::vector<resultSpec> specs;
+        energies::results(base, specs);
+        w.addSlots(specs);
+        w.readHead(xdbRecord::words<xdbRecord::elementEnergy>());
+        if (!w.anyWanted()) return;
+        result::values v;
+        v.setNbrVals(1);
+        v.setCid(-9999);
+        walkElements(w, code, elementSteps::resolveFirst, false, [&](const int* rec, const element*) {
+            const auto r = xdbRecord::read<xdbRecord::elementEnergy>(rec);
+            const float values[3] = {r.energy, r.percentOfTotal, r.density};
+            for (int s = 0; s < 3; ++s) {
+                v.getVals()[0] = values[s];
+                w.store(w.slots[s].res, w.k, v);
+            }
+        });
+    }
+    DRAVIK_TRACE(fn)
+}
+
+} // namespace xdbDispatch
+} // namespace nastran
+} // namespace dravik
+
+#endif

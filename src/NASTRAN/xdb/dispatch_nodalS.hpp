@@ -1,0 +1,47 @@
+#ifndef DRAVIK_NASTRAN_XDB_DISPATCH_NODALS_HPP
+#define DRAVIK_NASTRAN_XDB_DISPATCH_NODALS_HPP
+
+// Nodal temperatures (THERR): one scalar per grid, without coordinate
+// system.
+
+#include <vector>
+
+#include "NASTRAN/xdb/dispatchWalk.hpp"
+
+namespace dravik {
+namespace nastran {
+namespace xdbDispatch {
+namespace nodalScalars {
+
+inline void results(std::vector<resultSpec>& out) { out.push_back({"Temperature", 0, 1}); }
+
+} // namespace nodalScalars
+
+template <class Acc>
+void nodalS(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
+    const char* const fn = "xdb::dispatch_nodalS";
+    try {
+        tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
+        if (xdb::tableType::getIdFromName(acc.dek.getName()) != xdb::tableType::THERR)
+            fail(w.at, __LINE__, "invalid tableName value");
+        std::vector<resultSpec> specs;
+        nodalScalars::results(specs);
+        w.addSlots(specs);
+        w.readHead(xdbRecord::words<xdbRecord::nodalTemperature>());
+        if (!w.anyWanted()) return;
+        result::values v;
+        v.setNbrVals(1);
+        v.setCid(-9999);
+        walkGrids(w, 1, true, [&](const int* rec, int, int) {
+            v.getVals()[0] = xdbRecord::read<xdbRecord::nodalTemperature>(rec).temperature;
+            w.store(w.slots[0].res, w.k, v);
+        });
+    }
+    DRAVIK_TRACE(fn)
+}
+
+} // namespace xdbDispatch
+} // namespace nastran
+} // namespace dravik
+
+#endif
