@@ -7,6 +7,7 @@
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -202,7 +203,7 @@ void xdb::accessor::clear() {
 void xdb::accessor::loadBlock(int blockNbr) {
     if (fieldSize < 1) DRAVIK_RAISE("xdb::accessor::loadBlock", "invalid record size");
     locXdb->readStorageBlock(blockNbr, buf);
-    const int count = buf.size() >= 4 ? buf[3] : -1;
+    const int count = buf.size() >= 4 ? buf[xdbRecord::chainBlock::count] : -1;
     const std::int64_t records = bCountInRecords ? count : count / fieldSize;
     if (count < 0 || 4 + records * fieldSize > static_cast<std::int64_t>(buf.size())) {
         buf.clear();
@@ -213,7 +214,7 @@ void xdb::accessor::loadBlock(int blockNbr) {
         DRAVIK_RAISE("xdb::accessor::loadBlock", "block count exceeds the block");
     }
     curBlock = blockNbr;
-    nextBlock = buf[1];
+    nextBlock = buf[xdbRecord::chainBlock::next];
     nbrFields = static_cast<int>(records);
     bufIndex = 0;
     if (nbrFields > 0) {
@@ -255,7 +256,7 @@ int xdb::accessor::prepare(const char* function) {
     std::vector<int> entry;
     locXdb->fillDictEntry(dek, entry);
     const std::vector<int>& head = locHead != nullptr ? *locHead : entry;
-    const int size = head.at(16);
+    const int size = head.at(xdbRecord::dictEntry::recordSize);
     const int blockSize = locXdb->getBlockSize();
     // A record lies within one block, after the four words of its header.
     if (size < 1 || size > blockSize - 4) {
@@ -264,8 +265,8 @@ int xdb::accessor::prepare(const char* function) {
         DRAVIK_RAISE(function, "invalid record size");
     }
     fieldSize = size;
-    bCountInRecords = entry.at(13) == 1;
-    nextBlock = entry.at(15);
+    bCountInRecords = entry.at(xdbRecord::dictEntry::countInRecords) == 1;
+    nextBlock = entry.at(xdbRecord::dictEntry::firstDataBlock);
     return nextBlock;
 }
 

@@ -14,6 +14,7 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/xdb/accessor.hpp"
 #include "NASTRAN/xdb/dispatch.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -99,7 +100,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
                 reader.fillHead(it.dekA, it.headA);
                 reader.fillMap(it.dekA, it.mapA);
             }
-            const int scId = it.headA.at(5);
+            const int scId = it.headA.at(xdbRecord::dictEntry::subCase);
             const auto lcIt = lcNamesOfScIds.find(scId);
             const std::string lcName = lcIt == lcNamesOfScIds.end() ? "" : lcIt->second;
             if (scId != 0) {
@@ -403,15 +404,19 @@ void planRoom(const xdb& reader, const std::vector<xdb::item>& items, const std:
               xdbDispatch::extractionPlan& plan) {
     std::set<std::string> selected;
     std::vector<xdbDispatch::resultSpec> specs;
-    const std::size_t blockWords = static_cast<std::size_t>(std::max(0, reader.getBlockSize() - 4));
+    const std::size_t blockWords =
+        static_cast<std::size_t>(std::max(0, reader.getBlockSize() - xdbRecord::chainBlock::data));
     for (const xdb::item& it : items) {
         if (!it.checkLcName(lcName)) continue;
         selectedResults(it, resNames, selected);
-        if (selected.empty() || it.headA.size() < 20 || it.headA[16] <= 0) continue;
-        const std::size_t inBlocks =
-            it.mapA.size() * (blockWords / static_cast<std::size_t>(it.headA[16]));
-        const std::size_t records =
-            std::min(inBlocks, static_cast<std::size_t>(std::max(0, it.headA[19])));
+        using namespace xdbRecord;
+        if (selected.empty() || it.headA.size() != static_cast<std::size_t>(dictEntry::words))
+            continue;
+        const int recordSize = it.headA[dictEntry::recordSize];
+        if (recordSize <= 0) continue;
+        const std::size_t inBlocks = it.mapA.size() * (blockWords / static_cast<std::size_t>(recordSize));
+        const std::size_t records = std::min(
+            inBlocks, static_cast<std::size_t>(std::max(0, it.headA[dictEntry::nbrRecords])));
         specs.clear();
         xdbDispatch::describeTable(it.dekA.getName(), specs);
         for (const xdbDispatch::resultSpec& s : specs)

@@ -182,9 +182,9 @@ public:
     // the modulus of the cursor, checked against the words a record must
     // hold.
     void readHead(int minRecordSize) {
-        head.lcId1 = acc.locHead->at(5);
-        head.approach = acc.locHead->at(7);
-        head.recordSize = acc.locHead->at(16);
+        head.lcId1 = acc.locHead->at(xdbRecord::dictEntry::subCase);
+        head.approach = acc.locHead->at(xdbRecord::dictEntry::approach);
+        head.recordSize = acc.locHead->at(xdbRecord::dictEntry::recordSize);
         head.modulus = acc.modulus;
         checkModulus(head.modulus);
         if (head.recordSize < minRecordSize) {

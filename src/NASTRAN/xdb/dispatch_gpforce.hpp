@@ -41,8 +41,9 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
         w.addSlots(specs);
         w.readHead(xdbRecord::words<xdbRecord::gridForceIndex>());
         const int rowWords = xdbRecord::words<xdbRecord::gridForceRow>();
-        if (acc2.locHead == nullptr || acc2.locHead->size() < 17 ||
-            acc2.locHead->at(16) < rowWords) {
+        if (acc2.locHead == nullptr ||
+            acc2.locHead->size() <= static_cast<std::size_t>(xdbRecord::dictEntry::recordSize) ||
+            acc2.locHead->at(xdbRecord::dictEntry::recordSize) < rowWords) {
             std::cout << "table \"" << acc2.dek.getName() << "\": rows of fewer than " << rowWords
                       << " words" << std::endl;
             fail(w.at, __LINE__, "record too short for the table layout");

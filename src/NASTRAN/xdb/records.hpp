@@ -41,6 +41,49 @@ T read(const int* rec) {
 }
 
 // ---------------------------------------------------------------------------
+// The structure of the file, as the reader holds its words: the positions of
+// the words that are read.
+
+// Block 1, the global information.
+namespace globalInfo {
+constexpr int blockSize = 0;
+constexpr int nbrBlocks = 3;
+constexpr int dictionaryBlock = 8;  // the first block of the dictionary
+} // namespace globalInfo
+
+// The blocks of a chain (the dictionary and the data of every table).
+namespace chainBlock {
+constexpr int next = 1;   // below 1 ends the chain
+constexpr int count = 3;  // records (or words) of the block
+constexpr int data = 4;   // the first data word
+} // namespace chainBlock
+
+// A dictionary entry, the description of one table.
+namespace dictEntry {
+constexpr int words = 24;
+constexpr int name = 0;             // two words of text
+constexpr int subCase = 5;          // the sub-case of a result table (lcId1)
+constexpr int approach = 7;         // the solution kind
+constexpr int countInRecords = 13;  // 1: the block counts are in records
+constexpr int mapIndexBlock = 14;
+constexpr int firstDataBlock = 15;
+constexpr int recordSize = 16;
+constexpr int nbrRecords = 19;
+} // namespace dictEntry
+
+// The block index of a table: an index block naming map data blocks, each
+// holding (first key of a data block, its number) pairs.
+namespace mapIndex {
+constexpr int count = 22;       // the number of map data blocks
+constexpr int firstBlock = 26;  // their numbers, every other word from here
+} // namespace mapIndex
+namespace mapData {
+constexpr int fieldSize = 0;  // 2: pairs of words
+constexpr int count = 2;      // the number of pairs
+constexpr int pairs = 3;
+} // namespace mapData
+
+// ---------------------------------------------------------------------------
 // Nodal results
 
 // Displacements, applied loads, MPC and SPC forces, velocities and

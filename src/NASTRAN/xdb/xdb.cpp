@@ -19,6 +19,7 @@
 #include "NASTRAN/xdb/accessor.hpp"
 #include "NASTRAN/xdb/attachment.hpp"
 #include "NASTRAN/xdb/dispatch.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -231,7 +232,7 @@ int xdb::getBlockSize() const {
     try {
         if (dbGlobalInfo.empty())
             DRAVIK_RAISE("xdb::getBlockSize", "insufficient size for dbGlobalInfo");
-        return dbGlobalInfo[0];
+        return dbGlobalInfo[xdbRecord::globalInfo::blockSize];
     }
     DRAVIK_TRACE("xdb::getBlockSize")
 }
@@ -240,7 +241,7 @@ int xdb::getNbrBlocks() const {
     try {
         if (dbGlobalInfo.size() <= 3)
             DRAVIK_RAISE("xdb::getNbrBlocks", "insufficient size for dbGlobalInfo");
-        return dbGlobalInfo[3];
+        return dbGlobalInfo[xdbRecord::globalInfo::nbrBlocks];
     }
     DRAVIK_TRACE("xdb::getNbrBlocks")
 }
@@ -325,8 +326,8 @@ void xdb::walkChain(const char* function, int firstBlock, bool countInRecords, i
             DRAVIK_RAISE(function, "block chain loop");
         }
         readBlock(blockNbr, block);
-        const int next = block.at(1);
-        const int count = block.at(3);
+        const int next = block.at(xdbRecord::chainBlock::next);
+        const int count = block.at(xdbRecord::chainBlock::count);
         std::int64_t n = count;
         if (countInRecords) n *= recordSize;
         if (count <= 0 || n < 0) n = 0;
@@ -353,7 +354,7 @@ void xdb::readBlockSet(int firstBlock, std::vector<int>& words) {
                 DRAVIK_RAISE("xdb::readBlockSet", "block chain loop");
             }
             readBlock(blockNbr, block);
-            const int next = block.at(1);
+            const int next = block.at(xdbRecord::chainBlock::next);
             if (block.size() > 4) words.insert(words.end(), block.begin() + 4, block.end());
             blockNbr = next;
         }
@@ -379,7 +380,9 @@ void xdb::fillTable(const dictEntryKey& dek, std::vector<int>& entry, std::vecto
     try {
         words.clear();
         fillDictEntry(dek, entry);
-        walkChain("xdb::fillTable", entry.at(15), entry.at(13) == 1, entry.at(16), words);
+        walkChain("xdb::fillTable", entry.at(xdbRecord::dictEntry::firstDataBlock),
+                  entry.at(xdbRecord::dictEntry::countInRecords) == 1,
+                  entry.at(xdbRecord::dictEntry::recordSize), words);
     }
     DRAVIK_TRACE("xdb::fillTable")
 }
@@ -394,37 +397,41 @@ void xdb::fillTable(const dictEntryKey& dek, std::vector<int>& words) {
 
 void xdb::fillMap(const dictEntryKey& dek, std::map<int, int>& pairs) {
     try {
+        using namespace xdbRecord;
         pairs.clear();
         std::vector<int> entry;
         fillDictEntry(dek, entry);
         const std::int64_t blockSize = getBlockSize();
+        const int indexBlock = entry.at(dictEntry::mapIndexBlock);
         std::vector<int> index;
-        readBlock(entry.at(14), index);
-        const int nbrMapBlocks = index.at(22);
-        if (nbrMapBlocks > 0 && 26 + 2 * static_cast<std::int64_t>(nbrMapBlocks) > blockSize) {
-            std::cout << "block = " << entry.at(14) << std::endl;
+        readBlock(indexBlock, index);
+        const int nbrMapBlocks = index.at(mapIndex::count);
+        if (nbrMapBlocks > 0 &&
+            mapIndex::firstBlock + 2 * static_cast<std::int64_t>(nbrMapBlocks) > blockSize) {
+            std::cout << "block = " << indexBlock << std::endl;
             std::cout << "count = " << nbrMapBlocks << std::endl;
             DRAVIK_RAISE("xdb::fillMap", "block count exceeds the block");
         }
         // A map has no more data blocks than the file holds: a larger count
         // would read the same blocks over and over.
         if (nbrMapBlocks > maxChainLength()) {
-            std::cout << "block = " << entry.at(14) << std::endl;
+            std::cout << "block = " << indexBlock << std::endl;
             std::cout << "count = " << nbrMapBlocks << std::endl;
             DRAVIK_RAISE("xdb::fillMap", "invalid number of map blocks");
         }
         std::vector<int> data;
         for (int i = 0; i < nbrMapBlocks; ++i) {
-            const int dataBlock = index.at(26 + 2 * i);
+            const int dataBlock = index.at(static_cast<std::size_t>(mapIndex::firstBlock + 2 * i));
             readBlock(dataBlock, data);
-            if (data.at(0) != 2) DRAVIK_RAISE("xdb::fillMap", "invalid field size");
-            const int nbrPairs = data.at(2);
-            if (nbrPairs > 0 && 3 + 2 * static_cast<std::int64_t>(nbrPairs) > blockSize) {
+            if (data.at(mapData::fieldSize) != 2) DRAVIK_RAISE("xdb::fillMap", "invalid field size");
+            const int nbrPairs = data.at(mapData::count);
+            if (nbrPairs > 0 && mapData::pairs + 2 * static_cast<std::int64_t>(nbrPairs) > blockSize) {
                 std::cout << "block = " << dataBlock << std::endl;
                 std::cout << "count = " << nbrPairs << std::endl;
                 DRAVIK_RAISE("xdb::fillMap", "block count exceeds the block");
             }
-            for (int j = 0; j < nbrPairs; ++j) pairs.emplace(data[3 + 2 * j], data[4 + 2 * j]);
+            const int* p = data.data() + mapData::pairs;
+            for (int j = 0; j < nbrPairs; ++j, p += 2) pairs.emplace(p[0], p[1]);
         }
     }
     DRAVIK_TRACE("xdb::fillMap")
@@ -689,7 +696,8 @@ void xdb::fillBlocks(const dictEntryKey& dek, std::ostream& os) {
         const std::int64_t maxLength = maxChainLength();
         std::int64_t visited = 0;
         std::vector<int> words;
-        for (int b = entry.at(15); b > 0; b = words.at(1)) {
+        for (int b = entry.at(xdbRecord::dictEntry::firstDataBlock); b > 0;
+             b = words.at(xdbRecord::chainBlock::next)) {
             if (++visited > maxLength) {
                 std::cout << "block = " << b << std::endl;
                 DRAVIK_RAISE("xdb::fillBlocks", "block chain loop");

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -16,7 +17,7 @@ int xdb::getDictFirstBlock() const {
     try {
         if (dbGlobalInfo.size() <= 8)
             DRAVIK_RAISE("xdb::getDictFirstBlock", "insufficient size for dbGlobalInfo");
-        return dbGlobalInfo[8];
+        return dbGlobalInfo[xdbRecord::globalInfo::dictionaryBlock];
     }
     DRAVIK_TRACE("xdb::getDictFirstBlock")
 }

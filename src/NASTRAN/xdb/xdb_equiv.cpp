@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -37,7 +38,8 @@ bool readEquivalenceTable(xdb& reader, const char* name, std::vector<int>& words
     std::vector<int> entry;
     reader.fillDictEntry(dek, entry);
     if (entry.empty()) return false;
-    reader.readBlockSet(entry.at(15), entry.at(16), words);
+    reader.readBlockSet(entry.at(xdbRecord::dictEntry::firstDataBlock),
+                        entry.at(xdbRecord::dictEntry::recordSize), words);
     return true;
 }
 

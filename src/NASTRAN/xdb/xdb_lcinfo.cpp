@@ -7,6 +7,7 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -53,8 +54,8 @@ void xdb::fillLoadCases() {
         getDictEntryKeysOfName("SUBCASES", keys);
         for (const dictEntryKey& dek : keys) {
             fillTable(dek, entry, words);
-            const int r = entry.at(16);
-            const int n = entry.at(19);
+            const int r = entry.at(xdbRecord::dictEntry::recordSize);
+            const int n = entry.at(xdbRecord::dictEntry::nbrRecords);
             checkRecordSize("SUBCASES", r, 4, n);
             for (int j = 0; j < n; ++j) {
                 const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(r);
@@ -75,9 +76,9 @@ void xdb::fillLoadCases() {
         getDictEntryKeysOfName("SUBCTITL", keys);
         for (const dictEntryKey& dek : keys) {
             fillDictEntry(dek, entry);
-            const int r = entry.at(16);
+            const int r = entry.at(xdbRecord::dictEntry::recordSize);
             checkRecordSize("SUBCTITL", r, 1, 1);
-            readBlockSet(entry.at(15), r, words);
+            readBlockSet(entry.at(xdbRecord::dictEntry::firstDataBlock), r, words);
             for (std::size_t p = 0; p < words.size(); p += static_cast<std::size_t>(r)) {
                 const int id = words[p];
                 const int at = static_cast<int>(p);
@@ -124,9 +125,9 @@ void xdb::fillLoadCases() {
             getDictEntryKeysOfName(name, keys);
             for (const dictEntryKey& dek : keys) {
                 fillTable(dek, entry, words);
-                const int s = entry.at(5);
-                const int r = entry.at(16);
-                const int n = entry.at(19);
+                const int s = entry.at(xdbRecord::dictEntry::subCase);
+                const int r = entry.at(xdbRecord::dictEntry::recordSize);
+                const int n = entry.at(xdbRecord::dictEntry::nbrRecords);
                 if (name == "LAMA" || name == "LAMB" || name == "LAMC") {
                     const int valueWord = name == "LAMA" ? 4 : 2;
                     checkRecordSize(table, r, name == "LAMC" ? 4 : valueWord + 1, n);
@@ -182,7 +183,7 @@ void xdb::fillXdbLcInfos() {
             getDictEntryKeysOfName(stepTableNames[t], keys);
             for (const dictEntryKey& dek : keys) {
                 fillDictEntry(dek, entry);
-                entriesOfSubCase[t][entry.at(5)].push_back(dek);
+                entriesOfSubCase[t][entry.at(xdbRecord::dictEntry::subCase)].push_back(dek);
             }
         }
         const std::vector<dictEntryKey> none;
@@ -207,9 +208,9 @@ void xdb::fillXdbLcInfos() {
                     // a table whose two disagree would list names that no
                     // result gets.
                     const int expected = eigen ? 7 : name == "LAMC" ? 6 : 0;
-                    if (expected != 0 && entry.at(16) != expected)
+                    if (expected != 0 && entry.at(xdbRecord::dictEntry::recordSize) != expected)
                         std::cout << "Warning: table " << name << " of sub-case " << s
-                                  << " has records of " << entry.at(16) << " words, "
+                                  << " has records of " << entry.at(xdbRecord::dictEntry::recordSize) << " words, "
                                   << expected << " expected" << std::endl;
                     if (eigen) {
                         const bool lama = name == "LAMA";
