@@ -261,21 +261,29 @@ private:
         result::values vals;
     };
 
+    // Entries of one result by key, the results in any fixed order.
+    bool before(std::size_t a, std::size_t b) const {
+        const entry& x = staged[a];
+        const entry& y = staged[b];
+        return x.res != y.res ? std::less<result*>()(x.res, y.res) : x.key < y.key;
+    }
+
     void flush() {
         const std::size_t n = nbrStaged;
         nbrStaged = 0;
-        if (n == 1) {
-            staged[0].res->insertKeyVal(staged[0].key, staged[0].vals);
-            return;
-        }
+        if (n == 0) return;
+        // A record's entries are few: an insertion sort of their indices,
+        // stable and without allocation once the first records are done.
         order.resize(n);
-        for (std::size_t i = 0; i < n; ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-            const entry& x = staged[a];
-            const entry& y = staged[b];
-            return x.res != y.res ? std::less<result*>()(x.res, y.res) : x.key < y.key;
-        });
-        for (std::size_t i : order) staged[i].res->insertKeyVal(staged[i].key, staged[i].vals);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t j = i;
+            for (; j > 0 && before(i, order[j - 1]); --j) order[j] = order[j - 1];
+            order[j] = i;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const entry& e = staged[order[i]];
+            e.res->insertKeyVal(e.key, e.vals);
+        }
     }
 
     std::vector<entry> staged;
