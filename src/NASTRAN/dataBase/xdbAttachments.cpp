@@ -34,6 +34,14 @@ auto& lookup(Map& attachments, const std::string& name, const char* function,
     return it->second;
 }
 
+// Removes an attachment (its reader closes the file), saying so.
+template <class Map>
+void eraseAttachment(Map& attachments, typename Map::iterator it) {
+    std::cout << "Delete Attachment \"" << it->first << "\"..." << std::flush;
+    attachments.erase(it);
+    std::cout << " finished." << std::endl;
+}
+
 void debugMessage(int line, const char* message) {
     DRAVIK_DEBUG_MESSAGE(line, "dataBase::getAttachmentResultsCombili", message);
 }
@@ -78,29 +86,21 @@ void dataBase::deleteAttachment(const std::string& xdbFileName) {
             std::cout << "Attachement not found: \"" << xdbFileName << "\"" << std::endl;
             return;
         }
-        std::cout << "Delete Attachment \"" << xdbFileName << "\"..." << std::flush;
-        xdbAttachments.erase(it);
-        std::cout << " finished." << std::endl;
+        eraseAttachment(xdbAttachments, it);
     }
     DRAVIK_TRACE("dataBase::deleteAttachment(const string &xdbFileName)")
 }
 
 void dataBase::removeAllAttachments() {
     try {
-        while (!xdbAttachments.empty()) {
-            const auto it = xdbAttachments.begin();
-            std::cout << "Delete Attachment \"" << it->first << "\"..." << std::flush;
-            xdbAttachments.erase(it);
-            std::cout << " finished." << std::endl;
-        }
+        while (!xdbAttachments.empty()) eraseAttachment(xdbAttachments, xdbAttachments.begin());
     }
     DRAVIK_TRACE("dataBase::removeAllAttachments(void)")
 }
 
 void dataBase::getAttachmentNames(std::set<std::string>& xdbFileNames) const {
     try {
-        xdbFileNames.clear();
-        for (const auto& e : xdbAttachments) xdbFileNames.insert(xdbFileNames.end(), e.first);
+        keyNames(xdbAttachments, xdbFileNames);
     }
     DRAVIK_TRACE("dataBase::getAttachmentNames(vector<string> &xdbFileNames)")
 }

@@ -168,8 +168,7 @@ void xdbAttachment::getLcInfos(std::vector<lcInfo>& infos) const {
 
 void xdbAttachment::getLcNames(std::set<std::string>& names) const {
     try {
-        names.clear();
-        for (const auto& e : lcItems) names.insert(names.end(), e.first);
+        keyNames(lcItems, names);
     }
     DRAVIK_TRACE("void xdb::getLcNames(set<string> &names) const")
 }
@@ -223,8 +222,7 @@ void xdbAttachment::getResIds(std::set<int>& resIds) const {
 
 void xdbAttachment::getResNames(std::set<std::string>& resNames) const {
     try {
-        resNames.clear();
-        for (const auto& e : resItems) resNames.insert(resNames.end(), e.first);
+        keyNames(resItems, resNames);
     }
     DRAVIK_TRACE("xdb::getResNames(set<string> &resNames)")
 }

@@ -92,6 +92,13 @@ private:
     bool attached = false;
 };
 
+// Replaces names with the keys of a map of names (in their order).
+template <class Map>
+void keyNames(const Map& named, std::set<std::string>& names) {
+    names.clear();
+    for (const auto& e : named) names.insert(names.end(), e.first);
+}
+
 // Lists the results of an extraction map (verbosity level 2).
 void writeExtractedResults(const xdbAttachment::resultMap& results);
 

@@ -81,8 +81,9 @@ routing route(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullpt
 }
 
 // The results that a table of this name yields, in the order of its
-// decoder; none for a name that is no result table.
+// decoder (out is replaced); none for a name that is no result table.
 inline void describeTable(const std::string& tableName, std::vector<resultSpec>& out) {
+    out.clear();
     typedef xdb::tableType t;
     const int id = t::getIdFromName(tableName);
     if (id == 0) return;
@@ -91,35 +92,35 @@ inline void describeTable(const std::string& tableName, std::vector<resultSpec>&
     bool strain = false;
     switch (t::getFamily(id)) {
     case t::forces:
-        if (const forces::table* e = forces::ofTable(id, complex)) forces::results(*e, format, out);
+        if (const forces::table* e = forces::ofTable(id, complex)) out = forces::results(*e, format);
         return;
     case t::plyStrains:
     case t::plyStresses:
-        if (plies::isPlyTable(id, strain)) plies::results(strain, out);
+        if (plies::isPlyTable(id, strain)) out = plies::results(strain);
         return;
     case t::strainEnergies:
     case t::kineticEnergies:
     case t::energyLosses:
-        if (const char* base = energies::quantity(tableName)) energies::results(base, out);
+        if (const char* base = energies::quantity(tableName)) out = energies::results(base);
         return;
     case t::heatFluxes:
-        if (!complex && heatFluxes::components(t::getElType(id)) != 0) heatFluxes::results(out);
+        if (!complex && heatFluxes::components(t::getElType(id)) != 0) out = heatFluxes::results();
         return;
     case t::stresses:
     case t::strains:
         if (const stresses::table* e = stresses::ofTable(id, complex, strain))
-            stresses::results(*e, strain, format, out);
+            out = stresses::results(*e, strain, format);
         return;
     case t::gridForceIndex:
     case t::gridForceRows:
-        gridForces::results(out);
+        out = gridForces::results();
         return;
     case t::temperatures:
-        nodalScalars::results(out);
+        out = nodalScalars::results();
         return;
     default:
         if (const nodalVectors::quantity* q = nodalVectors::ofTable(id, complex))
-            nodalVectors::results(*q, format, out);
+            out = nodalVectors::results(*q, format);
         return;
     }
 }

@@ -103,11 +103,13 @@ inline const char* formSuffix(int format) {
     return format == 2 ? " (RI)" : format == 3 ? " (MP)" : "";
 }
 
-inline void addResults(const slotSpec* slots, std::size_t count, int format, int points,
-                       std::vector<resultSpec>& out) {
+inline std::vector<resultSpec> resultsOf(const slotSpec* slots, std::size_t count, int format,
+                                         int points) {
+    std::vector<resultSpec> out;
     for (std::size_t i = 0; i < count && slots[i].name != nullptr; ++i)
         out.push_back({std::string(slots[i].name) + formSuffix(format), slots[i].tensorOrder,
                        slots[i].perPoint * points});
+    return out;
 }
 
 // The room planned for the results of one extraction: the entries that each
@@ -170,11 +172,28 @@ public:
     std::vector<slot> slots;
     result::key k;
 
+    // The results of the table, the check of its head against the words a
+    // record must hold, and whether the extraction wants one of them.
+    bool begin(const std::vector<resultSpec>& specs, int minRecordSize) {
+        addSlots(specs);
+        readHead(minRecordSize);
+        return anyWanted();
+    }
     void addSlots(const std::vector<resultSpec>& specs) {
         for (const resultSpec& s : specs) {
             slots.emplace_back();
             slots.back().name = s.name;
             slots.back().tensorOrder = s.tensorOrder;
+        }
+    }
+
+    // The form of a complex table, which a real table (or a name the
+    // registry lacks) has not.
+    void complexFormat(int typeId) {
+        format = xdb::tableType::getFormat(typeId);
+        if (format != 2 && format != 3) {
+            std::cout << "format = " << format << std::endl;
+            fail(at, __LINE__, "invalid format");
         }
     }
 
@@ -291,6 +310,14 @@ private:
     std::vector<std::size_t> order;
 };
 
+// A working value record of n values in the coordinate system cid.
+inline result::values valuesOf(int n, int cid) {
+    result::values v;
+    v.setNbrVals(n);
+    v.setCid(cid);
+    return v;
+}
+
 inline void resetKey(result::key& k, int elemId) {
     k.setAllIds(elemId, -999, result::key::layerType::NONE, 0);
 }
@@ -324,32 +351,37 @@ enum class elementSteps {
     resolveFirst,
 };
 
+// Every data record of the table (key above 0) with the entity index and
+// load-case identifier of its key.
+template <class Acc, class Visit>
+void forEachDataRecord(tableWalk<Acc>& w, Visit visit) {
+    const int modulus = w.head.modulus;
+    for (const int* rec = ++w.acc; rec != nullptr; rec = ++w.acc)
+        if (rec[0] > 0) visit(rec, rec[0] / modulus, rec[0] % modulus);
+}
+
 template <class Acc, class Decode>
 void walkElements(tableWalk<Acc>& w, int elemCode, elementSteps steps, bool needsBar,
                   Decode decode) {
     Acc& acc = w.acc;
-    const int modulus = w.head.modulus;
-    for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
-        if (rec[0] <= 0) continue;
-        const int index = rec[0] / modulus;
-        const int lcId2 = rec[0] % modulus;
-        if (steps == elementSteps::resolveFirst && !w.resolveAll(lcId2)) continue;
+    forEachDataRecord(w, [&](const int* rec, int index, int lcId2) {
+        if (steps == elementSteps::resolveFirst && !w.resolveAll(lcId2)) return;
         int elemId;
         acc.locXdb->getElementInfo(elemCode, index, elemId);
-        if (elemId == -1) continue;
+        if (elemId == -1) return;
         resetKey(w.k, elemId);
         const element* bar = nullptr;
         if (steps == elementSteps::filterThenResolve) {
-            if (!acc.checkResKeyInsertionE(w.k)) continue;
+            if (!acc.checkResKeyInsertionE(w.k)) return;
             if (needsBar) bar = &barElement(w, elemId);
-            if (!w.resolveAll(lcId2)) continue;
+            if (!w.resolveAll(lcId2)) return;
         } else if (steps == elementSteps::resolveThenFilter) {
-            if (!w.resolveAll(lcId2) || !acc.checkResKeyInsertionE(w.k)) continue;
+            if (!w.resolveAll(lcId2) || !acc.checkResKeyInsertionE(w.k)) return;
         } else if (!acc.checkResKeyInsertionEN(w.k)) {
-            continue;
+            return;
         }
         w.decodeRecord([&] { decode(rec, bar); });
-    }
+    });
 }
 
 // The walk of grid tables: every data record whose first resolved results
@@ -360,19 +392,15 @@ void walkElements(tableWalk<Acc>& w, int elemCode, elementSteps steps, bool need
 template <class Acc, class Decode>
 void walkGrids(tableWalk<Acc>& w, std::size_t upFront, bool wantedOnly, Decode decode) {
     Acc& acc = w.acc;
-    const int modulus = w.head.modulus;
-    for (const int* rec = ++acc; rec != nullptr; rec = ++acc) {
-        if (rec[0] <= 0) continue;
-        const int index = rec[0] / modulus;
-        const int lcId2 = rec[0] % modulus;
-        if (!w.resolveFirst(upFront, lcId2) && wantedOnly) continue;
+    forEachDataRecord(w, [&](const int* rec, int index, int lcId2) {
+        if (!w.resolveFirst(upFront, lcId2) && wantedOnly) return;
         int extId, code, cid;
         acc.locXdb->getNodeInfo(index, extId, code, cid);
         resetKey(w.k, -999);
         w.k.setNodeId(extId);
-        if (!acc.checkResKeyInsertionN(w.k)) continue;
+        if (!acc.checkResKeyInsertionN(w.k)) return;
         w.decodeRecord([&] { decode(rec, cid, lcId2); });
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -28,8 +28,8 @@ inline bool isPlyTable(int typeId, bool& strain) {
            (family == t::plyStrains || family == t::plyStresses);
 }
 
-inline void results(bool strain, std::vector<resultSpec>& out) {
-    out.push_back({strain ? "Strain Tensor" : "Stress Tensor", 2, 1});
+inline std::vector<resultSpec> results(bool strain) {
+    return {{strain ? "Strain Tensor" : "Stress Tensor", 2, 1}};
 }
 
 } // namespace plies
@@ -44,11 +44,9 @@ void composite(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         bool strain = false;
         if (!plies::isPlyTable(id, strain)) failTableName(w.at, __LINE__, name);
         const float shearFactor = strain ? 0.5f : 1.0f;
-        std::vector<resultSpec> specs;
-        plies::results(strain, specs);
-        w.addSlots(specs);
-        w.readHead(xdbRecord::words<xdbRecord::ply>());
-        if (!w.anyWanted() || !result::bLayeredResultsReadingEnabled) return;
+        if (!w.begin(plies::results(strain), xdbRecord::words<xdbRecord::ply>()) ||
+            !result::bLayeredResultsReadingEnabled)
+            return;
 
         const int* header = acc.searchExactKey(0);
         if (header == nullptr) {
@@ -60,9 +58,7 @@ void composite(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         w.head.modulus = header[1];
         w.checkModulus(w.head.modulus);
 
-        result::values v;
-        v.setNbrVals(6);
-        v.setCid(-4);
+        result::values v = valuesOf(6, -4);
         walkElements(w, xdb::tableType::getElType(id), elementSteps::resolveThenFilter, false,
                      [&](const int* rec, const element*) {
             result::key& k = w.k;

@@ -25,10 +25,8 @@ inline const char* quantity(const std::string& tableName) {
                            : nullptr;
 }
 
-inline void results(const std::string& base, std::vector<resultSpec>& out) {
-    out.push_back({base, 0, 1});
-    out.push_back({base + " (Percent of Total)", 0, 1});
-    out.push_back({base + " (Density)", 0, 1});
+inline std::vector<resultSpec> results(const std::string& base) {
+    return {{base, 0, 1}, {base + " (Percent of Total)", 0, 1}, {base + " (Density)", 0, 1}};
 }
 
 } // namespace energies
@@ -42,14 +40,8 @@ void energy(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         const char* base = energies::quantity(name);
         if (base == nullptr) failTableName(w.at, __LINE__, name);
         const int code = xdb::tableType::getElType(xdb::tableType::getIdFromName(name));
-        std::vector<resultSpec> specs;
-        energies::results(base, specs);
-        w.addSlots(specs);
-        w.readHead(xdbRecord::words<xdbRecord::elementEnergy>());
-        if (!w.anyWanted()) return;
-        result::values v;
-        v.setNbrVals(1);
-        v.setCid(-9999);
+        if (!w.begin(energies::results(base), xdbRecord::words<xdbRecord::elementEnergy>())) return;
+        result::values v = valuesOf(1, -9999);
         walkElements(w, code, elementSteps::resolveFirst, false, [&](const int* rec, const element*) {
             const auto r = xdbRecord::read<xdbRecord::elementEnergy>(rec);
             const float values[3] = {r.energy, r.percentOfTotal, r.density};

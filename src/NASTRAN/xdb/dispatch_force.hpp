@@ -64,8 +64,8 @@ inline const table* ofTable(int typeId, bool complex) {
     return find(xdb::tableType::getElType(typeId));
 }
 
-inline void results(const table& e, int format, std::vector<resultSpec>& out) {
-    addResults(e.slots, 3, format, e.points, out);
+inline std::vector<resultSpec> results(const table& e, int format) {
+    return resultsOf(e.slots, 3, format, e.points);
 }
 
 // The words that a record of the table must hold.
@@ -211,16 +211,8 @@ void decodeRecord(tableWalk<Acc>& w, const table& e, const int* rec, const eleme
 
 template <int P, class Acc>
 void decode(tableWalk<Acc>& w, const table& e) {
-    std::vector<resultSpec> specs;
-    results(e, w.format, specs);
-    w.addSlots(specs);
-    w.readHead(recordWords<P>(e));
-    if (!w.anyWanted()) return;
-    result::values t, sc;
-    t.setNbrVals(6 * P);
-    t.setCid(-1);
-    sc.setNbrVals(P);
-    sc.setCid(-9999);
+    if (!w.begin(results(e, w.format), recordWords<P>(e))) return;
+    result::values t = valuesOf(6 * P, -1), sc = valuesOf(P, -9999);
     walkElements(w, e.code, elementSteps::filterThenResolve, e.kind == bar,
                  [&](const int* rec, const element* barEl) {
                      decodeRecord<P>(w, e, rec, barEl, t, sc);
@@ -249,11 +241,7 @@ void complexForce(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
         const std::string& name = acc.dek.getName();
         const int id = xdb::tableType::getIdFromName(name);
-        w.format = xdb::tableType::getFormat(id);
-        if (w.format != 2 && w.format != 3) {
-            std::cout << "format = " << w.format << std::endl;
-            fail(w.at, __LINE__, "invalid format");
-        }
+        w.complexFormat(id);
         const forces::table* e = forces::ofTable(id, true);
         if (e == nullptr) failTableName(w.at, __LINE__, name);
         forces::decode<2>(w, *e);

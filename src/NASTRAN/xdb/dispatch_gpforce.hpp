@@ -21,11 +21,13 @@ namespace gridForces {
 // kind of row.
 enum slotOf { internal = 0, applied = 2, spc = 4, mpc = 6, reaction = 8 };
 
-inline void results(std::vector<resultSpec>& out) {
+inline std::vector<resultSpec> results() {
+    std::vector<resultSpec> out;
     for (const char* kind : {"Internal", "Applied", "SPC", "MPC", "Reaction"}) {
         out.push_back({std::string("Grid Point Forces, ") + kind + " Forces", 1, 0});
         out.push_back({std::string("Grid Point Forces, ") + kind + " Moments", 1, 0});
     }
+    return out;
 }
 
 } // namespace gridForces
@@ -36,9 +38,7 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
     try {
         using gridForces::slotOf;
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        std::vector<resultSpec> specs;
-        gridForces::results(specs);
-        w.addSlots(specs);
+        w.addSlots(gridForces::results());
         w.readHead(xdbRecord::words<xdbRecord::gridForceIndex>());
         const int rowWords = xdbRecord::words<xdbRecord::gridForceRow>();
         if (acc2.locHead == nullptr ||
@@ -51,9 +51,7 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
         if (!w.anyWanted()) return;
         acc2.algorithm = 1;
 
-        result::values f, m;
-        f.setNbrVals(3);
-        m.setNbrVals(3);
+        result::values f = valuesOf(3, -9999), m = valuesOf(3, -9999);
         // The internal results are resolved for every grid, the others when
         // a row of their kind comes.
         walkGrids(w, 2, false, [&](const int* rec, int cid, int lcId2) {

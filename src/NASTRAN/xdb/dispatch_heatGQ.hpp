@@ -28,9 +28,8 @@ inline int components(int elemCode) {
     return 0;
 }
 
-inline void results(std::vector<resultSpec>& out) {
-    out.push_back({"Temperature Gradient", 1, 1});
-    out.push_back({"Conductive Heat Flux", 1, 1});
+inline std::vector<resultSpec> results() {
+    return {{"Temperature Gradient", 1, 1}, {"Conductive Heat Flux", 1, 1}};
 }
 
 } // namespace heatFluxes
@@ -47,14 +46,8 @@ void heatGQ(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         if (id >= 100000 || xdb::tableType::getFamily(id) != xdb::tableType::heatFluxes ||
             nbrComponents == 0)
             failTableName(w.at, __LINE__, name);
-        std::vector<resultSpec> specs;
-        heatFluxes::results(specs);
-        w.addSlots(specs);
-        w.readHead(xdbRecord::words<xdbRecord::heatFlux>());
-        if (!w.anyWanted()) return;
-        result::values v;
-        v.setNbrVals(3);
-        v.setCid(-1);
+        if (!w.begin(heatFluxes::results(), xdbRecord::words<xdbRecord::heatFlux>())) return;
+        result::values v = valuesOf(3, -1);
         walkElements(w, code, elementSteps::resolveFirst, false, [&](const int* rec, const element*) {
             const auto r = xdbRecord::read<xdbRecord::heatFlux>(rec);
             float* x = v.getVals();

@@ -13,7 +13,7 @@ namespace nastran {
 namespace xdbDispatch {
 namespace nodalScalars {
 
-inline void results(std::vector<resultSpec>& out) { out.push_back({"Temperature", 0, 1}); }
+inline std::vector<resultSpec> results() { return {{"Temperature", 0, 1}}; }
 
 } // namespace nodalScalars
 
@@ -24,14 +24,9 @@ void nodalS(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
         if (xdb::tableType::getIdFromName(acc.dek.getName()) != xdb::tableType::THERR)
             fail(w.at, __LINE__, "invalid tableName value");
-        std::vector<resultSpec> specs;
-        nodalScalars::results(specs);
-        w.addSlots(specs);
-        w.readHead(xdbRecord::words<xdbRecord::nodalTemperature>());
-        if (!w.anyWanted()) return;
-        result::values v;
-        v.setNbrVals(1);
-        v.setCid(-9999);
+        if (!w.begin(nodalScalars::results(), xdbRecord::words<xdbRecord::nodalTemperature>()))
+            return;
+        result::values v = valuesOf(1, -9999);
         walkGrids(w, 1, true, [&](const int* rec, int, int) {
             v.getVals()[0] = xdbRecord::read<xdbRecord::nodalTemperature>(rec).temperature;
             w.store(w.slots[0].res, w.k, v);

@@ -49,21 +49,16 @@ inline const quantity* ofTable(int typeId, bool complex) {
 }
 
 // The complex forms name the form before the comma.
-inline void results(const quantity& q, int format, std::vector<resultSpec>& out) {
+inline std::vector<resultSpec> results(const quantity& q, int format) {
     const std::string base = std::string(q.name) + formSuffix(format) + ", ";
-    out.push_back({base + (q.motion ? "Translational" : "Forces"), 1, 1});
-    out.push_back({base + (q.motion ? "Rotational" : "Moments"), 1, 1});
+    return {{base + (q.motion ? "Translational" : "Forces"), 1, 1},
+            {base + (q.motion ? "Rotational" : "Moments"), 1, 1}};
 }
 
 template <int P, class Acc>
 void decode(tableWalk<Acc>& w, const quantity& q) {
-    std::vector<resultSpec> specs;
-    results(q, w.format, specs);
-    w.addSlots(specs);
-    w.readHead(xdbRecord::words<xdbRecord::nodalVector<P>>());
-    if (!w.anyWanted()) return;
-    result::values v;
-    v.setNbrVals(3 * P);
+    if (!w.begin(results(q, w.format), xdbRecord::words<xdbRecord::nodalVector<P>>())) return;
+    result::values v = valuesOf(3 * P, -9999);
     const valueWriter<P> f = writerOf<P>(v, 3, w.format);
     walkGrids(w, 2, true, [&](const int* rec, int cid, int) {
         const auto r = xdbRecord::read<xdbRecord::nodalVector<P>>(rec);

@@ -93,9 +93,9 @@ inline const table* ofTable(int typeId, bool complex, bool& strain) {
     return find(xdb::tableType::getElType(typeId));
 }
 
-inline void results(const table& e, bool strain, int format, std::vector<resultSpec>& out) {
+inline std::vector<resultSpec> results(const table& e, bool strain, int format) {
     const layoutResults& r = resultsOf(e.kind);
-    addResults(strain ? r.strain : r.stress, 3, format, e.points, out);
+    return xdbDispatch::resultsOf(strain ? r.strain : r.stress, 3, format, e.points);
 }
 
 // The record layouts of each form.
@@ -201,10 +201,7 @@ template <int P>
 struct workRecords {
     result::values t, sc;
     valueWriter<P> tw, sw;
-    explicit workRecords(int format) {
-        t.setNbrVals(6 * P);
-        sc.setNbrVals(P);
-        sc.setCid(-9999);
+    explicit workRecords(int format) : t(valuesOf(6 * P, -1)), sc(valuesOf(P, -9999)) {
         tw = writerOf<P>(t, 6, format);
         sw = writerOf<P>(sc, 1, format);
     }
@@ -390,11 +387,7 @@ void decodeSmall(tableWalk<Acc>& w, layout kind, const int* rec, workRecords<P>&
 
 template <int P, class Acc>
 void decode(tableWalk<Acc>& w, const table& e, bool strain) {
-    std::vector<resultSpec> specs;
-    results(e, strain, w.format, specs);
-    w.addSlots(specs);
-    w.readHead(recordWords<P>(e));
-    if (!w.anyWanted()) return;
+    if (!w.begin(results(e, strain, w.format), recordWords<P>(e))) return;
     workRecords<P> v(w.format);
     walkElements(w, e.code, elementSteps::filterThenResolve, e.kind == bar,
                  [&](const int* rec, const element* barEl) {
@@ -434,11 +427,7 @@ void complexStr(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
         const std::string& name = acc.dek.getName();
         const int id = xdb::tableType::getIdFromName(name);
-        w.format = xdb::tableType::getFormat(id);
-        if (w.format != 2 && w.format != 3) {
-            std::cout << "format = " << w.format << std::endl;
-            fail(w.at, __LINE__, "invalid format");
-        }
+        w.complexFormat(id);
         bool strain = false;
         const stresses::table* e = stresses::ofTable(id, true, strain);
         if (e == nullptr) failTableName(w.at, __LINE__, name);
