@@ -184,8 +184,7 @@ int xdbAttachment::getNbrSubCases() const {
 
 void xdbAttachment::getScNames(std::set<std::string>& scNames) const {
     try {
-        scNames.clear();
-        for (const lcInfo& info : lcInfos) scNames.insert(info.getStrId2());
+        lcScNamesOf(lcInfos, nullptr, &scNames);
     }
     DRAVIK_TRACE("void xdb::getScNames(set<string> &scNames) const")
 }
@@ -202,12 +201,7 @@ void xdbAttachment::getScNames(const std::string& lcName, std::set<std::string>&
 void xdbAttachment::getLcScNames(std::set<std::string>& lcNames,
                                  std::set<std::string>& scNames) const {
     try {
-        lcNames.clear();
-        scNames.clear();
-        for (const lcInfo& info : lcInfos) {
-            lcNames.insert(info.getStrId1());
-            scNames.insert(info.getStrId2());
-        }
+        lcScNamesOf(lcInfos, &lcNames, &scNames);
     }
     DRAVIK_TRACE("xdb::getLcScNames")
 }

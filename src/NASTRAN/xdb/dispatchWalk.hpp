@@ -161,12 +161,16 @@ template <class Acc>
 class tableWalk {
 public:
     tableWalk(Acc& cursor, resultMap& results, const site& where, extractionPlan* roomPlan)
-        : acc(cursor), out(results), at(where), plan(roomPlan) {}
+        : acc(cursor), out(results), at(where), plan(roomPlan), tableName(cursor.dek.getName()),
+          typeId(xdb::tableType::getIdFromName(tableName)) {}
 
     Acc& acc;
     resultMap& out;
     const site at;
     extractionPlan* plan;
+    // The table's name and type id (0 for a name the registry lacks).
+    const std::string& tableName;
+    const int typeId;
     tableHead head;
     int format = 1;
     std::vector<slot> slots;
@@ -187,9 +191,12 @@ public:
         }
     }
 
+    // A table that the decoder does not read.
+    [[noreturn]] void failTableName(int line) const { xdbDispatch::failTableName(at, line, tableName); }
+
     // The form of a complex table, which a real table (or a name the
     // registry lacks) has not.
-    void complexFormat(int typeId) {
+    void complexFormat() {
         format = xdb::tableType::getFormat(typeId);
         if (format != 2 && format != 3) {
             std::cout << "format = " << format << std::endl;
@@ -207,14 +214,14 @@ public:
         head.modulus = acc.modulus;
         checkModulus(head.modulus);
         if (head.recordSize < minRecordSize) {
-            std::cout << "table \"" << acc.dek.getName() << "\", record size = " << head.recordSize
+            std::cout << "table \"" << tableName << "\", record size = " << head.recordSize
                       << ", at least " << minRecordSize << " words needed" << std::endl;
             fail(at, __LINE__, "record too short for the table layout");
         }
     }
     void checkModulus(int modulus) const {
         if (modulus <= 0) {
-            std::cout << "table \"" << acc.dek.getName() << "\", modulus = " << modulus
+            std::cout << "table \"" << tableName << "\", modulus = " << modulus
                       << std::endl;
             fail(at, __LINE__, "invalid record key modulus");
         }

@@ -39,10 +39,8 @@ void composite(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_composite";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const std::string& name = acc.dek.getName();
-        const int id = xdb::tableType::getIdFromName(name);
         bool strain = false;
-        if (!plies::isPlyTable(id, strain)) failTableName(w.at, __LINE__, name);
+        if (!plies::isPlyTable(w.typeId, strain)) w.failTableName(__LINE__);
         const float shearFactor = strain ? 0.5f : 1.0f;
         if (!w.begin(plies::results(strain), xdbRecord::words<xdbRecord::ply>()) ||
             !result::bLayeredResultsReadingEnabled)
@@ -50,7 +48,7 @@ void composite(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
 
         const int* header = acc.searchExactKey(0);
         if (header == nullptr) {
-            std::cout << "table \"" << name << "\" has no header record" << std::endl;
+            std::cout << "table \"" << w.tableName << "\" has no header record" << std::endl;
             fail(w.at, __LINE__, "invalid record key modulus");
         }
         Acc aux(acc);
@@ -59,7 +57,7 @@ void composite(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         w.checkModulus(w.head.modulus);
 
         result::values v = valuesOf(6, -4);
-        walkElements(w, xdb::tableType::getElType(id), elementSteps::resolveThenFilter, false,
+        walkElements(w, xdb::tableType::getElType(w.typeId), elementSteps::resolveThenFilter, false,
                      [&](const int* rec, const element*) {
             result::key& k = w.k;
             for (const int* p = rec; p != nullptr;) {

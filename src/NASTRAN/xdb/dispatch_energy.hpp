@@ -36,10 +36,9 @@ void energy(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_energy";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const std::string& name = acc.dek.getName();
-        const char* base = energies::quantity(name);
-        if (base == nullptr) failTableName(w.at, __LINE__, name);
-        const int code = xdb::tableType::getElType(xdb::tableType::getIdFromName(name));
+        const char* base = energies::quantity(w.tableName);
+        if (base == nullptr) w.failTableName(__LINE__);
+        const int code = xdb::tableType::getElType(w.typeId);
         if (!w.begin(energies::results(base), xdbRecord::words<xdbRecord::elementEnergy>())) return;
         result::values v = valuesOf(1, -9999);
         walkElements(w, code, elementSteps::resolveFirst, false, [&](const int* rec, const element*) {

@@ -226,9 +226,8 @@ void force(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_force";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const std::string& name = acc.dek.getName();
-        const forces::table* e = forces::ofTable(xdb::tableType::getIdFromName(name), false);
-        if (e == nullptr) failTableName(w.at, __LINE__, name);
+        const forces::table* e = forces::ofTable(w.typeId, false);
+        if (e == nullptr) w.failTableName(__LINE__);
         forces::decode<1>(w, *e);
     }
     DRAVIK_TRACE(fn)
@@ -239,11 +238,9 @@ void complexForce(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_complexForce";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const std::string& name = acc.dek.getName();
-        const int id = xdb::tableType::getIdFromName(name);
-        w.complexFormat(id);
-        const forces::table* e = forces::ofTable(id, true);
-        if (e == nullptr) failTableName(w.at, __LINE__, name);
+        w.complexFormat();
+        const forces::table* e = forces::ofTable(w.typeId, true);
+        if (e == nullptr) w.failTableName(__LINE__);
         forces::decode<2>(w, *e);
     }
     DRAVIK_TRACE(fn)

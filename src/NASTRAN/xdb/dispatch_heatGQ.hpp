@@ -39,13 +39,11 @@ void heatGQ(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_heatGQ";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const std::string& name = acc.dek.getName();
-        const int id = xdb::tableType::getIdFromName(name);
-        const int code = xdb::tableType::getElType(id);
+        const int code = xdb::tableType::getElType(w.typeId);
         const int nbrComponents = heatFluxes::components(code);
-        if (id >= 100000 || xdb::tableType::getFamily(id) != xdb::tableType::heatFluxes ||
+        if (w.typeId >= 100000 || xdb::tableType::getFamily(w.typeId) != xdb::tableType::heatFluxes ||
             nbrComponents == 0)
-            failTableName(w.at, __LINE__, name);
+            w.failTableName(__LINE__);
         if (!w.begin(heatFluxes::results(), xdbRecord::words<xdbRecord::heatFlux>())) return;
         result::values v = valuesOf(3, -1);
         walkElements(w, code, elementSteps::resolveFirst, false, [&](const int* rec, const element*) {

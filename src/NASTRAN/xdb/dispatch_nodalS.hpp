@@ -22,7 +22,7 @@ void nodalS(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_nodalS";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        if (xdb::tableType::getIdFromName(acc.dek.getName()) != xdb::tableType::THERR)
+        if (w.typeId != xdb::tableType::THERR)
             fail(w.at, __LINE__, "invalid tableName value");
         if (!w.begin(nodalScalars::results(), xdbRecord::words<xdbRecord::nodalTemperature>()))
             return;

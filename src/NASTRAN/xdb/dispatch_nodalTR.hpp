@@ -81,8 +81,7 @@ void nodalTR(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_nodalTR";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const int id = xdb::tableType::getIdFromName(acc.dek.getName());
-        const nodalVectors::quantity* q = nodalVectors::ofTable(id, false);
+        const nodalVectors::quantity* q = nodalVectors::ofTable(w.typeId, false);
         if (q == nullptr) fail(w.at, __LINE__, "invalid tableName value");
         nodalVectors::decode<1>(w, *q);
     }
@@ -95,11 +94,9 @@ void complexNodalTR(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_complexNodalTR";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const std::string& name = acc.dek.getName();
-        const int id = xdb::tableType::getIdFromName(name);
-        const nodalVectors::quantity* q = nodalVectors::ofTable(id, true);
-        if (q == nullptr) failTableName(w.at, __LINE__, name);
-        w.format = xdb::tableType::getFormat(id);
+        const nodalVectors::quantity* q = nodalVectors::ofTable(w.typeId, true);
+        if (q == nullptr) w.failTableName(__LINE__);
+        w.format = xdb::tableType::getFormat(w.typeId);
         nodalVectors::decode<2>(w, *q);
     }
     DRAVIK_TRACE(fn)

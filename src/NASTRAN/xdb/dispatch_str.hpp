@@ -152,7 +152,7 @@ struct barValues {
     float axial[2];
     float bending[2][4][2];
 };
-inline barValues valuesOf(const xdbRecord::barStressReal& r) {
+inline barValues barValuesOf(const xdbRecord::barStressReal& r) {
     barValues v{};
     v.axial[0] = r.axial;
     for (int p = 0; p < 4; ++p) {
@@ -161,7 +161,7 @@ inline barValues valuesOf(const xdbRecord::barStressReal& r) {
     }
     return v;
 }
-inline barValues valuesOf(const xdbRecord::barStressComplex& r) {
+inline barValues barValuesOf(const xdbRecord::barStressComplex& r) {
     barValues v{};
     v.axial[0] = r.axial1;
     v.axial[1] = r.axial2;
@@ -293,7 +293,7 @@ void decodeSolid(tableWalk<Acc>& w, bool strain, const int* rec, workRecords<P>&
     const long long needed = xdbRecord::solidFirstPoint + xdbRecord::words<point>() * n +
                              xdbRecord::words<point>() - point::unread;
     if (n < 0 || needed > w.head.recordSize) {
-        std::cout << "table \"" << acc.dek.getName() << "\", corner count = " << n
+        std::cout << "table \"" << w.tableName << "\", corner count = " << n
                   << ", record size = " << w.head.recordSize << std::endl;
         fail(w.at, __LINE__, "record too short for the table layout");
     }
@@ -393,7 +393,7 @@ void decode(tableWalk<Acc>& w, const table& e, bool strain) {
                  [&](const int* rec, const element* barEl) {
                      switch (e.kind) {
                      case bar:
-                         decodeBar(w, valuesOf(xdbRecord::read<typename form<P>::barRecord>(rec)),
+                         decodeBar(w, barValuesOf(xdbRecord::read<typename form<P>::barRecord>(rec)),
                                    *barEl, v);
                          break;
                      case shell: decodeShell(w, e, strain, rec, v); break;
@@ -410,11 +410,9 @@ void str(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_str";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const std::string& name = acc.dek.getName();
         bool strain = false;
-        const stresses::table* e =
-            stresses::ofTable(xdb::tableType::getIdFromName(name), false, strain);
-        if (e == nullptr) failTableName(w.at, __LINE__, name);
+        const stresses::table* e = stresses::ofTable(w.typeId, false, strain);
+        if (e == nullptr) w.failTableName(__LINE__);
         stresses::decode<1>(w, *e, strain);
     }
     DRAVIK_TRACE(fn)
@@ -425,12 +423,10 @@ void complexStr(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
     const char* const fn = "xdb::dispatch_complexStr";
     try {
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
-        const std::string& name = acc.dek.getName();
-        const int id = xdb::tableType::getIdFromName(name);
-        w.complexFormat(id);
+        w.complexFormat();
         bool strain = false;
-        const stresses::table* e = stresses::ofTable(id, true, strain);
-        if (e == nullptr) failTableName(w.at, __LINE__, name);
+        const stresses::table* e = stresses::ofTable(w.typeId, true, strain);
+        if (e == nullptr) w.failTableName(__LINE__);
         stresses::decode<2>(w, *e, strain);
     }
     DRAVIK_TRACE(fn)

@@ -482,6 +482,16 @@ void xdb::getXdbKeyResNames(const std::string& tableName, std::set<std::string>&
     DRAVIK_TRACE("xdb::getXdbKeyResNames")
 }
 
+void lcScNamesOf(const std::vector<lcInfo>& infos, std::set<std::string>* lcNames,
+                 std::set<std::string>* scNames) {
+    if (lcNames != nullptr) lcNames->clear();
+    if (scNames != nullptr) scNames->clear();
+    for (const lcInfo& i : infos) {
+        if (lcNames != nullptr) lcNames->insert(i.getStrId1());
+        if (scNames != nullptr) scNames->insert(i.getStrId2());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Content of a file by its name. Each query opens the file with a reader of
 // its own and closes it (destroying the reader closes it too when a step
@@ -520,8 +530,7 @@ void xdb::getXdbLcNames(const std::string& fileName, int swapEndianness,
     try {
         std::vector<lcInfo> infos;
         getXdbLcInfos(fileName, swapEndianness, infos);
-        lcNames.clear();
-        for (const lcInfo& i : infos) lcNames.insert(i.getStrId1());
+        lcScNamesOf(infos, &lcNames, nullptr);
     }
     DRAVIK_TRACE("xdb::getXdbLcNames")
 }
@@ -531,8 +540,7 @@ void xdb::getXdbScNames(const std::string& fileName, int swapEndianness,
     try {
         std::vector<lcInfo> infos;
         getXdbLcInfos(fileName, swapEndianness, infos);
-        scNames.clear();
-        for (const lcInfo& i : infos) scNames.insert(i.getStrId2());
+        lcScNamesOf(infos, nullptr, &scNames);
     }
     DRAVIK_TRACE("xdb::getXdbScNames")
 }
@@ -542,12 +550,7 @@ void xdb::getXdbLcScNames(const std::string& fileName, int swapEndianness,
     try {
         std::vector<lcInfo> infos;
         getXdbLcInfos(fileName, swapEndianness, infos);
-        lcNames.clear();
-        scNames.clear();
-        for (const lcInfo& i : infos) {
-            lcNames.insert(i.getStrId1());
-            scNames.insert(i.getStrId2());
-        }
+        lcScNamesOf(infos, &lcNames, &scNames);
     }
     DRAVIK_TRACE("xdb::getXdbLcScNames")
 }

@@ -400,6 +400,11 @@ private:
     dataBase* attachedDb;
 };
 
+// Replaces the sets given (null: none) with the load-case names (first
+// identifiers) and sub-case names (second identifiers) of the records.
+void lcScNamesOf(const std::vector<lcInfo>& infos, std::set<std::string>* lcNames,
+                 std::set<std::string>* scNames);
+
 } // namespace nastran
 } // namespace dravik
 
