@@ -5,6 +5,9 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -679,6 +682,65 @@ TEST(XdbGridPointForces, RowsByKind) {
     expectErr([&] { dispatch::gpforce(gpfp, gpfv, out.map); });
     EXPECT_NE(cap.str().find("elemId = -4\n"), std::string::npos);
     EXPECT_NE(cap.str().find("invalid element type"), std::string::npos);
+}
+
+// The decoders keep nothing of a read outside its walk: two tables of two
+// families decoded at once on two threads, their first type lookups
+// included, give what each gives alone.
+TEST(XdbDecoders, TwoTablesAtOnceOnTwoThreads) {
+    const int n = 4000;
+    fakeEquiv eq;
+    for (int i = 1; i <= n; ++i) {
+        eq.grids[i] = {1000 + i, i % 3};
+        eq.elements[{2, i}] = 5000 + i;
+    }
+    // Records in descending order of their entities, two load cases.
+    const auto fillGrids = [&](fakeCursor& acc) {
+        acc.modulus = 10;
+        for (int i = n; i >= 1; --i)
+            acc.addRecord(rec::nodalVector<1>{i * 10 + i % 2,
+                                              {{{1.0f * i, 2.0f, 3.0f}, {4.0f, 5.0f, -1.0f * i}}}});
+    };
+    const auto fillShells = [&](fakeCursor& acc) {
+        for (int i = n; i >= 1; --i)
+            acc.addRecord(rec::heatFlux{i, {0.5f * i, 1.0f, 2.0f}, {3.0f, 4.0f, -0.5f * i}});
+    };
+    typedef std::vector<std::pair<std::string, std::vector<std::pair<rk, std::vector<float>>>>> dump;
+    const auto dumpOf = [](const ownedResults& r) {
+        dump d;
+        for (const auto& e : r.map) {
+            d.emplace_back(e.first.getResId() + "/" + e.first.getSubCaseId(),
+                           std::vector<std::pair<rk, std::vector<float>>>());
+            for (const auto& kv : e.second->getData()) {
+                const float* v = kv.second.getConstVals();
+                d.back().second.emplace_back(kv.first,
+                                             std::vector<float>(v, v + kv.second.getNbrVals()));
+            }
+        }
+        return d;
+    };
+
+    fakeCursor grids("DISPR", 7, eq), shells("QQD4R", 7, eq);
+    fillGrids(grids);
+    fillShells(shells);
+    ownedResults gridOut, shellOut;
+    std::thread a([&] { dispatch::nodalTR(grids, gridOut.map); });
+    std::thread b([&] { dispatch::heatGQ(shells, shellOut.map); });
+    a.join();
+    b.join();
+
+    fakeCursor grids1("DISPR", 7, eq), shells1("QQD4R", 7, eq);
+    fillGrids(grids1);
+    fillShells(shells1);
+    ownedResults gridAlone, shellAlone;
+    dispatch::nodalTR(grids1, gridAlone.map);
+    dispatch::heatGQ(shells1, shellAlone.map);
+    ASSERT_EQ(gridAlone.map.size(), 4u);
+    ASSERT_EQ(shellAlone.map.size(), 2u);
+    EXPECT_EQ(gridAlone.find("LC", "SC1", "Displacements, Translational")->getSize(), n / 2);
+    EXPECT_EQ(shellAlone.find("LC", "SC0", "Conductive Heat Flux")->getSize(), n);
+    EXPECT_EQ(dumpOf(gridOut), dumpOf(gridAlone));
+    EXPECT_EQ(dumpOf(shellOut), dumpOf(shellAlone));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // never byte-swapped with the numbers).
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -115,10 +116,24 @@ public:
         os.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
         os.close();
         EXPECT_TRUE(os.good()) << "cannot write \"" << path << "\"";
+        writtenFiles().paths.insert(path);
         return path;
     }
 
 private:
+    // The files written by this process, removed when it ends, so that runs
+    // leave nothing behind in the temporary directory.
+    struct fileList {
+        std::set<std::string> paths;
+        ~fileList() {
+            for (const std::string& p : paths) std::remove(p.c_str());
+        }
+    };
+    static fileList& writtenFiles() {
+        static fileList files;
+        return files;
+    }
+
     // The name with every character other than [A-Za-z0-9_.-] replaced; two
     // names that come out alike get a numbered suffix, so that a name always
     // gives the same file and different names different files.
