@@ -256,9 +256,17 @@ public:
     }
     bool resolveAll(int lcId2) { return resolveFirst(slots.size(), lcId2); }
 
+    // True when a record gives each result one entry at most: its entries
+    // are then in order already and go straight to their results.
+    bool onePerResult = false;
+
     // An entry of the current record (nothing for a result not wanted).
     void store(result* r, const result::key& key, const result::values& v) {
         if (r == nullptr) return;
+        if (onePerResult) {
+            r->insertKeyVal(key, v);
+            return;
+        }
         if (nbrStaged == staged.size()) staged.emplace_back();
         entry& e = staged[nbrStaged++];
         e.res = r;

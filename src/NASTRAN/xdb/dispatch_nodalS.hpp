@@ -27,6 +27,7 @@ void nodalS(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         if (!w.begin(nodalScalars::results(), xdbRecord::words<xdbRecord::nodalTemperature>()))
             return;
         result::values v = valuesOf(1, -9999);
+        w.onePerResult = true;
         walkGrids(w, 1, true, [&](const int* rec, int, int) {
             v.getVals()[0] = xdbRecord::read<xdbRecord::nodalTemperature>(rec).temperature;
             w.store(w.slots[0].res, w.k, v);

@@ -60,6 +60,7 @@ void decode(tableWalk<Acc>& w, const quantity& q) {
     if (!w.begin(results(q, w.format), xdbRecord::words<xdbRecord::nodalVector<P>>())) return;
     result::values v = valuesOf(3 * P, -9999);
     const valueWriter<P> f = writerOf<P>(v, 3, w.format);
+    w.onePerResult = true;
     walkGrids(w, 2, true, [&](const int* rec, int cid, int) {
         const auto r = xdbRecord::read<xdbRecord::nodalVector<P>>(rec);
         v.setCid(cid);
