@@ -1,16 +1,20 @@
-// On-demand reading of an attached XDB file: a generated file holding one
-// displacement table of N grid points (7 words per record, about 28 MB for a
-// million grids), read through the attachment
-//   - whole (every record decoded into the two displacement results),
-//   - at a key list of 1% of its grid points, one contiguous slice (the
-//     search must read only the blocks that hold them, about 1% of the
-//     table),
-//   - at a key list of 1% of its grid points spread over the whole table
-//     (every block holds one: the search reads them all, one by one),
-// and beside them, in the same run, a raw read of the same bytes of the file
-// (the blocks of the table, read and byte-copied, without decoding).
+// On-demand reading of an attached XDB file, beside a raw read of the same
+// table bytes in the same run (the blocks of the tables, read and
+// byte-copied, without decoding):
+//   - a displacement table of N grid points (7 words per record, about
+//     28 MB for a million grids), read whole (every record decoded into the
+//     two displacement results);
+//   - the same table at a key list of 1% of its grid points, one contiguous
+//     slice (the search must read only the blocks that hold them, about 1%
+//     of the table), and spread over the whole table (every block holds
+//     one: the search reads them all, one by one);
+//   - the shell stresses of N elements, half quadrilaterals and half
+//     triangles in two tables whose element ids interleave (17 words per
+//     record, two fibres each), read whole into the one "Stress Tensor"
+//     result, and read once after (the extraction leaves the result in key
+//     order, or its first reader orders it).
 //
-// Counters: "MB/s" of table bytes (the whole table's bytes for every row, so
+// Counters: "MB/s" of table bytes (the whole tables' bytes for every row, so
 // rows compare), "entries/s" of entries stored, "blocks" the number of table
 // blocks that the key-list rows would need at least, "reads" the read calls
 // that the process made on files per extraction (from /proc/self/io; the
@@ -18,6 +22,7 @@
 //
 // Run e.g. bench_nastran_xdb_bench --benchmark_filter=1000000
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,160 +39,223 @@
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace {
 
-const int B = 1024;                // words per block
-const int R = 7;                   // words per displacement record
-const int perBlock = (B - 4) / R;  // records per data block
-const int gridPerBlock = (B - 4) / 3;
+namespace layout = dravik::nastran::xdbRecord;
+typedef std::int32_t word;
+
+const int B = 1024;  // words per block
+const int payload = B - layout::chainBlock::data;
 const char* const lcName = "LOAD CASE";
 
-// A little-endian XDB file with SUBCASES, SUBCTITL, EQEXING and DISPR.
+// A little-endian XDB file written block by block: the global block, the
+// dictionary, then each table's data chain, block index and map blocks.
 class xdbFile {
 public:
-    explicit xdbFile(int nbrGrids) : n(nbrGrids) {
+    xdbFile() {
         char name[] = "/tmp/pelomarix_xdb_bench_XXXXXX";
         const int fd = mkstemp(name);
         if (fd >= 0) close(fd);
         path = name;
-        build();
+        blocks.assign(2, block());
     }
     ~xdbFile() { std::remove(path.c_str()); }
     const std::string& getPath() const { return path; }
-    int firstDataBlock() const { return dispFirst; }
-    int nbrDataBlocks() const { return dispBlocks; }
 
-private:
-    std::vector<std::int32_t> block() { return std::vector<std::int32_t>(B, 0); }
-    static void text(std::vector<std::int32_t>& b, int word, const std::string& s, int nbr) {
+    // A table of records of recordSize words, whose data blocks begin with
+    // the record keys given to the map; returns its first data block.
+    int table(const char* name, int recordSize, const std::vector<word>& records,
+              std::map<int, int> entryWords, bool withMap) {
+        const int perBlock = payload / recordSize;
+        const int nbrRecords = static_cast<int>(records.size()) / recordSize;
+        const int nbrData = (nbrRecords + perBlock - 1) / perBlock;
+        const int first = static_cast<int>(blocks.size()) + 1;
+        std::vector<std::pair<int, int>> firstKeys;
+        for (int b = 0; b < nbrData; ++b) {
+            std::vector<word> blk = block();
+            const int count = std::min(perBlock, nbrRecords - b * perBlock);
+            blk[layout::chainBlock::next] = b + 1 < nbrData ? first + b + 1 : 0;
+            blk[layout::chainBlock::count] = count;
+            const word* from = &records[static_cast<std::size_t>(b) * perBlock * recordSize];
+            std::memcpy(&blk[layout::chainBlock::data], from,
+                        static_cast<std::size_t>(count) * recordSize * sizeof(word));
+            firstKeys.emplace_back(from[0], first + b);
+            blocks.push_back(blk);
+        }
+        using namespace layout;
+        entryWords[dictEntry::countInRecords] = 1;
+        entryWords[dictEntry::firstDataBlock] = first;
+        entryWords[dictEntry::recordSize] = recordSize;
+        entryWords[dictEntry::nbrRecords] = nbrRecords;
+        if (withMap) entryWords[dictEntry::mapIndexBlock] = mapOf(firstKeys);
+        entries.emplace_back(name, entryWords);
+        return first;
+    }
+    int nbrBlocksOf(int recordSize, std::size_t words) const {
+        const int perBlock = payload / recordSize;
+        const int n = static_cast<int>(words) / recordSize;
+        return (n + perBlock - 1) / perBlock;
+    }
+
+    // Writes the file: global block, dictionary, every table.
+    void write() {
+        using namespace layout;
+        blocks[0][globalInfo::blockSize] = B;
+        blocks[0][globalInfo::nbrBlocks] = static_cast<word>(blocks.size());
+        blocks[0][globalInfo::dictionaryBlock] = 2;
+        std::vector<word>& dict = blocks[1];
+        dict[chainBlock::count] = static_cast<word>(entries.size());
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            const int at = chainBlock::data + dictEntry::words * static_cast<int>(e);
+            text(dict, at + dictEntry::name, entries[e].first, 2);
+            for (const auto& p : entries[e].second) dict[static_cast<std::size_t>(at + p.first)] = p.second;
+        }
+        std::ofstream os(path, std::ios::binary | std::ios::trunc);
+        for (const auto& b : blocks)
+            os.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(B * 4));
+    }
+
+    static void text(std::vector<word>& b, int at, const std::string& s, int nbr) {
         for (int k = 0; k < nbr; ++k) {
             char part[4] = {' ', ' ', ' ', ' '};
             for (int c = 0; c < 4; ++c)
                 if (static_cast<std::size_t>(4 * k + c) < s.size()) part[c] = s[4 * k + c];
-            std::memcpy(&b[static_cast<std::size_t>(word + k)], part, 4);
+            std::memcpy(&b[static_cast<std::size_t>(at + k)], part, 4);
         }
     }
-    static std::int32_t real(float f) {
-        std::int32_t w;
-        std::memcpy(&w, &f, 4);
-        return w;
-    }
 
-    void build() {
-        // Block numbers: 1 global, 2 dictionary, 3 SUBCASES, 4 SUBCTITL,
-        // then EQEXING, then the DISPR index, its map blocks and data.
-        const int eqRecords = n + 2;
-        const int eqBlocks = (eqRecords + gridPerBlock - 1) / gridPerBlock;
-        const int records = n + 1;
-        dispBlocks = (records + perBlock - 1) / perBlock;
-        const int pairsPerMap = (B - 3) / 2;
-        const int mapBlocks = (dispBlocks + pairsPerMap - 1) / pairsPerMap;
-        const int eqFirst = 5;
-        const int index = eqFirst + eqBlocks;
-        const int mapFirst = index + 1;
-        dispFirst = mapFirst + mapBlocks;
-        const int total = dispFirst + dispBlocks - 1;
-        std::vector<std::vector<std::int32_t>> file(static_cast<std::size_t>(total), block());
-        auto at = [&](int b) -> std::vector<std::int32_t>& { return file[static_cast<std::size_t>(b - 1)]; };
+private:
+    static std::vector<word> block() { return std::vector<word>(B, 0); }
 
-        at(1)[0] = B;
-        at(1)[3] = total;
-        at(1)[8] = 2;
-        auto entry = [&](int e, const char* name, std::map<int, int> words) {
-            const int w0 = 4 + 24 * e;
-            text(at(2), w0, name, 2);
-            words[13] = 1;
-            for (const auto& p : words) at(2)[static_cast<std::size_t>(w0 + p.first)] = p.second;
-        };
-        at(2)[3] = 4;
-        entry(0, "DISPR", {{5, 1}, {7, 1}, {14, index}, {15, dispFirst}, {16, R}, {19, records}});
-        entry(1, "EQEXING", {{15, eqFirst}, {16, 3}, {19, eqRecords}});
-        entry(2, "SUBCASES", {{15, 3}, {16, 8}, {19, 1}});
-        entry(3, "SUBCTITL", {{15, 4}, {16, 97}, {19, 1}});
-
-        at(3)[3] = 1;
-        at(3)[4] = 1;
-        at(3)[7] = 1;
-        at(4)[3] = 1;
-        at(4)[4] = 1;
-        text(at(4), 5, "TITLE", 32);
-        text(at(4), 37, lcName, 32);
-        text(at(4), 69, "", 32);
-
-        // EQEXING: six leading words (word 4 the modulus 10), then grids.
-        std::vector<std::int32_t> eq = {0, 0, 0, 0, 10, 0};
-        for (int g = 1; g <= n; ++g) {
-            eq.push_back(g);
-            eq.push_back(10 * g + 1);
-            eq.push_back(0);
-        }
-        for (int b = 0; b < eqBlocks; ++b) {
-            std::vector<std::int32_t>& blk = at(eqFirst + b);
-            const int first = b * gridPerBlock;
-            const int count = std::min(gridPerBlock, eqRecords - first);
-            blk[1] = b + 1 < eqBlocks ? eqFirst + b + 1 : 0;
-            blk[3] = count;
-            std::memcpy(&blk[4], &eq[static_cast<std::size_t>(first) * 3],
-                        static_cast<std::size_t>(count) * 3 * 4);
-        }
-
-        // DISPR data: the header (key 0, modulus 1), then grid g under key g.
-        for (int b = 0; b < dispBlocks; ++b) {
-            std::vector<std::int32_t>& blk = at(dispFirst + b);
-            const int first = b * perBlock;
-            const int count = std::min(perBlock, records - first);
-            blk[1] = b + 1 < dispBlocks ? dispFirst + b + 1 : 0;
-            blk[3] = count;
-            for (int r = 0; r < count; ++r) {
-                const int key = first + r;
-                std::int32_t* rec = &blk[static_cast<std::size_t>(4 + r * R)];
-                rec[0] = key;
-                if (key == 0) {
-                    rec[1] = 1;
-                    continue;
-                }
-                for (int i = 1; i < R; ++i) rec[i] = real(0.001f * key + i);
-            }
-        }
-        // Index block and map blocks: (first key of a data block, block).
-        at(index)[22] = mapBlocks;
-        for (int m = 0; m < mapBlocks; ++m) {
-            at(index)[static_cast<std::size_t>(26 + 2 * m)] = mapFirst + m;
-            std::vector<std::int32_t>& map = at(mapFirst + m);
-            map[0] = 2;
-            const int first = m * pairsPerMap;
-            const int count = std::min(pairsPerMap, dispBlocks - first);
-            map[2] = count;
+    int mapOf(const std::vector<std::pair<int, int>>& firstKeys) {
+        using namespace layout;
+        const int pairsPerMap = (B - mapData::pairs) / 2;
+        const int nbrMaps = (static_cast<int>(firstKeys.size()) + pairsPerMap - 1) / pairsPerMap;
+        const int index = static_cast<int>(blocks.size()) + 1;
+        blocks.push_back(block());
+        blocks.back()[mapIndex::count] = nbrMaps;
+        for (int m = 0; m < nbrMaps; ++m) {
+            blocks[static_cast<std::size_t>(index - 1)][static_cast<std::size_t>(mapIndex::firstBlock + 2 * m)] =
+                index + 1 + m;
+            std::vector<word> map = block();
+            map[mapData::fieldSize] = 2;
+            const int from = m * pairsPerMap;
+            const int count = std::min(pairsPerMap, static_cast<int>(firstKeys.size()) - from);
+            map[mapData::count] = count;
             for (int p = 0; p < count; ++p) {
-                map[static_cast<std::size_t>(3 + 2 * p)] = (first + p) * perBlock;
-                map[static_cast<std::size_t>(4 + 2 * p)] = dispFirst + first + p;
+                map[static_cast<std::size_t>(mapData::pairs + 2 * p)] = firstKeys[from + p].first;
+                map[static_cast<std::size_t>(mapData::pairs + 2 * p + 1)] = firstKeys[from + p].second;
             }
+            blocks.push_back(map);
         }
-        std::ofstream os(path, std::ios::binary | std::ios::trunc);
-        for (const auto& b : file)
-            os.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(B * 4));
+        return index;
     }
 
-    int n;
     std::string path;
-    int dispFirst = 0;
-    int dispBlocks = 0;
+    std::vector<std::vector<word>> blocks;
+    std::vector<std::pair<std::string, std::map<int, int>>> entries;
 };
 
-struct fixture {
-    explicit fixture(int n) : file(n) {
-        db.attachXdb(file.getPath(), 0);
+// SUBCASES and SUBCTITL of one static sub-case named lcName.
+void addLoadCase(xdbFile& f) {
+    std::vector<word> subcase(8, 0);
+    subcase[0] = 1;
+    subcase[3] = 1;
+    f.table("SUBCASES", 8, subcase, {}, false);
+    std::vector<word> titles(97, 0);
+    titles[0] = 1;
+    xdbFile::text(titles, 1, "TITLE", 32);
+    xdbFile::text(titles, 33, lcName, 32);
+    xdbFile::text(titles, 65, "", 32);
+    f.table("SUBCTITL", 97, titles, {}, false);
+}
+
+std::map<int, int> resultEntry() {
+    return {{layout::dictEntry::subCase, 1}, {layout::dictEntry::approach, 1}};
+}
+
+// A file holding one displacement table of n grids (key g, modulus 1).
+struct displacementFile {
+    explicit displacementFile(int nbrGrids) : n(nbrGrids) {
+        addLoadCase(file);
+        // EQEXING: six leading words (word 4 the modulus 10), then grids.
+        std::vector<word> eq = {0, 0, 0, 0, 10, 0};
+        for (int g = 1; g <= n; ++g) eq.insert(eq.end(), {g, 10 * g + 1, 0});
+        file.table("EQEXING", 3, eq, {}, false);
+        std::vector<word> records(R, 0);
+        records[1] = 1;  // the header: modulus 1
+        for (int g = 1; g <= n; ++g) {
+            layout::nodalVector<1> r{g, {}};
+            for (int i = 0; i < 3; ++i) {
+                r.part[0].first[i] = 0.001f * g + i + 1;
+                r.part[0].second[i] = 0.001f * g + i + 4;
+            }
+            const std::vector<word> w = layoutWords(r);
+            records.insert(records.end(), w.begin(), w.end());
+        }
+        firstData = file.table("DISPR", R, records, resultEntry(), true);
+        dataBlocks = file.nbrBlocksOf(R, records.size());
+        file.write();
+    }
+    template <class T>
+    static std::vector<word> layoutWords(const T& r) {
+        std::vector<word> w(sizeof r / sizeof(word));
+        std::memcpy(w.data(), &r, sizeof r);
+        return w;
+    }
+    static constexpr int R = layout::words<layout::nodalVector<1>>();
+    int n;
+    xdbFile file;
+    int firstData = 0;
+    int dataBlocks = 0;
+};
+
+// Shell stresses of n elements: quadrilaterals of odd ids and triangles of
+// even ids, one table each (element index = id, modulus 1).
+struct shellStressFile {
+    explicit shellStressFile(int nbrElements) : n(nbrElements) {
+        addLoadCase(file);
+        // EQEXINE: the modulus pair, then (id, index x 100 + access type).
+        std::vector<word> eq = {0, 100};
+        for (int e = 1; e <= n; ++e) eq.insert(eq.end(), {e, 100 * e + (e % 2 ? 1 : 4)});
+        file.table("EQEXINE", 2, eq, {}, false);
+        for (int kind = 0; kind < 2; ++kind) {
+            std::vector<word> records(R, 0);
+            records[1] = 1;  // the header: modulus 1
+            for (int e = 1 + kind; e <= n; e += 2) {
+                layout::shellStressPointReal p{};
+                p.grid = e;
+                p.fibre[0] = {-0.1f, {1.0f * e}, {2.0f}, {3.0f}, {}};
+                p.fibre[1] = {0.1f, {4.0f * e}, {5.0f}, {6.0f}, {}};
+                const std::vector<word> w = displacementFile::layoutWords(p);
+                records.insert(records.end(), w.begin(), w.end());
+            }
+            first[kind] = file.table(kind == 0 ? "SQD4R" : "STR3R", R, records, resultEntry(), true);
+            blocksOf[kind] = file.nbrBlocksOf(R, records.size());
+        }
+        file.write();
+    }
+    static constexpr int R = layout::words<layout::shellStressPointReal>();
+    int n;
+    xdbFile file;
+    int first[2] = {0, 0};
+    int blocksOf[2] = {0, 0};
+};
+
+struct attached {
+    attached(const std::string& path, std::set<std::string> names) : file(path), resNames(std::move(names)) {
+        db.attachXdb(file, 0);
         std::set<std::string> lcs;
-        db.getAttachmentLcScNames(file.getPath(), lcs, scNames);
+        db.getAttachmentLcScNames(file, lcs, scNames);
         lc = lcs.empty() ? std::string() : *lcs.begin();
     }
-    xdbFile file;
+    std::string file;
     dravik::nastran::dataBase db;
     std::string lc;
     std::set<std::string> scNames;
-    const std::set<std::string> resNames = {"Displacements, Translational",
-                                            "Displacements, Rotational"};
+    std::set<std::string> resNames;
 };
 
 // The read calls of the process so far (0 where /proc/self/io is missing).
@@ -206,8 +274,7 @@ void setReads(benchmark::State& state, long long before) {
             static_cast<double>(readCalls() - before) / static_cast<double>(state.iterations());
 }
 
-void setCounters(benchmark::State& state, int n, long long entries, int blocks) {
-    const double bytes = static_cast<double>(n + 1) * R * 4;
+void setCounters(benchmark::State& state, double bytes, long long entries, int blocks) {
     state.counters["MB/s"] =
         benchmark::Counter(bytes / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["entries/s"] =
@@ -216,32 +283,43 @@ void setCounters(benchmark::State& state, int n, long long entries, int blocks) 
     state.counters["blocks"] = blocks;
 }
 
-long long extract(fixture& f, const dravik::resKeyList* keys) {
+// The entries of an extraction; every result is read once (its first read
+// orders it when it was not stored in order).
+long long extract(attached& a, const dravik::resKeyList* keys) {
     dravik::nastran::dataBase::resultMap out;
     if (keys)
-        f.db.getAttachmentResults(f.file.getPath(), f.lc, f.scNames, f.resNames, *keys, out);
+        a.db.getAttachmentResults(a.file, a.lc, a.scNames, a.resNames, *keys, out);
     else
-        f.db.getAttachmentResults(f.file.getPath(), f.lc, f.scNames, f.resNames, {}, {}, out);
+        a.db.getAttachmentResults(a.file, a.lc, a.scNames, a.resNames, {}, {}, out);
     long long entries = 0;
-    for (auto& e : out) entries += e.second->getSize();
+    for (auto& e : out) {
+        entries += e.second->getSize();
+        if (!e.second->getData().empty())
+            benchmark::DoNotOptimize(e.second->getData().begin()->second.getConstVals());
+    }
     dravik::common::dataBase::cleanMapKeyResults(out);
     return entries;
 }
 
+const std::set<std::string> displacements = {"Displacements, Translational",
+                                             "Displacements, Rotational"};
+
 void BM_attachedWholeTable(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    fixture f(n);
+    displacementFile f(n);
+    attached a(f.file.getPath(), displacements);
     long long entries = 0;
     const long long before = readCalls();
-    for (auto _ : state) entries = extract(f, nullptr);
+    for (auto _ : state) entries = extract(a, nullptr);
     setReads(state, before);
     if (entries != 2LL * n) state.SkipWithError("wrong number of entries");
-    setCounters(state, n, entries, f.file.nbrDataBlocks());
+    setCounters(state, (n + 1.0) * displacementFile::R * 4, entries, f.dataBlocks);
 }
 
 void keyListRun(benchmark::State& state, bool spread) {
     const int n = static_cast<int>(state.range(0));
-    fixture f(n);
+    displacementFile f(n);
+    attached a(f.file.getPath(), displacements);
     dravik::resKeyList keys;
     const int count = n / 100;
     for (int i = 0; i < count; ++i) {
@@ -250,36 +328,64 @@ void keyListRun(benchmark::State& state, bool spread) {
     }
     long long entries = 0;
     const long long before = readCalls();
-    for (auto _ : state) entries = extract(f, &keys);
+    for (auto _ : state) entries = extract(a, &keys);
     setReads(state, before);
     if (entries != 2LL * count) state.SkipWithError("wrong number of entries");
-    setCounters(state, n, entries,
-                spread ? f.file.nbrDataBlocks() : (count + perBlock - 1) / perBlock + 1);
+    const int perBlock = payload / displacementFile::R;
+    setCounters(state, (n + 1.0) * displacementFile::R * 4, entries,
+                spread ? f.dataBlocks : (count + perBlock - 1) / perBlock + 1);
 }
 
 void BM_attachedKeyListSlice(benchmark::State& state) { keyListRun(state, false); }
 void BM_attachedKeyListSpread(benchmark::State& state) { keyListRun(state, true); }
 
-// The same table bytes read raw: each block read from the file into a buffer
-// and copied out, as the cursor would have them, without decoding.
-void BM_rawReadOfTheTable(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    xdbFile file(n);
-    std::vector<std::int32_t> buf(B), words(static_cast<std::size_t>(n + 1) * R);
-    std::FILE* fp = std::fopen(file.getPath().c_str(), "rb");
-    for (auto _ : state) {
-        std::size_t at = 0;
-        for (int b = 0; b < file.nbrDataBlocks(); ++b) {
-            std::fseek(fp, static_cast<long>(file.firstDataBlock() - 1 + b) * B * 4, SEEK_SET);
+// The blocks of tables read raw: each block read from the file into a
+// buffer and copied out, as the cursor would have them, without decoding.
+void rawRead(const std::string& path, const std::vector<std::pair<int, int>>& tables, int recordSize,
+             std::vector<word>& words) {
+    std::vector<word> buf(B);
+    std::FILE* fp = std::fopen(path.c_str(), "rb");
+    std::size_t at = 0;
+    for (const auto& t : tables) {
+        for (int b = 0; b < t.second; ++b) {
+            std::fseek(fp, static_cast<long>(t.first - 1 + b) * B * 4, SEEK_SET);
             if (std::fread(buf.data(), 4, B, fp) != static_cast<std::size_t>(B)) break;
-            const std::size_t count = static_cast<std::size_t>(buf[3]) * R;
-            std::memcpy(&words[at], &buf[4], count * 4);
+            const std::size_t count = static_cast<std::size_t>(buf[layout::chainBlock::count]) * recordSize;
+            if (at + count > words.size()) words.resize(at + count);
+            std::memcpy(&words[at], &buf[layout::chainBlock::data], count * 4);
             at += count;
         }
-        benchmark::DoNotOptimize(words.data());
     }
     std::fclose(fp);
-    setCounters(state, n, 0, file.nbrDataBlocks());
+    benchmark::DoNotOptimize(words.data());
+}
+
+void BM_rawReadOfTheTable(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    displacementFile f(n);
+    std::vector<word> words(static_cast<std::size_t>(n + 1) * displacementFile::R);
+    for (auto _ : state) rawRead(f.file.getPath(), {{f.firstData, f.dataBlocks}}, displacementFile::R, words);
+    setCounters(state, (n + 1.0) * displacementFile::R * 4, 0, f.dataBlocks);
+}
+
+void BM_rawReadOfTheShellTables(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    shellStressFile f(n);
+    std::vector<word> words(static_cast<std::size_t>(n + 2) * shellStressFile::R);
+    for (auto _ : state)
+        rawRead(f.file.getPath(), {{f.first[0], f.blocksOf[0]}, {f.first[1], f.blocksOf[1]}},
+                shellStressFile::R, words);
+    setCounters(state, (n + 2.0) * shellStressFile::R * 4, 0, f.blocksOf[0] + f.blocksOf[1]);
+}
+
+void BM_attachedShellStresses(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    shellStressFile f(n);
+    attached a(f.file.getPath(), {"Stress Tensor"});
+    long long entries = 0;
+    for (auto _ : state) entries = extract(a, nullptr);
+    if (entries != 2LL * n) state.SkipWithError("wrong number of entries");
+    setCounters(state, (n + 2.0) * shellStressFile::R * 4, entries, f.blocksOf[0] + f.blocksOf[1]);
 }
 
 } // namespace
@@ -288,3 +394,5 @@ BENCHMARK(BM_rawReadOfTheTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMil
 BENCHMARK(BM_attachedWholeTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_attachedKeyListSlice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_attachedKeyListSpread)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rawReadOfTheShellTables)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_attachedShellStresses)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "NASTRAN/xdb/accessor.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 using dravik::nastran::xdb;
 
@@ -27,7 +28,7 @@ namespace {
 
 const int B = 1024;
 const int R = 8;
-const int perBlock = (B - 4) / R;
+const int perBlock = (B - dravik::nastran::xdbRecord::chainBlock::data) / R;
 const int nbrDataBlocks = 32768;  // 128 MB
 const int nbrRecords = nbrDataBlocks * perBlock;
 
@@ -35,10 +36,11 @@ struct tableFile {
     std::string path;
     int firstData = 0;
     tableFile() {
+        using namespace dravik::nastran::xdbRecord;
         path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
                "/xdb_accessor_bench.xdb";
         // Blocks: 1 global, 2 dictionary, 3 index, 4.. map data, then data.
-        const int pairsPerMap = (B - 3) / 2;
+        const int pairsPerMap = (B - mapData::pairs) / 2;
         const int nbrMaps = (nbrDataBlocks + 1 + pairsPerMap - 1) / pairsPerMap;
         firstData = 4 + nbrMaps;
         const int nbrBlocks = firstData + nbrDataBlocks - 1;
@@ -48,42 +50,43 @@ struct tableFile {
             os.write(reinterpret_cast<const char*>(w.data()), B * 4);
             std::fill(w.begin(), w.end(), 0);
         };
-        w[0] = B;
-        w[3] = nbrBlocks;
-        w[8] = 2;
+        w[globalInfo::blockSize] = B;
+        w[globalInfo::nbrBlocks] = nbrBlocks;
+        w[globalInfo::dictionaryBlock] = 2;
         flush();
-        w[3] = 1;
-        std::memcpy(&w[4], "DISPR   ", 8);
-        w[4 + 5] = 1;
-        w[4 + 7] = 1;
-        w[4 + 13] = 1;
-        w[4 + 14] = 3;
-        w[4 + 15] = firstData;
-        w[4 + 16] = R;
-        w[4 + 19] = nbrRecords + 1;
+        w[chainBlock::count] = 1;
+        std::int32_t* entry = &w[chainBlock::data];
+        std::memcpy(entry + dictEntry::name, "DISPR   ", 8);
+        entry[dictEntry::subCase] = 1;
+        entry[dictEntry::approach] = 1;
+        entry[dictEntry::countInRecords] = 1;
+        entry[dictEntry::mapIndexBlock] = 3;
+        entry[dictEntry::firstDataBlock] = firstData;
+        entry[dictEntry::recordSize] = R;
+        entry[dictEntry::nbrRecords] = nbrRecords + 1;
         flush();
-        w[22] = nbrMaps;
-        for (int m = 0; m < nbrMaps; ++m) w[26 + 2 * m] = 4 + m;
+        w[mapIndex::count] = nbrMaps;
+        for (int m = 0; m < nbrMaps; ++m) w[mapIndex::firstBlock + 2 * m] = 4 + m;
         flush();
         // Block b holds the keys of records b*perBlock .. ; the header (key 0,
         // modulus 1) leads the first block, so entity e has key e.
         for (int m = 0; m < nbrMaps; ++m) {
-            w[0] = 2;
+            w[mapData::fieldSize] = 2;
             int n = 0;
             for (int b = m * pairsPerMap; b < nbrDataBlocks && n < pairsPerMap; ++b, ++n) {
-                w[3 + 2 * n] = b == 0 ? 0 : b * perBlock;
-                w[4 + 2 * n] = firstData + b;
+                w[mapData::pairs + 2 * n] = b == 0 ? 0 : b * perBlock;
+                w[mapData::pairs + 2 * n + 1] = firstData + b;
             }
-            w[2] = n;
+            w[mapData::count] = n;
             flush();
         }
         for (int b = 0; b < nbrDataBlocks; ++b) {
-            w[1] = b + 1 < nbrDataBlocks ? firstData + b + 1 : 0;
-            w[3] = perBlock;
+            w[chainBlock::next] = b + 1 < nbrDataBlocks ? firstData + b + 1 : 0;
+            w[chainBlock::count] = perBlock;
             for (int i = 0; i < perBlock; ++i) {
                 const int key = b * perBlock + i;
-                w[4 + i * R] = key;
-                w[4 + i * R + 1] = key == 0 ? 1 : key;
+                w[chainBlock::data + i * R] = key;
+                w[chainBlock::data + i * R + 1] = key == 0 ? 1 : key;
             }
             flush();
         }
@@ -134,7 +137,8 @@ void BM_RawRead(benchmark::State& state) {
         std::int64_t sum = 0;
         for (int b = 0; b < nbrDataBlocks; ++b) {
             is.read(reinterpret_cast<char*>(block.data()), B * 4);
-            for (int i = 0; i < perBlock; ++i) sum += block[4 + i * R + 1];
+            for (int i = 0; i < perBlock; ++i)
+                sum += block[dravik::nastran::xdbRecord::chainBlock::data + i * R + 1];
         }
         benchmark::DoNotOptimize(sum);
     }

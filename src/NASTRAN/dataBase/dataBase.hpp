@@ -18,7 +18,7 @@
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
 #include "COMMON/util/flatIdMap.hpp"
-#include "NASTRAN/xdb/xdbAttach.hpp"
+#include "NASTRAN/xdb/attachment.hpp"
 
 namespace dravik {
 namespace nastran {

@@ -34,6 +34,14 @@ auto& lookup(Map& attachments, const std::string& name, const char* function,
     return it->second;
 }
 
+// Removes an attachment (its reader closes the file), saying so.
+template <class Map>
+void eraseAttachment(Map& attachments, typename Map::iterator it) {
+    std::cout << "Delete Attachment \"" << it->first << "\"..." << std::flush;
+    attachments.erase(it);
+    std::cout << " finished." << std::endl;
+}
+
 void debugMessage(int line, const char* message) {
     DRAVIK_DEBUG_MESSAGE(line, "dataBase::getAttachmentResultsCombili", message);
 }
@@ -78,29 +86,21 @@ void dataBase::deleteAttachment(const std::string& xdbFileName) {
             std::cout << "Attachement not found: \"" << xdbFileName << "\"" << std::endl;
             return;
         }
-        std::cout << "Delete Attachment \"" << xdbFileName << "\"..." << std::flush;
-        xdbAttachments.erase(it);
-        std::cout << " finished." << std::endl;
+        eraseAttachment(xdbAttachments, it);
     }
     DRAVIK_TRACE("dataBase::deleteAttachment(const string &xdbFileName)")
 }
 
 void dataBase::removeAllAttachments() {
     try {
-        while (!xdbAttachments.empty()) {
-            const auto it = xdbAttachments.begin();
-            std::cout << "Delete Attachment \"" << it->first << "\"..." << std::flush;
-            xdbAttachments.erase(it);
-            std::cout << " finished." << std::endl;
-        }
+        while (!xdbAttachments.empty()) eraseAttachment(xdbAttachments, xdbAttachments.begin());
     }
     DRAVIK_TRACE("dataBase::removeAllAttachments(void)")
 }
 
 void dataBase::getAttachmentNames(std::set<std::string>& xdbFileNames) const {
     try {
-        xdbFileNames.clear();
-        for (const auto& e : xdbAttachments) xdbFileNames.insert(xdbFileNames.end(), e.first);
+        keyNames(xdbAttachments, xdbFileNames);
     }
     DRAVIK_TRACE("dataBase::getAttachmentNames(vector<string> &xdbFileNames)")
 }
@@ -125,11 +125,11 @@ void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::s
                                     const std::set<std::string>& scNames,
                                     const std::set<std::string>& resNames,
                                     const std::set<int>& iLayerList,
-                                    const std::set<char>& cSubLayerList, resultMap& results) {
+                                    const std::set<char>& cSubLayerList, resultMap& out) {
     try {
         extractionAttachment(*this, xdbFileName)
             .getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, nullptr,
-                                  iLayerList, cSubLayerList, results);
+                                  iLayerList, cSubLayerList, out);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -139,11 +139,11 @@ void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::s
                                     const std::set<std::string>& resNames,
                                     const std::string& method, const group& grp,
                                     const std::set<int>& iLayerList,
-                                    const std::set<char>& cSubLayerList, resultMap& results) {
+                                    const std::set<char>& cSubLayerList, resultMap& out) {
     try {
         extractionAttachment(*this, xdbFileName)
             .getAttachmentResults(this, lcName, scNames, resNames, method, &grp, nullptr, nullptr,
-                                  iLayerList, cSubLayerList, results);
+                                  iLayerList, cSubLayerList, out);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -151,11 +151,11 @@ void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::s
 void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
                                     const std::set<std::string>& scNames,
                                     const std::set<std::string>& resNames, const result& keys,
-                                    resultMap& results) {
+                                    resultMap& out) {
     try {
         extractionAttachment(*this, xdbFileName)
             .getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, nullptr, &keys,
-                                  noLayers, noSubLayers, results);
+                                  noLayers, noSubLayers, out);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -163,11 +163,11 @@ void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::s
 void dataBase::getAttachmentResults(const std::string& xdbFileName, const std::string& lcName,
                                     const std::set<std::string>& scNames,
                                     const std::set<std::string>& resNames, const resKeyList& keys,
-                                    resultMap& results) {
+                                    resultMap& out) {
     try {
         extractionAttachment(*this, xdbFileName)
             .getAttachmentResults(this, lcName, scNames, resNames, "", nullptr, &keys, nullptr,
-                                  noLayers, noSubLayers, results);
+                                  noLayers, noSubLayers, out);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResults")
 }
@@ -321,7 +321,7 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const resKeyList* keyList, const result* keys,
                                            const std::set<int>& iLayerList,
                                            const std::set<char>& cSubLayerList,
-                                           resultMap& results) {
+                                           resultMap& out) {
     const char* const fn = "dataBase::getAttachmentResultsCombili";
     // The results of the terms belong to this call: freed on every exit.
     std::vector<resultMap> terms;
@@ -392,7 +392,7 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
             if (operands.empty()) continue;
             common::dataBase::key outKey(ck);
             outKey.setCaseId(lcName);
-            result*& slot = results[outKey];
+            result*& slot = out[outKey];
             if (slot == nullptr) slot = new result;
             slot->setToCombili(opFactors, operands);
             slot->setName(ck.getResId());
@@ -400,20 +400,7 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
 
         if (debug::testVerbosityLevel(1))
             debugMessage(__LINE__, "Just after building the linear combination");
-        if (debug::testVerbosityLevel(2)) {
-            for (const auto& e : results) {
-                const result& r = *e.second;
-                std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
-                          << " - " << e.first.getResId() << std::endl;
-                std::cout << "      name = " << r.getName() << std::endl;
-                std::cout << "      tensorOrder = " << r.getTensorOrder() << std::endl;
-                std::cout << "      format = " << r.getFormat() << std::endl;
-                std::cout << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << std::endl;
-                std::cout << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1)
-                          << std::endl;
-                std::cout << "      size = " << r.getSize() << std::endl;
-            }
-        }
+        if (debug::testVerbosityLevel(2)) writeExtractedResults(out);
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "At the end of the method");
     }
     DRAVIK_TRACE(fn)
@@ -424,10 +411,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const std::set<std::string>& resNames,
                                            const std::set<int>& iLayerList,
                                            const std::set<char>& cSubLayerList,
-                                           resultMap& results) {
+                                           resultMap& out) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr,
-                                    nullptr, iLayerList, cSubLayerList, results);
+                                    nullptr, iLayerList, cSubLayerList, out);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -435,10 +422,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
 void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
                                            const std::set<std::string>& scNames,
                                            const std::set<std::string>& resNames,
-                                           const result& keys, resultMap& results) {
+                                           const result& keys, resultMap& out) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, nullptr,
-                                    &keys, noLayers, noSubLayers, results);
+                                    &keys, noLayers, noSubLayers, out);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -446,10 +433,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
 void dataBase::getAttachmentResultsCombili(const std::string& lcName, const combiliTerms& combili,
                                            const std::set<std::string>& scNames,
                                            const std::set<std::string>& resNames,
-                                           const resKeyList& keys, resultMap& results) {
+                                           const resKeyList& keys, resultMap& out) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, "", nullptr, &keys,
-                                    nullptr, noLayers, noSubLayers, results);
+                                    nullptr, noLayers, noSubLayers, out);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }
@@ -460,10 +447,10 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
                                            const std::string& method, const group& grp,
                                            const std::set<int>& iLayerList,
                                            const std::set<char>& cSubLayerList,
-                                           resultMap& results) {
+                                           resultMap& out) {
     try {
         getAttachmentResultsCombili(lcName, combili, scNames, resNames, method, &grp, nullptr,
-                                    nullptr, iLayerList, cSubLayerList, results);
+                                    nullptr, iLayerList, cSubLayerList, out);
     }
     DRAVIK_TRACE("dataBase::getAttachmentResultsCombili")
 }

@@ -7,6 +7,7 @@
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -202,7 +203,7 @@ void xdb::accessor::clear() {
 void xdb::accessor::loadBlock(int blockNbr) {
     if (fieldSize < 1) DRAVIK_RAISE("xdb::accessor::loadBlock", "invalid record size");
     locXdb->readStorageBlock(blockNbr, buf);
-    const int count = buf.size() >= 4 ? buf[3] : -1;
+    const int count = buf.size() >= 4 ? buf[xdbRecord::chainBlock::count] : -1;
     const std::int64_t records = bCountInRecords ? count : count / fieldSize;
     if (count < 0 || 4 + records * fieldSize > static_cast<std::int64_t>(buf.size())) {
         buf.clear();
@@ -213,7 +214,7 @@ void xdb::accessor::loadBlock(int blockNbr) {
         DRAVIK_RAISE("xdb::accessor::loadBlock", "block count exceeds the block");
     }
     curBlock = blockNbr;
-    nextBlock = buf[1];
+    nextBlock = buf[xdbRecord::chainBlock::next];
     nbrFields = static_cast<int>(records);
     bufIndex = 0;
     if (nbrFields > 0) {
@@ -255,7 +256,7 @@ int xdb::accessor::prepare(const char* function) {
     std::vector<int> entry;
     locXdb->fillDictEntry(dek, entry);
     const std::vector<int>& head = locHead != nullptr ? *locHead : entry;
-    const int size = head.at(16);
+    const int size = head.at(xdbRecord::dictEntry::recordSize);
     const int blockSize = locXdb->getBlockSize();
     // A record lies within one block, after the four words of its header.
     if (size < 1 || size > blockSize - 4) {
@@ -264,8 +265,8 @@ int xdb::accessor::prepare(const char* function) {
         DRAVIK_RAISE(function, "invalid record size");
     }
     fieldSize = size;
-    bCountInRecords = entry.at(13) == 1;
-    nextBlock = entry.at(15);
+    bCountInRecords = entry.at(xdbRecord::dictEntry::countInRecords) == 1;
+    nextBlock = entry.at(xdbRecord::dictEntry::firstDataBlock);
     return nextBlock;
 }
 
@@ -591,13 +592,13 @@ bool xdb::accessor::filtersCheckResult(const common::dataBase::key& k) const {
 }
 
 bool xdb::accessor::selectionHoldsKey(const result::key& k) const {
-    if (methodId == 11) return locKeyList != nullptr && locKeyList->checkKeyExists(k);
+    if (methodId == keyList) return locKeyList != nullptr && locKeyList->checkKeyExists(k);
     return locResult != nullptr && locResult->checkKeyExists(k);
 }
 
 bool xdb::accessor::selectionHoldsElement(int elemId) const {
     const result::key lowest(elemId, INT_MIN, INT_MIN, CHAR_MIN);
-    if (methodId == 11) {
+    if (methodId == keyList) {
         if (locKeyList == nullptr) return false;
         const resKeyList::keySet& keys = locKeyList->getData();
         auto it = std::lower_bound(keys.begin(), keys.end(), lowest);
@@ -609,14 +610,14 @@ bool xdb::accessor::selectionHoldsElement(int elemId) const {
 }
 
 bool xdb::accessor::selectionHoldsNode(int nodeId) const {
-    const void* selection = methodId == 11 ? static_cast<const void*>(locKeyList)
+    const void* selection = methodId == keyList ? static_cast<const void*>(locKeyList)
                                            : static_cast<const void*>(locResult);
     if (selection == nullptr) return false;
     if (selNodeIdsOf != selection) {
         // Keys are ordered by element first: the node ids are gathered once
         // per selection and searched from then on.
         selNodeIds.clear();
-        if (methodId == 11) {
+        if (methodId == keyList) {
             for (const result::key& k : locKeyList->getData()) selNodeIds.push_back(k.getNodeId());
         } else {
             for (const auto& entry : locResult->getData()) selNodeIds.push_back(entry.first.getNodeId());
@@ -632,18 +633,18 @@ bool xdb::accessor::checkResKeyInsertionN(const result::key& k) const {
     try {
         const int n = k.getNodeId();
         switch (methodId) {
-        case 11:
-        case 21:
+        case keyList:
+        case resultKeys:
             return selectionHoldsNode(n);
-        case 31:
+        case groupElements:
             return true;
-        case 32:
+        case groupElemCenters:
             return n == -999;
-        case 33:
+        case groupElemCorners:
             return n != -999;
-        case 34:
-        case 35:
-        case 36:
+        case groupNodes:
+        case groupNodesOnly:
+        case groupElemNodes:
             return locGroup != nullptr && locGroup->checkNodeExists(n);
         default:
             return true;
@@ -656,17 +657,17 @@ bool xdb::accessor::checkResKeyInsertionE(const result::key& k) const {
     try {
         const int e = k.getElemId();
         switch (methodId) {
-        case 11:
-        case 21:
+        case keyList:
+        case resultKeys:
             return selectionHoldsElement(e);
-        case 31:
-        case 32:
-        case 33:
-        case 36:
+        case groupElements:
+        case groupElemCenters:
+        case groupElemCorners:
+        case groupElemNodes:
             return locGroup != nullptr && locGroup->checkElementExists(e);
-        case 34:
+        case groupNodes:
             return true;
-        case 35:
+        case groupNodesOnly:
             return e == -999;
         default:
             return true;
@@ -677,7 +678,7 @@ bool xdb::accessor::checkResKeyInsertionE(const result::key& k) const {
 
 bool xdb::accessor::checkResKeyInsertionEN(const result::key& k) const {
     try {
-        if (methodId == 11 || methodId == 21) return selectionHoldsKey(k);
+        if (methodId == keyList || methodId == resultKeys) return selectionHoldsKey(k);
         return checkResKeyInsertionE(k) && checkResKeyInsertionN(k);
     }
     DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionEN")
@@ -713,7 +714,7 @@ bool xdb::accessor::checkResKeyInsertionNL(const result::key& k) const {
 
 bool xdb::accessor::checkResKeyInsertionENL(const result::key& k) const {
     try {
-        if (methodId == 11 || methodId == 21)
+        if (methodId == keyList || methodId == resultKeys)
             return selectionHoldsKey(k) && common::dataBase::checkLayerIdIsEnabled(k.getLayerId());
         return checkResKeyInsertionEN(k) && layerSelected(k.getLayerId());
     }

@@ -38,6 +38,21 @@ namespace nastran {
 // handed out, so a record pointer always designates fieldSize words of buf.
 class xdb::accessor {
 public:
+    // The entity selections of an extraction (methodId): none, the keys of a
+    // key list or of a result, or the entities of a group by one of the
+    // extraction methods named after them.
+    enum selectionMode {
+        noSelection = 0,
+        keyList = 11,
+        resultKeys = 21,
+        groupElements = 31,
+        groupElemCenters = 32,
+        groupElemCorners = 33,
+        groupNodes = 34,
+        groupNodesOnly = 35,
+        groupElemNodes = 36,
+    };
+
     accessor();
     accessor(const accessor& in);
     accessor& operator=(const accessor& in);
@@ -105,8 +120,7 @@ public:
     const std::set<char>* locSubLayers;
     const resKeyList* locKeyList;
     const result* locResult;
-    // 0 none, 11 key list, 21 result, 31 "Elements", 32 "ElemCenters",
-    // 33 "ElemCorners", 34 "Nodes", 35 "NodesOnly", 36 "ElemNodes".
+    // The selection of the extraction, one of selectionMode.
     int methodId;
     // ---- walk: 1 every record in chain order, 2 the records of the
     // entities of entityKeys (entity number = value / entityModulus)

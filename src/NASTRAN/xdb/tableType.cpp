@@ -8,21 +8,22 @@ namespace nastran {
 std::map<int, std::string> xdb::tableType::mapIdsNames;
 std::map<std::string, int> xdb::tableType::mapNamesIds;
 
-namespace {
-bool tableTypesFilled = false;
-} // namespace
-
 void xdb::tableType::initTables() {
     try {
-        if (tableTypesFilled) return;
-        mapIdsNames.clear();
+        // Filled once, by the first caller: a static initialisation, which
+        // readers in two threads may reach at once.
+        static const bool filled = [] {
+            mapIdsNames.clear();
 #define DRAVIK_XDB_TABLE_TYPE(NAME, ID) mapIdsNames[ID] = #NAME;
 #include "NASTRAN/xdb/tableTypeList.hpp"
 #undef DRAVIK_XDB_TABLE_TYPE
-        // The name map is derived from the id map, so the two cannot disagree.
-        mapNamesIds.clear();
-        for (const auto& p : mapIdsNames) mapNamesIds[p.second] = p.first;
-        tableTypesFilled = true;
+            // The name map is derived from the id map, so the two cannot
+            // disagree.
+            mapNamesIds.clear();
+            for (const auto& p : mapIdsNames) mapNamesIds[p.second] = p.first;
+            return true;
+        }();
+        (void)filled;
     }
     DRAVIK_TRACE("void xdb::tableType::initTables(void)")
 }

@@ -53,6 +53,37 @@ public:
         static const std::string& getNameFromId(int typeId);
         static int getFormat(int typeId) { return typeId / 100000 + 1; }
         static int getElType(int typeId) { return typeId % 100; }
+        static int getFamily(int typeId) { return typeId % 100000 - typeId % 100; }
+
+        // The families of result tables: the type id less its element code
+        // and its format part ((format - 1) x 100000).
+        enum family {
+            forces = 2000,
+            plyStrains = 3000,
+            plyStresses = 3100,
+            strainEnergies = 4000,
+            kineticEnergies = 4100,
+            energyLosses = 4200,
+            heatFluxes = 5000,
+            stresses = 6000,
+            strains = 6100,
+            gridForceIndex = 51000,
+            gridForceRows = 51100,
+            temperatures = 52000,
+            displacements = 53000,
+            appliedLoads = 53100,
+            mpcForces = 53200,
+            spcForces = 53300,
+            accelerations = 53400,
+            velocities = 53500,
+        };
+
+        // The element codes of the result tables (getElType).
+        enum elemCode {
+#define DRAVIK_XDB_ELEM_CODE(NAME, CODE, ACCESS_TYPE, KIND) NAME = CODE,
+#include "NASTRAN/xdb/elemCodeList.hpp"
+#undef DRAVIK_XDB_ELEM_CODE
+        };
 
         static std::map<int, std::string> mapIdsNames;
         static std::map<std::string, int> mapNamesIds;
@@ -74,7 +105,7 @@ public:
         void init();
         void init(const std::string& name, int index);
         void setName(const std::string& name);
-        void setIndex(int index) { this->index = index; }
+        void setIndex(int value) { index = value; }
         int getId() const { return id; }
         const std::string& getName() const { return name; }
         int getIndex() const { return index; }
@@ -218,6 +249,15 @@ public:
                                    std::set<std::string>& lcNames, std::set<std::string>& scNames,
                                    std::set<std::string>& resNames);
 
+    // Reads the results of the file whose load-case, sub-case and result
+    // names are in the sets (an empty set stands for every name of its kind
+    // in the file) into the database, through an attachment of its own that
+    // is closed on return; the tables no result came from are listed, and
+    // the results left empty are removed, also after a failure.
+    static void readXdb(dataBase& db, const std::string& fileName, int swapEndianness,
+                        const std::set<std::string>& lcNames, const std::set<std::string>& scNames,
+                        const std::set<std::string>& resNames);
+
     // ---- diagnostic listings of blocks and tables
     void debugBlock(std::ostream& os, const std::string& prefix, int count, const int* words) const;
     void debugBlock(std::ostream& os, const std::string& prefix, int maxCount,
@@ -359,6 +399,11 @@ private:
     // The database the reader is attached to (null when it is not).
     dataBase* attachedDb;
 };
+
+// Replaces the sets given (null: none) with the load-case names (first
+// identifiers) and sub-case names (second identifiers) of the records.
+void lcScNamesOf(const std::vector<lcInfo>& infos, std::set<std::string>* lcNames,
+                 std::set<std::string>* scNames);
 
 } // namespace nastran
 } // namespace dravik

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -16,7 +17,7 @@ int xdb::getDictFirstBlock() const {
     try {
         if (dbGlobalInfo.size() <= 8)
             DRAVIK_RAISE("xdb::getDictFirstBlock", "insufficient size for dbGlobalInfo");
-        return dbGlobalInfo[8];
+        return dbGlobalInfo[xdbRecord::globalInfo::dictionaryBlock];
     }
     DRAVIK_TRACE("xdb::getDictFirstBlock")
 }
@@ -34,15 +35,15 @@ void xdb::fillDictionnary() {
         std::map<std::string, int> counts;
         const int nbrEntries = static_cast<int>(words.size() / dictEntrySize);
         std::string name;
-        dictEntryKey key;
+        dictEntryKey dek;
         for (int e = 0; e < nbrEntries; ++e) {
             convertWordsToString(words, dictEntrySize * e, 2, name);
-            key.setName(name);
+            dek.setName(name);
             names.insert(name);
             int& count = counts[name];
-            key.setIndex(count);
+            dek.setIndex(count);
             ++count;
-            positions.emplace(key, dictEntrySize * e);
+            positions.emplace(dek, dictEntrySize * e);
         }
         dictWords.swap(words);
         clearDictKeyNames();
@@ -53,12 +54,12 @@ void xdb::fillDictionnary() {
     DRAVIK_TRACE("xdb::fillDictionnary")
 }
 
-void xdb::fillDictEntry(const dictEntryKey& key, std::vector<int>& entry) const {
+void xdb::fillDictEntry(const dictEntryKey& dek, std::vector<int>& entry) const {
     try {
-        auto it = dictEntryPositions.find(key);
+        auto it = dictEntryPositions.find(dek);
         if (it == dictEntryPositions.end()) {
             std::cout << "The invalid entry is ";
-            key.write(std::cout);
+            dek.write(std::cout);
             DRAVIK_RAISE("xdb::fillDictEntry", "invalid entry");
         }
         const std::size_t first = static_cast<std::size_t>(it->second);
@@ -69,16 +70,16 @@ void xdb::fillDictEntry(const dictEntryKey& key, std::vector<int>& entry) const 
     DRAVIK_TRACE("xdb::fillDictEntry")
 }
 
-void xdb::fillDictEntry(const dictEntryKey& key, std::ostream& os) const {
+void xdb::fillDictEntry(const dictEntryKey& dek, std::ostream& os) const {
     try {
-        auto it = dictEntryPositions.find(key);
+        auto it = dictEntryPositions.find(dek);
         if (it == dictEntryPositions.end()) {
             os << "The invalid entry is ";
-            key.write(os);
+            dek.write(os);
             DRAVIK_RAISE("xdb::fillDictEntry", "invalid entry");
         }
         const std::size_t p = static_cast<std::size_t>(it->second);
-        os << std::endl << "\"" << key.getName() << "\" : " << std::endl;
+        os << std::endl << "\"" << dek.getName() << "\" : " << std::endl;
         for (std::size_t i = 2; i < 12; ++i) os << std::setw(6) << dictWords.at(p + i);
         os << std::endl;
         for (std::size_t i = 12; i < 18; ++i) os << std::setw(10) << dictWords.at(p + i);
@@ -104,11 +105,11 @@ void xdb::printDictKeyNames(std::ostream& os) const {
 
 void xdb::printDictionnary(std::ostream& os) const {
     try {
-        dictEntryKey key;
+        dictEntryKey dek;
         for (const auto& nc : dictNbrEntries) {
             for (int i = 0; i < nc.second; ++i) {
-                key.init(nc.first, i);
-                fillDictEntry(key, os);
+                dek.init(nc.first, i);
+                fillDictEntry(dek, os);
             }
         }
     }
@@ -117,14 +118,14 @@ void xdb::printDictionnary(std::ostream& os) const {
 
 void xdb::getDictEntryKeysOfName(const std::string& name, std::vector<dictEntryKey>& keys) const {
     try {
-        dictEntryKey key;
-        key.setName(name);
+        dictEntryKey dek;
+        dek.setName(name);
         const int count = getNbrDictEntriesOfName(name);
         keys.clear();
         keys.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            key.setIndex(i);
-            keys.push_back(key);
+            dek.setIndex(i);
+            keys.push_back(dek);
         }
     }
     DRAVIK_TRACE("xdb::getDictEntryKeysOfName")

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <iostream>
+#include <set>
+#include <vector>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -13,118 +16,144 @@ namespace {
 // Element kind named in the warning of a failed element lookup, by the
 // element code of the result table (empty: none).
 const char* elementKindName(int tableElemCode) {
-    static const char* const names[19] = {"",       "CBAR",   "CQUAD4", "CTRIA3", "CHEXA",
-                                          "CROD",   "CBEAM",  "CPENTA", "CBUSH",  "CTETRA",
-                                          "CTRIA6", "CQUAD8", "CQUAD4", "CELASi", "",
-                                          "",       "CFAST",  "CONROD", "CSHEAR"};
-    return tableElemCode >= 1 && tableElemCode <= 18 ? names[tableElemCode] : "";
+    switch (tableElemCode) {
+#define DRAVIK_XDB_ELEM_CODE(NAME, CODE, ACCESS_TYPE, KIND) \
+    case xdb::tableType::NAME:                              \
+        return KIND;
+#include "NASTRAN/xdb/elemCodeList.hpp"
+#undef DRAVIK_XDB_ELEM_CODE
+    default:
+        return "";
+    }
+}
+
+// The data words of the first table of that name, or nothing when the
+// dictionary has none (the name is then no longer among the unused ones).
+bool readEquivalenceTable(xdb& reader, const char* name, std::vector<int>& words) {
+    words.clear();
+    if (reader.getNbrDictEntriesOfName(name) == 0) return false;
+    reader.removeFromDictKeyNames(name);
+    xdb::dictEntryKey dek;
+    dek.init(name, 0);
+    std::vector<int> entry;
+    reader.fillDictEntry(dek, entry);
+    if (entry.empty()) return false;
+    reader.readBlockSet(entry.at(xdbRecord::dictEntry::firstDataBlock),
+                        entry.at(xdbRecord::dictEntry::recordSize), words);
+    return true;
+}
+
+// A modulus decodes every coded id that follows it: below 1 it would divide
+// by zero or turn the quotients over.
+void checkModulus(const char* function, int modulus) {
+    if (modulus < 1) {
+        std::cout << "modulus = " << modulus << std::endl;
+        DRAVIK_RAISE(function, "invalid modulus");
+    }
 }
 
 } // namespace
 
 int xdb::getAccessType(int tableElemCode) {
-    static const int types[19] = {0, 12, 1, 4, 2, 9, 10, 6, 47, 14, 7, 3, 1, 16, 30, 31, 68, 8, 11};
-    return tableElemCode >= 1 && tableElemCode <= 18 ? types[tableElemCode] : 0;
+    switch (tableElemCode) {
+#define DRAVIK_XDB_ELEM_CODE(NAME, CODE, ACCESS_TYPE, KIND) \
+    case tableType::NAME:                                   \
+        return ACCESS_TYPE;
+#include "NASTRAN/xdb/elemCodeList.hpp"
+#undef DRAVIK_XDB_ELEM_CODE
+    default:
+        return 0;
+    }
 }
 
+// Both tables are built aside and taken whole once read: a table that is
+// refused leaves the lookups as they were, and the lookups never see a table
+// that is not finished.
+
 void xdb::fillEqExInG() {
+    const char* const fn = "xdb::fillEqExInG";
     try {
-        eqExInG.clear();
-        eqExInGExtToInt.clear();
-        if (getNbrDictEntriesOfName("EQEXING") == 0) return;
-        removeFromDictKeyNames("EQEXING");
-        dictEntryKey key;
-        key.init("EQEXING", 0);
-        std::vector<int> entry;
-        fillDictEntry(key, entry);
-        if (entry.empty()) return;
         std::vector<int> words;
-        readBlockSet(entry.at(15), entry.at(16), words);
-        const std::size_t nbrWords = words.size();
-        // Six leading words, then records: a shorter table names no grid.
-        if (nbrWords <= 6) return;
-        // The modulus decodes every record: 0 cannot be one.
-        if (words[4] == 0) DRAVIK_RAISE("xdb::fillEqExInG", "invalid modulus");
-        const int modulus = words[4];
-        // Built aside and taken whole, so that the lookups never see a
-        // table that is not finished.
         idTable<gridEquiv> byIndex;
         idTable<int> byExtId;
-        byIndex.reserve((nbrWords - 6) / 3);
-        byExtId.reserve((nbrWords - 6) / 3);
-        // Whole records only: a partial last record is ignored.
-        for (std::size_t p = 6; p + 3 <= nbrWords; p += 3) {
-            const int extId = words[p];
-            const int coded = words[p + 1];
-            const int cid = words[p + 2];
-            const int index = coded / modulus;
-            const int code = coded % modulus;
-            byIndex.add(index, gridEquiv{extId, code, cid});
-            byExtId.add(extId, index);
+        // Six leading words, then records: a shorter table names no grid.
+        if (readEquivalenceTable(*this, "EQEXING", words) && words.size() > 6) {
+            const std::size_t nbrWords = words.size();
+            const int modulus = words[4];
+            checkModulus(fn, modulus);
+            byIndex.reserve((nbrWords - 6) / 3);
+            byExtId.reserve((nbrWords - 6) / 3);
+            // Whole records only: a partial last record is ignored.
+            for (std::size_t p = 6; p + 3 <= nbrWords; p += 3) {
+                const int extId = words[p];
+                const int coded = words[p + 1];
+                const int cid = words[p + 2];
+                const int index = coded / modulus;
+                const int code = coded % modulus;
+                byIndex.add(index, gridEquiv{extId, code, cid});
+                byExtId.add(extId, index);
+            }
+            byIndex.finish();
+            byExtId.finish();
         }
-        byIndex.finish();
-        byExtId.finish();
         eqExInG = std::move(byIndex);
         eqExInGExtToInt = std::move(byExtId);
     }
-    DRAVIK_TRACE("xdb::fillEqExInG")
+    DRAVIK_TRACE(fn)
 }
 
 void xdb::fillEqExInE() {
+    const char* const fn = "xdb::fillEqExInE";
     try {
-        eqExInEModulus = 0;
-        eqExInEIntToExt.clear();
-        eqExInEExtToInt.clear();
-        for (auto& s : eqExInEIdsByCode) s.clear();
-        eqExInEIdsByCode.resize(200);
-        if (getNbrDictEntriesOfName("EQEXINE") == 0) return;
-        removeFromDictKeyNames("EQEXINE");
-        dictEntryKey key;
-        key.init("EQEXINE", 0);
-        std::vector<int> entry;
-        fillDictEntry(key, entry);
-        if (entry.empty()) return;
         std::vector<int> words;
-        readBlockSet(entry.at(15), entry.at(16), words);
-        const std::size_t nbrWords = words.size();
+        int modulus = 0;
         idTable<int> byKey;
         idTable<int> byExtId;
-        byKey.reserve(nbrWords / 2);
-        byExtId.reserve(nbrWords / 2);
-        // Whole pairs only: a partial last pair is ignored.
-        for (std::size_t p = 0; p + 2 <= nbrWords; p += 2) {
-            const int a = words[p];
-            int b = words[p + 1];
-            if (a == 0) {
-                eqExInEModulus = b;
-                continue;
+        // One set per element type code 0 to 199.
+        std::vector<std::set<int>> idsByCode(200);
+        if (readEquivalenceTable(*this, "EQEXINE", words)) {
+            const std::size_t nbrWords = words.size();
+            byKey.reserve(nbrWords / 2);
+            byExtId.reserve(nbrWords / 2);
+            // Whole pairs only: a partial last pair is ignored.
+            for (std::size_t p = 0; p + 2 <= nbrWords; p += 2) {
+                const int a = words[p];
+                int b = words[p + 1];
+                if (a == 0) {
+                    checkModulus(fn, b);
+                    modulus = b;
+                    continue;
+                }
+                if (a < 0) continue;
+                if (modulus == 0) {
+                    std::cout << "element = " << a << std::endl;
+                    DRAVIK_RAISE(fn, "invalid modulus");
+                }
+                const int q = b / modulus;
+                const int r = b % modulus;
+                // The spring kinds 17 to 19 are looked up under the one code
+                // 16 (r is then positive: b - r + 16 cannot overflow).
+                if (r >= 17 && r <= 19) b = q * modulus + 16;
+                byKey.add(b, a);
+                byExtId.add(a, b);
+                if (r >= 0 && r < static_cast<int>(idsByCode.size())) {
+                    idsByCode[static_cast<std::size_t>(r)].insert(a);
+                } else {
+                    // An unknown element kind keeps its id translation; only
+                    // its entry among the sets by kind is left out.
+                    std::cout << "Element " << a << " of type code " << r
+                              << " is not listed by type code." << std::endl;
+                }
             }
-            if (a < 0) continue;
-            if (eqExInEModulus == 0) {
-                std::cout << "element = " << a << std::endl;
-                DRAVIK_RAISE("xdb::fillEqExInE", "invalid modulus");
-            }
-            const int q = b / eqExInEModulus;
-            const int r = b % eqExInEModulus;
-            // The spring kinds 17 to 19 are looked up under the one code 16.
-            if (r >= 17 && r <= 19) b = q * eqExInEModulus + 16;
-            byKey.add(b, a);
-            byExtId.add(a, b);
-            if (r >= 0 && r < static_cast<int>(eqExInEIdsByCode.size())) {
-                eqExInEIdsByCode[static_cast<std::size_t>(r)].insert(a);
-            } else {
-                // An unknown element kind keeps its id translation; only its
-                // entry among the sets by kind is left out.
-                std::cout << "Element " << a << " of type code " << r
-                          << " is not listed by type code." << std::endl;
-            }
+            byKey.finish();
+            byExtId.finish();
         }
-        byKey.finish();
-        byExtId.finish();
+        eqExInEModulus = modulus;
         eqExInEIntToExt = std::move(byKey);
         eqExInEExtToInt = std::move(byExtId);
+        eqExInEIdsByCode.swap(idsByCode);
     }
-    DRAVIK_TRACE("xdb::fillEqExInE")
+    DRAVIK_TRACE(fn)
 }
 
 void xdb::getNodeInfo(int intId, int& extId, int& code, int& cid) const {

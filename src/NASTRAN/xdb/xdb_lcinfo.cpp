@@ -7,6 +7,7 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -51,10 +52,10 @@ void xdb::fillLoadCases() {
         subCaseLoadIds.clear();
         removeFromDictKeyNames("SUBCASES");
         getDictEntryKeysOfName("SUBCASES", keys);
-        for (const dictEntryKey& key : keys) {
-            fillTable(key, entry, words);
-            const int r = entry.at(16);
-            const int n = entry.at(19);
+        for (const dictEntryKey& dek : keys) {
+            fillTable(dek, entry, words);
+            const int r = entry.at(xdbRecord::dictEntry::recordSize);
+            const int n = entry.at(xdbRecord::dictEntry::nbrRecords);
             checkRecordSize("SUBCASES", r, 4, n);
             for (int j = 0; j < n; ++j) {
                 const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(r);
@@ -73,11 +74,11 @@ void xdb::fillLoadCases() {
         std::string t1, t2, t3;
         removeFromDictKeyNames("SUBCTITL");
         getDictEntryKeysOfName("SUBCTITL", keys);
-        for (const dictEntryKey& key : keys) {
-            fillDictEntry(key, entry);
-            const int r = entry.at(16);
+        for (const dictEntryKey& dek : keys) {
+            fillDictEntry(dek, entry);
+            const int r = entry.at(xdbRecord::dictEntry::recordSize);
             checkRecordSize("SUBCTITL", r, 1, 1);
-            readBlockSet(entry.at(15), r, words);
+            readBlockSet(entry.at(xdbRecord::dictEntry::firstDataBlock), r, words);
             for (std::size_t p = 0; p < words.size(); p += static_cast<std::size_t>(r)) {
                 const int id = words[p];
                 const int at = static_cast<int>(p);
@@ -122,11 +123,11 @@ void xdb::fillLoadCases() {
             const std::string name(table);
             removeFromDictKeyNames(name);
             getDictEntryKeysOfName(name, keys);
-            for (const dictEntryKey& key : keys) {
-                fillTable(key, entry, words);
-                const int s = entry.at(5);
-                const int r = entry.at(16);
-                const int n = entry.at(19);
+            for (const dictEntryKey& dek : keys) {
+                fillTable(dek, entry, words);
+                const int s = entry.at(xdbRecord::dictEntry::subCase);
+                const int r = entry.at(xdbRecord::dictEntry::recordSize);
+                const int n = entry.at(xdbRecord::dictEntry::nbrRecords);
                 if (name == "LAMA" || name == "LAMB" || name == "LAMC") {
                     const int valueWord = name == "LAMA" ? 4 : 2;
                     checkRecordSize(table, r, name == "LAMC" ? 4 : valueWord + 1, n);
@@ -180,9 +181,9 @@ void xdb::fillXdbLcInfos() {
         std::map<int, std::vector<dictEntryKey>> entriesOfSubCase[6];
         for (int t = 0; t < 6; ++t) {
             getDictEntryKeysOfName(stepTableNames[t], keys);
-            for (const dictEntryKey& key : keys) {
-                fillDictEntry(key, entry);
-                entriesOfSubCase[t][entry.at(5)].push_back(key);
+            for (const dictEntryKey& dek : keys) {
+                fillDictEntry(dek, entry);
+                entriesOfSubCase[t][entry.at(xdbRecord::dictEntry::subCase)].push_back(dek);
             }
         }
         const std::vector<dictEntryKey> none;
@@ -196,10 +197,10 @@ void xdb::fillXdbLcInfos() {
                 rec.clear();
                 rec.setStrId1(lcName);
                 auto own = entriesOfSubCase[t].find(s);
-                for (const dictEntryKey& key : own == entriesOfSubCase[t].end() ? none : own->second) {
-                    fillDictEntry(key, entry);
+                for (const dictEntryKey& dek : own == entriesOfSubCase[t].end() ? none : own->second) {
+                    fillDictEntry(dek, entry);
                     rec.setIntId1(s);
-                    fillTable(key, words);
+                    fillTable(dek, words);
                     const std::size_t size = words.size();
                     const bool eigen = name == "LAMA" || name == "LAMB";
                     // The listing steps through fixed record lengths while
@@ -207,9 +208,9 @@ void xdb::fillXdbLcInfos() {
                     // a table whose two disagree would list names that no
                     // result gets.
                     const int expected = eigen ? 7 : name == "LAMC" ? 6 : 0;
-                    if (expected != 0 && entry.at(16) != expected)
+                    if (expected != 0 && entry.at(xdbRecord::dictEntry::recordSize) != expected)
                         std::cout << "Warning: table " << name << " of sub-case " << s
-                                  << " has records of " << entry.at(16) << " words, "
+                                  << " has records of " << entry.at(xdbRecord::dictEntry::recordSize) << " words, "
                                   << expected << " expected" << std::endl;
                     if (eigen) {
                         const bool lama = name == "LAMA";

@@ -1,9 +1,13 @@
 // Decoding of XDB result tables into results: records written in the test,
 // and the tables of the three-bar frame's real file against hand statics.
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,12 +15,13 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
-#include "NASTRAN/xdb/xdbDispatch.hpp"
+#include "NASTRAN/xdb/dispatch.hpp"
 #include "NASTRAN/support/deckCards.hpp"
 #include "NASTRAN/support/xdbTables.hpp"
 #include "support/capture.hpp"
 
 namespace dispatch = dravik::nastran::xdbDispatch;
+namespace rec = dravik::nastran::xdbRecord;
 using dravik::result;
 using dravik::nastran::dataBase;
 using testing_support::CoutCapture;
@@ -38,16 +43,22 @@ std::vector<float> valuesAt(const result* r, const rk& k) {
 
 int cidAt(const result* r, const rk& k) { return r->getData().find(k)->second.getCid(); }
 
+// A bar record: bending moments 1 to 4 (plane 1 and 2 at end A, then at end
+// B), shears 5 and 6, the axial force and the torque 8.
+rec::barForce<1> barForces(int key, float axial) {
+    return rec::barForce<1>{key, {{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, axial, 8.0f}}};
+}
+
 TEST(XdbNodalVectors, KeysSplitByModulusAndGridSystem) {
     fakeEquiv eq;
     eq.grids[12] = {1012, 7};
     eq.grids[13] = {1013, 0};
     fakeCursor acc("DISPR", 7, eq);
     acc.modulus = 10;
-    acc.add({0, 10});                          // header: skipped
-    acc.add({123, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
-    acc.add({123, 9.0, 8.0, 7.0, 6.0, 5.0, 4.0}); // same grid and case: replaces
-    acc.add({131, 1.5, 0.0, 0.0, 0.0, 0.0, 0.5});
+    acc.add({0, 10});                                          // header: skipped
+    acc.addRecord(rec::nodalVector<1>{123, {{{1, 2, 3}, {4, 5, 6}}}});
+    acc.addRecord(rec::nodalVector<1>{123, {{{9, 8, 7}, {6, 5, 4}}}}); // same grid and case: replaces
+    acc.addRecord(rec::nodalVector<1>{131, {{{1.5f, 0, 0}, {0, 0, 0.5f}}}});
     ownedResults out;
     dispatch::nodalTR(acc, out.map);
 
@@ -138,7 +149,7 @@ TEST_F(XdbElementTables, BarForcesAtCentreAndEnds) {
     fakeCursor acc("FBARR", 9, eq);
     acc.locDb = &db;
     acc.add({0, 1});
-    acc.add({1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0});
+    acc.addRecord(barForces(1, 7.0f));
     ownedResults out;
     dispatch::force(acc, out.map);
     const result* f = out.find("LC", "SC0", "Beam Forces");
@@ -166,8 +177,8 @@ TEST_F(XdbElementTables, KeyListSelectionSeesEveryListedElement) {
     // end B grid of the bar before.
     fakeCursor acc("FBARR", 9, eq);
     acc.locDb = &db;
-    acc.add({1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0});
-    acc.add({2, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.5, 8.0});
+    acc.addRecord(barForces(1, 7.0f));
+    acc.addRecord(barForces(2, 7.5f));
     const std::set<rk> keys = {rk(7, -999, -999, 0), rk(8, -999, -999, 0), rk(8, 3, -999, 0)};
     acc.keys = &keys;
     ownedResults out;
@@ -189,9 +200,9 @@ TEST(XdbForceTables, ShellsBeamsAndShearPanels) {
     ownedResults out;
 
     fakeCursor quad("FQD4R", 9, eq);
-    quad.add({1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0});
+    quad.addRecord(rec::shellForcePoint<1>{1, {{1, 2, 3, 4, 5, 6, 7, 8}}});
     // An element the file cannot name is passed over, not stored under -1.
-    quad.add({5, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0});
+    quad.addRecord(rec::shellForcePoint<1>{5, {{9, 9, 9, 9, 9, 9, 9, 9}}});
     dispatch::force(quad, out.map);
     const result* sf = out.find("LC", "SC0", "Shell Forces");
     const result* sm = out.find("LC", "SC0", "Shell Moments");
@@ -199,26 +210,33 @@ TEST(XdbForceTables, ShellsBeamsAndShearPanels) {
     EXPECT_EQ(valuesAt(sm, rk(100, -999, -999, 0)), (std::vector<float>{-4, -5, 0, -6, 0, 0}));
     EXPECT_EQ(sf->getSize(), 1);
 
-    fakeCursor quad8("FQD8R", 38, eq);
-    quad8.add({1, 0, 11, 1.0, 0, 0, 0, 0, 0, 0, 0, 12, 2.0, 0, 0, 0, 0, 0, 0, 0,
-               13, 3.0, 0, 0, 0, 0, 0, 0, 0, 14, 4.0});
+    // Two header words, then a block per corner.
+    fakeCursor quad8("FQD8R", 2 + 4 * rec::words<rec::shellForcePoint<1>>(), eq);
+    std::vector<int> corners = {1, 0};
+    for (int g = 11; g <= 14; ++g) {
+        rec::shellForcePoint<1> corner{};
+        corner.grid = g;
+        corner.part[0].membraneX = static_cast<float>(g - 10);
+        testing_support::place(corners, corners.size(), corner);
+    }
+    quad8.addWords(corners);
     dispatch::force(quad8, out.map);
     for (int g = 11; g <= 14; ++g)
         EXPECT_EQ(valuesAt(sf, rk(200, g, -999, 0))[0], static_cast<float>(g - 10));
 
     // Stations without grid at distances 0.25, 0 and 0.5 between grids 1 and 2.
-    fakeCursor beam("FBEMR", 100, eq);
-    std::vector<testing_support::xdbWord> b(100, 0);
-    b[0] = 1;
+    fakeCursor beam("FBEMR", rec::words<rec::beamForce<1>>(), eq);
+    rec::beamForce<1> b{};
+    b.key = 1;
     const int grids[11] = {1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0};
     const float dist[11] = {0, 0.25f, 0, 0.5f, 1, 0, 0, 0, 0, 0, 0};
     for (int s = 0; s < 11; ++s) {
-        b[1 + 9 * s] = grids[s];
-        b[2 + 9 * s] = dist[s];
-        b[7 + 9 * s] = 10.0f + s; // axial force
-        b[9 + 9 * s] = 20.0f + s; // warping torque
+        b.station[s].grid = grids[s];
+        b.station[s].distance = dist[s];
+        b.station[s].part[0].axial = 10.0f + s;
+        b.station[s].part[0].warpingTorque = 20.0f + s;
     }
-    beam.add(b);
+    beam.addRecord(b);
     dispatch::force(beam, out.map);
     const result* bf = out.find("LC", "SC0", "Beam Forces");
     const result* wt = out.find("LC", "SC0", "Beam Warping Torque");
@@ -230,11 +248,14 @@ TEST(XdbForceTables, ShellsBeamsAndShearPanels) {
     EXPECT_EQ(valuesAt(wt, rk(300, 2, -999, 0)), std::vector<float>{24.0f});
     EXPECT_EQ(cidAt(wt, rk(300, 2, -999, 0)), -9999);
 
-    fakeCursor shear("FSHRR", 17, eq);
-    std::vector<testing_support::xdbWord> s(17, 0);
-    s[0] = 1;
-    for (int i = 1; i <= 16; ++i) s[i] = static_cast<float>(i);
-    shear.add(s);
+    fakeCursor shear("FSHRR", rec::words<rec::shearPanelForce<1>>(), eq);
+    rec::shearPanelForce<1> s{};
+    s.key = 1;
+    for (int i = 0; i < 8; ++i) {
+        s.corner[0][i] = static_cast<float>(i + 1);
+        s.kickAndShear[0][i] = static_cast<float>(i + 9);
+    }
+    shear.addRecord(s);
     dispatch::force(shear, out.map);
     const result* sp = out.find("LC", "SC0", "Shear Panel Element Forces");
     const int nodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
@@ -250,11 +271,18 @@ TEST(XdbStressTables, ShellStrainsAndCurvatures) {
     eq.elements[{2, 2}] = 11;
     eq.elements[{4, 1}] = 20;
     ownedResults out;
-    fakeCursor quad("EQD4R", 17, eq);
+    fakeCursor quad("EQD4R", rec::words<rec::shellStressPointReal>(), eq);
     // Element 10 in the curvature form (distances 0 and -1), element 11 at
     // two fibres.
-    quad.add({1, 0.0, 1.0, 2.0, 0.002, 0, 0, 0, 0, -1.0, 4.0, 5.0, 0.006});
-    quad.add({2, -0.1, 1.0, 2.0, 0.002, 0, 0, 0, 0, 0.1, 4.0, 5.0, 0.006});
+    const auto strains = [](int key, float first, float second) {
+        rec::shellStressPointReal p{};
+        p.grid = key;
+        p.fibre[0] = {first, {1.0f}, {2.0f}, {0.002f}, {}};
+        p.fibre[1] = {second, {4.0f}, {5.0f}, {0.006f}, {}};
+        return p;
+    };
+    quad.addRecord(strains(1, 0.0f, -1.0f));
+    quad.addRecord(strains(2, -0.1f, 0.1f));
     dispatch::str(quad, out.map);
     const result* e = out.find("LC", "SC0", "Strain Tensor");
     const result* c = out.find("LC", "SC0", "Curvature Tensor");
@@ -267,25 +295,33 @@ TEST(XdbStressTables, ShellStrainsAndCurvatures) {
     EXPECT_EQ(c->getSize(), 1);
 
     // Stresses keep their shears; a solid's corner count must fit its record.
-    fakeCursor hex("SHEXR", 4 + 21 * 2 + 17, eq);
-    std::vector<testing_support::xdbWord> h(4 + 21 * 2 + 17, 0);
-    h[0] = 1;
-    h[1] = -1;
-    h[4] = 2;
-    h[5] = 1.0f;
-    h[6] = 0.5f;
-    h[25] = 31;
-    h[46] = 32;
-    hex.add(h);
+    // The centre block begins with the corner count; two corners.
+    const int hexWords = rec::solidFirstPoint + 3 * rec::words<rec::solidStressPointReal>() -
+                         rec::solidStressPointReal::unread;
+    fakeCursor hex("SHEXR", hexWords, eq);
+    std::vector<int> h = testing_support::wordsOf(rec::solidHead{1, -1, {}, 2});
+    rec::solidStressPointReal centre{};
+    centre.grid = 2;
+    centre.xx = 1.0f;
+    centre.xy = 0.5f;
+    testing_support::place(h, rec::solidFirstPoint, centre);
+    for (int j = 1; j <= 2; ++j) {
+        rec::solidStressPointReal corner{};
+        corner.grid = 30 + j;
+        testing_support::place(h, rec::solidFirstPoint + j * rec::words<rec::solidStressPointReal>(),
+                               corner);
+    }
+    h.resize(static_cast<std::size_t>(hexWords));
+    hex.addWords(h);
     dispatch::str(hex, out.map);
     const result* s = out.find("LC", "SC0", "Stress Tensor");
     EXPECT_EQ(s->getSize(), 3);
     EXPECT_EQ(valuesAt(s, rk(20, -999, -999, 0)), (std::vector<float>{1, 0, 0, 0.5f, 0, 0}));
     EXPECT_EQ(cidAt(s, rk(20, 32, -999, 0)), -1);
 
-    h[4] = 3;
-    fakeCursor bad("SHEXR", 4 + 21 * 2 + 17, eq);
-    bad.add(h);
+    h[rec::solidFirstPoint] = 3;
+    fakeCursor bad("SHEXR", hexWords, eq);
+    bad.addWords(h);
     CoutCapture cap;
     expectErr([&] { dispatch::str(bad, out.map); });
     EXPECT_NE(cap.str().find("record too short for the table layout"), std::string::npos);
@@ -393,15 +429,17 @@ struct oneTable {
     fakeEquiv eq;
     fakeCursor acc;
     ownedResults out;
-    oneTable(const std::string& table, int recordSize, const std::vector<testing_support::xdbWord>& rec)
-        : acc(table, recordSize, eq) {
+    // A table of records of that layout.
+    template <class Layout>
+    oneTable(const std::string& table, const Layout& rec)
+        : acc(table, rec::words<Layout>(), eq) {
         for (int code = 1; code <= 18; ++code) eq.elements[{code, 1}] = 50;
         eq.grids[1] = {5, 3};
-        acc.add(rec);
+        acc.addRecord(rec);
     }
     void run() {
         fakeCursor none("", 1, eq);
-        dispatch::dispatch(acc, none, out.map);
+        dispatch::route(acc, none, out.map);
     }
     std::vector<float> at(const std::string& res, const rk& k) const {
         return valuesAt(out.find("LC", "SC0", res), k);
@@ -409,18 +447,18 @@ struct oneTable {
 };
 
 TEST(XdbComplexAndThermalTables, NodalForms) {
-    oneTable mp("DISPMP", 13, {1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 90.0, 180.0, -45.0, 0, 0, 0});
+    oneTable mp("DISPMP", rec::nodalVector<2>{1, {{{1, 2, 3}, {4, 5, 6}}, {{90, 180, -45}, {0, 0, 0}}}});
     mp.run();
     EXPECT_EQ(mp.at("Displacements (MP), Translational", rk(-999, 5, -999, 0)),
               (std::vector<float>{1, 2, 3, 90, 180, -45}));
     EXPECT_EQ(mp.out.find("LC", "SC0", "Displacements (MP), Rotational")->getFormat(), 3);
 
-    oneTable ri("VELORI", 13, {1});
+    oneTable ri("VELORI", rec::nodalVector<2>{1, {}});
     ri.run();
     EXPECT_EQ(ri.out.find("LC", "SC0", "Velocities (RI), Translational")->getFormat(), 2);
     EXPECT_NE(ri.out.find("LC", "SC0", "Velocities (RI), Rotational"), nullptr);
 
-    oneTable temp("THERR", 2, {1, 21.5});
+    oneTable temp("THERR", rec::nodalTemperature{1, 21.5f});
     temp.run();
     EXPECT_EQ(temp.at("Temperature", rk(-999, 5, -999, 0)), std::vector<float>{21.5f});
     EXPECT_EQ(cidAt(temp.out.find("LC", "SC0", "Temperature"), rk(-999, 5, -999, 0)), -9999);
@@ -432,7 +470,7 @@ TEST(XdbComplexAndThermalTables, HeatFluxComponentsOfTheElementKind) {
         std::vector<float> gradient;
     } cases[] = {{"QRODR", {1.5f, 0, 0}}, {"QQD4R", {1.5f, 2.5f, 0}}, {"QHEXR", {1.5f, 2.5f, 3.5f}}};
     for (const auto& c : cases) {
-        oneTable t(c.table, 7, {1, 1.5, 2.5, 3.5, 4.0, 5.0, 6.0});
+        oneTable t(c.table, rec::heatFlux{1, {1.5f, 2.5f, 3.5f}, {4, 5, 6}});
         t.run();
         EXPECT_EQ(t.at("Temperature Gradient", rk(50, -999, -999, 0)), c.gradient) << c.table;
         EXPECT_EQ(cidAt(t.out.find("LC", "SC0", "Conductive Heat Flux"), rk(50, -999, -999, 0)),
@@ -441,20 +479,20 @@ TEST(XdbComplexAndThermalTables, HeatFluxComponentsOfTheElementKind) {
 }
 
 TEST(XdbComplexAndThermalTables, EnergiesOnlyWhereWanted) {
-    oneTable b("BQD4R", 4, {1, 10.0, 20.0, 30.0});
+    oneTable b("BQD4R", rec::elementEnergy{1, 10, 20, 30});
     b.acc.resNames = {"Element Energy Loss (Density)"};
     b.run();
     EXPECT_EQ(b.out.map.size(), 1u);
     EXPECT_EQ(b.at("Element Energy Loss (Density)", rk(50, -999, -999, 0)),
               std::vector<float>{30.0f});
-    oneTable u("UHEXR", 4, {1, 10.0, 20.0, 30.0});
+    oneTable u("UHEXR", rec::elementEnergy{1, 10, 20, 30});
     u.run();
     EXPECT_EQ(u.at("Element Strain Energy (Percent of Total)", rk(50, -999, -999, 0)),
               std::vector<float>{20.0f});
 }
 
 TEST(XdbComplexAndThermalTables, ComplexForces) {
-    oneTable rod("FRODRI", 5, {1, 10.0, 1.0, 20.0, 2.0});
+    oneTable rod("FRODRI", rec::rodForce<2>{1, {10, 1}, {20, 2}});
     rod.run();
     EXPECT_EQ(rod.at("Beam Forces (RI)", rk(50, -999, -999, 0)),
               (std::vector<float>{10, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
@@ -462,22 +500,22 @@ TEST(XdbComplexAndThermalTables, ComplexForces) {
 
     // A negated moment: both parts in real/imaginary form, the magnitude only
     // in magnitude/phase form.
-    std::vector<testing_support::xdbWord> shell(17, 0.0);
-    shell[0] = 1;
-    shell[4] = 3.0;
-    shell[12] = 4.0;
-    oneTable ri("FQD4RI", 17, shell);
+    rec::shellForcePoint<2> shell{};
+    shell.grid = 1;
+    shell.part[0].bendingX = 3.0f;
+    shell.part[1].bendingX = 4.0f;
+    oneTable ri("FQD4RI", shell);
     ri.run();
     const std::vector<float> mri = ri.at("Shell Moments (RI)", rk(50, -999, -999, 0));
     EXPECT_EQ(mri[0], -3.0f);
     EXPECT_EQ(mri[6], -4.0f);
-    oneTable mp("FQD4MP", 17, shell);
+    oneTable mp("FQD4MP", shell);
     mp.run();
     const std::vector<float> mmp = mp.at("Shell Moments (MP)", rk(50, -999, -999, 0));
     EXPECT_EQ(mmp[0], -3.0f);
     EXPECT_EQ(mmp[6], 4.0f);
 
-    oneTable real("FBARR", 9, {1});
+    oneTable real("FBARR", rec::barForce<1>{1, {}});
     CoutCapture cap;
     fakeCursor none("", 1, real.eq);
     expectErr([&] { dispatch::complexForce(real.acc, real.out.map); });
@@ -488,17 +526,11 @@ TEST(XdbComplexAndThermalTables, ComplexForces) {
 TEST(XdbComplexAndThermalTables, ComplexShellStrains) {
     // First fibre XY (0.004, 30) in magnitude/phase form: the magnitude is
     // halved, the phase kept; the curvature form negates magnitudes only.
-    std::vector<testing_support::xdbWord> rec(15, 0.0);
-    rec[0] = 1;
-    rec[1] = 0.0;
-    rec[2] = 1.0;
-    rec[3] = 10.0;
-    rec[6] = 0.004;
-    rec[7] = 30.0;
-    rec[8] = -1.0;
-    rec[9] = 2.0;
-    rec[10] = 20.0;
-    oneTable mp("EQD4MP", 15, rec);
+    rec::shellStressPointComplex strains{};
+    strains.grid = 1;
+    strains.fibre[0] = {0.0f, {1.0f, 10.0f}, {}, {0.004f, 30.0f}};
+    strains.fibre[1] = {-1.0f, {2.0f, 20.0f}, {}, {}};
+    oneTable mp("EQD4MP", strains);
     mp.run();
     const std::vector<float> e = mp.at("Strain Tensor (MP)", rk(50, -999, -999, 0));
     EXPECT_EQ(e[0], 1.0f);
@@ -509,8 +541,8 @@ TEST(XdbComplexAndThermalTables, ComplexShellStrains) {
     EXPECT_EQ(c[0], -2.0f);
     EXPECT_EQ(c[6], 20.0f);
 
-    rec[8] = 1.0;
-    oneTable ri("EQD4RI", 15, rec);
+    strains.fibre[1].distance = 1.0f;
+    oneTable ri("EQD4RI", strains);
     ri.run();
     EXPECT_EQ(ri.at("Strain Tensor (RI)", rk(50, -999, -101, 0))[9], 15.0f);
     EXPECT_EQ(ri.at("Strain Tensor (RI)", rk(50, -999, -102, 0))[6], 20.0f);
@@ -524,25 +556,25 @@ TEST(XdbComplexAndThermalTables, ComplexBarTotalsAreComplexSums) {
     db.readBdf(dir.write("m.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
                                   "CBAR,50,1,1,2,0.,1.,0.\nENDDATA\n"),
                {}, "", {}, false, false);
-    // Point C of end A: bending word 1 (first part) and word 6 (second part).
-    std::vector<testing_support::xdbWord> rec(19, 0.0);
-    rec[0] = 1;
-    rec[1] = 10.0;
-    rec[6] = 1.0;
-    rec[5] = 2.0;
-    rec[10] = 0.5;
-    oneTable ri("SBARRI", 19, rec);
+    // Point C of end A.
+    rec::barStressComplex bar{};
+    bar.key = 1;
+    bar.bendingA1[0] = 10.0f;
+    bar.bendingA2[0] = 1.0f;
+    bar.axial1 = 2.0f;
+    bar.axial2 = 0.5f;
+    oneTable ri("SBARRI", bar);
     ri.acc.locDb = &db;
     ri.run();
     EXPECT_EQ(ri.at("Beam Axial Stress for Total Loads (RI)", rk(50, 1, -203, 0)),
               (std::vector<float>{12.0f, 1.5f}));
 
     // 3 at 0 degrees plus 4 at 90 degrees is 5 at 53.13 degrees.
-    rec[1] = 4.0;
-    rec[6] = 90.0;
-    rec[5] = 3.0;
-    rec[10] = 0.0;
-    oneTable mp("SBARMP", 19, rec);
+    bar.bendingA1[0] = 4.0f;
+    bar.bendingA2[0] = 90.0f;
+    bar.axial1 = 3.0f;
+    bar.axial2 = 0.0f;
+    oneTable mp("SBARMP", bar);
     mp.acc.locDb = &db;
     mp.run();
     const std::vector<float> total = mp.at("Beam Axial Stress for Total Loads (MP)", rk(50, 1, -203, 0));
@@ -552,7 +584,7 @@ TEST(XdbComplexAndThermalTables, ComplexBarTotalsAreComplexSums) {
 }
 
 TEST(XdbComplexAndThermalTables, RoutingByTableName) {
-    oneTable unknown("SUBCASES", 8, {1});
+    oneTable unknown("SUBCASES", std::array<int, 8>{1});
     unknown.run(); // no result table: passed over
     EXPECT_TRUE(unknown.out.map.empty());
     EXPECT_EQ(unknown.acc.delivered, 0u);
@@ -567,15 +599,16 @@ TEST(XdbPlyTables, PlyChainsAtTheMidSubLayer) {
     eq.elements[{2, 1}] = 70;
     eq.elements[{2, 2}] = 71;
     // Continuation plies carry negative keys, before the header.
-    fakeCursor acc("GQD4R", 8, eq);
-    acc.add({-5, -4, 2, 2.0, 3.0, 0.4, 0.6, 0.8});
-    acc.add({-4, 0, 3, 4.0, 5.0, 0.2, 0.0, 0.0});
+    fakeCursor acc("GQD4R", rec::words<rec::ply>(), eq);
+    acc.addRecord(rec::ply{-5, -4, 2, 2.0f, 3.0f, 0.4f, 0.6f, 0.8f});
+    acc.addRecord(rec::ply{-4, 0, 3, 4.0f, 5.0f, 0.2f, 0.0f, 0.0f});
     acc.add({0, 10});
-    acc.add({10, -5, 1, 1.0, 1.5, 0.02, 0.04, 0.06});
-    acc.add({20, -99, 1, 7.0, 0, 0, 0, 0}); // a link that leads nowhere ends the chain
+    acc.addRecord(rec::ply{10, -5, 1, 1.0f, 1.5f, 0.02f, 0.04f, 0.06f});
+    // A link that leads nowhere ends the chain.
+    acc.addRecord(rec::ply{20, -99, 1, 7.0f, 0, 0, 0, 0});
     ownedResults out;
     fakeCursor none("", 1, eq);
-    dispatch::dispatch(acc, none, out.map);
+    dispatch::route(acc, none, out.map);
     const result* e = out.find("LC", "SC0", "Strain Tensor");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->getSize(), 4);
@@ -603,14 +636,15 @@ TEST(XdbGridPointForces, RowsByKind) {
     fakeEquiv eq;
     eq.grids[1] = {5, 2};
     eq.grids[2] = {6, 0};
-    fakeCursor gpfp("GPFP", 2, eq);
+    fakeCursor gpfp("GPFP", rec::words<rec::gridForceIndex>(), eq);
     gpfp.add({0, 1});
-    gpfp.add({1, 100});
-    gpfp.add({2, 200});
-    fakeCursor gpfv("GPFV", 9, eq);
-    auto row = [&](int key, int more, int kind, float x) {
-        gpfv.add({key, more, kind, x, 0.0, 0.0, 0.0, 0.0, -x});
+    gpfp.addRecord(rec::gridForceIndex{1, 100});
+    gpfp.addRecord(rec::gridForceIndex{2, 200});
+    fakeCursor gpfv("GPFV", rec::words<rec::gridForceRow>(), eq);
+    auto rowOf = [](int key, int more, int kind, float x) {
+        return rec::gridForceRow{key, more, kind, {x, 0, 0}, {0, 0, -x}};
     };
+    auto row = [&](int key, int more, int kind, float x) { gpfv.addRecord(rowOf(key, more, kind, x)); };
     row(100, 1, 12, 1.0f);
     row(101, 1, 0, 2.0f);
     row(102, 1, -1, 3.0f);
@@ -618,7 +652,7 @@ TEST(XdbGridPointForces, RowsByKind) {
     row(104, 0, -3, 5.0f);
     row(200, 0, 12, 6.0f);
     ownedResults out;
-    dispatch::dispatch(gpfp, gpfv, out.map);
+    dispatch::route(gpfp, gpfv, out.map);
     auto at = [&](const char* name, int e, int n) {
         return valuesAt(out.find("LC", "SC0", std::string("Grid Point Forces, ") + name),
                         rk(e, n, -999, 0));
@@ -642,12 +676,71 @@ TEST(XdbGridPointForces, RowsByKind) {
     ownedResults only;
     dispatch::gpforce(gpfp2, gpfv2, only.map);
     EXPECT_EQ(only.map.size(), 1u);
-    gpfv.records[1][2] = -4;
+    gpfv.records[1] = testing_support::wordsOf(rowOf(101, 1, -4, 2.0f));
     gpfp.pos = 0;
     CoutCapture cap;
     expectErr([&] { dispatch::gpforce(gpfp, gpfv, out.map); });
     EXPECT_NE(cap.str().find("elemId = -4\n"), std::string::npos);
     EXPECT_NE(cap.str().find("invalid element type"), std::string::npos);
+}
+
+// The decoders keep nothing of a read outside its walk: two tables of two
+// families decoded at once on two threads, their first type lookups
+// included, give what each gives alone.
+TEST(XdbDecoders, TwoTablesAtOnceOnTwoThreads) {
+    const int n = 4000;
+    fakeEquiv eq;
+    for (int i = 1; i <= n; ++i) {
+        eq.grids[i] = {1000 + i, i % 3};
+        eq.elements[{2, i}] = 5000 + i;
+    }
+    // Records in descending order of their entities, two load cases.
+    const auto fillGrids = [&](fakeCursor& acc) {
+        acc.modulus = 10;
+        for (int i = n; i >= 1; --i)
+            acc.addRecord(rec::nodalVector<1>{i * 10 + i % 2,
+                                              {{{1.0f * i, 2.0f, 3.0f}, {4.0f, 5.0f, -1.0f * i}}}});
+    };
+    const auto fillShells = [&](fakeCursor& acc) {
+        for (int i = n; i >= 1; --i)
+            acc.addRecord(rec::heatFlux{i, {0.5f * i, 1.0f, 2.0f}, {3.0f, 4.0f, -0.5f * i}});
+    };
+    typedef std::vector<std::pair<std::string, std::vector<std::pair<rk, std::vector<float>>>>> dump;
+    const auto dumpOf = [](const ownedResults& r) {
+        dump d;
+        for (const auto& e : r.map) {
+            d.emplace_back(e.first.getResId() + "/" + e.first.getSubCaseId(),
+                           std::vector<std::pair<rk, std::vector<float>>>());
+            for (const auto& kv : e.second->getData()) {
+                const float* v = kv.second.getConstVals();
+                d.back().second.emplace_back(kv.first,
+                                             std::vector<float>(v, v + kv.second.getNbrVals()));
+            }
+        }
+        return d;
+    };
+
+    fakeCursor grids("DISPR", 7, eq), shells("QQD4R", 7, eq);
+    fillGrids(grids);
+    fillShells(shells);
+    ownedResults gridOut, shellOut;
+    std::thread a([&] { dispatch::nodalTR(grids, gridOut.map); });
+    std::thread b([&] { dispatch::heatGQ(shells, shellOut.map); });
+    a.join();
+    b.join();
+
+    fakeCursor grids1("DISPR", 7, eq), shells1("QQD4R", 7, eq);
+    fillGrids(grids1);
+    fillShells(shells1);
+    ownedResults gridAlone, shellAlone;
+    dispatch::nodalTR(grids1, gridAlone.map);
+    dispatch::heatGQ(shells1, shellAlone.map);
+    ASSERT_EQ(gridAlone.map.size(), 4u);
+    ASSERT_EQ(shellAlone.map.size(), 2u);
+    EXPECT_EQ(gridAlone.find("LC", "SC1", "Displacements, Translational")->getSize(), n / 2);
+    EXPECT_EQ(shellAlone.find("LC", "SC0", "Conductive Heat Flux")->getSize(), n);
+    EXPECT_EQ(dumpOf(gridOut), dumpOf(gridAlone));
+    EXPECT_EQ(dumpOf(shellOut), dumpOf(shellAlone));
 }
 
 } // namespace

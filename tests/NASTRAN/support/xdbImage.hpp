@@ -7,6 +7,7 @@
 // never byte-swapped with the numbers).
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include "NASTRAN/xdb/records.hpp"
+
 namespace testing_support {
+
+// The positions of the words of the file structure, as the reader names them.
+namespace xdbLayout = dravik::nastran::xdbRecord;
 
 class xdbImage {
 public:
@@ -27,9 +33,9 @@ public:
     xdbImage(int blockSize, int nbrBlocks)
         : B(blockSize), blocks(static_cast<std::size_t>(nbrBlocks),
                                std::vector<std::int32_t>(static_cast<std::size_t>(blockSize), 0)) {
-        w(1, 0) = blockSize;
-        w(1, 3) = nbrBlocks;
-        w(1, 8) = 2;
+        w(1, xdbLayout::globalInfo::blockSize) = blockSize;
+        w(1, xdbLayout::globalInfo::nbrBlocks) = nbrBlocks;
+        w(1, xdbLayout::globalInfo::dictionaryBlock) = 2;
     }
 
     std::int32_t& w(int block, int word) {
@@ -51,21 +57,22 @@ public:
 
     // Chain block header: next block and count.
     void chain(int block, int next, int count) {
-        w(block, 1) = next;
-        w(block, 3) = count;
+        w(block, xdbLayout::chainBlock::next) = next;
+        w(block, xdbLayout::chainBlock::count) = count;
     }
 
     // A dictionary entry at rank e of a dictionary block (24 words from 4):
     // name, then the given words.
     void entry(int block, int e, const std::string& name, std::map<int, int> words) {
-        const int at = 4 + 24 * e;
-        text(block, at, name, 2);
+        const int at = xdbLayout::chainBlock::data + xdbLayout::dictEntry::words * e;
+        text(block, at + xdbLayout::dictEntry::name, name, 2);
         for (const auto& p : words) w(block, at + p.first) = p.second;
     }
 
     // Records from word 4 of a block.
     void data(int block, const std::vector<std::int32_t>& values) {
-        for (std::size_t i = 0; i < values.size(); ++i) w(block, 4 + static_cast<int>(i)) = values[i];
+        for (std::size_t i = 0; i < values.size(); ++i)
+            w(block, xdbLayout::chainBlock::data + static_cast<int>(i)) = values[i];
     }
 
     std::vector<unsigned char> bytes(bool bigEndian) const {
@@ -109,10 +116,24 @@ public:
         os.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
         os.close();
         EXPECT_TRUE(os.good()) << "cannot write \"" << path << "\"";
+        writtenFiles().paths.insert(path);
         return path;
     }
 
 private:
+    // The files written by this process, removed when it ends, so that runs
+    // leave nothing behind in the temporary directory.
+    struct fileList {
+        std::set<std::string> paths;
+        ~fileList() {
+            for (const std::string& p : paths) std::remove(p.c_str());
+        }
+    };
+    static fileList& writtenFiles() {
+        static fileList files;
+        return files;
+    }
+
     // The name with every character other than [A-Za-z0-9_.-] replaced; two
     // names that come out alike get a numbered suffix, so that a name always
     // gives the same file and different names different files.
@@ -173,8 +194,8 @@ inline xdbTableLayout oneBlockTable(const std::string& name, int recordSize,
     t.blocks.back().words = std::move(words);
     t.withMap = result;
     if (result) {
-        t.entryWords[5] = 1;
-        t.entryWords[7] = 1;
+        t.entryWords[dravik::nastran::xdbRecord::dictEntry::subCase] = 1;
+        t.entryWords[dravik::nastran::xdbRecord::dictEntry::approach] = 1;
     }
     return t;
 }
@@ -204,25 +225,26 @@ inline xdbImage layoutTables(int B, const std::vector<xdbTableLayout>& tables) {
             records += count;
             img.chain(nbr, b + 1 < t.blocks.size() ? nbr + 1 : 0, count);
             img.data(nbr, blk.words);
-            for (const xdbTableLayout::text& x : blk.texts) img.text(nbr, 4 + x.word, x.value, x.nbrWords);
+            for (const xdbTableLayout::text& x : blk.texts)
+                img.text(nbr, xdbLayout::chainBlock::data + x.word, x.value, x.nbrWords);
         }
         next += static_cast<int>(t.blocks.size());
-        words[13] = 1;
-        words[15] = first;
-        words[16] = t.recordSize;
-        words[19] = records;
+        words[xdbLayout::dictEntry::countInRecords] = 1;
+        words[xdbLayout::dictEntry::firstDataBlock] = first;
+        words[xdbLayout::dictEntry::recordSize] = t.recordSize;
+        words[xdbLayout::dictEntry::nbrRecords] = records;
         if (t.withMap) {
             const int index = next++;
-            const int mapData = next++;
-            words[14] = index;
-            img.w(index, 22) = 1;
-            img.w(index, 26) = mapData;
-            img.w(mapData, 0) = 2;
-            img.w(mapData, 2) = static_cast<int>(t.blocks.size());
+            const int pairsBlock = next++;
+            words[xdbLayout::dictEntry::mapIndexBlock] = index;
+            img.w(index, xdbLayout::mapIndex::count) = 1;
+            img.w(index, xdbLayout::mapIndex::firstBlock) = pairsBlock;
+            img.w(pairsBlock, xdbLayout::mapData::fieldSize) = 2;
+            img.w(pairsBlock, xdbLayout::mapData::count) = static_cast<int>(t.blocks.size());
             for (std::size_t b = 0; b < t.blocks.size(); ++b) {
-                img.w(mapData, 3 + 2 * static_cast<int>(b)) =
-                    t.blocks[b].words.empty() ? 0 : t.blocks[b].words[0];
-                img.w(mapData, 4 + 2 * static_cast<int>(b)) = first + static_cast<int>(b);
+                const int at = xdbLayout::mapData::pairs + 2 * static_cast<int>(b);
+                img.w(pairsBlock, at) = t.blocks[b].words.empty() ? 0 : t.blocks[b].words[0];
+                img.w(pairsBlock, at + 1) = first + static_cast<int>(b);
             }
         }
         for (const auto& p : t.entryWords) words[p.first] = p.second;

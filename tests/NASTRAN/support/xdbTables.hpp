@@ -8,6 +8,8 @@
 // dictionary words, the record-key modulus, the records one by one, the
 // load-case resolution and the entity filters of an extraction.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <set>
@@ -20,6 +22,7 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/iiKey.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/xdb/records.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
 
 namespace testing_support {
@@ -31,6 +34,24 @@ struct xdbWord {
     xdbWord(float f) { std::memcpy(&v, &f, sizeof v); }
     xdbWord(double d) : xdbWord(static_cast<float>(d)) {}
 };
+
+// The words of a record layout of the decoders (NASTRAN/xdb/records.hpp), as
+// a file holds them.
+template <class T>
+std::vector<int> wordsOf(const T& layout) {
+    std::vector<int> words(sizeof layout / sizeof(int));
+    std::memcpy(words.data(), &layout, sizeof layout);
+    return words;
+}
+
+// Lays a layout over the words of a record from word at, growing the record
+// as needed: the blocks of a record that holds several.
+template <class T>
+void place(std::vector<int>& rec, std::size_t at, const T& layout) {
+    const std::vector<int> words = wordsOf(layout);
+    if (rec.size() < at + words.size()) rec.resize(at + words.size(), 0);
+    std::copy(words.begin(), words.end(), rec.begin() + static_cast<std::ptrdiff_t>(at));
+}
 
 // Grid and element equivalences of a file, as the decoders ask them.
 struct fakeEquiv {
@@ -136,18 +157,28 @@ struct fakeCursor : xdbSelection {
 
     // A table of records of recordSize words (lcId1 1, statics).
     fakeCursor(const std::string& table, int recordSize, const fakeEquiv& equiv)
-        : head(24, 0), locXdb(&equiv) {
+        : head(dravik::nastran::xdbRecord::dictEntry::words, 0), locXdb(&equiv) {
         dek.init(table, 0);
-        head[5] = 1;
-        head[7] = 1;
-        head[16] = recordSize;
+        head[dravik::nastran::xdbRecord::dictEntry::subCase] = 1;
+        head[dravik::nastran::xdbRecord::dictEntry::approach] = 1;
+        head[dravik::nastran::xdbRecord::dictEntry::recordSize] = recordSize;
     }
     // Appends a record, padded with zeros to the record size.
     void add(const std::vector<xdbWord>& words) {
-        std::vector<int> r(static_cast<std::size_t>(head[16] > 0 ? head[16] : 0), 0);
-        if (r.size() < words.size()) r.resize(words.size());
+        std::vector<int> r(words.size());
         for (std::size_t i = 0; i < words.size(); ++i) r[i] = words[i].v;
-        records.push_back(r);
+        addWords(r);
+    }
+    void addWords(std::vector<int> r) {
+        const int size = head[dravik::nastran::xdbRecord::dictEntry::recordSize];
+        if (r.size() < static_cast<std::size_t>(size > 0 ? size : 0))
+            r.resize(static_cast<std::size_t>(size), 0);
+        records.push_back(std::move(r));
+    }
+    // Appends a record of one layout.
+    template <class T>
+    void addRecord(const T& layout) {
+        addWords(wordsOf(layout));
     }
     const int* operator++() {
         if (pos >= records.size()) return current = nullptr;
@@ -188,7 +219,8 @@ struct fileTableCursor : xdbSelection {
         modulus = words.size() > 1 ? words[1] : 0;
     }
     const int* operator++() {
-        const std::size_t r = static_cast<std::size_t>(head.at(16));
+        const std::size_t r =
+            static_cast<std::size_t>(head.at(dravik::nastran::xdbRecord::dictEntry::recordSize));
         if (r == 0 || pos + r > words.size()) return nullptr;
         const int* rec = words.data() + pos;
         pos += r;

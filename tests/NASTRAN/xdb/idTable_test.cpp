@@ -38,7 +38,10 @@ TEST(XdbIdTable, AnswersAsAMapOfTheFirstRecordOfEachKey) {
             ASSERT_NE(found, nullptr) << e.first;
             EXPECT_EQ(*found, e.second);
         }
-        for (int absent : {0, 5, -6, 999999, INT_MIN + 1, INT_MAX - 1})
-            if (!expected.count(absent)) EXPECT_EQ(table.find(absent), nullptr) << absent;
+        for (int absent : {0, 5, -6, 999999, INT_MIN + 1, INT_MAX - 1}) {
+            if (!expected.count(absent)) {
+                EXPECT_EQ(table.find(absent), nullptr) << absent;
+            }
+        }
     }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "COMMON/attachStorage/attachStorage.hpp"
 #include "COMMON/util/cStdMsg.hpp"
@@ -259,6 +261,61 @@ TEST(XdbFile, EquivalenceTablesOfASmallFile) {
     }
     EXPECT_EQ(xdb::getAccessType(8), 47);
     for (int code : {0, 19, -1}) EXPECT_EQ(xdb::getAccessType(code), 0);
+}
+
+// A modulus below 1 cannot decode the coded ids that follow it (the lowest
+// coded id over -1 ends the process): the table is refused whole, and the
+// tables read before stay as they were.
+TEST(XdbFile, RefusesEquivalenceModuliBelowOne) {
+    xdbImage good = smallImage();
+    good.entry(2, 1, "EQEXINE", {{13, 1}, {15, 5}, {16, 2}});
+    good.chain(5, 0, 3);
+    good.data(5, {0, 100, 5001, 1201, 5002, 1317});
+    const int lowest = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> elementPairs;  // block 5, empty: as good
+        int gridModulus;
+        int gridCoded;
+        bool elements;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"grid modulus -1, lowest coded id", {}, -1, lowest, false, "modulus = -1"},
+        {"grid modulus -10", {}, -10, 70, false, "modulus = -10"},
+        {"element modulus -1, lowest coded id", {0, -1, 5001, lowest, 5002, 1317}, 10, 70, true,
+         "modulus = -1"},
+        {"a modulus pair of 0 after the elements", {0, 100, 5001, 1201, 0, 0}, 10, 70, true,
+         "modulus = 0"},
+    };
+    for (bool bigEndian : {false, true}) {
+        xdb r;
+        r.setForceSwapEndiannes(0);
+        r.open(good.write("equiv", bigEndian), false);
+        r.fillDictionnary();
+        r.fillEqExInG();
+        r.fillEqExInE();
+        const std::map<int, int> grids = r.getEqExInGExtToInt();
+        const std::map<int, int> elements = r.getEqExInEIntToExt();
+        const auto idsByCode = r.getEqExInEIdsByCode();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (bigEndian ? ", big-endian" : ", little-endian"));
+            xdbImage bad = good;
+            bad.w(6, 8) = c.gridModulus;
+            bad.w(6, 11) = c.gridCoded;
+            if (!c.elementPairs.empty()) bad.data(5, c.elementPairs);
+            r.open(bad.write("badEquiv", bigEndian), false);
+            r.fillDictionnary();
+            CoutCapture out;
+            testing_support::expectErr([&] { c.elements ? r.fillEqExInE() : r.fillEqExInG(); });
+            EXPECT_EQ(testing_support::firstRaisedMessage(out.lines()), "invalid modulus");
+            EXPECT_EQ(out.lines().at(0), c.printed);
+            EXPECT_EQ(r.getEqExInGExtToInt(), grids);
+            EXPECT_EQ(r.getEqExInEIntToExt(), elements);
+            EXPECT_EQ(r.getEqExInEIdsByCode(), idsByCode);
+            EXPECT_EQ(r.getEqExInEModulus(), 100);
+        }
+    }
 }
 
 TEST(XdbFile, ReadsMapsKeepingTheFirstValueOfAKey) {

@@ -1,5 +1,5 @@
-#ifndef DRAVIK_NASTRAN_XDB_XDBATTACH_HPP
-#define DRAVIK_NASTRAN_XDB_XDBATTACH_HPP
+#ifndef DRAVIK_NASTRAN_XDB_ATTACHMENT_HPP
+#define DRAVIK_NASTRAN_XDB_ATTACHMENT_HPP
 
 #include <map>
 #include <set>
@@ -91,6 +91,16 @@ private:
     // A failed attachment leaves a reader that extractions must not trust.
     bool attached = false;
 };
+
+// Replaces names with the keys of a map of names (in their order).
+template <class Map>
+void keyNames(const Map& named, std::set<std::string>& names) {
+    names.clear();
+    for (const auto& e : named) names.insert(names.end(), e.first);
+}
+
+// Lists the results of an extraction map (verbosity level 2).
+void writeExtractedResults(const xdbAttachment::resultMap& results);
 
 } // namespace nastran
 } // namespace dravik

@@ -1,7 +1,7 @@
 // Attaching an XDB file, the queries of an attachment and the extraction of
 // its results on demand.
 
-#include "NASTRAN/xdb/xdbAttach.hpp"
+#include "NASTRAN/xdb/attachment.hpp"
 
 #include <iostream>
 
@@ -13,7 +13,8 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/xdb/accessor.hpp"
-#include "NASTRAN/xdb/xdbDispatch.hpp"
+#include "NASTRAN/xdb/dispatch.hpp"
+#include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -28,9 +29,13 @@ struct methodInfo {
     bool elements;
     bool nodes;
 };
-const methodInfo methods[6] = {{"Elements", 31, true, false},   {"ElemCenters", 32, true, false},
-                               {"ElemCorners", 33, true, false}, {"Nodes", 34, false, true},
-                               {"NodesOnly", 35, false, true},   {"ElemNodes", 36, true, true}};
+typedef xdb::accessor cursor;
+const methodInfo methods[6] = {{"Elements", cursor::groupElements, true, false},
+                               {"ElemCenters", cursor::groupElemCenters, true, false},
+                               {"ElemCorners", cursor::groupElemCorners, true, false},
+                               {"Nodes", cursor::groupNodes, false, true},
+                               {"NodesOnly", cursor::groupNodesOnly, false, true},
+                               {"ElemNodes", cursor::groupElemNodes, true, true}};
 
 } // namespace
 
@@ -95,7 +100,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
                 reader.fillHead(it.dekA, it.headA);
                 reader.fillMap(it.dekA, it.mapA);
             }
-            const int scId = it.headA.at(5);
+            const int scId = it.headA.at(xdbRecord::dictEntry::subCase);
             const auto lcIt = lcNamesOfScIds.find(scId);
             const std::string lcName = lcIt == lcNamesOfScIds.end() ? "" : lcIt->second;
             if (scId != 0) {
@@ -163,8 +168,7 @@ void xdbAttachment::getLcInfos(std::vector<lcInfo>& infos) const {
 
 void xdbAttachment::getLcNames(std::set<std::string>& names) const {
     try {
-        names.clear();
-        for (const auto& e : lcItems) names.insert(names.end(), e.first);
+        keyNames(lcItems, names);
     }
     DRAVIK_TRACE("void xdb::getLcNames(set<string> &names) const")
 }
@@ -180,8 +184,7 @@ int xdbAttachment::getNbrSubCases() const {
 
 void xdbAttachment::getScNames(std::set<std::string>& scNames) const {
     try {
-        scNames.clear();
-        for (const lcInfo& info : lcInfos) scNames.insert(info.getStrId2());
+        lcScNamesOf(lcInfos, nullptr, &scNames);
     }
     DRAVIK_TRACE("void xdb::getScNames(set<string> &scNames) const")
 }
@@ -198,12 +201,7 @@ void xdbAttachment::getScNames(const std::string& lcName, std::set<std::string>&
 void xdbAttachment::getLcScNames(std::set<std::string>& lcNames,
                                  std::set<std::string>& scNames) const {
     try {
-        lcNames.clear();
-        scNames.clear();
-        for (const lcInfo& info : lcInfos) {
-            lcNames.insert(info.getStrId1());
-            scNames.insert(info.getStrId2());
-        }
+        lcScNamesOf(lcInfos, &lcNames, &scNames);
     }
     DRAVIK_TRACE("xdb::getLcScNames")
 }
@@ -218,8 +216,7 @@ void xdbAttachment::getResIds(std::set<int>& resIds) const {
 
 void xdbAttachment::getResNames(std::set<std::string>& resNames) const {
     try {
-        resNames.clear();
-        for (const auto& e : resItems) resNames.insert(resNames.end(), e.first);
+        keyNames(resItems, resNames);
     }
     DRAVIK_TRACE("xdb::getResNames(set<string> &resNames)")
 }
@@ -281,6 +278,175 @@ void xdbAttachment::getLcScResNames(std::set<std::string>& lcNames, std::set<std
 // ---------------------------------------------------------------------------
 // Extraction
 
+namespace {
+
+// The entity selection of an extraction: its mode (xdb::accessor's
+// selectionMode), whether a group method selects elements or nodes, and the
+// element and node ids of the selection.
+struct entitySelection {
+    int mode = xdb::accessor::noSelection;
+    bool ofGroup = false;
+    bool byElements = false;
+    bool byNodes = false;
+    group::idSet keyElements;
+    group::idSet keyNodes;
+    const group::idSet* elements = &keyElements;
+    const group::idSet* nodes = &keyNodes;
+};
+
+void selectEntities(const std::string& method, const group* grp, const resKeyList* keyList,
+                    const result* keys, entitySelection& sel, const char* fn) {
+    if (grp != nullptr) {
+        const methodInfo* m = nullptr;
+        for (const methodInfo& candidate : methods)
+            if (method == candidate.name) m = &candidate;
+        if (m == nullptr) DRAVIK_RAISE(fn, "invalid algorithm for result extraction on groups");
+        sel.mode = m->id;
+        sel.ofGroup = true;
+        sel.byElements = m->elements;
+        sel.byNodes = m->nodes;
+        sel.elements = &grp->getElements();
+        sel.nodes = &grp->getNodes();
+    } else if (keyList != nullptr) {
+        sel.mode = xdb::accessor::keyList;
+        for (const result::key& k : keyList->getData()) {
+            if (k.getElemId() > 0) sel.keyElements.insert(k.getElemId());
+            if (k.getNodeId() > 0) sel.keyNodes.insert(k.getNodeId());
+        }
+    } else if (keys != nullptr) {
+        sel.mode = xdb::accessor::resultKeys;
+        for (const auto& e : keys->getData()) {
+            if (e.first.getElemId() > 0) sel.keyElements.insert(e.first.getElemId());
+            if (e.first.getNodeId() > 0) sel.keyNodes.insert(e.first.getNodeId());
+        }
+    }
+}
+
+// How the cursor reads a table for the selection: every record (algorithm
+// 1), or only the records of the selected entities (algorithm 2, their keys
+// in entityKeys); false when the selection wants nothing of the table.
+bool planReading(const xdb& reader, const entitySelection& sel, int typeId, xdb::accessor& acc,
+                 const char* fn) {
+    const bool gpf = typeId == xdb::tableType::GPFP;
+    const int elemCode = xdb::tableType::getElType(typeId);
+    const bool elementTable = !gpf && elemCode != 0;
+    acc.algorithm = 1;
+    bool viaElements = false, viaNodes = false;
+    if (sel.ofGroup) {
+        bool skip;
+        if (gpf) {
+            skip = sel.mode == xdb::accessor::groupElemCenters;
+            viaNodes = sel.byNodes;
+        } else if (elementTable) {
+            skip = sel.mode == xdb::accessor::groupNodesOnly;
+            viaElements = sel.byElements;
+        } else {
+            viaNodes = sel.byNodes && !sel.byElements;
+            skip = !viaNodes;
+        }
+        if (skip) return false;
+    } else if (sel.mode != xdb::accessor::noSelection) {
+        // Only the records of the listed entities can give a listed key:
+        // they are searched, the other blocks are not read.
+        viaElements = elementTable;
+        viaNodes = !gpf && !elementTable;
+    }
+    if (viaElements) {
+        acc.algorithm = 2;
+        acc.entityModulus = reader.getEqExInEModulus();
+        if (acc.entityModulus <= 0) {
+            std::cout << "element key modulus = " << acc.entityModulus << std::endl;
+            DRAVIK_RAISE(fn, "invalid element key modulus");
+        }
+        // The scalar springs of every kind share one access type.
+        const int accessType = xdb::getAccessType(elemCode);
+        const std::vector<std::set<int>>& byType = reader.getEqExInEIdsByCode();
+        const int lastType = accessType == xdb::getAccessType(xdb::tableType::ELS) ? 19 : accessType;
+        int coded;
+        for (int type = accessType; type <= lastType; ++type) {
+            if (type < 0 || static_cast<std::size_t>(type) >= byType.size()) continue;
+            for (int elemId : *sel.elements) {
+                if (!byType[static_cast<std::size_t>(type)].count(elemId)) continue;
+                if (reader.findElementKey(elemId, coded))
+                    acc.entityKeys.insert(acc.entityKeys.end(), coded);
+            }
+        }
+    } else if (viaNodes) {
+        acc.algorithm = 2;
+        int index;
+        for (int nodeId : *sel.nodes)
+            if (reader.findGridIndex(nodeId, index)) acc.entityKeys.insert(acc.entityKeys.end(), index);
+    }
+    return true;
+}
+
+// The results of an item that the request names.
+void selectedResults(const xdb::item& it, const std::set<std::string>& resNames,
+                     std::set<std::string>& selected) {
+    selected.clear();
+    for (const std::string& r : resNames)
+        if (it.resName.count(r)) selected.insert(r);
+}
+
+// The room to plan for the results of a whole-table extraction: the records
+// of each table read (as many as its dictionary entry says, and no more
+// than its blocks can hold), spread over the sub-cases of the load case.
+void planRoom(const xdb& reader, const std::vector<xdb::item>& items, const std::string& lcName,
+              const std::set<std::string>& resNames, std::size_t nbrSubCases,
+              xdbDispatch::extractionPlan& plan) {
+    std::set<std::string> selected;
+    std::vector<xdbDispatch::resultSpec> specs;
+    const std::size_t blockWords =
+        static_cast<std::size_t>(std::max(0, reader.getBlockSize() - xdbRecord::chainBlock::data));
+    for (const xdb::item& it : items) {
+        if (!it.checkLcName(lcName)) continue;
+        selectedResults(it, resNames, selected);
+        using namespace xdbRecord;
+        if (selected.empty() || it.headA.size() != static_cast<std::size_t>(dictEntry::words))
+            continue;
+        const int recordSize = it.headA[dictEntry::recordSize];
+        if (recordSize <= 0) continue;
+        const std::size_t inBlocks = it.mapA.size() * (blockWords / static_cast<std::size_t>(recordSize));
+        const std::size_t records = std::min(
+            inBlocks, static_cast<std::size_t>(std::max(0, it.headA[dictEntry::nbrRecords])));
+        specs.clear();
+        xdbDispatch::describeTable(it.dekA.getName(), specs);
+        for (const xdbDispatch::resultSpec& s : specs)
+            if (selected.count(s.name))
+                plan.add(s.name, records * static_cast<std::size_t>(s.perRecord) /
+                                     std::max<std::size_t>(1, nbrSubCases));
+    }
+}
+
+// The decoding of one table by the decoder of its family.
+void dispatch(xdb::accessor& acc, xdb::accessor& acc2, xdbAttachment::resultMap& results,
+              xdbDispatch::extractionPlan* plan) {
+    const char* const fn = "xdb::dispatch";
+    try {
+        if (xdbDispatch::route(acc, acc2, results, plan) == xdbDispatch::routing::noDecoder) {
+            std::cout << "tableName = \"" << acc.dek.getName() << "\"" << std::endl;
+            DRAVIK_RAISE(fn, "no decoder for this table kind");
+        }
+    }
+    DRAVIK_TRACE(fn)
+}
+
+} // namespace
+
+void writeExtractedResults(const xdbAttachment::resultMap& results) {
+    for (const auto& e : results) {
+        const result& r = *e.second;
+        std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
+                  << " - " << e.first.getResId() << std::endl;
+        std::cout << "      name = " << r.getName() << std::endl;
+        std::cout << "      tensorOrder = " << r.getTensorOrder() << std::endl;
+        std::cout << "      format = " << r.getFormat() << std::endl;
+        std::cout << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << std::endl;
+        std::cout << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1) << std::endl;
+        std::cout << "      size = " << r.getSize() << std::endl;
+    }
+}
+
 void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& lcName,
                                          const std::set<std::string>& scNames,
                                          const std::set<std::string>& resNames,
@@ -296,7 +462,7 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             std::cout << "Examining the method arguments :" << std::endl;
             std::cout << "   lcName = " << lcName << std::endl;
             common::writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
-                                   cSubLayerList);
+                                           cSubLayerList);
         }
         if (!attached) {
             std::cout << "XDB file name = \"" << reader.getFileName() << "\"" << std::endl;
@@ -313,47 +479,18 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             DRAVIK_RAISE(fn, "invalid combination of load case and subCases selection");
         }
 
-        int methodId = 0;
-        bool byElements = false, byNodes = false;
-        if (grp != nullptr) {
-            const methodInfo* m = nullptr;
-            for (const methodInfo& candidate : methods)
-                if (method == candidate.name) m = &candidate;
-            if (m == nullptr) DRAVIK_RAISE(fn, "invalid algorithm for result extraction on groups");
-            methodId = m->id;
-            byElements = m->elements;
-            byNodes = m->nodes;
-        } else if (keyList != nullptr) {
-            methodId = 11;
-        } else if (keys != nullptr) {
-            methodId = 21;
-        }
-
-        // The element and node ids of the entity selection.
-        group::idSet keyElements, keyNodes;
-        const group::idSet* selElements = &keyElements;
-        const group::idSet* selNodes = &keyNodes;
-        if (grp != nullptr) {
-            selElements = &grp->getElements();
-            selNodes = &grp->getNodes();
-        } else if (methodId == 11) {
-            for (const result::key& k : keyList->getData()) {
-                if (k.getElemId() > 0) keyElements.insert(k.getElemId());
-                if (k.getNodeId() > 0) keyNodes.insert(k.getNodeId());
-            }
-        } else if (methodId == 21) {
-            for (const auto& e : keys->getData()) {
-                if (e.first.getElemId() > 0) keyElements.insert(e.first.getElemId());
-                if (e.first.getNodeId() > 0) keyNodes.insert(e.first.getNodeId());
-            }
-        }
+        entitySelection sel;
+        selectEntities(method, grp, keyList, keys, sel, fn);
+        // A whole-table extraction knows the entries coming to each result.
+        xdbDispatch::extractionPlan room;
+        const bool wholeTables = sel.mode == xdb::accessor::noSelection;
+        if (wholeTables && common::dataBase::filtersCheckResult_Lc(lcName))
+            planRoom(reader, items, lcName, resNames, known.size(), room);
 
         std::set<std::string> resSel;
         for (const xdb::item& it : items) {
             if (!it.checkLcName(lcName) || !common::dataBase::filtersCheckResult_Lc(lcName)) continue;
-            resSel.clear();
-            for (const std::string& r : resNames)
-                if (it.resName.count(r)) resSel.insert(r);
+            selectedResults(it, resNames, resSel);
             if (resSel.empty()) continue;
             const int idA = xdb::tableType::getIdFromName(it.dekA.getName());
             const int idB = xdb::tableType::getIdFromName(it.dekB.getName());
@@ -367,62 +504,9 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             acc.locHead = &it.headA;
             acc.locBlockMap = &it.mapA;
             acc.entityModulus = 1;
+            if (!planReading(reader, sel, idA, acc, fn)) continue;
 
-            // Reading plan: every record (1), the records of the selected
-            // entities (2), or nothing.
-            const bool gpf = idA == 51000;
-            const int elemCode = xdb::tableType::getElType(idA);
-            const bool elementTable = !gpf && elemCode != 0;
-            acc.algorithm = 1;
-            bool viaElements = false, viaNodes = false;
-            if (grp != nullptr) {
-                bool skip;
-                if (gpf) {
-                    skip = methodId == 32;
-                    viaNodes = byNodes;
-                } else if (elementTable) {
-                    skip = methodId == 35;
-                    viaElements = byElements;
-                } else {
-                    viaNodes = byNodes && !byElements;
-                    skip = !viaNodes;
-                }
-                if (skip) continue;
-            } else if (methodId == 11 || methodId == 21) {
-                // Only the records of the listed entities can give a listed
-                // key: they are searched, the other blocks are not read.
-                viaElements = elementTable;
-                viaNodes = !gpf && !elementTable;
-            }
-            if (viaElements) {
-                acc.algorithm = 2;
-                acc.entityModulus = reader.getEqExInEModulus();
-                if (acc.entityModulus <= 0) {
-                    std::cout << "element key modulus = " << acc.entityModulus << std::endl;
-                    DRAVIK_RAISE(fn, "invalid element key modulus");
-                }
-                // The scalar springs of every kind share one access type.
-                const int accessType = xdb::getAccessType(elemCode);
-                const std::vector<std::set<int>>& byType = reader.getEqExInEIdsByCode();
-                const int lastType = accessType == 16 ? 19 : accessType;
-                int coded;
-                for (int type = accessType; type <= lastType; ++type) {
-                    if (type < 0 || static_cast<std::size_t>(type) >= byType.size()) continue;
-                    for (int elemId : *selElements) {
-                        if (!byType[type].count(elemId)) continue;
-                        if (reader.findElementKey(elemId, coded))
-                            acc.entityKeys.insert(acc.entityKeys.end(), coded);
-                    }
-                }
-            } else if (viaNodes) {
-                acc.algorithm = 2;
-                int index;
-                for (int nodeId : *selNodes)
-                    if (reader.findGridIndex(nodeId, index))
-                        acc.entityKeys.insert(acc.entityKeys.end(), index);
-            }
-
-            acc.methodId = methodId;
+            acc.methodId = sel.mode;
             acc.lcName = lcName;
             acc.locScNames = &scSel;
             acc.locResNames = &resSel;
@@ -444,25 +528,12 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             if (acc.modulus <= 0) continue;
             readTableNames.insert(it.dekA.getName());
             if (idB != 0) readTableNames.insert(it.dekB.getName());
-            xdbDispatch::dispatch(acc, acc2, results);
+            dispatch(acc, acc2, results, wholeTables ? &room : nullptr);
         }
 
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "Just after reading the attachment results");
-        if (debug::testVerbosityLevel(2)) {
-            for (const auto& e : results) {
-                const result& r = *e.second;
-                std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
-                          << " - " << e.first.getResId() << std::endl;
-                std::cout << "      name = " << r.getName() << std::endl;
-                std::cout << "      tensorOrder = " << r.getTensorOrder() << std::endl;
-                std::cout << "      format = " << r.getFormat() << std::endl;
-                std::cout << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << std::endl;
-                std::cout << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1)
-                          << std::endl;
-                std::cout << "      size = " << r.getSize() << std::endl;
-            }
-        }
+        if (debug::testVerbosityLevel(2)) writeExtractedResults(results);
     }
     DRAVIK_TRACE(fn)
 }

@@ -1,0 +1,130 @@
+// Failures of the XDB reader, decoders and attachments report the source of
+// the operation that failed, and each operation it passes through traces it
+// under its own source.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/support/xdbTables.hpp"
+#include "NASTRAN/xdb/dispatch.hpp"
+#include "support/capture.hpp"
+
+namespace dispatch = dravik::nastran::xdbDispatch;
+using dravik::nastran::dataBase;
+using testing_support::CoutCapture;
+using testing_support::expectErr;
+using testing_support::fakeCursor;
+using testing_support::fakeEquiv;
+using testing_support::ownedResults;
+using testing_support::raisedLines;
+using testing_support::tracedLines;
+using testing_support::withoutLineNumbers;
+using Lines = std::vector<std::string>;
+using testing_support::operator+;
+
+namespace {
+
+Lines printedBy(const std::function<void()>& f) {
+    CoutCapture cap;
+    expectErr(f);
+    return withoutLineNumbers(cap.lines());
+}
+
+// A decoder handed a table of another family: the check and the trace of
+// the decoder, both under the decoder's source.
+TEST(XdbTracePaths, DecodersReportFromTheirFamilySources) {
+    fakeEquiv eq;
+    ownedResults out;
+    const Lines named = {"tableName = \"SBARR\""};
+    struct decoderCase {
+        const char* path;
+        const char* function;
+        Lines before;
+        std::function<void(fakeCursor&)> run;
+    };
+    const decoderCase cases[] = {
+        {"NASTRAN/xdb/dispatch_nodalTR", "xdb::dispatch_nodalTR", {},
+         [&](fakeCursor& a) { dispatch::nodalTR(a, out.map); }},
+        {"NASTRAN/xdb/dispatch_nodalTR", "xdb::dispatch_complexNodalTR", named,
+         [&](fakeCursor& a) { dispatch::complexNodalTR(a, out.map); }},
+        {"NASTRAN/xdb/dispatch_nodalS", "xdb::dispatch_nodalS", {},
+         [&](fakeCursor& a) { dispatch::nodalS(a, out.map); }},
+        {"NASTRAN/xdb/dispatch_heatGQ", "xdb::dispatch_heatGQ", named,
+         [&](fakeCursor& a) { dispatch::heatGQ(a, out.map); }},
+        {"NASTRAN/xdb/dispatch_energy", "xdb::dispatch_energy", named,
+         [&](fakeCursor& a) { dispatch::energy(a, out.map); }},
+        {"NASTRAN/xdb/dispatch_force", "xdb::dispatch_force", named,
+         [&](fakeCursor& a) { dispatch::force(a, out.map); }},
+        {"NASTRAN/xdb/dispatch_composite", "xdb::dispatch_composite", named,
+         [&](fakeCursor& a) { dispatch::composite(a, out.map); }},
+    };
+    for (const decoderCase& c : cases) {
+        SCOPED_TRACE(c.function);
+        fakeCursor acc("SBARR", 19, eq);
+        const std::string at = std::string(c.path) + ":N";
+        EXPECT_EQ(printedBy([&] { c.run(acc); }),
+                  c.before + raisedLines(at, c.function, "invalid tableName value") +
+                      tracedLines(at, c.function));
+    }
+
+    // The complex forms of the force and stress families; a check of the
+    // shared walk reports from the decoder that walks.
+    fakeCursor real("SBARR", 19, eq);
+    const std::string forces = "NASTRAN/xdb/dispatch_force:N";
+    EXPECT_EQ(printedBy([&] { dispatch::complexForce(real, out.map); }),
+              Lines{"format = 1"} + raisedLines(forces, "xdb::dispatch_complexForce", "invalid format") +
+                  tracedLines(forces, "xdb::dispatch_complexForce"));
+    fakeCursor bar("FBARR", 19, eq);
+    const std::string stresses = "NASTRAN/xdb/dispatch_str:N";
+    EXPECT_EQ(printedBy([&] { dispatch::str(bar, out.map); }),
+              Lines{"tableName = \"FBARR\""} +
+                  raisedLines(stresses, "xdb::dispatch_str", "invalid tableName value") +
+                  tracedLines(stresses, "xdb::dispatch_str"));
+    fakeCursor shortBar("SBARRI", 18, eq);
+    EXPECT_EQ(printedBy([&] { dispatch::complexStr(shortBar, out.map); }),
+              Lines{"table \"SBARRI\", record size = 18, at least 19 words needed"} +
+                  raisedLines(stresses, "xdb::dispatch_complexStr",
+                              "record too short for the table layout") +
+                  tracedLines(stresses, "xdb::dispatch_complexStr"));
+    fakeCursor gpfp("GPFP", 2, eq), gpfv("GPFV", 8, eq);
+    const std::string gpf = "NASTRAN/xdb/dispatch_gpforce:N";
+    EXPECT_EQ(printedBy([&] { dispatch::gpforce(gpfp, gpfv, out.map); }),
+              Lines{"table \"GPFV\": rows of fewer than 9 words"} +
+                  raisedLines(gpf, "xdb::dispatch_gpforce", "record too short for the table layout") +
+                  tracedLines(gpf, "xdb::dispatch_gpforce"));
+}
+
+// Reading a missing file: the opening fails in the reader, the attachment
+// and the reading of the whole file trace it.
+TEST(XdbTracePaths, ReaderAttachmentAndDatabase) {
+    dataBase db;
+    const std::string missing = ::testing::TempDir() + "no_such_file.xdb";
+    const Lines opening = {"Attaching \"" + missing + "\"..." +
+                           "Error in function xdb::open (NASTRAN/xdb/xdb:N) :",
+                           "   impossible to open file \"" + missing + "\""};
+    EXPECT_EQ(printedBy([&] { db.readXdb(missing, 0, {}, {}, {}); }),
+              opening + tracedLines("NASTRAN/xdb/xdb:N", "xdb::open") +
+                  tracedLines("NASTRAN/xdb/attachment:N", "xdb::attachToDbAndOpen") +
+                  tracedLines("NASTRAN/xdb/xdb:N", "xdb::readXdb"));
+
+    // An attachment that failed cannot be extracted from.
+    CoutCapture quiet;
+    expectErr([&] { db.attachXdb(missing, 0); });
+    quiet.clear();
+    dataBase::resultMap out;
+    const Lines extraction =
+        printedBy([&] { db.getAttachmentResults(missing, "LC", {"SC"}, {}, {}, {}, out); });
+    const Lines expected =
+        Lines{"XDB file name = \"\""} +
+        raisedLines("NASTRAN/xdb/attachment:N", "xdb::getAttachmentResults",
+                    "the attachment of the file failed: no result can be read") +
+        tracedLines("NASTRAN/xdb/attachment:N", "xdb::getAttachmentResults") +
+        tracedLines("NASTRAN/dataBase/xdbAttachments:N", "dataBase::getAttachmentResults");
+    EXPECT_EQ(extraction, expected);
+}
+
+} // namespace
