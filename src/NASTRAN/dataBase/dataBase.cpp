@@ -8,9 +8,6 @@
 #include <set>
 #include <utility>
 
-#include "CLA/dataBase/dataBase.hpp"
-#include "CLA/laminate/laminate.hpp"
-#include "CLA/material/material.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -104,7 +101,7 @@ void dataBase::makeAllCrossTables() {
         for (const auto& entry : properties) {
             entry.second.fillMaterials(ids);
             for (int mid : ids) pairs.emplace(mid, entry.first);
-            if (entry.second.getType() == 200) pcompgIds.insert(entry.first);
+            if (entry.second.getType() == elemprop::propType::PCOMPG) pcompgIds.insert(entry.first);
         }
         nodeToRbes.finish();
         for (const auto& p : pairs) materialToProperties.add(p.first, p.second);
@@ -159,6 +156,14 @@ void dataBase::makeAllCrossTables() {
     DRAVIK_TRACE("dataBase::makeAllCrossTables")
 }
 
+void dataBase::makeAllCoordSysWrt0(bool rebuild) {
+    try {
+        for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);
+        for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, rebuild);
+    }
+    DRAVIK_TRACE("dataBase::makeAllCoordSysWrt0")
+}
+
 int dataBase::getNbrCoordSys() const { return static_cast<int>(coordinateSystems.size()); }
 
 bool dataBase::checkCoordSysExists(int id) const { return coordinateSystems.count(id) != 0; }
@@ -199,75 +204,6 @@ const common::node* dataBase::getNode(int id) const {
 }
 
 bool dataBase::checkNodeExists(int id) const { return nodes.count(id) != 0; }
-
-int dataBase::getElementType(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getType() : -1;
-    }
-    DRAVIK_TRACE("dataBase::getElementType(...)")
-}
-
-std::string dataBase::getElementTypeName(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getTypeName() : "NONE";
-    }
-    DRAVIK_TRACE("dataBase::getElementTypeName(...)")
-}
-
-int dataBase::getElementDim(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getDim() : -1;
-    }
-    DRAVIK_TRACE("dataBase::getElementDim(...)")
-}
-
-int dataBase::getElementNbrNodes(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getNbrNodes() : 0;
-    }
-    DRAVIK_TRACE("dataBase::getElementNbrNodes(...)")
-}
-
-int dataBase::getElementNbrCornerNodes(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getNbrCornerNodes() : 0;
-    }
-    DRAVIK_TRACE("dataBase::getElementNbrCornerNodes(...)")
-}
-
-int dataBase::getElementPropertyId(int elemId) const {
-    try {
-        const elementMap::const_iterator it = elements.find(elemId);
-        return it == elements.end() ? -1 : it->second.getPropertyId();
-    }
-    DRAVIK_TRACE("dataBase::getElementPropertyId(...)")
-}
-
-int dataBase::getLamIdAssociatedToElement(int elemId) const {
-    try {
-        return getElementPropertyId(elemId);
-    }
-    DRAVIK_TRACE("dataBase::getLamIdAssociatedToElement")
-}
-
-void dataBase::fillCompDB(cla::dataBase& claDb) const {
-    try {
-        claDb.clear();
-        // Every material goes in before the first laminate.
-        cla::material mat;
-        for (const auto& entry : materials)
-            if (entry.second.fillClaMaterial(mat)) claDb.insertMaterial(mat);
-        cla::laminate lam;
-        for (const auto& entry : properties)
-            if (entry.second.fillClaLaminate(lam)) claDb.insertLaminate(lam);
-    }
-    DRAVIK_TRACE("dataBase::fillCompDB(...)")
-}
 
 } // namespace nastran
 } // namespace dravik

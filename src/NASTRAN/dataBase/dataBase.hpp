@@ -307,9 +307,14 @@ public:
 
 private:
     void writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const;
+    // The coordinates of the grid points, element corners and element
+    // centres, as the stored form of generateCoordResults gives them.
+    void fillCoordResults(const std::string& resName, result& res) const;
 
-    // The entities of a model as they were before a reading, put back when
-    // the reading fails (the cross tables are only rebuilt after a success).
+    // The entities of a model as they were before a reading, with their
+    // cross tables and the resolution of their coordinate systems, put back
+    // when the reading fails, also when it fails in the resolution that
+    // follows the storing of the entities.
     struct modelCopy {
         coordSysMap coordinateSystems;
         nodeMap nodes;
@@ -319,11 +324,21 @@ private:
         propertyMap properties;
         mpcMap mpcs;
         std::map<int, int> propertyTypes;
+        crossTable nodeToElements;
+        crossTable nodeToRbes;
+        crossTable plyToElements;
+        crossTable materialToElements;
+        crossTable materialToProperties;
+        crossTable propertyToElements;
 
         explicit modelCopy(const dataBase& db)
             : coordinateSystems(db.coordinateSystems), nodes(db.nodes), elements(db.elements),
               materials(db.materials), rbes(db.rbes), properties(db.properties), mpcs(db.mpcs),
-              propertyTypes(db.propertyTypes) {}
+              propertyTypes(db.propertyTypes), nodeToElements(db.nodeToElements),
+              nodeToRbes(db.nodeToRbes), plyToElements(db.plyToElements),
+              materialToElements(db.materialToElements),
+              materialToProperties(db.materialToProperties),
+              propertyToElements(db.propertyToElements) {}
         void restore(dataBase& db) {
             std::swap(coordinateSystems, db.coordinateSystems);
             std::swap(nodes, db.nodes);
@@ -333,6 +348,12 @@ private:
             std::swap(properties, db.properties);
             std::swap(mpcs, db.mpcs);
             std::swap(propertyTypes, db.propertyTypes);
+            std::swap(nodeToElements, db.nodeToElements);
+            std::swap(nodeToRbes, db.nodeToRbes);
+            std::swap(plyToElements, db.plyToElements);
+            std::swap(materialToElements, db.materialToElements);
+            std::swap(materialToProperties, db.materialToProperties);
+            std::swap(propertyToElements, db.propertyToElements);
         }
     };
 

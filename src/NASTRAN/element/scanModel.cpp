@@ -13,6 +13,10 @@ namespace dravik {
 namespace nastran {
 
 namespace {
+using elemType = element::elemType;
+} // namespace
+
+namespace {
 
 typedef scanBdf::card card;
 
@@ -142,41 +146,45 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
         w[0] = e.id;
 
         switch (kind) {
-        case 2: case 3: case 6: case 7: case 10: case 11: {
+        case elemType::CDAMP1: case elemType::CDAMP2: case elemType::CELAS1: case elemType::CELAS2:
+        case elemType::CMASS1: case elemType::CMASS2: {
             // The card gives G1, C1, G2, C2; the words hold G1, G2, C1, C2.
-            const bool value = kind == 3 || kind == 7 || kind == 11;
+            const bool value = kind == elemType::CDAMP2 || kind == elemType::CELAS2 || kind == elemType::CMASS2;
             w[1] = value ? realField(c, 1) : intField(c, 1);
             w[2] = intField(c, 2);
             w[3] = intField(c, 4);
             w[4] = intField(c, 3);
             w[5] = intField(c, 5);
-            if (kind == 7) {
+            if (kind == elemType::CELAS2) {
                 w[6] = realField(c, 6);
                 w[7] = realField(c, 7);
             }
             break;
         }
-        case 4: case 5: case 8: case 9: case 12: case 13: {
-            const bool value = kind == 5 || kind == 9 || kind == 13;
+        case elemType::CDAMP3: case elemType::CDAMP4: case elemType::CELAS3: case elemType::CELAS4:
+        case elemType::CMASS3: case elemType::CMASS4: {
+            const bool value = kind == elemType::CDAMP4 || kind == elemType::CELAS4 || kind == elemType::CMASS4;
             w[1] = value ? realField(c, 1) : intField(c, 1);
             w[2] = intField(c, 2);
             w[3] = intField(c, 3);
             break;
         }
-        case 16:
+        case elemType::CONROD:
             for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
             for (unsigned i = 4; i <= 7; ++i) w[i] = realField(c, i);
             break;
-        case 30: case 31: case 37: case 39: case 41: case 52: case 55: case 73: case 91:
-        case 106:
+        case elemType::CROD: case elemType::CSHEAR: case elemType::CTUBE: case elemType::CVISC:
+        case elemType::CPENTA: case elemType::PLOTEL: case elemType::CTETRA: case elemType::CHEXA:
+        case elemType::CQUAD:
+        case elemType::CDAMP5:
             for (int i = 1; i < n; ++i) w[i] = intField(c, static_cast<unsigned>(i));
             break;
-        case 56:
+        case elemType::CBUSH1D:
             for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
             // A blank CID is no system, not the basic one.
             w[4] = c[4].isVoid() ? -1 : intField(c, 4);
             break;
-        case 47:
+        case elemType::CQUAD8:
             for (unsigned i = 1; i <= 9; ++i) w[i] = intField(c, i);
             // Corner thicknesses not given are -1.0, as in the OP2 records.
             for (unsigned i = 10; i <= 13; ++i) w[i] = realFieldOr(c, i, -1.0f);
@@ -184,25 +192,27 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
             w[15] = realField(c, 15);
             w[16] = intField(c, 16);
             break;
-        case 48:
+        case elemType::CTRIA6:
             for (unsigned i = 1; i <= 7; ++i) w[i] = intField(c, i);
             typedField(c, 8, w[8]);
             w[9] = realField(c, 9);
             for (unsigned i = 10; i <= 12; ++i) w[i] = realFieldOr(c, i, -1.0f);
             w[13] = intField(c, 13);
             break;
-        case 15:
+        case elemType::CONM2:
             for (unsigned i = 1; i <= 2; ++i) w[i] = intField(c, i);
             for (unsigned i = 3; i <= 6; ++i) w[i] = realField(c, i);
             if (c.getNbrFields() > 8)
                 for (unsigned i = 8; i <= 13; ++i) w[i - 1] = realField(c, i);
             break;
-        case 19:
-            // The vector is given in GA's displacement system.
-            lineHead(c, w, false, 1);
+        case elemType::CGAP:
+            // The vector is given in GA's displacement system; blank
+            // orientation fields are a vector of zeros there, as the OP2
+            // records hold it.
+            lineHead(c, w, true, 1);
             w[8] = c[7].isVoid() ? -1 : intField(c, 7);
             break;
-        case 24:
+        case elemType::CBAR:
             if (lineHead(c, w, true, 0) == orientation::vector)
                 w[7] = offtFlag(c, 7);
             if (c.getNbrFields() > 8) {
@@ -211,7 +221,7 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
                 for (unsigned i = 10; i <= 15; ++i) w[i] = realField(c, i);
             }
             break;
-        case 26:
+        case elemType::CBUSH:
             lineHead(c, w, false, 0);
             if (c[7].isVoid()) {
                 w[8] = -1;
@@ -228,11 +238,11 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
                 w[10] = -1;
             }
             break;
-        case 46:
+        case elemType::CBEND:
             lineHead(c, w, false, 1);
             w[12] = c[7].isVoid() ? -1 : intField(c, 7);
             break;
-        case 54:
+        case elemType::CBEAM:
             for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
             if (c.getNbrFields() > 16) {
                 w[4] = intField(c, 16);
@@ -246,11 +256,12 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
                 for (unsigned i = 10; i <= 15; ++i) w[i + 2] = realField(c, i);
             }
             break;
-        case 51: case 80: case 59: case 92: {
+        case elemType::CQUAD4: case elemType::CQUADR: case elemType::CTRIA3: case elemType::CTRIAR:
+        {
             // Quadrilaterals: G1-G4, THETA/MCID field 6; triangles: G1-G3,
             // field 5. TFLAG is kept in word 9 and a corner thickness not
             // given is -1.0, as in the OP2 records.
-            const bool quad = kind == 51 || kind == 80;
+            const bool quad = kind == elemType::CQUAD4 || kind == elemType::CQUADR;
             const unsigned theta = quad ? 6 : 5;
             for (unsigned i = 1; i < theta; ++i) w[i] = intField(c, i);
             thetaOrMcid(c, theta, w[theta], w[8]);
@@ -260,7 +271,7 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
             for (unsigned i = 10; i < 10 + nbrCorners; ++i) w[i] = realFieldOr(c, i, -1.0f);
             break;
         }
-        case 93: case 98: {
+        case elemType::CFASTP: case elemType::CFAST: {
             w[1] = intField(c, 1);
             const std::string t = keyword(c, 2);
             if (!c[2].isVoid() && !c[2].isChar()) static_cast<void>(static_cast<const char*>(c[2]));
@@ -275,7 +286,7 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
                 for (unsigned i = 8; i <= 10; ++i) w[i] = realField(c, i);
             break;
         }
-        case 49: {
+        case elemType::SPOINT: {
             if (keyword(c, 1) == "THRU") {
                 unsigned last = c.getNbrFields();
                 while (last > 0 && c[last - 1].isVoid()) --last;

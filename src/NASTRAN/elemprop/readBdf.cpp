@@ -11,6 +11,10 @@ namespace dravik {
 namespace nastran {
 
 namespace {
+using propType = elemprop::propType;
+} // namespace
+
+namespace {
 
 typedef scanBdf::card card;
 
@@ -307,8 +311,8 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             zero(w, nw);
         };
         switch (kind) {
-        case 2: // PDAMP
-        case 4: // PMASS
+        case propType::PDAMP:
+        case propType::PMASS:
             for (unsigned k = 0; 2 * k < n; ++k) {
                 if (k > 0 && c[2 * k].isVoid()) continue;
                 sized(2);
@@ -317,7 +321,7 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
                 store(2);
             }
             return;
-        case 3: // PELAS
+        case propType::PELAS:
             for (unsigned k = 0; k < 2; ++k) {
                 const unsigned f = 4 * k;
                 if (k > 0 && c[f].isVoid()) continue;
@@ -327,7 +331,7 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
                 store(4);
             }
             return;
-        case 18: // PVISC
+        case propType::PVISC:
             for (unsigned k = 0; k < 2; ++k) {
                 const unsigned f = 3 * k;
                 if (k > 0 && c[f].isVoid()) continue;
@@ -342,41 +346,41 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         }
 
         switch (kind) {
-        case 12: // PDAMP5
+        case propType::PDAMP5:
             sized(3);
             w[1] = intField(c, 1);
             w[2] = realField(c, 2);
             break;
-        case 87: // PDAMPT
+        case propType::PDAMPT:
             sized(2);
             w[1] = intField(c, 1);
             break;
-        case 13: // PELAST
+        case propType::PELAST:
             sized(4);
             for (unsigned i = 1; i < 4; ++i) w[i] = intField(c, i);
             break;
-        case 9: // PROD
+        case propType::PROD:
             if (n < 3) DRAVIK_RAISE(fn, "invalid field size for PROD elemprop definition");
             sized(6);
             w[1] = intField(c, 1);
             for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
             break;
-        case 10: // PSHEAR
-        case 16: // PTUBE
+        case propType::PSHEAR:
+        case propType::PTUBE:
             sized(6);
             w[1] = intField(c, 1);
             for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
             break;
-        case 21: // PGAP
+        case propType::PGAP:
             sized(11);
             for (unsigned i = 1; i < 11; ++i) w[i] = realField(c, i);
             break;
-        case 20: // PBAR
+        case propType::PBAR:
             sized(19);
             w[1] = intField(c, 1);
             for (unsigned i = 2; i < 19; ++i) w[i] = realField(c, i);
             break;
-        case 23: { // PSHELL
+        case propType::PSHELL: {
             if (n < 4) DRAVIK_RAISE(fn, "invalid field size for PSHELL elemprop definition");
             sized(11);
             w[1] = intField(c, 1);
@@ -392,7 +396,7 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             w[10] = intField(c, 10);
             break;
         }
-        case 24: { // PSOLID
+        case propType::PSOLID: {
             if (n < 2) DRAVIK_RAISE(fn, "invalid field size for PSOLID elemprop definition");
             sized(7);
             w[1] = intField(c, 1);
@@ -421,19 +425,19 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             packText(fctn, w + 6, 1);
             break;
         }
-        case 25: // PBEND
-        case 46: // PLPLANE
-        case 47: // PLSOLID
-            sized(kind == 25 ? 26 : kind == 46 ? 11 : 7);
+        case propType::PBEND:
+        case propType::PLPLANE:
+        case propType::PLSOLID:
+            sized(kind == propType::PBEND ? 26 : kind == propType::PLPLANE ? 11 : 7);
             w[1] = intField(c, 1);
             break;
-        case 7: // PBUSHT
+        case propType::PBUSHT:
             sized(25);
             break;
-        case 31: // PBUSH1D
+        case propType::PBUSH1D:
             sized(38);
             break;
-        case 135: { // PFAST
+        case propType::PFAST: {
             sized(25);
             w[2] = realField(c, 1);
             // Stiffness, mass and damping fields of another type than real
@@ -446,22 +450,22 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOr0(4 + i);
             break;
         }
-        case 14: // PBUSH
+        case propType::PBUSH:
             readPbush(c, w, e, access::resize);
             break;
-        case 27: // PCOMP
+        case propType::PCOMP:
             readPcomp(c, w, e, access::resize);
             break;
-        case 200: // PCOMPG
+        case propType::PCOMPG:
             readPcompg(c, w, e, access::resize);
             break;
-        case 54: // PBEAM
+        case propType::PBEAM:
             readPbeam(c, w, e, access::resize);
             break;
-        case 91: // PBARL
+        case propType::PBARL:
             readPbarl(c, w, e, access::resize);
             break;
-        case 92: // PBEAML
+        case propType::PBEAML:
             readPbeaml(c, w, e, access::resize);
             break;
         default:
@@ -471,34 +475,6 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         store(e.nbrWords);
     }
     DRAVIK_TRACE("elemprop::scanBdfCard")
-}
-
-int elemprop::getSectionNbrDims(const std::string& cardName, const std::string& group,
-                                const std::string& type) {
-    static const char* const f = "elemprop::getSectionNbrDims";
-    try {
-        if (cardName != "PBARL" && cardName != "PBARL*" && cardName != "PBEAML" &&
-            cardName != "PBEAML*") {
-            std::cout << "The name of the elemprop card is \"" << cardName << "\"" << std::endl;
-            DRAVIK_RAISE(f, "unknown elemprop type.");
-        }
-        if (group != "MSCBML0") {
-            std::cout << "The name of the group is \"" << group << "\"" << std::endl;
-            DRAVIK_RAISE(f, "unknown group.");
-        }
-        static const struct {
-            const char* type;
-            int dims;
-        } rows[] = {{"ROD", 1},   {"TUBE", 2}, {"BAR", 2},   {"HEXA", 3},  {"L", 4},
-                    {"CHAN", 4},  {"T", 4},    {"BOX", 4},   {"CROSS", 4}, {"H", 4},
-                    {"T1", 4},    {"I1", 4},   {"CHAN1", 4}, {"Z", 4},     {"CHAN2", 4},
-                    {"T2", 4},    {"HAT", 4},  {"HAT1", 5},  {"I", 6},     {"BOX1", 6}};
-        for (const auto& r : rows)
-            if (type == r.type) return r.dims;
-        std::cout << "The type of the section is \"" << type << "\"" << std::endl;
-        DRAVIK_RAISE(f, "unknown section type.");
-    }
-    DRAVIK_TRACE("elemprop::getSectionNbrDims")
 }
 
 } // namespace nastran

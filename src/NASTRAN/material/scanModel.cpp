@@ -8,6 +8,10 @@ namespace dravik {
 namespace nastran {
 
 namespace {
+using matType = material::matType;
+} // namespace
+
+namespace {
 
 typedef scanBdf::card card;
 
@@ -60,7 +64,7 @@ void completeMat1(const card& c, int* w) {
 // tables (MATTi, MATS1) complete the structural material of the same id.
 bool isCompanionKind(int kind) {
     switch (kind) {
-    case 5: case 7: case 8: case 9: case 15: case 21: case 22: case 23: case 24: case 27:
+    case matType::MATS1: case matType::MATT1: case matType::MATT2: case matType::MATT8: case matType::MATT3: case matType::MAT4: case matType::MAT5: case matType::MATT4: case matType::MATT5: case matType::MATT9:
         return true;
     default:
         return false;
@@ -85,26 +89,26 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
         m.type = kind;
         w[0] = mid;
         switch (kind) {
-        case 1: // MAT1
+        case matType::MAT1:
             for (unsigned i = 1; i <= 10; ++i) w[i] = realField(c, i);
             completeMat1(c, w);
             w[11] = intField(c, 11);
             break;
-        case 2: // MAT2
+        case matType::MAT2:
             for (unsigned i = 1; i <= 15; ++i) w[i] = realField(c, i);
             w[16] = intField(c, 16);
             break;
-        case 21: // MAT4
-        case 22: // MAT5
+        case matType::MAT4:
+        case matType::MAT5:
             for (unsigned i = 1; i < static_cast<unsigned>(nw); ++i) w[i] = realField(c, i);
             break;
-        case 25: // MAT8
+        case matType::MAT8:
             for (unsigned i = 1; i <= 18; ++i) w[i] = realField(c, i);
             // Blank compressive allowables equal the tensile ones.
             if (c[12].isVoid()) w[12] = w[11];
             if (c[14].isVoid()) w[14] = w[13];
             break;
-        case 26: // MAT9
+        case matType::MAT9:
             for (unsigned i = 1; i <= 30; ++i) w[i] = realField(c, i);
             w[31] = intField(c, 31);
             break;

@@ -11,6 +11,10 @@ namespace dravik {
 namespace nastran {
 
 namespace {
+using mpcType = mpc::mpcType;
+} // namespace
+
+namespace {
 
 typedef scanBdf::card card;
 
@@ -56,18 +60,18 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
         m.type = kind;
 
         switch (kind) {
-        case 65:   // RROD
-        case 66: { // RBAR
+        case mpcType::RROD:
+        case mpcType::RBAR: {
             // Fixed positions, blank giving 0. A real or a text where an id
             // or a component is expected is refused: taken as 0 it would
             // silently join the element to another grid point.
-            const unsigned nw = kind == 65 ? 6 : 8;
+            const unsigned nw = kind == mpcType::RROD ? 6 : 8;
             for (unsigned i = 0; i + 1 < nw; ++i) intList.push_back(intField(c, i));
             intList.push_back(nw - 1 < fieldsCounter && c[nw - 1].isReal() ? realField(c, nw - 1)
                                                                             : 0);
             break;
         }
-        case 68: { // RBE1
+        case mpcType::RBE1: {
             intList.push_back(intField(c, 0));
             unsigned pos = 1;
             // Pairs of two integers, blank pairs passed over; any other
@@ -98,7 +102,7 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
             if (c[pos].isReal()) intList.push_back(realField(c, pos));
             break;
         }
-        case 69: { // RBE2
+        case mpcType::RBE2: {
             if (fieldsCounter <= 3) {
                 skip(c, "RBE2", "      (number of fields in RBE2 card is too small)");
                 return;
@@ -117,7 +121,7 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
             }
             break;
         }
-        case 71: { // RBE3
+        case mpcType::RBE3: {
             int posUM = -1, posALPHA = -1;
             for (unsigned i = 0; i < fieldsCounter; ++i) {
                 if (!c[i].isChar()) continue;
@@ -177,7 +181,7 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
             if (posALPHA >= 0) intList.push_back(realField(c, static_cast<unsigned>(posALPHA) + 1));
             break;
         }
-        case 49: { // MPC
+        case mpcType::MPC: {
             // Two terms a line, in fields 1-3 and 4-6 of its eight.
             unsigned v = N / 4;
             if (v > 0 && c[4 * v - 4].isVoid()) --v;
@@ -204,7 +208,7 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
             }
             break;
         }
-        case 60: // MPCADD
+        case mpcType::MPCADD:
             for (unsigned i = 0; i < fieldsCounter; ++i) intList.push_back(intField(c, i));
             intList.push_back(-1);
             break;
@@ -215,7 +219,7 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
         m.setNbrWords(static_cast<unsigned>(intList.size()));
         std::copy(intList.begin(), intList.end(), m.words);
         m.id = m.words[0];
-        if (kind == 49 || kind == 60)
+        if (kind == mpcType::MPC || kind == mpcType::MPCADD)
             mpcs.insert(std::make_pair(m.id, m));
         else
             rbes[m.id] = m;
