@@ -31,7 +31,7 @@ void dataBase::crossTable::finish() {
     // The finished pairs join those of an earlier finish (as the readers
     // add to a model), merged by key.
     if (!values.empty()) {
-        std::vector<entry> all;
+        array<entry> all;
         all.reserve(values.size() + pairs.size());
         for (std::size_t k = 0; k < keys.size(); ++k)
             for (std::size_t v = starts[k]; v < starts[k + 1]; ++v) all.emplace_back(keys[k], values[v]);
@@ -44,9 +44,9 @@ void dataBase::crossTable::finish() {
     std::size_t nbrKeys = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k)
         if (k == 0 || pairs[k].first != pairs[k - 1].first) ++nbrKeys;
-    std::vector<int> newKeys, newValues;
+    array<int> newKeys, newValues;
     if (pairs.size() > UINT32_MAX) throw std::length_error("crossTable: too many pairs");
-    std::vector<std::uint32_t> newStarts;
+    array<std::uint32_t> newStarts;
     newKeys.reserve(nbrKeys);
     newStarts.reserve(nbrKeys + 1);
     newValues.reserve(pairs.size());
@@ -61,7 +61,7 @@ void dataBase::crossTable::finish() {
     keys.swap(newKeys);
     starts.swap(newStarts);
     values.swap(newValues);
-    std::vector<entry>().swap(pairs);
+    array<entry>().swap(pairs);
 }
 
 std::pair<dataBase::crossTable::const_iterator, dataBase::crossTable::const_iterator>
@@ -125,7 +125,8 @@ void dataBase::makeAllCrossTables() {
 
         // The elements of each material in ascending id order, once each:
         // sorted in a flat array rather than a tree of a million nodes.
-        std::vector<int> elemsOfMaterial;
+        crossTable::array<int> elemsOfMaterial;
+        elemsOfMaterial.reserve(elements.size());
         materialToElements.reserve(elements.size());
         for (const auto& entry : materials) {
             elemsOfMaterial.clear();
@@ -135,7 +136,10 @@ void dataBase::makeAllCrossTables() {
                 for (auto e = elems.first; e != elems.second; ++e)
                     elemsOfMaterial.push_back(*e);
             }
-            std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
+            // The elements of one property come in id order: a material of
+            // one property needs no sorting.
+            if (!std::is_sorted(elemsOfMaterial.begin(), elemsOfMaterial.end()))
+                std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
             elemsOfMaterial.erase(std::unique(elemsOfMaterial.begin(), elemsOfMaterial.end()),
                                   elemsOfMaterial.end());
             for (int eid : elemsOfMaterial) materialToElements.add(entry.first, eid);

@@ -17,6 +17,7 @@
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
+#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/flatIdMap.hpp"
 #include "NASTRAN/xdb/xdbAttach.hpp"
 
@@ -64,11 +65,15 @@ public:
         std::pair<const_iterator, const_iterator> equal_range(int key) const;
         std::size_t size() const { return values.size() + pairs.size(); }
 
+        // The arrays of a table, in bulk memory.
+        template <class T>
+        using array = std::vector<T, common::bulkAllocator<T>>;
+
     private:
-        std::vector<std::pair<int, int>> pairs;
-        std::vector<int> keys;
-        std::vector<std::uint32_t> starts;
-        std::vector<int> values;
+        array<std::pair<int, int>> pairs;
+        array<int> keys;
+        array<std::uint32_t> starts;
+        array<int> values;
     };
     class resTypes;
 
@@ -397,7 +402,7 @@ void dataBase::crossTable::build(const Walk& walk) {
     // next[k] counts the pairs of the keys below minKey + k, then becomes
     // where the next value of key minKey + k goes; once filled, the end of
     // that key's values.
-    std::vector<std::uint32_t> next(static_cast<std::size_t>(range) + 1, 0);
+    array<std::uint32_t> next(static_cast<std::size_t>(range) + 1, 0);
     walk([&](int key, int) { ++next[static_cast<std::size_t>(key - minKey) + 1]; });
     for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
     values.resize(n);

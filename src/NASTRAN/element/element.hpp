@@ -167,6 +167,8 @@ public:
     // stored in the database's element map under its id, replacing any
     // former one.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card);
+    // The same for a card whose kind code (from its name) the caller knows.
+    static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind);
     static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
                               std::vector<int>& record);
 

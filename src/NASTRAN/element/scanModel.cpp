@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -121,18 +122,13 @@ void store(dataBase::elementMap& elements, const element& e) {
 } // namespace
 
 void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
-    static element tmpElement;
-    // The code of the last name: cards of one kind come in runs.
-    static std::string lastName;
-    static int lastKind = -1;
+    scanBdfCard(db, c, elemType::getIdFromName(c.getName()));
+}
+
+void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
     try {
         dataBase::elementMap& elements = db.getElements();
-        if (c.getName() != lastName) {
-            lastKind = elemType::getIdFromName(c.getName());
-            lastName = c.getName();
-        }
-        const int kind = lastKind;
-        element& e = tmpElement;
+        element e;
         e.id = intField(c, 0);
         e.type = kind;
         const int n = getNbrWordsFromTypeId(kind);
@@ -314,7 +310,7 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
             std::cout << "card " << c.getName() << std::endl;
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
-        store(elements, e);
+        elements.insert_or_assign(e.getId(), std::move(e));
     }
     DRAVIK_TRACE("element::scanBdfCard")
 }

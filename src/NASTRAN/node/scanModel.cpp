@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "COMMON/node/nodeType.hpp"
 #include "COMMON/util/err.hpp"
@@ -14,9 +15,8 @@ namespace dravik {
 namespace nastran {
 
 void node::scanBdfCard(dataBase& db, const scanBdf::card& c) {
-    static node tmpNode;
     try {
-        node& n = tmpNode;
+        node n;
         n.id = c[0];
         n.cp = c[1];
         n.cd = c[5];
@@ -24,7 +24,7 @@ void node::scanBdfCard(dataBase& db, const scanBdf::card& c) {
         n.cdBlank = c[5].isVoid();
         const float x1 = c[2], x2 = c[3], x3 = c[4];
         n.coords.fillComponents(x1, x2, x3);
-        db.getNodes().insert_or_assign(n.id, n);
+        db.getNodes().insert_or_assign(n.id, std::move(n));
     }
     DRAVIK_TRACE("node::scanBdfCard")
 }

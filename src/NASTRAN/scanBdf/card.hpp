@@ -81,7 +81,8 @@ public:
     void write(std::ostream& os) const;
 
 private:
-    static const value& voidValue();
+    static const value& voidValue() { return voidField; }
+    static const value voidField;
     void growFields();
     // The fields held are the first nbrFields; the values after them are
     // storage kept for the next statements.

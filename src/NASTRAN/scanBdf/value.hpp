@@ -49,8 +49,10 @@ public:
     // ("*", "="), fail with "unknown field type" and leave the value as it
     // was. Any other text is kept as a character value (its first word).
     void operator=(const std::string& field);
-    // The same for the field text [field, field + n), read in place.
-    void assign(const char* field, std::size_t n);
+    // The same for the field text [field, field + n) followed by blanksAfter
+    // blanks (the columns of a field past the end of its line), read in
+    // place.
+    void assign(const char* field, std::size_t n, std::size_t blanksAfter = 0);
 
     operator int() const { return type == 1 ? intVal : type == 0 ? 0 : badInt(); }
     operator double() const {
