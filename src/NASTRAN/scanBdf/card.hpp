@@ -48,7 +48,8 @@ public:
     void clear();
     // Exchanges name and fields (and their storage) with another card.
     void swap(card& other) noexcept {
-        name.swap(other.name);
+        // Cards of a run share their name: it needs no exchange.
+        if (name != other.name) name.swap(other.name);
         fields.swap(other.fields);
         std::swap(nbrFields, other.nbrFields);
     }

@@ -115,9 +115,9 @@ int lineFormatOf(sv line) {
     std::size_t b = 0;
     while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
     if (b == line.size() || line[b] == '$') return scanBdfLines::noData;
+    // The keywords begin with these letters, maybe after other white space.
     const char first = upper(line[b]);
-    const bool maybeKeyword =
-        !(first >= 'A' && first <= 'Z') || first == 'B' || first == 'E' || first == 'I';
+    const bool maybeKeyword = first == 'B' || first == 'E' || first == 'I' || isWordSeparator(first);
     if (maybeKeyword) {
         if (isBeginBulk(line)) return scanBdfLines::noData;
         if (wordIs(line, 0, "ENDDATA")) return scanBdfLines::endData;
@@ -453,17 +453,18 @@ scanBdf::value incremented(const scanBdf::value& before, const std::string& mark
 // final empty piece is no field.
 void splitFree(std::string_view l, std::vector<std::string_view>& pieces) {
     pieces.clear();
-    std::size_t end = l.find('$');
-    if (end == std::string_view::npos) end = l.size();
-    std::size_t b = 0;
+    const void* const dollar = std::memchr(l.data(), '$', l.size());
+    const char* const end = dollar ? static_cast<const char*>(dollar) : l.data() + l.size();
+    const char* b = l.data();
     while (true) {
-        const std::size_t comma = l.find(',', b);
-        if (comma == std::string_view::npos || comma >= end) {
-            if (end > b) pieces.push_back(l.substr(b, end - b));
+        const void* const comma = std::memchr(b, ',', static_cast<std::size_t>(end - b));
+        if (comma == nullptr) {
+            if (end > b) pieces.emplace_back(b, static_cast<std::size_t>(end - b));
             return;
         }
-        pieces.push_back(l.substr(b, comma - b));
-        b = comma + 1;
+        const char* const c = static_cast<const char*>(comma);
+        pieces.emplace_back(b, static_cast<std::size_t>(c - b));
+        b = c + 1;
     }
 }
 
@@ -494,17 +495,22 @@ const char* const eightBlanks = "        ";
 
 } // namespace
 
-void scanBdf::readField(const char* t, std::size_t n, std::size_t width, card& c) const {
+namespace {
+
+// A replication mark of a field of a replication card, kept as its text
+// (without blanks); false for any other field.
+bool readReplicationMark(const char* t, std::size_t n, scanBdf::value& v) {
+    const std::string mark = replicationMark(std::string_view(t, n));
+    if (mark.empty()) return false;
+    v = scanBdf::value(mark);
+    return true;
+}
+
+} // namespace
+
+inline void scanBdf::readField(const char* t, std::size_t n, std::size_t width, card& c) const {
     value& v = c.nextField();
-    if (replicating) {
-        const std::string mark = replicationMark(std::string_view(t, n));
-        if (!mark.empty()) {
-            v = value(mark);
-            c.keepNextField();
-            return;
-        }
-    }
-    v.assign(t, n, width > n ? width - n : 0);
+    if (!replicating || !readReplicationMark(t, n, v)) v.assign(t, n, width > n ? width - n : 0);
     c.keepNextField();
 }
 
