@@ -246,7 +246,7 @@ void coordSys::setRid(int nbr) {
 }
 
 const vector3& coordSys::getPoint(int index) const {
-    static vector3 tmpVect;
+    thread_local vector3 tmpVect;
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::getPoint", "invalid type.");
         if (index < 0 || index > 2) DRAVIK_RAISE("coordSys::getPoint", "invalid index.");

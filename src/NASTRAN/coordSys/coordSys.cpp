@@ -181,7 +181,7 @@ coordSys* coordSys::forceNastranCsType(std::unique_ptr<common::coordSys>& holder
 // Items of the definition
 
 const vector3& coordSys::getPoint(int index) const {
-    static vector3 tmpVect;
+    thread_local vector3 tmpVect;
     try {
         if (!isCord2(type)) DRAVIK_RAISE("coordSys::getPoint", "invalid type.");
         if (static_cast<unsigned>(index) > 2u) DRAVIK_RAISE("coordSys::getPoint", "invalid index.");
@@ -528,11 +528,9 @@ void coordSys::initWithOViVj(const std::string& name, const dataBase& db, int ri
 // Output as bulk data cards
 
 opfManip& operator<<(opfManip& opf, const coordSys& in) {
-    // One card serves every system written: its storage is kept.
-    static scanBdf::card card;
     try {
         const int type = in.getType();
-        card.initFields();
+        scanBdf::card card;
         card.setName(in.getTypeName());
         if (isCord1(type)) {
             card.addField(in.getId());

@@ -487,9 +487,9 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             std::vector<int> ids(getNodes(), getNodes() + nbr);
             vector3 O;
             int count = 0;
-            for (int id : ids) {
-                if (id == 0) continue;
-                O += basicPosition(db, id);
+            for (int nodeId : ids) {
+                if (nodeId == 0) continue;
+                O += basicPosition(db, nodeId);
                 ++count;
             }
             O.div(O, static_cast<float>(count));
@@ -797,9 +797,9 @@ bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
                 const int nbr = getNbrNodes();
                 const std::vector<int> ids(getNodes(), getNodes() + nbr);
                 int count = 0;
-                for (int id : ids) {
-                    if (id == 0) continue;
-                    P += basicPosition(db, id);
+                for (int nodeId : ids) {
+                    if (nodeId == 0) continue;
+                    P += basicPosition(db, nodeId);
                     ++count;
                 }
                 P.div(P, static_cast<float>(count));

@@ -395,7 +395,7 @@ int element::getNbrCornerNodes() const {
 }
 
 const int* element::getNodes() const {
-    static std::vector<int> tmpNodes;
+    thread_local std::vector<int> tmpNodes;
     try {
         tmpNodes.clear();
         nodeRow r;
@@ -426,7 +426,7 @@ const int* element::getNodes() const {
 }
 
 const int* element::getCornerNodes() const {
-    static std::vector<int> tmpNodes;
+    thread_local std::vector<int> tmpNodes;
     try {
         tmpNodes.clear();
         nodeRow r;
@@ -561,11 +561,10 @@ struct cardFiller {
 } // namespace
 
 opfManip& operator<<(opfManip& opf, const element& in) {
-    static scanBdf::card tmpCard;
     try {
         const int type = in.getType();
         const int* w = in.getWords();
-        tmpCard.initFields();
+        scanBdf::card tmpCard;
         tmpCard.setName(in.getTypeName());
         // Fasteners read from OP2 keep their first 11 words only.
         const int needed = type == elemType::CFASTP || type == elemType::CFAST ? 11 : element::getNbrWordsFromTypeId(type);

@@ -250,9 +250,8 @@ void so(scanBdf::card& c, int word) {
 } // namespace
 
 opfManip& operator<<(opfManip& opf, const elemprop& in) {
-    static scanBdf::card c;
     try {
-        c.initFields();
+        scanBdf::card c;
         const int type = in.getType();
         const unsigned n = in.getNbrWords();
         const int* w = in.getWords();

@@ -20,6 +20,9 @@ typedef scanBdf::card card;
 
 const char* const fn = "elemprop::scanBdfCard";
 
+// Gives a property n words (of undefined value) and points w at them.
+typedef void (*resizeWords)(elemprop&, unsigned, int*&);
+
 inline int realBits(float f) {
     int w;
     std::memcpy(&w, &f, sizeof w);
@@ -95,8 +98,7 @@ void compositeZ0(const card& c, int* w, unsigned nbrPlies) {
     w[2] = realBits(static_cast<float>(-0.5 * total));
 }
 
-void readPcomp(const card& c, int*& w, elemprop& e,
-               void (*resize)(elemprop&, unsigned, int*&)) {
+void readPcomp(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 9) DRAVIK_RAISE(fn, "insuficient nbr of parameters for PCOMP definition");
     unsigned plies = 0;
@@ -136,7 +138,7 @@ void readPcomp(const card& c, int*& w, elemprop& e,
     compositeZ0(c, w, total);
 }
 
-void readPcompg(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPcompg(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 9) DRAVIK_RAISE(fn, "insuficient nbr of parameters for PCOMPG definition");
     if (textField(c, 7) == "SYM")
@@ -157,7 +159,7 @@ void readPcompg(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, u
     compositeZ0(c, w, plies);
 }
 
-void readPbush(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPbush(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     const unsigned lines = (n + 7) / 8;
     bool single = true;
@@ -196,7 +198,7 @@ void readPbush(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, un
 // YESA and NO: one line, C-F taken from end A and zero respectively), then
 // the two lines of the end words. At the last station (end B) blank section
 // values take those of end A, and blank K1, K2 are 1.0.
-void readPbeam(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPbeam(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     resize(e, 197, w);
     zero(w, 197);
@@ -237,7 +239,7 @@ void readPbeam(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, un
     if (c[f + 1].isVoid()) w[182] = realBits(1.0f);
 }
 
-void readPbarl(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPbarl(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 8) DRAVIK_RAISE(fn, "invalid field size for PBARL elemprop definition");
     resize(e, n - 1, w);
@@ -250,7 +252,7 @@ void readPbarl(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, un
     w[n - 2] = -1;
 }
 
-void readPbeaml(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPbeaml(const card& c, int*& w, elemprop& e, resizeWords resize) {
     unsigned m = 0;
     for (unsigned i = 0; i < c.getNbrFields(); ++i)
         if (!c[i].isVoid()) m = i + 1;
@@ -282,10 +284,68 @@ void readPbeaml(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, u
     w[nw - 1] = -1;
 }
 
+void readPshell(const card& c, int*& w, elemprop& e, resizeWords resize) {
+    resize(e, 11, w);
+    zero(w, 11);
+    w[1] = intField(c, 1);
+    w[2] = realField(c, 2);
+    w[3] = intField(c, 3);
+    w[4] = realFieldOr(c, 4, 1.0f);
+    w[5] = intField(c, 5);
+    w[6] = c[6].isVoid() ? 0x3F555555 : realField(c, 6);
+    w[7] = realField(c, 7);
+    const float t = bitsReal(w[2]);
+    w[8] = realFieldOr(c, 8, -0.5f * t);
+    w[9] = realFieldOr(c, 9, 0.5f * t);
+    w[10] = intField(c, 10);
+}
+
+void readPsolid(const card& c, int*& w, elemprop& e, resizeWords resize) {
+    resize(e, 7, w);
+    zero(w, 7);
+    w[1] = intField(c, 1);
+    w[2] = intField(c, 2);
+    struct kw {
+        const char* text;
+        int code;
+    };
+    auto keyed = [&](unsigned i, const kw* list, unsigned nl, const char* msg) {
+        if (c[i].isVoid()) return 0;
+        if (c[i].isInteger()) return intField(c, i);
+        const std::string t = textField(c, i);
+        for (unsigned k = 0; k < nl; ++k)
+            if (t == list[k].text) return list[k].code;
+        DRAVIK_RAISE(fn, msg);
+    };
+    static const kw in[] = {{"BUBBLE", 0}, {"TWO", 2}, {"THREE", 3}};
+    static const kw stress[] = {{"GRID", 0}, {"GAUSS", 1}};
+    static const kw isop[] = {{"REDUCED", 0}, {"FULL", 1}};
+    w[3] = keyed(3, in, 3, "invalid \"IN\" field for PSOLID elemprop definition");
+    w[4] = keyed(4, stress, 2, "invalid \"STRESS\" field for PSOLID elemprop definition");
+    w[5] = keyed(5, isop, 2, "invalid \"ISOP\" field for PSOLID elemprop definition");
+    if (c[6].isInteger() || c[6].isReal())
+        DRAVIK_RAISE(fn, "invalid \"FCTN\" field for PSOLID elemprop definition");
+    const std::string fctn = c[6].isVoid() ? std::string("SMEC") : textField(c, 6);
+    packText(fctn, w + 6, 1);
+}
+
+// Stiffness, mass and damping fields of another type than real are taken as
+// 0.0, ids other than integers as their default.
+void readPfast(const card& c, int*& w, elemprop& e, resizeWords resize) {
+    resize(e, 25, w);
+    zero(w, 25);
+    w[2] = realField(c, 1);
+    auto realOr0 = [&](unsigned i) { return c[i].isReal() ? realField(c, i) : 0; };
+    w[12] = realOr0(10);
+    w[13] = realOr0(11);
+    w[17] = c[2].isInteger() ? intField(c, 2) : -1;
+    w[18] = c[3].isInteger() ? intField(c, 3) : 0;
+    for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOr0(4 + i);
+}
+
 } // namespace
 
 void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
-    static elemprop tmp;
     struct access {
         static void resize(elemprop& e, unsigned n, int*& w) {
             e.setNbrWords(n);
@@ -293,7 +353,7 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         }
     };
     try {
-        elemprop& e = tmp;
+        elemprop e;
         const int pid = intField(c, 0);
         const int kind = propType::getIdFromName(c.getName());
         if (kind < 0) DRAVIK_RAISE(fn, "unknown elemprop type");
@@ -380,51 +440,6 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             w[1] = intField(c, 1);
             for (unsigned i = 2; i < 19; ++i) w[i] = realField(c, i);
             break;
-        case propType::PSHELL: {
-            if (n < 4) DRAVIK_RAISE(fn, "invalid field size for PSHELL elemprop definition");
-            sized(11);
-            w[1] = intField(c, 1);
-            w[2] = realField(c, 2);
-            w[3] = intField(c, 3);
-            w[4] = realFieldOr(c, 4, 1.0f);
-            w[5] = intField(c, 5);
-            w[6] = c[6].isVoid() ? 0x3F555555 : realField(c, 6);
-            w[7] = realField(c, 7);
-            const float t = bitsReal(w[2]);
-            w[8] = realFieldOr(c, 8, -0.5f * t);
-            w[9] = realFieldOr(c, 9, 0.5f * t);
-            w[10] = intField(c, 10);
-            break;
-        }
-        case propType::PSOLID: {
-            if (n < 2) DRAVIK_RAISE(fn, "invalid field size for PSOLID elemprop definition");
-            sized(7);
-            w[1] = intField(c, 1);
-            w[2] = intField(c, 2);
-            struct kw {
-                const char* text;
-                int code;
-            };
-            auto keyed = [&](unsigned i, const kw* list, unsigned nl, const char* msg) {
-                if (c[i].isVoid()) return 0;
-                if (c[i].isInteger()) return intField(c, i);
-                const std::string t = textField(c, i);
-                for (unsigned k = 0; k < nl; ++k)
-                    if (t == list[k].text) return list[k].code;
-                DRAVIK_RAISE(fn, msg);
-            };
-            static const kw in[] = {{"BUBBLE", 0}, {"TWO", 2}, {"THREE", 3}};
-            static const kw stress[] = {{"GRID", 0}, {"GAUSS", 1}};
-            static const kw isop[] = {{"REDUCED", 0}, {"FULL", 1}};
-            w[3] = keyed(3, in, 3, "invalid \"IN\" field for PSOLID elemprop definition");
-            w[4] = keyed(4, stress, 2, "invalid \"STRESS\" field for PSOLID elemprop definition");
-            w[5] = keyed(5, isop, 2, "invalid \"ISOP\" field for PSOLID elemprop definition");
-            if (c[6].isInteger() || c[6].isReal())
-                DRAVIK_RAISE(fn, "invalid \"FCTN\" field for PSOLID elemprop definition");
-            const std::string fctn = c[6].isVoid() ? std::string("SMEC") : textField(c, 6);
-            packText(fctn, w + 6, 1);
-            break;
-        }
         case propType::PBEND:
         case propType::PLPLANE:
         case propType::PLSOLID:
@@ -437,19 +452,17 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         case propType::PBUSH1D:
             sized(38);
             break;
-        case propType::PFAST: {
-            sized(25);
-            w[2] = realField(c, 1);
-            // Stiffness, mass and damping fields of another type than real
-            // are taken as 0.0, ids other than integers as their default.
-            auto realOr0 = [&](unsigned i) { return c[i].isReal() ? realField(c, i) : 0; };
-            w[12] = realOr0(10);
-            w[13] = realOr0(11);
-            w[17] = c[2].isInteger() ? intField(c, 2) : -1;
-            w[18] = c[3].isInteger() ? intField(c, 3) : 0;
-            for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOr0(4 + i);
+        case propType::PSHELL:
+            if (n < 4) DRAVIK_RAISE(fn, "invalid field size for PSHELL elemprop definition");
+            readPshell(c, w, e, access::resize);
             break;
-        }
+        case propType::PSOLID:
+            if (n < 2) DRAVIK_RAISE(fn, "invalid field size for PSOLID elemprop definition");
+            readPsolid(c, w, e, access::resize);
+            break;
+        case propType::PFAST:
+            readPfast(c, w, e, access::resize);
+            break;
         case propType::PBUSH:
             readPbush(c, w, e, access::resize);
             break;

@@ -88,9 +88,8 @@ const cardRange* rangeOf(int type) {
 
 opfManip& operator<<(opfManip& opf, const material& in) {
     static const char* const fn = "dravik::nastran::operator<<(opfManip &opf,const material &in)";
-    static scanBdf::card c;
     try {
-        c.initFields();
+        scanBdf::card c;
         const std::string name = in.getTypeName();
         if (name.empty()) DRAVIK_RAISE(fn, "unknown material type");
         const cardRange* r = rangeOf(in.getType());

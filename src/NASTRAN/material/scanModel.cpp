@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/material/material.hpp"
@@ -74,14 +75,13 @@ bool isCompanionKind(int kind) {
 } // namespace
 
 void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
-    static material tmp;
     try {
         if (c.getNbrFields() == 0) DRAVIK_RAISE(fn, "invalid field size");
         const int mid = intField(c, 0);
         const int kind = matType::getIdFromName(c.getName());
         const int nw = matType::getNbrWords(kind);
         if (kind < 0 || nw < 0) DRAVIK_RAISE(fn, "unknown material type");
-        material& m = tmp;
+        material m;
         m.setNbrWords(static_cast<unsigned>(nw));
         int* w = m.words;
         std::memset(w, 0, sizeof(int) * static_cast<unsigned>(nw));
@@ -120,7 +120,7 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
         const auto held = mats.find(mid);
         if (held != mats.end() && isCompanionKind(kind) && !isCompanionKind(held->second.getType()))
             return;
-        mats[mid] = m;
+        mats[mid] = std::move(m);
     }
     DRAVIK_TRACE("material::scanBdfCard")
 }

@@ -149,9 +149,8 @@ void blanksToLineEnd(scanBdf::card& c) {
 
 opfManip& operator<<(opfManip& opf, const mpc& in) {
     static const char* const fn = "dravik::common::operator<<(opfManip &opf,const mpc &in)";
-    static scanBdf::card c;
     try {
-        c.initFields();
+        scanBdf::card c;
         const int type = in.getType();
         const unsigned n = in.getNbrWords();
         const int* w = in.getWords();

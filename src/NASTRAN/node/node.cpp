@@ -65,9 +65,8 @@ void node::fillCoords(const common::dataBase& db, int csId, algebra::vector3& ou
 // Bulk data card
 
 opfManip& operator<<(opfManip& opf, const node& in) {
-    static scanBdf::card tmpCard;
     try {
-        tmpCard.initFields();
+        scanBdf::card tmpCard;
         tmpCard.setName("GRID");
         const float* x = in.getCoords().getComponents();
         const int cp = in.getRCid(), cd = in.getACid();
