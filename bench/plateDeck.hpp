@@ -57,7 +57,7 @@ struct layout {
 // Writes cards into a buffer flushed to a FILE in large blocks.
 class cardWriter {
 public:
-    cardWriter(std::FILE* f, fieldFormat format) : file(f), format(format) {}
+    cardWriter(std::FILE* f, fieldFormat fmt) : file(f), format(fmt) {}
     ~cardWriter() { flush(); }
 
     // One card: its name and its fields as texts (an empty text is blank).

@@ -47,13 +47,6 @@ const char* const model =
     "MAT8,2,1.4+5,9000.,.3,5000.\n"
     "ENDDATA\n";
 
-bool namesSpecialFiles(const std::uint8_t* data, std::size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* dir : {"/dev", "/proc", "/sys", "/run"})
-        if (text.find(dir) != std::string::npos) return true;
-    return false;
-}
 
 // What a reading can change, in a form that compares.
 std::string state(const dravik::nastran::dataBase& db) {
@@ -78,7 +71,7 @@ std::string bulkData(const dravik::nastran::dataBase& db) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (namesSpecialFiles(data, size)) return 0;
+    if (fuzzSupport::namesSpecialFiles(data, size)) return 0;
     static const std::string modelPath = [] {
         const std::string p = fuzzSupport::makeScratch("bdfmodel_base");
         fuzzSupport::writeFile(p, model, std::string(model).size());

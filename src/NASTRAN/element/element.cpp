@@ -1,17 +1,20 @@
-#include <algorithm>
 #include "NASTRAN/element/element.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
+
+using cardWords::realOf;
 
 namespace {
 using elemType = element::elemType;
@@ -394,62 +397,45 @@ int element::getNbrCornerNodes() const {
     DRAVIK_TRACE("element::getNbrCornerNodes")
 }
 
+const int* element::nodeList(bool corners, const char* function, std::vector<int>& scratch) const {
+    nodeRow r;
+    if (!nodeRowOf(type, r)) DRAVIK_RAISE(function, "Unknown element type!");
+    const int* const w = wordData();
+    switch (r.source) {
+    case nodeSource::noNodes:
+        DRAVIK_RAISE(function, "No nodes!");
+    case nodeSource::words:
+    case nodeSource::pair:
+        return w + r.first;
+    case nodeSource::compacted:
+        scratch.clear();
+        for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
+            if (w[k] != 0) scratch.push_back(w[k]);
+        return scratch.data();
+    case nodeSource::fastener:
+        if (corners) return w + 6;
+        scratch.clear();
+        if (w[5] > 0) scratch.push_back(w[5]);
+        for (int k = 6; k <= 7; ++k)
+            if (w[k] != 0) scratch.push_back(w[k]);
+        return scratch.data();
+    default:
+        DRAVIK_RAISE(function, "Unknown element type!");
+    }
+}
+
 const int* element::getNodes() const {
-    thread_local std::vector<int> tmpNodes;
+    thread_local std::vector<int> scratch;
     try {
-        tmpNodes.clear();
-        nodeRow r;
-        if (!nodeRowOf(type, r)) DRAVIK_RAISE("element::getNodes", "Unknown element type!");
-        switch (r.source) {
-        case nodeSource::noNodes:
-            DRAVIK_RAISE("element::getNodes", "No nodes!");
-        case nodeSource::words:
-            return wordData() + r.first;
-        case nodeSource::pair:
-            tmpNodes.push_back(wordData()[2]);
-            tmpNodes.push_back(wordData()[3]);
-            return tmpNodes.data();
-        case nodeSource::compacted:
-            for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
-                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
-            return tmpNodes.data();
-        case nodeSource::fastener:
-            if (wordData()[5] > 0) tmpNodes.push_back(wordData()[5]);
-            for (int k = 6; k <= 7; ++k)
-                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
-            return tmpNodes.data();
-        default:
-            DRAVIK_RAISE("element::getNodes", "Unknown element type!");
-        }
+        return nodeList(false, "element::getNodes", scratch);
     }
     DRAVIK_TRACE("element::getNodes")
 }
 
 const int* element::getCornerNodes() const {
-    thread_local std::vector<int> tmpNodes;
+    thread_local std::vector<int> scratch;
     try {
-        tmpNodes.clear();
-        nodeRow r;
-        if (!nodeRowOf(type, r))
-            DRAVIK_RAISE("element::getCornerNodes", "Unknown element type!");
-        switch (r.source) {
-        case nodeSource::noNodes:
-            DRAVIK_RAISE("element::getCornerNodes", "No nodes!");
-        case nodeSource::words:
-            return wordData() + r.first;
-        case nodeSource::pair:
-            tmpNodes.push_back(wordData()[2]);
-            tmpNodes.push_back(wordData()[3]);
-            return tmpNodes.data();
-        case nodeSource::compacted:
-            for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
-                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
-            return tmpNodes.data();
-        case nodeSource::fastener:
-            return wordData() + 6;
-        default:
-            DRAVIK_RAISE("element::getCornerNodes", "Unknown element type!");
-        }
+        return nodeList(true, "element::getCornerNodes", scratch);
     }
     DRAVIK_TRACE("element::getCornerNodes")
 }
@@ -474,12 +460,6 @@ bool element::isNastranElement() const {
 // Bulk data card
 
 namespace {
-
-inline float realOf(int word) {
-    float f;
-    std::memcpy(&f, &word, sizeof f);
-    return f;
-}
 
 const int minusOneBits = [] {
     const float m = -1.0f;

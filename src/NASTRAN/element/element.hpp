@@ -82,8 +82,8 @@ public:
     int getDim() const override;
 
     // Node lists. Arrays from getNodes and getCornerNodes lie either in the
-    // element's words or in one scratch list per operation, valid until the
-    // next call of that operation on any element.
+    // element's words or in one scratch list per operation and thread, valid
+    // until the next call of that operation on any element by the thread.
     int getNbrNodes() const override;
     const int* getNodes() const override;
     int getNbrCornerNodes() const override;
@@ -186,6 +186,9 @@ private:
     }
     int* wordData() { return nbrWords == 0 ? nullptr : wordsOnHeap() ? wordBuf.heap : wordBuf.local; }
     void freeWords();
+    // The node list of getNodes (or of getCornerNodes when corners): in the
+    // words, or put together in scratch. Failures name the function.
+    const int* nodeList(bool corners, const char* function, std::vector<int>& scratch) const;
     // Takes the words of in, whose own are left empty.
     void takeWords(element& in) noexcept;
 

@@ -9,10 +9,8 @@ namespace dravik {
 namespace nastran {
 
 namespace {
-using elemType = element::elemType;
-} // namespace
 
-namespace {
+using elemType = element::elemType;
 
 // 1 vector, 2 node G0, 0 anything else (-1 included).
 inline int flagRule(int flag) {

@@ -9,32 +9,21 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
-namespace {
-using elemType = element::elemType;
-} // namespace
+using cardWords::realBits;
+using cardWords::intField;
+using cardWords::realField;
+using cardWords::realFieldOr;
 
 namespace {
+
+using elemType = element::elemType;
 
 typedef scanBdf::card card;
-
-inline int realBits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-// Integer words refuse reals and texts, real words refuse integers and texts
-// ("bad type."): an integer stored in a real word would silently read as a
-// denormal, a real in an integer word as a huge id.
-inline int intField(const card& c, unsigned i) { return c[i]; }
-inline int realField(const card& c, unsigned i) { return realBits(static_cast<float>(c[i])); }
-inline int realFieldOr(const card& c, unsigned i, float blank) {
-    return c[i].isVoid() ? realBits(blank) : realField(c, i);
-}
 
 // The text of a character field, upper-cased: keywords are not
 // case-sensitive. Empty for any other kind of field.

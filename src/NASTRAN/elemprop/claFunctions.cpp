@@ -5,19 +5,16 @@
 #include "CLA/laminate/laminate.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
+using cardWords::realOf;
+
 namespace {
 
 using propType = elemprop::propType;
-
-inline float realOf(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
 
 inline bool isComposite(int type) { return type == propType::PCOMP || type == propType::PCOMPG; }
 

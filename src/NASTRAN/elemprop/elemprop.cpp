@@ -11,21 +11,18 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
 
+using cardWords::realOf;
+
 namespace {
 
 using propType = elemprop::propType;
-
-inline float realOf(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
 
 inline bool isComposite(int type) { return type == propType::PCOMP || type == propType::PCOMPG; }
 

@@ -6,15 +6,21 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
-namespace {
-using propType = elemprop::propType;
-} // namespace
+using cardWords::realOf;
+using cardWords::realBits;
+using cardWords::intField;
+using cardWords::realField;
+using cardWords::realFieldOr;
+using cardWords::upperText;
 
 namespace {
+
+using propType = elemprop::propType;
 
 typedef scanBdf::card card;
 
@@ -22,34 +28,6 @@ const char* const fn = "elemprop::scanBdfCard";
 
 // Gives a property n words (of undefined value) and points w at them.
 typedef void (*resizeWords)(elemprop&, unsigned, int*&);
-
-inline int realBits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-inline float bitsReal(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-
-// Integer words refuse reals and texts, real words integers and texts
-// ("bad type." from the field conversion).
-inline int intField(const card& c, unsigned i) { return c[i]; }
-inline int realField(const card& c, unsigned i) { return realBits(static_cast<float>(c[i])); }
-inline int realFieldOr(const card& c, unsigned i, float blank) {
-    return c[i].isVoid() ? realBits(blank) : realField(c, i);
-}
-
-// The text of a field read as text, upper-cased (keywords are not
-// case-sensitive); empty when blank. A number fails with "bad type.".
-std::string textField(const card& c, unsigned i) {
-    std::string s = static_cast<const char*>(c[i]);
-    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
 
 // Stores a text in n words, four characters a word in reading order, padded
 // with zero bytes and cut at 4n characters.
@@ -62,14 +40,14 @@ void packText(const std::string& s, int* w, unsigned n) {
 void zero(int* w, unsigned n) { std::memset(w, 0, sizeof(int) * n); }
 
 unsigned soutCode(const card& c, unsigned i, const char* msg) {
-    const std::string t = textField(c, i);
+    const std::string t = upperText(c, i);
     if (t == "YES") return 1;
     if (t.empty() || t == "NO") return 0;
     DRAVIK_RAISE(fn, msg);
 }
 
 int ftCode(const card& c, unsigned i) {
-    const std::string t = textField(c, i);
+    const std::string t = upperText(c, i);
     if (t == "HILL") return 1;
     if (t == "HOFF") return 2;
     if (t == "TSAI") return 3;
@@ -94,7 +72,7 @@ void compositeZ0(const card& c, int* w, unsigned nbrPlies) {
         return;
     }
     double total = 0.0;
-    for (unsigned p = 0; p < nbrPlies; ++p) total += bitsReal(w[10 + 5 * p]);
+    for (unsigned p = 0; p < nbrPlies; ++p) total += realOf(w[10 + 5 * p]);
     w[2] = realBits(static_cast<float>(-0.5 * total));
 }
 
@@ -107,7 +85,7 @@ void readPcomp(const card& c, int*& w, elemprop& e, resizeWords resize) {
         for (unsigned k = 0; k < 4; ++k) any = any || !c[8 + 4 * g + k].isVoid();
         if (any) ++plies;
     }
-    const std::string lam = textField(c, 7);
+    const std::string lam = upperText(c, 7);
     const bool sym = lam == "SYM";
     if (lam == "SMCORE" || lam == "SMEAR" || lam == "MEM" || lam == "BEND")
         std::cout << "      Warning: PCOMP " << intField(c, 0) << " option LAM = " << lam
@@ -141,7 +119,7 @@ void readPcomp(const card& c, int*& w, elemprop& e, resizeWords resize) {
 void readPcompg(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 9) DRAVIK_RAISE(fn, "insuficient nbr of parameters for PCOMPG definition");
-    if (textField(c, 7) == "SYM")
+    if (upperText(c, 7) == "SYM")
         DRAVIK_RAISE(fn, "\"LAM=SYM\" option not accepted for PCOMPG card");
     const unsigned plies = (n - 8 + 7) / 8;
     resize(e, 8 + 5 * plies, w);
@@ -164,7 +142,7 @@ void readPbush(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned lines = (n + 7) / 8;
     bool single = true;
     for (unsigned L = 0; single && 8 * L + 2 <= n; ++L) {
-        if (textField(c, 8 * L + 1) != "GE") continue;
+        if (upperText(c, 8 * L + 1) != "GE") continue;
         for (unsigned i = 8 * L + 3; i <= 8 * L + 7 && i < n; ++i)
             if (!c[i].isVoid() && !(static_cast<float>(c[i]) == 0.0f)) single = false;
     }
@@ -172,7 +150,7 @@ void readPbush(const card& c, int*& w, elemprop& e, resizeWords resize) {
     resize(e, nw, w);
     for (unsigned i = 1; i < nw; ++i) w[i] = realBits(i >= nw - 4 ? 1.0f : 0.0f);
     for (unsigned L = 0; L < lines; ++L) {
-        const std::string k = textField(c, 8 * L + 1);
+        const std::string k = upperText(c, 8 * L + 1);
         unsigned first = 0, count = 0;
         if (k == "K") {
             first = 1;
@@ -209,7 +187,7 @@ void readPbeam(const card& c, int*& w, elemprop& e, resizeWords resize) {
     unsigned f = 16, lastBlock = 0;
     int s = 0;
     while (f < n && c[f].isChar()) {
-        const std::string so = textField(c, f);
+        const std::string so = upperText(c, f);
         if (so != "YES" && so != "YESA" && so != "NO")
             DRAVIK_RAISE(fn, "invalid values for SO");
         ++s;
@@ -244,10 +222,10 @@ void readPbarl(const card& c, int*& w, elemprop& e, resizeWords resize) {
     if (n < 8) DRAVIK_RAISE(fn, "invalid field size for PBARL elemprop definition");
     resize(e, n - 1, w);
     w[1] = intField(c, 1);
-    std::string group = textField(c, 2);
+    std::string group = upperText(c, 2);
     if (group.empty()) group = "MSCBML0";
     packText(group, w + 2, 2);
-    packText(textField(c, 3), w + 4, 2);
+    packText(upperText(c, 3), w + 4, 2);
     for (unsigned i = 8; i < n; ++i) w[i - 2] = realField(c, i);
     w[n - 2] = -1;
 }
@@ -256,9 +234,9 @@ void readPbeaml(const card& c, int*& w, elemprop& e, resizeWords resize) {
     unsigned m = 0;
     for (unsigned i = 0; i < c.getNbrFields(); ++i)
         if (!c[i].isVoid()) m = i + 1;
-    std::string group = textField(c, 2);
+    std::string group = upperText(c, 2);
     if (group.empty()) group = "MSCBML0";
-    const std::string type = textField(c, 3);
+    const std::string type = upperText(c, 3);
     const unsigned d = static_cast<unsigned>(elemprop::getSectionNbrDims(c.getName(), group, type));
     const unsigned S = m <= 9 + d ? 1 : 1 + (m - 9 - d + d + 2) / (d + 3);
     const unsigned nw = 10 + d + (S - 1) * (d + 3);
@@ -271,7 +249,7 @@ void readPbeaml(const card& c, int*& w, elemprop& e, resizeWords resize) {
     for (; i <= 8 + d && i < m; ++i) w[i] = realField(c, i);
     i = 9 + d;
     while (i < m) {
-        const std::string so = textField(c, i);
+        const std::string so = upperText(c, i);
         if (so.empty() || so == "YES")
             w[i] = realBits(1.0f);
         else if (so == "NO")
@@ -294,7 +272,7 @@ void readPshell(const card& c, int*& w, elemprop& e, resizeWords resize) {
     w[5] = intField(c, 5);
     w[6] = c[6].isVoid() ? 0x3F555555 : realField(c, 6);
     w[7] = realField(c, 7);
-    const float t = bitsReal(w[2]);
+    const float t = realOf(w[2]);
     w[8] = realFieldOr(c, 8, -0.5f * t);
     w[9] = realFieldOr(c, 9, 0.5f * t);
     w[10] = intField(c, 10);
@@ -312,7 +290,7 @@ void readPsolid(const card& c, int*& w, elemprop& e, resizeWords resize) {
     auto keyed = [&](unsigned i, const kw* list, unsigned nl, const char* msg) {
         if (c[i].isVoid()) return 0;
         if (c[i].isInteger()) return intField(c, i);
-        const std::string t = textField(c, i);
+        const std::string t = upperText(c, i);
         for (unsigned k = 0; k < nl; ++k)
             if (t == list[k].text) return list[k].code;
         DRAVIK_RAISE(fn, msg);
@@ -325,7 +303,7 @@ void readPsolid(const card& c, int*& w, elemprop& e, resizeWords resize) {
     w[5] = keyed(5, isop, 2, "invalid \"ISOP\" field for PSOLID elemprop definition");
     if (c[6].isInteger() || c[6].isReal())
         DRAVIK_RAISE(fn, "invalid \"FCTN\" field for PSOLID elemprop definition");
-    const std::string fctn = c[6].isVoid() ? std::string("SMEC") : textField(c, 6);
+    const std::string fctn = c[6].isVoid() ? std::string("SMEC") : upperText(c, 6);
     packText(fctn, w + 6, 1);
 }
 

@@ -7,21 +7,16 @@
 #include "CLA/util/idfier.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/material/material.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
+using cardWords::realOf;
+
 namespace {
+
 using matType = material::matType;
-} // namespace
-
-namespace {
-
-inline float realOf(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
 
 struct keyWord {
     const char* key;

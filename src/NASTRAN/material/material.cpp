@@ -6,12 +6,15 @@
 #include <string>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
+
+using cardWords::realOf;
 
 material::material() : common::material(), type(-1), nbrWords(0), words(nullptr) {}
 
@@ -62,12 +65,6 @@ std::string material::getTypeName() const {
 
 
 namespace {
-
-inline float realOf(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
 
 struct cardRange {
     int type;

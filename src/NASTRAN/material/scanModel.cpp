@@ -4,36 +4,23 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/material/material.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
-namespace {
-using matType = material::matType;
-} // namespace
+using cardWords::realOf;
+using cardWords::realBits;
+using cardWords::intField;
+using cardWords::realField;
 
 namespace {
+
+using matType = material::matType;
 
 typedef scanBdf::card card;
 
 const char* const fn = "material::scanBdfCard";
-
-inline int realBits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-inline float bitsReal(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-
-// Integer words refuse reals and texts, real words integers and texts
-// ("bad type." from the field conversion).
-inline int intField(const card& c, unsigned i) { return c[i]; }
-inline int realField(const card& c, unsigned i) { return realBits(static_cast<float>(c[i])); }
 
 // E, G and NU of a MAT1 given in part: the missing one follows from the
 // isotropic relation E = 2 (1 + NU) G, computed in double and rounded once.
@@ -41,7 +28,7 @@ inline int realField(const card& c, unsigned i) { return realBits(static_cast<fl
 // stored as an infinite or undefined modulus.
 void completeMat1(const card& c, int* w) {
     const bool eB = c[1].isVoid(), gB = c[2].isVoid(), nuB = c[3].isVoid();
-    const double e = bitsReal(w[1]), g = bitsReal(w[2]), nu = bitsReal(w[3]);
+    const double e = realOf(w[1]), g = realOf(w[2]), nu = realOf(w[3]);
     if (eB && gB) DRAVIK_RAISE(fn, "E and G cannot both be blank in MAT1 definition");
     double computed = 0.0;
     int word = -1;

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
+
+using cardWords::realOf;
 
 namespace {
 using mpcType = mpc::mpcType;
@@ -134,12 +137,6 @@ void mpc::fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>
 
 
 namespace {
-
-inline float realOf(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
 
 void blanksToLineEnd(scanBdf::card& c) {
     while (c.getNbrFields() % 8 != 0) c.addField("");

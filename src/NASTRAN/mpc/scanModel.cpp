@@ -6,32 +6,20 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
-namespace {
-using mpcType = mpc::mpcType;
-} // namespace
+using cardWords::intField;
+using cardWords::realField;
+using cardWords::upperText;
 
 namespace {
+
+using mpcType = mpc::mpcType;
 
 typedef scanBdf::card card;
-
-inline int realBits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-inline int intField(const card& c, unsigned i) { return c[i]; }
-inline int realField(const card& c, unsigned i) { return realBits(static_cast<float>(c[i])); }
-
-std::string upperText(const card& c, unsigned i) {
-    std::string s = static_cast<const char*>(c[i]);
-    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
 
 // A rejected card: the reason, then the skipping line with the id when
 // field 0 holds one.

@@ -244,10 +244,14 @@ TEST(ScanBdfValue, FieldsReadInPlaceAsTheirTextsAre) {
         }
         ASSERT_EQ(inPlaceFailed, assignedFailed) << "\"" << field << "\"";
         ASSERT_EQ(inPlace.getType(), assigned.getType()) << "\"" << field << "\"";
-        if (inPlace.isInteger()) EXPECT_EQ(static_cast<int>(inPlace), static_cast<int>(assigned));
-        if (inPlace.isReal())
+        if (inPlace.isInteger()) {
+            EXPECT_EQ(static_cast<int>(inPlace), static_cast<int>(assigned));
+        }
+        if (inPlace.isReal()) {
             EXPECT_EQ(static_cast<float>(inPlace), static_cast<float>(assigned)) << "\"" << field << "\"";
-        if (inPlace.isChar())
+        }
+        if (inPlace.isChar()) {
             EXPECT_STREQ(static_cast<const char*>(inPlace), static_cast<const char*>(assigned));
+        }
     }
 }
