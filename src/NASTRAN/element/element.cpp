@@ -538,6 +538,230 @@ struct cardFiller {
     }
 };
 
+// The fields of the scalar, mass, rod, solid and other point-list elements;
+// false for any other kind.
+bool pointElementFields(int type, const int* w, cardFiller& f, scanBdf::card& c) {
+    switch (type) {
+    case elemType::CDAMP1: case elemType::CELAS1: case elemType::CMASS1:
+        f.ir(0, 2);
+        f.i(4);
+        f.i(3);
+        f.i(5);
+        break;
+    case elemType::CDAMP2: case elemType::CMASS2: case elemType::CELAS2:
+        f.i(0);
+        f.r(1);
+        f.i(2);
+        f.i(4);
+        f.i(3);
+        f.i(5);
+        if (type == elemType::CELAS2) f.rr(6, 7);
+        break;
+    case elemType::CDAMP3: case elemType::CELAS3: case elemType::CMASS3: case elemType::CTUBE:
+    case elemType::CVISC: case elemType::CDAMP5: case elemType::CROD:
+        f.ir(0, 3);
+        break;
+    case elemType::CDAMP4: case elemType::CELAS4: case elemType::CMASS4:
+        f.i(0);
+        f.r(1);
+        f.ir(2, 3);
+        break;
+    case elemType::CONM1: {
+        f.ir(0, 2);
+        int last = 2;
+        for (int k = 3; k <= 23; ++k)
+            if (realOf(w[k]) != 0.0f) last = k;
+        for (int k = 3; k <= last; ++k) {
+            if (realOf(w[k]) == 0.0f)
+                f.blank();
+            else
+                f.r(k);
+        }
+        break;
+    }
+    case elemType::CONM2: {
+        int last = 2;
+        for (int k = 3; k <= 12; ++k)
+            if (w[k] != 0) last = k;
+        f.ir(0, 2);
+        for (int k = 3; k <= 6 && k <= last; ++k) f.r(k);
+        if (last >= 7) {
+            f.blank();
+            f.rr(7, 12);
+        }
+        break;
+    }
+    case elemType::CONROD:
+        f.ir(0, 3);
+        f.rr(4, 7);
+        break;
+    case elemType::CSHEAR:
+        f.ir(0, 5);
+        break;
+    case elemType::CPENTA: case elemType::CTETRA: case elemType::CHEXA: {
+        const int highest = type == elemType::CPENTA ? 16 : type == elemType::CTETRA ? 11 : 21;
+        int last = 2;
+        for (int k = highest; k >= 3; --k)
+            if (w[k] != 0) {
+                last = k;
+                break;
+            }
+        f.ir(0, last);
+        break;
+    }
+    case elemType::SPOINT:
+        f.i(0);
+        break;
+    case elemType::PLOTEL:
+        f.ir(0, 2);
+        break;
+    case elemType::CQUAD:
+        f.ir(0, 10);
+        break;
+    case elemType::CFASTP: case elemType::CFAST:
+        c.setName("CFAST");
+        f.ir(0, 1);
+        if (w[2] == 1)
+            f.text("PROP");
+        else if (w[2] == 2)
+            f.text("ELEM");
+        else
+            f.blank();
+        for (int k = 3; k <= 7; ++k) f.idOrBlank(k);
+        f.rr(8, 10);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The fields of the oriented line elements and of the shells; false for any
+// other kind.
+bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c) {
+    float unused;
+    switch (type) {
+    case elemType::CGAP:
+        f.ir(0, 3);
+        f.orientation(w[7], 4);
+        if (w[8] >= 0) f.i(8);
+        break;
+    case elemType::CBAR: {
+        int limit = 3;
+        for (int k = 3; k <= 15; ++k)
+            if (w[k] != 0) limit = k + 1;
+        // A vector in basic keeps its "BGG" field.
+        if (w[7] == 0 && limit < 8) limit = 8;
+        f.ir(0, 3);
+        if (static_cast<int>(c.getNbrFields()) >= limit) break;
+        f.orientation(w[7], 4);
+        f.offt(w[7]);
+        if (static_cast<int>(c.getNbrFields()) >= limit) break;
+        f.ir(8, 9);
+        if (static_cast<int>(c.getNbrFields()) >= limit) break;
+        f.rr(10, 15);
+        break;
+    }
+    case elemType::CBUSH:
+        f.ir(0, 3);
+        if (w[7] == -1) {
+            f.blank();
+            f.blank();
+            f.blank();
+        } else {
+            f.orientation(w[7], 4);
+        }
+        // A CID of 0 (basic axes) is written, as for CGAP.
+        if (w[8] >= 0)
+            f.i(8);
+        else
+            f.blank();
+        f.r(9);
+        if (w[10] == -1)
+            f.blank();
+        else
+            f.i(10);
+        f.rr(11, 13);
+        break;
+    case elemType::CBEND:
+        f.ir(0, 3);
+        f.orientation(w[7], 4);
+        f.i(12);
+        break;
+    case elemType::CQUAD8:
+        f.ir(0, 9);
+        f.thicknesses(10, 13);
+        f.thetaOrMcid(14, element::get2DMatDirectType(w[14], unused) == 1);
+        f.r(15);
+        f.i(16);
+        break;
+    case elemType::CTRIA6:
+        f.ir(0, 7);
+        f.thetaOrMcid(8, element::get2DMatDirectType(w[8], unused) == 1);
+        f.r(9);
+        f.thicknesses(10, 12);
+        f.i(13);
+        break;
+    case elemType::CQUAD4: case elemType::CQUADR:
+        f.ir(0, 5);
+        f.thetaOrMcid(6, w[8] != 2);
+        f.r(7);
+        f.shellThicknesses(4);
+        break;
+    case elemType::CBEAM: {
+        int limit;
+        if (w[5] != 0) {
+            limit = 18;
+        } else if (w[4] != 0) {
+            limit = 17;
+        } else {
+            limit = 8;
+            for (int k = 17; k >= 10; --k)
+                if (w[k] != 0) {
+                    limit = k - 1;
+                    break;
+                }
+        }
+        f.ir(0, 3);
+        f.orientation(w[9], 6);
+        auto room = [&] { return static_cast<int>(c.getNbrFields()) < limit; };
+        // A vector in basic keeps its "BGG" field.
+        if (room() || w[9] == 0) f.offt(w[9]);
+        for (int k = 10; k <= 11 && room(); ++k) f.idOrBlank(k);
+        for (int k = 12; k <= 17 && room(); ++k) {
+            if (w[k] != 0)
+                f.r(k);
+            else
+                f.blank();
+        }
+        for (int k = 4; k <= 5 && room(); ++k) {
+            if (w[k] != 0)
+                f.i(k);
+            else
+                f.blank();
+        }
+        break;
+    }
+    case elemType::CBUSH1D:
+        f.ir(0, 3);
+        if (w[4] == -1)
+            f.blank();
+        else
+            f.i(4);
+        break;
+    case elemType::CTRIA3: case elemType::CTRIAR:
+        f.ir(0, 4);
+        f.thetaOrMcid(5, w[8] != 2);
+        f.r(6);
+        f.blank();
+        f.shellThicknesses(3);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 opfManip& operator<<(opfManip& opf, const element& in) {
@@ -552,215 +776,9 @@ opfManip& operator<<(opfManip& opf, const element& in) {
             DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const element &in)",
                          "not enough words");
         cardFiller f{tmpCard, w};
-        float unused;
-        switch (type) {
-        case elemType::CDAMP1: case elemType::CELAS1: case elemType::CMASS1:
-            f.ir(0, 2);
-            f.i(4);
-            f.i(3);
-            f.i(5);
-            break;
-        case elemType::CDAMP2: case elemType::CMASS2: case elemType::CELAS2:
-            f.i(0);
-            f.r(1);
-            f.i(2);
-            f.i(4);
-            f.i(3);
-            f.i(5);
-            if (type == elemType::CELAS2) f.rr(6, 7);
-            break;
-        case elemType::CDAMP3: case elemType::CELAS3: case elemType::CMASS3: case elemType::CTUBE:
-        case elemType::CVISC: case elemType::CDAMP5: case elemType::CROD:
-            f.ir(0, 3);
-            break;
-        case elemType::CDAMP4: case elemType::CELAS4: case elemType::CMASS4:
-            f.i(0);
-            f.r(1);
-            f.ir(2, 3);
-            break;
-        case elemType::CONM1: {
-            f.ir(0, 2);
-            int last = 2;
-            for (int k = 3; k <= 23; ++k)
-                if (realOf(w[k]) != 0.0f) last = k;
-            for (int k = 3; k <= last; ++k) {
-                if (realOf(w[k]) == 0.0f)
-                    f.blank();
-                else
-                    f.r(k);
-            }
-            break;
-        }
-        case elemType::CONM2: {
-            int last = 2;
-            for (int k = 3; k <= 12; ++k)
-                if (w[k] != 0) last = k;
-            f.ir(0, 2);
-            for (int k = 3; k <= 6 && k <= last; ++k) f.r(k);
-            if (last >= 7) {
-                f.blank();
-                f.rr(7, 12);
-            }
-            break;
-        }
-        case elemType::CONROD:
-            f.ir(0, 3);
-            f.rr(4, 7);
-            break;
-        case elemType::CGAP:
-            f.ir(0, 3);
-            f.orientation(w[7], 4);
-            if (w[8] >= 0) f.i(8);
-            break;
-        case elemType::CBAR: {
-            int limit = 3;
-            for (int k = 3; k <= 15; ++k)
-                if (w[k] != 0) limit = k + 1;
-            // A vector in basic keeps its "BGG" field.
-            if (w[7] == 0 && limit < 8) limit = 8;
-            f.ir(0, 3);
-            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
-            f.orientation(w[7], 4);
-            f.offt(w[7]);
-            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
-            f.ir(8, 9);
-            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
-            f.rr(10, 15);
-            break;
-        }
-        case elemType::CBUSH:
-            f.ir(0, 3);
-            if (w[7] == -1) {
-                f.blank();
-                f.blank();
-                f.blank();
-            } else {
-                f.orientation(w[7], 4);
-            }
-            // A CID of 0 (basic axes) is written, as for CGAP.
-            if (w[8] >= 0)
-                f.i(8);
-            else
-                f.blank();
-            f.r(9);
-            if (w[10] == -1)
-                f.blank();
-            else
-                f.i(10);
-            f.rr(11, 13);
-            break;
-        case elemType::CSHEAR:
-            f.ir(0, 5);
-            break;
-        case elemType::CPENTA: case elemType::CTETRA: case elemType::CHEXA: {
-            const int highest = type == elemType::CPENTA ? 16 : type == elemType::CTETRA ? 11 : 21;
-            int last = 2;
-            for (int k = highest; k >= 3; --k)
-                if (w[k] != 0) {
-                    last = k;
-                    break;
-                }
-            f.ir(0, last);
-            break;
-        }
-        case elemType::CBEND:
-            f.ir(0, 3);
-            f.orientation(w[7], 4);
-            f.i(12);
-            break;
-        case elemType::CQUAD8:
-            f.ir(0, 9);
-            f.thicknesses(10, 13);
-            f.thetaOrMcid(14, element::get2DMatDirectType(w[14], unused) == 1);
-            f.r(15);
-            f.i(16);
-            break;
-        case elemType::CTRIA6:
-            f.ir(0, 7);
-            f.thetaOrMcid(8, element::get2DMatDirectType(w[8], unused) == 1);
-            f.r(9);
-            f.thicknesses(10, 12);
-            f.i(13);
-            break;
-        case elemType::SPOINT:
-            f.i(0);
-            break;
-        case elemType::CQUAD4: case elemType::CQUADR:
-            f.ir(0, 5);
-            f.thetaOrMcid(6, w[8] != 2);
-            f.r(7);
-            f.shellThicknesses(4);
-            break;
-        case elemType::PLOTEL:
-            f.ir(0, 2);
-            break;
-        case elemType::CBEAM: {
-            int limit;
-            if (w[5] != 0) {
-                limit = 18;
-            } else if (w[4] != 0) {
-                limit = 17;
-            } else {
-                limit = 8;
-                for (int k = 17; k >= 10; --k)
-                    if (w[k] != 0) {
-                        limit = k - 1;
-                        break;
-                    }
-            }
-            f.ir(0, 3);
-            f.orientation(w[9], 6);
-            auto room = [&] { return static_cast<int>(tmpCard.getNbrFields()) < limit; };
-            // A vector in basic keeps its "BGG" field.
-            if (room() || w[9] == 0) f.offt(w[9]);
-            for (int k = 10; k <= 11 && room(); ++k) f.idOrBlank(k);
-            for (int k = 12; k <= 17 && room(); ++k) {
-                if (w[k] != 0)
-                    f.r(k);
-                else
-                    f.blank();
-            }
-            for (int k = 4; k <= 5 && room(); ++k) {
-                if (w[k] != 0)
-                    f.i(k);
-                else
-                    f.blank();
-            }
-            break;
-        }
-        case elemType::CBUSH1D:
-            f.ir(0, 3);
-            if (w[4] == -1)
-                f.blank();
-            else
-                f.i(4);
-            break;
-        case elemType::CTRIA3: case elemType::CTRIAR:
-            f.ir(0, 4);
-            f.thetaOrMcid(5, w[8] != 2);
-            f.r(6);
-            f.blank();
-            f.shellThicknesses(3);
-            break;
-        case elemType::CQUAD:
-            f.ir(0, 10);
-            break;
-        case elemType::CFASTP: case elemType::CFAST:
-            tmpCard.setName("CFAST");
-            f.ir(0, 1);
-            if (w[2] == 1)
-                f.text("PROP");
-            else if (w[2] == 2)
-                f.text("ELEM");
-            else
-                f.blank();
-            for (int k = 3; k <= 7; ++k) f.idOrBlank(k);
-            f.rr(8, 10);
-            break;
-        default:
+        if (!pointElementFields(type, w, f, tmpCard) && !lineAndShellFields(type, w, f, tmpCard))
             DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const element &in)",
                          "unknown element type");
-        }
         scanBdf::writeValues(opf, tmpCard);
         return opf;
     }

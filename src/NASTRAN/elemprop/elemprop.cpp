@@ -244,6 +244,104 @@ void so(scanBdf::card& c, int word) {
         DRAVIK_RAISE(fnOut, "invalid value for SO.");
 }
 
+// The K, B, GE and RCV groups of a PBUSH, each written when it differs from
+// its default.
+void pbushFields(scanBdf::card& c, const int* w, unsigned n) {
+    if (n != 18 && n != 23)
+        DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const elemprop &in)",
+                     "invalid number of words for PBUSH output.");
+    const bool single = n == 18;
+    const struct {
+        const char* key;
+        unsigned first, count;
+        float def;
+    } groups[] = {{"K", 1, 6, 0.f},
+                  {"B", 7, 6, 0.f},
+                  {"GE", 13, single ? 1u : 6u, 0.f},
+                  {"RCV", single ? 14u : 19u, 4, 1.f}};
+    for (const auto& g : groups) {
+        const unsigned end = lastDifferent(w, g.first, g.first + g.count - 1, g.def);
+        if (end == g.first) continue;
+        if (c.getNbrFields() % 8 == 0) c.addField("");
+        c.addField(g.key);
+        reals(c, w, g.first, end);
+        if (single && std::string(g.key) == "GE")
+            for (int k = 0; k < 5; ++k) c.addField("");
+    }
+}
+
+// The laminate fields and the plies of a PCOMP or PCOMPG.
+void compositeFields(scanBdf::card& c, const int* w, unsigned n, int type) {
+    const int w1 = w[1];
+    unsigned plies = static_cast<unsigned>(std::abs(static_cast<long>(w1)));
+    if (8 + 5 * static_cast<unsigned long>(plies) > n)
+        DRAVIK_RAISE(fnOut, "invalid number of words for PCOMP or PCOMPG.");
+    if (type == propType::PCOMP && w1 < 0) plies /= 2;
+    c.addField(realOf(w[2]));
+    c.addField(realOf(w[3]));
+    // A blank SB: no bond check, where 0. would be a zero allowable.
+    if (realOf(w[4]) == 0.0f)
+        c.addField("");
+    else
+        c.addField(realOf(w[4]));
+    static const char* const ft[] = {"", "HILL", "HOFF", "TSAI", "STRN"};
+    c.addField(w[5] >= 1 && w[5] <= 4 ? ft[w[5]] : "");
+    reals(c, w, 6, 8);
+    c.addField(w1 < 0 && type == propType::PCOMP ? "SYM" : "");
+    for (unsigned i = 0; i < plies; ++i) {
+        const int* s = w + 8 + 5 * i;
+        if (type == propType::PCOMPG) c.addField(s[0]);
+        c.addField(s[1]);
+        c.addField(realOf(s[2]));
+        c.addField(realOf(s[3]));
+        c.addField(s[4] == 0 ? "NO" : "YES");
+        if (type == propType::PCOMPG && i + 1 < plies)
+            for (int k = 0; k < 3; ++k) c.addField("");
+    }
+}
+
+// The stations of a PBEAM, then its end fields.
+void pbeamFields(scanBdf::card& c, const int* w) {
+    const int stations = w[2];
+    if (stations < 0 || stations > 10) DRAVIK_RAISE(fnOut, "invalid number of sections.");
+    c.addField(w[1]);
+    reals(c, w, 7, 21);
+    for (int s = 1; s <= stations; ++s) {
+        const int* st = w + 5 + 16 * s;
+        so(c, st[0]);
+        c.addField(realOf(st[1]));
+        reals(c, st, 2, 8);
+        // A NO station has no stress recovery points.
+        if (realOf(st[0]) != 0.0f) reals(c, st, 8, 16);
+    }
+    reals(c, w, 181, 197);
+}
+
+// The section of a PBARL or PBEAML: its group, type and dimensions, with
+// the stress output flags of the PBEAML stations.
+void beamSectionFields(scanBdf::card& c, const int* w, unsigned n, int type) {
+    if (n < 7) DRAVIK_RAISE(fnOut, "invalid number of words for PBARL or PBEAML.");
+    c.addField(w[1]);
+    const std::string group = text(w + 2, 2), sec = text(w + 4, 2);
+    c.addField(group);
+    c.addField(sec);
+    for (int k = 0; k < 4; ++k) c.addField("");
+    unsigned last = n - 2;
+    while (last >= 6 && w[last] == 0) --last;
+    if (type == propType::PBARL) {
+        for (unsigned i = 6; i <= last && last != 5; ++i) c.addField(realOf(w[i]));
+    } else {
+        const unsigned nd =
+            static_cast<unsigned>(elemprop::getSectionNbrDims("PBEAML", group, sec));
+        for (unsigned i = 8; i <= last && last >= 8; ++i) {
+            if ((i - 6) % (nd + 3) == 0)
+                so(c, w[i]);
+            else
+                c.addField(realOf(w[i]));
+        }
+    }
+}
+
 } // namespace
 
 opfManip& operator<<(opfManip& opf, const elemprop& in) {
@@ -307,30 +405,9 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
             for (unsigned i = 1; i < 6; ++i) c.addField(w[i]);
             c.addField(text(w + 6, 1));
             break;
-        case propType::PBUSH: {
-            if (n != 18 && n != 23)
-                DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const elemprop &in)",
-                             "invalid number of words for PBUSH output.");
-            const bool single = n == 18;
-            const struct {
-                const char* key;
-                unsigned first, count;
-                float def;
-            } groups[] = {{"K", 1, 6, 0.f},
-                          {"B", 7, 6, 0.f},
-                          {"GE", 13, single ? 1u : 6u, 0.f},
-                          {"RCV", single ? 14u : 19u, 4, 1.f}};
-            for (const auto& g : groups) {
-                const unsigned end = lastDifferent(w, g.first, g.first + g.count - 1, g.def);
-                if (end == g.first) continue;
-                if (c.getNbrFields() % 8 == 0) c.addField("");
-                c.addField(g.key);
-                reals(c, w, g.first, end);
-                if (single && std::string(g.key) == "GE")
-                    for (int k = 0; k < 5; ++k) c.addField("");
-            }
+        case propType::PBUSH:
+            pbushFields(c, w, n);
             break;
-        }
         case propType::PBAR: {
             const unsigned end = std::max(2u, lastDifferent(w, 2, 18, 0.0f));
             c.addField(w[1]);
@@ -340,75 +417,16 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
             break;
         }
         case propType::PCOMP:
-        case propType::PCOMPG: {
-            const int w1 = w[1];
-            unsigned plies = static_cast<unsigned>(std::abs(static_cast<long>(w1)));
-            if (8 + 5 * static_cast<unsigned long>(plies) > n)
-                DRAVIK_RAISE(fnOut, "invalid number of words for PCOMP or PCOMPG.");
-            if (type == propType::PCOMP && w1 < 0) plies /= 2;
-            c.addField(realOf(w[2]));
-            c.addField(realOf(w[3]));
-            // A blank SB: no bond check, where 0. would be a zero allowable.
-            if (realOf(w[4]) == 0.0f)
-                c.addField("");
-            else
-                c.addField(realOf(w[4]));
-            static const char* const ft[] = {"", "HILL", "HOFF", "TSAI", "STRN"};
-            c.addField(w[5] >= 1 && w[5] <= 4 ? ft[w[5]] : "");
-            reals(c, w, 6, 8);
-            c.addField(w1 < 0 && type == propType::PCOMP ? "SYM" : "");
-            for (unsigned i = 0; i < plies; ++i) {
-                const int* s = w + 8 + 5 * i;
-                if (type == propType::PCOMPG) c.addField(s[0]);
-                c.addField(s[1]);
-                c.addField(realOf(s[2]));
-                c.addField(realOf(s[3]));
-                c.addField(s[4] == 0 ? "NO" : "YES");
-                if (type == propType::PCOMPG && i + 1 < plies)
-                    for (int k = 0; k < 3; ++k) c.addField("");
-            }
+        case propType::PCOMPG:
+            compositeFields(c, w, n, type);
             break;
-        }
-        case propType::PBEAM: {
-            const int stations = w[2];
-            if (stations < 0 || stations > 10) DRAVIK_RAISE(fnOut, "invalid number of sections.");
-            c.addField(w[1]);
-            reals(c, w, 7, 21);
-            for (int s = 1; s <= stations; ++s) {
-                const int* st = w + 5 + 16 * s;
-                so(c, st[0]);
-                c.addField(realOf(st[1]));
-                reals(c, st, 2, 8);
-                // A NO station has no stress recovery points.
-                if (realOf(st[0]) != 0.0f) reals(c, st, 8, 16);
-            }
-            reals(c, w, 181, 197);
+        case propType::PBEAM:
+            pbeamFields(c, w);
             break;
-        }
         case propType::PBARL:
-        case propType::PBEAML: {
-            if (n < 7) DRAVIK_RAISE(fnOut, "invalid number of words for PBARL or PBEAML.");
-            c.addField(w[1]);
-            const std::string group = text(w + 2, 2), sec = text(w + 4, 2);
-            c.addField(group);
-            c.addField(sec);
-            for (int k = 0; k < 4; ++k) c.addField("");
-            unsigned last = n - 2;
-            while (last >= 6 && w[last] == 0) --last;
-            if (type == propType::PBARL) {
-                for (unsigned i = 6; i <= last && last != 5; ++i) c.addField(realOf(w[i]));
-            } else {
-                const unsigned nd =
-                    static_cast<unsigned>(elemprop::getSectionNbrDims("PBEAML", group, sec));
-                for (unsigned i = 8; i <= last && last >= 8; ++i) {
-                    if ((i - 6) % (nd + 3) == 0)
-                        so(c, w[i]);
-                    else
-                        c.addField(realOf(w[i]));
-                }
-            }
+        case propType::PBEAML:
+            beamSectionFields(c, w, n, type);
             break;
-        }
         case propType::PFAST:
             c.addField(realOf(w[2]));
             if (w[17] == -1)
