@@ -1,16 +1,17 @@
-// Reading a generated bulk data deck of N CQUAD4 elements on N grid points
-// (N = 1,000,000 unless PELOMARIX_BENCH_N says otherwise) into the Nastran
-// database: in small fields and in large fields in one file, and in small
-// fields split over INCLUDE files. Beside each, a plain scan of the same
-// bytes line by line in the same run. Counters: cards per second, bytes per
-// second, the heap the model holds after the reading per element (grid
-// point and cross tables included), and the growth of the peak resident
-// memory per element (meaningful for the first deck read by a process: run
-// one deck per process, with --benchmark_filter, for the others).
+// Reading generated bulk data decks into the Nastran database: the flat plate
+// of bench/plateDeck.hpp (1,010,000 shells on 920,920 grid points, PSHELL and
+// 4-ply PCOMP, CBAR, RBE2, CORD2R; PELOMARIX_BENCH_N sets the number of
+// shells) in small, large and free fields, and the small-field plate split
+// over INCLUDE files. Beside each, in the same run, the raw read of the same
+// bytes (fread into one buffer) and a plain scan of its lines (std::getline).
+//
+// Counters: cards per second, bytes per second, the peak of the heap during
+// the reading and the heap the model holds after it, per card. Rates are per
+// second of processor time of the reading thread.
+//
+//   bench_nastran_bdf_bench --benchmark_filter='BM_readBdf/0'   (one deck)
 
-#include <malloc.h>
-#include <sys/resource.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,43 +23,76 @@
 #include <benchmark/benchmark.h>
 
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "benchSupport.hpp"
+#include "plateDeck.hpp"
 
 namespace {
 
-int nbrElements() {
+const int nbrParts = 10;
+
+long nbrShells() {
     const char* n = std::getenv("PELOMARIX_BENCH_N");
-    return n ? std::atoi(n) : 1000000;
+    return n ? std::atol(n) : 1010000;
 }
 
-const int nbrParts = 10;
+const plateDeck::layout& plate() {
+    static const plateDeck::layout l = plateDeck::layout::forElements(nbrShells());
+    return l;
+}
+
+enum deckKind { smallDeck, largeDeck, freeDeck, splitDeck };
+const char* const deckNames[] = {"small", "large", "free", "split"};
 
 struct deckFiles {
     std::string dir;
-    std::string small, large, split;
-    std::vector<std::string> all;  // every file, for the plain scan
-    std::vector<std::string> splitFiles;
+    std::string main[4];
+    std::vector<std::string> files[4]; // every file of a deck
 };
 
-void writeGrid(std::ostream& os, int id, bool large) {
-    char buf[160];
-    const double x = id % 1000, y = (id / 1000) % 1000, z = id / 1000000;
-    if (large)
-        std::snprintf(buf, sizeof buf, "GRID*   %-16d%-16d%-16.4f%-16.4f\n*       %-16.4f\n", id, 0,
-                      x, y, z);
-    else
-        std::snprintf(buf, sizeof buf, "GRID    %-8d%-8d%-8.2f%-8.2f%-8.2f\n", id, 0, x, y, z);
-    os << buf;
+std::size_t fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return static_cast<std::size_t>(in.tellg());
 }
 
-void writeQuad(std::ostream& os, int id, int n, bool large) {
-    const int a = id, b = id % n + 1, c = (id + 1) % n + 1, d = (id + 2) % n + 1;
-    char buf[160];
-    if (large)
-        std::snprintf(buf, sizeof buf, "CQUAD4* %-16d%-16d%-16d%-16d\n*       %-16d%-16d\n", id, 1,
-                      a, b, c, d);
-    else
-        std::snprintf(buf, sizeof buf, "CQUAD4  %-8d%-8d%-8d%-8d%-8d%-8d\n", id, 1, a, b, c, d);
-    os << buf;
+void writeDeck(const std::string& path, plateDeck::fieldFormat format) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    plateDeck::writeDeck(f, plate(), format);
+    std::fclose(f);
+}
+
+// The small deck cut into parts included by a main file, at line boundaries
+// after BEGIN BULK (a card and its continuations stay in one part).
+void writeSplit(const std::string& small, deckFiles& f) {
+    std::ifstream in(small, std::ios::binary);
+    std::string line, head;
+    std::vector<std::string> lines;
+    bool bulk = false;
+    while (std::getline(in, line)) {
+        if (!bulk) {
+            head += line + "\n";
+            bulk = line == "BEGIN BULK";
+        } else if (line != "ENDDATA") {
+            lines.push_back(line);
+        }
+    }
+    const std::string mainPath = f.dir + "/split.bdf";
+    std::ofstream mainFile(mainPath);
+    mainFile << head;
+    const std::size_t per = lines.size() / nbrParts + 1;
+    std::size_t k = 0;
+    for (int p = 0; p < nbrParts && k < lines.size(); ++p) {
+        const std::string part = f.dir + "/part" + std::to_string(p) + ".bdf";
+        std::ofstream os(part);
+        std::size_t end = std::min(lines.size(), k + per);
+        while (end < lines.size() && lines[end][0] == ' ') ++end;
+        for (; k < end; ++k) os << lines[k] << '\n';
+        mainFile << "INCLUDE 'part" << p << ".bdf'\n";
+        f.files[splitDeck].push_back(part);
+    }
+    mainFile << "ENDDATA\n";
+    f.main[splitDeck] = mainPath;
+    f.files[splitDeck].push_back(mainPath);
 }
 
 const deckFiles& decks() {
@@ -68,115 +102,91 @@ const deckFiles& decks() {
     f.dir = mkdtemp(name);
     // The generated decks go with the program.
     std::atexit([] { std::system(("rm -rf '" + decks().dir + "'").c_str()); });
-    const int n = nbrElements();
-    for (const bool large : {false, true}) {
-        const std::string path = f.dir + (large ? "/large.bdf" : "/small.bdf");
-        std::ofstream os(path);
-        os << "BEGIN BULK\n";
-        for (int i = 1; i <= n; ++i) writeGrid(os, i, large);
-        for (int i = 1; i <= n; ++i) writeQuad(os, i, n, large);
-        os << "ENDDATA\n";
-        (large ? f.large : f.small) = path;
+    const plateDeck::fieldFormat formats[] = {plateDeck::fieldFormat::small,
+                                              plateDeck::fieldFormat::large,
+                                              plateDeck::fieldFormat::free};
+    for (int k = smallDeck; k <= freeDeck; ++k) {
+        f.main[k] = f.dir + "/" + deckNames[k] + ".bdf";
+        writeDeck(f.main[k], formats[k]);
+        f.files[k].push_back(f.main[k]);
     }
-    f.split = f.dir + "/split.bdf";
-    std::ofstream main(f.split);
-    main << "BEGIN BULK\n";
-    for (int p = 0; p < nbrParts; ++p) {
-        const std::string part = f.dir + "/part" + std::to_string(p) + ".bdf";
-        std::ofstream os(part);
-        for (int i = 1 + p; i <= n; i += nbrParts) writeGrid(os, i, false);
-        for (int i = 1 + p; i <= n; i += nbrParts) writeQuad(os, i, n, false);
-        main << "INCLUDE 'part" << p << ".bdf'\n";
-        f.splitFiles.push_back(part);
-    }
-    main << "ENDDATA\n";
+    writeSplit(f.main[smallDeck], f);
     return f;
 }
 
-std::size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
-long peakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-std::size_t fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    return static_cast<std::size_t>(in.tellg());
-}
-
 std::size_t deckBytes(int which) {
-    const deckFiles& f = decks();
-    if (which == 0) return fileBytes(f.small);
-    if (which == 1) return fileBytes(f.large);
-    std::size_t b = fileBytes(f.split);
-    for (const std::string& p : f.splitFiles) b += fileBytes(p);
+    std::size_t b = 0;
+    for (const std::string& p : decks().files[which]) b += fileBytes(p);
     return b;
 }
 
-const char* const deckNames[] = {"small", "large", "split"};
+void setCounters(benchmark::State& state, int which) {
+    state.SetLabel(deckNames[which]);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * deckBytes(which)));
+    state.counters["cards/s"] = benchmark::Counter(static_cast<double>(plate().nbrCards()),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
 
 void BM_readBdf(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const deckFiles& f = decks();
-    const std::string path = which == 0 ? f.small : which == 1 ? f.large : f.split;
-    const int n = nbrElements();
-    double perElement = 0.0, heldPerElement = 0.0;
+    double peakPerCard = 0.0, heldPerCard = 0.0;
+    const double cards = static_cast<double>(plate().nbrCards());
     for (auto _ : state) {
-        const long before = peakKb();
-        const std::size_t heapBefore = heapInUse();
+        const long long before = liveBytes.load();
+        peakBytes.store(before);
         {
             dravik::nastran::dataBase db;
             std::ostringstream sink;
             std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-            db.readBdf(path, {}, "", {}, false, false);
+            db.readBdf(f.main[which], {}, "", {}, false, false);
             std::cout.rdbuf(old);
-            if (db.getNbrElements() != n || db.getNbrNodes() != n) state.SkipWithError("count");
-            perElement = 1024.0 * static_cast<double>(peakKb() - before) / n;
-            heldPerElement = static_cast<double>(heapInUse() - heapBefore) / n;
+            if (db.getNbrElements() != plate().nbrShells() + plate().nbrBars() ||
+                db.getNbrNodes() != plate().nbrGrids() || db.getNbrRbes() != plate().nbrRbes())
+                state.SkipWithError("counts");
+            heldPerCard = static_cast<double>(liveBytes.load() - before) / cards;
+            peakPerCard = static_cast<double>(peakBytes.load() - before) / cards;
         }
     }
-    state.SetLabel(deckNames[which]);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * deckBytes(which)));
-    state.counters["cards/s"] =
-        benchmark::Counter(2.0 * n, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peakB/elem"] = perElement;
-    state.counters["heldB/elem"] = heldPerElement;
+    setCounters(state, which);
+    state.counters["peakB/card"] = peakPerCard;
+    state.counters["heldB/card"] = heldPerCard;
 }
 
-// The baseline: every line of the same files read with std::getline.
+// The baseline: the bytes of the same files read into one buffer.
+void BM_rawRead(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    std::vector<char> buffer(1 << 20);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        for (const std::string& p : decks().files[which]) {
+            std::FILE* in = std::fopen(p.c_str(), "rb");
+            for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
+                total += n;
+            std::fclose(in);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    setCounters(state, which);
+}
+
+// Every line of the same files read with std::getline.
 void BM_plainLineScan(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const deckFiles& f = decks();
-    std::vector<std::string> files;
-    if (which == 0) files = {f.small};
-    if (which == 1) files = {f.large};
-    if (which == 2) {
-        files = f.splitFiles;
-        files.push_back(f.split);
-    }
     std::size_t lines = 0;
     for (auto _ : state) {
-        for (const std::string& p : files) {
+        for (const std::string& p : decks().files[which]) {
             std::ifstream in(p);
             std::string line;
             while (std::getline(in, line)) ++lines;
         }
         benchmark::DoNotOptimize(lines);
     }
-    state.SetLabel(deckNames[which]);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * deckBytes(which)));
-    state.counters["cards/s"] =
-        benchmark::Counter(2.0 * nbrElements(), benchmark::Counter::kIsIterationInvariantRate);
+    setCounters(state, which);
 }
 
 } // namespace
 
-// The rates are per second of processor time of the reading thread (page
-// faults included): on a shared machine the wall time says little.
-BENCHMARK(BM_readBdf)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_plainLineScan)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_readBdf)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rawRead)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plainLineScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -21,20 +21,8 @@
 #include "fuzzSupport.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 
-namespace {
-
-bool namesSpecialFiles(const std::uint8_t* data, std::size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* dir : {"/dev", "/proc", "/sys", "/run"})
-        if (text.find(dir) != std::string::npos) return true;
-    return false;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (namesSpecialFiles(data, size)) return 0;
+    if (fuzzSupport::namesSpecialFiles(data, size)) return 0;
 
     const std::string& scratchPath = fuzzSupport::scratchInput("bdf", data, size);
 

@@ -5,6 +5,7 @@
 #ifndef PELOMARIX_FUZZ_FUZZSUPPORT_HPP
 #define PELOMARIX_FUZZ_FUZZSUPPORT_HPP
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,17 @@ protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
+
+// Whether an input names the device and process trees (an endless
+// /dev/zero, a terminal): a deck that includes them is no deck, and the
+// inputs that name them are passed over.
+inline bool namesSpecialFiles(const std::uint8_t* data, std::size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* dir : {"/dev", "/proc", "/sys", "/run"})
+        if (text.find(dir) != std::string::npos) return true;
+    return false;
+}
 
 // Sends std::cout to nowhere, once per process.
 inline void quiet() {

@@ -8,6 +8,7 @@
 #include <istream>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -214,9 +215,11 @@ bool attachStorage::insertStorageBuffer(std::ios::pos_type pos, const std::vecto
 
 void attachStorage::readWords(std::istream& is, bool swap, int n, std::vector<int>& buffer) {
     try {
+        // No vector has a negative size: the request fails as the sizing of
+        // the buffer would, without a message of its own.
         if (n < 0) {
             buffer.clear();
-            DRAVIK_RAISE("attachStorage::readWords", "negative number of words!");
+            throw std::length_error("negative number of words");
         }
         if (n == 0) {
             buffer.clear();

@@ -26,7 +26,10 @@ constexpr int nbrDefinitionWords = 13;
 constexpr int ridWord = 3;
 constexpr int firstPointWord = 4;
 
-inline bool isKind(int type) { return type == 1 || type == 2 || type == 3; }
+inline bool isKind(int type) {
+    return type == coordSys::csType::CORDC || type == coordSys::csType::CORDR ||
+           type == coordSys::csType::CORDS;
+}
 
 // The shape of a solver-neutral kind, none for any other.
 inline frameMath::shape shapeOfKind(int type) {
@@ -126,7 +129,7 @@ void coordSys::clear() {
 void coordSys::setToZero() {
     try {
         setNbrWords(nbrDefinitionWords);
-        type = 2;
+        type = csType::CORDR;
         id = 0;
         wrt0defined = true;
         for (int k = 0; k <= ridWord; ++k) words[k] = 0;
@@ -146,11 +149,11 @@ void coordSys::setToZero() {
 
 bool coordSys::validType() const { return type == -1 || isKind(type); }
 
-bool coordSys::rectangularType() const { return type == 2; }
+bool coordSys::rectangularType() const { return type == csType::CORDR; }
 
-bool coordSys::cylindricalType() const { return type == 1; }
+bool coordSys::cylindricalType() const { return type == csType::CORDC; }
 
-bool coordSys::sphericalType() const { return type == 3; }
+bool coordSys::sphericalType() const { return type == csType::CORDS; }
 
 // ---------------------------------------------------------------------------
 // Kinds
@@ -243,7 +246,7 @@ void coordSys::setRid(int nbr) {
 }
 
 const vector3& coordSys::getPoint(int index) const {
-    static vector3 tmpVect;
+    thread_local vector3 tmpVect;
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::getPoint", "invalid type.");
         if (index < 0 || index > 2) DRAVIK_RAISE("coordSys::getPoint", "invalid index.");

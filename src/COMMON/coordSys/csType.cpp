@@ -7,36 +7,38 @@ namespace common {
 
 std::map<std::string, int> coordSys::csType::mapNamesIds;
 
+namespace {
+
+struct kindRow {
+    const char* name;
+    int code;
+};
+
+const kindRow kindRows[] = {
+#define DRAVIK_COMMON_CS_TYPE(NAME, CODE) {#NAME, CODE},
+#include "COMMON/coordSys/csTypeList.hpp"
+#undef DRAVIK_COMMON_CS_TYPE
+};
+
+} // namespace
+
 std::string coordSys::csType::getNameFromId(int id) {
     try {
-        switch (id) {
-        case -1:
-            return "NONE";
-        case 1:
-            return "CORDC";
-        case 2:
-            return "CORDR";
-        case 3:
-            return "CORDS";
-        default:
-            return std::string();
-        }
+        for (const kindRow& row : kindRows)
+            if (row.code == id) return row.name;
+        return std::string();
     }
     DRAVIK_TRACE("coordSys::csType::getNameFromId")
 }
 
 int coordSys::csType::getIdFromName(const std::string& name) {
-    // The table is filled while its last row is missing: a fill interrupted
+    // The map is filled while it lacks some of the rows: a fill interrupted
     // by a failed allocation is taken up again by the next call, and a table
     // emptied by its owner is filled again (the rows are assigned, so a row
     // already there stays once).
     try {
-        if (mapNamesIds.find("CORDS") == mapNamesIds.end()) {
-            mapNamesIds["NONE"] = -1;
-            mapNamesIds["CORDC"] = 1;
-            mapNamesIds["CORDR"] = 2;
-            mapNamesIds["CORDS"] = 3;
-        }
+        if (mapNamesIds.size() < sizeof kindRows / sizeof kindRows[0])
+            for (const kindRow& row : kindRows) mapNamesIds[row.name] = row.code;
         const auto it = mapNamesIds.find(name);
         return it == mapNamesIds.end() ? -1 : it->second;
     }

@@ -16,6 +16,11 @@ class coordSys::csType {
 public:
     csType() = delete;
 
+    // The kind codes by name (csType::CORDR is 2).
+#define DRAVIK_COMMON_CS_TYPE(NAME, CODE) static constexpr int NAME = CODE;
+#include "COMMON/coordSys/csTypeList.hpp"
+#undef DRAVIK_COMMON_CS_TYPE
+
     static std::string getNameFromId(int id);
     // Exact comparison: case, blanks and every byte count.
     static int getIdFromName(const std::string& name);

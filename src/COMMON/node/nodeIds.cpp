@@ -52,7 +52,7 @@ int node::nodeIds::getNodeIntId(const std::string& name) {
 }
 
 const std::string& node::nodeIds::getNodeName(int id) {
-    static std::string name;
+    thread_local std::string name;
     try {
         if (!mapsDefined) initPredefinedNodes();
         if (id >= 0) {

@@ -33,7 +33,7 @@ int util::str2int(const std::string& s) {
 }
 
 const std::string& util::double2str(double d) {
-    static std::string tmpStr;
+    thread_local std::string tmpStr;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", d);
     tmpStr = buf;
@@ -41,7 +41,7 @@ const std::string& util::double2str(double d) {
 }
 
 const std::string& util::float2str(float f) {
-    static std::string tmpStr;
+    thread_local std::string tmpStr;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
     tmpStr = buf;
@@ -49,7 +49,7 @@ const std::string& util::float2str(float f) {
 }
 
 const std::string& util::int2str(int i) {
-    static std::string tmpStr;
+    thread_local std::string tmpStr;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", i);
     tmpStr = buf;

@@ -10,10 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "COMMON/util/largePages.hpp"
-
-#if defined(__linux__)
-#endif
+#include "COMMON/util/bulkMemory.hpp"
 
 namespace dravik {
 namespace common {
@@ -192,8 +189,8 @@ private:
     V& slot(std::size_t i) { return blocks[i >> shift][i & mask]; }
 
     // The first blocks are allocated one by one; the others are cut out of
-    // slabs of 4 MiB, which the system is asked to back with huge pages:
-    // the millions of entities of a large model then cost a few page faults
+    // slabs of 4 MiB of bulk memory (large pages, faulted in at once): the
+    // millions of entities of a large model then cost a few page faults
     // instead of one every 4 KiB.
     static constexpr std::size_t blockBytes = blockSize * sizeof(V);
     static constexpr std::size_t slabBytes = std::size_t(1) << 22;
@@ -207,15 +204,15 @@ private:
         if (!inSlab(b)) return static_cast<V*>(::operator new(blockBytes));
         const std::size_t k = slabOffset(b);
         if (k > 0) return reinterpret_cast<V*>(reinterpret_cast<char*>(blocks[b - k]) + k * blockBytes);
-        void* slab = ::operator new(blocksPerSlab * blockBytes);
-        // Only advice: it works the same without large pages.
-        adviseLargePages(slab, blocksPerSlab * blockBytes, 0);
-        return static_cast<V*>(slab);
+        return static_cast<V*>(allocateBulk(blocksPerSlab * blockBytes));
     }
     // Releases the last block (its slab with the first block of the slab).
     void dropLastBlock() {
         const std::size_t b = blocks.size() - 1;
-        if (!inSlab(b) || slabOffset(b) == 0) ::operator delete(blocks.back());
+        if (!inSlab(b))
+            ::operator delete(blocks.back());
+        else if (slabOffset(b) == 0)
+            releaseBulk(blocks.back(), blocksPerSlab * blockBytes);
         blocks.pop_back();
     }
 

@@ -29,7 +29,7 @@ const std::size_t growthStep = std::size_t(1) << 22;
 // read before the failure is no record and must not stay there as data.
 class emptyOnFailure {
 public:
-    explicit emptyOnFailure(std::vector<int>& words) : words(words) {}
+    explicit emptyOnFailure(std::vector<int>& target) : words(target) {}
     ~emptyOnFailure() {
         if (!done) words.clear();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "COMMON/coordSys/buildGuard.hpp"
+#include "COMMON/coordSys/csType.hpp"
 #include "COMMON/coordSys/frameMath.hpp"
 #include "COMMON/node/node.hpp"
 #include "COMMON/util/err.hpp"
@@ -28,11 +29,20 @@ using common::frameMath::pointAlong;
 
 using namespace cordLayout;
 
-inline bool isNeutral(int type) { return type >= 1 && type <= 3; }
+using nastranKind = coordSys::csType;
+using neutralKind = common::coordSys::csType;
 
-inline bool isRectangular(int type) { return type == 2 || type == 18 || type == 21; }
-inline bool isCylindrical(int type) { return type == 1 || type == 17 || type == 20; }
-inline bool isSpherical(int type) { return type == 3 || type == 19 || type == 22; }
+inline bool isNeutral(int type) { return type >= neutralKind::CORDC && type <= neutralKind::CORDS; }
+
+inline bool isRectangular(int type) {
+    return type == neutralKind::CORDR || type == nastranKind::CORD1R || type == nastranKind::CORD2R;
+}
+inline bool isCylindrical(int type) {
+    return type == neutralKind::CORDC || type == nastranKind::CORD1C || type == nastranKind::CORD2C;
+}
+inline bool isSpherical(int type) {
+    return type == neutralKind::CORDS || type == nastranKind::CORD1S || type == nastranKind::CORD2S;
+}
 
 inline common::frameMath::shape shapeOfKind(int type) {
     if (isRectangular(type)) return common::frameMath::rectangular;
@@ -141,7 +151,7 @@ void coordSys::setToZero() {
     try {
         // The words come first: when they cannot be had, nothing changes.
         setNbrWords(nbrCord2Words);
-        type = 21;
+        type = csType::CORD2R;
         id = 0;
         for (int k = 0; k <= ridWord; ++k) words[k] = 0;
         for (int k = firstPointWord; k < nbrCord2Words; ++k) setFloatWord(words + k, 0.0f);
@@ -171,7 +181,7 @@ coordSys* coordSys::forceNastranCsType(std::unique_ptr<common::coordSys>& holder
 // Items of the definition
 
 const vector3& coordSys::getPoint(int index) const {
-    static vector3 tmpVect;
+    thread_local vector3 tmpVect;
     try {
         if (!isCord2(type)) DRAVIK_RAISE("coordSys::getPoint", "invalid type.");
         if (static_cast<unsigned>(index) > 2u) DRAVIK_RAISE("coordSys::getPoint", "invalid index.");
@@ -518,16 +528,14 @@ void coordSys::initWithOViVj(const std::string& name, const dataBase& db, int ri
 // Output as bulk data cards
 
 opfManip& operator<<(opfManip& opf, const coordSys& in) {
-    // One card serves every system written: its storage is kept.
-    static scanBdf::card card;
     try {
         const int type = in.getType();
-        card.initFields();
+        scanBdf::card card;
         card.setName(in.getTypeName());
-        if (type >= 17 && type <= 19) {
+        if (isCord1(type)) {
             card.addField(in.getId());
             for (int k = 0; k < 3; ++k) card.addField(in.getNodeId(k));
-        } else if (type >= 20 && type <= 22) {
+        } else if (isCord2(type)) {
             card.addField(in.getId());
             const int rid = in.getRid();
             if (rid == 0)

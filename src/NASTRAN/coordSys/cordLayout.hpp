@@ -1,6 +1,8 @@
 #ifndef DRAVIK_NASTRAN_COORDSYS_CORDLAYOUT_HPP
 #define DRAVIK_NASTRAN_COORDSYS_CORDLAYOUT_HPP
 
+#include "NASTRAN/coordSys/csType.hpp"
+
 namespace dravik {
 namespace nastran {
 
@@ -15,9 +17,13 @@ constexpr int ridWord = 3;
 constexpr int firstGridWord = 3;
 constexpr int firstPointWord = 4;
 
-// The kinds of the two families: 17 to 19 CORD1C, R, S; 20 to 22 CORD2C, R, S.
-inline bool isCord1(int type) { return type >= 17 && type <= 19; }
-inline bool isCord2(int type) { return type >= 20 && type <= 22; }
+// The kinds of the two families, each in the order C, R, S.
+inline bool isCord1(int type) {
+    return type >= coordSys::csType::CORD1C && type <= coordSys::csType::CORD1S;
+}
+inline bool isCord2(int type) {
+    return type >= coordSys::csType::CORD2C && type <= coordSys::csType::CORD2S;
+}
 
 } // namespace cordLayout
 } // namespace nastran

@@ -20,6 +20,11 @@ class coordSys::csType {
 public:
     csType() = delete;
 
+    // The kind codes by card name (csType::CORD2R is 21).
+#define DRAVIK_NASTRAN_CS_TYPE(NAME, CODE) static constexpr int NAME = CODE;
+#include "NASTRAN/coordSys/csTypeList.hpp"
+#undef DRAVIK_NASTRAN_CS_TYPE
+
     static std::string getNameFromId(int id);
     // Exact comparison: case and blanks count.
     static int getIdFromName(const std::string& name);

@@ -25,6 +25,23 @@ void summaryLine(const std::string& name, int count) {
               << std::endl;
 }
 
+// The names of the cards that no family took, with their counts. The
+// adjustment is set here: the summary must not depend on what an earlier
+// writer left on standard output.
+void writeSkippedCards(const std::map<std::string, int>& skipped) {
+    const std::ios::fmtflags flags = std::cout.flags();
+    std::cout << "      Skipped Cards :" << std::endl;
+    int total = 0;
+    for (const auto& entry : skipped) {
+        summaryLine(entry.first, entry.second);
+        total += entry.second;
+    }
+    std::cout << std::endl;
+    summaryLine("TOTAL", total);
+    std::cout << std::endl;
+    std::cout.flags(flags);
+}
+
 } // namespace
 
 void dataBase::readBdf(const std::string& fileName, const std::vector<std::string>& includeDirs,
@@ -45,32 +62,19 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
             std::cout.flush();
             throw e;
         }
-        // A deck that fails partway leaves the model as it was before it:
-        // nothing of the cards read before the failure is kept.
+        // A deck that fails partway, in its cards or in the resolution of
+        // the model they make, leaves the model as it was before it: nothing
+        // of the cards read before the failure is kept.
         modelCopy model(*this);
         try {
             if (!bulkOnly) scanner.skipUntilBeginBulk();
             scanner.scanToEndOfFile(*this, skipped);
+            writeSkippedCards(skipped);
+            makeAllCrossTables();
         } catch (...) {
             model.restore(*this);
             throw;
         }
-
-        // The adjustment is set here: the summary must not depend on what an
-        // earlier writer left on standard output.
-        const std::ios::fmtflags flags = std::cout.flags();
-        std::cout << "      Skipped Cards :" << std::endl;
-        int total = 0;
-        for (const auto& entry : skipped) {
-            summaryLine(entry.first, entry.second);
-            total += entry.second;
-        }
-        std::cout << std::endl;
-        summaryLine("TOTAL", total);
-        std::cout << std::endl;
-        std::cout.flags(flags);
-
-        makeAllCrossTables();
         std::cout << "Finished reading bdf file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a BDF file");
         if (debug::testVerbosityLevel(2)) {

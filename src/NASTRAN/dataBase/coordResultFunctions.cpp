@@ -85,49 +85,54 @@ bool elementCentre(const element& el, int elemIdOfPoints, const result& points,
 
 } // namespace
 
+void dataBase::fillCoordResults(const std::string& resName, result& res) const {
+    initVectorResult(res, resName);
+
+    result::values v;
+    v.setNbrVals(3);
+    for (const auto& entry : nodes) {
+        setNodeValues(entry.second, v);
+        res.insertKeyVal(resKey(-999, entry.first, resKey::layerType::NONE, 0), v);
+    }
+
+    // The centres are means of positions in the basic system.
+    result basic(res);
+
+    for (const auto& entry : elements) {
+        const int n = entry.second.getNbrNodes();
+        if (n < 1) continue;
+        const int* ids = entry.second.getNodes();
+        for (int i = 0; i < n; ++i) {
+            if (ids[i] <= 0) continue;
+            setNodeValues(findNode(nodes, ids[i]), v);
+            res.insertKeyVal(resKey(entry.first, ids[i], resKey::layerType::NONE, 0), v);
+        }
+    }
+
+    coordSys basicCs;
+    basicCs.setToZero();
+    basic.modifyPositionRefCoordSys(*this, 0, basicCs);
+
+    float centre[3];
+    v.setCid(0);
+    for (const auto& entry : elements) {
+        if (!elementCentre(entry.second, -999, basic, nodes, centre)) continue;
+        float* vals = v.getVals();
+        vals[0] = centre[0];
+        vals[1] = centre[1];
+        vals[2] = centre[2];
+        res.insertKeyVal(resKey(entry.first, -999, resKey::layerType::NONE, 0), v);
+    }
+}
+
 void dataBase::generateCoordResults(const std::string& lcName, const std::string& scName,
                                     const std::string& resName) {
     try {
-        const common::dataBase::key k(lcName, scName, resName);
-        result* res = getResult(k, false);
-        initVectorResult(*res, resName);
-
-        result::values v;
-        v.setNbrVals(3);
-        for (const auto& entry : nodes) {
-            setNodeValues(entry.second, v);
-            res->insertKeyVal(resKey(-999, entry.first, resKey::layerType::NONE, 0), v);
-        }
-
-        // The centres are means of positions in the basic system.
-        result basic;
-        getResultCopy(k, basic);
-
-        for (const auto& entry : elements) {
-            const int n = entry.second.getNbrNodes();
-            if (n < 1) continue;
-            const int* ids = entry.second.getNodes();
-            for (int i = 0; i < n; ++i) {
-                if (ids[i] <= 0) continue;
-                setNodeValues(findNode(nodes, ids[i]), v);
-                res->insertKeyVal(resKey(entry.first, ids[i], resKey::layerType::NONE, 0), v);
-            }
-        }
-
-        coordSys basicCs;
-        basicCs.setToZero();
-        basic.modifyPositionRefCoordSys(*this, 0, basicCs);
-
-        float centre[3];
-        v.setCid(0);
-        for (const auto& entry : elements) {
-            if (!elementCentre(entry.second, -999, basic, nodes, centre)) continue;
-            float* vals = v.getVals();
-            vals[0] = centre[0];
-            vals[1] = centre[1];
-            vals[2] = centre[2];
-            res->insertKeyVal(resKey(entry.first, -999, resKey::layerType::NONE, 0), v);
-        }
+        // Built aside, stored once complete: a failure leaves the stored
+        // result as it was.
+        result res;
+        fillCoordResults(resName, res);
+        *getResult(common::dataBase::key(lcName, scName, resName), false) = std::move(res);
     }
     DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
@@ -186,23 +191,33 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
     DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
 
+namespace {
+
+// The element-relative systems an axis can be expressed in: "elemCS" (-1),
+// "nodeCS", "matCS", "plyCS", "elemIJK" and "lamCS" (-6).
+inline bool isNamedSystem(int csId) { return csId <= -1 && csId >= -6; }
+
+} // namespace
+
 void dataBase::generateElemAxesResults(const std::string& lcName, const std::string& scName,
                                        int refCsId) {
     try {
-        if (refCsId == -2000 || refCsId == -1000)
+        // Every id is checked before anything is built: the user and
+        // projected systems have no definition here, and no other negative
+        // id but the unset one names a system.
+        if (refCsId == -2000 || refCsId == -1000 ||
+            (refCsId < 0 && refCsId != -9999 && !isNamedSystem(refCsId)))
             DRAVIK_RAISE(axesText, "invalid refCsId argument");
 
-        generateCoordResults(lcName, scName, "Coordinates");
-        common::dataBase::key k(lcName, scName, "Coordinates");
-        result* coords = getResult(k, false);
-
-        static const char* const names[5] = {"Axis 1", "Axis 2", "Axis 3", "Normals", "Axis"};
-        result* axes[5];
-        for (int i = 0; i < 5; ++i) {
-            k.setResId(names[i]);
-            axes[i] = getResult(k, false);
-            initVectorResult(*axes[i], names[i]);
-        }
+        // The six results are built aside and stored together once all are
+        // complete: a failure leaves every stored result as it was.
+        static const char* const names[6] = {"Coordinates", "Axis 1", "Axis 2", "Axis 3",
+                                             "Normals", "Axis"};
+        result built[6];
+        fillCoordResults(names[0], built[0]);
+        result& coords = built[0];
+        result* const axes = built + 1;
+        for (int i = 0; i < 5; ++i) initVectorResult(axes[i], names[i + 1]);
 
         result::values unit[3];
         for (int i = 0; i < 3; ++i) {
@@ -222,27 +237,34 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             const int dim = el.getDim();
             for (int p = -1; p < n; ++p) {
                 const resKey rk(elemId, p < 0 ? -999 : corners[p], resKey::layerType::NONE, 0);
-                axes[0]->insertKeyVal(rk, unit[0]);
-                axes[1]->insertKeyVal(rk, unit[1]);
-                axes[2]->insertKeyVal(rk, unit[2]);
-                if (dim == 1) axes[4]->insertKeyVal(rk, unit[0]);
-                if (dim == 2) axes[3]->insertKeyVal(rk, unit[2]);
+                axes[0].insertKeyVal(rk, unit[0]);
+                axes[1].insertKeyVal(rk, unit[1]);
+                axes[2].insertKeyVal(rk, unit[2]);
+                if (dim == 1) axes[4].insertKeyVal(rk, unit[0]);
+                if (dim == 2) axes[3].insertKeyVal(rk, unit[2]);
             }
         }
 
-        coordSys target;
-        if (refCsId > 0)
-            target = *getCoordSys(refCsId);
-        else
-            target.setToZero();
+        if (refCsId != -9999) {
+            coordSys target;
+            if (refCsId > 0)
+                target = *getCoordSys(refCsId);
+            else
+                target.setToZero();
+            const algebra::vector3 zero;
+            static const int order[5] = {0, 1, 2, 4, 3};
+            for (int i : order)
+                axes[i].modifyRefCoordSys(*this, -9999, target, zero, refCsId, target, zero);
+            // Positions have no components in a system that belongs to an
+            // element or a grid point: in a named system the coordinates
+            // stay as the model gives them.
+            if (!isNamedSystem(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);
+        }
 
-        if (refCsId == -9999) return;
-
-        const algebra::vector3 zero;
-        static const int order[5] = {0, 1, 2, 4, 3};
-        for (int i : order)
-            axes[i]->modifyRefCoordSys(*this, -9999, target, zero, refCsId, target, zero);
-        coords->modifyPositionRefCoordSys(*this, refCsId, target);
+        result* stored[6];
+        for (int i = 0; i < 6; ++i)
+            stored[i] = getResult(common::dataBase::key(lcName, scName, names[i]), false);
+        for (int i = 0; i < 6; ++i) *stored[i] = std::move(built[i]);
     }
     DRAVIK_TRACE("dataBase::generateElemAxesResults()")
 }

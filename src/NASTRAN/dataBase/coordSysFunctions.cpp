@@ -15,20 +15,6 @@ const common::coordSys* dataBase::getCoordSys(int id) const {
     return &it->second;
 }
 
-void dataBase::makeAllCoordSysWrt0(bool rebuild) {
-    try {
-        for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);
-        for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, rebuild);
-    }
-    DRAVIK_TRACE("dataBase::makeAllCoordSysWrt0")
-}
-
-} // namespace nastran
-} // namespace dravik
-
-namespace dravik {
-namespace nastran {
-
 void dataBase::addCoordSys(const coordSys& cs) {
     try {
         if (cs.getId() <= 0) DRAVIK_RAISE("dataBase::addCoordSys", "coordSys ID must be > 0.");

@@ -8,9 +8,6 @@
 #include <set>
 #include <utility>
 
-#include "CLA/dataBase/dataBase.hpp"
-#include "CLA/laminate/laminate.hpp"
-#include "CLA/material/material.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -34,7 +31,7 @@ void dataBase::crossTable::finish() {
     // The finished pairs join those of an earlier finish (as the readers
     // add to a model), merged by key.
     if (!values.empty()) {
-        std::vector<entry> all;
+        array<entry> all;
         all.reserve(values.size() + pairs.size());
         for (std::size_t k = 0; k < keys.size(); ++k)
             for (std::size_t v = starts[k]; v < starts[k + 1]; ++v) all.emplace_back(keys[k], values[v]);
@@ -47,9 +44,9 @@ void dataBase::crossTable::finish() {
     std::size_t nbrKeys = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k)
         if (k == 0 || pairs[k].first != pairs[k - 1].first) ++nbrKeys;
-    std::vector<int> newKeys, newValues;
+    array<int> newKeys, newValues;
     if (pairs.size() > UINT32_MAX) throw std::length_error("crossTable: too many pairs");
-    std::vector<std::uint32_t> newStarts;
+    array<std::uint32_t> newStarts;
     newKeys.reserve(nbrKeys);
     newStarts.reserve(nbrKeys + 1);
     newValues.reserve(pairs.size());
@@ -64,7 +61,7 @@ void dataBase::crossTable::finish() {
     keys.swap(newKeys);
     starts.swap(newStarts);
     values.swap(newValues);
-    std::vector<entry>().swap(pairs);
+    array<entry>().swap(pairs);
 }
 
 std::pair<dataBase::crossTable::const_iterator, dataBase::crossTable::const_iterator>
@@ -104,7 +101,7 @@ void dataBase::makeAllCrossTables() {
         for (const auto& entry : properties) {
             entry.second.fillMaterials(ids);
             for (int mid : ids) pairs.emplace(mid, entry.first);
-            if (entry.second.getType() == 200) pcompgIds.insert(entry.first);
+            if (entry.second.getType() == elemprop::propType::PCOMPG) pcompgIds.insert(entry.first);
         }
         nodeToRbes.finish();
         for (const auto& p : pairs) materialToProperties.add(p.first, p.second);
@@ -128,7 +125,8 @@ void dataBase::makeAllCrossTables() {
 
         // The elements of each material in ascending id order, once each:
         // sorted in a flat array rather than a tree of a million nodes.
-        std::vector<int> elemsOfMaterial;
+        crossTable::array<int> elemsOfMaterial;
+        elemsOfMaterial.reserve(elements.size());
         materialToElements.reserve(elements.size());
         for (const auto& entry : materials) {
             elemsOfMaterial.clear();
@@ -138,7 +136,10 @@ void dataBase::makeAllCrossTables() {
                 for (auto e = elems.first; e != elems.second; ++e)
                     elemsOfMaterial.push_back(*e);
             }
-            std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
+            // The elements of one property come in id order: a material of
+            // one property needs no sorting.
+            if (!std::is_sorted(elemsOfMaterial.begin(), elemsOfMaterial.end()))
+                std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
             elemsOfMaterial.erase(std::unique(elemsOfMaterial.begin(), elemsOfMaterial.end()),
                                   elemsOfMaterial.end());
             for (int eid : elemsOfMaterial) materialToElements.add(entry.first, eid);
@@ -157,6 +158,14 @@ void dataBase::makeAllCrossTables() {
         makeAllCoordSysWrt0(false);
     }
     DRAVIK_TRACE("dataBase::makeAllCrossTables")
+}
+
+void dataBase::makeAllCoordSysWrt0(bool rebuild) {
+    try {
+        for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);
+        for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, rebuild);
+    }
+    DRAVIK_TRACE("dataBase::makeAllCoordSysWrt0")
 }
 
 int dataBase::getNbrCoordSys() const { return static_cast<int>(coordinateSystems.size()); }
@@ -199,75 +208,6 @@ const common::node* dataBase::getNode(int id) const {
 }
 
 bool dataBase::checkNodeExists(int id) const { return nodes.count(id) != 0; }
-
-int dataBase::getElementType(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getType() : -1;
-    }
-    DRAVIK_TRACE("dataBase::getElementType(...)")
-}
-
-std::string dataBase::getElementTypeName(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getTypeName() : "NONE";
-    }
-    DRAVIK_TRACE("dataBase::getElementTypeName(...)")
-}
-
-int dataBase::getElementDim(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getDim() : -1;
-    }
-    DRAVIK_TRACE("dataBase::getElementDim(...)")
-}
-
-int dataBase::getElementNbrNodes(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getNbrNodes() : 0;
-    }
-    DRAVIK_TRACE("dataBase::getElementNbrNodes(...)")
-}
-
-int dataBase::getElementNbrCornerNodes(int elemId) const {
-    try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getNbrCornerNodes() : 0;
-    }
-    DRAVIK_TRACE("dataBase::getElementNbrCornerNodes(...)")
-}
-
-int dataBase::getElementPropertyId(int elemId) const {
-    try {
-        const elementMap::const_iterator it = elements.find(elemId);
-        return it == elements.end() ? -1 : it->second.getPropertyId();
-    }
-    DRAVIK_TRACE("dataBase::getElementPropertyId(...)")
-}
-
-int dataBase::getLamIdAssociatedToElement(int elemId) const {
-    try {
-        return getElementPropertyId(elemId);
-    }
-    DRAVIK_TRACE("dataBase::getLamIdAssociatedToElement")
-}
-
-void dataBase::fillCompDB(cla::dataBase& claDb) const {
-    try {
-        claDb.clear();
-        // Every material goes in before the first laminate.
-        cla::material mat;
-        for (const auto& entry : materials)
-            if (entry.second.fillClaMaterial(mat)) claDb.insertMaterial(mat);
-        cla::laminate lam;
-        for (const auto& entry : properties)
-            if (entry.second.fillClaLaminate(lam)) claDb.insertLaminate(lam);
-    }
-    DRAVIK_TRACE("dataBase::fillCompDB(...)")
-}
 
 } // namespace nastran
 } // namespace dravik

@@ -17,6 +17,7 @@
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
+#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/flatIdMap.hpp"
 #include "NASTRAN/xdb/attachment.hpp"
 
@@ -64,11 +65,15 @@ public:
         std::pair<const_iterator, const_iterator> equal_range(int key) const;
         std::size_t size() const { return values.size() + pairs.size(); }
 
+        // The arrays of a table, in bulk memory.
+        template <class T>
+        using array = std::vector<T, common::bulkAllocator<T>>;
+
     private:
-        std::vector<std::pair<int, int>> pairs;
-        std::vector<int> keys;
-        std::vector<std::uint32_t> starts;
-        std::vector<int> values;
+        array<std::pair<int, int>> pairs;
+        array<int> keys;
+        array<std::uint32_t> starts;
+        array<int> values;
     };
     class resTypes;
 
@@ -305,9 +310,14 @@ public:
 
 private:
     void writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const;
+    // The coordinates of the grid points, element corners and element
+    // centres, as the stored form of generateCoordResults gives them.
+    void fillCoordResults(const std::string& resName, result& res) const;
 
-    // The entities of a model as they were before a reading, put back when
-    // the reading fails (the cross tables are only rebuilt after a success).
+    // The entities of a model as they were before a reading, with their
+    // cross tables and the resolution of their coordinate systems, put back
+    // when the reading fails, also when it fails in the resolution that
+    // follows the storing of the entities.
     struct modelCopy {
         coordSysMap coordinateSystems;
         nodeMap nodes;
@@ -317,11 +327,21 @@ private:
         propertyMap properties;
         mpcMap mpcs;
         std::map<int, int> propertyTypes;
+        crossTable nodeToElements;
+        crossTable nodeToRbes;
+        crossTable plyToElements;
+        crossTable materialToElements;
+        crossTable materialToProperties;
+        crossTable propertyToElements;
 
         explicit modelCopy(const dataBase& db)
             : coordinateSystems(db.coordinateSystems), nodes(db.nodes), elements(db.elements),
               materials(db.materials), rbes(db.rbes), properties(db.properties), mpcs(db.mpcs),
-              propertyTypes(db.propertyTypes) {}
+              propertyTypes(db.propertyTypes), nodeToElements(db.nodeToElements),
+              nodeToRbes(db.nodeToRbes), plyToElements(db.plyToElements),
+              materialToElements(db.materialToElements),
+              materialToProperties(db.materialToProperties),
+              propertyToElements(db.propertyToElements) {}
         void restore(dataBase& db) {
             std::swap(coordinateSystems, db.coordinateSystems);
             std::swap(nodes, db.nodes);
@@ -331,6 +351,12 @@ private:
             std::swap(properties, db.properties);
             std::swap(mpcs, db.mpcs);
             std::swap(propertyTypes, db.propertyTypes);
+            std::swap(nodeToElements, db.nodeToElements);
+            std::swap(nodeToRbes, db.nodeToRbes);
+            std::swap(plyToElements, db.plyToElements);
+            std::swap(materialToElements, db.materialToElements);
+            std::swap(materialToProperties, db.materialToProperties);
+            std::swap(propertyToElements, db.propertyToElements);
         }
     };
 
@@ -374,7 +400,7 @@ void dataBase::crossTable::build(const Walk& walk) {
     // next[k] counts the pairs of the keys below minKey + k, then becomes
     // where the next value of key minKey + k goes; once filled, the end of
     // that key's values.
-    std::vector<std::uint32_t> next(static_cast<std::size_t>(range) + 1, 0);
+    array<std::uint32_t> next(static_cast<std::size_t>(range) + 1, 0);
     walk([&](int key, int) { ++next[static_cast<std::size_t>(key - minKey) + 1]; });
     for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
     values.resize(n);

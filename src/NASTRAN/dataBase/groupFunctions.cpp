@@ -199,7 +199,7 @@ void dataBase::getElementsAssociatedToLaminates(const std::set<int>& lamIds, gro
         std::set<int> pids;
         for (int id : lamIds) {
             const elemprop* p = getProperty(id);
-            if (p && (p->getType() == 27 || p->getType() == 200)) // PCOMP, PCOMPG
+            if (p && (p->getType() == elemprop::propType::PCOMP || p->getType() == elemprop::propType::PCOMPG))
                 pids.insert(id);
         }
         getElementsAssociatedToProperties(pids, grp);

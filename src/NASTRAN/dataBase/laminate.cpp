@@ -17,19 +17,19 @@ bool dataBase::elementIsLaminated(int elemId) const {
                          "cannot check element laminate properties");
         }
         switch (it->second.getType()) {
-            case 47: // CQUAD8
-            case 48: // CTRIA6
-            case 51: // CQUAD4
-            case 59: // CTRIA3
-            case 80: // CQUADR
-            case 91: // CQUAD
-            case 92: // CTRIAR
+            case element::elemType::CQUAD8:
+            case element::elemType::CTRIA6:
+            case element::elemType::CQUAD4:
+            case element::elemType::CTRIA3:
+            case element::elemType::CQUADR:
+            case element::elemType::CQUAD:
+            case element::elemType::CTRIAR:
                 break;
             default:
                 return false;
         }
         const elemprop* p = getProperty(it->second.getPropertyId());
-        return p && (p->getType() == 27 || p->getType() == 200); // PCOMP, PCOMPG
+        return p && (p->getType() == elemprop::propType::PCOMP || p->getType() == elemprop::propType::PCOMPG);
     }
     DRAVIK_TRACE("dataBase::elementIsLaminate")
 }
@@ -37,7 +37,7 @@ bool dataBase::elementIsLaminated(int elemId) const {
 float dataBase::getPlyAngle(int lamId, int layerId) const {
     try {
         const elemprop* p = getProperty(lamId);
-        if (!p || (p->getType() != 27 && p->getType() != 200))
+        if (!p || (p->getType() != elemprop::propType::PCOMP && p->getType() != elemprop::propType::PCOMPG))
             return 0.0f;
         return p->getPcompLayerAngle(layerId);
     }

@@ -11,6 +11,10 @@
 namespace dravik {
 namespace nastran {
 
+namespace {
+using elemType = element::elemType;
+} // namespace
+
 using algebra::vector3;
 
 namespace {
@@ -19,15 +23,15 @@ enum class family { none, Q4, T3, T6, Q8, Q9 };
 
 family familyOf(int type) {
     switch (type) {
-    case 31: case 51: case 80:
+    case elemType::CSHEAR: case elemType::CQUAD4: case elemType::CQUADR:
         return family::Q4;
-    case 59: case 92:
+    case elemType::CTRIA3: case elemType::CTRIAR:
         return family::T3;
-    case 48:
+    case elemType::CTRIA6:
         return family::T6;
-    case 47:
+    case elemType::CQUAD8:
         return family::Q8;
-    case 91:
+    case elemType::CQUAD:
         return family::Q9;
     default:
         return family::none;
@@ -205,7 +209,7 @@ void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posN
 void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
                                    vector3& normal) const {
     try {
-        if (type == 41 || type == 55 || type == 73) {
+        if (type == elemType::CPENTA || type == elemType::CTETRA || type == elemType::CHEXA) {
             std::unique_ptr<common::coordSys> local;
             fillLocalCoordSys(db, local, posNodeId);
             vector3 zero, e1, e2, e3;
@@ -317,7 +321,7 @@ bool fastenerAxes(const element& e, const common::dataBase& db, coordSys& cs) {
     const elemprop& p = propertyOf(db, w[1], fn);
     // The MCID is word 17 of a PFAST; any other property holds no
     // orientation of a fastener.
-    if (p.getType() != 135 || p.getNbrWords() < 18) {
+    if (p.getType() != elemprop::propType::PFAST || p.getNbrWords() < 18) {
         std::cout << "property " << w[1] << " of kind " << p.getTypeName() << std::endl;
         DRAVIK_RAISE(fn, "the property of a fastener must be a PFAST.");
     }
@@ -373,11 +377,14 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             DRAVIK_RAISE("element::fillLocalCoordSys", "invalid dataBase type");
         coordSys& cs = *coordSys::forceNastranCsType(holder);
         switch (type) {
-        case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-        case 12: case 13: case 30: case 37: case 39: case 49: case 52: case 106:
+        case elemType::CDAMP1: case elemType::CDAMP2: case elemType::CDAMP3: case elemType::CDAMP4:
+        case elemType::CELAS1: case elemType::CELAS2: case elemType::CELAS3: case elemType::CELAS4:
+        case elemType::CMASS1: case elemType::CMASS2:
+        case elemType::CMASS3: case elemType::CMASS4: case elemType::CROD: case elemType::CTUBE:
+        case elemType::CVISC: case elemType::SPOINT: case elemType::PLOTEL: case elemType::CDAMP5:
             basicNone(cs);
             return false;
-        case 14: case 15: {
+        case elemType::CONM1: case elemType::CONM2: {
             const int cid = wordData()[2];
             const int g = getNodes()[0];
             const vector3 O = basicPosition(db, g);
@@ -394,12 +401,12 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -1);
             return true;
         }
-        case 16: case 56: {
-            if (type == 56 && wordData()[4] > 0) {
+        case elemType::CONROD: case elemType::CBUSH1D: {
+            if (type == elemType::CBUSH1D && wordData()[4] > 0) {
                 copyOf(cs, db, wordData()[4]);
                 return true;
             }
-            if (type == 56 && wordData()[4] == 0) {
+            if (type == elemType::CBUSH1D && wordData()[4] == 0) {
                 basicNone(cs);
                 return true;
             }
@@ -415,11 +422,12 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
             return true;
         }
-        case 19: case 24: case 26: case 46: case 54: {
-            const int f = type == 54 ? wordData()[9] : wordData()[7];
+        case elemType::CGAP: case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND:
+        case elemType::CBEAM: {
+            const int f = type == elemType::CBEAM ? wordData()[9] : wordData()[7];
             // A gap with a system, and any line whose orientation a CID
             // gives, takes that system (0: the basic one).
-            const bool bySystem = (type == 19 && wordData()[8] >= 0) || (type != 19 && f == -1);
+            const bool bySystem = (type == elemType::CGAP && wordData()[8] >= 0) || (type != elemType::CGAP && f == -1);
             if (bySystem) {
                 const int k = wordData()[8];
                 if (k == 0) {
@@ -459,7 +467,7 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
             return true;
         }
-        case 31: case 59: case 92: {
+        case elemType::CSHEAR: case elemType::CTRIA3: case elemType::CTRIAR: {
             const int* n = getNodes();
             const int g1 = n[0], g2 = n[1], g3 = n[2];
             const vector3 P1 = basicPosition(db, g1), P2 = basicPosition(db, g2),
@@ -471,7 +479,7 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             threePoints(cs, db, P1, along(P1, Z, a.norm()), P2, -1);
             return true;
         }
-        case 47: case 48: case 91: {
+        case elemType::CQUAD8: case elemType::CTRIA6: case elemType::CQUAD: {
             vector3 t1, t2, nrm;
             fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, nrm);
             // The centre: the mean of the nodes present.
@@ -479,15 +487,15 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             std::vector<int> ids(getNodes(), getNodes() + nbr);
             vector3 O;
             int count = 0;
-            for (int id : ids) {
-                if (id == 0) continue;
-                O += basicPosition(db, id);
+            for (int nodeId : ids) {
+                if (nodeId == 0) continue;
+                O += basicPosition(db, nodeId);
                 ++count;
             }
             O.div(O, static_cast<float>(count));
             const float s = offset(O);
             vector3 x = t1;
-            if (type == 47) {
+            if (type == elemType::CQUAD8) {
                 vector3 b, c, t;
                 b.sum(t1, t2);
                 b.normalize(1.0f);
@@ -500,7 +508,7 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             threePoints(cs, db, O, along(O, nrm, s), along(O, x, s), -1);
             return true;
         }
-        case 51: case 80: {
+        case elemType::CQUAD4: case elemType::CQUADR: {
             const int* n = getNodes();
             const vector3 P1 = basicPosition(db, n[0]), P2 = basicPosition(db, n[1]),
                           P3 = basicPosition(db, n[2]), P4 = basicPosition(db, n[3]);
@@ -546,13 +554,13 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             threePoints(cs, db, O, along(O, Z, X.norm()), C, -1);
             return true;
         }
-        case 41: case 55: case 73: {
+        case elemType::CPENTA: case elemType::CTETRA: case elemType::CHEXA: {
             const int* n = getCornerNodes();
             const int nbr = getNbrCornerNodes();
             vector3 P[8];
             for (int k = 0; k < nbr; ++k) P[k] = basicPosition(db, n[k]);
             vector3 r, s, t, O, a, b, c;
-            if (type == 55) {
+            if (type == elemType::CTETRA) {
                 a.average(P[2], P[3]);
                 b.average(P[0], P[1]);
                 r.diff(a, b);
@@ -563,7 +571,7 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
                 b.average(P[0], P[3]);
                 t.diff(a, b);
                 O = P[0];
-            } else if (type == 41) {
+            } else if (type == elemType::CPENTA) {
                 c.average(P[0], P[3]);
                 a.average(P[1], P[4]);
                 r.diff(a, c);
@@ -591,7 +599,7 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
             threePoints(cs, db, O, along(O, z, sg), along(O, x, sg), -1);
             return true;
         }
-        case 93: case 98:
+        case elemType::CFASTP: case elemType::CFAST:
             return fastenerAxes(*this, db, cs);
         default:
             checkTypeExists();
@@ -608,8 +616,10 @@ bool element::fillIjkCoordSys(const common::dataBase& db,
             DRAVIK_RAISE("element::fillIjkCoordSys", "invalid dataBase type");
         coordSys& cs = *coordSys::forceNastranCsType(holder);
         switch (type) {
-        case 31: case 41: case 47: case 48: case 51: case 55: case 59: case 73: case 80: case 91:
-        case 92: {
+        case elemType::CSHEAR: case elemType::CPENTA: case elemType::CQUAD8: case elemType::CTRIA6:
+        case elemType::CQUAD4: case elemType::CTETRA: case elemType::CTRIA3: case elemType::CHEXA:
+        case elemType::CQUADR: case elemType::CQUAD:
+        case elemType::CTRIAR: {
             const int* n = getCornerNodes();
             const vector3 Q1 = basicPosition(db, n[0]), Q2 = basicPosition(db, n[1]),
                           Q3 = basicPosition(db, n[2]);
@@ -642,8 +652,9 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
             DRAVIK_RAISE("element::fillMaterialCoordSys", "invalid dataBase type");
         coordSys& cs = *coordSys::forceNastranCsType(holder);
         switch (type) {
-        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
-            const int flag = type == 51 || type == 59 || type == 80 || type == 92 ? wordData()[8] : 0;
+        case elemType::CSHEAR: case elemType::CQUAD8: case elemType::CTRIA6: case elemType::CQUAD4:
+        case elemType::CTRIA3: case elemType::CQUADR: case elemType::CQUAD: case elemType::CTRIAR: {
+            const int flag = type == elemType::CQUAD4 || type == elemType::CTRIA3 || type == elemType::CQUADR || type == elemType::CTRIAR ? wordData()[8] : 0;
             const int word = get2DpresumedMCID();
             vector3 r;
             std::unique_ptr<common::coordSys> work;
@@ -679,7 +690,7 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
             threePoints(cs, db, O, B, C, -3);
             return true;
         }
-        case 41: case 55: case 73: {
+        case elemType::CPENTA: case elemType::CTETRA: case elemType::CHEXA: {
             // The material system of a solid is that of its PSOLID (CORDM):
             // -1 the element's own axes, 0 basic, above 0 the axes of that
             // system at the element's origin.
@@ -735,9 +746,10 @@ bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords,
             DRAVIK_RAISE("element::fillPlyCoordSys", "invalid dataBase type");
         coordSys& cs = *coordSys::forceNastranCsType(holder);
         switch (type) {
-        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
+        case elemType::CSHEAR: case elemType::CQUAD8: case elemType::CTRIA6: case elemType::CQUAD4:
+        case elemType::CTRIA3: case elemType::CQUADR: case elemType::CQUAD: case elemType::CTRIAR: {
             const elemprop& p = propertyOf(db, getPropertyId(), "element::fillPlyCoordSys");
-            if (p.getType() != 27 && p.getType() != 200)
+            if (p.getType() != elemprop::propType::PCOMP && p.getType() != elemprop::propType::PCOMPG)
                 return fillMaterialCoordSys(db, coords, holder, posNodeId);
             // The material axes turned about their z axis by the ply angle,
             // from x towards y.
@@ -777,16 +789,17 @@ bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
             DRAVIK_RAISE("element::fillProjectedCoordSys", "invalid dataBase type");
         coordSys& cs = *coordSys::forceNastranCsType(holder);
         switch (type) {
-        case 31: case 47: case 48: case 51: case 59: case 80: case 91: case 92: {
+        case elemType::CSHEAR: case elemType::CQUAD8: case elemType::CTRIA6: case elemType::CQUAD4:
+        case elemType::CTRIA3: case elemType::CQUADR: case elemType::CQUAD: case elemType::CTRIAR: {
             vector3 P;
             if (posNodeId == -999) {
                 // The centre: the mean of the nodes present.
                 const int nbr = getNbrNodes();
                 const std::vector<int> ids(getNodes(), getNodes() + nbr);
                 int count = 0;
-                for (int id : ids) {
-                    if (id == 0) continue;
-                    P += basicPosition(db, id);
+                for (int nodeId : ids) {
+                    if (nodeId == 0) continue;
+                    P += basicPosition(db, nodeId);
                     ++count;
                 }
                 P.div(P, static_cast<float>(count));
@@ -810,8 +823,10 @@ bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
             threePoints(cs, db, P, along(P, n, s), along(P, xp, s), -1000);
             return true;
         }
-        case 14: case 15: case 19: case 24: case 26: case 41: case 46: case 54: case 55: case 56:
-        case 73:
+        case elemType::CONM1: case elemType::CONM2: case elemType::CGAP: case elemType::CBAR:
+        case elemType::CBUSH: case elemType::CPENTA: case elemType::CBEND: case elemType::CBEAM:
+        case elemType::CTETRA: case elemType::CBUSH1D:
+        case elemType::CHEXA:
             fillLocalCoordSys(db, holder, posNodeId);
             return true;
         default:
@@ -822,6 +837,21 @@ bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
         }
     }
     DRAVIK_TRACE("element::fillProjectedCoordSys")
+}
+
+// The grid point G0 that orients a line element.
+int element::get1DNodeDirect() const {
+    try {
+        switch (type) {
+        case elemType::CGAP: case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND:
+            return wordData()[4];
+        case elemType::CBEAM:
+            return wordData()[6];
+        default:
+            DRAVIK_RAISE("element::get1DNodeDirect", "no node to return.");
+        }
+    }
+    DRAVIK_TRACE("element::get1DNodeDirect")
 }
 
 } // namespace nastran

@@ -17,6 +17,14 @@ class element::elemType {
 public:
     elemType() = delete;
 
+    // The kind codes by card name (elemType::CQUAD4 is 51).
+#define DRAVIK_NASTRAN_ELEM_TYPE(NAME, CODE) static constexpr int NAME = CODE;
+#include "NASTRAN/element/elemTypeList.hpp"
+#undef DRAVIK_NASTRAN_ELEM_TYPE
+    // The code of the OP2 CONM1 record: its elements have words but no name
+    // in the kind table (no card gives one).
+    static constexpr int CONM1 = 14;
+
     static std::string getNameFromId(int id);
     // Exact comparison: the card reader hands upper-case names.
     static int getIdFromName(const std::string& name);

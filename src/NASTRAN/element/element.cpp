@@ -1,17 +1,24 @@
-#include <algorithm>
 #include "NASTRAN/element/element.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
+
+using cardWords::realOf;
+
+namespace {
+using elemType = element::elemType;
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Record
@@ -108,39 +115,42 @@ void element::setNbrWords(unsigned int n) {
 
 int element::getNbrWordsFromTypeId(int typeId) {
     switch (typeId) {
-    case 49:
+    case elemType::SPOINT:
         return 1;
-    case 52:
+    case elemType::PLOTEL:
         return 3;
-    case 4: case 5: case 8: case 9: case 12: case 13: case 30: case 37: case 39: case 106:
+    case elemType::CDAMP3: case elemType::CDAMP4: case elemType::CELAS3: case elemType::CELAS4:
+    case elemType::CMASS3: case elemType::CMASS4: case elemType::CROD: case elemType::CTUBE:
+    case elemType::CVISC: case elemType::CDAMP5:
         return 4;
-    case 2: case 3: case 6: case 10: case 11: case 31:
+    case elemType::CDAMP1: case elemType::CDAMP2: case elemType::CELAS1: case elemType::CMASS1:
+    case elemType::CMASS2: case elemType::CSHEAR:
         return 6;
-    case 7: case 16: case 56:
+    case elemType::CELAS2: case elemType::CONROD: case elemType::CBUSH1D:
         return 8;
-    case 19:
+    case elemType::CGAP:
         return 9;
-    case 91:
+    case elemType::CQUAD:
         return 11;
-    case 55:
+    case elemType::CTETRA:
         return 12;
-    case 15: case 46: case 59: case 92:
+    case elemType::CONM2: case elemType::CBEND: case elemType::CTRIA3: case elemType::CTRIAR:
         return 13;
-    case 26: case 48: case 51: case 80:
+    case elemType::CBUSH: case elemType::CTRIA6: case elemType::CQUAD4: case elemType::CQUADR:
         return 14;
-    case 24:
+    case elemType::CBAR:
         return 16;
-    case 41: case 47:
+    case elemType::CPENTA: case elemType::CQUAD8:
         return 17;
-    case 54:
+    case elemType::CBEAM:
         return 18;
-    case 73:
+    case elemType::CHEXA:
         return 22;
-    case 14:
+    case elemType::CONM1:
         return 24;
-    case 98:
+    case elemType::CFAST:
         return 28;
-    case 93:
+    case elemType::CFASTP:
         return 82;
     default:
         return -1;
@@ -163,32 +173,39 @@ namespace {
 // a row.
 bool classify(int type, int& dim, int& topology) {
     switch (type) {
-    case 4: case 5: case 8: case 9: case 12: case 13: case 14: case 15: case 49: case 106:
+    case elemType::CDAMP3: case elemType::CDAMP4: case elemType::CELAS3: case elemType::CELAS4:
+    case elemType::CMASS3: case elemType::CMASS4: case elemType::CONM1: case elemType::CONM2:
+    case elemType::SPOINT: case elemType::CDAMP5:
         dim = 0;
         topology = 20001;
         return true;
-    case 2: case 3: case 6: case 7: case 10: case 11: case 16: case 19: case 24: case 26:
-    case 30: case 37: case 39: case 46: case 52: case 54: case 56: case 93: case 98:
+    case elemType::CDAMP1: case elemType::CDAMP2: case elemType::CELAS1: case elemType::CELAS2:
+    case elemType::CMASS1: case elemType::CMASS2: case elemType::CONROD: case elemType::CGAP:
+    case elemType::CBAR: case elemType::CBUSH:
+    case elemType::CROD: case elemType::CTUBE: case elemType::CVISC: case elemType::CBEND:
+    case elemType::PLOTEL: case elemType::CBEAM: case elemType::CBUSH1D: case elemType::CFASTP:
+    case elemType::CFAST:
         dim = 1;
         topology = 20002;
         return true;
-    case 48: case 59: case 92:
+    case elemType::CTRIA6: case elemType::CTRIA3: case elemType::CTRIAR:
         dim = 2;
         topology = 20003;
         return true;
-    case 31: case 47: case 51: case 80: case 91:
+    case elemType::CSHEAR: case elemType::CQUAD8: case elemType::CQUAD4: case elemType::CQUADR:
+    case elemType::CQUAD:
         dim = 2;
         topology = 20004;
         return true;
-    case 55:
+    case elemType::CTETRA:
         dim = 3;
         topology = 20005;
         return true;
-    case 41:
+    case elemType::CPENTA:
         dim = 3;
         topology = 20006;
         return true;
-    case 73:
+    case elemType::CHEXA:
         dim = 3;
         topology = 20007;
         return true;
@@ -237,8 +254,10 @@ int element::getPropertyId() const {
     try {
         classified(type, "element::getPropertyId");
         switch (type) {
-        case 3: case 5: case 7: case 9: case 11: case 13: case 14: case 15: case 16: case 49:
-        case 52:
+        case elemType::CDAMP2: case elemType::CDAMP4: case elemType::CELAS2: case elemType::CELAS4:
+        case elemType::CMASS2: case elemType::CMASS4: case elemType::CONM1: case elemType::CONM2:
+        case elemType::CONROD: case elemType::SPOINT:
+        case elemType::PLOTEL:
             return -1;
         default:
             return nbrWords > 1 ? wordData()[1] : -1;
@@ -254,7 +273,7 @@ int element::getLaminateId(const common::dataBase& db) const {
         const int pid = getPropertyId();
         if (pid == -1) return -1;
         const int kind = nastranDb->getPropertyType(pid);
-        return kind == 27 || kind == 200 ? pid : -1;
+        return kind == elemprop::propType::PCOMP || kind == elemprop::propType::PCOMPG ? pid : -1;
     }
     DRAVIK_TRACE("element::getLaminateId")
 }
@@ -278,49 +297,53 @@ struct nodeRow {
 
 bool nodeRowOf(int type, nodeRow& r) {
     switch (type) {
-    case 2: case 3: case 6: case 7: case 10: case 11:
+    case elemType::CDAMP1: case elemType::CDAMP2: case elemType::CELAS1: case elemType::CELAS2:
+    case elemType::CMASS1: case elemType::CMASS2:
         r = {nodeSource::pair, 2, 3, 2, 2};
         return true;
-    case 4: case 5: case 8: case 9: case 12: case 13: case 49:
+    case elemType::CDAMP3: case elemType::CDAMP4: case elemType::CELAS3: case elemType::CELAS4:
+    case elemType::CMASS3: case elemType::CMASS4: case elemType::SPOINT:
         r = {nodeSource::noNodes, 0, 0, 0, 0};
         return true;
-    case 106:
+    case elemType::CDAMP5:
         r = {nodeSource::words, 2, 0, 0, 0};
         return true;
-    case 14: case 15:
+    case elemType::CONM1: case elemType::CONM2:
         r = {nodeSource::words, 1, 0, 1, 1};
         return true;
-    case 16: case 52:
+    case elemType::CONROD: case elemType::PLOTEL:
         r = {nodeSource::words, 1, 0, 2, 2};
         return true;
-    case 30: case 37: case 39: case 19: case 24: case 26: case 46: case 54: case 56:
+    case elemType::CROD: case elemType::CTUBE: case elemType::CVISC: case elemType::CGAP:
+    case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND: case elemType::CBEAM:
+    case elemType::CBUSH1D:
         r = {nodeSource::words, 2, 0, 2, 2};
         return true;
-    case 59: case 92:
+    case elemType::CTRIA3: case elemType::CTRIAR:
         r = {nodeSource::words, 2, 0, 3, 3};
         return true;
-    case 31: case 51: case 80:
+    case elemType::CSHEAR: case elemType::CQUAD4: case elemType::CQUADR:
         r = {nodeSource::words, 2, 0, 4, 4};
         return true;
-    case 48:
+    case elemType::CTRIA6:
         r = {nodeSource::words, 2, 0, 6, 3};
         return true;
-    case 47:
+    case elemType::CQUAD8:
         r = {nodeSource::words, 2, 0, 8, 4};
         return true;
-    case 91:
+    case elemType::CQUAD:
         r = {nodeSource::compacted, 2, 10, 0, 4};
         return true;
-    case 55:
+    case elemType::CTETRA:
         r = {nodeSource::compacted, 2, 11, 0, 4};
         return true;
-    case 41:
+    case elemType::CPENTA:
         r = {nodeSource::compacted, 2, 16, 0, 6};
         return true;
-    case 73:
+    case elemType::CHEXA:
         r = {nodeSource::compacted, 2, 21, 0, 8};
         return true;
-    case 93: case 98:
+    case elemType::CFASTP: case elemType::CFAST:
         r = {nodeSource::fastener, 5, 7, 0, 0};
         return true;
     default:
@@ -374,62 +397,45 @@ int element::getNbrCornerNodes() const {
     DRAVIK_TRACE("element::getNbrCornerNodes")
 }
 
+const int* element::nodeList(bool corners, const char* function, std::vector<int>& scratch) const {
+    nodeRow r;
+    if (!nodeRowOf(type, r)) DRAVIK_RAISE(function, "Unknown element type!");
+    const int* const w = wordData();
+    switch (r.source) {
+    case nodeSource::noNodes:
+        DRAVIK_RAISE(function, "No nodes!");
+    case nodeSource::words:
+    case nodeSource::pair:
+        return w + r.first;
+    case nodeSource::compacted:
+        scratch.clear();
+        for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
+            if (w[k] != 0) scratch.push_back(w[k]);
+        return scratch.data();
+    case nodeSource::fastener:
+        if (corners) return w + 6;
+        scratch.clear();
+        if (w[5] > 0) scratch.push_back(w[5]);
+        for (int k = 6; k <= 7; ++k)
+            if (w[k] != 0) scratch.push_back(w[k]);
+        return scratch.data();
+    default:
+        DRAVIK_RAISE(function, "Unknown element type!");
+    }
+}
+
 const int* element::getNodes() const {
-    static std::vector<int> tmpNodes;
+    thread_local std::vector<int> scratch;
     try {
-        tmpNodes.clear();
-        nodeRow r;
-        if (!nodeRowOf(type, r)) DRAVIK_RAISE("element::getNodes", "Unknown element type!");
-        switch (r.source) {
-        case nodeSource::noNodes:
-            DRAVIK_RAISE("element::getNodes", "No nodes!");
-        case nodeSource::words:
-            return wordData() + r.first;
-        case nodeSource::pair:
-            tmpNodes.push_back(wordData()[2]);
-            tmpNodes.push_back(wordData()[3]);
-            return tmpNodes.data();
-        case nodeSource::compacted:
-            for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
-                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
-            return tmpNodes.data();
-        case nodeSource::fastener:
-            if (wordData()[5] > 0) tmpNodes.push_back(wordData()[5]);
-            for (int k = 6; k <= 7; ++k)
-                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
-            return tmpNodes.data();
-        default:
-            DRAVIK_RAISE("element::getNodes", "Unknown element type!");
-        }
+        return nodeList(false, "element::getNodes", scratch);
     }
     DRAVIK_TRACE("element::getNodes")
 }
 
 const int* element::getCornerNodes() const {
-    static std::vector<int> tmpNodes;
+    thread_local std::vector<int> scratch;
     try {
-        tmpNodes.clear();
-        nodeRow r;
-        if (!nodeRowOf(type, r))
-            DRAVIK_RAISE("element::getCornerNodes", "Unknown element type!");
-        switch (r.source) {
-        case nodeSource::noNodes:
-            DRAVIK_RAISE("element::getCornerNodes", "No nodes!");
-        case nodeSource::words:
-            return wordData() + r.first;
-        case nodeSource::pair:
-            tmpNodes.push_back(wordData()[2]);
-            tmpNodes.push_back(wordData()[3]);
-            return tmpNodes.data();
-        case nodeSource::compacted:
-            for (int k = r.first; k <= r.last && k < static_cast<int>(nbrWords); ++k)
-                if (wordData()[k] != 0) tmpNodes.push_back(wordData()[k]);
-            return tmpNodes.data();
-        case nodeSource::fastener:
-            return wordData() + 6;
-        default:
-            DRAVIK_RAISE("element::getCornerNodes", "Unknown element type!");
-        }
+        return nodeList(true, "element::getCornerNodes", scratch);
     }
     DRAVIK_TRACE("element::getCornerNodes")
 }
@@ -454,12 +460,6 @@ bool element::isNastranElement() const {
 // Bulk data card
 
 namespace {
-
-inline float realOf(int word) {
-    float f;
-    std::memcpy(&f, &word, sizeof f);
-    return f;
-}
 
 const int minusOneBits = [] {
     const float m = -1.0f;
@@ -538,229 +538,247 @@ struct cardFiller {
     }
 };
 
+// The fields of the scalar, mass, rod, solid and other point-list elements;
+// false for any other kind.
+bool pointElementFields(int type, const int* w, cardFiller& f, scanBdf::card& c) {
+    switch (type) {
+    case elemType::CDAMP1: case elemType::CELAS1: case elemType::CMASS1:
+        f.ir(0, 2);
+        f.i(4);
+        f.i(3);
+        f.i(5);
+        break;
+    case elemType::CDAMP2: case elemType::CMASS2: case elemType::CELAS2:
+        f.i(0);
+        f.r(1);
+        f.i(2);
+        f.i(4);
+        f.i(3);
+        f.i(5);
+        if (type == elemType::CELAS2) f.rr(6, 7);
+        break;
+    case elemType::CDAMP3: case elemType::CELAS3: case elemType::CMASS3: case elemType::CTUBE:
+    case elemType::CVISC: case elemType::CDAMP5: case elemType::CROD:
+        f.ir(0, 3);
+        break;
+    case elemType::CDAMP4: case elemType::CELAS4: case elemType::CMASS4:
+        f.i(0);
+        f.r(1);
+        f.ir(2, 3);
+        break;
+    case elemType::CONM1: {
+        f.ir(0, 2);
+        int last = 2;
+        for (int k = 3; k <= 23; ++k)
+            if (realOf(w[k]) != 0.0f) last = k;
+        for (int k = 3; k <= last; ++k) {
+            if (realOf(w[k]) == 0.0f)
+                f.blank();
+            else
+                f.r(k);
+        }
+        break;
+    }
+    case elemType::CONM2: {
+        int last = 2;
+        for (int k = 3; k <= 12; ++k)
+            if (w[k] != 0) last = k;
+        f.ir(0, 2);
+        for (int k = 3; k <= 6 && k <= last; ++k) f.r(k);
+        if (last >= 7) {
+            f.blank();
+            f.rr(7, 12);
+        }
+        break;
+    }
+    case elemType::CONROD:
+        f.ir(0, 3);
+        f.rr(4, 7);
+        break;
+    case elemType::CSHEAR:
+        f.ir(0, 5);
+        break;
+    case elemType::CPENTA: case elemType::CTETRA: case elemType::CHEXA: {
+        const int highest = type == elemType::CPENTA ? 16 : type == elemType::CTETRA ? 11 : 21;
+        int last = 2;
+        for (int k = highest; k >= 3; --k)
+            if (w[k] != 0) {
+                last = k;
+                break;
+            }
+        f.ir(0, last);
+        break;
+    }
+    case elemType::SPOINT:
+        f.i(0);
+        break;
+    case elemType::PLOTEL:
+        f.ir(0, 2);
+        break;
+    case elemType::CQUAD:
+        f.ir(0, 10);
+        break;
+    case elemType::CFASTP: case elemType::CFAST:
+        c.setName("CFAST");
+        f.ir(0, 1);
+        if (w[2] == 1)
+            f.text("PROP");
+        else if (w[2] == 2)
+            f.text("ELEM");
+        else
+            f.blank();
+        for (int k = 3; k <= 7; ++k) f.idOrBlank(k);
+        f.rr(8, 10);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The fields of the oriented line elements and of the shells; false for any
+// other kind.
+bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c) {
+    float unused;
+    switch (type) {
+    case elemType::CGAP:
+        f.ir(0, 3);
+        f.orientation(w[7], 4);
+        if (w[8] >= 0) f.i(8);
+        break;
+    case elemType::CBAR: {
+        int limit = 3;
+        for (int k = 3; k <= 15; ++k)
+            if (w[k] != 0) limit = k + 1;
+        // A vector in basic keeps its "BGG" field.
+        if (w[7] == 0 && limit < 8) limit = 8;
+        f.ir(0, 3);
+        if (static_cast<int>(c.getNbrFields()) >= limit) break;
+        f.orientation(w[7], 4);
+        f.offt(w[7]);
+        if (static_cast<int>(c.getNbrFields()) >= limit) break;
+        f.ir(8, 9);
+        if (static_cast<int>(c.getNbrFields()) >= limit) break;
+        f.rr(10, 15);
+        break;
+    }
+    case elemType::CBUSH:
+        f.ir(0, 3);
+        if (w[7] == -1) {
+            f.blank();
+            f.blank();
+            f.blank();
+        } else {
+            f.orientation(w[7], 4);
+        }
+        // A CID of 0 (basic axes) is written, as for CGAP.
+        if (w[8] >= 0)
+            f.i(8);
+        else
+            f.blank();
+        f.r(9);
+        if (w[10] == -1)
+            f.blank();
+        else
+            f.i(10);
+        f.rr(11, 13);
+        break;
+    case elemType::CBEND:
+        f.ir(0, 3);
+        f.orientation(w[7], 4);
+        f.i(12);
+        break;
+    case elemType::CQUAD8:
+        f.ir(0, 9);
+        f.thicknesses(10, 13);
+        f.thetaOrMcid(14, element::get2DMatDirectType(w[14], unused) == 1);
+        f.r(15);
+        f.i(16);
+        break;
+    case elemType::CTRIA6:
+        f.ir(0, 7);
+        f.thetaOrMcid(8, element::get2DMatDirectType(w[8], unused) == 1);
+        f.r(9);
+        f.thicknesses(10, 12);
+        f.i(13);
+        break;
+    case elemType::CQUAD4: case elemType::CQUADR:
+        f.ir(0, 5);
+        f.thetaOrMcid(6, w[8] != 2);
+        f.r(7);
+        f.shellThicknesses(4);
+        break;
+    case elemType::CBEAM: {
+        int limit;
+        if (w[5] != 0) {
+            limit = 18;
+        } else if (w[4] != 0) {
+            limit = 17;
+        } else {
+            limit = 8;
+            for (int k = 17; k >= 10; --k)
+                if (w[k] != 0) {
+                    limit = k - 1;
+                    break;
+                }
+        }
+        f.ir(0, 3);
+        f.orientation(w[9], 6);
+        auto room = [&] { return static_cast<int>(c.getNbrFields()) < limit; };
+        // A vector in basic keeps its "BGG" field.
+        if (room() || w[9] == 0) f.offt(w[9]);
+        for (int k = 10; k <= 11 && room(); ++k) f.idOrBlank(k);
+        for (int k = 12; k <= 17 && room(); ++k) {
+            if (w[k] != 0)
+                f.r(k);
+            else
+                f.blank();
+        }
+        for (int k = 4; k <= 5 && room(); ++k) {
+            if (w[k] != 0)
+                f.i(k);
+            else
+                f.blank();
+        }
+        break;
+    }
+    case elemType::CBUSH1D:
+        f.ir(0, 3);
+        if (w[4] == -1)
+            f.blank();
+        else
+            f.i(4);
+        break;
+    case elemType::CTRIA3: case elemType::CTRIAR:
+        f.ir(0, 4);
+        f.thetaOrMcid(5, w[8] != 2);
+        f.r(6);
+        f.blank();
+        f.shellThicknesses(3);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 opfManip& operator<<(opfManip& opf, const element& in) {
-    static scanBdf::card tmpCard;
     try {
         const int type = in.getType();
         const int* w = in.getWords();
-        tmpCard.initFields();
+        scanBdf::card tmpCard;
         tmpCard.setName(in.getTypeName());
         // Fasteners read from OP2 keep their first 11 words only.
-        const int needed = type == 93 || type == 98 ? 11 : element::getNbrWordsFromTypeId(type);
+        const int needed = type == elemType::CFASTP || type == elemType::CFAST ? 11 : element::getNbrWordsFromTypeId(type);
         if (needed > 0 && static_cast<int>(in.getNbrWords()) < needed)
             DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const element &in)",
                          "not enough words");
         cardFiller f{tmpCard, w};
-        float unused;
-        switch (type) {
-        case 2: case 6: case 10:
-            f.ir(0, 2);
-            f.i(4);
-            f.i(3);
-            f.i(5);
-            break;
-        case 3: case 11: case 7:
-            f.i(0);
-            f.r(1);
-            f.i(2);
-            f.i(4);
-            f.i(3);
-            f.i(5);
-            if (type == 7) f.rr(6, 7);
-            break;
-        case 4: case 8: case 12: case 37: case 39: case 106: case 30:
-            f.ir(0, 3);
-            break;
-        case 5: case 9: case 13:
-            f.i(0);
-            f.r(1);
-            f.ir(2, 3);
-            break;
-        case 14: {
-            f.ir(0, 2);
-            int last = 2;
-            for (int k = 3; k <= 23; ++k)
-                if (realOf(w[k]) != 0.0f) last = k;
-            for (int k = 3; k <= last; ++k) {
-                if (realOf(w[k]) == 0.0f)
-                    f.blank();
-                else
-                    f.r(k);
-            }
-            break;
-        }
-        case 15: {
-            int last = 2;
-            for (int k = 3; k <= 12; ++k)
-                if (w[k] != 0) last = k;
-            f.ir(0, 2);
-            for (int k = 3; k <= 6 && k <= last; ++k) f.r(k);
-            if (last >= 7) {
-                f.blank();
-                f.rr(7, 12);
-            }
-            break;
-        }
-        case 16:
-            f.ir(0, 3);
-            f.rr(4, 7);
-            break;
-        case 19:
-            f.ir(0, 3);
-            f.orientation(w[7], 4);
-            if (w[8] >= 0) f.i(8);
-            break;
-        case 24: {
-            int limit = 3;
-            for (int k = 3; k <= 15; ++k)
-                if (w[k] != 0) limit = k + 1;
-            // A vector in basic keeps its "BGG" field.
-            if (w[7] == 0 && limit < 8) limit = 8;
-            f.ir(0, 3);
-            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
-            f.orientation(w[7], 4);
-            f.offt(w[7]);
-            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
-            f.ir(8, 9);
-            if (static_cast<int>(tmpCard.getNbrFields()) >= limit) break;
-            f.rr(10, 15);
-            break;
-        }
-        case 26:
-            f.ir(0, 3);
-            if (w[7] == -1) {
-                f.blank();
-                f.blank();
-                f.blank();
-            } else {
-                f.orientation(w[7], 4);
-            }
-            // A CID of 0 (basic axes) is written, as for CGAP.
-            if (w[8] >= 0)
-                f.i(8);
-            else
-                f.blank();
-            f.r(9);
-            if (w[10] == -1)
-                f.blank();
-            else
-                f.i(10);
-            f.rr(11, 13);
-            break;
-        case 31:
-            f.ir(0, 5);
-            break;
-        case 41: case 55: case 73: {
-            const int highest = type == 41 ? 16 : type == 55 ? 11 : 21;
-            int last = 2;
-            for (int k = highest; k >= 3; --k)
-                if (w[k] != 0) {
-                    last = k;
-                    break;
-                }
-            f.ir(0, last);
-            break;
-        }
-        case 46:
-            f.ir(0, 3);
-            f.orientation(w[7], 4);
-            f.i(12);
-            break;
-        case 47:
-            f.ir(0, 9);
-            f.thicknesses(10, 13);
-            f.thetaOrMcid(14, element::get2DMatDirectType(w[14], unused) == 1);
-            f.r(15);
-            f.i(16);
-            break;
-        case 48:
-            f.ir(0, 7);
-            f.thetaOrMcid(8, element::get2DMatDirectType(w[8], unused) == 1);
-            f.r(9);
-            f.thicknesses(10, 12);
-            f.i(13);
-            break;
-        case 49:
-            f.i(0);
-            break;
-        case 51: case 80:
-            f.ir(0, 5);
-            f.thetaOrMcid(6, w[8] != 2);
-            f.r(7);
-            f.shellThicknesses(4);
-            break;
-        case 52:
-            f.ir(0, 2);
-            break;
-        case 54: {
-            int limit;
-            if (w[5] != 0) {
-                limit = 18;
-            } else if (w[4] != 0) {
-                limit = 17;
-            } else {
-                limit = 8;
-                for (int k = 17; k >= 10; --k)
-                    if (w[k] != 0) {
-                        limit = k - 1;
-                        break;
-                    }
-            }
-            f.ir(0, 3);
-            f.orientation(w[9], 6);
-            auto room = [&] { return static_cast<int>(tmpCard.getNbrFields()) < limit; };
-            // A vector in basic keeps its "BGG" field.
-            if (room() || w[9] == 0) f.offt(w[9]);
-            for (int k = 10; k <= 11 && room(); ++k) f.idOrBlank(k);
-            for (int k = 12; k <= 17 && room(); ++k) {
-                if (w[k] != 0)
-                    f.r(k);
-                else
-                    f.blank();
-            }
-            for (int k = 4; k <= 5 && room(); ++k) {
-                if (w[k] != 0)
-                    f.i(k);
-                else
-                    f.blank();
-            }
-            break;
-        }
-        case 56:
-            f.ir(0, 3);
-            if (w[4] == -1)
-                f.blank();
-            else
-                f.i(4);
-            break;
-        case 59: case 92:
-            f.ir(0, 4);
-            f.thetaOrMcid(5, w[8] != 2);
-            f.r(6);
-            f.blank();
-            f.shellThicknesses(3);
-            break;
-        case 91:
-            f.ir(0, 10);
-            break;
-        case 93: case 98:
-            tmpCard.setName("CFAST");
-            f.ir(0, 1);
-            if (w[2] == 1)
-                f.text("PROP");
-            else if (w[2] == 2)
-                f.text("ELEM");
-            else
-                f.blank();
-            for (int k = 3; k <= 7; ++k) f.idOrBlank(k);
-            f.rr(8, 10);
-            break;
-        default:
+        if (!pointElementFields(type, w, f, tmpCard) && !lineAndShellFields(type, w, f, tmpCard))
             DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const element &in)",
                          "unknown element type");
-        }
         scanBdf::writeValues(opf, tmpCard);
         return opf;
     }

@@ -82,8 +82,8 @@ public:
     int getDim() const override;
 
     // Node lists. Arrays from getNodes and getCornerNodes lie either in the
-    // element's words or in one scratch list per operation, valid until the
-    // next call of that operation on any element.
+    // element's words or in one scratch list per operation and thread, valid
+    // until the next call of that operation on any element by the thread.
     int getNbrNodes() const override;
     const int* getNodes() const override;
     int getNbrCornerNodes() const override;
@@ -167,6 +167,8 @@ public:
     // stored in the database's element map under its id, replacing any
     // former one.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card);
+    // The same for a card whose kind code (from its name) the caller knows.
+    static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind);
     // The OP2 record of a file written with the PARAM POST value postParam
     // (-2 gives the 16-word CQUAD8 entries); without it, the value of
     // op2::getPostParam.
@@ -189,6 +191,9 @@ private:
     }
     int* wordData() { return nbrWords == 0 ? nullptr : wordsOnHeap() ? wordBuf.heap : wordBuf.local; }
     void freeWords();
+    // The node list of getNodes (or of getCornerNodes when corners): in the
+    // words, or put together in scratch. Failures name the function.
+    const int* nodeList(bool corners, const char* function, std::vector<int>& scratch) const;
     // Takes the words of in, whose own are left empty.
     void takeWords(element& in) noexcept;
 

@@ -9,6 +9,10 @@
 namespace dravik {
 namespace nastran {
 
+namespace {
+using elemType = element::elemType;
+} // namespace
+
 void element::fillGmshTags(std::vector<int>& tags, const common::dataBase* db) const {
     try {
         tags.clear();
@@ -22,7 +26,7 @@ void element::fillGmshTags(std::vector<int>& tags, const common::dataBase* db) c
 }
 
 void element::write(std::ostream& os) const {
-    if (type == 14 || elemType::exists(type)) {
+    if (type == elemType::CONM1 || elemType::exists(type)) {
         opfManip opf = leftField(os);
         opf << narrowField << *this;
         return;

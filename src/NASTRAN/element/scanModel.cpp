@@ -2,34 +2,28 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
+using cardWords::realBits;
+using cardWords::intField;
+using cardWords::realField;
+using cardWords::realFieldOr;
+
 namespace {
 
+using elemType = element::elemType;
+
 typedef scanBdf::card card;
-
-inline int realBits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-// Integer words refuse reals and texts, real words refuse integers and texts
-// ("bad type."): an integer stored in a real word would silently read as a
-// denormal, a real in an integer word as a huge id.
-inline int intField(const card& c, unsigned i) { return c[i]; }
-inline int realField(const card& c, unsigned i) { return realBits(static_cast<float>(c[i])); }
-inline int realFieldOr(const card& c, unsigned i, float blank) {
-    return c[i].isVoid() ? realBits(blank) : realField(c, i);
-}
 
 // The text of a character field, upper-cased: keywords are not
 // case-sensitive. Empty for any other kind of field.
@@ -114,21 +108,172 @@ void store(dataBase::elementMap& elements, const element& e) {
     elements.insert_or_assign(e.getId(), e);
 }
 
+// The words of the scalar springs, dampers and masses (kinds 1 to 4).
+void scalarWords(const card& c, int kind, int* w) {
+    switch (kind) {
+    case elemType::CDAMP1: case elemType::CDAMP2: case elemType::CELAS1: case elemType::CELAS2:
+    case elemType::CMASS1: case elemType::CMASS2: {
+        // The card gives G1, C1, G2, C2; the words hold G1, G2, C1, C2.
+        const bool value =
+            kind == elemType::CDAMP2 || kind == elemType::CELAS2 || kind == elemType::CMASS2;
+        w[1] = value ? realField(c, 1) : intField(c, 1);
+        w[2] = intField(c, 2);
+        w[3] = intField(c, 4);
+        w[4] = intField(c, 3);
+        w[5] = intField(c, 5);
+        if (kind == elemType::CELAS2) {
+            w[6] = realField(c, 6);
+            w[7] = realField(c, 7);
+        }
+        break;
+    }
+    default: {
+        // Between scalar points: S1, S2.
+        const bool value =
+            kind == elemType::CDAMP4 || kind == elemType::CELAS4 || kind == elemType::CMASS4;
+        w[1] = value ? realField(c, 1) : intField(c, 1);
+        w[2] = intField(c, 2);
+        w[3] = intField(c, 3);
+        break;
+    }
+    }
+}
+
+// The words of the line elements with an orientation: CGAP, CBAR, CBUSH,
+// CBEND, CBEAM.
+void orientedLineWords(const card& c, int kind, int* w) {
+    switch (kind) {
+    case elemType::CGAP:
+        // The vector is given in GA's displacement system; blank orientation
+        // fields are a vector of zeros there, as the OP2 records hold it.
+        lineHead(c, w, true, 1);
+        w[8] = c[7].isVoid() ? -1 : intField(c, 7);
+        break;
+    case elemType::CBAR:
+        if (lineHead(c, w, true, 0) == orientation::vector) w[7] = offtFlag(c, 7);
+        if (c.getNbrFields() > 8) {
+            w[8] = intField(c, 8);
+            w[9] = intField(c, 9);
+            for (unsigned i = 10; i <= 15; ++i) w[i] = realField(c, i);
+        }
+        break;
+    case elemType::CBUSH:
+        lineHead(c, w, false, 0);
+        if (c[7].isVoid()) {
+            w[8] = -1;
+        } else {
+            w[7] = -1;
+            w[8] = intField(c, 7);
+        }
+        if (c.getNbrFields() > 8) {
+            w[9] = realFieldOr(c, 8, 0.5f);
+            w[10] = c[9].isVoid() ? -1 : intField(c, 9);
+            for (unsigned i = 10; i <= 12; ++i) w[i + 1] = realField(c, i);
+        } else {
+            w[9] = realBits(0.5f);
+            w[10] = -1;
+        }
+        break;
+    case elemType::CBEND:
+        lineHead(c, w, false, 1);
+        w[12] = c[7].isVoid() ? -1 : intField(c, 7);
+        break;
+    default: // CBEAM
+        for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
+        if (c.getNbrFields() > 16) {
+            w[4] = intField(c, 16);
+            w[5] = intField(c, 17);
+        }
+        if (orientationOf(c, w + 6, w[9], true, 0) == orientation::vector) w[9] = offtFlag(c, 7);
+        if (c.getNbrFields() > 8) {
+            w[10] = intField(c, 8);
+            w[11] = intField(c, 9);
+            for (unsigned i = 10; i <= 15; ++i) w[i + 2] = realField(c, i);
+        }
+        break;
+    }
+}
+
+// The words of the shells: CQUAD8, CTRIA6, CQUAD4, CQUADR, CTRIA3, CTRIAR.
+// Corner thicknesses not given are -1.0, as in the OP2 records.
+void shellWords(const card& c, int kind, int* w) {
+    switch (kind) {
+    case elemType::CQUAD8:
+        for (unsigned i = 1; i <= 9; ++i) w[i] = intField(c, i);
+        for (unsigned i = 10; i <= 13; ++i) w[i] = realFieldOr(c, i, -1.0f);
+        typedField(c, 14, w[14]);
+        w[15] = realField(c, 15);
+        w[16] = intField(c, 16);
+        break;
+    case elemType::CTRIA6:
+        for (unsigned i = 1; i <= 7; ++i) w[i] = intField(c, i);
+        typedField(c, 8, w[8]);
+        w[9] = realField(c, 9);
+        for (unsigned i = 10; i <= 12; ++i) w[i] = realFieldOr(c, i, -1.0f);
+        w[13] = intField(c, 13);
+        break;
+    default: {
+        // Quadrilaterals: G1-G4, THETA/MCID field 6; triangles: G1-G3,
+        // field 5. TFLAG is kept in word 9.
+        const bool quad = kind == elemType::CQUAD4 || kind == elemType::CQUADR;
+        const unsigned theta = quad ? 6 : 5;
+        for (unsigned i = 1; i < theta; ++i) w[i] = intField(c, i);
+        thetaOrMcid(c, theta, w[theta], w[8]);
+        w[theta + 1] = realField(c, theta + 1);
+        w[9] = intField(c, 9);
+        const unsigned nbrCorners = quad ? 4 : 3;
+        for (unsigned i = 10; i < 10 + nbrCorners; ++i) w[i] = realFieldOr(c, i, -1.0f);
+        break;
+    }
+    }
+}
+
+// The words of a fastener; its kind: CFASTP when it names a property.
+int fastenerWords(const card& c, int kind, int* w) {
+    w[1] = intField(c, 1);
+    const std::string t = keyword(c, 2);
+    if (!c[2].isVoid() && !c[2].isChar()) static_cast<void>(static_cast<const char*>(c[2]));
+    if (t == "PROP") {
+        w[2] = 1;
+        kind = elemType::CFASTP;
+    } else if (t == "ELEM") {
+        w[2] = 2;
+    }
+    for (unsigned i = 3; i <= 7; ++i) w[i] = intField(c, i);
+    if (c.getNbrFields() > 10)
+        for (unsigned i = 8; i <= 10; ++i) w[i] = realField(c, i);
+    return kind;
+}
+
+// Calls f with each id of the scalar points of a SPOINT card: a list, or a
+// range "THRU".
+template <class F>
+void forEachScalarPoint(const card& c, const F& f) {
+    if (keyword(c, 1) == "THRU") {
+        unsigned last = c.getNbrFields();
+        while (last > 0 && c[last - 1].isVoid()) --last;
+        if (last != 3)
+            DRAVIK_RAISE("element::scanBdfCard",
+                         "invalid field size for SPOINT definition with THRU.");
+        const long long first = intField(c, 0);
+        const long long end = intField(c, 2);
+        for (long long p = first; p <= end; ++p) f(static_cast<int>(p));
+    } else {
+        for (unsigned i = 0; i < c.getNbrFields(); ++i)
+            if (!c[i].isVoid()) f(intField(c, i));
+    }
+}
+
 } // namespace
 
 void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
-    static element tmpElement;
-    // The code of the last name: cards of one kind come in runs.
-    static std::string lastName;
-    static int lastKind = -1;
+    scanBdfCard(db, c, elemType::getIdFromName(c.getName()));
+}
+
+void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
     try {
         dataBase::elementMap& elements = db.getElements();
-        if (c.getName() != lastName) {
-            lastKind = elemType::getIdFromName(c.getName());
-            lastName = c.getName();
-        }
-        const int kind = lastKind;
-        element& e = tmpElement;
+        element e;
         e.id = intField(c, 0);
         e.type = kind;
         const int n = getNbrWordsFromTypeId(kind);
@@ -142,168 +287,55 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
         w[0] = e.id;
 
         switch (kind) {
-        case 2: case 3: case 6: case 7: case 10: case 11: {
-            // The card gives G1, C1, G2, C2; the words hold G1, G2, C1, C2.
-            const bool value = kind == 3 || kind == 7 || kind == 11;
-            w[1] = value ? realField(c, 1) : intField(c, 1);
-            w[2] = intField(c, 2);
-            w[3] = intField(c, 4);
-            w[4] = intField(c, 3);
-            w[5] = intField(c, 5);
-            if (kind == 7) {
-                w[6] = realField(c, 6);
-                w[7] = realField(c, 7);
-            }
+        case elemType::CDAMP1: case elemType::CDAMP2: case elemType::CELAS1: case elemType::CELAS2:
+        case elemType::CMASS1: case elemType::CMASS2: case elemType::CDAMP3: case elemType::CDAMP4:
+        case elemType::CELAS3: case elemType::CELAS4: case elemType::CMASS3: case elemType::CMASS4:
+            scalarWords(c, kind, w);
             break;
-        }
-        case 4: case 5: case 8: case 9: case 12: case 13: {
-            const bool value = kind == 5 || kind == 9 || kind == 13;
-            w[1] = value ? realField(c, 1) : intField(c, 1);
-            w[2] = intField(c, 2);
-            w[3] = intField(c, 3);
-            break;
-        }
-        case 16:
+        case elemType::CONROD:
             for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
             for (unsigned i = 4; i <= 7; ++i) w[i] = realField(c, i);
             break;
-        case 30: case 31: case 37: case 39: case 41: case 52: case 55: case 73: case 91:
-        case 106:
+        case elemType::CROD: case elemType::CSHEAR: case elemType::CTUBE: case elemType::CVISC:
+        case elemType::CPENTA: case elemType::PLOTEL: case elemType::CTETRA: case elemType::CHEXA:
+        case elemType::CQUAD: case elemType::CDAMP5:
             for (int i = 1; i < n; ++i) w[i] = intField(c, static_cast<unsigned>(i));
             break;
-        case 56:
+        case elemType::CBUSH1D:
             for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
             // A blank CID is no system, not the basic one.
             w[4] = c[4].isVoid() ? -1 : intField(c, 4);
             break;
-        case 47:
-            for (unsigned i = 1; i <= 9; ++i) w[i] = intField(c, i);
-            // Corner thicknesses not given are -1.0, as in the OP2 records.
-            for (unsigned i = 10; i <= 13; ++i) w[i] = realFieldOr(c, i, -1.0f);
-            typedField(c, 14, w[14]);
-            w[15] = realField(c, 15);
-            w[16] = intField(c, 16);
+        case elemType::CQUAD8: case elemType::CTRIA6: case elemType::CQUAD4:
+        case elemType::CQUADR: case elemType::CTRIA3: case elemType::CTRIAR:
+            shellWords(c, kind, w);
             break;
-        case 48:
-            for (unsigned i = 1; i <= 7; ++i) w[i] = intField(c, i);
-            typedField(c, 8, w[8]);
-            w[9] = realField(c, 9);
-            for (unsigned i = 10; i <= 12; ++i) w[i] = realFieldOr(c, i, -1.0f);
-            w[13] = intField(c, 13);
-            break;
-        case 15:
+        case elemType::CONM2:
             for (unsigned i = 1; i <= 2; ++i) w[i] = intField(c, i);
             for (unsigned i = 3; i <= 6; ++i) w[i] = realField(c, i);
             if (c.getNbrFields() > 8)
                 for (unsigned i = 8; i <= 13; ++i) w[i - 1] = realField(c, i);
             break;
-        case 19:
-            // The vector is given in GA's displacement system.
-            lineHead(c, w, false, 1);
-            w[8] = c[7].isVoid() ? -1 : intField(c, 7);
+        case elemType::CGAP: case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND:
+        case elemType::CBEAM:
+            orientedLineWords(c, kind, w);
             break;
-        case 24:
-            if (lineHead(c, w, true, 0) == orientation::vector)
-                w[7] = offtFlag(c, 7);
-            if (c.getNbrFields() > 8) {
-                w[8] = intField(c, 8);
-                w[9] = intField(c, 9);
-                for (unsigned i = 10; i <= 15; ++i) w[i] = realField(c, i);
-            }
+        case elemType::CFASTP: case elemType::CFAST:
+            e.type = static_cast<short>(fastenerWords(c, kind, w));
             break;
-        case 26:
-            lineHead(c, w, false, 0);
-            if (c[7].isVoid()) {
-                w[8] = -1;
-            } else {
-                w[7] = -1;
-                w[8] = intField(c, 7);
-            }
-            if (c.getNbrFields() > 8) {
-                w[9] = realFieldOr(c, 8, 0.5f);
-                w[10] = c[9].isVoid() ? -1 : intField(c, 9);
-                for (unsigned i = 10; i <= 12; ++i) w[i + 1] = realField(c, i);
-            } else {
-                w[9] = realBits(0.5f);
-                w[10] = -1;
-            }
-            break;
-        case 46:
-            lineHead(c, w, false, 1);
-            w[12] = c[7].isVoid() ? -1 : intField(c, 7);
-            break;
-        case 54:
-            for (unsigned i = 1; i <= 3; ++i) w[i] = intField(c, i);
-            if (c.getNbrFields() > 16) {
-                w[4] = intField(c, 16);
-                w[5] = intField(c, 17);
-            }
-            if (orientationOf(c, w + 6, w[9], true, 0) == orientation::vector)
-                w[9] = offtFlag(c, 7);
-            if (c.getNbrFields() > 8) {
-                w[10] = intField(c, 8);
-                w[11] = intField(c, 9);
-                for (unsigned i = 10; i <= 15; ++i) w[i + 2] = realField(c, i);
-            }
-            break;
-        case 51: case 80: case 59: case 92: {
-            // Quadrilaterals: G1-G4, THETA/MCID field 6; triangles: G1-G3,
-            // field 5. TFLAG is kept in word 9 and a corner thickness not
-            // given is -1.0, as in the OP2 records.
-            const bool quad = kind == 51 || kind == 80;
-            const unsigned theta = quad ? 6 : 5;
-            for (unsigned i = 1; i < theta; ++i) w[i] = intField(c, i);
-            thetaOrMcid(c, theta, w[theta], w[8]);
-            w[theta + 1] = realField(c, theta + 1);
-            w[9] = intField(c, 9);
-            const unsigned nbrCorners = quad ? 4 : 3;
-            for (unsigned i = 10; i < 10 + nbrCorners; ++i) w[i] = realFieldOr(c, i, -1.0f);
-            break;
-        }
-        case 93: case 98: {
-            w[1] = intField(c, 1);
-            const std::string t = keyword(c, 2);
-            if (!c[2].isVoid() && !c[2].isChar()) static_cast<void>(static_cast<const char*>(c[2]));
-            if (t == "PROP") {
-                w[2] = 1;
-                e.type = 93;
-            } else if (t == "ELEM") {
-                w[2] = 2;
-            }
-            for (unsigned i = 3; i <= 7; ++i) w[i] = intField(c, i);
-            if (c.getNbrFields() > 10)
-                for (unsigned i = 8; i <= 10; ++i) w[i] = realField(c, i);
-            break;
-        }
-        case 49: {
-            if (keyword(c, 1) == "THRU") {
-                unsigned last = c.getNbrFields();
-                while (last > 0 && c[last - 1].isVoid()) --last;
-                if (last != 3)
-                    DRAVIK_RAISE("element::scanBdfCard",
-                                 "invalid field size for SPOINT definition with THRU.");
-                const long long first = intField(c, 0);
-                const long long end = intField(c, 2);
-                for (long long p = first; p <= end; ++p) {
-                    e.id = static_cast<int>(p);
-                    w[0] = e.id;
-                    store(elements, e);
-                }
-            } else {
-                for (unsigned i = 0; i < c.getNbrFields(); ++i) {
-                    if (c[i].isVoid()) continue;
-                    e.id = intField(c, i);
-                    w[0] = e.id;
-                    store(elements, e);
-                }
-            }
+        case elemType::SPOINT:
+            // One element per scalar point.
+            forEachScalarPoint(c, [&](int id) {
+                e.id = id;
+                w[0] = id;
+                store(elements, e);
+            });
             return;
-        }
         default:
             std::cout << "card " << c.getName() << std::endl;
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
-        store(elements, e);
+        elements.insert_or_assign(e.getId(), std::move(e));
     }
     DRAVIK_TRACE("element::scanBdfCard")
 }

@@ -136,6 +136,11 @@ class elemprop::propType {
 public:
     propType() = default;
 
+    // The kind codes by card name (propType::PCOMP is 27).
+#define DRAVIK_NASTRAN_PROP_TYPE(NAME, CODE, TOTAL) static constexpr int NAME = CODE;
+#include "NASTRAN/elemprop/propTypeList.hpp"
+#undef DRAVIK_NASTRAN_PROP_TYPE
+
     static int getIdFromName(const std::string& name);
     static std::string getNameFromId(int id);
     static bool isEnabled(int id);

@@ -8,13 +8,9 @@ namespace nastran {
 namespace {
 
 const kindTable::nameCodeTotal kindRows[] = {
-    {"PDAMP", 2, false},   {"PELAS", 3, true},    {"PMASS", 4, false},   {"PBUSHT", 7, false},
-    {"PROD", 9, true},     {"PSHEAR", 10, false}, {"PDAMP5", 12, false}, {"PELAST", 13, false},
-    {"PBUSH", 14, true},   {"PTUBE", 16, false},  {"PVISC", 18, false},  {"PBAR", 20, true},
-    {"PGAP", 21, false},   {"PSHELL", 23, true},  {"PSOLID", 24, true},  {"PBEND", 25, false},
-    {"PCOMP", 27, true},   {"PBUSH1D", 31, false}, {"PLPLANE", 46, false}, {"PLSOLID", 47, false},
-    {"PBEAM", 54, true},   {"PDAMPT", 87, false}, {"PBARL", 91, true},   {"PBEAML", 92, true},
-    {"PFAST", 135, true},  {"PCOMPG", 200, true},
+#define DRAVIK_NASTRAN_PROP_TYPE(NAME, CODE, TOTAL) {#NAME, CODE, TOTAL},
+#include "NASTRAN/elemprop/propTypeList.hpp"
+#undef DRAVIK_NASTRAN_PROP_TYPE
 };
 
 } // namespace

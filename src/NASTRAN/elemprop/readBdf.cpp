@@ -6,43 +6,28 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
+using cardWords::realOf;
+using cardWords::realBits;
+using cardWords::intField;
+using cardWords::realField;
+using cardWords::realFieldOr;
+using cardWords::upperText;
+
 namespace {
+
+using propType = elemprop::propType;
 
 typedef scanBdf::card card;
 
 const char* const fn = "elemprop::scanBdfCard";
 
-inline int realBits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-inline float bitsReal(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-
-// Integer words refuse reals and texts, real words integers and texts
-// ("bad type." from the field conversion).
-inline int intField(const card& c, unsigned i) { return c[i]; }
-inline int realField(const card& c, unsigned i) { return realBits(static_cast<float>(c[i])); }
-inline int realFieldOr(const card& c, unsigned i, float blank) {
-    return c[i].isVoid() ? realBits(blank) : realField(c, i);
-}
-
-// The text of a field read as text, upper-cased (keywords are not
-// case-sensitive); empty when blank. A number fails with "bad type.".
-std::string textField(const card& c, unsigned i) {
-    std::string s = static_cast<const char*>(c[i]);
-    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
+// Gives a property n words (of undefined value) and points w at them.
+typedef void (*resizeWords)(elemprop&, unsigned, int*&);
 
 // Stores a text in n words, four characters a word in reading order, padded
 // with zero bytes and cut at 4n characters.
@@ -55,14 +40,14 @@ void packText(const std::string& s, int* w, unsigned n) {
 void zero(int* w, unsigned n) { std::memset(w, 0, sizeof(int) * n); }
 
 unsigned soutCode(const card& c, unsigned i, const char* msg) {
-    const std::string t = textField(c, i);
+    const std::string t = upperText(c, i);
     if (t == "YES") return 1;
     if (t.empty() || t == "NO") return 0;
     DRAVIK_RAISE(fn, msg);
 }
 
 int ftCode(const card& c, unsigned i) {
-    const std::string t = textField(c, i);
+    const std::string t = upperText(c, i);
     if (t == "HILL") return 1;
     if (t == "HOFF") return 2;
     if (t == "TSAI") return 3;
@@ -87,12 +72,11 @@ void compositeZ0(const card& c, int* w, unsigned nbrPlies) {
         return;
     }
     double total = 0.0;
-    for (unsigned p = 0; p < nbrPlies; ++p) total += bitsReal(w[10 + 5 * p]);
+    for (unsigned p = 0; p < nbrPlies; ++p) total += realOf(w[10 + 5 * p]);
     w[2] = realBits(static_cast<float>(-0.5 * total));
 }
 
-void readPcomp(const card& c, int*& w, elemprop& e,
-               void (*resize)(elemprop&, unsigned, int*&)) {
+void readPcomp(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 9) DRAVIK_RAISE(fn, "insuficient nbr of parameters for PCOMP definition");
     unsigned plies = 0;
@@ -101,7 +85,7 @@ void readPcomp(const card& c, int*& w, elemprop& e,
         for (unsigned k = 0; k < 4; ++k) any = any || !c[8 + 4 * g + k].isVoid();
         if (any) ++plies;
     }
-    const std::string lam = textField(c, 7);
+    const std::string lam = upperText(c, 7);
     const bool sym = lam == "SYM";
     if (lam == "SMCORE" || lam == "SMEAR" || lam == "MEM" || lam == "BEND")
         std::cout << "      Warning: PCOMP " << intField(c, 0) << " option LAM = " << lam
@@ -132,10 +116,10 @@ void readPcomp(const card& c, int*& w, elemprop& e,
     compositeZ0(c, w, total);
 }
 
-void readPcompg(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPcompg(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 9) DRAVIK_RAISE(fn, "insuficient nbr of parameters for PCOMPG definition");
-    if (textField(c, 7) == "SYM")
+    if (upperText(c, 7) == "SYM")
         DRAVIK_RAISE(fn, "\"LAM=SYM\" option not accepted for PCOMPG card");
     const unsigned plies = (n - 8 + 7) / 8;
     resize(e, 8 + 5 * plies, w);
@@ -153,12 +137,12 @@ void readPcompg(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, u
     compositeZ0(c, w, plies);
 }
 
-void readPbush(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPbush(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     const unsigned lines = (n + 7) / 8;
     bool single = true;
     for (unsigned L = 0; single && 8 * L + 2 <= n; ++L) {
-        if (textField(c, 8 * L + 1) != "GE") continue;
+        if (upperText(c, 8 * L + 1) != "GE") continue;
         for (unsigned i = 8 * L + 3; i <= 8 * L + 7 && i < n; ++i)
             if (!c[i].isVoid() && !(static_cast<float>(c[i]) == 0.0f)) single = false;
     }
@@ -166,7 +150,7 @@ void readPbush(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, un
     resize(e, nw, w);
     for (unsigned i = 1; i < nw; ++i) w[i] = realBits(i >= nw - 4 ? 1.0f : 0.0f);
     for (unsigned L = 0; L < lines; ++L) {
-        const std::string k = textField(c, 8 * L + 1);
+        const std::string k = upperText(c, 8 * L + 1);
         unsigned first = 0, count = 0;
         if (k == "K") {
             first = 1;
@@ -192,7 +176,7 @@ void readPbush(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, un
 // YESA and NO: one line, C-F taken from end A and zero respectively), then
 // the two lines of the end words. At the last station (end B) blank section
 // values take those of end A, and blank K1, K2 are 1.0.
-void readPbeam(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPbeam(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     resize(e, 197, w);
     zero(w, 197);
@@ -203,7 +187,7 @@ void readPbeam(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, un
     unsigned f = 16, lastBlock = 0;
     int s = 0;
     while (f < n && c[f].isChar()) {
-        const std::string so = textField(c, f);
+        const std::string so = upperText(c, f);
         if (so != "YES" && so != "YESA" && so != "NO")
             DRAVIK_RAISE(fn, "invalid values for SO");
         ++s;
@@ -233,26 +217,26 @@ void readPbeam(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, un
     if (c[f + 1].isVoid()) w[182] = realBits(1.0f);
 }
 
-void readPbarl(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPbarl(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 8) DRAVIK_RAISE(fn, "invalid field size for PBARL elemprop definition");
     resize(e, n - 1, w);
     w[1] = intField(c, 1);
-    std::string group = textField(c, 2);
+    std::string group = upperText(c, 2);
     if (group.empty()) group = "MSCBML0";
     packText(group, w + 2, 2);
-    packText(textField(c, 3), w + 4, 2);
+    packText(upperText(c, 3), w + 4, 2);
     for (unsigned i = 8; i < n; ++i) w[i - 2] = realField(c, i);
     w[n - 2] = -1;
 }
 
-void readPbeaml(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, unsigned, int*&)) {
+void readPbeaml(const card& c, int*& w, elemprop& e, resizeWords resize) {
     unsigned m = 0;
     for (unsigned i = 0; i < c.getNbrFields(); ++i)
         if (!c[i].isVoid()) m = i + 1;
-    std::string group = textField(c, 2);
+    std::string group = upperText(c, 2);
     if (group.empty()) group = "MSCBML0";
-    const std::string type = textField(c, 3);
+    const std::string type = upperText(c, 3);
     const unsigned d = static_cast<unsigned>(elemprop::getSectionNbrDims(c.getName(), group, type));
     const unsigned S = m <= 9 + d ? 1 : 1 + (m - 9 - d + d + 2) / (d + 3);
     const unsigned nw = 10 + d + (S - 1) * (d + 3);
@@ -265,7 +249,7 @@ void readPbeaml(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, u
     for (; i <= 8 + d && i < m; ++i) w[i] = realField(c, i);
     i = 9 + d;
     while (i < m) {
-        const std::string so = textField(c, i);
+        const std::string so = upperText(c, i);
         if (so.empty() || so == "YES")
             w[i] = realBits(1.0f);
         else if (so == "NO")
@@ -278,10 +262,68 @@ void readPbeaml(const card& c, int*& w, elemprop& e, void (*resize)(elemprop&, u
     w[nw - 1] = -1;
 }
 
+void readPshell(const card& c, int*& w, elemprop& e, resizeWords resize) {
+    resize(e, 11, w);
+    zero(w, 11);
+    w[1] = intField(c, 1);
+    w[2] = realField(c, 2);
+    w[3] = intField(c, 3);
+    w[4] = realFieldOr(c, 4, 1.0f);
+    w[5] = intField(c, 5);
+    w[6] = c[6].isVoid() ? 0x3F555555 : realField(c, 6);
+    w[7] = realField(c, 7);
+    const float t = realOf(w[2]);
+    w[8] = realFieldOr(c, 8, -0.5f * t);
+    w[9] = realFieldOr(c, 9, 0.5f * t);
+    w[10] = intField(c, 10);
+}
+
+void readPsolid(const card& c, int*& w, elemprop& e, resizeWords resize) {
+    resize(e, 7, w);
+    zero(w, 7);
+    w[1] = intField(c, 1);
+    w[2] = intField(c, 2);
+    struct kw {
+        const char* text;
+        int code;
+    };
+    auto keyed = [&](unsigned i, const kw* list, unsigned nl, const char* msg) {
+        if (c[i].isVoid()) return 0;
+        if (c[i].isInteger()) return intField(c, i);
+        const std::string t = upperText(c, i);
+        for (unsigned k = 0; k < nl; ++k)
+            if (t == list[k].text) return list[k].code;
+        DRAVIK_RAISE(fn, msg);
+    };
+    static const kw in[] = {{"BUBBLE", 0}, {"TWO", 2}, {"THREE", 3}};
+    static const kw stress[] = {{"GRID", 0}, {"GAUSS", 1}};
+    static const kw isop[] = {{"REDUCED", 0}, {"FULL", 1}};
+    w[3] = keyed(3, in, 3, "invalid \"IN\" field for PSOLID elemprop definition");
+    w[4] = keyed(4, stress, 2, "invalid \"STRESS\" field for PSOLID elemprop definition");
+    w[5] = keyed(5, isop, 2, "invalid \"ISOP\" field for PSOLID elemprop definition");
+    if (c[6].isInteger() || c[6].isReal())
+        DRAVIK_RAISE(fn, "invalid \"FCTN\" field for PSOLID elemprop definition");
+    const std::string fctn = c[6].isVoid() ? std::string("SMEC") : upperText(c, 6);
+    packText(fctn, w + 6, 1);
+}
+
+// Stiffness, mass and damping fields of another type than real are taken as
+// 0.0, ids other than integers as their default.
+void readPfast(const card& c, int*& w, elemprop& e, resizeWords resize) {
+    resize(e, 25, w);
+    zero(w, 25);
+    w[2] = realField(c, 1);
+    auto realOr0 = [&](unsigned i) { return c[i].isReal() ? realField(c, i) : 0; };
+    w[12] = realOr0(10);
+    w[13] = realOr0(11);
+    w[17] = c[2].isInteger() ? intField(c, 2) : -1;
+    w[18] = c[3].isInteger() ? intField(c, 3) : 0;
+    for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOr0(4 + i);
+}
+
 } // namespace
 
 void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
-    static elemprop tmp;
     struct access {
         static void resize(elemprop& e, unsigned n, int*& w) {
             e.setNbrWords(n);
@@ -289,7 +331,7 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         }
     };
     try {
-        elemprop& e = tmp;
+        elemprop e;
         const int pid = intField(c, 0);
         const int kind = propType::getIdFromName(c.getName());
         if (kind < 0) DRAVIK_RAISE(fn, "unknown elemprop type");
@@ -307,8 +349,8 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             zero(w, nw);
         };
         switch (kind) {
-        case 2: // PDAMP
-        case 4: // PMASS
+        case propType::PDAMP:
+        case propType::PMASS:
             for (unsigned k = 0; 2 * k < n; ++k) {
                 if (k > 0 && c[2 * k].isVoid()) continue;
                 sized(2);
@@ -317,7 +359,7 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
                 store(2);
             }
             return;
-        case 3: // PELAS
+        case propType::PELAS:
             for (unsigned k = 0; k < 2; ++k) {
                 const unsigned f = 4 * k;
                 if (k > 0 && c[f].isVoid()) continue;
@@ -327,7 +369,7 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
                 store(4);
             }
             return;
-        case 18: // PVISC
+        case propType::PVISC:
             for (unsigned k = 0; k < 2; ++k) {
                 const unsigned f = 3 * k;
                 if (k > 0 && c[f].isVoid()) continue;
@@ -342,126 +384,79 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         }
 
         switch (kind) {
-        case 12: // PDAMP5
+        case propType::PDAMP5:
             sized(3);
             w[1] = intField(c, 1);
             w[2] = realField(c, 2);
             break;
-        case 87: // PDAMPT
+        case propType::PDAMPT:
             sized(2);
             w[1] = intField(c, 1);
             break;
-        case 13: // PELAST
+        case propType::PELAST:
             sized(4);
             for (unsigned i = 1; i < 4; ++i) w[i] = intField(c, i);
             break;
-        case 9: // PROD
+        case propType::PROD:
             if (n < 3) DRAVIK_RAISE(fn, "invalid field size for PROD elemprop definition");
             sized(6);
             w[1] = intField(c, 1);
             for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
             break;
-        case 10: // PSHEAR
-        case 16: // PTUBE
+        case propType::PSHEAR:
+        case propType::PTUBE:
             sized(6);
             w[1] = intField(c, 1);
             for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
             break;
-        case 21: // PGAP
+        case propType::PGAP:
             sized(11);
             for (unsigned i = 1; i < 11; ++i) w[i] = realField(c, i);
             break;
-        case 20: // PBAR
+        case propType::PBAR:
             sized(19);
             w[1] = intField(c, 1);
             for (unsigned i = 2; i < 19; ++i) w[i] = realField(c, i);
             break;
-        case 23: { // PSHELL
-            if (n < 4) DRAVIK_RAISE(fn, "invalid field size for PSHELL elemprop definition");
-            sized(11);
-            w[1] = intField(c, 1);
-            w[2] = realField(c, 2);
-            w[3] = intField(c, 3);
-            w[4] = realFieldOr(c, 4, 1.0f);
-            w[5] = intField(c, 5);
-            w[6] = c[6].isVoid() ? 0x3F555555 : realField(c, 6);
-            w[7] = realField(c, 7);
-            const float t = bitsReal(w[2]);
-            w[8] = realFieldOr(c, 8, -0.5f * t);
-            w[9] = realFieldOr(c, 9, 0.5f * t);
-            w[10] = intField(c, 10);
-            break;
-        }
-        case 24: { // PSOLID
-            if (n < 2) DRAVIK_RAISE(fn, "invalid field size for PSOLID elemprop definition");
-            sized(7);
-            w[1] = intField(c, 1);
-            w[2] = intField(c, 2);
-            struct kw {
-                const char* text;
-                int code;
-            };
-            auto keyed = [&](unsigned i, const kw* list, unsigned nl, const char* msg) {
-                if (c[i].isVoid()) return 0;
-                if (c[i].isInteger()) return intField(c, i);
-                const std::string t = textField(c, i);
-                for (unsigned k = 0; k < nl; ++k)
-                    if (t == list[k].text) return list[k].code;
-                DRAVIK_RAISE(fn, msg);
-            };
-            static const kw in[] = {{"BUBBLE", 0}, {"TWO", 2}, {"THREE", 3}};
-            static const kw stress[] = {{"GRID", 0}, {"GAUSS", 1}};
-            static const kw isop[] = {{"REDUCED", 0}, {"FULL", 1}};
-            w[3] = keyed(3, in, 3, "invalid \"IN\" field for PSOLID elemprop definition");
-            w[4] = keyed(4, stress, 2, "invalid \"STRESS\" field for PSOLID elemprop definition");
-            w[5] = keyed(5, isop, 2, "invalid \"ISOP\" field for PSOLID elemprop definition");
-            if (c[6].isInteger() || c[6].isReal())
-                DRAVIK_RAISE(fn, "invalid \"FCTN\" field for PSOLID elemprop definition");
-            const std::string fctn = c[6].isVoid() ? std::string("SMEC") : textField(c, 6);
-            packText(fctn, w + 6, 1);
-            break;
-        }
-        case 25: // PBEND
-        case 46: // PLPLANE
-        case 47: // PLSOLID
-            sized(kind == 25 ? 26 : kind == 46 ? 11 : 7);
+        case propType::PBEND:
+        case propType::PLPLANE:
+        case propType::PLSOLID:
+            sized(kind == propType::PBEND ? 26 : kind == propType::PLPLANE ? 11 : 7);
             w[1] = intField(c, 1);
             break;
-        case 7: // PBUSHT
+        case propType::PBUSHT:
             sized(25);
             break;
-        case 31: // PBUSH1D
+        case propType::PBUSH1D:
             sized(38);
             break;
-        case 135: { // PFAST
-            sized(25);
-            w[2] = realField(c, 1);
-            // Stiffness, mass and damping fields of another type than real
-            // are taken as 0.0, ids other than integers as their default.
-            auto realOr0 = [&](unsigned i) { return c[i].isReal() ? realField(c, i) : 0; };
-            w[12] = realOr0(10);
-            w[13] = realOr0(11);
-            w[17] = c[2].isInteger() ? intField(c, 2) : -1;
-            w[18] = c[3].isInteger() ? intField(c, 3) : 0;
-            for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOr0(4 + i);
+        case propType::PSHELL:
+            if (n < 4) DRAVIK_RAISE(fn, "invalid field size for PSHELL elemprop definition");
+            readPshell(c, w, e, access::resize);
             break;
-        }
-        case 14: // PBUSH
+        case propType::PSOLID:
+            if (n < 2) DRAVIK_RAISE(fn, "invalid field size for PSOLID elemprop definition");
+            readPsolid(c, w, e, access::resize);
+            break;
+        case propType::PFAST:
+            readPfast(c, w, e, access::resize);
+            break;
+        case propType::PBUSH:
             readPbush(c, w, e, access::resize);
             break;
-        case 27: // PCOMP
+        case propType::PCOMP:
             readPcomp(c, w, e, access::resize);
             break;
-        case 200: // PCOMPG
+        case propType::PCOMPG:
             readPcompg(c, w, e, access::resize);
             break;
-        case 54: // PBEAM
+        case propType::PBEAM:
             readPbeam(c, w, e, access::resize);
             break;
-        case 91: // PBARL
+        case propType::PBARL:
             readPbarl(c, w, e, access::resize);
             break;
-        case 92: // PBEAML
+        case propType::PBEAML:
             readPbeaml(c, w, e, access::resize);
             break;
         default:
@@ -471,34 +466,6 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         store(e.nbrWords);
     }
     DRAVIK_TRACE("elemprop::scanBdfCard")
-}
-
-int elemprop::getSectionNbrDims(const std::string& cardName, const std::string& group,
-                                const std::string& type) {
-    static const char* const f = "elemprop::getSectionNbrDims";
-    try {
-        if (cardName != "PBARL" && cardName != "PBARL*" && cardName != "PBEAML" &&
-            cardName != "PBEAML*") {
-            std::cout << "The name of the elemprop card is \"" << cardName << "\"" << std::endl;
-            DRAVIK_RAISE(f, "unknown elemprop type.");
-        }
-        if (group != "MSCBML0") {
-            std::cout << "The name of the group is \"" << group << "\"" << std::endl;
-            DRAVIK_RAISE(f, "unknown group.");
-        }
-        static const struct {
-            const char* type;
-            int dims;
-        } rows[] = {{"ROD", 1},   {"TUBE", 2}, {"BAR", 2},   {"HEXA", 3},  {"L", 4},
-                    {"CHAN", 4},  {"T", 4},    {"BOX", 4},   {"CROSS", 4}, {"H", 4},
-                    {"T1", 4},    {"I1", 4},   {"CHAN1", 4}, {"Z", 4},     {"CHAN2", 4},
-                    {"T2", 4},    {"HAT", 4},  {"HAT1", 5},  {"I", 6},     {"BOX1", 6}};
-        for (const auto& r : rows)
-            if (type == r.type) return r.dims;
-        std::cout << "The type of the section is \"" << type << "\"" << std::endl;
-        DRAVIK_RAISE(f, "unknown section type.");
-    }
-    DRAVIK_TRACE("elemprop::getSectionNbrDims")
 }
 
 } // namespace nastran

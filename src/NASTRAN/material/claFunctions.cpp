@@ -7,17 +7,16 @@
 #include "CLA/util/idfier.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/material/material.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
+using cardWords::realOf;
+
 namespace {
 
-inline float realOf(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+using matType = material::matType;
 
 struct keyWord {
     const char* key;
@@ -40,9 +39,9 @@ bool material::fillClaMaterial(cla::material& claMat) const {
         };
         int laminateType = 0;
         switch (type) {
-        case 1: case 21: laminateType = 1; break;
-        case 25: laminateType = 2; break;
-        case 2: case 22: case 26: laminateType = 3; break;
+        case matType::MAT1: case matType::MAT4: laminateType = 1; break;
+        case matType::MAT8: laminateType = 2; break;
+        case matType::MAT2: case matType::MAT5: case matType::MAT9: laminateType = 3; break;
         default: return false;
         }
         // The word arrays of these kinds come whole from the readers; a
@@ -53,13 +52,13 @@ bool material::fillClaMaterial(cla::material& claMat) const {
         claId = id;
         claMat.setId(claId);
         switch (type) {
-        case 1:
+        case matType::MAT1:
             claMat.fillModuli(group({{"E", 1}, {"G", 2}, {"nu", 3}}));
             claMat.fillCTEs(group({{"alfa", 5}}));
             claMat.fillThermalData(group({{"rho", 4}}));
             claMat.insertAllowables(group({{"st", 8}, {"sc", 9}, {"ss", 10}}));
             break;
-        case 2: {
+        case matType::MAT2: {
             std::map<std::string, float>& m =
                 group({{"C1111", 1}, {"C1122", 2}, {"C1112", 3}, {"C2222", 4}, {"C2212", 5}});
             m["C1212"] = realOf(w[6]) == 0.0f ? 1.0f : realOf(w[6]);
@@ -72,15 +71,15 @@ bool material::fillClaMaterial(cla::material& claMat) const {
                                            {"s31", 15}}));
             break;
         }
-        case 21:
+        case matType::MAT4:
             claMat.fillThermalData(group({{"lambdaT", 1}, {"Cp", 2}, {"rho", 3}}));
             break;
-        case 22:
+        case matType::MAT5:
             claMat.fillThermalData(group({{"lambdaT1", 1}, {"lambdaT12", 2}, {"lambdaT31", 3},
                                           {"lambdaT2", 4}, {"lambdaT23", 5}, {"lambdaT3", 6},
                                           {"Cp", 7}, {"rho", 8}}));
             break;
-        case 25:
+        case matType::MAT8:
             claMat.fillModuli(group({{"E1", 1}, {"E2", 2}, {"nu12", 3}, {"G12", 4}, {"G31", 5},
                                      {"G23", 6}}));
             claMat.fillCTEs(group({{"alfa1", 8}, {"alfa2", 9}}));
@@ -89,7 +88,7 @@ bool material::fillClaMaterial(cla::material& claMat) const {
                                            {"s12", 15}, {"s3t", 15}, {"s3c", 15}, {"s23", 15},
                                            {"s31", 15}, {"F12", 17}}));
             break;
-        case 26: {
+        case matType::MAT9: {
             // Nastran's directions 1-6 are the pairs 11, 22, 33, 12, 23, 31.
             static const char* const pairs[] = {"11", "22", "33", "12", "23", "31"};
             values.clear();

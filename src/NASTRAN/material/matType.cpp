@@ -15,12 +15,9 @@ struct kindRow {
 };
 
 const kindRow kindRows[] = {
-    {"MAT1", 1, 12, true},    {"MAT2", 2, 17, true},    {"MATS1", 5, 11, false},
-    {"MATT1", 7, 12, false},  {"MATT2", 8, 17, false},  {"MATT8", 9, 17, false},
-    {"MAT3", 14, 16, false},  {"MATT3", 15, 16, false}, {"MAT4", 21, 11, false},
-    {"MAT5", 22, 10, false},  {"MATT4", 23, 7, false},  {"MATT5", 24, 10, false},
-    {"MAT8", 25, 19, true},   {"MAT9", 26, 35, true},   {"MATT9", 27, 35, false},
-    {"MAT10", 28, 5, false},  {"MAT11", 29, 23, false}, {"MATHP", 45, 35, false},
+#define DRAVIK_NASTRAN_MAT_TYPE(NAME, CODE, WORDS, TOTAL) {#NAME, CODE, WORDS, TOTAL},
+#include "NASTRAN/material/matTypeList.hpp"
+#undef DRAVIK_NASTRAN_MAT_TYPE
 };
 
 } // namespace

@@ -75,6 +75,11 @@ class material::matType {
 public:
     matType() = default;
 
+    // The kind codes by card name (matType::MAT8 is 25).
+#define DRAVIK_NASTRAN_MAT_TYPE(NAME, CODE, WORDS, TOTAL) static constexpr int NAME = CODE;
+#include "NASTRAN/material/matTypeList.hpp"
+#undef DRAVIK_NASTRAN_MAT_TYPE
+
     static int getIdFromName(const std::string& name);
     static std::string getNameFromId(int id);
     static bool isEnabled(int id);

@@ -1,34 +1,26 @@
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/material/material.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
 
+using cardWords::realOf;
+using cardWords::realBits;
+using cardWords::intField;
+using cardWords::realField;
+
 namespace {
+
+using matType = material::matType;
 
 typedef scanBdf::card card;
 
 const char* const fn = "material::scanBdfCard";
-
-inline int realBits(float f) {
-    int w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-inline float bitsReal(int w) {
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-
-// Integer words refuse reals and texts, real words integers and texts
-// ("bad type." from the field conversion).
-inline int intField(const card& c, unsigned i) { return c[i]; }
-inline int realField(const card& c, unsigned i) { return realBits(static_cast<float>(c[i])); }
 
 // E, G and NU of a MAT1 given in part: the missing one follows from the
 // isotropic relation E = 2 (1 + NU) G, computed in double and rounded once.
@@ -36,7 +28,7 @@ inline int realField(const card& c, unsigned i) { return realBits(static_cast<fl
 // stored as an infinite or undefined modulus.
 void completeMat1(const card& c, int* w) {
     const bool eB = c[1].isVoid(), gB = c[2].isVoid(), nuB = c[3].isVoid();
-    const double e = bitsReal(w[1]), g = bitsReal(w[2]), nu = bitsReal(w[3]);
+    const double e = realOf(w[1]), g = realOf(w[2]), nu = realOf(w[3]);
     if (eB && gB) DRAVIK_RAISE(fn, "E and G cannot both be blank in MAT1 definition");
     double computed = 0.0;
     int word = -1;
@@ -60,7 +52,7 @@ void completeMat1(const card& c, int* w) {
 // tables (MATTi, MATS1) complete the structural material of the same id.
 bool isCompanionKind(int kind) {
     switch (kind) {
-    case 5: case 7: case 8: case 9: case 15: case 21: case 22: case 23: case 24: case 27:
+    case matType::MATS1: case matType::MATT1: case matType::MATT2: case matType::MATT8: case matType::MATT3: case matType::MAT4: case matType::MAT5: case matType::MATT4: case matType::MATT5: case matType::MATT9:
         return true;
     default:
         return false;
@@ -70,14 +62,13 @@ bool isCompanionKind(int kind) {
 } // namespace
 
 void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
-    static material tmp;
     try {
         if (c.getNbrFields() == 0) DRAVIK_RAISE(fn, "invalid field size");
         const int mid = intField(c, 0);
         const int kind = matType::getIdFromName(c.getName());
         const int nw = matType::getNbrWords(kind);
         if (kind < 0 || nw < 0) DRAVIK_RAISE(fn, "unknown material type");
-        material& m = tmp;
+        material m;
         m.setNbrWords(static_cast<unsigned>(nw));
         int* w = m.words;
         std::memset(w, 0, sizeof(int) * static_cast<unsigned>(nw));
@@ -85,26 +76,26 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
         m.type = kind;
         w[0] = mid;
         switch (kind) {
-        case 1: // MAT1
+        case matType::MAT1:
             for (unsigned i = 1; i <= 10; ++i) w[i] = realField(c, i);
             completeMat1(c, w);
             w[11] = intField(c, 11);
             break;
-        case 2: // MAT2
+        case matType::MAT2:
             for (unsigned i = 1; i <= 15; ++i) w[i] = realField(c, i);
             w[16] = intField(c, 16);
             break;
-        case 21: // MAT4
-        case 22: // MAT5
+        case matType::MAT4:
+        case matType::MAT5:
             for (unsigned i = 1; i < static_cast<unsigned>(nw); ++i) w[i] = realField(c, i);
             break;
-        case 25: // MAT8
+        case matType::MAT8:
             for (unsigned i = 1; i <= 18; ++i) w[i] = realField(c, i);
             // Blank compressive allowables equal the tensile ones.
             if (c[12].isVoid()) w[12] = w[11];
             if (c[14].isVoid()) w[14] = w[13];
             break;
-        case 26: // MAT9
+        case matType::MAT9:
             for (unsigned i = 1; i <= 30; ++i) w[i] = realField(c, i);
             w[31] = intField(c, 31);
             break;
@@ -116,7 +107,7 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
         const auto held = mats.find(mid);
         if (held != mats.end() && isCompanionKind(kind) && !isCompanionKind(held->second.getType()))
             return;
-        mats[mid] = m;
+        mats[mid] = std::move(m);
     }
     DRAVIK_TRACE("material::scanBdfCard")
 }

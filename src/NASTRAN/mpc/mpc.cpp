@@ -1,14 +1,25 @@
 #include "NASTRAN/mpc/mpc.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <iomanip>
 #include <iostream>
 #include <string>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
+#include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
 
 namespace dravik {
 namespace nastran {
+
+using cardWords::realOf;
+
+namespace {
+using mpcType = mpc::mpcType;
+} // namespace
 
 mpc::mpc() : common::mpc(), type(-1), nbrWords(0), words(nullptr) {}
 
@@ -72,11 +83,11 @@ void mpc::fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>
     std::set<int> ids;
     const unsigned n = nbrWords;
     switch (type) {
-    case 49: // MPC
+    case mpcType::MPC:
         for (unsigned i = 1; i < n; i += 3)
             if (words[i] >= 0) ids.insert(words[i]);
         break;
-    case 60: { // MPCADD
+    case mpcType::MPCADD: {
         // The sets on the way down: a set met again is a cycle of MPCADDs,
         // which would never end.
         if (!path.insert(id).second) {
@@ -95,22 +106,22 @@ void mpc::fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>
         path.erase(id);
         break;
     }
-    case 65: // RROD
-    case 66: // RBAR
+    case mpcType::RROD:
+    case mpcType::RBAR:
         if (n >= 3) {
             nodeIds.push_back(words[1]);
             nodeIds.push_back(words[2]);
         }
         return;
-    case 68: // RBE1
+    case mpcType::RBE1:
         for (unsigned i = 1; i < n && words[i] != -1; i += 2)
             if (words[i] >= 0) ids.insert(words[i]);
         break;
-    case 69: // RBE2
+    case mpcType::RBE2:
         if (n > 1) ids.insert(words[1]);
         for (unsigned i = 3; i < n && words[i] != -1; ++i) ids.insert(words[i]);
         break;
-    case 71: // RBE3
+    case mpcType::RBE3:
         if (n > 1) ids.insert(words[1]);
         scanRbe3(ids);
         break;
@@ -121,39 +132,138 @@ void mpc::fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>
     nodeIds.assign(ids.begin(), ids.end());
 }
 
-int mpc::getGmshTopNode() const {
-    switch (type) {
-    case 65:
-    case 66:
-    case 69:
-    case 71:
-        return nbrWords > 1 ? words[1] : -1;
-    default:
-        return -1;
-    }
+// ---------------------------------------------------------------------------
+// Bulk data card
+
+
+namespace {
+
+void blanksToLineEnd(scanBdf::card& c) {
+    while (c.getNbrFields() % 8 != 0) c.addField("");
 }
 
-void mpc::fillGmshBottomNodes(std::vector<int>& nodeIds) const {
+} // namespace
+
+opfManip& operator<<(opfManip& opf, const mpc& in) {
+    static const char* const fn = "dravik::common::operator<<(opfManip &opf,const mpc &in)";
     try {
-        nodeIds.clear();
-        std::set<int> ids;
+        scanBdf::card c;
+        const int type = in.getType();
+        const unsigned n = in.getNbrWords();
+        const int* w = in.getWords();
+        const std::string name = mpc::mpcType::getNameFromId(type);
+        if (name.empty() || n == 0) DRAVIK_RAISE(fn, "unknown mpc type");
+        c.setName(name);
         switch (type) {
-        case 65:
-        case 66:
-            if (nbrWords > 2) nodeIds.push_back(words[2]);
-            return;
-        case 69:
-            for (unsigned i = 3; i < nbrWords && words[i] != -1; ++i) ids.insert(words[i]);
+        case mpcType::MPC:
+            c.addField(in.getId());
+            for (unsigned k = 1; k < n; ++k) {
+                if (k % 3 == 1) {
+                    if (k >= 4 && k % 6 == 1) {
+                        c.addField("");
+                        c.addField("");
+                    }
+                    c.addField(w[k]);
+                } else if (k % 3 == 2) {
+                    c.addField(w[k]);
+                } else {
+                    c.addField(realOf(w[k]));
+                }
+            }
             break;
-        case 71:
-            scanRbe3(ids);
+        case mpcType::MPCADD:
+            for (unsigned k = 0; k + 1 < n; ++k) c.addField(w[k]);
             break;
-        default:
-            return;
+        case mpcType::RROD:
+        case mpcType::RBAR: {
+            const unsigned size = type == mpcType::RROD ? 6 : 8;
+            if (n < size) DRAVIK_RAISE(fn, "invalid number of words.");
+            for (unsigned k = 0; k + 1 < size; ++k) c.addField(w[k]);
+            if (realOf(w[size - 1]) != 0.0f) c.addField(realOf(w[size - 1]));
+            break;
         }
-        nodeIds.assign(ids.begin(), ids.end());
+        case mpcType::RBE1: {
+            c.addField(w[0]);
+            unsigned k = 1;
+            auto pairs = [&](int end) {
+                for (; k + 1 < n && w[k] != end; k += 2) {
+                    if (c.getNbrFields() % 8 == 7) {
+                        c.addField("");
+                        c.addField("");
+                    }
+                    c.addField(w[k]);
+                    c.addField(w[k + 1]);
+                }
+                k += 2;
+            };
+            pairs(-2);
+            blanksToLineEnd(c);
+            c.addField("UM");
+            pairs(-1);
+            if (k < n) c.addField(realOf(w[k]));
+            break;
+        }
+        case mpcType::RBE2:
+            if (n >= 2 && w[n - 2] == -1) {
+                for (unsigned k = 0; k + 2 < n; ++k) c.addField(w[k]);
+                c.addField(realOf(w[n - 1]));
+            } else {
+                for (unsigned k = 0; k + 1 < n; ++k) c.addField(w[k]);
+            }
+            break;
+        case mpcType::RBE3: {
+            if (n < 3) DRAVIK_RAISE(fn, "invalid number of words.");
+            c.addField(w[0]);
+            c.addField("");
+            c.addField(w[1]);
+            c.addField(w[2]);
+            unsigned k = 3;
+            while (k < n && w[k] >= -1) {
+                c.addField(realOf(w[k++]));
+                if (k < n) c.addField(w[k++]);
+                while (k < n && w[k] >= 0) c.addField(w[k++]);
+                if (k < n && w[k] == -1) ++k;
+            }
+            if (k < n && w[k] == -2) {
+                if (k + 2 != n) blanksToLineEnd(c);
+                ++k;
+                if (k < n && w[k] >= -2) {
+                    c.addField("UM");
+                    while (k < n && w[k] >= -2) {
+                        if (c.getNbrFields() % 8 == 7) {
+                            c.addField("");
+                            c.addField("");
+                        }
+                        c.addField(w[k++]);
+                    }
+                }
+            }
+            if (k + 1 < n) {
+                blanksToLineEnd(c);
+                c.addField("ALPHA");
+                c.addField(realOf(w[k + 1]));
+            }
+            break;
+        }
+        default:
+            DRAVIK_RAISE(fn, "unknown mpc type");
+        }
+        scanBdf::writeValues(opf, c);
+        return opf;
     }
-    DRAVIK_TRACE("mpc::fillGmshBottomNodes")
+    DRAVIK_TRACE("dravik::common::operator<<(opfManip &opf,const mpc &in)")
+}
+
+void mpc::write(std::ostream& os) const {
+    if (type == mpcType::MPC || type == mpcType::MPCADD || type == mpcType::RBE2 || type == mpcType::RBE3) {
+        opfManip opf = leftField(os);
+        opf << narrowField << *this;
+        return;
+    }
+    os << "Nastran MPC with ID = " << id << " and type " << type << std::endl;
+    for (unsigned k = 0; k < nbrWords; ++k)
+        os << std::setw(12) << k << std::setw(12) << words[k] << std::setw(20)
+           << realOf(words[k]) << std::endl;
 }
 
 } // namespace nastran

@@ -92,6 +92,11 @@ class mpc::mpcType {
 public:
     mpcType() = delete;
 
+    // The kind codes by card name (mpcType::RBE2 is 69).
+#define DRAVIK_NASTRAN_MPC_TYPE(NAME, CODE) static constexpr int NAME = CODE;
+#include "NASTRAN/mpc/mpcTypeList.hpp"
+#undef DRAVIK_NASTRAN_MPC_TYPE
+
     static int getIdFromName(const std::string& name);
     static std::string getNameFromId(int id);
     static bool isEnabled(int id);

@@ -7,8 +7,11 @@ namespace nastran {
 
 namespace {
 
-const kindTable::nameCode kindRows[] = {{"MPC", 49},  {"MPCADD", 60}, {"RROD", 65}, {"RBAR", 66},
-                                        {"RBE1", 68}, {"RBE2", 69},   {"RBE3", 71}};
+const kindTable::nameCode kindRows[] = {
+#define DRAVIK_NASTRAN_MPC_TYPE(NAME, CODE) {#NAME, CODE},
+#include "NASTRAN/mpc/mpcTypeList.hpp"
+#undef DRAVIK_NASTRAN_MPC_TYPE
+};
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/util/pfManip.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -57,6 +59,39 @@ void node::fillCoords(const common::dataBase& db, int csId, algebra::vector3& ou
         }
     }
     DRAVIK_TRACE("node::fillCoords(db,csId,coords)")
+}
+
+// ---------------------------------------------------------------------------
+// Bulk data card
+
+opfManip& operator<<(opfManip& opf, const node& in) {
+    try {
+        scanBdf::card tmpCard;
+        tmpCard.setName("GRID");
+        const float* x = in.getCoords().getComponents();
+        const int cp = in.getRCid(), cd = in.getACid();
+        tmpCard.addField(in.getId());
+        if (cp != 0)
+            tmpCard.addField(cp);
+        else
+            tmpCard.addField("");
+        for (int i = 0; i < 3; ++i) tmpCard.addField(x[i]);
+        if (cd != 0)
+            tmpCard.addField(cd);
+        else
+            tmpCard.addField("");
+        scanBdf::writeValues(opf, tmpCard);
+        return opf;
+    }
+    DRAVIK_TRACE("opfManip& dravik::operator<<(opfManip &opf,const node &in)")
+}
+
+void node::write(std::ostream& os) const {
+    try {
+        opfManip opf = leftField(os);
+        opf << narrowField << *this;
+    }
+    DRAVIK_TRACE("void node::write(ostream &os) const")
 }
 
 } // namespace nastran

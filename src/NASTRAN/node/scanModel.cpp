@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cstring>
 #include <iostream>
+#include <sstream>
+#include <utility>
 
 #include "COMMON/node/nodeType.hpp"
 #include "COMMON/util/err.hpp"
@@ -11,9 +15,8 @@ namespace dravik {
 namespace nastran {
 
 void node::scanBdfCard(dataBase& db, const scanBdf::card& c) {
-    static node tmpNode;
     try {
-        node& n = tmpNode;
+        node n;
         n.id = c[0];
         n.cp = c[1];
         n.cd = c[5];
@@ -21,7 +24,7 @@ void node::scanBdfCard(dataBase& db, const scanBdf::card& c) {
         n.cdBlank = c[5].isVoid();
         const float x1 = c[2], x2 = c[3], x3 = c[4];
         n.coords.fillComponents(x1, x2, x3);
-        db.getNodes().insert_or_assign(n.id, n);
+        db.getNodes().insert_or_assign(n.id, std::move(n));
     }
     DRAVIK_TRACE("node::scanBdfCard")
 }
@@ -45,37 +48,6 @@ void node::applyGrdset(dataBase& db, const grdset& defaults) {
         if (n.cdBlank) n.cd = defaults.cd;
         n.cpBlank = n.cdBlank = false;
     }
-}
-
-opfManip& operator<<(opfManip& opf, const node& in) {
-    static scanBdf::card tmpCard;
-    try {
-        tmpCard.initFields();
-        tmpCard.setName("GRID");
-        const float* x = in.getCoords().getComponents();
-        const int cp = in.getRCid(), cd = in.getACid();
-        tmpCard.addField(in.getId());
-        if (cp != 0)
-            tmpCard.addField(cp);
-        else
-            tmpCard.addField("");
-        for (int i = 0; i < 3; ++i) tmpCard.addField(x[i]);
-        if (cd != 0)
-            tmpCard.addField(cd);
-        else
-            tmpCard.addField("");
-        scanBdf::writeValues(opf, tmpCard);
-        return opf;
-    }
-    DRAVIK_TRACE("opfManip& dravik::operator<<(opfManip &opf,const node &in)")
-}
-
-void node::write(std::ostream& os) const {
-    try {
-        opfManip opf = leftField(os);
-        opf << narrowField << *this;
-    }
-    DRAVIK_TRACE("void node::write(ostream &os) const")
 }
 
 } // namespace nastran

@@ -1,6 +1,7 @@
 #include "NASTRAN/scanBdf/card.hpp"
 
 #include <cctype>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 
@@ -45,6 +46,8 @@ void scanBdf::card::setName(const std::string& str) {
 
 void scanBdf::card::setName(const char* str, std::size_t n) {
     try {
+        // Decks come in runs of cards of one name, mostly in upper case.
+        if (name.size() == n && (n == 0 || std::memcmp(name.data(), str, n) == 0)) return;
         name.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const unsigned char ch = static_cast<unsigned char>(str[k]);
@@ -56,10 +59,7 @@ void scanBdf::card::setName(const char* str, std::size_t n) {
     DRAVIK_TRACE("void scanBdf::card::setName(const string &str)")
 }
 
-const scanBdf::value& scanBdf::card::voidValue() {
-    static const value tmpVal;
-    return tmpVal;
-}
+const scanBdf::value scanBdf::card::voidField;
 
 void scanBdf::card::initFields() { nbrFields = 0; }
 

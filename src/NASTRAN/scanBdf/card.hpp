@@ -48,7 +48,8 @@ public:
     void clear();
     // Exchanges name and fields (and their storage) with another card.
     void swap(card& other) noexcept {
-        name.swap(other.name);
+        // Cards of a run share their name: it needs no exchange.
+        if (name != other.name) name.swap(other.name);
         fields.swap(other.fields);
         std::swap(nbrFields, other.nbrFields);
     }
@@ -81,7 +82,8 @@ public:
     void write(std::ostream& os) const;
 
 private:
-    static const value& voidValue();
+    static const value& voidValue() { return voidField; }
+    static const value voidField;
     void growFields();
     // The fields held are the first nbrFields; the values after them are
     // storage kept for the next statements.

@@ -2,6 +2,8 @@
 #define DRAVIK_NASTRAN_SCANBDF_FIELDTEXT_HPP
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace dravik {
 namespace nastran {
@@ -12,8 +14,120 @@ namespace nastran {
 // from the start of the text and the rest ignored; out receives it only when
 // it is read.
 enum class fieldNumber { read, unreadable, outOfRange };
+
 fieldNumber readFieldInteger(const char* field, std::size_t n, int& out);
 fieldNumber readFieldReal(const char* field, std::size_t n, float& out);
+
+namespace fieldText {
+
+// The kinds of field values.
+enum kind : int { voidKind = 0, integerKind = 1, realKind = 2, textKind = 3 };
+
+// Eight characters of a field as the bytes of a word (the first character in
+// the lowest byte), read eight at a time.
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+constexpr std::uint64_t spaces = 0x20 * ones;
+
+// The high bit of every byte of x that is not zero.
+inline std::uint64_t nonZeroBytes(std::uint64_t x) {
+    return (((x & ~highBits) + ~highBits) | x) & highBits;
+}
+
+// The bytes first to last (0 to 7) of a word, all bits set.
+inline std::uint64_t byteRange(int first, int last) {
+    const std::uint64_t upTo = last == 7 ? ~0ULL : (1ULL << (8 * (last + 1))) - 1;
+    return upTo & (~0ULL << (8 * first));
+}
+
+// Whether every byte of w in mask is a digit.
+inline bool allDigits(std::uint64_t w, std::uint64_t mask) {
+    const std::uint64_t high = ((w & 0xF0F0F0F0F0F0F0F0ULL) ^ (0x30 * ones)) & mask;
+    const std::uint64_t above9 =
+        ((w & 0x0F0F0F0F0F0F0F0FULL) + 0x06 * ones) & 0xF0F0F0F0F0F0F0F0ULL & mask;
+    return (high | above9) == 0;
+}
+
+// The number of the digit values (low nibbles) in bytes 0 to last of d, the
+// other bytes being 0: at most 8 digits.
+inline std::uint32_t digitsValue(std::uint64_t d, int last) {
+    d <<= 8 * (7 - last);
+    d = d * 10 + (d >> 8);
+    d = (((d & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((d >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    return static_cast<std::uint32_t>(d);
+}
+
+// The fields most decks are made of, read eight characters at a time: blank,
+// an integer of at most 8 digits, a decimal of at most 7 digits with its
+// point and no exponent, between blanks (no tab), the characters in the
+// first 8 of the field and blanks after them. False for any other text,
+// which the character by character reading takes.
+inline bool readCommonField(const char* field, std::size_t n, int& type, int& intVal,
+                            float& realVal) {
+    std::uint64_t w = spaces;
+    if (n == 8) {
+        std::memcpy(&w, field, 8);
+    } else if (n > 8) {
+        // Blanks after the first 8 characters, 8 at a time.
+        std::size_t k = 8;
+        for (; k + 8 <= n; k += 8) {
+            std::uint64_t rest;
+            std::memcpy(&rest, field + k, 8);
+            if (rest != spaces) return false;
+        }
+        for (; k < n; ++k)
+            if (field[k] != ' ') return false;
+        std::memcpy(&w, field, 8);
+    } else {
+        // Byte by byte: the characters after the field may lie past the end
+        // of its storage.
+        for (std::size_t k = n; k > 0; --k) w = (w << 8) | static_cast<unsigned char>(field[k - 1]);
+    }
+    const std::uint64_t nonBlank = nonZeroBytes(w ^ spaces);
+    if (nonBlank == 0) {
+        type = voidKind;
+        return true;
+    }
+    if ((nonZeroBytes(w ^ (0x09 * ones)) ^ highBits) != 0) return false; // a tab
+    int first = __builtin_ctzll(nonBlank) >> 3;
+    const int last = (63 - __builtin_clzll(nonBlank)) >> 3;
+    const char lead = static_cast<char>(w >> (8 * first));
+    const bool negative = lead == '-';
+    if (lead == '+' || lead == '-') ++first;
+    if (first > last) return false;
+    const std::uint64_t range = byteRange(first, last);
+    if (allDigits(w, range)) {
+        const int v = static_cast<int>(digitsValue(w & 0x0F0F0F0F0F0F0F0FULL & range, last));
+        intVal = negative ? -v : v;
+        type = integerKind;
+        return true;
+    }
+    // One point among digits: it is removed and the digits after it moved
+    // down one byte.
+    const std::uint64_t points = nonZeroBytes((w ^ (0x2E * ones)) | ~range) ^ highBits;
+    if (points == 0 || (points & (points - 1)) != 0) return false;
+    const int point = __builtin_ctzll(points) >> 3;
+    const std::uint64_t withoutPoint = range & ~(0xFFULL << (8 * point));
+    if (!allDigits(w, withoutPoint)) return false;
+    const int nbrDigits = last - first;
+    if (nbrDigits < 1 || nbrDigits > 7) return false;
+    const std::uint64_t d = w & 0x0F0F0F0F0F0F0F0FULL & withoutPoint;
+    const std::uint64_t below = d & ((1ULL << (8 * point)) - 1);
+    const std::uint64_t joined = below | ((d >> 8) & ~((1ULL << (8 * point)) - 1));
+    const int fraction = last - point;
+    // The quotient of two floats that hold the digits and the power of ten
+    // exactly, rounded once: the float nearest to the decimal, as
+    // from_chars gives it.
+    static const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    const float f = static_cast<float>(digitsValue(joined, last - 1)) / powers[fraction];
+    realVal = negative ? -f : f;
+    type = realKind;
+    return true;
+}
+
+} // namespace fieldText
 
 } // namespace nastran
 } // namespace dravik

@@ -71,10 +71,6 @@ void scanBdfInput::close() {
 
 bool scanBdfInput::isOpen() const { return file != nullptr; }
 
-bool scanBdfInput::isOk() const {
-    if (!pushedBack.empty()) return true;
-    return file != nullptr && !atEnd && !failed;
-}
 
 bool scanBdfInput::refill() {
     static const std::size_t blockSize = 1 << 18;
@@ -84,54 +80,75 @@ bool scanBdfInput::refill() {
     return blockEnd > 0;
 }
 
+bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
+    text = "";
+    length = 0;
+    if (!pushedBack.empty()) {
+        current.swap(pushedBack.front());
+        pushedBack.pop_front();
+        ++lineNumber;
+        text = current.data();
+        length = current.size();
+        return true;
+    }
+    if (failed) return false;
+    if (file == nullptr) {
+        atEnd = failed = true;
+    } else if (!atEnd) {
+        // The whole physical line, however long: a long comment or
+        // free-field line must not end the reading of the file. A line
+        // that lies in the block is delivered where it lies; one cut by the
+        // end of the block is put together aside.
+        bool any = false, pieced = false;
+        while (true) {
+            if (blockPos == blockEnd && !refill()) {
+                // The end of the file: a line without line end is a
+                // line; no character at all is no line.
+                atEnd = true;
+                failed = !any;
+                break;
+            }
+            const char* const from = block.data() + blockPos;
+            const std::size_t avail = blockEnd - blockPos;
+            const void* const nl = std::memchr(from, '\n', avail);
+            if (nl != nullptr) {
+                const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
+                if (pieced) {
+                    current.append(from, n);
+                } else {
+                    text = from;
+                    length = n;
+                }
+                blockPos += n + 1;
+                break;
+            }
+            if (!pieced) current.clear();
+            current.append(from, avail);
+            pieced = true;
+            blockPos = blockEnd;
+            any = true;
+        }
+        if (pieced) {
+            text = current.data();
+            length = current.size();
+        }
+    } else {
+        failed = true;
+    }
+    const void* const nul = std::memchr(text, '\0', length);
+    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    if (length > 0 && text[length - 1] == '\r') --length;
+    ++lineNumber;
+    return true;
+}
+
 bool scanBdfInput::getLine(std::string& line) {
     try {
-        if (!pushedBack.empty()) {
-            line.swap(pushedBack.front());
-            pushedBack.pop_front();
-            ++lineNumber;
-            return true;
-        }
-        if (failed) {
-            line.clear();
-            return false;
-        }
-        // The whole physical line, however long: a long comment or
-        // free-field line must not end the reading of the file.
-        line.clear();
-        if (file == nullptr) {
-            atEnd = failed = true;
-        } else if (!atEnd) {
-            bool any = false;
-            while (true) {
-                if (blockPos == blockEnd && !refill()) {
-                    // The end of the file: a line without line end is a
-                    // line; no character at all is no line.
-                    atEnd = true;
-                    failed = !any;
-                    break;
-                }
-                const char* const from = block.data() + blockPos;
-                const std::size_t avail = blockEnd - blockPos;
-                const void* const nl = std::memchr(from, '\n', avail);
-                if (nl != nullptr) {
-                    const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
-                    line.append(from, n);
-                    blockPos += n + 1;
-                    break;
-                }
-                line.append(from, avail);
-                blockPos = blockEnd;
-                any = true;
-            }
-        } else {
-            failed = true;
-        }
-        const void* const nul = std::memchr(line.data(), '\0', line.size());
-        if (nul != nullptr) line.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ++lineNumber;
-        return true;
+        const char* text;
+        std::size_t length;
+        const bool read = nextLine(text, length);
+        line.assign(text, length);
+        return read;
     }
     DRAVIK_TRACE("bool scanBdf::input::getLine(string &line)")
 }

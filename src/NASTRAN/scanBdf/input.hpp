@@ -36,8 +36,13 @@ public:
     bool open(const std::string& name);
     void close();
     bool isOpen() const;
-    bool isOk() const;
+    bool isOk() const {
+        return !pushedBack.empty() || (file != nullptr && !atEnd && !failed);
+    }
     bool getLine(std::string& line);
+    // The same line as a view into the input's own storage, valid until the
+    // next reading of a line from this input, its closing or destruction.
+    bool nextLine(const char*& text, std::size_t& length);
     void unGetLine(const std::string& line);
     const std::string& getFileName() const { return fileName; }
     int getLineNumber() const { return lineNumber; }
@@ -76,6 +81,8 @@ private:
     bool atEnd;
     bool failed;
     std::deque<std::string> pushedBack;
+    // The last line delivered when it does not lie whole in the block.
+    std::string current;
     int lineNumber;
 };
 
@@ -95,10 +102,18 @@ public:
     static void replaceLineTabs(std::string& line);
     static void makeLineUntil80(std::string& line);
 
-    // 0 nothing to read, 1 free field, 2 small field, 3 large field,
-    // 4 ENDDATA, 5 INCLUDE.
+    // The formats of lines.
+    enum : int {
+        noData = 0, // blank, comment, BEGIN BULK
+        freeField = 1,
+        smallField = 2,
+        largeField = 3,
+        endData = 4,
+        includeLine = 5
+    };
     static int getLineFormat(const std::string& line);
-    // The card name of a statement's first line; fails for formats 4 and 5.
+    // The card name of a statement's first line; fails for ENDDATA and
+    // INCLUDE lines. The text lives until the next call of the thread.
     static const std::string& getCardName(const std::string& line);
 
     // Enable or disable card kinds by name, whatever their family; a name

@@ -1,6 +1,7 @@
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <string_view>
 
 #include "COMMON/node/nodeType.hpp"
 #include "COMMON/util/cStdMsg.hpp"
@@ -22,23 +24,234 @@
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/input.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
 namespace dravik {
 namespace nastran {
 
-void scanBdf::writeValues(opfManip& opf, const card& c) {
-    try {
-        const int width = opf.getWidth();
-        if (width != 8 && width != 16)
-            DRAVIK_RAISE("scanBdf::writeValues", "invalid output stream width.");
-        // The card lays itself out as bulk data lines: small fields 8 to a
-        // line, large fields 4 to a line with their "*" marks.
-        c.write(opf);
-    }
-    DRAVIK_TRACE("scanBdf::writeValues")
+// ---------------------------------------------------------------------------
+// Lines
+
+namespace {
+
+using sv = std::string_view;
+
+const char* const wordSeparators = " \t\n\v\f\r";
+
+inline bool isWordSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+inline char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Whether the n-th word (from 0) of a line is the keyword (upper case),
+// compared without regard to case and without a copy of the line.
+bool wordIs(sv line, int n, const char* keyword) {
+    // Most lines are told apart by their first character.
+    if (n == 0) {
+        std::size_t f = 0;
+        while (f < line.size() && line[f] != '\0' && isWordSeparator(line[f])) ++f;
+        if (f == line.size() || upper(line[f]) != keyword[0]) return false;
+    }
+    std::size_t b = 0, e = 0;
+    for (int k = 0; k <= n; ++k) {
+        b = line.find_first_not_of(wordSeparators, e);
+        if (b == sv::npos) return false;
+        e = line.find_first_of(wordSeparators, b);
+        if (e == sv::npos) e = line.size();
+    }
+    const std::size_t len = std::strlen(keyword);
+    if (e - b != len) return false;
+    for (std::size_t k = 0; k < len; ++k)
+        if (upper(line[b + k]) != keyword[k]) return false;
+    return true;
+}
+
+// The first word of a text, case kept.
+std::string firstWord(sv t) {
+    const std::size_t b = t.find_first_not_of(wordSeparators);
+    if (b == sv::npos) return std::string();
+    const std::size_t e = t.find_first_of(wordSeparators, b);
+    return std::string(t.substr(b, e == sv::npos ? sv::npos : e - b));
+}
+
+// A free-field line: a comma in columns 1-8 not preceded there by a "$", or
+// a first word (without "$") followed directly by a comma, as in the
+// continuation "+CORD200,-1.,0.,-1." whose mark fills the eight columns.
+bool isFreeField(sv line) {
+    const std::size_t headSize = std::min<std::size_t>(line.size(), 8);
+    const char* const head = line.data();
+    const void* const comma = std::memchr(head, ',', headSize);
+    if (comma != nullptr) {
+        const void* const dollar = std::memchr(head, '$', headSize);
+        if (dollar == nullptr || dollar > comma) return true;
+    }
+    const std::size_t n = line.size();
+    std::size_t b = 0;
+    while (b < n && (line[b] == ' ' || line[b] == '\t')) ++b;
+    if (b == n) return false;
+    std::size_t e = b;
+    while (e < n && line[e] != ' ' && line[e] != '\t' && line[e] != ',' && line[e] != '$') ++e;
+    return e < n && e > b && line[e] == ',';
+}
+
+bool isInclude(sv line) {
+    const std::size_t b = line.find_first_not_of(" \t\n");
+    if (b == sv::npos || line.size() - b < 7) return false;
+    // Keywords are not case-sensitive: "Include" must not be taken for a
+    // card and the file left unread.
+    static const char keyword[] = "INCLUDE";
+    for (std::size_t k = 0; k < 7; ++k)
+        if (upper(line[b + k]) != keyword[k]) return false;
+    return true;
+}
+
+bool isBeginBulk(sv line) { return wordIs(line, 0, "BEGIN") && wordIs(line, 1, "BULK"); }
+
+int lineFormatOf(sv line) {
+    // Most lines are cards whose first character tells them apart from the
+    // comments, blank lines and keyword lines.
+    std::size_t b = 0;
+    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+    if (b == line.size() || line[b] == '$') return scanBdfLines::noData;
+    // The keywords begin with these letters, maybe after other white space.
+    const char first = upper(line[b]);
+    const bool maybeKeyword = first == 'B' || first == 'E' || first == 'I' || isWordSeparator(first);
+    if (maybeKeyword) {
+        if (isBeginBulk(line)) return scanBdfLines::noData;
+        if (wordIs(line, 0, "ENDDATA")) return scanBdfLines::endData;
+        if (isInclude(line)) return scanBdfLines::includeLine;
+    }
+    if (isFreeField(line)) return scanBdfLines::freeField;
+    if (std::memchr(line.data(), '*', std::min<std::size_t>(line.size(), 8)) != nullptr)
+        return scanBdfLines::largeField;
+    return scanBdfLines::smallField;
+}
+
+} // namespace
+
+bool scanBdfLines::isWhiteLine(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+bool scanBdfLines::isCommentLine(const std::string& line) {
+    const std::size_t b = line.find_first_not_of(" \t");
+    return b != std::string::npos && line[b] == '$';
+}
+
+bool scanBdfLines::isInclude(const std::string& line) {
+    try {
+        return nastran::isInclude(line);
+    }
+    DRAVIK_TRACE("scanBdf::isInclude")
+}
+
+bool scanBdfLines::isEndData(const std::string& line) {
+    try {
+        return wordIs(line, 0, "ENDDATA");
+    }
+    DRAVIK_TRACE("scanBdf::isEndData")
+}
+
+bool scanBdfLines::isBeginBulk(const std::string& line) {
+    try {
+        return nastran::isBeginBulk(line);
+    }
+    DRAVIK_TRACE("scanBdf::isBeginBulk")
+}
+
+void scanBdfLines::replaceLineTabs(std::string& line) {
+    try {
+        for (std::size_t p = line.find('\t'); p != std::string::npos; p = line.find('\t', p))
+            line.replace(p, 1, 8 - p % 8, ' ');
+    }
+    DRAVIK_TRACE("scanBdf::replaceLineTabs")
+}
+
+void scanBdfLines::makeLineUntil80(std::string& line) {
+    try {
+        if (line.size() < 80) line.append(80 - line.size(), ' ');
+    }
+    DRAVIK_TRACE("scanBdf::makeLineUntil80")
+}
+
+int scanBdfLines::getLineFormat(const std::string& line) {
+    try {
+        return lineFormatOf(line);
+    }
+    DRAVIK_TRACE("scanBdf::getLineFormat")
+}
+
+const std::string& scanBdfLines::getCardName(const std::string& line) {
+    // The answer lives until the next call of the same thread.
+    thread_local std::string name;
+    try {
+        const int f = getLineFormat(line);
+        if (f == endData || f == includeLine) {
+            std::cout << "The line is :  " << std::endl;
+            std::cout << "   \"" << line << "\"" << std::endl;
+            DRAVIK_RAISE("scanBdf::getCardName", "invalid line format");
+        }
+        if (f == noData) {
+            name.clear();
+        } else if (f == freeField) {
+            name = firstWord(sv(line).substr(0, line.find(',')));
+        } else {
+            std::string head = line.substr(0, 8);
+            const std::size_t star = head.find('*');
+            if (star != std::string::npos) head[star] = ' ';
+            name = firstWord(head);
+        }
+        return name;
+    }
+    DRAVIK_TRACE("scanBdf::getCardName")
+}
+
+namespace {
+
+// The family table that knows a name switched; false when none does.
+bool switchCard(const std::string& name, bool on) {
+    if (coordSys::csType::getIdFromName(name) != -1) {
+        on ? coordSys::csType::enable(name) : coordSys::csType::disable(name);
+    } else if (element::elemType::getIdFromName(name) != -1) {
+        on ? element::elemType::enable(name) : element::elemType::disable(name);
+    } else if (material::matType::getIdFromName(name) != -1) {
+        on ? material::matType::enable(name) : material::matType::disable(name);
+    } else if (mpc::mpcType::getIdFromName(name) != -1) {
+        on ? mpc::mpcType::enable(name) : mpc::mpcType::disable(name);
+    } else if (common::node::nodeType::getIdFromName(name) != -1) {
+        on ? common::node::nodeType::enable(name) : common::node::nodeType::disable(name);
+    } else if (elemprop::propType::getIdFromName(name) != -1) {
+        on ? elemprop::propType::enable(name) : elemprop::propType::disable(name);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void scanBdfLines::enableBulkCards(const std::vector<std::string>& names) {
+    try {
+        for (const std::string& n : names)
+            if (!switchCard(n, true))
+                std::cout << "   warning: bulk card   \"" << n << "\" not enabled!" << std::endl;
+    }
+    DRAVIK_TRACE("scanBdf::enableBulkCards")
+}
+
+void scanBdfLines::disableBulkCards(const std::vector<std::string>& names) {
+    try {
+        for (const std::string& n : names)
+            if (!switchCard(n, false))
+                std::cout << "   warning: bulk card   \"" << n << "\" not disabled!" << std::endl;
+    }
+    DRAVIK_TRACE("scanBdf::disableBulkCards")
+}
+
+// ---------------------------------------------------------------------------
+// Inputs and lines
 
 namespace {
 
@@ -52,37 +265,16 @@ std::string lowerAscii(std::string s) {
     return s;
 }
 
-// Splits the text of a free-field line before its first "$" at commas; a
-// final empty piece is no field.
-void splitFree(const std::string& line, std::vector<std::string>& pieces) {
-    pieces.clear();
-    std::size_t end = line.find('$');
-    if (end == std::string::npos) end = line.size();
-    std::size_t b = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', b);
-        if (comma == std::string::npos || comma >= end) {
-            if (end > b) pieces.emplace_back(line, b, end - b);
-            return;
-        }
-        pieces.emplace_back(line, b, comma - b);
-        b = comma + 1;
-    }
-}
-
-// Pieces 9, 10, 19, 20, ... of a free-field line that begin with "+" or "*"
-// are continuation marks.
-bool isFreeMark(std::size_t k, const std::string& piece) {
-    const std::size_t r = k % 10;
-    return (r == 0 || r == 9) && !piece.empty() && (piece[0] == '+' || piece[0] == '*');
-}
-
 } // namespace
 
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
-      inputsVersion(0), lineNameVersion(~0ul), lineNumber(0), lineDepth(0), lineFormat(-1), nextFormat(-1), hasPending(false), pendingNumber(0), pendingDepth(0),
-      statementDepth(0), lastLineFree(false), replicating(false), previous(new card) {}
+      inputsVersion(0), lineNameVersion(~0ul), lineNumber(0), lineDepth(0), lineFormat(-1),
+      nextFormat(-1), hasPending(false), pendingNumber(0), pendingDepth(0),
+      statementNameVersion(~0ul), statementDepth(0), lastLineFree(false), replicating(false),
+      previous(new card) {
+    std::memset(lastCont, ' ', sizeof lastCont);
+}
 
 scanBdf::~scanBdf() {
     while (!inputs.empty()) inputs.pop_back();
@@ -137,21 +329,6 @@ void scanBdf::close() {
     DRAVIK_TRACE("scanBdf::close")
 }
 
-bool scanBdf::isOk() const {
-    return hasPending || (currentInput != nullptr && currentInput->isOk());
-}
-
-void scanBdf::pushBack(std::string& line, int format) {
-    nextFormat = format;
-    // Kept here with where it came from (its input may have been popped
-    // since) and delivered first; its storage is exchanged, not copied.
-    hasPending = true;
-    pendingLine.swap(line);
-    pendingNumber = lineNumber;
-    pendingDepth = lineDepth;
-    --reallyReadLines;
-}
-
 bool scanBdf::isOpen() const { return currentInput != nullptr && currentInput->isOpen(); }
 
 void scanBdf::popInput() {
@@ -164,63 +341,96 @@ void scanBdf::popInput() {
     currentInput = inputs.empty() ? nullptr : &inputs.back();
 }
 
-bool scanBdf::getLine(std::string& line) {
+void scanBdf::pushBack(int format) {
+    nextFormat = format;
+    // Kept with where it came from (its input may be popped before it is
+    // read again) and delivered first. Its text stays where it lies: nothing
+    // is read from the inputs before it is delivered again.
+    hasPending = true;
+    pendingNumber = lineNumber;
+    pendingDepth = lineDepth;
+    --reallyReadLines;
+}
+
+bool scanBdf::nextLine() {
+    // Known only for a line handed back, which is the one delivered now.
+    lineFormat = nextFormat;
+    nextFormat = -1;
+    if (!isOk()) {
+        line = std::string_view();
+        return false;
+    }
+    if (hasPending) {
+        hasPending = false;
+        lineNumber = pendingNumber;
+        lineDepth = pendingDepth;
+        ++reallyReadLines;
+        return true;
+    }
+    while (true) {
+        if (inputs.empty()) {
+            line = std::string_view();
+            return false;
+        }
+        const char* t;
+        std::size_t n;
+        if (currentInput->nextLine(t, n)) ++reallyReadLines;
+        line = std::string_view(t, n);
+        // Where the line came from, kept before its input may be popped.
+        if (lineNameVersion != inputsVersion) {
+            lineFileName = currentInput->getFileName();
+            lineNameVersion = inputsVersion;
+        }
+        lineNumber = currentInput->getLineNumber();
+        lineDepth = inputs.size();
+        if (n > 0 && std::memchr(t, '\t', n) != nullptr) {
+            expanded.assign(t, n);
+            scanBdfLines::replaceLineTabs(expanded);
+            line = expanded;
+        }
+        if (!isOk()) {
+            // The line outlives the input that holds it.
+            if (line.data() != expanded.data()) {
+                lastOfInput.assign(line.data(), line.size());
+                line = lastOfInput;
+            }
+            popInput();
+        }
+        if (!line.empty() || isOk()) return true;
+        if (currentInput == nullptr) return false;
+    }
+}
+
+bool scanBdf::getLine(std::string& out) {
     try {
-        // Known only for a line handed back, which is the one delivered now.
-        lineFormat = nextFormat;
-        nextFormat = -1;
-        line.clear();
-        if (!isOk()) return false;
-        if (hasPending) {
-            hasPending = false;
-            line.swap(pendingLine);
-            lineNumber = pendingNumber;
-            lineDepth = pendingDepth;
-            ++reallyReadLines;
-            return true;
-        }
-        while (true) {
-            if (inputs.empty()) {
-                line.clear();
-                return false;
-            }
-            if (currentInput->getLine(line)) ++reallyReadLines;
-            // Where the line came from, kept before its input may be popped.
-            if (lineNameVersion != inputsVersion) {
-                lineFileName = currentInput->getFileName();
-                lineNameVersion = inputsVersion;
-            }
-            lineNumber = currentInput->getLineNumber();
-            lineDepth = inputs.size();
-            if (!line.empty() && line.find('\t') != std::string::npos)
-                scanBdfLines::replaceLineTabs(line);
-            if (!isOk()) popInput();
-            if (!line.empty() || isOk()) return true;
-            if (currentInput == nullptr) return false;
-        }
+        const bool read = nextLine();
+        out.assign(line.data(), line.size());
+        return read;
     }
     DRAVIK_TRACE("scanBdf::getLine")
 }
+
+// ---------------------------------------------------------------------------
+// Statements
 
 namespace {
 
 // The text of a replication mark ("=", "==", "*x", "*(x)") without blanks,
 // or an empty text for any other field.
-std::string replicationMark(const std::string& field) {
+std::string replicationMark(std::string_view field) {
     const std::size_t b = field.find_first_not_of(blanks);
-    if (b == std::string::npos || (field[b] != '=' && field[b] != '*')) return std::string();
+    if (b == std::string_view::npos || (field[b] != '=' && field[b] != '*')) return std::string();
     const std::size_t e = field.find_last_not_of(blanks);
-    return field.substr(b, e - b + 1);
+    return std::string(field.substr(b, e - b + 1));
 }
 
 // The field of a replicated card that "*x" or "*(x)" gives from the field
 // of the card before.
 scanBdf::value incremented(const scanBdf::value& before, const std::string& mark) {
-    std::string text = mark.substr(1);
-    if (text.size() >= 2 && text.front() == '(' && text.back() == ')')
-        text = text.substr(1, text.size() - 2);
+    std::string t = mark.substr(1);
+    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
     scanBdf::value inc;
-    inc = text;
+    inc = t;
     if (inc.isInteger() && before.isInteger()) {
         const long long sum = static_cast<long long>(static_cast<int>(before)) +
                               static_cast<int>(inc);
@@ -239,33 +449,68 @@ scanBdf::value incremented(const scanBdf::value& before, const std::string& mark
                  "an increment must be a number of the kind of the field it increments.");
 }
 
-enum class cardFamily { node, element, mpc, coordSys, material, property, grdset, skipped };
+// Splits the text of a free-field line before its first "$" at commas; a
+// final empty piece is no field.
+void splitFree(std::string_view l, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    const void* const dollar = std::memchr(l.data(), '$', l.size());
+    const char* const end = dollar ? static_cast<const char*>(dollar) : l.data() + l.size();
+    const char* b = l.data();
+    while (true) {
+        const void* const comma = std::memchr(b, ',', static_cast<std::size_t>(end - b));
+        if (comma == nullptr) {
+            if (end > b) pieces.emplace_back(b, static_cast<std::size_t>(end - b));
+            return;
+        }
+        const char* const c = static_cast<const char*>(comma);
+        pieces.emplace_back(b, static_cast<std::size_t>(c - b));
+        b = c + 1;
+    }
+}
 
-// The family whose reader takes a card name, in this order of precedence.
-cardFamily familyOf(const std::string& name) {
-    if (common::node::nodeType::isEnabled(name)) return cardFamily::node;
-    if (element::elemType::isEnabled(name)) return cardFamily::element;
-    if (mpc::mpcType::isEnabled(name)) return cardFamily::mpc;
-    if (coordSys::csType::isEnabled(name)) return cardFamily::coordSys;
-    if (material::matType::isEnabled(name)) return cardFamily::material;
-    if (elemprop::propType::isEnabled(name)) return cardFamily::property;
-    if (name == "GRDSET") return cardFamily::grdset;
-    return cardFamily::skipped;
+// Pieces 9, 10, 19, 20, ... of a free-field line that begin with "+" or "*"
+// are continuation marks.
+bool isFreeMark(std::size_t k, std::string_view piece) {
+    const std::size_t r = k % 10;
+    return (r == 0 || r == 9) && !piece.empty() && (piece[0] == '+' || piece[0] == '*');
+}
+
+// Columns 1 to 8 of a fixed line, blank past its end, equal to eight
+// characters.
+bool headEquals(std::string_view l, const char* eight) {
+    if (l.size() >= 8) return std::memcmp(l.data(), eight, 8) == 0;
+    if (std::memcmp(l.data(), eight, l.size()) != 0) return false;
+    for (std::size_t k = l.size(); k < 8; ++k)
+        if (eight[k] != ' ') return false;
+    return true;
+}
+
+// Columns 73 to 80 of a fixed line, blank past its end.
+void continuationMark(std::string_view l, char mark[8]) {
+    std::memset(mark, ' ', 8);
+    if (l.size() > 72) std::memcpy(mark, l.data() + 72, std::min<std::size_t>(8, l.size() - 72));
+}
+
+const char* const eightBlanks = "        ";
+
+} // namespace
+
+namespace {
+
+// A replication mark of a field of a replication card, kept as its text
+// (without blanks); false for any other field.
+bool readReplicationMark(const char* t, std::size_t n, scanBdf::value& v) {
+    const std::string mark = replicationMark(std::string_view(t, n));
+    if (mark.empty()) return false;
+    v = scanBdf::value(mark);
+    return true;
 }
 
 } // namespace
 
-void scanBdf::readField(const char* text, std::size_t n, card& c) const {
+inline void scanBdf::readField(const char* t, std::size_t n, std::size_t width, card& c) const {
     value& v = c.nextField();
-    if (replicating) {
-        const std::string mark = replicationMark(std::string(text, n));
-        if (!mark.empty()) {
-            v = value(mark);
-            c.keepNextField();
-            return;
-        }
-    }
-    v.assign(text, n);
+    if (!replicating || !readReplicationMark(t, n, v)) v.assign(t, n, width > n ? width - n : 0);
     c.keepNextField();
 }
 
@@ -283,15 +528,17 @@ void scanBdf::expandReplication(card& c) {
         const unsigned n = std::max(before.getNbrFields(), c.getNbrFields());
         bool rest = false;
         for (unsigned k = 0; k < n; ++k) {
-            const std::string mark = !rest && c[k].isChar() ? replicationMark(static_cast<const char*>(c[k]))
-                                                            : std::string();
+            const std::string mark = !rest && c[k].isChar()
+                                         ? replicationMark(static_cast<const char*>(c[k]))
+                                         : std::string();
             if (mark == "==") rest = true;
             if (rest || mark == "=")
                 out.addField(before[k]);
             else if (!mark.empty() && mark[0] == '*')
                 out.addField(incremented(before[k], mark));
             else if (!mark.empty())
-                DRAVIK_RAISE("scanBdf::expandReplication", "unknown replication field \"" + mark + "\".");
+                DRAVIK_RAISE("scanBdf::expandReplication",
+                             "unknown replication field \"" + mark + "\".");
             else
                 out.addField(c[k]);
         }
@@ -300,131 +547,150 @@ void scanBdf::expandReplication(card& c) {
     DRAVIK_TRACE("scanBdf::expandReplication")
 }
 
-void scanBdf::readFixedLine(std::string& line, int kind, card& c) {
-    scanBdfLines::makeLineUntil80(line);
-    const std::size_t width = kind == 3 ? 16 : 8;
-    const std::size_t n = kind == 3 ? 4 : 8;
-    // The fields are read in place, in columns 9-72 of the padded line.
-    const char* const text = line.data() + 8;
-    for (std::size_t k = 0; k < n; ++k) readField(text + k * width, width, c);
+void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
+    const std::size_t width = kind == scanBdfLines::largeField ? 16 : 8;
+    const std::size_t n = kind == scanBdfLines::largeField ? 4 : 8;
+    // The fields are read in place, in columns 9-72; columns past the end
+    // of the line are blank.
+    const std::size_t end = std::min<std::size_t>(l.size(), 72);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t from = 8 + k * width;
+        const std::size_t avail = from < end ? std::min(width, end - from) : 0;
+        readField(l.data() + (from < end ? from : 0), avail, width, c);
+    }
     lastLineFree = false;
 }
 
-void scanBdf::readFreeLine(const std::string& line, bool first, card& c) {
-    splitFree(line, pieces);
+void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
+    splitFree(l, pieces);
     if (first) {
-        const std::string& head = pieces.empty() ? std::string() : pieces[0];
+        const std::string_view head = pieces.empty() ? std::string_view() : pieces[0];
         const std::size_t b = head.find_first_not_of(" \t");
-        const std::size_t e = b == std::string::npos ? b : head.find_first_of(" \t", b);
-        c.setName(b == std::string::npos ? std::string()
-                                         : head.substr(b, e == std::string::npos ? e : e - b));
+        const std::size_t e = b == std::string_view::npos ? b : head.find_first_of(" \t", b);
+        if (b == std::string_view::npos)
+            c.setName(nullptr, 0);
+        else
+            c.setName(head.data() + b, (e == std::string_view::npos ? head.size() : e) - b);
         replicating = !c.getName().empty() && c.getName()[0] == '=';
         // The mark closing the first line, which a fixed continuation line
         // may repeat in its first columns.
         if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
-            lastCont = pieces[9];
-            lastCont.resize(8, ' ');
+            std::memset(lastCont, ' ', 8);
+            std::memcpy(lastCont, pieces[9].data(), std::min<std::size_t>(8, pieces[9].size()));
         }
     }
     // Piece 0 is the name, or the mark (or empty text) opening a
     // continuation line.
     for (std::size_t k = 1; k < pieces.size(); ++k) {
         if (isFreeMark(k, pieces[k])) continue;
-        readField(pieces[k].data(), pieces[k].size(), c);
+        readField(pieces[k].data(), pieces[k].size(), pieces[k].size(), c);
     }
     lastLineFree = true;
 }
 
+void scanBdf::readFirstFixedLine(int kind, card& c) {
+    // The name: the first word of columns 1-8, where a "*" (large field)
+    // ends a word as a blank does.
+    char head[8];
+    std::memset(head, ' ', 8);
+    std::memcpy(head, line.data(), std::min<std::size_t>(8, line.size()));
+    if (void* star = std::memchr(head, '*', 8)) *static_cast<char*>(star) = ' ';
+    std::size_t b = 0;
+    while (b < 8 && head[b] == ' ') ++b;
+    std::size_t e = b;
+    while (e < 8 && head[e] != ' ') ++e;
+    c.setName(head + b, e - b);
+    replicating = !c.getName().empty() && c.getName()[0] == '=';
+    // The continuation mark of the first line: a following line whose first
+    // columns repeat it goes on with this card.
+    continuationMark(line, lastCont);
+    readFixedLine(line, kind, c);
+}
+
 int scanBdf::getNextStatement(card& c, std::string& includeText) {
     try {
-        lineText.clear();
         includeText.clear();
         // The card delivered last is kept for a replication card that may
         // follow; its storage is exchanged, not copied.
         if (!c.getName().empty()) c.swap(*previous);
-        c.clear();
+        // The name stays until the statement's own replaces it: in a run of
+        // cards of one name it is not written again.
+        c.initFields();
         replicating = false;
         while (true) {
-            if (!isOk()) return 0;
-            getLine(lineText);
-            const int kind = lineFormat >= 0 ? lineFormat : scanBdfLines::getLineFormat(lineText);
-            if (kind == 0) continue;
-            if (kind == 4) return 0;
-            statementLineNumber = lineNumber;
-            statementFileName = lineFileName;
-            statementDepth = lineDepth;
-            if (kind == 5) {
-                contInclude(lineText);
-                includeText = lineText;
-                return 2;
+            if (!isOk()) {
+                c.clear();
+                return noStatement;
             }
-            if (kind == 1) {
-                lastCont.assign(8, ' ');
-                readFreeLine(lineText, true, c);
+            nextLine();
+            const int kind = lineFormat >= 0 ? lineFormat : lineFormatOf(line);
+            if (kind == scanBdfLines::noData) continue;
+            if (kind == scanBdfLines::endData) {
+                c.clear();
+                return noStatement;
+            }
+            statementLineNumber = lineNumber;
+            if (statementNameVersion != lineNameVersion) {
+                statementFileName = lineFileName;
+                statementNameVersion = lineNameVersion;
+            }
+            statementDepth = lineDepth;
+            if (kind == scanBdfLines::includeLine) {
+                c.clear();
+                includeText.assign(line.data(), line.size());
+                contInclude(includeText);
+                return includeStatement;
+            }
+            if (kind == scanBdfLines::freeField) {
+                std::memset(lastCont, ' ', 8);
+                readFreeLine(line, true, c);
             } else {
-                scanBdfLines::makeLineUntil80(lineText);
-                // The name: the first word of columns 1-8, where a "*"
-                // (large field) ends a word as a blank does.
-                char head[8];
-                std::memcpy(head, lineText.data(), 8);
-                if (void* star = std::memchr(head, '*', 8)) *static_cast<char*>(star) = ' ';
-                std::size_t b = 0;
-                while (b < 8 && head[b] == ' ') ++b;
-                std::size_t e = b;
-                while (e < 8 && head[e] != ' ') ++e;
-                c.setName(head + b, e - b);
-                replicating = !c.getName().empty() && c.getName()[0] == '=';
-                // The continuation mark of the first line: a following line
-                // whose first columns repeat it goes on with this card.
-                lastCont.assign(lineText, 72, 8);
-                readFixedLine(lineText, kind, c);
+                readFirstFixedLine(kind, c);
             }
             contCard(c);
             if (replicating) expandReplication(c);
-            return 1;
+            return cardStatement;
         }
     }
     DRAVIK_TRACE("scanBdf::getNextStatement")
 }
 
 bool scanBdf::contCard(card& c) {
-    static std::string line;
     try {
         while (true) {
             if (!isOk()) return true;
-            getLine(line);
+            nextLine();
             // A card never goes on past the end of the file that holds it.
             if (lineDepth < statementDepth) {
-                pushBack(line);
+                pushBack(-1);
                 return true;
             }
-            const int kind = scanBdfLines::getLineFormat(line);
-            if (kind == 0) {
+            const int kind = lineFormatOf(line);
+            if (kind == scanBdfLines::noData) {
                 // Comment and blank lines may stand between a card's lines.
-                if (scanBdfLines::isBeginBulk(line)) {
-                    pushBack(line, 0);
+                if (isBeginBulk(line)) {
+                    pushBack(scanBdfLines::noData);
                     return true;
                 }
                 continue;
             }
             bool continuation = false;
-            if (kind == 1) {
+            if (kind == scanBdfLines::freeField) {
                 continuation = line[0] == '+' || line[0] == ',';
-            } else if (kind == 2 || kind == 3) {
-                scanBdfLines::makeLineUntil80(line);
-                continuation = line[0] == '+' || line.compare(0, 8, lastCont) == 0 ||
-                               line.compare(0, 8, "        ") == 0 || line[0] == '*';
+            } else if (kind == scanBdfLines::smallField || kind == scanBdfLines::largeField) {
+                continuation = line[0] == '+' || line[0] == '*' || headEquals(line, lastCont) ||
+                               headEquals(line, eightBlanks);
             }
             if (!continuation) {
-                pushBack(line, kind);
+                pushBack(kind);
                 return true;
             }
             if (lastLineFree)
                 while (c.getNbrFields() % 8 != 0) c.addField();
-            if (kind == 1) {
+            if (kind == scanBdfLines::freeField) {
                 readFreeLine(line, false, c);
             } else {
-                lastCont.assign(line, 72, 8);
+                continuationMark(line, lastCont);
                 readFixedLine(line, kind, c);
             }
         }
@@ -432,12 +698,12 @@ bool scanBdf::contCard(card& c) {
     DRAVIK_TRACE("scanBdf::contCard")
 }
 
-bool scanBdf::contInclude(std::string& line) {
+bool scanBdf::contInclude(std::string& text) {
     try {
         const std::string fileName = lineFileName;
         const int firstLine = lineNumber;
-        std::string piece = line.substr(0, 72);
-        std::string text;
+        std::string piece = text.substr(0, 72);
+        std::string joined;
         int quotes = 0;
         int nbrCont = 0;
         while (true) {
@@ -454,29 +720,32 @@ bool scanBdf::contInclude(std::string& line) {
             for (char ch : piece)
                 if (ch == '\'') ++quotes;
             if (quotes % 2 != 0) goesOn = true;
-            text += piece;
+            joined += piece;
             if (!goesOn) {
-                line = text;
+                text = joined;
                 return true;
             }
             ++nbrCont;
-            std::string next;
-            if (nbrCont > 10 || !isOk() || !getLine(next)) {
+            if (nbrCont > 10 || !isOk() || !nextLine()) {
                 err::flushStdStreams();
                 std::cout << "Cannot parse include statements... " << std::endl;
                 std::cout << "   FILE = \"" << fileName << "\"" << std::endl;
                 std::cout << "   LINE = " << firstLine << std::endl;
                 DRAVIK_RAISE("scanBdf::contInclude", "exit");
             }
-            piece = next.substr(0, 72);
+            piece.assign(line.data(), std::min<std::size_t>(line.size(), 72));
         }
     }
     DRAVIK_TRACE("scanBdf::contInclude")
 }
 
+// ---------------------------------------------------------------------------
+// INCLUDE statements
+
 void scanBdf::makeIncludeStatement(const std::string& text) {
     try {
-        if (!scanBdfLines::isInclude(text)) DRAVIK_RAISE("scanBdf::makeIncludeStatement", "unexpected line");
+        if (!isInclude(text))
+            DRAVIK_RAISE("scanBdf::makeIncludeStatement", "unexpected line");
         std::vector<std::string> dirs;
         dirs.push_back(".");
         for (auto it = openDirs.rbegin(); it != openDirs.rend(); ++it) dirs.push_back(*it);
@@ -570,12 +839,11 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
 
 bool scanBdf::skipUntilBeginBulk() {
     try {
-        std::string line;
         while (isOk()) {
-            getLine(line);
-            if (scanBdfLines::isInclude(line))
-                makeIncludeStatement(line);
-            else if (scanBdfLines::isBeginBulk(line))
+            nextLine();
+            if (isInclude(line))
+                makeIncludeStatement(std::string(line));
+            else if (isBeginBulk(line))
                 return true;
         }
         return false;
@@ -583,69 +851,121 @@ bool scanBdf::skipUntilBeginBulk() {
     DRAVIK_TRACE("scanBdf::skipUntilBeginBulk")
 }
 
+// ---------------------------------------------------------------------------
+// The bulk section into the database
+
+namespace {
+
+enum class cardFamily { node, element, mpc, coordSys, material, property, grdset, skipped };
+
+// The family whose reader takes a card name, in this order of precedence.
+cardFamily familyOf(const std::string& name) {
+    if (common::node::nodeType::isEnabled(name)) return cardFamily::node;
+    if (element::elemType::isEnabled(name)) return cardFamily::element;
+    if (mpc::mpcType::isEnabled(name)) return cardFamily::mpc;
+    if (coordSys::csType::isEnabled(name)) return cardFamily::coordSys;
+    if (material::matType::isEnabled(name)) return cardFamily::material;
+    if (elemprop::propType::isEnabled(name)) return cardFamily::property;
+    if (name == "GRDSET") return cardFamily::grdset;
+    return cardFamily::skipped;
+}
+
+// The family and kind of the card names met, looked up once a name: decks
+// are made of a few names, mostly in runs.
+class cardKinds {
+public:
+    struct entry {
+        cardFamily family;
+        int elementKind;
+    };
+    const entry& of(const std::string& name) {
+        if (name != lastName) {
+            auto it = known.find(name);
+            if (it == known.end()) {
+                const cardFamily f = familyOf(name);
+                const int kind = f == cardFamily::element ? element::elemType::getIdFromName(name) : -1;
+                it = known.emplace(name, entry{f, kind}).first;
+            }
+            lastName = name;
+            last = it->second;
+        }
+        return last;
+    }
+
+private:
+    std::map<std::string, entry> known;
+    std::string lastName;
+    entry last{cardFamily::skipped, -1};
+};
+
+// Hands one card to the reader of its family.
+void storeCard(dataBase& db, const scanBdf::card& c, const cardKinds::entry& k,
+               node::grdset& defaults, std::map<std::string, int>& skipped) {
+    switch (k.family) {
+    case cardFamily::node:
+        node::scanBdfCard(db, c);
+        break;
+    case cardFamily::element:
+        element::scanBdfCard(db, c, k.elementKind);
+        break;
+    case cardFamily::mpc:
+        mpc::scanBdfCard(db.getMpcs(), db.getRbes(), c);
+        break;
+    case cardFamily::coordSys:
+        coordSys::scanBdfCard(db, c);
+        break;
+    case cardFamily::material:
+        material::scanBdfCard(db.getMaterials(), c);
+        break;
+    case cardFamily::property:
+        elemprop::scanBdfCard(db.getProperties(), c);
+        break;
+    case cardFamily::grdset:
+        // The defaults of blank GRID fields, wherever the card stands in
+        // the deck.
+        node::scanGrdsetCard(c, defaults);
+        break;
+    case cardFamily::skipped:
+        ++skipped[c.getName()];
+        break;
+    }
+}
+
+} // namespace
+
+void scanBdf::reportRefusedCard(const card& c) const {
+    err::flushStdStreams();
+    std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
+    std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
+    std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
+    std::cout << "CARD is :" << std::endl;
+    try {
+        opfManip opf = leftField(std::cout);
+        opf << narrowField;
+        writeValues(opf, c);
+    } catch (...) {
+    }
+}
+
 void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped) {
     try {
         statementLineNumber = 0;
         card c;
         std::string includeText;
-        // The family of the last card name: decks come in runs of cards of
-        // one name, looked up once a run.
-        std::string name;
-        cardFamily family = cardFamily::skipped;
+        cardKinds kinds;
         node::grdset defaults;
         while (isOk()) {
             try {
                 const int kind = getNextStatement(c, includeText);
-                if (kind == 0) break;
-                if (kind == 2) {
+                if (kind == noStatement) break;
+                if (kind == includeStatement) {
                     makeIncludeStatement(includeText);
                     continue;
                 }
-                if (c.getName() != name) {
-                    name = c.getName();
-                    family = familyOf(name);
-                }
                 try {
-                    switch (family) {
-                    case cardFamily::node:
-                        node::scanBdfCard(db, c);
-                        break;
-                    case cardFamily::element:
-                        element::scanBdfCard(db, c);
-                        break;
-                    case cardFamily::mpc:
-                        mpc::scanBdfCard(db.getMpcs(), db.getRbes(), c);
-                        break;
-                    case cardFamily::coordSys:
-                        coordSys::scanBdfCard(db, c);
-                        break;
-                    case cardFamily::material:
-                        material::scanBdfCard(db.getMaterials(), c);
-                        break;
-                    case cardFamily::property:
-                        elemprop::scanBdfCard(db.getProperties(), c);
-                        break;
-                    case cardFamily::grdset:
-                        // The defaults of blank GRID fields, wherever the card
-                        // stands in the deck.
-                        node::scanGrdsetCard(c, defaults);
-                        break;
-                    case cardFamily::skipped:
-                        ++skipped[name];
-                        break;
-                    }
+                    storeCard(db, c, kinds.of(c.getName()), defaults, skipped);
                 } catch (...) {
-                    err::flushStdStreams();
-                    std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
-                    std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
-                    std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
-                    std::cout << "CARD is :" << std::endl;
-                    try {
-                        opfManip opf = leftField(std::cout);
-                        opf << narrowField;
-                        writeValues(opf, c);
-                    } catch (...) {
-                    }
+                    reportRefusedCard(c);
                     err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");
                 }
             } catch (...) {
@@ -666,25 +986,63 @@ void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped)
     DRAVIK_TRACE("scanBdf::scanToEndOfFile")
 }
 
+// ---------------------------------------------------------------------------
+// Card writer
+
+void scanBdf::writeValues(opfManip& opf, const card& c) {
+    try {
+        const int width = opf.getWidth();
+        if (width != 8 && width != 16)
+            DRAVIK_RAISE("scanBdf::writeValues", "invalid output stream width.");
+        // The card lays itself out as bulk data lines: small fields 8 to a
+        // line, large fields 4 to a line with their "*" marks.
+        c.write(opf);
+    }
+    DRAVIK_TRACE("scanBdf::writeValues")
+}
+
 namespace {
 
+// The settings of a file writer from its texts. Every bad text gets its
+// line, in the order open mode, first format, second format; false when one
+// of them is bad.
+bool fileWriterSettings(const std::string& mode, const std::string& alignment,
+                        const std::string& width, bool& append, bool& right, bool& wide) {
+    bool ok = true;
+    append = mode == "w+";
+    if (mode != "w" && mode != "w+") {
+        std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+        ok = false;
+    }
+    right = alignment == "right";
+    if (alignment != "left" && alignment != "right" && !alignment.empty()) {
+        std::cout << "Invalid first format argument \"" << alignment << "\"." << std::endl;
+        ok = false;
+    }
+    wide = width == "wide";
+    if (width != "short" && width != "wide" && !width.empty()) {
+        std::cout << "Invalid second format argument \"" << width << "\"." << std::endl;
+        ok = false;
+    }
+    return ok;
+}
+
+// A refused call opens no file: a bad format must not empty the file that
+// the open mode would have truncated.
 bool writeCardsToFile(const std::string& fileName, const std::string& mode,
                       const std::string& alignment, const std::string& width,
                       const std::vector<const scanBdf::card*>& cards) {
-    std::ofstream os;
-    if (mode == "w")
-        os.open(fileName, std::ios::out | std::ios::trunc);
-    else if (mode == "w+")
-        os.open(fileName, std::ios::out | std::ios::app);
-    else
-        DRAVIK_RAISE("scanBdf::writeValues", "invalid mode \"" + mode + "\".");
+    bool append, right, wide;
+    if (!fileWriterSettings(mode, alignment, width, append, right, wide)) return false;
+    std::ofstream os(fileName, append ? std::ios::out | std::ios::app
+                                      : std::ios::out | std::ios::trunc);
     if (!os) {
         std::cout << "Failed to open \"" << fileName << "\"" << std::endl;
         return false;
     }
     opfManip opf(os);
-    opf.setRightAlign(alignment == "right");
-    opf.setWideOutput(width == "wide");
+    opf.setRightAlign(right);
+    opf.setWideOutput(wide);
     for (const scanBdf::card* c : cards) scanBdf::writeValues(opf, *c);
     os.flush();
     if (!os) {

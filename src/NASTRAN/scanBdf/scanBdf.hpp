@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "NASTRAN/scanBdf/input.hpp"
@@ -44,13 +45,15 @@ public:
               bool verbose);
     // Pops every input.
     void close();
-    bool isOk() const;
+    bool isOk() const { return hasPending || (currentInput != nullptr && currentInput->isOk()); }
     bool isOpen() const;
 
     // The next physical line (tabs expanded); an exhausted input is popped
     // and reading goes on in the one that included it. False when no line
     // is left.
     bool getLine(std::string& line);
+    // The kinds of statements that getNextStatement gives.
+    enum : int { noStatement = 0, cardStatement = 1, includeStatement = 2 };
     // 1: a card (name and every field, continuation lines included); 2: an
     // INCLUDE statement, its lines joined, in includeText; 0: ENDDATA or no
     // input left.
@@ -116,19 +119,27 @@ public:
 
 private:
     void popInput();
-    // Hands a line back: to its input, or kept aside when that input was
-    // popped after delivering it (a last line without line end).
-    // The format of the line (scanBdfLines::getLineFormat), when known, is
-    // kept for the next getLine, which delivers that line again.
-    void pushBack(std::string& line, int format = -1);
-    void readFixedLine(std::string& line, int kind, card& c);
-    void readFreeLine(const std::string& line, bool first, card& c);
-    // The field text [text, text + n) made a value added to the card: kept
-    // as a text when it is a replication mark of a replication card, else
-    // classified.
-    void readField(const char* text, std::size_t n, card& c) const;
+    // The next physical line into line (a view into the storage of its input
+    // or of this scanner, valid until the next line is read); false when no
+    // line is left.
+    bool nextLine();
+    // Hands the current line back: it is delivered again by the next
+    // nextLine, with its format (scanBdfLines::getLineFormat) when known.
+    void pushBack(int format);
+    // The fields of a fixed-format line of the given format, and of a
+    // free-field line (the first of its statement or a continuation).
+    void readFixedLine(std::string_view l, int format, card& c);
+    void readFreeLine(std::string_view l, bool first, card& c);
+    // The first line of a fixed-format statement: name, mark and fields.
+    void readFirstFixedLine(int format, card& c);
+    // The field text [text, text + n), followed by blanks up to width, made
+    // a value added to the card: kept as a text when it is a replication mark
+    // of a replication card, else classified.
+    void readField(const char* text, std::size_t n, std::size_t width, card& c) const;
     // Replaces the replication card c by the card it stands for.
     void expandReplication(card& c);
+    // The trace of a card that its reader refused, with the card.
+    void reportRefusedCard(const card& c) const;
 
     std::string defaultExtension;
     std::vector<std::string> includeDirs;
@@ -149,31 +160,35 @@ private:
     unsigned long lineNameVersion;
     int lineNumber;
     std::size_t lineDepth;
-    // The format of the line the last getLine delivered, -1 when unknown;
-    // and that of the line handed back, for the getLine to come.
+    // The format of the line the last nextLine delivered, -1 when unknown;
+    // and that of the line handed back, for the nextLine to come.
     int lineFormat;
     int nextFormat;
-    // The line handed back; its file name is still lineFileName, which only
-    // getLine changes.
+    // The line delivered last (or handed back, when hasPending): its file
+    // name is still lineFileName, which only the reading of a line changes.
+    std::string_view line;
     bool hasPending;
-    std::string pendingLine;
     int pendingNumber;
     std::size_t pendingDepth;
+    // Where line lies when it is not in its input's storage: a line whose
+    // tabs were expanded, the last line of an input popped after it.
+    std::string expanded;
+    std::string lastOfInput;
     // The statement being read: its file, its depth, the continuation mark
     // that a following fixed line may repeat, and whether its last line was
     // a free-field line (whose fields are completed to 8 before the next
     // line's).
     std::string statementFileName;
+    unsigned long statementNameVersion;
     std::size_t statementDepth;
-    std::string lastCont;
+    char lastCont[8];
     bool lastLineFree;
     // Whether the statement being read is a replication card, and the card
     // delivered before it, which it repeats.
     bool replicating;
     std::unique_ptr<card> previous;
-    // Scratch texts reused from statement to statement.
-    std::string lineText;
-    std::vector<std::string> pieces;
+    // The pieces of the free-field line being read.
+    std::vector<std::string_view> pieces;
 };
 
 } // namespace nastran

@@ -97,7 +97,7 @@ void scanBdf::value::operator=(const std::string& field) {
                 refuseField(field);
             }
             intVal = i;
-            type = 1;
+            type = fieldText::integerKind;
         } else if (k.real && k.numberCharacters) {
             float f;
             try {
@@ -106,12 +106,12 @@ void scanBdf::value::operator=(const std::string& field) {
                 refuseField(field);
             }
             realVal = f;
-            type = 2;
+            type = fieldText::realKind;
         } else if (k.white) {
-            type = 0;
+            type = fieldText::voidKind;
         } else if (k.characters) {
             charVal = NastranStr2char(field);
-            type = 3;
+            type = fieldText::textKind;
         } else if (isReplication(field.data(), field.size())) {
             refuseField(field);
         } else {
@@ -120,7 +120,7 @@ void scanBdf::value::operator=(const std::string& field) {
             // reading of a deck, and a reader that wants a number from them
             // refuses the text with "bad type.".
             charVal = NastranStr2char(field);
-            type = 3;
+            type = fieldText::textKind;
         }
     }
     DRAVIK_TRACE("scanBdf::value::operator=")
@@ -134,72 +134,24 @@ inline bool isWhiteChar(char c) {
 
 } // namespace
 
-void scanBdf::value::assign(const char* field, std::size_t n) {
-    // What operator= does, without a text of the field for the numbers and
-    // words that read well; whatever must fail goes through operator= for
-    // its messages.
-    // The most frequent fields first: blank, or an integer of at most nine
-    // digits between blanks.
-    {
-        std::size_t i = 0;
-        while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
-        if (i == n) {
-            type = 0;
-            return;
-        }
-        const bool negative = field[i] == '-';
-        if (field[i] == '+' || field[i] == '-') ++i;
-        const std::size_t firstDigit = i;
-        int v = 0;
-        while (i < n && isDigitChar(field[i]) && i - firstDigit < 9) v = 10 * v + (field[i++] - '0');
-        std::size_t j = i;
-        while (j < n && (field[j] == ' ' || field[j] == '\t')) ++j;
-        if (i > firstDigit && j == n) {
-            intVal = negative ? -v : v;
-            type = 1;
-            return;
-        }
-        // A decimal of at most seven digits with its point and no exponent
-        // ("-12.5", "3."): the quotient of two floats that hold the digits
-        // and the power of ten exactly, rounded once, which is the float
-        // nearest to the decimal, as from_chars gives it.
-        if (i < n && field[i] == '.' && i - firstDigit < 8) {
-            std::size_t k = i + 1;
-            int nbrDigits = static_cast<int>(i - firstDigit);
-            int fraction = 0;
-            while (k < n && isDigitChar(field[k]) && nbrDigits < 8) {
-                v = 10 * v + (field[k++] - '0');
-                ++fraction;
-                ++nbrDigits;
-            }
-            std::size_t e = k;
-            while (e < n && (field[e] == ' ' || field[e] == '\t')) ++e;
-            if (e == n && nbrDigits > 0 && nbrDigits <= 7) {
-                static const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
-                const float f = static_cast<float>(v) / powers[fraction];
-                realVal = negative ? -f : f;
-                type = 2;
-                return;
-            }
-        }
-    }
+void scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t blanksAfter) {
     const fieldClass k = classify(field, n);
     if (k.integer) {
         int i;
         if (readFieldInteger(field, n, i) == fieldNumber::read) {
             intVal = i;
-            type = 1;
+            type = fieldText::integerKind;
             return;
         }
     } else if (k.real && k.numberCharacters) {
         float f;
         if (readFieldReal(field, n, f) == fieldNumber::read) {
             realVal = f;
-            type = 2;
+            type = fieldText::realKind;
             return;
         }
     } else if (k.white) {
-        type = 0;
+        type = fieldText::voidKind;
         return;
     } else if (k.characters || !isReplication(field, n)) {
         // The first word, as NastranStr2char cuts it.
@@ -208,10 +160,13 @@ void scanBdf::value::assign(const char* field, std::size_t n) {
         std::size_t last = first;
         while (last < n && !isWhiteChar(field[last])) ++last;
         charVal.assign(field + first, last - first);
-        type = 3;
+        type = fieldText::textKind;
         return;
     }
-    *this = std::string(field, n);
+    // The text as the line holds it, for the messages.
+    std::string whole(field, n);
+    whole.append(blanksAfter, ' ');
+    *this = whole;
 }
 
 int scanBdf::value::badInt() { DRAVIK_RAISE("operator scanBdf::value::int()", "bad type."); }
@@ -224,21 +179,21 @@ float scanBdf::value::badFloat() { DRAVIK_RAISE("operator scanBdf::value::float(
 
 scanBdf::value::operator const char*() const {
     static const std::string fakeStr;
-    if (type == 3) return charVal.c_str();
-    if (type == 0) return fakeStr.c_str();
+    if (type == fieldText::textKind) return charVal.c_str();
+    if (type == fieldText::voidKind) return fakeStr.c_str();
     std::cout << "type is " << type << std::endl;
     DRAVIK_RAISE("scanBdf::value::operator const char*() const", "bad type.");
 }
 
 void scanBdf::value::write(std::ostream& os) const {
     switch (type) {
-    case 0:
+    case fieldText::voidKind:
         os << "void";
         break;
-    case 1:
+    case fieldText::integerKind:
         os << intVal;
         break;
-    case 2: {
+    case fieldText::realKind: {
         // The point is shown for this value only: the caller's stream keeps
         // its own flags.
         const std::ios::fmtflags flags = os.flags();
@@ -256,13 +211,13 @@ void scanBdf::value::write(std::ostream& os) const {
 void scanBdf::value::write(opfManip& opf) const {
     static const std::string empty;
     switch (type) {
-    case 0:
+    case fieldText::voidKind:
         opf << empty;
         break;
-    case 1:
+    case fieldText::integerKind:
         opf << intVal;
         break;
-    case 2:
+    case fieldText::realKind:
         opf << realVal;
         break;
     default:

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "NASTRAN/scanBdf/fieldText.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 
 namespace dravik {
@@ -23,24 +24,24 @@ class opfManip;
 // for the other.
 class scanBdf::value {
 public:
-    value() : type(0), intVal(0), realVal(0.0f) {}
-    value(int i) : type(1), intVal(i), realVal(0.0f) {}
-    value(double d) : type(2), intVal(0), realVal(static_cast<float>(d)) {}
-    value(float f) : type(2), intVal(0), realVal(f) {}
+    value() : type(fieldText::voidKind), intVal(0), realVal(0.0f) {}
+    value(int i) : type(fieldText::integerKind), intVal(i), realVal(0.0f) {}
+    value(double d) : type(fieldText::realKind), intVal(0), realVal(static_cast<float>(d)) {}
+    value(float f) : type(fieldText::realKind), intVal(0), realVal(f) {}
     // A character value holding the text unchanged: not classified, not
     // trimmed, case kept.
-    value(const std::string& s) : type(3), intVal(0), realVal(0.0f), charVal(s) {}
-    value(const char* s) : type(3), intVal(0), realVal(0.0f), charVal(s) {}
+    value(const std::string& s) : type(fieldText::textKind), intVal(0), realVal(0.0f), charVal(s) {}
+    value(const char* s) : type(fieldText::textKind), intVal(0), realVal(0.0f), charVal(s) {}
     value(const value&) = default;
     value& operator=(const value&) = default;
     ~value() = default;
 
     // 0 void, 1 integer, 2 real, 3 character.
     int getType() const { return type; }
-    bool isVoid() const { return type == 0; }
-    bool isInteger() const { return type == 1; }
-    bool isReal() const { return type == 2; }
-    bool isChar() const { return type == 3; }
+    bool isVoid() const { return type == fieldText::voidKind; }
+    bool isInteger() const { return type == fieldText::integerKind; }
+    bool isReal() const { return type == fieldText::realKind; }
+    bool isChar() const { return type == fieldText::textKind; }
 
     // Replaces the value by the classification of a field text, blanks
     // included: integer, then real, then blank, then character (its first
@@ -49,14 +50,19 @@ public:
     // ("*", "="), fail with "unknown field type" and leave the value as it
     // was. Any other text is kept as a character value (its first word).
     void operator=(const std::string& field);
-    // The same for the field text [field, field + n), read in place.
-    void assign(const char* field, std::size_t n);
-
-    operator int() const { return type == 1 ? intVal : type == 0 ? 0 : badInt(); }
-    operator double() const {
-        return type == 2 ? static_cast<double>(realVal) : type == 0 ? 0.0 : badDouble();
+    // The same for the field text [field, field + n) followed by blanksAfter
+    // blanks (the columns of a field past the end of its line), read in
+    // place.
+    void assign(const char* field, std::size_t n, std::size_t blanksAfter = 0) {
+        if (!fieldText::readCommonField(field, n, type, intVal, realVal))
+            assignOther(field, n, blanksAfter);
     }
-    operator float() const { return type == 2 ? realVal : type == 0 ? 0.0f : badFloat(); }
+
+    operator int() const { return type == fieldText::integerKind ? intVal : type == fieldText::voidKind ? 0 : badInt(); }
+    operator double() const {
+        return type == fieldText::realKind ? static_cast<double>(realVal) : type == fieldText::voidKind ? 0.0 : badDouble();
+    }
+    operator float() const { return type == fieldText::realKind ? realVal : type == fieldText::voidKind ? 0.0f : badFloat(); }
     // The text of a character value lives as long as the value is neither
     // changed nor destroyed; a void value gives a shared empty text.
     operator const char*() const;
@@ -68,6 +74,11 @@ public:
     void write(opfManip& opf) const;
 
 private:
+    // What assign does for the fields that the reading of common fields
+    // leaves: what operator= does, without a text of the field for the
+    // numbers and words that read well; whatever must fail goes through
+    // operator= for its messages.
+    void assignOther(const char* field, std::size_t n, std::size_t blanksAfter);
     // The refusals of the conversions to a number.
     [[noreturn]] static int badInt();
     [[noreturn]] static double badDouble();

@@ -376,8 +376,8 @@ TEST(AttachStorage, ShortAndMismatchedBlocks) {
     out.clear();
     expectErr([&] { block(a, good, 0, -1); });
     EXPECT_EQ(withoutLineNumbers(out.lines()),
-              raisedLines(loc, "attachStorage::readWords", "negative number of words!") +
-                  tracedLines(loc, "attachStorage::readWords") + tracedLines(loc, readText));
+              tracedLines(loc, "attachStorage::readWords") +
+                  std::vector<std::string>{"   error type :  unknown"} + tracedLines(loc, readText));
 }
 
 TEST(AttachStorage, BrokenMapsAreReported) {

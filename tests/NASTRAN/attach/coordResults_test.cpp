@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -152,12 +153,8 @@ TEST_F(CoordResults, MissingGridPointOfAnElement) {
                 "", {}, false, false);
     expectErr([&] { bad.generateCoordResults("L", "S", "C"); });
     EXPECT_NE(cap.str().find("Element node cannot be found."), std::string::npos);
-    // The node entry and the corner before the missing grid point stay.
-    dravik::common::dataBase::key k;
-    k.setCaseId("L");
-    k.setSubCaseId("S");
-    k.setResId("C");
-    EXPECT_EQ(bad.getResultSize(k), 2);
+    // Nothing of the failed result is stored.
+    EXPECT_FALSE(bad.checkResultExists("L", "S", "C"));
 }
 
 TEST_F(CoordResults, ElementAxesInTheBasicSystem) {
@@ -195,6 +192,53 @@ TEST_F(CoordResults, ElementAxesUnchangedOrRefused) {
         EXPECT_NE(cap.str().find("invalid refCsId argument"), std::string::npos);
         EXPECT_FALSE(db.checkResultExists("X", "Y", "Coordinates"));
     }
+}
+
+TEST_F(CoordResults, ElementAxesInNamedSystems) {
+    // In the element's own system the axes are the unit vectors; in the
+    // material system of a shell the normal stays the third axis. Positions
+    // have no components there: the coordinates stay as the model gives them.
+    db.generateElemAxesResults("LC", "E", -1);
+    expectPoint(stored("LC", "E", "Axis 1"), rk(10, -999, -999, 0), -1, 1, 0, 0, 1e-5f);
+    expectPoint(stored("LC", "E", "Axis 2"), rk(11, 5, -999, 0), -1, 0, 1, 0, 1e-5f);
+    expectPoint(stored("LC", "E", "Coordinates"), rk(-999, 3, -999, 0), 3, 1, 1, 0);
+    db.generateElemAxesResults("LC", "M", -3);
+    expectPoint(stored("LC", "M", "Normals"), rk(12, 4, -999, 0), -3, 0, 0, 1, 1e-5f);
+    expectPoint(stored("LC", "M", "Coordinates"), rk(-999, 3, -999, 0), 3, 1, 1, 0);
+}
+
+TEST_F(CoordResults, RefusedElementAxesChangeNothing) {
+    // A first call stores the six results; a refused one with the same load
+    // case and sub-case leaves all six as they were.
+    db.generateElemAxesResults("LC", "SC", 0);
+    const char* const names[] = {"Coordinates", "Axis 1", "Axis 2", "Axis 3", "Normals", "Axis"};
+    std::vector<result> before;
+    for (const char* n : names) before.push_back(stored("LC", "SC", n));
+    struct refusal {
+        int refCsId;
+        const char* message;
+    };
+    const refusal refusals[] = {{-7, "invalid refCsId argument"},
+                                {-100, "invalid refCsId argument"},
+                                {-9998, "invalid refCsId argument"},
+                                {99, "coordSys not found !"}};
+    for (const refusal& r : refusals) {
+        CoutCapture cap;
+        expectErr([&] { db.generateElemAxesResults("LC", "SC", r.refCsId); });
+        EXPECT_NE(cap.str().find(r.message), std::string::npos) << r.refCsId;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const result& now = stored("LC", "SC", names[i]);
+            EXPECT_EQ(now.getSize(), before[i].getSize()) << names[i] << " " << r.refCsId;
+            for (const auto& entry : before[i].getData()) {
+                const auto it = now.getData().find(entry.first);
+                ASSERT_NE(it, now.getData().end());
+                EXPECT_EQ(it->second.getCid(), entry.second.getCid());
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(it->second.getConstVals()[k], entry.second.getConstVals()[k]);
+            }
+        }
+    }
+    EXPECT_FALSE(db.checkResultExists("LC", "X", "Coordinates"));
 }
 
 } // namespace

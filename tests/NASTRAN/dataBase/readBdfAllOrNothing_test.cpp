@@ -100,6 +100,9 @@ TEST(NastranReadBdfAllOrNothing, FailedDeckLeavesTheModelAsItWas) {
         {"bad last card", "GRID,11,,x.y,0.,0.\n"},
         {"include that cannot be opened", "INCLUDE 'missing.bdf'\n"},
         {"deck including itself", "INCLUDE 'deck.bdf'\n"},
+        // Cards that store well but make frames that cannot be resolved.
+        {"degenerate frame", "CORD2R,6,,0.,0.,0.,0.,0.,0.,+\n+,1.,0.,0.\n"},
+        {"frame on a missing frame", "CORD2R,6,99,0.,0.,0.,0.,0.,1.,+\n+,1.,0.,0.\n"},
     };
     for (const failure& f : failures) {
         dataBase db;
@@ -130,5 +133,29 @@ TEST(NastranReadBdfAllOrNothing, FailedDeckLeavesTheModelAsItWas) {
         db.readBdf(dir.write("good.bdf", std::string(changes) + "ENDDATA\n"), {}, "", {}, false,
                    false);
         expectSame(modelState(control), modelState(db), f.what);
+    }
+}
+
+TEST(NastranReadBdfAllOrNothing, UnresolvableFrameLeavesNothingBehind) {
+    // A deck of the card name alone stores a frame of blank fields, which
+    // cannot be resolved: the reading is refused whole, and later readings
+    // into the same database go on as if it never was.
+    deckDir dir;
+    const std::string bare = dir.write("bare.bdf", "CORD2R");
+    const std::string good = dir.write("good.bdf", std::string(changes) + "ENDDATA\n");
+    for (const bool loaded : {false, true}) {
+        dataBase db, control;
+        CoutCapture out;
+        if (loaded) {
+            db.readBdf(fixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
+            control.readBdf(fixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
+        }
+        const modelState before(db);
+        expectErr([&] { db.readBdf(bare, {}, "", {}, false, true); });
+        expectSame(before, modelState(db), loaded ? "loaded" : "empty");
+        EXPECT_EQ(db.getNbrCoordSys(), control.getNbrCoordSys());
+        db.readBdf(good, {}, "", {}, false, false);
+        control.readBdf(good, {}, "", {}, false, false);
+        expectSame(modelState(control), modelState(db), loaded ? "loaded" : "empty");
     }
 }

@@ -62,6 +62,9 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          "CBUSH1D  31      71      1       2\n"},
         {"CGAP", {"32", "3", "1", "2", "1.", "0.", "0."},
          {32, 3, 1, 2, bits(1.f), 0, 0, 1, -1}, "CGAP     32      3       1       2       1.      0.      0.\n"},
+        // Blank orientation fields: a vector of zeros, flagged as a vector.
+        {"CGAP", {"33", "3", "1", "2"},
+         {33, 3, 1, 2, 0, 0, 0, 1, -1}, "CGAP     33      3       1       2       0.      0.      0.\n"},
         // The MCID of a higher-order shell stays an integer.
         {"CQUAD8", {"60", "4", "4", "15", "61", "60", "", "63", "62", "65", "", "", "", "", "5"},
          {60, 4, 4, 15, 61, 60, 0, 63, 62, 65, bits(m1), bits(m1), bits(m1), bits(m1), 5, 0, 0},

@@ -107,7 +107,7 @@ TEST(NastranElempropComposite, Laminates) {
     EXPECT_EQ(ilss, 35.f);
 
     std::vector<std::string> g = {"9", "", "", "", "", "", "", ""};
-    for (const std::string t : {"101", "7", ".5", "0."}) g.push_back(t);
+    for (const std::string field : {"101", "7", ".5", "0."}) g.push_back(field);
     ASSERT_TRUE(readOne("PCOMPG", g).fillClaLaminate(lam));
     lam.getPlyData(0, plyId, matId, t, angle, ilss);
     EXPECT_EQ(plyId, cla::idfier(101));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,4 +148,36 @@ TEST(BulkIncludes, CardWritersToFiles) {
     EXPECT_FALSE(dravik::nastran::scanBdf::writeValues(dir.path() + "/no/such/dir/x.bdf", "w",
                                                        "left", "short", "", c));
     EXPECT_EQ(out.lines().back(), "Failed to open \"" + dir.path() + "/no/such/dir/x.bdf\"");
+}
+
+TEST(BulkIncludes, CardWritersRefuseBadTextsWithoutTouchingTheFile) {
+    deckDir dir;
+    dravik::nastran::scanBdf::card c;
+    c.setName("GRID");
+    c.addField(1);
+    const std::string path = dir.write("kept.bdf", "$ kept\n");
+    struct texts {
+        const char *mode, *first, *second;
+        Lines said;
+    };
+    const texts cases[] = {
+        {"a", "left", "short", {"OpenMode must be \"w\" or \"w+\"."}},
+        {"w", "LEFT", "", {"Invalid first format argument \"LEFT\"."}},
+        {"w", "", "long", {"Invalid second format argument \"long\"."}},
+        {"W", "centre", "wide ",
+         {"OpenMode must be \"w\" or \"w+\".", "Invalid first format argument \"centre\".",
+          "Invalid second format argument \"wide \"."}},
+    };
+    for (const texts& t : cases) {
+        CoutCapture out;
+        EXPECT_FALSE(dravik::nastran::scanBdf::writeValues(path, t.mode, t.first, t.second, "", c));
+        EXPECT_FALSE(dravik::nastran::scanBdf::writeValues(
+            path, t.mode, t.first, t.second, "", std::vector<dravik::nastran::scanBdf::card>{c}));
+        Lines twice = t.said;
+        twice.insert(twice.end(), t.said.begin(), t.said.end());
+        EXPECT_EQ(out.lines(), twice) << t.mode << "|" << t.first << "|" << t.second;
+        std::ifstream in(path);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, "$ kept\n");
+    }
 }

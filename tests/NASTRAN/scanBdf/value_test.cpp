@@ -209,3 +209,49 @@ TEST(ScanBdfValue, Output) {
         expectErr([&] { asField(value("TOOLONGTEXT")); });
     }
 }
+
+TEST(ScanBdfValue, FieldsReadInPlaceAsTheirTextsAre) {
+    // Fields of 8 and 16 columns made of blanks, signs, digits, points,
+    // letters and tabs at every place: a field read in place (as the scanner
+    // reads lines) gives the value of its text assigned, or fails as it.
+    const char alphabet[] = {' ', ' ', ' ', '0', '1', '7', '9', '.', '-', '+', 'E', 'x', '\t', '='};
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    CoutCapture out;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const std::size_t width = trial % 3 == 0 ? 16 : 8;
+        std::string field(width, ' ');
+        const std::size_t from = next() % width, len = 1 + next() % (width - from);
+        for (std::size_t k = from; k < from + len; ++k)
+            field[k] = alphabet[next() % sizeof alphabet];
+        // The line may end inside the field: the columns after it are blank.
+        const std::size_t n = next() % 4 == 0 ? from + len : width;
+        field.replace(n, width - n, width - n, ' ');
+        value inPlace(7), assigned(7);
+        bool inPlaceFailed = false, assignedFailed = false;
+        try {
+            inPlace.assign(field.data(), n, width - n);
+        } catch (const dravik::err&) {
+            inPlaceFailed = true;
+        }
+        try {
+            assigned = field;
+        } catch (const dravik::err&) {
+            assignedFailed = true;
+        }
+        ASSERT_EQ(inPlaceFailed, assignedFailed) << "\"" << field << "\"";
+        ASSERT_EQ(inPlace.getType(), assigned.getType()) << "\"" << field << "\"";
+        if (inPlace.isInteger()) {
+            EXPECT_EQ(static_cast<int>(inPlace), static_cast<int>(assigned));
+        }
+        if (inPlace.isReal()) {
+            EXPECT_EQ(static_cast<float>(inPlace), static_cast<float>(assigned)) << "\"" << field << "\"";
+        }
+        if (inPlace.isChar()) {
+            EXPECT_STREQ(static_cast<const char*>(inPlace), static_cast<const char*>(assigned));
+        }
+    }
+}

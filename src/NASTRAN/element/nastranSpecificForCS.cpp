@@ -10,6 +10,8 @@ namespace nastran {
 
 namespace {
 
+using elemType = element::elemType;
+
 // 1 vector, 2 node G0, 0 anything else (-1 included).
 inline int flagRule(int flag) {
     const unsigned int f = static_cast<unsigned int>(flag);
@@ -22,13 +24,13 @@ inline int flagRule(int flag) {
 
 int element::get1DDirectType() const {
     switch (type) {
-    case 19:
+    case elemType::CGAP:
         return wordData()[8] >= 0 ? 3 : flagRule(wordData()[7]);
-    case 24: case 26: case 46:
+    case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND:
         return flagRule(wordData()[7]);
-    case 54:
+    case elemType::CBEAM:
         return flagRule(wordData()[9]);
-    case 56:
+    case elemType::CBUSH1D:
         return wordData()[4] >= 0 ? 3 : 0;
     default:
         return 0;
@@ -39,10 +41,10 @@ void element::get1DVectDirect(algebra::vector3& v) const {
     try {
         int first;
         switch (type) {
-        case 19: case 24: case 26: case 46:
+        case elemType::CGAP: case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND:
             first = 4;
             break;
-        case 54:
+        case elemType::CBEAM:
             first = 6;
             break;
         default:
@@ -55,29 +57,15 @@ void element::get1DVectDirect(algebra::vector3& v) const {
     DRAVIK_TRACE("element::get1DVectDirect")
 }
 
-int element::get1DNodeDirect() const {
-    try {
-        switch (type) {
-        case 19: case 24: case 26: case 46:
-            return wordData()[4];
-        case 54:
-            return wordData()[6];
-        default:
-            DRAVIK_RAISE("element::get1DNodeDirect", "no node to return.");
-        }
-    }
-    DRAVIK_TRACE("element::get1DNodeDirect")
-}
-
 int element::get2DpresumedMCID() const {
     switch (type) {
-    case 47:
+    case elemType::CQUAD8:
         return wordData()[14];
-    case 48:
+    case elemType::CTRIA6:
         return wordData()[8];
-    case 51: case 80:
+    case elemType::CQUAD4: case elemType::CQUADR:
         return wordData()[6];
-    case 59: case 92:
+    case elemType::CTRIA3: case elemType::CTRIAR:
         return wordData()[5];
     default:
         return -1;

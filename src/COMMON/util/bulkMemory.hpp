@@ -1,0 +1,51 @@
+#ifndef DRAVIK_COMMON_UTIL_BULKMEMORY_HPP
+#define DRAVIK_COMMON_UTIL_BULKMEMORY_HPP
+
+#include <cstddef>
+#include <new>
+
+namespace dravik {
+namespace common {
+
+// Memory for the large arrays of a model (its entities, its cross tables),
+// which are written whole right after they are made. Fresh memory costs a
+// page fault at the first write of every page, and on some systems those
+// faults cost more than reading the deck that fills it: a block of at least
+// bulkBytes is mapped apart, asked for large pages, and faulted in at once.
+// Smaller blocks come from the heap.
+constexpr std::size_t bulkBytes = std::size_t(1) << 20;
+
+// A block of the given size (not zero); std::bad_alloc when there is none.
+void* allocateBulk(std::size_t bytes);
+// Releases a block of allocateBulk, given with the size it was asked with.
+void releaseBulk(void* p, std::size_t bytes) noexcept;
+
+// The allocator of the standard containers that hold such arrays.
+template <class T>
+struct bulkAllocator {
+    typedef T value_type;
+
+    bulkAllocator() noexcept = default;
+    template <class U>
+    bulkAllocator(const bulkAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(allocateBulk(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { releaseBulk(p, n * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const bulkAllocator<U>&) const noexcept {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const bulkAllocator<U>&) const noexcept {
+        return false;
+    }
+};
+
+} // namespace common
+} // namespace dravik
+
+#endif
