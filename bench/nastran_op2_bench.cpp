@@ -50,64 +50,14 @@
 #include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/entryLayouts.hpp"
-#include "../tests/NASTRAN/support/op2Writer.hpp"
+#include "op2Stream.hpp"
 
 namespace {
 
 namespace layout = dravik::nastran::op2::layout;
+using benchSupport::appendEntry;
 using testing_support::op2TableHeader;
-using testing_support::op2Word;
 using testing_support::op2Writer;
-
-// Records written straight to the file in the host's byte order (the
-// reader's byte-order probe accepts either).
-class recordStream {
-public:
-    explicit recordStream(std::ofstream& file) : out(file) {}
-    void flush(const op2Writer& w) {
-        out.write(w.data().data(), static_cast<long>(w.data().size()));
-    }
-    void key(int v) { words(&v, 1); }
-    // A record of the block in pieces of at most 65536 words, as the solver
-    // writes them, closed by the given KEY.
-    void blockRecord(const std::vector<int>& record, int closingKey) {
-        const std::size_t pieceWords = 65536;
-        key(1);
-        key(0);
-        for (std::size_t at = 0; at < record.size(); at += pieceWords) {
-            const std::size_t n = std::min(pieceWords, record.size() - at);
-            key(static_cast<int>(n));
-            words(&record[at], n);
-        }
-        key(closingKey);
-    }
-    void header(const std::vector<op2Word>& record) {
-        std::vector<int> w(record.size());
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            if (record[i].text)
-                std::memcpy(&w[i], record[i].chars, 4);
-            else
-                w[i] = static_cast<int>(record[i].value);
-        }
-        blockRecord(w, -4);
-    }
-
-private:
-    void words(const void* w, std::size_t n) {
-        const int bytes = static_cast<int>(4 * n);
-        out.write(reinterpret_cast<const char*>(&bytes), 4);
-        out.write(static_cast<const char*>(w), bytes);
-        out.write(reinterpret_cast<const char*>(&bytes), 4);
-    }
-    std::ofstream& out;
-};
-
-template <class T>
-void append(std::vector<int>& record, const T& entry) {
-    const std::size_t at = record.size();
-    record.resize(at + sizeof(T) / 4);
-    std::memcpy(&record[at], &entry, sizeof(T));
-}
 
 struct generatedFile {
     std::string path;
@@ -139,7 +89,7 @@ std::size_t generate(const std::string& path, double scale) {
     const int grids = nbrGrids(scale), shells = nbrShells(scale);
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    recordStream rs(out);
+    benchSupport::op2Stream rs(out);
     op2Writer head(false);
     head.tapeHeader().blockHeader("OUGV1");
     rs.flush(head);
@@ -154,7 +104,7 @@ std::size_t generate(const std::string& path, double scale) {
                 p.translation[k] = 1e-3f * n + k + c;
                 p.rotation[k] = 1e-5f * n - k - c;
             }
-            append(data, p);
+            appendEntry(data, p);
         }
         rs.blockRecord(data, c + 1 == nbrCases ? 0 : -5);
     }
@@ -175,13 +125,14 @@ std::size_t generate(const std::string& path, double scale) {
                     const float v = 0.01f * e + c;
                     if (plyTables) {
                         for (int p = 1; p <= plies; ++p) {
-                            append(data, layout::plyStress{10 * e + 1, p, v, v + 1, v + 2, v + 3,
-                                                           v + 4, 0, v + 5, v + 6, v + 7});
+                            appendEntry(data, layout::plyStress{10 * e + 1, p, v, v + 1, v + 2,
+                                                                v + 3, v + 4, 0, v + 5, v + 6,
+                                                                v + 7});
                         }
                     } else {
                         const layout::shellFibre f1{-0.5f, v, v + 1, v + 2, 0, v + 3, v + 4, v + 5};
                         const layout::shellFibre f2{0.5f, -v, v - 1, v - 2, 0, v + 3, v + 4, v + 5};
-                        append(data, layout::centreShellStress{10 * e + 1, f1, f2});
+                        appendEntry(data, layout::centreShellStress{10 * e + 1, f1, f2});
                     }
                 }
                 const bool last = c + 1 == nbrCases && tria;

@@ -218,8 +218,11 @@ inline void writeDeck(std::FILE* f, const layout& l, fieldFormat format) {
     w.card("PBAR", pbar, 6);
     const std::string mat1[] = {"1", "70000.", "", ".3", "2.7-9"};
     w.card("MAT1", mat1, 5);
-    const std::string mat8[] = {"2", "140000.", "9000.", ".3", "5000.", "5000.", "5000.", "1.6-9"};
-    w.card("MAT8", mat8, 8);
+    // With the ply allowables Xt, Xc, Yt, Yc and S that failure criteria need.
+    const std::string mat8[] = {"2",     "140000.", "9000.", ".3",   "5000.", "5000.",
+                                "5000.", "1.6-9",   "",      "",     "",      "1500.",
+                                "1200.", "50.",     "200.",  "70."};
+    w.card("MAT8", mat8, 16);
     w.text("ENDDATA\n");
 }
 
