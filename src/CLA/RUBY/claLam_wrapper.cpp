@@ -134,26 +134,6 @@ VALUE resultsHash(wrapper::call& c, femCalc::outputMap& outputs) {
 // ---------------------------------------------------------------------------
 // Creation, copy, identifier
 
-VALUE cClaLam_new(wrapper::call& c, VALUE) {
-    return claWrap::newObject<laminate>(c);
-}
-
-VALUE cClaLam_init(wrapper::call& c, VALUE self) {
-    return claWrap::checkedSelf<laminate>(c, self);
-}
-
-VALUE cClaLam_clone(wrapper::call& c, VALUE self) {
-    return claWrap::copyOf<laminate>(c, self);
-}
-
-VALUE cClaLam_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return claWrap::setId<laminate>(c, self, id, "Id");
-}
-
-VALUE cClaLam_getId(wrapper::call& c, VALUE self) {
-    return claWrap::getId<laminate>(c, self);
-}
-
 // Process-wide factors: the receiver is not used.
 VALUE cClaLam_setMuxMuy(wrapper::call& c, VALUE, VALUE valX, VALUE valY) {
     float x = 0.0f, y = 0.0f;
@@ -180,9 +160,6 @@ VALUE cClaLam_clearPlies(wrapper::call& c, VALUE self) {
 }
 VALUE cClaLam_setNbrPlies(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return accessors::set<laminate, int>(c, self, rubyArg, "Nbr", &laminate::setNbrPlies, false);
-}
-VALUE cClaLam_getNbrPlies(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getNbrPlies);
 }
 VALUE cClaLam_getPlyData(wrapper::call& c, VALUE self, VALUE rubyArg) {
     int arg{};
@@ -284,14 +261,8 @@ VALUE cClaLam_addPly(wrapper::call& c, VALUE self, VALUE args) {
 VALUE cClaLam_setRefT(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return accessors::set<laminate, float>(c, self, rubyArg, "RefT", &laminate::setRefT, false);
 }
-VALUE cClaLam_getRefT(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getRefT);
-}
 VALUE cClaLam_setRefH(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return accessors::set<laminate, float>(c, self, rubyArg, "RefH", &laminate::setRefH, false);
-}
-VALUE cClaLam_getRefH(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getRefH);
 }
 VALUE cClaLam_setLaminateIlss(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return accessors::set<laminate, float>(c, self, rubyArg, "ILSS", &laminate::setLaminateIlss,
@@ -322,9 +293,6 @@ VALUE cClaLam_fillAllowables(wrapper::call& c, VALUE self, VALUE rubyArg) {
     clearAllowablesKeepingUnits(obj);
     obj.insertAllowables(arg);
     return Qnil;
-}
-VALUE cClaLam_getDataAllowables(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getDataAllowables);
 }
 
 VALUE cClaLam_getUnits(wrapper::call& c, VALUE self) {
@@ -366,24 +334,6 @@ VALUE cClaLam_calcLaminateProperties(wrapper::call& c, VALUE self, VALUE db) {
     return Qnil;
 }
 
-VALUE cClaLam_get_thickness(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getThickness);
-}
-VALUE cClaLam_get_surfacicMass(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getSurfacicMass);
-}
-VALUE cClaLam_get_averageDensity(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getAverageDensity);
-}
-VALUE cClaLam_get_R33T(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getR33T);
-}
-VALUE cClaLam_get_RhoCpH(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getRhoCpH);
-}
-VALUE cClaLam_get_R33H(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getR33H);
-}
 
 // A getter with an optional "Angle": self checked first (no usage text),
 // then the angle, whose failure prints the usage lines of `usage`.
@@ -517,33 +467,6 @@ VALUE cClaLam_calcResponse(wrapper::call& c, VALUE self, VALUE args) {
     return Qnil;
 }
 
-VALUE cClaLam_isThermalLoadingDefined(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::isTdefined);
-}
-VALUE cClaLam_getDeltaT(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getDeltaT);
-}
-VALUE cClaLam_getT0(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getT0);
-}
-VALUE cClaLam_getGradT(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getGradT);
-}
-VALUE cClaLam_isMoistureLoadingDefined(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::isHdefined);
-}
-VALUE cClaLam_getDeltaH(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getDeltaH);
-}
-VALUE cClaLam_getH0(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getH0);
-}
-VALUE cClaLam_getGradH(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getGradH);
-}
-VALUE cClaLam_isMechanicalLoadingDefined(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::isMdefined);
-}
 
 VALUE cClaLam_getNormalForces(wrapper::call& c, VALUE self, VALUE argv) {
     return angleGetter<vectorN>(c, self, argv, "lam.getNormalForces", &laminate::getNormalForces);
@@ -833,36 +756,43 @@ VALUE cClaLam_calcFiniteElementCriteria(wrapper::call& c, VALUE self, VALUE args
 
 void defineClaLamMethods(VALUE klass) {
     const wrapper::methods m(klass);
-    PELOMARIX_DEFINE(m, singleton, "new", cClaLam_new, 0);
-    PELOMARIX_DEFINE(m, method, "initialize", cClaLam_init, 0);
-    PELOMARIX_DEFINE(m, method, "clone", cClaLam_clone, 0);
+    PELOMARIX_DEFINE_AS(m, singleton, "new", "cClaLam_new", 0, &claWrap::newObject<laminate>);
+    PELOMARIX_DEFINE_AS(m, method, "initialize", "cClaLam_init", 0, &claWrap::checkedSelf<laminate>);
+    PELOMARIX_DEFINE_AS(m, method, "clone", "cClaLam_clone", 0, &claWrap::copyOf<laminate>);
     PELOMARIX_DEFINE(m, moduleFunction, "setMuxMuy", cClaLam_setMuxMuy, 2);
     PELOMARIX_DEFINE(m, moduleFunction, "getMuxMuy", cClaLam_getMuxMuy, 0);
-    PELOMARIX_DEFINE(m, method, "Id=", cClaLam_setId, 1);
-    PELOMARIX_DEFINE(m, method, "Id", cClaLam_getId, 0);
+    PELOMARIX_DEFINE_AS(m, method, "Id=", "cClaLam_setId", 1, &claWrap::setId<laminate, claWrap::idArg>);
+    PELOMARIX_DEFINE_AS(m, method, "Id", "cClaLam_getId", 0, &claWrap::getId<laminate>);
     PELOMARIX_DEFINE(m, method, "clearPlies", cClaLam_clearPlies, 0);
     PELOMARIX_DEFINE(m, method, "addPly", cClaLam_addPly, -2);
     PELOMARIX_DEFINE(m, method, "setNbrPlies", cClaLam_setNbrPlies, 1);
     PELOMARIX_DEFINE(m, method, "setPly", cClaLam_setPly, -2);
-    PELOMARIX_DEFINE(m, method, "getNbrPlies", cClaLam_getNbrPlies, 0);
+    PELOMARIX_DEFINE_AS(m, method, "getNbrPlies", "cClaLam_getNbrPlies", 0,
+                        &accessors::getter<laminate, &laminate::getNbrPlies>);
     PELOMARIX_DEFINE(m, method, "getPlyData", cClaLam_getPlyData, 1);
     PELOMARIX_DEFINE(m, method, "clearAllowables", cClaLam_clearAllowables, 0);
     PELOMARIX_DEFINE(m, method, "insertAllowables", cClaLam_insertAllowables, 1);
     PELOMARIX_DEFINE(m, method, "fillAllowables", cClaLam_fillAllowables, 1);
-    PELOMARIX_DEFINE(m, method, "getDataAllowables", cClaLam_getDataAllowables, 0);
+    PELOMARIX_DEFINE_AS(m, method, "getDataAllowables", "cClaLam_getDataAllowables", 0,
+                        &accessors::getter<laminate, &laminate::getDataAllowables>);
     PELOMARIX_DEFINE(m, method, "setRefT", cClaLam_setRefT, 1);
-    PELOMARIX_DEFINE(m, method, "getRefT", cClaLam_getRefT, 0);
+    PELOMARIX_DEFINE_AS(m, method, "getRefT", "cClaLam_getRefT", 0,
+                        &accessors::getter<laminate, &laminate::getRefT>);
     PELOMARIX_DEFINE(m, method, "setRefH", cClaLam_setRefH, 1);
-    PELOMARIX_DEFINE(m, method, "getRefH", cClaLam_getRefH, 0);
+    PELOMARIX_DEFINE_AS(m, method, "getRefH", "cClaLam_getRefH", 0,
+                        &accessors::getter<laminate, &laminate::getRefH>);
     PELOMARIX_DEFINE(m, method, "setLaminateIlss", cClaLam_setLaminateIlss, 1);
     PELOMARIX_DEFINE(m, method, "setAllPliesIlss", cClaLam_setAllPliesIlss, 1);
     PELOMARIX_DEFINE(m, method, "getUnits", cClaLam_getUnits, 0);
     PELOMARIX_DEFINE(m, method, "setUnits", cClaLam_setUnits, 1);
     PELOMARIX_DEFINE(m, method, "changeUnits", cClaLam_changeUnits, 1);
     PELOMARIX_DEFINE(m, method, "calcLaminateProperties", cClaLam_calcLaminateProperties, 1);
-    PELOMARIX_DEFINE(m, method, "get_thickness", cClaLam_get_thickness, 0);
-    PELOMARIX_DEFINE(m, method, "get_surfacicMass", cClaLam_get_surfacicMass, 0);
-    PELOMARIX_DEFINE(m, method, "get_averageDensity", cClaLam_get_averageDensity, 0);
+    PELOMARIX_DEFINE_AS(m, method, "get_thickness", "cClaLam_get_thickness", 0,
+                        &accessors::getter<laminate, &laminate::getThickness>);
+    PELOMARIX_DEFINE_AS(m, method, "get_surfacicMass", "cClaLam_get_surfacicMass", 0,
+                        &accessors::getter<laminate, &laminate::getSurfacicMass>);
+    PELOMARIX_DEFINE_AS(m, method, "get_averageDensity", "cClaLam_get_averageDensity", 0,
+                        &accessors::getter<laminate, &laminate::getAverageDensity>);
     PELOMARIX_DEFINE(m, method, "get_ABBD", cClaLam_get_ABBD, -2);
     PELOMARIX_DEFINE(m, method, "get_G", cClaLam_get_G, -2);
     PELOMARIX_DEFINE(m, method, "get_alfaEh1", cClaLam_get_alfaEh1, -2);
@@ -891,21 +821,32 @@ void defineClaLamMethods(VALUE klass) {
     PELOMARIX_DEFINE(m, method, "get_betas1", cClaLam_get_betas1, -2);
     PELOMARIX_DEFINE(m, method, "get_engineering", cClaLam_get_engineering, -2);
     PELOMARIX_DEFINE(m, method, "get_LambdaT", cClaLam_get_LambdaT, -2);
-    PELOMARIX_DEFINE(m, method, "get_R33T", cClaLam_get_R33T, 0);
-    PELOMARIX_DEFINE(m, method, "get_RhoCpH", cClaLam_get_RhoCpH, 0);
+    PELOMARIX_DEFINE_AS(m, method, "get_R33T", "cClaLam_get_R33T", 0,
+                        &accessors::getter<laminate, &laminate::getR33T>);
+    PELOMARIX_DEFINE_AS(m, method, "get_RhoCpH", "cClaLam_get_RhoCpH", 0,
+                        &accessors::getter<laminate, &laminate::getRhoCpH>);
     PELOMARIX_DEFINE(m, method, "get_LambdaH", cClaLam_get_LambdaH, -2);
-    PELOMARIX_DEFINE(m, method, "get_R33H", cClaLam_get_R33H, 0);
+    PELOMARIX_DEFINE_AS(m, method, "get_R33H", "cClaLam_get_R33H", 0,
+                        &accessors::getter<laminate, &laminate::getR33H>);
     PELOMARIX_DEFINE(m, method, "calcResponse", cClaLam_calcResponse, -2);
-    PELOMARIX_DEFINE(m, method, "isThermalLoadingDefined", cClaLam_isThermalLoadingDefined, 0);
-    PELOMARIX_DEFINE(m, method, "getDeltaT", cClaLam_getDeltaT, 0);
-    PELOMARIX_DEFINE(m, method, "getT0", cClaLam_getT0, 0);
-    PELOMARIX_DEFINE(m, method, "getGradT", cClaLam_getGradT, 0);
-    PELOMARIX_DEFINE(m, method, "isMoistureLoadingDefined", cClaLam_isMoistureLoadingDefined, 0);
-    PELOMARIX_DEFINE(m, method, "getDeltaH", cClaLam_getDeltaH, 0);
-    PELOMARIX_DEFINE(m, method, "getH0", cClaLam_getH0, 0);
-    PELOMARIX_DEFINE(m, method, "getGradH", cClaLam_getGradH, 0);
-    PELOMARIX_DEFINE(m, method, "isMechanicalLoadingDefined", cClaLam_isMechanicalLoadingDefined,
-                     0);
+    PELOMARIX_DEFINE_AS(m, method, "isThermalLoadingDefined", "cClaLam_isThermalLoadingDefined", 0,
+                        &accessors::getter<laminate, &laminate::isTdefined>);
+    PELOMARIX_DEFINE_AS(m, method, "getDeltaT", "cClaLam_getDeltaT", 0,
+                        &accessors::getter<laminate, &laminate::getDeltaT>);
+    PELOMARIX_DEFINE_AS(m, method, "getT0", "cClaLam_getT0", 0,
+                        &accessors::getter<laminate, &laminate::getT0>);
+    PELOMARIX_DEFINE_AS(m, method, "getGradT", "cClaLam_getGradT", 0,
+                        &accessors::getter<laminate, &laminate::getGradT>);
+    PELOMARIX_DEFINE_AS(m, method, "isMoistureLoadingDefined", "cClaLam_isMoistureLoadingDefined", 0,
+                        &accessors::getter<laminate, &laminate::isHdefined>);
+    PELOMARIX_DEFINE_AS(m, method, "getDeltaH", "cClaLam_getDeltaH", 0,
+                        &accessors::getter<laminate, &laminate::getDeltaH>);
+    PELOMARIX_DEFINE_AS(m, method, "getH0", "cClaLam_getH0", 0,
+                        &accessors::getter<laminate, &laminate::getH0>);
+    PELOMARIX_DEFINE_AS(m, method, "getGradH", "cClaLam_getGradH", 0,
+                        &accessors::getter<laminate, &laminate::getGradH>);
+    PELOMARIX_DEFINE_AS(m, method, "isMechanicalLoadingDefined", "cClaLam_isMechanicalLoadingDefined", 0,
+                        &accessors::getter<laminate, &laminate::isMdefined>);
     PELOMARIX_DEFINE(m, method, "getNormalForces", cClaLam_getNormalForces, -2);
     PELOMARIX_DEFINE(m, method, "getMoments", cClaLam_getMoments, -2);
     PELOMARIX_DEFINE(m, method, "getShearForces", cClaLam_getShearForces, -2);

@@ -40,25 +40,6 @@ load& selfAndCount(VALUE self, VALUE args, long least, long most, wrapper::call&
 
 // --- life cycle and identifier -----------------------------------------
 
-VALUE cClaLoad_new(wrapper::call& c, VALUE) {
-    return claWrap::newObject<load>(c);
-}
-
-VALUE cClaLoad_init(wrapper::call& c, VALUE self) {
-    return claWrap::checkedSelf<load>(c, self);
-}
-
-VALUE cClaLoad_clone(wrapper::call& c, VALUE self) {
-    return claWrap::copyOf<load>(c, self);
-}
-VALUE cClaLoad_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return claWrap::setId<load>(c, self, id, "DIdBId");
-}
-
-VALUE cClaLoad_getId(wrapper::call& c, VALUE self) {
-    return claWrap::getId<load>(c, self);
-}
-
 // --- thermal and moisture loadings ---------------------------------------
 // [type name, value at the bottom face (, value at the top face)]: with one
 // value the loading is uniform.
@@ -86,30 +67,12 @@ VALUE setFaces(wrapper::call& c, VALUE self, VALUE argv, const char* infName, co
 VALUE cClaLoad_setT(wrapper::call& c, VALUE self, VALUE argv) {
     return setFaces(c, self, argv, "Tinf", "Tsup", &load::setTinfsup);
 }
-VALUE cClaLoad_getTinf(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::getTinf);
-}
-VALUE cClaLoad_getTsup(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::getTsup);
-}
-VALUE cClaLoad_isTdefined(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::isTdefined);
-}
 VALUE cClaLoad_unsetT(wrapper::call& c, VALUE self) {
     return accessors::act<load>(c, self, &load::unsetT);
 }
 
 VALUE cClaLoad_setH(wrapper::call& c, VALUE self, VALUE argv) {
     return setFaces(c, self, argv, "Hinf", "Hsup", &load::setHinfsup);
-}
-VALUE cClaLoad_getHinf(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::getHinf);
-}
-VALUE cClaLoad_getHsup(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::getHsup);
-}
-VALUE cClaLoad_isHdefined(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::isHdefined);
 }
 VALUE cClaLoad_unsetH(wrapper::call& c, VALUE self) {
     return accessors::act<load>(c, self, &load::unsetH);
@@ -305,24 +268,33 @@ VALUE cClaLoad_getNeutralLines(wrapper::call& c, VALUE self) {
     return accessors::fill<load, textList>(c, self, &load::getNeutralLines);
 }
 
+// The argument name of Id=.
+constexpr char loadIdArg[] = "DIdBId";
+
 } // namespace
 
 void defineClaLoadMethods(VALUE k) {
     const wrapper::methods m(k);
-    PELOMARIX_DEFINE(m, singleton, "new", cClaLoad_new, 0);
-    PELOMARIX_DEFINE(m, method, "initialize", cClaLoad_init, 0);
-    PELOMARIX_DEFINE(m, method, "clone", cClaLoad_clone, 0);
-    PELOMARIX_DEFINE(m, method, "Id=", cClaLoad_setId, 1);
-    PELOMARIX_DEFINE(m, method, "Id", cClaLoad_getId, 0);
+    PELOMARIX_DEFINE_AS(m, singleton, "new", "cClaLoad_new", 0, &claWrap::newObject<load>);
+    PELOMARIX_DEFINE_AS(m, method, "initialize", "cClaLoad_init", 0, &claWrap::checkedSelf<load>);
+    PELOMARIX_DEFINE_AS(m, method, "clone", "cClaLoad_clone", 0, &claWrap::copyOf<load>);
+    PELOMARIX_DEFINE_AS(m, method, "Id=", "cClaLoad_setId", 1, &claWrap::setId<load, loadIdArg>);
+    PELOMARIX_DEFINE_AS(m, method, "Id", "cClaLoad_getId", 0, &claWrap::getId<load>);
     PELOMARIX_DEFINE(m, method, "setT", cClaLoad_setT, -2);
-    PELOMARIX_DEFINE(m, method, "getTinf", cClaLoad_getTinf, 0);
-    PELOMARIX_DEFINE(m, method, "getTsup", cClaLoad_getTsup, 0);
-    PELOMARIX_DEFINE(m, method, "isTdefined", cClaLoad_isTdefined, 0);
+    PELOMARIX_DEFINE_AS(m, method, "getTinf", "cClaLoad_getTinf", 0,
+                        &accessors::getter<load, &load::getTinf>);
+    PELOMARIX_DEFINE_AS(m, method, "getTsup", "cClaLoad_getTsup", 0,
+                        &accessors::getter<load, &load::getTsup>);
+    PELOMARIX_DEFINE_AS(m, method, "isTdefined", "cClaLoad_isTdefined", 0,
+                        &accessors::getter<load, &load::isTdefined>);
     PELOMARIX_DEFINE(m, method, "unsetT", cClaLoad_unsetT, 0);
     PELOMARIX_DEFINE(m, method, "setH", cClaLoad_setH, -2);
-    PELOMARIX_DEFINE(m, method, "getHinf", cClaLoad_getHinf, 0);
-    PELOMARIX_DEFINE(m, method, "getHsup", cClaLoad_getHsup, 0);
-    PELOMARIX_DEFINE(m, method, "isHdefined", cClaLoad_isHdefined, 0);
+    PELOMARIX_DEFINE_AS(m, method, "getHinf", "cClaLoad_getHinf", 0,
+                        &accessors::getter<load, &load::getHinf>);
+    PELOMARIX_DEFINE_AS(m, method, "getHsup", "cClaLoad_getHsup", 0,
+                        &accessors::getter<load, &load::getHsup>);
+    PELOMARIX_DEFINE_AS(m, method, "isHdefined", "cClaLoad_isHdefined", 0,
+                        &accessors::getter<load, &load::isHdefined>);
     PELOMARIX_DEFINE(m, method, "unsetH", cClaLoad_unsetH, 0);
     PELOMARIX_DEFINE(m, method, "setMembrane", cClaLoad_setMembrane, -2);
     PELOMARIX_DEFINE(m, method, "setFlexural", cClaLoad_setFlexural, -2);

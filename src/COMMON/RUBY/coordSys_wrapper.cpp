@@ -41,9 +41,6 @@ VALUE cCoordSys_clone(wrapper::call& c, VALUE self) {
 VALUE cCoordSys_setId(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<coordSys, int>(c, self, a1, "ID", &coordSys::setId, false);
 }
-VALUE cCoordSys_getId(wrapper::call& c, VALUE self) {
-    return accessors::get<coordSys>(c, self, &coordSys::getId);
-}
 
 // The arguments shared by the definitions: kind, database, reference system
 // and three vectors.
@@ -237,7 +234,8 @@ void defineCoordSysMethods() {
     PELOMARIX_DEFINE(m, method, "initialize", cCoordSys_init, 0);
     PELOMARIX_DEFINE(m, method, "clone", cCoordSys_clone, 0);
     PELOMARIX_DEFINE(m, method, "Id=", cCoordSys_setId, 1);
-    PELOMARIX_DEFINE(m, method, "Id", cCoordSys_getId, 0);
+    PELOMARIX_DEFINE_AS(m, method, "Id", "cCoordSys_getId", 0,
+                        &accessors::getter<coordSys, &coordSys::getId>);
     PELOMARIX_DEFINE(m, method, "initWith3Points", cCoordSys_initWith3Points, 6);
     PELOMARIX_DEFINE(m, method, "initWithOV1V2", cCoordSys_initWithOV1V2, 6);
     PELOMARIX_DEFINE(m, method, "initWithOV2V3", cCoordSys_initWithOV2V3, 6);

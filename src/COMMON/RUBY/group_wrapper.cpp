@@ -50,21 +50,6 @@ VALUE cGroup_clone(wrapper::call& c, VALUE self) {
 VALUE cGroup_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<group, std::string>(c, self, a1, "GroupName", &group::setName, true);
 }
-VALUE cGroup_getName(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getName);
-}
-VALUE cGroup_getNbrElements(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getNbrElements);
-}
-VALUE cGroup_getNbrNodes(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getNbrNodes);
-}
-VALUE cGroup_getNbrMpcs(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getNbrRbes);
-}
-VALUE cGroup_getNbrCoordsys(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getNbrCoordinateSystems);
-}
 
 // The ids of the entity type named by typeName.
 const group::idSet& entitiesOf(wrapper::call& c, VALUE self, VALUE typeName) {
@@ -291,11 +276,16 @@ void defineGroupMethods() {
     PELOMARIX_DEFINE(m, method, "initialize", cGroup_init, 0);
     PELOMARIX_DEFINE(m, method, "clone", cGroup_clone, 0);
     PELOMARIX_DEFINE(m, method, "Name=", cGroup_setName, 1);
-    PELOMARIX_DEFINE(m, method, "Name", cGroup_getName, 0);
-    PELOMARIX_DEFINE(m, method, "NbrElements", cGroup_getNbrElements, 0);
-    PELOMARIX_DEFINE(m, method, "NbrNodes", cGroup_getNbrNodes, 0);
-    PELOMARIX_DEFINE(m, method, "NbrMpcs", cGroup_getNbrMpcs, 0);
-    PELOMARIX_DEFINE(m, method, "NbrCoordsys", cGroup_getNbrCoordsys, 0);
+    PELOMARIX_DEFINE_AS(m, method, "Name", "cGroup_getName", 0,
+                        &accessors::getter<group, &group::getName>);
+    PELOMARIX_DEFINE_AS(m, method, "NbrElements", "cGroup_getNbrElements", 0,
+                        &accessors::getter<group, &group::getNbrElements>);
+    PELOMARIX_DEFINE_AS(m, method, "NbrNodes", "cGroup_getNbrNodes", 0,
+                        &accessors::getter<group, &group::getNbrNodes>);
+    PELOMARIX_DEFINE_AS(m, method, "NbrMpcs", "cGroup_getNbrMpcs", 0,
+                        &accessors::getter<group, &group::getNbrRbes>);
+    PELOMARIX_DEFINE_AS(m, method, "NbrCoordsys", "cGroup_getNbrCoordsys", 0,
+                        &accessors::getter<group, &group::getNbrCoordinateSystems>);
     PELOMARIX_DEFINE(m, method, "getEntitiesByType", cGroup_getEntitiesByType, 1);
     PELOMARIX_DEFINE(m, method, "getNbrEntities", cGroup_getNbrEntities, 0);
     PELOMARIX_DEFINE(m, method, "getNbrEntitiesByType", cGroup_getNbrEntitiesByType, 1);

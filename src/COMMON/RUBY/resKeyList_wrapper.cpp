@@ -40,9 +40,6 @@ VALUE cResKeyList_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<resKeyList, std::string>(c, self, a1, "RklName", &resKeyList::setName,
                                                    true);
 }
-VALUE cResKeyList_getName(wrapper::call& c, VALUE self) {
-    return accessors::get<resKeyList>(c, self, &resKeyList::getName);
-}
 
 // getData gives the element as an Integer in the default mode, each_key
 // as a name when negative.
@@ -62,9 +59,6 @@ VALUE cResKeyList_getData(wrapper::call& c, VALUE self, VALUE argv) {
     });
 }
 
-VALUE cResKeyList_getSize(wrapper::call& c, VALUE self) {
-    return accessors::get<resKeyList>(c, self, &resKeyList::getSize);
-}
 
 VALUE cResKeyList_insert(wrapper::call& c, VALUE self, VALUE keyArg) {
     resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
@@ -178,9 +172,11 @@ void defineResKeyListMethods() {
     PELOMARIX_DEFINE(m, method, "initialize", cResKeyList_init, 0);
     PELOMARIX_DEFINE(m, method, "clone", cResKeyList_clone, 0);
     PELOMARIX_DEFINE(m, method, "Name=", cResKeyList_setName, 1);
-    PELOMARIX_DEFINE(m, method, "Name", cResKeyList_getName, 0);
+    PELOMARIX_DEFINE_AS(m, method, "Name", "cResKeyList_getName", 0,
+                        &accessors::getter<resKeyList, &resKeyList::getName>);
     PELOMARIX_DEFINE(m, method, "getData", cResKeyList_getData, -2);
-    PELOMARIX_DEFINE(m, method, "Size", cResKeyList_getSize, 0);
+    PELOMARIX_DEFINE_AS(m, method, "Size", "cResKeyList_getSize", 0,
+                        &accessors::getter<resKeyList, &resKeyList::getSize>);
     PELOMARIX_DEFINE(m, method, "insert", cResKeyList_insert, 1);
     PELOMARIX_DEFINE(m, method, "extractLayers", cResKeyList_extractLayers, 0);
     PELOMARIX_DEFINE(m, method, "extractSubLayers", cResKeyList_extractSubLayers, 0);
