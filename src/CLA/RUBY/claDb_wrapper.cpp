@@ -47,6 +47,12 @@ VALUE yieldEach(wrapper::call& c, const dataBase& db, const std::map<idfier, T>&
     return Qnil;
 }
 
+constexpr auto cClaDb_new = &claWrap::newObject<dataBase>;
+constexpr auto cClaDb_init = &claWrap::checkedSelf<dataBase>;
+constexpr auto cClaDb_clone = &claWrap::copyOf<dataBase>;
+constexpr auto cClaDb_setId = &claWrap::setId<dataBase, claWrap::dbIdArg>;
+constexpr auto cClaDb_getId = &claWrap::getId<dataBase>;
+
 // --- life cycle and identifier -----------------------------------------
 
 // --- entities: insert, erase, count, copy out, iterators ---------------
@@ -76,6 +82,9 @@ VALUE cClaDb_insertMaterial(wrapper::call& c, VALUE self, VALUE mat) {
 VALUE cClaDb_eraseMaterial(wrapper::call& c, VALUE self, VALUE id) {
     return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseMaterial, false);
 }
+
+constexpr auto cClaDb_getMaterialsNbr = &accessors::getter<dataBase, &dataBase::getMaterialsNbr>;
+
 VALUE cClaDb_getMaterialCopy(wrapper::call& c, VALUE self, VALUE id) {
     return entityCopy(c, self, id, &dataBase::getMaterial);
 }
@@ -94,6 +103,9 @@ VALUE cClaDb_insertLaminate(wrapper::call& c, VALUE self, VALUE lam) {
 VALUE cClaDb_eraseLaminate(wrapper::call& c, VALUE self, VALUE id) {
     return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseLaminate, false);
 }
+
+constexpr auto cClaDb_getLaminatesNbr = &accessors::getter<dataBase, &dataBase::getLaminatesNbr>;
+
 VALUE cClaDb_getLaminateCopy(wrapper::call& c, VALUE self, VALUE id) {
     return entityCopy(c, self, id, &dataBase::getLaminate);
 }
@@ -112,6 +124,9 @@ VALUE cClaDb_insertLoad(wrapper::call& c, VALUE self, VALUE ld) {
 VALUE cClaDb_eraseLoad(wrapper::call& c, VALUE self, VALUE id) {
     return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseLoad, false);
 }
+
+constexpr auto cClaDb_getLoadsNbr = &accessors::getter<dataBase, &dataBase::getLoadsNbr>;
+
 VALUE cClaDb_getLoadCopy(wrapper::call& c, VALUE self, VALUE id) {
     return entityCopy(c, self, id, &dataBase::getLoad);
 }
@@ -223,36 +238,30 @@ VALUE mUlmek_convertStringToIdfier(wrapper::call& c, VALUE, VALUE rubyText) {
     return conversion_idfier(id);
 }
 
-// The argument name of Id=.
-constexpr char dbIdArg[] = "DBId";
-
 } // namespace
 
 void defineClaDbMethods(VALUE k) {
     const wrapper::methods m(k);
-    PELOMARIX_DEFINE_AS(m, singleton, "new", "cClaDb_new", 0, &claWrap::newObject<dataBase>);
-    PELOMARIX_DEFINE_AS(m, method, "initialize", "cClaDb_init", 0, &claWrap::checkedSelf<dataBase>);
-    PELOMARIX_DEFINE_AS(m, method, "clone", "cClaDb_clone", 0, &claWrap::copyOf<dataBase>);
-    PELOMARIX_DEFINE_AS(m, method, "Id=", "cClaDb_setId", 1, &claWrap::setId<dataBase, dbIdArg>);
-    PELOMARIX_DEFINE_AS(m, method, "Id", "cClaDb_getId", 0, &claWrap::getId<dataBase>);
+    PELOMARIX_DEFINE(m, singleton, "new", cClaDb_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cClaDb_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cClaDb_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Id=", cClaDb_setId, 1);
+    PELOMARIX_DEFINE(m, method, "Id", cClaDb_getId, 0);
     PELOMARIX_DEFINE(m, method, "insertMaterial", cClaDb_insertMaterial, 1);
     PELOMARIX_DEFINE(m, method, "eraseMaterial", cClaDb_eraseMaterial, 1);
-    PELOMARIX_DEFINE_AS(m, method, "getMaterialsNbr", "cClaDb_getMaterialsNbr", 0,
-                        &accessors::getter<dataBase, &dataBase::getMaterialsNbr>);
+    PELOMARIX_DEFINE(m, method, "getMaterialsNbr", cClaDb_getMaterialsNbr, 0);
     PELOMARIX_DEFINE(m, method, "getMaterialCopy", cClaDb_getMaterialCopy, 1);
     PELOMARIX_DEFINE(m, method, "each_material", cClaDb_each_material, 0);
     PELOMARIX_DEFINE(m, method, "each_materialId", cClaDb_each_materialId, 0);
     PELOMARIX_DEFINE(m, method, "insertLaminate", cClaDb_insertLaminate, 1);
     PELOMARIX_DEFINE(m, method, "eraseLaminate", cClaDb_eraseLaminate, 1);
-    PELOMARIX_DEFINE_AS(m, method, "getLaminatesNbr", "cClaDb_getLaminatesNbr", 0,
-                        &accessors::getter<dataBase, &dataBase::getLaminatesNbr>);
+    PELOMARIX_DEFINE(m, method, "getLaminatesNbr", cClaDb_getLaminatesNbr, 0);
     PELOMARIX_DEFINE(m, method, "getLaminateCopy", cClaDb_getLaminateCopy, 1);
     PELOMARIX_DEFINE(m, method, "each_laminate", cClaDb_each_laminate, 0);
     PELOMARIX_DEFINE(m, method, "each_laminateId", cClaDb_each_laminateId, 0);
     PELOMARIX_DEFINE(m, method, "insertLoad", cClaDb_insertLoad, 1);
     PELOMARIX_DEFINE(m, method, "eraseLoad", cClaDb_eraseLoad, 1);
-    PELOMARIX_DEFINE_AS(m, method, "getLoadsNbr", "cClaDb_getLoadsNbr", 0,
-                        &accessors::getter<dataBase, &dataBase::getLoadsNbr>);
+    PELOMARIX_DEFINE(m, method, "getLoadsNbr", cClaDb_getLoadsNbr, 0);
     PELOMARIX_DEFINE(m, method, "getLoadCopy", cClaDb_getLoadCopy, 1);
     PELOMARIX_DEFINE(m, method, "each_load", cClaDb_each_load, 0);
     PELOMARIX_DEFINE(m, method, "each_loadId", cClaDb_each_loadId, 0);

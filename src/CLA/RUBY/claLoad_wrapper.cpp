@@ -64,9 +64,20 @@ VALUE setFaces(wrapper::call& c, VALUE self, VALUE argv, const char* infName, co
     return Qnil;
 }
 
+constexpr auto cClaLoad_new = &claWrap::newObject<load>;
+constexpr auto cClaLoad_init = &claWrap::checkedSelf<load>;
+constexpr auto cClaLoad_clone = &claWrap::copyOf<load>;
+constexpr auto cClaLoad_setId = &claWrap::setId<load, claWrap::loadIdArg>;
+constexpr auto cClaLoad_getId = &claWrap::getId<load>;
+
 VALUE cClaLoad_setT(wrapper::call& c, VALUE self, VALUE argv) {
     return setFaces(c, self, argv, "Tinf", "Tsup", &load::setTinfsup);
 }
+
+constexpr auto cClaLoad_getTinf = &accessors::getter<load, &load::getTinf>;
+constexpr auto cClaLoad_getTsup = &accessors::getter<load, &load::getTsup>;
+constexpr auto cClaLoad_isTdefined = &accessors::getter<load, &load::isTdefined>;
+
 VALUE cClaLoad_unsetT(wrapper::call& c, VALUE self) {
     return accessors::act<load>(c, self, &load::unsetT);
 }
@@ -74,6 +85,11 @@ VALUE cClaLoad_unsetT(wrapper::call& c, VALUE self) {
 VALUE cClaLoad_setH(wrapper::call& c, VALUE self, VALUE argv) {
     return setFaces(c, self, argv, "Hinf", "Hsup", &load::setHinfsup);
 }
+
+constexpr auto cClaLoad_getHinf = &accessors::getter<load, &load::getHinf>;
+constexpr auto cClaLoad_getHsup = &accessors::getter<load, &load::getHsup>;
+constexpr auto cClaLoad_isHdefined = &accessors::getter<load, &load::isHdefined>;
+
 VALUE cClaLoad_unsetH(wrapper::call& c, VALUE self) {
     return accessors::act<load>(c, self, &load::unsetH);
 }
@@ -268,33 +284,24 @@ VALUE cClaLoad_getNeutralLines(wrapper::call& c, VALUE self) {
     return accessors::fill<load, textList>(c, self, &load::getNeutralLines);
 }
 
-// The argument name of Id=.
-constexpr char loadIdArg[] = "DIdBId";
-
 } // namespace
 
 void defineClaLoadMethods(VALUE k) {
     const wrapper::methods m(k);
-    PELOMARIX_DEFINE_AS(m, singleton, "new", "cClaLoad_new", 0, &claWrap::newObject<load>);
-    PELOMARIX_DEFINE_AS(m, method, "initialize", "cClaLoad_init", 0, &claWrap::checkedSelf<load>);
-    PELOMARIX_DEFINE_AS(m, method, "clone", "cClaLoad_clone", 0, &claWrap::copyOf<load>);
-    PELOMARIX_DEFINE_AS(m, method, "Id=", "cClaLoad_setId", 1, &claWrap::setId<load, loadIdArg>);
-    PELOMARIX_DEFINE_AS(m, method, "Id", "cClaLoad_getId", 0, &claWrap::getId<load>);
+    PELOMARIX_DEFINE(m, singleton, "new", cClaLoad_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cClaLoad_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cClaLoad_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Id=", cClaLoad_setId, 1);
+    PELOMARIX_DEFINE(m, method, "Id", cClaLoad_getId, 0);
     PELOMARIX_DEFINE(m, method, "setT", cClaLoad_setT, -2);
-    PELOMARIX_DEFINE_AS(m, method, "getTinf", "cClaLoad_getTinf", 0,
-                        &accessors::getter<load, &load::getTinf>);
-    PELOMARIX_DEFINE_AS(m, method, "getTsup", "cClaLoad_getTsup", 0,
-                        &accessors::getter<load, &load::getTsup>);
-    PELOMARIX_DEFINE_AS(m, method, "isTdefined", "cClaLoad_isTdefined", 0,
-                        &accessors::getter<load, &load::isTdefined>);
+    PELOMARIX_DEFINE(m, method, "getTinf", cClaLoad_getTinf, 0);
+    PELOMARIX_DEFINE(m, method, "getTsup", cClaLoad_getTsup, 0);
+    PELOMARIX_DEFINE(m, method, "isTdefined", cClaLoad_isTdefined, 0);
     PELOMARIX_DEFINE(m, method, "unsetT", cClaLoad_unsetT, 0);
     PELOMARIX_DEFINE(m, method, "setH", cClaLoad_setH, -2);
-    PELOMARIX_DEFINE_AS(m, method, "getHinf", "cClaLoad_getHinf", 0,
-                        &accessors::getter<load, &load::getHinf>);
-    PELOMARIX_DEFINE_AS(m, method, "getHsup", "cClaLoad_getHsup", 0,
-                        &accessors::getter<load, &load::getHsup>);
-    PELOMARIX_DEFINE_AS(m, method, "isHdefined", "cClaLoad_isHdefined", 0,
-                        &accessors::getter<load, &load::isHdefined>);
+    PELOMARIX_DEFINE(m, method, "getHinf", cClaLoad_getHinf, 0);
+    PELOMARIX_DEFINE(m, method, "getHsup", cClaLoad_getHsup, 0);
+    PELOMARIX_DEFINE(m, method, "isHdefined", cClaLoad_isHdefined, 0);
     PELOMARIX_DEFINE(m, method, "unsetH", cClaLoad_unsetH, 0);
     PELOMARIX_DEFINE(m, method, "setMembrane", cClaLoad_setMembrane, -2);
     PELOMARIX_DEFINE(m, method, "setFlexural", cClaLoad_setFlexural, -2);

@@ -21,6 +21,12 @@ typedef std::vector<std::string> textList;
 
 // A String or nil names the type, an Integer gives its code; any other value
 // fails without a converter message.
+constexpr auto cClaMat_new = &claWrap::newObject<material>;
+constexpr auto cClaMat_init = &claWrap::checkedSelf<material>;
+constexpr auto cClaMat_clone = &claWrap::copyOf<material>;
+constexpr auto cClaMat_setId = &claWrap::setId<material, claWrap::idArg>;
+constexpr auto cClaMat_getId = &claWrap::getId<material>;
+
 VALUE cClaMat_setType(wrapper::call& c, VALUE self, VALUE value) {
     material* mat = nullptr;
     args::convert(self, mat, c.name, "Self", c.ok);
@@ -40,7 +46,8 @@ VALUE cClaMat_setType(wrapper::call& c, VALUE self, VALUE value) {
     return Qnil;
 }
 
-
+constexpr auto cClaMat_getType = &accessors::getter<material, &material::getType>;
+constexpr auto cClaMat_getTypeName = &accessors::getter<material, &material::getTypeName>;
 
 // --- data families ----------------------------------------------------------
 
@@ -90,6 +97,31 @@ VALUE getFamily(wrapper::call& c, VALUE self) {
     return accessors::get<material>(c, self, F.get);
 }
 
+constexpr auto cClaMat_clearModuli = &clearFamily<moduli>;
+constexpr auto cClaMat_insertModuli = &insertFamily<moduli>;
+constexpr auto cClaMat_fillModuli = &fillFamily<moduli>;
+constexpr auto cClaMat_getDataModuli = &getFamily<moduli>;
+constexpr auto cClaMat_clearCTEs = &clearFamily<ctes>;
+constexpr auto cClaMat_insertCTEs = &insertFamily<ctes>;
+constexpr auto cClaMat_fillCTEs = &fillFamily<ctes>;
+constexpr auto cClaMat_getDataCTEs = &getFamily<ctes>;
+constexpr auto cClaMat_clearCMEs = &clearFamily<cmes>;
+constexpr auto cClaMat_insertCMEs = &insertFamily<cmes>;
+constexpr auto cClaMat_fillCMEs = &fillFamily<cmes>;
+constexpr auto cClaMat_getDataCMEs = &getFamily<cmes>;
+constexpr auto cClaMat_clearAllowables = &clearFamily<allowables>;
+constexpr auto cClaMat_insertAllowables = &insertFamily<allowables>;
+constexpr auto cClaMat_fillAllowables = &fillFamily<allowables>;
+constexpr auto cClaMat_getDataAllowables = &getFamily<allowables>;
+constexpr auto cClaMat_clearThermalData = &clearFamily<thermal>;
+constexpr auto cClaMat_insertThermalData = &insertFamily<thermal>;
+constexpr auto cClaMat_fillThermalData = &fillFamily<thermal>;
+constexpr auto cClaMat_getThermalData = &getFamily<thermal>;
+constexpr auto cClaMat_clearMoistureData = &clearFamily<moisture>;
+constexpr auto cClaMat_insertMoistureData = &insertFamily<moisture>;
+constexpr auto cClaMat_fillMoistureData = &fillFamily<moisture>;
+constexpr auto cClaMat_getMoistureData = &getFamily<moisture>;
+
 // --- units and neutral lines --------------------------------------------------
 
 VALUE cClaMat_getUnits(wrapper::call& c, VALUE self) {
@@ -124,70 +156,89 @@ VALUE atAngle(wrapper::call& c, VALUE self, VALUE argv) {
     return claWrap::components((mat->*Get)(angle), N);
 }
 
+constexpr auto cClaMat_getCompliance = &atAngle<&material::getComplianceMatrixComponents, 6>;
+constexpr auto cClaMat_getStiffness = &atAngle<&material::getStiffnessMatrixComponents, 6>;
+constexpr auto cClaMat_getInPlaneCompliance =
+    &atAngle<&material::getInPlaneComplianceMatrixComponents, 3>;
+constexpr auto cClaMat_getInPlaneStiffness =
+    &atAngle<&material::getInPlaneStiffnessMatrixComponents, 3>;
+constexpr auto cClaMat_getInPlaneAlfaE = &atAngle<&material::getInPlaneAlfaEVectorComponents, 3>;
+constexpr auto cClaMat_getInPlaneBetaE = &atAngle<&material::getInPlaneBetaEVectorComponents, 3>;
+constexpr auto cClaMat_getInPlaneAlfa = &atAngle<&material::getInPlaneAlfaVectorComponents, 3>;
+constexpr auto cClaMat_getInPlaneBeta = &atAngle<&material::getInPlaneBetaVectorComponents, 3>;
+constexpr auto cClaMat_getOOPSCompliance =
+    &atAngle<&material::getOOPSComplianceMatrixComponents, 2>;
+constexpr auto cClaMat_getOOPSStiffness = &atAngle<&material::getOOPSStiffnessMatrixComponents, 2>;
+constexpr auto cClaMat_getOOPSAlfaG = &atAngle<&material::getOOPSAlfaGVectorComponents, 2>;
+constexpr auto cClaMat_getOOPSBetaG = &atAngle<&material::getOOPSBetaGVectorComponents, 2>;
+constexpr auto cClaMat_getOOPSAlfa = &atAngle<&material::getOOPSAlfaVectorComponents, 2>;
+constexpr auto cClaMat_getOOPSBeta = &atAngle<&material::getOOPSBetaVectorComponents, 2>;
+constexpr auto cClaMat_getInPlaneLambdaT =
+    &atAngle<&material::getInPlaneLambdaTMatrixComponents, 2>;
+constexpr auto cClaMat_getInPlaneLambdaH =
+    &atAngle<&material::getInPlaneLambdaHMatrixComponents, 2>;
+constexpr auto cClaMat_getRho = &accessors::getter<material, &material::getRho>;
+constexpr auto cClaMat_getCp = &accessors::getter<material, &material::getCp>;
+constexpr auto cClaMat_getRhoCp = &accessors::getter<material, &material::getRhoCp>;
 
 } // namespace
 
 void defineClaMatMethods(VALUE k) {
     const wrapper::methods m(k);
-    PELOMARIX_DEFINE_AS(m, singleton, "new", "cClaMat_new", 0, &claWrap::newObject<material>);
-    PELOMARIX_DEFINE_AS(m, method, "initialize", "cClaMat_init", 0, &claWrap::checkedSelf<material>);
-    PELOMARIX_DEFINE_AS(m, method, "clone", "cClaMat_clone", 0, &claWrap::copyOf<material>);
-    PELOMARIX_DEFINE_AS(m, method, "Id=", "cClaMat_setId", 1, &claWrap::setId<material, claWrap::idArg>);
-    PELOMARIX_DEFINE_AS(m, method, "Id", "cClaMat_getId", 0, &claWrap::getId<material>);
+    PELOMARIX_DEFINE(m, singleton, "new", cClaMat_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cClaMat_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cClaMat_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Id=", cClaMat_setId, 1);
+    PELOMARIX_DEFINE(m, method, "Id", cClaMat_getId, 0);
     PELOMARIX_DEFINE(m, method, "Type=", cClaMat_setType, 1);
-    PELOMARIX_DEFINE_AS(m, method, "Type", "cClaMat_getType", 0,
-                        &accessors::getter<material, &material::getType>);
-    PELOMARIX_DEFINE_AS(m, method, "TypeName", "cClaMat_getTypeName", 0,
-                        &accessors::getter<material, &material::getTypeName>);
-    PELOMARIX_DEFINE_AS(m, method, "clearModuli", "cClaMat_clearModuli", 0, &clearFamily<moduli>);
-    PELOMARIX_DEFINE_AS(m, method, "insertModuli", "cClaMat_insertModuli", 1, &insertFamily<moduli>);
-    PELOMARIX_DEFINE_AS(m, method, "fillModuli", "cClaMat_fillModuli", 1, &fillFamily<moduli>);
-    PELOMARIX_DEFINE_AS(m, method, "getDataModuli", "cClaMat_getDataModuli", 0, &getFamily<moduli>);
-    PELOMARIX_DEFINE_AS(m, method, "clearCTEs", "cClaMat_clearCTEs", 0, &clearFamily<ctes>);
-    PELOMARIX_DEFINE_AS(m, method, "insertCTEs", "cClaMat_insertCTEs", 1, &insertFamily<ctes>);
-    PELOMARIX_DEFINE_AS(m, method, "fillCTEs", "cClaMat_fillCTEs", 1, &fillFamily<ctes>);
-    PELOMARIX_DEFINE_AS(m, method, "getDataCTEs", "cClaMat_getDataCTEs", 0, &getFamily<ctes>);
-    PELOMARIX_DEFINE_AS(m, method, "clearCMEs", "cClaMat_clearCMEs", 0, &clearFamily<cmes>);
-    PELOMARIX_DEFINE_AS(m, method, "insertCMEs", "cClaMat_insertCMEs", 1, &insertFamily<cmes>);
-    PELOMARIX_DEFINE_AS(m, method, "fillCMEs", "cClaMat_fillCMEs", 1, &fillFamily<cmes>);
-    PELOMARIX_DEFINE_AS(m, method, "getDataCMEs", "cClaMat_getDataCMEs", 0, &getFamily<cmes>);
-    PELOMARIX_DEFINE_AS(m, method, "clearAllowables", "cClaMat_clearAllowables", 0, &clearFamily<allowables>);
-    PELOMARIX_DEFINE_AS(m, method, "insertAllowables", "cClaMat_insertAllowables", 1, &insertFamily<allowables>);
-    PELOMARIX_DEFINE_AS(m, method, "fillAllowables", "cClaMat_fillAllowables", 1, &fillFamily<allowables>);
-    PELOMARIX_DEFINE_AS(m, method, "getDataAllowables", "cClaMat_getDataAllowables", 0, &getFamily<allowables>);
-    PELOMARIX_DEFINE_AS(m, method, "clearThermalData", "cClaMat_clearThermalData", 0, &clearFamily<thermal>);
-    PELOMARIX_DEFINE_AS(m, method, "insertThermalData", "cClaMat_insertThermalData", 1, &insertFamily<thermal>);
-    PELOMARIX_DEFINE_AS(m, method, "fillThermalData", "cClaMat_fillThermalData", 1, &fillFamily<thermal>);
-    PELOMARIX_DEFINE_AS(m, method, "getThermalData", "cClaMat_getThermalData", 0, &getFamily<thermal>);
-    PELOMARIX_DEFINE_AS(m, method, "clearMoistureData", "cClaMat_clearMoistureData", 0, &clearFamily<moisture>);
-    PELOMARIX_DEFINE_AS(m, method, "insertMoistureData", "cClaMat_insertMoistureData", 1, &insertFamily<moisture>);
-    PELOMARIX_DEFINE_AS(m, method, "fillMoistureData", "cClaMat_fillMoistureData", 1, &fillFamily<moisture>);
-    PELOMARIX_DEFINE_AS(m, method, "getMoistureData", "cClaMat_getMoistureData", 0, &getFamily<moisture>);
+    PELOMARIX_DEFINE(m, method, "Type", cClaMat_getType, 0);
+    PELOMARIX_DEFINE(m, method, "TypeName", cClaMat_getTypeName, 0);
+    PELOMARIX_DEFINE(m, method, "clearModuli", cClaMat_clearModuli, 0);
+    PELOMARIX_DEFINE(m, method, "insertModuli", cClaMat_insertModuli, 1);
+    PELOMARIX_DEFINE(m, method, "fillModuli", cClaMat_fillModuli, 1);
+    PELOMARIX_DEFINE(m, method, "getDataModuli", cClaMat_getDataModuli, 0);
+    PELOMARIX_DEFINE(m, method, "clearCTEs", cClaMat_clearCTEs, 0);
+    PELOMARIX_DEFINE(m, method, "insertCTEs", cClaMat_insertCTEs, 1);
+    PELOMARIX_DEFINE(m, method, "fillCTEs", cClaMat_fillCTEs, 1);
+    PELOMARIX_DEFINE(m, method, "getDataCTEs", cClaMat_getDataCTEs, 0);
+    PELOMARIX_DEFINE(m, method, "clearCMEs", cClaMat_clearCMEs, 0);
+    PELOMARIX_DEFINE(m, method, "insertCMEs", cClaMat_insertCMEs, 1);
+    PELOMARIX_DEFINE(m, method, "fillCMEs", cClaMat_fillCMEs, 1);
+    PELOMARIX_DEFINE(m, method, "getDataCMEs", cClaMat_getDataCMEs, 0);
+    PELOMARIX_DEFINE(m, method, "clearAllowables", cClaMat_clearAllowables, 0);
+    PELOMARIX_DEFINE(m, method, "insertAllowables", cClaMat_insertAllowables, 1);
+    PELOMARIX_DEFINE(m, method, "fillAllowables", cClaMat_fillAllowables, 1);
+    PELOMARIX_DEFINE(m, method, "getDataAllowables", cClaMat_getDataAllowables, 0);
+    PELOMARIX_DEFINE(m, method, "clearThermalData", cClaMat_clearThermalData, 0);
+    PELOMARIX_DEFINE(m, method, "insertThermalData", cClaMat_insertThermalData, 1);
+    PELOMARIX_DEFINE(m, method, "fillThermalData", cClaMat_fillThermalData, 1);
+    PELOMARIX_DEFINE(m, method, "getThermalData", cClaMat_getThermalData, 0);
+    PELOMARIX_DEFINE(m, method, "clearMoistureData", cClaMat_clearMoistureData, 0);
+    PELOMARIX_DEFINE(m, method, "insertMoistureData", cClaMat_insertMoistureData, 1);
+    PELOMARIX_DEFINE(m, method, "fillMoistureData", cClaMat_fillMoistureData, 1);
+    PELOMARIX_DEFINE(m, method, "getMoistureData", cClaMat_getMoistureData, 0);
     PELOMARIX_DEFINE(m, method, "getUnits", cClaMat_getUnits, 0);
     PELOMARIX_DEFINE(m, method, "setUnits", cClaMat_setUnits, 1);
     PELOMARIX_DEFINE(m, method, "changeUnits", cClaMat_changeUnits, 1);
-    PELOMARIX_DEFINE_AS(m, method, "getCompliance", "cClaMat_getCompliance", -2, &atAngle<&material::getComplianceMatrixComponents, 6>);
-    PELOMARIX_DEFINE_AS(m, method, "getStiffness", "cClaMat_getStiffness", -2, &atAngle<&material::getStiffnessMatrixComponents, 6>);
-    PELOMARIX_DEFINE_AS(m, method, "getInPlaneCompliance", "cClaMat_getInPlaneCompliance", -2, &atAngle<&material::getInPlaneComplianceMatrixComponents, 3>);
-    PELOMARIX_DEFINE_AS(m, method, "getInPlaneStiffness", "cClaMat_getInPlaneStiffness", -2, &atAngle<&material::getInPlaneStiffnessMatrixComponents, 3>);
-    PELOMARIX_DEFINE_AS(m, method, "getInPlaneAlfaE", "cClaMat_getInPlaneAlfaE", -2, &atAngle<&material::getInPlaneAlfaEVectorComponents, 3>);
-    PELOMARIX_DEFINE_AS(m, method, "getInPlaneBetaE", "cClaMat_getInPlaneBetaE", -2, &atAngle<&material::getInPlaneBetaEVectorComponents, 3>);
-    PELOMARIX_DEFINE_AS(m, method, "getInPlaneAlfa", "cClaMat_getInPlaneAlfa", -2, &atAngle<&material::getInPlaneAlfaVectorComponents, 3>);
-    PELOMARIX_DEFINE_AS(m, method, "getInPlaneBeta", "cClaMat_getInPlaneBeta", -2, &atAngle<&material::getInPlaneBetaVectorComponents, 3>);
-    PELOMARIX_DEFINE_AS(m, method, "getOOPSCompliance", "cClaMat_getOOPSCompliance", -2, &atAngle<&material::getOOPSComplianceMatrixComponents, 2>);
-    PELOMARIX_DEFINE_AS(m, method, "getOOPSStiffness", "cClaMat_getOOPSStiffness", -2, &atAngle<&material::getOOPSStiffnessMatrixComponents, 2>);
-    PELOMARIX_DEFINE_AS(m, method, "getOOPSAlfaG", "cClaMat_getOOPSAlfaG", -2, &atAngle<&material::getOOPSAlfaGVectorComponents, 2>);
-    PELOMARIX_DEFINE_AS(m, method, "getOOPSBetaG", "cClaMat_getOOPSBetaG", -2, &atAngle<&material::getOOPSBetaGVectorComponents, 2>);
-    PELOMARIX_DEFINE_AS(m, method, "getOOPSAlfa", "cClaMat_getOOPSAlfa", -2, &atAngle<&material::getOOPSAlfaVectorComponents, 2>);
-    PELOMARIX_DEFINE_AS(m, method, "getOOPSBeta", "cClaMat_getOOPSBeta", -2, &atAngle<&material::getOOPSBetaVectorComponents, 2>);
-    PELOMARIX_DEFINE_AS(m, method, "getInPlaneLambdaT", "cClaMat_getInPlaneLambdaT", -2, &atAngle<&material::getInPlaneLambdaTMatrixComponents, 2>);
-    PELOMARIX_DEFINE_AS(m, method, "getRho", "cClaMat_getRho", 0,
-                        &accessors::getter<material, &material::getRho>);
-    PELOMARIX_DEFINE_AS(m, method, "getCp", "cClaMat_getCp", 0,
-                        &accessors::getter<material, &material::getCp>);
-    PELOMARIX_DEFINE_AS(m, method, "getRhoCp", "cClaMat_getRhoCp", 0,
-                        &accessors::getter<material, &material::getRhoCp>);
-    PELOMARIX_DEFINE_AS(m, method, "getInPlaneLambdaH", "cClaMat_getInPlaneLambdaH", -2, &atAngle<&material::getInPlaneLambdaHMatrixComponents, 2>);
+    PELOMARIX_DEFINE(m, method, "getCompliance", cClaMat_getCompliance, -2);
+    PELOMARIX_DEFINE(m, method, "getStiffness", cClaMat_getStiffness, -2);
+    PELOMARIX_DEFINE(m, method, "getInPlaneCompliance", cClaMat_getInPlaneCompliance, -2);
+    PELOMARIX_DEFINE(m, method, "getInPlaneStiffness", cClaMat_getInPlaneStiffness, -2);
+    PELOMARIX_DEFINE(m, method, "getInPlaneAlfaE", cClaMat_getInPlaneAlfaE, -2);
+    PELOMARIX_DEFINE(m, method, "getInPlaneBetaE", cClaMat_getInPlaneBetaE, -2);
+    PELOMARIX_DEFINE(m, method, "getInPlaneAlfa", cClaMat_getInPlaneAlfa, -2);
+    PELOMARIX_DEFINE(m, method, "getInPlaneBeta", cClaMat_getInPlaneBeta, -2);
+    PELOMARIX_DEFINE(m, method, "getOOPSCompliance", cClaMat_getOOPSCompliance, -2);
+    PELOMARIX_DEFINE(m, method, "getOOPSStiffness", cClaMat_getOOPSStiffness, -2);
+    PELOMARIX_DEFINE(m, method, "getOOPSAlfaG", cClaMat_getOOPSAlfaG, -2);
+    PELOMARIX_DEFINE(m, method, "getOOPSBetaG", cClaMat_getOOPSBetaG, -2);
+    PELOMARIX_DEFINE(m, method, "getOOPSAlfa", cClaMat_getOOPSAlfa, -2);
+    PELOMARIX_DEFINE(m, method, "getOOPSBeta", cClaMat_getOOPSBeta, -2);
+    PELOMARIX_DEFINE(m, method, "getInPlaneLambdaT", cClaMat_getInPlaneLambdaT, -2);
+    PELOMARIX_DEFINE(m, method, "getRho", cClaMat_getRho, 0);
+    PELOMARIX_DEFINE(m, method, "getCp", cClaMat_getCp, 0);
+    PELOMARIX_DEFINE(m, method, "getRhoCp", cClaMat_getRhoCp, 0);
+    PELOMARIX_DEFINE(m, method, "getInPlaneLambdaH", cClaMat_getInPlaneLambdaH, -2);
     PELOMARIX_DEFINE(m, method, "initWithNeutralLines", cClaMat_initWithNeutralLines, 1);
     PELOMARIX_DEFINE(m, method, "getNeutralLines", cClaMat_getNeutralLines, 0);
 }

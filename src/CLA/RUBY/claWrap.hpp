@@ -35,10 +35,12 @@ inline VALUE components(const float* values, int n) {
     return vectorValues(values, n);
 }
 
-// new, initialize, clone, Id= and Id of the classes, registered as the
-// methods themselves (PELOMARIX_DEFINE_AS, under each class's function
-// texts); IdArg is the argument name of Id=.
+// new, initialize, clone, Id= and Id of the classes, as the method bodies
+// themselves (each class names its instances); IdArg is the argument name
+// of Id=.
 constexpr char idArg[] = "Id";
+constexpr char dbIdArg[] = "DBId";
+constexpr char loadIdArg[] = "DIdBId";
 template <class T>
 VALUE newObject(wrapper::call& c, VALUE) {
     return wrapCla(c, c.make<T>());

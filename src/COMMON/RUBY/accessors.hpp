@@ -26,10 +26,9 @@ VALUE get(wrapper::call& c, VALUE self, M method, A... fixed) {
     return conversion((wrapper::receiver<T>(c, self)->*method)(fixed...));
 }
 
-// get as a method body of its own, registered under the method's function
-// text with PELOMARIX_DEFINE_AS:
-//     PELOMARIX_DEFINE_AS(m, method, "Name", "cGroup_getName", 0,
-//                         &accessors::getter<dravik::group, &dravik::group::getName>);
+// get as a method body of its own, named by the method's function text:
+//     constexpr auto cGroup_getName = &accessors::getter<group, &group::getName>;
+//     PELOMARIX_DEFINE(m, method, "Name", cGroup_getName, 0);
 template <class T, auto Method>
 VALUE getter(wrapper::call& c, VALUE self) {
     return get<T>(c, self, Method);

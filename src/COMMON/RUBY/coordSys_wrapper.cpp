@@ -42,6 +42,8 @@ VALUE cCoordSys_setId(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<coordSys, int>(c, self, a1, "ID", &coordSys::setId, false);
 }
 
+constexpr auto cCoordSys_getId = &accessors::getter<coordSys, &coordSys::getId>;
+
 // The arguments shared by the definitions: kind, database, reference system
 // and three vectors.
 struct definition {
@@ -85,8 +87,10 @@ VALUE cCoordSys_initWith3Points(wrapper::call& c, VALUE self, VALUE type, VALUE 
     return Qnil;
 }
 
+// The six initWithOViVj methods, by their two axes.
+template <int i, int j>
 VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE o,
-                    VALUE vi, VALUE vj, int i, int j) {
+                    VALUE vi, VALUE vj) {
     static const char* const axisNames[4] = {"", "V1", "V2", "V3"};
     const char* const names[3] = {"O", axisNames[i], axisNames[j]};
     definition def;
@@ -96,35 +100,12 @@ VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rc
     return Qnil;
 }
 
-VALUE cCoordSys_initWithOV1V2(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 1, 2);
-}
-
-VALUE cCoordSys_initWithOV2V3(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 2, 3);
-}
-
-VALUE cCoordSys_initWithOV3V1(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 3, 1);
-}
-
-VALUE cCoordSys_initWithOV2V1(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 2, 1);
-}
-
-VALUE cCoordSys_initWithOV3V2(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 3, 2);
-}
-
-VALUE cCoordSys_initWithOV1V3(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 1, 3);
-}
+constexpr auto cCoordSys_initWithOV1V2 = &initWithOViVj<1, 2>;
+constexpr auto cCoordSys_initWithOV2V3 = &initWithOViVj<2, 3>;
+constexpr auto cCoordSys_initWithOV3V1 = &initWithOViVj<3, 1>;
+constexpr auto cCoordSys_initWithOV2V1 = &initWithOViVj<2, 1>;
+constexpr auto cCoordSys_initWithOV3V2 = &initWithOViVj<3, 2>;
+constexpr auto cCoordSys_initWithOV1V3 = &initWithOViVj<1, 3>;
 
 VALUE cCoordSys_updateDefWrt0(wrapper::call& c, VALUE self, VALUE dbArg) {
     coordSys* cs = nullptr;
@@ -234,8 +215,7 @@ void defineCoordSysMethods() {
     PELOMARIX_DEFINE(m, method, "initialize", cCoordSys_init, 0);
     PELOMARIX_DEFINE(m, method, "clone", cCoordSys_clone, 0);
     PELOMARIX_DEFINE(m, method, "Id=", cCoordSys_setId, 1);
-    PELOMARIX_DEFINE_AS(m, method, "Id", "cCoordSys_getId", 0,
-                        &accessors::getter<coordSys, &coordSys::getId>);
+    PELOMARIX_DEFINE(m, method, "Id", cCoordSys_getId, 0);
     PELOMARIX_DEFINE(m, method, "initWith3Points", cCoordSys_initWith3Points, 6);
     PELOMARIX_DEFINE(m, method, "initWithOV1V2", cCoordSys_initWithOV1V2, 6);
     PELOMARIX_DEFINE(m, method, "initWithOV2V3", cCoordSys_initWithOV2V3, 6);

@@ -33,7 +33,6 @@ using dravik::group;
 using dravik::result;
 using dravik::common::dataBase;
 
-
 VALUE entry(VALUE argv, long i) {
     return rb_ary_entry(argv, i);
 }
@@ -70,6 +69,13 @@ VALUE cDataBase_checkNodeExists(wrapper::call& c, VALUE self, VALUE a1) {
 VALUE cDataBase_checkRbeExists(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::query<dataBase, int>(c, self, a1, "Id", &dataBase::checkRbeExists);
 }
+
+constexpr auto cDataBase_getNbrAbbreviations =
+    &accessors::getter<dataBase, &dataBase::getNbrAbbreviations>;
+constexpr auto cDataBase_getNbrGroups = &accessors::getter<dataBase, &dataBase::getNbrGroups>;
+constexpr auto cDataBase_getNbrCoordSys = &accessors::getter<dataBase, &dataBase::getNbrCoordSys>;
+constexpr auto cDataBase_getNbrElements = &accessors::getter<dataBase, &dataBase::getNbrElements>;
+constexpr auto cDataBase_getNbrNodes = &accessors::getter<dataBase, &dataBase::getNbrNodes>;
 
 VALUE allEntities(wrapper::call& c, VALUE self, void (dataBase::*fill)(group&) const) {
     dataBase* db = wrapper::receiver<dataBase>(c, self);
@@ -159,6 +165,9 @@ VALUE cDataBase_each_groupName(wrapper::call& c, VALUE self) {
 VALUE cDataBase_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<dataBase, std::string>(c, self, a1, "DbName", &dataBase::setName, false);
 }
+
+constexpr auto cDataBase_getName = &accessors::getter<dataBase, &dataBase::getName>;
+
 VALUE cDataBase_clearAbbreviations(wrapper::call& c, VALUE self) {
     return accessors::act<dataBase>(c, self, &dataBase::clearAbbreviations);
 }
@@ -790,16 +799,11 @@ void defineDataBaseMethods() {
     PELOMARIX_DEFINE(m, method, "checkElementExists", cDataBase_checkElementExists, 1);
     PELOMARIX_DEFINE(m, method, "checkNodeExists", cDataBase_checkNodeExists, 1);
     PELOMARIX_DEFINE(m, method, "checkRbeExists", cDataBase_checkRbeExists, 1);
-    PELOMARIX_DEFINE_AS(m, method, "NbrAbbreviations", "cDataBase_getNbrAbbreviations", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrAbbreviations>);
-    PELOMARIX_DEFINE_AS(m, method, "NbrGroups", "cDataBase_getNbrGroups", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrGroups>);
-    PELOMARIX_DEFINE_AS(m, method, "NbrCoordSys", "cDataBase_getNbrCoordSys", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrCoordSys>);
-    PELOMARIX_DEFINE_AS(m, method, "NbrElements", "cDataBase_getNbrElements", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrElements>);
-    PELOMARIX_DEFINE_AS(m, method, "NbrNodes", "cDataBase_getNbrNodes", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrNodes>);
+    PELOMARIX_DEFINE(m, method, "NbrAbbreviations", cDataBase_getNbrAbbreviations, 0);
+    PELOMARIX_DEFINE(m, method, "NbrGroups", cDataBase_getNbrGroups, 0);
+    PELOMARIX_DEFINE(m, method, "NbrCoordSys", cDataBase_getNbrCoordSys, 0);
+    PELOMARIX_DEFINE(m, method, "NbrElements", cDataBase_getNbrElements, 0);
+    PELOMARIX_DEFINE(m, method, "NbrNodes", cDataBase_getNbrNodes, 0);
     PELOMARIX_DEFINE(m, method, "getGroupAllElements", cDataBase_getGroupAllElements, 0);
     PELOMARIX_DEFINE(m, method, "getGroupAllNodes", cDataBase_getGroupAllNodes, 0);
     PELOMARIX_DEFINE(m, method, "getGroupAllRbes", cDataBase_getGroupAllRbes, 0);
@@ -817,8 +821,7 @@ void defineDataBaseMethods() {
     PELOMARIX_DEFINE(m, method, "eraseAllGroups", cDataBase_eraseAllGroups, 0);
     PELOMARIX_DEFINE(m, method, "each_groupName", cDataBase_each_groupName, 0);
     PELOMARIX_DEFINE(m, method, "Name=", cDataBase_setName, 1);
-    PELOMARIX_DEFINE_AS(m, method, "Name", "cDataBase_getName", 0,
-                        &accessors::getter<dataBase, &dataBase::getName>);
+    PELOMARIX_DEFINE(m, method, "Name", cDataBase_getName, 0);
     PELOMARIX_DEFINE(m, method, "clearAbbreviations", cDataBase_clearAbbreviations, 0);
     PELOMARIX_DEFINE(m, method, "addAbbreviation", cDataBase_addAbbreviation, 2);
     PELOMARIX_DEFINE(m, method, "addAbbreviations", cDataBase_addAbbreviations, 1);

@@ -19,7 +19,6 @@ using wrapper::arg;
 
 using dravik::group;
 
-
 // The set named by one of the four entity type words, or null.
 const group::idSet* setOf(const group& grp, const std::string& type) {
     if (type == "Node") return &grp.getNodes();
@@ -50,6 +49,12 @@ VALUE cGroup_clone(wrapper::call& c, VALUE self) {
 VALUE cGroup_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<group, std::string>(c, self, a1, "GroupName", &group::setName, true);
 }
+
+constexpr auto cGroup_getName = &accessors::getter<group, &group::getName>;
+constexpr auto cGroup_getNbrElements = &accessors::getter<group, &group::getNbrElements>;
+constexpr auto cGroup_getNbrNodes = &accessors::getter<group, &group::getNbrNodes>;
+constexpr auto cGroup_getNbrMpcs = &accessors::getter<group, &group::getNbrRbes>;
+constexpr auto cGroup_getNbrCoordsys = &accessors::getter<group, &group::getNbrCoordinateSystems>;
 
 // The ids of the entity type named by typeName.
 const group::idSet& entitiesOf(wrapper::call& c, VALUE self, VALUE typeName) {
@@ -276,16 +281,11 @@ void defineGroupMethods() {
     PELOMARIX_DEFINE(m, method, "initialize", cGroup_init, 0);
     PELOMARIX_DEFINE(m, method, "clone", cGroup_clone, 0);
     PELOMARIX_DEFINE(m, method, "Name=", cGroup_setName, 1);
-    PELOMARIX_DEFINE_AS(m, method, "Name", "cGroup_getName", 0,
-                        &accessors::getter<group, &group::getName>);
-    PELOMARIX_DEFINE_AS(m, method, "NbrElements", "cGroup_getNbrElements", 0,
-                        &accessors::getter<group, &group::getNbrElements>);
-    PELOMARIX_DEFINE_AS(m, method, "NbrNodes", "cGroup_getNbrNodes", 0,
-                        &accessors::getter<group, &group::getNbrNodes>);
-    PELOMARIX_DEFINE_AS(m, method, "NbrMpcs", "cGroup_getNbrMpcs", 0,
-                        &accessors::getter<group, &group::getNbrRbes>);
-    PELOMARIX_DEFINE_AS(m, method, "NbrCoordsys", "cGroup_getNbrCoordsys", 0,
-                        &accessors::getter<group, &group::getNbrCoordinateSystems>);
+    PELOMARIX_DEFINE(m, method, "Name", cGroup_getName, 0);
+    PELOMARIX_DEFINE(m, method, "NbrElements", cGroup_getNbrElements, 0);
+    PELOMARIX_DEFINE(m, method, "NbrNodes", cGroup_getNbrNodes, 0);
+    PELOMARIX_DEFINE(m, method, "NbrMpcs", cGroup_getNbrMpcs, 0);
+    PELOMARIX_DEFINE(m, method, "NbrCoordsys", cGroup_getNbrCoordsys, 0);
     PELOMARIX_DEFINE(m, method, "getEntitiesByType", cGroup_getEntitiesByType, 1);
     PELOMARIX_DEFINE(m, method, "getNbrEntities", cGroup_getNbrEntities, 0);
     PELOMARIX_DEFINE(m, method, "getNbrEntitiesByType", cGroup_getNbrEntitiesByType, 1);

@@ -41,6 +41,8 @@ VALUE cResKeyList_setName(wrapper::call& c, VALUE self, VALUE a1) {
                                                    true);
 }
 
+constexpr auto cResKeyList_getName = &accessors::getter<resKeyList, &resKeyList::getName>;
+
 // getData gives the element as an Integer in the default mode, each_key
 // as a name when negative.
 VALUE cResKeyList_getData(wrapper::call& c, VALUE self, VALUE argv) {
@@ -59,6 +61,7 @@ VALUE cResKeyList_getData(wrapper::call& c, VALUE self, VALUE argv) {
     });
 }
 
+constexpr auto cResKeyList_getSize = &accessors::getter<resKeyList, &resKeyList::getSize>;
 
 VALUE cResKeyList_insert(wrapper::call& c, VALUE self, VALUE keyArg) {
     resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
@@ -172,11 +175,9 @@ void defineResKeyListMethods() {
     PELOMARIX_DEFINE(m, method, "initialize", cResKeyList_init, 0);
     PELOMARIX_DEFINE(m, method, "clone", cResKeyList_clone, 0);
     PELOMARIX_DEFINE(m, method, "Name=", cResKeyList_setName, 1);
-    PELOMARIX_DEFINE_AS(m, method, "Name", "cResKeyList_getName", 0,
-                        &accessors::getter<resKeyList, &resKeyList::getName>);
+    PELOMARIX_DEFINE(m, method, "Name", cResKeyList_getName, 0);
     PELOMARIX_DEFINE(m, method, "getData", cResKeyList_getData, -2);
-    PELOMARIX_DEFINE_AS(m, method, "Size", "cResKeyList_getSize", 0,
-                        &accessors::getter<resKeyList, &resKeyList::getSize>);
+    PELOMARIX_DEFINE(m, method, "Size", cResKeyList_getSize, 0);
     PELOMARIX_DEFINE(m, method, "insert", cResKeyList_insert, 1);
     PELOMARIX_DEFINE(m, method, "extractLayers", cResKeyList_extractLayers, 0);
     PELOMARIX_DEFINE(m, method, "extractSubLayers", cResKeyList_extractSubLayers, 0);

@@ -70,12 +70,20 @@ VALUE cResult_clone(wrapper::call& c, VALUE self) {
 VALUE cResult_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<result, std::string>(c, self, a1, "Name", &result::setName, true);
 }
+
+constexpr auto cResult_getName = &accessors::getter<result, &result::getName>;
+
 VALUE cResult_setFormat(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<result, int>(c, self, a1, "Format", &result::setFormat, false);
 }
+
+constexpr auto cResult_getFormat = &accessors::getter<result, &result::getFormat>;
+
 VALUE cResult_setTensorOrder(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<result, int>(c, self, a1, "Order", &result::setTensorOrder, false);
 }
+
+constexpr auto cResult_getTensorOrder = &accessors::getter<result, &result::getTensorOrder>;
 
 VALUE cResult_setIntId(wrapper::call& c, VALUE self, VALUE index, VALUE id) {
     return accessors::act2<result, int, int>(c, self, index, id, "Index", "Arg", &result::setIntId);
@@ -93,6 +101,8 @@ VALUE cResult_setRealId(wrapper::call& c, VALUE self, VALUE index, VALUE id) {
 VALUE cResult_getRealId(wrapper::call& c, VALUE self, VALUE index) {
     return accessors::query<result, int>(c, self, index, "Index", &result::getRealId);
 }
+
+constexpr auto cResult_getSize = &accessors::getter<result, &result::getSize>;
 
 VALUE cResult_clearData(wrapper::call& c, VALUE self) {
     result* res = nullptr;
@@ -333,7 +343,6 @@ VALUE cResult_setToCombili(wrapper::call& c, VALUE self, VALUE factorsArg, VALUE
 
 // ---------------------------------------------------------------------------
 // Extraction
-
 
 template <class Out>
 const rb_data_type_t& dataTypeOf();
@@ -1098,20 +1107,16 @@ void defineResultMethods() {
     PELOMARIX_DEFINE(m, method, "initialize", cResult_init, 0);
     PELOMARIX_DEFINE(m, method, "clone", cResult_clone, 0);
     PELOMARIX_DEFINE(m, method, "Name=", cResult_setName, 1);
-    PELOMARIX_DEFINE_AS(m, method, "Name", "cResult_getName", 0,
-                        &accessors::getter<result, &result::getName>);
+    PELOMARIX_DEFINE(m, method, "Name", cResult_getName, 0);
     PELOMARIX_DEFINE(m, method, "Format=", cResult_setFormat, 1);
-    PELOMARIX_DEFINE_AS(m, method, "Format", "cResult_getFormat", 0,
-                        &accessors::getter<result, &result::getFormat>);
+    PELOMARIX_DEFINE(m, method, "Format", cResult_getFormat, 0);
     PELOMARIX_DEFINE(m, method, "TensorOrder=", cResult_setTensorOrder, 1);
-    PELOMARIX_DEFINE_AS(m, method, "TensorOrder", "cResult_getTensorOrder", 0,
-                        &accessors::getter<result, &result::getTensorOrder>);
+    PELOMARIX_DEFINE(m, method, "TensorOrder", cResult_getTensorOrder, 0);
     PELOMARIX_DEFINE(m, method, "setIntId", cResult_setIntId, 2);
     PELOMARIX_DEFINE(m, method, "getIntId", cResult_getIntId, 1);
     PELOMARIX_DEFINE(m, method, "setRealId", cResult_setRealId, 2);
     PELOMARIX_DEFINE(m, method, "getRealId", cResult_getRealId, 1);
-    PELOMARIX_DEFINE_AS(m, method, "Size", "cResult_getSize", 0,
-                        &accessors::getter<result, &result::getSize>);
+    PELOMARIX_DEFINE(m, method, "Size", cResult_getSize, 0);
     PELOMARIX_DEFINE(m, method, "getData", cResult_getData, -2);
     PELOMARIX_DEFINE(m, method, "clearData", cResult_clearData, 0);
     PELOMARIX_DEFINE(m, method, "insert", cResult_insert, 2);

@@ -461,18 +461,13 @@ void replaceFile(const std::string& fileName, F&& write) {
 
 // Registers the method function FN of the table TABLE as KIND (method,
 // singleton or moduleFunction) under the Ruby name RUBY_NAME with ARITY; the
-// function's name is the text of its messages.
+// function's name is the text of its messages. FN is a function, or a
+// constexpr pointer naming an instance of a body that several methods share:
+//     constexpr auto cGroup_getName = &accessors::getter<group, &group::getName>;
 #define PELOMARIX_DEFINE(TABLE, KIND, RUBY_NAME, FN, ARITY)                                        \
-    PELOMARIX_DEFINE_AS(TABLE, KIND, RUBY_NAME, #FN, ARITY, &FN)
-
-// The same for a body shared by several methods (an instance of a template
-// taking what tells the methods apart): FUNCTION_TEXT is the text of the
-// method's messages, BODY (the last arguments, so that template arguments
-// need no parentheses) the address of the function.
-#define PELOMARIX_DEFINE_AS(TABLE, KIND, RUBY_NAME, FUNCTION_TEXT, ARITY, ...)                     \
     do {                                                                                           \
-        static const ::wrapper::site pelomarixSite_{FUNCTION_TEXT, DRAVIK_FILE, __LINE__};         \
-        (TABLE).KIND<__VA_ARGS__, &pelomarixSite_, (ARITY)>(RUBY_NAME);                            \
+        static const ::wrapper::site pelomarixSite_{#FN, DRAVIK_FILE, __LINE__};                   \
+        (TABLE).KIND<FN, &pelomarixSite_, (ARITY)>(RUBY_NAME);                                     \
     } while (false)
 
 // Raises Ruby's Exception with the extension's fixed message. Called only

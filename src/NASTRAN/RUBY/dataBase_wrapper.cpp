@@ -316,6 +316,8 @@ VALUE cNastranDb_getElementsAssociatedToProperties(wrapper::call& c, VALUE self,
     return fromIds(c, self, a1, "PIds", &dataBase::getElementsAssociatedToProperties);
 }
 
+constexpr auto cNastranDb_getNbrRbes = &accessors::getter<dataBase, &dataBase::getNbrRbes>;
+
 // ---------------------------------------------------------------------------
 // Node and element queries
 
@@ -512,6 +514,10 @@ VALUE cNastranDb_detachXdb(wrapper::call& c, VALUE self, VALUE a1) {
 VALUE cNastranDb_removeAllAttachments(wrapper::call& c, VALUE self) {
     return accessors::act<dataBase>(c, self, &dataBase::removeAllAttachments);
 }
+
+constexpr auto cNastranDb_getNbrAttachments =
+    &accessors::getter<dataBase, &dataBase::getNbrAttachments>;
+
 VALUE cNastranDb_getAttachmentNames(wrapper::call& c, VALUE self) {
     return accessors::fill<dataBase, std::set<std::string>>(c, self, &dataBase::getAttachmentNames);
 }
@@ -617,8 +623,7 @@ void defineNastranDbMethods() {
     PELOMARIX_DEFINE(m, method, "attachXdb", cNastranDb_attachXdb, -2);
     PELOMARIX_DEFINE(m, method, "detachXdb", cNastranDb_detachXdb, 1);
     PELOMARIX_DEFINE(m, method, "removeAllAttachments", cNastranDb_removeAllAttachments, 0);
-    PELOMARIX_DEFINE_AS(m, method, "getNbrAttachments", "cNastranDb_getNbrAttachments", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrAttachments>);
+    PELOMARIX_DEFINE(m, method, "getNbrAttachments", cNastranDb_getNbrAttachments, 0);
     PELOMARIX_DEFINE(m, method, "getAttachmentNames", cNastranDb_getAttachmentNames, 0);
     PELOMARIX_DEFINE(m, method, "checkAttachmentExists", cNastranDb_checkAttachmentExists, 1);
     PELOMARIX_DEFINE(m, method, "getAttachmentLcInfos", cNastranDb_getAttachmentLcInfos, 1);
@@ -658,8 +663,7 @@ void defineNastranDbMethods() {
                      cNastranDb_getElementsAssociatedToPlies, 1);
     PELOMARIX_DEFINE(m, method, "getElementsAssociatedToProperties",
                      cNastranDb_getElementsAssociatedToProperties, 1);
-    PELOMARIX_DEFINE_AS(m, method, "getNbrRbes", "cNastranDb_getNbrRbes", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrRbes>);
+    PELOMARIX_DEFINE(m, method, "getNbrRbes", cNastranDb_getNbrRbes, 0);
     PELOMARIX_DEFINE(m, method, "getElementPropertyId", cNastranDb_getElementPropertyId, 1);
     PELOMARIX_DEFINE(m, method, "getNodeRcId", cNastranDb_getNodeRcId, 1);
     PELOMARIX_DEFINE(m, method, "getNodeAcId", cNastranDb_getNodeAcId, 1);

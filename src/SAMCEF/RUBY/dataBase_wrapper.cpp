@@ -189,6 +189,10 @@ dataBase* facName(wrapper::call& c, VALUE self, VALUE nameArg, std::string& name
 VALUE cSamcefDb_detachDesFac(wrapper::call& c, VALUE self, VALUE a1) {
     return dbWrapper::detachAttachment<dataBase>(c, self, a1, "FacName");
 }
+
+constexpr auto cSamcefDb_getNbrAttachments =
+    &accessors::getter<dataBase, &dataBase::getNbrAttachments>;
+
 VALUE cSamcefDb_getAttachmentNames(wrapper::call& c, VALUE self) {
     return accessors::fill<dataBase, std::set<std::string>>(c, self, &dataBase::getAttachmentNames);
 }
@@ -397,6 +401,8 @@ VALUE cSamcefDb_generateShellOffsetsResult(wrapper::call& c, VALUE self, VALUE a
     return Qnil;
 }
 
+constexpr auto cSamcefDb_getNbrRbes = &accessors::getter<dataBase, &dataBase::getNbrRbes>;
+
 VALUE cSamcefDb_getNodeRcId(wrapper::call& c, VALUE self, VALUE a1) {
     return nodeCsId(c, self, a1, &dataBase::getNodeRcId);
 }
@@ -473,8 +479,7 @@ void defineSamcefDbMethods() {
     PELOMARIX_DEFINE(m, method, "readDesFac", cSamcefDb_readDesFac, -2);
     PELOMARIX_DEFINE(m, method, "attachDesFac", cSamcefDb_attachDesFac, -2);
     PELOMARIX_DEFINE(m, method, "detachDesFac", cSamcefDb_detachDesFac, 1);
-    PELOMARIX_DEFINE_AS(m, method, "getNbrAttachments", "cSamcefDb_getNbrAttachments", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrAttachments>);
+    PELOMARIX_DEFINE(m, method, "getNbrAttachments", cSamcefDb_getNbrAttachments, 0);
     PELOMARIX_DEFINE(m, method, "getAttachmentNames", cSamcefDb_getAttachmentNames, 0);
     PELOMARIX_DEFINE(m, method, "checkAttachmentExists", cSamcefDb_checkAttachmentExists, 1);
     PELOMARIX_DEFINE(m, method, "removeAllAttachments", cSamcefDb_removeAllAttachments, 0);
@@ -528,8 +533,7 @@ void defineSamcefDbMethods() {
                      cSamcefDb_getElementsAssociatedToAttr2s, 1);
     PELOMARIX_DEFINE(m, method, "generateShellOffsetsResult", cSamcefDb_generateShellOffsetsResult,
                      -2);
-    PELOMARIX_DEFINE_AS(m, method, "getNbrRbes", "cSamcefDb_getNbrRbes", 0,
-                        &accessors::getter<dataBase, &dataBase::getNbrRbes>);
+    PELOMARIX_DEFINE(m, method, "getNbrRbes", cSamcefDb_getNbrRbes, 0);
     PELOMARIX_DEFINE(m, method, "getNodeRcId", cSamcefDb_getNodeRcId, 1);
     PELOMARIX_DEFINE(m, method, "getNodeAcId", cSamcefDb_getNodeAcId, 1);
     PELOMARIX_DEFINE(m, method, "getNodeCoords", cSamcefDb_getNodeCoords, -2);
