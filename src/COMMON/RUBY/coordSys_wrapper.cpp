@@ -108,11 +108,8 @@ constexpr auto cCoordSys_initWithOV3V2 = &initWithOViVj<3, 2>;
 constexpr auto cCoordSys_initWithOV1V3 = &initWithOViVj<1, 3>;
 
 VALUE cCoordSys_updateDefWrt0(wrapper::call& c, VALUE self, VALUE dbArg) {
-    coordSys* cs = nullptr;
     dataBase* db = nullptr;
-    args::convert(self, cs, c.name, "Self", c.ok);
-    args::convert(dbArg, db, c.name, "DB", c.ok);
-    c.check();
+    coordSys* cs = accessors::receiverAnd<coordSys>(c, self, dbArg, "DB", db);
     cs->setWrt0defined(false);
     cs->buildWrt0(*db, true);
     return Qnil;

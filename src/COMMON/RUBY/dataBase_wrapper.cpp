@@ -113,11 +113,8 @@ VALUE cDataBase_writeGroupsToPatranSession(wrapper::call& c, VALUE self, VALUE a
 }
 
 VALUE cDataBase_addGroupCopy(wrapper::call& c, VALUE self, VALUE grpArg) {
-    dataBase* db = nullptr;
     group* grp = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(grpArg, grp, c.name, "Grp", c.ok);
-    c.check();
+    dataBase* db = accessors::receiverAnd<dataBase>(c, self, grpArg, "Grp", grp);
     db->addGroupCopy(*grp, true);
     return Qnil;
 }

@@ -87,11 +87,8 @@ VALUE cGroup_getNbrEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName) 
 // addType: 1 adds, 0 replaces the four sets, -1 removes.
 VALUE makeEntities(wrapper::call& c, VALUE self, VALUE entities, int addType) {
     static const bool allTypes[4] = {true, true, true, true};
-    group* grp = nullptr;
     std::string list;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    args::convert(entities, list, c.name, "Entities", c.ok);
-    c.check();
+    group* grp = accessors::receiverAnd<group>(c, self, entities, "Entities", list);
     grp->makeEntities(nullptr, list, allTypes, addType);
     return self;
 }
@@ -112,11 +109,8 @@ VALUE cGroup_removeEntities(wrapper::call& c, VALUE self, VALUE a1) {
 // would otherwise empty the four sets before the library refuses the word.
 VALUE makeEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE entities,
                          int addType) {
-    group* grp = nullptr;
     std::string type;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    args::convert(typeName, type, c.name, "TypeName", c.ok);
-    c.check();
+    group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);
     if (!isTypeWord(type)) DRAVIK_RAISE(c.name, "invalid entity type.");
     std::string list;
     std::vector<int> ids;
@@ -151,11 +145,8 @@ VALUE cGroup_removeEntitiesByType(wrapper::call& c, VALUE self, VALUE a1, VALUE 
 }
 
 VALUE cGroup_clearAllEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName) {
-    group* grp = nullptr;
     std::string type;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    args::convert(typeName, type, c.name, "TypeName", c.ok);
-    c.check();
+    group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);
     if (type == "Node")
         grp->removeNodes();
     else if (type == "Element")
@@ -170,11 +161,8 @@ VALUE cGroup_clearAllEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName
 }
 
 VALUE cGroup_matchWithDbEntities(wrapper::call& c, VALUE self, VALUE dbArg) {
-    group* grp = nullptr;
     dravik::common::dataBase* db = nullptr;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    args::convert(dbArg, db, c.name, "DB", c.ok);
-    c.check();
+    group* grp = accessors::receiverAnd<group>(c, self, dbArg, "DB", db);
     db->matchGroupWithFEM(*grp);
     return Qnil;
 }
@@ -214,11 +202,8 @@ VALUE cGroup_importEntitiesByType(wrapper::call& c, VALUE self, VALUE argv) {
 // The operators: a new group, the receiver's name, operands unchanged.
 template <class Op>
 VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
-    group* a = nullptr;
     group* b = nullptr;
-    args::convert(self, a, c.name, "Self", c.ok);
-    args::convert(other, b, c.name, "Other", c.ok);
-    c.check();
+    group* a = accessors::receiverAnd<group>(c, self, other, "Other", b);
     group* out = c.make<group>();
     (out->*op)(*a, *b);
     return c.wrap(cGroup, groupDataType, out);

@@ -120,11 +120,8 @@ VALUE cResKeyList_removeSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
 // The operators: a new list with the receiver's name; operands unchanged.
 template <class Op>
 VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
-    resKeyList* a = nullptr;
     resKeyList* b = nullptr;
-    args::convert(self, a, c.name, "Self", c.ok);
-    args::convert(other, b, c.name, "Other", c.ok);
-    c.check();
+    resKeyList* a = accessors::receiverAnd<resKeyList>(c, self, other, "Other", b);
     resKeyList* out = c.make<resKeyList>();
     op(*out, *a, *b);
     return c.wrap(cResKeyList, resKeyListDataType, out);
