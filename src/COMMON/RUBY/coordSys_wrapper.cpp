@@ -168,22 +168,28 @@ VALUE changeComps(wrapper::call& c, VALUE self, VALUE pointArg, const char* poin
     return conversion(out);
 }
 
-VALUE cCoordSys_changeCompsA20(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg) {
+// changeCompsA20 and changeComps02B: the receiver's operation of each form.
+typedef void (coordSys::*vectorChange)(const vector3&, const vector3&, vector3&) const;
+typedef void (coordSys::*tensorChange)(const vector3&, const matrix3&, matrix3&) const;
+VALUE changeOwnComps(wrapper::call& c, VALUE self, VALUE coordsArg, const char* pointName,
+                     VALUE compsArg, const char* compsName, vectorChange ofVector,
+                     tensorChange ofTensor) {
     coordSys* cs = nullptr;
     coordSys* csB = nullptr;
     return changeComps(
-        c, self, coordsArg, "CoordsA", compsArg, "vmA", nullptr, cs, csB,
-        [&](const vector3& p, const vector3& v, vector3& o) { cs->changeCompsA20(p, v, o); },
-        [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeCompsA20(p, m, o); });
+        c, self, coordsArg, pointName, compsArg, compsName, nullptr, cs, csB,
+        [&](const vector3& p, const vector3& v, vector3& o) { (cs->*ofVector)(p, v, o); },
+        [&](const vector3& p, const matrix3& m, matrix3& o) { (cs->*ofTensor)(p, m, o); });
+}
+
+VALUE cCoordSys_changeCompsA20(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg) {
+    return changeOwnComps(c, self, coordsArg, "CoordsA", compsArg, "vmA",
+                          &coordSys::changeCompsA20, &coordSys::changeCompsA20);
 }
 
 VALUE cCoordSys_changeComps02B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg) {
-    coordSys* cs = nullptr;
-    coordSys* csB = nullptr;
-    return changeComps(
-        c, self, coordsArg, "Coords0", compsArg, "vm0", nullptr, cs, csB,
-        [&](const vector3& p, const vector3& v, vector3& o) { cs->changeComps02B(p, v, o); },
-        [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeComps02B(p, m, o); });
+    return changeOwnComps(c, self, coordsArg, "Coords0", compsArg, "vm0",
+                          &coordSys::changeComps02B, &coordSys::changeComps02B);
 }
 
 VALUE cCoordSys_changeCompsA2B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg,

@@ -252,13 +252,11 @@ VALUE switchTexts(wrapper::call& c, VALUE arg, const char* argName, const char* 
     return Qnil;
 }
 
-// FileName[, DB] of the group readers of the module Ulmek: the groups that
-// read(fileName, groups) finds, by name, matched with the model of DB when
-// given. A later group of the same name replaces an earlier one.
-template <class DB, class Read>
-VALUE groupsByName(wrapper::call& c, VALUE argv, Read read) {
+// FileName[, DB] of the group readers of the module Ulmek: the file name,
+// and the model (null when not given).
+template <class DB>
+DB* groupFileAndModel(wrapper::call& c, VALUE argv, std::string& fileName) {
     const long n = wrapper::argCount(c, argv);
-    std::string fileName;
     DB* db = nullptr;
     if (n < 1 || n > 2)
         c.ok = false;
@@ -266,6 +264,16 @@ VALUE groupsByName(wrapper::call& c, VALUE argv, Read read) {
         wrapper::convertArgs(c, argv, n, 0, wrapper::arg(fileName, "FileName"),
                              wrapper::arg(db, "DB"));
     c.check();
+    return db;
+}
+
+// The groups that read(fileName, groups) finds, by name, matched with the
+// model of DB when given. A later group of the same name replaces an earlier
+// one.
+template <class DB, class Read>
+VALUE groupsByName(wrapper::call& c, VALUE argv, Read read) {
+    std::string fileName;
+    DB* db = groupFileAndModel<DB>(c, argv, fileName);
     std::list<dravik::group> groups;
     read(fileName, groups);
     std::map<std::string, dravik::group*> out;

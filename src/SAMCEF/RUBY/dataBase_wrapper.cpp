@@ -29,12 +29,8 @@
 
 // The data pointer is the database as a dravik::common::dataBase*, which the
 // DataBase methods read as such; the SamcefDb methods cast it back.
-void cSamcefDb_free(void* p) {
-    delete static_cast<dravik::common::dataBase*>(p);
-}
-
 const rb_data_type_t samcefDbDataType = wrapper::dataType<dravik::samcef::dataBase>(
-    "Pelomarix::SamcefDb", cSamcefDb_free, &dataBaseDataType);
+    "Pelomarix::SamcefDb", &wrapper::freeObject<dravik::common::dataBase>, &dataBaseDataType);
 
 namespace {
 
