@@ -9,13 +9,18 @@ require "Pelomarix"
 NBR_IDS = Integer(ARGV[0] || 1_000_000)
 NBR_ENTRIES = Integer(ARGV[1] || 10_000_000)
 
-def row(label, seconds, count)
-  printf("%-44s %8.3f s %9.3f us per item\n", label, seconds, seconds * 1e6 / count)
+# Wall and processor time of each row: on a machine shared with other work,
+# the processor time is the figure to compare.
+def row(label, (wall, cpu), count)
+  printf("%-44s %8.3f s %9.3f us per item (cpu %8.3f s %9.3f us)\n", label, wall,
+         wall * 1e6 / count, cpu, cpu * 1e6 / count)
 end
 
 def time
   GC.start
-  Benchmark.realtime { yield }
+  cpu0 = Process.clock_gettime(Process::CLOCK_PROCESS_CPUTIME_ID)
+  wall = Benchmark.realtime { yield }
+  [wall, Process.clock_gettime(Process::CLOCK_PROCESS_CPUTIME_ID) - cpu0]
 end
 
 puts "--- #{NBR_IDS} ids added one at a time"
@@ -37,6 +42,9 @@ r.TensorOrder = 0
 r.Format = 1
 values = [0, 1.0]
 row("Result#insert (building it)", time { (1..NBR_ENTRIES).each { |i| r.insert([i], values) } }, NBR_ENTRIES)
+# The first read merges the entries that insert left waiting: timed apart,
+# so that the walks below cost only the walk.
+row("first read after insert (each_key, one entry)", time { r.each_key { break } }, NBR_ENTRIES)
 data = nil
 row("Result#getData", time { data = r.getData }, NBR_ENTRIES)
 raise "wrong size" unless data.size == NBR_ENTRIES

@@ -33,11 +33,6 @@ extern VALUE cClaMat;
 extern VALUE cClaLam;
 extern VALUE cClaLoad;
 
-void cClaDb_free(void* p);
-void cClaMat_free(void* p);
-void cClaLam_free(void* p);
-void cClaLoad_free(void* p);
-
 extern const rb_data_type_t claDbDataType;
 extern const rb_data_type_t claMatDataType;
 extern const rb_data_type_t claLamDataType;

@@ -47,27 +47,13 @@ VALUE yieldEach(wrapper::call& c, const dataBase& db, const std::map<idfier, T>&
     return Qnil;
 }
 
+constexpr auto cClaDb_new = &claWrap::newObject<dataBase>;
+constexpr auto cClaDb_init = &claWrap::checkedSelf<dataBase>;
+constexpr auto cClaDb_clone = &claWrap::copyOf<dataBase>;
+constexpr auto cClaDb_setId = &claWrap::setId<dataBase, claWrap::dbIdArg>;
+constexpr auto cClaDb_getId = &claWrap::getId<dataBase>;
+
 // --- life cycle and identifier -----------------------------------------
-
-VALUE cClaDb_new(wrapper::call& c, VALUE) {
-    return claWrap::newObject<dataBase>(c);
-}
-
-VALUE cClaDb_init(wrapper::call& c, VALUE self) {
-    return claWrap::checkedSelf<dataBase>(c, self);
-}
-
-VALUE cClaDb_clone(wrapper::call& c, VALUE self) {
-    return claWrap::copyOf<dataBase>(c, self);
-}
-
-VALUE cClaDb_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return claWrap::setId<dataBase>(c, self, id, "DBId");
-}
-
-VALUE cClaDb_getId(wrapper::call& c, VALUE self) {
-    return claWrap::getId<dataBase>(c, self);
-}
 
 // --- entities: insert, erase, count, copy out, iterators ---------------
 
@@ -96,9 +82,9 @@ VALUE cClaDb_insertMaterial(wrapper::call& c, VALUE self, VALUE mat) {
 VALUE cClaDb_eraseMaterial(wrapper::call& c, VALUE self, VALUE id) {
     return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseMaterial, false);
 }
-VALUE cClaDb_getMaterialsNbr(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getMaterialsNbr);
-}
+
+constexpr auto cClaDb_getMaterialsNbr = &accessors::getter<dataBase, &dataBase::getMaterialsNbr>;
+
 VALUE cClaDb_getMaterialCopy(wrapper::call& c, VALUE self, VALUE id) {
     return entityCopy(c, self, id, &dataBase::getMaterial);
 }
@@ -117,9 +103,9 @@ VALUE cClaDb_insertLaminate(wrapper::call& c, VALUE self, VALUE lam) {
 VALUE cClaDb_eraseLaminate(wrapper::call& c, VALUE self, VALUE id) {
     return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseLaminate, false);
 }
-VALUE cClaDb_getLaminatesNbr(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getLaminatesNbr);
-}
+
+constexpr auto cClaDb_getLaminatesNbr = &accessors::getter<dataBase, &dataBase::getLaminatesNbr>;
+
 VALUE cClaDb_getLaminateCopy(wrapper::call& c, VALUE self, VALUE id) {
     return entityCopy(c, self, id, &dataBase::getLaminate);
 }
@@ -138,9 +124,9 @@ VALUE cClaDb_insertLoad(wrapper::call& c, VALUE self, VALUE ld) {
 VALUE cClaDb_eraseLoad(wrapper::call& c, VALUE self, VALUE id) {
     return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseLoad, false);
 }
-VALUE cClaDb_getLoadsNbr(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getLoadsNbr);
-}
+
+constexpr auto cClaDb_getLoadsNbr = &accessors::getter<dataBase, &dataBase::getLoadsNbr>;
+
 VALUE cClaDb_getLoadCopy(wrapper::call& c, VALUE self, VALUE id) {
     return entityCopy(c, self, id, &dataBase::getLoad);
 }

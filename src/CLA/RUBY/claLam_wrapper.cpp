@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "CLA/RUBY/claWrap.hpp"
@@ -117,6 +118,12 @@ VALUE resultsHash(wrapper::call& c, femCalc::outputMap& outputs) {
     return hash;
 }
 
+constexpr auto cClaLam_new = &claWrap::newObject<laminate>;
+constexpr auto cClaLam_init = &claWrap::checkedSelf<laminate>;
+constexpr auto cClaLam_clone = &claWrap::copyOf<laminate>;
+constexpr auto cClaLam_setId = &claWrap::setId<laminate, claWrap::idArg>;
+constexpr auto cClaLam_getId = &claWrap::getId<laminate>;
+
 // After a failed finite-element calculation: its own trace, the partial
 // results deleted, and the failure passed on.
 [[noreturn]] void rethrowAfterCleaning(femCalc::outputMap& outputs, const char* wrapperName,
@@ -133,26 +140,6 @@ VALUE resultsHash(wrapper::call& c, femCalc::outputMap& outputs) {
 
 // ---------------------------------------------------------------------------
 // Creation, copy, identifier
-
-VALUE cClaLam_new(wrapper::call& c, VALUE) {
-    return claWrap::newObject<laminate>(c);
-}
-
-VALUE cClaLam_init(wrapper::call& c, VALUE self) {
-    return claWrap::checkedSelf<laminate>(c, self);
-}
-
-VALUE cClaLam_clone(wrapper::call& c, VALUE self) {
-    return claWrap::copyOf<laminate>(c, self);
-}
-
-VALUE cClaLam_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return claWrap::setId<laminate>(c, self, id, "Id");
-}
-
-VALUE cClaLam_getId(wrapper::call& c, VALUE self) {
-    return claWrap::getId<laminate>(c, self);
-}
 
 // Process-wide factors: the receiver is not used.
 VALUE cClaLam_setMuxMuy(wrapper::call& c, VALUE, VALUE valX, VALUE valY) {
@@ -181,9 +168,9 @@ VALUE cClaLam_clearPlies(wrapper::call& c, VALUE self) {
 VALUE cClaLam_setNbrPlies(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return accessors::set<laminate, int>(c, self, rubyArg, "Nbr", &laminate::setNbrPlies, false);
 }
-VALUE cClaLam_getNbrPlies(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getNbrPlies);
-}
+
+constexpr auto cClaLam_getNbrPlies = &accessors::getter<laminate, &laminate::getNbrPlies>;
+
 VALUE cClaLam_getPlyData(wrapper::call& c, VALUE self, VALUE rubyArg) {
     int arg{};
     laminate& obj = *accessors::receiverAnd<laminate>(c, self, rubyArg, "Index", arg);
@@ -284,15 +271,15 @@ VALUE cClaLam_addPly(wrapper::call& c, VALUE self, VALUE args) {
 VALUE cClaLam_setRefT(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return accessors::set<laminate, float>(c, self, rubyArg, "RefT", &laminate::setRefT, false);
 }
-VALUE cClaLam_getRefT(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getRefT);
-}
+
+constexpr auto cClaLam_getRefT = &accessors::getter<laminate, &laminate::getRefT>;
+
 VALUE cClaLam_setRefH(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return accessors::set<laminate, float>(c, self, rubyArg, "RefH", &laminate::setRefH, false);
 }
-VALUE cClaLam_getRefH(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getRefH);
-}
+
+constexpr auto cClaLam_getRefH = &accessors::getter<laminate, &laminate::getRefH>;
+
 VALUE cClaLam_setLaminateIlss(wrapper::call& c, VALUE self, VALUE rubyArg) {
     return accessors::set<laminate, float>(c, self, rubyArg, "ILSS", &laminate::setLaminateIlss,
                                            false);
@@ -323,9 +310,9 @@ VALUE cClaLam_fillAllowables(wrapper::call& c, VALUE self, VALUE rubyArg) {
     obj.insertAllowables(arg);
     return Qnil;
 }
-VALUE cClaLam_getDataAllowables(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getDataAllowables);
-}
+
+constexpr auto cClaLam_getDataAllowables =
+    &accessors::getter<laminate, &laminate::getDataAllowables>;
 
 VALUE cClaLam_getUnits(wrapper::call& c, VALUE self) {
     return accessors::fill<laminate, unitMap>(c, self, &laminate::getUnits);
@@ -366,127 +353,64 @@ VALUE cClaLam_calcLaminateProperties(wrapper::call& c, VALUE self, VALUE db) {
     return Qnil;
 }
 
-VALUE cClaLam_get_thickness(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getThickness);
-}
-VALUE cClaLam_get_surfacicMass(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getSurfacicMass);
-}
-VALUE cClaLam_get_averageDensity(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getAverageDensity);
-}
-VALUE cClaLam_get_R33T(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getR33T);
-}
-VALUE cClaLam_get_RhoCpH(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getRhoCpH);
-}
-VALUE cClaLam_get_R33H(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getR33H);
-}
+constexpr auto cClaLam_get_thickness = &accessors::getter<laminate, &laminate::getThickness>;
+constexpr auto cClaLam_get_surfacicMass = &accessors::getter<laminate, &laminate::getSurfacicMass>;
+constexpr auto cClaLam_get_averageDensity =
+    &accessors::getter<laminate, &laminate::getAverageDensity>;
+constexpr auto cClaLam_get_R33T = &accessors::getter<laminate, &laminate::getR33T>;
+constexpr auto cClaLam_get_RhoCpH = &accessors::getter<laminate, &laminate::getRhoCpH>;
+constexpr auto cClaLam_get_R33H = &accessors::getter<laminate, &laminate::getR33H>;
+
+// The usage lines that the average stresses and strains share.
+constexpr char averageStresses[] = "lam.getAverageStresses";
+constexpr char averageStrains[] = "lam.getAverageStrains";
 
 // A getter with an optional "Angle": self checked first (no usage text),
-// then the angle, whose failure prints the usage lines of `usage`.
-template <class Out>
-VALUE angleGetter(wrapper::call& c, VALUE& self, VALUE args, const char* usage,
-                  void (laminate::*core)(float, Out&) const) {
+// then the angle, whose failure prints the usage lines of the method: Usage,
+// or "lam." and the method's name after the class prefix of its function text
+// ("lam.get_ABBD" for cClaLam_get_ABBD).
+template <class Out, void (laminate::*Core)(float, Out&) const, const char* Usage = nullptr>
+VALUE angleGetter(wrapper::call& c, VALUE self, VALUE args) {
     laminate& lam = selfOf(self, c);
     float angle = 0.0f;
-    claWrap::optionalAngle(args, angle, c, usage);
+    const char* const method = c.name + sizeof("cClaLam_") - 1;
+    claWrap::optionalAngle(args, angle, c,
+                           Usage != nullptr ? std::string(Usage) : "lam." + std::string(method));
     c.check();
     Out out;
-    (lam.*core)(angle, out);
+    (lam.*Core)(angle, out);
     return toRuby(out);
 }
 
-VALUE cClaLam_get_ABBD(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<matrixN>(c, self, argv, "lam.get_ABBD", &laminate::fill_ABBD_matrix);
-}
-VALUE cClaLam_get_G(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<matrixN>(c, self, argv, "lam.get_G", &laminate::fill_G_matrix);
-}
-VALUE cClaLam_get_alfaEh1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaEh1", &laminate::fill_alfaEh1_vector);
-}
-VALUE cClaLam_get_alfaEh2(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaEh2", &laminate::fill_alfaEh2_vector);
-}
-VALUE cClaLam_get_alfaEh3(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaEh3", &laminate::fill_alfaEh3_vector);
-}
-VALUE cClaLam_get_alfaGh1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaGh1", &laminate::fill_alfaGh1_vector);
-}
-VALUE cClaLam_get_alfaGh2(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaGh2", &laminate::fill_alfaGh2_vector);
-}
-VALUE cClaLam_get_betaEh1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betaEh1", &laminate::fill_betaEh1_vector);
-}
-VALUE cClaLam_get_betaEh2(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betaEh2", &laminate::fill_betaEh2_vector);
-}
-VALUE cClaLam_get_betaEh3(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betaEh3", &laminate::fill_betaEh3_vector);
-}
-VALUE cClaLam_get_betaGh1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betaGh1", &laminate::fill_betaGh1_vector);
-}
-VALUE cClaLam_get_betaGh2(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betaGh2", &laminate::fill_betaGh2_vector);
-}
-VALUE cClaLam_get_abbd_complMat(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<matrixN>(c, self, argv, "lam.get_abbd_complMat",
-                                &laminate::fill_abbd_matrix);
-}
-VALUE cClaLam_get_g_complMat(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<matrixN>(c, self, argv, "lam.get_g_complMat", &laminate::fill_g_matrix);
-}
-VALUE cClaLam_get_alfae0(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfae0", &laminate::fill_alfae0_vector);
-}
-VALUE cClaLam_get_alfae1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfae1", &laminate::fill_alfae1_vector);
-}
-VALUE cClaLam_get_alfak0(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfak0", &laminate::fill_alfak0_vector);
-}
-VALUE cClaLam_get_alfak1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfak1", &laminate::fill_alfak1_vector);
-}
-VALUE cClaLam_get_alfas0(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfas0", &laminate::fill_alfas0_vector);
-}
-VALUE cClaLam_get_alfas1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_alfas1", &laminate::fill_alfas1_vector);
-}
-VALUE cClaLam_get_betae0(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betae0", &laminate::fill_betae0_vector);
-}
-VALUE cClaLam_get_betae1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betae1", &laminate::fill_betae1_vector);
-}
-VALUE cClaLam_get_betak0(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betak0", &laminate::fill_betak0_vector);
-}
-VALUE cClaLam_get_betak1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betak1", &laminate::fill_betak1_vector);
-}
-VALUE cClaLam_get_betas0(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betas0", &laminate::fill_betas0_vector);
-}
-VALUE cClaLam_get_betas1(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.get_betas1", &laminate::fill_betas1_vector);
-}
-VALUE cClaLam_get_engineering(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<valueMap>(c, self, argv, "lam.get_engineering", &laminate::fill_engineering);
-}
-VALUE cClaLam_get_LambdaT(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<matrixN>(c, self, argv, "lam.get_LambdaT", &laminate::fill_LambdaT_matrix);
-}
-VALUE cClaLam_get_LambdaH(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<matrixN>(c, self, argv, "lam.get_LambdaH", &laminate::fill_LambdaH_matrix);
-}
+constexpr auto cClaLam_get_ABBD = &angleGetter<matrixN, &laminate::fill_ABBD_matrix>;
+constexpr auto cClaLam_get_G = &angleGetter<matrixN, &laminate::fill_G_matrix>;
+constexpr auto cClaLam_get_alfaEh1 = &angleGetter<vectorN, &laminate::fill_alfaEh1_vector>;
+constexpr auto cClaLam_get_alfaEh2 = &angleGetter<vectorN, &laminate::fill_alfaEh2_vector>;
+constexpr auto cClaLam_get_alfaEh3 = &angleGetter<vectorN, &laminate::fill_alfaEh3_vector>;
+constexpr auto cClaLam_get_alfaGh1 = &angleGetter<vectorN, &laminate::fill_alfaGh1_vector>;
+constexpr auto cClaLam_get_alfaGh2 = &angleGetter<vectorN, &laminate::fill_alfaGh2_vector>;
+constexpr auto cClaLam_get_betaEh1 = &angleGetter<vectorN, &laminate::fill_betaEh1_vector>;
+constexpr auto cClaLam_get_betaEh2 = &angleGetter<vectorN, &laminate::fill_betaEh2_vector>;
+constexpr auto cClaLam_get_betaEh3 = &angleGetter<vectorN, &laminate::fill_betaEh3_vector>;
+constexpr auto cClaLam_get_betaGh1 = &angleGetter<vectorN, &laminate::fill_betaGh1_vector>;
+constexpr auto cClaLam_get_betaGh2 = &angleGetter<vectorN, &laminate::fill_betaGh2_vector>;
+constexpr auto cClaLam_get_abbd_complMat = &angleGetter<matrixN, &laminate::fill_abbd_matrix>;
+constexpr auto cClaLam_get_g_complMat = &angleGetter<matrixN, &laminate::fill_g_matrix>;
+constexpr auto cClaLam_get_alfae0 = &angleGetter<vectorN, &laminate::fill_alfae0_vector>;
+constexpr auto cClaLam_get_alfae1 = &angleGetter<vectorN, &laminate::fill_alfae1_vector>;
+constexpr auto cClaLam_get_alfak0 = &angleGetter<vectorN, &laminate::fill_alfak0_vector>;
+constexpr auto cClaLam_get_alfak1 = &angleGetter<vectorN, &laminate::fill_alfak1_vector>;
+constexpr auto cClaLam_get_alfas0 = &angleGetter<vectorN, &laminate::fill_alfas0_vector>;
+constexpr auto cClaLam_get_alfas1 = &angleGetter<vectorN, &laminate::fill_alfas1_vector>;
+constexpr auto cClaLam_get_betae0 = &angleGetter<vectorN, &laminate::fill_betae0_vector>;
+constexpr auto cClaLam_get_betae1 = &angleGetter<vectorN, &laminate::fill_betae1_vector>;
+constexpr auto cClaLam_get_betak0 = &angleGetter<vectorN, &laminate::fill_betak0_vector>;
+constexpr auto cClaLam_get_betak1 = &angleGetter<vectorN, &laminate::fill_betak1_vector>;
+constexpr auto cClaLam_get_betas0 = &angleGetter<vectorN, &laminate::fill_betas0_vector>;
+constexpr auto cClaLam_get_betas1 = &angleGetter<vectorN, &laminate::fill_betas1_vector>;
+constexpr auto cClaLam_get_engineering = &angleGetter<valueMap, &laminate::fill_engineering>;
+constexpr auto cClaLam_get_LambdaT = &angleGetter<matrixN, &laminate::fill_LambdaT_matrix>;
+constexpr auto cClaLam_get_LambdaH = &angleGetter<matrixN, &laminate::fill_LambdaH_matrix>;
 
 // ---------------------------------------------------------------------------
 // Response to a load
@@ -517,76 +441,34 @@ VALUE cClaLam_calcResponse(wrapper::call& c, VALUE self, VALUE args) {
     return Qnil;
 }
 
-VALUE cClaLam_isThermalLoadingDefined(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::isTdefined);
-}
-VALUE cClaLam_getDeltaT(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getDeltaT);
-}
-VALUE cClaLam_getT0(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getT0);
-}
-VALUE cClaLam_getGradT(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getGradT);
-}
-VALUE cClaLam_isMoistureLoadingDefined(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::isHdefined);
-}
-VALUE cClaLam_getDeltaH(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getDeltaH);
-}
-VALUE cClaLam_getH0(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getH0);
-}
-VALUE cClaLam_getGradH(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::getGradH);
-}
-VALUE cClaLam_isMechanicalLoadingDefined(wrapper::call& c, VALUE self) {
-    return accessors::get<laminate>(c, self, &laminate::isMdefined);
-}
-
-VALUE cClaLam_getNormalForces(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getNormalForces", &laminate::getNormalForces);
-}
-VALUE cClaLam_getMoments(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getMoments", &laminate::getMoments);
-}
-VALUE cClaLam_getShearForces(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getShearForces", &laminate::getShearForces);
-}
-VALUE cClaLam_getNormalStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getNormalStrains", &laminate::getNormalStrains);
-}
-VALUE cClaLam_getCurvatures(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getCurvatures", &laminate::getCurvatures);
-}
-VALUE cClaLam_getShearStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getShearStrains", &laminate::getShearStrains);
-}
-VALUE cClaLam_getAverageInPlaneStresses(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStresses",
-                                &laminate::getAverageInPlaneStresses);
-}
-VALUE cClaLam_getFlexuralStresses(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getFlexuralStresses",
-                                &laminate::getFlexuralStresses);
-}
-VALUE cClaLam_getAverageShearStresses(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStresses",
-                                &laminate::getAverageShearStresses);
-}
-VALUE cClaLam_getAverageInPlaneStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStrains",
-                                &laminate::getAverageInPlaneStrains);
-}
-VALUE cClaLam_getFlexuralStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getFlexuralStrains",
-                                &laminate::getFlexuralStrains);
-}
-VALUE cClaLam_getAverageShearStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStrains",
-                                &laminate::getAverageShearStrains);
-}
+constexpr auto cClaLam_isThermalLoadingDefined =
+    &accessors::getter<laminate, &laminate::isTdefined>;
+constexpr auto cClaLam_getDeltaT = &accessors::getter<laminate, &laminate::getDeltaT>;
+constexpr auto cClaLam_getT0 = &accessors::getter<laminate, &laminate::getT0>;
+constexpr auto cClaLam_getGradT = &accessors::getter<laminate, &laminate::getGradT>;
+constexpr auto cClaLam_isMoistureLoadingDefined =
+    &accessors::getter<laminate, &laminate::isHdefined>;
+constexpr auto cClaLam_getDeltaH = &accessors::getter<laminate, &laminate::getDeltaH>;
+constexpr auto cClaLam_getH0 = &accessors::getter<laminate, &laminate::getH0>;
+constexpr auto cClaLam_getGradH = &accessors::getter<laminate, &laminate::getGradH>;
+constexpr auto cClaLam_isMechanicalLoadingDefined =
+    &accessors::getter<laminate, &laminate::isMdefined>;
+constexpr auto cClaLam_getNormalForces = &angleGetter<vectorN, &laminate::getNormalForces>;
+constexpr auto cClaLam_getMoments = &angleGetter<vectorN, &laminate::getMoments>;
+constexpr auto cClaLam_getShearForces = &angleGetter<vectorN, &laminate::getShearForces>;
+constexpr auto cClaLam_getNormalStrains = &angleGetter<vectorN, &laminate::getNormalStrains>;
+constexpr auto cClaLam_getCurvatures = &angleGetter<vectorN, &laminate::getCurvatures>;
+constexpr auto cClaLam_getShearStrains = &angleGetter<vectorN, &laminate::getShearStrains>;
+constexpr auto cClaLam_getAverageInPlaneStresses =
+    &angleGetter<vectorN, &laminate::getAverageInPlaneStresses, averageStresses>;
+constexpr auto cClaLam_getFlexuralStresses = &angleGetter<vectorN, &laminate::getFlexuralStresses>;
+constexpr auto cClaLam_getAverageShearStresses =
+    &angleGetter<vectorN, &laminate::getAverageShearStresses, averageStresses>;
+constexpr auto cClaLam_getAverageInPlaneStrains =
+    &angleGetter<vectorN, &laminate::getAverageInPlaneStrains, averageStrains>;
+constexpr auto cClaLam_getFlexuralStrains = &angleGetter<vectorN, &laminate::getFlexuralStrains>;
+constexpr auto cClaLam_getAverageShearStrains =
+    &angleGetter<vectorN, &laminate::getAverageShearStrains, averageStrains>;
 
 // Ply results: every element from `first` on is one "LayerId" of the
 // selection (an empty selection takes every position).
@@ -599,22 +481,20 @@ void convertLayers(VALUE args, long first, layerSet& layers, wrapper::call& c) {
     }
 }
 
-template <class Value>
-VALUE plyResults(wrapper::call& c, VALUE& self, VALUE args,
-                 void (laminate::*core)(std::map<idfier, Value>&, const layerSet&) const) {
+template <class Value, void (laminate::*Core)(std::map<idfier, Value>&, const layerSet&) const>
+VALUE plyResults(wrapper::call& c, VALUE self, VALUE args) {
     laminate& lam = selfOf(self, c);
     layerSet layers;
     convertLayers(args, 0, layers, c);
     c.check();
     std::map<idfier, Value> values;
-    (lam.*core)(values, layers);
+    (lam.*Core)(values, layers);
     return conversion(values);
 }
 
-template <class Value>
-VALUE plyResultsWrtLamAxes(wrapper::call& c, VALUE& self, VALUE args,
-                           void (laminate::*core)(float, std::map<idfier, Value>&,
-                                                  const layerSet&) const) {
+template <class Value,
+          void (laminate::*Core)(float, std::map<idfier, Value>&, const layerSet&) const>
+VALUE plyResultsWrtLamAxes(wrapper::call& c, VALUE self, VALUE args) {
     laminate& lam = selfOf(self, c);
     if (RARRAY_LEN(args) == 0) DRAVIK_RAISE(c.name, "first argument must be a restitution angle");
     float theta = 0.0f;
@@ -623,40 +503,24 @@ VALUE plyResultsWrtLamAxes(wrapper::call& c, VALUE& self, VALUE args,
     convertLayers(args, 1, layers, c);
     c.check();
     std::map<idfier, Value> values;
-    (lam.*core)(theta, values, layers);
+    (lam.*Core)(theta, values, layers);
     return conversion(values);
 }
 
-VALUE cClaLam_getPliesStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResults<vectorN>(c, self, argv, &laminate::getPliesEpsilon);
-}
-VALUE cClaLam_getPliesStresses(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResults<vectorN>(c, self, argv, &laminate::getPliesSigma);
-}
-VALUE cClaLam_getPliesMechanicalStrains(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResults<vectorN>(c, self, argv, &laminate::getPliesEpsilonEq);
-}
-VALUE cClaLam_getPliesStrainsWrtLamAxes(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResultsWrtLamAxes<vectorN>(c, self, argv, &laminate::getPliesEpsilonWrtLamAxes);
-}
-VALUE cClaLam_getPliesStressesWrtLamAxes(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResultsWrtLamAxes<vectorN>(c, self, argv, &laminate::getPliesSigmaWrtLamAxes);
-}
-VALUE cClaLam_getPliesMechanicalStrainsWrtLamAxes(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResultsWrtLamAxes<vectorN>(c, self, argv, &laminate::getPliesEpsilonEqWrtLamAxes);
-}
-VALUE cClaLam_getPliesT(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResults<float>(c, self, argv, &laminate::getPliesT);
-}
-VALUE cClaLam_getPliesDeltaT(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResults<float>(c, self, argv, &laminate::getPliesDeltaT);
-}
-VALUE cClaLam_getPliesH(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResults<float>(c, self, argv, &laminate::getPliesH);
-}
-VALUE cClaLam_getPliesDeltaH(wrapper::call& c, VALUE self, VALUE argv) {
-    return plyResults<float>(c, self, argv, &laminate::getPliesDeltaH);
-}
+constexpr auto cClaLam_getPliesStrains = &plyResults<vectorN, &laminate::getPliesEpsilon>;
+constexpr auto cClaLam_getPliesStresses = &plyResults<vectorN, &laminate::getPliesSigma>;
+constexpr auto cClaLam_getPliesMechanicalStrains =
+    &plyResults<vectorN, &laminate::getPliesEpsilonEq>;
+constexpr auto cClaLam_getPliesStrainsWrtLamAxes =
+    &plyResultsWrtLamAxes<vectorN, &laminate::getPliesEpsilonWrtLamAxes>;
+constexpr auto cClaLam_getPliesStressesWrtLamAxes =
+    &plyResultsWrtLamAxes<vectorN, &laminate::getPliesSigmaWrtLamAxes>;
+constexpr auto cClaLam_getPliesMechanicalStrainsWrtLamAxes =
+    &plyResultsWrtLamAxes<vectorN, &laminate::getPliesEpsilonEqWrtLamAxes>;
+constexpr auto cClaLam_getPliesT = &plyResults<float, &laminate::getPliesT>;
+constexpr auto cClaLam_getPliesDeltaT = &plyResults<float, &laminate::getPliesDeltaT>;
+constexpr auto cClaLam_getPliesH = &plyResults<float, &laminate::getPliesH>;
+constexpr auto cClaLam_getPliesDeltaH = &plyResults<float, &laminate::getPliesDeltaH>;
 
 // ---------------------------------------------------------------------------
 // Ply failure criteria
@@ -714,58 +578,36 @@ VALUE criteriaResult(wrapper::call& c, shape form, const textList& names,
     return conversion(names, layers, critical);
 }
 
-// [DB,] Criteria, FoS, LayerId... (the converter checks ok itself).
-VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, shape form, withFoS core) {
+// The criteria methods, by the shape of their result and their core:
+// [DB,] Criteria, FoS, LayerId... with a factor of safety, [DB,] Criteria,
+// LayerId... without (the converter checks ok itself).
+template <shape Form, auto Core>
+VALUE criteria(wrapper::call& c, VALUE self, VALUE argv) {
     laminate& lam = selfOf(self, c);
     dravik::cla::dataBase* db = nullptr;
-    textList criteria, names;
-    float fos = 1.0f;
+    textList requested, names;
     layerSet layers;
-    args::convert(args, db, criteria, fos, layers, c.name, "Args", c.ok);
     std::map<idfier, std::vector<float>> values;
-    (lam.*core)(db, criteria, fos, names, values, layers);
-    return criteriaResult(c, form, names, values);
+    if constexpr (std::is_same_v<decltype(Core), withFoS>) {
+        float fos = 1.0f;
+        args::convert(argv, db, requested, fos, layers, c.name, "Args", c.ok);
+        (lam.*Core)(db, requested, fos, names, values, layers);
+    } else {
+        args::convert(argv, db, requested, layers, c.name, "Args", c.ok);
+        (lam.*Core)(db, requested, names, values, layers);
+    }
+    return criteriaResult(c, Form, names, values);
 }
 
-// [DB,] Criteria, LayerId...
-VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, shape form, withoutFoS core) {
-    laminate& lam = selfOf(self, c);
-    dravik::cla::dataBase* db = nullptr;
-    textList criteria, names;
-    layerSet layers;
-    args::convert(args, db, criteria, layers, c.name, "Args", c.ok);
-    std::map<idfier, std::vector<float>> values;
-    (lam.*core)(db, criteria, names, values, layers);
-    return criteriaResult(c, form, names, values);
-}
-
-VALUE cClaLam_getDerived(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, perPosition, &laminate::getPliesSD);
-}
-VALUE cClaLam_getMaxDerived(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, highest, &laminate::getPliesSD);
-}
-VALUE cClaLam_getMinDerived(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, lowest, &laminate::getPliesSD);
-}
-VALUE cClaLam_getFailureIndices(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, perPosition, &laminate::getPliesFI);
-}
-VALUE cClaLam_getMaxFailureIndices(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, highest, &laminate::getPliesFI);
-}
-VALUE cClaLam_getMinFailureIndices(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, lowest, &laminate::getPliesFI);
-}
-VALUE cClaLam_getReserveFactors(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, perPosition, &laminate::getPliesRF);
-}
-VALUE cClaLam_getMaxReserveFactors(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, highest, &laminate::getPliesRF);
-}
-VALUE cClaLam_getMinReserveFactors(wrapper::call& c, VALUE self, VALUE argv) {
-    return criteriaCall(c, self, argv, lowest, &laminate::getPliesRF);
-}
+constexpr auto cClaLam_getDerived = &criteria<perPosition, &laminate::getPliesSD>;
+constexpr auto cClaLam_getMaxDerived = &criteria<highest, &laminate::getPliesSD>;
+constexpr auto cClaLam_getMinDerived = &criteria<lowest, &laminate::getPliesSD>;
+constexpr auto cClaLam_getFailureIndices = &criteria<perPosition, &laminate::getPliesFI>;
+constexpr auto cClaLam_getMaxFailureIndices = &criteria<highest, &laminate::getPliesFI>;
+constexpr auto cClaLam_getMinFailureIndices = &criteria<lowest, &laminate::getPliesFI>;
+constexpr auto cClaLam_getReserveFactors = &criteria<perPosition, &laminate::getPliesRF>;
+constexpr auto cClaLam_getMaxReserveFactors = &criteria<highest, &laminate::getPliesRF>;
+constexpr auto cClaLam_getMinReserveFactors = &criteria<lowest, &laminate::getPliesRF>;
 
 // ---------------------------------------------------------------------------
 // Finite-element calculations, the receiver serving every element

@@ -40,25 +40,6 @@ load& selfAndCount(VALUE self, VALUE args, long least, long most, wrapper::call&
 
 // --- life cycle and identifier -----------------------------------------
 
-VALUE cClaLoad_new(wrapper::call& c, VALUE) {
-    return claWrap::newObject<load>(c);
-}
-
-VALUE cClaLoad_init(wrapper::call& c, VALUE self) {
-    return claWrap::checkedSelf<load>(c, self);
-}
-
-VALUE cClaLoad_clone(wrapper::call& c, VALUE self) {
-    return claWrap::copyOf<load>(c, self);
-}
-VALUE cClaLoad_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return claWrap::setId<load>(c, self, id, "DIdBId");
-}
-
-VALUE cClaLoad_getId(wrapper::call& c, VALUE self) {
-    return claWrap::getId<load>(c, self);
-}
-
 // --- thermal and moisture loadings ---------------------------------------
 // [type name, value at the bottom face (, value at the top face)]: with one
 // value the loading is uniform.
@@ -83,18 +64,20 @@ VALUE setFaces(wrapper::call& c, VALUE self, VALUE argv, const char* infName, co
     return Qnil;
 }
 
+constexpr auto cClaLoad_new = &claWrap::newObject<load>;
+constexpr auto cClaLoad_init = &claWrap::checkedSelf<load>;
+constexpr auto cClaLoad_clone = &claWrap::copyOf<load>;
+constexpr auto cClaLoad_setId = &claWrap::setId<load, claWrap::loadIdArg>;
+constexpr auto cClaLoad_getId = &claWrap::getId<load>;
+
 VALUE cClaLoad_setT(wrapper::call& c, VALUE self, VALUE argv) {
     return setFaces(c, self, argv, "Tinf", "Tsup", &load::setTinfsup);
 }
-VALUE cClaLoad_getTinf(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::getTinf);
-}
-VALUE cClaLoad_getTsup(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::getTsup);
-}
-VALUE cClaLoad_isTdefined(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::isTdefined);
-}
+
+constexpr auto cClaLoad_getTinf = &accessors::getter<load, &load::getTinf>;
+constexpr auto cClaLoad_getTsup = &accessors::getter<load, &load::getTsup>;
+constexpr auto cClaLoad_isTdefined = &accessors::getter<load, &load::isTdefined>;
+
 VALUE cClaLoad_unsetT(wrapper::call& c, VALUE self) {
     return accessors::act<load>(c, self, &load::unsetT);
 }
@@ -102,15 +85,11 @@ VALUE cClaLoad_unsetT(wrapper::call& c, VALUE self) {
 VALUE cClaLoad_setH(wrapper::call& c, VALUE self, VALUE argv) {
     return setFaces(c, self, argv, "Hinf", "Hsup", &load::setHinfsup);
 }
-VALUE cClaLoad_getHinf(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::getHinf);
-}
-VALUE cClaLoad_getHsup(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::getHsup);
-}
-VALUE cClaLoad_isHdefined(wrapper::call& c, VALUE self) {
-    return accessors::get<load>(c, self, &load::isHdefined);
-}
+
+constexpr auto cClaLoad_getHinf = &accessors::getter<load, &load::getHinf>;
+constexpr auto cClaLoad_getHsup = &accessors::getter<load, &load::getHsup>;
+constexpr auto cClaLoad_isHdefined = &accessors::getter<load, &load::isHdefined>;
+
 VALUE cClaLoad_unsetH(wrapper::call& c, VALUE self) {
     return accessors::act<load>(c, self, &load::unsetH);
 }

@@ -19,28 +19,14 @@ typedef std::vector<std::string> textList;
 
 // --- life cycle, identifier, type ------------------------------------------
 
-VALUE cClaMat_new(wrapper::call& c, VALUE) {
-    return claWrap::newObject<material>(c);
-}
-
-VALUE cClaMat_init(wrapper::call& c, VALUE self) {
-    return claWrap::checkedSelf<material>(c, self);
-}
-
-VALUE cClaMat_clone(wrapper::call& c, VALUE self) {
-    return claWrap::copyOf<material>(c, self);
-}
-
-VALUE cClaMat_setId(wrapper::call& c, VALUE self, VALUE id) {
-    return claWrap::setId<material>(c, self, id, "Id");
-}
-
-VALUE cClaMat_getId(wrapper::call& c, VALUE self) {
-    return claWrap::getId<material>(c, self);
-}
-
 // A String or nil names the type, an Integer gives its code; any other value
 // fails without a converter message.
+constexpr auto cClaMat_new = &claWrap::newObject<material>;
+constexpr auto cClaMat_init = &claWrap::checkedSelf<material>;
+constexpr auto cClaMat_clone = &claWrap::copyOf<material>;
+constexpr auto cClaMat_setId = &claWrap::setId<material, claWrap::idArg>;
+constexpr auto cClaMat_getId = &claWrap::getId<material>;
+
 VALUE cClaMat_setType(wrapper::call& c, VALUE self, VALUE value) {
     material* mat = nullptr;
     args::convert(self, mat, c.name, "Self", c.ok);
@@ -60,13 +46,8 @@ VALUE cClaMat_setType(wrapper::call& c, VALUE self, VALUE value) {
     return Qnil;
 }
 
-VALUE cClaMat_getType(wrapper::call& c, VALUE self) {
-    return accessors::get<material>(c, self, &material::getType);
-}
-
-VALUE cClaMat_getTypeName(wrapper::call& c, VALUE self) {
-    return accessors::get<material>(c, self, &material::getTypeName);
-}
+constexpr auto cClaMat_getType = &accessors::getter<material, &material::getType>;
+constexpr auto cClaMat_getTypeName = &accessors::getter<material, &material::getTypeName>;
 
 // --- data families ----------------------------------------------------------
 
@@ -91,103 +72,55 @@ const family thermal{&material::clearThermalData, &material::insertThermalData,
 const family moisture{&material::clearMoistureData, &material::insertMoistureData,
                       &material::fillMoistureData, &material::getMoistureData};
 
-VALUE clearFamily(wrapper::call& c, VALUE self, const family& f) {
-    return accessors::act<material>(c, self, f.clear);
+// The four methods of a family, registered under each family's names.
+template <const family& F>
+VALUE clearFamily(wrapper::call& c, VALUE self) {
+    return accessors::act<material>(c, self, F.clear);
 }
-VALUE insertFamily(wrapper::call& c, VALUE self, VALUE data, const family& f) {
-    return accessors::set<material, floatMap>(c, self, data, "DATA", f.insert, false);
+template <const family& F>
+VALUE insertFamily(wrapper::call& c, VALUE self, VALUE data) {
+    return accessors::set<material, floatMap>(c, self, data, "DATA", F.insert, false);
 }
 // A fill works on a copy that replaces the material only once it succeeded:
 // a refused fill leaves the data it would have emptied.
-VALUE fillFamily(wrapper::call& c, VALUE self, VALUE data, const family& f) {
+template <const family& F>
+VALUE fillFamily(wrapper::call& c, VALUE self, VALUE data) {
     floatMap values;
     material* mat = accessors::receiverAnd<material>(c, self, data, "DATA", values);
     material filled(*mat);
-    (filled.*f.fill)(values);
+    (filled.*F.fill)(values);
     *mat = filled;
     return Qnil;
 }
-VALUE getFamily(wrapper::call& c, VALUE self, const family& f) {
-    return accessors::get<material>(c, self, f.get);
+template <const family& F>
+VALUE getFamily(wrapper::call& c, VALUE self) {
+    return accessors::get<material>(c, self, F.get);
 }
 
-VALUE cClaMat_clearModuli(wrapper::call& c, VALUE self) {
-    return clearFamily(c, self, moduli);
-}
-VALUE cClaMat_insertModuli(wrapper::call& c, VALUE self, VALUE data) {
-    return insertFamily(c, self, data, moduli);
-}
-VALUE cClaMat_fillModuli(wrapper::call& c, VALUE self, VALUE data) {
-    return fillFamily(c, self, data, moduli);
-}
-VALUE cClaMat_getDataModuli(wrapper::call& c, VALUE self) {
-    return getFamily(c, self, moduli);
-}
-
-VALUE cClaMat_clearCTEs(wrapper::call& c, VALUE self) {
-    return clearFamily(c, self, ctes);
-}
-VALUE cClaMat_insertCTEs(wrapper::call& c, VALUE self, VALUE data) {
-    return insertFamily(c, self, data, ctes);
-}
-VALUE cClaMat_fillCTEs(wrapper::call& c, VALUE self, VALUE data) {
-    return fillFamily(c, self, data, ctes);
-}
-VALUE cClaMat_getDataCTEs(wrapper::call& c, VALUE self) {
-    return getFamily(c, self, ctes);
-}
-
-VALUE cClaMat_clearCMEs(wrapper::call& c, VALUE self) {
-    return clearFamily(c, self, cmes);
-}
-VALUE cClaMat_insertCMEs(wrapper::call& c, VALUE self, VALUE data) {
-    return insertFamily(c, self, data, cmes);
-}
-VALUE cClaMat_fillCMEs(wrapper::call& c, VALUE self, VALUE data) {
-    return fillFamily(c, self, data, cmes);
-}
-VALUE cClaMat_getDataCMEs(wrapper::call& c, VALUE self) {
-    return getFamily(c, self, cmes);
-}
-
-VALUE cClaMat_clearAllowables(wrapper::call& c, VALUE self) {
-    return clearFamily(c, self, allowables);
-}
-VALUE cClaMat_insertAllowables(wrapper::call& c, VALUE self, VALUE data) {
-    return insertFamily(c, self, data, allowables);
-}
-VALUE cClaMat_fillAllowables(wrapper::call& c, VALUE self, VALUE data) {
-    return fillFamily(c, self, data, allowables);
-}
-VALUE cClaMat_getDataAllowables(wrapper::call& c, VALUE self) {
-    return getFamily(c, self, allowables);
-}
-
-VALUE cClaMat_clearThermalData(wrapper::call& c, VALUE self) {
-    return clearFamily(c, self, thermal);
-}
-VALUE cClaMat_insertThermalData(wrapper::call& c, VALUE self, VALUE data) {
-    return insertFamily(c, self, data, thermal);
-}
-VALUE cClaMat_fillThermalData(wrapper::call& c, VALUE self, VALUE data) {
-    return fillFamily(c, self, data, thermal);
-}
-VALUE cClaMat_getThermalData(wrapper::call& c, VALUE self) {
-    return getFamily(c, self, thermal);
-}
-
-VALUE cClaMat_clearMoistureData(wrapper::call& c, VALUE self) {
-    return clearFamily(c, self, moisture);
-}
-VALUE cClaMat_insertMoistureData(wrapper::call& c, VALUE self, VALUE data) {
-    return insertFamily(c, self, data, moisture);
-}
-VALUE cClaMat_fillMoistureData(wrapper::call& c, VALUE self, VALUE data) {
-    return fillFamily(c, self, data, moisture);
-}
-VALUE cClaMat_getMoistureData(wrapper::call& c, VALUE self) {
-    return getFamily(c, self, moisture);
-}
+constexpr auto cClaMat_clearModuli = &clearFamily<moduli>;
+constexpr auto cClaMat_insertModuli = &insertFamily<moduli>;
+constexpr auto cClaMat_fillModuli = &fillFamily<moduli>;
+constexpr auto cClaMat_getDataModuli = &getFamily<moduli>;
+constexpr auto cClaMat_clearCTEs = &clearFamily<ctes>;
+constexpr auto cClaMat_insertCTEs = &insertFamily<ctes>;
+constexpr auto cClaMat_fillCTEs = &fillFamily<ctes>;
+constexpr auto cClaMat_getDataCTEs = &getFamily<ctes>;
+constexpr auto cClaMat_clearCMEs = &clearFamily<cmes>;
+constexpr auto cClaMat_insertCMEs = &insertFamily<cmes>;
+constexpr auto cClaMat_fillCMEs = &fillFamily<cmes>;
+constexpr auto cClaMat_getDataCMEs = &getFamily<cmes>;
+constexpr auto cClaMat_clearAllowables = &clearFamily<allowables>;
+constexpr auto cClaMat_insertAllowables = &insertFamily<allowables>;
+constexpr auto cClaMat_fillAllowables = &fillFamily<allowables>;
+constexpr auto cClaMat_getDataAllowables = &getFamily<allowables>;
+constexpr auto cClaMat_clearThermalData = &clearFamily<thermal>;
+constexpr auto cClaMat_insertThermalData = &insertFamily<thermal>;
+constexpr auto cClaMat_fillThermalData = &fillFamily<thermal>;
+constexpr auto cClaMat_getThermalData = &getFamily<thermal>;
+constexpr auto cClaMat_clearMoistureData = &clearFamily<moisture>;
+constexpr auto cClaMat_insertMoistureData = &insertFamily<moisture>;
+constexpr auto cClaMat_fillMoistureData = &fillFamily<moisture>;
+constexpr auto cClaMat_getMoistureData = &getFamily<moisture>;
 
 // --- units and neutral lines --------------------------------------------------
 
@@ -210,87 +143,43 @@ VALUE cClaMat_initWithNeutralLines(wrapper::call& c, VALUE self, VALUE lines) {
 
 // --- matrices and vectors at an optional angle ------------------------------
 
-// The matrix (n x n) or vector (n) of the material at the optional "Angle";
-// usage names the method in the usage lines ("mat.getStiffness").
-template <class Out>
-VALUE atAngle(wrapper::call& c, VALUE self, VALUE argv, Out (material::*get)(float) const, int n,
-              const char* usage) {
+// The matrix (N x N) or vector (N) of the material at the optional "Angle";
+// the usage lines name the method after the class's prefix ("mat.getStiffness"
+// for cClaMat_getStiffness).
+template <auto Get, int N>
+VALUE atAngle(wrapper::call& c, VALUE self, VALUE argv) {
     material* mat = nullptr;
     float angle = 0.0f;
     args::convert(self, mat, c.name, "Self", c.ok);
-    claWrap::optionalAngle(argv, angle, c, usage);
+    claWrap::optionalAngle(argv, angle, c, std::string("mat.") + (c.name + sizeof("cClaMat_") - 1));
     c.check();
-    return claWrap::components((mat->*get)(angle), n);
+    return claWrap::components((mat->*Get)(angle), N);
 }
 
-VALUE cClaMat_getCompliance(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getComplianceMatrixComponents, 6, "mat.getCompliance");
-}
-VALUE cClaMat_getStiffness(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getStiffnessMatrixComponents, 6, "mat.getStiffness");
-}
-VALUE cClaMat_getInPlaneCompliance(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getInPlaneComplianceMatrixComponents, 3,
-                   "mat.getInPlaneCompliance");
-}
-VALUE cClaMat_getInPlaneStiffness(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getInPlaneStiffnessMatrixComponents, 3,
-                   "mat.getInPlaneStiffness");
-}
-VALUE cClaMat_getInPlaneAlfaE(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getInPlaneAlfaEVectorComponents, 3,
-                   "mat.getInPlaneAlfaE");
-}
-VALUE cClaMat_getInPlaneBetaE(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getInPlaneBetaEVectorComponents, 3,
-                   "mat.getInPlaneBetaE");
-}
-VALUE cClaMat_getInPlaneAlfa(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getInPlaneAlfaVectorComponents, 3,
-                   "mat.getInPlaneAlfa");
-}
-VALUE cClaMat_getInPlaneBeta(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getInPlaneBetaVectorComponents, 3,
-                   "mat.getInPlaneBeta");
-}
-VALUE cClaMat_getOOPSCompliance(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getOOPSComplianceMatrixComponents, 2,
-                   "mat.getOOPSCompliance");
-}
-VALUE cClaMat_getOOPSStiffness(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getOOPSStiffnessMatrixComponents, 2,
-                   "mat.getOOPSStiffness");
-}
-VALUE cClaMat_getOOPSAlfaG(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getOOPSAlfaGVectorComponents, 2, "mat.getOOPSAlfaG");
-}
-VALUE cClaMat_getOOPSBetaG(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getOOPSBetaGVectorComponents, 2, "mat.getOOPSBetaG");
-}
-VALUE cClaMat_getOOPSAlfa(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getOOPSAlfaVectorComponents, 2, "mat.getOOPSAlfa");
-}
-VALUE cClaMat_getOOPSBeta(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getOOPSBetaVectorComponents, 2, "mat.getOOPSBeta");
-}
-VALUE cClaMat_getInPlaneLambdaT(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getInPlaneLambdaTMatrixComponents, 2,
-                   "mat.getInPlaneLambdaT");
-}
-VALUE cClaMat_getInPlaneLambdaH(wrapper::call& c, VALUE self, VALUE argv) {
-    return atAngle(c, self, argv, &material::getInPlaneLambdaHMatrixComponents, 2,
-                   "mat.getInPlaneLambdaH");
-}
-
-VALUE cClaMat_getRho(wrapper::call& c, VALUE self) {
-    return accessors::get<material>(c, self, &material::getRho);
-}
-VALUE cClaMat_getCp(wrapper::call& c, VALUE self) {
-    return accessors::get<material>(c, self, &material::getCp);
-}
-VALUE cClaMat_getRhoCp(wrapper::call& c, VALUE self) {
-    return accessors::get<material>(c, self, &material::getRhoCp);
-}
+constexpr auto cClaMat_getCompliance = &atAngle<&material::getComplianceMatrixComponents, 6>;
+constexpr auto cClaMat_getStiffness = &atAngle<&material::getStiffnessMatrixComponents, 6>;
+constexpr auto cClaMat_getInPlaneCompliance =
+    &atAngle<&material::getInPlaneComplianceMatrixComponents, 3>;
+constexpr auto cClaMat_getInPlaneStiffness =
+    &atAngle<&material::getInPlaneStiffnessMatrixComponents, 3>;
+constexpr auto cClaMat_getInPlaneAlfaE = &atAngle<&material::getInPlaneAlfaEVectorComponents, 3>;
+constexpr auto cClaMat_getInPlaneBetaE = &atAngle<&material::getInPlaneBetaEVectorComponents, 3>;
+constexpr auto cClaMat_getInPlaneAlfa = &atAngle<&material::getInPlaneAlfaVectorComponents, 3>;
+constexpr auto cClaMat_getInPlaneBeta = &atAngle<&material::getInPlaneBetaVectorComponents, 3>;
+constexpr auto cClaMat_getOOPSCompliance =
+    &atAngle<&material::getOOPSComplianceMatrixComponents, 2>;
+constexpr auto cClaMat_getOOPSStiffness = &atAngle<&material::getOOPSStiffnessMatrixComponents, 2>;
+constexpr auto cClaMat_getOOPSAlfaG = &atAngle<&material::getOOPSAlfaGVectorComponents, 2>;
+constexpr auto cClaMat_getOOPSBetaG = &atAngle<&material::getOOPSBetaGVectorComponents, 2>;
+constexpr auto cClaMat_getOOPSAlfa = &atAngle<&material::getOOPSAlfaVectorComponents, 2>;
+constexpr auto cClaMat_getOOPSBeta = &atAngle<&material::getOOPSBetaVectorComponents, 2>;
+constexpr auto cClaMat_getInPlaneLambdaT =
+    &atAngle<&material::getInPlaneLambdaTMatrixComponents, 2>;
+constexpr auto cClaMat_getInPlaneLambdaH =
+    &atAngle<&material::getInPlaneLambdaHMatrixComponents, 2>;
+constexpr auto cClaMat_getRho = &accessors::getter<material, &material::getRho>;
+constexpr auto cClaMat_getCp = &accessors::getter<material, &material::getCp>;
+constexpr auto cClaMat_getRhoCp = &accessors::getter<material, &material::getRhoCp>;
 
 } // namespace
 

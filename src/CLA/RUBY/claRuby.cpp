@@ -18,30 +18,14 @@ VALUE cClaMat = Qnil;
 VALUE cClaLam = Qnil;
 VALUE cClaLoad = Qnil;
 
-void cClaDb_free(void* p) {
-    delete static_cast<dravik::cla::dataBase*>(p);
-}
-
-void cClaMat_free(void* p) {
-    delete static_cast<dravik::cla::material*>(p);
-}
-
-void cClaLam_free(void* p) {
-    delete static_cast<dravik::cla::laminate*>(p);
-}
-
-void cClaLoad_free(void* p) {
-    delete static_cast<dravik::cla::load*>(p);
-}
-
 const rb_data_type_t claDbDataType =
-    wrapper::dataType<dravik::cla::dataBase>("Pelomarix::ClaDb", cClaDb_free);
+    wrapper::dataType<dravik::cla::dataBase>("Pelomarix::ClaDb");
 const rb_data_type_t claMatDataType =
-    wrapper::dataType<dravik::cla::material>("Pelomarix::ClaMat", cClaMat_free);
+    wrapper::dataType<dravik::cla::material>("Pelomarix::ClaMat");
 const rb_data_type_t claLamDataType =
-    wrapper::dataType<dravik::cla::laminate>("Pelomarix::ClaLam", cClaLam_free);
+    wrapper::dataType<dravik::cla::laminate>("Pelomarix::ClaLam");
 const rb_data_type_t claLoadDataType =
-    wrapper::dataType<dravik::cla::load>("Pelomarix::ClaLoad", cClaLoad_free);
+    wrapper::dataType<dravik::cla::load>("Pelomarix::ClaLoad");
 
 VALUE wrapCla(wrapper::call& c, dravik::cla::dataBase* p) {
     return c.wrap(cClaDb, claDbDataType, p);

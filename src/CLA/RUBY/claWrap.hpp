@@ -35,9 +35,14 @@ inline VALUE components(const float* values, int n) {
     return vectorValues(values, n);
 }
 
-// new, initialize, clone, Id= (argument argName) and Id of the classes.
+// new, initialize, clone, Id= and Id of the classes, as the method bodies
+// themselves (each class names its instances); IdArg is the argument name
+// of Id=.
+constexpr char idArg[] = "Id";
+constexpr char dbIdArg[] = "DBId";
+constexpr char loadIdArg[] = "DIdBId";
 template <class T>
-VALUE newObject(wrapper::call& c) {
+VALUE newObject(wrapper::call& c, VALUE) {
     return wrapCla(c, c.make<T>());
 }
 template <class T>
@@ -49,9 +54,9 @@ template <class T>
 VALUE copyOf(wrapper::call& c, VALUE self) {
     return wrapCla(c, c.make<T>(*wrapper::receiver<T>(c, self)));
 }
-template <class T>
-VALUE setId(wrapper::call& c, VALUE self, VALUE id, const char* argName) {
-    return accessors::set<T, dravik::cla::idfier>(c, self, id, argName, &T::setId, false);
+template <class T, const char* IdArg>
+VALUE setId(wrapper::call& c, VALUE self, VALUE id) {
+    return accessors::set<T, dravik::cla::idfier>(c, self, id, IdArg, &T::setId, false);
 }
 template <class T>
 VALUE getId(wrapper::call& c, VALUE self) {

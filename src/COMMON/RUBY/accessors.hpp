@@ -26,6 +26,14 @@ VALUE get(wrapper::call& c, VALUE self, M method, A... fixed) {
     return conversion((wrapper::receiver<T>(c, self)->*method)(fixed...));
 }
 
+// get as a method body of its own, named by the method's function text:
+//     constexpr auto cGroup_getName = &accessors::getter<group, &group::getName>;
+//     PELOMARIX_DEFINE(m, method, "Name", cGroup_getName, 0);
+template <class T, auto Method>
+VALUE getter(wrapper::call& c, VALUE self) {
+    return get<T>(c, self, Method);
+}
+
 // An action of the receiver (with fixed arguments, if any); nil.
 template <class T, class M, class... A>
 VALUE act(wrapper::call& c, VALUE self, M method, A... fixed) {

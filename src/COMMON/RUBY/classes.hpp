@@ -25,11 +25,9 @@ extern VALUE cComplex;
 extern const rb_data_type_t resultDataType;
 void cResult_free(void* p);
 extern const rb_data_type_t resKeyListDataType;
-void cResKeyList_free(void* p);
 extern const rb_data_type_t groupDataType;
 void cGroup_free(void* p);
 extern const rb_data_type_t coordSysDataType;
-void cCoordSys_free(void* p);
 // The parent data type of the model databases of every solver (NastranDb,
 // SamcefDb): their objects hold a dravik::common::dataBase*, read as such by
 // the DataBase methods.

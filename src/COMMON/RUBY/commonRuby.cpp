@@ -19,11 +19,8 @@ VALUE cCoordSys = Qnil;
 VALUE cDataBase = Qnil;
 VALUE cComplex = Qnil;
 
-void cResKeyList_free(void* p) {
-    delete static_cast<dravik::resKeyList*>(p);
-}
 const rb_data_type_t resKeyListDataType =
-    wrapper::dataType<dravik::resKeyList>("Pelomarix::ResKeyList", cResKeyList_free);
+    wrapper::dataType<dravik::resKeyList>("Pelomarix::ResKeyList");
 
 void cGroup_free(void* p) {
     const dravik::group* grp = static_cast<const dravik::group*>(p);
@@ -33,11 +30,8 @@ void cGroup_free(void* p) {
 const rb_data_type_t groupDataType =
     wrapper::dataType<dravik::group>("Pelomarix::Group", cGroup_free);
 
-void cCoordSys_free(void* p) {
-    delete static_cast<dravik::common::coordSys*>(p);
-}
 const rb_data_type_t coordSysDataType =
-    wrapper::dataType<dravik::common::coordSys>("Pelomarix::CoordSys", cCoordSys_free);
+    wrapper::dataType<dravik::common::coordSys>("Pelomarix::CoordSys");
 
 const rb_data_type_t dataBaseDataType =
     wrapper::dataType<dravik::common::dataBase>("Pelomarix::DataBase", nullptr);

@@ -41,9 +41,8 @@ VALUE cCoordSys_clone(wrapper::call& c, VALUE self) {
 VALUE cCoordSys_setId(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<coordSys, int>(c, self, a1, "ID", &coordSys::setId, false);
 }
-VALUE cCoordSys_getId(wrapper::call& c, VALUE self) {
-    return accessors::get<coordSys>(c, self, &coordSys::getId);
-}
+
+constexpr auto cCoordSys_getId = &accessors::getter<coordSys, &coordSys::getId>;
 
 // The arguments shared by the definitions: kind, database, reference system
 // and three vectors.
@@ -88,8 +87,10 @@ VALUE cCoordSys_initWith3Points(wrapper::call& c, VALUE self, VALUE type, VALUE 
     return Qnil;
 }
 
+// The six initWithOViVj methods, by their two axes.
+template <int i, int j>
 VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE o,
-                    VALUE vi, VALUE vj, int i, int j) {
+                    VALUE vi, VALUE vj) {
     static const char* const axisNames[4] = {"", "V1", "V2", "V3"};
     const char* const names[3] = {"O", axisNames[i], axisNames[j]};
     definition def;
@@ -99,42 +100,16 @@ VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rc
     return Qnil;
 }
 
-VALUE cCoordSys_initWithOV1V2(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 1, 2);
-}
-
-VALUE cCoordSys_initWithOV2V3(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 2, 3);
-}
-
-VALUE cCoordSys_initWithOV3V1(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 3, 1);
-}
-
-VALUE cCoordSys_initWithOV2V1(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 2, 1);
-}
-
-VALUE cCoordSys_initWithOV3V2(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 3, 2);
-}
-
-VALUE cCoordSys_initWithOV1V3(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
-                              VALUE o, VALUE vi, VALUE vj) {
-    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 1, 3);
-}
+constexpr auto cCoordSys_initWithOV1V2 = &initWithOViVj<1, 2>;
+constexpr auto cCoordSys_initWithOV2V3 = &initWithOViVj<2, 3>;
+constexpr auto cCoordSys_initWithOV3V1 = &initWithOViVj<3, 1>;
+constexpr auto cCoordSys_initWithOV2V1 = &initWithOViVj<2, 1>;
+constexpr auto cCoordSys_initWithOV3V2 = &initWithOViVj<3, 2>;
+constexpr auto cCoordSys_initWithOV1V3 = &initWithOViVj<1, 3>;
 
 VALUE cCoordSys_updateDefWrt0(wrapper::call& c, VALUE self, VALUE dbArg) {
-    coordSys* cs = nullptr;
     dataBase* db = nullptr;
-    args::convert(self, cs, c.name, "Self", c.ok);
-    args::convert(dbArg, db, c.name, "DB", c.ok);
-    c.check();
+    coordSys* cs = accessors::receiverAnd<coordSys>(c, self, dbArg, "DB", db);
     cs->setWrt0defined(false);
     cs->buildWrt0(*db, true);
     return Qnil;
@@ -193,22 +168,28 @@ VALUE changeComps(wrapper::call& c, VALUE self, VALUE pointArg, const char* poin
     return conversion(out);
 }
 
-VALUE cCoordSys_changeCompsA20(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg) {
+// changeCompsA20 and changeComps02B: the receiver's operation of each form.
+typedef void (coordSys::*vectorChange)(const vector3&, const vector3&, vector3&) const;
+typedef void (coordSys::*tensorChange)(const vector3&, const matrix3&, matrix3&) const;
+VALUE changeOwnComps(wrapper::call& c, VALUE self, VALUE coordsArg, const char* pointName,
+                     VALUE compsArg, const char* compsName, vectorChange ofVector,
+                     tensorChange ofTensor) {
     coordSys* cs = nullptr;
     coordSys* csB = nullptr;
     return changeComps(
-        c, self, coordsArg, "CoordsA", compsArg, "vmA", nullptr, cs, csB,
-        [&](const vector3& p, const vector3& v, vector3& o) { cs->changeCompsA20(p, v, o); },
-        [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeCompsA20(p, m, o); });
+        c, self, coordsArg, pointName, compsArg, compsName, nullptr, cs, csB,
+        [&](const vector3& p, const vector3& v, vector3& o) { (cs->*ofVector)(p, v, o); },
+        [&](const vector3& p, const matrix3& m, matrix3& o) { (cs->*ofTensor)(p, m, o); });
+}
+
+VALUE cCoordSys_changeCompsA20(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg) {
+    return changeOwnComps(c, self, coordsArg, "CoordsA", compsArg, "vmA",
+                          &coordSys::changeCompsA20, &coordSys::changeCompsA20);
 }
 
 VALUE cCoordSys_changeComps02B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg) {
-    coordSys* cs = nullptr;
-    coordSys* csB = nullptr;
-    return changeComps(
-        c, self, coordsArg, "Coords0", compsArg, "vm0", nullptr, cs, csB,
-        [&](const vector3& p, const vector3& v, vector3& o) { cs->changeComps02B(p, v, o); },
-        [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeComps02B(p, m, o); });
+    return changeOwnComps(c, self, coordsArg, "Coords0", compsArg, "vm0",
+                          &coordSys::changeComps02B, &coordSys::changeComps02B);
 }
 
 VALUE cCoordSys_changeCompsA2B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg,

@@ -33,7 +33,6 @@ using dravik::group;
 using dravik::result;
 using dravik::common::dataBase;
 
-
 VALUE entry(VALUE argv, long i) {
     return rb_ary_entry(argv, i);
 }
@@ -70,21 +69,13 @@ VALUE cDataBase_checkNodeExists(wrapper::call& c, VALUE self, VALUE a1) {
 VALUE cDataBase_checkRbeExists(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::query<dataBase, int>(c, self, a1, "Id", &dataBase::checkRbeExists);
 }
-VALUE cDataBase_getNbrAbbreviations(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrAbbreviations);
-}
-VALUE cDataBase_getNbrGroups(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrGroups);
-}
-VALUE cDataBase_getNbrCoordSys(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrCoordSys);
-}
-VALUE cDataBase_getNbrElements(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrElements);
-}
-VALUE cDataBase_getNbrNodes(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrNodes);
-}
+
+constexpr auto cDataBase_getNbrAbbreviations =
+    &accessors::getter<dataBase, &dataBase::getNbrAbbreviations>;
+constexpr auto cDataBase_getNbrGroups = &accessors::getter<dataBase, &dataBase::getNbrGroups>;
+constexpr auto cDataBase_getNbrCoordSys = &accessors::getter<dataBase, &dataBase::getNbrCoordSys>;
+constexpr auto cDataBase_getNbrElements = &accessors::getter<dataBase, &dataBase::getNbrElements>;
+constexpr auto cDataBase_getNbrNodes = &accessors::getter<dataBase, &dataBase::getNbrNodes>;
 
 VALUE allEntities(wrapper::call& c, VALUE self, void (dataBase::*fill)(group&) const) {
     dataBase* db = wrapper::receiver<dataBase>(c, self);
@@ -122,11 +113,8 @@ VALUE cDataBase_writeGroupsToPatranSession(wrapper::call& c, VALUE self, VALUE a
 }
 
 VALUE cDataBase_addGroupCopy(wrapper::call& c, VALUE self, VALUE grpArg) {
-    dataBase* db = nullptr;
     group* grp = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(grpArg, grp, c.name, "Grp", c.ok);
-    c.check();
+    dataBase* db = accessors::receiverAnd<dataBase>(c, self, grpArg, "Grp", grp);
     db->addGroupCopy(*grp, true);
     return Qnil;
 }
@@ -174,9 +162,9 @@ VALUE cDataBase_each_groupName(wrapper::call& c, VALUE self) {
 VALUE cDataBase_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<dataBase, std::string>(c, self, a1, "DbName", &dataBase::setName, false);
 }
-VALUE cDataBase_getName(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getName);
-}
+
+constexpr auto cDataBase_getName = &accessors::getter<dataBase, &dataBase::getName>;
+
 VALUE cDataBase_clearAbbreviations(wrapper::call& c, VALUE self) {
     return accessors::act<dataBase>(c, self, &dataBase::clearAbbreviations);
 }

@@ -191,11 +191,8 @@ struct extractAttachmentCombili {
 // when it is one, else a Fallback made from it.
 template <class DB, class CS, class Fallback>
 VALUE coordSysCopy(wrapper::call& c, VALUE self, VALUE idArg) {
-    DB* db = nullptr;
     int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idArg, id, c.name, "ID", c.ok);
-    c.check();
+    DB* db = accessors::receiverAnd<DB>(c, self, idArg, "ID", id);
     const dravik::common::coordSys* cs = db->getCoordSys(id);
     const auto* own = dynamic_cast<const CS*>(cs);
     dravik::common::coordSys* copy =
@@ -208,11 +205,8 @@ VALUE coordSysCopy(wrapper::call& c, VALUE self, VALUE idArg) {
 // of another.
 template <class DB, class CS>
 VALUE addCoordSys(wrapper::call& c, VALUE self, VALUE csArg) {
-    DB* db = nullptr;
     dravik::common::coordSys* cs = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(csArg, cs, c.name, "CS", c.ok);
-    c.check();
+    DB* db = accessors::receiverAnd<DB>(c, self, csArg, "CS", cs);
     if (const auto* own = dynamic_cast<const CS*>(cs)) {
         db->addCoordSys(*own);
     } else {
@@ -258,13 +252,11 @@ VALUE switchTexts(wrapper::call& c, VALUE arg, const char* argName, const char* 
     return Qnil;
 }
 
-// FileName[, DB] of the group readers of the module Ulmek: the groups that
-// read(fileName, groups) finds, by name, matched with the model of DB when
-// given. A later group of the same name replaces an earlier one.
-template <class DB, class Read>
-VALUE groupsByName(wrapper::call& c, VALUE argv, Read read) {
+// FileName[, DB] of the group readers of the module Ulmek: the file name,
+// and the model (null when not given).
+template <class DB>
+DB* groupFileAndModel(wrapper::call& c, VALUE argv, std::string& fileName) {
     const long n = wrapper::argCount(c, argv);
-    std::string fileName;
     DB* db = nullptr;
     if (n < 1 || n > 2)
         c.ok = false;
@@ -272,6 +264,16 @@ VALUE groupsByName(wrapper::call& c, VALUE argv, Read read) {
         wrapper::convertArgs(c, argv, n, 0, wrapper::arg(fileName, "FileName"),
                              wrapper::arg(db, "DB"));
     c.check();
+    return db;
+}
+
+// The groups that read(fileName, groups) finds, by name, matched with the
+// model of DB when given. A later group of the same name replaces an earlier
+// one.
+template <class DB, class Read>
+VALUE groupsByName(wrapper::call& c, VALUE argv, Read read) {
+    std::string fileName;
+    DB* db = groupFileAndModel<DB>(c, argv, fileName);
     std::list<dravik::group> groups;
     read(fileName, groups);
     std::map<std::string, dravik::group*> out;
@@ -367,11 +369,8 @@ VALUE attLcSet(wrapper::call& c, VALUE self, VALUE argv, const char* method, con
 template <class DB>
 VALUE fromGroup(wrapper::call& c, VALUE self, VALUE grpArg,
                 void (DB::*query)(const dravik::group&, dravik::group&) const) {
-    DB* db = nullptr;
     dravik::group* from = nullptr;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(grpArg, from, c.name, "FromGrp", c.ok);
-    c.check();
+    DB* db = accessors::receiverAnd<DB>(c, self, grpArg, "FromGrp", from);
     dravik::group* out = c.make<dravik::group>();
     (db->*query)(*from, *out);
     return c.wrap(cGroup, groupDataType, out);
@@ -403,11 +402,8 @@ VALUE fromIds(wrapper::call& c, VALUE self, VALUE idsArg, const char* argName,
 // The reference or analysis frame id of a node; -9999 unless the query sets it.
 template <class DB>
 VALUE nodeCsId(wrapper::call& c, VALUE self, VALUE idArg, void (DB::*query)(int, int&) const) {
-    DB* db = nullptr;
     int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idArg, id, c.name, "NodeId", c.ok);
-    c.check();
+    DB* db = accessors::receiverAnd<DB>(c, self, idArg, "NodeId", id);
     int csId = -9999;
     (db->*query)(id, csId);
     return conversion(csId);
@@ -490,11 +486,8 @@ VALUE eachIdOf(wrapper::call& c, VALUE self, VALUE argv, const Map& (DB::*table)
 // walk that would hide the wrong id.
 template <class DB>
 VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly) {
-    DB* db = nullptr;
     int id = 0;
-    args::convert(self, db, c.name, "Self", c.ok);
-    args::convert(idArg, id, c.name, "Id", c.ok);
-    c.check();
+    DB* db = accessors::receiverAnd<DB>(c, self, idArg, "Id", id);
     const dravik::common::element* e = db->getElement(id);
     if (e == nullptr)
         dravik::err::raise(c.name, c.path, c.line, "element not found: " + std::to_string(id));

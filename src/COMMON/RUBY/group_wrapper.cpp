@@ -19,7 +19,6 @@ using wrapper::arg;
 
 using dravik::group;
 
-
 // The set named by one of the four entity type words, or null.
 const group::idSet* setOf(const group& grp, const std::string& type) {
     if (type == "Node") return &grp.getNodes();
@@ -50,21 +49,12 @@ VALUE cGroup_clone(wrapper::call& c, VALUE self) {
 VALUE cGroup_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<group, std::string>(c, self, a1, "GroupName", &group::setName, true);
 }
-VALUE cGroup_getName(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getName);
-}
-VALUE cGroup_getNbrElements(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getNbrElements);
-}
-VALUE cGroup_getNbrNodes(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getNbrNodes);
-}
-VALUE cGroup_getNbrMpcs(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getNbrRbes);
-}
-VALUE cGroup_getNbrCoordsys(wrapper::call& c, VALUE self) {
-    return accessors::get<group>(c, self, &group::getNbrCoordinateSystems);
-}
+
+constexpr auto cGroup_getName = &accessors::getter<group, &group::getName>;
+constexpr auto cGroup_getNbrElements = &accessors::getter<group, &group::getNbrElements>;
+constexpr auto cGroup_getNbrNodes = &accessors::getter<group, &group::getNbrNodes>;
+constexpr auto cGroup_getNbrMpcs = &accessors::getter<group, &group::getNbrRbes>;
+constexpr auto cGroup_getNbrCoordsys = &accessors::getter<group, &group::getNbrCoordinateSystems>;
 
 // The ids of the entity type named by typeName.
 const group::idSet& entitiesOf(wrapper::call& c, VALUE self, VALUE typeName) {
@@ -97,11 +87,8 @@ VALUE cGroup_getNbrEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName) 
 // addType: 1 adds, 0 replaces the four sets, -1 removes.
 VALUE makeEntities(wrapper::call& c, VALUE self, VALUE entities, int addType) {
     static const bool allTypes[4] = {true, true, true, true};
-    group* grp = nullptr;
     std::string list;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    args::convert(entities, list, c.name, "Entities", c.ok);
-    c.check();
+    group* grp = accessors::receiverAnd<group>(c, self, entities, "Entities", list);
     grp->makeEntities(nullptr, list, allTypes, addType);
     return self;
 }
@@ -122,11 +109,8 @@ VALUE cGroup_removeEntities(wrapper::call& c, VALUE self, VALUE a1) {
 // would otherwise empty the four sets before the library refuses the word.
 VALUE makeEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE entities,
                          int addType) {
-    group* grp = nullptr;
     std::string type;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    args::convert(typeName, type, c.name, "TypeName", c.ok);
-    c.check();
+    group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);
     if (!isTypeWord(type)) DRAVIK_RAISE(c.name, "invalid entity type.");
     std::string list;
     std::vector<int> ids;
@@ -161,11 +145,8 @@ VALUE cGroup_removeEntitiesByType(wrapper::call& c, VALUE self, VALUE a1, VALUE 
 }
 
 VALUE cGroup_clearAllEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName) {
-    group* grp = nullptr;
     std::string type;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    args::convert(typeName, type, c.name, "TypeName", c.ok);
-    c.check();
+    group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);
     if (type == "Node")
         grp->removeNodes();
     else if (type == "Element")
@@ -180,11 +161,8 @@ VALUE cGroup_clearAllEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName
 }
 
 VALUE cGroup_matchWithDbEntities(wrapper::call& c, VALUE self, VALUE dbArg) {
-    group* grp = nullptr;
     dravik::common::dataBase* db = nullptr;
-    args::convert(self, grp, c.name, "Self", c.ok);
-    args::convert(dbArg, db, c.name, "DB", c.ok);
-    c.check();
+    group* grp = accessors::receiverAnd<group>(c, self, dbArg, "DB", db);
     db->matchGroupWithFEM(*grp);
     return Qnil;
 }
@@ -224,11 +202,8 @@ VALUE cGroup_importEntitiesByType(wrapper::call& c, VALUE self, VALUE argv) {
 // The operators: a new group, the receiver's name, operands unchanged.
 template <class Op>
 VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
-    group* a = nullptr;
     group* b = nullptr;
-    args::convert(self, a, c.name, "Self", c.ok);
-    args::convert(other, b, c.name, "Other", c.ok);
-    c.check();
+    group* a = accessors::receiverAnd<group>(c, self, other, "Other", b);
     group* out = c.make<group>();
     (out->*op)(*a, *b);
     return c.wrap(cGroup, groupDataType, out);

@@ -40,9 +40,8 @@ VALUE cResKeyList_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<resKeyList, std::string>(c, self, a1, "RklName", &resKeyList::setName,
                                                    true);
 }
-VALUE cResKeyList_getName(wrapper::call& c, VALUE self) {
-    return accessors::get<resKeyList>(c, self, &resKeyList::getName);
-}
+
+constexpr auto cResKeyList_getName = &accessors::getter<resKeyList, &resKeyList::getName>;
 
 // getData gives the element as an Integer in the default mode, each_key
 // as a name when negative.
@@ -62,9 +61,7 @@ VALUE cResKeyList_getData(wrapper::call& c, VALUE self, VALUE argv) {
     });
 }
 
-VALUE cResKeyList_getSize(wrapper::call& c, VALUE self) {
-    return accessors::get<resKeyList>(c, self, &resKeyList::getSize);
-}
+constexpr auto cResKeyList_getSize = &accessors::getter<resKeyList, &resKeyList::getSize>;
 
 VALUE cResKeyList_insert(wrapper::call& c, VALUE self, VALUE keyArg) {
     resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
@@ -123,11 +120,8 @@ VALUE cResKeyList_removeSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
 // The operators: a new list with the receiver's name; operands unchanged.
 template <class Op>
 VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
-    resKeyList* a = nullptr;
     resKeyList* b = nullptr;
-    args::convert(self, a, c.name, "Self", c.ok);
-    args::convert(other, b, c.name, "Other", c.ok);
-    c.check();
+    resKeyList* a = accessors::receiverAnd<resKeyList>(c, self, other, "Other", b);
     resKeyList* out = c.make<resKeyList>();
     op(*out, *a, *b);
     return c.wrap(cResKeyList, resKeyListDataType, out);

@@ -70,21 +70,20 @@ VALUE cResult_clone(wrapper::call& c, VALUE self) {
 VALUE cResult_setName(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<result, std::string>(c, self, a1, "Name", &result::setName, true);
 }
-VALUE cResult_getName(wrapper::call& c, VALUE self) {
-    return accessors::get<result>(c, self, &result::getName);
-}
+
+constexpr auto cResult_getName = &accessors::getter<result, &result::getName>;
+
 VALUE cResult_setFormat(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<result, int>(c, self, a1, "Format", &result::setFormat, false);
 }
-VALUE cResult_getFormat(wrapper::call& c, VALUE self) {
-    return accessors::get<result>(c, self, &result::getFormat);
-}
+
+constexpr auto cResult_getFormat = &accessors::getter<result, &result::getFormat>;
+
 VALUE cResult_setTensorOrder(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::set<result, int>(c, self, a1, "Order", &result::setTensorOrder, false);
 }
-VALUE cResult_getTensorOrder(wrapper::call& c, VALUE self) {
-    return accessors::get<result>(c, self, &result::getTensorOrder);
-}
+
+constexpr auto cResult_getTensorOrder = &accessors::getter<result, &result::getTensorOrder>;
 
 VALUE cResult_setIntId(wrapper::call& c, VALUE self, VALUE index, VALUE id) {
     return accessors::act2<result, int, int>(c, self, index, id, "Index", "Arg", &result::setIntId);
@@ -102,9 +101,8 @@ VALUE cResult_setRealId(wrapper::call& c, VALUE self, VALUE index, VALUE id) {
 VALUE cResult_getRealId(wrapper::call& c, VALUE self, VALUE index) {
     return accessors::query<result, int>(c, self, index, "Index", &result::getRealId);
 }
-VALUE cResult_getSize(wrapper::call& c, VALUE self) {
-    return accessors::get<result>(c, self, &result::getSize);
-}
+
+constexpr auto cResult_getSize = &accessors::getter<result, &result::getSize>;
 
 VALUE cResult_clearData(wrapper::call& c, VALUE self) {
     result* res = nullptr;
@@ -346,7 +344,6 @@ VALUE cResult_setToCombili(wrapper::call& c, VALUE self, VALUE factorsArg, VALUE
 // ---------------------------------------------------------------------------
 // Extraction
 
-
 template <class Out>
 const rb_data_type_t& dataTypeOf();
 template <>
@@ -412,20 +409,14 @@ VALUE cResult_extractResultOnEntities(wrapper::call& c, VALUE self, VALUE argv) 
 }
 
 VALUE cResult_extractResultOnRkl(wrapper::call& c, VALUE self, VALUE targetArg) {
-    result* res = nullptr;
     dravik::resKeyList* target = nullptr;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(targetArg, target, c.name, "Target", c.ok);
-    c.check();
+    result* res = accessors::receiverAnd<result>(c, self, targetArg, "Target", target);
     return newOutput<result>(c, [&](result& out) { res->extractOnKeys(*target, out); });
 }
 
 VALUE cResult_extractResultOnResultKeys(wrapper::call& c, VALUE self, VALUE targetArg) {
-    result* res = nullptr;
     result* target = nullptr;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(targetArg, target, c.name, "Target", c.ok);
-    c.check();
+    result* res = accessors::receiverAnd<result>(c, self, targetArg, "Target", target);
     return newOutput<result>(c, [&](result& out) { res->extractOnKeys(*target, out); });
 }
 
@@ -592,31 +583,23 @@ struct operand {
 
 void readOperand(wrapper::call& c, VALUE arg, const char* argName,
                  std::initializer_list<operandKind> kinds, operand& op) {
+    // Converts arg into target when it is of the target's kind.
+    auto take = [&](auto& target) {
+        if (!args::checkConversion(arg, target)) return false;
+        args::convert(arg, target, c.name, argName, c.ok);
+        return true;
+    };
     for (operandKind k : kinds) {
+        bool taken = false;
         switch (k) {
-        case resultKind:
-            if (!args::checkConversion(arg, op.res)) continue;
-            args::convert(arg, op.res, c.name, argName, c.ok);
-            break;
-        case floatKind:
-            if (!args::checkConversion(arg, op.f)) continue;
-            args::convert(arg, op.f, c.name, argName, c.ok);
-            break;
-        case complexKind:
-            if (NIL_P(args::getComplexClass()) || !args::checkConversion(arg, op.z)) continue;
-            args::convert(arg, op.z, c.name, argName, c.ok);
-            break;
-        case vectorKind:
-            if (!args::checkConversion(arg, op.v)) continue;
-            args::convert(arg, op.v, c.name, argName, c.ok);
-            break;
-        case matrixKind:
-            if (!args::checkConversion(arg, op.m)) continue;
-            args::convert(arg, op.m, c.name, argName, c.ok);
-            break;
-        default:
-            continue;
+        case resultKind: taken = take(op.res); break;
+        case floatKind: taken = take(op.f); break;
+        case complexKind: taken = !NIL_P(args::getComplexClass()) && take(op.z); break;
+        case vectorKind: taken = take(op.v); break;
+        case matrixKind: taken = take(op.m); break;
+        default: break;
         }
+        if (!taken) continue;
         op.kind = k;
         return;
     }
@@ -935,11 +918,8 @@ VALUE cResult_modifyPositionRefCoordSys(wrapper::call& c, VALUE self, VALUE dbAr
 
 VALUE derive(wrapper::call& c, VALUE self, VALUE methodArg,
              void (result::*op)(const std::string&, result&) const) {
-    result* res = nullptr;
     std::string method;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(methodArg, method, c.name, "Method", c.ok);
-    c.check();
+    result* res = accessors::receiverAnd<result>(c, self, methodArg, "Method", method);
     return newOutput<result>(c, [&](result& out) { (res->*op)(method, out); });
 }
 
@@ -966,11 +946,8 @@ VALUE wrapResults(wrapper::call& c, std::initializer_list<result*> outs) {
 }
 
 VALUE cResult_deriveTensorToTwoScals(wrapper::call& c, VALUE self, VALUE methodArg) {
-    result* res = nullptr;
     std::string method;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(methodArg, method, c.name, "Method", c.ok);
-    c.check();
+    result* res = accessors::receiverAnd<result>(c, self, methodArg, "Method", method);
     result* a = c.make<result>();
     result* b = c.make<result>();
     res->deriveTensorToTwoScals(method, *a, *b);
@@ -978,11 +955,8 @@ VALUE cResult_deriveTensorToTwoScals(wrapper::call& c, VALUE self, VALUE methodA
 }
 
 VALUE cResult_deriveTensorToThreeScals(wrapper::call& c, VALUE self, VALUE methodArg) {
-    result* res = nullptr;
     std::string method;
-    args::convert(self, res, c.name, "Self", c.ok);
-    args::convert(methodArg, method, c.name, "Method", c.ok);
-    c.check();
+    result* res = accessors::receiverAnd<result>(c, self, methodArg, "Method", method);
     result* a = c.make<result>();
     result* b = c.make<result>();
     result* d = c.make<result>();

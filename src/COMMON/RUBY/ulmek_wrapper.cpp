@@ -219,7 +219,14 @@ VALUE mUlmek_opDiv(wrapper::call& c, VALUE, VALUE first, VALUE second) {
                       [](result& out, const auto& a, const result& b) { out.division(a, b); });
 }
 
-VALUE twoResults(wrapper::call& c, VALUE firstArg, VALUE secondArg, const char* method) {
+// The functions of results named after their operation: the function text
+// after "mUlmek_" ("mUlmek_vectProduct" derives "vectProduct").
+const char* operationOf(const wrapper::call& c) {
+    return c.name + sizeof("mUlmek_") - 1;
+}
+
+VALUE twoResults(wrapper::call& c, VALUE, VALUE firstArg, VALUE secondArg) {
+    const char* method = operationOf(c);
     result* first = nullptr;
     result* second = nullptr;
     args::convert(firstArg, first, c.name, "First", c.ok);
@@ -228,21 +235,10 @@ VALUE twoResults(wrapper::call& c, VALUE firstArg, VALUE secondArg, const char* 
     return newResult(c, [&](result& out) { first->deriveDyadic(method, *second, out); });
 }
 
-VALUE mUlmek_vectProduct(wrapper::call& c, VALUE, VALUE first, VALUE second) {
-    return twoResults(c, first, second, "vectProduct");
-}
-
-VALUE mUlmek_sumVectProduct(wrapper::call& c, VALUE, VALUE first, VALUE second) {
-    return twoResults(c, first, second, "sumVectProduct");
-}
-
-VALUE mUlmek_mergeKeepFirst(wrapper::call& c, VALUE, VALUE first, VALUE second) {
-    return twoResults(c, first, second, "mergeKeepFirst");
-}
-
-VALUE mUlmek_mergeKeepLast(wrapper::call& c, VALUE, VALUE first, VALUE second) {
-    return twoResults(c, first, second, "mergeKeepLast");
-}
+constexpr auto mUlmek_vectProduct = &twoResults;
+constexpr auto mUlmek_sumVectProduct = &twoResults;
+constexpr auto mUlmek_mergeKeepFirst = &twoResults;
+constexpr auto mUlmek_mergeKeepLast = &twoResults;
 
 VALUE mUlmek_pow(wrapper::call& c, VALUE, VALUE firstArg, VALUE secondArg) {
     result* first = nullptr;
@@ -305,43 +301,26 @@ VALUE mUlmek_cmp(wrapper::call& c, VALUE, VALUE first, VALUE second) {
     return minMax(c, first, second, "compare");
 }
 
-VALUE oneResult(wrapper::call& c, VALUE resArg, const char* method) {
+VALUE oneResult(wrapper::call& c, VALUE, VALUE resArg) {
+    const char* method = operationOf(c);
     result* res = nullptr;
     args::convert(resArg, res, c.name, "Res", c.ok);
     c.check();
     return newResult(c, [&](result& out) { res->deriveScalToScal(method, out); });
 }
 
-VALUE mUlmek_exp(wrapper::call& c, VALUE, VALUE res) {
-    return oneResult(c, res, "exp");
-}
-
-VALUE mUlmek_log(wrapper::call& c, VALUE, VALUE res) {
-    return oneResult(c, res, "log");
-}
-
-VALUE mUlmek_exp10(wrapper::call& c, VALUE, VALUE res) {
-    return oneResult(c, res, "exp10");
-}
-
-VALUE mUlmek_log10(wrapper::call& c, VALUE, VALUE res) {
-    return oneResult(c, res, "log10");
-}
-
-VALUE mUlmek_sqrt(wrapper::call& c, VALUE, VALUE res) {
-    return oneResult(c, res, "sqrt");
-}
-
-VALUE mUlmek_inv(wrapper::call& c, VALUE, VALUE res) {
-    return oneResult(c, res, "inv");
-}
-
-VALUE mUlmek_sgn(wrapper::call& c, VALUE, VALUE res) {
-    return oneResult(c, res, "sgn");
-}
+constexpr auto mUlmek_exp = &oneResult;
+constexpr auto mUlmek_log = &oneResult;
+constexpr auto mUlmek_exp10 = &oneResult;
+constexpr auto mUlmek_log10 = &oneResult;
+constexpr auto mUlmek_sqrt = &oneResult;
+constexpr auto mUlmek_inv = &oneResult;
+constexpr auto mUlmek_sgn = &oneResult;
 
 // sq and abs by the tensor order of the Result.
-VALUE byOrder(wrapper::call& c, VALUE resArg, const char* method, bool tensors) {
+template <bool tensors>
+VALUE byOrder(wrapper::call& c, VALUE, VALUE resArg) {
+    const char* method = operationOf(c);
     result* res = nullptr;
     args::convert(resArg, res, c.name, "Res", c.ok);
     c.check();
@@ -358,13 +337,8 @@ VALUE byOrder(wrapper::call& c, VALUE resArg, const char* method, bool tensors) 
     });
 }
 
-VALUE mUlmek_sq(wrapper::call& c, VALUE, VALUE res) {
-    return byOrder(c, res, "sq", false);
-}
-
-VALUE mUlmek_abs(wrapper::call& c, VALUE, VALUE res) {
-    return byOrder(c, res, "abs", true);
-}
+constexpr auto mUlmek_sq = &byOrder<false>;
+constexpr auto mUlmek_abs = &byOrder<true>;
 
 } // namespace
 

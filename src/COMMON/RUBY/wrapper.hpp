@@ -50,9 +50,8 @@
 //
 // A wrapped class, in its own sources:
 //     VALUE cThing = Qnil;                       // set by its registration
-//     void cThing_free(void* p) { delete static_cast<dravik::thing*>(p); }
 //     const rb_data_type_t thingDataType =
-//         wrapper::dataType<dravik::thing>("Pelomarix::Thing", cThing_free);
+//         wrapper::dataType<dravik::thing>("Pelomarix::Thing");
 //     // converter:
 //     void args::convert(VALUE& v, dravik::thing*& t, const char* f,
 //                        const char* a, bool& ok) {
@@ -138,11 +137,12 @@ size_t objectSize(const void* p) noexcept {
     return p != nullptr ? sizeof(T) : 0;
 }
 
-// Data type of a Ruby class wrapping a T. parent is set for the data types of
-// subclasses (a Nastran or Samcef database under DataBase), so that the
-// kind-of test of the base class accepts them.
+// Data type of a Ruby class wrapping a T, deleted as a T unless freeFunction
+// says otherwise. parent is set for the data types of subclasses (a Nastran or
+// Samcef database under DataBase), so that the kind-of test of the base class
+// accepts them.
 template <class T>
-constexpr rb_data_type_t dataType(const char* name, void (*freeFunction)(void*),
+constexpr rb_data_type_t dataType(const char* name, void (*freeFunction)(void*) = &freeObject<T>,
                                   const rb_data_type_t* parent = nullptr) {
     return rb_data_type_t{name,
                           {nullptr, freeFunction, &objectSize<T>, nullptr, {nullptr}},
@@ -461,11 +461,13 @@ void replaceFile(const std::string& fileName, F&& write) {
 
 // Registers the method function FN of the table TABLE as KIND (method,
 // singleton or moduleFunction) under the Ruby name RUBY_NAME with ARITY; the
-// function's name is the text of its messages.
+// function's name is the text of its messages. FN is a function, or a
+// constexpr pointer naming an instance of a body that several methods share:
+//     constexpr auto cGroup_getName = &accessors::getter<group, &group::getName>;
 #define PELOMARIX_DEFINE(TABLE, KIND, RUBY_NAME, FN, ARITY)                                        \
     do {                                                                                           \
         static const ::wrapper::site pelomarixSite_{#FN, DRAVIK_FILE, __LINE__};                   \
-        (TABLE).KIND<&FN, &pelomarixSite_, (ARITY)>(RUBY_NAME);                                    \
+        (TABLE).KIND<FN, &pelomarixSite_, (ARITY)>(RUBY_NAME);                                     \
     } while (false)
 
 // Raises Ruby's Exception with the extension's fixed message. Called only

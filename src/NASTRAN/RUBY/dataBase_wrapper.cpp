@@ -316,12 +316,11 @@ VALUE cNastranDb_getElementsAssociatedToProperties(wrapper::call& c, VALUE self,
     return fromIds(c, self, a1, "PIds", &dataBase::getElementsAssociatedToProperties);
 }
 
+constexpr auto cNastranDb_getNbrRbes = &accessors::getter<dataBase, &dataBase::getNbrRbes>;
+
 // ---------------------------------------------------------------------------
 // Node and element queries
 
-VALUE cNastranDb_getNbrRbes(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrRbes);
-}
 VALUE cNastranDb_getElementPropertyId(wrapper::call& c, VALUE self, VALUE a1) {
     return accessors::query<dataBase, int>(c, self, a1, "ElemId", &dataBase::getElementPropertyId);
 }
@@ -515,9 +514,10 @@ VALUE cNastranDb_detachXdb(wrapper::call& c, VALUE self, VALUE a1) {
 VALUE cNastranDb_removeAllAttachments(wrapper::call& c, VALUE self) {
     return accessors::act<dataBase>(c, self, &dataBase::removeAllAttachments);
 }
-VALUE cNastranDb_getNbrAttachments(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrAttachments);
-}
+
+constexpr auto cNastranDb_getNbrAttachments =
+    &accessors::getter<dataBase, &dataBase::getNbrAttachments>;
+
 VALUE cNastranDb_getAttachmentNames(wrapper::call& c, VALUE self) {
     return accessors::fill<dataBase, std::set<std::string>>(c, self, &dataBase::getAttachmentNames);
 }

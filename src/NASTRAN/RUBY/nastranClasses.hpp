@@ -14,7 +14,6 @@ class dataBase;
 
 extern VALUE cNastranDb;
 extern const rb_data_type_t nastranDbDataType;
-void cNastranDb_free(void* p);
 
 // The methods of NastranDb besides new and initialize.
 void defineNastranDbMethods();

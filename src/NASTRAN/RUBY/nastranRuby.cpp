@@ -13,12 +13,8 @@ VALUE cNastranDb = Qnil;
 
 // The data pointer is the database as a dravik::common::dataBase*, which the
 // DataBase methods read as such; the NastranDb methods cast it back.
-void cNastranDb_free(void* p) {
-    delete static_cast<dravik::common::dataBase*>(p);
-}
-
 const rb_data_type_t nastranDbDataType = wrapper::dataType<dravik::nastran::dataBase>(
-    "Pelomarix::NastranDb", cNastranDb_free, &dataBaseDataType);
+    "Pelomarix::NastranDb", &wrapper::freeObject<dravik::common::dataBase>, &dataBaseDataType);
 
 void Init_Pelomarix_NASTRAN() {
     cNastranDb = Qnil;

@@ -29,12 +29,8 @@
 
 // The data pointer is the database as a dravik::common::dataBase*, which the
 // DataBase methods read as such; the SamcefDb methods cast it back.
-void cSamcefDb_free(void* p) {
-    delete static_cast<dravik::common::dataBase*>(p);
-}
-
 const rb_data_type_t samcefDbDataType = wrapper::dataType<dravik::samcef::dataBase>(
-    "Pelomarix::SamcefDb", cSamcefDb_free, &dataBaseDataType);
+    "Pelomarix::SamcefDb", &wrapper::freeObject<dravik::common::dataBase>, &dataBaseDataType);
 
 namespace {
 
@@ -189,9 +185,10 @@ dataBase* facName(wrapper::call& c, VALUE self, VALUE nameArg, std::string& name
 VALUE cSamcefDb_detachDesFac(wrapper::call& c, VALUE self, VALUE a1) {
     return dbWrapper::detachAttachment<dataBase>(c, self, a1, "FacName");
 }
-VALUE cSamcefDb_getNbrAttachments(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrAttachments);
-}
+
+constexpr auto cSamcefDb_getNbrAttachments =
+    &accessors::getter<dataBase, &dataBase::getNbrAttachments>;
+
 VALUE cSamcefDb_getAttachmentNames(wrapper::call& c, VALUE self) {
     return accessors::fill<dataBase, std::set<std::string>>(c, self, &dataBase::getAttachmentNames);
 }
@@ -400,9 +397,8 @@ VALUE cSamcefDb_generateShellOffsetsResult(wrapper::call& c, VALUE self, VALUE a
     return Qnil;
 }
 
-VALUE cSamcefDb_getNbrRbes(wrapper::call& c, VALUE self) {
-    return accessors::get<dataBase>(c, self, &dataBase::getNbrRbes);
-}
+constexpr auto cSamcefDb_getNbrRbes = &accessors::getter<dataBase, &dataBase::getNbrRbes>;
+
 VALUE cSamcefDb_getNodeRcId(wrapper::call& c, VALUE self, VALUE a1) {
     return nodeCsId(c, self, a1, &dataBase::getNodeRcId);
 }

@@ -16,7 +16,6 @@ class dataBase;
 
 extern VALUE cSamcefDb;
 extern const rb_data_type_t samcefDbDataType;
-void cSamcefDb_free(void* p);
 
 // The methods of SamcefDb, in the order of the class table.
 void defineSamcefDbMethods();

@@ -5,6 +5,7 @@
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
+#include "COMMON/RUBY/dbWrapperHelpers.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include "COMMON/group/group.hpp"
@@ -24,15 +25,9 @@ using dravik::group;
 // later group of the same name replaces an earlier one in the Hash, at the
 // earlier one's place.
 VALUE mUlmek_readGroupsFromSamcefDat(wrapper::call& c, VALUE, VALUE argv) {
-    const long n = wrapper::argCount(c, argv);
     std::string fileName;
-    dravik::samcef::dataBase* db = nullptr;
-    if (n < 1 || n > 2)
-        c.ok = false;
-    else
-        wrapper::convertArgs(c, argv, n, 0, wrapper::arg(fileName, "FileName"),
-                             wrapper::arg(db, "DB"));
-    c.check();
+    dravik::samcef::dataBase* db =
+        dbWrapper::groupFileAndModel<dravik::samcef::dataBase>(c, argv, fileName);
     std::list<group> groups;
     dravik::samcef::dataBase::readSamcefGroups(fileName, groups, db);
     VALUE hash = wrapper::protect([] { return rb_hash_new(); });
