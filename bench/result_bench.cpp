@@ -306,6 +306,36 @@ struct groupSample {
     }
 };
 
+// The shape of a shell stress result of a solver's binary file: two entries
+// per element (the two fibre distances, the second first: it comes first in
+// key order), the elements of each element type
+// stored as one table in key order, the types' ids interleaving: the result
+// receives one sorted run per type, each below the last entry of the one
+// before. Runs: quadrilaterals (5 elements in 8), triangles (2 in 8),
+// composite quadrilaterals (1 in 8).
+struct runsSample {
+    static constexpr int nbrRuns = 3;
+    std::vector<plainTensorEntry> runs[nbrRuns];
+    double entriesBytes;
+
+    static int runOf(int elem) {
+        const unsigned h = (static_cast<unsigned>(elem) * 2654435761u) >> 24;
+        const unsigned slot = h % 8;
+        return slot < 5 ? 0 : (slot < 7 ? 1 : 2);
+    }
+
+    explicit runsSample(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int elem = 1 + i / 2;
+            const float f = static_cast<float>(i % 1000);
+            runs[runOf(elem)].push_back({key(elem, 0, i % 2 == 0 ? -102 : -101, 0),
+                                         {f, -f, 0.5f * f, 1.0f, 2.0f, -3.0f}});
+        }
+        entriesBytes = 0;
+        for (const auto& r : runs) entriesBytes += heapOf(r);
+    }
+};
+
 // The input of the running benchmark, rebuilt when the kind or size changes.
 template <class T>
 const T& input(int n) {
@@ -406,6 +436,46 @@ void BM_Plain_InsertRandom(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Plain_InsertRandom)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// Tensor entries arriving as interleaved sorted runs, one per element type,
+// then read once: the room for all of them is reserved first, as readers do.
+
+void BM_Result_InsertRuns(benchmark::State& state) {
+    const auto& s = input<runsSample>(sizeOf(state));
+    timedFill<result>(state, s.entriesBytes, [&](result& r) {
+        r.reserve(static_cast<std::size_t>(sizeOf(state)));
+        values v;
+        v.setCid(-1);
+        v.setNbrVals(6);
+        for (const auto& run : s.runs) {
+            for (const plainTensorEntry& e : run) {
+                std::copy(e.second.begin(), e.second.end(), v.getVals());
+                r.insertKeyVal(e.first, v);
+            }
+        }
+        benchmark::DoNotOptimize(r.getData().begin());
+    });
+}
+BENCHMARK(BM_Result_InsertRuns)->Apply(sizes);
+
+void BM_Plain_InsertRuns(benchmark::State& state) {
+    const auto& s = input<runsSample>(sizeOf(state));
+    typedef std::vector<plainTensorEntry> plainTensors;
+    timedFill<plainTensors>(state, s.entriesBytes, [&](plainTensors& p) {
+        p.reserve(static_cast<std::size_t>(sizeOf(state)));
+        // Each run appended, then merged with the ones before it.
+        for (const auto& run : s.runs) {
+            const std::size_t mid = p.size();
+            p.insert(p.end(), run.begin(), run.end());
+            std::inplace_merge(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(mid), p.end(),
+                               [](const plainTensorEntry& a, const plainTensorEntry& b) {
+                                   return a.first < b.first;
+                               });
+        }
+    });
+}
+BENCHMARK(BM_Plain_InsertRuns)->Apply(sizes);
 
 // ---------------------------------------------------------------------------
 // Walk

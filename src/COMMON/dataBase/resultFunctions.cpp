@@ -239,7 +239,8 @@ void dataBase::removeAllResults() {
 void dataBase::removeAllVoidResults() {
     try {
         for (auto it = results.begin(); it != results.end();) {
-            if (it->second == nullptr || it->second->getSize() == 0)
+            // Emptiness needs no merge of the entries a reading left unmerged.
+            if (it->second == nullptr || it->second->getData().empty())
                 it = eraseEntry(results, it);
             else
                 ++it;

@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "COMMON/util/largePages.hpp"
 
 namespace dravik {
 
@@ -84,12 +83,7 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     std::swap(nbrSorted, other.nbrSorted);
 }
 
-inline void result::dataMap::reserve(size_type n) {
-    entries.reserve(n);
-    // Readers reserve the entries of a whole table before filling them in
-    // key order: the room is written from front to back once.
-    adviseLargePages(entries.data(), entries.capacity() * sizeof(value_type));
-}
+inline void result::dataMap::reserve(size_type n) { entries.reserve(n); }
 
 inline void result::dataMap::noteAppended() noexcept {
     const size_type n = entries.size();
