@@ -174,7 +174,6 @@ entry* keepOneOfEqualKeys(entry* first, entry* last, bool keepFirst) noexcept {
 
 void result::dataMap::merge(bool keepFirst) const noexcept {
     const size_type n = entries.size();
-    if (nbrSorted == n) return;
     entry* const base = entries.data();
 
     // The runs: the entries in order, then the strictly descending steps of
@@ -215,9 +214,9 @@ void result::dataMap::merge(bool keepFirst) const noexcept {
     nbrSorted = entries.size();
 }
 
-void result::dataMap::normalize() const noexcept { merge(false); }
-
-void result::dataMap::normalizeKeepingFirst() noexcept { merge(true); }
+void result::dataMap::normalizeKeepingFirst() noexcept {
+    if (nbrSorted != entries.size()) merge(true);
+}
 
 const result::values& result::dataMap::at(const key& k) const {
     const_iterator it = find(k);

@@ -85,6 +85,11 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
 
 inline void result::dataMap::reserve(size_type n) { entries.reserve(n); }
 
+// In line: every walk asks for its end at each step.
+inline void result::dataMap::normalize() const noexcept {
+    if (nbrSorted != entries.size()) merge(false);
+}
+
 inline void result::dataMap::noteAppended() noexcept {
     const size_type n = entries.size();
     if (nbrSorted + 1 == n && (n == 1 || entries[n - 2].first < entries[n - 1].first))

@@ -122,7 +122,7 @@ public:
 
     private:
         void noteAppended() noexcept;
-        // normalize or normalizeKeepingFirst.
+        // normalize or normalizeKeepingFirst, once entries wait.
         void merge(bool keepFirst) const noexcept;
         // insertOrAssign of a key not above the last one.
         void replaceOrAppend(const key& k, const values& v);

@@ -157,35 +157,6 @@ void checkComplexIndex(int n, int i, const char* function) {
     if (i < 0 || i >= n / 2) DRAVIK_RAISE(function, "Too large index for this values object");
 }
 
-// Readies self to receive complex values derived from V: when V is self the id
-// and count already match; otherwise self is resized first and takes V's id
-// once the resize has succeeded.
-void takeComplexShapeOf(result::values& self, const result::values& V, const char* function) {
-    checkComplexArgument(V.getNbrVals(), function);
-    if (&V != &self) {
-        self.setNbrVals(V.getNbrVals());
-        self.setCid(V.getCid());
-    }
-}
-
-// Sets self to the first or the second half of the complex record Z, bit for
-// bit. When Z is self it is read from a copy taken before the resize.
-void takeHalfOf(result::values& self, const result::values& Z, bool secondHalf,
-                const char* function) {
-    checkComplexArgument(Z.getNbrVals(), function);
-    result::values saved;
-    const result::values* src = &Z;
-    if (src == &self) {
-        saved = Z;
-        src = &saved;
-    }
-    const int m = src->getNbrVals() / 2;
-    self.setNbrVals(m);
-    self.setCid(src->getCid());
-    const float* s = src->getConstVals();
-    copyWords(self.getVals(), secondHalf && m > 0 ? s + m : s, m);
-}
-
 struct cidName {
     int id;
     const char* name;
@@ -201,17 +172,15 @@ const cidName cidNames[] = {
 // ---------------------------------------------------------------------------
 // Record, storage and text line
 
-void result::values::copyHeapOf(const values& in) {
+void result::values::copyWideOf(const values& in) {
     try {
         // Until the array is in hand, the record holds no values: a failure
         // leaves nothing to release.
-        const int n = nbrVals;
-        nbrVals = 0;
-        store.heap = nullptr;
-        float* fresh = new float[n];
-        copyWords(fresh, in.store.heap, n);
-        store.heap = fresh;
-        nbrVals = n;
+        word = inlineWord(-9999, 0);
+        const int n = in.getNbrVals();
+        float* fresh = n > 0 ? new float[n] : nullptr;
+        copyWords(fresh, in.wideArray(), n);
+        setWide(fresh, n, in.getCid());
     }
     DRAVIK_TRACE("result::values::values(const values &in)")
 }
@@ -219,54 +188,95 @@ void result::values::copyHeapOf(const values& in) {
 result::values& result::values::operator=(const values& in) {
     try {
         if (this == &in) return *this;
-        const int n = in.nbrVals;
-        if (n == nbrVals) {
-            copyWords(getVals(), in.getConstVals(), n);
-        } else if (n > inlineCapacity) {
-            float* fresh = new float[n];
-            copyWords(fresh, in.store.heap, n);
-            if (nbrVals > inlineCapacity) delete[] store.heap;
-            store.heap = fresh;
-            nbrVals = n;
-        } else {
-            float* old = nbrVals > inlineCapacity ? store.heap : nullptr;
-            copyWords(store.local, in.store.local, n);
-            nbrVals = n;
+        const int n = in.getNbrVals();
+        if (!in.isWide()) {
+            float* old = isWide() ? wideArray() : nullptr;
+            copyWords(area, in.area, n);
+            word = in.word;
             delete[] old;
+        } else if (isWide() && n == getNbrVals()) {
+            copyWords(wideArray(), in.wideArray(), n);
+            setWide(wideArray(), n, in.getCid());
+        } else {
+            float* fresh = n > 0 ? new float[n] : nullptr;
+            copyWords(fresh, in.wideArray(), n);
+            if (isWide()) delete[] wideArray();
+            setWide(fresh, n, in.getCid());
         }
-        cid = in.cid;
         return *this;
     }
     DRAVIK_TRACE("result::values::operator=(const values &in)")
 }
 
-void result::values::resizeStorage(int nbr) {
+void result::values::reshape(int nbr, int id) {
     try {
         if (nbr < 0) throw std::bad_array_new_length();
-        if (nbr != nbrVals) {
-            if (nbr > inlineCapacity) {
-                float* fresh = new float[nbr];
-                if (nbrVals > inlineCapacity) delete[] store.heap;
-                store.heap = fresh;
-            } else if (nbrVals > inlineCapacity) {
-                delete[] store.heap;
-                store.heap = nullptr;
-            }
-            nbrVals = nbr;
+        if (nbr <= inlineCapacity && fitsInline(id)) {
+            if (isWide()) delete[] wideArray();
+            word = inlineWord(id, nbr);
+        } else if (!isWide() || nbr != getNbrVals()) {
+            float* fresh = nbr > 0 ? new float[nbr] : nullptr;
+            if (isWide()) delete[] wideArray();
+            setWide(fresh, nbr, id);
+        } else {
+            setWide(wideArray(), nbr, id);
         }
-        zeroWords(getVals(), nbrVals);
+        zeroWords(getVals(), nbr);
     }
     DRAVIK_TRACE("void result::values::setNbrVals(int nbr)")
 }
 
-void result::values::initVals() { zeroWords(getVals(), nbrVals); }
+void result::values::resizeStorage(int nbr) { reshape(nbr, getCid()); }
+
+void result::values::setWideCid(int id) {
+    if (isWide()) {
+        const int n = getNbrVals();
+        float* array = wideArray();
+        if (n <= inlineCapacity && fitsInline(id)) {
+            // The values come back into the record.
+            copyWords(area, array, n);
+            word = inlineWord(id, n);
+            delete[] array;
+        } else {
+            setWide(array, n, id);
+        }
+        return;
+    }
+    // The inline values move to an array of their own.
+    const int n = getNbrVals();
+    float* fresh = n > 0 ? new float[n] : nullptr;
+    copyWords(fresh, area, n);
+    setWide(fresh, n, id);
+}
+
+void result::values::takeComplexShapeOf(const values& V, const char* function) {
+    checkComplexArgument(V.getNbrVals(), function);
+    if (&V != this) reshape(V.getNbrVals(), V.getCid());
+}
+
+void result::values::takeHalfOf(const values& Z, bool secondHalf, const char* function) {
+    checkComplexArgument(Z.getNbrVals(), function);
+    values saved;
+    const values* src = &Z;
+    if (src == this) {
+        saved = Z;
+        src = &saved;
+    }
+    const int m = src->getNbrVals() / 2;
+    reshape(m, src->getCid());
+    const float* s = src->getConstVals();
+    copyWords(getVals(), secondHalf && m > 0 ? s + m : s, m);
+}
+
+void result::values::initVals() { zeroWords(getVals(), getNbrVals()); }
 
 void result::values::write(std::ostream& os) const {
     try {
+        const int n = getNbrVals();
         os << "   values :  ";
-        os << std::setw(10) << cidType::getNameFromIntId(cid);
+        os << std::setw(10) << cidType::getNameFromIntId(getCid());
         const float* v = getConstVals();
-        for (int i = 0; i < nbrVals; ++i) os << std::setw(14) << static_cast<double>(v[i]);
+        for (int i = 0; i < n; ++i) os << std::setw(14) << static_cast<double>(v[i]);
         os << std::endl;
     }
     DRAVIK_TRACE("void result::values::write(ostream &os) const")
@@ -300,42 +310,47 @@ std::string result::values::cidType::getNameFromIntId(int intId) {
 // this record, so V may be this record.
 
 void result::values::operator*=(float x) {
+    const int n = getNbrVals();
     float* v = getVals();
-    for (int i = 0; i < nbrVals; ++i) v[i] = x * v[i];
+    for (int i = 0; i < n; ++i) v[i] = x * v[i];
 }
 
 void result::values::operator/=(float x) {
+    const int n = getNbrVals();
     float* v = getVals();
-    for (int i = 0; i < nbrVals; ++i) v[i] = v[i] / x;
+    for (int i = 0; i < n; ++i) v[i] = v[i] / x;
 }
 
 void result::values::operator+=(const values& V) {
     try {
-        checkSameCount(V.nbrVals, nbrVals, "result::values::operator+=(&V)");
+        const int n = getNbrVals();
+        checkSameCount(V.getNbrVals(), n, "result::values::operator+=(&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
-        for (int i = 0; i < nbrVals; ++i) v[i] = v[i] + w[i];
+        for (int i = 0; i < n; ++i) v[i] = v[i] + w[i];
     }
     DRAVIK_TRACE("void result::values::operator+=(&V)")
 }
 
 void result::values::operator-=(const values& V) {
     try {
-        checkSameCount(V.nbrVals, nbrVals, "result::values::operator-=(&V)");
+        const int n = getNbrVals();
+        checkSameCount(V.getNbrVals(), n, "result::values::operator-=(&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
-        for (int i = 0; i < nbrVals; ++i) v[i] = v[i] - w[i];
+        for (int i = 0; i < n; ++i) v[i] = v[i] - w[i];
     }
     DRAVIK_TRACE("void result::values::operator-=(&V)")
 }
 
 void result::values::addProductToVals(float F, const values& V) {
     try {
-        checkSameCount(V.nbrVals, nbrVals, "oid result::values::addProductToVals(F,&V)");
+        const int n = getNbrVals();
+        checkSameCount(V.getNbrVals(), n, "oid result::values::addProductToVals(F,&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
         // The product is exact in double and is not rounded before the sum.
-        for (int i = 0; i < nbrVals; ++i)
+        for (int i = 0; i < n; ++i)
             v[i] = static_cast<float>(static_cast<double>(v[i]) +
                                       static_cast<double>(F) * static_cast<double>(w[i]));
     }
@@ -344,30 +359,33 @@ void result::values::addProductToVals(float F, const values& V) {
 
 void result::values::setValsToProduct(float F, const values& V) {
     try {
-        checkSameCount(V.nbrVals, nbrVals, "result::values::setValsToProduct(F,&V)");
+        const int n = getNbrVals();
+        checkSameCount(V.getNbrVals(), n, "result::values::setValsToProduct(F,&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
-        for (int i = 0; i < nbrVals; ++i) v[i] = F * w[i];
+        for (int i = 0; i < n; ++i) v[i] = F * w[i];
     }
     DRAVIK_TRACE("void result::values::setValsToProduct(F,&V)")
 }
 
 void result::values::muptiplyRIBy(const std::complex<float>& z) {
     try {
-        checkComplex(nbrVals, "result::values::muptiplyRIBy");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::muptiplyRIBy");
         float* v = getVals();
-        riProduct(z.real(), z.imag(), v, v, nbrVals / 2);
+        riProduct(z.real(), z.imag(), v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::muptiplyRIBy")
 }
 
 void result::values::muptiplyMPBy(const std::complex<float>& z) {
     try {
-        checkComplex(nbrVals, "result::values::muptiplyMPBy");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::muptiplyMPBy");
         float m, p;
         factorMP(z, m, p);
         float* v = getVals();
-        mpProduct(m, p, v, v, nbrVals / 2);
+        mpProduct(m, p, v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::muptiplyMPBy")
 }
@@ -376,10 +394,11 @@ void result::values::muptiplyMPBy(const std::complex<float>& z) {
 // Complex forms in place
 
 const std::complex<float>& result::values::getComplexFromRI(int i) const {
-    static std::complex<float> Z(0.0f, 0.0f);
+    thread_local std::complex<float> Z(0.0f, 0.0f);
     try {
-        checkComplexIndex(nbrVals, i, "result::values::getComplexFromRI");
-        const int h = nbrVals / 2;
+        const int n = getNbrVals();
+        checkComplexIndex(n, i, "result::values::getComplexFromRI");
+        const int h = n / 2;
         const float* v = getConstVals();
         Z = std::complex<float>(v[i], v[h + i]);
         return Z;
@@ -388,10 +407,11 @@ const std::complex<float>& result::values::getComplexFromRI(int i) const {
 }
 
 const std::complex<float>& result::values::getComplexFromMP(int i) const {
-    static std::complex<float> Z(0.0f, 0.0f);
+    thread_local std::complex<float> Z(0.0f, 0.0f);
     try {
-        checkComplexIndex(nbrVals, i, "result::values::getComplexFromMP");
-        const int h = nbrVals / 2;
+        const int n = getNbrVals();
+        checkComplexIndex(n, i, "result::values::getComplexFromMP");
+        const int h = n / 2;
         const float* v = getConstVals();
         Z = polarToRI(v[i], v[h + i]);
         return Z;
@@ -401,36 +421,40 @@ const std::complex<float>& result::values::getComplexFromMP(int i) const {
 
 void result::values::conjugateRI() {
     try {
-        checkComplex(nbrVals, "result::values::conjugateRI");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::conjugateRI");
         float* v = getVals();
-        for (int i = nbrVals / 2; i < nbrVals; ++i) v[i] = -v[i];
+        for (int i = n / 2; i < n; ++i) v[i] = -v[i];
     }
     DRAVIK_TRACE("result::values::conjugateRI")
 }
 
 void result::values::conjugateMP() {
     try {
-        checkComplex(nbrVals, "result::values::conjugateMP");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::conjugateMP");
         float* v = getVals();
-        conjugateMPParts(v, v, nbrVals / 2);
+        conjugateMPParts(v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::conjugateMP")
 }
 
 void result::values::MP2RI() {
     try {
-        checkComplex(nbrVals, "result::values::MP2RI");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::MP2RI");
         float* v = getVals();
-        mp2riParts(v, v, nbrVals / 2);
+        mp2riParts(v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::MP2RI")
 }
 
 void result::values::RI2MP() {
     try {
-        checkComplex(nbrVals, "result::values::RI2MP");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::RI2MP");
         float* v = getVals();
-        ri2mpParts(v, v, nbrVals / 2);
+        ri2mpParts(v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::RI2MP")
 }
@@ -441,50 +465,50 @@ void result::values::RI2MP() {
 
 void result::values::set2MPProduct(const std::complex<float>& z, const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::set2MPProduct");
+        takeComplexShapeOf(V, "result::values::set2MPProduct");
         float m, p;
         factorMP(z, m, p);
-        mpProduct(m, p, V.getConstVals(), getVals(), nbrVals / 2);
+        mpProduct(m, p, V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::set2MPProduct")
 }
 
 void result::values::set2RIProduct(const std::complex<float>& z, const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::set2RIProduct");
-        riProduct(z.real(), z.imag(), V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::set2RIProduct");
+        riProduct(z.real(), z.imag(), V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::set2RIProduct")
 }
 
 void result::values::conjugateMP(const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::conjugateMP");
-        conjugateMPParts(V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::conjugateMP");
+        conjugateMPParts(V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::conjugateMP")
 }
 
 void result::values::conjugateRI(const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::conjugateRI");
-        conjugateRIParts(V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::conjugateRI");
+        conjugateRIParts(V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::conjugateRI")
 }
 
 void result::values::MP2RI(const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::MP2RI");
-        mp2riParts(V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::MP2RI");
+        mp2riParts(V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::MP2RI")
 }
 
 void result::values::RI2MP(const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::RI2MP");
-        ri2mpParts(V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::RI2MP");
+        ri2mpParts(V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::RI2MP")
 }
@@ -496,64 +520,58 @@ void result::values::RI2MP(const values& V) {
 
 void result::values::assembleComplex(const values& RorM, const values& IorP) {
     try {
-        if (RorM.nbrVals != IorP.nbrVals)
+        if (RorM.getNbrVals() != IorP.getNbrVals())
             DRAVIK_RAISE("result::values::assembleComplex", "Arguments mismatch");
-        if (RorM.cid != IorP.cid)
+        if (RorM.getCid() != IorP.getCid())
             DRAVIK_RAISE("result::values::assembleComplex", "Arguments mismatch");
-        const int m = RorM.nbrVals;
-        // Twice the count would not fit in the count: no such array exists.
-        if (m > INT_MAX / 2) throw std::bad_array_new_length();
-        values saved;
-        const values* first = &RorM;
-        const values* second = &IorP;
-        if (first == this || second == this) {
-            saved = *this;
-            if (first == this) first = &saved;
-            if (second == this) second = &saved;
-        }
-        setNbrVals(2 * m);
-        cid = first->cid;
-        float* v = getVals();
-        copyWords(v, first->getConstVals(), m);
-        copyWords(v + m, second->getConstVals(), m);
+        assembleHalves(&RorM, &IorP);
     }
     DRAVIK_TRACE("result::values::assembleComplex")
 }
 
-// The zero halves persist from call to call and are resized only when the
-// count changes, so a run of entries of one count allocates them at most once.
-// Only their count and id are ever changed: their values stay zero.
-
 void result::values::assembleComplexR0(const values& RorM) {
-    static values inIorP;
     try {
-        if (inIorP.nbrVals != RorM.nbrVals) inIorP.setNbrVals(RorM.nbrVals);
-        inIorP.cid = RorM.cid;
-        assembleComplex(RorM, inIorP);
+        assembleHalves(&RorM, nullptr);
     }
     DRAVIK_TRACE("result::values::assembleComplexR0")
 }
 
 void result::values::assembleComplex0I(const values& IorP) {
-    static values inRorM;
     try {
-        if (inRorM.nbrVals != IorP.nbrVals) inRorM.setNbrVals(IorP.nbrVals);
-        inRorM.cid = IorP.cid;
-        assembleComplex(inRorM, IorP);
+        assembleHalves(nullptr, &IorP);
     }
     DRAVIK_TRACE("result::values::assembleComplex0I")
 }
 
+void result::values::assembleHalves(const values* first, const values* second) {
+    const values& shape = first != nullptr ? *first : *second;
+    const int m = shape.getNbrVals();
+    const int id = shape.getCid();
+    // Twice the count would not fit in the count: no such array exists.
+    if (m > INT_MAX / 2) throw std::bad_array_new_length();
+    values saved;
+    if (first == this || second == this) {
+        saved = *this;
+        if (first == this) first = &saved;
+        if (second == this) second = &saved;
+    }
+    // Every value 0: a missing half stays so.
+    reshape(2 * m, id);
+    float* v = getVals();
+    if (first != nullptr) copyWords(v, first->getConstVals(), m);
+    if (second != nullptr) copyWords(v + m, second->getConstVals(), m);
+}
+
 void result::values::set2RorM(const values& Z) {
     try {
-        takeHalfOf(*this, Z, false, "result::values::set2RorM");
+        takeHalfOf(Z, false, "result::values::set2RorM");
     }
     DRAVIK_TRACE("result::values::set2RorM")
 }
 
 void result::values::set2IorP(const values& Z) {
     try {
-        takeHalfOf(*this, Z, true, "result::values::set2IorP");
+        takeHalfOf(Z, true, "result::values::set2IorP");
     }
     DRAVIK_TRACE("result::values::set2IorP")
 }

@@ -194,8 +194,9 @@ private:
         ready = isBig(n) ? nbr : n;
     }
 
-    // Brings in the pages of the next records to be added (nbr < cap).
-    void prepareAhead() noexcept {
+    // Brings in the pages of the next records to be added (nbr < cap). Out
+    // of line, as the growth: the additions stay small enough to be inlined.
+    __attribute__((noinline)) void prepareAhead() noexcept {
         constexpr size_type step = aheadBytes / sizeof(T) > 0 ? aheadBytes / sizeof(T) : 1;
         const size_type end = cap - nbr > step ? nbr + step : cap;
         populateFreshPages(buf + nbr, (end - nbr) * sizeof(T));
@@ -205,7 +206,7 @@ private:
     // The arguments may name a record of this array, which the growth would
     // move: the new record is built first, then moved in.
     template <class... Args>
-    T& emplaceGrowing(Args&&... args) {
+    __attribute__((noinline)) T& emplaceGrowing(Args&&... args) {
         T next(std::forward<Args>(args)...);
         const size_type doubled = cap > maxSize() / 2 ? cap + 1 : cap * 2;
         relocate(doubled < 16 ? 16 : doubled);
