@@ -285,7 +285,8 @@ public:
 
     // The sub-case name of a solution ("sol101", "modal"...) and its mode,
     // step or output number i1 and values r1, r2 (i2 is not read); empty for
-    // an unknown solution. The text returned is overwritten by the next call.
+    // an unknown solution. The text returned is overwritten by the next call
+    // in the same thread.
     static const std::string& buildResScName(const std::string& solName, int i1, int i2,
                                              float r1, float r2);
 

@@ -141,7 +141,8 @@ void dataBase::addResult(const key& k, const result& res) {
 
 const std::string& dataBase::buildResScName(const std::string& solName, int i1, int /*i2*/,
                                             float r1, float r2) {
-    static std::string ret;
+    // Per thread: readers of two files at once name their sub-cases here.
+    thread_local std::string ret;
     try {
         // Wide enough for the longest name that any row can make (118
         // characters), also for non-finite reals.

@@ -430,7 +430,7 @@ void result::extractOnEntities(const std::string& method, const group& grp,
                                result& out) const {
     try {
         const double nE = grp.getNbrElements();
-        const double nL = static_cast<double>(key::layerNames.size());
+        const double nL = static_cast<double>(key::getNbrLayers());
         const double nK = static_cast<double>(data.size());
         const int iMethod = entityMethodCode(method);
         if (iMethod == 0) DRAVIK_RAISE("result::extractOnEntities", "invalid method.");

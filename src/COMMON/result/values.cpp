@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <string>
 #include <iostream>
 #include <new>
 
 #include "COMMON/util/err.hpp"
-#include "COMMON/util/util.hpp"
 
 namespace dravik {
 
@@ -296,7 +296,7 @@ int result::values::cidType::getIntIdFromName(const std::string& name) {
 
 std::string result::values::cidType::getNameFromIntId(int intId) {
     try {
-        if (intId >= 0) return util::int2str(intId);
+        if (intId >= 0) return std::to_string(intId);
         for (const cidName& c : cidNames)
             if (intId == c.id) return c.name;
         std::cout << "intId = " << intId << std::endl;
