@@ -294,7 +294,7 @@ public:
     void removeResult(const key& k);
     // method: "CaseId", "SubCaseId" or "ResId"; every entry whose name of that
     // kind equals name is removed. Writes one "Deleting results" line.
-    void removeResults(const std::string& method, const std::string& name);
+    void removeResults(const std::string& method, const std::string& id);
     // Writes one "Deleting results for load case" line per load case.
     void removeAllResults();
     // Removes the entries whose results hold no values.

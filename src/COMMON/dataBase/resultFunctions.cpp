@@ -189,28 +189,28 @@ void dataBase::removeResult(const key& k) {
     DRAVIK_TRACE("dataBase::removeResult")
 }
 
-void dataBase::removeResults(const std::string& method, const std::string& name) {
+void dataBase::removeResults(const std::string& method, const std::string& id) {
     try {
-        const std::string& (key::*getName)() const;
+        const std::string& (key::*idOf)() const;
         const char* head;
         if (method == "CaseId") {
-            getName = &key::getCaseId;
+            idOf = &key::getCaseId;
             head = "Deleting results for load case ";
         } else if (method == "SubCaseId") {
-            getName = &key::getSubCaseId;
+            idOf = &key::getSubCaseId;
             head = "Deleting results for sub case ";
         } else if (method == "ResId") {
-            getName = &key::getResId;
+            idOf = &key::getResId;
             head = "Deleting results with id ";
         } else {
             DRAVIK_RAISE("dataBase::removeResults", "Invalid method!");
         }
-        // The name may be a reference into a key of the store, which the
+        // The id may be a reference into a key of the store, which the
         // walk erases: it is compared through a copy.
-        const std::string target = name;
+        const std::string target = id;
         std::cout << head << '"' << target << '"' << std::endl;
         for (auto it = results.begin(); it != results.end();) {
-            if ((it->first.*getName)() == target)
+            if ((it->first.*idOf)() == target)
                 it = eraseEntry(results, it);
             else
                 ++it;
@@ -274,14 +274,26 @@ bool dataBase::getResultCopy(const key& k, result& out) const {
     DRAVIK_TRACE("dataBase::getResultCopy")
 }
 
+namespace {
+
+// The entries of the stored result of k at the keys of the key source (a
+// result or a key list), named as the stored result; false when none is
+// stored.
+template <class Keys>
+bool copyOnKeys(const resultMap& store, const dataBase::key& k, const Keys& keys, result& out) {
+    const result* stored = findStored(store, k);
+    if (stored == nullptr) return false;
+    stored->extractOnKeys(keys, out);
+    out.setName(stored->getName());
+    return true;
+}
+
+} // namespace
+
 bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::string& scName,
                              const std::string& resName, const result& keys) const {
     try {
-        const result* stored = findStored(results, dataBase::key(lcName, scName, resName));
-        if (stored == nullptr) return false;
-        stored->extractOnKeys(keys, out);
-        out.setName(stored->getName());
-        return true;
+        return copyOnKeys(results, dataBase::key(lcName, scName, resName), keys, out);
     }
     DRAVIK_TRACE("dataBase::getResultCopy")
 }
@@ -289,11 +301,7 @@ bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::
 bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::string& scName,
                              const std::string& resName, const resKeyList& keys) const {
     try {
-        const result* stored = findStored(results, dataBase::key(lcName, scName, resName));
-        if (stored == nullptr) return false;
-        stored->extractOnKeys(keys, out);
-        out.setName(stored->getName());
-        return true;
+        return copyOnKeys(results, dataBase::key(lcName, scName, resName), keys, out);
     }
     DRAVIK_TRACE("dataBase::getResultCopy")
 }

@@ -50,7 +50,7 @@ inline void moveOne(entry* to, const entry* from) noexcept {
 // memory, none is given and the merge does without.
 class scratch {
 public:
-    scratch(entry* spare, std::size_t spareSize) : spare(spare), spareSize(spareSize) {}
+    scratch(entry* room, std::size_t roomSize) : spare(room), spareSize(roomSize) {}
     ~scratch() { ::operator delete(static_cast<void*>(own)); }
     scratch(const scratch&) = delete;
     scratch& operator=(const scratch&) = delete;

@@ -172,15 +172,17 @@ const cidName cidNames[] = {
 // ---------------------------------------------------------------------------
 // Record, storage and text line
 
-void result::values::copyWideOf(const values& in) {
+void result::values::copyHeapOf(const values& in) {
     try {
         // Until the array is in hand, the record holds no values: a failure
         // leaves nothing to release.
-        word = inlineWord(-9999, 0);
-        const int n = in.getNbrVals();
-        float* fresh = n > 0 ? new float[n] : nullptr;
-        copyWords(fresh, in.wideArray(), n);
-        setWide(fresh, n, in.getCid());
+        const int n = nbrVals;
+        nbrVals = 0;
+        store.heap = nullptr;
+        float* fresh = new float[n];
+        copyWords(fresh, in.store.heap, n);
+        store.heap = fresh;
+        nbrVals = n;
     }
     DRAVIK_TRACE("result::values::values(const values &in)")
 }
@@ -188,21 +190,22 @@ void result::values::copyWideOf(const values& in) {
 result::values& result::values::operator=(const values& in) {
     try {
         if (this == &in) return *this;
-        const int n = in.getNbrVals();
-        if (!in.isWide()) {
-            float* old = isWide() ? wideArray() : nullptr;
-            copyWords(area, in.area, n);
-            word = in.word;
-            delete[] old;
-        } else if (isWide() && n == getNbrVals()) {
-            copyWords(wideArray(), in.wideArray(), n);
-            setWide(wideArray(), n, in.getCid());
+        const int n = in.nbrVals;
+        if (n == nbrVals) {
+            copyWords(getVals(), in.getConstVals(), n);
+        } else if (n > inlineCapacity) {
+            float* fresh = new float[n];
+            copyWords(fresh, in.store.heap, n);
+            if (nbrVals > inlineCapacity) delete[] store.heap;
+            store.heap = fresh;
+            nbrVals = n;
         } else {
-            float* fresh = n > 0 ? new float[n] : nullptr;
-            copyWords(fresh, in.wideArray(), n);
-            if (isWide()) delete[] wideArray();
-            setWide(fresh, n, in.getCid());
+            float* old = nbrVals > inlineCapacity ? store.heap : nullptr;
+            copyWords(store.local, in.store.local, n);
+            nbrVals = n;
+            delete[] old;
         }
+        cid = in.cid;
         return *this;
     }
     DRAVIK_TRACE("result::values::operator=(const values &in)")
@@ -211,43 +214,24 @@ result::values& result::values::operator=(const values& in) {
 void result::values::reshape(int nbr, int id) {
     try {
         if (nbr < 0) throw std::bad_array_new_length();
-        if (nbr <= inlineCapacity && fitsInline(id)) {
-            if (isWide()) delete[] wideArray();
-            word = inlineWord(id, nbr);
-        } else if (!isWide() || nbr != getNbrVals()) {
-            float* fresh = nbr > 0 ? new float[nbr] : nullptr;
-            if (isWide()) delete[] wideArray();
-            setWide(fresh, nbr, id);
-        } else {
-            setWide(wideArray(), nbr, id);
+        if (nbr != nbrVals) {
+            if (nbr > inlineCapacity) {
+                float* fresh = new float[nbr];
+                if (nbrVals > inlineCapacity) delete[] store.heap;
+                store.heap = fresh;
+            } else if (nbrVals > inlineCapacity) {
+                delete[] store.heap;
+                store.heap = nullptr;
+            }
+            nbrVals = nbr;
         }
-        zeroWords(getVals(), nbr);
+        cid = id;
+        zeroWords(getVals(), nbrVals);
     }
     DRAVIK_TRACE("void result::values::setNbrVals(int nbr)")
 }
 
-void result::values::resizeStorage(int nbr) { reshape(nbr, getCid()); }
-
-void result::values::setWideCid(int id) {
-    if (isWide()) {
-        const int n = getNbrVals();
-        float* array = wideArray();
-        if (n <= inlineCapacity && fitsInline(id)) {
-            // The values come back into the record.
-            copyWords(area, array, n);
-            word = inlineWord(id, n);
-            delete[] array;
-        } else {
-            setWide(array, n, id);
-        }
-        return;
-    }
-    // The inline values move to an array of their own.
-    const int n = getNbrVals();
-    float* fresh = n > 0 ? new float[n] : nullptr;
-    copyWords(fresh, area, n);
-    setWide(fresh, n, id);
-}
+void result::values::resizeStorage(int nbr) { reshape(nbr, cid); }
 
 void result::values::takeComplexShapeOf(const values& V, const char* function) {
     checkComplexArgument(V.getNbrVals(), function);

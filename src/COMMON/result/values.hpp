@@ -2,7 +2,6 @@
 #define DRAVIK_COMMON_RESULT_VALUES_HPP
 
 #include <complex>
-#include <cstdint>
 #include <cstring>
 #include <iosfwd>
 #include <string>
@@ -18,12 +17,11 @@ namespace dravik {
 // odd count is not complex. The record does not know which complex form it
 // holds: the result that owns it does, and picks the RI or MP operations.
 //
-// A record is 28 bytes, every one of them used by the common real scalars,
-// vectors and tensors of big results: up to inlineCapacity values are kept
-// inside the record, and the count and the coordinate-system id share one
-// word, the count in its low bits. A record whose count or id does not fit
-// there (more values, or an id beyond 2^28 in size) holds its values in an
-// array of its own and keeps both numbers beside the array's address.
+// Up to inlineCapacity values are kept inside the record itself, so the
+// common real scalars, vectors and tensors of big results cost no heap block
+// of their own; longer records hold an owned array. Neither a new id nor
+// anything but a new count moves the values: a pointer to them holds until
+// the count changes.
 //
 // Failed operations leave the record as it was: new storage is obtained
 // before the old one is released, and checks come before any change.
@@ -31,57 +29,48 @@ class result::values {
 public:
     static constexpr int inlineCapacity = 6;
 
-    values() noexcept : word(inlineWord(-9999, 0)) {}
+    values() noexcept : cid(-9999), nbrVals(0) { store.heap = nullptr; }
     // Inline records are copied whole, without a look at their count: this is
     // the copy of every entry of a copied result.
-    values(const values& in) : word(in.word) {
-        if (in.isWide())
-            copyWideOf(in);
+    values(const values& in) : cid(in.cid), nbrVals(in.nbrVals) {
+        if (nbrVals > inlineCapacity)
+            copyHeapOf(in);
         else
-            std::memcpy(area, in.area, sizeof area);
+            store = in.store;
     }
-    values(values&& in) noexcept : word(in.word) { takeStorageOf(in); }
+    values(values&& in) noexcept : cid(in.cid), nbrVals(in.nbrVals) { takeStorageOf(in); }
     ~values() {
-        if (isWide()) delete[] wideArray();
+        if (nbrVals > inlineCapacity) delete[] store.heap;
     }
     values& operator=(const values& in);
     // The source is left as a new record (id -9999, no values).
     values& operator=(values&& in) noexcept {
         if (this != &in) {
-            if (isWide()) delete[] wideArray();
-            word = in.word;
+            if (nbrVals > inlineCapacity) delete[] store.heap;
+            cid = in.cid;
+            nbrVals = in.nbrVals;
             takeStorageOf(in);
         }
         return *this;
     }
 
-    int getCid() const { return isWide() ? wideField(cidField) : inlineCid(word); }
-    // Ids beyond 2^28 in size move the values to an array of their own: the
-    // only case where a new id can fail, for want of memory, leaving the
-    // record as it was.
-    void setCid(int id) {
-        if (!isWide() && fitsInline(id))
-            word = inlineWord(id, static_cast<int>(word & countMask));
-        else
-            setWideCid(id);
-    }
-    int getNbrVals() const {
-        return isWide() ? wideField(countField) : static_cast<int>(word & countMask);
-    }
+    int getCid() const { return cid; }
+    void setCid(int id) { cid = id; }
+    int getNbrVals() const { return nbrVals; }
     // The values, or null while the record holds none.
     float* getVals() const {
-        return isWide() ? wideArray() : ((word & countMask) != 0 ? area : nullptr);
+        return nbrVals > inlineCapacity ? store.heap : (nbrVals > 0 ? store.local : nullptr);
     }
     const float* getConstVals() const { return getVals(); }
     // Sets the count (keeping the storage when it does not change) and every
     // value to 0. The coordinate-system id is kept. A negative count is
     // refused as an allocation failure.
     void setNbrVals(int nbr) {
-        // The records of big results: an inline count set on an inline record,
-        // in line, as the producers' loops fill records one by one.
-        if (nbr >= 0 && nbr <= inlineCapacity && !isWide()) {
-            word = (word & ~countMask) | static_cast<std::uint32_t>(nbr);
-            for (int i = 0; i < nbr; ++i) area[i] = 0.0f;
+        // The records of big results: an inline count set on a record without
+        // an array, in line, as the producers' loops fill records one by one.
+        if (nbr >= 0 && nbr <= inlineCapacity && nbrVals <= inlineCapacity) {
+            nbrVals = nbr;
+            for (int i = 0; i < nbr; ++i) store.local[i] = 0.0f;
         } else {
             resizeStorage(nbr);
         }
@@ -139,53 +128,19 @@ public:
     static const float factRad2Deg;
 
 private:
-    // The word of an inline record: the id times 8 plus the count. The low
-    // bits all set mark a wide record, whose count, id and array address are
-    // in the value area.
-    static constexpr std::uint32_t countMask = 7;
-    static constexpr int countBits = 3;
-    static constexpr std::uint32_t wideTag = 7;
-    static constexpr int inlineCidLimit = 1 << 28;
-    // Positions, in 32-bit words of the value area, of the fields of a wide
-    // record: the array address in the first two.
-    static constexpr int countField = 2;
-    static constexpr int cidField = 3;
+    union storage {
+        float* heap;
+        float local[inlineCapacity];
+    };
 
-    static bool fitsInline(int id) { return id >= -inlineCidLimit && id < inlineCidLimit; }
-    static std::uint32_t inlineWord(int id, int nbr) {
-        return (static_cast<std::uint32_t>(id) << countBits) | static_cast<std::uint32_t>(nbr);
-    }
-    static int inlineCid(std::uint32_t w) {
-        // The sign of the id comes back with the arithmetic shift.
-        return static_cast<std::int32_t>(w) >> countBits;
-    }
-
-    bool isWide() const { return (word & countMask) == wideTag; }
-    float* wideArray() const {
-        float* p;
-        std::memcpy(&p, area, sizeof p);
-        return p;
-    }
-    int wideField(int pos) const {
-        int x;
-        std::memcpy(&x, area + pos, sizeof x);
-        return x;
-    }
-    // Makes this record a wide one of the given array, count and id; an
-    // array of a wide record is not released.
-    void setWide(float* array, int nbr, int id) {
-        word = wideTag;
-        std::memcpy(area, &array, sizeof array);
-        std::memcpy(area + countField, &nbr, sizeof nbr);
-        std::memcpy(area + cidField, &id, sizeof id);
-    }
-
-    // Moves the values of in (whose word has already been copied) into this
-    // record's storage and leaves in as a new record.
+    // Moves the values of in (whose count has already been copied into
+    // nbrVals) into this record's storage and leaves in as a new record.
     void takeStorageOf(values& in) noexcept {
-        // The address or the inline values alike: the area is copied whole.
-        std::memcpy(area, in.area, sizeof area);
-        in.word = inlineWord(-9999, 0);
+        // The pointer or the inline values alike: the storage is copied whole.
+        store = in.store;
+        in.cid = -9999;
+        in.nbrVals = 0;
+        in.store.heap = nullptr;
     }
 
     // Sets the count and the id at once, every value 0, with at most one
@@ -197,10 +152,8 @@ private:
     void assembleHalves(const values* first, const values* second);
     // setNbrVals where an array is obtained or released, or the count refused.
     void resizeStorage(int nbr);
-    // setCid where the record is or becomes a wide one.
-    void setWideCid(int id);
-    // The heap part of the copy constructor: word is already set.
-    void copyWideOf(const values& in);
+    // The heap part of the copy constructor: nbrVals is already set.
+    void copyHeapOf(const values& in);
 
     // Readies this record to receive complex values derived from V (which
     // may be this record): its id and count.
@@ -209,8 +162,9 @@ private:
     // Z (which may be this record), bit for bit.
     void takeHalfOf(const values& Z, bool secondHalf, const char* function);
 
-    std::uint32_t word;
-    mutable float area[inlineCapacity];
+    int cid;
+    int nbrVals;
+    mutable storage store;
 };
 
 } // namespace dravik

@@ -44,7 +44,7 @@ inline void adviseLargePages(const void* p, std::size_t bytes,
 // held costs far less than asking for them again. Only the whole pages
 // inside the range are concerned, and nothing changes where the system
 // cannot do it.
-inline void populateFreshPages(const void* p, std::size_t bytes) {
+inline void populateFreshPages(void* p, std::size_t bytes) {
 #if defined(__linux__)
     // The request exists since Linux 5.14; older systems refuse it.
     constexpr int populateWrite = 23; // MADV_POPULATE_WRITE

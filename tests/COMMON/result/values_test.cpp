@@ -138,9 +138,9 @@ TEST(Values, CopiesAreExactAndIndependentForEveryStorageTransition) {
 }
 
 // Ids of any size, the smallest and largest included, are kept exactly
-// through copies, moves, resizes and changes of id, whatever the count: ids
-// beyond 2^28 in size take the values to an array of the record's own, and
-// back into the record when a smaller id comes.
+// through copies, moves, resizes and changes of id, whatever the count; a new
+// id never moves the values (producers keep a pointer to them while they
+// change the id of a record they fill again and again).
 TEST(Values, IdsOfAnySizeSurviveEveryOperation) {
     const int ids[] = {0, -9999, (1 << 28) - 1, -(1 << 28), 1 << 28, -(1 << 28) - 1, INT_MAX,
                        INT_MIN};
@@ -162,13 +162,16 @@ TEST(Values, IdsOfAnySizeSurviveEveryOperation) {
                 assigned = std::move(moved);
                 EXPECT_TRUE(snapshot(assigned) == want);
             }
-            // A change of id keeps the values, both ways.
-            for (int other : {7, INT_MIN, id}) {
+            // A change of id keeps the values where they are.
+            const float* array = copy.getConstVals();
+            for (int other : {7, INT_MIN, id, INT_MAX}) {
                 copy.setCid(other);
                 EXPECT_EQ(copy.getCid(), other);
                 EXPECT_EQ(copy.getNbrVals(), n);
+                EXPECT_EQ(copy.getConstVals(), array);
                 EXPECT_EQ(bitsOf(copy), want.bits);
             }
+            copy.setCid(id);
             copy.setNbrVals(n + 1);
             EXPECT_EQ(copy.getCid(), id);
             EXPECT_EQ(bitsOf(copy), std::vector<uint32_t>(n + 1, 0u));
