@@ -1,7 +1,7 @@
 // Reading a generated Samcef deck of N quadrangle shell elements on N nodes
 // (N = 1,000,000 unless PELOMARIX_BENCH_N says otherwise) into the Samcef
-// database, beside a plain scan of the same bytes line by line in the same
-// run. Counters, against CPU time: entities (nodes and elements) per second
+// database, beside a plain scan of the same bytes line by line and a raw
+// read of them in the same run. Counters, against CPU time: entities (nodes and elements) per second
 // and bytes per second; per element (its node and cross table entries
 // included): the heap that the database holds once the deck is read
 // (heldB/elem), and the growth of the process's peak resident memory while
@@ -19,6 +19,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +116,22 @@ void BM_plainLineScan(benchmark::State& state) {
         benchmark::Counter(2.0 * nbrElements(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The floor: the same bytes read in blocks of 1 MiB, nothing done with them.
+void BM_rawRead(benchmark::State& state) {
+    const std::string& path = deck();
+    std::vector<char> block(std::size_t(1) << 20);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::size_t total = 0;
+        for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;) total += n;
+        std::fclose(f);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * deckBytes()));
+}
+
 } // namespace
 
 BENCHMARK(BM_readSamcefDat)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plainLineScan)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rawRead)->Iterations(1)->Unit(benchmark::kMillisecond);

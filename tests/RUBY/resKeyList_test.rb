@@ -23,7 +23,7 @@ class ResKeyListTest < Minitest::Test
   end
 
   def test_insert_forms_and_key_arrays
-    r = keys([5], [5], [nil, 7], ["x", 7])
+    r = keys([5], [5], [nil, 7], ["NONE", 7])
     assert_equal 2, r.Size
     data = r.getData
     assert_equal [-999, 7], data[0].first(2)
@@ -41,6 +41,7 @@ class ResKeyListTest < Minitest::Test
       r = Pelomarix::ResKeyList.new
       [-> { r.insert([]) }, -> { r.insert([1, 2, 3, 4, 5]) }, -> { r.insert(5) }, -> { r.insert([1, nil]) },
        -> { r.insert([1, 2, 3, nil]) }, -> { r.insert([1, 2, 3, 200]) }, -> { r.insert([1, 2**33]) },
+       -> { r.insert([2**70]) }, -> { r.insert(["12"]) }, -> { r.insert([2**32 + 5]) },
        -> { r.getData(1, 2, 3, 4, 5) }].each do |f|
         begin; f.call; puts "no raise"; rescue Exception; end
       end

@@ -206,6 +206,20 @@ class ResultEntriesTest < Minitest::Test
     count = 0
     r.each { r.fromBlob(blob); count += 1 }
     assert_equal 10, count
+    # Entries added between the one yielded and the next are passed over.
+    seen = []
+    r.each_key("int", "int") { |k| seen << k[0, 2]; r.insert([k[0], 7], [0, 0.0]) if k[1] == -999 }
+    assert_equal (1..5).map { |i| [i, -999] } + (101..105).map { |i| [i, -999] }, seen
+    assert_equal 20, r.Size
+  end
+
+  def test_get_data_gives_new_strings
+    r = Result.new
+    (1..3).each { |i| r.insert([i], [0, i.to_f]) }
+    rows = r.getData
+    rows[0][1] << "x"
+    assert_equal ["NONEx", "NONE", "NONE"], rows.map { |row| row[1] }
+    refute rows[1][2].frozen?
   end
 
   def test_too_many_words
@@ -245,6 +259,9 @@ class ResultEntriesTest < Minitest::Test
      [[1, 2, 3, 300], [0, 1.0], '   "SubLayerId" argument must be an Integer in [0:255] object.'],
      [[1, 2, 3, 200], [0, 1.0], '   "SubLayerId" argument must be an Integer in [0:255] object.'],
      [[2**40], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
+     [[2**70], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
+     [["12"], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
+     [[1.0], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
      [[1, 2.0], [0, 1.0], '   "NodeId" argument must be an Integer object.'],
      [[1], [1.5, 1.0], '   "CsId" argument must be a Real object.'.sub("a Real", "an Integer")],
      [[1], [], "   Values argument must be an Array of at least one element"]]

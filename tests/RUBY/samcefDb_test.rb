@@ -98,10 +98,9 @@ class SamcefDbTest < Minitest::Test
     assert_equal [Pelomarix::CoordSys, 3], [copy.class, copy.Id]
     copy.Id = 8
     refute @db.checkCoordSysExists(8)
-    # A frame of the deck stored again under another id works like the original.
-    @db.addCoordSys(copy)
-    @db.makeAllCoordSysWrt0
-    assert_equal @db.getNodeCoords(3, 3), @db.getNodeCoords(3, 8)
+    # A frame of the deck keeps its Samcef kind, which the database does not take back.
+    raises_exception { @db.addCoordSys(copy) }
+    refute @db.checkCoordSysExists(8)
     raises_exception { @db.getCoordSysCopy(99) }
     plain = Pelomarix::CoordSys.new
     plain.Id = 9

@@ -12,12 +12,6 @@
 #include <climits>
 #include <string>
 
-// The trace of a converter of this file, after a catch (...).
-#define CLA_CONVERT_TRACE(FUNC)                                                                  \
-    catch (...) {                                                                                \
-        ::args::traceFailure((FUNC), DRAVIK_FILE, __LINE__);                                     \
-    }
-
 namespace args {
 
 namespace {
@@ -32,8 +26,9 @@ void convertObject(VALUE& v, T*& target, VALUE klass, const rb_data_type_t& type
             target = static_cast<T*>(p);
         else
             report(functionText, argName, tail, ok);
+    } catch (...) {
+        args::traceFailure(traceText, DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERT_TRACE(traceText)
 }
 
 // The kind of value a request names: 2 failure index, 3 reserve factor,
@@ -60,20 +55,33 @@ bool kindDefined(int kind, int critId) {
 
 } // namespace
 
-// The converters of the wrapped laminate classes: TYPE the class, KLASS and
-// DATATYPE its Ruby class and data type, NAME its Ruby name.
-#define CLA_OBJECT_CONVERTER(TYPE, KLASS, DATATYPE, NAME)                                        \
-    void convert(VALUE& v, dravik::cla::TYPE*& target, const char* functionText,                 \
-                 const char* argName, bool& ok) {                                                \
-        convertObject(v, target, KLASS, DATATYPE, functionText, argName,                         \
-                      "\" argument must be a CLA::" NAME " object.",                              \
-                      "args::convert(cla::" #TYPE ")", ok);                                        \
-    }
+// The converters of the wrapped laminate classes.
+void convert(VALUE& v, dravik::cla::load*& target, const char* functionText, const char* argName,
+             bool& ok) {
+    convertObject(v, target, cClaLoad, claLoadDataType, functionText, argName,
+                  "\" argument must be a CLA::Load object.", "args::convert(cla::load)", ok);
+}
 
-CLA_OBJECT_CONVERTER(load, cClaLoad, claLoadDataType, "Load")
-CLA_OBJECT_CONVERTER(laminate, cClaLam, claLamDataType, "Laminate")
-CLA_OBJECT_CONVERTER(material, cClaMat, claMatDataType, "Material")
-CLA_OBJECT_CONVERTER(dataBase, cClaDb, claDbDataType, "DataBase")
+void convert(VALUE& v, dravik::cla::laminate*& target, const char* functionText,
+             const char* argName, bool& ok) {
+    convertObject(v, target, cClaLam, claLamDataType, functionText, argName,
+                  "\" argument must be a CLA::Laminate object.", "args::convert(cla::laminate)",
+                  ok);
+}
+
+void convert(VALUE& v, dravik::cla::material*& target, const char* functionText,
+             const char* argName, bool& ok) {
+    convertObject(v, target, cClaMat, claMatDataType, functionText, argName,
+                  "\" argument must be a CLA::Material object.", "args::convert(cla::material)",
+                  ok);
+}
+
+void convert(VALUE& v, dravik::cla::dataBase*& target, const char* functionText,
+             const char* argName, bool& ok) {
+    convertObject(v, target, cClaDb, claDbDataType, functionText, argName,
+                  "\" argument must be a CLA::DataBase object.", "args::convert(cla::dataBase)",
+                  ok);
+}
 
 void convert(VALUE& v, dravik::cla::idfier& target, const char* functionText, const char* argName,
              bool& ok) {
@@ -105,8 +113,9 @@ void convert(VALUE& v, dravik::cla::idfier& target, const char* functionText, co
         } else {
             DRAVIK_RAISE(func, "invalid argument");
         }
+    } catch (...) {
+        args::traceFailure(func, DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERT_TRACE(func)
 }
 
 bool convert(VALUE& v, dravik::cla::femCalc::fiRfReq& target, const char* functionText,
@@ -140,8 +149,9 @@ bool convert(VALUE& v, dravik::cla::femCalc::fiRfReq& target, const char* functi
         if (!kindDefined(kind, critId)) return false;
         target.fill(name, critId, kind, laminateAllowables, plyByPly);
         return true;
+    } catch (...) {
+        args::traceFailure(func, DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERT_TRACE(func)
 }
 
 void convert(VALUE& v, std::vector<dravik::cla::femCalc::fiRfReq>& target,
@@ -169,8 +179,10 @@ void convert(VALUE& v, std::vector<dravik::cla::femCalc::fiRfReq>& target,
         } else {
             report(functionText, argName, "\" argument must be an Array of fiRfReq objects.", ok);
         }
+    } catch (...) {
+        args::traceFailure("args::convert(VALUE &VReq,vector<fiRfReq*> &aVal,...)", DRAVIK_FILE,
+                           __LINE__);
     }
-    CLA_CONVERT_TRACE("args::convert(VALUE &VReq,vector<fiRfReq*> &aVal,...)")
 }
 
 void convert(VALUE& v, std::vector<const dravik::cla::load*>& target, const char* functionText,
@@ -192,8 +204,9 @@ void convert(VALUE& v, std::vector<const dravik::cla::load*>& target, const char
         } else {
             report(functionText, argName, "\" argument must be an Array of Load objects.", ok);
         }
+    } catch (...) {
+        args::traceFailure("args::convert(vector<const cla::load *>)", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERT_TRACE("args::convert(vector<const cla::load *>)")
 }
 
 namespace {
@@ -254,8 +267,9 @@ void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& cri
     try {
         convertCriteria(v, db, criteria, &fos, layers, functionText, ok);
         checkErrOk(functionText, ok);
+    } catch (...) {
+        args::traceFailure("args::convert(...)", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERT_TRACE("args::convert(...)")
 }
 
 void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& criteria,
@@ -265,8 +279,9 @@ void convert(VALUE& v, dravik::cla::dataBase*& db, std::vector<std::string>& cri
     try {
         convertCriteria(v, db, criteria, nullptr, layers, functionText, ok);
         checkErrOk(functionText, ok);
+    } catch (...) {
+        args::traceFailure("args::convert(...)", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERT_TRACE("args::convert(...)")
 }
 
 } // namespace args

@@ -9,39 +9,38 @@
 
 #include <string>
 
-#define CLA_CHECK_TRACE(FUNC)                                                                    \
-    catch (...) {                                                                                \
-        ::args::traceFailure((FUNC), DRAVIK_FILE, __LINE__);                                     \
-    }
-
 namespace args {
 
 bool checkConversion(VALUE& v, dravik::cla::load*&) {
     try {
         return instanceData(v, cClaLoad, claLoadDataType) != nullptr;
+    } catch (...) {
+        args::traceFailure("args::checkConversion(cla::load)", DRAVIK_FILE, __LINE__);
     }
-    CLA_CHECK_TRACE("args::checkConversion(cla::load)")
 }
 
 bool checkConversion(VALUE& v, dravik::cla::laminate*&) {
     try {
         return instanceData(v, cClaLam, claLamDataType) != nullptr;
+    } catch (...) {
+        args::traceFailure("args::checkConversion(cla::laminate)", DRAVIK_FILE, __LINE__);
     }
-    CLA_CHECK_TRACE("args::checkConversion(cla::laminate)")
 }
 
 bool checkConversion(VALUE& v, dravik::cla::material*&) {
     try {
         return instanceData(v, cClaMat, claMatDataType) != nullptr;
+    } catch (...) {
+        args::traceFailure("args::checkConversion(cla::material)", DRAVIK_FILE, __LINE__);
     }
-    CLA_CHECK_TRACE("args::checkConversion(cla::material)")
 }
 
 bool checkConversion(VALUE& v, dravik::cla::dataBase*&) {
     try {
         return instanceData(v, cClaDb, claDbDataType) != nullptr;
+    } catch (...) {
+        args::traceFailure("args::checkConversion(cla::dataBase)", DRAVIK_FILE, __LINE__);
     }
-    CLA_CHECK_TRACE("args::checkConversion(cla::dataBase)")
 }
 
 namespace {
@@ -89,8 +88,9 @@ bool checkConversion(VALUE& v, dravik::cla::femCalc::fiRfReq&) {
         default:
             return dravik::cla::allowables::isRfDefined(critId);
         }
+    } catch (...) {
+        args::traceFailure("args::checkConversion(cla::femCalc::fiRfReq &)", DRAVIK_FILE, __LINE__);
     }
-    CLA_CHECK_TRACE("args::checkConversion(cla::femCalc::fiRfReq &)")
 }
 
 } // namespace args

@@ -14,7 +14,9 @@
 
 #include <ruby.h>
 
-#include "COMMON/RUBY/wrapper.hpp"
+namespace wrapper {
+class call;
+} // namespace wrapper
 
 namespace dravik {
 namespace cla {

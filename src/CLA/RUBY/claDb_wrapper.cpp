@@ -49,139 +49,255 @@ VALUE yieldEach(wrapper::call& c, const dataBase& db, const std::map<idfier, T>&
 
 // --- life cycle and identifier -----------------------------------------
 
-CLA_LIFECYCLE(cClaDb, dataBase)
-CLA_ID_METHODS(cClaDb, dataBase, "DBId")
+VALUE cClaDb_new(wrapper::call& c, VALUE) {
+    return claWrap::newObject<dataBase>(c);
+}
+
+VALUE cClaDb_init(wrapper::call& c, VALUE self) {
+    return claWrap::checkedSelf<dataBase>(c, self);
+}
+
+VALUE cClaDb_clone(wrapper::call& c, VALUE self) {
+    return claWrap::copyOf<dataBase>(c, self);
+}
+
+VALUE cClaDb_setId(wrapper::call& c, VALUE self, VALUE id) {
+    return claWrap::setId<dataBase>(c, self, id, "DBId");
+}
+
+VALUE cClaDb_getId(wrapper::call& c, VALUE self) {
+    return claWrap::getId<dataBase>(c, self);
+}
 
 // --- entities: insert, erase, count, copy out, iterators ---------------
 
-#define CLADB_ENTITY(KIND, LOWER, TYPE, INARG)                                                   \
-    CLA_METHOD1(cClaDb_insert##KIND, dataBase, TYPE*, INARG, obj.insert##KIND(*arg);             \
-                return Qnil;)                                                                    \
-    CLA_METHOD1(cClaDb_erase##KIND, dataBase, idfier, "ID", obj.erase##KIND(arg); return Qnil;)  \
-    CLA_METHOD0(cClaDb_get##KIND##sNbr, dataBase, return INT2NUM(obj.get##KIND##sNbr());)        \
-    CLA_METHOD1(cClaDb_get##KIND##Copy, dataBase, idfier, "ID",                                  \
-                const TYPE* stored = obj.get##KIND(arg);                                         \
-                if (stored == nullptr) DRAVIK_RAISE(c.name, "ID not found!");                    \
-                return wrapCla(c, c.make<TYPE>(*stored));)                                       \
-    CLA_METHOD0(cClaDb_each_##LOWER, dataBase,                                                   \
-                return yieldEach(c, obj, obj.get##KIND##s(), &dataBase::get##KIND, true);)       \
-    CLA_METHOD0(cClaDb_each_##LOWER##Id, dataBase,                                               \
-                return yieldEach(c, obj, obj.get##KIND##s(), &dataBase::get##KIND, false);)
+// The object argument of insertMaterial and its like, named argName.
+template <class T>
+VALUE insertEntity(wrapper::call& c, VALUE self, VALUE object, const char* argName,
+                   void (dataBase::*insert)(const T&)) {
+    T* entity = nullptr;
+    (accessors::receiverAnd<dataBase>(c, self, object, argName, entity)->*insert)(*entity);
+    return Qnil;
+}
 
-CLADB_ENTITY(Material, material, material, "Mat")
-CLADB_ENTITY(Laminate, laminate, laminate, "Lam")
-CLADB_ENTITY(Load, load, load, "LD")
+// A new object owning a copy of the stored entity of the identifier.
+template <class T>
+VALUE entityCopy(wrapper::call& c, VALUE self, VALUE id,
+                 T* (dataBase::*find)(const idfier&) const) {
+    idfier key;
+    const T* stored = (accessors::receiverAnd<dataBase>(c, self, id, "ID", key)->*find)(key);
+    if (stored == nullptr) DRAVIK_RAISE(c.name, "ID not found!");
+    return wrapCla(c, c.make<T>(*stored));
+}
+
+VALUE cClaDb_insertMaterial(wrapper::call& c, VALUE self, VALUE mat) {
+    return insertEntity(c, self, mat, "Mat", &dataBase::insertMaterial);
+}
+VALUE cClaDb_eraseMaterial(wrapper::call& c, VALUE self, VALUE id) {
+    return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseMaterial, false);
+}
+VALUE cClaDb_getMaterialsNbr(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getMaterialsNbr);
+}
+VALUE cClaDb_getMaterialCopy(wrapper::call& c, VALUE self, VALUE id) {
+    return entityCopy(c, self, id, &dataBase::getMaterial);
+}
+VALUE cClaDb_each_material(wrapper::call& c, VALUE self) {
+    const dataBase& db = *wrapper::receiver<dataBase>(c, self);
+    return yieldEach(c, db, db.getMaterials(), &dataBase::getMaterial, true);
+}
+VALUE cClaDb_each_materialId(wrapper::call& c, VALUE self) {
+    const dataBase& db = *wrapper::receiver<dataBase>(c, self);
+    return yieldEach(c, db, db.getMaterials(), &dataBase::getMaterial, false);
+}
+
+VALUE cClaDb_insertLaminate(wrapper::call& c, VALUE self, VALUE lam) {
+    return insertEntity(c, self, lam, "Lam", &dataBase::insertLaminate);
+}
+VALUE cClaDb_eraseLaminate(wrapper::call& c, VALUE self, VALUE id) {
+    return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseLaminate, false);
+}
+VALUE cClaDb_getLaminatesNbr(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getLaminatesNbr);
+}
+VALUE cClaDb_getLaminateCopy(wrapper::call& c, VALUE self, VALUE id) {
+    return entityCopy(c, self, id, &dataBase::getLaminate);
+}
+VALUE cClaDb_each_laminate(wrapper::call& c, VALUE self) {
+    const dataBase& db = *wrapper::receiver<dataBase>(c, self);
+    return yieldEach(c, db, db.getLaminates(), &dataBase::getLaminate, true);
+}
+VALUE cClaDb_each_laminateId(wrapper::call& c, VALUE self) {
+    const dataBase& db = *wrapper::receiver<dataBase>(c, self);
+    return yieldEach(c, db, db.getLaminates(), &dataBase::getLaminate, false);
+}
+
+VALUE cClaDb_insertLoad(wrapper::call& c, VALUE self, VALUE ld) {
+    return insertEntity(c, self, ld, "LD", &dataBase::insertLoad);
+}
+VALUE cClaDb_eraseLoad(wrapper::call& c, VALUE self, VALUE id) {
+    return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseLoad, false);
+}
+VALUE cClaDb_getLoadsNbr(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getLoadsNbr);
+}
+VALUE cClaDb_getLoadCopy(wrapper::call& c, VALUE self, VALUE id) {
+    return entityCopy(c, self, id, &dataBase::getLoad);
+}
+VALUE cClaDb_each_load(wrapper::call& c, VALUE self) {
+    const dataBase& db = *wrapper::receiver<dataBase>(c, self);
+    return yieldEach(c, db, db.getLoads(), &dataBase::getLoad, true);
+}
+VALUE cClaDb_each_loadId(wrapper::call& c, VALUE self) {
+    const dataBase& db = *wrapper::receiver<dataBase>(c, self);
+    return yieldEach(c, db, db.getLoads(), &dataBase::getLoad, false);
+}
 
 // --- unit systems --------------------------------------------------------
 
-CLA_METHOD0(cClaDb_getDbUnits, dataBase, textMap units; obj.getUnits(units);
-            return conversion(units);)
+VALUE cClaDb_getDbUnits(wrapper::call& c, VALUE self) {
+    return accessors::fill<dataBase, textMap>(c, self, &dataBase::getUnits);
+}
 
-#define CLADB_UNITS(OPERATION)                                                                   \
-    CLA_METHOD1(cClaDb_##OPERATION, dataBase, textMap, "DATA", obj.OPERATION(arg); return Qnil;)
+// One unit operation taking the Hash "DATA".
+template <class M>
+VALUE unitsOperation(wrapper::call& c, VALUE self, VALUE data, M operation) {
+    return accessors::set<dataBase, textMap>(c, self, data, "DATA", operation, false);
+}
 
-CLADB_UNITS(setDbUnits)
-CLADB_UNITS(setUnitsAllEntities)
-CLADB_UNITS(setUnitsAllMaterials)
-CLADB_UNITS(setUnitsAllLaminates)
-CLADB_UNITS(setUnitsAllLoads)
-CLADB_UNITS(changeUnitsAllEntities)
-CLADB_UNITS(changeUnitsAllMaterials)
-CLADB_UNITS(changeUnitsAllLaminates)
-CLADB_UNITS(changeUnitsAllLoads)
+VALUE cClaDb_setDbUnits(wrapper::call& c, VALUE self, VALUE data) {
+    return unitsOperation(c, self, data, &dataBase::setDbUnits);
+}
+VALUE cClaDb_setUnitsAllEntities(wrapper::call& c, VALUE self, VALUE data) {
+    return unitsOperation(c, self, data, &dataBase::setUnitsAllEntities);
+}
+VALUE cClaDb_setUnitsAllMaterials(wrapper::call& c, VALUE self, VALUE data) {
+    return unitsOperation(c, self, data, &dataBase::setUnitsAllMaterials);
+}
+VALUE cClaDb_setUnitsAllLaminates(wrapper::call& c, VALUE self, VALUE data) {
+    return unitsOperation(c, self, data, &dataBase::setUnitsAllLaminates);
+}
+VALUE cClaDb_setUnitsAllLoads(wrapper::call& c, VALUE self, VALUE data) {
+    return unitsOperation(c, self, data, &dataBase::setUnitsAllLoads);
+}
+VALUE cClaDb_changeUnitsAllEntities(wrapper::call& c, VALUE self, VALUE data) {
+    return accessors::set<dataBase, textMap>(c, self, data, "DATA",
+                                             &dataBase::changeUnitsAllEntities, false);
+}
+VALUE cClaDb_changeUnitsAllMaterials(wrapper::call& c, VALUE self, VALUE data) {
+    return accessors::set<dataBase, textMap>(c, self, data, "DATA",
+                                             &dataBase::changeUnitsAllMaterials, false);
+}
+VALUE cClaDb_changeUnitsAllLaminates(wrapper::call& c, VALUE self, VALUE data) {
+    return accessors::set<dataBase, textMap>(c, self, data, "DATA",
+                                             &dataBase::changeUnitsAllLaminates, false);
+}
+VALUE cClaDb_changeUnitsAllLoads(wrapper::call& c, VALUE self, VALUE data) {
+    return accessors::set<dataBase, textMap>(c, self, data, "DATA", &dataBase::changeUnitsAllLoads,
+                                             false);
+}
 
 // --- files and neutral lines ---------------------------------------------
 
-CLA_METHOD1(cClaDb_readEdf, dataBase, std::string, "FileName", obj.readEdf(arg); return Qnil;)
+VALUE cClaDb_readEdf(wrapper::call& c, VALUE self, VALUE fileName) {
+    return accessors::set<dataBase, std::string>(c, self, fileName, "FileName", &dataBase::readEdf,
+                                                 false);
+}
 
 // A file that cannot be written is a failure, not a silent success.
-CLA_METHOD1(cClaDb_writeNeutral, dataBase, std::string, "FileName", textList lines;
-            obj.getNeutralLines(lines);
-            std::ofstream os(arg.c_str(), std::ios::out | std::ios::trunc);
-            if (!os) DRAVIK_RAISE(c.name, "cannot open file \"" + arg + "\" for writing.");
-            for (const std::string& line : lines) os << line << '\n';
-            os.flush();
-            if (!os) DRAVIK_RAISE(c.name, "cannot write file \"" + arg + "\".");
-            return Qnil;)
+VALUE cClaDb_writeNeutral(wrapper::call& c, VALUE self, VALUE fileArg) {
+    std::string fileName;
+    const dataBase* db = accessors::receiverAnd<dataBase>(c, self, fileArg, "FileName", fileName);
+    textList lines;
+    db->getNeutralLines(lines);
+    std::ofstream os(fileName.c_str(), std::ios::out | std::ios::trunc);
+    if (!os) DRAVIK_RAISE(c.name, "cannot open file \"" + fileName + "\" for writing.");
+    for (const std::string& line : lines) os << line << '\n';
+    os.flush();
+    if (!os) DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\".");
+    return Qnil;
+}
 
-CLA_METHOD1(cClaDb_readNeutral, dataBase, std::string, "FileName", obj.readNeutralFile(arg);
-            return Qnil;)
-CLA_METHOD1(cClaDb_initWithNeutralLines, dataBase, textList, "Lines",
-            obj.initWithNeutralLines(arg);
-            return Qnil;)
-CLA_METHOD0(cClaDb_getNeutralLines, dataBase, textList lines; obj.getNeutralLines(lines);
-            return conversion(lines);)
+VALUE cClaDb_readNeutral(wrapper::call& c, VALUE self, VALUE fileName) {
+    return accessors::set<dataBase, std::string>(c, self, fileName, "FileName",
+                                                 &dataBase::readNeutralFile, false);
+}
+
+VALUE cClaDb_initWithNeutralLines(wrapper::call& c, VALUE self, VALUE lines) {
+    return accessors::set<dataBase, textList>(c, self, lines, "Lines",
+                                              &dataBase::initWithNeutralLines, false);
+}
+
+VALUE cClaDb_getNeutralLines(wrapper::call& c, VALUE self) {
+    return accessors::fill<dataBase, textList>(c, self, &dataBase::getNeutralLines);
+}
 
 // --- module functions of Ulmek ---------------------------------------------
 
-VALUE mUlmek_convertIdfierToString(VALUE, VALUE rubyId) {
-    return CLA_WRAP("mUlmek_convertIdfierToString", [&](wrapper::call& c) -> VALUE {
-        idfier id;
-        args::convert(rubyId, id, c.name, "Id", c.ok);
-        c.check();
-        std::string text;
-        idfier::idfierToString(id, text);
-        return conversion(text);
-    });
+VALUE mUlmek_convertIdfierToString(wrapper::call& c, VALUE, VALUE rubyId) {
+    idfier id;
+    args::convert(rubyId, id, c.name, "Id", c.ok);
+    c.check();
+    std::string text;
+    idfier::idfierToString(id, text);
+    return conversion(text);
 }
 
-VALUE mUlmek_convertStringToIdfier(VALUE, VALUE rubyText) {
-    return CLA_WRAP("mUlmek_convertStringToIdfier", [&](wrapper::call& c) -> VALUE {
-        std::string text;
-        args::convert(rubyText, text, c.name, "Str", c.ok);
-        c.check();
-        idfier id;
-        idfier::stringToIdfier(text, id);
-        return conversion_idfier(id);
-    });
+VALUE mUlmek_convertStringToIdfier(wrapper::call& c, VALUE, VALUE rubyText) {
+    std::string text;
+    args::convert(rubyText, text, c.name, "Str", c.ok);
+    c.check();
+    idfier id;
+    idfier::stringToIdfier(text, id);
+    return conversion_idfier(id);
 }
 
 } // namespace
 
 void defineClaDbMethods(VALUE k) {
-    rb_define_singleton_method(k, "new", RUBY_METHOD_FUNC(cClaDb_new), 0);
-    CLA_DEFINE(k, "initialize", cClaDb_init, 0);
-    CLA_DEFINE(k, "clone", cClaDb_clone, 0);
-    CLA_DEFINE(k, "Id=", cClaDb_setId, 1);
-    CLA_DEFINE(k, "Id", cClaDb_getId, 0);
-    CLA_DEFINE(k, "insertMaterial", cClaDb_insertMaterial, 1);
-    CLA_DEFINE(k, "eraseMaterial", cClaDb_eraseMaterial, 1);
-    CLA_DEFINE(k, "getMaterialsNbr", cClaDb_getMaterialsNbr, 0);
-    CLA_DEFINE(k, "getMaterialCopy", cClaDb_getMaterialCopy, 1);
-    CLA_DEFINE(k, "each_material", cClaDb_each_material, 0);
-    CLA_DEFINE(k, "each_materialId", cClaDb_each_materialId, 0);
-    CLA_DEFINE(k, "insertLaminate", cClaDb_insertLaminate, 1);
-    CLA_DEFINE(k, "eraseLaminate", cClaDb_eraseLaminate, 1);
-    CLA_DEFINE(k, "getLaminatesNbr", cClaDb_getLaminatesNbr, 0);
-    CLA_DEFINE(k, "getLaminateCopy", cClaDb_getLaminateCopy, 1);
-    CLA_DEFINE(k, "each_laminate", cClaDb_each_laminate, 0);
-    CLA_DEFINE(k, "each_laminateId", cClaDb_each_laminateId, 0);
-    CLA_DEFINE(k, "insertLoad", cClaDb_insertLoad, 1);
-    CLA_DEFINE(k, "eraseLoad", cClaDb_eraseLoad, 1);
-    CLA_DEFINE(k, "getLoadsNbr", cClaDb_getLoadsNbr, 0);
-    CLA_DEFINE(k, "getLoadCopy", cClaDb_getLoadCopy, 1);
-    CLA_DEFINE(k, "each_load", cClaDb_each_load, 0);
-    CLA_DEFINE(k, "each_loadId", cClaDb_each_loadId, 0);
-    CLA_DEFINE(k, "getDbUnits", cClaDb_getDbUnits, 0);
-    CLA_DEFINE(k, "setDbUnits", cClaDb_setDbUnits, 1);
-    CLA_DEFINE(k, "setUnitsAllEntities", cClaDb_setUnitsAllEntities, 1);
-    CLA_DEFINE(k, "setUnitsAllMaterials", cClaDb_setUnitsAllMaterials, 1);
-    CLA_DEFINE(k, "setUnitsAllLaminates", cClaDb_setUnitsAllLaminates, 1);
-    CLA_DEFINE(k, "setUnitsAllLoads", cClaDb_setUnitsAllLoads, 1);
-    CLA_DEFINE(k, "changeUnitsAllEntities", cClaDb_changeUnitsAllEntities, 1);
-    CLA_DEFINE(k, "changeUnitsAllMaterials", cClaDb_changeUnitsAllMaterials, 1);
-    CLA_DEFINE(k, "changeUnitsAllLaminates", cClaDb_changeUnitsAllLaminates, 1);
-    CLA_DEFINE(k, "changeUnitsAllLoads", cClaDb_changeUnitsAllLoads, 1);
-    CLA_DEFINE(k, "readEdf", cClaDb_readEdf, 1);
-    CLA_DEFINE(k, "writeNeutral", cClaDb_writeNeutral, 1);
-    CLA_DEFINE(k, "readNeutral", cClaDb_readNeutral, 1);
-    CLA_DEFINE(k, "initWithNeutralLines", cClaDb_initWithNeutralLines, 1);
-    CLA_DEFINE(k, "getNeutralLines", cClaDb_getNeutralLines, 0);
+    const wrapper::methods m(k);
+    PELOMARIX_DEFINE(m, singleton, "new", cClaDb_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cClaDb_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cClaDb_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Id=", cClaDb_setId, 1);
+    PELOMARIX_DEFINE(m, method, "Id", cClaDb_getId, 0);
+    PELOMARIX_DEFINE(m, method, "insertMaterial", cClaDb_insertMaterial, 1);
+    PELOMARIX_DEFINE(m, method, "eraseMaterial", cClaDb_eraseMaterial, 1);
+    PELOMARIX_DEFINE(m, method, "getMaterialsNbr", cClaDb_getMaterialsNbr, 0);
+    PELOMARIX_DEFINE(m, method, "getMaterialCopy", cClaDb_getMaterialCopy, 1);
+    PELOMARIX_DEFINE(m, method, "each_material", cClaDb_each_material, 0);
+    PELOMARIX_DEFINE(m, method, "each_materialId", cClaDb_each_materialId, 0);
+    PELOMARIX_DEFINE(m, method, "insertLaminate", cClaDb_insertLaminate, 1);
+    PELOMARIX_DEFINE(m, method, "eraseLaminate", cClaDb_eraseLaminate, 1);
+    PELOMARIX_DEFINE(m, method, "getLaminatesNbr", cClaDb_getLaminatesNbr, 0);
+    PELOMARIX_DEFINE(m, method, "getLaminateCopy", cClaDb_getLaminateCopy, 1);
+    PELOMARIX_DEFINE(m, method, "each_laminate", cClaDb_each_laminate, 0);
+    PELOMARIX_DEFINE(m, method, "each_laminateId", cClaDb_each_laminateId, 0);
+    PELOMARIX_DEFINE(m, method, "insertLoad", cClaDb_insertLoad, 1);
+    PELOMARIX_DEFINE(m, method, "eraseLoad", cClaDb_eraseLoad, 1);
+    PELOMARIX_DEFINE(m, method, "getLoadsNbr", cClaDb_getLoadsNbr, 0);
+    PELOMARIX_DEFINE(m, method, "getLoadCopy", cClaDb_getLoadCopy, 1);
+    PELOMARIX_DEFINE(m, method, "each_load", cClaDb_each_load, 0);
+    PELOMARIX_DEFINE(m, method, "each_loadId", cClaDb_each_loadId, 0);
+    PELOMARIX_DEFINE(m, method, "getDbUnits", cClaDb_getDbUnits, 0);
+    PELOMARIX_DEFINE(m, method, "setDbUnits", cClaDb_setDbUnits, 1);
+    PELOMARIX_DEFINE(m, method, "setUnitsAllEntities", cClaDb_setUnitsAllEntities, 1);
+    PELOMARIX_DEFINE(m, method, "setUnitsAllMaterials", cClaDb_setUnitsAllMaterials, 1);
+    PELOMARIX_DEFINE(m, method, "setUnitsAllLaminates", cClaDb_setUnitsAllLaminates, 1);
+    PELOMARIX_DEFINE(m, method, "setUnitsAllLoads", cClaDb_setUnitsAllLoads, 1);
+    PELOMARIX_DEFINE(m, method, "changeUnitsAllEntities", cClaDb_changeUnitsAllEntities, 1);
+    PELOMARIX_DEFINE(m, method, "changeUnitsAllMaterials", cClaDb_changeUnitsAllMaterials, 1);
+    PELOMARIX_DEFINE(m, method, "changeUnitsAllLaminates", cClaDb_changeUnitsAllLaminates, 1);
+    PELOMARIX_DEFINE(m, method, "changeUnitsAllLoads", cClaDb_changeUnitsAllLoads, 1);
+    PELOMARIX_DEFINE(m, method, "readEdf", cClaDb_readEdf, 1);
+    PELOMARIX_DEFINE(m, method, "writeNeutral", cClaDb_writeNeutral, 1);
+    PELOMARIX_DEFINE(m, method, "readNeutral", cClaDb_readNeutral, 1);
+    PELOMARIX_DEFINE(m, method, "initWithNeutralLines", cClaDb_initWithNeutralLines, 1);
+    PELOMARIX_DEFINE(m, method, "getNeutralLines", cClaDb_getNeutralLines, 0);
 }
 
 void defineUlmekClaFunctions(VALUE module) {
-    rb_define_module_function(module, "convertIdfierToString",
-                              RUBY_METHOD_FUNC(mUlmek_convertIdfierToString), 1);
-    rb_define_module_function(module, "convertStringToIdfier",
-                              RUBY_METHOD_FUNC(mUlmek_convertStringToIdfier), 1);
+    const wrapper::methods m(module);
+    PELOMARIX_DEFINE(m, moduleFunction, "convertIdfierToString", mUlmek_convertIdfierToString, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "convertStringToIdfier", mUlmek_convertStringToIdfier, 1);
 }

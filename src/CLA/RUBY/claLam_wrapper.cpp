@@ -134,26 +134,39 @@ VALUE resultsHash(wrapper::call& c, femCalc::outputMap& outputs) {
 // ---------------------------------------------------------------------------
 // Creation, copy, identifier
 
-CLA_LIFECYCLE(cClaLam, laminate)
-CLA_ID_METHODS(cClaLam, laminate, "Id")
-
-// Process-wide factors: the receiver is not used.
-VALUE cClaLam_setMuxMuy(VALUE, VALUE valX, VALUE valY) {
-    return CLA_WRAP("cClaLam_setMuxMuy", [&](wrapper::call& c) {
-        float x = 0.0f, y = 0.0f;
-        args::convert(valX, x, c.name, "ValX", c.ok);
-        args::convert(valY, y, c.name, "ValY", c.ok);
-        c.check();
-        laminate::setMuxMuy(x, y);
-        return Qnil;
-    });
+VALUE cClaLam_new(wrapper::call& c, VALUE) {
+    return claWrap::newObject<laminate>(c);
 }
 
-VALUE cClaLam_getMuxMuy(VALUE) {
-    return CLA_WRAP("cClaLam_getMuxMuy", [&](wrapper::call&) {
-        const float mu[2] = {laminate::getMux(), laminate::getMuy()};
-        return claWrap::vectorValues(mu, 2);
-    });
+VALUE cClaLam_init(wrapper::call& c, VALUE self) {
+    return claWrap::checkedSelf<laminate>(c, self);
+}
+
+VALUE cClaLam_clone(wrapper::call& c, VALUE self) {
+    return claWrap::copyOf<laminate>(c, self);
+}
+
+VALUE cClaLam_setId(wrapper::call& c, VALUE self, VALUE id) {
+    return claWrap::setId<laminate>(c, self, id, "Id");
+}
+
+VALUE cClaLam_getId(wrapper::call& c, VALUE self) {
+    return claWrap::getId<laminate>(c, self);
+}
+
+// Process-wide factors: the receiver is not used.
+VALUE cClaLam_setMuxMuy(wrapper::call& c, VALUE, VALUE valX, VALUE valY) {
+    float x = 0.0f, y = 0.0f;
+    args::convert(valX, x, c.name, "ValX", c.ok);
+    args::convert(valY, y, c.name, "ValY", c.ok);
+    c.check();
+    laminate::setMuxMuy(x, y);
+    return Qnil;
+}
+
+VALUE cClaLam_getMuxMuy(wrapper::call&, VALUE) {
+    const float mu[2] = {laminate::getMux(), laminate::getMuy()};
+    return claWrap::vectorValues(mu, 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -161,20 +174,37 @@ VALUE cClaLam_getMuxMuy(VALUE) {
 
 // Without plies the stored properties describe nothing: they count as not
 // calculated, so that a response computes them again.
-CLA_METHOD0(cClaLam_clearPlies, laminate, obj.setNbrPlies(0); return Qnil;)
-CLA_METHOD1(cClaLam_setNbrPlies, laminate, int, "Nbr", obj.setNbrPlies(arg); return Qnil;)
-CLA_METHOD0(cClaLam_getNbrPlies, laminate, return conversion(obj.getNbrPlies());)
-CLA_METHOD1(cClaLam_getPlyData, laminate, int, "Index", return plyData(obj, arg);)
-CLA_METHOD1(cClaLam_setAllPliesIlss, laminate, float, "ILSS", obj.setAllPliesIlss(arg);
-            return Qnil;)
+VALUE cClaLam_clearPlies(wrapper::call& c, VALUE self) {
+    wrapper::receiver<laminate>(c, self)->setNbrPlies(0);
+    return Qnil;
+}
+VALUE cClaLam_setNbrPlies(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    return accessors::set<laminate, int>(c, self, rubyArg, "Nbr", &laminate::setNbrPlies, false);
+}
+VALUE cClaLam_getNbrPlies(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getNbrPlies);
+}
+VALUE cClaLam_getPlyData(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    int arg{};
+    laminate& obj = *accessors::receiverAnd<laminate>(c, self, rubyArg, "Index", arg);
+    return plyData(obj, arg);
+}
+VALUE cClaLam_setAllPliesIlss(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    return accessors::set<laminate, float>(c, self, rubyArg, "ILSS", &laminate::setAllPliesIlss,
+                                           false);
+}
 
 // The count is read once: plies appended by the block are not visited.
-CLA_METHOD0(
-    cClaLam_each_ply, laminate, const int n = obj.getNbrPlies(); for (int i = 0; i < n; ++i) {
-        VALUE data = plyData(obj, i);
+VALUE cClaLam_each_ply(wrapper::call& c, VALUE self) {
+    const laminate& lam = *wrapper::receiver<laminate>(c, self);
+    const int n = lam.getNbrPlies();
+    for (int i = 0; i < n; ++i) {
+        VALUE data = plyData(lam, i);
         VALUE pair = wrapper::protect([&]() { return rb_assoc_new(INT2FIX(i), data); });
         wrapper::protect([&]() { return rb_yield(pair); });
-    } return Qnil;)
+    }
+    return Qnil;
+}
 
 // The ply fields of setPly and addPly, first the index (setPly) and the ply
 // identifier (six and five elements), then the material, thickness, angle
@@ -224,45 +254,49 @@ VALUE changePly(wrapper::call& c, VALUE self, VALUE args, bool withIndex,
     return Qnil;
 }
 
-VALUE cClaLam_setPly(VALUE self, VALUE args) {
-    return CLA_WRAP("cClaLam_setPly", [&](wrapper::call& c) {
-        return changePly(
-            c, self, args, true,
-            {"lam.setPly(Index,PlyId,MatId,Thickness,Angle,ilssInf)",
-             "lam.setPly(Index,MatId,Thickness,Angle,ilssInf)"},
-            [](laminate& lam, const plyArgs& p) {
-                lam.setPly(p.index, p.plyId, p.matId, p.thickness, p.angle, p.ilss);
-            },
-            [](laminate& lam, const plyArgs& p) {
-                lam.setPly(p.index, p.matId, p.thickness, p.angle, p.ilss);
-            });
-    });
+VALUE cClaLam_setPly(wrapper::call& c, VALUE self, VALUE args) {
+    return changePly(
+        c, self, args, true,
+        {"lam.setPly(Index,PlyId,MatId,Thickness,Angle,ilssInf)",
+         "lam.setPly(Index,MatId,Thickness,Angle,ilssInf)"},
+        [](laminate& lam, const plyArgs& p) {
+            lam.setPly(p.index, p.plyId, p.matId, p.thickness, p.angle, p.ilss);
+        },
+        [](laminate& lam, const plyArgs& p) {
+            lam.setPly(p.index, p.matId, p.thickness, p.angle, p.ilss);
+        });
 }
 
-VALUE cClaLam_addPly(VALUE self, VALUE args) {
-    return CLA_WRAP("cClaLam_addPly", [&](wrapper::call& c) {
-        return changePly(
-            c, self, args, false,
-            {"lam.addPly(PlyId,MatId,Thickness,Angle,ilssInf)",
-             "lam.addPly(MatId,Thickness,Angle,ilssInf)"},
-            [](laminate& lam, const plyArgs& p) {
-                lam.addPly(p.plyId, p.matId, p.thickness, p.angle, p.ilss);
-            },
-            [](laminate& lam, const plyArgs& p) {
-                lam.addPly(p.matId, p.thickness, p.angle, p.ilss);
-            });
-    });
+VALUE cClaLam_addPly(wrapper::call& c, VALUE self, VALUE args) {
+    return changePly(
+        c, self, args, false,
+        {"lam.addPly(PlyId,MatId,Thickness,Angle,ilssInf)",
+         "lam.addPly(MatId,Thickness,Angle,ilssInf)"},
+        [](laminate& lam, const plyArgs& p) {
+            lam.addPly(p.plyId, p.matId, p.thickness, p.angle, p.ilss);
+        },
+        [](laminate& lam, const plyArgs& p) { lam.addPly(p.matId, p.thickness, p.angle, p.ilss); });
 }
 
 // ---------------------------------------------------------------------------
 // Reference values, allowables, units, neutral text
 
-CLA_METHOD1(cClaLam_setRefT, laminate, float, "RefT", obj.setRefT(arg); return Qnil;)
-CLA_METHOD0(cClaLam_getRefT, laminate, return conversion(obj.getRefT());)
-CLA_METHOD1(cClaLam_setRefH, laminate, float, "RefH", obj.setRefH(arg); return Qnil;)
-CLA_METHOD0(cClaLam_getRefH, laminate, return conversion(obj.getRefH());)
-CLA_METHOD1(cClaLam_setLaminateIlss, laminate, float, "ILSS", obj.setLaminateIlss(arg);
-            return Qnil;)
+VALUE cClaLam_setRefT(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    return accessors::set<laminate, float>(c, self, rubyArg, "RefT", &laminate::setRefT, false);
+}
+VALUE cClaLam_getRefT(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getRefT);
+}
+VALUE cClaLam_setRefH(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    return accessors::set<laminate, float>(c, self, rubyArg, "RefH", &laminate::setRefH, false);
+}
+VALUE cClaLam_getRefH(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getRefH);
+}
+VALUE cClaLam_setLaminateIlss(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    return accessors::set<laminate, float>(c, self, rubyArg, "ILSS", &laminate::setLaminateIlss,
+                                           false);
+}
 
 // Clearing the allowables keeps the unit system: the thicknesses and
 // reference values stay expressed in it.
@@ -273,49 +307,83 @@ void clearAllowablesKeepingUnits(laminate& lam) {
     lam.setUnits(kept);
 }
 
-CLA_METHOD0(cClaLam_clearAllowables, laminate, clearAllowablesKeepingUnits(obj); return Qnil;)
-CLA_METHOD1(cClaLam_insertAllowables, laminate, valueMap, "DATA", obj.insertAllowables(arg);
-            return Qnil;)
-CLA_METHOD1(cClaLam_fillAllowables, laminate, valueMap, "DATA",
-            clearAllowablesKeepingUnits(obj);
-            obj.insertAllowables(arg); return Qnil;)
-CLA_METHOD0(cClaLam_getDataAllowables, laminate, return conversion(obj.getDataAllowables());)
+VALUE cClaLam_clearAllowables(wrapper::call& c, VALUE self) {
+    laminate& obj = *wrapper::receiver<laminate>(c, self);
+    clearAllowablesKeepingUnits(obj);
+    return Qnil;
+}
+VALUE cClaLam_insertAllowables(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    return accessors::set<laminate, valueMap>(c, self, rubyArg, "DATA", &laminate::insertAllowables,
+                                              false);
+}
+VALUE cClaLam_fillAllowables(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    valueMap arg{};
+    laminate& obj = *accessors::receiverAnd<laminate>(c, self, rubyArg, "DATA", arg);
+    clearAllowablesKeepingUnits(obj);
+    obj.insertAllowables(arg);
+    return Qnil;
+}
+VALUE cClaLam_getDataAllowables(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getDataAllowables);
+}
 
-CLA_METHOD0(cClaLam_getUnits, laminate, unitMap units; obj.getUnits(units);
-            return conversion(units);)
+VALUE cClaLam_getUnits(wrapper::call& c, VALUE self) {
+    return accessors::fill<laminate, unitMap>(c, self, &laminate::getUnits);
+}
 // Relabelled units make the stored properties wrong: they count as not
 // calculated (setting the current ply count marks them so, nothing else).
-CLA_METHOD1(cClaLam_setUnits, laminate, unitMap, "DATA", obj.setUnits(arg);
-            obj.setNbrPlies(obj.getNbrPlies()); return Qnil;)
-CLA_METHOD1(cClaLam_changeUnits, laminate, unitMap, "DATA", obj.changeUnits(arg); return Qnil;)
+VALUE cClaLam_setUnits(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    unitMap arg{};
+    laminate& obj = *accessors::receiverAnd<laminate>(c, self, rubyArg, "DATA", arg);
+    obj.setUnits(arg);
+    obj.setNbrPlies(obj.getNbrPlies());
+    return Qnil;
+}
+VALUE cClaLam_changeUnits(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    return accessors::set<laminate, unitMap>(c, self, rubyArg, "DATA", &laminate::changeUnits,
+                                             false);
+}
 
-CLA_METHOD0(cClaLam_getNeutralLines, laminate, textList lines; obj.getNeutralLines(lines);
-            return conversion(lines);)
-CLA_METHOD1(cClaLam_initWithNeutralLines, laminate, textList, "Lines",
-            obj.scanNeutralLines(arg); return Qnil;)
+VALUE cClaLam_getNeutralLines(wrapper::call& c, VALUE self) {
+    return accessors::fill<laminate, textList>(c, self, &laminate::getNeutralLines);
+}
+VALUE cClaLam_initWithNeutralLines(wrapper::call& c, VALUE self, VALUE rubyArg) {
+    return accessors::set<laminate, textList>(c, self, rubyArg, "Lines",
+                                              &laminate::scanNeutralLines, false);
+}
 
 // ---------------------------------------------------------------------------
 // Properties
 
-VALUE cClaLam_calcLaminateProperties(VALUE self, VALUE db) {
-    return CLA_WRAP("cClaLam_calcLaminateProperties", [&](wrapper::call& c) {
-        laminate* lam = nullptr;
-        dravik::cla::dataBase* claDb = nullptr;
-        args::convert(self, lam, c.name, "Self", c.ok);
-        args::convert(db, claDb, c.name, "DB", c.ok);
-        if (!c.ok) claWrap::printUsage({"lam.calcLaminateProperties(DB)"});
-        c.check();
-        lam->calcLaminateProperties(*claDb);
-        return Qnil;
-    });
+VALUE cClaLam_calcLaminateProperties(wrapper::call& c, VALUE self, VALUE db) {
+    laminate* lam = nullptr;
+    dravik::cla::dataBase* claDb = nullptr;
+    args::convert(self, lam, c.name, "Self", c.ok);
+    args::convert(db, claDb, c.name, "DB", c.ok);
+    if (!c.ok) claWrap::printUsage({"lam.calcLaminateProperties(DB)"});
+    c.check();
+    lam->calcLaminateProperties(*claDb);
+    return Qnil;
 }
 
-CLA_METHOD0(cClaLam_get_thickness, laminate, return conversion(obj.getThickness());)
-CLA_METHOD0(cClaLam_get_surfacicMass, laminate, return conversion(obj.getSurfacicMass());)
-CLA_METHOD0(cClaLam_get_averageDensity, laminate, return conversion(obj.getAverageDensity());)
-CLA_METHOD0(cClaLam_get_R33T, laminate, return conversion(obj.getR33T());)
-CLA_METHOD0(cClaLam_get_RhoCpH, laminate, return conversion(obj.getRhoCpH());)
-CLA_METHOD0(cClaLam_get_R33H, laminate, return conversion(obj.getR33H());)
+VALUE cClaLam_get_thickness(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getThickness);
+}
+VALUE cClaLam_get_surfacicMass(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getSurfacicMass);
+}
+VALUE cClaLam_get_averageDensity(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getAverageDensity);
+}
+VALUE cClaLam_get_R33T(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getR33T);
+}
+VALUE cClaLam_get_RhoCpH(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getRhoCpH);
+}
+VALUE cClaLam_get_R33H(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getR33H);
+}
 
 // A getter with an optional "Angle": self checked first (no usage text),
 // then the angle, whose failure prints the usage lines of `usage`.
@@ -331,101 +399,194 @@ VALUE angleGetter(wrapper::call& c, VALUE& self, VALUE args, const char* usage,
     return toRuby(out);
 }
 
-#define LAM_ANGLE_GETTER_AS(METHOD, CORE, OUT, USAGE)                                            \
-    VALUE cClaLam_##METHOD(VALUE self, VALUE args) {                                             \
-        return CLA_WRAP("cClaLam_" #METHOD, [&](wrapper::call& c) {                       \
-            return angleGetter<OUT>(c, self, args, USAGE, &laminate::CORE);                      \
-        });                                                                                      \
-    }
-#define LAM_ANGLE_GETTER(METHOD, CORE, OUT) LAM_ANGLE_GETTER_AS(METHOD, CORE, OUT, "lam." #METHOD)
-
-LAM_ANGLE_GETTER(get_ABBD, fill_ABBD_matrix, matrixN)
-LAM_ANGLE_GETTER(get_G, fill_G_matrix, matrixN)
-LAM_ANGLE_GETTER(get_alfaEh1, fill_alfaEh1_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfaEh2, fill_alfaEh2_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfaEh3, fill_alfaEh3_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfaGh1, fill_alfaGh1_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfaGh2, fill_alfaGh2_vector, vectorN)
-LAM_ANGLE_GETTER(get_betaEh1, fill_betaEh1_vector, vectorN)
-LAM_ANGLE_GETTER(get_betaEh2, fill_betaEh2_vector, vectorN)
-LAM_ANGLE_GETTER(get_betaEh3, fill_betaEh3_vector, vectorN)
-LAM_ANGLE_GETTER(get_betaGh1, fill_betaGh1_vector, vectorN)
-LAM_ANGLE_GETTER(get_betaGh2, fill_betaGh2_vector, vectorN)
-LAM_ANGLE_GETTER(get_abbd_complMat, fill_abbd_matrix, matrixN)
-LAM_ANGLE_GETTER(get_g_complMat, fill_g_matrix, matrixN)
-LAM_ANGLE_GETTER(get_alfae0, fill_alfae0_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfae1, fill_alfae1_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfak0, fill_alfak0_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfak1, fill_alfak1_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfas0, fill_alfas0_vector, vectorN)
-LAM_ANGLE_GETTER(get_alfas1, fill_alfas1_vector, vectorN)
-LAM_ANGLE_GETTER(get_betae0, fill_betae0_vector, vectorN)
-LAM_ANGLE_GETTER(get_betae1, fill_betae1_vector, vectorN)
-LAM_ANGLE_GETTER(get_betak0, fill_betak0_vector, vectorN)
-LAM_ANGLE_GETTER(get_betak1, fill_betak1_vector, vectorN)
-LAM_ANGLE_GETTER(get_betas0, fill_betas0_vector, vectorN)
-LAM_ANGLE_GETTER(get_betas1, fill_betas1_vector, vectorN)
-LAM_ANGLE_GETTER(get_engineering, fill_engineering, valueMap)
-LAM_ANGLE_GETTER(get_LambdaT, fill_LambdaT_matrix, matrixN)
-LAM_ANGLE_GETTER(get_LambdaH, fill_LambdaH_matrix, matrixN)
+VALUE cClaLam_get_ABBD(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<matrixN>(c, self, argv, "lam.get_ABBD", &laminate::fill_ABBD_matrix);
+}
+VALUE cClaLam_get_G(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<matrixN>(c, self, argv, "lam.get_G", &laminate::fill_G_matrix);
+}
+VALUE cClaLam_get_alfaEh1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaEh1", &laminate::fill_alfaEh1_vector);
+}
+VALUE cClaLam_get_alfaEh2(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaEh2", &laminate::fill_alfaEh2_vector);
+}
+VALUE cClaLam_get_alfaEh3(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaEh3", &laminate::fill_alfaEh3_vector);
+}
+VALUE cClaLam_get_alfaGh1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaGh1", &laminate::fill_alfaGh1_vector);
+}
+VALUE cClaLam_get_alfaGh2(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfaGh2", &laminate::fill_alfaGh2_vector);
+}
+VALUE cClaLam_get_betaEh1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betaEh1", &laminate::fill_betaEh1_vector);
+}
+VALUE cClaLam_get_betaEh2(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betaEh2", &laminate::fill_betaEh2_vector);
+}
+VALUE cClaLam_get_betaEh3(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betaEh3", &laminate::fill_betaEh3_vector);
+}
+VALUE cClaLam_get_betaGh1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betaGh1", &laminate::fill_betaGh1_vector);
+}
+VALUE cClaLam_get_betaGh2(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betaGh2", &laminate::fill_betaGh2_vector);
+}
+VALUE cClaLam_get_abbd_complMat(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<matrixN>(c, self, argv, "lam.get_abbd_complMat",
+                                &laminate::fill_abbd_matrix);
+}
+VALUE cClaLam_get_g_complMat(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<matrixN>(c, self, argv, "lam.get_g_complMat", &laminate::fill_g_matrix);
+}
+VALUE cClaLam_get_alfae0(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfae0", &laminate::fill_alfae0_vector);
+}
+VALUE cClaLam_get_alfae1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfae1", &laminate::fill_alfae1_vector);
+}
+VALUE cClaLam_get_alfak0(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfak0", &laminate::fill_alfak0_vector);
+}
+VALUE cClaLam_get_alfak1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfak1", &laminate::fill_alfak1_vector);
+}
+VALUE cClaLam_get_alfas0(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfas0", &laminate::fill_alfas0_vector);
+}
+VALUE cClaLam_get_alfas1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_alfas1", &laminate::fill_alfas1_vector);
+}
+VALUE cClaLam_get_betae0(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betae0", &laminate::fill_betae0_vector);
+}
+VALUE cClaLam_get_betae1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betae1", &laminate::fill_betae1_vector);
+}
+VALUE cClaLam_get_betak0(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betak0", &laminate::fill_betak0_vector);
+}
+VALUE cClaLam_get_betak1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betak1", &laminate::fill_betak1_vector);
+}
+VALUE cClaLam_get_betas0(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betas0", &laminate::fill_betas0_vector);
+}
+VALUE cClaLam_get_betas1(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.get_betas1", &laminate::fill_betas1_vector);
+}
+VALUE cClaLam_get_engineering(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<valueMap>(c, self, argv, "lam.get_engineering", &laminate::fill_engineering);
+}
+VALUE cClaLam_get_LambdaT(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<matrixN>(c, self, argv, "lam.get_LambdaT", &laminate::fill_LambdaT_matrix);
+}
+VALUE cClaLam_get_LambdaH(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<matrixN>(c, self, argv, "lam.get_LambdaH", &laminate::fill_LambdaH_matrix);
+}
 
 // ---------------------------------------------------------------------------
 // Response to a load
 
-VALUE cClaLam_calcResponse(VALUE self, VALUE args) {
-    return CLA_WRAP("cClaLam_calcResponse", [&](wrapper::call& c) {
-        laminate& lam = selfOf(self, c);
-        dravik::cla::dataBase* db = nullptr;
-        dravik::cla::load* ld = nullptr;
-        float angle = 0.0f;
-        bool flags[3] = {false, false, false};
-        static const char* const flagNames[3] = {"BPliesInf", "BPliesMid", "BPliesSup"};
-        const long n = RARRAY_LEN(args);
-        if (n < 3 || n > 6) {
-            c.ok = false;
-        } else {
-            convertAt(args, 0, db, c, "DB");
-            convertAt(args, 1, angle, c, "Angle");
-            convertAt(args, 2, ld, c, "LD");
-            for (long k = 3; k < n; ++k) convertAt(args, k, flags[k - 3], c, flagNames[k - 3]);
-        }
-        if (!c.ok)
-            claWrap::printUsage({"lam.calcResponse(DB,Angle,LD,BPliesInf,BPliesMid,BPliesSup)",
-                                 "lam.calcResponse(DB,Angle,LD,BPliesInf,BPliesMid)",
-                                 "lam.calcResponse(DB,Angle,LD,BPliesInf)",
-                                 "lam.calcResponse(DB,Angle,LD)"});
-        c.check();
-        lam.calcResponse(*db, angle, *ld, flags[0], flags[1], flags[2]);
-        return Qnil;
-    });
+VALUE cClaLam_calcResponse(wrapper::call& c, VALUE self, VALUE args) {
+    laminate& lam = selfOf(self, c);
+    dravik::cla::dataBase* db = nullptr;
+    dravik::cla::load* ld = nullptr;
+    float angle = 0.0f;
+    bool flags[3] = {false, false, false};
+    static const char* const flagNames[3] = {"BPliesInf", "BPliesMid", "BPliesSup"};
+    const long n = RARRAY_LEN(args);
+    if (n < 3 || n > 6) {
+        c.ok = false;
+    } else {
+        convertAt(args, 0, db, c, "DB");
+        convertAt(args, 1, angle, c, "Angle");
+        convertAt(args, 2, ld, c, "LD");
+        for (long k = 3; k < n; ++k) convertAt(args, k, flags[k - 3], c, flagNames[k - 3]);
+    }
+    if (!c.ok)
+        claWrap::printUsage({"lam.calcResponse(DB,Angle,LD,BPliesInf,BPliesMid,BPliesSup)",
+                             "lam.calcResponse(DB,Angle,LD,BPliesInf,BPliesMid)",
+                             "lam.calcResponse(DB,Angle,LD,BPliesInf)",
+                             "lam.calcResponse(DB,Angle,LD)"});
+    c.check();
+    lam.calcResponse(*db, angle, *ld, flags[0], flags[1], flags[2]);
+    return Qnil;
 }
 
-CLA_METHOD0(cClaLam_isThermalLoadingDefined, laminate, return conversion(obj.isTdefined());)
-CLA_METHOD0(cClaLam_getDeltaT, laminate, return conversion(obj.getDeltaT());)
-CLA_METHOD0(cClaLam_getT0, laminate, return conversion(obj.getT0());)
-CLA_METHOD0(cClaLam_getGradT, laminate, return conversion(obj.getGradT());)
-CLA_METHOD0(cClaLam_isMoistureLoadingDefined, laminate, return conversion(obj.isHdefined());)
-CLA_METHOD0(cClaLam_getDeltaH, laminate, return conversion(obj.getDeltaH());)
-CLA_METHOD0(cClaLam_getH0, laminate, return conversion(obj.getH0());)
-CLA_METHOD0(cClaLam_getGradH, laminate, return conversion(obj.getGradH());)
-CLA_METHOD0(cClaLam_isMechanicalLoadingDefined, laminate, return conversion(obj.isMdefined());)
+VALUE cClaLam_isThermalLoadingDefined(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::isTdefined);
+}
+VALUE cClaLam_getDeltaT(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getDeltaT);
+}
+VALUE cClaLam_getT0(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getT0);
+}
+VALUE cClaLam_getGradT(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getGradT);
+}
+VALUE cClaLam_isMoistureLoadingDefined(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::isHdefined);
+}
+VALUE cClaLam_getDeltaH(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getDeltaH);
+}
+VALUE cClaLam_getH0(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getH0);
+}
+VALUE cClaLam_getGradH(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::getGradH);
+}
+VALUE cClaLam_isMechanicalLoadingDefined(wrapper::call& c, VALUE self) {
+    return accessors::get<laminate>(c, self, &laminate::isMdefined);
+}
 
-LAM_ANGLE_GETTER(getNormalForces, getNormalForces, vectorN)
-LAM_ANGLE_GETTER(getMoments, getMoments, vectorN)
-LAM_ANGLE_GETTER(getShearForces, getShearForces, vectorN)
-LAM_ANGLE_GETTER(getNormalStrains, getNormalStrains, vectorN)
-LAM_ANGLE_GETTER(getCurvatures, getCurvatures, vectorN)
-LAM_ANGLE_GETTER(getShearStrains, getShearStrains, vectorN)
-LAM_ANGLE_GETTER_AS(getAverageInPlaneStresses, getAverageInPlaneStresses, vectorN,
-                    "lam.getAverageStresses")
-LAM_ANGLE_GETTER(getFlexuralStresses, getFlexuralStresses, vectorN)
-LAM_ANGLE_GETTER_AS(getAverageShearStresses, getAverageShearStresses, vectorN,
-                    "lam.getAverageStresses")
-LAM_ANGLE_GETTER_AS(getAverageInPlaneStrains, getAverageInPlaneStrains, vectorN,
-                    "lam.getAverageStrains")
-LAM_ANGLE_GETTER(getFlexuralStrains, getFlexuralStrains, vectorN)
-LAM_ANGLE_GETTER_AS(getAverageShearStrains, getAverageShearStrains, vectorN,
-                    "lam.getAverageStrains")
+VALUE cClaLam_getNormalForces(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getNormalForces", &laminate::getNormalForces);
+}
+VALUE cClaLam_getMoments(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getMoments", &laminate::getMoments);
+}
+VALUE cClaLam_getShearForces(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getShearForces", &laminate::getShearForces);
+}
+VALUE cClaLam_getNormalStrains(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getNormalStrains", &laminate::getNormalStrains);
+}
+VALUE cClaLam_getCurvatures(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getCurvatures", &laminate::getCurvatures);
+}
+VALUE cClaLam_getShearStrains(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getShearStrains", &laminate::getShearStrains);
+}
+VALUE cClaLam_getAverageInPlaneStresses(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStresses",
+                                &laminate::getAverageInPlaneStresses);
+}
+VALUE cClaLam_getFlexuralStresses(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getFlexuralStresses",
+                                &laminate::getFlexuralStresses);
+}
+VALUE cClaLam_getAverageShearStresses(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStresses",
+                                &laminate::getAverageShearStresses);
+}
+VALUE cClaLam_getAverageInPlaneStrains(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStrains",
+                                &laminate::getAverageInPlaneStrains);
+}
+VALUE cClaLam_getFlexuralStrains(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getFlexuralStrains",
+                                &laminate::getFlexuralStrains);
+}
+VALUE cClaLam_getAverageShearStrains(wrapper::call& c, VALUE self, VALUE argv) {
+    return angleGetter<vectorN>(c, self, argv, "lam.getAverageStrains",
+                                &laminate::getAverageShearStrains);
+}
 
 // Ply results: every element from `first` on is one "LayerId" of the
 // selection (an empty selection takes every position).
@@ -466,26 +627,36 @@ VALUE plyResultsWrtLamAxes(wrapper::call& c, VALUE& self, VALUE args,
     return conversion(values);
 }
 
-#define LAM_PLY_RESULTS(METHOD, CORE, HELPER, VALUE_TYPE)                                        \
-    VALUE cClaLam_##METHOD(VALUE self, VALUE args) {                                             \
-        return CLA_WRAP("cClaLam_" #METHOD, [&](wrapper::call& c) {                       \
-            return HELPER<VALUE_TYPE>(c, self, args, &laminate::CORE);                           \
-        });                                                                                      \
-    }
-
-LAM_PLY_RESULTS(getPliesStrains, getPliesEpsilon, plyResults, vectorN)
-LAM_PLY_RESULTS(getPliesStresses, getPliesSigma, plyResults, vectorN)
-LAM_PLY_RESULTS(getPliesMechanicalStrains, getPliesEpsilonEq, plyResults, vectorN)
-LAM_PLY_RESULTS(getPliesStrainsWrtLamAxes, getPliesEpsilonWrtLamAxes, plyResultsWrtLamAxes,
-                vectorN)
-LAM_PLY_RESULTS(getPliesStressesWrtLamAxes, getPliesSigmaWrtLamAxes, plyResultsWrtLamAxes,
-                vectorN)
-LAM_PLY_RESULTS(getPliesMechanicalStrainsWrtLamAxes, getPliesEpsilonEqWrtLamAxes,
-                plyResultsWrtLamAxes, vectorN)
-LAM_PLY_RESULTS(getPliesT, getPliesT, plyResults, float)
-LAM_PLY_RESULTS(getPliesDeltaT, getPliesDeltaT, plyResults, float)
-LAM_PLY_RESULTS(getPliesH, getPliesH, plyResults, float)
-LAM_PLY_RESULTS(getPliesDeltaH, getPliesDeltaH, plyResults, float)
+VALUE cClaLam_getPliesStrains(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResults<vectorN>(c, self, argv, &laminate::getPliesEpsilon);
+}
+VALUE cClaLam_getPliesStresses(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResults<vectorN>(c, self, argv, &laminate::getPliesSigma);
+}
+VALUE cClaLam_getPliesMechanicalStrains(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResults<vectorN>(c, self, argv, &laminate::getPliesEpsilonEq);
+}
+VALUE cClaLam_getPliesStrainsWrtLamAxes(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResultsWrtLamAxes<vectorN>(c, self, argv, &laminate::getPliesEpsilonWrtLamAxes);
+}
+VALUE cClaLam_getPliesStressesWrtLamAxes(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResultsWrtLamAxes<vectorN>(c, self, argv, &laminate::getPliesSigmaWrtLamAxes);
+}
+VALUE cClaLam_getPliesMechanicalStrainsWrtLamAxes(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResultsWrtLamAxes<vectorN>(c, self, argv, &laminate::getPliesEpsilonEqWrtLamAxes);
+}
+VALUE cClaLam_getPliesT(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResults<float>(c, self, argv, &laminate::getPliesT);
+}
+VALUE cClaLam_getPliesDeltaT(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResults<float>(c, self, argv, &laminate::getPliesDeltaT);
+}
+VALUE cClaLam_getPliesH(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResults<float>(c, self, argv, &laminate::getPliesH);
+}
+VALUE cClaLam_getPliesDeltaH(wrapper::call& c, VALUE self, VALUE argv) {
+    return plyResults<float>(c, self, argv, &laminate::getPliesDeltaH);
+}
 
 // ---------------------------------------------------------------------------
 // Ply failure criteria
@@ -568,202 +739,209 @@ VALUE criteriaCall(wrapper::call& c, VALUE& self, VALUE args, shape form, withou
     return criteriaResult(c, form, names, values);
 }
 
-#define LAM_CRITERIA(METHOD, CORE, FORM)                                                         \
-    VALUE cClaLam_##METHOD(VALUE self, VALUE args) {                                             \
-        return CLA_WRAP("cClaLam_" #METHOD, [&](wrapper::call& c) {                             \
-            return criteriaCall(c, self, args, FORM, &laminate::CORE);                           \
-        });                                                                                      \
-    }
-
-LAM_CRITERIA(getDerived, getPliesSD, perPosition)
-LAM_CRITERIA(getMaxDerived, getPliesSD, highest)
-LAM_CRITERIA(getMinDerived, getPliesSD, lowest)
-LAM_CRITERIA(getFailureIndices, getPliesFI, perPosition)
-LAM_CRITERIA(getMaxFailureIndices, getPliesFI, highest)
-LAM_CRITERIA(getMinFailureIndices, getPliesFI, lowest)
-LAM_CRITERIA(getReserveFactors, getPliesRF, perPosition)
-LAM_CRITERIA(getMaxReserveFactors, getPliesRF, highest)
-LAM_CRITERIA(getMinReserveFactors, getPliesRF, lowest)
+VALUE cClaLam_getDerived(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, perPosition, &laminate::getPliesSD);
+}
+VALUE cClaLam_getMaxDerived(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, highest, &laminate::getPliesSD);
+}
+VALUE cClaLam_getMinDerived(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, lowest, &laminate::getPliesSD);
+}
+VALUE cClaLam_getFailureIndices(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, perPosition, &laminate::getPliesFI);
+}
+VALUE cClaLam_getMaxFailureIndices(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, highest, &laminate::getPliesFI);
+}
+VALUE cClaLam_getMinFailureIndices(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, lowest, &laminate::getPliesFI);
+}
+VALUE cClaLam_getReserveFactors(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, perPosition, &laminate::getPliesRF);
+}
+VALUE cClaLam_getMaxReserveFactors(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, highest, &laminate::getPliesRF);
+}
+VALUE cClaLam_getMinReserveFactors(wrapper::call& c, VALUE self, VALUE argv) {
+    return criteriaCall(c, self, argv, lowest, &laminate::getPliesRF);
+}
 
 // ---------------------------------------------------------------------------
 // Finite-element calculations, the receiver serving every element
 
-VALUE cClaLam_calcFiniteElementResponse(VALUE self, VALUE args) {
-    return CLA_WRAP("cClaLam_calcFiniteElementResponse", [&](wrapper::call& c) {
-        laminate& lam = selfOf(self, c);
-        dravik::cla::dataBase* db = nullptr;
-        float angle = 0.0f;
-        dravik::cla::load* ld = nullptr;
-        std::vector<bool> bPlies;
-        textList lamResReq, plyResReq;
-        float fos = 1.0f;
-        std::vector<femCalc::fiRfReq> requests;
-        const long n = RARRAY_LEN(args);
-        if (n < 4 || n > 8) {
-            c.ok = false;
-        } else {
-            convertAt(args, 0, db, c, "ClaDB");
-            convertAt(args, 1, angle, c, "Angle");
-            convertAt(args, 2, ld, c, "LD");
-            convertAt(args, 3, bPlies, c, "BPlies");
-            if (n > 4) convertAt(args, 4, lamResReq, c, "LamResReq");
-            if (n > 5) convertAt(args, 5, plyResReq, c, "PlyResReq");
-            if (n > 6) convertAt(args, 6, fos, c, "FoS");
-            if (n > 7) convertAt(args, 7, requests, c, "FiRfResReq");
-        }
-        if (!c.ok) claWrap::printUsage({"lam.calcFiniteElementResponse(ClaDB,Angle,LD,BPlies,...)"});
-        c.check();
-        ownedOutputs outputs;
-        try {
-            femCalc::calcFiniteElementResponse(nullptr, *db, &lam, angle, *ld, bPlies, lamResReq,
-                                               plyResReq, fos, requests, outputs.map);
-        } catch (...) {
-            rethrowAfterCleaning(outputs.map, c.name, DRAVIK_FILE, __LINE__);
-        }
-        return resultsHash(c, outputs.map);
-    });
+VALUE cClaLam_calcFiniteElementResponse(wrapper::call& c, VALUE self, VALUE args) {
+    laminate& lam = selfOf(self, c);
+    dravik::cla::dataBase* db = nullptr;
+    float angle = 0.0f;
+    dravik::cla::load* ld = nullptr;
+    std::vector<bool> bPlies;
+    textList lamResReq, plyResReq;
+    float fos = 1.0f;
+    std::vector<femCalc::fiRfReq> requests;
+    const long n = RARRAY_LEN(args);
+    if (n < 4 || n > 8) {
+        c.ok = false;
+    } else {
+        convertAt(args, 0, db, c, "ClaDB");
+        convertAt(args, 1, angle, c, "Angle");
+        convertAt(args, 2, ld, c, "LD");
+        convertAt(args, 3, bPlies, c, "BPlies");
+        if (n > 4) convertAt(args, 4, lamResReq, c, "LamResReq");
+        if (n > 5) convertAt(args, 5, plyResReq, c, "PlyResReq");
+        if (n > 6) convertAt(args, 6, fos, c, "FoS");
+        if (n > 7) convertAt(args, 7, requests, c, "FiRfResReq");
+    }
+    if (!c.ok) claWrap::printUsage({"lam.calcFiniteElementResponse(ClaDB,Angle,LD,BPlies,...)"});
+    c.check();
+    ownedOutputs outputs;
+    try {
+        femCalc::calcFiniteElementResponse(nullptr, *db, &lam, angle, *ld, bPlies, lamResReq,
+                                           plyResReq, fos, requests, outputs.map);
+    } catch (...) {
+        rethrowAfterCleaning(outputs.map, c.name, DRAVIK_FILE, __LINE__);
+    }
+    return resultsHash(c, outputs.map);
 }
 
-VALUE cClaLam_calcFiniteElementCriteria(VALUE self, VALUE args) {
-    return CLA_WRAP("cClaLam_calcFiniteElementCriteria", [&](wrapper::call& c) {
-        laminate& lam = selfOf(self, c);
-        dravik::cla::dataBase* db = nullptr;
-        dravik::result* inRes = nullptr;
-        float fos = 1.0f;
-        std::vector<femCalc::fiRfReq> requests;
-        if (RARRAY_LEN(args) != 4) {
-            c.ok = false;
-        } else {
-            convertAt(args, 0, db, c, "ClaDB");
-            convertAt(args, 1, inRes, c, "InRes");
-            convertAt(args, 2, fos, c, "FoS");
-            convertAt(args, 3, requests, c, "FiRfResReq");
-        }
-        if (!c.ok) claWrap::printUsage({"lam.calcFiniteElementCriteria(ClaDB,InRes,FoS,FiRfResReq)"});
-        c.check();
-        ownedOutputs outputs;
-        try {
-            femCalc::calcFiniteElementCriteria(nullptr, *db, &lam, inRes, fos, requests,
-                                               outputs.map);
-        } catch (...) {
-            rethrowAfterCleaning(outputs.map, c.name, DRAVIK_FILE, __LINE__);
-        }
-        return resultsHash(c, outputs.map);
-    });
+VALUE cClaLam_calcFiniteElementCriteria(wrapper::call& c, VALUE self, VALUE args) {
+    laminate& lam = selfOf(self, c);
+    dravik::cla::dataBase* db = nullptr;
+    dravik::result* inRes = nullptr;
+    float fos = 1.0f;
+    std::vector<femCalc::fiRfReq> requests;
+    if (RARRAY_LEN(args) != 4) {
+        c.ok = false;
+    } else {
+        convertAt(args, 0, db, c, "ClaDB");
+        convertAt(args, 1, inRes, c, "InRes");
+        convertAt(args, 2, fos, c, "FoS");
+        convertAt(args, 3, requests, c, "FiRfResReq");
+    }
+    if (!c.ok) claWrap::printUsage({"lam.calcFiniteElementCriteria(ClaDB,InRes,FoS,FiRfResReq)"});
+    c.check();
+    ownedOutputs outputs;
+    try {
+        femCalc::calcFiniteElementCriteria(nullptr, *db, &lam, inRes, fos, requests, outputs.map);
+    } catch (...) {
+        rethrowAfterCleaning(outputs.map, c.name, DRAVIK_FILE, __LINE__);
+    }
+    return resultsHash(c, outputs.map);
 }
 
 } // namespace
 
-#define LAM_DEFINE(NAME, WRAPPER, ARITY) CLA_DEFINE(cClaLam, NAME, WRAPPER, ARITY)
-
-void defineClaLamMethods(VALUE cClaLam) {
-    rb_define_singleton_method(cClaLam, "new", RUBY_METHOD_FUNC(cClaLam_new), 0);
-    LAM_DEFINE("initialize", cClaLam_init, 0);
-    LAM_DEFINE("clone", cClaLam_clone, 0);
-    rb_define_module_function(cClaLam, "setMuxMuy", RUBY_METHOD_FUNC(cClaLam_setMuxMuy), 2);
-    rb_define_module_function(cClaLam, "getMuxMuy", RUBY_METHOD_FUNC(cClaLam_getMuxMuy), 0);
-    LAM_DEFINE("Id=", cClaLam_setId, 1);
-    LAM_DEFINE("Id", cClaLam_getId, 0);
-    LAM_DEFINE("clearPlies", cClaLam_clearPlies, 0);
-    LAM_DEFINE("addPly", cClaLam_addPly, -2);
-    LAM_DEFINE("setNbrPlies", cClaLam_setNbrPlies, 1);
-    LAM_DEFINE("setPly", cClaLam_setPly, -2);
-    LAM_DEFINE("getNbrPlies", cClaLam_getNbrPlies, 0);
-    LAM_DEFINE("getPlyData", cClaLam_getPlyData, 1);
-    LAM_DEFINE("clearAllowables", cClaLam_clearAllowables, 0);
-    LAM_DEFINE("insertAllowables", cClaLam_insertAllowables, 1);
-    LAM_DEFINE("fillAllowables", cClaLam_fillAllowables, 1);
-    LAM_DEFINE("getDataAllowables", cClaLam_getDataAllowables, 0);
-    LAM_DEFINE("setRefT", cClaLam_setRefT, 1);
-    LAM_DEFINE("getRefT", cClaLam_getRefT, 0);
-    LAM_DEFINE("setRefH", cClaLam_setRefH, 1);
-    LAM_DEFINE("getRefH", cClaLam_getRefH, 0);
-    LAM_DEFINE("setLaminateIlss", cClaLam_setLaminateIlss, 1);
-    LAM_DEFINE("setAllPliesIlss", cClaLam_setAllPliesIlss, 1);
-    LAM_DEFINE("getUnits", cClaLam_getUnits, 0);
-    LAM_DEFINE("setUnits", cClaLam_setUnits, 1);
-    LAM_DEFINE("changeUnits", cClaLam_changeUnits, 1);
-    LAM_DEFINE("calcLaminateProperties", cClaLam_calcLaminateProperties, 1);
-    LAM_DEFINE("get_thickness", cClaLam_get_thickness, 0);
-    LAM_DEFINE("get_surfacicMass", cClaLam_get_surfacicMass, 0);
-    LAM_DEFINE("get_averageDensity", cClaLam_get_averageDensity, 0);
-    LAM_DEFINE("get_ABBD", cClaLam_get_ABBD, -2);
-    LAM_DEFINE("get_G", cClaLam_get_G, -2);
-    LAM_DEFINE("get_alfaEh1", cClaLam_get_alfaEh1, -2);
-    LAM_DEFINE("get_alfaEh2", cClaLam_get_alfaEh2, -2);
-    LAM_DEFINE("get_alfaEh3", cClaLam_get_alfaEh3, -2);
-    LAM_DEFINE("get_alfaGh1", cClaLam_get_alfaGh1, -2);
-    LAM_DEFINE("get_alfaGh2", cClaLam_get_alfaGh2, -2);
-    LAM_DEFINE("get_betaEh1", cClaLam_get_betaEh1, -2);
-    LAM_DEFINE("get_betaEh2", cClaLam_get_betaEh2, -2);
-    LAM_DEFINE("get_betaEh3", cClaLam_get_betaEh3, -2);
-    LAM_DEFINE("get_betaGh1", cClaLam_get_betaGh1, -2);
-    LAM_DEFINE("get_betaGh2", cClaLam_get_betaGh2, -2);
-    LAM_DEFINE("get_abbd_complMat", cClaLam_get_abbd_complMat, -2);
-    LAM_DEFINE("get_g_complMat", cClaLam_get_g_complMat, -2);
-    LAM_DEFINE("get_alfae0", cClaLam_get_alfae0, -2);
-    LAM_DEFINE("get_alfae1", cClaLam_get_alfae1, -2);
-    LAM_DEFINE("get_alfak0", cClaLam_get_alfak0, -2);
-    LAM_DEFINE("get_alfak1", cClaLam_get_alfak1, -2);
-    LAM_DEFINE("get_alfas0", cClaLam_get_alfas0, -2);
-    LAM_DEFINE("get_alfas1", cClaLam_get_alfas1, -2);
-    LAM_DEFINE("get_betae0", cClaLam_get_betae0, -2);
-    LAM_DEFINE("get_betae1", cClaLam_get_betae1, -2);
-    LAM_DEFINE("get_betak0", cClaLam_get_betak0, -2);
-    LAM_DEFINE("get_betak1", cClaLam_get_betak1, -2);
-    LAM_DEFINE("get_betas0", cClaLam_get_betas0, -2);
-    LAM_DEFINE("get_betas1", cClaLam_get_betas1, -2);
-    LAM_DEFINE("get_engineering", cClaLam_get_engineering, -2);
-    LAM_DEFINE("get_LambdaT", cClaLam_get_LambdaT, -2);
-    LAM_DEFINE("get_R33T", cClaLam_get_R33T, 0);
-    LAM_DEFINE("get_RhoCpH", cClaLam_get_RhoCpH, 0);
-    LAM_DEFINE("get_LambdaH", cClaLam_get_LambdaH, -2);
-    LAM_DEFINE("get_R33H", cClaLam_get_R33H, 0);
-    LAM_DEFINE("calcResponse", cClaLam_calcResponse, -2);
-    LAM_DEFINE("isThermalLoadingDefined", cClaLam_isThermalLoadingDefined, 0);
-    LAM_DEFINE("getDeltaT", cClaLam_getDeltaT, 0);
-    LAM_DEFINE("getT0", cClaLam_getT0, 0);
-    LAM_DEFINE("getGradT", cClaLam_getGradT, 0);
-    LAM_DEFINE("isMoistureLoadingDefined", cClaLam_isMoistureLoadingDefined, 0);
-    LAM_DEFINE("getDeltaH", cClaLam_getDeltaH, 0);
-    LAM_DEFINE("getH0", cClaLam_getH0, 0);
-    LAM_DEFINE("getGradH", cClaLam_getGradH, 0);
-    LAM_DEFINE("isMechanicalLoadingDefined", cClaLam_isMechanicalLoadingDefined, 0);
-    LAM_DEFINE("getNormalForces", cClaLam_getNormalForces, -2);
-    LAM_DEFINE("getMoments", cClaLam_getMoments, -2);
-    LAM_DEFINE("getShearForces", cClaLam_getShearForces, -2);
-    LAM_DEFINE("getNormalStrains", cClaLam_getNormalStrains, -2);
-    LAM_DEFINE("getCurvatures", cClaLam_getCurvatures, -2);
-    LAM_DEFINE("getShearStrains", cClaLam_getShearStrains, -2);
-    LAM_DEFINE("getAverageInPlaneStresses", cClaLam_getAverageInPlaneStresses, -2);
-    LAM_DEFINE("getFlexuralStresses", cClaLam_getFlexuralStresses, -2);
-    LAM_DEFINE("getAverageShearStresses", cClaLam_getAverageShearStresses, -2);
-    LAM_DEFINE("getAverageInPlaneStrains", cClaLam_getAverageInPlaneStrains, -2);
-    LAM_DEFINE("getFlexuralStrains", cClaLam_getFlexuralStrains, -2);
-    LAM_DEFINE("getAverageShearStrains", cClaLam_getAverageShearStrains, -2);
-    LAM_DEFINE("getPliesStrains", cClaLam_getPliesStrains, -2);
-    LAM_DEFINE("getPliesStresses", cClaLam_getPliesStresses, -2);
-    LAM_DEFINE("getPliesMechanicalStrains", cClaLam_getPliesMechanicalStrains, -2);
-    LAM_DEFINE("getPliesStrainsWrtLamAxes", cClaLam_getPliesStrainsWrtLamAxes, -2);
-    LAM_DEFINE("getPliesStressesWrtLamAxes", cClaLam_getPliesStressesWrtLamAxes, -2);
-    LAM_DEFINE("getPliesMechanicalStrainsWrtLamAxes", cClaLam_getPliesMechanicalStrainsWrtLamAxes,
-               -2);
-    LAM_DEFINE("getPliesT", cClaLam_getPliesT, -2);
-    LAM_DEFINE("getPliesDeltaT", cClaLam_getPliesDeltaT, -2);
-    LAM_DEFINE("getPliesH", cClaLam_getPliesH, -2);
-    LAM_DEFINE("getPliesDeltaH", cClaLam_getPliesDeltaH, -2);
-    LAM_DEFINE("getDerived", cClaLam_getDerived, -2);
-    LAM_DEFINE("getMaxDerived", cClaLam_getMaxDerived, -2);
-    LAM_DEFINE("getMinDerived", cClaLam_getMinDerived, -2);
-    LAM_DEFINE("getFailureIndices", cClaLam_getFailureIndices, -2);
-    LAM_DEFINE("getMaxFailureIndices", cClaLam_getMaxFailureIndices, -2);
-    LAM_DEFINE("getMinFailureIndices", cClaLam_getMinFailureIndices, -2);
-    LAM_DEFINE("getReserveFactors", cClaLam_getReserveFactors, -2);
-    LAM_DEFINE("getMaxReserveFactors", cClaLam_getMaxReserveFactors, -2);
-    LAM_DEFINE("getMinReserveFactors", cClaLam_getMinReserveFactors, -2);
-    LAM_DEFINE("calcFiniteElementResponse", cClaLam_calcFiniteElementResponse, -2);
-    LAM_DEFINE("calcFiniteElementCriteria", cClaLam_calcFiniteElementCriteria, -2);
-    LAM_DEFINE("each_ply", cClaLam_each_ply, 0);
-    LAM_DEFINE("initWithNeutralLines", cClaLam_initWithNeutralLines, 1);
-    LAM_DEFINE("getNeutralLines", cClaLam_getNeutralLines, 0);
+void defineClaLamMethods(VALUE klass) {
+    const wrapper::methods m(klass);
+    PELOMARIX_DEFINE(m, singleton, "new", cClaLam_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cClaLam_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cClaLam_clone, 0);
+    PELOMARIX_DEFINE(m, moduleFunction, "setMuxMuy", cClaLam_setMuxMuy, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "getMuxMuy", cClaLam_getMuxMuy, 0);
+    PELOMARIX_DEFINE(m, method, "Id=", cClaLam_setId, 1);
+    PELOMARIX_DEFINE(m, method, "Id", cClaLam_getId, 0);
+    PELOMARIX_DEFINE(m, method, "clearPlies", cClaLam_clearPlies, 0);
+    PELOMARIX_DEFINE(m, method, "addPly", cClaLam_addPly, -2);
+    PELOMARIX_DEFINE(m, method, "setNbrPlies", cClaLam_setNbrPlies, 1);
+    PELOMARIX_DEFINE(m, method, "setPly", cClaLam_setPly, -2);
+    PELOMARIX_DEFINE(m, method, "getNbrPlies", cClaLam_getNbrPlies, 0);
+    PELOMARIX_DEFINE(m, method, "getPlyData", cClaLam_getPlyData, 1);
+    PELOMARIX_DEFINE(m, method, "clearAllowables", cClaLam_clearAllowables, 0);
+    PELOMARIX_DEFINE(m, method, "insertAllowables", cClaLam_insertAllowables, 1);
+    PELOMARIX_DEFINE(m, method, "fillAllowables", cClaLam_fillAllowables, 1);
+    PELOMARIX_DEFINE(m, method, "getDataAllowables", cClaLam_getDataAllowables, 0);
+    PELOMARIX_DEFINE(m, method, "setRefT", cClaLam_setRefT, 1);
+    PELOMARIX_DEFINE(m, method, "getRefT", cClaLam_getRefT, 0);
+    PELOMARIX_DEFINE(m, method, "setRefH", cClaLam_setRefH, 1);
+    PELOMARIX_DEFINE(m, method, "getRefH", cClaLam_getRefH, 0);
+    PELOMARIX_DEFINE(m, method, "setLaminateIlss", cClaLam_setLaminateIlss, 1);
+    PELOMARIX_DEFINE(m, method, "setAllPliesIlss", cClaLam_setAllPliesIlss, 1);
+    PELOMARIX_DEFINE(m, method, "getUnits", cClaLam_getUnits, 0);
+    PELOMARIX_DEFINE(m, method, "setUnits", cClaLam_setUnits, 1);
+    PELOMARIX_DEFINE(m, method, "changeUnits", cClaLam_changeUnits, 1);
+    PELOMARIX_DEFINE(m, method, "calcLaminateProperties", cClaLam_calcLaminateProperties, 1);
+    PELOMARIX_DEFINE(m, method, "get_thickness", cClaLam_get_thickness, 0);
+    PELOMARIX_DEFINE(m, method, "get_surfacicMass", cClaLam_get_surfacicMass, 0);
+    PELOMARIX_DEFINE(m, method, "get_averageDensity", cClaLam_get_averageDensity, 0);
+    PELOMARIX_DEFINE(m, method, "get_ABBD", cClaLam_get_ABBD, -2);
+    PELOMARIX_DEFINE(m, method, "get_G", cClaLam_get_G, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfaEh1", cClaLam_get_alfaEh1, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfaEh2", cClaLam_get_alfaEh2, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfaEh3", cClaLam_get_alfaEh3, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfaGh1", cClaLam_get_alfaGh1, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfaGh2", cClaLam_get_alfaGh2, -2);
+    PELOMARIX_DEFINE(m, method, "get_betaEh1", cClaLam_get_betaEh1, -2);
+    PELOMARIX_DEFINE(m, method, "get_betaEh2", cClaLam_get_betaEh2, -2);
+    PELOMARIX_DEFINE(m, method, "get_betaEh3", cClaLam_get_betaEh3, -2);
+    PELOMARIX_DEFINE(m, method, "get_betaGh1", cClaLam_get_betaGh1, -2);
+    PELOMARIX_DEFINE(m, method, "get_betaGh2", cClaLam_get_betaGh2, -2);
+    PELOMARIX_DEFINE(m, method, "get_abbd_complMat", cClaLam_get_abbd_complMat, -2);
+    PELOMARIX_DEFINE(m, method, "get_g_complMat", cClaLam_get_g_complMat, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfae0", cClaLam_get_alfae0, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfae1", cClaLam_get_alfae1, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfak0", cClaLam_get_alfak0, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfak1", cClaLam_get_alfak1, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfas0", cClaLam_get_alfas0, -2);
+    PELOMARIX_DEFINE(m, method, "get_alfas1", cClaLam_get_alfas1, -2);
+    PELOMARIX_DEFINE(m, method, "get_betae0", cClaLam_get_betae0, -2);
+    PELOMARIX_DEFINE(m, method, "get_betae1", cClaLam_get_betae1, -2);
+    PELOMARIX_DEFINE(m, method, "get_betak0", cClaLam_get_betak0, -2);
+    PELOMARIX_DEFINE(m, method, "get_betak1", cClaLam_get_betak1, -2);
+    PELOMARIX_DEFINE(m, method, "get_betas0", cClaLam_get_betas0, -2);
+    PELOMARIX_DEFINE(m, method, "get_betas1", cClaLam_get_betas1, -2);
+    PELOMARIX_DEFINE(m, method, "get_engineering", cClaLam_get_engineering, -2);
+    PELOMARIX_DEFINE(m, method, "get_LambdaT", cClaLam_get_LambdaT, -2);
+    PELOMARIX_DEFINE(m, method, "get_R33T", cClaLam_get_R33T, 0);
+    PELOMARIX_DEFINE(m, method, "get_RhoCpH", cClaLam_get_RhoCpH, 0);
+    PELOMARIX_DEFINE(m, method, "get_LambdaH", cClaLam_get_LambdaH, -2);
+    PELOMARIX_DEFINE(m, method, "get_R33H", cClaLam_get_R33H, 0);
+    PELOMARIX_DEFINE(m, method, "calcResponse", cClaLam_calcResponse, -2);
+    PELOMARIX_DEFINE(m, method, "isThermalLoadingDefined", cClaLam_isThermalLoadingDefined, 0);
+    PELOMARIX_DEFINE(m, method, "getDeltaT", cClaLam_getDeltaT, 0);
+    PELOMARIX_DEFINE(m, method, "getT0", cClaLam_getT0, 0);
+    PELOMARIX_DEFINE(m, method, "getGradT", cClaLam_getGradT, 0);
+    PELOMARIX_DEFINE(m, method, "isMoistureLoadingDefined", cClaLam_isMoistureLoadingDefined, 0);
+    PELOMARIX_DEFINE(m, method, "getDeltaH", cClaLam_getDeltaH, 0);
+    PELOMARIX_DEFINE(m, method, "getH0", cClaLam_getH0, 0);
+    PELOMARIX_DEFINE(m, method, "getGradH", cClaLam_getGradH, 0);
+    PELOMARIX_DEFINE(m, method, "isMechanicalLoadingDefined", cClaLam_isMechanicalLoadingDefined,
+                     0);
+    PELOMARIX_DEFINE(m, method, "getNormalForces", cClaLam_getNormalForces, -2);
+    PELOMARIX_DEFINE(m, method, "getMoments", cClaLam_getMoments, -2);
+    PELOMARIX_DEFINE(m, method, "getShearForces", cClaLam_getShearForces, -2);
+    PELOMARIX_DEFINE(m, method, "getNormalStrains", cClaLam_getNormalStrains, -2);
+    PELOMARIX_DEFINE(m, method, "getCurvatures", cClaLam_getCurvatures, -2);
+    PELOMARIX_DEFINE(m, method, "getShearStrains", cClaLam_getShearStrains, -2);
+    PELOMARIX_DEFINE(m, method, "getAverageInPlaneStresses", cClaLam_getAverageInPlaneStresses, -2);
+    PELOMARIX_DEFINE(m, method, "getFlexuralStresses", cClaLam_getFlexuralStresses, -2);
+    PELOMARIX_DEFINE(m, method, "getAverageShearStresses", cClaLam_getAverageShearStresses, -2);
+    PELOMARIX_DEFINE(m, method, "getAverageInPlaneStrains", cClaLam_getAverageInPlaneStrains, -2);
+    PELOMARIX_DEFINE(m, method, "getFlexuralStrains", cClaLam_getFlexuralStrains, -2);
+    PELOMARIX_DEFINE(m, method, "getAverageShearStrains", cClaLam_getAverageShearStrains, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesStrains", cClaLam_getPliesStrains, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesStresses", cClaLam_getPliesStresses, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesMechanicalStrains", cClaLam_getPliesMechanicalStrains, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesStrainsWrtLamAxes", cClaLam_getPliesStrainsWrtLamAxes, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesStressesWrtLamAxes", cClaLam_getPliesStressesWrtLamAxes,
+                     -2);
+    PELOMARIX_DEFINE(m, method, "getPliesMechanicalStrainsWrtLamAxes",
+                     cClaLam_getPliesMechanicalStrainsWrtLamAxes, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesT", cClaLam_getPliesT, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesDeltaT", cClaLam_getPliesDeltaT, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesH", cClaLam_getPliesH, -2);
+    PELOMARIX_DEFINE(m, method, "getPliesDeltaH", cClaLam_getPliesDeltaH, -2);
+    PELOMARIX_DEFINE(m, method, "getDerived", cClaLam_getDerived, -2);
+    PELOMARIX_DEFINE(m, method, "getMaxDerived", cClaLam_getMaxDerived, -2);
+    PELOMARIX_DEFINE(m, method, "getMinDerived", cClaLam_getMinDerived, -2);
+    PELOMARIX_DEFINE(m, method, "getFailureIndices", cClaLam_getFailureIndices, -2);
+    PELOMARIX_DEFINE(m, method, "getMaxFailureIndices", cClaLam_getMaxFailureIndices, -2);
+    PELOMARIX_DEFINE(m, method, "getMinFailureIndices", cClaLam_getMinFailureIndices, -2);
+    PELOMARIX_DEFINE(m, method, "getReserveFactors", cClaLam_getReserveFactors, -2);
+    PELOMARIX_DEFINE(m, method, "getMaxReserveFactors", cClaLam_getMaxReserveFactors, -2);
+    PELOMARIX_DEFINE(m, method, "getMinReserveFactors", cClaLam_getMinReserveFactors, -2);
+    PELOMARIX_DEFINE(m, method, "calcFiniteElementResponse", cClaLam_calcFiniteElementResponse, -2);
+    PELOMARIX_DEFINE(m, method, "calcFiniteElementCriteria", cClaLam_calcFiniteElementCriteria, -2);
+    PELOMARIX_DEFINE(m, method, "each_ply", cClaLam_each_ply, 0);
+    PELOMARIX_DEFINE(m, method, "initWithNeutralLines", cClaLam_initWithNeutralLines, 1);
+    PELOMARIX_DEFINE(m, method, "getNeutralLines", cClaLam_getNeutralLines, 0);
 }

@@ -14,6 +14,7 @@
 
 namespace {
 
+using dravik::cla::idfier;
 using dravik::cla::load;
 
 typedef std::map<std::string, std::string> textMap;
@@ -39,40 +40,80 @@ load& selfAndCount(VALUE self, VALUE args, long least, long most, wrapper::call&
 
 // --- life cycle and identifier -----------------------------------------
 
-CLA_LIFECYCLE(cClaLoad, load)
-CLA_ID_METHODS(cClaLoad, load, "DIdBId")
+VALUE cClaLoad_new(wrapper::call& c, VALUE) {
+    return claWrap::newObject<load>(c);
+}
+
+VALUE cClaLoad_init(wrapper::call& c, VALUE self) {
+    return claWrap::checkedSelf<load>(c, self);
+}
+
+VALUE cClaLoad_clone(wrapper::call& c, VALUE self) {
+    return claWrap::copyOf<load>(c, self);
+}
+VALUE cClaLoad_setId(wrapper::call& c, VALUE self, VALUE id) {
+    return claWrap::setId<load>(c, self, id, "DIdBId");
+}
+
+VALUE cClaLoad_getId(wrapper::call& c, VALUE self) {
+    return claWrap::getId<load>(c, self);
+}
 
 // --- thermal and moisture loadings ---------------------------------------
 // [type name, value at the bottom face (, value at the top face)]: with one
 // value the loading is uniform.
 
-#define CLALOAD_FACES(SET, SETCORE, INF, SUP, GETINF, GETSUP, ISDEF, UNSET)                      \
-    VALUE cClaLoad_##SET(VALUE self, VALUE args) {                                               \
-        return CLA_WRAP("cClaLoad_" #SET, [&](wrapper::call& c) -> VALUE {                 \
-            load& ld = selfAndCount(self, args, 2, 3, c);                                        \
-            std::string type;                                                                    \
-            float inf = 0.0f, sup = 0.0f;                                                        \
-            VALUE e = rb_ary_entry(args, 0);                                                     \
-            args::convert(e, type, c.name, "LdType", c.ok);                                      \
-            e = rb_ary_entry(args, 1);                                                           \
-            args::convert(e, inf, c.name, INF, c.ok);                                            \
-            sup = inf;                                                                           \
-            if (RARRAY_LEN(args) == 3) {                                                         \
-                e = rb_ary_entry(args, 2);                                                       \
-                args::convert(e, sup, c.name, SUP, c.ok);                                        \
-            }                                                                                    \
-            c.check();                                                                           \
-            ld.SETCORE(type, inf, sup);                                                          \
-            return Qnil;                                                                         \
-        });                                                                                      \
-    }                                                                                            \
-    CLA_METHOD0(cClaLoad_##GETINF, load, return conversion(obj.GETINF());)                      \
-    CLA_METHOD0(cClaLoad_##GETSUP, load, return conversion(obj.GETSUP());)                      \
-    CLA_METHOD0(cClaLoad_##ISDEF, load, return conversion(obj.ISDEF());)                        \
-    CLA_METHOD0(cClaLoad_##UNSET, load, obj.UNSET(); return Qnil;)
+// setT and setH: infName and supName name the two values.
+VALUE setFaces(wrapper::call& c, VALUE self, VALUE argv, const char* infName, const char* supName,
+               void (load::*set)(const std::string&, float, float)) {
+    load& ld = selfAndCount(self, argv, 2, 3, c);
+    std::string type;
+    float inf = 0.0f, sup = 0.0f;
+    VALUE e = rb_ary_entry(argv, 0);
+    args::convert(e, type, c.name, "LdType", c.ok);
+    e = rb_ary_entry(argv, 1);
+    args::convert(e, inf, c.name, infName, c.ok);
+    sup = inf;
+    if (RARRAY_LEN(argv) == 3) {
+        e = rb_ary_entry(argv, 2);
+        args::convert(e, sup, c.name, supName, c.ok);
+    }
+    c.check();
+    (ld.*set)(type, inf, sup);
+    return Qnil;
+}
 
-CLALOAD_FACES(setT, setTinfsup, "Tinf", "Tsup", getTinf, getTsup, isTdefined, unsetT)
-CLALOAD_FACES(setH, setHinfsup, "Hinf", "Hsup", getHinf, getHsup, isHdefined, unsetH)
+VALUE cClaLoad_setT(wrapper::call& c, VALUE self, VALUE argv) {
+    return setFaces(c, self, argv, "Tinf", "Tsup", &load::setTinfsup);
+}
+VALUE cClaLoad_getTinf(wrapper::call& c, VALUE self) {
+    return accessors::get<load>(c, self, &load::getTinf);
+}
+VALUE cClaLoad_getTsup(wrapper::call& c, VALUE self) {
+    return accessors::get<load>(c, self, &load::getTsup);
+}
+VALUE cClaLoad_isTdefined(wrapper::call& c, VALUE self) {
+    return accessors::get<load>(c, self, &load::isTdefined);
+}
+VALUE cClaLoad_unsetT(wrapper::call& c, VALUE self) {
+    return accessors::act<load>(c, self, &load::unsetT);
+}
+
+VALUE cClaLoad_setH(wrapper::call& c, VALUE self, VALUE argv) {
+    return setFaces(c, self, argv, "Hinf", "Hsup", &load::setHinfsup);
+}
+VALUE cClaLoad_getHinf(wrapper::call& c, VALUE self) {
+    return accessors::get<load>(c, self, &load::getHinf);
+}
+VALUE cClaLoad_getHsup(wrapper::call& c, VALUE self) {
+    return accessors::get<load>(c, self, &load::getHsup);
+}
+VALUE cClaLoad_isHdefined(wrapper::call& c, VALUE self) {
+    return accessors::get<load>(c, self, &load::isHdefined);
+}
+VALUE cClaLoad_unsetH(wrapper::call& c, VALUE self) {
+    return accessors::act<load>(c, self, &load::unsetH);
+}
 
 // --- mechanical components -----------------------------------------------
 // [values (, type name...)]: a type not given is "FM".
@@ -106,15 +147,15 @@ VALUE setComponents(VALUE self, VALUE args, componentGroup group, wrapper::call&
     return Qnil;
 }
 
-#define CLALOAD_COMPONENTS(METHOD, GROUP)                                                        \
-    VALUE cClaLoad_##METHOD(VALUE self, VALUE args) {                                            \
-        return CLA_WRAP("cClaLoad_" #METHOD,                                                     \
-                        [&](wrapper::call& c) { return setComponents(self, args, GROUP, c); });  \
-    }
-
-CLALOAD_COMPONENTS(setMembrane, membrane)
-CLALOAD_COMPONENTS(setFlexural, flexural)
-CLALOAD_COMPONENTS(setOutOfPlane, outOfPlane)
+VALUE cClaLoad_setMembrane(wrapper::call& c, VALUE self, VALUE argv) {
+    return setComponents(self, argv, membrane, c);
+}
+VALUE cClaLoad_setFlexural(wrapper::call& c, VALUE self, VALUE argv) {
+    return setComponents(self, argv, flexural, c);
+}
+VALUE cClaLoad_setOutOfPlane(wrapper::call& c, VALUE self, VALUE argv) {
+    return setComponents(self, argv, outOfPlane, c);
+}
 
 // [[values...], type name...]
 VALUE components(const dravik::algebra::vectorN& values, std::initializer_list<const std::string*> types) {
@@ -131,111 +172,186 @@ VALUE components(const dravik::algebra::vectorN& values, std::initializer_list<c
     return out;
 }
 
-CLA_METHOD0(cClaLoad_getMembrane, load, dravik::algebra::vectorN v; std::string t1, t2, t3;
-            obj.getMembrane(v, t1, t2, t3); return components(v, {&t1, &t2, &t3});)
-CLA_METHOD0(cClaLoad_getFlexural, load, dravik::algebra::vectorN v; std::string t1, t2, t3;
-            obj.getFlexural(v, t1, t2, t3); return components(v, {&t1, &t2, &t3});)
-CLA_METHOD0(cClaLoad_getOutOfPlane, load, dravik::algebra::vectorN v; std::string t1, t2;
-            obj.getOutOfPlane(v, t1, t2); return components(v, {&t1, &t2});)
+VALUE cClaLoad_getMembrane(wrapper::call& c, VALUE self) {
+    dravik::algebra::vectorN v;
+    std::string t1, t2, t3;
+    wrapper::receiver<load>(c, self)->getMembrane(v, t1, t2, t3);
+    return components(v, {&t1, &t2, &t3});
+}
+VALUE cClaLoad_getFlexural(wrapper::call& c, VALUE self) {
+    dravik::algebra::vectorN v;
+    std::string t1, t2, t3;
+    wrapper::receiver<load>(c, self)->getFlexural(v, t1, t2, t3);
+    return components(v, {&t1, &t2, &t3});
+}
+VALUE cClaLoad_getOutOfPlane(wrapper::call& c, VALUE self) {
+    dravik::algebra::vectorN v;
+    std::string t1, t2;
+    wrapper::receiver<load>(c, self)->getOutOfPlane(v, t1, t2);
+    return components(v, {&t1, &t2});
+}
 
 // --- linear combination ----------------------------------------------------
 // The core operation combines into a new load and leaves the receiver as it
 // was on failure; the receiver may be among the loads combined.
 
-VALUE cClaLoad_setToCombili(VALUE self, VALUE rubyRefT, VALUE rubyRefH, VALUE rubyFactors,
-                            VALUE rubyLoads) {
-    return CLA_WRAP("cClaLoad_setToCombili", [&](wrapper::call& c) -> VALUE {
-        load* ld = nullptr;
-        float refT = 0.0f, refH = 0.0f;
-        floatList factors;
-        loadList loads;
-        args::convert(self, ld, c.name, "Self", c.ok);
-        args::convert(rubyRefT, refT, c.name, "RefT", c.ok);
-        args::convert(rubyRefH, refH, c.name, "RefH", c.ok);
-        args::convert(rubyFactors, factors, c.name, "Factors", c.ok);
-        args::convert(rubyLoads, loads, c.name, "Elems", c.ok);
-        c.check();
-        ld->setToCombili(refT, refH, factors, loads);
-        return Qnil;
-    });
+VALUE cClaLoad_setToCombili(wrapper::call& c, VALUE self, VALUE rubyRefT, VALUE rubyRefH,
+                            VALUE rubyFactors, VALUE rubyLoads) {
+    load* ld = nullptr;
+    float refT = 0.0f, refH = 0.0f;
+    floatList factors;
+    loadList loads;
+    args::convert(self, ld, c.name, "Self", c.ok);
+    args::convert(rubyRefT, refT, c.name, "RefT", c.ok);
+    args::convert(rubyRefH, refH, c.name, "RefH", c.ok);
+    args::convert(rubyFactors, factors, c.name, "Factors", c.ok);
+    args::convert(rubyLoads, loads, c.name, "Elems", c.ok);
+    c.check();
+    ld->setToCombili(refT, refH, factors, loads);
+    return Qnil;
 }
 
 // --- finite-element shell results ------------------------------------------
 // Results enter and leave the load only as copies.
 
-#define CLALOAD_SHELL(KIND)                                                                      \
-    CLA_METHOD1(cClaLoad_setShell##KIND, load, dravik::result*, "res",                           \
-                obj.setShell##KIND(*arg); return Qnil;)                                          \
-    CLA_METHOD0(cClaLoad_getShell##KIND##Copy, load,                                             \
-                const dravik::result* held = obj.getShell##KIND();                               \
-                if (held == nullptr) return Qnil;                                                \
-                return c.wrap(cResult, resultDataType, c.make<dravik::result>(*held));)          \
-    CLA_METHOD0(cClaLoad_clearShell##KIND, load, obj.clearShell##KIND(); return Qnil;)
+VALUE setShell(wrapper::call& c, VALUE self, VALUE res, void (load::*set)(const dravik::result&)) {
+    dravik::result* r = nullptr;
+    (accessors::receiverAnd<load>(c, self, res, "res", r)->*set)(*r);
+    return Qnil;
+}
 
-CLALOAD_SHELL(Forces)
-CLALOAD_SHELL(Moments)
-CLALOAD_SHELL(Strains)
-CLALOAD_SHELL(Curvatures)
-CLALOAD_SHELL(Temperatures)
-CLALOAD_SHELL(Moistures)
+// A new Result owning a copy of the load's result, or nil.
+VALUE shellCopy(wrapper::call& c, VALUE self, const dravik::result* (load::*get)() const) {
+    const dravik::result* held = (wrapper::receiver<load>(c, self)->*get)();
+    if (held == nullptr) return Qnil;
+    return c.wrap(cResult, resultDataType, c.make<dravik::result>(*held));
+}
+
+VALUE cClaLoad_setShellForces(wrapper::call& c, VALUE self, VALUE res) {
+    return setShell(c, self, res, &load::setShellForces);
+}
+VALUE cClaLoad_getShellForcesCopy(wrapper::call& c, VALUE self) {
+    return shellCopy(c, self, &load::getShellForces);
+}
+VALUE cClaLoad_clearShellForces(wrapper::call& c, VALUE self) {
+    return accessors::act<load>(c, self, &load::clearShellForces);
+}
+
+VALUE cClaLoad_setShellMoments(wrapper::call& c, VALUE self, VALUE res) {
+    return setShell(c, self, res, &load::setShellMoments);
+}
+VALUE cClaLoad_getShellMomentsCopy(wrapper::call& c, VALUE self) {
+    return shellCopy(c, self, &load::getShellMoments);
+}
+VALUE cClaLoad_clearShellMoments(wrapper::call& c, VALUE self) {
+    return accessors::act<load>(c, self, &load::clearShellMoments);
+}
+
+VALUE cClaLoad_setShellStrains(wrapper::call& c, VALUE self, VALUE res) {
+    return setShell(c, self, res, &load::setShellStrains);
+}
+VALUE cClaLoad_getShellStrainsCopy(wrapper::call& c, VALUE self) {
+    return shellCopy(c, self, &load::getShellStrains);
+}
+VALUE cClaLoad_clearShellStrains(wrapper::call& c, VALUE self) {
+    return accessors::act<load>(c, self, &load::clearShellStrains);
+}
+
+VALUE cClaLoad_setShellCurvatures(wrapper::call& c, VALUE self, VALUE res) {
+    return setShell(c, self, res, &load::setShellCurvatures);
+}
+VALUE cClaLoad_getShellCurvaturesCopy(wrapper::call& c, VALUE self) {
+    return shellCopy(c, self, &load::getShellCurvatures);
+}
+VALUE cClaLoad_clearShellCurvatures(wrapper::call& c, VALUE self) {
+    return accessors::act<load>(c, self, &load::clearShellCurvatures);
+}
+
+VALUE cClaLoad_setShellTemperatures(wrapper::call& c, VALUE self, VALUE res) {
+    return setShell(c, self, res, &load::setShellTemperatures);
+}
+VALUE cClaLoad_getShellTemperaturesCopy(wrapper::call& c, VALUE self) {
+    return shellCopy(c, self, &load::getShellTemperatures);
+}
+VALUE cClaLoad_clearShellTemperatures(wrapper::call& c, VALUE self) {
+    return accessors::act<load>(c, self, &load::clearShellTemperatures);
+}
+
+VALUE cClaLoad_setShellMoistures(wrapper::call& c, VALUE self, VALUE res) {
+    return setShell(c, self, res, &load::setShellMoistures);
+}
+VALUE cClaLoad_getShellMoisturesCopy(wrapper::call& c, VALUE self) {
+    return shellCopy(c, self, &load::getShellMoistures);
+}
+VALUE cClaLoad_clearShellMoistures(wrapper::call& c, VALUE self) {
+    return accessors::act<load>(c, self, &load::clearShellMoistures);
+}
 
 // --- units and neutral lines --------------------------------------------------
 
-CLA_METHOD0(cClaLoad_getUnits, load, textMap units; obj.getUnits(units);
-            return conversion(units);)
-CLA_METHOD1(cClaLoad_setUnits, load, textMap, "DATA", obj.setUnits(arg); return Qnil;)
-CLA_METHOD1(cClaLoad_changeUnits, load, textMap, "DATA", obj.changeUnits(arg); return Qnil;)
-CLA_METHOD1(cClaLoad_initWithNeutralLines, load, textList, "Lines", obj.scanNeutralLines(arg);
-            return Qnil;)
-CLA_METHOD0(cClaLoad_getNeutralLines, load, textList lines; obj.getNeutralLines(lines);
-            return conversion(lines);)
+VALUE cClaLoad_getUnits(wrapper::call& c, VALUE self) {
+    return accessors::fill<load, textMap>(c, self, &load::getUnits);
+}
+VALUE cClaLoad_setUnits(wrapper::call& c, VALUE self, VALUE data) {
+    return accessors::set<load, textMap>(c, self, data, "DATA", &load::setUnits, false);
+}
+VALUE cClaLoad_changeUnits(wrapper::call& c, VALUE self, VALUE data) {
+    return accessors::set<load, textMap>(c, self, data, "DATA", &load::changeUnits, false);
+}
+VALUE cClaLoad_initWithNeutralLines(wrapper::call& c, VALUE self, VALUE lines) {
+    return accessors::set<load, textList>(c, self, lines, "Lines", &load::scanNeutralLines, false);
+}
+VALUE cClaLoad_getNeutralLines(wrapper::call& c, VALUE self) {
+    return accessors::fill<load, textList>(c, self, &load::getNeutralLines);
+}
 
 } // namespace
 
 void defineClaLoadMethods(VALUE k) {
-    rb_define_singleton_method(k, "new", RUBY_METHOD_FUNC(cClaLoad_new), 0);
-    CLA_DEFINE(k, "initialize", cClaLoad_init, 0);
-    CLA_DEFINE(k, "clone", cClaLoad_clone, 0);
-    CLA_DEFINE(k, "Id=", cClaLoad_setId, 1);
-    CLA_DEFINE(k, "Id", cClaLoad_getId, 0);
-    CLA_DEFINE(k, "setT", cClaLoad_setT, -2);
-    CLA_DEFINE(k, "getTinf", cClaLoad_getTinf, 0);
-    CLA_DEFINE(k, "getTsup", cClaLoad_getTsup, 0);
-    CLA_DEFINE(k, "isTdefined", cClaLoad_isTdefined, 0);
-    CLA_DEFINE(k, "unsetT", cClaLoad_unsetT, 0);
-    CLA_DEFINE(k, "setH", cClaLoad_setH, -2);
-    CLA_DEFINE(k, "getHinf", cClaLoad_getHinf, 0);
-    CLA_DEFINE(k, "getHsup", cClaLoad_getHsup, 0);
-    CLA_DEFINE(k, "isHdefined", cClaLoad_isHdefined, 0);
-    CLA_DEFINE(k, "unsetH", cClaLoad_unsetH, 0);
-    CLA_DEFINE(k, "setMembrane", cClaLoad_setMembrane, -2);
-    CLA_DEFINE(k, "setFlexural", cClaLoad_setFlexural, -2);
-    CLA_DEFINE(k, "setOutOfPlane", cClaLoad_setOutOfPlane, -2);
-    CLA_DEFINE(k, "getMembrane", cClaLoad_getMembrane, 0);
-    CLA_DEFINE(k, "getFlexural", cClaLoad_getFlexural, 0);
-    CLA_DEFINE(k, "getOutOfPlane", cClaLoad_getOutOfPlane, 0);
-    CLA_DEFINE(k, "setToCombili", cClaLoad_setToCombili, 4);
-    CLA_DEFINE(k, "setShellForces", cClaLoad_setShellForces, 1);
-    CLA_DEFINE(k, "getShellForcesCopy", cClaLoad_getShellForcesCopy, 0);
-    CLA_DEFINE(k, "clearShellForces", cClaLoad_clearShellForces, 0);
-    CLA_DEFINE(k, "setShellMoments", cClaLoad_setShellMoments, 1);
-    CLA_DEFINE(k, "getShellMomentsCopy", cClaLoad_getShellMomentsCopy, 0);
-    CLA_DEFINE(k, "clearShellMoments", cClaLoad_clearShellMoments, 0);
-    CLA_DEFINE(k, "setShellStrains", cClaLoad_setShellStrains, 1);
-    CLA_DEFINE(k, "getShellStrainsCopy", cClaLoad_getShellStrainsCopy, 0);
-    CLA_DEFINE(k, "clearShellStrains", cClaLoad_clearShellStrains, 0);
-    CLA_DEFINE(k, "setShellCurvatures", cClaLoad_setShellCurvatures, 1);
-    CLA_DEFINE(k, "getShellCurvaturesCopy", cClaLoad_getShellCurvaturesCopy, 0);
-    CLA_DEFINE(k, "clearShellCurvatures", cClaLoad_clearShellCurvatures, 0);
-    CLA_DEFINE(k, "setShellTemperatures", cClaLoad_setShellTemperatures, 1);
-    CLA_DEFINE(k, "getShellTemperaturesCopy", cClaLoad_getShellTemperaturesCopy, 0);
-    CLA_DEFINE(k, "clearShellTemperatures", cClaLoad_clearShellTemperatures, 0);
-    CLA_DEFINE(k, "setShellMoistures", cClaLoad_setShellMoistures, 1);
-    CLA_DEFINE(k, "getShellMoisturesCopy", cClaLoad_getShellMoisturesCopy, 0);
-    CLA_DEFINE(k, "clearShellMoistures", cClaLoad_clearShellMoistures, 0);
-    CLA_DEFINE(k, "getUnits", cClaLoad_getUnits, 0);
-    CLA_DEFINE(k, "setUnits", cClaLoad_setUnits, 1);
-    CLA_DEFINE(k, "changeUnits", cClaLoad_changeUnits, 1);
-    CLA_DEFINE(k, "initWithNeutralLines", cClaLoad_initWithNeutralLines, 1);
-    CLA_DEFINE(k, "getNeutralLines", cClaLoad_getNeutralLines, 0);
+    const wrapper::methods m(k);
+    PELOMARIX_DEFINE(m, singleton, "new", cClaLoad_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cClaLoad_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cClaLoad_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Id=", cClaLoad_setId, 1);
+    PELOMARIX_DEFINE(m, method, "Id", cClaLoad_getId, 0);
+    PELOMARIX_DEFINE(m, method, "setT", cClaLoad_setT, -2);
+    PELOMARIX_DEFINE(m, method, "getTinf", cClaLoad_getTinf, 0);
+    PELOMARIX_DEFINE(m, method, "getTsup", cClaLoad_getTsup, 0);
+    PELOMARIX_DEFINE(m, method, "isTdefined", cClaLoad_isTdefined, 0);
+    PELOMARIX_DEFINE(m, method, "unsetT", cClaLoad_unsetT, 0);
+    PELOMARIX_DEFINE(m, method, "setH", cClaLoad_setH, -2);
+    PELOMARIX_DEFINE(m, method, "getHinf", cClaLoad_getHinf, 0);
+    PELOMARIX_DEFINE(m, method, "getHsup", cClaLoad_getHsup, 0);
+    PELOMARIX_DEFINE(m, method, "isHdefined", cClaLoad_isHdefined, 0);
+    PELOMARIX_DEFINE(m, method, "unsetH", cClaLoad_unsetH, 0);
+    PELOMARIX_DEFINE(m, method, "setMembrane", cClaLoad_setMembrane, -2);
+    PELOMARIX_DEFINE(m, method, "setFlexural", cClaLoad_setFlexural, -2);
+    PELOMARIX_DEFINE(m, method, "setOutOfPlane", cClaLoad_setOutOfPlane, -2);
+    PELOMARIX_DEFINE(m, method, "getMembrane", cClaLoad_getMembrane, 0);
+    PELOMARIX_DEFINE(m, method, "getFlexural", cClaLoad_getFlexural, 0);
+    PELOMARIX_DEFINE(m, method, "getOutOfPlane", cClaLoad_getOutOfPlane, 0);
+    PELOMARIX_DEFINE(m, method, "setToCombili", cClaLoad_setToCombili, 4);
+    PELOMARIX_DEFINE(m, method, "setShellForces", cClaLoad_setShellForces, 1);
+    PELOMARIX_DEFINE(m, method, "getShellForcesCopy", cClaLoad_getShellForcesCopy, 0);
+    PELOMARIX_DEFINE(m, method, "clearShellForces", cClaLoad_clearShellForces, 0);
+    PELOMARIX_DEFINE(m, method, "setShellMoments", cClaLoad_setShellMoments, 1);
+    PELOMARIX_DEFINE(m, method, "getShellMomentsCopy", cClaLoad_getShellMomentsCopy, 0);
+    PELOMARIX_DEFINE(m, method, "clearShellMoments", cClaLoad_clearShellMoments, 0);
+    PELOMARIX_DEFINE(m, method, "setShellStrains", cClaLoad_setShellStrains, 1);
+    PELOMARIX_DEFINE(m, method, "getShellStrainsCopy", cClaLoad_getShellStrainsCopy, 0);
+    PELOMARIX_DEFINE(m, method, "clearShellStrains", cClaLoad_clearShellStrains, 0);
+    PELOMARIX_DEFINE(m, method, "setShellCurvatures", cClaLoad_setShellCurvatures, 1);
+    PELOMARIX_DEFINE(m, method, "getShellCurvaturesCopy", cClaLoad_getShellCurvaturesCopy, 0);
+    PELOMARIX_DEFINE(m, method, "clearShellCurvatures", cClaLoad_clearShellCurvatures, 0);
+    PELOMARIX_DEFINE(m, method, "setShellTemperatures", cClaLoad_setShellTemperatures, 1);
+    PELOMARIX_DEFINE(m, method, "getShellTemperaturesCopy", cClaLoad_getShellTemperaturesCopy, 0);
+    PELOMARIX_DEFINE(m, method, "clearShellTemperatures", cClaLoad_clearShellTemperatures, 0);
+    PELOMARIX_DEFINE(m, method, "setShellMoistures", cClaLoad_setShellMoistures, 1);
+    PELOMARIX_DEFINE(m, method, "getShellMoisturesCopy", cClaLoad_getShellMoisturesCopy, 0);
+    PELOMARIX_DEFINE(m, method, "clearShellMoistures", cClaLoad_clearShellMoistures, 0);
+    PELOMARIX_DEFINE(m, method, "getUnits", cClaLoad_getUnits, 0);
+    PELOMARIX_DEFINE(m, method, "setUnits", cClaLoad_setUnits, 1);
+    PELOMARIX_DEFINE(m, method, "changeUnits", cClaLoad_changeUnits, 1);
+    PELOMARIX_DEFINE(m, method, "initWithNeutralLines", cClaLoad_initWithNeutralLines, 1);
+    PELOMARIX_DEFINE(m, method, "getNeutralLines", cClaLoad_getNeutralLines, 0);
 }

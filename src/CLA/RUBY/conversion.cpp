@@ -8,13 +8,6 @@
 #include <climits>
 #include <sstream>
 
-// Every Ruby allocation below runs protected (a failure surfaces as a Ruby
-// exit through the wrapper frame); the lambdas handed to protect own nothing.
-#define CLA_CONVERSION_TRACE(FUNC)                                                               \
-    catch (...) {                                                                                \
-        ::args::traceFailure((FUNC), DRAVIK_FILE, __LINE__);                                     \
-    }
-
 namespace {
 
 // Texts up to their first zero byte, as every text conversion.
@@ -49,8 +42,9 @@ VALUE conversion_idfier(const dravik::cla::idfier& id) {
             if (!id.strId.empty()) return newString(id.strId);
             return Qnil;
         });
+    } catch (...) {
+        args::traceFailure("conversion_idfier", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERSION_TRACE("conversion_idfier")
 }
 
 const std::string& str_conversion_idfier(const dravik::cla::idfier& id) {
@@ -69,8 +63,9 @@ const std::string& str_conversion_idfier(const dravik::cla::idfier& id) {
             os << "nil";
         text = os.str();
         return text;
+    } catch (...) {
+        args::traceFailure("str_conversion_idfier", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERSION_TRACE("str_conversion_idfier")
 }
 
 VALUE conversion(const std::map<dravik::cla::idfier, std::vector<float> >& table) {
@@ -85,8 +80,9 @@ VALUE conversion(const std::map<dravik::cla::idfier, std::vector<float> >& table
             }
             return rows;
         });
+    } catch (...) {
+        args::traceFailure("conversion", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERSION_TRACE("conversion")
 }
 
 VALUE conversion(const std::map<dravik::cla::idfier, float>& table) {
@@ -101,8 +97,9 @@ VALUE conversion(const std::map<dravik::cla::idfier, float>& table) {
             }
             return rows;
         });
+    } catch (...) {
+        args::traceFailure("conversion", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERSION_TRACE("conversion")
 }
 
 VALUE conversion(const std::map<dravik::cla::idfier, dravik::algebra::vectorN>& table) {
@@ -119,8 +116,9 @@ VALUE conversion(const std::map<dravik::cla::idfier, dravik::algebra::vectorN>& 
             }
             return rows;
         });
+    } catch (...) {
+        args::traceFailure("conversion", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERSION_TRACE("conversion")
 }
 
 VALUE conversion(const std::vector<std::string>& names,
@@ -144,6 +142,7 @@ VALUE conversion(const std::vector<std::string>& names,
             }
             return rows;
         });
+    } catch (...) {
+        args::traceFailure("conversion", DRAVIK_FILE, __LINE__);
     }
-    CLA_CONVERSION_TRACE("conversion")
 }

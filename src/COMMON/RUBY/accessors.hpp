@@ -1,18 +1,14 @@
 #ifndef PELOMARIX_COMMON_RUBY_ACCESSORS_HPP
 #define PELOMARIX_COMMON_RUBY_ACCESSORS_HPP
 
-// The bodies of the wrappers that only read or set one thing of their
-// receiver, and the macros that define a whole wrapper around a body
-// helper.
+// Accessor templates: the bodies of the methods that only read or set one
+// thing of their receiver, from a member pointer of its core class. The
+// templates convert Self and the argument before stopping, so that a call
+// refusing both reports both, as the hand-written methods do:
 //
-// The macros expand in the caller's file, so that each wrapper is still
-// defined, and its failures traced, there (PELOMARIX_WRAP names the source
-// file of its expansion). FN is the wrapper's C name, which is also its
-// function text; HELPER is called with the call, self and the wrapper's
-// arguments in order, then with the macro's extra arguments.
-//
-// The helpers convert Self and the argument before stopping, so that a call
-// refusing both reports both, as the hand-written wrappers do.
+//     VALUE cGroup_getName(wrapper::call& c, VALUE self) {
+//         return accessors::get<dravik::group>(c, self, &dravik::group::getName);
+//     }
 
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/conversion.hpp"
@@ -21,45 +17,6 @@
 #include <cstdio>
 #include <set>
 #include <vector>
-
-#define PELOMARIX_METHOD0(FN, HELPER, ...)                                                       \
-    VALUE FN(VALUE self) {                                                                       \
-        return PELOMARIX_WRAP(#FN,                                                               \
-                              [&](wrapper::call& c) { return HELPER(c, self, ##__VA_ARGS__); }); \
-    }
-
-#define PELOMARIX_METHOD1(FN, HELPER, ...)                                                       \
-    VALUE FN(VALUE self, VALUE a1) {                                                             \
-        return PELOMARIX_WRAP(                                                                   \
-            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, ##__VA_ARGS__); });          \
-    }
-
-#define PELOMARIX_METHOD2(FN, HELPER, ...)                                                       \
-    VALUE FN(VALUE self, VALUE a1, VALUE a2) {                                                   \
-        return PELOMARIX_WRAP(                                                                   \
-            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, a2, ##__VA_ARGS__); });        \
-    }
-
-#define PELOMARIX_METHOD3(FN, HELPER, ...)                                                       \
-    VALUE FN(VALUE self, VALUE a1, VALUE a2, VALUE a3) {                                         \
-        return PELOMARIX_WRAP(                                                                   \
-            #FN, [&](wrapper::call& c) { return HELPER(c, self, a1, a2, a3, ##__VA_ARGS__); });    \
-    }
-
-// The wrappers of the receiver's own queries and actions: T is the core
-// class of the receiver, METHOD its method.
-#define PELOMARIX_GETTER(FN, T, METHOD, ...)                                                     \
-    PELOMARIX_METHOD0(FN, accessors::get<T>, &T::METHOD, ##__VA_ARGS__)
-#define PELOMARIX_ACTION(FN, T, METHOD, ...)                                                     \
-    PELOMARIX_METHOD0(FN, accessors::act<T>, &T::METHOD, ##__VA_ARGS__)
-#define PELOMARIX_FILLER(FN, T, METHOD, OUT)                                                     \
-    PELOMARIX_METHOD0(FN, (accessors::fill<T, OUT>), &T::METHOD)
-// One argument of type V, named ARG in the messages: the value of the
-// query, or nil (self for RETURN_SELF true) after the action.
-#define PELOMARIX_QUERY(FN, T, METHOD, V, ARG)                                                   \
-    PELOMARIX_METHOD1(FN, (accessors::query<T, V>), ARG, &T::METHOD)
-#define PELOMARIX_SETTER(FN, T, METHOD, V, ARG, RETURN_SELF)                                     \
-    PELOMARIX_METHOD1(FN, (accessors::set<T, V>), ARG, &T::METHOD, RETURN_SELF)
 
 namespace accessors {
 

@@ -29,6 +29,14 @@ void traceFailure(const char* functionText, const char* sourcePath, int line) {
     }
 }
 
+void traceConvert(const char* functionText, int line) {
+    traceFailure(functionText, convertSourcePath(), line);
+}
+
+void traceCheck(const char* functionText, int line) {
+    traceFailure(functionText, checkSourcePath(), line);
+}
+
 void report(const char* functionText, const char* argName, const char* tail, bool& ok) {
     std::cout << "Error in function " << functionText << " :" << std::endl;
     std::cout << "   \"" << argName << tail << std::endl;
@@ -53,8 +61,9 @@ void checkErrOk(const char* functionText, bool& ok) {
     try {
         std::cout << "Problems detected in " << functionText << "\n";
         throw 1;
+    } catch (...) {
+        args::traceConvert("args::checkErrOk", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::checkErrOk")
 }
 
 } // namespace args

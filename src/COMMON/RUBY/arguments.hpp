@@ -53,6 +53,10 @@ void checkErrOk(const char* functionText, bool& ok);
 // tests.
 const char* convertSourcePath();
 const char* checkSourcePath();
+// The trace of a converter, or of a silent test, that failed: called in its
+// catch (...) handler with the handler's line.
+[[noreturn]] void traceConvert(const char* functionText, int line);
+[[noreturn]] void traceCheck(const char* functionText, int line);
 
 // The trace of a converter or silent test, called inside a catch (...)
 // handler: rethrows a Ruby exit untouched, else prints the library's trace
@@ -191,15 +195,5 @@ bool checkConversion(VALUE& v, std::vector<std::complex<float>>& target);
 bool checkConversion(VALUE& v, std::vector<std::string>& target);
 
 } // namespace args
-
-// Trace handler of a converter: try { ... } ARGS_CONVERT_TRACE("args::convert(result)")
-#define ARGS_CONVERT_TRACE(FUNC)                                                                 \
-    catch (...) {                                                                                \
-        ::args::traceFailure((FUNC), ::args::convertSourcePath(), __LINE__);                     \
-    }
-#define ARGS_CHECK_TRACE(FUNC)                                                                   \
-    catch (...) {                                                                                \
-        ::args::traceFailure((FUNC), ::args::checkSourcePath(), __LINE__);                       \
-    }
 
 #endif

@@ -36,8 +36,9 @@ void convert(VALUE& v, dravik::algebra::vectorN& target, const char* functionTex
             else
                 report(functionText, argName, tail, ok);
         }
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &Vect,vectorN &vect,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &Vect,vectorN &vect,...)")
 }
 
 void convert(VALUE& v, dravik::algebra::vector3& target, const char* functionText,
@@ -54,8 +55,9 @@ void convert(VALUE& v, dravik::algebra::vector3& target, const char* functionTex
             else
                 report(functionText, argName, vector3Tail, ok);
         }
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &Vect,vector3 &vect,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &Vect,vector3 &vect,...)")
 }
 
 void convert(VALUE& v, dravik::algebra::matrix3& target, const char* functionText,
@@ -76,8 +78,9 @@ void convert(VALUE& v, dravik::algebra::matrix3& target, const char* functionTex
             }
             for (int j = 0; j < 3; ++j) target(i, j) = row(j);
         }
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &Mat,matrix3 &mat,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &Mat,matrix3 &mat,...)")
 }
 
 bool checkConversion(VALUE& v, dravik::algebra::vector3&) {

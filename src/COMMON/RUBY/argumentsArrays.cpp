@@ -107,8 +107,9 @@ void convert(VALUE& v, std::vector<int>& target, const char* functionText, const
     try {
         convertVector(v, target, functionText, argName, ok,
                       "\" argument must be an Array of integer objects.", isInt32);
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,vector<int> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,vector<int> &aVal,...)")
 }
 
 // A single value must be a Float; the elements of an Array go through Ruby's
@@ -134,8 +135,9 @@ void convert(VALUE& v, std::vector<float>& target, const char* functionText, con
         } else {
             report(functionText, argName, "\" argument must be an Array of real objects.", ok);
         }
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,vector<float> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,vector<float> &aVal,...)")
 }
 
 void convert(VALUE& v, std::vector<double>& target, const char* functionText,
@@ -143,8 +145,9 @@ void convert(VALUE& v, std::vector<double>& target, const char* functionText,
     try {
         convertVector(v, target, functionText, argName, ok,
                       "\" argument must be an Array of real objects.", readDouble);
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,vector<double> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,vector<double> &aVal,...)")
 }
 
 void convert(VALUE& v, std::vector<const dravik::result*>& target, const char* functionText,
@@ -153,8 +156,9 @@ void convert(VALUE& v, std::vector<const dravik::result*>& target, const char* f
         convertObjects(v, target, functionText, argName, ok, cResult, resultDataType,
                        "\" argument must be an Array of Result objects.",
                        " argument must be an Array of Result objects.");
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,vector<const result *> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,vector<const result *> &aVal,...)")
 }
 
 void convert(VALUE& v, std::vector<const dravik::group*>& target, const char* functionText,
@@ -163,8 +167,9 @@ void convert(VALUE& v, std::vector<const dravik::group*>& target, const char* fu
         convertObjects(v, target, functionText, argName, ok, cGroup, groupDataType,
                        "\" argument must be an Array of Group objects.",
                        " argument must be an Array of Group objects.");
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,vector<const group *> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,vector<const group *> &aVal,...)")
 }
 
 void convert(VALUE& v, std::vector<bool>& target, const char* functionText, const char* argName,
@@ -172,8 +177,9 @@ void convert(VALUE& v, std::vector<bool>& target, const char* functionText, cons
     try {
         convertVector(v, target, functionText, argName, ok,
                       "\" argument must be an Array of logical objects.", readBool);
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,vector<bool> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,vector<bool> &aVal,...)")
 }
 
 // Each complex element is converted by the complex converter, which reports a
@@ -201,8 +207,10 @@ void convert(VALUE& v, std::vector<std::complex<float>>& target, const char* fun
         } else {
             report(functionText, argName, tail, ok);
         }
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,vector<complex<float> > &aVal,...)",
+                           __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,vector<complex<float> > &aVal,...)")
 }
 
 // A single String, or an Array of Strings and nils (nil is the empty text).
@@ -227,45 +235,53 @@ void convert(VALUE& v, std::vector<std::string>& target, const char* functionTex
         } else {
             report(functionText, argName, tail, ok);
         }
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,vector<string> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,vector<string> &aVal,...)")
 }
 
 bool checkConversion(VALUE& v, std::vector<double>&) {
     try {
         return checkVector(v, isFloat);
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &AVal,vector<double> &aVal)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(VALUE &AVal,vector<double> &aVal)")
 }
 
 bool checkConversion(VALUE& v, std::vector<float>&) {
     try {
         return checkVector(v, isFloat);
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &AVal,vector<float> &aVal)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(VALUE &AVal,vector<float> &aVal)")
 }
 
 bool checkConversion(VALUE& v, std::vector<int>&) {
     try {
         return checkVector(v, isInt);
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &AVal,vector<int> &aVal)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(VALUE &AVal,vector<int> &aVal)")
 }
 
 bool checkConversion(VALUE& v, std::vector<const dravik::result*>&) {
     try {
         return checkVector(
             v, [](VALUE e) { return instanceData(e, cResult, resultDataType) != nullptr; });
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &AVal,vector<const result *> &aVal)",
+                         __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(VALUE &AVal,vector<const result *> &aVal)")
 }
 
 bool checkConversion(VALUE& v, std::vector<const dravik::group*>&) {
     try {
         return checkVector(
             v, [](VALUE e) { return instanceData(e, cGroup, groupDataType) != nullptr; });
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &AVal,vector<const group *> &aVal)",
+                         __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(VALUE &AVal,vector<const group *> &aVal)")
 }
 
 bool checkConversion(VALUE& v, std::vector<std::complex<float>>&) {
@@ -274,15 +290,18 @@ bool checkConversion(VALUE& v, std::vector<std::complex<float>>&) {
             std::complex<float> unused;
             return checkConversion(e, unused);
         });
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &AVal,vector<complex<float> > &aVal)",
+                         __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(VALUE &AVal,vector<complex<float> > &aVal)")
 }
 
 bool checkConversion(VALUE& v, std::vector<std::string>&) {
     try {
         return checkVector(v, [](VALUE e) { return NIL_P(e) || RB_TYPE_P(e, T_STRING); });
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &AVal,vector<string> &aVal)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(VALUE &AVal,vector<string> &aVal)")
 }
 
 } // namespace args

@@ -82,8 +82,9 @@ void convert(VALUE& v, std::map<int, int>& target, const char* functionText, con
     try {
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(int,int) object.", -1, -1, isInt32, isInt32);
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &MVal,map<int,int> &mVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &MVal,map<int,int> &mVal,...)")
 }
 
 void convert(VALUE& v, std::map<std::string, std::string>& target, const char* functionText,
@@ -92,8 +93,9 @@ void convert(VALUE& v, std::map<std::string, std::string>& target, const char* f
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,String) object.", std::string(),
                     std::string(), readText, readText);
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &MVal,map<string,string> &mVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &MVal,map<string,string> &mVal,...)")
 }
 
 void convert(VALUE& v, std::map<std::string, float>& target, const char* functionText,
@@ -102,8 +104,9 @@ void convert(VALUE& v, std::map<std::string, float>& target, const char* functio
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,Float) object.", std::string(), 0.0f,
                     readText, readFloat);
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &MVal,map<string,float> &mVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &MVal,map<string,float> &mVal,...)")
 }
 
 void convert(VALUE& v, std::map<std::string, const dravik::group*>& target,
@@ -112,8 +115,10 @@ void convert(VALUE& v, std::map<std::string, const dravik::group*>& target,
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,Group) object.", std::string(),
                     static_cast<const dravik::group*>(nullptr), readText, readGroup);
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &MVal,map<string,const group *> &mVal,...)",
+                           __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &MVal,map<string,const group *> &mVal,...)")
 }
 
 bool checkConversion(VALUE& v, std::map<std::string, const dravik::group*>&) {
@@ -129,8 +134,10 @@ bool checkConversion(VALUE& v, std::map<std::string, const dravik::group*>&) {
         }
         RB_GC_GUARD(pairs);
         return true;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &MVal,map<string,const group *> &mVal)",
+                         __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(VALUE &MVal,map<string,const group *> &mVal)")
 }
 
 // The converters of the three parts report their own failures; a list that
@@ -162,8 +169,9 @@ void convert(VALUE& v, std::map<std::pair<std::string, std::string>, float>& tar
             }
         }
         if (!ok) target.clear();
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &Combili)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &Combili)")
 }
 
 } // namespace args

@@ -66,8 +66,9 @@ void convertLayerList(VALUE& v, std::set<int>& target, const char* functionText,
     try {
         convertList(v, target, functionText, argName, ok,
                     "\" argument must be an Array of integer and String objects.", layerOf);
+    } catch (...) {
+        args::traceConvert("args::convertLayerList(VALUE &AVal,set<int> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convertLayerList(VALUE &AVal,set<int> &aVal,...)")
 }
 
 void convertSubLayerList(VALUE& v, std::set<char>& target, const char* functionText,
@@ -75,8 +76,9 @@ void convertSubLayerList(VALUE& v, std::set<char>& target, const char* functionT
     try {
         convertList(v, target, functionText, argName, ok,
                     "\" argument must be an Array of string objects.", subLayerOf);
+    } catch (...) {
+        args::traceConvert("args::convertSubLayerList(VALUE &AVal,set<char> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convertSubLayerList(VALUE &AVal,set<char> &aVal,...)")
 }
 
 } // namespace args

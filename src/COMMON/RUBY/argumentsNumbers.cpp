@@ -17,8 +17,9 @@ void convert(VALUE& v, double& target, const char* functionText, const char* arg
             target = rb_float_value(v);
         else
             report(functionText, argName, "\" argument must be a Real object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(double)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(double)")
 }
 
 void convert(VALUE& v, float& target, const char* functionText, const char* argName, bool& ok) {
@@ -27,8 +28,9 @@ void convert(VALUE& v, float& target, const char* functionText, const char* argN
             target = static_cast<float>(rb_float_value(v));
         else
             report(functionText, argName, "\" argument must be a Real object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(float)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(float)")
 }
 
 void convert(VALUE& v, int& target, const char* functionText, const char* argName, bool& ok) {
@@ -38,8 +40,9 @@ void convert(VALUE& v, int& target, const char* functionText, const char* argNam
             target = value;
         else
             report(functionText, argName, "\" argument must be an Integer object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(int)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(int)")
 }
 
 void convert(VALUE& v, bool& target, const char* functionText, const char* argName, bool& ok) {
@@ -48,8 +51,9 @@ void convert(VALUE& v, bool& target, const char* functionText, const char* argNa
             target = (v == Qtrue);
         else
             report(functionText, argName, "\" argument must be \"true\" or \"false\".", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(bool)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(bool)")
 }
 
 // A sub-layer id. Sub-layer ids are signed 8-bit numbers, so an id above 127
@@ -63,8 +67,9 @@ void convert(VALUE& v, char& target, const char* functionText, const char* argNa
         if (!RB_FIXNUM_P(v) || value < 0 || value > 127)
             report(functionText, argName, "\" argument must be an Integer in [0:255] object.", ok);
         target = static_cast<char>(static_cast<unsigned char>(value & 0xff));
+    } catch (...) {
+        args::traceConvert("args::convert(char)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(char)")
 }
 
 bool checkConversion(VALUE& v, double&) {
@@ -106,15 +111,17 @@ void convert(VALUE& v, std::complex<float>& target, const char* functionText, co
         convert(re, r, functionText, argName, ok);
         convert(im, i, functionText, argName, ok);
         target = std::complex<float>(r, i);
+    } catch (...) {
+        args::traceConvert("args::convert(complex)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(complex)")
 }
 
 bool checkConversion(VALUE& v, std::complex<float>&) {
     try {
         return isComplex(v);
+    } catch (...) {
+        args::traceCheck("args::checkConversion(complex)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(complex)")
 }
 
 } // namespace args

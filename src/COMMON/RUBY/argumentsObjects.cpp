@@ -33,15 +33,17 @@ void convert(VALUE& v, dravik::result*& target, const char* functionText, const 
             target = static_cast<dravik::result*>(p);
         else
             report(functionText, argName, "\" argument must be a Result object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(result)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(result)")
 }
 
 bool checkConversion(VALUE& v, dravik::result*&) {
     try {
         return instanceData(v, cResult, resultDataType) != nullptr;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(result)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(result)")
 }
 
 void convert(VALUE& v, dravik::resKeyList*& target, const char* functionText, const char* argName,
@@ -51,15 +53,17 @@ void convert(VALUE& v, dravik::resKeyList*& target, const char* functionText, co
             target = static_cast<dravik::resKeyList*>(p);
         else
             report(functionText, argName, "\" argument must be a ResKeyList object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(resKeyList)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(resKeyList)")
 }
 
 bool checkConversion(VALUE& v, dravik::resKeyList*&) {
     try {
         return instanceData(v, cResKeyList, resKeyListDataType) != nullptr;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(resKeyList)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(resKeyList)")
 }
 
 void convert(VALUE& v, dravik::group*& target, const char* functionText, const char* argName,
@@ -69,15 +73,17 @@ void convert(VALUE& v, dravik::group*& target, const char* functionText, const c
             target = static_cast<dravik::group*>(p);
         else
             report(functionText, argName, "\" argument must be a Group object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(group)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(group)")
 }
 
 bool checkConversion(VALUE& v, dravik::group*&) {
     try {
         return instanceData(v, cGroup, groupDataType) != nullptr;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(group)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(group)")
 }
 
 void convert(VALUE& v, dravik::common::coordSys*& target, const char* functionText,
@@ -87,15 +93,17 @@ void convert(VALUE& v, dravik::common::coordSys*& target, const char* functionTe
             target = static_cast<dravik::common::coordSys*>(p);
         else
             report(functionText, argName, "\" argument must be a CoordSys object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(coordSys)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(coordSys)")
 }
 
 bool checkConversion(VALUE& v, dravik::common::coordSys*&) {
     try {
         return instanceData(v, cCoordSys, coordSysDataType) != nullptr;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(coordSys)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(coordSys)")
 }
 
 // Ruby's default new makes plain objects of DataBase: they are no data
@@ -109,15 +117,17 @@ void convert(VALUE& v, dravik::common::dataBase*& target, const char* functionTe
             target = static_cast<dravik::common::dataBase*>(p);
         else
             report(functionText, argName, "\" argument must be a DataBase object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(dataBase)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(dataBase)")
 }
 
 bool checkConversion(VALUE& v, dravik::common::dataBase*&) {
     try {
         return kindData(v, cDataBase, dataBaseDataType) != nullptr;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(dataBase)", __LINE__);
     }
-    ARGS_CHECK_TRACE("args::checkConversion(dataBase)")
 }
 
 } // namespace args

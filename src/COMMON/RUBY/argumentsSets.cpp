@@ -25,8 +25,9 @@ void convert(VALUE& v, std::set<int>& target, const char* functionText, const ch
         } else if (!NIL_P(v)) {
             report(functionText, argName, tail, ok);
         }
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,set<int> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,set<int> &aVal,...)")
 }
 
 void convert(VALUE& v, std::set<std::string>& target, const char* functionText,
@@ -48,8 +49,9 @@ void convert(VALUE& v, std::set<std::string>& target, const char* functionText,
         } else if (!NIL_P(v)) {
             report(functionText, argName, tail, ok);
         }
+    } catch (...) {
+        args::traceConvert("args::convert(VALUE &AVal,set<string> &aVal,...)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(VALUE &AVal,set<string> &aVal,...)")
 }
 
 bool checkConversion(VALUE& v, std::set<int>&) {

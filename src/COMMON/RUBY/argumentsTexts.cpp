@@ -23,8 +23,9 @@ void convert(VALUE& v, std::string& target, const char* functionText, const char
             target = textOf(v);
         else
             report(functionText, argName, "\" argument must be a String object.", ok);
+    } catch (...) {
+        args::traceConvert("args::convert(string)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::convert(string)")
 }
 
 bool checkConversion(VALUE& v, std::string&) {
@@ -50,8 +51,9 @@ void symConvert(VALUE& v, std::string& target, const char* functionText, const c
         } else {
             report(functionText, argName, "\" argument must be a symbol.", ok);
         }
+    } catch (...) {
+        args::traceConvert("args::symConvert(symbol)", __LINE__);
     }
-    ARGS_CONVERT_TRACE("args::symConvert(symbol)")
 }
 
 bool elementCsId(const std::string& name, int& id) {

@@ -26,7 +26,9 @@ const rb_data_type_t resKeyListDataType =
     wrapper::dataType<dravik::resKeyList>("Pelomarix::ResKeyList", cResKeyList_free);
 
 void cGroup_free(void* p) {
-    delete static_cast<dravik::group*>(p);
+    const dravik::group* grp = static_cast<const dravik::group*>(p);
+    wrapper::forgetHeld(grp);
+    delete grp;
 }
 const rb_data_type_t groupDataType =
     wrapper::dataType<dravik::group>("Pelomarix::Group", cGroup_free);

@@ -30,11 +30,6 @@ namespace {
     throw wrapper::traced{};
 }
 
-#define CONVERSION_TRACE                                                                         \
-    catch (...) {                                                                                \
-        conversionFailure(__LINE__);                                                             \
-    }
-
 // The builders below run inside one protected call and own no C++ object
 // while they call Ruby.
 VALUE newFloat(float f) {
@@ -86,7 +81,7 @@ VALUE wrapMap(std::map<K, T*>& m, VALUE klass, const rb_data_type_t& type, int l
                 obj = wrapper::protect([&]() {
                     VALUE o = rb_data_typed_object_wrap(klass, p, &type);
                     const std::size_t held = wrapper::heldMemory(p);
-                    if (held > 0) rb_gc_adjust_memory_usage(static_cast<ssize_t>(held));
+                    if (held > 0) wrapper::tellHeld(p, held);
                     return o;
                 });
             m.erase(it);  // p belongs to obj from here on
@@ -125,8 +120,9 @@ VALUE conversion(float v) {
 VALUE conversion(double v) {
     try {
         return wrapper::protect([&]() { return DBL2NUM(v); });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(bool v) {
@@ -140,8 +136,9 @@ VALUE conversion(const std::string& v) {
 VALUE conversion(const char* v) {
     try {
         return wrapper::protect([&]() { return textValue(v); });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 // Ruby's Complex, with Float parts.
@@ -151,15 +148,17 @@ VALUE conversion(const std::complex<float>& v) {
         return wrapper::protect([&]() {
             return rb_dbl_complex_new(static_cast<double>(v.real()), static_cast<double>(v.imag()));
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const dravik::lcInfo& v) {
     try {
         return wrapper::protect([&]() { return newLcInfo(v); });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const dravik::algebra::vector3& v) {
@@ -168,8 +167,9 @@ VALUE conversion(const dravik::algebra::vector3& v) {
             const float c[3] = {v(0), v(1), v(2)};
             return newFloats(c, 3);
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const dravik::algebra::matrix3& v) {
@@ -182,15 +182,17 @@ VALUE conversion(const dravik::algebra::matrix3& v) {
             }
             return a;
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const dravik::algebra::vectorN& v) {
     try {
         return wrapper::protect([&]() { return newFloats(v.getComponents(), v.getSize()); });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const dravik::algebra::matrixN& v) {
@@ -202,8 +204,9 @@ VALUE conversion(const dravik::algebra::matrixN& v) {
             for (long i = 0; i < n; ++i) rb_ary_store(a, i, newFloats(rows[i], n));
             return a;
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const std::vector<dravik::lcInfo>& v) {
@@ -214,8 +217,9 @@ VALUE conversion(const std::vector<dravik::lcInfo>& v) {
                 rb_ary_store(a, static_cast<long>(i), newLcInfo(v[i]));
             return a;
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const std::map<std::string, float>& v) {
@@ -225,8 +229,9 @@ VALUE conversion(const std::map<std::string, float>& v) {
             for (const auto& e : v) rb_hash_aset(h, textValue(e.first), newFloat(e.second));
             return h;
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const std::map<std::string, std::string>& v) {
@@ -236,8 +241,9 @@ VALUE conversion(const std::map<std::string, std::string>& v) {
             for (const auto& e : v) rb_hash_aset(h, textValue(e.first), textValue(e.second));
             return h;
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const std::vector<std::string>& v) {
@@ -248,16 +254,18 @@ VALUE conversion(const std::vector<std::string>& v) {
                 rb_ary_store(a, static_cast<long>(i), textValue(v[i]));
             return a;
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(const std::vector<float>& v) {
     try {
         return wrapper::protect(
             [&]() { return newFloats(v.data(), static_cast<long>(v.size())); });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 namespace {
@@ -271,8 +279,9 @@ VALUE intArray(const Ids& v) {
             for (int i : v) rb_ary_push(a, INT2NUM(i));
             return a;
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 } // namespace
@@ -288,8 +297,9 @@ VALUE conversion(const std::set<std::string>& v) {
             for (const std::string& s : v) rb_ary_push(a, textValue(s));
             return a;
         });
+    } catch (...) {
+        conversionFailure(__LINE__);
     }
-    CONVERSION_TRACE
 }
 
 VALUE conversion(std::map<std::string, dravik::result*>& v) {

@@ -22,31 +22,28 @@ using dravik::algebra::vector3;
 using dravik::common::coordSys;
 using dravik::common::dataBase;
 
-
-VALUE cCoordSys_new(VALUE) {
-    return PELOMARIX_WRAP("cCoordSys_new", [&](wrapper::call& c) {
-        coordSys* cs = c.make<coordSys>();
-        cs->setToZero();
-        return c.wrap(cCoordSys, coordSysDataType, cs);
-    });
+VALUE cCoordSys_new(wrapper::call& c, VALUE) {
+    coordSys* cs = c.make<coordSys>();
+    cs->setToZero();
+    return c.wrap(cCoordSys, coordSysDataType, cs);
 }
 
-VALUE cCoordSys_init(VALUE self) {
-    return PELOMARIX_WRAP("cCoordSys_init", [&](wrapper::call& c) {
-        wrapper::receiver<coordSys>(c, self)->setToZero();
-        return self;
-    });
+VALUE cCoordSys_init(wrapper::call& c, VALUE self) {
+    wrapper::receiver<coordSys>(c, self)->setToZero();
+    return self;
 }
 
-VALUE cCoordSys_clone(VALUE self) {
-    return PELOMARIX_WRAP("cCoordSys_clone", [&](wrapper::call& c) {
-        coordSys* cs = wrapper::receiver<coordSys>(c, self);
-        return c.wrap(cCoordSys, coordSysDataType, c.make<coordSys>(*cs));
-    });
+VALUE cCoordSys_clone(wrapper::call& c, VALUE self) {
+    coordSys* cs = wrapper::receiver<coordSys>(c, self);
+    return c.wrap(cCoordSys, coordSysDataType, c.make<coordSys>(*cs));
 }
 
-PELOMARIX_SETTER(cCoordSys_setId, coordSys, setId, int, "ID", false)
-PELOMARIX_GETTER(cCoordSys_getId, coordSys, getId)
+VALUE cCoordSys_setId(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<coordSys, int>(c, self, a1, "ID", &coordSys::setId, false);
+}
+VALUE cCoordSys_getId(wrapper::call& c, VALUE self) {
+    return accessors::get<coordSys>(c, self, &coordSys::getId);
+}
 
 // The arguments shared by the definitions: kind, database, reference system
 // and three vectors.
@@ -75,22 +72,20 @@ void readDefinition(wrapper::call& c, VALUE self, VALUE type, VALUE dbArg, VALUE
     c.check();
 }
 
-VALUE cCoordSys_initWith3Points(VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE a, VALUE b,
-                                VALUE d) {
-    return PELOMARIX_WRAP("cCoordSys_initWith3Points", [&](wrapper::call& c) {
-        static const char* const names[3] = {"A", "B", "C"};
-        definition def;
-        readDefinition(c, self, type, db, rcid, a, b, d, names, def);
-        coordSys* work = def.cs;
-        const int id = work->getId();
-        work->setToZero();
-        work->setId(id);
-        work->setRid(def.rcid);
-        work->setType(def.type);
-        for (int i = 0; i < 3; ++i) work->setPoint(i, def.v[i]);
-        work->buildWrt0(*def.db, true);
-        return Qnil;
-    });
+VALUE cCoordSys_initWith3Points(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
+                                VALUE a, VALUE b, VALUE d) {
+    static const char* const names[3] = {"A", "B", "C"};
+    definition def;
+    readDefinition(c, self, type, db, rcid, a, b, d, names, def);
+    coordSys* work = def.cs;
+    const int id = work->getId();
+    work->setToZero();
+    work->setId(id);
+    work->setRid(def.rcid);
+    work->setType(def.type);
+    for (int i = 0; i < 3; ++i) work->setPoint(i, def.v[i]);
+    work->buildWrt0(*def.db, true);
+    return Qnil;
 }
 
 VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE o,
@@ -104,54 +99,67 @@ VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rc
     return Qnil;
 }
 
-#define COORDSYS_INIT_WITH(I, J)                                                                 \
-    VALUE cCoordSys_initWithOV##I##V##J(VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE o,   \
-                                        VALUE vi, VALUE vj) {                                    \
-        return PELOMARIX_WRAP("cCoordSys_initWithOV" #I "V" #J, [&](wrapper::call& c) {          \
-            return initWithOViVj(c, self, type, db, rcid, o, vi, vj, I, J);                      \
-        });                                                                                      \
-    }
-
-COORDSYS_INIT_WITH(1, 2)
-COORDSYS_INIT_WITH(2, 3)
-COORDSYS_INIT_WITH(3, 1)
-COORDSYS_INIT_WITH(2, 1)
-COORDSYS_INIT_WITH(3, 2)
-COORDSYS_INIT_WITH(1, 3)
-
-VALUE cCoordSys_updateDefWrt0(VALUE self, VALUE dbArg) {
-    return PELOMARIX_WRAP("cCoordSys_updateDefWrt0", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        dataBase* db = nullptr;
-        args::convert(self, cs, c.name, "Self", c.ok);
-        args::convert(dbArg, db, c.name, "DB", c.ok);
-        c.check();
-        cs->setWrt0defined(false);
-        cs->buildWrt0(*db, true);
-        return Qnil;
-    });
+VALUE cCoordSys_initWithOV1V2(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
+                              VALUE o, VALUE vi, VALUE vj) {
+    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 1, 2);
 }
 
-PELOMARIX_METHOD1(cCoordSys_changeCoordsA20,
-                  (accessors::transform<coordSys, vector3, vector3>),
-                  "CoordsA", &coordSys::changeCoordsA20)
+VALUE cCoordSys_initWithOV2V3(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
+                              VALUE o, VALUE vi, VALUE vj) {
+    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 2, 3);
+}
 
-PELOMARIX_METHOD1(cCoordSys_changeCoords02B,
-                  (accessors::transform<coordSys, vector3, vector3>),
-                  "Coords0", &coordSys::changeCoords02B)
+VALUE cCoordSys_initWithOV3V1(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
+                              VALUE o, VALUE vi, VALUE vj) {
+    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 3, 1);
+}
 
-VALUE cCoordSys_changeCoordsA2B(VALUE self, VALUE coordsArg, VALUE csBArg) {
-    return PELOMARIX_WRAP("cCoordSys_changeCoordsA2B", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        coordSys* csB = nullptr;
-        vector3 coords, out;
-        args::convert(self, cs, c.name, "Self", c.ok);
-        args::convert(coordsArg, coords, c.name, "Coords0", c.ok);
-        args::convert(csBArg, csB, c.name, "CsB", c.ok);
-        c.check();
-        coordSys::changeCoordsA2B(*cs, coords, *csB, out);
-        return conversion(out);
-    });
+VALUE cCoordSys_initWithOV2V1(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
+                              VALUE o, VALUE vi, VALUE vj) {
+    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 2, 1);
+}
+
+VALUE cCoordSys_initWithOV3V2(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
+                              VALUE o, VALUE vi, VALUE vj) {
+    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 3, 2);
+}
+
+VALUE cCoordSys_initWithOV1V3(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid,
+                              VALUE o, VALUE vi, VALUE vj) {
+    return initWithOViVj(c, self, type, db, rcid, o, vi, vj, 1, 3);
+}
+
+VALUE cCoordSys_updateDefWrt0(wrapper::call& c, VALUE self, VALUE dbArg) {
+    coordSys* cs = nullptr;
+    dataBase* db = nullptr;
+    args::convert(self, cs, c.name, "Self", c.ok);
+    args::convert(dbArg, db, c.name, "DB", c.ok);
+    c.check();
+    cs->setWrt0defined(false);
+    cs->buildWrt0(*db, true);
+    return Qnil;
+}
+
+VALUE cCoordSys_changeCoordsA20(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::transform<coordSys, vector3, vector3>(c, self, a1, "CoordsA",
+                                                            &coordSys::changeCoordsA20);
+}
+
+VALUE cCoordSys_changeCoords02B(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::transform<coordSys, vector3, vector3>(c, self, a1, "Coords0",
+                                                            &coordSys::changeCoords02B);
+}
+
+VALUE cCoordSys_changeCoordsA2B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE csBArg) {
+    coordSys* cs = nullptr;
+    coordSys* csB = nullptr;
+    vector3 coords, out;
+    args::convert(self, cs, c.name, "Self", c.ok);
+    args::convert(coordsArg, coords, c.name, "Coords0", c.ok);
+    args::convert(csBArg, csB, c.name, "CsB", c.ok);
+    c.check();
+    coordSys::changeCoordsA2B(*cs, coords, *csB, out);
+    return conversion(out);
 }
 
 // The components: a vector, else a tensor; anything else fails at once.
@@ -185,67 +193,64 @@ VALUE changeComps(wrapper::call& c, VALUE self, VALUE pointArg, const char* poin
     return conversion(out);
 }
 
-VALUE cCoordSys_changeCompsA20(VALUE self, VALUE coordsArg, VALUE compsArg) {
-    return PELOMARIX_WRAP("cCoordSys_changeCompsA20", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        coordSys* csB = nullptr;
-        return changeComps(
-            c, self, coordsArg, "CoordsA", compsArg, "vmA", nullptr, cs, csB,
-            [&](const vector3& p, const vector3& v, vector3& o) { cs->changeCompsA20(p, v, o); },
-            [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeCompsA20(p, m, o); });
-    });
+VALUE cCoordSys_changeCompsA20(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg) {
+    coordSys* cs = nullptr;
+    coordSys* csB = nullptr;
+    return changeComps(
+        c, self, coordsArg, "CoordsA", compsArg, "vmA", nullptr, cs, csB,
+        [&](const vector3& p, const vector3& v, vector3& o) { cs->changeCompsA20(p, v, o); },
+        [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeCompsA20(p, m, o); });
 }
 
-VALUE cCoordSys_changeComps02B(VALUE self, VALUE coordsArg, VALUE compsArg) {
-    return PELOMARIX_WRAP("cCoordSys_changeComps02B", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        coordSys* csB = nullptr;
-        return changeComps(
-            c, self, coordsArg, "Coords0", compsArg, "vm0", nullptr, cs, csB,
-            [&](const vector3& p, const vector3& v, vector3& o) { cs->changeComps02B(p, v, o); },
-            [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeComps02B(p, m, o); });
-    });
+VALUE cCoordSys_changeComps02B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg) {
+    coordSys* cs = nullptr;
+    coordSys* csB = nullptr;
+    return changeComps(
+        c, self, coordsArg, "Coords0", compsArg, "vm0", nullptr, cs, csB,
+        [&](const vector3& p, const vector3& v, vector3& o) { cs->changeComps02B(p, v, o); },
+        [&](const vector3& p, const matrix3& m, matrix3& o) { cs->changeComps02B(p, m, o); });
 }
 
-VALUE cCoordSys_changeCompsA2B(VALUE self, VALUE coordsArg, VALUE compsArg, VALUE csBArg) {
-    return PELOMARIX_WRAP("cCoordSys_changeCompsA2B", [&](wrapper::call& c) {
-        coordSys* cs = nullptr;
-        coordSys* csB = nullptr;
-        return changeComps(
-            c, self, coordsArg, "Coords0", compsArg, "vmA", &csBArg, cs, csB,
-            [&](const vector3& p, const vector3& v, vector3& o) {
-                coordSys::changeCompsA2B(*cs, p, v, *csB, o);
-            },
-            [&](const vector3& p, const matrix3& m, matrix3& o) {
-                coordSys::changeCompsA2B(*cs, p, m, *csB, o);
-            });
-    });
+VALUE cCoordSys_changeCompsA2B(wrapper::call& c, VALUE self, VALUE coordsArg, VALUE compsArg,
+                               VALUE csBArg) {
+    coordSys* cs = nullptr;
+    coordSys* csB = nullptr;
+    return changeComps(
+        c, self, coordsArg, "Coords0", compsArg, "vmA", &csBArg, cs, csB,
+        [&](const vector3& p, const vector3& v, vector3& o) {
+            coordSys::changeCompsA2B(*cs, p, v, *csB, o);
+        },
+        [&](const vector3& p, const matrix3& m, matrix3& o) {
+            coordSys::changeCompsA2B(*cs, p, m, *csB, o);
+        });
 }
 
-PELOMARIX_METHOD0(cCoordSys_write, accessors::addressText<coordSys>, "CoordSys")
+VALUE cCoordSys_write(wrapper::call& c, VALUE self) {
+    return accessors::addressText<coordSys>(c, self, "CoordSys");
+}
 
 } // namespace
 
 void defineCoordSysMethods() {
-    VALUE k = cCoordSys;
-    rb_define_singleton_method(k, "new", cCoordSys_new, 0);
-    rb_define_method(k, "initialize", cCoordSys_init, 0);
-    rb_define_method(k, "clone", cCoordSys_clone, 0);
-    rb_define_method(k, "Id=", cCoordSys_setId, 1);
-    rb_define_method(k, "Id", cCoordSys_getId, 0);
-    rb_define_method(k, "initWith3Points", cCoordSys_initWith3Points, 6);
-    rb_define_method(k, "initWithOV1V2", cCoordSys_initWithOV1V2, 6);
-    rb_define_method(k, "initWithOV2V3", cCoordSys_initWithOV2V3, 6);
-    rb_define_method(k, "initWithOV3V1", cCoordSys_initWithOV3V1, 6);
-    rb_define_method(k, "initWithOV2V1", cCoordSys_initWithOV2V1, 6);
-    rb_define_method(k, "initWithOV3V2", cCoordSys_initWithOV3V2, 6);
-    rb_define_method(k, "initWithOV1V3", cCoordSys_initWithOV1V3, 6);
-    rb_define_method(k, "updateDefWrt0", cCoordSys_updateDefWrt0, 1);
-    rb_define_method(k, "changeCoordsA20", cCoordSys_changeCoordsA20, 1);
-    rb_define_method(k, "changeCoords02B", cCoordSys_changeCoords02B, 1);
-    rb_define_method(k, "changeCoordsA2B", cCoordSys_changeCoordsA2B, 2);
-    rb_define_method(k, "changeCompsA20", cCoordSys_changeCompsA20, 2);
-    rb_define_method(k, "changeComps02B", cCoordSys_changeComps02B, 2);
-    rb_define_method(k, "changeCompsA2B", cCoordSys_changeCompsA2B, 3);
-    rb_define_method(k, "to_s", cCoordSys_write, 0);
+    const wrapper::methods m(cCoordSys);
+    PELOMARIX_DEFINE(m, singleton, "new", cCoordSys_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cCoordSys_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cCoordSys_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Id=", cCoordSys_setId, 1);
+    PELOMARIX_DEFINE(m, method, "Id", cCoordSys_getId, 0);
+    PELOMARIX_DEFINE(m, method, "initWith3Points", cCoordSys_initWith3Points, 6);
+    PELOMARIX_DEFINE(m, method, "initWithOV1V2", cCoordSys_initWithOV1V2, 6);
+    PELOMARIX_DEFINE(m, method, "initWithOV2V3", cCoordSys_initWithOV2V3, 6);
+    PELOMARIX_DEFINE(m, method, "initWithOV3V1", cCoordSys_initWithOV3V1, 6);
+    PELOMARIX_DEFINE(m, method, "initWithOV2V1", cCoordSys_initWithOV2V1, 6);
+    PELOMARIX_DEFINE(m, method, "initWithOV3V2", cCoordSys_initWithOV3V2, 6);
+    PELOMARIX_DEFINE(m, method, "initWithOV1V3", cCoordSys_initWithOV1V3, 6);
+    PELOMARIX_DEFINE(m, method, "updateDefWrt0", cCoordSys_updateDefWrt0, 1);
+    PELOMARIX_DEFINE(m, method, "changeCoordsA20", cCoordSys_changeCoordsA20, 1);
+    PELOMARIX_DEFINE(m, method, "changeCoords02B", cCoordSys_changeCoords02B, 1);
+    PELOMARIX_DEFINE(m, method, "changeCoordsA2B", cCoordSys_changeCoordsA2B, 2);
+    PELOMARIX_DEFINE(m, method, "changeCompsA20", cCoordSys_changeCompsA20, 2);
+    PELOMARIX_DEFINE(m, method, "changeComps02B", cCoordSys_changeComps02B, 2);
+    PELOMARIX_DEFINE(m, method, "changeCompsA2B", cCoordSys_changeCompsA2B, 3);
+    PELOMARIX_DEFINE(m, method, "to_s", cCoordSys_write, 0);
 }

@@ -41,22 +41,50 @@ VALUE entry(VALUE argv, long i) {
 // ---------------------------------------------------------------------------
 // Model queries
 
-PELOMARIX_QUERY(cDataBase_getElementType, dataBase, getElementType, int, "ElemId")
-PELOMARIX_QUERY(cDataBase_getElementTypeName, dataBase, getElementTypeName, int, "ElemId")
-PELOMARIX_QUERY(cDataBase_getElementDim, dataBase, getElementDim, int, "ElemId")
-PELOMARIX_QUERY(cDataBase_getElementNbrNodes, dataBase, getElementNbrNodes, int, "ElemId")
-PELOMARIX_QUERY(cDataBase_getElementNbrCornerNodes, dataBase, getElementNbrCornerNodes, int,
-                "ElemId")
+VALUE cDataBase_getElementType(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "ElemId", &dataBase::getElementType);
+}
+VALUE cDataBase_getElementTypeName(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "ElemId", &dataBase::getElementTypeName);
+}
+VALUE cDataBase_getElementDim(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "ElemId", &dataBase::getElementDim);
+}
+VALUE cDataBase_getElementNbrNodes(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "ElemId", &dataBase::getElementNbrNodes);
+}
+VALUE cDataBase_getElementNbrCornerNodes(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "ElemId",
+                                           &dataBase::getElementNbrCornerNodes);
+}
 
-PELOMARIX_QUERY(cDataBase_checkCoordSysExists, dataBase, checkCoordSysExists, int, "Id")
-PELOMARIX_QUERY(cDataBase_checkElementExists, dataBase, checkElementExists, int, "Id")
-PELOMARIX_QUERY(cDataBase_checkNodeExists, dataBase, checkNodeExists, int, "Id")
-PELOMARIX_QUERY(cDataBase_checkRbeExists, dataBase, checkRbeExists, int, "Id")
-PELOMARIX_GETTER(cDataBase_getNbrAbbreviations, dataBase, getNbrAbbreviations)
-PELOMARIX_GETTER(cDataBase_getNbrGroups, dataBase, getNbrGroups)
-PELOMARIX_GETTER(cDataBase_getNbrCoordSys, dataBase, getNbrCoordSys)
-PELOMARIX_GETTER(cDataBase_getNbrElements, dataBase, getNbrElements)
-PELOMARIX_GETTER(cDataBase_getNbrNodes, dataBase, getNbrNodes)
+VALUE cDataBase_checkCoordSysExists(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "Id", &dataBase::checkCoordSysExists);
+}
+VALUE cDataBase_checkElementExists(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "Id", &dataBase::checkElementExists);
+}
+VALUE cDataBase_checkNodeExists(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "Id", &dataBase::checkNodeExists);
+}
+VALUE cDataBase_checkRbeExists(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "Id", &dataBase::checkRbeExists);
+}
+VALUE cDataBase_getNbrAbbreviations(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrAbbreviations);
+}
+VALUE cDataBase_getNbrGroups(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrGroups);
+}
+VALUE cDataBase_getNbrCoordSys(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrCoordSys);
+}
+VALUE cDataBase_getNbrElements(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrElements);
+}
+VALUE cDataBase_getNbrNodes(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrNodes);
+}
 
 VALUE allEntities(wrapper::call& c, VALUE self, void (dataBase::*fill)(group&) const) {
     dataBase* db = wrapper::receiver<dataBase>(c, self);
@@ -65,134 +93,160 @@ VALUE allEntities(wrapper::call& c, VALUE self, void (dataBase::*fill)(group&) c
     return c.wrap(cGroup, groupDataType, grp);
 }
 
-PELOMARIX_METHOD0(cDataBase_getGroupAllElements, allEntities, &dataBase::getGroupAllElements)
-PELOMARIX_METHOD0(cDataBase_getGroupAllNodes, allEntities, &dataBase::getGroupAllNodes)
-PELOMARIX_METHOD0(cDataBase_getGroupAllRbes, allEntities, &dataBase::getGroupAllRbes)
-PELOMARIX_METHOD0(cDataBase_getGroupAllCoordSys, allEntities, &dataBase::getGroupAllCoordSys)
-PELOMARIX_METHOD0(cDataBase_getGroupAllFEM, allEntities, &dataBase::getGroupAllFEM)
+VALUE cDataBase_getGroupAllElements(wrapper::call& c, VALUE self) {
+    return allEntities(c, self, &dataBase::getGroupAllElements);
+}
+VALUE cDataBase_getGroupAllNodes(wrapper::call& c, VALUE self) {
+    return allEntities(c, self, &dataBase::getGroupAllNodes);
+}
+VALUE cDataBase_getGroupAllRbes(wrapper::call& c, VALUE self) {
+    return allEntities(c, self, &dataBase::getGroupAllRbes);
+}
+VALUE cDataBase_getGroupAllCoordSys(wrapper::call& c, VALUE self) {
+    return allEntities(c, self, &dataBase::getGroupAllCoordSys);
+}
+VALUE cDataBase_getGroupAllFEM(wrapper::call& c, VALUE self) {
+    return allEntities(c, self, &dataBase::getGroupAllFEM);
+}
 
 // ---------------------------------------------------------------------------
 // Groups held by the database
 
-PELOMARIX_SETTER(cDataBase_readGroupsFromPatranSession, dataBase, readGroupsFromPatranSession,
-                 std::string, "FileName", false)
-PELOMARIX_SETTER(cDataBase_writeGroupsToPatranSession, dataBase, writeGroupsToPatranSession,
-                 std::string, "FileName", false)
-
-VALUE cDataBase_addGroupCopy(VALUE self, VALUE grpArg) {
-    return PELOMARIX_WRAP("cDataBase_addGroupCopy", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        group* grp = nullptr;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(grpArg, grp, c.name, "Grp", c.ok);
-        c.check();
-        db->addGroupCopy(*grp, true);
-        return Qnil;
-    });
+VALUE cDataBase_readGroupsFromPatranSession(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<dataBase, std::string>(c, self, a1, "FileName",
+                                                 &dataBase::readGroupsFromPatranSession, false);
+}
+VALUE cDataBase_writeGroupsToPatranSession(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<dataBase, std::string>(c, self, a1, "FileName",
+                                                 &dataBase::writeGroupsToPatranSession, false);
 }
 
-PELOMARIX_FILLER(cDataBase_getAllGroupNames, dataBase, getAllGroupNames, std::vector<std::string>)
-PELOMARIX_QUERY(cDataBase_checkGroupExists, dataBase, checkGroupExists, std::string, "GroupName")
-
-VALUE cDataBase_getGroupCopy(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cDataBase_getGroupCopy", [&](wrapper::call& c) {
-        std::string name;
-        dataBase* db = accessors::receiverAnd<dataBase>(c, self, nameArg, "GroupName", name);
-        if (!db->checkGroupExists(name)) {
-            std::cout << "Group Name = \"" << name << "\"" << std::endl;
-            DRAVIK_RAISE(c.name, "Group not found in DB");
-        }
-        group* grp = c.make<group>();
-        db->getGroupCopy(name, *grp);
-        return c.wrap(cGroup, groupDataType, grp);
-    });
+VALUE cDataBase_addGroupCopy(wrapper::call& c, VALUE self, VALUE grpArg) {
+    dataBase* db = nullptr;
+    group* grp = nullptr;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(grpArg, grp, c.name, "Grp", c.ok);
+    c.check();
+    db->addGroupCopy(*grp, true);
+    return Qnil;
 }
 
-PELOMARIX_SETTER(cDataBase_eraseGroup, dataBase, eraseGroup, std::string, "GroupName", false)
-PELOMARIX_ACTION(cDataBase_eraseAllGroups, dataBase, eraseAllGroups)
+VALUE cDataBase_getAllGroupNames(wrapper::call& c, VALUE self) {
+    return accessors::fill<dataBase, std::vector<std::string>>(c, self,
+                                                               &dataBase::getAllGroupNames);
+}
+VALUE cDataBase_checkGroupExists(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, std::string>(c, self, a1, "GroupName",
+                                                   &dataBase::checkGroupExists);
+}
+
+VALUE cDataBase_getGroupCopy(wrapper::call& c, VALUE self, VALUE nameArg) {
+    std::string name;
+    dataBase* db = accessors::receiverAnd<dataBase>(c, self, nameArg, "GroupName", name);
+    if (!db->checkGroupExists(name)) {
+        std::cout << "Group Name = \"" << name << "\"" << std::endl;
+        DRAVIK_RAISE(c.name, "Group not found in DB");
+    }
+    group* grp = c.make<group>();
+    db->getGroupCopy(name, *grp);
+    return c.wrap(cGroup, groupDataType, grp);
+}
+
+VALUE cDataBase_eraseGroup(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<dataBase, std::string>(c, self, a1, "GroupName", &dataBase::eraseGroup,
+                                                 false);
+}
+VALUE cDataBase_eraseAllGroups(wrapper::call& c, VALUE self) {
+    return accessors::act<dataBase>(c, self, &dataBase::eraseAllGroups);
+}
 
 // The names are taken before the first yield: the block may add or erase
 // groups of the same database.
-VALUE cDataBase_each_groupName(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_each_groupName", [&](wrapper::call& c) {
-        std::vector<std::string> names;
-        wrapper::receiver<dataBase>(c, self)->getAllGroupNames(names);
-        return wrapper::yieldTexts(names);
-    });
+VALUE cDataBase_each_groupName(wrapper::call& c, VALUE self) {
+    std::vector<std::string> names;
+    wrapper::receiver<dataBase>(c, self)->getAllGroupNames(names);
+    return wrapper::yieldTexts(names);
 }
 
 // ---------------------------------------------------------------------------
 // Name and abbreviations
 
-PELOMARIX_SETTER(cDataBase_setName, dataBase, setName, std::string, "DbName", false)
-PELOMARIX_GETTER(cDataBase_getName, dataBase, getName)
-PELOMARIX_ACTION(cDataBase_clearAbbreviations, dataBase, clearAbbreviations)
-
-PELOMARIX_METHOD2(cDataBase_addAbbreviation, (accessors::act2<dataBase, std::string, std::string>),
-                  "Key", "Val", &dataBase::addAbbreviation)
-
-PELOMARIX_SETTER(cDataBase_addAbbreviations, dataBase, addAbbreviations,
-                 dataBase::abbreviationsMap, "AbbList", false)
-PELOMARIX_QUERY(cDataBase_checkAbbreviationExists, dataBase, checkAbbreviationExists, std::string,
-                "Key")
-
-PELOMARIX_QUERY(cDataBase_getAbbreviation, dataBase, getAbbreviation, std::string, "Key")
-PELOMARIX_FILLER(cDataBase_getAbbreviations, dataBase, getAbbreviations, dataBase::abbreviationsMap)
-
-// Walks a copy of the table: the block may change the abbreviations.
-VALUE cDataBase_each_abbreviation(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_each_abbreviation", [&](wrapper::call& c) {
-        dataBase::abbreviationsMap list;
-        wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
-        for (const auto& e : list) {
-            wrapper::protect([&]() {
-                return rb_yield(rb_assoc_new(textValue(e.first), textValue(e.second)));
-            });
-        }
-        return Qnil;
-    });
+VALUE cDataBase_setName(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<dataBase, std::string>(c, self, a1, "DbName", &dataBase::setName, false);
+}
+VALUE cDataBase_getName(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getName);
+}
+VALUE cDataBase_clearAbbreviations(wrapper::call& c, VALUE self) {
+    return accessors::act<dataBase>(c, self, &dataBase::clearAbbreviations);
 }
 
-PELOMARIX_METHOD0(cDataBase_write, accessors::addressText<dataBase>, "DataBase")
+VALUE cDataBase_addAbbreviation(wrapper::call& c, VALUE self, VALUE a1, VALUE a2) {
+    return accessors::act2<dataBase, std::string, std::string>(c, self, a1, a2, "Key", "Val",
+                                                               &dataBase::addAbbreviation);
+}
+
+VALUE cDataBase_addAbbreviations(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<dataBase, dataBase::abbreviationsMap>(c, self, a1, "AbbList",
+                                                                &dataBase::addAbbreviations, false);
+}
+VALUE cDataBase_checkAbbreviationExists(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, std::string>(c, self, a1, "Key",
+                                                   &dataBase::checkAbbreviationExists);
+}
+
+VALUE cDataBase_getAbbreviation(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, std::string>(c, self, a1, "Key", &dataBase::getAbbreviation);
+}
+VALUE cDataBase_getAbbreviations(wrapper::call& c, VALUE self) {
+    return accessors::fill<dataBase, dataBase::abbreviationsMap>(c, self,
+                                                                 &dataBase::getAbbreviations);
+}
+
+// Walks a copy of the table: the block may change the abbreviations.
+VALUE cDataBase_each_abbreviation(wrapper::call& c, VALUE self) {
+    dataBase::abbreviationsMap list;
+    wrapper::receiver<dataBase>(c, self)->getAbbreviations(list);
+    for (const auto& e : list) {
+        wrapper::protect(
+            [&]() { return rb_yield(rb_assoc_new(textValue(e.first), textValue(e.second))); });
+    }
+    return Qnil;
+}
+
+VALUE cDataBase_write(wrapper::call& c, VALUE self) {
+    return accessors::addressText<dataBase>(c, self, "DataBase");
+}
 
 // ---------------------------------------------------------------------------
 // Result storage, switches and cache
 
-VALUE cDataBase_getStorageBufferMaxCapacity(VALUE) {
-    return PELOMARIX_WRAP("cDataBase_getStorageBufferMaxCapacity", [&](wrapper::call&) {
-        return conversion(dravik::common::attachStorage::getStorageMaxCapacityMB());
-    });
+VALUE cDataBase_getStorageBufferMaxCapacity(wrapper::call&, VALUE) {
+    return conversion(dravik::common::attachStorage::getStorageMaxCapacityMB());
 }
 
-VALUE cDataBase_setStorageBufferMaxCapacity(VALUE, VALUE capacity) {
-    return PELOMARIX_WRAP("cDataBase_setStorageBufferMaxCapacity", [&](wrapper::call& c) {
-        float mb = 0.0f;
-        args::convert(capacity, mb, c.name, "Capacity", c.ok);
-        c.check();
-        dravik::common::attachStorage::setStorageMaxCapacityMB(mb);
-        return Qnil;
-    });
+VALUE cDataBase_setStorageBufferMaxCapacity(wrapper::call& c, VALUE, VALUE capacity) {
+    float mb = 0.0f;
+    args::convert(capacity, mb, c.name, "Capacity", c.ok);
+    c.check();
+    dravik::common::attachStorage::setStorageMaxCapacityMB(mb);
+    return Qnil;
 }
 
-VALUE cDataBase_enableLayeredResultsReading(VALUE) {
-    return PELOMARIX_WRAP("cDataBase_enableLayeredResultsReading", [&](wrapper::call&) {
-        dataBase::enableLayeredResultsReading();
-        return Qnil;
-    });
+VALUE cDataBase_enableLayeredResultsReading(wrapper::call&, VALUE) {
+    dataBase::enableLayeredResultsReading();
+    return Qnil;
 }
 
-VALUE cDataBase_disableLayeredResultsReading(VALUE) {
-    return PELOMARIX_WRAP("cDataBase_disableLayeredResultsReading", [&](wrapper::call&) {
-        dataBase::disableLayeredResultsReading();
-        return Qnil;
-    });
+VALUE cDataBase_disableLayeredResultsReading(wrapper::call&, VALUE) {
+    dataBase::disableLayeredResultsReading();
+    return Qnil;
 }
 
 // The argument check of the sub-layer switches is their own: a refused
 // argument raises with the wrapper's name, without the frame's trace.
-VALUE subLayersReading(const char* name, int line, VALUE slayers, bool enable) {
-    return dbWrapper::switchTexts(name, DRAVIK_FILE, line, slayers, "SLayers", "",
-                                  ": bad conversion of arguments",
+VALUE subLayersReading(wrapper::call& c, VALUE slayers, bool enable) {
+    return dbWrapper::switchTexts(c, slayers, "SLayers", ": bad conversion of arguments",
                                   [&](const std::vector<std::string>& names) {
                                       for (const std::string& n : names) {
                                           if (enable)
@@ -203,12 +257,12 @@ VALUE subLayersReading(const char* name, int line, VALUE slayers, bool enable) {
                                   });
 }
 
-VALUE cDataBase_enableSubLayersReading(VALUE, VALUE slayers) {
-    return subLayersReading("cDataBase_enableSubLayersReading", __LINE__, slayers, true);
+VALUE cDataBase_enableSubLayersReading(wrapper::call& c, VALUE, VALUE slayers) {
+    return subLayersReading(c, slayers, true);
 }
 
-VALUE cDataBase_disableSubLayersReading(VALUE, VALUE slayers) {
-    return subLayersReading("cDataBase_disableSubLayersReading", __LINE__, slayers, false);
+VALUE cDataBase_disableSubLayersReading(wrapper::call& c, VALUE, VALUE slayers) {
+    return subLayersReading(c, slayers, false);
 }
 
 void readKeyNames(wrapper::call& c, VALUE lc, VALUE sc, VALUE res, dataBase::key& k) {
@@ -219,18 +273,17 @@ void readKeyNames(wrapper::call& c, VALUE lc, VALUE sc, VALUE res, dataBase::key
     k = dataBase::key(lcName, scName, resName);
 }
 
-VALUE cDataBase_addResult(VALUE self, VALUE lc, VALUE sc, VALUE resName, VALUE resArg) {
-    return PELOMARIX_WRAP("cDataBase_addResult", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        result* res = nullptr;
-        dataBase::key k;
-        args::convert(self, db, c.name, "Self", c.ok);
-        readKeyNames(c, lc, sc, resName, k);
-        args::convert(resArg, res, c.name, "Res", c.ok);
-        c.check();
-        db->addResult(k, *res);
-        return Qnil;
-    });
+VALUE cDataBase_addResult(wrapper::call& c, VALUE self, VALUE lc, VALUE sc, VALUE resName,
+                          VALUE resArg) {
+    dataBase* db = nullptr;
+    result* res = nullptr;
+    dataBase::key k;
+    args::convert(self, db, c.name, "Self", c.ok);
+    readKeyNames(c, lc, sc, resName, k);
+    args::convert(resArg, res, c.name, "Res", c.ok);
+    c.check();
+    db->addResult(k, *res);
+    return Qnil;
 }
 
 // A query of the result stored under LcName, ScName, ResName.
@@ -245,37 +298,42 @@ VALUE resultQuery(wrapper::call& c, VALUE self, VALUE lc, VALUE sc, VALUE resNam
     return conversion((db->*query)(k));
 }
 
-PELOMARIX_METHOD3(cDataBase_checkResultExists, resultQuery, &dataBase::checkResultExists)
-PELOMARIX_METHOD3(cDataBase_getResultSize, resultQuery, &dataBase::getResultSize)
+VALUE cDataBase_checkResultExists(wrapper::call& c, VALUE self, VALUE a1, VALUE a2, VALUE a3) {
+    return resultQuery(c, self, a1, a2, a3, &dataBase::checkResultExists);
+}
+VALUE cDataBase_getResultSize(wrapper::call& c, VALUE self, VALUE a1, VALUE a2, VALUE a3) {
+    return resultQuery(c, self, a1, a2, a3, &dataBase::getResultSize);
+}
 
-PELOMARIX_METHOD2(cDataBase_removeResults, (accessors::act2<dataBase, std::string, std::string>),
-                  "Method", "StrId", &dataBase::removeResults)
+VALUE cDataBase_removeResults(wrapper::call& c, VALUE self, VALUE a1, VALUE a2) {
+    return accessors::act2<dataBase, std::string, std::string>(c, self, a1, a2, "Method", "StrId",
+                                                               &dataBase::removeResults);
+}
 
-PELOMARIX_ACTION(cDataBase_removeAllResults, dataBase, removeAllResults)
+VALUE cDataBase_removeAllResults(wrapper::call& c, VALUE self) {
+    return accessors::act<dataBase>(c, self, &dataBase::removeAllResults);
+}
 
 // The factors are Floats, each tested before it is read: no element goes
 // through Ruby's own numeric conversion.
-VALUE cDataBase_buildLoadCasesCombili(VALUE self, VALUE newLc, VALUE factorsArg,
+VALUE cDataBase_buildLoadCasesCombili(wrapper::call& c, VALUE self, VALUE newLc, VALUE factorsArg,
                                       VALUE lcNamesArg) {
-    return PELOMARIX_WRAP("cDataBase_buildLoadCasesCombili", [&](wrapper::call& c) {
-        dataBase* db = nullptr;
-        std::string newLcName;
-        std::vector<double> factors;
-        std::vector<std::string> lcNames;
-        args::convert(self, db, c.name, "Self", c.ok);
-        args::convert(newLc, newLcName, c.name, "NewLcName", c.ok);
-        args::convert(factorsArg, factors, c.name, "Factors", c.ok);
-        args::convert(lcNamesArg, lcNames, c.name, "LcNames", c.ok);
-        if (c.ok && factors.size() != lcNames.size()) {
-            std::cout << "Nbr of factors and nbr of elementary load cases must match."
-                      << std::endl;
-            c.ok = false;
-        }
-        c.check();
-        const std::vector<float> f(factors.begin(), factors.end());
-        db->buildLoadCasesCombili(newLcName, f, lcNames);
-        return Qnil;
-    });
+    dataBase* db = nullptr;
+    std::string newLcName;
+    std::vector<double> factors;
+    std::vector<std::string> lcNames;
+    args::convert(self, db, c.name, "Self", c.ok);
+    args::convert(newLc, newLcName, c.name, "NewLcName", c.ok);
+    args::convert(factorsArg, factors, c.name, "Factors", c.ok);
+    args::convert(lcNamesArg, lcNames, c.name, "LcNames", c.ok);
+    if (c.ok && factors.size() != lcNames.size()) {
+        std::cout << "Nbr of factors and nbr of elementary load cases must match." << std::endl;
+        c.ok = false;
+    }
+    c.check();
+    const std::vector<float> f(factors.begin(), factors.end());
+    db->buildLoadCasesCombili(newLcName, f, lcNames);
+    return Qnil;
 }
 
 VALUE moveResults(wrapper::call& c, VALUE self, VALUE fromArg, VALUE toArg, bool copy,
@@ -309,20 +367,16 @@ VALUE moveResults(wrapper::call& c, VALUE self, VALUE fromArg, VALUE toArg, bool
     return Qnil;
 }
 
-VALUE cDataBase_copyResults(VALUE self, VALUE from, VALUE to) {
-    return PELOMARIX_WRAP("cDataBase_copyResults", [&](wrapper::call& c) {
-        return moveResults(c, self, from, to, true,
-                           "   elements of \"From\" and \"To\" arguments must be void or nil at "
-                           "the same time.");
-    });
+VALUE cDataBase_copyResults(wrapper::call& c, VALUE self, VALUE from, VALUE to) {
+    return moveResults(c, self, from, to, true,
+                       "   elements of \"From\" and \"To\" arguments must be void or nil at "
+                       "the same time.");
 }
 
-VALUE cDataBase_renameResults(VALUE self, VALUE from, VALUE to) {
-    return PELOMARIX_WRAP("cDataBase_renameResults", [&](wrapper::call& c) {
-        return moveResults(c, self, from, to, false,
-                           "   elements of From and To arguments must be void or nil at the "
-                           "same time.");
-    });
+VALUE cDataBase_renameResults(wrapper::call& c, VALUE self, VALUE from, VALUE to) {
+    return moveResults(c, self, from, to, false,
+                       "   elements of From and To arguments must be void or nil at the "
+                       "same time.");
 }
 
 typedef void (dataBase::*namesFiller)(std::set<std::string>&) const;
@@ -339,14 +393,24 @@ VALUE eachResultName(wrapper::call& c, VALUE self, namesFiller fill) {
     return wrapper::yieldTexts(std::vector<std::string>(names.begin(), names.end()));
 }
 
-PELOMARIX_METHOD0(cDataBase_getResultLoadCaseNames, resultNames, &dataBase::fillResultLoadCaseNames)
-PELOMARIX_METHOD0(cDataBase_getResultSubCaseNames, resultNames, &dataBase::fillResultSubCaseNames)
-PELOMARIX_METHOD0(cDataBase_getResultTypeNames, resultNames, &dataBase::fillResultTypeNames)
-PELOMARIX_METHOD0(cDataBase_each_resultKeyCaseId, eachResultName,
-                  &dataBase::fillResultLoadCaseNames)
-PELOMARIX_METHOD0(cDataBase_each_resultKeySubCaseId, eachResultName,
-                  &dataBase::fillResultSubCaseNames)
-PELOMARIX_METHOD0(cDataBase_each_resultKeyResId, eachResultName, &dataBase::fillResultTypeNames)
+VALUE cDataBase_getResultLoadCaseNames(wrapper::call& c, VALUE self) {
+    return resultNames(c, self, &dataBase::fillResultLoadCaseNames);
+}
+VALUE cDataBase_getResultSubCaseNames(wrapper::call& c, VALUE self) {
+    return resultNames(c, self, &dataBase::fillResultSubCaseNames);
+}
+VALUE cDataBase_getResultTypeNames(wrapper::call& c, VALUE self) {
+    return resultNames(c, self, &dataBase::fillResultTypeNames);
+}
+VALUE cDataBase_each_resultKeyCaseId(wrapper::call& c, VALUE self) {
+    return eachResultName(c, self, &dataBase::fillResultLoadCaseNames);
+}
+VALUE cDataBase_each_resultKeySubCaseId(wrapper::call& c, VALUE self) {
+    return eachResultName(c, self, &dataBase::fillResultSubCaseNames);
+}
+VALUE cDataBase_each_resultKeyResId(wrapper::call& c, VALUE self) {
+    return eachResultName(c, self, &dataBase::fillResultTypeNames);
+}
 
 VALUE yieldTextArrays(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows) {
@@ -359,26 +423,22 @@ VALUE yieldTextArrays(const std::vector<std::vector<std::string>>& rows) {
     return Qnil;
 }
 
-VALUE cDataBase_each_resultKeyLcScId(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_each_resultKeyLcScId", [&](wrapper::call& c) {
-        std::set<std::pair<std::string, std::string>> pairs;
-        wrapper::receiver<dataBase>(c, self)->fillResultLcScNames(pairs);
-        std::vector<std::vector<std::string>> rows;
-        for (const auto& p : pairs) rows.push_back({p.first, p.second});
-        return yieldTextArrays(rows);
-    });
+VALUE cDataBase_each_resultKeyLcScId(wrapper::call& c, VALUE self) {
+    std::set<std::pair<std::string, std::string>> pairs;
+    wrapper::receiver<dataBase>(c, self)->fillResultLcScNames(pairs);
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& p : pairs) rows.push_back({p.first, p.second});
+    return yieldTextArrays(rows);
 }
 
 // The keys are taken before the first yield: the block may store or delete
 // results of the same database.
-VALUE cDataBase_each_resultKey(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_each_resultKey", [&](wrapper::call& c) {
-        const dataBase* db = wrapper::receiver<dataBase>(c, self);
-        std::vector<std::vector<std::string>> rows;
-        for (const auto& e : db->getResults())
-            rows.push_back({e.first.getCaseId(), e.first.getSubCaseId(), e.first.getResId()});
-        return yieldTextArrays(rows);
-    });
+VALUE cDataBase_each_resultKey(wrapper::call& c, VALUE self) {
+    const dataBase* db = wrapper::receiver<dataBase>(c, self);
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& e : db->getResults())
+        rows.push_back({e.first.getCaseId(), e.first.getSubCaseId(), e.first.getResId()});
+    return yieldTextArrays(rows);
 }
 
 // Prints the lines of the clean-up clause of the result-making methods and
@@ -387,148 +447,140 @@ VALUE cDataBase_each_resultKey(VALUE self) {
     dbWrapper::cleaningFailure(functionText, DRAVIK_FILE, line);
 }
 
-VALUE cDataBase_getResultCopy(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cDataBase_getResultCopy", [&](wrapper::call& c) {
-        long n = 0;
-        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
-        dataBase::key k;
-        result* resTarget = nullptr;
-        dravik::resKeyList* rklTarget = nullptr;
-        std::string method;
-        group* target = nullptr;
-        std::set<int> layers;
-        if (n < 3 || n > 6) {
-            c.ok = false;
+VALUE cDataBase_getResultCopy(wrapper::call& c, VALUE self, VALUE argv) {
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
+    dataBase::key k;
+    result* resTarget = nullptr;
+    dravik::resKeyList* rklTarget = nullptr;
+    std::string method;
+    group* target = nullptr;
+    std::set<int> layers;
+    if (n < 3 || n > 6) {
+        c.ok = false;
+    } else {
+        readKeyNames(c, entry(argv, 0), entry(argv, 1), entry(argv, 2), k);
+        VALUE a3 = entry(argv, 3);
+        if (n == 4) {
+            if (args::checkConversion(a3, resTarget))
+                args::convert(a3, resTarget, c.name, "ResTarget", c.ok);
+            else if (args::checkConversion(a3, rklTarget))
+                args::convert(a3, rklTarget, c.name, "rklTarget", c.ok);
+            else
+                args::convertLayerList(a3, layers, c.name, "LayerList", c.ok);
+        } else if (n >= 5) {
+            args::convert(a3, method, c.name, "Method", c.ok);
+            VALUE a4 = entry(argv, 4);
+            args::convert(a4, target, c.name, "Target", c.ok);
+            if (n == 6) {
+                VALUE a5 = entry(argv, 5);
+                args::convertLayerList(a5, layers, c.name, "LayerList", c.ok);
+            }
+        }
+    }
+    if (!c.ok) {
+        wrapper::usage({"   db.getResultCopy(LcName,ScName,ResName,Method,Target,Layers)",
+                        "   OR db.getResultCopy(LcName,ScName,ResName,Method,Target)",
+                        "   OR db.getResultCopy(LcName,ScName,ResName,ResTarget)",
+                        "   OR db.getResultCopy(LcName,ScName,ResName,RklTarget)",
+                        "   OR db.getResultCopy(LcName,ScName,ResName,Layers)",
+                        "   OR db.getResultCopy(LcName,ScName,ResName)"});
+    }
+    c.check();
+    result* out = c.make<result>();
+    bool found = false;
+    try {
+        const std::string& lc = k.getCaseId();
+        const std::string& sc = k.getSubCaseId();
+        const std::string& rn = k.getResId();
+        if (resTarget != nullptr) {
+            found = db->getResultCopy(*out, lc, sc, rn, *resTarget);
+        } else if (rklTarget != nullptr) {
+            found = db->getResultCopy(*out, lc, sc, rn, *rklTarget);
+        } else if (target == nullptr && !layers.empty()) {
+            // The layer form has neither location nor group: the whole
+            // stored copy restricted to the layers.
+            result whole;
+            found = db->getResultCopy(k, whole);
+            if (found) {
+                whole.extractOnLayers(layers, *out);
+                out->copyGeneralData(whole);
+            }
         } else {
-            readKeyNames(c, entry(argv, 0), entry(argv, 1), entry(argv, 2), k);
-            VALUE a3 = entry(argv, 3);
-            if (n == 4) {
-                if (args::checkConversion(a3, resTarget))
-                    args::convert(a3, resTarget, c.name, "ResTarget", c.ok);
-                else if (args::checkConversion(a3, rklTarget))
-                    args::convert(a3, rklTarget, c.name, "rklTarget", c.ok);
-                else
-                    args::convertLayerList(a3, layers, c.name, "LayerList", c.ok);
-            } else if (n >= 5) {
-                args::convert(a3, method, c.name, "Method", c.ok);
-                VALUE a4 = entry(argv, 4);
-                args::convert(a4, target, c.name, "Target", c.ok);
-                if (n == 6) {
-                    VALUE a5 = entry(argv, 5);
-                    args::convertLayerList(a5, layers, c.name, "LayerList", c.ok);
-                }
-            }
+            static const group noGroup;
+            found =
+                db->getResultCopy(*out, lc, sc, rn, method, target != nullptr ? *target : noGroup,
+                                  layers, std::set<char>());
         }
-        if (!c.ok) {
-            wrapper::usage({"   db.getResultCopy(LcName,ScName,ResName,Method,Target,Layers)",
-                            "   OR db.getResultCopy(LcName,ScName,ResName,Method,Target)",
-                            "   OR db.getResultCopy(LcName,ScName,ResName,ResTarget)",
-                            "   OR db.getResultCopy(LcName,ScName,ResName,RklTarget)",
-                            "   OR db.getResultCopy(LcName,ScName,ResName,Layers)",
-                            "   OR db.getResultCopy(LcName,ScName,ResName)"});
-        }
-        c.check();
-        result* out = c.make<result>();
-        bool found = false;
-        try {
-            const std::string& lc = k.getCaseId();
-            const std::string& sc = k.getSubCaseId();
-            const std::string& rn = k.getResId();
-            if (resTarget != nullptr) {
-                found = db->getResultCopy(*out, lc, sc, rn, *resTarget);
-            } else if (rklTarget != nullptr) {
-                found = db->getResultCopy(*out, lc, sc, rn, *rklTarget);
-            } else if (target == nullptr && !layers.empty()) {
-                // The layer form has neither location nor group: the whole
-                // stored copy restricted to the layers.
-                result whole;
-                found = db->getResultCopy(k, whole);
-                if (found) {
-                    whole.extractOnLayers(layers, *out);
-                    out->copyGeneralData(whole);
-                }
-            } else {
-                static const group noGroup;
-                found = db->getResultCopy(*out, lc, sc, rn, method,
-                                          target != nullptr ? *target : noGroup, layers,
-                                          std::set<char>());
-            }
-        } catch (const wrapper::rubyJump&) {
-            throw;
-        } catch (...) {
-            cleaningFailure(c.name, __LINE__);
-        }
-        if (!found) return Qnil;
-        return c.wrap(cResult, resultDataType, out);
-    });
+    } catch (const wrapper::rubyJump&) {
+        throw;
+    } catch (...) {
+        cleaningFailure(c.name, __LINE__);
+    }
+    if (!found) return Qnil;
+    return c.wrap(cResult, resultDataType, out);
 }
 
 // ---------------------------------------------------------------------------
 // Result generation and laminate calculations
 
-VALUE cDataBase_getClaDb(VALUE self) {
-    return PELOMARIX_WRAP("cDataBase_getClaDb", [&](wrapper::call& c) {
-        dataBase* db = wrapper::receiver<dataBase>(c, self);
-        dravik::cla::dataBase* claDb = c.make<dravik::cla::dataBase>();
-        db->fillCompDB(*claDb);
-        return c.wrap(cClaDb, claDbDataType, claDb);
-    });
+VALUE cDataBase_getClaDb(wrapper::call& c, VALUE self) {
+    dataBase* db = wrapper::receiver<dataBase>(c, self);
+    dravik::cla::dataBase* claDb = c.make<dravik::cla::dataBase>();
+    db->fillCompDB(*claDb);
+    return c.wrap(cClaDb, claDbDataType, claDb);
 }
 
-VALUE cDataBase_generateCoordResults(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cDataBase_generateCoordResults", [&](wrapper::call& c) {
-        dataBase* db = wrapper::receiver<dataBase>(c, self);
-        const long n = wrapper::argCount(c, argv);
-        dataBase::key k;
-        if (n == 0) {
-            k.setResId("Coordinates");
-        } else if (n == 3) {
-            readKeyNames(c, entry(argv, 0), entry(argv, 1), entry(argv, 2), k);
-        } else {
-            c.ok = false;
-        }
-        if (!c.ok) {
-            wrapper::usage({"   db.generateCoordResults()",
-                            "   OR db.generateCoordResults(LcName,ScName,ResName)"});
-        }
-        c.check();
-        db->generateCoordResults(k.getCaseId(), k.getSubCaseId(), k.getResId());
-        return Qnil;
-    });
+VALUE cDataBase_generateCoordResults(wrapper::call& c, VALUE self, VALUE argv) {
+    dataBase* db = wrapper::receiver<dataBase>(c, self);
+    const long n = wrapper::argCount(c, argv);
+    dataBase::key k;
+    if (n == 0) {
+        k.setResId("Coordinates");
+    } else if (n == 3) {
+        readKeyNames(c, entry(argv, 0), entry(argv, 1), entry(argv, 2), k);
+    } else {
+        c.ok = false;
+    }
+    if (!c.ok) {
+        wrapper::usage({"   db.generateCoordResults()",
+                        "   OR db.generateCoordResults(LcName,ScName,ResName)"});
+    }
+    c.check();
+    db->generateCoordResults(k.getCaseId(), k.getSubCaseId(), k.getResId());
+    return Qnil;
 }
 
-VALUE cDataBase_generateElemAxesResults(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cDataBase_generateElemAxesResults", [&](wrapper::call& c) {
-        dataBase* db = wrapper::receiver<dataBase>(c, self);
-        const long n = wrapper::argCount(c, argv);
-        std::string lcName, scName;
-        int csId = -9999;
-        if (n != 2 && n != 3) {
-            c.ok = false;
-        } else {
-            VALUE a = Qnil;
-            wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"));
-            if (n == 3) {
-                a = entry(argv, 2);
-                std::string csName;
-                if (args::checkConversion(a, csName)) {
-                    args::convert(a, csName, c.name, "CsId", c.ok);
-                    if (!args::elementCsId(csName, csId)) c.ok = false;
-                } else if (args::checkConversion(a, csId)) {
-                    args::convert(a, csId, c.name, "CsId", c.ok);
-                } else {
-                    c.ok = false;
-                }
+VALUE cDataBase_generateElemAxesResults(wrapper::call& c, VALUE self, VALUE argv) {
+    dataBase* db = wrapper::receiver<dataBase>(c, self);
+    const long n = wrapper::argCount(c, argv);
+    std::string lcName, scName;
+    int csId = -9999;
+    if (n != 2 && n != 3) {
+        c.ok = false;
+    } else {
+        VALUE a = Qnil;
+        wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"));
+        if (n == 3) {
+            a = entry(argv, 2);
+            std::string csName;
+            if (args::checkConversion(a, csName)) {
+                args::convert(a, csName, c.name, "CsId", c.ok);
+                if (!args::elementCsId(csName, csId)) c.ok = false;
+            } else if (args::checkConversion(a, csId)) {
+                args::convert(a, csId, c.name, "CsId", c.ok);
+            } else {
+                c.ok = false;
             }
         }
-        if (!c.ok) {
-            wrapper::usage({"   db.generateElemAxesResults(LcName,ScName,CsId)",
-                            "   db.generateElemAxesResults(LcName,ScName)"});
-        }
-        c.check();
-        db->generateElemAxesResults(lcName, scName, csId);
-        return Qnil;
-    });
+    }
+    if (!c.ok) {
+        wrapper::usage({"   db.generateElemAxesResults(LcName,ScName,CsId)",
+                        "   db.generateElemAxesResults(LcName,ScName)"});
+    }
+    c.check();
+    db->generateElemAxesResults(lcName, scName, csId);
+    return Qnil;
 }
 
 // Runs a laminate calculation into outputs and hands them to Ruby; on a
@@ -548,108 +600,99 @@ VALUE calcOutputs(wrapper::call& c, int line, F calc) {
     return conversion(outputs);
 }
 
-VALUE cDataBase_calcFemLamProperties(VALUE self, VALUE claDbArg, VALUE rklArg,
+VALUE cDataBase_calcFemLamProperties(wrapper::call& c, VALUE self, VALUE claDbArg, VALUE rklArg,
                                      VALUE requestsArg) {
-    return PELOMARIX_WRAP("cDataBase_calcFemLamProperties", [&](wrapper::call& c) {
-        dataBase* db = wrapper::receiver<dataBase>(c, self);
-        dravik::cla::dataBase* claDb = nullptr;
-        dravik::resKeyList* rkl = nullptr;
-        std::map<std::string, std::string> requests;
-        args::convert(claDbArg, claDb, c.name, "CompDb", c.ok);
-        args::convert(rklArg, rkl, c.name, "Rkl", c.ok);
-        args::convert(requestsArg, requests, c.name, "Requests", c.ok);
-        if (!c.ok) wrapper::usage({"   Outputs=db.calcFemLamProperties(CompDb,Rkl,Requests)"});
-        c.check();
-        return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
-            dravik::cla::femCalc::calcFemLamProperties(db, *claDb, *rkl, requests, out);
-        });
+    dataBase* db = wrapper::receiver<dataBase>(c, self);
+    dravik::cla::dataBase* claDb = nullptr;
+    dravik::resKeyList* rkl = nullptr;
+    std::map<std::string, std::string> requests;
+    args::convert(claDbArg, claDb, c.name, "CompDb", c.ok);
+    args::convert(rklArg, rkl, c.name, "Rkl", c.ok);
+    args::convert(requestsArg, requests, c.name, "Requests", c.ok);
+    if (!c.ok) wrapper::usage({"   Outputs=db.calcFemLamProperties(CompDb,Rkl,Requests)"});
+    c.check();
+    return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
+        dravik::cla::femCalc::calcFemLamProperties(db, *claDb, *rkl, requests, out);
     });
 }
 
-VALUE cDataBase_calcFiniteElementCriteria(VALUE self, VALUE claDbArg, VALUE inResArg,
-                                          VALUE fosArg, VALUE reqArg) {
-    return PELOMARIX_WRAP("cDataBase_calcFiniteElementCriteria", [&](wrapper::call& c) {
-        dataBase* db = wrapper::receiver<dataBase>(c, self);
-        dravik::cla::dataBase* claDb = nullptr;
-        result* inRes = nullptr;
-        float fos = 1.0f;
-        std::vector<dravik::cla::femCalc::fiRfReq> requests;
-        args::convert(claDbArg, claDb, c.name, "CompDb", c.ok);
-        args::convert(inResArg, inRes, c.name, "InRes", c.ok);
-        args::convert(fosArg, fos, c.name, "FoS", c.ok);
-        args::convert(reqArg, requests, c.name, "FiRfResReq", c.ok);
-        if (!c.ok) wrapper::usage({"   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)"});
-        c.check();
-        return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
-            dravik::cla::femCalc::calcFiniteElementCriteria(db, *claDb, nullptr, inRes, fos,
-                                                           requests, out);
-        });
+VALUE cDataBase_calcFiniteElementCriteria(wrapper::call& c, VALUE self, VALUE claDbArg,
+                                          VALUE inResArg, VALUE fosArg, VALUE reqArg) {
+    dataBase* db = wrapper::receiver<dataBase>(c, self);
+    dravik::cla::dataBase* claDb = nullptr;
+    result* inRes = nullptr;
+    float fos = 1.0f;
+    std::vector<dravik::cla::femCalc::fiRfReq> requests;
+    args::convert(claDbArg, claDb, c.name, "CompDb", c.ok);
+    args::convert(inResArg, inRes, c.name, "InRes", c.ok);
+    args::convert(fosArg, fos, c.name, "FoS", c.ok);
+    args::convert(reqArg, requests, c.name, "FiRfResReq", c.ok);
+    if (!c.ok) wrapper::usage({"   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)"});
+    c.check();
+    return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
+        dravik::cla::femCalc::calcFiniteElementCriteria(db, *claDb, nullptr, inRes, fos, requests,
+                                                        out);
     });
 }
 
-VALUE cDataBase_calcFiniteElementResponse(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cDataBase_calcFiniteElementResponse", [&](wrapper::call& c) {
-        dataBase* db = wrapper::receiver<dataBase>(c, self);
-        const long n = wrapper::argCount(c, argv);
-        dravik::cla::dataBase* claDb = nullptr;
-        float angle = 0.0f;
-        dravik::cla::load* ld = nullptr;
-        std::vector<bool> bPlies;
-        std::vector<std::string> lamResReq, plyResReq;
-        float fos = 1.0f;
-        std::vector<dravik::cla::femCalc::fiRfReq> requests;
-        if (n < 4 || n > 8) {
-            c.ok = false;
-        } else {
-            // The converters of the laminate objects are declared after the
-            // shared steps, which do not see them.
-            VALUE a = entry(argv, 0);
-            args::convert(a, claDb, c.name, "ClaDB", c.ok);
-            a = entry(argv, 1);
-            args::convert(a, angle, c.name, "Angle", c.ok);
-            a = entry(argv, 2);
-            args::convert(a, ld, c.name, "LD", c.ok);
-            wrapper::convertArgs(c, argv, n, 3, arg(bPlies, "BPlies"), arg(lamResReq, "LamResReq"),
-                                 arg(plyResReq, "PlyResReq"), arg(fos, "FoS"));
-            if (n > 7) {
-                a = entry(argv, 7);
-                args::convert(a, requests, c.name, "FiRfResReq", c.ok);
-            }
+VALUE cDataBase_calcFiniteElementResponse(wrapper::call& c, VALUE self, VALUE argv) {
+    dataBase* db = wrapper::receiver<dataBase>(c, self);
+    const long n = wrapper::argCount(c, argv);
+    dravik::cla::dataBase* claDb = nullptr;
+    float angle = 0.0f;
+    dravik::cla::load* ld = nullptr;
+    std::vector<bool> bPlies;
+    std::vector<std::string> lamResReq, plyResReq;
+    float fos = 1.0f;
+    std::vector<dravik::cla::femCalc::fiRfReq> requests;
+    if (n < 4 || n > 8) {
+        c.ok = false;
+    } else {
+        // The converters of the laminate objects are declared after the
+        // shared steps, which do not see them.
+        VALUE a = entry(argv, 0);
+        args::convert(a, claDb, c.name, "ClaDB", c.ok);
+        a = entry(argv, 1);
+        args::convert(a, angle, c.name, "Angle", c.ok);
+        a = entry(argv, 2);
+        args::convert(a, ld, c.name, "LD", c.ok);
+        wrapper::convertArgs(c, argv, n, 3, arg(bPlies, "BPlies"), arg(lamResReq, "LamResReq"),
+                             arg(plyResReq, "PlyResReq"), arg(fos, "FoS"));
+        if (n > 7) {
+            a = entry(argv, 7);
+            args::convert(a, requests, c.name, "FiRfResReq", c.ok);
         }
-        if (!c.ok) wrapper::usage({"   db.calcFiniteElementResponse(DB,Angle,LD,BPlies,...)"});
-        c.check();
-        return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
-            dravik::cla::femCalc::calcFiniteElementResponse(db, *claDb, nullptr, angle, *ld,
-                                                           bPlies, lamResReq, plyResReq, fos,
-                                                           requests, out);
-        });
+    }
+    if (!c.ok) wrapper::usage({"   db.calcFiniteElementResponse(DB,Angle,LD,BPlies,...)"});
+    c.check();
+    return calcOutputs(c, __LINE__, [&](dravik::cla::femCalc::outputMap& out) {
+        dravik::cla::femCalc::calcFiniteElementResponse(db, *claDb, nullptr, angle, *ld, bPlies,
+                                                        lamResReq, plyResReq, fos, requests, out);
     });
 }
 
 // ---------------------------------------------------------------------------
 // Gmsh output
 
-VALUE cDataBase_writeGmshMesh(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cDataBase_writeGmshMesh", [&](wrapper::call& c) {
-        long n = 0;
-        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
-        std::string fileName;
-        int csId = 0;
-        group* grp = nullptr;
-        bool binary = true;
-        if (n != 3 && n != 4) {
-            c.ok = false;
-        } else {
-            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(csId, "CsId"),
-                                 arg(grp, "Grp"), arg(binary, "Binary"));
-        }
-        if (!c.ok) wrapper::usage({"   db.writeGmshMesh(FileName,CsId,Grp[,Binary])"});
-        c.check();
-        wrapper::replaceFile(fileName, [&](const std::string& path) {
-            dataBase::gmsh::writeGmshMesh(csId, db, path, grp, binary);
-        });
-        return Qnil;
+VALUE cDataBase_writeGmshMesh(wrapper::call& c, VALUE self, VALUE argv) {
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
+    std::string fileName;
+    int csId = 0;
+    group* grp = nullptr;
+    bool binary = true;
+    if (n != 3 && n != 4) {
+        c.ok = false;
+    } else {
+        wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(csId, "CsId"),
+                             arg(grp, "Grp"), arg(binary, "Binary"));
+    }
+    if (!c.ok) wrapper::usage({"   db.writeGmshMesh(FileName,CsId,Grp[,Binary])"});
+    c.check();
+    wrapper::replaceFile(fileName, [&](const std::string& path) {
+        dataBase::gmsh::writeGmshMesh(csId, db, path, grp, binary);
     });
+    return Qnil;
 }
 
 bool isGmshLocation(const std::string& loc) {
@@ -683,156 +726,157 @@ void readGroupViews(wrapper::call& c, VALUE list, const char* badEntry,
     }
 }
 
-VALUE cDataBase_writeGmsh(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cDataBase_writeGmsh", [&](wrapper::call& c) {
-        // The list of locations is printed once per process.
-        static bool locationHint = true;
-        long n = 0;
-        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
-        std::string fileName;
-        int csId = 0;
-        bool binary = true;
-        std::vector<const result*> results;
-        std::vector<std::string> resultNames, locations, meshNames, skeletonNames;
-        std::vector<const group*> meshes, skeletons;
-        if (n < 3 || n > 6) {
-            c.ok = false;
-        } else {
-            VALUE a = Qnil;
-            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(csId, "CsId"));
-            VALUE list = entry(argv, 2);
-            if (RB_TYPE_P(list, T_ARRAY)) {
-                for (long i = 0; i < RARRAY_LEN(list); ++i) {
-                    VALUE e = entry(list, i);
-                    if (!RB_TYPE_P(e, T_ARRAY) || RARRAY_LEN(e) != 3) {
-                        std::cout << "Results are Arrays[Results,String,String]" << std::endl;
-                        c.ok = false;
-                        continue;
-                    }
-                    result* res = nullptr;
-                    std::string name, loc;
-                    VALUE m = entry(e, 0);
-                    args::convert(m, res, c.name, "curRes", c.ok);
-                    m = entry(e, 1);
-                    args::convert(m, name, c.name, "curName", c.ok);
-                    m = entry(e, 2);
-                    args::convert(m, loc, c.name, "curLoc", c.ok);
-                    // An unknown location is refused before the file is
-                    // touched, every time.
-                    if (!isGmshLocation(loc)) {
-                        if (locationHint) {
-                            std::cout << "Possible locations: Nodes, ElemCenters, ElemCorners,"
-                                      << std::endl;
-                            std::cout << "   and ElemCenterPoints." << std::endl;
-                            locationHint = false;
-                        }
-                        c.ok = false;
-                    }
-                    results.push_back(res);
-                    resultNames.push_back(name);
-                    locations.push_back(loc);
+VALUE cDataBase_writeGmsh(wrapper::call& c, VALUE self, VALUE argv) {
+    // The list of locations is printed once per process.
+    static bool locationHint = true;
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
+    std::string fileName;
+    int csId = 0;
+    bool binary = true;
+    std::vector<const result*> results;
+    std::vector<std::string> resultNames, locations, meshNames, skeletonNames;
+    std::vector<const group*> meshes, skeletons;
+    if (n < 3 || n > 6) {
+        c.ok = false;
+    } else {
+        VALUE a = Qnil;
+        wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(csId, "CsId"));
+        VALUE list = entry(argv, 2);
+        if (RB_TYPE_P(list, T_ARRAY)) {
+            for (long i = 0; i < RARRAY_LEN(list); ++i) {
+                VALUE e = entry(list, i);
+                if (!RB_TYPE_P(e, T_ARRAY) || RARRAY_LEN(e) != 3) {
+                    std::cout << "Results are Arrays[Results,String,String]" << std::endl;
+                    c.ok = false;
+                    continue;
                 }
-            } else if (!NIL_P(list)) {
-                c.ok = false;
+                result* res = nullptr;
+                std::string name, loc;
+                VALUE m = entry(e, 0);
+                args::convert(m, res, c.name, "curRes", c.ok);
+                m = entry(e, 1);
+                args::convert(m, name, c.name, "curName", c.ok);
+                m = entry(e, 2);
+                args::convert(m, loc, c.name, "curLoc", c.ok);
+                // An unknown location is refused before the file is
+                // touched, every time.
+                if (!isGmshLocation(loc)) {
+                    if (locationHint) {
+                        std::cout << "Possible locations: Nodes, ElemCenters, ElemCorners,"
+                                  << std::endl;
+                        std::cout << "   and ElemCenterPoints." << std::endl;
+                        locationHint = false;
+                    }
+                    c.ok = false;
+                }
+                results.push_back(res);
+                resultNames.push_back(name);
+                locations.push_back(loc);
             }
-            if (n > 3) readGroupViews(c, entry(argv, 3), "Meshes are Arrays[Group,String]", meshes,
-                                      meshNames);
-            if (n > 4) readGroupViews(c, entry(argv, 4), nullptr, skeletons, skeletonNames);
-            if (n > 5) {
-                a = entry(argv, 5);
-                args::convert(a, binary, c.name, "Binary", c.ok);
-            }
+        } else if (!NIL_P(list)) {
+            c.ok = false;
         }
-        if (!c.ok) wrapper::usage({"   db.writeGmsh(FileName,CsId,Results[,Meshes[,Skeletons]])"});
-        c.check();
-        wrapper::replaceFile(fileName, [&](const std::string& path) {
-            dataBase::gmsh::writeRMSs(csId, db, path, binary, results, resultNames, locations,
-                                      meshes, meshNames, skeletons, skeletonNames);
-        });
-        return Qnil;
+        if (n > 3)
+            readGroupViews(c, entry(argv, 3), "Meshes are Arrays[Group,String]", meshes, meshNames);
+        if (n > 4) readGroupViews(c, entry(argv, 4), nullptr, skeletons, skeletonNames);
+        if (n > 5) {
+            a = entry(argv, 5);
+            args::convert(a, binary, c.name, "Binary", c.ok);
+        }
+    }
+    if (!c.ok) wrapper::usage({"   db.writeGmsh(FileName,CsId,Results[,Meshes[,Skeletons]])"});
+    c.check();
+    wrapper::replaceFile(fileName, [&](const std::string& path) {
+        dataBase::gmsh::writeRMSs(csId, db, path, binary, results, resultNames, locations, meshes,
+                                  meshNames, skeletons, skeletonNames);
     });
+    return Qnil;
 }
 
 } // namespace
 
 void defineDataBaseMethods() {
-    VALUE k = cDataBase;
+    const wrapper::methods m(cDataBase);
     // Model queries, groups and abbreviations.
-    rb_define_method(k, "getElementType", cDataBase_getElementType, 1);
-    rb_define_method(k, "getElementTypeName", cDataBase_getElementTypeName, 1);
-    rb_define_method(k, "getElementDim", cDataBase_getElementDim, 1);
-    rb_define_method(k, "getElementNbrNodes", cDataBase_getElementNbrNodes, 1);
-    rb_define_method(k, "getElementNbrCornerNodes", cDataBase_getElementNbrCornerNodes, 1);
-    rb_define_method(k, "checkCoordSysExists", cDataBase_checkCoordSysExists, 1);
-    rb_define_method(k, "checkElementExists", cDataBase_checkElementExists, 1);
-    rb_define_method(k, "checkNodeExists", cDataBase_checkNodeExists, 1);
-    rb_define_method(k, "checkRbeExists", cDataBase_checkRbeExists, 1);
-    rb_define_method(k, "NbrAbbreviations", cDataBase_getNbrAbbreviations, 0);
-    rb_define_method(k, "NbrGroups", cDataBase_getNbrGroups, 0);
-    rb_define_method(k, "NbrCoordSys", cDataBase_getNbrCoordSys, 0);
-    rb_define_method(k, "NbrElements", cDataBase_getNbrElements, 0);
-    rb_define_method(k, "NbrNodes", cDataBase_getNbrNodes, 0);
-    rb_define_method(k, "getGroupAllElements", cDataBase_getGroupAllElements, 0);
-    rb_define_method(k, "getGroupAllNodes", cDataBase_getGroupAllNodes, 0);
-    rb_define_method(k, "getGroupAllRbes", cDataBase_getGroupAllRbes, 0);
-    rb_define_method(k, "getGroupAllCoordSys", cDataBase_getGroupAllCoordSys, 0);
-    rb_define_method(k, "getGroupAllFEM", cDataBase_getGroupAllFEM, 0);
-    rb_define_method(k, "readGroupsFromPatranSession", cDataBase_readGroupsFromPatranSession, 1);
-    rb_define_method(k, "writeGroupsToPatranSession", cDataBase_writeGroupsToPatranSession, 1);
-    rb_define_method(k, "addGroupCopy", cDataBase_addGroupCopy, 1);
-    rb_define_method(k, "getAllGroupNames", cDataBase_getAllGroupNames, 0);
-    rb_define_method(k, "checkGroupExists", cDataBase_checkGroupExists, 1);
-    rb_define_method(k, "getGroupCopy", cDataBase_getGroupCopy, 1);
-    rb_define_method(k, "eraseGroup", cDataBase_eraseGroup, 1);
-    rb_define_method(k, "eraseAllGroups", cDataBase_eraseAllGroups, 0);
-    rb_define_method(k, "each_groupName", cDataBase_each_groupName, 0);
-    rb_define_method(k, "Name=", cDataBase_setName, 1);
-    rb_define_method(k, "Name", cDataBase_getName, 0);
-    rb_define_method(k, "clearAbbreviations", cDataBase_clearAbbreviations, 0);
-    rb_define_method(k, "addAbbreviation", cDataBase_addAbbreviation, 2);
-    rb_define_method(k, "addAbbreviations", cDataBase_addAbbreviations, 1);
-    rb_define_method(k, "checkAbbreviationExists", cDataBase_checkAbbreviationExists, 1);
-    rb_define_method(k, "getAbbreviation", cDataBase_getAbbreviation, 1);
-    rb_define_method(k, "getAbbreviations", cDataBase_getAbbreviations, 0);
-    rb_define_method(k, "each_abbreviation", cDataBase_each_abbreviation, 0);
-    rb_define_method(k, "to_s", cDataBase_write, 0);
+    PELOMARIX_DEFINE(m, method, "getElementType", cDataBase_getElementType, 1);
+    PELOMARIX_DEFINE(m, method, "getElementTypeName", cDataBase_getElementTypeName, 1);
+    PELOMARIX_DEFINE(m, method, "getElementDim", cDataBase_getElementDim, 1);
+    PELOMARIX_DEFINE(m, method, "getElementNbrNodes", cDataBase_getElementNbrNodes, 1);
+    PELOMARIX_DEFINE(m, method, "getElementNbrCornerNodes", cDataBase_getElementNbrCornerNodes, 1);
+    PELOMARIX_DEFINE(m, method, "checkCoordSysExists", cDataBase_checkCoordSysExists, 1);
+    PELOMARIX_DEFINE(m, method, "checkElementExists", cDataBase_checkElementExists, 1);
+    PELOMARIX_DEFINE(m, method, "checkNodeExists", cDataBase_checkNodeExists, 1);
+    PELOMARIX_DEFINE(m, method, "checkRbeExists", cDataBase_checkRbeExists, 1);
+    PELOMARIX_DEFINE(m, method, "NbrAbbreviations", cDataBase_getNbrAbbreviations, 0);
+    PELOMARIX_DEFINE(m, method, "NbrGroups", cDataBase_getNbrGroups, 0);
+    PELOMARIX_DEFINE(m, method, "NbrCoordSys", cDataBase_getNbrCoordSys, 0);
+    PELOMARIX_DEFINE(m, method, "NbrElements", cDataBase_getNbrElements, 0);
+    PELOMARIX_DEFINE(m, method, "NbrNodes", cDataBase_getNbrNodes, 0);
+    PELOMARIX_DEFINE(m, method, "getGroupAllElements", cDataBase_getGroupAllElements, 0);
+    PELOMARIX_DEFINE(m, method, "getGroupAllNodes", cDataBase_getGroupAllNodes, 0);
+    PELOMARIX_DEFINE(m, method, "getGroupAllRbes", cDataBase_getGroupAllRbes, 0);
+    PELOMARIX_DEFINE(m, method, "getGroupAllCoordSys", cDataBase_getGroupAllCoordSys, 0);
+    PELOMARIX_DEFINE(m, method, "getGroupAllFEM", cDataBase_getGroupAllFEM, 0);
+    PELOMARIX_DEFINE(m, method, "readGroupsFromPatranSession",
+                     cDataBase_readGroupsFromPatranSession, 1);
+    PELOMARIX_DEFINE(m, method, "writeGroupsToPatranSession", cDataBase_writeGroupsToPatranSession,
+                     1);
+    PELOMARIX_DEFINE(m, method, "addGroupCopy", cDataBase_addGroupCopy, 1);
+    PELOMARIX_DEFINE(m, method, "getAllGroupNames", cDataBase_getAllGroupNames, 0);
+    PELOMARIX_DEFINE(m, method, "checkGroupExists", cDataBase_checkGroupExists, 1);
+    PELOMARIX_DEFINE(m, method, "getGroupCopy", cDataBase_getGroupCopy, 1);
+    PELOMARIX_DEFINE(m, method, "eraseGroup", cDataBase_eraseGroup, 1);
+    PELOMARIX_DEFINE(m, method, "eraseAllGroups", cDataBase_eraseAllGroups, 0);
+    PELOMARIX_DEFINE(m, method, "each_groupName", cDataBase_each_groupName, 0);
+    PELOMARIX_DEFINE(m, method, "Name=", cDataBase_setName, 1);
+    PELOMARIX_DEFINE(m, method, "Name", cDataBase_getName, 0);
+    PELOMARIX_DEFINE(m, method, "clearAbbreviations", cDataBase_clearAbbreviations, 0);
+    PELOMARIX_DEFINE(m, method, "addAbbreviation", cDataBase_addAbbreviation, 2);
+    PELOMARIX_DEFINE(m, method, "addAbbreviations", cDataBase_addAbbreviations, 1);
+    PELOMARIX_DEFINE(m, method, "checkAbbreviationExists", cDataBase_checkAbbreviationExists, 1);
+    PELOMARIX_DEFINE(m, method, "getAbbreviation", cDataBase_getAbbreviation, 1);
+    PELOMARIX_DEFINE(m, method, "getAbbreviations", cDataBase_getAbbreviations, 0);
+    PELOMARIX_DEFINE(m, method, "each_abbreviation", cDataBase_each_abbreviation, 0);
+    PELOMARIX_DEFINE(m, method, "to_s", cDataBase_write, 0);
     // Result storage and iteration.
-    rb_define_singleton_method(k, "getStorageBufferMaxCapacity",
-                               cDataBase_getStorageBufferMaxCapacity, 0);
-    rb_define_singleton_method(k, "setStorageBufferMaxCapacity",
-                               cDataBase_setStorageBufferMaxCapacity, 1);
-    rb_define_singleton_method(k, "enableLayeredResultsReading",
-                               cDataBase_enableLayeredResultsReading, 0);
-    rb_define_singleton_method(k, "disableLayeredResultsReading",
-                               cDataBase_disableLayeredResultsReading, 0);
-    rb_define_singleton_method(k, "enableSubLayersReading", cDataBase_enableSubLayersReading, 1);
-    rb_define_singleton_method(k, "disableSubLayersReading", cDataBase_disableSubLayersReading,
-                               1);
-    rb_define_method(k, "addResult", cDataBase_addResult, 4);
-    rb_define_method(k, "checkResultExists", cDataBase_checkResultExists, 3);
-    rb_define_method(k, "getResultSize", cDataBase_getResultSize, 3);
-    rb_define_method(k, "removeResults", cDataBase_removeResults, 2);
-    rb_define_method(k, "removeAllResults", cDataBase_removeAllResults, 0);
-    rb_define_method(k, "buildLoadCasesCombili", cDataBase_buildLoadCasesCombili, 3);
-    rb_define_method(k, "copyResults", cDataBase_copyResults, 2);
-    rb_define_method(k, "renameResults", cDataBase_renameResults, 2);
-    rb_define_method(k, "getResultLoadCaseNames", cDataBase_getResultLoadCaseNames, 0);
-    rb_define_method(k, "getResultSubCaseNames", cDataBase_getResultSubCaseNames, 0);
-    rb_define_method(k, "getResultTypeNames", cDataBase_getResultTypeNames, 0);
-    rb_define_method(k, "each_resultKeyCaseId", cDataBase_each_resultKeyCaseId, 0);
-    rb_define_method(k, "each_resultKeySubCaseId", cDataBase_each_resultKeySubCaseId, 0);
-    rb_define_method(k, "each_resultKeyResId", cDataBase_each_resultKeyResId, 0);
-    rb_define_method(k, "each_resultKeyLcScId", cDataBase_each_resultKeyLcScId, 0);
-    rb_define_method(k, "each_resultKey", cDataBase_each_resultKey, 0);
-    rb_define_method(k, "getResultCopy", cDataBase_getResultCopy, -2);
+    PELOMARIX_DEFINE(m, singleton, "getStorageBufferMaxCapacity",
+                     cDataBase_getStorageBufferMaxCapacity, 0);
+    PELOMARIX_DEFINE(m, singleton, "setStorageBufferMaxCapacity",
+                     cDataBase_setStorageBufferMaxCapacity, 1);
+    PELOMARIX_DEFINE(m, singleton, "enableLayeredResultsReading",
+                     cDataBase_enableLayeredResultsReading, 0);
+    PELOMARIX_DEFINE(m, singleton, "disableLayeredResultsReading",
+                     cDataBase_disableLayeredResultsReading, 0);
+    PELOMARIX_DEFINE(m, singleton, "enableSubLayersReading", cDataBase_enableSubLayersReading, 1);
+    PELOMARIX_DEFINE(m, singleton, "disableSubLayersReading", cDataBase_disableSubLayersReading, 1);
+    PELOMARIX_DEFINE(m, method, "addResult", cDataBase_addResult, 4);
+    PELOMARIX_DEFINE(m, method, "checkResultExists", cDataBase_checkResultExists, 3);
+    PELOMARIX_DEFINE(m, method, "getResultSize", cDataBase_getResultSize, 3);
+    PELOMARIX_DEFINE(m, method, "removeResults", cDataBase_removeResults, 2);
+    PELOMARIX_DEFINE(m, method, "removeAllResults", cDataBase_removeAllResults, 0);
+    PELOMARIX_DEFINE(m, method, "buildLoadCasesCombili", cDataBase_buildLoadCasesCombili, 3);
+    PELOMARIX_DEFINE(m, method, "copyResults", cDataBase_copyResults, 2);
+    PELOMARIX_DEFINE(m, method, "renameResults", cDataBase_renameResults, 2);
+    PELOMARIX_DEFINE(m, method, "getResultLoadCaseNames", cDataBase_getResultLoadCaseNames, 0);
+    PELOMARIX_DEFINE(m, method, "getResultSubCaseNames", cDataBase_getResultSubCaseNames, 0);
+    PELOMARIX_DEFINE(m, method, "getResultTypeNames", cDataBase_getResultTypeNames, 0);
+    PELOMARIX_DEFINE(m, method, "each_resultKeyCaseId", cDataBase_each_resultKeyCaseId, 0);
+    PELOMARIX_DEFINE(m, method, "each_resultKeySubCaseId", cDataBase_each_resultKeySubCaseId, 0);
+    PELOMARIX_DEFINE(m, method, "each_resultKeyResId", cDataBase_each_resultKeyResId, 0);
+    PELOMARIX_DEFINE(m, method, "each_resultKeyLcScId", cDataBase_each_resultKeyLcScId, 0);
+    PELOMARIX_DEFINE(m, method, "each_resultKey", cDataBase_each_resultKey, 0);
+    PELOMARIX_DEFINE(m, method, "getResultCopy", cDataBase_getResultCopy, -2);
     // Result generation and laminate calculations.
-    rb_define_method(k, "getClaDb", cDataBase_getClaDb, 0);
-    rb_define_method(k, "generateCoordResults", cDataBase_generateCoordResults, -2);
-    rb_define_method(k, "generateElemAxesResults", cDataBase_generateElemAxesResults, -2);
-    rb_define_method(k, "calcFemLamProperties", cDataBase_calcFemLamProperties, 3);
-    rb_define_method(k, "calcFiniteElementCriteria", cDataBase_calcFiniteElementCriteria, 4);
-    rb_define_method(k, "calcFiniteElementResponse", cDataBase_calcFiniteElementResponse, -2);
+    PELOMARIX_DEFINE(m, method, "getClaDb", cDataBase_getClaDb, 0);
+    PELOMARIX_DEFINE(m, method, "generateCoordResults", cDataBase_generateCoordResults, -2);
+    PELOMARIX_DEFINE(m, method, "generateElemAxesResults", cDataBase_generateElemAxesResults, -2);
+    PELOMARIX_DEFINE(m, method, "calcFemLamProperties", cDataBase_calcFemLamProperties, 3);
+    PELOMARIX_DEFINE(m, method, "calcFiniteElementCriteria", cDataBase_calcFiniteElementCriteria,
+                     4);
+    PELOMARIX_DEFINE(m, method, "calcFiniteElementResponse", cDataBase_calcFiniteElementResponse,
+                     -2);
     // Gmsh output.
-    rb_define_method(k, "writeGmshMesh", cDataBase_writeGmshMesh, -2);
-    rb_define_method(k, "writeGmsh", cDataBase_writeGmsh, -2);
+    PELOMARIX_DEFINE(m, method, "writeGmshMesh", cDataBase_writeGmshMesh, -2);
+    PELOMARIX_DEFINE(m, method, "writeGmsh", cDataBase_writeGmsh, -2);
 }

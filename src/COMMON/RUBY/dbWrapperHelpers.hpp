@@ -2,9 +2,10 @@
 // SamcefDb): id walks, association queries, node queries, coordinate system
 // copies, the attachment name arguments and queries, the extraction of
 // attachment results, the switch methods, the group readers of Ulmek and the
-// registration runs both classes share. The templates take the database
-// class of their caller; the messages and traces that name a source file
-// take the caller's path, so that they keep naming the wrapper that failed.
+// both classes share. The templates take the database class of their caller;
+// the messages and traces that name a source file take the call's path and
+// line (the method's table entry), so that they keep naming the method that
+// failed.
 
 #ifndef PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP
 #define PELOMARIX_COMMON_RUBY_DBWRAPPERHELPERS_HPP
@@ -72,7 +73,7 @@ void convertSelection(wrapper::call& c, VALUE argv, long n, selection& s, const 
 // wrapped twice or deleted after wrapping). When the extraction fails, the
 // results it already made are deleted and the failure goes on to the frame.
 template <class F>
-VALUE extractResults(const char* functionText, const char* sourcePath, int line, F extract) {
+VALUE extractResults(wrapper::call& c, F extract) {
     struct owned {
         resultMap map;
         ~owned() { dravik::common::dataBase::cleanMapKeyResults(map); }
@@ -81,7 +82,7 @@ VALUE extractResults(const char* functionText, const char* sourcePath, int line,
         extract(results.map);
     } catch (...) {
         dravik::common::dataBase::cleanMapKeyResults(results.map);
-        cleaningFailure(functionText, sourcePath, line);
+        cleaningFailure(c.name, c.path, c.line);
     }
     if (results.map.empty()) return Qnil;
     return conversion(results.map);
@@ -122,12 +123,11 @@ VALUE attachmentLcScNames(wrapper::call& c, VALUE self, VALUE nameArg, const cha
 // ResNames, then the selection. query(db, first, second, scNames, resNames,
 // selection..., out) runs the database's extraction of that selection;
 // WithLocation: the database also takes a location after the layer lists.
-// The usage lines are made of the method's and arguments' names; the
-// clean-up trace names sourcePath:line.
+// The usage lines are made of the method's and arguments' names.
 template <class DB, class First, class Second, bool WithLocation, class Query>
 VALUE attachmentResults(wrapper::call& c, VALUE self, VALUE argv, const char* method,
                         const char* firstArg, const char* secondArg, const char* rklArg,
-                        const char* sourcePath, int line, Query query) {
+                        Query query) {
     long n = 0;
     DB* db = wrapper::receiverAndCount<DB>(c, self, argv, n);
     First first{};
@@ -154,7 +154,7 @@ VALUE attachmentResults(wrapper::call& c, VALUE self, VALUE argv, const char* me
         wrapper::usage({byGroup.c_str(), byKeys.c_str(), byList.c_str(), byLayers.c_str()});
     }
     c.check();
-    return extractResults(c.name, sourcePath, line, [&](resultMap& out) {
+    return extractResults(c, [&](resultMap& out) {
         auto run = [&](auto&&... selected) {
             query(*db, first, second, scNames, resNames, selected..., out);
         };
@@ -186,22 +186,6 @@ struct extractAttachmentCombili {
         db.getAttachmentResultsCombili(a...);
     }
 };
-
-// The two extraction wrappers, PREFIX getAttachmentResults and PREFIX
-// getAttachmentResultsCombili, of the caller's dataBase type: ATTARG names
-// the attachment argument, RKLARG the key list argument, COMBILI the type of
-// the combination, WITHLOCATION as for attachmentResults.
-#define DBWRAPPER_ATT_RESULTS(PREFIX, ATTARG, RKLARG, COMBILI, WITHLOCATION)                     \
-    PELOMARIX_METHOD1(PREFIX##getAttachmentResults,                                              \
-                      (dbWrapper::attachmentResults<dataBase, std::string, std::string,          \
-                                                    WITHLOCATION>),                              \
-                      "getAttachmentResults", ATTARG, "LcName", RKLARG, DRAVIK_FILE, __LINE__,   \
-                      dbWrapper::extractAttachment())                                            \
-    PELOMARIX_METHOD1(PREFIX##getAttachmentResultsCombili,                                       \
-                      (dbWrapper::attachmentResults<dataBase, std::string, COMBILI,              \
-                                                    WITHLOCATION>),                              \
-                      "getAttachmentResultsCombili", "LcName", "Combili", RKLARG, DRAVIK_FILE,   \
-                      __LINE__, dbWrapper::extractAttachmentCombili())
 
 // A copy of a coordinate system of the database: of the solver's class CS
 // when it is one, else a Fallback made from it.
@@ -240,50 +224,38 @@ VALUE addCoordSys(wrapper::call& c, VALUE self, VALUE csArg) {
 }
 
 // The set of a switch method (enable/disable...), converted under argName;
-// a refused argument raises with the wrapper's name alone. apply(set) sets
+// a refused argument raises with the function text alone. apply(set) sets
 // the switch.
 template <class Set, class Apply>
-VALUE switchSet(const char* functionText, const char* sourcePath, int line, VALUE arg,
-                const char* argName, Apply apply) {
-    return wrapper::refusable(functionText, sourcePath, line, "", "",
-                              [&](wrapper::call& c, bool& refused) {
-                                  Set values;
-                                  args::convert(arg, values, c.name, argName, c.ok);
-                                  if (!c.ok) {
-                                      refused = true;
-                                      return Qnil;
-                                  }
-                                  apply(values);
-                                  return Qnil;
-                              });
+VALUE switchSet(wrapper::call& c, VALUE arg, const char* argName, Apply apply) {
+    Set values;
+    args::convert(arg, values, c.name, argName, c.ok);
+    if (!c.ok) c.refuse("", "");
+    apply(values);
+    return Qnil;
 }
 
 // The texts of a switch method taking a String or an Array of Strings
 // (argument argName). Another argument prints its line and raises with the
-// text before, the wrapper's name and after, without the frame's trace;
-// apply(texts) sets the switch.
+// function text followed by after, without the frame's trace; apply(texts)
+// sets the switch.
 template <class Apply>
-VALUE switchTexts(const char* functionText, const char* sourcePath, int line, VALUE arg,
-                  const char* argName, const char* before, const char* after, Apply apply) {
-    return wrapper::refusable(
-        functionText, sourcePath, line, before, after, [&](wrapper::call& c, bool& refused) {
-            std::vector<std::string> names;
-            std::string one;
-            if (args::checkConversion(arg, one)) {
-                args::convert(arg, one, c.name, argName, c.ok);
-                names.push_back(one);
-            } else if (RB_TYPE_P(arg, T_ARRAY) && args::checkConversion(arg, names)) {
-                args::convert(arg, names, c.name, argName, c.ok);
-            } else {
-                std::cout << "Invalid argument (expected String or Array of Strings)"
-                          << std::endl;
-                refused = true;
-                return Qnil;
-            }
-            c.check();
-            apply(names);
-            return Qnil;
-        });
+VALUE switchTexts(wrapper::call& c, VALUE arg, const char* argName, const char* after,
+                  Apply apply) {
+    std::vector<std::string> names;
+    std::string one;
+    if (args::checkConversion(arg, one)) {
+        args::convert(arg, one, c.name, argName, c.ok);
+        names.push_back(one);
+    } else if (RB_TYPE_P(arg, T_ARRAY) && args::checkConversion(arg, names)) {
+        args::convert(arg, names, c.name, argName, c.ok);
+    } else {
+        std::cout << "Invalid argument (expected String or Array of Strings)" << std::endl;
+        c.refuse("", after);
+    }
+    c.check();
+    apply(names);
+    return Qnil;
 }
 
 // FileName[, DB] of the group readers of the module Ulmek: the groups that
@@ -345,59 +317,51 @@ bool attachmentLcNames(wrapper::call& c, VALUE self, VALUE argv, const char* met
     return n == 2;
 }
 
-// The attachment queries shared by both database wrappers. They are macros,
-// not functions, so that each wrapper is still defined (and its failures
-// traced) in the caller's file. PREFIX is the wrapper name's prefix
-// ("cNastranDb_"), NAMEFN the caller's converter of Self and the attachment
-// name, ATTARG the attachment argument's name ("XdbName", "FacName"); the
-// caller's scope supplies the type dataBase.
+// The attachment queries shared by both database classes. nameOf is the
+// caller's converter of Self and the attachment name; query(db, ...) runs the
+// query.
 
 // A query of one attachment returning a value.
-#define DBWRAPPER_ATT_VALUE(PREFIX, NAMEFN, METHOD)                                              \
-    VALUE PREFIX##METHOD(VALUE self, VALUE nameArg) {                                            \
-        return PELOMARIX_WRAP(#PREFIX #METHOD, [&](wrapper::call& c) {                           \
-            std::string name;                                                                    \
-            return conversion(NAMEFN(c, self, nameArg, name)->METHOD(name));                     \
-        });                                                                                      \
-    }
+template <class NameOf, class Query>
+VALUE attValue(wrapper::call& c, VALUE self, VALUE nameArg, NameOf nameOf, Query query) {
+    std::string name;
+    return conversion(query(*nameOf(c, self, nameArg, name), name));
+}
 
-// A query of one attachment filling a container of type OUT.
-#define DBWRAPPER_ATT_LIST(PREFIX, NAMEFN, METHOD, OUT)                                          \
-    VALUE PREFIX##METHOD(VALUE self, VALUE nameArg) {                                            \
-        return PELOMARIX_WRAP(#PREFIX #METHOD, [&](wrapper::call& c) {                           \
-            std::string name;                                                                    \
-            OUT out;                                                                             \
-            NAMEFN(c, self, nameArg, name)->METHOD(name, out);                                   \
-            return conversion(out);                                                              \
-        });                                                                                      \
-    }
+// A query of one attachment filling a container of type Out.
+template <class Out, class NameOf, class Query>
+VALUE attList(wrapper::call& c, VALUE self, VALUE nameArg, NameOf nameOf, Query query) {
+    std::string name;
+    Out out;
+    query(*nameOf(c, self, nameArg, name), name, out);
+    return conversion(out);
+}
 
-// A query of one attachment, or of one load case of it, returning a value.
-#define DBWRAPPER_ATT_LC_VALUE(PREFIX, ATTARG, METHOD)                                           \
-    VALUE PREFIX##METHOD(VALUE self, VALUE argv) {                                               \
-        return PELOMARIX_WRAP(#PREFIX #METHOD, [&](wrapper::call& c) {                           \
-            dataBase* db = nullptr;                                                              \
-            std::string att, lc;                                                                 \
-            if (dbWrapper::attachmentLcNames(c, self, argv, #METHOD, ATTARG, db, att, lc))       \
-                return conversion(db->METHOD(att, lc));                                          \
-            return conversion(db->METHOD(att));                                                  \
-        });                                                                                      \
-    }
+// A query of one attachment, or of one load case of it (attArg names the
+// attachment argument), returning a value.
+template <class DB, class Query>
+VALUE attLcValue(wrapper::call& c, VALUE self, VALUE argv, const char* method, const char* attArg,
+                 Query query) {
+    DB* db = nullptr;
+    std::string att, lc;
+    if (attachmentLcNames(c, self, argv, method, attArg, db, att, lc))
+        return conversion(query(*db, att, lc));
+    return conversion(query(*db, att));
+}
 
-// A query of one attachment, or of one load case of it, filling a set.
-#define DBWRAPPER_ATT_LC_SET(PREFIX, ATTARG, METHOD, TYPE)                                       \
-    VALUE PREFIX##METHOD(VALUE self, VALUE argv) {                                               \
-        return PELOMARIX_WRAP(#PREFIX #METHOD, [&](wrapper::call& c) {                           \
-            dataBase* db = nullptr;                                                              \
-            std::string att, lc;                                                                 \
-            std::set<TYPE> out;                                                                  \
-            if (dbWrapper::attachmentLcNames(c, self, argv, #METHOD, ATTARG, db, att, lc))       \
-                db->METHOD(att, lc, out);                                                        \
-            else                                                                                 \
-                db->METHOD(att, out);                                                            \
-            return conversion(out);                                                              \
-        });                                                                                      \
-    }
+// The same, filling a set of Item.
+template <class DB, class Item, class Query>
+VALUE attLcSet(wrapper::call& c, VALUE self, VALUE argv, const char* method, const char* attArg,
+               Query query) {
+    DB* db = nullptr;
+    std::string att, lc;
+    std::set<Item> out;
+    if (attachmentLcNames(c, self, argv, method, attArg, db, att, lc))
+        query(*db, att, lc, out);
+    else
+        query(*db, att, out);
+    return conversion(out);
+}
 
 // A new Group of the entities associated to those of a Group.
 template <class DB>
@@ -451,9 +415,9 @@ VALUE nodeCsId(wrapper::call& c, VALUE self, VALUE idArg, void (DB::*query)(int,
 
 // NodeId[, CsId] of getNodeCoords. A missing node id is refused (nil
 // included): no indeterminate id is queried. "AsIs" is the id -100, the
-// coordinates as stored. A refusal names the caller's sourcePath:line.
+// coordinates as stored.
 template <class DB>
-VALUE nodeCoords(wrapper::call& c, VALUE self, VALUE argv, const char* sourcePath, int line) {
+VALUE nodeCoords(wrapper::call& c, VALUE self, VALUE argv) {
     long n = 0;
     DB* db = wrapper::receiverAndCount<DB>(c, self, argv, n);
     int nodeId = 0, csId = -100;
@@ -469,12 +433,12 @@ VALUE nodeCoords(wrapper::call& c, VALUE self, VALUE argv, const char* sourcePat
             if (RB_TYPE_P(a, T_STRING)) {
                 args::convert(a, text, c.name, "CsId", c.ok);
                 if (text != "AsIs")
-                    dravik::err::raise(c.name, sourcePath, line,
+                    dravik::err::raise(c.name, c.path, c.line,
                                        "second argument must be integer or \"AsIs\"");
             } else if (args::checkConversion(a, csId)) {
                 args::convert(a, csId, c.name, "CsId", c.ok);
             } else {
-                dravik::err::raise(c.name, sourcePath, line,
+                dravik::err::raise(c.name, c.path, c.line,
                                    "second argument must be integer or \"AsIs\"");
             }
         }
@@ -523,11 +487,9 @@ VALUE eachIdOf(wrapper::call& c, VALUE self, VALUE argv, const Map& (DB::*table)
 // Yields the node ids of an element. The ids are copied before the first
 // yield: the element's list may lie in storage that the next node query of
 // the block refills. An unknown element is an error rather than an empty
-// walk that would hide the wrong id; its error names the caller's
-// sourcePath:line.
+// walk that would hide the wrong id.
 template <class DB>
-VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly,
-                        const char* sourcePath, int line) {
+VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly) {
     DB* db = nullptr;
     int id = 0;
     args::convert(self, db, c.name, "Self", c.ok);
@@ -535,7 +497,7 @@ VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersO
     c.check();
     const dravik::common::element* e = db->getElement(id);
     if (e == nullptr)
-        dravik::err::raise(c.name, sourcePath, line, "element not found: " + std::to_string(id));
+        dravik::err::raise(c.name, c.path, c.line, "element not found: " + std::to_string(id));
     const int count = cornersOnly ? e->getNbrCornerNodes() : e->getNbrNodes();
     const int* nodes = cornersOnly ? e->getCornerNodes() : e->getNodes();
     const std::vector<int> ids(nodes, nodes + count);
@@ -543,61 +505,5 @@ VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersO
 }
 
 } // namespace dbWrapper
-
-// The registrations of the methods that both database classes define alike,
-// in runs of their class tables: K the class, PREFIX the wrappers' prefix.
-#define DBWRAPPER_DEFINE(K, PREFIX, NAME, ARITY) rb_define_method(K, #NAME, PREFIX##NAME, ARITY)
-
-// getNbrAttachments, getAttachmentNames, checkAttachmentExists.
-#define DBWRAPPER_DEFINE_ATT_NAMES(K, PREFIX)                                                    \
-    DBWRAPPER_DEFINE(K, PREFIX, getNbrAttachments, 0);                                           \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNames, 0);                                          \
-    DBWRAPPER_DEFINE(K, PREFIX, checkAttachmentExists, 1)
-
-// The load case, sub-case and result queries of one attachment.
-#define DBWRAPPER_DEFINE_ATT_QUERIES(K, PREFIX)                                                  \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcInfos, 1);                                        \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrLoadCases, 1);                                   \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcNames, 1);                                        \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrSubCases, -2);                                   \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentScNames, -2);                                       \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcScNames, 1);                                      \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentNbrResults, -2);                                    \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResIds, -2);                                        \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResNames, -2);                                      \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentLcScResNames, 1)
-
-// getAttachmentResults and getAttachmentResultsCombili.
-#define DBWRAPPER_DEFINE_ATT_RESULTS(K, PREFIX)                                                  \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResults, -2);                                       \
-    DBWRAPPER_DEFINE(K, PREFIX, getAttachmentResultsCombili, -2)
-
-// The coordinate systems and the association queries shared by both.
-#define DBWRAPPER_DEFINE_COORDSYS_AND_ASSOCIATIONS(K, PREFIX)                                    \
-    DBWRAPPER_DEFINE(K, PREFIX, getCoordSysCopy, 1);                                             \
-    DBWRAPPER_DEFINE(K, PREFIX, addCoordSys, 1);                                                 \
-    DBWRAPPER_DEFINE(K, PREFIX, makeAllCoordSysWrt0, 0);                                         \
-    DBWRAPPER_DEFINE(K, PREFIX, getNodesAssociatedToElements, 1);                                \
-    DBWRAPPER_DEFINE(K, PREFIX, getNodesAssociatedToRbes, 1);                                    \
-    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToNodes, 1);                                \
-    DBWRAPPER_DEFINE(K, PREFIX, getRbesAssociatedToNodes, 1);                                    \
-    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToMaterials, 1);                            \
-    DBWRAPPER_DEFINE(K, PREFIX, getElementsAssociatedToPlies, 1)
-
-// getNodeRcId, getNodeAcId, getNodeCoords and the coordinate system, element
-// and node walks.
-#define DBWRAPPER_DEFINE_NODE_QUERIES(K, PREFIX)                                                 \
-    DBWRAPPER_DEFINE(K, PREFIX, getNodeRcId, 1);                                                 \
-    DBWRAPPER_DEFINE(K, PREFIX, getNodeAcId, 1);                                                 \
-    DBWRAPPER_DEFINE(K, PREFIX, getNodeCoords, -2);                                              \
-    DBWRAPPER_DEFINE(K, PREFIX, each_coordSysId, -2);                                            \
-    DBWRAPPER_DEFINE(K, PREFIX, each_elemId, -2);                                                \
-    DBWRAPPER_DEFINE(K, PREFIX, each_nodeId, -2)
-
-// each_nodeOfElement and each_cornerNodeOfElement.
-#define DBWRAPPER_DEFINE_ELEMENT_NODES(K, PREFIX)                                                \
-    DBWRAPPER_DEFINE(K, PREFIX, each_nodeOfElement, 1);                                          \
-    DBWRAPPER_DEFINE(K, PREFIX, each_cornerNodeOfElement, 1)
-
 
 #endif

@@ -33,32 +33,38 @@ bool isTypeWord(const std::string& type) {
     return type == "Node" || type == "Element" || type == "MPC" || type == "CoordSys";
 }
 
-VALUE cGroup_new(VALUE) {
-    return PELOMARIX_WRAP("cGroup_new", [&](wrapper::call& c) {
-        return c.wrap(cGroup, groupDataType, c.make<group>());
-    });
+VALUE cGroup_new(wrapper::call& c, VALUE) {
+    return c.wrap(cGroup, groupDataType, c.make<group>());
 }
 
-VALUE cGroup_init(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_init", [&](wrapper::call& c) {
-        wrapper::receiver<group>(c, self);
-        return self;
-    });
+VALUE cGroup_init(wrapper::call& c, VALUE self) {
+    wrapper::receiver<group>(c, self);
+    return self;
 }
 
-VALUE cGroup_clone(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_clone", [&](wrapper::call& c) {
-        group* grp = wrapper::receiver<group>(c, self);
-        return c.wrap(cGroup, groupDataType, c.make<group>(*grp));
-    });
+VALUE cGroup_clone(wrapper::call& c, VALUE self) {
+    group* grp = wrapper::receiver<group>(c, self);
+    return c.wrap(cGroup, groupDataType, c.make<group>(*grp));
 }
 
-PELOMARIX_SETTER(cGroup_setName, group, setName, std::string, "GroupName", true)
-PELOMARIX_GETTER(cGroup_getName, group, getName)
-PELOMARIX_GETTER(cGroup_getNbrElements, group, getNbrElements)
-PELOMARIX_GETTER(cGroup_getNbrNodes, group, getNbrNodes)
-PELOMARIX_GETTER(cGroup_getNbrMpcs, group, getNbrRbes)
-PELOMARIX_GETTER(cGroup_getNbrCoordsys, group, getNbrCoordinateSystems)
+VALUE cGroup_setName(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<group, std::string>(c, self, a1, "GroupName", &group::setName, true);
+}
+VALUE cGroup_getName(wrapper::call& c, VALUE self) {
+    return accessors::get<group>(c, self, &group::getName);
+}
+VALUE cGroup_getNbrElements(wrapper::call& c, VALUE self) {
+    return accessors::get<group>(c, self, &group::getNbrElements);
+}
+VALUE cGroup_getNbrNodes(wrapper::call& c, VALUE self) {
+    return accessors::get<group>(c, self, &group::getNbrNodes);
+}
+VALUE cGroup_getNbrMpcs(wrapper::call& c, VALUE self) {
+    return accessors::get<group>(c, self, &group::getNbrRbes);
+}
+VALUE cGroup_getNbrCoordsys(wrapper::call& c, VALUE self) {
+    return accessors::get<group>(c, self, &group::getNbrCoordinateSystems);
+}
 
 // The ids of the entity type named by typeName.
 const group::idSet& entitiesOf(wrapper::call& c, VALUE self, VALUE typeName) {
@@ -69,29 +75,23 @@ const group::idSet& entitiesOf(wrapper::call& c, VALUE self, VALUE typeName) {
     return *ids;
 }
 
-VALUE cGroup_getEntitiesByType(VALUE self, VALUE typeName) {
-    return PELOMARIX_WRAP("cGroup_getEntitiesByType", [&](wrapper::call& c) {
-        return conversion(entitiesOf(c, self, typeName));
+VALUE cGroup_getEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName) {
+    return conversion(entitiesOf(c, self, typeName));
+}
+
+VALUE cGroup_getNbrEntities(wrapper::call& c, VALUE self) {
+    group* grp = wrapper::receiver<group>(c, self);
+    const int counts[4] = {grp->getNbrCoordinateSystems(), grp->getNbrElements(),
+                           grp->getNbrNodes(), grp->getNbrRbes()};
+    return wrapper::protect([&]() {
+        VALUE a = rb_ary_new_capa(4);
+        for (int n : counts) rb_ary_push(a, INT2NUM(n));
+        return a;
     });
 }
 
-VALUE cGroup_getNbrEntities(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_getNbrEntities", [&](wrapper::call& c) {
-        group* grp = wrapper::receiver<group>(c, self);
-        const int counts[4] = {grp->getNbrCoordinateSystems(), grp->getNbrElements(),
-                               grp->getNbrNodes(), grp->getNbrRbes()};
-        return wrapper::protect([&]() {
-            VALUE a = rb_ary_new_capa(4);
-            for (int n : counts) rb_ary_push(a, INT2NUM(n));
-            return a;
-        });
-    });
-}
-
-VALUE cGroup_getNbrEntitiesByType(VALUE self, VALUE typeName) {
-    return PELOMARIX_WRAP("cGroup_getNbrEntitiesByType", [&](wrapper::call& c) {
-        return conversion(static_cast<int>(entitiesOf(c, self, typeName).size()));
-    });
+VALUE cGroup_getNbrEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName) {
+    return conversion(static_cast<int>(entitiesOf(c, self, typeName).size()));
 }
 
 // addType: 1 adds, 0 replaces the four sets, -1 removes.
@@ -106,19 +106,17 @@ VALUE makeEntities(wrapper::call& c, VALUE self, VALUE entities, int addType) {
     return self;
 }
 
-VALUE cGroup_setEntities(VALUE self, VALUE entities) {
-    return PELOMARIX_WRAP("cGroup_setEntities", [&](wrapper::call& c) {
-        return makeEntities(c, self, entities, 0);
-    });
+VALUE cGroup_setEntities(wrapper::call& c, VALUE self, VALUE entities) {
+    return makeEntities(c, self, entities, 0);
 }
 
-VALUE cGroup_addEntities(VALUE self, VALUE entities) {
-    return PELOMARIX_WRAP("cGroup_addEntities", [&](wrapper::call& c) {
-        return makeEntities(c, self, entities, 1);
-    });
+VALUE cGroup_addEntities(wrapper::call& c, VALUE self, VALUE entities) {
+    return makeEntities(c, self, entities, 1);
 }
 
-PELOMARIX_METHOD1(cGroup_removeEntities, makeEntities, -1)
+VALUE cGroup_removeEntities(wrapper::call& c, VALUE self, VALUE a1) {
+    return makeEntities(c, self, a1, -1);
+}
 
 // The type word is checked before anything changes: the replacing form
 // would otherwise empty the four sets before the library refuses the word.
@@ -150,85 +148,77 @@ VALUE makeEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE ent
     return self;
 }
 
-VALUE cGroup_setEntitiesByType(VALUE self, VALUE typeName, VALUE entities) {
-    return PELOMARIX_WRAP("cGroup_setEntitiesByType", [&](wrapper::call& c) {
-        return makeEntitiesByType(c, self, typeName, entities, 0);
-    });
+VALUE cGroup_setEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE entities) {
+    return makeEntitiesByType(c, self, typeName, entities, 0);
 }
 
-VALUE cGroup_addEntitiesByType(VALUE self, VALUE typeName, VALUE entities) {
-    return PELOMARIX_WRAP("cGroup_addEntitiesByType", [&](wrapper::call& c) {
-        return makeEntitiesByType(c, self, typeName, entities, 1);
-    });
+VALUE cGroup_addEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE entities) {
+    return makeEntitiesByType(c, self, typeName, entities, 1);
 }
 
-PELOMARIX_METHOD2(cGroup_removeEntitiesByType, makeEntitiesByType, -1)
-
-VALUE cGroup_clearAllEntitiesByType(VALUE self, VALUE typeName) {
-    return PELOMARIX_WRAP("cGroup_clearAllEntitiesByType", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        std::string type;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        args::convert(typeName, type, c.name, "TypeName", c.ok);
-        c.check();
-        if (type == "Node")
-            grp->removeNodes();
-        else if (type == "Element")
-            grp->removeElements();
-        else if (type == "MPC")
-            grp->removeRbes();
-        else if (type == "CoordSys")
-            grp->removeCoordSystems();
-        else
-            DRAVIK_RAISE(c.name, "invalid type for entities.");
-        return self;
-    });
+VALUE cGroup_removeEntitiesByType(wrapper::call& c, VALUE self, VALUE a1, VALUE a2) {
+    return makeEntitiesByType(c, self, a1, a2, -1);
 }
 
-VALUE cGroup_matchWithDbEntities(VALUE self, VALUE dbArg) {
-    return PELOMARIX_WRAP("cGroup_matchWithDbEntities", [&](wrapper::call& c) {
-        group* grp = nullptr;
-        dravik::common::dataBase* db = nullptr;
-        args::convert(self, grp, c.name, "Self", c.ok);
-        args::convert(dbArg, db, c.name, "DB", c.ok);
-        c.check();
-        db->matchGroupWithFEM(*grp);
-        return Qnil;
-    });
+VALUE cGroup_clearAllEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName) {
+    group* grp = nullptr;
+    std::string type;
+    args::convert(self, grp, c.name, "Self", c.ok);
+    args::convert(typeName, type, c.name, "TypeName", c.ok);
+    c.check();
+    if (type == "Node")
+        grp->removeNodes();
+    else if (type == "Element")
+        grp->removeElements();
+    else if (type == "MPC")
+        grp->removeRbes();
+    else if (type == "CoordSys")
+        grp->removeCoordSystems();
+    else
+        DRAVIK_RAISE(c.name, "invalid type for entities.");
+    return self;
 }
 
-VALUE cGroup_importEntitiesByType(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cGroup_importEntitiesByType", [&](wrapper::call& c) {
-        long n = 0;
-        group* grp = wrapper::receiverAndCount<group>(c, self, argv, n);
-        std::string type;
-        dravik::common::dataBase* db = nullptr;
-        group* source = nullptr;
-        int idMin = -1, idMax = -1;
-        if (n != 2 && n != 4) {
-            wrapper::countError(c.name, "   expected between 2 or 4 arguments.");
-            c.ok = false;
-        } else {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, type, c.name, "TYPE", c.ok);
-            VALUE from = rb_ary_entry(argv, 1);
-            if (args::checkConversion(from, db))
-                args::convert(from, db, c.name, "FROM", c.ok);
-            else if (args::checkConversion(from, source))
-                args::convert(from, source, c.name, "FROM", c.ok);
-            if (n == 4) {
-                wrapper::convertArgs(c, argv, n, 2, arg(idMin, "IdMin"), arg(idMax, "IdMax"));
-            }
+VALUE cGroup_matchWithDbEntities(wrapper::call& c, VALUE self, VALUE dbArg) {
+    group* grp = nullptr;
+    dravik::common::dataBase* db = nullptr;
+    args::convert(self, grp, c.name, "Self", c.ok);
+    args::convert(dbArg, db, c.name, "DB", c.ok);
+    c.check();
+    db->matchGroupWithFEM(*grp);
+    return Qnil;
+}
+
+VALUE cGroup_importEntitiesByType(wrapper::call& c, VALUE self, VALUE argv) {
+    long n = 0;
+    group* grp = wrapper::receiverAndCount<group>(c, self, argv, n);
+    std::string type;
+    dravik::common::dataBase* db = nullptr;
+    group* source = nullptr;
+    int idMin = -1, idMax = -1;
+    if (n != 2 && n != 4) {
+        wrapper::countError(c.name, "   expected between 2 or 4 arguments.");
+        c.ok = false;
+    } else {
+        VALUE a = rb_ary_entry(argv, 0);
+        args::convert(a, type, c.name, "TYPE", c.ok);
+        VALUE from = rb_ary_entry(argv, 1);
+        if (args::checkConversion(from, db))
+            args::convert(from, db, c.name, "FROM", c.ok);
+        else if (args::checkConversion(from, source))
+            args::convert(from, source, c.name, "FROM", c.ok);
+        if (n == 4) {
+            wrapper::convertArgs(c, argv, n, 2, arg(idMin, "IdMin"), arg(idMax, "IdMax"));
         }
-        c.check();
-        if (db != nullptr)
-            grp->importEntitiesByType(type, *db, idMin, idMax);
-        else if (source != nullptr)
-            grp->importEntitiesByType(type, *source, idMin, idMax);
-        else
-            DRAVIK_RAISE(c.name, "unexpected value for \"fromType\"");
-        return Qnil;
-    });
+    }
+    c.check();
+    if (db != nullptr)
+        grp->importEntitiesByType(type, *db, idMin, idMax);
+    else if (source != nullptr)
+        grp->importEntitiesByType(type, *source, idMin, idMax);
+    else
+        DRAVIK_RAISE(c.name, "unexpected value for \"fromType\"");
+    return Qnil;
 }
 
 // The operators: a new group, the receiver's name, operands unchanged.
@@ -244,13 +234,25 @@ VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
     return c.wrap(cGroup, groupDataType, out);
 }
 
-PELOMARIX_METHOD1(cGroup_operatorPlus, combine, &group::merge)
-PELOMARIX_METHOD1(cGroup_operatorMinus, combine, &group::difference)
-PELOMARIX_METHOD1(cGroup_operatorMult, combine, &group::intersect)
-PELOMARIX_METHOD1(cGroup_operatorDiv, combine, &group::exclOr)
+VALUE cGroup_operatorPlus(wrapper::call& c, VALUE self, VALUE a1) {
+    return combine(c, self, a1, &group::merge);
+}
+VALUE cGroup_operatorMinus(wrapper::call& c, VALUE self, VALUE a1) {
+    return combine(c, self, a1, &group::difference);
+}
+VALUE cGroup_operatorMult(wrapper::call& c, VALUE self, VALUE a1) {
+    return combine(c, self, a1, &group::intersect);
+}
+VALUE cGroup_operatorDiv(wrapper::call& c, VALUE self, VALUE a1) {
+    return combine(c, self, a1, &group::exclOr);
+}
 
-PELOMARIX_METHOD0(cGroup_toBlob, accessors::toBlob<group>)
-PELOMARIX_METHOD1(cGroup_fromBlob, accessors::fromBlob<group>)
+VALUE cGroup_toBlob(wrapper::call& c, VALUE self) {
+    return accessors::toBlob<group>(c, self);
+}
+VALUE cGroup_fromBlob(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::fromBlob<group>(c, self, a1);
+}
 
 VALUE eachId(wrapper::call& c, VALUE self, const group::idSet& (group::*ids)() const) {
     group* grp = wrapper::receiver<group>(c, self);
@@ -259,55 +261,62 @@ VALUE eachId(wrapper::call& c, VALUE self, const group::idSet& (group::*ids)() c
     return wrapper::yieldInts(snapshot);
 }
 
-PELOMARIX_METHOD0(cGroup_each_element, eachId, &group::getElements)
-PELOMARIX_METHOD0(cGroup_each_mpc, eachId, &group::getRbes)
-PELOMARIX_METHOD0(cGroup_each_node, eachId, &group::getNodes)
-PELOMARIX_METHOD0(cGroup_each_coordsys, eachId, &group::getCoordinateSystems)
+VALUE cGroup_each_element(wrapper::call& c, VALUE self) {
+    return eachId(c, self, &group::getElements);
+}
+VALUE cGroup_each_mpc(wrapper::call& c, VALUE self) {
+    return eachId(c, self, &group::getRbes);
+}
+VALUE cGroup_each_node(wrapper::call& c, VALUE self) {
+    return eachId(c, self, &group::getNodes);
+}
+VALUE cGroup_each_coordsys(wrapper::call& c, VALUE self) {
+    return eachId(c, self, &group::getCoordinateSystems);
+}
 
-VALUE cGroup_write(VALUE self) {
-    return PELOMARIX_WRAP("cGroup_write", [&](wrapper::call& c) {
-        group* grp = wrapper::receiver<group>(c, self);
-        const std::string name = grp->getName();
-        if (!name.empty()) return conversion("Group(\"" + name + "\")");
-        char text[64];
-        std::snprintf(text, sizeof text, "Group(%p)", static_cast<void*>(grp));
-        return conversion(static_cast<const char*>(text));
-    });
+VALUE cGroup_write(wrapper::call& c, VALUE self) {
+    group* grp = wrapper::receiver<group>(c, self);
+    const std::string name = grp->getName();
+    if (!name.empty()) return conversion("Group(\"" + name + "\")");
+    char text[64];
+    std::snprintf(text, sizeof text, "Group(%p)", static_cast<void*>(grp));
+    return conversion(static_cast<const char*>(text));
 }
 
 } // namespace
 
 void defineGroupMethods() {
-    rb_define_singleton_method(cGroup, "new", cGroup_new, 0);
-    rb_define_method(cGroup, "initialize", cGroup_init, 0);
-    rb_define_method(cGroup, "clone", cGroup_clone, 0);
-    rb_define_method(cGroup, "Name=", cGroup_setName, 1);
-    rb_define_method(cGroup, "Name", cGroup_getName, 0);
-    rb_define_method(cGroup, "NbrElements", cGroup_getNbrElements, 0);
-    rb_define_method(cGroup, "NbrNodes", cGroup_getNbrNodes, 0);
-    rb_define_method(cGroup, "NbrMpcs", cGroup_getNbrMpcs, 0);
-    rb_define_method(cGroup, "NbrCoordsys", cGroup_getNbrCoordsys, 0);
-    rb_define_method(cGroup, "getEntitiesByType", cGroup_getEntitiesByType, 1);
-    rb_define_method(cGroup, "getNbrEntities", cGroup_getNbrEntities, 0);
-    rb_define_method(cGroup, "getNbrEntitiesByType", cGroup_getNbrEntitiesByType, 1);
-    rb_define_method(cGroup, "setEntities", cGroup_setEntities, 1);
-    rb_define_method(cGroup, "setEntitiesByType", cGroup_setEntitiesByType, 2);
-    rb_define_method(cGroup, "addEntities", cGroup_addEntities, 1);
-    rb_define_method(cGroup, "addEntitiesByType", cGroup_addEntitiesByType, 2);
-    rb_define_method(cGroup, "removeEntities", cGroup_removeEntities, 1);
-    rb_define_method(cGroup, "removeEntitiesByType", cGroup_removeEntitiesByType, 2);
-    rb_define_method(cGroup, "clearAllEntitiesByType", cGroup_clearAllEntitiesByType, 1);
-    rb_define_method(cGroup, "matchWithDbEntities", cGroup_matchWithDbEntities, 1);
-    rb_define_method(cGroup, "importEntitiesByType", cGroup_importEntitiesByType, -2);
-    rb_define_method(cGroup, "+", cGroup_operatorPlus, 1);
-    rb_define_method(cGroup, "-", cGroup_operatorMinus, 1);
-    rb_define_method(cGroup, "*", cGroup_operatorMult, 1);
-    rb_define_method(cGroup, "/", cGroup_operatorDiv, 1);
-    rb_define_method(cGroup, "toBlob", cGroup_toBlob, 0);
-    rb_define_method(cGroup, "fromBlob", cGroup_fromBlob, 1);
-    rb_define_method(cGroup, "each_element", cGroup_each_element, 0);
-    rb_define_method(cGroup, "each_mpc", cGroup_each_mpc, 0);
-    rb_define_method(cGroup, "each_node", cGroup_each_node, 0);
-    rb_define_method(cGroup, "each_coordsys", cGroup_each_coordsys, 0);
-    rb_define_method(cGroup, "to_s", cGroup_write, 0);
+    const wrapper::methods m(cGroup);
+    PELOMARIX_DEFINE(m, singleton, "new", cGroup_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cGroup_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cGroup_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Name=", cGroup_setName, 1);
+    PELOMARIX_DEFINE(m, method, "Name", cGroup_getName, 0);
+    PELOMARIX_DEFINE(m, method, "NbrElements", cGroup_getNbrElements, 0);
+    PELOMARIX_DEFINE(m, method, "NbrNodes", cGroup_getNbrNodes, 0);
+    PELOMARIX_DEFINE(m, method, "NbrMpcs", cGroup_getNbrMpcs, 0);
+    PELOMARIX_DEFINE(m, method, "NbrCoordsys", cGroup_getNbrCoordsys, 0);
+    PELOMARIX_DEFINE(m, method, "getEntitiesByType", cGroup_getEntitiesByType, 1);
+    PELOMARIX_DEFINE(m, method, "getNbrEntities", cGroup_getNbrEntities, 0);
+    PELOMARIX_DEFINE(m, method, "getNbrEntitiesByType", cGroup_getNbrEntitiesByType, 1);
+    PELOMARIX_DEFINE(m, method, "setEntities", cGroup_setEntities, 1);
+    PELOMARIX_DEFINE(m, method, "setEntitiesByType", cGroup_setEntitiesByType, 2);
+    PELOMARIX_DEFINE(m, method, "addEntities", cGroup_addEntities, 1);
+    PELOMARIX_DEFINE(m, method, "addEntitiesByType", cGroup_addEntitiesByType, 2);
+    PELOMARIX_DEFINE(m, method, "removeEntities", cGroup_removeEntities, 1);
+    PELOMARIX_DEFINE(m, method, "removeEntitiesByType", cGroup_removeEntitiesByType, 2);
+    PELOMARIX_DEFINE(m, method, "clearAllEntitiesByType", cGroup_clearAllEntitiesByType, 1);
+    PELOMARIX_DEFINE(m, method, "matchWithDbEntities", cGroup_matchWithDbEntities, 1);
+    PELOMARIX_DEFINE(m, method, "importEntitiesByType", cGroup_importEntitiesByType, -2);
+    PELOMARIX_DEFINE(m, method, "+", cGroup_operatorPlus, 1);
+    PELOMARIX_DEFINE(m, method, "-", cGroup_operatorMinus, 1);
+    PELOMARIX_DEFINE(m, method, "*", cGroup_operatorMult, 1);
+    PELOMARIX_DEFINE(m, method, "/", cGroup_operatorDiv, 1);
+    PELOMARIX_DEFINE(m, method, "toBlob", cGroup_toBlob, 0);
+    PELOMARIX_DEFINE(m, method, "fromBlob", cGroup_fromBlob, 1);
+    PELOMARIX_DEFINE(m, method, "each_element", cGroup_each_element, 0);
+    PELOMARIX_DEFINE(m, method, "each_mpc", cGroup_each_mpc, 0);
+    PELOMARIX_DEFINE(m, method, "each_node", cGroup_each_node, 0);
+    PELOMARIX_DEFINE(m, method, "each_coordsys", cGroup_each_coordsys, 0);
+    PELOMARIX_DEFINE(m, method, "to_s", cGroup_write, 0);
 }

@@ -66,8 +66,12 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
     }
     int elemId = -999, nodeId = -999, layerId = -999;
     char subLayerId = 0;
+    // nil and "NONE" (the element's name in the entries given to Ruby) leave
+    // the element unset; anything else must be a 32-bit Integer, so that a
+    // big or textual id is refused rather than stored under no element.
     VALUE e = rb_ary_entry(keyArg, 0);
-    if (RB_FIXNUM_P(e)) args::convert(e, elemId, c.name, "ElemId", c.ok);
+    if (!NIL_P(e) && !(RB_TYPE_P(e, T_STRING) && nameOf(e) == "NONE"))
+        args::convert(e, elemId, c.name, "ElemId", c.ok);
     if (n > 1) {
         e = rb_ary_entry(keyArg, 1);
         if (isName(e))

@@ -39,16 +39,24 @@ struct idModes {
 // for the fields from firstField on.
 void readIdModes(wrapper::call& c, VALUE argv, int maxWords, int firstField, idModes& modes);
 
-// One entry's fields, each an Integer or a name; the names are looked up by
-// the library before any Ruby value is made.
-struct entryFields {
-    int id[nbrFields];
-    bool isText[nbrFields];
-    std::string text[nbrFields];
-
+// The Ruby forms of the entries of one call, each field an Integer or a
+// name. The names are looked up by the library when the fields are filled;
+// each field keeps its last name, as a frozen String that every entry
+// sharing the id (the layer, sub-layer and coordinate system of most
+// neighbours) copies, as Ruby copies a literal. The Arrays are made each from
+// one buffer: the cost of an entry is Ruby's own object creation.
+//
+// Filled and read inside one protected call; the object lives on the
+// C stack of the call, where the collector sees the Strings it keeps.
+class entryFields {
+public:
     // elemAlwaysInt: in the default mode the element stays an Integer, also
     // when negative.
-    void fill(const result::key& k, int cid, const idModes& modes, bool elemAlwaysInt = false) {
+    explicit entryFields(const idModes& idTypes, bool elemAlwaysInt = false)
+        : modes(idTypes), elemInt(elemAlwaysInt) {}
+
+    // May fail in the library, for an id without a name.
+    void fill(const result::key& k, int cid) {
         id[elemField] = k.getElemId();
         id[nodeField] = k.getNodeId();
         id[layerField] = k.getLayerId();
@@ -56,13 +64,28 @@ struct entryFields {
         id[csField] = cid;
         for (int f = 0; f < nbrFields; ++f) {
             const idMode m = modes.mode[f];
-            isText[f] = m == textMode ||
-                        (m == defaultMode && (f == subLayerField || id[f] < 0) &&
-                         !(f == elemField && elemAlwaysInt));
-            if (isText[f]) text[f] = name(f, id[f]);
+            isText[f] = m == textMode || (m == defaultMode && (f == subLayerField || id[f] < 0) &&
+                                          !(f == elemField && elemInt));
+            if (isText[f] && (!named[f] || namedId[f] != id[f])) {
+                named[f] = false;
+                text[f] = name(f, id[f]);
+                prototype[f] = rb_obj_freeze(textValue(text[f]));
+                namedId[f] = id[f];
+                named[f] = true;
+            }
         }
     }
 
+    // Ruby values: called inside a protected call.
+    VALUE keyArray() const {
+        VALUE row[4];
+        for (int f = elemField; f <= subLayerField; ++f) row[f] = value(f);
+        return rb_ary_new_from_values(4, row);
+    }
+    VALUE valuesArray(const result::values& v) const { return row(v, csField); }
+    VALUE dataRow(const result::values& v) const { return row(v, elemField); }
+
+private:
     static std::string name(int f, int i) {
         switch (f) {
         case elemField:
@@ -78,34 +101,33 @@ struct entryFields {
         }
     }
 
-    // Ruby values: called inside a protected call.
-    VALUE value(int f) const {
-        return isText[f] ? textValue(text[f]) : INT2NUM(id[f]);
-    }
+    VALUE value(int f) const { return isText[f] ? rb_str_dup(prototype[f]) : INT2NUM(id[f]); }
 
-    VALUE keyArray() const {
-        VALUE a = rb_ary_new_capa(4);
-        for (int f = elemField; f <= subLayerField; ++f) rb_ary_store(a, f, value(f));
-        return a;
-    }
-
-    VALUE valuesArray(const result::values& v) const {
+    // The fields from `first` to the coordinate system, then the values.
+    VALUE row(const result::values& v, int first) const {
         const int n = v.getNbrVals();
         const float* vals = v.getConstVals();
-        VALUE a = rb_ary_new_capa(n + 1);
-        rb_ary_store(a, 0, value(csField));
-        for (int i = 0; i < n; ++i) rb_ary_store(a, i + 1, DBL2NUM(static_cast<double>(vals[i])));
-        return a;
+        const int head = nbrFields - first;
+        VALUE buffer[64];
+        if (n < 0 || head + n > 64) {
+            VALUE a = rb_ary_new_capa(head + n);
+            for (int f = first; f < nbrFields; ++f) rb_ary_push(a, value(f));
+            for (int i = 0; i < n; ++i) rb_ary_push(a, DBL2NUM(static_cast<double>(vals[i])));
+            return a;
+        }
+        for (int f = first; f < nbrFields; ++f) buffer[f - first] = value(f);
+        for (int i = 0; i < n; ++i) buffer[head + i] = DBL2NUM(static_cast<double>(vals[i]));
+        return rb_ary_new_from_values(head + n, buffer);
     }
 
-    VALUE dataRow(const result::values& v) const {
-        const int n = v.getNbrVals();
-        const float* vals = v.getConstVals();
-        VALUE a = rb_ary_new_capa(n + 5);
-        for (int f = 0; f < nbrFields; ++f) rb_ary_store(a, f, value(f));
-        for (int i = 0; i < n; ++i) rb_ary_store(a, i + 5, DBL2NUM(static_cast<double>(vals[i])));
-        return a;
-    }
+    idModes modes;
+    bool elemInt;
+    int id[nbrFields] = {};
+    bool isText[nbrFields] = {};
+    bool named[nbrFields] = {};
+    int namedId[nbrFields] = {};
+    VALUE prototype[nbrFields] = {Qnil, Qnil, Qnil, Qnil, Qnil};
+    std::string text[nbrFields];
 };
 
 // Layer or sub-layer lists: an Array of the ids, in ascending order, a

@@ -22,107 +22,103 @@ using dravik::resKeyList;
 using dravik::result;
 using namespace keyArrays;
 
-
-VALUE cResKeyList_new(VALUE) {
-    return PELOMARIX_WRAP("cResKeyList_new", [&](wrapper::call& c) {
-        return c.wrap(cResKeyList, resKeyListDataType, c.make<resKeyList>());
-    });
+VALUE cResKeyList_new(wrapper::call& c, VALUE) {
+    return c.wrap(cResKeyList, resKeyListDataType, c.make<resKeyList>());
 }
 
-VALUE cResKeyList_init(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_init", [&](wrapper::call& c) {
-        wrapper::receiver<resKeyList>(c, self);
-        return self;
-    });
+VALUE cResKeyList_init(wrapper::call& c, VALUE self) {
+    wrapper::receiver<resKeyList>(c, self);
+    return self;
 }
 
-VALUE cResKeyList_clone(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_clone", [&](wrapper::call& c) {
-        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
-        return c.wrap(cResKeyList, resKeyListDataType, c.make<resKeyList>(*rkl));
-    });
+VALUE cResKeyList_clone(wrapper::call& c, VALUE self) {
+    resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
+    return c.wrap(cResKeyList, resKeyListDataType, c.make<resKeyList>(*rkl));
 }
 
-PELOMARIX_SETTER(cResKeyList_setName, resKeyList, setName, std::string, "RklName", true)
-PELOMARIX_GETTER(cResKeyList_getName, resKeyList, getName)
+VALUE cResKeyList_setName(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<resKeyList, std::string>(c, self, a1, "RklName", &resKeyList::setName,
+                                                   true);
+}
+VALUE cResKeyList_getName(wrapper::call& c, VALUE self) {
+    return accessors::get<resKeyList>(c, self, &resKeyList::getName);
+}
 
 // getData gives the element as an Integer in the default mode, each_key
 // as a name when negative.
-VALUE cResKeyList_getData(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResKeyList_getData", [&](wrapper::call& c) {
-        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
-        idModes modes;
-        readIdModes(c, argv, 4, elemField, modes);
-        c.check();
-        VALUE rows = wrapper::protect([&]() { return rb_ary_new_capa(rkl->getSize()); });
-        entryFields fields;
+VALUE cResKeyList_getData(wrapper::call& c, VALUE self, VALUE argv) {
+    resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
+    idModes modes;
+    readIdModes(c, argv, 4, elemField, modes);
+    c.check();
+    entryFields fields(modes, true);
+    return wrapper::protect([&]() {
+        VALUE rows = rb_ary_new_capa(rkl->getSize());
         for (const result::key& k : rkl->getData()) {
-            fields.fill(k, 0, modes, true);
-            wrapper::protect([&]() { return rb_ary_push(rows, fields.keyArray()); });
+            fields.fill(k, 0);
+            rb_ary_push(rows, fields.keyArray());
         }
-        RB_GC_GUARD(rows);
         return rows;
     });
 }
 
-PELOMARIX_GETTER(cResKeyList_getSize, resKeyList, getSize)
-
-VALUE cResKeyList_insert(VALUE self, VALUE keyArg) {
-    return PELOMARIX_WRAP("cResKeyList_insert", [&](wrapper::call& c) {
-        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
-        result::key k;
-        readKey(c, keyArg, k, "   Array argument must have between 1 and 4 elements");
-        c.check();
-        rkl->addOneKey(k);
-        return Qnil;
-    });
+VALUE cResKeyList_getSize(wrapper::call& c, VALUE self) {
+    return accessors::get<resKeyList>(c, self, &resKeyList::getSize);
 }
 
-VALUE cResKeyList_extractLayers(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_extractLayers", [&](wrapper::call& c) {
-        std::set<int> layers;
-        wrapper::receiver<resKeyList>(c, self)->extractLayers(layers);
-        std::vector<std::string> names;
-        std::vector<int> ids;
-        for (int id : layers) {
-            if (id == 0 || id == -1) continue;
-            ids.push_back(id);
-            names.push_back(id > 0 ? std::string() : result::key::getLayer(id));
-        }
-        return idsOrNames(ids, names);
-    });
+VALUE cResKeyList_insert(wrapper::call& c, VALUE self, VALUE keyArg) {
+    resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
+    result::key k;
+    readKey(c, keyArg, k, "   Array argument must have between 1 and 4 elements");
+    c.check();
+    rkl->addOneKey(k);
+    return Qnil;
 }
 
-VALUE cResKeyList_extractSubLayers(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_extractSubLayers", [&](wrapper::call& c) {
-        std::set<char> subLayers;
-        wrapper::receiver<resKeyList>(c, self)->extractSubLayers(subLayers);
-        std::vector<std::string> names;
-        for (char id : subLayers) names.push_back(result::key::getSubLayer(id));
-        return conversion(names);
-    });
+VALUE cResKeyList_extractLayers(wrapper::call& c, VALUE self) {
+    std::set<int> layers;
+    wrapper::receiver<resKeyList>(c, self)->extractLayers(layers);
+    std::vector<std::string> names;
+    std::vector<int> ids;
+    for (int id : layers) {
+        if (id == 0 || id == -1) continue;
+        ids.push_back(id);
+        names.push_back(id > 0 ? std::string() : result::key::getLayer(id));
+    }
+    return idsOrNames(ids, names);
 }
 
-VALUE cResKeyList_extractGroup(VALUE self) {
-    return PELOMARIX_WRAP("cResKeyList_extractGroup", [&](wrapper::call& c) {
-        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
-        dravik::group* grp = c.make<dravik::group>();
-        rkl->extractGroup(*grp);
-        return c.wrap(cGroup, groupDataType, grp);
-    });
+VALUE cResKeyList_extractSubLayers(wrapper::call& c, VALUE self) {
+    std::set<char> subLayers;
+    wrapper::receiver<resKeyList>(c, self)->extractSubLayers(subLayers);
+    std::vector<std::string> names;
+    for (char id : subLayers) names.push_back(result::key::getSubLayer(id));
+    return conversion(names);
 }
 
-PELOMARIX_METHOD1(cResKeyList_renumberLayers,
-                  (accessors::set<resKeyList, std::map<int, int>>),
-                  "Mapping", &resKeyList::renumberLayers, false)
-PELOMARIX_METHOD1(cResKeyList_renumberSubLayers,
-                  (accessors::set<resKeyList, std::map<int, int>>),
-                  "Mapping", &resKeyList::renumberSubLayers, false)
+VALUE cResKeyList_extractGroup(wrapper::call& c, VALUE self) {
+    resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
+    dravik::group* grp = c.make<dravik::group>();
+    rkl->extractGroup(*grp);
+    return c.wrap(cGroup, groupDataType, grp);
+}
 
-PELOMARIX_METHOD1(cResKeyList_removeLayers, (accessors::removeList<resKeyList, std::set<int>>),
-                  &resKeyList::removeLayers)
-PELOMARIX_METHOD1(cResKeyList_removeSubLayers, (accessors::removeList<resKeyList, std::set<char>>),
-                  &resKeyList::removeSubLayers)
+VALUE cResKeyList_renumberLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<resKeyList, std::map<int, int>>(c, self, a1, "Mapping",
+                                                          &resKeyList::renumberLayers, false);
+}
+VALUE cResKeyList_renumberSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<resKeyList, std::map<int, int>>(c, self, a1, "Mapping",
+                                                          &resKeyList::renumberSubLayers, false);
+}
+
+VALUE cResKeyList_removeLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::removeList<resKeyList, std::set<int>>(c, self, a1, &resKeyList::removeLayers);
+}
+VALUE cResKeyList_removeSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::removeList<resKeyList, std::set<char>>(c, self, a1,
+                                                             &resKeyList::removeSubLayers);
+}
 
 // The operators: a new list with the receiver's name; operands unchanged.
 template <class Op>
@@ -137,57 +133,66 @@ VALUE combine(wrapper::call& c, VALUE self, VALUE other, Op op) {
     return c.wrap(cResKeyList, resKeyListDataType, out);
 }
 
-PELOMARIX_METHOD1(cResKeyList_operatorPlus, combine,
-                  [](resKeyList& o, resKeyList& a, resKeyList& b) { o.merge(a, b); })
-PELOMARIX_METHOD1(cResKeyList_operatorMinus, combine,
-                  [](resKeyList& o, resKeyList& a, resKeyList& b) { o.difference(a, b); })
-PELOMARIX_METHOD1(cResKeyList_operatorMult, combine,
-                  [](resKeyList& o, resKeyList& a, resKeyList& b) { o.intersect(a, b); })
-PELOMARIX_METHOD1(cResKeyList_operatorDiv, combine,
-                  [](resKeyList& o, resKeyList& a, resKeyList& b) { o.exclOr(a, b); })
+VALUE cResKeyList_operatorPlus(wrapper::call& c, VALUE self, VALUE a1) {
+    return combine(c, self, a1, [](resKeyList& o, resKeyList& a, resKeyList& b) { o.merge(a, b); });
+}
+VALUE cResKeyList_operatorMinus(wrapper::call& c, VALUE self, VALUE a1) {
+    return combine(c, self, a1,
+                   [](resKeyList& o, resKeyList& a, resKeyList& b) { o.difference(a, b); });
+}
+VALUE cResKeyList_operatorMult(wrapper::call& c, VALUE self, VALUE a1) {
+    return combine(c, self, a1,
+                   [](resKeyList& o, resKeyList& a, resKeyList& b) { o.intersect(a, b); });
+}
+VALUE cResKeyList_operatorDiv(wrapper::call& c, VALUE self, VALUE a1) {
+    return combine(c, self, a1,
+                   [](resKeyList& o, resKeyList& a, resKeyList& b) { o.exclOr(a, b); });
+}
 
 // Walks a snapshot of the keys: the block may change the list.
-VALUE cResKeyList_each_key(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResKeyList_each_key", [&](wrapper::call& c) {
-        resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
-        idModes modes;
-        readIdModes(c, argv, 4, elemField, modes);
-        c.check();
-        const std::vector<result::key> keys(rkl->getData().begin(), rkl->getData().end());
-        entryFields fields;
+VALUE cResKeyList_each_key(wrapper::call& c, VALUE self, VALUE argv) {
+    resKeyList* rkl = wrapper::receiver<resKeyList>(c, self);
+    idModes modes;
+    readIdModes(c, argv, 4, elemField, modes);
+    c.check();
+    const std::vector<result::key> keys(rkl->getData().begin(), rkl->getData().end());
+    entryFields fields(modes);
+    return wrapper::protect([&]() {
         for (const result::key& k : keys) {
-            fields.fill(k, 0, modes);
-            wrapper::protect([&]() { return rb_yield(fields.keyArray()); });
+            fields.fill(k, 0);
+            rb_yield(fields.keyArray());
         }
         return Qnil;
     });
 }
 
-PELOMARIX_METHOD0(cResKeyList_write, accessors::addressText<resKeyList>, "resKeyList")
+VALUE cResKeyList_write(wrapper::call& c, VALUE self) {
+    return accessors::addressText<resKeyList>(c, self, "resKeyList");
+}
 
 } // namespace
 
 void defineResKeyListMethods() {
-    VALUE k = cResKeyList;
-    rb_define_singleton_method(k, "new", cResKeyList_new, 0);
-    rb_define_method(k, "initialize", cResKeyList_init, 0);
-    rb_define_method(k, "clone", cResKeyList_clone, 0);
-    rb_define_method(k, "Name=", cResKeyList_setName, 1);
-    rb_define_method(k, "Name", cResKeyList_getName, 0);
-    rb_define_method(k, "getData", cResKeyList_getData, -2);
-    rb_define_method(k, "Size", cResKeyList_getSize, 0);
-    rb_define_method(k, "insert", cResKeyList_insert, 1);
-    rb_define_method(k, "extractLayers", cResKeyList_extractLayers, 0);
-    rb_define_method(k, "extractSubLayers", cResKeyList_extractSubLayers, 0);
-    rb_define_method(k, "extractGroup", cResKeyList_extractGroup, 0);
-    rb_define_method(k, "renumberLayers", cResKeyList_renumberLayers, 1);
-    rb_define_method(k, "renumberSubLayers", cResKeyList_renumberSubLayers, 1);
-    rb_define_method(k, "removeLayers", cResKeyList_removeLayers, 1);
-    rb_define_method(k, "removeSubLayers", cResKeyList_removeSubLayers, 1);
-    rb_define_method(k, "+", cResKeyList_operatorPlus, 1);
-    rb_define_method(k, "-", cResKeyList_operatorMinus, 1);
-    rb_define_method(k, "*", cResKeyList_operatorMult, 1);
-    rb_define_method(k, "/", cResKeyList_operatorDiv, 1);
-    rb_define_method(k, "each_key", cResKeyList_each_key, -2);
-    rb_define_method(k, "to_s", cResKeyList_write, 0);
+    const wrapper::methods m(cResKeyList);
+    PELOMARIX_DEFINE(m, singleton, "new", cResKeyList_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cResKeyList_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cResKeyList_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Name=", cResKeyList_setName, 1);
+    PELOMARIX_DEFINE(m, method, "Name", cResKeyList_getName, 0);
+    PELOMARIX_DEFINE(m, method, "getData", cResKeyList_getData, -2);
+    PELOMARIX_DEFINE(m, method, "Size", cResKeyList_getSize, 0);
+    PELOMARIX_DEFINE(m, method, "insert", cResKeyList_insert, 1);
+    PELOMARIX_DEFINE(m, method, "extractLayers", cResKeyList_extractLayers, 0);
+    PELOMARIX_DEFINE(m, method, "extractSubLayers", cResKeyList_extractSubLayers, 0);
+    PELOMARIX_DEFINE(m, method, "extractGroup", cResKeyList_extractGroup, 0);
+    PELOMARIX_DEFINE(m, method, "renumberLayers", cResKeyList_renumberLayers, 1);
+    PELOMARIX_DEFINE(m, method, "renumberSubLayers", cResKeyList_renumberSubLayers, 1);
+    PELOMARIX_DEFINE(m, method, "removeLayers", cResKeyList_removeLayers, 1);
+    PELOMARIX_DEFINE(m, method, "removeSubLayers", cResKeyList_removeSubLayers, 1);
+    PELOMARIX_DEFINE(m, method, "+", cResKeyList_operatorPlus, 1);
+    PELOMARIX_DEFINE(m, method, "-", cResKeyList_operatorMinus, 1);
+    PELOMARIX_DEFINE(m, method, "*", cResKeyList_operatorMult, 1);
+    PELOMARIX_DEFINE(m, method, "/", cResKeyList_operatorDiv, 1);
+    PELOMARIX_DEFINE(m, method, "each_key", cResKeyList_each_key, -2);
+    PELOMARIX_DEFINE(m, method, "to_s", cResKeyList_write, 0);
 }

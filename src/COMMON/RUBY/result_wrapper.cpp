@@ -32,7 +32,9 @@
 #include <vector>
 
 void cResult_free(void* p) {
-    delete static_cast<dravik::result*>(p);
+    const dravik::result* res = static_cast<const dravik::result*>(p);
+    wrapper::forgetHeld(res);
+    delete res;
 }
 
 const rb_data_type_t resultDataType =
@@ -47,114 +49,150 @@ using dravik::result;
 // ---------------------------------------------------------------------------
 // Objects and identity
 
-VALUE cResult_new(VALUE) {
-    return PELOMARIX_WRAP("cResult_new", [&](wrapper::call& c) {
-        return c.wrap(cResult, resultDataType, c.make<result>());
-    });
+VALUE cResult_new(wrapper::call& c, VALUE) {
+    return c.wrap(cResult, resultDataType, c.make<result>());
 }
 
-VALUE cResult_init(VALUE self) {
-    return PELOMARIX_WRAP("cResult_init", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return self;
-    });
+VALUE cResult_init(wrapper::call& c, VALUE self) {
+    result* res = nullptr;
+    args::convert(self, res, c.name, "Self", c.ok);
+    c.check();
+    return self;
 }
 
-VALUE cResult_clone(VALUE self) {
-    return PELOMARIX_WRAP("cResult_clone", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        return c.wrap(cResult, resultDataType, c.make<result>(*res));
-    });
+VALUE cResult_clone(wrapper::call& c, VALUE self) {
+    result* res = nullptr;
+    args::convert(self, res, c.name, "Self", c.ok);
+    c.check();
+    return c.wrap(cResult, resultDataType, c.make<result>(*res));
 }
 
-PELOMARIX_SETTER(cResult_setName, result, setName, std::string, "Name", true)
-PELOMARIX_GETTER(cResult_getName, result, getName)
-PELOMARIX_SETTER(cResult_setFormat, result, setFormat, int, "Format", false)
-PELOMARIX_GETTER(cResult_getFormat, result, getFormat)
-PELOMARIX_SETTER(cResult_setTensorOrder, result, setTensorOrder, int, "Order", false)
-PELOMARIX_GETTER(cResult_getTensorOrder, result, getTensorOrder)
-
-VALUE cResult_setIntId(VALUE self, VALUE index, VALUE arg) {
-    return PELOMARIX_WRAP("cResult_setIntId", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int i = 0, id = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(index, i, c.name, "Index", c.ok);
-        args::convert(arg, id, c.name, "Arg", c.ok);
-        c.check();
-        res->setIntId(i, id);
-        return Qnil;
-    });
+VALUE cResult_setName(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<result, std::string>(c, self, a1, "Name", &result::setName, true);
+}
+VALUE cResult_getName(wrapper::call& c, VALUE self) {
+    return accessors::get<result>(c, self, &result::getName);
+}
+VALUE cResult_setFormat(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<result, int>(c, self, a1, "Format", &result::setFormat, false);
+}
+VALUE cResult_getFormat(wrapper::call& c, VALUE self) {
+    return accessors::get<result>(c, self, &result::getFormat);
+}
+VALUE cResult_setTensorOrder(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<result, int>(c, self, a1, "Order", &result::setTensorOrder, false);
+}
+VALUE cResult_getTensorOrder(wrapper::call& c, VALUE self) {
+    return accessors::get<result>(c, self, &result::getTensorOrder);
 }
 
-PELOMARIX_QUERY(cResult_getIntId, result, getIntId, int, "Index")
-
-VALUE cResult_setRealId(VALUE self, VALUE index, VALUE arg) {
-    return PELOMARIX_WRAP("cResult_setRealId", [&](wrapper::call& c) {
-        result* res = nullptr;
-        int i = 0;
-        float id = 0.0f;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(index, i, c.name, "Index", c.ok);
-        args::convert(arg, id, c.name, "Arg", c.ok);
-        c.check();
-        res->setRealId(i, id);
-        return Qnil;
-    });
+VALUE cResult_setIntId(wrapper::call& c, VALUE self, VALUE index, VALUE id) {
+    return accessors::act2<result, int, int>(c, self, index, id, "Index", "Arg", &result::setIntId);
 }
 
-PELOMARIX_QUERY(cResult_getRealId, result, getRealId, int, "Index")
-PELOMARIX_GETTER(cResult_getSize, result, getSize)
-
-VALUE cResult_clearData(VALUE self) {
-    return PELOMARIX_WRAP("cResult_clearData", [&](wrapper::call& c) {
-        result* res = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        res->clearData();
-        return Qnil;
-    });
+VALUE cResult_getIntId(wrapper::call& c, VALUE self, VALUE index) {
+    return accessors::query<result, int>(c, self, index, "Index", &result::getIntId);
 }
 
-PELOMARIX_METHOD0(cResult_toBlob, accessors::toBlob<result>)
-PELOMARIX_METHOD1(cResult_fromBlob, accessors::fromBlob<result>)
+VALUE cResult_setRealId(wrapper::call& c, VALUE self, VALUE index, VALUE id) {
+    return accessors::act2<result, int, float>(c, self, index, id, "Index", "Arg",
+                                               &result::setRealId);
+}
 
-PELOMARIX_METHOD0(cResult_write, accessors::addressText<result>, "Result")
+VALUE cResult_getRealId(wrapper::call& c, VALUE self, VALUE index) {
+    return accessors::query<result, int>(c, self, index, "Index", &result::getRealId);
+}
+VALUE cResult_getSize(wrapper::call& c, VALUE self) {
+    return accessors::get<result>(c, self, &result::getSize);
+}
+
+VALUE cResult_clearData(wrapper::call& c, VALUE self) {
+    result* res = nullptr;
+    args::convert(self, res, c.name, "Self", c.ok);
+    c.check();
+    res->clearData();
+    return Qnil;
+}
+
+VALUE cResult_toBlob(wrapper::call& c, VALUE self) {
+    return accessors::toBlob<result>(c, self);
+}
+VALUE cResult_fromBlob(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::fromBlob<result>(c, self, a1);
+}
+
+VALUE cResult_write(wrapper::call& c, VALUE self) {
+    return accessors::addressText<result>(c, self, "Result");
+}
 
 // ---------------------------------------------------------------------------
 // Entries given to Ruby: COMMON/RUBY/keyArrays.hpp.
 
 using namespace keyArrays;
 
-VALUE cResult_getData(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_getData", [&](wrapper::call& c) {
-        result* res = nullptr;
-        idModes modes;
-        args::convert(self, res, c.name, "Self", c.ok);
-        c.check();
-        readIdModes(c, argv, 5, elemField, modes);
-        c.check();
-        const result::dataMap& data = res->getData();
-        VALUE rows = wrapper::protect(
-            [&]() { return rb_ary_new_capa(static_cast<long>(data.size())); });
-        entryFields fields;
-        for (const auto& e : data) {
-            fields.fill(e.first, e.second.getCid(), modes);
-            wrapper::protect([&]() { return rb_ary_push(rows, fields.dataRow(e.second)); });
+// How many entries ahead the walks over a result ask for memory.
+const long prefetchDistance = 8;
+
+// One protected call builds every row: nothing but Ruby's own object
+// creation per entry.
+VALUE cResult_getData(wrapper::call& c, VALUE self, VALUE argv) {
+    result* res = nullptr;
+    idModes modes;
+    args::convert(self, res, c.name, "Self", c.ok);
+    c.check();
+    readIdModes(c, argv, 5, elemField, modes);
+    c.check();
+    const result::dataMap& data = res->getData();
+    const long n = static_cast<long>(data.size());
+    entryFields fields(modes);
+    return wrapper::protect([&]() {
+        VALUE rows = rb_ary_new_capa(n);
+        const auto* entries = data.begin();
+        for (long i = 0; i < n; ++i) {
+            if (i + prefetchDistance < n) __builtin_prefetch(entries + i + prefetchDistance);
+            const auto& e = entries[i];
+            fields.fill(e.first, e.second.getCid());
+            rb_ary_push(rows, fields.dataRow(e.second));
         }
-        RB_GC_GUARD(rows);
         return rows;
     });
 }
 
-// The iterators walk a snapshot of the keys, so that a block that changes
-// the result (inserting, clearing, rebuilding it) cannot break the walk: an
-// entry removed by the block is passed over.
+// The iterators visit the entries that the result holds when they start, so
+// that a block that changes the result (inserting, clearing, rebuilding it)
+// cannot break the walk: an entry removed by the block is passed over, one
+// added is not visited. The entries are walked in place; the first call that
+// the block makes on the result copies the keys still to visit, which the
+// walk then finds again one by one, by a cursor that the block's later
+// changes send back to a search.
 enum yieldForm { entryAndValues, keyOnly, valuesOnly };
+
+struct resultWalk {
+    explicit resultWalk(const result* walked) : res(walked) {}
+
+    const result* res;
+    std::size_t at = 0;      // the entry being yielded, while nothing changed
+    bool changed = false;    // rest holds the keys after it
+    bool lost = false;       // no room for them: the walk goes on after last
+    result::key last;
+    std::vector<result::key> rest;
+
+    static void changing(void* context) noexcept {
+        resultWalk& w = *static_cast<resultWalk*>(context);
+        if (w.changed) return;
+        w.changed = true;
+        const result::dataMap& data = w.res->getData();
+        const auto* first = data.begin();
+        const std::size_t n = static_cast<std::size_t>(data.end() - first);
+        if (w.at < n) w.last = first[w.at].first;
+        try {
+            w.rest.reserve(n > w.at ? n - w.at - 1 : 0);
+            for (std::size_t i = w.at + 1; i < n; ++i) w.rest.push_back(first[i].first);
+        } catch (...) {
+            w.lost = true;
+        }
+    }
+};
 
 VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstField,
               yieldForm form) {
@@ -164,122 +202,145 @@ VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstF
     c.check();
     readIdModes(c, argv, maxWords, firstField, modes);
     c.check();
-    std::vector<result::key> keys;
-    keys.reserve(res->getData().size());
-    for (const auto& e : res->getData()) keys.push_back(e.first);
-    entryFields fields;
-    for (const result::key& k : keys) {
-        const result::dataMap& data = res->getData();
-        const auto it = data.find(k);
-        if (it == data.end()) continue;
-        fields.fill(it->first, it->second.getCid(), modes);
-        VALUE item = wrapper::protect([&]() {
+    entryFields fields(modes);
+    resultWalk walk(res);
+    const wrapper::watch watching(res, &resultWalk::changing, &walk);
+    return wrapper::protect([&]() {
+        auto yieldEntry = [&](const result::dataMap::value_type& e) {
+            fields.fill(e.first, e.second.getCid());
+            VALUE item;
             switch (form) {
-            case keyOnly:
-                return fields.keyArray();
-            case valuesOnly:
-                return fields.valuesArray(it->second);
-            default:
-                return rb_assoc_new(fields.keyArray(), fields.valuesArray(it->second));
+            case keyOnly: item = fields.keyArray(); break;
+            case valuesOnly: item = fields.valuesArray(e.second); break;
+            default: item = rb_assoc_new(fields.keyArray(), fields.valuesArray(e.second)); break;
             }
-        });
-        wrapper::protect([&]() { return rb_yield(item); });
-        RB_GC_GUARD(item);
-    }
-    return Qnil;
-}
-
-VALUE cResult_each(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_each", [&](wrapper::call& c) {
-        return iterate(c, self, argv, 5, elemField, entryAndValues);
+            rb_yield(item);
+        };
+        for (; !walk.changed; ++walk.at) {
+            const result::dataMap& data = res->getData();
+            const std::size_t n = static_cast<std::size_t>(data.end() - data.begin());
+            if (walk.at >= n) return Qnil;
+            // Ruby's allocations between two entries hide the walk from the
+            // hardware's prefetching: the entries ahead are asked for.
+            if (walk.at + prefetchDistance < n)
+                __builtin_prefetch(data.begin() + walk.at + prefetchDistance);
+            yieldEntry(data.begin()[walk.at]);
+        }
+        if (walk.lost) {
+            for (;;) {
+                const result::dataMap& data = res->getData();
+                const auto* next = data.upper_bound(walk.last);
+                if (next == data.end()) return Qnil;
+                walk.last = next->first;
+                yieldEntry(*next);
+            }
+        }
+        // The entries were last seen at base (size entries); the key of the
+        // one before at is *found, unless nothing was found yet.
+        const result::dataMap::value_type* base = nullptr;
+        std::size_t size = 0, at = 0;
+        const result::key* found = nullptr;
+        for (const result::key& k : walk.rest) {
+            const result::dataMap& data = res->getData();
+            const auto* first = data.begin();
+            const std::size_t n = static_cast<std::size_t>(data.end() - first);
+            const bool unchanged =
+                first == base && n == size &&
+                (found == nullptr ? at == 0 : at > 0 && at <= n && first[at - 1].first == *found);
+            if (unchanged) {
+                while (at < n && first[at].first < k) ++at;
+            } else {
+                base = first;
+                size = n;
+                at = static_cast<std::size_t>(data.lower_bound(k) - first);
+            }
+            if (at == n || !(first[at].first == k)) continue;
+            found = &k;
+            yieldEntry(first[at++]);
+        }
+        return Qnil;
     });
 }
 
-VALUE cResult_each_key(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_each_key", [&](wrapper::call& c) {
-        return iterate(c, self, argv, 4, elemField, keyOnly);
-    });
+VALUE cResult_each(wrapper::call& c, VALUE self, VALUE argv) {
+    return iterate(c, self, argv, 5, elemField, entryAndValues);
 }
 
-VALUE cResult_each_values(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_each_values", [&](wrapper::call& c) {
-        return iterate(c, self, argv, 1, csField, valuesOnly);
-    });
+VALUE cResult_each_key(wrapper::call& c, VALUE self, VALUE argv) {
+    return iterate(c, self, argv, 4, elemField, keyOnly);
+}
+
+VALUE cResult_each_values(wrapper::call& c, VALUE self, VALUE argv) {
+    return iterate(c, self, argv, 1, csField, valuesOnly);
 }
 
 // ---------------------------------------------------------------------------
 // Entries taken from Ruby: COMMON/RUBY/keyArrays.hpp.
 
-VALUE cResult_insert(VALUE self, VALUE keyArg, VALUE valuesArg) {
-    return PELOMARIX_WRAP("cResult_insert", [&](wrapper::call& c) {
-        result* res = nullptr;
-        result::key k;
-        result::values v;
-        args::convert(self, res, c.name, "Self", c.ok);
-        readKey(c, keyArg, k, "   Key argument must have between 1 and 4 elements");
-        c.check();
-        readValues(c, valuesArg, v);
-        c.check();
-        res->insertKeyVal(k, v);
-        return Qnil;
-    });
+VALUE cResult_insert(wrapper::call& c, VALUE self, VALUE keyArg, VALUE valuesArg) {
+    result* res = nullptr;
+    result::key k;
+    result::values v;
+    args::convert(self, res, c.name, "Self", c.ok);
+    readKey(c, keyArg, k, "   Key argument must have between 1 and 4 elements");
+    c.check();
+    readValues(c, valuesArg, v);
+    c.check();
+    res->insertKeyVal(k, v);
+    return Qnil;
 }
 
-VALUE cResult_insertRklVals(VALUE self, VALUE rklArg, VALUE valuesArg) {
-    return PELOMARIX_WRAP("cResult_insertRklVals", [&](wrapper::call& c) {
-        result* res = nullptr;
-        dravik::resKeyList* rkl = nullptr;
-        result* keys = nullptr;
-        result::values v;
-        args::convert(self, res, c.name, "Self", c.ok);
-        if (args::checkConversion(rklArg, rkl)) {
-            args::convert(rklArg, rkl, c.name, "Rkl", c.ok);
-        } else if (args::checkConversion(rklArg, keys)) {
-            args::convert(rklArg, keys, c.name, "Rkl", c.ok);
-        } else {
-            std::cout << "Error in " << c.name << ":" << std::endl;
-            std::cout << "   invalid first argument (must be ResKeyList or Result object)."
-                      << std::endl;
-            c.ok = false;
-        }
-        c.check();
-        readValues(c, valuesArg, v);
-        c.check();
-        if (rkl != nullptr)
-            res->insertRklVals(*rkl, v);
-        else
-            res->insertRklVals(*keys, v);
-        return Qnil;
-    });
+VALUE cResult_insertRklVals(wrapper::call& c, VALUE self, VALUE rklArg, VALUE valuesArg) {
+    result* res = nullptr;
+    dravik::resKeyList* rkl = nullptr;
+    result* keys = nullptr;
+    result::values v;
+    args::convert(self, res, c.name, "Self", c.ok);
+    if (args::checkConversion(rklArg, rkl)) {
+        args::convert(rklArg, rkl, c.name, "Rkl", c.ok);
+    } else if (args::checkConversion(rklArg, keys)) {
+        args::convert(rklArg, keys, c.name, "Rkl", c.ok);
+    } else {
+        std::cout << "Error in " << c.name << ":" << std::endl;
+        std::cout << "   invalid first argument (must be ResKeyList or Result object)."
+                  << std::endl;
+        c.ok = false;
+    }
+    c.check();
+    readValues(c, valuesArg, v);
+    c.check();
+    if (rkl != nullptr)
+        res->insertRklVals(*rkl, v);
+    else
+        res->insertRklVals(*keys, v);
+    return Qnil;
 }
 
-VALUE cResult_setToCombili(VALUE self, VALUE factorsArg, VALUE resArgs) {
-    return PELOMARIX_WRAP("cResult_setToCombili", [&](wrapper::call& c) {
-        const VALUE complexClass = args::getComplexClass();
-        result* res = nullptr;
-        std::vector<float> factors;
-        std::vector<std::complex<float>> complexFactors;
-        std::vector<const result*> results;
-        bool isComplex = false;
-        args::convert(self, res, c.name, "Self", c.ok);
-        if (args::checkConversion(factorsArg, factors)) {
-            args::convert(factorsArg, factors, c.name, "Factors", c.ok);
-        } else if (!NIL_P(complexClass) && args::checkConversion(factorsArg, complexFactors)) {
-            args::convert(factorsArg, complexFactors, c.name, "Factors", c.ok);
-            isComplex = true;
-        } else {
-            std::cout << "Error in " << c.name << ":" << std::endl;
-            std::cout << "   invalid Factors argument type." << std::endl;
-            c.ok = false;
-        }
-        args::convert(resArgs, results, c.name, "ResArgs", c.ok);
-        c.check();
-        if (isComplex)
-            res->setToCombili(complexFactors, results);
-        else
-            res->setToCombili(factors, results);
-        return Qnil;
-    });
+VALUE cResult_setToCombili(wrapper::call& c, VALUE self, VALUE factorsArg, VALUE resArgs) {
+    const VALUE complexClass = args::getComplexClass();
+    result* res = nullptr;
+    std::vector<float> factors;
+    std::vector<std::complex<float>> complexFactors;
+    std::vector<const result*> results;
+    bool isComplex = false;
+    args::convert(self, res, c.name, "Self", c.ok);
+    if (args::checkConversion(factorsArg, factors)) {
+        args::convert(factorsArg, factors, c.name, "Factors", c.ok);
+    } else if (!NIL_P(complexClass) && args::checkConversion(factorsArg, complexFactors)) {
+        args::convert(factorsArg, complexFactors, c.name, "Factors", c.ok);
+        isComplex = true;
+    } else {
+        std::cout << "Error in " << c.name << ":" << std::endl;
+        std::cout << "   invalid Factors argument type." << std::endl;
+        c.ok = false;
+    }
+    args::convert(resArgs, results, c.name, "ResArgs", c.ok);
+    c.check();
+    if (isComplex)
+        res->setToCombili(complexFactors, results);
+    else
+        res->setToCombili(factors, results);
+    return Qnil;
 }
 
 // ---------------------------------------------------------------------------
@@ -323,56 +384,49 @@ VALUE newOutput(wrapper::call& c, F fill) {
     return c.wrap(classOf<Out>(), dataTypeOf<Out>(), out);
 }
 
-VALUE cResult_extractResultOnEntities(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_extractResultOnEntities", [&](wrapper::call& c) {
-        long n = 0;
-        result* res = wrapper::receiverAndCount<result>(c, self, argv, n);
-        std::string method;
-        dravik::group* target = nullptr;
-        std::set<int> layers;
-        std::set<char> subLayers;
-        if (n < 2 || n > 4) {
-            wrapper::countError(c.name, "   expected between 2 and 4 arguments.");
-            c.ok = false;
-        } else {
-            VALUE a = Qnil;
-            wrapper::convertArgs(c, argv, n, 0, arg(method, "Method"), arg(target, "Target"));
-            if (n > 2) {
-                a = rb_ary_entry(argv, 2);
-                args::convertLayerList(a, layers, c.name, "LayerList", c.ok);
-            }
-            if (n > 3) {
-                a = rb_ary_entry(argv, 3);
-                args::convertSubLayerList(a, subLayers, c.name, "SubLayerList", c.ok);
-            }
+VALUE cResult_extractResultOnEntities(wrapper::call& c, VALUE self, VALUE argv) {
+    long n = 0;
+    result* res = wrapper::receiverAndCount<result>(c, self, argv, n);
+    std::string method;
+    dravik::group* target = nullptr;
+    std::set<int> layers;
+    std::set<char> subLayers;
+    if (n < 2 || n > 4) {
+        wrapper::countError(c.name, "   expected between 2 and 4 arguments.");
+        c.ok = false;
+    } else {
+        VALUE a = Qnil;
+        wrapper::convertArgs(c, argv, n, 0, arg(method, "Method"), arg(target, "Target"));
+        if (n > 2) {
+            a = rb_ary_entry(argv, 2);
+            args::convertLayerList(a, layers, c.name, "LayerList", c.ok);
         }
-        c.check();
-        return newOutput<result>(c, [&](result& out) {
-            res->extractOnEntities(method, *target, layers, subLayers, out);
-        });
-    });
+        if (n > 3) {
+            a = rb_ary_entry(argv, 3);
+            args::convertSubLayerList(a, subLayers, c.name, "SubLayerList", c.ok);
+        }
+    }
+    c.check();
+    return newOutput<result>(
+        c, [&](result& out) { res->extractOnEntities(method, *target, layers, subLayers, out); });
 }
 
-VALUE cResult_extractResultOnRkl(VALUE self, VALUE targetArg) {
-    return PELOMARIX_WRAP("cResult_extractResultOnRkl", [&](wrapper::call& c) {
-        result* res = nullptr;
-        dravik::resKeyList* target = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(targetArg, target, c.name, "Target", c.ok);
-        c.check();
-        return newOutput<result>(c, [&](result& out) { res->extractOnKeys(*target, out); });
-    });
+VALUE cResult_extractResultOnRkl(wrapper::call& c, VALUE self, VALUE targetArg) {
+    result* res = nullptr;
+    dravik::resKeyList* target = nullptr;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(targetArg, target, c.name, "Target", c.ok);
+    c.check();
+    return newOutput<result>(c, [&](result& out) { res->extractOnKeys(*target, out); });
 }
 
-VALUE cResult_extractResultOnResultKeys(VALUE self, VALUE targetArg) {
-    return PELOMARIX_WRAP("cResult_extractResultOnResultKeys", [&](wrapper::call& c) {
-        result* res = nullptr;
-        result* target = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(targetArg, target, c.name, "Target", c.ok);
-        c.check();
-        return newOutput<result>(c, [&](result& out) { res->extractOnKeys(*target, out); });
-    });
+VALUE cResult_extractResultOnResultKeys(wrapper::call& c, VALUE self, VALUE targetArg) {
+    result* res = nullptr;
+    result* target = nullptr;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(targetArg, target, c.name, "Target", c.ok);
+    c.check();
+    return newOutput<result>(c, [&](result& out) { res->extractOnKeys(*target, out); });
 }
 
 template <class Out>
@@ -389,50 +443,50 @@ VALUE extractOnRange(wrapper::call& c, VALUE self, VALUE methodArg, VALUE lowerA
     return newOutput<Out>(c, [&](Out& out) { res->extractRange(method, lower, upper, out); });
 }
 
-PELOMARIX_METHOD3(cResult_extractResultOnRange, extractOnRange<result>)
-PELOMARIX_METHOD3(cResult_extractRklOnRange, extractOnRange<dravik::resKeyList>)
-PELOMARIX_METHOD3(cResult_extractGroupOnRange, extractOnRange<dravik::group>)
+VALUE cResult_extractResultOnRange(wrapper::call& c, VALUE self, VALUE a1, VALUE a2, VALUE a3) {
+    return extractOnRange<result>(c, self, a1, a2, a3);
+}
+VALUE cResult_extractRklOnRange(wrapper::call& c, VALUE self, VALUE a1, VALUE a2, VALUE a3) {
+    return extractOnRange<dravik::resKeyList>(c, self, a1, a2, a3);
+}
+VALUE cResult_extractGroupOnRange(wrapper::call& c, VALUE self, VALUE a1, VALUE a2, VALUE a3) {
+    return extractOnRange<dravik::group>(c, self, a1, a2, a3);
+}
 
 // A Method other than "smallest" and "largest" raises straight away, without
 // the frame's trace; it is tested before any output exists.
 template <class Out>
-VALUE extractForNbrVals(const char* name, VALUE self, VALUE methodArg, VALUE nbrArg) {
-    bool badMethod = false;
-    VALUE v = PELOMARIX_WRAP(name, [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::string method;
-        int nbrVals = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(methodArg, method, c.name, "Method", c.ok);
-        args::convert(nbrArg, nbrVals, c.name, "NbrVals", c.ok);
-        c.check();
-        if (method != "smallest" && method != "largest") {
-            std::cout << "Invalid value for \"Method\" argument." << std::endl;
-            badMethod = true;
-            return Qnil;
-        }
-        const unsigned int count = static_cast<unsigned int>(nbrVals);
-        return newOutput<Out>(c, [&](Out& out) {
-            if (method == "smallest")
-                res->extractSmallestValues(count, out);
-            else
-                res->extractLargestValues(count, out);
-        });
+VALUE extractForNbrVals(wrapper::call& c, VALUE self, VALUE methodArg, VALUE nbrArg) {
+    result* res = nullptr;
+    std::string method;
+    int nbrVals = 0;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(methodArg, method, c.name, "Method", c.ok);
+    args::convert(nbrArg, nbrVals, c.name, "NbrVals", c.ok);
+    c.check();
+    if (method != "smallest" && method != "largest") {
+        std::cout << "Invalid value for \"Method\" argument." << std::endl;
+        c.refuse("Problems detected in ", "");
+    }
+    const unsigned int count = static_cast<unsigned int>(nbrVals);
+    return newOutput<Out>(c, [&](Out& out) {
+        if (method == "smallest")
+            res->extractSmallestValues(count, out);
+        else
+            res->extractLargestValues(count, out);
     });
-    if (badMethod) rb_raise(rb_eException, "Problems detected in %s", name);
-    return v;
 }
 
-VALUE cResult_extractResultForNbrVals(VALUE self, VALUE m, VALUE n) {
-    return extractForNbrVals<result>("cResult_extractResultForNbrVals", self, m, n);
+VALUE cResult_extractResultForNbrVals(wrapper::call& c, VALUE self, VALUE m, VALUE n) {
+    return extractForNbrVals<result>(c, self, m, n);
 }
 
-VALUE cResult_extractRklForNbrVals(VALUE self, VALUE m, VALUE n) {
-    return extractForNbrVals<dravik::resKeyList>("cResult_extractRklForNbrVals", self, m, n);
+VALUE cResult_extractRklForNbrVals(wrapper::call& c, VALUE self, VALUE m, VALUE n) {
+    return extractForNbrVals<dravik::resKeyList>(c, self, m, n);
 }
 
-VALUE cResult_extractGroupForNbrVals(VALUE self, VALUE m, VALUE n) {
-    return extractForNbrVals<dravik::group>("cResult_extractGroupForNbrVals", self, m, n);
+VALUE cResult_extractGroupForNbrVals(wrapper::call& c, VALUE self, VALUE m, VALUE n) {
+    return extractForNbrVals<dravik::group>(c, self, m, n);
 }
 
 // A new Out filled by one of the receiver's extractions.
@@ -442,25 +496,43 @@ VALUE extractInto(wrapper::call& c, VALUE self, void (U::*method)(Out&) const) {
     return newOutput<Out>(c, [&](Out& out) { (res->*method)(out); });
 }
 
-PELOMARIX_METHOD0(cResult_extractResultMin, extractInto<result>, &result::extractMin)
-PELOMARIX_METHOD0(cResult_extractResultMax, extractInto<result>, &result::extractMax)
-PELOMARIX_METHOD0(cResult_extractRklMin, extractInto<dravik::resKeyList>, &result::extractMin)
-PELOMARIX_METHOD0(cResult_extractRklMax, extractInto<dravik::resKeyList>, &result::extractMax)
-PELOMARIX_METHOD0(cResult_extractRkl, extractInto<dravik::resKeyList>, &result::extractRkl)
-PELOMARIX_METHOD0(cResult_extractGroup, extractInto<dravik::group>, &result::extractGroup)
+VALUE cResult_extractResultMin(wrapper::call& c, VALUE self) {
+    return extractInto<result>(c, self, &result::extractMin);
+}
+VALUE cResult_extractResultMax(wrapper::call& c, VALUE self) {
+    return extractInto<result>(c, self, &result::extractMax);
+}
+VALUE cResult_extractRklMin(wrapper::call& c, VALUE self) {
+    return extractInto<dravik::resKeyList>(c, self, &result::extractMin);
+}
+VALUE cResult_extractRklMax(wrapper::call& c, VALUE self) {
+    return extractInto<dravik::resKeyList>(c, self, &result::extractMax);
+}
+VALUE cResult_extractRkl(wrapper::call& c, VALUE self) {
+    return extractInto<dravik::resKeyList>(c, self, &result::extractRkl);
+}
+VALUE cResult_extractGroup(wrapper::call& c, VALUE self) {
+    return extractInto<dravik::group>(c, self, &result::extractGroup);
+}
 
 // ---------------------------------------------------------------------------
 // Layers and sub-layers
 
-PELOMARIX_METHOD1(cResult_renumberLayers, (accessors::set<result, std::map<int, int>>),
-                  "Mapping", &result::renumberLayers, false)
-PELOMARIX_METHOD1(cResult_renumberSubLayers, (accessors::set<result, std::map<int, int>>),
-                  "Mapping", &result::renumberSubLayers, false)
+VALUE cResult_renumberLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<result, std::map<int, int>>(c, self, a1, "Mapping",
+                                                      &result::renumberLayers, false);
+}
+VALUE cResult_renumberSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::set<result, std::map<int, int>>(c, self, a1, "Mapping",
+                                                      &result::renumberSubLayers, false);
+}
 
-PELOMARIX_METHOD1(cResult_removeLayers, (accessors::removeList<result, std::set<int>>),
-                  &result::removeLayers)
-PELOMARIX_METHOD1(cResult_removeSubLayers, (accessors::removeList<result, std::set<char>>),
-                  &result::removeSubLayers)
+VALUE cResult_removeLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::removeList<result, std::set<int>>(c, self, a1, &result::removeLayers);
+}
+VALUE cResult_removeSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::removeList<result, std::set<char>>(c, self, a1, &result::removeSubLayers);
+}
 
 template <class Set, class U>
 VALUE extractOnList(wrapper::call& c, VALUE self, VALUE listArg,
@@ -470,39 +542,37 @@ VALUE extractOnList(wrapper::call& c, VALUE self, VALUE listArg,
     return newOutput<result>(c, [&](result& out) { (res->*method)(list, out); });
 }
 
-PELOMARIX_METHOD1(cResult_extractResultOnLayers, extractOnList<std::set<int>>,
-                  &result::extractOnLayers)
-PELOMARIX_METHOD1(cResult_extractResultOnSubLayers, extractOnList<std::set<char>>,
-                  &result::extractOnSubLayers)
-
-VALUE cResult_extractLayers(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractLayers", [&](wrapper::call& c) {
-        std::set<int> layers;
-        wrapper::receiver<result>(c, self)->extractLayers(layers);
-        std::vector<int> ids;
-        std::vector<std::string> names;
-        for (int id : layers) {
-            if (id == 0 || id == -1 || id == -999) continue;
-            ids.push_back(id);
-            names.push_back(id > 0 ? std::string() : result::key::getLayer(id));
-        }
-        return idsOrNames(ids, names);
-    });
+VALUE cResult_extractResultOnLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return extractOnList<std::set<int>>(c, self, a1, &result::extractOnLayers);
+}
+VALUE cResult_extractResultOnSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
+    return extractOnList<std::set<char>>(c, self, a1, &result::extractOnSubLayers);
 }
 
-VALUE cResult_extractSubLayers(VALUE self) {
-    return PELOMARIX_WRAP("cResult_extractSubLayers", [&](wrapper::call& c) {
-        std::set<char> subLayers;
-        wrapper::receiver<result>(c, self)->extractSubLayers(subLayers);
-        std::vector<int> ids;
-        std::vector<std::string> names;
-        for (char id : subLayers) {
-            if (id == 0) continue;
-            ids.push_back(id);
-            names.push_back(id > 0 ? std::string() : result::key::getSubLayer(id));
-        }
-        return idsOrNames(ids, names);
-    });
+VALUE cResult_extractLayers(wrapper::call& c, VALUE self) {
+    std::set<int> layers;
+    wrapper::receiver<result>(c, self)->extractLayers(layers);
+    std::vector<int> ids;
+    std::vector<std::string> names;
+    for (int id : layers) {
+        if (id == 0 || id == -1 || id == -999) continue;
+        ids.push_back(id);
+        names.push_back(id > 0 ? std::string() : result::key::getLayer(id));
+    }
+    return idsOrNames(ids, names);
+}
+
+VALUE cResult_extractSubLayers(wrapper::call& c, VALUE self) {
+    std::set<char> subLayers;
+    wrapper::receiver<result>(c, self)->extractSubLayers(subLayers);
+    std::vector<int> ids;
+    std::vector<std::string> names;
+    for (char id : subLayers) {
+        if (id == 0) continue;
+        ids.push_back(id);
+        names.push_back(id > 0 ? std::string() : result::key::getSubLayer(id));
+    }
+    return idsOrNames(ids, names);
 }
 
 // ---------------------------------------------------------------------------
@@ -566,9 +636,22 @@ void applyTo(Op& op, result& out, const result& first, T&& value) {
         throw std::logic_error("operand kind without operation");
 }
 
-// The overload of a result operation for the operand's value.
-#define RESULT_OPERATION(METHOD)                                                                 \
-    [](result& out, const result& a, auto&& x) -> decltype(out.METHOD(a, x)) { out.METHOD(a, x); }
+// The result operations, each taking the operand of any kind it has an
+// overload for.
+const auto addition = [](result& out, const result& a, auto&& x) -> decltype(out.addition(a, x)) {
+    out.addition(a, x);
+};
+const auto substraction = [](result& out, const result& a,
+                             auto&& x) -> decltype(out.substraction(a, x)) {
+    out.substraction(a, x);
+};
+const auto multiplication = [](result& out, const result& a,
+                               auto&& x) -> decltype(out.multiplication(a, x)) {
+    out.multiplication(a, x);
+};
+const auto division = [](result& out, const result& a, auto&& x) -> decltype(out.division(a, x)) {
+    out.division(a, x);
+};
 
 // self OP Second into a new result, Second of one of the kinds.
 template <class Op>
@@ -591,15 +674,22 @@ VALUE binaryOperator(wrapper::call& c, VALUE self, VALUE second,
     });
 }
 
-PELOMARIX_METHOD1(cResult_operatorPlus, binaryOperator,
-                  {resultKind, floatKind, vectorKind, matrixKind}, RESULT_OPERATION(addition))
-PELOMARIX_METHOD1(cResult_operatorMinus, binaryOperator,
-                  {resultKind, floatKind, vectorKind, matrixKind}, RESULT_OPERATION(substraction))
-PELOMARIX_METHOD1(cResult_operatorMult, binaryOperator,
-                  {resultKind, floatKind, complexKind, vectorKind, matrixKind},
-                  RESULT_OPERATION(multiplication))
-PELOMARIX_METHOD1(cResult_operatorDiv, binaryOperator, {resultKind, floatKind, complexKind},
-                  RESULT_OPERATION(division))
+VALUE cResult_operatorPlus(wrapper::call& c, VALUE self, VALUE second) {
+    return binaryOperator(c, self, second, {resultKind, floatKind, vectorKind, matrixKind},
+                          addition);
+}
+VALUE cResult_operatorMinus(wrapper::call& c, VALUE self, VALUE second) {
+    return binaryOperator(c, self, second, {resultKind, floatKind, vectorKind, matrixKind},
+                          substraction);
+}
+VALUE cResult_operatorMult(wrapper::call& c, VALUE self, VALUE second) {
+    return binaryOperator(c, self, second,
+                          {resultKind, floatKind, complexKind, vectorKind, matrixKind},
+                          multiplication);
+}
+VALUE cResult_operatorDiv(wrapper::call& c, VALUE self, VALUE second) {
+    return binaryOperator(c, self, second, {resultKind, floatKind, complexKind}, division);
+}
 
 // The power: self (named "First") raised to a Result's values or to a Float.
 VALUE dyadic(wrapper::call& c, result& first, const std::string& method, const operand& op) {
@@ -611,15 +701,13 @@ VALUE dyadic(wrapper::call& c, result& first, const std::string& method, const o
     });
 }
 
-VALUE cResult_operatorExp(VALUE self, VALUE second) {
-    return PELOMARIX_WRAP("cResult_operatorExp", [&](wrapper::call& c) {
-        result* first = nullptr;
-        operand op;
-        args::convert(self, first, c.name, "First", c.ok);
-        readOperand(c, second, "Second", {resultKind, floatKind}, op);
-        c.check();
-        return dyadic(c, *first, "pow", op);
-    });
+VALUE cResult_operatorExp(wrapper::call& c, VALUE self, VALUE second) {
+    result* first = nullptr;
+    operand op;
+    args::convert(self, first, c.name, "First", c.ok);
+    readOperand(c, second, "Second", {resultKind, floatKind}, op);
+    c.check();
+    return dyadic(c, *first, "pow", op);
 }
 
 // The in-place format changes, from self or from an argument Result.
@@ -644,12 +732,18 @@ VALUE formatChange(wrapper::call& c, VALUE self, VALUE argv, const char* countMe
     return Qnil;
 }
 
-PELOMARIX_METHOD1(cResult_set2RI, formatChange, "   expected between 0 and 1 arguments.",
-                  &result::set2RI, &result::set2RI)
-PELOMARIX_METHOD1(cResult_set2MP, formatChange, "   expected between 0 and 1 arguments.",
-                  &result::set2MP, &result::set2MP)
-PELOMARIX_METHOD1(cResult_conjugate, formatChange, "   expected 0 or 1 arguments.",
-                  &result::conjugate, &result::conjugate)
+VALUE cResult_set2RI(wrapper::call& c, VALUE self, VALUE a1) {
+    return formatChange(c, self, a1, "   expected between 0 and 1 arguments.", &result::set2RI,
+                        &result::set2RI);
+}
+VALUE cResult_set2MP(wrapper::call& c, VALUE self, VALUE a1) {
+    return formatChange(c, self, a1, "   expected between 0 and 1 arguments.", &result::set2MP,
+                        &result::set2MP);
+}
+VALUE cResult_conjugate(wrapper::call& c, VALUE self, VALUE a1) {
+    return formatChange(c, self, a1, "   expected 0 or 1 arguments.", &result::conjugate,
+                        &result::conjugate);
+}
 
 // getR, getI: the plain part, or the part of the values turned by ThetaDeg.
 VALUE partOf(wrapper::call& c, VALUE self, VALUE argv, void (result::*plain)(const result&),
@@ -674,67 +768,63 @@ VALUE partOf(wrapper::call& c, VALUE self, VALUE argv, void (result::*plain)(con
     });
 }
 
-PELOMARIX_METHOD1(cResult_getR, partOf, &result::set2Rof, &result::set2Rof)
-PELOMARIX_METHOD1(cResult_getI, partOf, &result::set2Iof, &result::set2Iof)
-
-VALUE cResult_getM(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getM", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<result>(c, [&](result& out) { out.set2Mof(*res); });
-    });
+VALUE cResult_getR(wrapper::call& c, VALUE self, VALUE a1) {
+    return partOf(c, self, a1, &result::set2Rof, &result::set2Rof);
+}
+VALUE cResult_getI(wrapper::call& c, VALUE self, VALUE a1) {
+    return partOf(c, self, a1, &result::set2Iof, &result::set2Iof);
 }
 
-VALUE cResult_getP(VALUE self) {
-    return PELOMARIX_WRAP("cResult_getP", [&](wrapper::call& c) {
-        result* res = wrapper::receiver<result>(c, self);
-        return newOutput<result>(c, [&](result& out) { out.set2Pof(*res); });
-    });
+VALUE cResult_getM(wrapper::call& c, VALUE self) {
+    result* res = wrapper::receiver<result>(c, self);
+    return newOutput<result>(c, [&](result& out) { out.set2Mof(*res); });
 }
 
-VALUE cResult_assembleComplex(VALUE self, VALUE formatArg, VALUE rArg, VALUE iArg) {
-    return PELOMARIX_WRAP("cResult_assembleComplex", [&](wrapper::call& c) {
-        result* res = nullptr;
-        result* rOrM = nullptr;
-        result* iOrP = nullptr;
-        int format = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(formatArg, format, c.name, "NewFormat", c.ok);
-        args::convert(rArg, rOrM, c.name, "InRorM", c.ok);
-        args::convert(iArg, iOrP, c.name, "InIorP", c.ok);
-        c.check();
-        res->assembleComplex(format, *rOrM, *iOrP);
-        return Qnil;
-    });
+VALUE cResult_getP(wrapper::call& c, VALUE self) {
+    result* res = wrapper::receiver<result>(c, self);
+    return newOutput<result>(c, [&](result& out) { out.set2Pof(*res); });
+}
+
+VALUE cResult_assembleComplex(wrapper::call& c, VALUE self, VALUE formatArg, VALUE rArg,
+                              VALUE iArg) {
+    result* res = nullptr;
+    result* rOrM = nullptr;
+    result* iOrP = nullptr;
+    int format = 0;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(formatArg, format, c.name, "NewFormat", c.ok);
+    args::convert(rArg, rOrM, c.name, "InRorM", c.ok);
+    args::convert(iArg, iOrP, c.name, "InIorP", c.ok);
+    c.check();
+    res->assembleComplex(format, *rOrM, *iOrP);
+    return Qnil;
 }
 
 // ---------------------------------------------------------------------------
 // Derivation, coordinate systems and resultants
 
-VALUE cResult_setRefCoordSys(VALUE self, VALUE csArg) {
-    return PELOMARIX_WRAP("cResult_setRefCoordSys", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::string name;
-        int id = 0;
-        bool byName = false;
-        args::convert(self, res, c.name, "Self", c.ok);
-        if (args::checkConversion(csArg, name)) {
-            args::convert(csArg, name, c.name, "CsId", c.ok);
-            byName = true;
-        } else if (args::checkConversion(csArg, id)) {
-            args::convert(csArg, id, c.name, "CsId", c.ok);
-        } else {
-            std::cout << "Error in cResult_setRefCoordSys:" << std::endl;
-            std::cout << "   invalid CsId argument type (must be String or Integer)."
-                      << std::endl;
-            c.ok = false;
-        }
-        c.check();
-        if (byName)
-            res->setRefCoordSys(name);
-        else
-            res->setRefCoordSys(id);
-        return Qnil;
-    });
+VALUE cResult_setRefCoordSys(wrapper::call& c, VALUE self, VALUE csArg) {
+    result* res = nullptr;
+    std::string name;
+    int id = 0;
+    bool byName = false;
+    args::convert(self, res, c.name, "Self", c.ok);
+    if (args::checkConversion(csArg, name)) {
+        args::convert(csArg, name, c.name, "CsId", c.ok);
+        byName = true;
+    } else if (args::checkConversion(csArg, id)) {
+        args::convert(csArg, id, c.name, "CsId", c.ok);
+    } else {
+        std::cout << "Error in cResult_setRefCoordSys:" << std::endl;
+        std::cout << "   invalid CsId argument type (must be String or Integer)." << std::endl;
+        c.ok = false;
+    }
+    c.check();
+    if (byName)
+        res->setRefCoordSys(name);
+    else
+        res->setRefCoordSys(id);
+    return Qnil;
 }
 
 // A coordinate system given by a name of the element-related systems, a
@@ -764,90 +854,83 @@ bool readSystem(wrapper::call& c, VALUE arg, const char* argName,
     return false;
 }
 
-VALUE cResult_modifyRefCoordSys(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_modifyRefCoordSys", [&](wrapper::call& c) {
-        dravik::common::coordSys zero;
-        zero.setToZero();
-        result* res = nullptr;
-        dravik::common::dataBase* db = nullptr;
-        int toId = -9999, fromId = -9999;
-        const dravik::common::coordSys* toCs = &zero;
-        const dravik::common::coordSys* fromCs = &zero;
-        dravik::algebra::vector3 toDir, fromDir;
-        args::convert(self, res, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        // A direction: a vector makes the system a projected one (-1000).
-        auto readDirection = [&](VALUE a, const char* argName, dravik::algebra::vector3& dir,
-                                 int& id) {
-            if (NIL_P(a)) return;
-            if (args::checkConversion(a, dir)) {
-                args::convert(a, dir, c.name, argName, c.ok);
-                id = -1000;
-            } else {
-                c.ok = false;
-            }
-        };
-        if (n != 2 && n != 3 && n != 5) {
-            c.ok = false;
+VALUE cResult_modifyRefCoordSys(wrapper::call& c, VALUE self, VALUE argv) {
+    dravik::common::coordSys zero;
+    zero.setToZero();
+    result* res = nullptr;
+    dravik::common::dataBase* db = nullptr;
+    int toId = -9999, fromId = -9999;
+    const dravik::common::coordSys* toCs = &zero;
+    const dravik::common::coordSys* fromCs = &zero;
+    dravik::algebra::vector3 toDir, fromDir;
+    args::convert(self, res, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    // A direction: a vector makes the system a projected one (-1000).
+    auto readDirection = [&](VALUE a, const char* argName, dravik::algebra::vector3& dir, int& id) {
+        if (NIL_P(a)) return;
+        if (args::checkConversion(a, dir)) {
+            args::convert(a, dir, c.name, argName, c.ok);
+            id = -1000;
         } else {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, db, c.name, "DB", c.ok);
-            a = rb_ary_entry(argv, 1);
-            if (!readSystem(c, a, "ToCs", c.ok ? db : nullptr, toId, toCs))
-                c.ok = false;
-            if (n >= 3) readDirection(rb_ary_entry(argv, 2), "ToDirWrt0", toDir, toId);
-            if (n == 5) {
-                a = rb_ary_entry(argv, 3);
-                if (!readSystem(c, a, "FromCS", c.ok ? db : nullptr, fromId, fromCs))
-                    c.ok = false;
-                readDirection(rb_ary_entry(argv, 4), "FromDirWrt0", fromDir, fromId);
-            }
+            c.ok = false;
         }
-        if (!c.ok) {
-            wrapper::usage({"   res.modifyRefCoordSys(DB,ToCs)",
-                            "   OR res.modifyRefCoordSys(DB,ToCs,nil)",
-                            "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0)",
-                            "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0,FromCs,FromDirWrt0)"});
+    };
+    if (n != 2 && n != 3 && n != 5) {
+        c.ok = false;
+    } else {
+        VALUE a = rb_ary_entry(argv, 0);
+        args::convert(a, db, c.name, "DB", c.ok);
+        a = rb_ary_entry(argv, 1);
+        if (!readSystem(c, a, "ToCs", c.ok ? db : nullptr, toId, toCs)) c.ok = false;
+        if (n >= 3) readDirection(rb_ary_entry(argv, 2), "ToDirWrt0", toDir, toId);
+        if (n == 5) {
+            a = rb_ary_entry(argv, 3);
+            if (!readSystem(c, a, "FromCS", c.ok ? db : nullptr, fromId, fromCs)) c.ok = false;
+            readDirection(rb_ary_entry(argv, 4), "FromDirWrt0", fromDir, fromId);
         }
-        c.check();
-        res->modifyRefCoordSys(*db, fromId, *fromCs, fromDir, toId, *toCs, toDir);
-        return self;
-    });
+    }
+    if (!c.ok) {
+        wrapper::usage({"   res.modifyRefCoordSys(DB,ToCs)",
+                        "   OR res.modifyRefCoordSys(DB,ToCs,nil)",
+                        "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0)",
+                        "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0,FromCs,FromDirWrt0)"});
+    }
+    c.check();
+    res->modifyRefCoordSys(*db, fromId, *fromCs, fromDir, toId, *toCs, toDir);
+    return self;
 }
 
-VALUE cResult_modifyPositionRefCoordSys(VALUE self, VALUE dbArg, VALUE csArg) {
-    return PELOMARIX_WRAP("cResult_modifyPositionRefCoordSys", [&](wrapper::call& c) {
-        dravik::common::coordSys zero;
-        zero.setToZero();
-        result* res = nullptr;
-        dravik::common::dataBase* db = nullptr;
-        dravik::common::coordSys* object = nullptr;
-        const dravik::common::coordSys* cs = &zero;
-        int id = 0;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(dbArg, db, c.name, "DB", c.ok);
-        if (args::checkConversion(csArg, object)) {
-            args::convert(csArg, object, c.name, "CsId", c.ok);
-            id = -2000;
-            cs = object;
-        } else if (args::checkConversion(csArg, id)) {
-            args::convert(csArg, id, c.name, "CsId", c.ok);
-            if (id > 0) {
-                if (c.ok) cs = db->getCoordSys(id);
-            } else if (id != 0 && id != -2) {
-                std::cout << "Error in modifyPositionRefCoordSys:" << std::endl;
-                std::cout << "   invalid integer CsId argument." << std::endl;
-                c.ok = false;
-            }
-        } else {
+VALUE cResult_modifyPositionRefCoordSys(wrapper::call& c, VALUE self, VALUE dbArg, VALUE csArg) {
+    dravik::common::coordSys zero;
+    zero.setToZero();
+    result* res = nullptr;
+    dravik::common::dataBase* db = nullptr;
+    dravik::common::coordSys* object = nullptr;
+    const dravik::common::coordSys* cs = &zero;
+    int id = 0;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(dbArg, db, c.name, "DB", c.ok);
+    if (args::checkConversion(csArg, object)) {
+        args::convert(csArg, object, c.name, "CsId", c.ok);
+        id = -2000;
+        cs = object;
+    } else if (args::checkConversion(csArg, id)) {
+        args::convert(csArg, id, c.name, "CsId", c.ok);
+        if (id > 0) {
+            if (c.ok) cs = db->getCoordSys(id);
+        } else if (id != 0 && id != -2) {
             std::cout << "Error in modifyPositionRefCoordSys:" << std::endl;
-            std::cout << "   invalid CsId argument type." << std::endl;
+            std::cout << "   invalid integer CsId argument." << std::endl;
             c.ok = false;
         }
-        c.check();
-        res->modifyPositionRefCoordSys(*db, id, *cs);
-        return self;
-    });
+    } else {
+        std::cout << "Error in modifyPositionRefCoordSys:" << std::endl;
+        std::cout << "   invalid CsId argument type." << std::endl;
+        c.ok = false;
+    }
+    c.check();
+    res->modifyPositionRefCoordSys(*db, id, *cs);
+    return self;
 }
 
 VALUE derive(wrapper::call& c, VALUE self, VALUE methodArg,
@@ -860,10 +943,18 @@ VALUE derive(wrapper::call& c, VALUE self, VALUE methodArg,
     return newOutput<result>(c, [&](result& out) { (res->*op)(method, out); });
 }
 
-PELOMARIX_METHOD1(cResult_deriveScalToScal, derive, &result::deriveScalToScal)
-PELOMARIX_METHOD1(cResult_deriveVectorToOneScal, derive, &result::deriveVectorToOneScal)
-PELOMARIX_METHOD1(cResult_deriveVectorToVector, derive, &result::deriveVectorToVector)
-PELOMARIX_METHOD1(cResult_deriveTensorToOneScal, derive, &result::deriveTensorToOneScal)
+VALUE cResult_deriveScalToScal(wrapper::call& c, VALUE self, VALUE a1) {
+    return derive(c, self, a1, &result::deriveScalToScal);
+}
+VALUE cResult_deriveVectorToOneScal(wrapper::call& c, VALUE self, VALUE a1) {
+    return derive(c, self, a1, &result::deriveVectorToOneScal);
+}
+VALUE cResult_deriveVectorToVector(wrapper::call& c, VALUE self, VALUE a1) {
+    return derive(c, self, a1, &result::deriveVectorToVector);
+}
+VALUE cResult_deriveTensorToOneScal(wrapper::call& c, VALUE self, VALUE a1) {
+    return derive(c, self, a1, &result::deriveTensorToOneScal);
+}
 
 // Several new results, handed to Ruby in one Array.
 VALUE wrapResults(wrapper::call& c, std::initializer_list<result*> outs) {
@@ -874,230 +965,219 @@ VALUE wrapResults(wrapper::call& c, std::initializer_list<result*> outs) {
     });
 }
 
-VALUE cResult_deriveTensorToTwoScals(VALUE self, VALUE methodArg) {
-    return PELOMARIX_WRAP("cResult_deriveTensorToTwoScals", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::string method;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(methodArg, method, c.name, "Method", c.ok);
-        c.check();
-        result* a = c.make<result>();
-        result* b = c.make<result>();
-        res->deriveTensorToTwoScals(method, *a, *b);
-        return wrapResults(c, {a, b});
-    });
+VALUE cResult_deriveTensorToTwoScals(wrapper::call& c, VALUE self, VALUE methodArg) {
+    result* res = nullptr;
+    std::string method;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(methodArg, method, c.name, "Method", c.ok);
+    c.check();
+    result* a = c.make<result>();
+    result* b = c.make<result>();
+    res->deriveTensorToTwoScals(method, *a, *b);
+    return wrapResults(c, {a, b});
 }
 
-VALUE cResult_deriveTensorToThreeScals(VALUE self, VALUE methodArg) {
-    return PELOMARIX_WRAP("cResult_deriveTensorToThreeScals", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::string method;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(methodArg, method, c.name, "Method", c.ok);
-        c.check();
-        result* a = c.make<result>();
-        result* b = c.make<result>();
-        result* d = c.make<result>();
-        res->deriveTensorToThreeScals(method, *a, *b, *d);
-        return wrapResults(c, {a, b, d});
-    });
+VALUE cResult_deriveTensorToThreeScals(wrapper::call& c, VALUE self, VALUE methodArg) {
+    result* res = nullptr;
+    std::string method;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(methodArg, method, c.name, "Method", c.ok);
+    c.check();
+    result* a = c.make<result>();
+    result* b = c.make<result>();
+    result* d = c.make<result>();
+    res->deriveTensorToThreeScals(method, *a, *b, *d);
+    return wrapResults(c, {a, b, d});
 }
 
-VALUE cResult_deriveDyadic(VALUE self, VALUE methodArg, VALUE second) {
-    return PELOMARIX_WRAP("cResult_deriveDyadic", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::string method;
-        operand op;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(methodArg, method, c.name, "Method", c.ok);
-        readOperand(c, second, "Second", {resultKind, floatKind}, op);
-        c.check();
-        return dyadic(c, *res, method, op);
-    });
+VALUE cResult_deriveDyadic(wrapper::call& c, VALUE self, VALUE methodArg, VALUE second) {
+    result* res = nullptr;
+    std::string method;
+    operand op;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(methodArg, method, c.name, "Method", c.ok);
+    readOperand(c, second, "Second", {resultKind, floatKind}, op);
+    c.check();
+    return dyadic(c, *res, method, op);
 }
 
-VALUE cResult_deriveByRemapping(VALUE self, VALUE fromToArg, VALUE methodArg, VALUE dbArg) {
-    return PELOMARIX_WRAP("cResult_deriveByRemapping", [&](wrapper::call& c) {
-        result* res = nullptr;
-        std::string fromTo, method;
-        dravik::common::dataBase* db = nullptr;
-        args::convert(self, res, c.name, "Self", c.ok);
-        args::convert(methodArg, method, c.name, "Method", c.ok);
-        args::convert(fromToArg, fromTo, c.name, "FromTo", c.ok);
-        args::convert(dbArg, db, c.name, "DB", c.ok);
-        c.check();
-        return newOutput<result>(
-            c, [&](result& out) { res->deriveByRemapping(fromTo, method, *db, out); });
-    });
+VALUE cResult_deriveByRemapping(wrapper::call& c, VALUE self, VALUE fromToArg, VALUE methodArg,
+                                VALUE dbArg) {
+    result* res = nullptr;
+    std::string fromTo, method;
+    dravik::common::dataBase* db = nullptr;
+    args::convert(self, res, c.name, "Self", c.ok);
+    args::convert(methodArg, method, c.name, "Method", c.ok);
+    args::convert(fromToArg, fromTo, c.name, "FromTo", c.ok);
+    args::convert(dbArg, db, c.name, "DB", c.ok);
+    c.check();
+    return newOutput<result>(
+        c, [&](result& out) { res->deriveByRemapping(fromTo, method, *db, out); });
 }
 
-VALUE cResult_calcResultingFM(VALUE, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_calcResultingFM", [&](wrapper::call& c) {
-        dravik::common::dataBase* db = nullptr;
-        result* forces = nullptr;
-        result* moments = nullptr;
-        dravik::common::coordSys* cs = nullptr;
-        int csId = 0;
-        dravik::algebra::vector3 position;
-        const long n = wrapper::argCount(c, argv);
-        if (n != 4 && n != 5) {
-            c.ok = false;
+VALUE cResult_calcResultingFM(wrapper::call& c, VALUE, VALUE argv) {
+    dravik::common::dataBase* db = nullptr;
+    result* forces = nullptr;
+    result* moments = nullptr;
+    dravik::common::coordSys* cs = nullptr;
+    int csId = 0;
+    dravik::algebra::vector3 position;
+    const long n = wrapper::argCount(c, argv);
+    if (n != 4 && n != 5) {
+        c.ok = false;
+    } else {
+        VALUE a = Qnil;
+        wrapper::convertArgs(c, argv, n, 0, arg(db, "DB"), arg(forces, "Forces"),
+                             arg(moments, "Moments"));
+        a = rb_ary_entry(argv, 3);
+        if (args::checkConversion(a, cs)) {
+            args::convert(a, cs, c.name, "CsId", c.ok);
+            csId = -2000;
+        } else if (args::checkConversion(a, csId)) {
+            args::convert(a, csId, c.name, "CsId", c.ok);
         } else {
-            VALUE a = Qnil;
-            wrapper::convertArgs(c, argv, n, 0, arg(db, "DB"), arg(forces, "Forces"),
-                                 arg(moments, "Moments"));
-            a = rb_ary_entry(argv, 3);
-            if (args::checkConversion(a, cs)) {
-                args::convert(a, cs, c.name, "CsId", c.ok);
-                csId = -2000;
-            } else if (args::checkConversion(a, csId)) {
-                args::convert(a, csId, c.name, "CsId", c.ok);
-            } else {
-                c.ok = false;
-            }
-            if (n == 5) {
-                a = rb_ary_entry(argv, 4);
-                args::convert(a, position, c.name, "Position", c.ok);
-            }
-        }
-        if (!c.ok) {
-            wrapper::usage({"   Result::calcResultingFM(DB,Forces,Moments,Cs,Position)",
-                            "   OR Result::calcResultingFM(DB,Forces,Moments,CsId,Position)",
-                            "   OR Result::calcResultingFM(DB,Forces,Moments,Cs)",
-                            "   OR Result::calcResultingFM(DB,Forces,Moments,CsId)"});
-        }
-        c.check();
-        dravik::algebra::vector3 force, moment, forceI, momentI;
-        bool isComplex = false;
-        if (cs != nullptr)
-            result::calcTorseur(*db, *forces, *moments, *cs, position, force, moment, isComplex,
-                                forceI, momentI);
-        else
-            result::calcTorseur(*db, *forces, *moments, csId, position, force, moment, isComplex,
-                                forceI, momentI);
-        if (!isComplex) {
-            const VALUE f = conversion(force);
-            const VALUE m = conversion(moment);
-            return wrapper::protect([&]() { return rb_assoc_new(f, m); });
-        }
-        std::complex<float> fz[3], mz[3];
-        for (int i = 0; i < 3; ++i) {
-            fz[i] = std::complex<float>(force(i), forceI(i));
-            mz[i] = std::complex<float>(moment(i), momentI(i));
-        }
-        VALUE parts[6];
-        for (int i = 0; i < 3; ++i) {
-            parts[i] = conversion(fz[i]);
-            parts[i + 3] = conversion(mz[i]);
-        }
-        return wrapper::protect([&]() {
-            return rb_assoc_new(rb_ary_new_from_values(3, parts),
-                                rb_ary_new_from_values(3, parts + 3));
-        });
-    });
-}
-
-VALUE cResult_rotateBy(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cResult_rotateBy", [&](wrapper::call& c) {
-        result* res = nullptr;
-        result* arg = nullptr;
-        float theta = 0.0f;
-        args::convert(self, res, c.name, "Self", c.ok);
-        const long n = wrapper::argCount(c, argv);
-        if (n == 1) {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, theta, c.name, "ThetaDeg", c.ok);
-        } else if (n == 2) {
-            wrapper::convertArgs(c, argv, n, 0, wrapper::arg(arg, "ArgRes"),
-                                 wrapper::arg(theta, "ThetaDeg"));
-        } else {
-            wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
             c.ok = false;
         }
-        c.check();
-        if (arg != nullptr)
-            res->rotateBy(*arg, theta);
-        else
-            res->rotateBy(theta);
-        return Qnil;
+        if (n == 5) {
+            a = rb_ary_entry(argv, 4);
+            args::convert(a, position, c.name, "Position", c.ok);
+        }
+    }
+    if (!c.ok) {
+        wrapper::usage({"   Result::calcResultingFM(DB,Forces,Moments,Cs,Position)",
+                        "   OR Result::calcResultingFM(DB,Forces,Moments,CsId,Position)",
+                        "   OR Result::calcResultingFM(DB,Forces,Moments,Cs)",
+                        "   OR Result::calcResultingFM(DB,Forces,Moments,CsId)"});
+    }
+    c.check();
+    dravik::algebra::vector3 force, moment, forceI, momentI;
+    bool isComplex = false;
+    if (cs != nullptr)
+        result::calcTorseur(*db, *forces, *moments, *cs, position, force, moment, isComplex, forceI,
+                            momentI);
+    else
+        result::calcTorseur(*db, *forces, *moments, csId, position, force, moment, isComplex,
+                            forceI, momentI);
+    if (!isComplex) {
+        const VALUE f = conversion(force);
+        const VALUE m = conversion(moment);
+        return wrapper::protect([&]() { return rb_assoc_new(f, m); });
+    }
+    std::complex<float> fz[3], mz[3];
+    for (int i = 0; i < 3; ++i) {
+        fz[i] = std::complex<float>(force(i), forceI(i));
+        mz[i] = std::complex<float>(moment(i), momentI(i));
+    }
+    VALUE parts[6];
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = conversion(fz[i]);
+        parts[i + 3] = conversion(mz[i]);
+    }
+    return wrapper::protect([&]() {
+        return rb_assoc_new(rb_ary_new_from_values(3, parts), rb_ary_new_from_values(3, parts + 3));
     });
+}
+
+VALUE cResult_rotateBy(wrapper::call& c, VALUE self, VALUE argv) {
+    result* res = nullptr;
+    result* arg = nullptr;
+    float theta = 0.0f;
+    args::convert(self, res, c.name, "Self", c.ok);
+    const long n = wrapper::argCount(c, argv);
+    if (n == 1) {
+        VALUE a = rb_ary_entry(argv, 0);
+        args::convert(a, theta, c.name, "ThetaDeg", c.ok);
+    } else if (n == 2) {
+        wrapper::convertArgs(c, argv, n, 0, wrapper::arg(arg, "ArgRes"),
+                             wrapper::arg(theta, "ThetaDeg"));
+    } else {
+        wrapper::countError(c.name, "   expected between 1 and 2 arguments.");
+        c.ok = false;
+    }
+    c.check();
+    if (arg != nullptr)
+        res->rotateBy(*arg, theta);
+    else
+        res->rotateBy(theta);
+    return Qnil;
 }
 
 } // namespace
 
 void defineResultMethods() {
-    rb_define_singleton_method(cResult, "new", cResult_new, 0);
-    rb_define_method(cResult, "initialize", cResult_init, 0);
-    rb_define_method(cResult, "clone", cResult_clone, 0);
-    rb_define_method(cResult, "Name=", cResult_setName, 1);
-    rb_define_method(cResult, "Name", cResult_getName, 0);
-    rb_define_method(cResult, "Format=", cResult_setFormat, 1);
-    rb_define_method(cResult, "Format", cResult_getFormat, 0);
-    rb_define_method(cResult, "TensorOrder=", cResult_setTensorOrder, 1);
-    rb_define_method(cResult, "TensorOrder", cResult_getTensorOrder, 0);
-    rb_define_method(cResult, "setIntId", cResult_setIntId, 2);
-    rb_define_method(cResult, "getIntId", cResult_getIntId, 1);
-    rb_define_method(cResult, "setRealId", cResult_setRealId, 2);
-    rb_define_method(cResult, "getRealId", cResult_getRealId, 1);
-    rb_define_method(cResult, "Size", cResult_getSize, 0);
-    rb_define_method(cResult, "getData", cResult_getData, -2);
-    rb_define_method(cResult, "clearData", cResult_clearData, 0);
-    rb_define_method(cResult, "insert", cResult_insert, 2);
-    rb_define_method(cResult, "insertRklVals", cResult_insertRklVals, 2);
-    rb_define_method(cResult, "setToCombili", cResult_setToCombili, 2);
-    rb_define_method(cResult, "each", cResult_each, -2);
-    rb_define_method(cResult, "each_key", cResult_each_key, -2);
-    rb_define_method(cResult, "each_values", cResult_each_values, -2);
-    rb_define_method(cResult, "toBlob", cResult_toBlob, 0);
-    rb_define_method(cResult, "fromBlob", cResult_fromBlob, 1);
-    rb_define_method(cResult, "to_s", cResult_write, 0);
-    rb_define_method(cResult, "extractResultOnEntities", cResult_extractResultOnEntities, -2);
-    rb_define_method(cResult, "extractResultOnRkl", cResult_extractResultOnRkl, 1);
-    rb_define_method(cResult, "extractResultOnResultKeys", cResult_extractResultOnResultKeys, 1);
-    rb_define_method(cResult, "extractResultOnRange", cResult_extractResultOnRange, 3);
-    rb_define_method(cResult, "extractResultForNbrVals", cResult_extractResultForNbrVals, 2);
-    rb_define_method(cResult, "extractResultMin", cResult_extractResultMin, 0);
-    rb_define_method(cResult, "extractResultMax", cResult_extractResultMax, 0);
-    rb_define_method(cResult, "extractRklOnRange", cResult_extractRklOnRange, 3);
-    rb_define_method(cResult, "extractRklForNbrVals", cResult_extractRklForNbrVals, 2);
-    rb_define_method(cResult, "extractRklMin", cResult_extractRklMin, 0);
-    rb_define_method(cResult, "extractRklMax", cResult_extractRklMax, 0);
-    rb_define_method(cResult, "extractRkl", cResult_extractRkl, 0);
-    rb_define_method(cResult, "extractGroup", cResult_extractGroup, 0);
-    rb_define_method(cResult, "extractGroupOnRange", cResult_extractGroupOnRange, 3);
-    rb_define_method(cResult, "extractGroupForNbrVals", cResult_extractGroupForNbrVals, 2);
-    rb_define_method(cResult, "renumberLayers", cResult_renumberLayers, 1);
-    rb_define_method(cResult, "renumberSubLayers", cResult_renumberSubLayers, 1);
-    rb_define_method(cResult, "removeLayers", cResult_removeLayers, 1);
-    rb_define_method(cResult, "removeSubLayers", cResult_removeSubLayers, 1);
-    rb_define_method(cResult, "extractResultOnLayers", cResult_extractResultOnLayers, 1);
-    rb_define_method(cResult, "extractResultOnSubLayers", cResult_extractResultOnSubLayers, 1);
-    rb_define_method(cResult, "extractLayers", cResult_extractLayers, 0);
-    rb_define_method(cResult, "extractSubLayers", cResult_extractSubLayers, 0);
-    rb_define_method(cResult, "+", cResult_operatorPlus, 1);
-    rb_define_method(cResult, "-", cResult_operatorMinus, 1);
-    rb_define_method(cResult, "*", cResult_operatorMult, 1);
-    rb_define_method(cResult, "/", cResult_operatorDiv, 1);
-    rb_define_method(cResult, "**", cResult_operatorExp, 1);
-    rb_define_method(cResult, "set2RI", cResult_set2RI, -2);
-    rb_define_method(cResult, "set2MP", cResult_set2MP, -2);
-    rb_define_method(cResult, "conjugate", cResult_conjugate, -2);
-    rb_define_method(cResult, "getR", cResult_getR, -2);
-    rb_define_method(cResult, "getM", cResult_getM, 0);
-    rb_define_method(cResult, "getI", cResult_getI, -2);
-    rb_define_method(cResult, "getP", cResult_getP, 0);
-    rb_define_method(cResult, "assembleComplex", cResult_assembleComplex, 3);
-    rb_define_method(cResult, "setRefCoordSys", cResult_setRefCoordSys, 1);
-    rb_define_method(cResult, "modifyRefCoordSys", cResult_modifyRefCoordSys, -2);
-    rb_define_method(cResult, "modifyPositionRefCoordSys", cResult_modifyPositionRefCoordSys, 2);
-    rb_define_method(cResult, "deriveScalToScal", cResult_deriveScalToScal, 1);
-    rb_define_method(cResult, "deriveVectorToOneScal", cResult_deriveVectorToOneScal, 1);
-    rb_define_method(cResult, "deriveVectorToVector", cResult_deriveVectorToVector, 1);
-    rb_define_method(cResult, "deriveTensorToOneScal", cResult_deriveTensorToOneScal, 1);
-    rb_define_method(cResult, "deriveTensorToTwoScals", cResult_deriveTensorToTwoScals, 1);
-    rb_define_method(cResult, "deriveTensorToThreeScals", cResult_deriveTensorToThreeScals, 1);
-    rb_define_method(cResult, "deriveDyadic", cResult_deriveDyadic, 2);
-    rb_define_method(cResult, "deriveByRemapping", cResult_deriveByRemapping, 3);
-    rb_define_singleton_method(cResult, "calcResultingFM", cResult_calcResultingFM, -2);
-    rb_define_method(cResult, "rotateBy", cResult_rotateBy, -2);
+    const wrapper::methods m(cResult);
+    PELOMARIX_DEFINE(m, singleton, "new", cResult_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cResult_init, 0);
+    PELOMARIX_DEFINE(m, method, "clone", cResult_clone, 0);
+    PELOMARIX_DEFINE(m, method, "Name=", cResult_setName, 1);
+    PELOMARIX_DEFINE(m, method, "Name", cResult_getName, 0);
+    PELOMARIX_DEFINE(m, method, "Format=", cResult_setFormat, 1);
+    PELOMARIX_DEFINE(m, method, "Format", cResult_getFormat, 0);
+    PELOMARIX_DEFINE(m, method, "TensorOrder=", cResult_setTensorOrder, 1);
+    PELOMARIX_DEFINE(m, method, "TensorOrder", cResult_getTensorOrder, 0);
+    PELOMARIX_DEFINE(m, method, "setIntId", cResult_setIntId, 2);
+    PELOMARIX_DEFINE(m, method, "getIntId", cResult_getIntId, 1);
+    PELOMARIX_DEFINE(m, method, "setRealId", cResult_setRealId, 2);
+    PELOMARIX_DEFINE(m, method, "getRealId", cResult_getRealId, 1);
+    PELOMARIX_DEFINE(m, method, "Size", cResult_getSize, 0);
+    PELOMARIX_DEFINE(m, method, "getData", cResult_getData, -2);
+    PELOMARIX_DEFINE(m, method, "clearData", cResult_clearData, 0);
+    PELOMARIX_DEFINE(m, method, "insert", cResult_insert, 2);
+    PELOMARIX_DEFINE(m, method, "insertRklVals", cResult_insertRklVals, 2);
+    PELOMARIX_DEFINE(m, method, "setToCombili", cResult_setToCombili, 2);
+    PELOMARIX_DEFINE(m, method, "each", cResult_each, -2);
+    PELOMARIX_DEFINE(m, method, "each_key", cResult_each_key, -2);
+    PELOMARIX_DEFINE(m, method, "each_values", cResult_each_values, -2);
+    PELOMARIX_DEFINE(m, method, "toBlob", cResult_toBlob, 0);
+    PELOMARIX_DEFINE(m, method, "fromBlob", cResult_fromBlob, 1);
+    PELOMARIX_DEFINE(m, method, "to_s", cResult_write, 0);
+    PELOMARIX_DEFINE(m, method, "extractResultOnEntities", cResult_extractResultOnEntities, -2);
+    PELOMARIX_DEFINE(m, method, "extractResultOnRkl", cResult_extractResultOnRkl, 1);
+    PELOMARIX_DEFINE(m, method, "extractResultOnResultKeys", cResult_extractResultOnResultKeys, 1);
+    PELOMARIX_DEFINE(m, method, "extractResultOnRange", cResult_extractResultOnRange, 3);
+    PELOMARIX_DEFINE(m, method, "extractResultForNbrVals", cResult_extractResultForNbrVals, 2);
+    PELOMARIX_DEFINE(m, method, "extractResultMin", cResult_extractResultMin, 0);
+    PELOMARIX_DEFINE(m, method, "extractResultMax", cResult_extractResultMax, 0);
+    PELOMARIX_DEFINE(m, method, "extractRklOnRange", cResult_extractRklOnRange, 3);
+    PELOMARIX_DEFINE(m, method, "extractRklForNbrVals", cResult_extractRklForNbrVals, 2);
+    PELOMARIX_DEFINE(m, method, "extractRklMin", cResult_extractRklMin, 0);
+    PELOMARIX_DEFINE(m, method, "extractRklMax", cResult_extractRklMax, 0);
+    PELOMARIX_DEFINE(m, method, "extractRkl", cResult_extractRkl, 0);
+    PELOMARIX_DEFINE(m, method, "extractGroup", cResult_extractGroup, 0);
+    PELOMARIX_DEFINE(m, method, "extractGroupOnRange", cResult_extractGroupOnRange, 3);
+    PELOMARIX_DEFINE(m, method, "extractGroupForNbrVals", cResult_extractGroupForNbrVals, 2);
+    PELOMARIX_DEFINE(m, method, "renumberLayers", cResult_renumberLayers, 1);
+    PELOMARIX_DEFINE(m, method, "renumberSubLayers", cResult_renumberSubLayers, 1);
+    PELOMARIX_DEFINE(m, method, "removeLayers", cResult_removeLayers, 1);
+    PELOMARIX_DEFINE(m, method, "removeSubLayers", cResult_removeSubLayers, 1);
+    PELOMARIX_DEFINE(m, method, "extractResultOnLayers", cResult_extractResultOnLayers, 1);
+    PELOMARIX_DEFINE(m, method, "extractResultOnSubLayers", cResult_extractResultOnSubLayers, 1);
+    PELOMARIX_DEFINE(m, method, "extractLayers", cResult_extractLayers, 0);
+    PELOMARIX_DEFINE(m, method, "extractSubLayers", cResult_extractSubLayers, 0);
+    PELOMARIX_DEFINE(m, method, "+", cResult_operatorPlus, 1);
+    PELOMARIX_DEFINE(m, method, "-", cResult_operatorMinus, 1);
+    PELOMARIX_DEFINE(m, method, "*", cResult_operatorMult, 1);
+    PELOMARIX_DEFINE(m, method, "/", cResult_operatorDiv, 1);
+    PELOMARIX_DEFINE(m, method, "**", cResult_operatorExp, 1);
+    PELOMARIX_DEFINE(m, method, "set2RI", cResult_set2RI, -2);
+    PELOMARIX_DEFINE(m, method, "set2MP", cResult_set2MP, -2);
+    PELOMARIX_DEFINE(m, method, "conjugate", cResult_conjugate, -2);
+    PELOMARIX_DEFINE(m, method, "getR", cResult_getR, -2);
+    PELOMARIX_DEFINE(m, method, "getM", cResult_getM, 0);
+    PELOMARIX_DEFINE(m, method, "getI", cResult_getI, -2);
+    PELOMARIX_DEFINE(m, method, "getP", cResult_getP, 0);
+    PELOMARIX_DEFINE(m, method, "assembleComplex", cResult_assembleComplex, 3);
+    PELOMARIX_DEFINE(m, method, "setRefCoordSys", cResult_setRefCoordSys, 1);
+    PELOMARIX_DEFINE(m, method, "modifyRefCoordSys", cResult_modifyRefCoordSys, -2);
+    PELOMARIX_DEFINE(m, method, "modifyPositionRefCoordSys", cResult_modifyPositionRefCoordSys, 2);
+    PELOMARIX_DEFINE(m, method, "deriveScalToScal", cResult_deriveScalToScal, 1);
+    PELOMARIX_DEFINE(m, method, "deriveVectorToOneScal", cResult_deriveVectorToOneScal, 1);
+    PELOMARIX_DEFINE(m, method, "deriveVectorToVector", cResult_deriveVectorToVector, 1);
+    PELOMARIX_DEFINE(m, method, "deriveTensorToOneScal", cResult_deriveTensorToOneScal, 1);
+    PELOMARIX_DEFINE(m, method, "deriveTensorToTwoScals", cResult_deriveTensorToTwoScals, 1);
+    PELOMARIX_DEFINE(m, method, "deriveTensorToThreeScals", cResult_deriveTensorToThreeScals, 1);
+    PELOMARIX_DEFINE(m, method, "deriveDyadic", cResult_deriveDyadic, 2);
+    PELOMARIX_DEFINE(m, method, "deriveByRemapping", cResult_deriveByRemapping, 3);
+    PELOMARIX_DEFINE(m, singleton, "calcResultingFM", cResult_calcResultingFM, -2);
+    PELOMARIX_DEFINE(m, method, "rotateBy", cResult_rotateBy, -2);
 }

@@ -31,134 +31,116 @@ using dravik::result;
 // ---------------------------------------------------------------------------
 // Messages, verbosity, blobs and Patran sessions
 
-VALUE mUlmek_openMsgOutputFile(VALUE, VALUE argv) {
-    return PELOMARIX_WRAP("mUlmek_openMsgOutputFile", [&](wrapper::call& c) {
-        const long n = wrapper::argCount(c, argv);
-        std::string fileName, mode = "w";
-        if (n >= 1) {
-            VALUE a = rb_ary_entry(argv, 0);
-            args::convert(a, fileName, c.name, "FileName", c.ok);
-        }
-        if (n >= 2) {
-            VALUE a = rb_ary_entry(argv, 1);
-            args::convert(a, mode, c.name, "Mode", c.ok);
-        }
-        if (n < 1 || n > 2) c.ok = false;
-        if (!c.ok) {
-            wrapper::usage({"   Ulmek.openMsgOutputFile(FileName)",
-                            "   OR Ulmek.openMsgOutputFile(FileName,Mode)"});
-        }
-        c.check();
-        dravik::cStdMsg::openFile(fileName, mode);
-        return Qnil;
-    });
+VALUE mUlmek_openMsgOutputFile(wrapper::call& c, VALUE, VALUE argv) {
+    const long n = wrapper::argCount(c, argv);
+    std::string fileName, mode = "w";
+    if (n >= 1) {
+        VALUE a = rb_ary_entry(argv, 0);
+        args::convert(a, fileName, c.name, "FileName", c.ok);
+    }
+    if (n >= 2) {
+        VALUE a = rb_ary_entry(argv, 1);
+        args::convert(a, mode, c.name, "Mode", c.ok);
+    }
+    if (n < 1 || n > 2) c.ok = false;
+    if (!c.ok) {
+        wrapper::usage({"   Ulmek.openMsgOutputFile(FileName)",
+                        "   OR Ulmek.openMsgOutputFile(FileName,Mode)"});
+    }
+    c.check();
+    dravik::cStdMsg::openFile(fileName, mode);
+    return Qnil;
 }
 
-VALUE mUlmek_closeMsgOutputFile(VALUE) {
-    return PELOMARIX_WRAP("mUlmek_closeMsgOutputFile", [&](wrapper::call&) {
-        dravik::cStdMsg::closeFile();
-        return Qnil;
-    });
+VALUE mUlmek_closeMsgOutputFile(wrapper::call&, VALUE) {
+    dravik::cStdMsg::closeFile();
+    return Qnil;
 }
 
-VALUE mUlmek_writeAboutInformation(VALUE) {
-    return PELOMARIX_WRAP("mUlmek_writeAboutInformation", [&](wrapper::call&) {
-        dravik::cStdMsg::writeInformation();
-        return Qnil;
-    });
+VALUE mUlmek_writeAboutInformation(wrapper::call&, VALUE) {
+    dravik::cStdMsg::writeInformation();
+    return Qnil;
 }
 
-VALUE mUlmek_writeMsgOutputLine(VALUE, VALUE lineArg) {
-    return PELOMARIX_WRAP("mUlmek_writeMsgOutputLine", [&](wrapper::call& c) {
-        std::string line;
-        args::convert(lineArg, line, c.name, "StrLine", c.ok);
-        c.check();
-        std::cout << line << std::endl;
-        return Qnil;
-    });
+VALUE mUlmek_writeMsgOutputLine(wrapper::call& c, VALUE, VALUE lineArg) {
+    std::string line;
+    args::convert(lineArg, line, c.name, "StrLine", c.ok);
+    c.check();
+    std::cout << line << std::endl;
+    return Qnil;
 }
 
-VALUE mUlmek_setVerbosityLevel(VALUE, VALUE levelArg) {
-    return PELOMARIX_WRAP("mUlmek_setVerbosityLevel", [&](wrapper::call& c) {
-        int level = 0;
-        args::convert(levelArg, level, c.name, "Level", c.ok);
-        c.check();
-        dravik::debug::setVerbosityLevel(level);
-        return Qnil;
-    });
+VALUE mUlmek_setVerbosityLevel(wrapper::call& c, VALUE, VALUE levelArg) {
+    int level = 0;
+    args::convert(levelArg, level, c.name, "Level", c.ok);
+    c.check();
+    dravik::debug::setVerbosityLevel(level);
+    return Qnil;
 }
 
-VALUE mUlmek_getVerbosityLevel(VALUE) {
-    return PELOMARIX_WRAP("mUlmek_getVerbosityLevel", [&](wrapper::call&) {
-        return conversion(dravik::debug::getVerbosityLevel());
-    });
+VALUE mUlmek_getVerbosityLevel(wrapper::call&, VALUE) {
+    return conversion(dravik::debug::getVerbosityLevel());
 }
 
 // The bytes of the String are read as they are, zero bytes included; any
 // other argument is refused before a byte is read.
-VALUE mUlmek_convertBlob(VALUE, VALUE blob) {
-    return PELOMARIX_WRAP("mUlmek_convertBlob", [&](wrapper::call& c) {
-        if (!RB_TYPE_P(blob, T_STRING))
-            args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
-        c.check();
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
-        const long size = RSTRING_LEN(blob);
-        if (size > INT_MAX) DRAVIK_RAISE(c.name, "BLOB too large");
-        bool swap = false;
-        int classId = 0, v1 = 0, v2 = 0, v3 = 0;
-        std::string className;
-        dravik::blob::get_BLOB_Pelomarix_class_id(p, static_cast<int>(size), swap, classId,
-                                                  className, v1, v2, v3);
-        const std::vector<unsigned char> block(p, p + size);
-        if (classId == 10001) {
-            group* grp = c.make<group>();
-            grp->initFromBlob(block);
-            return c.wrap(cGroup, groupDataType, grp);
-        }
-        if (classId == 10002) {
-            result* res = c.make<result>();
-            res->initFromBlob(block);
-            return c.wrap(cResult, resultDataType, res);
-        }
-        return Qnil;
-    });
+VALUE mUlmek_convertBlob(wrapper::call& c, VALUE, VALUE blob) {
+    if (!RB_TYPE_P(blob, T_STRING))
+        args::report(c.name, "Blob", "\" argument must be a String object.", c.ok);
+    c.check();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(RSTRING_PTR(blob));
+    const long size = RSTRING_LEN(blob);
+    if (size > INT_MAX) DRAVIK_RAISE(c.name, "BLOB too large");
+    bool swap = false;
+    int classId = 0, v1 = 0, v2 = 0, v3 = 0;
+    std::string className;
+    dravik::blob::get_BLOB_Pelomarix_class_id(p, static_cast<int>(size), swap, classId, className,
+                                              v1, v2, v3);
+    const std::vector<unsigned char> block(p, p + size);
+    if (classId == 10001) {
+        group* grp = c.make<group>();
+        grp->initFromBlob(block);
+        return c.wrap(cGroup, groupDataType, grp);
+    }
+    if (classId == 10002) {
+        result* res = c.make<result>();
+        res->initFromBlob(block);
+        return c.wrap(cResult, resultDataType, res);
+    }
+    return Qnil;
 }
 
-VALUE mUlmek_readGroupsFromPatranSession(VALUE, VALUE argv) {
-    return PELOMARIX_WRAP("mUlmek_readGroupsFromPatranSession", [&](wrapper::call& c) {
-        return dbWrapper::groupsByName<dravik::common::dataBase>(
-            c, argv, [](const std::string& fileName, std::list<group>& groups) {
-                group::readPatranSessionFile(fileName, groups);
-            });
-    });
+VALUE mUlmek_readGroupsFromPatranSession(wrapper::call& c, VALUE, VALUE argv) {
+    return dbWrapper::groupsByName<dravik::common::dataBase>(
+        c, argv, [](const std::string& fileName, std::list<group>& groups) {
+            group::readPatranSessionFile(fileName, groups);
+        });
 }
 
-VALUE mUlmek_writeGroupsToPatranSession(VALUE, VALUE fileArg, VALUE groupsArg) {
-    return PELOMARIX_WRAP("mUlmek_writeGroupsToPatranSession", [&](wrapper::call& c) {
-        std::string fileName;
-        std::map<std::string, const group*> byName;
-        std::vector<const group*> inOrder;
-        args::convert(fileArg, fileName, c.name, "FileName", c.ok);
-        if (args::checkConversion(groupsArg, byName)) {
-            args::convert(groupsArg, byName, c.name, "Groups", c.ok);
-        } else if (RB_TYPE_P(groupsArg, T_ARRAY) && args::checkConversion(groupsArg, inOrder)) {
-            args::convert(groupsArg, inOrder, c.name, "Groups", c.ok);
-        } else {
-            std::cout << "Error in function mUlmek_writeGroupsToPatranSession :" << std::endl;
-            std::cout << "   \"Groups\" argument must be a Hash(String,Group) object," << std::endl;
-            std::cout << "   or an Array(Group) object." << std::endl;
-            c.ok = false;
-        }
-        c.check();
-        std::list<group> groups;
-        for (const auto& e : byName) {
-            groups.push_back(*e.second);
-            groups.back().setName(e.first);
-        }
-        for (const group* g : inOrder) groups.push_back(*g);
-        group::writePatranSessionFile(fileName, groups);
-        return Qnil;
-    });
+VALUE mUlmek_writeGroupsToPatranSession(wrapper::call& c, VALUE, VALUE fileArg, VALUE groupsArg) {
+    std::string fileName;
+    std::map<std::string, const group*> byName;
+    std::vector<const group*> inOrder;
+    args::convert(fileArg, fileName, c.name, "FileName", c.ok);
+    if (args::checkConversion(groupsArg, byName)) {
+        args::convert(groupsArg, byName, c.name, "Groups", c.ok);
+    } else if (RB_TYPE_P(groupsArg, T_ARRAY) && args::checkConversion(groupsArg, inOrder)) {
+        args::convert(groupsArg, inOrder, c.name, "Groups", c.ok);
+    } else {
+        std::cout << "Error in function mUlmek_writeGroupsToPatranSession :" << std::endl;
+        std::cout << "   \"Groups\" argument must be a Hash(String,Group) object," << std::endl;
+        std::cout << "   or an Array(Group) object." << std::endl;
+        c.ok = false;
+    }
+    c.check();
+    std::list<group> groups;
+    for (const auto& e : byName) {
+        groups.push_back(*e.second);
+        groups.back().setName(e.first);
+    }
+    for (const group* g : inOrder) groups.push_back(*g);
+    group::writePatranSessionFile(fileName, groups);
+    return Qnil;
 }
 
 // ---------------------------------------------------------------------------
@@ -216,19 +198,26 @@ VALUE arithmetic(wrapper::call& c, VALUE firstArg, VALUE secondArg, Op op) {
     });
 }
 
-#define ULMEK_ARITHMETIC(NAME, OPERATION)                                                        \
-    VALUE mUlmek_##NAME(VALUE, VALUE first, VALUE second) {                                      \
-        return PELOMARIX_WRAP("mUlmek_" #NAME, [&](wrapper::call& c) {                           \
-            return arithmetic(c, first, second, [](result& out, const auto& a, const result& b) { \
-                out.OPERATION(a, b);                                                             \
-            });                                                                                  \
-        });                                                                                      \
-    }
+VALUE mUlmek_opAdd(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return arithmetic(c, first, second,
+                      [](result& out, const auto& a, const result& b) { out.addition(a, b); });
+}
 
-ULMEK_ARITHMETIC(opAdd, addition)
-ULMEK_ARITHMETIC(opSub, substraction)
-ULMEK_ARITHMETIC(opMul, multiplication)
-ULMEK_ARITHMETIC(opDiv, division)
+VALUE mUlmek_opSub(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return arithmetic(c, first, second,
+                      [](result& out, const auto& a, const result& b) { out.substraction(a, b); });
+}
+
+VALUE mUlmek_opMul(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return arithmetic(c, first, second, [](result& out, const auto& a, const result& b) {
+        out.multiplication(a, b);
+    });
+}
+
+VALUE mUlmek_opDiv(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return arithmetic(c, first, second,
+                      [](result& out, const auto& a, const result& b) { out.division(a, b); });
+}
 
 VALUE twoResults(wrapper::call& c, VALUE firstArg, VALUE secondArg, const char* method) {
     result* first = nullptr;
@@ -239,37 +228,39 @@ VALUE twoResults(wrapper::call& c, VALUE firstArg, VALUE secondArg, const char* 
     return newResult(c, [&](result& out) { first->deriveDyadic(method, *second, out); });
 }
 
-#define ULMEK_TWO_RESULTS(NAME, METHOD)                                                          \
-    VALUE mUlmek_##NAME(VALUE, VALUE first, VALUE second) {                                      \
-        return PELOMARIX_WRAP("mUlmek_" #NAME, [&](wrapper::call& c) {                           \
-            return twoResults(c, first, second, METHOD);                                         \
-        });                                                                                      \
-    }
+VALUE mUlmek_vectProduct(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return twoResults(c, first, second, "vectProduct");
+}
 
-ULMEK_TWO_RESULTS(vectProduct, "vectProduct")
-ULMEK_TWO_RESULTS(sumVectProduct, "sumVectProduct")
-ULMEK_TWO_RESULTS(mergeKeepFirst, "mergeKeepFirst")
-ULMEK_TWO_RESULTS(mergeKeepLast, "mergeKeepLast")
+VALUE mUlmek_sumVectProduct(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return twoResults(c, first, second, "sumVectProduct");
+}
 
-VALUE mUlmek_pow(VALUE, VALUE firstArg, VALUE secondArg) {
-    return PELOMARIX_WRAP("mUlmek_pow", [&](wrapper::call& c) {
-        result* first = nullptr;
-        result* second = nullptr;
-        float f = 0.0f;
-        args::convert(firstArg, first, c.name, "First", c.ok);
-        if (args::checkConversion(secondArg, second))
-            args::convert(secondArg, second, c.name, "Second", c.ok);
-        else if (args::checkConversion(secondArg, f))
-            args::convert(secondArg, f, c.name, "Second", c.ok);
+VALUE mUlmek_mergeKeepFirst(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return twoResults(c, first, second, "mergeKeepFirst");
+}
+
+VALUE mUlmek_mergeKeepLast(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return twoResults(c, first, second, "mergeKeepLast");
+}
+
+VALUE mUlmek_pow(wrapper::call& c, VALUE, VALUE firstArg, VALUE secondArg) {
+    result* first = nullptr;
+    result* second = nullptr;
+    float f = 0.0f;
+    args::convert(firstArg, first, c.name, "First", c.ok);
+    if (args::checkConversion(secondArg, second))
+        args::convert(secondArg, second, c.name, "Second", c.ok);
+    else if (args::checkConversion(secondArg, f))
+        args::convert(secondArg, f, c.name, "Second", c.ok);
+    else
+        invalidArgument(c, "   invalid \"Second\" argument.");
+    c.check();
+    return newResult(c, [&](result& out) {
+        if (second != nullptr)
+            first->deriveDyadic("pow", *second, out);
         else
-            invalidArgument(c, "   invalid \"Second\" argument.");
-        c.check();
-        return newResult(c, [&](result& out) {
-            if (second != nullptr)
-                first->deriveDyadic("pow", *second, out);
-            else
-                first->deriveDyadic("pow", f, out, false);
-        });
+            first->deriveDyadic("pow", f, out, false);
     });
 }
 
@@ -302,22 +293,16 @@ VALUE minMax(wrapper::call& c, VALUE firstArg, VALUE secondArg, const char* meth
     });
 }
 
-VALUE mUlmek_min(VALUE, VALUE first, VALUE second) {
-    return PELOMARIX_WRAP("mUlmek_min", [&](wrapper::call& c) {
-        return minMax(c, first, second, "min");
-    });
+VALUE mUlmek_min(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return minMax(c, first, second, "min");
 }
 
-VALUE mUlmek_max(VALUE, VALUE first, VALUE second) {
-    return PELOMARIX_WRAP("mUlmek_max", [&](wrapper::call& c) {
-        return minMax(c, first, second, "max");
-    });
+VALUE mUlmek_max(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return minMax(c, first, second, "max");
 }
 
-VALUE mUlmek_cmp(VALUE, VALUE first, VALUE second) {
-    return PELOMARIX_WRAP("mUlmek_cmp", [&](wrapper::call& c) {
-        return minMax(c, first, second, "compare");
-    });
+VALUE mUlmek_cmp(wrapper::call& c, VALUE, VALUE first, VALUE second) {
+    return minMax(c, first, second, "compare");
 }
 
 VALUE oneResult(wrapper::call& c, VALUE resArg, const char* method) {
@@ -327,20 +312,33 @@ VALUE oneResult(wrapper::call& c, VALUE resArg, const char* method) {
     return newResult(c, [&](result& out) { res->deriveScalToScal(method, out); });
 }
 
-#define ULMEK_ONE_RESULT(NAME)                                                                   \
-    VALUE mUlmek_##NAME(VALUE, VALUE res) {                                                      \
-        return PELOMARIX_WRAP("mUlmek_" #NAME, [&](wrapper::call& c) {                           \
-            return oneResult(c, res, #NAME);                                                     \
-        });                                                                                      \
-    }
+VALUE mUlmek_exp(wrapper::call& c, VALUE, VALUE res) {
+    return oneResult(c, res, "exp");
+}
 
-ULMEK_ONE_RESULT(exp)
-ULMEK_ONE_RESULT(log)
-ULMEK_ONE_RESULT(exp10)
-ULMEK_ONE_RESULT(log10)
-ULMEK_ONE_RESULT(sqrt)
-ULMEK_ONE_RESULT(inv)
-ULMEK_ONE_RESULT(sgn)
+VALUE mUlmek_log(wrapper::call& c, VALUE, VALUE res) {
+    return oneResult(c, res, "log");
+}
+
+VALUE mUlmek_exp10(wrapper::call& c, VALUE, VALUE res) {
+    return oneResult(c, res, "exp10");
+}
+
+VALUE mUlmek_log10(wrapper::call& c, VALUE, VALUE res) {
+    return oneResult(c, res, "log10");
+}
+
+VALUE mUlmek_sqrt(wrapper::call& c, VALUE, VALUE res) {
+    return oneResult(c, res, "sqrt");
+}
+
+VALUE mUlmek_inv(wrapper::call& c, VALUE, VALUE res) {
+    return oneResult(c, res, "inv");
+}
+
+VALUE mUlmek_sgn(wrapper::call& c, VALUE, VALUE res) {
+    return oneResult(c, res, "sgn");
+}
 
 // sq and abs by the tensor order of the Result.
 VALUE byOrder(wrapper::call& c, VALUE resArg, const char* method, bool tensors) {
@@ -360,53 +358,49 @@ VALUE byOrder(wrapper::call& c, VALUE resArg, const char* method, bool tensors) 
     });
 }
 
-VALUE mUlmek_sq(VALUE, VALUE res) {
-    return PELOMARIX_WRAP("mUlmek_sq", [&](wrapper::call& c) {
-        return byOrder(c, res, "sq", false);
-    });
+VALUE mUlmek_sq(wrapper::call& c, VALUE, VALUE res) {
+    return byOrder(c, res, "sq", false);
 }
 
-VALUE mUlmek_abs(VALUE, VALUE res) {
-    return PELOMARIX_WRAP("mUlmek_abs", [&](wrapper::call& c) {
-        return byOrder(c, res, "abs", true);
-    });
+VALUE mUlmek_abs(wrapper::call& c, VALUE, VALUE res) {
+    return byOrder(c, res, "abs", true);
 }
 
 } // namespace
 
 void defineUlmekFunctions() {
-    VALUE m = mUlmek;
-    rb_define_module_function(m, "openMsgOutputFile", mUlmek_openMsgOutputFile, -2);
-    rb_define_module_function(m, "closeMsgOutputFile", mUlmek_closeMsgOutputFile, 0);
-    rb_define_module_function(m, "writeAboutInformation", mUlmek_writeAboutInformation, 0);
-    rb_define_module_function(m, "writeMsgOutputLine", mUlmek_writeMsgOutputLine, 1);
-    rb_define_module_function(m, "setVerbosityLevel", mUlmek_setVerbosityLevel, 1);
-    rb_define_module_function(m, "getVerbosityLevel", mUlmek_getVerbosityLevel, 0);
-    rb_define_module_function(m, "convertBlob", mUlmek_convertBlob, 1);
-    rb_define_module_function(m, "readGroupsFromPatranSession",
-                              mUlmek_readGroupsFromPatranSession, -2);
-    rb_define_module_function(m, "writeGroupsToPatranSession", mUlmek_writeGroupsToPatranSession,
-                              2);
-    rb_define_module_function(m, "opAdd", mUlmek_opAdd, 2);
-    rb_define_module_function(m, "opSub", mUlmek_opSub, 2);
-    rb_define_module_function(m, "opMul", mUlmek_opMul, 2);
-    rb_define_module_function(m, "opDiv", mUlmek_opDiv, 2);
-    rb_define_module_function(m, "vectProduct", mUlmek_vectProduct, 2);
-    rb_define_module_function(m, "sumVectProduct", mUlmek_sumVectProduct, 2);
-    rb_define_module_function(m, "mergeKeepFirst", mUlmek_mergeKeepFirst, 2);
-    rb_define_module_function(m, "merge", mUlmek_mergeKeepFirst, 2);
-    rb_define_module_function(m, "mergeKeepLast", mUlmek_mergeKeepLast, 2);
-    rb_define_module_function(m, "pow", mUlmek_pow, 2);
-    rb_define_module_function(m, "min", mUlmek_min, 2);
-    rb_define_module_function(m, "max", mUlmek_max, 2);
-    rb_define_module_function(m, "cmp", mUlmek_cmp, 2);
-    rb_define_module_function(m, "exp", mUlmek_exp, 1);
-    rb_define_module_function(m, "log", mUlmek_log, 1);
-    rb_define_module_function(m, "exp10", mUlmek_exp10, 1);
-    rb_define_module_function(m, "log10", mUlmek_log10, 1);
-    rb_define_module_function(m, "sqrt", mUlmek_sqrt, 1);
-    rb_define_module_function(m, "inv", mUlmek_inv, 1);
-    rb_define_module_function(m, "sgn", mUlmek_sgn, 1);
-    rb_define_module_function(m, "sq", mUlmek_sq, 1);
-    rb_define_module_function(m, "abs", mUlmek_abs, 1);
+    const wrapper::methods m(mUlmek);
+    PELOMARIX_DEFINE(m, moduleFunction, "openMsgOutputFile", mUlmek_openMsgOutputFile, -2);
+    PELOMARIX_DEFINE(m, moduleFunction, "closeMsgOutputFile", mUlmek_closeMsgOutputFile, 0);
+    PELOMARIX_DEFINE(m, moduleFunction, "writeAboutInformation", mUlmek_writeAboutInformation, 0);
+    PELOMARIX_DEFINE(m, moduleFunction, "writeMsgOutputLine", mUlmek_writeMsgOutputLine, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "setVerbosityLevel", mUlmek_setVerbosityLevel, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "getVerbosityLevel", mUlmek_getVerbosityLevel, 0);
+    PELOMARIX_DEFINE(m, moduleFunction, "convertBlob", mUlmek_convertBlob, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "readGroupsFromPatranSession",
+                     mUlmek_readGroupsFromPatranSession, -2);
+    PELOMARIX_DEFINE(m, moduleFunction, "writeGroupsToPatranSession",
+                     mUlmek_writeGroupsToPatranSession, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "opAdd", mUlmek_opAdd, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "opSub", mUlmek_opSub, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "opMul", mUlmek_opMul, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "opDiv", mUlmek_opDiv, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "vectProduct", mUlmek_vectProduct, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "sumVectProduct", mUlmek_sumVectProduct, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "mergeKeepFirst", mUlmek_mergeKeepFirst, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "merge", mUlmek_mergeKeepFirst, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "mergeKeepLast", mUlmek_mergeKeepLast, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "pow", mUlmek_pow, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "min", mUlmek_min, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "max", mUlmek_max, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "cmp", mUlmek_cmp, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "exp", mUlmek_exp, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "log", mUlmek_log, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "exp10", mUlmek_exp10, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "log10", mUlmek_log10, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "sqrt", mUlmek_sqrt, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "inv", mUlmek_inv, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "sgn", mUlmek_sgn, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "sq", mUlmek_sq, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "abs", mUlmek_abs, 1);
 }

@@ -1,11 +1,14 @@
 #include "COMMON/RUBY/wrapper.hpp"
 
+#include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
 
 #include <iostream>
+#include <unordered_map>
 
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/values.hpp"
 
 namespace wrapper {
 
@@ -45,24 +48,99 @@ void call::cleanUp() noexcept {
 VALUE call::wrapObject(VALUE klass, const rb_data_type_t& type, void* p, std::size_t held) {
     return protect([&]() {
         VALUE obj = rb_data_typed_object_wrap(klass, p, &type);
-        if (held > 0) rb_gc_adjust_memory_usage(static_cast<ssize_t>(held));
+        if (held > 0) tellHeld(p, held);
         return obj;
     });
 }
 
 std::size_t heldMemory(const dravik::result* p) noexcept {
-    try {
-        return p->getData().size() * sizeof(dravik::result::dataMap::value_type);
-    } catch (...) {
-        return 0;
-    }
+    return p->heldBytes();
 }
 
 std::size_t heldMemory(const dravik::group* p) noexcept {
-    // A node of an ordered set of ids: the id and three links.
-    const std::size_t perId = sizeof(int) + 3 * sizeof(void*) + sizeof(int);
-    return perId * static_cast<std::size_t>(p->getNbrCoordinateSystems() + p->getNbrNodes() +
-                                            p->getNbrElements() + p->getNbrRbes());
+    return p->heldBytes();
+}
+
+namespace {
+
+// The bytes told to the collector for each wrapped result and group alive,
+// so that a change is told once, whichever call made it (a block's call
+// inside an iterator of the same object included), and an object that goes
+// takes back what was told for it. Read and written under Ruby's lock only;
+// never destroyed, since Ruby frees its last objects at the very end of the
+// process.
+std::unordered_map<const void*, std::size_t>& toldBytes() {
+    static auto* const told = new std::unordered_map<const void*, std::size_t>();
+    return *told;
+}
+
+void reportHeldChange(std::size_t before, std::size_t after) noexcept {
+    if (after != before)
+        rb_gc_adjust_memory_usage(after > before ? static_cast<ssize_t>(after - before)
+                                                 : -static_cast<ssize_t>(before - after));
+}
+
+} // namespace
+
+void tellHeld(const void* object, std::size_t held) noexcept {
+    try {
+        std::size_t& told = toldBytes()[object];
+        reportHeldChange(told, held);
+        told = held;
+    } catch (...) {
+        // No room to remember it: the collector is not told of this change.
+    }
+}
+
+void tellHeldOf(VALUE v) noexcept {
+    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v) || DATA_PTR(v) == nullptr) return;
+    const rb_data_type_t* type = RTYPEDDATA_TYPE(v);
+    const void* p = DATA_PTR(v);
+    if (type == &resultDataType)
+        tellHeld(p, static_cast<const dravik::result*>(p)->heldBytes());
+    else if (type == &groupDataType)
+        tellHeld(p, static_cast<const dravik::group*>(p)->heldBytes());
+}
+
+void forgetHeld(const void* object) noexcept {
+    auto& told = toldBytes();
+    const auto it = told.find(object);
+    if (it == told.end()) return;
+    reportHeldChange(it->second, 0);
+    told.erase(it);
+}
+
+namespace {
+
+// The walks in progress, most recent first. Read and written under Ruby's
+// lock only: a walk of one Ruby thread sees the changes made by another.
+watch* watches = nullptr;
+
+} // namespace
+
+watch::watch(const void* watched, onChange changing, void* walkContext) noexcept
+    : object(watched), changed(changing), context(walkContext), next(watches) {
+    watches = this;
+}
+
+watch::~watch() {
+    for (watch** w = &watches; *w != nullptr; w = &(*w)->next) {
+        if (*w == this) {
+            *w = next;
+            return;
+        }
+    }
+}
+
+void watch::beforeCall(VALUE self) noexcept {
+    if (watches == nullptr || !RB_TYPE_P(self, T_DATA)) return;
+    const void* p = DATA_PTR(self);
+    for (watch* w = watches; w != nullptr; w = w->next)
+        if (w->object == p) w->changed(w->context);
+}
+
+void call::refuse(const char* before, const char* after) {
+    throw refusal{before, after};
 }
 
 void traceCall(const char* functionText, const char* sourcePath, int line) noexcept {
@@ -75,6 +153,15 @@ void traceCall(const char* functionText, const char* sourcePath, int line) noexc
     } catch (...) {
         // Nothing more can be reported; the Ruby exception still follows.
     }
+}
+
+VALUE requireData(VALUE self) {
+    if (!RB_TYPE_P(self, T_DATA))
+        protect([&]() {
+            rb_check_type(self, T_DATA);
+            return Qnil;
+        });
+    return self;
 }
 
 long argCount(call& c, VALUE argv) {
@@ -118,9 +205,10 @@ void replaceWith(const std::string& temporary, const std::string& fileName) {
     }
 }
 
-VALUE finish(outcome o) {
+VALUE finish(const site& where, outcome o) {
     if (o.rubyState != 0) rb_jump_tag(o.rubyState);
     if (o.failed) rubyRaise();
+    if (o.before != nullptr) rb_raise(rb_eException, "%s%s%s", o.before, where.name, o.after);
     return o.value;
 }
 

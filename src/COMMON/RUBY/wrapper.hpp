@@ -1,35 +1,46 @@
 #ifndef DRAVIK_COMMON_RUBY_WRAPPER_HPP
 #define DRAVIK_COMMON_RUBY_WRAPPER_HPP
 
-// The one frame of every Ruby method of the extension.
+// The one frame of every Ruby method of the extension, and the one way to
+// register a method.
 //
-// A wrapper is a C function registered with Ruby. Its whole work (conversion
-// of self and of the arguments, the library call, the conversion of the
-// outcome) is a lambda handed to PELOMARIX_WRAP together with the wrapper's
-// name:
+// A method is a plain function of the class's source taking the call, then
+// the VALUEs that Ruby passes (self first; for arity -2 self and the Array of
+// the arguments), and returning the Ruby result:
 //
-//     static VALUE cResult_getName(VALUE self) {
-//         return PELOMARIX_WRAP("cResult_getName", [&](wrapper::call& c) {
-//             dravik::result* res = nullptr;
-//             args::convert(self, res, c.name, "Self", c.ok);
-//             c.check();
-//             return conversion(res->getName());
-//         });
+//     VALUE cResult_getName(wrapper::call& c, VALUE self) {
+//         return accessors::get<dravik::result>(c, self, &dravik::result::getName);
 //     }
 //
-// The frame guarantees:
-//  - every exception leaving the lambda is caught once: the objects created
+// and one entry of its class's registration table, next to the definitions:
+//
+//     void defineResultMethods() {
+//         wrapper::methods m(cResult);
+//         PELOMARIX_DEFINE(m, singleton, "new", cResult_new, 0);
+//         PELOMARIX_DEFINE(m, method, "Name", cResult_getName, 0);
+//         ...
+//     }
+//
+// The function's name is its function text (the name that the messages of
+// the call print); the entry gives the Ruby name, the kind (method,
+// singleton, moduleFunction) and the arity, checked against the function's
+// parameters when the extension is compiled. The frame that Ruby calls is
+// made by the table:
+//  - every exception leaving the function is caught once: the objects created
 //    for the call (c.make, c.adopt) are deleted, the three trace lines
-//    "Error caught in :  ..." are printed, and Ruby's Exception is raised
-//    only after every C++ frame of the call is gone (wrapper::finish runs in
-//    the registered function's own frame, which owns nothing);
+//    "Error caught in :  ..." are printed (with the source and line of the
+//    method's entry), and Ruby's Exception is raised only after every C++
+//    frame of the call is gone (finish runs in the frame that Ruby called,
+//    which owns nothing);
 //  - a Ruby non-local exit (raise, break, throw) of a call into Ruby made
 //    through wrapper::protect (rb_yield, rb_funcall, Ruby's numeric
 //    conversions of unchecked values) unwinds the C++ frames as a C++
 //    exception (wrapper::rubyJump), releases the call's objects without a
-//    trace, and resumes in Ruby once the C++ frames are gone.
-// The lambda captures by reference ([&]) so that nothing needing destruction
-// lives in the registered function's frame.
+//    trace, and resumes in Ruby once the C++ frames are gone;
+//  - c.refuse(before, after) ends the call with Ruby's Exception and the
+//    message before + function text + after, without the trace;
+//  - the memory that the receiver holds (results and groups) is measured
+//    after the call, and Ruby's collector is told of its change.
 //
 // Wrapped objects are TypedData objects. Each class declares its data type
 // with wrapper::dataType<T>(name, free function) and refuses allocation
@@ -42,8 +53,6 @@
 //     void cThing_free(void* p) { delete static_cast<dravik::thing*>(p); }
 //     const rb_data_type_t thingDataType =
 //         wrapper::dataType<dravik::thing>("Pelomarix::Thing", cThing_free);
-//     // registration: cThing = rb_define_class_under(mPelomarix, "Thing",
-//     //     rb_cObject); rb_undef_alloc_func(cThing); then the methods.
 //     // converter:
 //     void args::convert(VALUE& v, dravik::thing*& t, const char* f,
 //                        const char* a, bool& ok) {
@@ -52,8 +61,9 @@
 //                 t = static_cast<dravik::thing*>(p);
 //             else
 //                 args::report(f, a, "\" argument must be a Thing object.", ok);
+//         } catch (...) {
+//             args::traceConvert("args::convert(thing)", __LINE__);
 //         }
-//         ARGS_CONVERT_TRACE("args::convert(thing)")
 //     }
 //     // new: return c.wrap(cThing, thingDataType, c.make<dravik::thing>());
 // Results handed over to Ruby from a map go through conversion(map&), which
@@ -147,30 +157,51 @@ constexpr rb_data_type_t dataType(const char* name, void (*freeFunction)(void*),
 void* dataOf(VALUE v, const rb_data_type_t& type) noexcept;
 
 // The memory that a core object holds beyond its own size, told to Ruby's
-// collector when the object is handed to Ruby: a script looping over big
-// results or groups then collects them as their memory grows, not only as
-// their count does. Estimates; 0 for the other classes.
+// collector when the object is handed to Ruby, as it changes in the calls of
+// which it is the receiver, and when it is collected: a script looping over
+// big results or groups then collects them as their memory grows, not only as
+// their count does. Measured without reading the object (no merge of waiting
+// entries); 0 for the other classes.
 template <class T>
 std::size_t heldMemory(const T*) noexcept {
     return 0;
 }
 std::size_t heldMemory(const dravik::result* p) noexcept;
 std::size_t heldMemory(const dravik::group* p) noexcept;
+// Tells the collector that the object now holds `held` bytes (what was told
+// for it before is taken back), or that it is gone (the free functions of
+// results and groups).
+void tellHeld(const void* object, std::size_t held) noexcept;
+void forgetHeld(const void* object) noexcept;
 
-// The state of one wrapper call: its name (the function text of every message
-// of the call), its ok flag and the objects created for it.
+// The registration of a method: its function text, and the source and line
+// of its table entry, which the trace prints.
+struct site {
+    const char* name;
+    const char* path;
+    int line;
+};
+
+// The state of one call: its name (the function text of every message of the
+// call), the source and line that its traces print, its ok flag and the
+// objects created for it.
 class call {
 public:
-    explicit call(const char* functionText) : name(functionText) {}
+    explicit call(const site& where) : name(where.name), path(where.path), line(where.line) {}
     call(const call&) = delete;
     call& operator=(const call&) = delete;
     ~call() { cleanUp(); }
 
     const char* const name;
+    const char* const path;
+    const int line;
     bool ok = true;
 
     // Stops the call when a conversion failed.
     void check() { args::checkErrOk(name, ok); }
+    // Ends the call with Ruby's Exception and the message before + the
+    // function text + after (two literals), without the frame's trace.
+    [[noreturn]] void refuse(const char* before, const char* after);
 
     // An object created for the call: deleted if the call fails, until it is
     // wrapped (wrap) or handed over (release).
@@ -218,23 +249,58 @@ private:
     static VALUE wrapObject(VALUE klass, const rb_data_type_t& type, void* p, std::size_t held);
 };
 
+// A refusal of the call (call::refuse).
+struct refusal {
+    const char* before;
+    const char* after;
+};
+
 // What a call left behind, made only of plain values so that it crosses into
 // the raising frame without owning anything.
 struct outcome {
     VALUE value;
-    int rubyState;  // non-zero: a Ruby non-local exit to resume
-    bool failed;    // raise Exception
-    bool quiet;     // the trace was printed by the helper that failed
+    int rubyState;      // non-zero: a Ruby non-local exit to resume
+    bool failed;        // raise Exception
+    bool quiet;         // the trace was printed by the helper that failed
+    const char* before; // a refusal: the texts around the function text
+    const char* after;
 };
 
 // Prints the frame's three trace lines.
 void traceCall(const char* functionText, const char* sourcePath, int line) noexcept;
 
+// Tells the collector of the bytes that the object wrapped by v holds, when
+// it is a result or a group.
+void tellHeldOf(VALUE v) noexcept;
+
+// A walk over the content of a wrapped object that yields to Ruby, watching
+// the object: before any call whose receiver is that object starts (the
+// walk's block changing it), changing(context) is called. Lives on the
+// walk's frame; nothing in it may throw.
+class watch {
+public:
+    typedef void (*onChange)(void* context) noexcept;
+    watch(const void* watched, onChange changing, void* context) noexcept;
+    ~watch();
+    watch(const watch&) = delete;
+    watch& operator=(const watch&) = delete;
+
+    // Called by the frame before every call, with its receiver.
+    static void beforeCall(VALUE self) noexcept;
+
+private:
+    const void* object;
+    onChange changed;
+    void* context;
+    watch* next;
+};
+
 template <class Body>
-outcome invoke(const char* functionText, const char* sourcePath, int line, Body&& body) noexcept {
-    outcome o{Qnil, 0, false, false};
+outcome invoke(const site& where, VALUE self, Body&& body) noexcept {
+    outcome o{Qnil, 0, false, false, nullptr, nullptr};
+    watch::beforeCall(self);
     {
-        call c(functionText);
+        call c(where);
         try {
             o.value = body(c);
         } catch (const rubyJump& j) {
@@ -244,20 +310,75 @@ outcome invoke(const char* functionText, const char* sourcePath, int line, Body&
             c.cleanUp();
             o.failed = true;
             o.quiet = true;
+        } catch (const refusal& r) {
+            c.cleanUp();
+            o.before = r.before;
+            o.after = r.after;
         } catch (...) {
             c.cleanUp();
             o.failed = true;
         }
     }
-    if (o.failed && !o.quiet) traceCall(functionText, sourcePath, line);
+    tellHeldOf(self);
+    if (o.failed && !o.quiet) traceCall(where.name, where.path, where.line);
     return o;
 }
 
 // Resumes the Ruby exit, raises Exception, or returns the value. Runs after
 // every C++ frame of the call is gone.
-VALUE finish(outcome o);
+VALUE finish(const site& where, outcome o);
+
+// The function that Ruby calls for a method: the frame around Body.
+template <class F, F Body, const site* Where>
+struct frame;
+template <class... V, VALUE (*Body)(call&, VALUE, V...), const site* Where>
+struct frame<VALUE (*)(call&, VALUE, V...), Body, Where> {
+    static constexpr int nbrArguments = sizeof...(V);
+    static VALUE enter(VALUE self, V... v) {
+        return finish(*Where, invoke(*Where, self, [&](call& c) { return Body(c, self, v...); }));
+    }
+};
+
+// The registration table of a class or module: PELOMARIX_DEFINE registers one
+// method, in the order of the calls.
+class methods {
+public:
+    explicit methods(VALUE classOrModule) noexcept : owner(classOrModule) {}
+
+    template <auto Body, const site* Where, int Arity>
+    void method(const char* rubyName) const {
+        const auto f = checked<Body, Where, Arity>();
+        rb_define_method(owner, rubyName, RUBY_METHOD_FUNC(f), Arity);
+    }
+    template <auto Body, const site* Where, int Arity>
+    void singleton(const char* rubyName) const {
+        const auto f = checked<Body, Where, Arity>();
+        rb_define_singleton_method(owner, rubyName, RUBY_METHOD_FUNC(f), Arity);
+    }
+    template <auto Body, const site* Where, int Arity>
+    void moduleFunction(const char* rubyName) const {
+        const auto f = checked<Body, Where, Arity>();
+        rb_define_module_function(owner, rubyName, RUBY_METHOD_FUNC(f), Arity);
+    }
+
+private:
+    // Arity -2 passes self and one Array; arity n passes self and n values.
+    template <auto Body, const site* Where, int Arity>
+    static constexpr auto checked() {
+        using entry = frame<decltype(Body), Body, Where>;
+        static_assert(Arity == -2 ? entry::nbrArguments == 1 : entry::nbrArguments == Arity,
+                      "the arity of a method must match its parameters");
+        return &entry::enter;
+    }
+
+    VALUE owner;
+};
 
 // Shared steps of the wrappers.
+
+// self when it is a data object; any other object is refused with Ruby's
+// TypeError.
+VALUE requireData(VALUE self);
 
 // The receiver's core object, converted under the argument name "Self"; the
 // call stops when it does not convert.
@@ -338,30 +459,14 @@ void replaceFile(const std::string& fileName, F&& write) {
 
 } // namespace wrapper
 
-// Variadic, so that commas of the lambda's body need no parentheses.
-#define PELOMARIX_WRAP(NAME, ...) \
-    ::wrapper::finish(::wrapper::invoke((NAME), DRAVIK_FILE, __LINE__, __VA_ARGS__))
-
-namespace wrapper {
-
-// The frame of a method whose refused arguments raise Ruby's Exception with
-// a message of its own (before, the function text, after) and without the
-// frame's trace: body(c, refused) sets refused and returns for a refusal.
-// sourcePath and line place the frame's trace of any other failure.
-template <class Body>
-VALUE refusable(const char* functionText, const char* sourcePath, int line, const char* before,
-                const char* after, Body&& body) {
-    bool refused = false;
-    VALUE v = finish(
-        invoke(functionText, sourcePath, line, [&](call& c) { return body(c, refused); }));
-    if (refused) rb_raise(rb_eException, "%s%s%s", before, functionText, after);
-    return v;
-}
-
-} // namespace wrapper
-
-#define PELOMARIX_REFUSABLE(NAME, BEFORE, AFTER, ...) \
-    ::wrapper::refusable((NAME), DRAVIK_FILE, __LINE__, (BEFORE), (AFTER), __VA_ARGS__)
+// Registers the method function FN of the table TABLE as KIND (method,
+// singleton or moduleFunction) under the Ruby name RUBY_NAME with ARITY; the
+// function's name is the text of its messages.
+#define PELOMARIX_DEFINE(TABLE, KIND, RUBY_NAME, FN, ARITY)                                        \
+    do {                                                                                           \
+        static const ::wrapper::site pelomarixSite_{#FN, DRAVIK_FILE, __LINE__};                   \
+        (TABLE).KIND<&FN, &pelomarixSite_, (ARITY)>(RUBY_NAME);                                    \
+    } while (false)
 
 // Raises Ruby's Exception with the extension's fixed message. Called only
 // from frames that own nothing.

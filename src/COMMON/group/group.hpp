@@ -1,6 +1,7 @@
 #ifndef DRAVIK_COMMON_GROUP_GROUP_HPP
 #define DRAVIK_COMMON_GROUP_GROUP_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <list>
@@ -16,6 +17,9 @@ namespace dravik {
 namespace common {
 class dataBase;
 } // namespace common
+namespace entityListing {
+struct items;
+} // namespace entityListing
 
 // A named selection of model entities: four ordered sets of ids, for
 // coordinate systems, nodes, elements and rigid elements (the "MPC" entities
@@ -39,6 +43,9 @@ public:
     ~group() = default;
     // Field by field, without roll-back when an allocation fails.
     group& operator=(const group& other);
+    // Moves hand the name and the sets over, the source left empty.
+    group(group&& other) noexcept = default;
+    group& operator=(group&& other) noexcept = default;
 
     // Empties the name as well as the four sets (removeAllEntities keeps the
     // name).
@@ -139,8 +146,17 @@ public:
     // fails a check leaves the group unchanged.
     void initFromBlob(const std::vector<unsigned char>& block);
 
+    // Memory held by the four sets and the name, beyond the group's own size.
+    std::size_t heldBytes() const noexcept;
+
 private:
     void swapContent(group& other) noexcept;
+    // Adds the ids of added to the four sets, all or none; added may be
+    // emptied.
+    void addIds(idSet (&added)[4]);
+    // Adds the ids of the listed items (each type's items are sorted and
+    // merged on the way), those of the model with one; all or none.
+    void addListed(const common::dataBase* db, entityListing::items& listed);
     // The two forms of makeEntitiesByType on an id container, functionText
     // naming the form in messages; in replace mode the set form empties the
     // name as well (replaceClearsName).

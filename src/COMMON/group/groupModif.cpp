@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/group/entityListing.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/setAlgebra.hpp"
 
@@ -89,10 +90,6 @@ enum entityType { nodeType = 0, elementType = 1, rbeType = 2, coordSysType = 3, 
 
 const char* const typeKeywords[4] = {"Node", "Element", "MPC", "CoordSys"};
 
-// With a model, a range of more candidates than this is not probed id by id:
-// the model's own entities in the range are taken instead.
-const std::int64_t maxProbedIds = 1000000;
-
 int typeIndex(const std::string& typeName) {
     for (int t = 0; t < 4; ++t)
         if (typeName == typeKeywords[t]) return t;
@@ -135,16 +132,7 @@ int toInt(const char* b, const char* e) {
     return static_cast<int>(v);
 }
 
-// One id item of an entity list: the ids first, first + step, ... up to last.
-struct idItem {
-    int type;
-    int first;
-    int last;
-    int step;
-    std::int64_t count() const { return (std::int64_t(last) - first) / step + 1; }
-};
-
-void parseItem(const char* b, const char* e, idItem& item) {
+void parseItem(const char* b, const char* e, entityListing::item& item) {
     const char* firstColon = std::find(b, e, ':');
     if (firstColon == e) {
         item.first = item.last = toInt(b, e);
@@ -164,13 +152,14 @@ void parseItem(const char* b, const char* e, idItem& item) {
 }
 
 // A step below 1 would never reach the end of the range.
-bool isBad(const idItem& item) {
+bool isBad(const entityListing::item& item) {
     for (int v : {item.first, item.last, item.step})
         if (v == INT_MAX || v == INT_MIN) return true;
     return item.last < item.first || item.step < 1;
 }
 
-void reportItem(const idItem& item, const char* b, const char* e, const std::string& entityList) {
+void reportItem(const entityListing::item& item, const char* b, const char* e,
+                const std::string& entityList) {
     std::cout << "Problem when parsing list of entities:" << std::endl;
     std::cout << "   index1 = " << item.first << std::endl;
     std::cout << "   index2 = " << item.last << std::endl;
@@ -178,6 +167,72 @@ void reportItem(const idItem& item, const char* b, const char* e, const std::str
     std::cout << "   Wrong Item = \"" << std::string(b, e) << "\"" << std::endl;
     std::cout << "Entity List String = \"" << entityList << "\"" << std::endl;
     std::cout.flush();
+}
+
+// Sorts the items by their first id and makes one item of the ranges of
+// step 1 that overlap or touch, so that no id is walked twice for them.
+void mergeItems(std::vector<entityListing::item>& items) {
+    std::sort(items.begin(), items.end(),
+              [](const entityListing::item& a, const entityListing::item& b) {
+                  return a.first < b.first;
+              });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        entityListing::item& last = items[kept > 0 ? kept - 1 : 0];
+        const entityListing::item& item = items[i];
+        if (kept > 0 && last.step == 1 && item.step == 1 &&
+            std::int64_t(item.first) <= std::int64_t(last.last) + 1) {
+            last.last = std::max(last.last, item.last);
+            continue;
+        }
+        items[kept++] = item;
+    }
+    items.resize(kept);
+}
+
+// With a model, a range of more candidates than this is resolved against the
+// model's own ids; a shorter one is probed id by id. Either way the work is
+// bounded by the list's length times this, or by the model.
+const std::int64_t maxProbedIds = 64;
+
+bool onStep(const entityListing::item& item, int id) {
+    return (std::int64_t(id) - item.first) % item.step == 0;
+}
+
+// The ids that merged items select: all of them or, with a model, those
+// that it holds. A range is resolved against the model's own sorted ids, so
+// that the work follows what the model holds, not the width of the range.
+void selectIds(const common::dataBase* db, int type, const std::vector<entityListing::item>& items,
+               group::idSet& selected) {
+    group::idSet found;
+    for (const entityListing::item& item : items) {
+        if (db == nullptr) {
+            for (std::int64_t id = item.first; id <= item.last; id += item.step)
+                selected.insert(static_cast<int>(id));
+        } else if (item.count() <= maxProbedIds) {
+            for (std::int64_t id = item.first; id <= item.last; id += item.step)
+                if (holds(*db, type, static_cast<int>(id))) selected.insert(static_cast<int>(id));
+        } else if (item.step == 1) {
+            db->insertEntitiesByType(typeKeywords[type], selected, item.first, item.last);
+        } else {
+            found.clear();
+            db->insertEntitiesByType(typeKeywords[type], found, item.first, item.last);
+            for (auto it = found.lower_bound(item.first); it != found.end() && *it <= item.last;
+                 ++it)
+                if (onStep(item, *it)) selected.insert(*it);
+        }
+    }
+    selected.finish();
+}
+
+// The ids of held that merged items select (only those of the model, with
+// one): the held ids of each range are walked, never the range itself.
+void selectHeld(const common::dataBase* db, int type, const std::vector<entityListing::item>& items,
+                const group::idSet& held, std::vector<int>& doomed) {
+    for (const entityListing::item& item : items)
+        for (auto it = held.lower_bound(item.first); it != held.end() && *it <= item.last; ++it)
+            if (onStep(item, *it) && (!db || holds(*db, type, *it))) doomed.push_back(*it);
+    std::sort(doomed.begin(), doomed.end());
 }
 
 // The taken ids of a collection, for the collection forms of
@@ -207,6 +262,96 @@ void removeTaken(group::idSet& target, const Ids& ids, const common::dataBase* d
 
 } // namespace
 
+namespace entityListing {
+
+void parse(const std::string& entityList, const bool* typeEnabled, items& listed,
+           std::int64_t* uncheckedBudget) {
+    int current = noType;
+    bool enabled = false;
+    const char* p = entityList.data();
+    const char* const end = p + entityList.size();
+    while (p != end) {
+        if (isBlank(*p)) {
+            ++p;
+            continue;
+        }
+        const char* b = p;
+        while (p != end && !isBlank(*p)) ++p;
+        const std::size_t len = static_cast<std::size_t>(p - b);
+        if (*b == 'N') {
+            current = nodeType;
+        } else if (*b == 'E') {
+            current = elementType;
+        } else if (len == 3 && std::equal(b, p, "MPC")) {
+            current = rbeType;
+        } else if (len == 8 && std::equal(b, p, "CoordSys")) {
+            current = coordSysType;
+        } else if (*b >= '0' && *b <= '9') {
+            if (current == noType || !enabled) continue;
+            item one;
+            one.type = current;
+            parseItem(b, p, one);
+            if (isBad(one)) {
+                reportItem(one, b, p, entityList);
+                DRAVIK_RAISE("group::makeEntities", "bad list of entities");
+            }
+            if (uncheckedBudget != nullptr) {
+                *uncheckedBudget -= one.count();
+                if (*uncheckedBudget < 0) {
+                    reportItem(one, b, p, entityList);
+                    DRAVIK_RAISE("group::makeEntities", "list of entities expands to more than " +
+                                                            std::to_string(group::maxUncheckedIds) +
+                                                            " ids");
+                }
+            }
+            listed.of[current].push_back(one);
+            continue;
+        } else {
+            current = noType;
+            continue;
+        }
+        enabled = typeEnabled[current];
+    }
+}
+
+void parseTraced(const std::string& entityList, const bool* typeEnabled, items& listed,
+                 std::int64_t* uncheckedBudget) {
+    try {
+        parse(entityList, typeEnabled, listed, uncheckedBudget);
+    }
+    DRAVIK_TRACE("group::makeEntities")
+}
+
+} // namespace entityListing
+
+// Adds the ids of added to the four sets, all or none: the room for them is
+// taken in every set first, so that no insertion can fail after it. Ids
+// added one call after another cost no copy of what the sets hold.
+void group::addIds(idSet (&added)[4]) {
+    idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
+    for (int t = 0; t < 4; ++t)
+        if (!sets[t]->empty()) sets[t]->reserveMore(added[t].size());
+    for (int t = 0; t < 4; ++t) {
+        if (added[t].empty()) continue;
+        if (sets[t]->empty())
+            sets[t]->swap(added[t]);
+        else
+            sets[t]->insertReserved(added[t].begin(), added[t].end());
+    }
+}
+
+void group::addListed(const common::dataBase* db, entityListing::items& listed) {
+    try {
+        idSet added[4];
+        for (int t = 0; t < 4; ++t) {
+            mergeItems(listed.of[t]);
+            selectIds(db, t, listed.of[t], added[t]);
+        }
+        addIds(added);
+    }
+    DRAVIK_TRACE("group::makeEntities")
+}
+
 // The list is read whole and checked before the group is touched, and the
 // ids to add or remove are gathered aside; the sets change only once
 // everything that can fail is done: a list that fails, or a lack of memory,
@@ -215,117 +360,28 @@ void group::makeEntities(const common::dataBase* db, const std::string& entityLi
                          const bool* typeEnabled, int addType) {
     try {
         checkAddType("group::makeEntities", addType);
-
-        std::vector<idItem> items;
-        std::int64_t uncheckedIds = 0;
-        int current = noType;
-        bool enabled = false;
-        const char* p = entityList.data();
-        const char* const end = p + entityList.size();
-        while (p != end) {
-            if (isBlank(*p)) {
-                ++p;
-                continue;
-            }
-            const char* b = p;
-            while (p != end && !isBlank(*p)) ++p;
-            const std::size_t len = static_cast<std::size_t>(p - b);
-            if (*b == 'N') {
-                current = nodeType;
-            } else if (*b == 'E') {
-                current = elementType;
-            } else if (len == 3 && std::equal(b, p, "MPC")) {
-                current = rbeType;
-            } else if (len == 8 && std::equal(b, p, "CoordSys")) {
-                current = coordSysType;
-            } else if (*b >= '0' && *b <= '9') {
-                if (current == noType || !enabled) continue;
-                idItem item;
-                item.type = current;
-                parseItem(b, p, item);
-                if (isBad(item)) {
-                    reportItem(item, b, p, entityList);
-                    DRAVIK_RAISE("group::makeEntities", "bad list of entities");
-                }
-                if (!db && addType != -1) {
-                    uncheckedIds += item.count();
-                    if (uncheckedIds > maxUncheckedIds) {
-                        reportItem(item, b, p, entityList);
-                        DRAVIK_RAISE("group::makeEntities",
-                                     "list of entities expands to more than " +
-                                         std::to_string(maxUncheckedIds) + " ids");
-                    }
-                }
-                items.push_back(item);
-                continue;
-            } else {
-                current = noType;
-                continue;
-            }
-            enabled = typeEnabled[current];
-        }
+        // Without a model every id listed is stored.
+        std::int64_t budget = maxUncheckedIds;
+        entityListing::items listed;
+        entityListing::parse(entityList, typeEnabled, listed,
+                             !db && addType != -1 ? &budget : nullptr);
+        for (std::vector<entityListing::item>& list : listed.of) mergeItems(list);
 
         idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
-
         if (addType == -1) {
             std::vector<int> doomed[4];
-            for (const idItem& item : items) {
-                const idSet& s = *sets[item.type];
-                std::vector<int>& out = doomed[item.type];
-                if (item.count() <= static_cast<std::int64_t>(s.size())) {
-                    for (std::int64_t id = item.first; id <= item.last; id += item.step)
-                        if (s.contains(static_cast<int>(id)) &&
-                            (!db || holds(*db, item.type, static_cast<int>(id))))
-                            out.push_back(static_cast<int>(id));
-                } else {
-                    // Fewer ids held than candidates: walk the held ones.
-                    for (auto it = s.lower_bound(item.first); it != s.end() && *it <= item.last;
-                         ++it) {
-                        const bool onStep = (std::int64_t(*it) - item.first) % item.step == 0;
-                        if (onStep && (!db || holds(*db, item.type, *it))) out.push_back(*it);
-                    }
-                }
-            }
+            for (int t = 0; t < 4; ++t) selectHeld(db, t, listed.of[t], *sets[t], doomed[t]);
             // Removing allocates nothing.
-            for (int t = 0; t < 4; ++t) {
-                std::sort(doomed[t].begin(), doomed[t].end());
-                sets[t]->eraseSorted(doomed[t].begin(), doomed[t].end());
-            }
+            for (int t = 0; t < 4; ++t) sets[t]->eraseSorted(doomed[t].begin(), doomed[t].end());
             return;
         }
-
         idSet added[4];
-        idSet found;
-        for (const idItem& item : items) {
-            idSet& dst = added[item.type];
-            if (db && item.count() > maxProbedIds) {
-                found.clear();
-                db->insertEntitiesByType(typeKeywords[item.type], found, item.first, item.last);
-                for (auto it = found.lower_bound(item.first); it != found.end() && *it <= item.last;
-                     ++it)
-                    if ((std::int64_t(*it) - item.first) % item.step == 0) dst.insert(*it);
-            } else {
-                for (std::int64_t id = item.first; id <= item.last; id += item.step)
-                    if (!db || holds(*db, item.type, static_cast<int>(id)))
-                        dst.insert(static_cast<int>(id));
-            }
-        }
+        for (int t = 0; t < 4; ++t) selectIds(db, t, listed.of[t], added[t]);
         if (addType == 0) {
             for (int t = 0; t < 4; ++t) sets[t]->swap(added[t]);
             return;
         }
-        // All four unions are built before any set takes its own.
-        std::vector<int> merged[4];
-        for (int t = 0; t < 4; ++t)
-            if (!added[t].empty() && !sets[t]->empty())
-                setAlgebra::combineSorted(merged[t], *sets[t], added[t], setAlgebra::unionOf());
-        for (int t = 0; t < 4; ++t) {
-            if (added[t].empty()) continue;
-            if (sets[t]->empty())
-                sets[t]->swap(added[t]);
-            else
-                sets[t]->adoptSorted(std::move(merged[t]));
-        }
+        addIds(added);
     }
     DRAVIK_TRACE("group::makeEntities")
 }
@@ -369,7 +425,8 @@ void group::makeEntitiesFromIds(const common::dataBase* db, const Ids& ids,
                 removeAllEntities();
             target.swap(taken);
         } else {
-            target.merge(taken);
+            target.reserveMore(taken.size());
+            target.insertReserved(taken.begin(), taken.end());
         }
     }
     DRAVIK_TRACE(functionText)

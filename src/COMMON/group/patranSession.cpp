@@ -1,6 +1,7 @@
 #include "COMMON/group/group.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/group/entityListing.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -223,10 +225,14 @@ void group::stringFromEntities(std::string& output) const {
 
 // The statements are applied to work copies of the groups they name; the
 // copies are stored once the whole file has been read, so that a file that
-// fails to read changes no group of the database.
+// fails to read changes no group of the database. The lists of each group
+// are read statement by statement and their ids added once, at the end: the
+// work follows the ids that the model holds in the ranges, not the number of
+// statements.
 void group::readPatranSessionFile(const std::string& path, common::dataBase& db) {
     try {
         std::map<std::string, group> work;
+        std::map<std::string, entityListing::items> listed;
         readStatements(path, [&](const std::string& name, const std::string& list) {
             auto it = work.find(name);
             if (it == work.end()) {
@@ -235,8 +241,9 @@ void group::readPatranSessionFile(const std::string& path, common::dataBase& db)
                          .first;
                 if (!db.getGroupCopy(name, it->second)) it->second.name = name;
             }
-            it->second.makeEntities(&db, list, allTypes, 1);
+            entityListing::parseTraced(list, allTypes, listed[name], nullptr);
         });
+        for (auto& entry : work) entry.second.addListed(&db, listed[entry.first]);
 
         // Storing a group can still fail (memory, the matching with the
         // model): the groups stored before it are then put back as they were.
@@ -269,9 +276,13 @@ void group::readPatranSessionFile(const std::string& path, common::dataBase& db)
     DRAVIK_TRACE("group::readPatranSessionFile")
 }
 
+// Every id listed is stored: the ids that the lists of the whole file
+// expand to are counted against one bound.
 void group::readPatranSessionFile(const std::string& path, std::map<std::string, group>& groups) {
     try {
         std::map<std::string, group> work;
+        std::map<std::string, entityListing::items> listed;
+        std::int64_t budget = maxUncheckedIds;
         readStatements(path, [&](const std::string& name, const std::string& list) {
             auto it = work.find(name);
             if (it == work.end()) {
@@ -279,8 +290,9 @@ void group::readPatranSessionFile(const std::string& path, std::map<std::string,
                 it = held == groups.end() ? work.emplace(name, group(name)).first
                                           : work.emplace(name, held->second).first;
             }
-            it->second.makeEntities(nullptr, list, allTypes, 1);
+            entityListing::parseTraced(list, allTypes, listed[name], &budget);
         });
+        for (auto& entry : work) entry.second.addListed(nullptr, listed[entry.first]);
         // Neither exchanging contents nor moving map nodes allocates.
         for (auto it = work.begin(); it != work.end();) {
             const auto next = std::next(it);
@@ -309,22 +321,74 @@ void group::readPatranSessionFile(const std::string& path, std::list<group>& gro
     DRAVIK_TRACE("group::readPatranSessionFile")
 }
 
+// ---------------------------------------------------------------------------
+// Session file writing
+//
+// Names are written as they stand, with three exceptions that the reader of
+// this file would otherwise misread: the statement word inside a name is cut
+// in two quoted strings joined by "//" on the creation line (which must not
+// start a statement), a name holding "@" is never written on the one-line
+// form (its "@" would continue the statement), and a long name is cut into
+// quoted pieces on lines of their own, within the reader's line length.
+
+namespace {
+
+const std::size_t pieceLength = 70;
+const std::size_t maxNameOnOneLine = 200;
+
+// The text with the statement word cut in two quoted strings joined by "//".
+std::string withWordCut(const std::string& text) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(entityAddCommand); at != std::string::npos;
+         at = text.find(entityAddCommand, at + 1)) {
+        const std::size_t cut = at + std::char_traits<char>::length(entityAddCommand) - 1;
+        out.append(text, from, cut - from);
+        out += "\" // \"";
+        from = cut;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+// The name between the double quotes that the caller writes: as it stands,
+// or for a long name in pieces joined by "//" on lines of their own; with
+// cutWord, the statement word is cut in every piece.
+void appendName(std::string& text, const std::string& name, bool cutWord) {
+    if (name.size() <= maxNameOnOneLine) {
+        text += cutWord ? withWordCut(name) : name;
+        return;
+    }
+    for (std::size_t p = 0; p < name.size(); p += pieceLength) {
+        if (p > 0) text += "\" // @\n   \"";
+        const std::string piece = name.substr(p, pieceLength);
+        text += cutWord ? withWordCut(piece) : piece;
+    }
+}
+
+} // namespace
+
 // The whole text is built before the file is opened, so that a failure there
 // leaves an existing file as it was; a file that could not be written whole
 // is reported and removed.
 void group::writePatranSessionFile(const std::string& path, const std::list<group>& groups) {
     try {
-        const std::size_t pieceLength = 70;
         std::string text = "# group session file\nsys_poll_option( 2 )\n";
         std::string entities;
         for (const group& g : groups) {
-            text += "ga_group_create( \"" + g.name + "\" )\n";
+            text += "ga_group_create( \"";
+            appendName(text, g.name, true);
+            text += "\" )\nga_group_entity_add( \"";
+            appendName(text, g.name, false);
+            text += "\",";
             g.stringFromEntities(entities);
-            if (entities.empty()) {
-                text += "ga_group_entity_add( \"" + g.name + "\", \"\")\n";
+            if (entities.empty() && g.name.size() <= maxNameOnOneLine &&
+                g.name.find('@') == std::string::npos) {
+                text += " \"\")\n";
                 continue;
             }
-            text += "ga_group_entity_add( \"" + g.name + "\", @\n";
+            text += " @\n";
+            if (entities.empty()) text += "   \"\" ) \n";
             for (std::size_t p = 0; p < entities.size(); p += pieceLength) {
                 text += "   \"";
                 text.append(entities, p, pieceLength);

@@ -73,6 +73,10 @@ inline result::dataMap::size_type result::dataMap::size() const {
 
 inline bool result::dataMap::empty() const noexcept { return entries.empty(); }
 
+inline std::size_t result::heldBytes() const noexcept {
+    return data.capacity() * sizeof(dataMap::value_type);
+}
+
 inline void result::dataMap::clear() noexcept {
     entries.clear();
     nbrSorted = 0;

@@ -83,6 +83,8 @@ public:
         }
         size_type size() const;
         bool empty() const noexcept;
+        // Room of the array in entries, waiting ones included: no merge.
+        size_type capacity() const noexcept { return entries.capacity(); }
 
         const_iterator find(const key& k) const;
         iterator find(const key& k);
@@ -160,6 +162,8 @@ public:
 
     // General data.
     const dataMap& getData() const { return data; }
+    // Bytes of the entries' array, spare room included, without merging.
+    std::size_t heldBytes() const noexcept;
     int getSize() const;
     std::string getName() const;
     void setName(const std::string& str);

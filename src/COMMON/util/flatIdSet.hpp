@@ -111,8 +111,20 @@ public:
     // is reserved first, so that no addition can fail.
     template <class It>
     void insert(It first, It last) {
-        const auto n = static_cast<size_type>(std::distance(first, last));
-        if (ids.capacity() - ids.size() < n) ids.reserve(std::max(ids.size() + n, 2 * ids.size()));
+        reserveMore(static_cast<size_type>(std::distance(first, last)));
+        insertReserved(first, last);
+    }
+    // Makes room for n more ids, growing the array by at least half of it
+    // so that additions one call after another cost amortised constant time.
+    // Fails, when memory lacks, with the set as it was.
+    void reserveMore(size_type n) {
+        if (ids.capacity() - ids.size() < n)
+            ids.reserve(std::max(ids.size() + n, ids.size() + ids.size() / 2));
+    }
+    // Adds the ids of [first, last) into room that reserveMore made for
+    // them: nothing here can fail.
+    template <class It>
+    void insertReserved(It first, It last) noexcept {
         for (; first != last; ++first) insert(*first);
     }
 
@@ -172,6 +184,8 @@ public:
         nbrSorted = 0;
     }
     void reserve(size_type n) { ids.reserve(n); }
+    // Bytes of the array, spare room included.
+    size_type heldBytes() const noexcept { return ids.capacity() * sizeof(int); }
     void swap(flatIdSet& other) noexcept {
         ids.swap(other.ids);
         std::swap(nbrSorted, other.nbrSorted);

@@ -58,26 +58,38 @@ VALUE entry(VALUE argv, long i) {
 }
 
 // ---------------------------------------------------------------------------
+// Lifecycle
+
+VALUE cNastranDb_new(wrapper::call& c, VALUE) {
+    dravik::common::dataBase* db =
+        c.adopt<dravik::common::dataBase>(new dravik::nastran::dataBase());
+    return c.wrap(cNastranDb, nastranDbDataType, db);
+}
+
+// Any other object than a data object is refused with Ruby's TypeError.
+VALUE cNastranDb_init(wrapper::call&, VALUE self) {
+    return wrapper::requireData(self);
+}
+
+// ---------------------------------------------------------------------------
 // Bulk data files
 
-VALUE cNastranDb_readBdf(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_readBdf", [&](wrapper::call& c) {
-        long n = 0;
-        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
-        std::string fileName, jidType;
-        std::vector<std::string> searchDirs;
-        std::map<std::string, std::string> symbols;
-        bool verbose = false;
-        if (n < 1 || n > 5)
-            c.ok = false;
-        else
-            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"),
-                                 arg(searchDirs, "SearchDirs"), arg(jidType, "JidType"),
-                                 arg(symbols, "Symbols"), arg(verbose, "Verbosity"));
-        c.check();
-        db->readBdf(fileName, searchDirs, jidType, symbols, verbose, false);
-        return Qnil;
-    });
+VALUE cNastranDb_readBdf(wrapper::call& c, VALUE self, VALUE argv) {
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
+    std::string fileName, jidType;
+    std::vector<std::string> searchDirs;
+    std::map<std::string, std::string> symbols;
+    bool verbose = false;
+    if (n < 1 || n > 5)
+        c.ok = false;
+    else
+        wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"),
+                             arg(searchDirs, "SearchDirs"), arg(jidType, "JidType"),
+                             arg(symbols, "Symbols"), arg(verbose, "Verbosity"));
+    c.check();
+    db->readBdf(fileName, searchDirs, jidType, symbols, verbose, false);
+    return Qnil;
 }
 
 // The format words of the bulk data writers; false for a word outside them.
@@ -118,69 +130,65 @@ void writeLines(const char* functionText, const std::string& fileName, const std
 }
 
 // Every refusal (mode, group, file) comes before the file is touched.
-VALUE cNastranDb_writeBdfLines(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_writeBdfLines", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
-        const long n = wrapper::argCount(c, argv);
-        std::string fileName, mode, format1, format2, kinds, groupName;
-        group* grp = nullptr;
-        bool byName = false;
-        if (n != 5 && n != 6) {
-            c.ok = false;
-        } else {
-            VALUE a = Qnil;
-            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(mode, "OpenMode"),
-                                 arg(format1, "Format1"), arg(format2, "Format2"),
-                                 arg(kinds, "Entities"));
-            if (n == 6) {
-                a = entry(argv, 5);
-                if (NIL_P(a) || RB_TYPE_P(a, T_STRING)) {
-                    args::convert(a, groupName, c.name, "GroupName", c.ok);
-                    byName = true;
-                } else {
-                    args::convert(a, grp, c.name, "Group", c.ok);
-                }
+VALUE cNastranDb_writeBdfLines(wrapper::call& c, VALUE self, VALUE argv) {
+    dataBase* db = self_(c, self);
+    const long n = wrapper::argCount(c, argv);
+    std::string fileName, mode, format1, format2, kinds, groupName;
+    group* grp = nullptr;
+    bool byName = false;
+    if (n != 5 && n != 6) {
+        c.ok = false;
+    } else {
+        VALUE a = Qnil;
+        wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(mode, "OpenMode"),
+                             arg(format1, "Format1"), arg(format2, "Format2"),
+                             arg(kinds, "Entities"));
+        if (n == 6) {
+            a = entry(argv, 5);
+            if (NIL_P(a) || RB_TYPE_P(a, T_STRING)) {
+                args::convert(a, groupName, c.name, "GroupName", c.ok);
+                byName = true;
+            } else {
+                args::convert(a, grp, c.name, "Group", c.ok);
             }
         }
-        if (!c.ok) {
-            wrapper::usage({"   db.writeBdfLines(FileName,OpenMode,Format1,Format2,Entities,Group)",
-                            "   OR db.writeBdfLines(FileName,OpenMode,Format1,Format2,Entities)"});
+    }
+    if (!c.ok) {
+        wrapper::usage({"   db.writeBdfLines(FileName,OpenMode,Format1,Format2,Entities,Group)",
+                        "   OR db.writeBdfLines(FileName,OpenMode,Format1,Format2,Entities)"});
+    }
+    c.check();
+    if (mode != "w" && mode != "w+") {
+        std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+        DRAVIK_RAISE(c.name, "invalid open mode");
+    }
+    if (byName) {
+        grp = c.make<group>();
+        if (!db->getGroupCopy(groupName, *grp)) {
+            std::cout << "Group Name = \"" << groupName << "\"" << std::endl;
+            DRAVIK_RAISE(c.name, "Group not found in DB");
         }
-        c.check();
-        if (mode != "w" && mode != "w+") {
-            std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
-            DRAVIK_RAISE(c.name, "invalid open mode");
-        }
-        if (byName) {
-            grp = c.make<group>();
-            if (!db->getGroupCopy(groupName, *grp)) {
-                std::cout << "Group Name = \"" << groupName << "\"" << std::endl;
-                DRAVIK_RAISE(c.name, "Group not found in DB");
-            }
-        }
-        dravik::nastran::opfManip opf;
-        setFormat(opf, format1, format2);
-        std::list<std::string> lines;
-        if (grp != nullptr)
-            db->writeBdfLines(opf, kinds, *grp, lines);
-        else
-            db->writeBdfLines(opf, kinds, lines);
-        writeLines(c.name, fileName, mode, lines);
-        return Qnil;
-    });
+    }
+    dravik::nastran::opfManip opf;
+    setFormat(opf, format1, format2);
+    std::list<std::string> lines;
+    if (grp != nullptr)
+        db->writeBdfLines(opf, kinds, *grp, lines);
+    else
+        db->writeBdfLines(opf, kinds, lines);
+    writeLines(c.name, fileName, mode, lines);
+    return Qnil;
 }
 
 // The card names of enable/disableBulkCards; a refused argument raises with
 // the wrapper's name alone.
-VALUE cNastranDb_enableBulkCards(VALUE, VALUE cards) {
-    return dbWrapper::switchTexts("cNastranDb_enableBulkCards", DRAVIK_FILE, __LINE__, cards,
-                                  "Cards", "", "",
+VALUE cNastranDb_enableBulkCards(wrapper::call& c, VALUE, VALUE cards) {
+    return dbWrapper::switchTexts(c, cards, "Cards", "",
                                   &dravik::nastran::scanBdfLines::enableBulkCards);
 }
 
-VALUE cNastranDb_disableBulkCards(VALUE, VALUE cards) {
-    return dbWrapper::switchTexts("cNastranDb_disableBulkCards", DRAVIK_FILE, __LINE__, cards,
-                                  "Cards", "", "",
+VALUE cNastranDb_disableBulkCards(wrapper::call& c, VALUE, VALUE cards) {
+    return dbWrapper::switchTexts(c, cards, "Cards", "",
                                   &dravik::nastran::scanBdfLines::disableBulkCards);
 }
 
@@ -214,151 +222,176 @@ bool readCard(VALUE values, const std::string& name, card& c) {
     return ok;
 }
 
-VALUE writeCards(const char* name, VALUE fileArg, VALUE modeArg, VALUE format1Arg,
-                 VALUE format2Arg, VALUE nameArg, VALUE table, bool several) {
-    return PELOMARIX_REFUSABLE(name, "", "", [&](wrapper::call& c, bool& refused) {
-        std::string fileName, mode, format1, format2, cardName;
-        args::convert(fileArg, fileName, c.name, "FileName", c.ok);
-        args::convert(modeArg, mode, c.name, "OpenMode", c.ok);
-        args::convert(format1Arg, format1, c.name, "Format1", c.ok);
-        args::convert(format2Arg, format2, c.name, "Format2", c.ok);
-        args::convert(nameArg, cardName, c.name, "CardName", c.ok);
-        std::vector<card> cards;
-        if (!RB_TYPE_P(table, T_ARRAY)) {
-            std::cout << "Last Argument must be an Array object." << std::endl;
-            c.ok = false;
-        } else if (!several) {
-            cards.emplace_back();
-            if (!readCard(table, cardName, cards.back())) c.ok = false;
-        } else {
-            for (long i = 0; i < RARRAY_LEN(table); ++i) {
-                VALUE row = rb_ary_entry(table, i);
-                if (!RB_TYPE_P(row, T_ARRAY)) {
-                    std::cout << "Last Argument must be an Array object." << std::endl;
-                    c.ok = false;
-                    continue;
-                }
-                cards.emplace_back();
-                if (!readCard(row, cardName, cards.back())) c.ok = false;
+VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Arg, VALUE format2Arg,
+                 VALUE nameArg, VALUE table, bool several) {
+    std::string fileName, mode, format1, format2, cardName;
+    args::convert(fileArg, fileName, c.name, "FileName", c.ok);
+    args::convert(modeArg, mode, c.name, "OpenMode", c.ok);
+    args::convert(format1Arg, format1, c.name, "Format1", c.ok);
+    args::convert(format2Arg, format2, c.name, "Format2", c.ok);
+    args::convert(nameArg, cardName, c.name, "CardName", c.ok);
+    std::vector<card> cards;
+    if (!RB_TYPE_P(table, T_ARRAY)) {
+        std::cout << "Last Argument must be an Array object." << std::endl;
+        c.ok = false;
+    } else if (!several) {
+        cards.emplace_back();
+        if (!readCard(table, cardName, cards.back())) c.ok = false;
+    } else {
+        for (long i = 0; i < RARRAY_LEN(table); ++i) {
+            VALUE row = rb_ary_entry(table, i);
+            if (!RB_TYPE_P(row, T_ARRAY)) {
+                std::cout << "Last Argument must be an Array object." << std::endl;
+                c.ok = false;
+                continue;
             }
+            cards.emplace_back();
+            if (!readCard(row, cardName, cards.back())) c.ok = false;
         }
-        if (mode != "w" && mode != "w+") {
-            std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
-            c.ok = false;
-        }
-        dravik::nastran::opfManip opf;
-        if (!setFormat(opf, format1, format2)) c.ok = false;
-        if (!c.ok) {
-            refused = true;
-            return Qnil;
-        }
-        auto write = [&](const std::string& path) {
-            if (!dravik::nastran::scanBdf::writeValues(path, mode, format1, format2, cardName,
-                                                       cards))
-                DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\"");
-        };
-        if (mode == "w")
-            wrapper::replaceFile(fileName, write);
-        else
-            write(fileName);
-        return Qnil;
-    });
+    }
+    if (mode != "w" && mode != "w+") {
+        std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+        c.ok = false;
+    }
+    dravik::nastran::opfManip opf;
+    if (!setFormat(opf, format1, format2)) c.ok = false;
+    if (!c.ok) c.refuse("", "");
+    auto write = [&](const std::string& path) {
+        if (!dravik::nastran::scanBdf::writeValues(path, mode, format1, format2, cardName, cards))
+            DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\"");
+    };
+    if (mode == "w")
+        wrapper::replaceFile(fileName, write);
+    else
+        write(fileName);
+    return Qnil;
 }
 
-VALUE cNastranDb_writeNastranCard(VALUE, VALUE file, VALUE mode, VALUE f1, VALUE f2, VALUE name,
-                                  VALUE values) {
-    return writeCards("cNastranDb_writeNastranCard", file, mode, f1, f2, name, values, false);
+VALUE cNastranDb_writeNastranCard(wrapper::call& c, VALUE, VALUE file, VALUE mode, VALUE f1,
+                                  VALUE f2, VALUE name, VALUE values) {
+    return writeCards(c, file, mode, f1, f2, name, values, false);
 }
 
-VALUE cNastranDb_writeNastranCards(VALUE, VALUE file, VALUE mode, VALUE f1, VALUE f2, VALUE name,
-                                   VALUE table) {
-    return writeCards("cNastranDb_writeNastranCards", file, mode, f1, f2, name, table, true);
+VALUE cNastranDb_writeNastranCards(wrapper::call& c, VALUE, VALUE file, VALUE mode, VALUE f1,
+                                   VALUE f2, VALUE name, VALUE table) {
+    return writeCards(c, file, mode, f1, f2, name, table, true);
 }
 
 // ---------------------------------------------------------------------------
 // Coordinate systems
 
-PELOMARIX_METHOD1(cNastranDb_getCoordSysCopy,
-                  (dbWrapper::coordSysCopy<dataBase, dravik::nastran::coordSys,
-                                           dravik::nastran::coordSys>))
-PELOMARIX_METHOD1(cNastranDb_addCoordSys,
-                  (dbWrapper::addCoordSys<dataBase, dravik::nastran::coordSys>))
-PELOMARIX_ACTION(cNastranDb_makeAllCoordSysWrt0, dataBase, makeAllCoordSysWrt0, true)
+VALUE cNastranDb_getCoordSysCopy(wrapper::call& c, VALUE self, VALUE a1) {
+    return dbWrapper::coordSysCopy<dataBase, dravik::nastran::coordSys, dravik::nastran::coordSys>(
+        c, self, a1);
+}
+VALUE cNastranDb_addCoordSys(wrapper::call& c, VALUE self, VALUE a1) {
+    return dbWrapper::addCoordSys<dataBase, dravik::nastran::coordSys>(c, self, a1);
+}
+VALUE cNastranDb_makeAllCoordSysWrt0(wrapper::call& c, VALUE self) {
+    return accessors::act<dataBase>(c, self, &dataBase::makeAllCoordSysWrt0, true);
+}
 
 // ---------------------------------------------------------------------------
 // Association queries
 
-PELOMARIX_METHOD1(cNastranDb_getNodesAssociatedToElements, fromGroup,
-                  &dataBase::getNodesAssociatedToElements)
-PELOMARIX_METHOD1(cNastranDb_getNodesAssociatedToRbes, fromGroup,
-                  &dataBase::getNodesAssociatedToRbes)
-PELOMARIX_METHOD1(cNastranDb_getElementsAssociatedToNodes, fromGroup,
-                  &dataBase::getElementsAssociatedToNodes)
-PELOMARIX_METHOD1(cNastranDb_getRbesAssociatedToNodes, fromGroup,
-                  &dataBase::getRbesAssociatedToNodes)
-PELOMARIX_METHOD1(cNastranDb_getElementsAssociatedToMaterials, fromIds, "MIds",
-                  &dataBase::getElementsAssociatedToMaterials)
-PELOMARIX_METHOD1(cNastranDb_getElementsAssociatedToPlies, fromIds, "PIds",
-                  &dataBase::getElementsAssociatedToPlies)
-PELOMARIX_METHOD1(cNastranDb_getElementsAssociatedToProperties, fromIds, "PIds",
-                  &dataBase::getElementsAssociatedToProperties)
+VALUE cNastranDb_getNodesAssociatedToElements(wrapper::call& c, VALUE self, VALUE a1) {
+    return fromGroup(c, self, a1, &dataBase::getNodesAssociatedToElements);
+}
+VALUE cNastranDb_getNodesAssociatedToRbes(wrapper::call& c, VALUE self, VALUE a1) {
+    return fromGroup(c, self, a1, &dataBase::getNodesAssociatedToRbes);
+}
+VALUE cNastranDb_getElementsAssociatedToNodes(wrapper::call& c, VALUE self, VALUE a1) {
+    return fromGroup(c, self, a1, &dataBase::getElementsAssociatedToNodes);
+}
+VALUE cNastranDb_getRbesAssociatedToNodes(wrapper::call& c, VALUE self, VALUE a1) {
+    return fromGroup(c, self, a1, &dataBase::getRbesAssociatedToNodes);
+}
+VALUE cNastranDb_getElementsAssociatedToMaterials(wrapper::call& c, VALUE self, VALUE a1) {
+    return fromIds(c, self, a1, "MIds", &dataBase::getElementsAssociatedToMaterials);
+}
+VALUE cNastranDb_getElementsAssociatedToPlies(wrapper::call& c, VALUE self, VALUE a1) {
+    return fromIds(c, self, a1, "PIds", &dataBase::getElementsAssociatedToPlies);
+}
+VALUE cNastranDb_getElementsAssociatedToProperties(wrapper::call& c, VALUE self, VALUE a1) {
+    return fromIds(c, self, a1, "PIds", &dataBase::getElementsAssociatedToProperties);
+}
 
 // ---------------------------------------------------------------------------
 // Node and element queries
 
-PELOMARIX_GETTER(cNastranDb_getNbrRbes, dataBase, getNbrRbes)
-PELOMARIX_QUERY(cNastranDb_getElementPropertyId, dataBase, getElementPropertyId, int, "ElemId")
-PELOMARIX_METHOD1(cNastranDb_getNodeRcId, nodeCsId, &dataBase::getNodeRcId)
-PELOMARIX_METHOD1(cNastranDb_getNodeAcId, nodeCsId, &dataBase::getNodeAcId)
-PELOMARIX_METHOD1(cNastranDb_getNodeCoords, nodeCoords<dataBase>, DRAVIK_FILE, __LINE__)
+VALUE cNastranDb_getNbrRbes(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrRbes);
+}
+VALUE cNastranDb_getElementPropertyId(wrapper::call& c, VALUE self, VALUE a1) {
+    return accessors::query<dataBase, int>(c, self, a1, "ElemId", &dataBase::getElementPropertyId);
+}
+VALUE cNastranDb_getNodeRcId(wrapper::call& c, VALUE self, VALUE a1) {
+    return nodeCsId(c, self, a1, &dataBase::getNodeRcId);
+}
+VALUE cNastranDb_getNodeAcId(wrapper::call& c, VALUE self, VALUE a1) {
+    return nodeCsId(c, self, a1, &dataBase::getNodeAcId);
+}
+VALUE cNastranDb_getNodeCoords(wrapper::call& c, VALUE self, VALUE a1) {
+    return nodeCoords<dataBase>(c, self, a1);
+}
 
 // ---------------------------------------------------------------------------
 // Iterators
 
-PELOMARIX_METHOD1(cNastranDb_each_coordSysId, eachIdOf<dataBase>, &dataBase::getCoordinateSystems)
-PELOMARIX_METHOD1(cNastranDb_each_elemId, eachIdOf<dataBase>, &dataBase::getElements)
-PELOMARIX_METHOD1(cNastranDb_each_nodeId, eachIdOf<dataBase>, &dataBase::getNodes)
-PELOMARIX_METHOD1(cNastranDb_each_rbeId, eachIdOf<dataBase>, &dataBase::getRbes)
-PELOMARIX_METHOD1(cNastranDb_each_materialId, eachIdOf<dataBase>, &dataBase::getMaterials)
-PELOMARIX_METHOD1(cNastranDb_each_propertyId, eachIdOf<dataBase>, &dataBase::getProperties)
-PELOMARIX_METHOD1(cNastranDb_each_nodeOfElement, eachNodeOfElement<dataBase>, false, DRAVIK_FILE,
-                  __LINE__)
-PELOMARIX_METHOD1(cNastranDb_each_cornerNodeOfElement, eachNodeOfElement<dataBase>, true,
-                  DRAVIK_FILE, __LINE__)
+VALUE cNastranDb_each_coordSysId(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachIdOf<dataBase>(c, self, a1, &dataBase::getCoordinateSystems);
+}
+VALUE cNastranDb_each_elemId(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachIdOf<dataBase>(c, self, a1, &dataBase::getElements);
+}
+VALUE cNastranDb_each_nodeId(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachIdOf<dataBase>(c, self, a1, &dataBase::getNodes);
+}
+VALUE cNastranDb_each_rbeId(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachIdOf<dataBase>(c, self, a1, &dataBase::getRbes);
+}
+VALUE cNastranDb_each_materialId(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachIdOf<dataBase>(c, self, a1, &dataBase::getMaterials);
+}
+VALUE cNastranDb_each_propertyId(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachIdOf<dataBase>(c, self, a1, &dataBase::getProperties);
+}
+VALUE cNastranDb_each_nodeOfElement(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachNodeOfElement<dataBase>(c, self, a1, false);
+}
+VALUE cNastranDb_each_cornerNodeOfElement(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachNodeOfElement<dataBase>(c, self, a1, true);
+}
 
 // ---------------------------------------------------------------------------
 // OP2 files and result element types
 
-VALUE cNastranDb_readOp2(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_readOp2", [&](wrapper::call& c) {
-        long n = 0;
-        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
-        std::string fileName, what;
-        std::set<std::string> lcNames, scNames, resNames;
-        int postParam = -1;
-        if (n > 6)
-            c.ok = false;
-        else
-            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(what, "What"),
-                                 arg(lcNames, "LcNames"), arg(scNames, "ScNames"),
-                                 arg(resNames, "ResNames"), arg(postParam, "PostParam"));
-        c.check();
-        db->readOp2(fileName, what, lcNames, scNames, resNames, postParam);
-        return Qnil;
-    });
+VALUE cNastranDb_readOp2(wrapper::call& c, VALUE self, VALUE argv) {
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
+    std::string fileName, what;
+    std::set<std::string> lcNames, scNames, resNames;
+    int postParam = -1;
+    if (n > 6)
+        c.ok = false;
+    else
+        wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(what, "What"),
+                             arg(lcNames, "LcNames"), arg(scNames, "ScNames"),
+                             arg(resNames, "ResNames"), arg(postParam, "PostParam"));
+    c.check();
+    db->readOp2(fileName, what, lcNames, scNames, resNames, postParam);
+    return Qnil;
 }
 
 // A refused argument raises with the wrapper's name alone.
-VALUE cNastranDb_enableNastResElems(VALUE, VALUE elems) {
-    return dbWrapper::switchSet<std::set<std::string>>(
-        "cNastranDb_enableNastResElems", DRAVIK_FILE, __LINE__, elems, "Elems",
-        &dravik::nastran::op2::resElType::enable);
+VALUE cNastranDb_enableNastResElems(wrapper::call& c, VALUE, VALUE elems) {
+    return dbWrapper::switchSet<std::set<std::string>>(c, elems, "Elems",
+                                                       &dravik::nastran::op2::resElType::enable);
 }
 
-VALUE cNastranDb_disableNastResElems(VALUE, VALUE elems) {
-    return dbWrapper::switchSet<std::set<std::string>>(
-        "cNastranDb_disableNastResElems", DRAVIK_FILE, __LINE__, elems, "Elems",
-        &dravik::nastran::op2::resElType::disable);
+VALUE cNastranDb_disableNastResElems(wrapper::call& c, VALUE, VALUE elems) {
+    return dbWrapper::switchSet<std::set<std::string>>(c, elems, "Elems",
+                                                       &dravik::nastran::op2::resElType::disable);
 }
 
 // ---------------------------------------------------------------------------
@@ -394,86 +427,81 @@ dataBase* xdbFileArgs(wrapper::call& c, VALUE self, VALUE argv, std::string& fil
     return db;
 }
 
-VALUE cNastranDb_getXdbLcInfos(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getXdbLcInfos", [&](wrapper::call& c) {
-        int swap = 0;
-        std::string fileName;
-        xdbFileArgs(c, self, argv, fileName, swap);
-        std::vector<dravik::lcInfo> infos;
-        dravik::nastran::xdb::getXdbLcInfos(fileName, swap, infos);
-        return conversion(infos);
-    });
+VALUE cNastranDb_getXdbLcInfos(wrapper::call& c, VALUE self, VALUE argv) {
+    int swap = 0;
+    std::string fileName;
+    xdbFileArgs(c, self, argv, fileName, swap);
+    std::vector<dravik::lcInfo> infos;
+    dravik::nastran::xdb::getXdbLcInfos(fileName, swap, infos);
+    return conversion(infos);
 }
 
-#define NASTRAN_XDB_NAMES(NAME)                                                                  \
-    VALUE cNastranDb_##NAME(VALUE self, VALUE argv) {                                            \
-        return PELOMARIX_WRAP("cNastranDb_" #NAME, [&](wrapper::call& c) {                       \
-            int swap = 0;                                                                        \
-            std::string fileName;                                                                \
-            xdbFileArgs(c, self, argv, fileName, swap);                                          \
-            std::set<std::string> names;                                                         \
-            dravik::nastran::xdb::NAME(fileName, swap, names);                                   \
-            return conversion(names);                                                            \
-        });                                                                                      \
+// The names of one kind in an XDB file: read(fileName, swap, names).
+VALUE xdbNames(wrapper::call& c, VALUE self, VALUE argv,
+               void (*read)(const std::string&, int, std::set<std::string>&)) {
+    int swap = 0;
+    std::string fileName;
+    xdbFileArgs(c, self, argv, fileName, swap);
+    std::set<std::string> names;
+    read(fileName, swap, names);
+    return conversion(names);
+}
+
+VALUE cNastranDb_getXdbLcNames(wrapper::call& c, VALUE self, VALUE argv) {
+    return xdbNames(c, self, argv, &dravik::nastran::xdb::getXdbLcNames);
+}
+VALUE cNastranDb_getXdbScNames(wrapper::call& c, VALUE self, VALUE argv) {
+    return xdbNames(c, self, argv, &dravik::nastran::xdb::getXdbScNames);
+}
+VALUE cNastranDb_getXdbResNames(wrapper::call& c, VALUE self, VALUE argv) {
+    return xdbNames(c, self, argv, &dravik::nastran::xdb::getXdbResNames);
+}
+
+VALUE cNastranDb_getXdbLcScNames(wrapper::call& c, VALUE self, VALUE argv) {
+    int swap = 0;
+    std::string fileName;
+    xdbFileArgs(c, self, argv, fileName, swap);
+    std::set<std::string> lcNames, scNames;
+    dravik::nastran::xdb::getXdbLcScNames(fileName, swap, lcNames, scNames);
+    return nameLists({&lcNames, &scNames});
+}
+
+VALUE cNastranDb_getXdbLcScResNames(wrapper::call& c, VALUE self, VALUE argv) {
+    int swap = 0;
+    std::string fileName;
+    xdbFileArgs(c, self, argv, fileName, swap);
+    std::set<std::string> lcNames, scNames, resNames;
+    dravik::nastran::xdb::getXdbLcScNames(fileName, swap, lcNames, scNames);
+    dravik::nastran::xdb::getXdbResNames(fileName, swap, resNames);
+    return nameLists({&lcNames, &scNames, &resNames});
+}
+
+VALUE cNastranDb_readXdb(wrapper::call& c, VALUE self, VALUE argv) {
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
+    std::string fileName;
+    std::set<std::string> lcNames, scNames, resNames;
+    int swap = 0;
+    if (n < 1 || n > 5) {
+        c.ok = false;
+    } else {
+        wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(lcNames, "LcNames"),
+                             arg(scNames, "ScNames"), arg(resNames, "ResNames"));
+        if (n > 4) swapSetting(c, entry(argv, 4), swap);
     }
-
-NASTRAN_XDB_NAMES(getXdbLcNames)
-NASTRAN_XDB_NAMES(getXdbScNames)
-NASTRAN_XDB_NAMES(getXdbResNames)
-
-VALUE cNastranDb_getXdbLcScNames(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getXdbLcScNames", [&](wrapper::call& c) {
-        int swap = 0;
-        std::string fileName;
-        xdbFileArgs(c, self, argv, fileName, swap);
-        std::set<std::string> lcNames, scNames;
-        dravik::nastran::xdb::getXdbLcScNames(fileName, swap, lcNames, scNames);
-        return nameLists({&lcNames, &scNames});
-    });
-}
-
-VALUE cNastranDb_getXdbLcScResNames(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_getXdbLcScResNames", [&](wrapper::call& c) {
-        int swap = 0;
-        std::string fileName;
-        xdbFileArgs(c, self, argv, fileName, swap);
-        std::set<std::string> lcNames, scNames, resNames;
-        dravik::nastran::xdb::getXdbLcScNames(fileName, swap, lcNames, scNames);
-        dravik::nastran::xdb::getXdbResNames(fileName, swap, resNames);
-        return nameLists({&lcNames, &scNames, &resNames});
-    });
-}
-
-VALUE cNastranDb_readXdb(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_readXdb", [&](wrapper::call& c) {
-        long n = 0;
-        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
-        std::string fileName;
-        std::set<std::string> lcNames, scNames, resNames;
-        int swap = 0;
-        if (n < 1 || n > 5) {
-            c.ok = false;
-        } else {
-            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"), arg(lcNames, "LcNames"),
-                                 arg(scNames, "ScNames"), arg(resNames, "ResNames"));
-            if (n > 4) swapSetting(c, entry(argv, 4), swap);
-        }
-        c.check();
-        db->readXdb(fileName, swap, lcNames, scNames, resNames);
-        return Qnil;
-    });
+    c.check();
+    db->readXdb(fileName, swap, lcNames, scNames, resNames);
+    return Qnil;
 }
 
 // ---------------------------------------------------------------------------
 // XDB attachments
 
-VALUE cNastranDb_attachXdb(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cNastranDb_attachXdb", [&](wrapper::call& c) {
-        int swap = 0;
-        std::string fileName;
-        xdbFileArgs(c, self, argv, fileName, swap)->attachXdb(fileName, swap);
-        return Qnil;
-    });
+VALUE cNastranDb_attachXdb(wrapper::call& c, VALUE self, VALUE argv) {
+    int swap = 0;
+    std::string fileName;
+    xdbFileArgs(c, self, argv, fileName, swap)->attachXdb(fileName, swap);
+    return Qnil;
 }
 
 // Self and the attachment name of the fixed-count queries.
@@ -481,82 +509,172 @@ dataBase* xdbName(wrapper::call& c, VALUE self, VALUE nameArg, std::string& name
     return dbWrapper::attachmentName<dataBase>(c, self, nameArg, "XdbName", name);
 }
 
-PELOMARIX_METHOD1(cNastranDb_detachXdb, dbWrapper::detachAttachment<dataBase>, "XdbName")
-PELOMARIX_ACTION(cNastranDb_removeAllAttachments, dataBase, removeAllAttachments)
-PELOMARIX_GETTER(cNastranDb_getNbrAttachments, dataBase, getNbrAttachments)
-PELOMARIX_FILLER(cNastranDb_getAttachmentNames, dataBase, getAttachmentNames,
-                 std::set<std::string>)
+VALUE cNastranDb_detachXdb(wrapper::call& c, VALUE self, VALUE a1) {
+    return dbWrapper::detachAttachment<dataBase>(c, self, a1, "XdbName");
+}
+VALUE cNastranDb_removeAllAttachments(wrapper::call& c, VALUE self) {
+    return accessors::act<dataBase>(c, self, &dataBase::removeAllAttachments);
+}
+VALUE cNastranDb_getNbrAttachments(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrAttachments);
+}
+VALUE cNastranDb_getAttachmentNames(wrapper::call& c, VALUE self) {
+    return accessors::fill<dataBase, std::set<std::string>>(c, self, &dataBase::getAttachmentNames);
+}
 
-DBWRAPPER_ATT_VALUE(cNastranDb_, xdbName, checkAttachmentExists)
-
-DBWRAPPER_ATT_LIST(cNastranDb_, xdbName, getAttachmentLcInfos, std::vector<dravik::lcInfo>)
-
-DBWRAPPER_ATT_VALUE(cNastranDb_, xdbName, getAttachmentNbrLoadCases)
-
-DBWRAPPER_ATT_LIST(cNastranDb_, xdbName, getAttachmentLcNames, std::set<std::string>)
-
-PELOMARIX_METHOD1(cNastranDb_getAttachmentLcScNames, dbWrapper::attachmentLcScNames<dataBase>,
-                  "XdbName")
-
-VALUE cNastranDb_getAttachmentLcScResNames(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cNastranDb_getAttachmentLcScResNames", [&](wrapper::call& c) {
-        std::string name;
-        std::set<std::string> lcNames, scNames, resNames;
-        xdbName(c, self, nameArg, name)
-            ->getAttachmentLcScResNames(name, lcNames, scNames, resNames);
-        return nameLists({&lcNames, &scNames, &resNames});
+VALUE cNastranDb_checkAttachmentExists(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attValue(c, self, name, xdbName, [](dataBase& db, const std::string& att) {
+        return db.checkAttachmentExists(att);
     });
 }
 
-DBWRAPPER_ATT_LC_VALUE(cNastranDb_, "XdbName", getAttachmentNbrSubCases)
+VALUE cNastranDb_getAttachmentLcInfos(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attList<std::vector<dravik::lcInfo>>(
+        c, self, name, xdbName,
+        [](dataBase& db, const std::string& att, std::vector<dravik::lcInfo>& out) {
+            db.getAttachmentLcInfos(att, out);
+        });
+}
 
-DBWRAPPER_ATT_LC_SET(cNastranDb_, "XdbName", getAttachmentScNames, std::string)
+VALUE cNastranDb_getAttachmentNbrLoadCases(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attValue(c, self, name, xdbName, [](dataBase& db, const std::string& att) {
+        return db.getAttachmentNbrLoadCases(att);
+    });
+}
 
-DBWRAPPER_ATT_LC_VALUE(cNastranDb_, "XdbName", getAttachmentNbrResults)
+VALUE cNastranDb_getAttachmentLcNames(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attList<std::set<std::string>>(
+        c, self, name, xdbName,
+        [](dataBase& db, const std::string& att, std::set<std::string>& out) {
+            db.getAttachmentLcNames(att, out);
+        });
+}
 
-DBWRAPPER_ATT_LC_SET(cNastranDb_, "XdbName", getAttachmentResIds, int)
+VALUE cNastranDb_getAttachmentLcScNames(wrapper::call& c, VALUE self, VALUE a1) {
+    return dbWrapper::attachmentLcScNames<dataBase>(c, self, a1, "XdbName");
+}
 
-DBWRAPPER_ATT_LC_SET(cNastranDb_, "XdbName", getAttachmentResNames, std::string)
+VALUE cNastranDb_getAttachmentLcScResNames(wrapper::call& c, VALUE self, VALUE nameArg) {
+    std::string name;
+    std::set<std::string> lcNames, scNames, resNames;
+    xdbName(c, self, nameArg, name)->getAttachmentLcScResNames(name, lcNames, scNames, resNames);
+    return nameLists({&lcNames, &scNames, &resNames});
+}
+
+VALUE cNastranDb_getAttachmentNbrSubCases(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcValue<dataBase>(
+        c, self, argv, "getAttachmentNbrSubCases", "XdbName",
+        [](dataBase& db, const auto&... names) { return db.getAttachmentNbrSubCases(names...); });
+}
+
+VALUE cNastranDb_getAttachmentScNames(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcSet<dataBase, std::string>(
+        c, self, argv, "getAttachmentScNames", "XdbName",
+        [](dataBase& db, auto&&... args) { db.getAttachmentScNames(args...); });
+}
+
+VALUE cNastranDb_getAttachmentNbrResults(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcValue<dataBase>(
+        c, self, argv, "getAttachmentNbrResults", "XdbName",
+        [](dataBase& db, const auto&... names) { return db.getAttachmentNbrResults(names...); });
+}
+
+VALUE cNastranDb_getAttachmentResIds(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcSet<dataBase, int>(
+        c, self, argv, "getAttachmentResIds", "XdbName",
+        [](dataBase& db, auto&&... args) { db.getAttachmentResIds(args...); });
+}
+
+VALUE cNastranDb_getAttachmentResNames(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcSet<dataBase, std::string>(
+        c, self, argv, "getAttachmentResNames", "XdbName",
+        [](dataBase& db, auto&&... args) { db.getAttachmentResNames(args...); });
+}
 
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
 
-DBWRAPPER_ATT_RESULTS(cNastranDb_, "XdbName", "RklTarget", dataBase::combiliTerms, false)
+VALUE cNastranDb_getAttachmentResults(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attachmentResults<dataBase, std::string, std::string, false>(
+        c, self, argv, "getAttachmentResults", "XdbName", "LcName", "RklTarget",
+        dbWrapper::extractAttachment());
+}
+VALUE cNastranDb_getAttachmentResultsCombili(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attachmentResults<dataBase, std::string, dataBase::combiliTerms, false>(
+        c, self, argv, "getAttachmentResultsCombili", "LcName", "Combili", "RklTarget",
+        dbWrapper::extractAttachmentCombili());
+}
 
 } // namespace
 
-// The methods after new and initialize, in the order of the class table.
 void defineNastranDbMethods() {
-    VALUE k = cNastranDb;
-    rb_define_method(k, "readBdf", cNastranDb_readBdf, -2);
-    rb_define_method(k, "readOp2", cNastranDb_readOp2, -2);
-    rb_define_method(k, "getXdbLcInfos", cNastranDb_getXdbLcInfos, -2);
-    rb_define_method(k, "getXdbLcNames", cNastranDb_getXdbLcNames, -2);
-    rb_define_method(k, "getXdbScNames", cNastranDb_getXdbScNames, -2);
-    rb_define_method(k, "getXdbResNames", cNastranDb_getXdbResNames, -2);
-    rb_define_method(k, "getXdbLcScNames", cNastranDb_getXdbLcScNames, -2);
-    rb_define_method(k, "getXdbLcScResNames", cNastranDb_getXdbLcScResNames, -2);
-    rb_define_method(k, "readXdb", cNastranDb_readXdb, -2);
-    rb_define_method(k, "attachXdb", cNastranDb_attachXdb, -2);
-    rb_define_method(k, "detachXdb", cNastranDb_detachXdb, 1);
-    rb_define_method(k, "removeAllAttachments", cNastranDb_removeAllAttachments, 0);
-    DBWRAPPER_DEFINE_ATT_NAMES(k, cNastranDb_);
-    DBWRAPPER_DEFINE_ATT_QUERIES(k, cNastranDb_);
-    DBWRAPPER_DEFINE_ATT_RESULTS(k, cNastranDb_);
-    rb_define_singleton_method(k, "enableBulkCards", cNastranDb_enableBulkCards, 1);
-    rb_define_singleton_method(k, "disableBulkCards", cNastranDb_disableBulkCards, 1);
-    rb_define_singleton_method(k, "enableNastResElems", cNastranDb_enableNastResElems, 1);
-    rb_define_singleton_method(k, "disableNastResElems", cNastranDb_disableNastResElems, 1);
-    rb_define_singleton_method(k, "writeNastranCard", cNastranDb_writeNastranCard, 6);
-    rb_define_singleton_method(k, "writeNastranCards", cNastranDb_writeNastranCards, 6);
-    DBWRAPPER_DEFINE_COORDSYS_AND_ASSOCIATIONS(k, cNastranDb_);
-    rb_define_method(k, "getElementsAssociatedToProperties", cNastranDb_getElementsAssociatedToProperties, 1);
-    rb_define_method(k, "getNbrRbes", cNastranDb_getNbrRbes, 0);
-    rb_define_method(k, "getElementPropertyId", cNastranDb_getElementPropertyId, 1);
-    DBWRAPPER_DEFINE_NODE_QUERIES(k, cNastranDb_);
-    rb_define_method(k, "each_rbeId", cNastranDb_each_rbeId, -2);
-    rb_define_method(k, "each_materialId", cNastranDb_each_materialId, -2);
-    rb_define_method(k, "each_propertyId", cNastranDb_each_propertyId, -2);
-    DBWRAPPER_DEFINE_ELEMENT_NODES(k, cNastranDb_);
-    rb_define_method(k, "writeBdfLines", cNastranDb_writeBdfLines, -2);
+    const wrapper::methods m(cNastranDb);
+    PELOMARIX_DEFINE(m, singleton, "new", cNastranDb_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cNastranDb_init, 0);
+    PELOMARIX_DEFINE(m, method, "readBdf", cNastranDb_readBdf, -2);
+    PELOMARIX_DEFINE(m, method, "readOp2", cNastranDb_readOp2, -2);
+    PELOMARIX_DEFINE(m, method, "getXdbLcInfos", cNastranDb_getXdbLcInfos, -2);
+    PELOMARIX_DEFINE(m, method, "getXdbLcNames", cNastranDb_getXdbLcNames, -2);
+    PELOMARIX_DEFINE(m, method, "getXdbScNames", cNastranDb_getXdbScNames, -2);
+    PELOMARIX_DEFINE(m, method, "getXdbResNames", cNastranDb_getXdbResNames, -2);
+    PELOMARIX_DEFINE(m, method, "getXdbLcScNames", cNastranDb_getXdbLcScNames, -2);
+    PELOMARIX_DEFINE(m, method, "getXdbLcScResNames", cNastranDb_getXdbLcScResNames, -2);
+    PELOMARIX_DEFINE(m, method, "readXdb", cNastranDb_readXdb, -2);
+    PELOMARIX_DEFINE(m, method, "attachXdb", cNastranDb_attachXdb, -2);
+    PELOMARIX_DEFINE(m, method, "detachXdb", cNastranDb_detachXdb, 1);
+    PELOMARIX_DEFINE(m, method, "removeAllAttachments", cNastranDb_removeAllAttachments, 0);
+    PELOMARIX_DEFINE(m, method, "getNbrAttachments", cNastranDb_getNbrAttachments, 0);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNames", cNastranDb_getAttachmentNames, 0);
+    PELOMARIX_DEFINE(m, method, "checkAttachmentExists", cNastranDb_checkAttachmentExists, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcInfos", cNastranDb_getAttachmentLcInfos, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrLoadCases", cNastranDb_getAttachmentNbrLoadCases,
+                     1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcNames", cNastranDb_getAttachmentLcNames, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrSubCases", cNastranDb_getAttachmentNbrSubCases,
+                     -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentScNames", cNastranDb_getAttachmentScNames, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcScNames", cNastranDb_getAttachmentLcScNames, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrResults", cNastranDb_getAttachmentNbrResults, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResIds", cNastranDb_getAttachmentResIds, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResNames", cNastranDb_getAttachmentResNames, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcScResNames", cNastranDb_getAttachmentLcScResNames,
+                     1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResults", cNastranDb_getAttachmentResults, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResultsCombili",
+                     cNastranDb_getAttachmentResultsCombili, -2);
+    PELOMARIX_DEFINE(m, singleton, "enableBulkCards", cNastranDb_enableBulkCards, 1);
+    PELOMARIX_DEFINE(m, singleton, "disableBulkCards", cNastranDb_disableBulkCards, 1);
+    PELOMARIX_DEFINE(m, singleton, "enableNastResElems", cNastranDb_enableNastResElems, 1);
+    PELOMARIX_DEFINE(m, singleton, "disableNastResElems", cNastranDb_disableNastResElems, 1);
+    PELOMARIX_DEFINE(m, singleton, "writeNastranCard", cNastranDb_writeNastranCard, 6);
+    PELOMARIX_DEFINE(m, singleton, "writeNastranCards", cNastranDb_writeNastranCards, 6);
+    PELOMARIX_DEFINE(m, method, "getCoordSysCopy", cNastranDb_getCoordSysCopy, 1);
+    PELOMARIX_DEFINE(m, method, "addCoordSys", cNastranDb_addCoordSys, 1);
+    PELOMARIX_DEFINE(m, method, "makeAllCoordSysWrt0", cNastranDb_makeAllCoordSysWrt0, 0);
+    PELOMARIX_DEFINE(m, method, "getNodesAssociatedToElements",
+                     cNastranDb_getNodesAssociatedToElements, 1);
+    PELOMARIX_DEFINE(m, method, "getNodesAssociatedToRbes", cNastranDb_getNodesAssociatedToRbes, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToNodes",
+                     cNastranDb_getElementsAssociatedToNodes, 1);
+    PELOMARIX_DEFINE(m, method, "getRbesAssociatedToNodes", cNastranDb_getRbesAssociatedToNodes, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToMaterials",
+                     cNastranDb_getElementsAssociatedToMaterials, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToPlies",
+                     cNastranDb_getElementsAssociatedToPlies, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToProperties",
+                     cNastranDb_getElementsAssociatedToProperties, 1);
+    PELOMARIX_DEFINE(m, method, "getNbrRbes", cNastranDb_getNbrRbes, 0);
+    PELOMARIX_DEFINE(m, method, "getElementPropertyId", cNastranDb_getElementPropertyId, 1);
+    PELOMARIX_DEFINE(m, method, "getNodeRcId", cNastranDb_getNodeRcId, 1);
+    PELOMARIX_DEFINE(m, method, "getNodeAcId", cNastranDb_getNodeAcId, 1);
+    PELOMARIX_DEFINE(m, method, "getNodeCoords", cNastranDb_getNodeCoords, -2);
+    PELOMARIX_DEFINE(m, method, "each_coordSysId", cNastranDb_each_coordSysId, -2);
+    PELOMARIX_DEFINE(m, method, "each_elemId", cNastranDb_each_elemId, -2);
+    PELOMARIX_DEFINE(m, method, "each_nodeId", cNastranDb_each_nodeId, -2);
+    PELOMARIX_DEFINE(m, method, "each_rbeId", cNastranDb_each_rbeId, -2);
+    PELOMARIX_DEFINE(m, method, "each_materialId", cNastranDb_each_materialId, -2);
+    PELOMARIX_DEFINE(m, method, "each_propertyId", cNastranDb_each_propertyId, -2);
+    PELOMARIX_DEFINE(m, method, "each_nodeOfElement", cNastranDb_each_nodeOfElement, 1);
+    PELOMARIX_DEFINE(m, method, "each_cornerNodeOfElement", cNastranDb_each_cornerNodeOfElement, 1);
+    PELOMARIX_DEFINE(m, method, "writeBdfLines", cNastranDb_writeBdfLines, -2);
 }

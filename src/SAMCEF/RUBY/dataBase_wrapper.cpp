@@ -60,35 +60,29 @@ VALUE entry(VALUE argv, long i) {
 // ---------------------------------------------------------------------------
 // Lifecycle, decks and DES/FAC files
 
-VALUE cSamcefDb_new(VALUE) {
-    return PELOMARIX_WRAP("cSamcefDb_new", [&](wrapper::call& c) {
-        dravik::common::dataBase* db =
-            c.adopt<dravik::common::dataBase>(new dataBase());
-        return c.wrap(cSamcefDb, samcefDbDataType, db);
-    });
+VALUE cSamcefDb_new(wrapper::call& c, VALUE) {
+    dravik::common::dataBase* db = c.adopt<dravik::common::dataBase>(new dataBase());
+    return c.wrap(cSamcefDb, samcefDbDataType, db);
 }
 
 // Any other object than a data object is refused with Ruby's TypeError.
-VALUE cSamcefDb_init(VALUE self) {
-    if (!RB_TYPE_P(self, T_DATA)) rb_check_type(self, T_DATA);
-    return self;
+VALUE cSamcefDb_init(wrapper::call&, VALUE self) {
+    return wrapper::requireData(self);
 }
 
-VALUE cSamcefDb_readSamcefDat(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_readSamcefDat", [&](wrapper::call& c) {
-        long n = 0;
-        dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
-        std::string fileName;
-        bool groupsAlso = true, verbose = false;
-        if (n < 1 || n > 3)
-            c.ok = false;
-        else
-            wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"),
-                                 arg(groupsAlso, "GroupsAlso"), arg(verbose, "Verbose"));
-        c.check();
-        db->readSamcefDat(fileName, groupsAlso, verbose);
-        return Qnil;
-    });
+VALUE cSamcefDb_readSamcefDat(wrapper::call& c, VALUE self, VALUE argv) {
+    long n = 0;
+    dataBase* db = wrapper::receiverAndCount<dataBase>(c, self, argv, n);
+    std::string fileName;
+    bool groupsAlso = true, verbose = false;
+    if (n < 1 || n > 3)
+        c.ok = false;
+    else
+        wrapper::convertArgs(c, argv, n, 0, arg(fileName, "FileName"),
+                             arg(groupsAlso, "GroupsAlso"), arg(verbose, "Verbose"));
+    c.check();
+    db->readSamcefDat(fileName, groupsAlso, verbose);
+    return Qnil;
 }
 
 // Self and DesFileName, FacFileName[, LcIds[, LcNames]] of readDesFac and
@@ -111,42 +105,37 @@ struct desFacFiles {
     }
 };
 
-VALUE cSamcefDb_readDesFac(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_readDesFac", [&](wrapper::call& c) {
-        desFacFiles f;
-        std::set<std::string> scNames, resNames;
-        std::set<int> codes;
-        if (!f.convert(c, self, argv, 7)) {
-            c.ok = false;
-        } else {
-            if (f.n > 3) {
-                if (f.lcIds.size() != f.lcNames.size()) {
-                    std::cout << "Sizes of lcIds and lcNames must match." << std::endl;
-                    c.ok = false;
-                }
-                // The converter takes nil as the empty text, which names no
-                // load case the reader can store.
-                VALUE a = entry(argv, 3);
-                if (RB_TYPE_P(a, T_ARRAY) && rb_ary_includes(a, Qnil) == Qtrue) {
-                    std::cout << "lcNames must not contain nil." << std::endl;
-                    c.ok = false;
-                }
+VALUE cSamcefDb_readDesFac(wrapper::call& c, VALUE self, VALUE argv) {
+    desFacFiles f;
+    std::set<std::string> scNames, resNames;
+    std::set<int> codes;
+    if (!f.convert(c, self, argv, 7)) {
+        c.ok = false;
+    } else {
+        if (f.n > 3) {
+            if (f.lcIds.size() != f.lcNames.size()) {
+                std::cout << "Sizes of lcIds and lcNames must match." << std::endl;
+                c.ok = false;
             }
-            wrapper::convertArgs(c, argv, f.n, 4, arg(scNames, "ScNames"),
-                                 arg(resNames, "ResNames"), arg(codes, "Codes"));
+            // The converter takes nil as the empty text, which names no
+            // load case the reader can store.
+            VALUE a = entry(argv, 3);
+            if (RB_TYPE_P(a, T_ARRAY) && rb_ary_includes(a, Qnil) == Qtrue) {
+                std::cout << "lcNames must not contain nil." << std::endl;
+                c.ok = false;
+            }
         }
-        c.check();
-        fac::readDesFac(*f.db, f.desName, f.facName, f.lcIds, f.lcNames, scNames, resNames,
-                        codes);
-        return Qnil;
-    });
+        wrapper::convertArgs(c, argv, f.n, 4, arg(scNames, "ScNames"), arg(resNames, "ResNames"),
+                             arg(codes, "Codes"));
+    }
+    c.check();
+    fac::readDesFac(*f.db, f.desName, f.facName, f.lcIds, f.lcNames, scNames, resNames, codes);
+    return Qnil;
 }
 
-VALUE cSamcefDb_DesFacResetFlags(VALUE) {
-    return PELOMARIX_WRAP("cSamcefDb_DesFacResetFlags", [&](wrapper::call&) {
-        fac::resetFlags();
-        return Qnil;
-    });
+VALUE cSamcefDb_DesFacResetFlags(wrapper::call&, VALUE) {
+    fac::resetFlags();
+    return Qnil;
 }
 
 // The flag name of the flag methods.
@@ -157,51 +146,39 @@ std::string flagName(wrapper::call& c, VALUE nameArg) {
     return name;
 }
 
-VALUE cSamcefDb_DesFacSetFlag(VALUE, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_DesFacSetFlag", [&](wrapper::call& c) {
-        fac::setFlag(flagName(c, nameArg));
-        return Qnil;
-    });
+VALUE cSamcefDb_DesFacSetFlag(wrapper::call& c, VALUE, VALUE nameArg) {
+    fac::setFlag(flagName(c, nameArg));
+    return Qnil;
 }
 
-VALUE cSamcefDb_DesFacUnsetFlag(VALUE, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_DesFacUnsetFlag", [&](wrapper::call& c) {
-        fac::unsetFlag(flagName(c, nameArg));
-        return Qnil;
-    });
+VALUE cSamcefDb_DesFacUnsetFlag(wrapper::call& c, VALUE, VALUE nameArg) {
+    fac::unsetFlag(flagName(c, nameArg));
+    return Qnil;
 }
 
-VALUE cSamcefDb_DesFacGetFlag(VALUE, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_DesFacGetFlag", [&](wrapper::call& c) {
-        return conversion(fac::getFlag(flagName(c, nameArg)));
-    });
+VALUE cSamcefDb_DesFacGetFlag(wrapper::call& c, VALUE, VALUE nameArg) {
+    return conversion(fac::getFlag(flagName(c, nameArg)));
 }
 
 // A refused argument raises with the wrapper's name alone.
-VALUE cSamcefDb_enableSamcefResCodes(VALUE, VALUE codes) {
-    return dbWrapper::switchSet<std::set<int>>("cSamcefDb_enableSamcefResCodes", DRAVIK_FILE,
-                                               __LINE__, codes, "ResCodes",
-                                               &fac::samcefRes::enable);
+VALUE cSamcefDb_enableSamcefResCodes(wrapper::call& c, VALUE, VALUE codes) {
+    return dbWrapper::switchSet<std::set<int>>(c, codes, "ResCodes", &fac::samcefRes::enable);
 }
 
-VALUE cSamcefDb_disableSamcefResCodes(VALUE, VALUE codes) {
-    return dbWrapper::switchSet<std::set<int>>("cSamcefDb_disableSamcefResCodes", DRAVIK_FILE,
-                                               __LINE__, codes, "ResCodes",
-                                               &fac::samcefRes::disable);
+VALUE cSamcefDb_disableSamcefResCodes(wrapper::call& c, VALUE, VALUE codes) {
+    return dbWrapper::switchSet<std::set<int>>(c, codes, "ResCodes", &fac::samcefRes::disable);
 }
 
 // ---------------------------------------------------------------------------
 // Attachments
 
-VALUE cSamcefDb_attachDesFac(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_attachDesFac", [&](wrapper::call& c) {
-        desFacFiles f;
-        if (!f.convert(c, self, argv, 4) || (f.n > 3 && f.lcIds.size() != f.lcNames.size()))
-            c.ok = false;
-        c.check();
-        f.db->attachDesFac(f.desName, f.facName, f.lcIds, f.lcNames);
-        return Qnil;
-    });
+VALUE cSamcefDb_attachDesFac(wrapper::call& c, VALUE self, VALUE argv) {
+    desFacFiles f;
+    if (!f.convert(c, self, argv, 4) || (f.n > 3 && f.lcIds.size() != f.lcNames.size()))
+        c.ok = false;
+    c.check();
+    f.db->attachDesFac(f.desName, f.facName, f.lcIds, f.lcNames);
+    return Qnil;
 }
 
 // Self and the attachment name of the fixed-count methods.
@@ -209,74 +186,159 @@ dataBase* facName(wrapper::call& c, VALUE self, VALUE nameArg, std::string& name
     return dbWrapper::attachmentName<dataBase>(c, self, nameArg, "FacName", name);
 }
 
-PELOMARIX_METHOD1(cSamcefDb_detachDesFac, dbWrapper::detachAttachment<dataBase>, "FacName")
-PELOMARIX_GETTER(cSamcefDb_getNbrAttachments, dataBase, getNbrAttachments)
-PELOMARIX_FILLER(cSamcefDb_getAttachmentNames, dataBase, getAttachmentNames,
-                 std::set<std::string>)
-DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, checkAttachmentExists)
-PELOMARIX_ACTION(cSamcefDb_removeAllAttachments, dataBase, removeAllAttachments)
-DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLcInfos, std::vector<dravik::lcInfo>)
+VALUE cSamcefDb_detachDesFac(wrapper::call& c, VALUE self, VALUE a1) {
+    return dbWrapper::detachAttachment<dataBase>(c, self, a1, "FacName");
+}
+VALUE cSamcefDb_getNbrAttachments(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrAttachments);
+}
+VALUE cSamcefDb_getAttachmentNames(wrapper::call& c, VALUE self) {
+    return accessors::fill<dataBase, std::set<std::string>>(c, self, &dataBase::getAttachmentNames);
+}
+VALUE cSamcefDb_checkAttachmentExists(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attValue(c, self, name, facName, [](dataBase& db, const std::string& att) {
+        return db.checkAttachmentExists(att);
+    });
+}
+VALUE cSamcefDb_removeAllAttachments(wrapper::call& c, VALUE self) {
+    return accessors::act<dataBase>(c, self, &dataBase::removeAllAttachments);
+}
+VALUE cSamcefDb_getAttachmentLcInfos(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attList<std::vector<dravik::lcInfo>>(
+        c, self, name, facName,
+        [](dataBase& db, const std::string& att, std::vector<dravik::lcInfo>& out) {
+            db.getAttachmentLcInfos(att, out);
+        });
+}
 
 // ---------------------------------------------------------------------------
 // Attachment queries
 
-DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, getAttachmentNbrLoadCases)
-
-DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLcNames, std::set<std::string>)
-
-DBWRAPPER_ATT_LC_VALUE(cSamcefDb_, "FacName", getAttachmentNbrSubCases)
-
-DBWRAPPER_ATT_LC_SET(cSamcefDb_, "FacName", getAttachmentScNames, std::string)
-
-PELOMARIX_METHOD1(cSamcefDb_getAttachmentLcScNames, dbWrapper::attachmentLcScNames<dataBase>,
-                  "FacName")
-
-DBWRAPPER_ATT_LC_VALUE(cSamcefDb_, "FacName", getAttachmentNbrResults)
-
-DBWRAPPER_ATT_LC_SET(cSamcefDb_, "FacName", getAttachmentResIds, int)
-
-DBWRAPPER_ATT_LC_SET(cSamcefDb_, "FacName", getAttachmentResNames, std::string)
-
-VALUE cSamcefDb_getAttachmentLcScResNames(VALUE self, VALUE nameArg) {
-    return PELOMARIX_WRAP("cSamcefDb_getAttachmentLcScResNames", [&](wrapper::call& c) {
-        std::string name;
-        std::set<std::string> lcNames, scNames, resNames;
-        dataBase* db = facName(c, self, nameArg, name);
-        db->getAttachmentLcScNames(name, lcNames, scNames);
-        db->getAttachmentResNames(name, resNames);
-        return nameLists({&lcNames, &scNames, &resNames});
+VALUE cSamcefDb_getAttachmentNbrLoadCases(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attValue(c, self, name, facName, [](dataBase& db, const std::string& att) {
+        return db.getAttachmentNbrLoadCases(att);
     });
 }
 
+VALUE cSamcefDb_getAttachmentLcNames(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attList<std::set<std::string>>(
+        c, self, name, facName,
+        [](dataBase& db, const std::string& att, std::set<std::string>& out) {
+            db.getAttachmentLcNames(att, out);
+        });
+}
+
+VALUE cSamcefDb_getAttachmentNbrSubCases(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcValue<dataBase>(
+        c, self, argv, "getAttachmentNbrSubCases", "FacName",
+        [](dataBase& db, const auto&... names) { return db.getAttachmentNbrSubCases(names...); });
+}
+
+VALUE cSamcefDb_getAttachmentScNames(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcSet<dataBase, std::string>(
+        c, self, argv, "getAttachmentScNames", "FacName",
+        [](dataBase& db, auto&&... args) { db.getAttachmentScNames(args...); });
+}
+
+VALUE cSamcefDb_getAttachmentLcScNames(wrapper::call& c, VALUE self, VALUE a1) {
+    return dbWrapper::attachmentLcScNames<dataBase>(c, self, a1, "FacName");
+}
+
+VALUE cSamcefDb_getAttachmentNbrResults(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcValue<dataBase>(
+        c, self, argv, "getAttachmentNbrResults", "FacName",
+        [](dataBase& db, const auto&... names) { return db.getAttachmentNbrResults(names...); });
+}
+
+VALUE cSamcefDb_getAttachmentResIds(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcSet<dataBase, int>(
+        c, self, argv, "getAttachmentResIds", "FacName",
+        [](dataBase& db, auto&&... args) { db.getAttachmentResIds(args...); });
+}
+
+VALUE cSamcefDb_getAttachmentResNames(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attLcSet<dataBase, std::string>(
+        c, self, argv, "getAttachmentResNames", "FacName",
+        [](dataBase& db, auto&&... args) { db.getAttachmentResNames(args...); });
+}
+
+VALUE cSamcefDb_getAttachmentLcScResNames(wrapper::call& c, VALUE self, VALUE nameArg) {
+    std::string name;
+    std::set<std::string> lcNames, scNames, resNames;
+    dataBase* db = facName(c, self, nameArg, name);
+    db->getAttachmentLcScNames(name, lcNames, scNames);
+    db->getAttachmentResNames(name, resNames);
+    return nameLists({&lcNames, &scNames, &resNames});
+}
+
 // The layer and sub-layer queries of one attachment: a count, or a set.
-DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, getAttachmentNbrLayers)
-DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLayerIds, std::set<int>)
-DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentLayerNames, std::set<std::string>)
-DBWRAPPER_ATT_VALUE(cSamcefDb_, facName, getAttachmentNbrSubLayers)
-DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentSubLayerIds, std::set<int>)
-DBWRAPPER_ATT_LIST(cSamcefDb_, facName, getAttachmentSubLayerNames, std::set<std::string>)
+VALUE cSamcefDb_getAttachmentNbrLayers(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attValue(c, self, name, facName, [](dataBase& db, const std::string& att) {
+        return db.getAttachmentNbrLayers(att);
+    });
+}
+VALUE cSamcefDb_getAttachmentLayerIds(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attList<std::set<int>>(
+        c, self, name, facName, [](dataBase& db, const std::string& att, std::set<int>& out) {
+            db.getAttachmentLayerIds(att, out);
+        });
+}
+VALUE cSamcefDb_getAttachmentLayerNames(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attList<std::set<std::string>>(
+        c, self, name, facName,
+        [](dataBase& db, const std::string& att, std::set<std::string>& out) {
+            db.getAttachmentLayerNames(att, out);
+        });
+}
+VALUE cSamcefDb_getAttachmentNbrSubLayers(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attValue(c, self, name, facName, [](dataBase& db, const std::string& att) {
+        return db.getAttachmentNbrSubLayers(att);
+    });
+}
+VALUE cSamcefDb_getAttachmentSubLayerIds(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attList<std::set<int>>(
+        c, self, name, facName, [](dataBase& db, const std::string& att, std::set<int>& out) {
+            db.getAttachmentSubLayerIds(att, out);
+        });
+}
+VALUE cSamcefDb_getAttachmentSubLayerNames(wrapper::call& c, VALUE self, VALUE name) {
+    return dbWrapper::attList<std::set<std::string>>(
+        c, self, name, facName,
+        [](dataBase& db, const std::string& att, std::set<std::string>& out) {
+            db.getAttachmentSubLayerNames(att, out);
+        });
+}
 
 // ---------------------------------------------------------------------------
 // Results extracted from attachments
 
-DBWRAPPER_ATT_RESULTS(cSamcefDb_, "FacName", "rklTarget", dataBase::combiliMap, true)
+VALUE cSamcefDb_getAttachmentResults(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attachmentResults<dataBase, std::string, std::string, true>(
+        c, self, argv, "getAttachmentResults", "FacName", "LcName", "rklTarget",
+        dbWrapper::extractAttachment());
+}
+VALUE cSamcefDb_getAttachmentResultsCombili(wrapper::call& c, VALUE self, VALUE argv) {
+    return dbWrapper::attachmentResults<dataBase, std::string, dataBase::combiliMap, true>(
+        c, self, argv, "getAttachmentResultsCombili", "LcName", "Combili", "rklTarget",
+        dbWrapper::extractAttachmentCombili());
+}
 
 // ---------------------------------------------------------------------------
 // Coordinate systems
 
-PELOMARIX_METHOD1(cSamcefDb_getCoordSysCopy,
-                  (dbWrapper::coordSysCopy<dataBase, dravik::samcef::coordSys,
-                                           dravik::common::coordSys>))
-PELOMARIX_METHOD1(cSamcefDb_addCoordSys,
-                  (dbWrapper::addCoordSys<dataBase, dravik::samcef::coordSys>))
-PELOMARIX_ACTION(cSamcefDb_makeAllCoordSysWrt0, dataBase, makeAllCoordSysWrt0, true)
+VALUE cSamcefDb_getCoordSysCopy(wrapper::call& c, VALUE self, VALUE a1) {
+    return dbWrapper::coordSysCopy<dataBase, dravik::samcef::coordSys, dravik::common::coordSys>(
+        c, self, a1);
+}
+VALUE cSamcefDb_addCoordSys(wrapper::call& c, VALUE self, VALUE a1) {
+    return dbWrapper::addCoordSys<dataBase, dravik::samcef::coordSys>(c, self, a1);
+}
+VALUE cSamcefDb_makeAllCoordSysWrt0(wrapper::call& c, VALUE self) {
+    return accessors::act<dataBase>(c, self, &dataBase::makeAllCoordSysWrt0, true);
+}
 
 // ---------------------------------------------------------------------------
 // Association queries
-
-#define SAMCEF_FROM_GROUP(NAME) PELOMARIX_METHOD1(cSamcefDb_##NAME, fromGroup, &dataBase::NAME)
-#define SAMCEF_FROM_IDS(NAME, ARG, MATERIALS)                                                    \
-    PELOMARIX_METHOD1(cSamcefDb_##NAME, fromIds, ARG, MATERIALS, &dataBase::NAME)
 
 // Material ids may also be given by Samcef material name.
 template <class Ids>
@@ -288,57 +350,91 @@ VALUE fromIds(wrapper::call& c, VALUE self, VALUE idsArg, const char* argName, b
     });
 }
 
-SAMCEF_FROM_GROUP(getNodesAssociatedToElements)
-SAMCEF_FROM_GROUP(getNodesAssociatedToRbes)
-SAMCEF_FROM_GROUP(getElementsAssociatedToNodes)
-SAMCEF_FROM_GROUP(getRbesAssociatedToNodes)
-SAMCEF_FROM_IDS(getElementsAssociatedToMaterials, "MIds", true)
-SAMCEF_FROM_IDS(getElementsAssociatedToPlies, "PIds", false)
-SAMCEF_FROM_IDS(getElementsAssociatedToLaminates, "LIds", false)
-SAMCEF_FROM_IDS(getElementsAssociatedToAttr1s, "AIds", false)
-SAMCEF_FROM_IDS(getElementsAssociatedToAttr2s, "AIds", false)
+VALUE cSamcefDb_getNodesAssociatedToElements(wrapper::call& c, VALUE self, VALUE grp) {
+    return fromGroup(c, self, grp, &dataBase::getNodesAssociatedToElements);
+}
+VALUE cSamcefDb_getNodesAssociatedToRbes(wrapper::call& c, VALUE self, VALUE grp) {
+    return fromGroup(c, self, grp, &dataBase::getNodesAssociatedToRbes);
+}
+VALUE cSamcefDb_getElementsAssociatedToNodes(wrapper::call& c, VALUE self, VALUE grp) {
+    return fromGroup(c, self, grp, &dataBase::getElementsAssociatedToNodes);
+}
+VALUE cSamcefDb_getRbesAssociatedToNodes(wrapper::call& c, VALUE self, VALUE grp) {
+    return fromGroup(c, self, grp, &dataBase::getRbesAssociatedToNodes);
+}
+VALUE cSamcefDb_getElementsAssociatedToMaterials(wrapper::call& c, VALUE self, VALUE ids) {
+    return fromIds(c, self, ids, "MIds", true, &dataBase::getElementsAssociatedToMaterials);
+}
+VALUE cSamcefDb_getElementsAssociatedToPlies(wrapper::call& c, VALUE self, VALUE ids) {
+    return fromIds(c, self, ids, "PIds", false, &dataBase::getElementsAssociatedToPlies);
+}
+VALUE cSamcefDb_getElementsAssociatedToLaminates(wrapper::call& c, VALUE self, VALUE ids) {
+    return fromIds(c, self, ids, "LIds", false, &dataBase::getElementsAssociatedToLaminates);
+}
+VALUE cSamcefDb_getElementsAssociatedToAttr1s(wrapper::call& c, VALUE self, VALUE ids) {
+    return fromIds(c, self, ids, "AIds", false, &dataBase::getElementsAssociatedToAttr1s);
+}
+VALUE cSamcefDb_getElementsAssociatedToAttr2s(wrapper::call& c, VALUE self, VALUE ids) {
+    return fromIds(c, self, ids, "AIds", false, &dataBase::getElementsAssociatedToAttr2s);
+}
 
 // ---------------------------------------------------------------------------
 // Model queries
 
 // No argument, or the three names of the result's key.
-VALUE cSamcefDb_generateShellOffsetsResult(VALUE self, VALUE argv) {
-    return PELOMARIX_WRAP("cSamcefDb_generateShellOffsetsResult", [&](wrapper::call& c) {
-        dataBase* db = self_(c, self);
-        const long n = wrapper::argCount(c, argv);
-        std::string lcName, scName, resName = "Shell Offsets";
-        if (n == 3) {
-            wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"),
-                                 arg(resName, "ResName"));
-        } else if (n != 0) {
-            c.ok = false;
-        }
-        if (!c.ok)
-            wrapper::usage({"   db.generateShellOffsetsResult()",
-                            "   OR db.generateShellOffsetsResult(LcName,ScName,ResName)"});
-        c.check();
-        db->generateShellExceResult(lcName, scName, resName);
-        return Qnil;
-    });
+VALUE cSamcefDb_generateShellOffsetsResult(wrapper::call& c, VALUE self, VALUE argv) {
+    dataBase* db = self_(c, self);
+    const long n = wrapper::argCount(c, argv);
+    std::string lcName, scName, resName = "Shell Offsets";
+    if (n == 3) {
+        wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"),
+                             arg(resName, "ResName"));
+    } else if (n != 0) {
+        c.ok = false;
+    }
+    if (!c.ok)
+        wrapper::usage({"   db.generateShellOffsetsResult()",
+                        "   OR db.generateShellOffsetsResult(LcName,ScName,ResName)"});
+    c.check();
+    db->generateShellExceResult(lcName, scName, resName);
+    return Qnil;
 }
 
-PELOMARIX_GETTER(cSamcefDb_getNbrRbes, dataBase, getNbrRbes)
-PELOMARIX_METHOD1(cSamcefDb_getNodeRcId, nodeCsId, &dataBase::getNodeRcId)
-PELOMARIX_METHOD1(cSamcefDb_getNodeAcId, nodeCsId, &dataBase::getNodeAcId)
+VALUE cSamcefDb_getNbrRbes(wrapper::call& c, VALUE self) {
+    return accessors::get<dataBase>(c, self, &dataBase::getNbrRbes);
+}
+VALUE cSamcefDb_getNodeRcId(wrapper::call& c, VALUE self, VALUE a1) {
+    return nodeCsId(c, self, a1, &dataBase::getNodeRcId);
+}
+VALUE cSamcefDb_getNodeAcId(wrapper::call& c, VALUE self, VALUE a1) {
+    return nodeCsId(c, self, a1, &dataBase::getNodeAcId);
+}
 // "AsIs" is the id -100, the coordinates as stored.
-PELOMARIX_METHOD1(cSamcefDb_getNodeCoords, nodeCoords<dataBase>, DRAVIK_FILE, __LINE__)
+VALUE cSamcefDb_getNodeCoords(wrapper::call& c, VALUE self, VALUE a1) {
+    return nodeCoords<dataBase>(c, self, a1);
+}
 
 // ---------------------------------------------------------------------------
 // Iterators
 
-#define SAMCEF_EACH_ID(NAME, TABLE) PELOMARIX_METHOD1(cSamcefDb_##NAME, eachIdOf<dataBase>, TABLE)
-
-SAMCEF_EACH_ID(each_coordSysId, &dataBase::getCoordinateSystems)
-SAMCEF_EACH_ID(each_elemId, &dataBase::getElements)
-SAMCEF_EACH_ID(each_nodeId, &dataBase::getNodes)
-SAMCEF_EACH_ID(each_materialId, &dataBase::getMaterials)
-SAMCEF_EACH_ID(each_samcefPlyId, &dataBase::getSamPlies)
-SAMCEF_EACH_ID(each_samcefLaminateId, &dataBase::getSamLaminates)
+VALUE cSamcefDb_each_coordSysId(wrapper::call& c, VALUE self, VALUE argv) {
+    return eachIdOf<dataBase>(c, self, argv, &dataBase::getCoordinateSystems);
+}
+VALUE cSamcefDb_each_elemId(wrapper::call& c, VALUE self, VALUE argv) {
+    return eachIdOf<dataBase>(c, self, argv, &dataBase::getElements);
+}
+VALUE cSamcefDb_each_nodeId(wrapper::call& c, VALUE self, VALUE argv) {
+    return eachIdOf<dataBase>(c, self, argv, &dataBase::getNodes);
+}
+VALUE cSamcefDb_each_materialId(wrapper::call& c, VALUE self, VALUE argv) {
+    return eachIdOf<dataBase>(c, self, argv, &dataBase::getMaterials);
+}
+VALUE cSamcefDb_each_samcefPlyId(wrapper::call& c, VALUE self, VALUE argv) {
+    return eachIdOf<dataBase>(c, self, argv, &dataBase::getSamPlies);
+}
+VALUE cSamcefDb_each_samcefLaminateId(wrapper::call& c, VALUE self, VALUE argv) {
+    return eachIdOf<dataBase>(c, self, argv, &dataBase::getSamLaminates);
+}
 
 // The pairs are copied before the first yield: a block reading another deck
 // refills the material tables.
@@ -359,54 +455,96 @@ VALUE eachPair(wrapper::call& c, VALUE self, Table& (dataBase::*table)()) {
     return Qnil;
 }
 
-PELOMARIX_METHOD0(cSamcefDb_each_samcefMatIdName, eachPair, &dataBase::getSamcefMatNames)
-PELOMARIX_METHOD0(cSamcefDb_each_samcefMatNameId, eachPair, &dataBase::getSamcefMatIds)
-PELOMARIX_METHOD1(cSamcefDb_each_nodeOfElement, eachNodeOfElement<dataBase>, false, DRAVIK_FILE,
-                  __LINE__)
-PELOMARIX_METHOD1(cSamcefDb_each_cornerNodeOfElement, eachNodeOfElement<dataBase>, true,
-                  DRAVIK_FILE, __LINE__)
+VALUE cSamcefDb_each_samcefMatIdName(wrapper::call& c, VALUE self) {
+    return eachPair(c, self, &dataBase::getSamcefMatNames);
+}
+VALUE cSamcefDb_each_samcefMatNameId(wrapper::call& c, VALUE self) {
+    return eachPair(c, self, &dataBase::getSamcefMatIds);
+}
+VALUE cSamcefDb_each_nodeOfElement(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachNodeOfElement<dataBase>(c, self, a1, false);
+}
+VALUE cSamcefDb_each_cornerNodeOfElement(wrapper::call& c, VALUE self, VALUE a1) {
+    return eachNodeOfElement<dataBase>(c, self, a1, true);
+}
 
 } // namespace
 
 // The methods of the class table, in its order.
 void defineSamcefDbMethods() {
-    VALUE k = cSamcefDb;
-    rb_define_singleton_method(k, "new", cSamcefDb_new, 0);
-    rb_define_method(k, "initialize", cSamcefDb_init, 0);
-    rb_define_method(k, "readSamcefDat", cSamcefDb_readSamcefDat, -2);
-    rb_define_method(k, "readDesFac", cSamcefDb_readDesFac, -2);
-    rb_define_method(k, "attachDesFac", cSamcefDb_attachDesFac, -2);
-    rb_define_method(k, "detachDesFac", cSamcefDb_detachDesFac, 1);
-    DBWRAPPER_DEFINE_ATT_NAMES(k, cSamcefDb_);
-    rb_define_method(k, "removeAllAttachments", cSamcefDb_removeAllAttachments, 0);
-    DBWRAPPER_DEFINE_ATT_QUERIES(k, cSamcefDb_);
-    rb_define_method(k, "getAttachmentNbrLayers", cSamcefDb_getAttachmentNbrLayers, 1);
-    rb_define_method(k, "getAttachmentLayerIds", cSamcefDb_getAttachmentLayerIds, 1);
-    rb_define_method(k, "getAttachmentLayerNames", cSamcefDb_getAttachmentLayerNames, 1);
-    rb_define_method(k, "getAttachmentNbrSubLayers", cSamcefDb_getAttachmentNbrSubLayers, 1);
-    rb_define_method(k, "getAttachmentSubLayerIds", cSamcefDb_getAttachmentSubLayerIds, 1);
-    rb_define_method(k, "getAttachmentSubLayerNames", cSamcefDb_getAttachmentSubLayerNames, 1);
-    DBWRAPPER_DEFINE_ATT_RESULTS(k, cSamcefDb_);
-    rb_define_singleton_method(k, "desFacResetFlags", cSamcefDb_DesFacResetFlags, 0);
-    rb_define_singleton_method(k, "desFacSetFlag", cSamcefDb_DesFacSetFlag, 1);
-    rb_define_singleton_method(k, "desFacUnsetFlag", cSamcefDb_DesFacUnsetFlag, 1);
-    rb_define_singleton_method(k, "desFacGetFlag", cSamcefDb_DesFacGetFlag, 1);
-    rb_define_singleton_method(k, "enableSamcefResCodes", cSamcefDb_enableSamcefResCodes, 1);
-    rb_define_singleton_method(k, "disableSamcefResCodes", cSamcefDb_disableSamcefResCodes, 1);
-    DBWRAPPER_DEFINE_COORDSYS_AND_ASSOCIATIONS(k, cSamcefDb_);
-    rb_define_method(k, "getElementsAssociatedToLaminates",
+    const wrapper::methods m(cSamcefDb);
+    PELOMARIX_DEFINE(m, singleton, "new", cSamcefDb_new, 0);
+    PELOMARIX_DEFINE(m, method, "initialize", cSamcefDb_init, 0);
+    PELOMARIX_DEFINE(m, method, "readSamcefDat", cSamcefDb_readSamcefDat, -2);
+    PELOMARIX_DEFINE(m, method, "readDesFac", cSamcefDb_readDesFac, -2);
+    PELOMARIX_DEFINE(m, method, "attachDesFac", cSamcefDb_attachDesFac, -2);
+    PELOMARIX_DEFINE(m, method, "detachDesFac", cSamcefDb_detachDesFac, 1);
+    PELOMARIX_DEFINE(m, method, "getNbrAttachments", cSamcefDb_getNbrAttachments, 0);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNames", cSamcefDb_getAttachmentNames, 0);
+    PELOMARIX_DEFINE(m, method, "checkAttachmentExists", cSamcefDb_checkAttachmentExists, 1);
+    PELOMARIX_DEFINE(m, method, "removeAllAttachments", cSamcefDb_removeAllAttachments, 0);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcInfos", cSamcefDb_getAttachmentLcInfos, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrLoadCases", cSamcefDb_getAttachmentNbrLoadCases,
+                     1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcNames", cSamcefDb_getAttachmentLcNames, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrSubCases", cSamcefDb_getAttachmentNbrSubCases, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentScNames", cSamcefDb_getAttachmentScNames, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcScNames", cSamcefDb_getAttachmentLcScNames, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrResults", cSamcefDb_getAttachmentNbrResults, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResIds", cSamcefDb_getAttachmentResIds, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResNames", cSamcefDb_getAttachmentResNames, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLcScResNames", cSamcefDb_getAttachmentLcScResNames,
+                     1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrLayers", cSamcefDb_getAttachmentNbrLayers, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLayerIds", cSamcefDb_getAttachmentLayerIds, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentLayerNames", cSamcefDb_getAttachmentLayerNames, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentNbrSubLayers", cSamcefDb_getAttachmentNbrSubLayers,
+                     1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentSubLayerIds", cSamcefDb_getAttachmentSubLayerIds, 1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentSubLayerNames", cSamcefDb_getAttachmentSubLayerNames,
+                     1);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResults", cSamcefDb_getAttachmentResults, -2);
+    PELOMARIX_DEFINE(m, method, "getAttachmentResultsCombili",
+                     cSamcefDb_getAttachmentResultsCombili, -2);
+    PELOMARIX_DEFINE(m, singleton, "desFacResetFlags", cSamcefDb_DesFacResetFlags, 0);
+    PELOMARIX_DEFINE(m, singleton, "desFacSetFlag", cSamcefDb_DesFacSetFlag, 1);
+    PELOMARIX_DEFINE(m, singleton, "desFacUnsetFlag", cSamcefDb_DesFacUnsetFlag, 1);
+    PELOMARIX_DEFINE(m, singleton, "desFacGetFlag", cSamcefDb_DesFacGetFlag, 1);
+    PELOMARIX_DEFINE(m, singleton, "enableSamcefResCodes", cSamcefDb_enableSamcefResCodes, 1);
+    PELOMARIX_DEFINE(m, singleton, "disableSamcefResCodes", cSamcefDb_disableSamcefResCodes, 1);
+    PELOMARIX_DEFINE(m, method, "getCoordSysCopy", cSamcefDb_getCoordSysCopy, 1);
+    PELOMARIX_DEFINE(m, method, "addCoordSys", cSamcefDb_addCoordSys, 1);
+    PELOMARIX_DEFINE(m, method, "makeAllCoordSysWrt0", cSamcefDb_makeAllCoordSysWrt0, 0);
+    PELOMARIX_DEFINE(m, method, "getNodesAssociatedToElements",
+                     cSamcefDb_getNodesAssociatedToElements, 1);
+    PELOMARIX_DEFINE(m, method, "getNodesAssociatedToRbes", cSamcefDb_getNodesAssociatedToRbes, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToNodes",
+                     cSamcefDb_getElementsAssociatedToNodes, 1);
+    PELOMARIX_DEFINE(m, method, "getRbesAssociatedToNodes", cSamcefDb_getRbesAssociatedToNodes, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToMaterials",
+                     cSamcefDb_getElementsAssociatedToMaterials, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToPlies",
+                     cSamcefDb_getElementsAssociatedToPlies, 1);
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToLaminates",
                      cSamcefDb_getElementsAssociatedToLaminates, 1);
-    rb_define_method(k, "getElementsAssociatedToAttr1s",
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToAttr1s",
                      cSamcefDb_getElementsAssociatedToAttr1s, 1);
-    rb_define_method(k, "getElementsAssociatedToAttr2s",
+    PELOMARIX_DEFINE(m, method, "getElementsAssociatedToAttr2s",
                      cSamcefDb_getElementsAssociatedToAttr2s, 1);
-    rb_define_method(k, "generateShellOffsetsResult", cSamcefDb_generateShellOffsetsResult, -2);
-    rb_define_method(k, "getNbrRbes", cSamcefDb_getNbrRbes, 0);
-    DBWRAPPER_DEFINE_NODE_QUERIES(k, cSamcefDb_);
-    rb_define_method(k, "each_materialId", cSamcefDb_each_materialId, -2);
-    rb_define_method(k, "each_samcefPlyId", cSamcefDb_each_samcefPlyId, -2);
-    rb_define_method(k, "each_samcefLaminateId", cSamcefDb_each_samcefLaminateId, -2);
-    rb_define_method(k, "each_samcefMatIdName", cSamcefDb_each_samcefMatIdName, 0);
-    rb_define_method(k, "each_samcefMatNameId", cSamcefDb_each_samcefMatNameId, 0);
-    DBWRAPPER_DEFINE_ELEMENT_NODES(k, cSamcefDb_);
+    PELOMARIX_DEFINE(m, method, "generateShellOffsetsResult", cSamcefDb_generateShellOffsetsResult,
+                     -2);
+    PELOMARIX_DEFINE(m, method, "getNbrRbes", cSamcefDb_getNbrRbes, 0);
+    PELOMARIX_DEFINE(m, method, "getNodeRcId", cSamcefDb_getNodeRcId, 1);
+    PELOMARIX_DEFINE(m, method, "getNodeAcId", cSamcefDb_getNodeAcId, 1);
+    PELOMARIX_DEFINE(m, method, "getNodeCoords", cSamcefDb_getNodeCoords, -2);
+    PELOMARIX_DEFINE(m, method, "each_coordSysId", cSamcefDb_each_coordSysId, -2);
+    PELOMARIX_DEFINE(m, method, "each_elemId", cSamcefDb_each_elemId, -2);
+    PELOMARIX_DEFINE(m, method, "each_nodeId", cSamcefDb_each_nodeId, -2);
+    PELOMARIX_DEFINE(m, method, "each_materialId", cSamcefDb_each_materialId, -2);
+    PELOMARIX_DEFINE(m, method, "each_samcefPlyId", cSamcefDb_each_samcefPlyId, -2);
+    PELOMARIX_DEFINE(m, method, "each_samcefLaminateId", cSamcefDb_each_samcefLaminateId, -2);
+    PELOMARIX_DEFINE(m, method, "each_samcefMatIdName", cSamcefDb_each_samcefMatIdName, 0);
+    PELOMARIX_DEFINE(m, method, "each_samcefMatNameId", cSamcefDb_each_samcefMatNameId, 0);
+    PELOMARIX_DEFINE(m, method, "each_nodeOfElement", cSamcefDb_each_nodeOfElement, 1);
+    PELOMARIX_DEFINE(m, method, "each_cornerNodeOfElement", cSamcefDb_each_cornerNodeOfElement, 1);
 }

@@ -145,8 +145,7 @@ bool coordSys::sphericalType() const { return type == 3 || type == SAMCORS; }
 
 coordSys* coordSys::forceSamcefCsType(std::unique_ptr<common::coordSys>& p) {
     try {
-        static coordSys* locCS = nullptr;
-        locCS = dynamic_cast<coordSys*>(p.get());
+        coordSys* locCS = dynamic_cast<coordSys*>(p.get());
         if (locCS == nullptr) {
             auto fresh = std::make_unique<coordSys>();
             locCS = fresh.get();

@@ -21,13 +21,14 @@ std::string coordSys::csType::getNameFromId(int id) {
 
 int coordSys::csType::getIdFromName(const std::string& name) {
     try {
-        static bool firstHere = true;
-        if (firstHere) {
+        // Filled by the first lookup of the process, once.
+        static const bool filled = [] {
             mapNamesIds["SAMCORC"] = SAMCORC;
             mapNamesIds["SAMCORR"] = SAMCORR;
             mapNamesIds["SAMCORS"] = SAMCORS;
-            firstHere = false;
-        }
+            return true;
+        }();
+        (void)filled;
         const auto mSIit = mapNamesIds.find(name);
         return mSIit == mapNamesIds.end() ? -1 : mSIit->second;
     }

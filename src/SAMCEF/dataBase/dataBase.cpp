@@ -1,8 +1,13 @@
 #include "SAMCEF/dataBase/dataBase.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "COMMON/util/err.hpp"
+#include "SAMCEF/scanDat/prefault.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -67,10 +72,10 @@ void dataBase::setSamcefMatNameAndIds(const std::multimap<std::string, int>& mat
     DRAVIK_TRACE("dataBase::setSamcefMatNameAndIds")
 }
 
-int dataBase::getSamcefMatIdFromName(const std::string& name) const {
+int dataBase::getSamcefMatIdFromName(const std::string& matName) const {
     // The first pair of that name (find may give any of them).
-    const auto it = samcefMatIds.lower_bound(name);
-    return it == samcefMatIds.end() || it->first != name ? -1 : it->second;
+    const auto it = samcefMatIds.lower_bound(matName);
+    return it == samcefMatIds.end() || it->first != matName ? -1 : it->second;
 }
 
 const std::string& dataBase::getSamcefMatNameFromId(int id) const {
@@ -82,5 +87,138 @@ const std::string& dataBase::getSamcefMatNameFromId(int id) const {
     DRAVIK_TRACE("dataBase::getSamcefMatNameFromId")
 }
 
+namespace {
+// Sorts the entries by key, keeping the order of the entries of one key:
+// two passes of a radix sort on the 16-bit halves of the key, linear in the
+// millions of entries of a big model where a comparison sort is not.
+void sortByKey(dataBase::crossTable& table) {
+    const std::size_t n = table.size();
+    if (n < 2) return;
+    const auto ordered = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first <= b.first; };
+    bool sorted = true;
+    for (std::size_t i = 1; i < n && sorted; ++i) sorted = ordered(table[i - 1], table[i]);
+    if (sorted) return;
+    dataBase::crossTable other;
+    other.reserve(n);
+    prefaultForWrite(other.data(), n * sizeof(other[0]));
+    other.resize(n);
+    for (int shift = 0; shift < 32; shift += 16) {
+        // Keys biased so that negative ids come first.
+        const auto digit = [shift](int key) {
+            return static_cast<std::size_t>(((static_cast<std::uint32_t>(key) ^ 0x80000000u) >> shift) & 0xFFFFu);
+        };
+        std::vector<std::size_t> start(0x10001, 0);
+        for (const auto& e : table) ++start[digit(e.first) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+        for (const auto& e : table) other[start[digit(e.first)]++] = e;
+        table.swap(other);
+    }
+}
+} // namespace
+
+void dataBase::makeAllCrossTables() {
+    try {
+        nodesToElements.clear();
+        nodesToRbes.clear();
+        pliesToElements.clear();
+        materialsToElements.clear();
+        attr1sToElements.clear();
+        attr2sToElements.clear();
+        laminatesToElements.clear();
+
+        std::vector<int> rbeNodes;
+        for (const auto& entry : rbes) {
+            const int n = entry.second.fillNodes(rbeNodes, mpcs);
+            for (int i = 0; i < n; ++i) nodesToRbes.emplace_back(rbeNodes[i], entry.first);
+        }
+
+        // Room for every connectivity word at once: the table of a big model
+        // is not copied as it grows.
+        std::size_t nbrConnections = 0;
+        for (const auto& entry : elements) {
+            const element& e = entry.second;
+            const int prop = e.isSamcefStructElement()   ? element::samcefData::getStructPropNbrWords()
+                             : e.isSamcefMecanoElement() ? element::samcefData::getMecanoPropNbrWords()
+                                                         : -1;
+            const unsigned first = prop < 0 ? e.getNbrWords() : static_cast<unsigned>(prop) + 1;
+            if (e.getNbrWords() > first) nbrConnections += e.getNbrWords() - first;
+        }
+        nodesToElements.reserve(nbrConnections);
+        prefaultForWrite(nodesToElements.data(), nbrConnections * sizeof(nodesToElements[0]));
+        // An element gives at most one entry to each of these: the tables
+        // are not copied as they grow, nor when they are trimmed if every
+        // element gives one.
+        for (crossTable* t : {&attr1sToElements, &attr2sToElements, &laminatesToElements}) t->reserve(elements.size());
+
+        crossTable materialPairs;
+        for (const auto& entry : elements) {
+            const int elemId = entry.first;
+            const element& e = entry.second;
+            const int nbrNodes = e.getNbrNodes();
+            if (nbrNodes > 0) {
+                const int* nodeIds = e.getNodes();
+                for (int i = 0; i < nbrNodes; ++i) nodesToElements.emplace_back(nodeIds[i], elemId);
+            }
+            // The attributes, materials and laminate of an element are read
+            // by its family: a Mecano element keeps frames and angles in the
+            // words where a structural element keeps its materials and
+            // laminate, and flags its attributes with other bits.
+            const std::int32_t* w = e.getWords();
+            const unsigned nbrWords = e.getNbrWords();
+            const std::int32_t flags = nbrWords > 0 ? w[0] : 0;
+            auto given = [&](std::int32_t bit, unsigned k) { return nbrWords > k && (flags & bit) != 0; };
+            const bool structural = e.isSamcefStructElement();
+            const bool mecano = e.isSamcefMecanoElement();
+            if ((structural && given(0x4000, 15)) || (mecano && given(0x10000, 15)))
+                attr1sToElements.emplace_back(w[15], elemId);
+            if ((structural && given(0x8000, 16)) || (mecano && given(0x20000, 16)))
+                attr2sToElements.emplace_back(w[16], elemId);
+            if (!structural) continue;
+            for (unsigned k = 1; k <= 4; ++k)
+                if (given(1 << (k - 1), k)) materialPairs.emplace_back(w[k], elemId);
+            if (!given(0x10, 5)) continue;
+            const int lamId = w[5];
+            laminatesToElements.emplace_back(lamId, elemId);
+            const auto lam = samLaminates.find(lamId);
+            if (lam == samLaminates.end()) {
+                std::cout << "WARNING: element " << elemId << " refers to laminate " << lamId
+                          << ", which the model does not hold." << std::endl;
+                continue;
+            }
+            for (int p = 1; p <= lam->second.getNbrPlies(); ++p) {
+                const int plyId = lam->second.getPlyId(p);
+                pliesToElements.emplace_back(plyId, elemId);
+                const auto ply = samPlies.find(plyId);
+                if (ply == samPlies.end()) {
+                    std::cout << "WARNING: element " << elemId << " refers through laminate " << lamId
+                              << " to ply " << plyId << ", which the model does not hold." << std::endl;
+                    continue;
+                }
+                materialPairs.emplace_back(ply->second.getMat(), elemId);
+            }
+        }
+        // An element is associated once with each of its materials.
+        std::sort(materialPairs.begin(), materialPairs.end());
+        materialPairs.erase(std::unique(materialPairs.begin(), materialPairs.end()), materialPairs.end());
+        materialsToElements.swap(materialPairs);
+        for (crossTable* t : {&nodesToElements, &nodesToRbes, &pliesToElements, &attr1sToElements,
+                              &attr2sToElements, &laminatesToElements}) {
+            sortByKey(*t);
+            t->shrink_to_fit();
+        }
+
+        makeAllCoordSysWrt0(false);
+    }
+    DRAVIK_TRACE("dataBase::makeAllCrossTables")
+}
+
+void dataBase::makeAllCoordSysWrt0(bool rebuild) {
+    try {
+        for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);
+        const coordSys::resolutionPass pass;
+        for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, rebuild);
+    }
+    DRAVIK_TRACE("dataBase::makeAllCoordSysWrt0")
+}
 } // namespace samcef
 } // namespace dravik

@@ -74,10 +74,15 @@ public:
     // --- deck reading and summary -------------------------------------------
     // Reads the deck and the files that it includes into the database, then
     // rebuilds the cross tables. groupsAlso is not consulted: the groups of
-    // the deck's selections are always built.
+    // the deck's selections are always built. The deck is read apart and
+    // taken in whole: a deck refused (an element on a node that neither the
+    // deck nor the database holds, frames that cannot be resolved, any
+    // reader's error) leaves the database as it was.
     void readSamcefDat(std::string fileName, bool groupsAlso, bool verbose);
-    // Appends the groups of the deck's selections to grps.
-    static void readSamcefGroups(std::string fileName, std::list<group>& grps);
+    // Appends the groups of the deck's selections to grps. With a model,
+    // each group holds only the ids of the model's entities: a range then
+    // walks the model's ids instead of being expanded.
+    static void readSamcefGroups(std::string fileName, std::list<group>& grps, const dataBase* model = nullptr);
     void writeSummary(std::ostream& os) const override;
 
     // --- material names -------------------------------------------------------
@@ -134,8 +139,10 @@ public:
     // the database does not hold yet.
     void scanGroups(instructionMap& sel);
     // Appends the groups of the ".SEL" selections to grps, in ascending
-    // group number.
+    // group number; with a model, limited to its entities (readSamcefGroups).
+    // The ranges that are expanded may give 20,000,000 ids in all.
     static void scanGroups(instructionMap& sel, std::list<group>& grps);
+    static void scanGroups(instructionMap& sel, std::list<group>& grps, const dataBase* model);
     void getGroupAllElements(group& grp) const override;
     void getGroupAllNodes(group& grp) const override;
     void getGroupAllRbes(group& grp) const override;
@@ -264,6 +271,17 @@ public:
     void getAttachmentSubLayerNames(const std::string& facName, std::set<std::string>& names) const;
 
 private:
+    // The elements of a deck read apart that name a node which neither it
+    // nor this database holds are refused, naming the element.
+    void checkElementNodes(const dataBase& deck) const;
+    // Refuses the frames of a deck read apart that cannot be resolved
+    // together with those of this database.
+    void checkFrames(const dataBase& deck) const;
+    // Takes over the model of a deck read apart: its entities replace those
+    // of the same ids, its groups join under the names not held yet, its
+    // material names and abbreviations replace those held.
+    void adoptModel(dataBase& deck);
+
     coordSysMap coordinateSystems;
     elementMap elements;
     materialMap materials;

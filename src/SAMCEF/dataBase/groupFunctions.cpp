@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -8,84 +10,160 @@ namespace dravik {
 namespace samcef {
 
 namespace {
-bool isKeyword(const scanDat::value& t, const char* keyword) { return t.isIdent() && t.getText() == keyword; }
+
+using value = scanDat::value;
+
+const char* const funcScanGroups = "dataBase::scanGroups";
+
+bool isKeyword(const value& t, const char* keyword) { return t.isIdent() && t.getText() == keyword; }
+
+// One selection of the deck: what its first instruction says, and where its
+// later instructions stand in its token list.
+struct selection {
+    int number = -1;
+    std::string name;
+    bool nodes = false;
+    bool elements = false;
+    const value* tokens = nullptr;
+    std::size_t size = 0;
+    // The delimiter that ends the first instruction (size when none does).
+    std::size_t firstEnd = 0;
+
+    explicit selection(const std::vector<value>& list) : tokens(list.data()), size(list.size()) {
+        while (firstEnd < size && !tokens[firstEnd].isDelim()) ++firstEnd;
+        bool numberSeen = false, nameSeen = false;
+        for (std::size_t i = 0; i < firstEnd; ++i) {
+            const value& t = tokens[i];
+            const bool next = i + 1 < firstEnd;
+            if (!numberSeen && isKeyword(t, "GROUPE")) {
+                numberSeen = true;
+                if (next && tokens[i + 1].isInteger()) number = static_cast<int>(tokens[i + 1]);
+            } else if (!nameSeen && isKeyword(t, "NOM")) {
+                nameSeen = true;
+                if (next && tokens[i + 1].isString()) name = tokens[i + 1].getText();
+            } else if (isKeyword(t, "NOEUDS")) {
+                nodes = true;
+            } else if (isKeyword(t, "MAILLES")) {
+                elements = true;
+            }
+        }
+        if (name.empty()) name = "Group Numbered" + util::int2str(number);
+    }
+
+    bool makesGroup() const { return nodes || elements; }
+
+    // Calls f(instruction, count) for every later instruction.
+    template <class F>
+    void forEachLater(F f) const {
+        std::size_t first = firstEnd;
+        while (first < size) {
+            ++first; // past the delimiter
+            std::size_t last = first;
+            while (last < size && !tokens[last].isDelim()) ++last;
+            f(tokens + first, last - first);
+            first = last;
+        }
+    }
+};
+
+// "I first J last K step": the ids from first up to last by steps.
+struct range {
+    std::int64_t first;
+    std::int64_t last;
+    std::int64_t step;
+
+    static bool is(const value* instr, std::size_t count) {
+        return count == 6 && isKeyword(instr[0], "I") && isKeyword(instr[2], "J") && isKeyword(instr[4], "K");
+    }
+    range(const value* instr, const selection& sel)
+        : first(static_cast<int>(instr[1])), last(static_cast<int>(instr[3])), step(static_cast<int>(instr[5])) {
+        // A step that does not advance would never reach the end of the range.
+        if (first <= last && step <= 0)
+            DRAVIK_RAISE(funcScanGroups, "invalid step in range definition of group \"" + sel.name + "\"");
+    }
+    std::int64_t size() const { return first > last ? 0 : (last - first) / step + 1; }
+};
+
+bool isList(const value* instr, std::size_t count) { return count >= 2 && isKeyword(instr[0], "AJOUT"); }
+
+// Ranges that are expanded id by id add up over the whole read: a deck whose
+// spans no model means is refused before anything is expanded, instead of
+// running the process out of memory, however its ids are spread over groups.
+void checkExpandedRanges(const std::vector<selection>& sels) {
+    std::int64_t total = 0;
+    for (const selection& sel : sels) {
+        sel.forEachLater([&](const value* instr, std::size_t count) {
+            if (!range::is(instr, count)) return;
+            total += range(instr, sel).size();
+            if (total > group::maxUncheckedIds)
+                DRAVIK_RAISE(funcScanGroups, "ranges of group \"" + sel.name + "\" expand the selections to more than " +
+                                                 std::to_string(group::maxUncheckedIds) + " ids");
+        });
+    }
+}
+
+// The ids of one selection, in ascending order, each once. With the ids of
+// a model (keys), only those are kept, and a range walks them instead of
+// being expanded.
+template <class Keys>
+void selectedIds(const selection& sel, const Keys* keys, std::vector<int>& ids) {
+    ids.clear();
+    sel.forEachLater([&](const value* instr, std::size_t count) {
+        if (range::is(instr, count)) {
+            const range r(instr, sel);
+            if (r.first > r.last) return;
+            if (keys == nullptr) {
+                ids.reserve(ids.size() + static_cast<std::size_t>(r.size()));
+                for (std::int64_t v = r.first; v <= r.last; v += r.step) ids.push_back(static_cast<int>(v));
+                return;
+            }
+            for (auto it = keys->lower_bound(static_cast<int>(r.first)); it != keys->end() && it->first <= r.last;
+                 ++it)
+                if ((it->first - r.first) % r.step == 0) ids.push_back(it->first);
+        } else if (isList(instr, count)) {
+            for (std::size_t k = 1; k < count; ++k) {
+                const int id = static_cast<int>(instr[k]);
+                if (keys == nullptr || keys->count(id) != 0) ids.push_back(id);
+            }
+        }
+    });
+    // Several instructions, or a list out of order: one sort of the whole,
+    // not a merge per instruction.
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
 } // namespace
 
-void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps) {
+void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps) { scanGroups(sel, grps, nullptr); }
+
+void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps, const dataBase* model) {
     try {
+        std::vector<selection> sels;
+        for (const auto& entry : sel) {
+            selection s(entry.second);
+            if (s.makesGroup()) sels.push_back(std::move(s));
+        }
+        // A range of a selection read against a model is not expanded.
+        if (model == nullptr) checkExpandedRanges(sels);
         // Built apart and appended whole: a selection refused halfway leaves
         // the list as it was.
         std::list<group> built;
-        for (const auto& entry : sel) {
-            const std::vector<scanDat::value>& tokens = entry.second;
-            const std::size_t n = tokens.size();
-            std::size_t end = 0;
-            while (end < n && !tokens[end].isDelim()) ++end;
-            int number = -1;
-            std::string name;
-            bool numberSeen = false, nameSeen = false, nodes = false, elements = false;
-            for (std::size_t i = 0; i < end; ++i) {
-                const scanDat::value& t = tokens[i];
-                if (!numberSeen && isKeyword(t, "GROUPE")) {
-                    numberSeen = true;
-                    if (i + 1 < end && tokens[i + 1].isInteger()) number = static_cast<int>(tokens[i + 1]);
-                } else if (!nameSeen && isKeyword(t, "NOM")) {
-                    nameSeen = true;
-                    if (i + 1 < end && tokens[i + 1].isString()) name = tokens[i + 1].getText();
-                } else if (isKeyword(t, "NOEUDS")) {
-                    nodes = true;
-                } else if (isKeyword(t, "MAILLES")) {
-                    elements = true;
-                }
-            }
-            if (!nodes && !elements) continue;
-            group grp(name.empty() ? "Group Numbered" + util::int2str(number) : name);
-            auto add = [&](int id) {
-                if (elements)
+        std::vector<int> ids;
+        for (const selection& s : sels) {
+            if (s.elements)
+                selectedIds(s, model == nullptr ? nullptr : &model->elements, ids);
+            else
+                selectedIds(s, model == nullptr ? nullptr : &model->nodes, ids);
+            built.emplace_back(s.name);
+            group& grp = built.back();
+            // Ascending ids are appended to the group's set without a search.
+            for (int id : ids) {
+                if (s.elements)
                     grp.addElementEntity(id);
                 else
                     grp.addNodeEntity(id);
-            };
-            // The ids are all stored: the ranges are first counted over the
-            // whole group, so that a span that no deck means is refused
-            // before anything is expanded, then the ids are added.
-            std::int64_t rangeIds = 0;
-            for (int pass = 0; pass < 2; ++pass) {
-                const bool expand = pass == 1;
-                std::size_t first = end;
-                while (first < n) {
-                    ++first; // past the delimiter
-                    std::size_t last = first;
-                    while (last < n && !tokens[last].isDelim()) ++last;
-                    const std::size_t count = last - first;
-                    const scanDat::value* instr = tokens.data() + first;
-                    first = last;
-                    if (count == 6 && isKeyword(instr[0], "I") && isKeyword(instr[2], "J") &&
-                        isKeyword(instr[4], "K")) {
-                        const std::int64_t lo = static_cast<int>(instr[1]);
-                        const std::int64_t hi = static_cast<int>(instr[3]);
-                        const std::int64_t step = static_cast<int>(instr[5]);
-                        if (lo > hi) continue;
-                        if (expand) {
-                            for (std::int64_t v = lo; v <= hi; v += step) add(static_cast<int>(v));
-                            continue;
-                        }
-                        // A step that does not advance would never reach the
-                        // end of the range.
-                        if (step <= 0)
-                            DRAVIK_RAISE("dataBase::scanGroups",
-                                         "invalid step in range definition of group \"" + grp.getName() + "\"");
-                        rangeIds += (hi - lo) / step + 1;
-                        if (rangeIds > group::maxUncheckedIds)
-                            DRAVIK_RAISE("dataBase::scanGroups",
-                                         "ranges of group \"" + grp.getName() + "\" expand to more than " +
-                                             std::to_string(group::maxUncheckedIds) + " ids");
-                    } else if (expand && count >= 2 && isKeyword(instr[0], "AJOUT")) {
-                        for (std::size_t k = 1; k < count; ++k) add(static_cast<int>(instr[k]));
-                    }
-                }
             }
-            built.push_back(grp);
         }
         grps.splice(grps.end(), built);
     }
@@ -96,7 +174,10 @@ void dataBase::scanGroups(instructionMap& sel) {
     try {
         std::list<group> grps;
         scanGroups(sel, grps);
-        for (const group& grp : grps) groups.emplace(grp.getName(), grp);
+        for (group& grp : grps) {
+            const std::string grpName = grp.getName();
+            if (groups.find(grpName) == groups.end()) groups.emplace(grpName, std::move(grp));
+        }
     }
     DRAVIK_TRACE("dataBase::scanGroups")
 }
@@ -126,6 +207,177 @@ void dataBase::insertEntitiesByType(const std::string& type, group::idSet& ids, 
             DRAVIK_RAISE("dataBase::insertEntitiesByType", "invalid entities");
     }
     DRAVIK_TRACE("dataBase::insertEntitiesByType")
+}
+
+namespace {
+// The values that a cross table holds under the given keys; each ids entry
+// is one run of equal keys, found by one search.
+template <class Keys, class Add>
+void collect(const dataBase::crossTable& table, const Keys& keys, Add add) {
+    for (int key : keys) {
+        auto it = std::lower_bound(table.begin(), table.end(), key,
+                                   [](const std::pair<int, int>& e, int k) { return e.first < k; });
+        for (; it != table.end() && it->first == key; ++it) add(it->second);
+    }
+}
+} // namespace
+
+void dataBase::getElementsAssociatedToLaminates(std::set<int> lamIds, group& out) const {
+    try {
+        out.removeAllEntities();
+        collect(laminatesToElements, lamIds, [&](int id) { out.addElementEntity(id); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToLaminates")
+}
+
+void dataBase::getElementsAssociatedToPlies(std::set<int> plyIds, group& out) const {
+    try {
+        out.removeAllEntities();
+        collect(pliesToElements, plyIds, [&](int id) { out.addElementEntity(id); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToPlies")
+}
+
+void dataBase::getElementsAssociatedToMaterials(std::set<int> matIds, group& out) const {
+    try {
+        out.removeAllEntities();
+        collect(materialsToElements, matIds, [&](int id) { out.addElementEntity(id); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToMaterials")
+}
+
+void dataBase::getElementsAssociatedToAttr1s(std::set<int> attrs, group& out) const {
+    try {
+        out.removeAllEntities();
+        collect(attr1sToElements, attrs, [&](int id) { out.addElementEntity(id); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToAttr1s")
+}
+
+void dataBase::getElementsAssociatedToAttr2s(std::set<int> attrs, group& out) const {
+    try {
+        out.removeAllEntities();
+        collect(attr2sToElements, attrs, [&](int id) { out.addElementEntity(id); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToAttr2s")
+}
+
+void dataBase::getRbesAssociatedToNodes(const group& in, group& out) const {
+    try {
+        // The input may be the output group itself.
+        const group::idSet nodeIds = in.getNodes();
+        out.removeAllEntities();
+        collect(nodesToRbes, nodeIds, [&](int id) { out.addMpcEntity(id); });
+    }
+    DRAVIK_TRACE("dataBase::getRbesAssociatedToNodes")
+}
+
+void dataBase::getElementsAssociatedToNodes(const group& in, group& out) const {
+    try {
+        const group::idSet nodeIds = in.getNodes();
+        out.removeAllEntities();
+        collect(nodesToElements, nodeIds, [&](int id) { out.addElementEntity(id); });
+    }
+    DRAVIK_TRACE("dataBase::getElementsAssociatedToNodes")
+}
+
+void dataBase::getNodesAssociatedToRbes(const group& in, group& out) const {
+    try {
+        const group::idSet rbeIds = in.getRbes();
+        out.removeAllEntities();
+        std::vector<int> nodeIds;
+        for (int id : rbeIds) {
+            const auto it = rbes.find(id);
+            if (it == rbes.end()) continue;
+            const int n = it->second.fillNodes(nodeIds, mpcs);
+            for (int i = 0; i < n; ++i) out.addNodeEntity(nodeIds[i]);
+        }
+    }
+    DRAVIK_TRACE("dataBase::getNodesAssociatedToRbes")
+}
+
+void dataBase::getNodesAssociatedToElements(const group& in, group& out) const {
+    try {
+        const group::idSet elemIds = in.getElements();
+        out.removeAllEntities();
+        for (int id : elemIds) {
+            const auto it = elements.find(id);
+            if (it == elements.end()) continue;
+            const int n = it->second.getNbrNodes();
+            if (n <= 0) continue;
+            const int* nodeIds = it->second.getNodes();
+            for (int i = 0; i < n; ++i) out.addNodeEntity(nodeIds[i]);
+        }
+    }
+    DRAVIK_TRACE("dataBase::getNodesAssociatedToElements")
+}
+
+// --- whole-model groups ------------------------------------------------------
+
+namespace {
+template <class Map>
+void addKeys(const Map& map, void (group::*add)(int), group& grp) {
+    for (const auto& entry : map) (grp.*add)(entry.first);
+}
+} // namespace
+
+void dataBase::getGroupAllElements(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        addKeys(elements, &group::addElementEntity, grp);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllElements")
+}
+
+void dataBase::getGroupAllNodes(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        addKeys(nodes, &group::addNodeEntity, grp);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllNodes")
+}
+
+void dataBase::getGroupAllRbes(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        addKeys(rbes, &group::addMpcEntity, grp);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllRbes")
+}
+
+void dataBase::getGroupAllCoordSys(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        addKeys(coordinateSystems, &group::addCoordSysEntity, grp);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllCoordSys")
+}
+
+void dataBase::getGroupAllFEM(group& grp) const {
+    try {
+        grp.removeAllEntities();
+        addKeys(nodes, &group::addNodeEntity, grp);
+        addKeys(elements, &group::addElementEntity, grp);
+        addKeys(rbes, &group::addMpcEntity, grp);
+        addKeys(coordinateSystems, &group::addCoordSysEntity, grp);
+    }
+    DRAVIK_TRACE("dataBase::getGroupAllFEM")
+}
+
+void dataBase::matchGroupWithFEM(group& grp) const {
+    try {
+        group matched(grp.getName());
+        for (int id : grp.getNodes())
+            if (nodes.count(id) != 0) matched.addNodeEntity(id);
+        for (int id : grp.getElements())
+            if (elements.count(id) != 0) matched.addElementEntity(id);
+        for (int id : grp.getRbes())
+            if (rbes.count(id) != 0) matched.addMpcEntity(id);
+        for (int id : grp.getCoordinateSystems())
+            if (coordinateSystems.count(id) != 0) matched.addCoordSysEntity(id);
+        grp = matched;
+    }
+    DRAVIK_TRACE("dataBase::matchGroupWithFEM")
 }
 
 } // namespace samcef

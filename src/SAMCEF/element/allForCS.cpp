@@ -113,6 +113,188 @@ algebra::vector3 axisOf(const algebra::vector3 (&V)[3], int a) {
     return r;
 }
 
+// The frame in which node positions are asked for.
+const coordSys& basicFrame() {
+    static const coordSys basic = [] {
+        coordSys b;
+        b.setToZero();
+        return b;
+    }();
+    return basic;
+}
+
+// The nodes of the element's model, by id.
+struct nodeFinder {
+    const dataBase::nodeMap& nodes;
+    int elemId;
+    const node& operator()(int nodeId) const {
+        const auto it = nodes.find(nodeId);
+        if (it == nodes.end())
+            DRAVIK_RAISE(funcLocal,
+                         "node " + std::to_string(nodeId) + " of element " + std::to_string(elemId) + " not found");
+        return it->second;
+    }
+};
+
+// The local coordinates of a shell or solid at its corner node posNodeId,
+// or at its centre for any other id (a triangle and a tetrahedron always
+// at the centre).
+algebra::vector3 localPoint(int type, const int* corners, int n, int posNodeId) {
+    static const float quad[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    static const float penta[6][3] = {{0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+    static const float hexa[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                     {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    using elemType = element::elemType;
+    const int selectable = type == elemType::SAM_QUAD    ? 4
+                           : type == elemType::SAM_PENTA ? 6
+                           : type == elemType::SAM_HEXA  ? 8
+                                                         : 0;
+    int corner = -1;
+    if (posNodeId > 0)
+        for (int i = 0; i < selectable && i < n; ++i)
+            if (corners[i] == posNodeId) {
+                corner = i;
+                break;
+            }
+    algebra::vector3 local;
+    const float third = 1.0f / 3.0f;
+    switch (type) {
+    case elemType::SAM_TRIA: local.fillComponents(third, third, 0.0f); break;
+    case elemType::SAM_QUAD:
+        if (corner < 0)
+            local.fillComponents(0.0f, 0.0f, 0.0f);
+        else
+            local.fillComponents(quad[corner][0], quad[corner][1], 0.0f);
+        break;
+    case elemType::SAM_TETRA: local.fillComponents(0.25f, 0.25f, 0.25f); break;
+    case elemType::SAM_PENTA:
+        if (corner < 0)
+            local.fillComponents(third, third, 0.0f);
+        else
+            local.fillComponents(penta[corner]);
+        break;
+    default:
+        if (corner < 0)
+            local.fillComponents(0.0f, 0.0f, 0.0f);
+        else
+            local.fillComponents(hexa[corner]);
+        break;
+    }
+    return local;
+}
+
+// A beam: x along the beam, z normal to the plane of the beam and its
+// orientation node, or of the basic axis farthest from the beam's direction.
+void beamFrame(const element& e, const dataBase& db, const nodeFinder& nodeAt, coordSys& cs) {
+    const int id = e.getId();
+    if (e.getNbrCornerNodes() < 2) degenerate(id);
+    const int* c = e.getCornerNodes();
+    const int n1 = c[0], n2 = c[1];
+    const algebra::vector3 A = nodeAt(n1).getCoords();
+    const algebra::vector3 B = nodeAt(n2).getCoords();
+    algebra::vector3 d;
+    d.fillComponents(B(0) - A(0), B(1) - A(1), B(2) - A(2));
+    const float L = d.norm();
+    if (!(L > 0.0f)) degenerate(id);
+    algebra::vector3 C;
+    const int orient = e.get1DNodeDirect();
+    if (orient > 0) {
+        C = nodeAt(orient).getCoords();
+    } else {
+        algebra::vector3 axes[3], cross;
+        axes[0].fillComponents(1, 0, 0);
+        axes[1].fillComponents(0, 1, 0);
+        axes[2].fillComponents(0, 0, 1);
+        float len[3];
+        for (int i = 0; i < 3; ++i) {
+            cross.mult(axes[i], d);
+            len[i] = cross.norm();
+        }
+        const int k = (len[0] > len[1] && len[0] > len[2]) ? 0 : (len[1] > len[2] ? 1 : 2);
+        C.fillComponents(A(0) + L * axes[k](0), A(1) + L * axes[k](1), A(2) + L * axes[k](2));
+    }
+    algebra::vector3 AC, t, q;
+    AC.fillComponents(C(0) - A(0), C(1) - A(1), C(2) - A(2));
+    t.mult(AC, d);
+    q.mult(d, t);
+    fillFrame(cs, db, id, A, q, d);
+}
+
+// A Mecano element: its FRM1 frame at the position, or the basic axes at the
+// position turned by PHI, THET and PSI, then set on AXE1 and AXE2 and on the
+// V1 and V2 directions.
+void mecanoFrame(const element& e, const dataBase& db, const nodeFinder& nodeAt, int posNodeId, coordSys& cs) {
+    const int id = e.getId();
+    const std::int32_t* words = e.getWords();
+    const unsigned nbrWords = e.getNbrWords();
+    auto flag = [&](std::int32_t bit, unsigned k) { return nbrWords > k && (words[0] & bit) != 0; };
+    auto realWord = [&](unsigned k) {
+        float f;
+        std::memcpy(&f, words + k, sizeof f);
+        return f;
+    };
+    algebra::vector3 O;
+    if (flag(0x1, 1)) {
+        const common::coordSys* F = db.getCoordSys(words[1]);
+        algebra::vector3 P;
+        if (posNodeId >= 0)
+            nodeAt(posNodeId).fillCoords(db, *F, P);
+        else
+            e.fillCenterCoords(db, *F, P);
+        algebra::vector3 V1, V2, V3;
+        F->fillLocVectsWrt0(P, V1, V2, V3);
+        F->changeCoordsA20(P, O);
+        fillFrame(cs, db, id, O, V3, V1);
+        return;
+    }
+    if (posNodeId >= 0)
+        nodeAt(posNodeId).fillCoords(db, basicFrame(), O);
+    else
+        e.fillCenterCoords(db, basicFrame(), O);
+    algebra::vector3 X, Y, Z;
+    X.fillComponents(1, 0, 0);
+    Z.fillComponents(0, 0, 1);
+    cs.initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
+    const float toRad = static_cast<float>(M_PI / 180.0);
+    if (flag(0x10, 3)) cs.rotateAroundLocOx(db, realWord(3) * toRad);
+    if (flag(0x20, 4)) cs.rotateAroundLocOy(db, realWord(4) * toRad);
+    if (flag(0x40, 5)) cs.rotateAroundLocOz(db, realWord(5) * toRad);
+    algebra::vector3 origin, V[3];
+    cs.getDefinitionWrt0(origin, V[0], V[1], V[2]);
+    // Without a second direction of its own, the current second axis.
+    Y = V[1];
+    const bool axe1 = flag(0x80, 6), axe2 = flag(0x100, 7);
+    if (axe1 || axe2) {
+        const int a1 = axe1 ? words[6] : 1, a2 = axe2 ? words[7] : 2;
+        if (a1 == 0 || a1 < -3 || a1 > 3) DRAVIK_RAISE(funcLocal, "invalid AXE1 value");
+        if (a2 == 0 || a2 < -3 || a2 > 3) DRAVIK_RAISE(funcLocal, "invalid Axe2 value");
+        X = axisOf(V, a1);
+        Y = axisOf(V, a2);
+        Z.mult(X, Y);
+        if (!(Z.norm() > 0.0f)) degenerate(id);
+        cs.initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
+    }
+    const bool v1 = flag(0x200, 8) || flag(0x400, 9) || flag(0x800, 10);
+    const bool v2 = flag(0x1000, 11) || flag(0x2000, 12) || flag(0x4000, 13);
+    if (v1 || v2) {
+        cs.getDefinitionWrt0(origin, V[0], V[1], V[2]);
+        auto combine = [&](unsigned first, std::int32_t bit, algebra::vector3& out) {
+            float comp[3];
+            for (int i = 0; i < 3; ++i) comp[i] = flag(bit << i, first + i) ? realWord(first + i) : 0.0f;
+            out.fillComponents(0, 0, 0);
+            for (int i = 0; i < 3; ++i)
+                out.fillComponents(out(0) + comp[i] * V[i](0), out(1) + comp[i] * V[i](1),
+                                   out(2) + comp[i] * V[i](2));
+        };
+        if (v1) combine(8, 0x200, X);
+        if (v2) combine(11, 0x1000, Y);
+        Z.mult(X, Y);
+        if (!(Z.norm() > 0.0f)) degenerate(id);
+        cs.initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
+    }
+    cs.setId(-1);
+}
+
 } // namespace
 
 bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& frame,
@@ -121,173 +303,28 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
         coordSys* cs = coordSys::forceSamcefCsType(frame);
         const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
         if (samDb == nullptr) DRAVIK_RAISE(funcLocal, "invalid dataBase type");
-        static coordSys basic = [] {
-            coordSys b;
-            b.setToZero();
-            return b;
-        }();
-        const dataBase::nodeMap& nodes = samDb->getNodes();
-        auto nodeAt = [&](int nodeId) -> const node& {
-            const auto it = nodes.find(nodeId);
-            if (it == nodes.end())
-                DRAVIK_RAISE(funcLocal,
-                             "node " + std::to_string(nodeId) + " of element " + std::to_string(id) + " not found");
-            return it->second;
-        };
+        const nodeFinder nodeAt{samDb->getNodes(), id};
 
-        if (type >= 1102 && type <= 1106) {
+        if (type >= elemType::SAM_TRIA && type <= elemType::SAM_HEXA) {
             const int n = getNbrCornerNodes();
             const int* c = getCornerNodes();
             int corners[8] = {};
             std::copy(c, c + std::min(n, 8), corners);
-            static const float quad[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-            static const float penta[6][3] = {{0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
-            static const float hexa[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-            const int selectable = type == 1103 ? 4 : type == 1105 ? 6 : type == 1106 ? 8 : 0;
-            int corner = -1;
-            if (posNodeId > 0)
-                for (int i = 0; i < selectable && i < n; ++i)
-                    if (corners[i] == posNodeId) {
-                        corner = i;
-                        break;
-                    }
-            algebra::vector3 local;
-            const float third = 1.0f / 3.0f;
-            switch (type) {
-            case 1102: local.fillComponents(third, third, 0.0f); break;
-            case 1103:
-                if (corner < 0)
-                    local.fillComponents(0.0f, 0.0f, 0.0f);
-                else
-                    local.fillComponents(quad[corner][0], quad[corner][1], 0.0f);
-                break;
-            case 1104: local.fillComponents(0.25f, 0.25f, 0.25f); break;
-            case 1105:
-                if (corner < 0)
-                    local.fillComponents(third, third, 0.0f);
-                else
-                    local.fillComponents(penta[corner]);
-                break;
-            default:
-                if (corner < 0)
-                    local.fillComponents(0.0f, 0.0f, 0.0f);
-                else
-                    local.fillComponents(hexa[corner]);
-                break;
-            }
+            const algebra::vector3 local = localPoint(type, corners, n, posNodeId);
             algebra::vector3 X, dXdu, dXdv, dXdw, z;
             fillSamcefTangentVectsFromLocCoords(*samDb, 0, nullptr, local, X, dXdu, dXdv, dXdw);
             z.mult(dXdu, dXdv);
             fillFrame(*cs, *samDb, id, X, z, dXdu);
             return true;
         }
-
-        if (type == 1101) {
-            if (getNbrCornerNodes() < 2) degenerate(id);
-            const int* c = getCornerNodes();
-            const int n1 = c[0], n2 = c[1];
-            const algebra::vector3 A = nodeAt(n1).getCoords();
-            const algebra::vector3 B = nodeAt(n2).getCoords();
-            algebra::vector3 d;
-            d.fillComponents(B(0) - A(0), B(1) - A(1), B(2) - A(2));
-            const float L = d.norm();
-            if (!(L > 0.0f)) degenerate(id);
-            algebra::vector3 C;
-            const int orient = get1DNodeDirect();
-            if (orient > 0) {
-                C = nodeAt(orient).getCoords();
-            } else {
-                algebra::vector3 e[3], cross;
-                e[0].fillComponents(1, 0, 0);
-                e[1].fillComponents(0, 1, 0);
-                e[2].fillComponents(0, 0, 1);
-                float len[3];
-                for (int i = 0; i < 3; ++i) {
-                    cross.mult(e[i], d);
-                    len[i] = cross.norm();
-                }
-                const int k = (len[0] > len[1] && len[0] > len[2]) ? 0 : (len[1] > len[2] ? 1 : 2);
-                C.fillComponents(A(0) + L * e[k](0), A(1) + L * e[k](1), A(2) + L * e[k](2));
-            }
-            algebra::vector3 AC, t, q;
-            AC.fillComponents(C(0) - A(0), C(1) - A(1), C(2) - A(2));
-            t.mult(AC, d);
-            q.mult(d, t);
-            fillFrame(*cs, *samDb, id, A, q, d);
+        if (type == elemType::SAM_BEAM) {
+            beamFrame(*this, *samDb, nodeAt, *cs);
             return true;
         }
-
         if (isSamcefMecanoElement()) {
-            auto flag = [&](std::int32_t bit, unsigned k) { return nbrWords > k && (words[0] & bit) != 0; };
-            auto realWord = [&](unsigned k) {
-                float f;
-                std::memcpy(&f, words + k, sizeof f);
-                return f;
-            };
-            algebra::vector3 O;
-            if (flag(0x1, 1)) {
-                const common::coordSys* F = samDb->getCoordSys(words[1]);
-                algebra::vector3 P;
-                if (posNodeId >= 0)
-                    nodeAt(posNodeId).fillCoords(*samDb, *F, P);
-                else
-                    fillCenterCoords(*samDb, *F, P);
-                algebra::vector3 V1, V2, V3;
-                F->fillLocVectsWrt0(P, V1, V2, V3);
-                F->changeCoordsA20(P, O);
-                fillFrame(*cs, *samDb, id, O, V3, V1);
-                return true;
-            }
-            if (posNodeId >= 0)
-                nodeAt(posNodeId).fillCoords(*samDb, basic, O);
-            else
-                fillCenterCoords(*samDb, basic, O);
-            algebra::vector3 X, Y, Z;
-            X.fillComponents(1, 0, 0);
-            Z.fillComponents(0, 0, 1);
-            cs->initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
-            const float toRad = static_cast<float>(M_PI / 180.0);
-            if (flag(0x10, 3)) cs->rotateAroundLocOx(db, realWord(3) * toRad);
-            if (flag(0x20, 4)) cs->rotateAroundLocOy(db, realWord(4) * toRad);
-            if (flag(0x40, 5)) cs->rotateAroundLocOz(db, realWord(5) * toRad);
-            algebra::vector3 origin, V[3];
-            cs->getDefinitionWrt0(origin, V[0], V[1], V[2]);
-            // Without a second direction of its own, the current second axis.
-            Y = V[1];
-            const bool axe1 = flag(0x80, 6), axe2 = flag(0x100, 7);
-            if (axe1 || axe2) {
-                const int a1 = axe1 ? words[6] : 1, a2 = axe2 ? words[7] : 2;
-                if (a1 == 0 || a1 < -3 || a1 > 3) DRAVIK_RAISE(funcLocal, "invalid AXE1 value");
-                if (a2 == 0 || a2 < -3 || a2 > 3) DRAVIK_RAISE(funcLocal, "invalid Axe2 value");
-                X = axisOf(V, a1);
-                Y = axisOf(V, a2);
-                Z.mult(X, Y);
-                if (!(Z.norm() > 0.0f)) degenerate(id);
-                cs->initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
-            }
-            const bool v1 = flag(0x200, 8) || flag(0x400, 9) || flag(0x800, 10);
-            const bool v2 = flag(0x1000, 11) || flag(0x2000, 12) || flag(0x4000, 13);
-            if (v1 || v2) {
-                cs->getDefinitionWrt0(origin, V[0], V[1], V[2]);
-                auto combine = [&](unsigned first, std::int32_t bit, algebra::vector3& out) {
-                    float comp[3];
-                    for (int i = 0; i < 3; ++i) comp[i] = flag(bit << i, first + i) ? realWord(first + i) : 0.0f;
-                    out.fillComponents(0, 0, 0);
-                    for (int i = 0; i < 3; ++i)
-                        out.fillComponents(out(0) + comp[i] * V[i](0), out(1) + comp[i] * V[i](1),
-                                           out(2) + comp[i] * V[i](2));
-                };
-                if (v1) combine(8, 0x200, X);
-                if (v2) combine(11, 0x1000, Y);
-                Z.mult(X, Y);
-                if (!(Z.norm() > 0.0f)) degenerate(id);
-                cs->initWithOViVj("CORDR", db, 0, O, 3, Z, 1, X);
-            }
-            cs->setId(-1);
+            mecanoFrame(*this, *samDb, nodeAt, posNodeId, *cs);
             return true;
         }
-
         checkTypeExists();
         cs->clear();
         cs->setId(-9999);
@@ -336,7 +373,8 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const algebra::ve
     try {
         const char* const func = "element::fillMaterialCoordSys";
         coordSys* cs = coordSys::forceSamcefCsType(frame);
-        static std::unique_ptr<common::coordSys> localHolder;
+        // The local frame is scratch of this call; each thread keeps its own.
+        thread_local std::unique_ptr<common::coordSys> localHolder;
         coordSys* local = coordSys::forceSamcefCsType(localHolder);
         const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
         if (samDb == nullptr) DRAVIK_RAISE(func, "invalid dataBase type");
@@ -344,8 +382,7 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const algebra::ve
             checkTypeExists();
             return fillLocalCoordSys(db, frame, posNodeId);
         }
-        static coordSys basic;
-        basic.setToZero();
+        const coordSys& basic = basicFrame();
         auto flag = [&](std::int32_t bit, unsigned k) { return nbrWords > k && (words[0] & bit) != 0; };
         auto realWord = [&](unsigned k) {
             float f;
@@ -448,11 +485,7 @@ bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId, c
             cs->setId(-9999);
             return false;
         }
-        static coordSys zeroCS = [] {
-            coordSys z;
-            z.setToZero();
-            return z;
-        }();
+        const coordSys& zeroCS = basicFrame();
         algebra::vector3 A;
         if (posNodeId == -999) {
             fillCenterCoords(db, zeroCS, A);
@@ -519,12 +552,7 @@ bool element::fillLaminateCoordSys(const common::dataBase& db, const algebra::ve
         d.diff(P2, P1);
         // A zero-length director gives no direction to project.
         if (!(d.norm() > 0.0f)) degenerate(id);
-        static coordSys basic = [] {
-            coordSys b;
-            b.setToZero();
-            return b;
-        }();
-        fillProjectedCoordSys(db, posNodeId, basic, d, frame);
+        fillProjectedCoordSys(db, posNodeId, basicFrame(), d, frame);
         cs = coordSys::forceSamcefCsType(frame);
         if (nbrWords > 6 && (words[0] & 0x20) != 0) {
             float angle;
@@ -567,8 +595,8 @@ void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId, al
             return;
         }
         if (type >= 1104 && type <= 1106) {
-            static std::unique_ptr<common::coordSys> frame;
-            static const algebra::vector3 origin;
+            thread_local std::unique_ptr<common::coordSys> frame;
+            const algebra::vector3 origin;
             fillLocalCoordSys(db, frame, posNodeId);
             algebra::vector3 v1, v2, v3;
             frame->fillLocVectsWrt0(origin, v1, v2, v3);

@@ -15,9 +15,11 @@ struct row {
     const char* name;
 };
 
-const row structuralRows[] = {{-1, "NONE"},         {1000, "SAM_GENERIC"}, {1100, "SAM_POINT"},
-                              {1101, "SAM_BEAM"},   {1102, "SAM_TRIA"},    {1103, "SAM_QUAD"},
-                              {1104, "SAM_TETRA"},  {1105, "SAM_PENTA"},   {1106, "SAM_HEXA"}};
+const row structuralRows[] = {
+#define DRAVIK_SAMCEF_STRUCT_TYPE(name, id) {id, #name},
+#include "SAMCEF/element/structTypeList.hpp"
+#undef DRAVIK_SAMCEF_STRUCT_TYPE
+};
 
 // Ids 1300 to 1369, in name order.
 const char* const mecanoNames[70] = {
@@ -56,14 +58,15 @@ std::string element::elemType::getNameFromId(int id) {
 
 int element::elemType::getIdFromName(const std::string& name) {
     try {
-        static bool firstHere = true;
-        if (firstHere) {
+        // Filled by the first lookup of the process, once.
+        static const bool filled = [] {
             for (const row& r : structuralRows) mapNamesIds[r.name] = r.id;
             for (int k = 0; k < 70; ++k) mapNamesIds[mecanoNames[k]] = 1300 + k;
             for (int k = 0; k < 7; ++k) mapNamesIds[furtherMecanoNames[k]] = 1401 + k;
             mapNamesIds["UNKNOWN"] = unknownId;
-            firstHere = false;
-        }
+            return true;
+        }();
+        (void)filled;
         const auto mSIit = mapNamesIds.find(name);
         return mSIit == mapNamesIds.end() ? unknownId : mSIit->second;
     }
@@ -71,7 +74,7 @@ int element::elemType::getIdFromName(const std::string& name) {
 }
 
 bool element::elemType::exists(int id) {
-    return id == 1000 || (id >= 1100 && id <= 1106) || (id >= 1300 && id <= 1369) || (id >= 1401 && id <= 1407);
+    return id == SAM_GENERIC || (id >= SAM_POINT && id <= SAM_HEXA) || (id >= 1300 && id <= 1369) || (id >= 1401 && id <= 1407);
 }
 
 int element::elemType::getSamcefElemTopo(const std::vector<int>& connectivity) {
@@ -87,17 +90,17 @@ int element::elemType::getSamcefElemTopo(const std::vector<int>& connectivity) {
         }
         if (nbrZeros >= 1) {
             switch (nbrPos) {
-            case 4: return 1104;
-            case 6: return 1105;
-            case 8: return 1106;
+            case 4: return SAM_TETRA;
+            case 6: return SAM_PENTA;
+            case 8: return SAM_HEXA;
             default: break;
             }
         } else {
             switch (nbrPos) {
-            case 1: return 1100;
-            case 2: return 1101;
-            case 3: return 1102;
-            case 4: return 1103;
+            case 1: return SAM_POINT;
+            case 2: return SAM_BEAM;
+            case 3: return SAM_TRIA;
+            case 4: return SAM_QUAD;
             default: break;
             }
         }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "SAMCEF/element/wordCopy.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -19,10 +20,7 @@ element::element() : common::element(), type(-1), nbrWords(0), words(nullptr) {}
 
 element::element(const element& in) : common::element(in), type(in.type), nbrWords(0), words(nullptr) {
     try {
-        if (in.nbrWords > 0) {
-            words = new std::int32_t[in.nbrWords];
-            std::copy(in.words, in.words + in.nbrWords, words);
-        }
+        words = copyOfWords(in.words, in.nbrWords);
         nbrWords = in.nbrWords;
     }
     DRAVIK_TRACE("element::element(const element &in)")
@@ -31,11 +29,7 @@ element::element(const element& in) : common::element(in), type(in.type), nbrWor
 element& element::operator=(const element& in) {
     try {
         if (this == &in) return *this;
-        std::int32_t* fresh = nullptr;
-        if (in.nbrWords > 0) {
-            fresh = new std::int32_t[in.nbrWords];
-            std::copy(in.words, in.words + in.nbrWords, fresh);
-        }
+        std::int32_t* fresh = copyOfWords(in.words, in.nbrWords);
         common::element::operator=(in);
         type = in.type;
         delete[] words;
@@ -121,13 +115,14 @@ bool hasOrientationNode(int type, unsigned nbrWords, const std::int32_t* words) 
     return type == 1101 && nbrWords > structNodeWord && words[nbrWords - 1] < 0;
 }
 
+// Each thread has its own lists.
 std::vector<int>& nodeList() {
-    static std::vector<int> tmpNodes;
+    thread_local std::vector<int> tmpNodes;
     return tmpNodes;
 }
 
 std::vector<int>& cornerList() {
-    static std::vector<int> tmpNodes;
+    thread_local std::vector<int> tmpNodes;
     return tmpNodes;
 }
 } // namespace

@@ -163,6 +163,11 @@ class element::elemType {
 public:
     elemType() = delete;
 
+    enum : int {
+#define DRAVIK_SAMCEF_STRUCT_TYPE(name, id) name = id,
+#include "SAMCEF/element/structTypeList.hpp"
+#undef DRAVIK_SAMCEF_STRUCT_TYPE
+    };
     static const int unknownId = 10000;
 
     // "UNKNOWN" for an id outside the table.

@@ -27,7 +27,8 @@ int element::samcefData::getHypIdFromName(const std::string& name) {
 
 const std::string& element::samcefData::getHypNameFromId(int id) {
     try {
-        static std::string name;
+        // Each thread has its own text.
+        thread_local std::string name;
         name = "UNKNOWN";
         for (const hypothesis& h : hypotheses)
             if (h.id == id) name = h.name;

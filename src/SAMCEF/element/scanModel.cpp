@@ -10,6 +10,7 @@
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/element/element.hpp"
 #include "SAMCEF/scanDat/entityStore.hpp"
+#include "SAMCEF/scanDat/warning.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -20,36 +21,28 @@ using value = scanDat::value;
 
 const char* const funcMAI = "element::scanSamcefMAI";
 
-// A one-shot warning: printed the first time only, for the whole process.
-struct warning {
-    const char* text;
-    bool firstHere;
-    void print() {
-        if (!firstHere) return;
-        std::cout << text << std::endl;
-        firstHere = false;
-    }
-};
+// The readers' warnings, each printed once in the life of the process.
+using warning = oneShotWarning;
 
-warning attCount{"WARNING: maximum two ATT parameter values considered in .MAI command.", true};
-warning matType{"WARNING: in .AEL, material is identified by one string or one integer.", true};
-warning framType{"WARNING: in .AEL, frames must be identified by integers.", true};
-warning locaType{"WARNING: in .AEL, LOCA parameters must be integers.", true};
-warning thetType{"WARNING: in .AEL, THETA parameters must be real.", true};
-warning axe2Type{"WARNING: in .AEL, AX2 parameters must be real.", true};
-warning exceType{"WARNING: in .AEL, EXCE parameters must be real.", true};
-warning lamType{"WARNING: in .ETA, LAM parameters must be integers.", true};
-warning angType{"WARNING: in .ETA, ANG parameters must be real.", true};
-warning dirType{"WARNING: in .ETA, DIR parameters must be integers.", true};
-warning matCount{"WARNING: maximum four MAT parameter values considered in .AEL command.", true};
-warning lamCount{"WARNING: maximum one LAM parameter value considered in .ETA command.", true};
-warning angCount{"WARNING: maximum one ANG parameter value considered in .ETA command.", true};
-warning dirCount{"WARNING: maximum two DIR parameter values considered in .ETA command.", true};
-warning framCount{"WARNING: maximum one FRAM parameter value considered in .AEL command.", true};
-warning locaCount{"WARNING: maximum one LOCA parameter value considered in .AEL command.", true};
-warning thetCount{"WARNING: maximum one THET parameter value considered in .AEL command.", true};
-warning axe2Count{"WARNING: maximum one AXE2 parameter value considered in .AEL command.", true};
-warning exceCount{"WARNING: maximum two EXCE parameter values considered in .AEL command.", true};
+warning attCount{"WARNING: maximum two ATT parameter values considered in .MAI command."};
+warning matType{"WARNING: in .AEL, material is identified by one string or one integer."};
+warning framType{"WARNING: in .AEL, frames must be identified by integers."};
+warning locaType{"WARNING: in .AEL, LOCA parameters must be integers."};
+warning thetType{"WARNING: in .AEL, THETA parameters must be real."};
+warning axe2Type{"WARNING: in .AEL, AX2 parameters must be real."};
+warning exceType{"WARNING: in .AEL, EXCE parameters must be real."};
+warning lamType{"WARNING: in .ETA, LAM parameters must be integers."};
+warning angType{"WARNING: in .ETA, ANG parameters must be real."};
+warning dirType{"WARNING: in .ETA, DIR parameters must be integers."};
+warning matCount{"WARNING: maximum four MAT parameter values considered in .AEL command."};
+warning lamCount{"WARNING: maximum one LAM parameter value considered in .ETA command."};
+warning angCount{"WARNING: maximum one ANG parameter value considered in .ETA command."};
+warning dirCount{"WARNING: maximum two DIR parameter values considered in .ETA command."};
+warning framCount{"WARNING: maximum one FRAM parameter value considered in .AEL command."};
+warning locaCount{"WARNING: maximum one LOCA parameter value considered in .AEL command."};
+warning thetCount{"WARNING: maximum one THET parameter value considered in .AEL command."};
+warning axe2Count{"WARNING: maximum one AXE2 parameter value considered in .AEL command."};
+warning exceCount{"WARNING: maximum two EXCE parameter values considered in .AEL command."};
 
 // The keyword's length is known where it is written: no scan of it per token.
 template <std::size_t N>
@@ -82,6 +75,24 @@ bool realValue(const value& tok, float& out) {
 std::int32_t bitsOf(float f) {
     std::int32_t w;
     std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+// The words of an element whose property block has nbrProp words: the flag
+// word, the first two attributes (flagged by attBit and the bit after it,
+// more than two warned of) and the connectivity behind the block.
+std::int32_t* headWords(element& e, unsigned nbrProp, const std::vector<int>& attributes,
+                        const std::vector<int>& nodes, std::int32_t attBit, warning& tooMany) {
+    e.setNbrWords(nbrProp + 1 + static_cast<unsigned>(nodes.size()));
+    std::int32_t* w = e.getWords();
+    w[0] = 0;
+    if (attributes.size() > 2) tooMany.print();
+    for (std::size_t k = 0; k < 2 && k < attributes.size(); ++k) {
+        w[0] |= attBit << k;
+        w[15 + k] = attributes[k];
+    }
+    w[nbrProp] = static_cast<std::int32_t>(nodes.size());
+    for (std::size_t k = 0; k < nodes.size(); ++k) w[nbrProp + 1 + k] = nodes[k];
     return w;
 }
 
@@ -141,21 +152,8 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
 
                 scratch.type = elemType::getSamcefElemTopo(nodes);
                 scratch.id = elemId;
-                const unsigned nbrProp = static_cast<unsigned>(samcefData::getStructPropNbrWords());
-                scratch.setNbrWords(nbrProp + 1 + static_cast<unsigned>(nodes.size()));
-                std::int32_t* w = scratch.words;
-                w[0] = 0;
-                if (attributes.size() > 2) attCount.print();
-                if (!attributes.empty()) {
-                    w[0] |= 0x4000;
-                    w[15] = attributes[0];
-                }
-                if (attributes.size() > 1) {
-                    w[0] |= 0x8000;
-                    w[16] = attributes[1];
-                }
-                w[nbrProp] = static_cast<std::int32_t>(nodes.size());
-                for (std::size_t k = 0; k < nodes.size(); ++k) w[nbrProp + 1 + k] = nodes[k];
+                std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getStructPropNbrWords()),
+                                            attributes, nodes, 0x4000, attCount);
 
                 property mat{{}, 1, 4, 0x1, &matCount}, lam{{}, 5, 1, 0x10, &lamCount}, ang{{}, 6, 1, 0x20, &angCount},
                     dir{{}, 7, 2, 0x40, &dirCount}, fram{{}, 9, 1, 0x100, &framCount},
@@ -246,7 +244,7 @@ namespace {
 
 const char* const funcMCE = "element::scanSamcefMCE";
 
-warning mceAtt{"WARNING: maximum two attributes attributed to element.", true};
+warning mceAtt{"WARNING: maximum two attributes attributed to element."};
 
 // One ".MCC" value keyword: its word, its flag bit and its kind.
 struct mccKeyword {
@@ -261,21 +259,21 @@ struct mccKeyword {
 
 void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& mcc) {
     static mccKeyword keywords[14] = {
-        {"FRM1", 1, 0x1, 'f', {"WARNING: maximum one FRM1 parameter value considered .MCC command.", true}},
+        {"FRM1", 1, 0x1, 'f', {"WARNING: maximum one FRM1 parameter value considered .MCC command."}},
         {"EL1", 2, 0x8, 'i',
-         {"Warning from element::scanSamcefMCE :\n   EL1 parameter of .MCC command not taken into account.", true}},
-        {"AXE1", 6, 0x80, 'i', {"WARNING: maximum one AXE1 parameter value considered .MCC command.", true}},
-        {"AXE2", 7, 0x100, 'i', {"WARNING: maximum one AXE2 parameter value considered .MCC command.", true}},
-        {"PHI", 3, 0x10, 'r', {"WARNING: maximum one PHI parameter value considered .MCC command.", true}},
-        {"THET", 4, 0x20, 'r', {"WARNING: maximum one THET parameter value considered .MCC command.", true}},
-        {"PSI", 5, 0x40, 'r', {"WARNING: maximum one PSI parameter value considered .MCC command.", true}},
-        {"V11", 8, 0x200, 'r', {"WARNING: maximum one V11 parameter value considered .MCC command.", true}},
-        {"V12", 9, 0x400, 'r', {"WARNING: maximum one V12 parameter value considered .MCC command.", true}},
-        {"V13", 10, 0x800, 'r', {"WARNING: maximum one V13 parameter value considered .MCC command.", true}},
-        {"V21", 11, 0x1000, 'r', {"WARNING: maximum one V21 parameter value considered .MCC command.", true}},
-        {"V22", 12, 0x2000, 'r', {"WARNING: maximum one V22 parameter value considered .MCC command.", true}},
-        {"V23", 13, 0x4000, 'r', {"WARNING: maximum one V23 parameter value considered .MCC command.", true}},
-        {"LOCA", 14, 0x8000, 'r', {"WARNING: maximum one LOCA parameter value considered .MCC command.", true}}};
+         {"Warning from element::scanSamcefMCE :\n   EL1 parameter of .MCC command not taken into account."}},
+        {"AXE1", 6, 0x80, 'i', {"WARNING: maximum one AXE1 parameter value considered .MCC command."}},
+        {"AXE2", 7, 0x100, 'i', {"WARNING: maximum one AXE2 parameter value considered .MCC command."}},
+        {"PHI", 3, 0x10, 'r', {"WARNING: maximum one PHI parameter value considered .MCC command."}},
+        {"THET", 4, 0x20, 'r', {"WARNING: maximum one THET parameter value considered .MCC command."}},
+        {"PSI", 5, 0x40, 'r', {"WARNING: maximum one PSI parameter value considered .MCC command."}},
+        {"V11", 8, 0x200, 'r', {"WARNING: maximum one V11 parameter value considered .MCC command."}},
+        {"V12", 9, 0x400, 'r', {"WARNING: maximum one V12 parameter value considered .MCC command."}},
+        {"V13", 10, 0x800, 'r', {"WARNING: maximum one V13 parameter value considered .MCC command."}},
+        {"V21", 11, 0x1000, 'r', {"WARNING: maximum one V21 parameter value considered .MCC command."}},
+        {"V22", 12, 0x2000, 'r', {"WARNING: maximum one V22 parameter value considered .MCC command."}},
+        {"V23", 13, 0x4000, 'r', {"WARNING: maximum one V23 parameter value considered .MCC command."}},
+        {"LOCA", 14, 0x8000, 'r', {"WARNING: maximum one LOCA parameter value considered .MCC command."}}};
     int reading = -999;
     try {
         try {
@@ -324,21 +322,8 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                 }
 
                 scratch.id = elemId;
-                const unsigned nbrProp = static_cast<unsigned>(samcefData::getMecanoPropNbrWords());
-                scratch.setNbrWords(nbrProp + static_cast<unsigned>(nodes.size()) + 1);
-                std::int32_t* w = scratch.words;
-                w[0] = 0;
-                if (attributes.size() > 2) mceAtt.print();
-                if (!attributes.empty()) {
-                    w[0] |= 0x10000;
-                    w[15] = attributes[0];
-                }
-                if (attributes.size() > 1) {
-                    w[0] |= 0x20000;
-                    w[16] = attributes[1];
-                }
-                w[nbrProp] = static_cast<std::int32_t>(nodes.size());
-                for (std::size_t k = 0; k < nodes.size(); ++k) w[nbrProp + 1 + k] = nodes[k];
+                std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getMecanoPropNbrWords()),
+                                            attributes, nodes, 0x10000, mceAtt);
 
                 for (auto& l : lists) l.clear();
                 bool bush = false, stiffness = false;

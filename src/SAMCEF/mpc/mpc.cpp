@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "COMMON/util/err.hpp"
+#include "SAMCEF/element/wordCopy.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -12,10 +13,7 @@ mpc::mpc() : nbrWords(0), words(nullptr) {}
 
 mpc::mpc(const mpc& in) : common::mpc(in), nbrWords(0), words(nullptr) {
     try {
-        if (in.nbrWords > 0) {
-            words = new std::int32_t[in.nbrWords];
-            std::copy(in.words, in.words + in.nbrWords, words);
-        }
+        words = copyOfWords(in.words, in.nbrWords);
         nbrWords = in.nbrWords;
     }
     DRAVIK_TRACE("mpc::mpc(const mpc &in)")
@@ -24,11 +22,7 @@ mpc::mpc(const mpc& in) : common::mpc(in), nbrWords(0), words(nullptr) {
 mpc& mpc::operator=(const mpc& in) {
     try {
         if (this == &in) return *this;
-        std::int32_t* fresh = nullptr;
-        if (in.nbrWords > 0) {
-            fresh = new std::int32_t[in.nbrWords];
-            std::copy(in.words, in.words + in.nbrWords, fresh);
-        }
+        std::int32_t* fresh = copyOfWords(in.words, in.nbrWords);
         delete[] words;
         words = fresh;
         nbrWords = in.nbrWords;

@@ -11,28 +11,31 @@ struct row {
     const char* name;
     int id;
 };
-// The commands that the scanner files, in the order of their ids.
-const row rows[] = {{".NOE", 1}, {".MAI", 2},  {".HYP", 3},  {".FRA", 4},  {".MCE", 5},
-                    {".MCC", 6}, {".SEL", 7},  {".AXL", 8},  {".MAT", 9},  {".PLI", 10},
-                    {".LAM", 11}, {".ETA", 12}, {".CAP", 13}, {".AEL", 16}, {".RBE", 17}};
-bool firstHere = true;
+const row rows[] = {
+#define DRAVIK_SAMCEF_CMD(name, id) {"." #name, id},
+#include "SAMCEF/scanDat/cmdTypeList.hpp"
+#undef DRAVIK_SAMCEF_CMD
+};
 } // namespace
 
 int scanDat::cmdType::getIdFromName(const std::string& name) {
     try {
-        if (firstHere) {
+        // Filled by the first lookup of the process, once even when two
+        // decks are read at the same time.
+        static const bool filled = [] {
             for (const row& r : rows) mapNamesIds[r.name] = r.id;
-            firstHere = false;
-        }
+            return true;
+        }();
+        (void)filled;
         const auto it = mapNamesIds.find(name);
-        return it == mapNamesIds.end() ? 99 : it->second;
+        return it == mapNamesIds.end() ? ANY : it->second;
     }
     DRAVIK_TRACE("scanDat::cmdType::getIdFromName")
 }
 
 std::string scanDat::cmdType::getNameFromId(int id) {
     try {
-        if (id == 99) return ".ANY";
+        if (id == ANY) return ".ANY";
         for (const row& r : rows)
             if (r.id == id) return r.name;
         return std::string();

@@ -4,6 +4,8 @@
 #include <functional>
 #include <new>
 
+#include "SAMCEF/scanDat/prefault.hpp"
+
 namespace dravik {
 namespace samcef {
 
@@ -68,6 +70,8 @@ scanDat::value* scanDat::entityStore::room(std::size_t n) {
     // The list first, so that a failure leaves the store as it was.
     blocks.reserve(blocks.size() + 1);
     value* const fresh = static_cast<value*>(::operator new(size * sizeof(value)));
+    // Every token of the block is written, mostly on fresh memory.
+    prefaultForWrite(fresh, size * sizeof(value));
     if (!blocks.empty()) blocks.back().end = next;
     blocks.push_back(block{fresh, fresh, fresh + size});
     next = fresh;

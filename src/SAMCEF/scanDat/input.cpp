@@ -1,6 +1,7 @@
 #include "SAMCEF/scanDat/input.hpp"
 
 #include <filesystem>
+#include <cstring>
 #include <iostream>
 #include <system_error>
 
@@ -57,31 +58,30 @@ bool scanDat::input::open(const std::string& name, const std::string& label) {
     try {
         close();
         fileName = name;
-        stream.clear();
         // A directory opens as a stream whose first read fails: it would pass
         // for an empty deck.
         std::error_code ec;
         if (std::filesystem::is_directory(name, ec))
             DRAVIK_RAISE("bool scanDat::input::open(...)",
                          "\"" + name + "\" is a directory, not a deck file.");
-        stream.open(name.c_str(), std::ios::in);
+        stream.open(name);
         pushedBackLines = std::queue<std::string>();
         lineNumber = 0;
-        if (stream.is_open()) {
+        if (stream.isOpen()) {
             startLabel = label;
             if (!label.empty() && label[0] != '.')
                 DRAVIK_RAISE("bool scanDat::input::open(...)", "when provided, label must begin with a '.'");
             labelFound = label.empty();
             active = true;
         }
-        return stream.is_open();
+        return stream.isOpen();
     }
     DRAVIK_TRACE("bool scanDat::input::open(...)")
 }
 
 bool scanDat::input::isOpen() {
     try {
-        return stream.is_open();
+        return stream.isOpen();
     }
     DRAVIK_TRACE("bool scanDat::input::isOpen(void)")
 }
@@ -89,14 +89,14 @@ bool scanDat::input::isOpen() {
 bool scanDat::input::isOk() {
     try {
         if (!pushedBackLines.empty()) return true;
-        return stream.is_open() && active && stream.good();
+        return stream.isOpen() && active && stream.good();
     }
     DRAVIK_TRACE("bool scanDat::input::isOk(void)")
 }
 
 void scanDat::input::close() {
     try {
-        if (stream.is_open()) stream.close();
+        stream.close();
         pushedBackLines = std::queue<std::string>();
         lineNumber = 0;
         startLabel.clear();
@@ -106,8 +106,55 @@ void scanDat::input::close() {
     DRAVIK_TRACE("void scanDat::input::close(void)")
 }
 
+bool scanDat::input::lineFile::open(const std::string& name) {
+    close();
+    file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return false;
+    // Blocks go straight from the system into the buffer.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    buffer.resize(std::size_t(1) << 18);
+    return true;
+}
+
+void scanDat::input::lineFile::close() {
+    if (file != nullptr) std::fclose(file);
+    file = nullptr;
+    pos = end = 0;
+    atEnd = false;
+    std::vector<char>().swap(buffer);
+}
+
+bool scanDat::input::lineFile::refill() {
+    pos = 0;
+    end = std::fread(buffer.data(), 1, buffer.size(), file);
+    return end > 0;
+}
+
+void scanDat::input::lineFile::getline(std::string& line) {
+    line.clear();
+    if (!good()) {
+        atEnd = file != nullptr;
+        return;
+    }
+    for (;;) {
+        const char* const b = buffer.data() + pos;
+        const std::size_t n = end - pos;
+        const char* const nl = n == 0 ? nullptr : static_cast<const char*>(std::memchr(b, '\n', n));
+        if (nl != nullptr) {
+            line.append(b, static_cast<std::size_t>(nl - b));
+            pos += static_cast<std::size_t>(nl - b) + 1;
+            return;
+        }
+        line.append(b, n);
+        if (!refill()) {
+            atEnd = true;
+            return;
+        }
+    }
+}
+
 void scanDat::input::readFileLine(std::string& line) {
-    std::getline(stream, line);
+    stream.getline(line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
@@ -120,7 +167,7 @@ bool scanDat::input::getLine(std::string& line, bool verbose) {
             ++lineNumber;
             return true;
         }
-        if (!stream.is_open() || !active) return false;
+        if (!stream.isOpen() || !active) return false;
         std::string word;
         while (!labelFound && !startLabel.empty()) {
             // Reading nothing because the label is missing would lose the
@@ -165,7 +212,7 @@ bool scanDat::input::isCommentLine(const std::string& line) {
 bool scanDat::input::isReturnStatement(const std::string& line) {
     try {
         const std::string::size_type p = line.find_first_not_of(" \t\n");
-        if (p == std::string::npos) return false;
+        if (p == std::string::npos || (line[p] != 'r' && line[p] != 'R')) return false;
         return line.compare(p, 6, "return") == 0 || line.compare(p, 6, "RETURN") == 0;
     }
     DRAVIK_TRACE("scanDat::input::isReturnStatement")
@@ -183,7 +230,7 @@ bool scanDat::input::isLabelOrCommand(const std::string& line, std::string& word
 bool scanDat::input::isInputStatement(const std::string& line, std::string& label, std::string& fileName) {
     try {
         const std::string::size_type first = line.find_first_not_of(" \t\n");
-        if (first == std::string::npos) return false;
+        if (first == std::string::npos || (line[first] != 'i' && line[first] != 'I')) return false;
         // Only blanks stand before first: the statement word opens the line.
         if (line.compare(first, 5, "input") != 0 && line.compare(first, 5, "INPUT") != 0) return false;
         const std::string::size_type after = first + 5;

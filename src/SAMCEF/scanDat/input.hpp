@@ -2,9 +2,10 @@
 #define DRAVIK_SAMCEF_SCANDAT_INPUT_HPP
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <queue>
 #include <string>
+#include <vector>
 
 #include "SAMCEF/scanDat/scanDat.hpp"
 
@@ -58,12 +59,38 @@ public:
     static void simplifyFileName(std::string& name);
 
 private:
+    // The bytes of the file read in large blocks straight into one buffer
+    // and cut into lines there: each byte is copied once, into its line.
+    class lineFile {
+    public:
+        lineFile() = default;
+        lineFile(const lineFile&) = delete;
+        lineFile& operator=(const lineFile&) = delete;
+        ~lineFile() { close(); }
+        bool open(const std::string& name);
+        void close();
+        bool isOpen() const { return file != nullptr; }
+        // False once a read has met the end of the file.
+        bool good() const { return file != nullptr && !atEnd; }
+        // As std::getline: the characters up to the next line end, which is
+        // dropped; at the end of the file what is left, maybe nothing.
+        void getline(std::string& line);
+
+    private:
+        bool refill();
+        std::FILE* file = nullptr;
+        std::vector<char> buffer;
+        std::size_t pos = 0;
+        std::size_t end = 0;
+        bool atEnd = false;
+    };
+
     // Reads one line of the file, without its line end and one final
     // carriage return; lines of any length are read whole.
     void readFileLine(std::string& line);
 
     std::string fileName;
-    std::ifstream stream;
+    lineFile stream;
     std::string startLabel;
     bool labelFound;
     bool active;

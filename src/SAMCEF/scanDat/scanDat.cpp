@@ -48,6 +48,13 @@ scanDat::~scanDat() {
 
 bool scanDat::trace() const { return verbose || debug::testVerbosityLevel(1); }
 
+void scanDat::reportUnknownCommand(const std::string& word) const {
+    std::cout << "WARNING: unknown command \"" << word << "\"";
+    if (currentInput != nullptr)
+        std::cout << " at line " << currentInput->getLineNumber() << " of \"" << currentInput->getFileName() << "\"";
+    std::cout << ": its instructions are ignored." << std::endl;
+}
+
 void scanDat::open(std::string fileName, bool verboseFlag) {
     try {
         currentCmdId = -1;
@@ -137,14 +144,9 @@ bool scanDat::getLine(std::string& line) {
             label.clear();
             addFileName.clear();
             if (input::isInputStatement(line, label, addFileName)) {
+                // Without a quoted name the statement names the holder's
+                // directory alone, which is no deck file: the include fails.
                 const input& holder = inputs.back();
-                // Without a quoted name the statement names no file: opening
-                // the holder's directory, or the previous include, is no
-                // reading of what the deck meant.
-                if (addFileName.empty())
-                    DRAVIK_RAISE("scanDat::getLine", "INPUT statement without a quoted file name in \"" +
-                                                         holder.getFileName() + "\" at line " +
-                                                         std::to_string(holder.getLineNumber()) + ".");
                 const std::string currentDirName = input::getDirName(holder.getFileName());
                 std::uint32_t pos = 0;
                 std::string fullFileName;
@@ -229,7 +231,12 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
             pendingTokens.pop_front();
         }
         if (!instruction.empty() && instruction.front().isCommand()) {
-            currentCmdId = cmdType::getIdFromName(std::string(instruction.front().getText()));
+            const std::string word(instruction.front().getText());
+            currentCmdId = cmdType::getIdFromName(word);
+            // Command words are exact, in upper case: any other word, ".noe"
+            // included, files nothing up to the next command that the table
+            // knows, which must not pass unseen.
+            if (currentCmdId == cmdType::ANY) reportUnknownCommand(word);
             // Each command starts afresh: tokens without their own "I" are
             // never appended to an entity of the previous command.
             currentEntity = nullptr;
@@ -251,25 +258,25 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
 
 scanDat::instructionMap* scanDat::storeOf(int cmdId) {
     switch (cmdId) {
-    case 4: return &fraInstructions;
-    case 5: return &mceInstructions;
-    case 6: return &mccInstructions;
-    case 7: return &selInstructions;
-    case 8: return &axlInstructions;
-    case 9: return &matInstructions;
-    case 10: return &pliInstructions;
-    case 11: return &lamInstructions;
-    case 12: return &etaInstructions;
-    case 13: return &capInstructions;
-    case 16: return &aelInstructions;
-    case 17: return &rbeInstructions;
+    case cmdType::FRA: return &fraInstructions;
+    case cmdType::MCE: return &mceInstructions;
+    case cmdType::MCC: return &mccInstructions;
+    case cmdType::SEL: return &selInstructions;
+    case cmdType::AXL: return &axlInstructions;
+    case cmdType::MAT: return &matInstructions;
+    case cmdType::PLI: return &pliInstructions;
+    case cmdType::LAM: return &lamInstructions;
+    case cmdType::ETA: return &etaInstructions;
+    case cmdType::CAP: return &capInstructions;
+    case cmdType::AEL: return &aelInstructions;
+    case cmdType::RBE: return &rbeInstructions;
     default: return nullptr;
     }
 }
 
 scanDat::instructionMap scanDat::getInstructions(int cmdId) const {
-    if (cmdId == 1) return noeInstructions->toMap();
-    if (cmdId == 2) return maiInstructions->toMap();
+    if (cmdId == cmdType::NOE) return noeInstructions->toMap();
+    if (cmdId == cmdType::MAI) return maiInstructions->toMap();
     const instructionMap* store = const_cast<scanDat*>(this)->storeOf(cmdId);
     return store == nullptr ? instructionMap() : *store;
 }
@@ -282,29 +289,30 @@ void scanDat::interpretInstruction(std::vector<value>& instruction) {
             return;
         }
         switch (currentCmdId) {
-        case 1:
+        case cmdType::NOE:
             fileFlat(instruction, *noeInstructions);
             break;
-        case 2:
+        case cmdType::MAI:
             fileFlat(instruction, *maiInstructions);
             break;
-        case 4: case 5: case 6: case 8: case 9: case 12: case 13: case 16: case 17:
+        case cmdType::FRA: case cmdType::MCE: case cmdType::MCC: case cmdType::AXL: case cmdType::MAT:
+        case cmdType::ETA: case cmdType::CAP: case cmdType::AEL: case cmdType::RBE:
             fileGeneric(instruction);
             break;
-        case 10:
+        case cmdType::PLI:
             fileKeyword(instruction, value(value::IDENT, "PLI"), pliInstructions, currentPli,
                         "expected integer after \"PLI\" parameter for Pli definition");
             break;
-        case 11:
+        case cmdType::LAM:
             fileKeyword(instruction, value(value::IDENT, "LAM"), lamInstructions, currentLam,
                         "expected integer after \"LAM\" parameter for Lam definition");
             break;
-        case 7:
+        case cmdType::SEL:
             fileKeyword(instruction, value(value::IDENT, "GROUPE"), selInstructions, currentGroup,
                         "expected integer after \"GROUPE\" parameter for Group definition");
             if (currentGroup != nullptr) currentGroup->push_back(delimStop);
             break;
-        case 3:
+        case cmdType::HYP:
             fileHypotheses(instruction);
             break;
         default:
@@ -407,7 +415,10 @@ void scanDat::fileHypotheses(const std::vector<value>& instruction) {
 
 void scanDat::writeAll(std::ostream& os) {
     try {
-        static const int order[] = {1, 2, 4, 5, 6, 9, 10, 11, 12, 7, 13, 8, 16, 17};
+        // The order of the stores, not of the ids.
+        static const int order[] = {cmdType::NOE, cmdType::MAI, cmdType::FRA, cmdType::MCE, cmdType::MCC,
+                                    cmdType::MAT, cmdType::PLI, cmdType::LAM, cmdType::ETA, cmdType::SEL,
+                                    cmdType::CAP, cmdType::AXL, cmdType::AEL, cmdType::RBE};
         for (int cmdId : order) {
             os << cmdType::getNameFromId(cmdId) << std::endl;
             for (const auto& entry : getInstructions(cmdId)) value::writeInstruction(os, entry.second);
@@ -449,9 +460,9 @@ void scanDat::finalizeModel(dataBase& db) {
     DRAVIK_TRACE("scanDat::finalizeModel(dataBase &DB)")
 }
 
-void scanDat::finalizeGroups(std::list<group>& grps) {
+void scanDat::finalizeGroups(std::list<group>& grps, const dataBase* model) {
     try {
-        dataBase::scanGroups(selInstructions, grps);
+        dataBase::scanGroups(selInstructions, grps, model);
         selInstructions.clear();
     }
     DRAVIK_TRACE("scanDat::finalizeGroups")

@@ -68,7 +68,8 @@ public:
     void writeAll(std::ostream& os);
 
     void finalizeModel(dataBase& db);
-    void finalizeGroups(std::list<group>& grps);
+    // With a model, the groups hold only the ids of its entities.
+    void finalizeGroups(std::list<group>& grps, const dataBase* model = nullptr);
 
     int getNbrReadLines() const { return nbrReadLines; }
     int getCurrentCmdId() const { return currentCmdId; }
@@ -84,6 +85,7 @@ private:
     bool filesOk();
     void popTopFile();
     bool trace() const;
+    void reportUnknownCommand(const std::string& word) const;
     void fileGeneric(std::vector<value>& instruction);
     void fileFlat(std::vector<value>& instruction, entityStore& store);
     void fileKeyword(const std::vector<value>& instruction, const value& keyword, instructionMap& store,
@@ -133,6 +135,13 @@ private:
 class scanDat::cmdType {
 public:
     cmdType() = delete;
+
+    enum : int {
+#define DRAVIK_SAMCEF_CMD(name, id) name = id,
+#include "SAMCEF/scanDat/cmdTypeList.hpp"
+#undef DRAVIK_SAMCEF_CMD
+        ANY = 99
+    };
 
     static int getIdFromName(const std::string& name);
     // Empty for an id that names no command.

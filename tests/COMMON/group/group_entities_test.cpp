@@ -1,7 +1,9 @@
 // Entity-list strings, edits from id collections and imports of one entity
 // type.
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -276,6 +278,7 @@ TEST(GroupEntityList, ModelFiltersTheIds) {
     // Ranges far wider than the model: the model's own ids in the range are
     // taken instead of probing every candidate, with the same outcome.
     db.probes = 0;
+    db.rangeCalls = 0;
     group g("G");
     g.makeEntities(&db, "Node 1:2000000000 Element 0:2147483646:2", allTypes, 1);
     EXPECT_EQ(setsOf(g), (sets{{}, {2, 4, 1000000, 1999999998}, {10, 12}, {}}));
@@ -284,6 +287,20 @@ TEST(GroupEntityList, ModelFiltersTheIds) {
     g.makeEntities(&db, "Node 2:2000000000:4", allTypes, 0);
     EXPECT_EQ(setsOf(g), (sets{{}, {2, 1999999998}, {}, {}}));
     EXPECT_EQ(db.rangeCalls, 3);
+}
+
+// With a model, every range is resolved against the model's own ids: the
+// work follows what the model holds, not how wide the range is.
+TEST(GroupEntityList, ModelRangesAreNotProbedIdById) {
+    modelDb db({2, 4, 1000000}, {10, 11, 12}, {7});
+    group g("G");
+    g.makeEntities(&db, "Node 1:999999 3:5 Element 5:200 12 MPC 7", allTypes, 1);
+    EXPECT_EQ(setsOf(g), (sets{{}, {2, 4}, {10, 11, 12}, {7}}));
+    EXPECT_EQ(db.rangeCalls, 2);
+    EXPECT_LT(db.probes, 10);
+    g.makeEntities(&db, "Node 1:999999 Element 11:999999", allTypes, -1);
+    EXPECT_EQ(setsOf(g), (sets{{}, {}, {10}, {7}}));
+    EXPECT_LT(db.probes, 10);
 }
 
 // Without a model every id of a list is stored: a list that would hold more
@@ -459,6 +476,25 @@ TEST(GroupEntitiesByType, CollectionFormErrorsLeaveTheGroup) {
 
 // ---------------------------------------------------------------------------
 // Imports of one type
+
+// Ids added one call after another, in any order, cost no copy of the ids
+// held: a group of many ids can be built one id at a time.
+TEST(GroupEntitiesByType, IdsAddedOneByOne) {
+    std::vector<int> order(200000);
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(2 * i + 1);
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    group g("G");
+    for (int id : order) g.makeEntitiesByType(nullptr, ids{id}, "Element", 1);
+    for (std::size_t i = 0; i < 30000; ++i)
+        g.makeEntities(nullptr, "Node " + std::to_string(order[i]), allTypes, 1);
+    EXPECT_EQ(g.getName(), "G");
+    EXPECT_EQ(g.getNbrElements(), 200000);
+    EXPECT_EQ(g.getNbrNodes(), 30000);
+    std::sort(order.begin(), order.end());
+    EXPECT_TRUE(
+        std::equal(g.getElements().begin(), g.getElements().end(), order.begin(), order.end()));
+    EXPECT_TRUE(std::is_sorted(g.getNodes().begin(), g.getNodes().end()));
+}
 
 TEST(GroupEntitiesByType, ImportFromAGroup) {
     const group source = make("src", {{1}, {5, 10, 15, 20, 25}, {0, 3}, {8}});

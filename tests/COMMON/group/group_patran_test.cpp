@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <list>
@@ -166,6 +167,45 @@ TEST(GroupPatranSession, WrittenGroupsReadBack) {
     for (const group& g : listed) names.push_back(g.getName());
     EXPECT_EQ(names, (std::vector<std::string>{"first", "", "Rib 1", "empty", "wing"}));
     EXPECT_EQ(setsOf(listed.back()), setsOf(wing));
+}
+
+// Names that the plain layout would break (the statement word on the
+// creation line, an "@" on the one-line form, lines longer than the reader
+// takes) are written so that they read back; other names keep the layout.
+TEST(GroupPatranSession, EveryNameReadsBack) {
+    const std::string marker = "ga_group_entity_add";
+    const std::string longName = std::string(150, 'n') + marker + "@" + std::string(300, 'm');
+    const std::list<group> written = {make("x" + marker + "y", sets(4)),
+                                      make(marker, {{}, {1}, {}, {}}),
+                                      make("a@b", sets(4)),
+                                      make("c@d", {{}, {}, {4}, {}}),
+                                      make(longName, sets(4)),
+                                      make(longName + "2", {{1}, {}, {}, {}}),
+                                      make("q\"q", {{}, {2}, {}, {}}),
+                                      make(std::string(200, 'w'), sets(4))};
+    tempFile file("names.ses");
+    CoutCapture out;
+    group::writePatranSessionFile(file.path, written);
+    const std::string text = file.read();
+    std::istringstream is(text);
+    std::string line;
+    while (std::getline(is, line)) {
+        EXPECT_LE(line.size(), 255u);
+        const bool creation = line.rfind("ga_group_create", 0) == 0;
+        EXPECT_FALSE(creation && line.find(marker) != std::string::npos) << line;
+    }
+    EXPECT_NE(text.find("ga_group_entity_add( \"" + std::string(200, 'w') + "\", \"\")\n"),
+              std::string::npos);
+
+    groupMap read;
+    group::readPatranSessionFile(file.path, read);
+    ASSERT_EQ(read.size(), written.size());
+    for (const group& g : written) {
+        SCOPED_TRACE(g.getName());
+        ASSERT_EQ(read.count(g.getName()), 1u);
+        EXPECT_EQ(read.at(g.getName()).getName(), g.getName());
+        EXPECT_EQ(setsOf(read.at(g.getName())), setsOf(g));
+    }
 }
 
 TEST(GroupPatranSession, WriterFailures) {
@@ -363,6 +403,38 @@ TEST(GroupPatranSession, FaultyFilesChangeNothing) {
                raisedLines(session, readFn,
                            "incomplete ga_group_entity_add statement at end of file") +
                tracedLines(session, readFn)));
+}
+
+// The ids that the lists of a whole file expand to are bounded together,
+// and the statements on one group are added at once: a small file can cost
+// neither minutes nor gigabytes.
+TEST(GroupPatranSession, WorkIsBoundedByTheFile) {
+    tempFile file("bounded.ses");
+    file.write("ga_group_entity_add( \"a\", \" Node 1:15000000\")\n"
+               "ga_group_entity_add( \"b\", \" Element 1:15000000\")\n");
+    groupMap read = {{"held", make("held", {{}, {9}, {}, {}})}};
+    CoutCapture out;
+    expectErr([&] { group::readPatranSessionFile(file.path, read); });
+    EXPECT_EQ(read.size(), 1u);
+    const lines printed = withoutLineNumbers(out.lines());
+    ASSERT_GE(printed.size(), 9u);
+    EXPECT_EQ(printed[1], "Problem when parsing list of entities:");
+    EXPECT_EQ(lines(printed.begin() + 7, printed.begin() + 9),
+              raisedLines("COMMON/group/groupModif:N", "group::makeEntities",
+                          "list of entities expands to more than 20000000 ids"));
+
+    // One big range, then many statements of one id each on the same group.
+    std::string text = "ga_group_entity_add( \"g\", \" Node 1:1000000\")\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "ga_group_entity_add( \"g\", \" Node " + std::to_string(2000000 - 2 * i) + "\")\n";
+    file.write(text);
+    read.clear();
+    group::readPatranSessionFile(file.path, read);
+    ASSERT_EQ(read.size(), 1u);
+    const group::idSet& nodes = read.at("g").getNodes();
+    EXPECT_EQ(nodes.size(), 1003000u);
+    EXPECT_EQ(*nodes.rbegin(), 2000000);
+    EXPECT_TRUE(std::is_sorted(nodes.begin(), nodes.end()));
 }
 
 TEST(GroupPatranSession, MissingInputFile) {

@@ -118,7 +118,9 @@ TEST(FlatIdSet, AnswersAsAnOrderedSet) {
             const auto a = flat.lower_bound(v);
             const auto b = tree.lower_bound(v);
             ASSERT_EQ(a == flat.end(), b == tree.end()) << step;
-            if (b != tree.end()) ASSERT_EQ(*a, *b) << step;
+            if (b != tree.end()) {
+                ASSERT_EQ(*a, *b) << step;
+            }
             ASSERT_EQ(flat.count(v), tree.count(v)) << step;
             break;
         }

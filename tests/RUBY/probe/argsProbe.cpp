@@ -174,117 +174,111 @@ VALUE dispatch(const std::string& kind, VALUE v, bool convert) {
     rb_raise(rb_eArgError, "unknown kind");
 }
 
-VALUE probe_convert(VALUE, VALUE kind, VALUE v) {
-    return PELOMARIX_WRAP("probe_convert", [&](wrapper::call&) {
-        const std::string k = args::textOf(kind);
-        return wrapper::protect([&]() { return dispatch(k, v, true); });
-    });
+VALUE probe_convert(wrapper::call&, VALUE, VALUE kind, VALUE v) {
+    const std::string k = args::textOf(kind);
+    return wrapper::protect([&]() { return dispatch(k, v, true); });
 }
 
-VALUE probe_check(VALUE, VALUE kind, VALUE v) {
-    return PELOMARIX_WRAP("probe_check", [&](wrapper::call&) {
-        const std::string k = args::textOf(kind);
-        return wrapper::protect([&]() { return dispatch(k, v, false); });
-    });
+VALUE probe_check(wrapper::call&, VALUE, VALUE kind, VALUE v) {
+    const std::string k = args::textOf(kind);
+    return wrapper::protect([&]() { return dispatch(k, v, false); });
 }
 
 // The converter and the silent test of kind while the class globals of the
 // wrapped classes are nil, as before their registration.
-VALUE probe_withoutClasses(VALUE, VALUE kind, VALUE v) {
+VALUE probe_withoutClasses(wrapper::call&, VALUE probe, VALUE kind, VALUE v) {
     VALUE* globals[] = {&cResult, &cGroup, &cResKeyList, &cCoordSys};
     VALUE saved[4];
     for (int i = 0; i < 4; ++i) {
         saved[i] = *globals[i];
         *globals[i] = Qnil;
     }
-    int state = 0;
-    VALUE pair[2] = {v, kind};
-    VALUE answer = rb_protect(
-        [](VALUE p) -> VALUE {
-            VALUE* a = reinterpret_cast<VALUE*>(p);
-            return rb_assoc_new(probe_convert(Qnil, a[1], a[0]), probe_check(Qnil, a[1], a[0]));
-        },
-        reinterpret_cast<VALUE>(pair), &state);
-    for (int i = 0; i < 4; ++i) *globals[i] = saved[i];
-    if (state != 0) rb_jump_tag(state);
-    return answer;
-}
-
-VALUE probe_newObject(VALUE, VALUE className) {
-    return PELOMARIX_WRAP("probe_newObject", [&](wrapper::call& c) {
-        const std::string name = args::textOf(className);
-        if (name == "Group") return c.wrap(cGroup, groupDataType, c.make<dravik::group>());
-        if (name == "ResKeyList")
-            return c.wrap(cResKeyList, resKeyListDataType, c.make<dravik::resKeyList>());
-        return c.wrap(cCoordSys, coordSysDataType, c.make<dravik::common::coordSys>());
+    struct restore {
+        VALUE** globals;
+        VALUE* saved;
+        ~restore() {
+            for (int i = 0; i < 4; ++i) *globals[i] = saved[i];
+        }
+    } restoring{globals, saved};
+    VALUE kv[2] = {kind, v};
+    return wrapper::protect([&]() {
+        return rb_assoc_new(rb_funcallv(probe, rb_intern("convert"), 2, kv),
+                            rb_funcallv(probe, rb_intern("check"), 2, kv));
     });
 }
 
-VALUE probe_address(VALUE, VALUE obj) {
+VALUE probe_newObject(wrapper::call& c, VALUE, VALUE className) {
+    const std::string name = args::textOf(className);
+    if (name == "Group") return c.wrap(cGroup, groupDataType, c.make<dravik::group>());
+    if (name == "ResKeyList")
+        return c.wrap(cResKeyList, resKeyListDataType, c.make<dravik::resKeyList>());
+    return c.wrap(cCoordSys, coordSysDataType, c.make<dravik::common::coordSys>());
+}
+
+VALUE probe_address(wrapper::call&, VALUE, VALUE obj) {
     return address(RTYPEDDATA_P(obj) ? DATA_PTR(obj) : nullptr);
 }
 
 // Fixed library values converted back; "results" and "resultsTwice" hand a map
 // of two new results over to Ruby (the second conversion of the same map
 // gives an empty Hash).
-VALUE probe_back(VALUE, VALUE kindValue) {
-    return PELOMARIX_WRAP("probe_back", [&](wrapper::call&) -> VALUE {
-        using namespace dravik;
-        const std::string kind = args::textOf(kindValue);
-        if (kind == "setInt") return conversion(std::set<int>{3, -5, INT_MAX});
-        if (kind == "setString") return conversion(std::set<std::string>{"b", "a", "B"});
-        if (kind == "nulText") return conversion(std::string("ab\0cd", 5));
-        if (kind == "emptyVector") return conversion(std::vector<float>());
-        if (kind == "vectorN") {
-            algebra::vectorN v;
-            v.setSize(2);
-            v.getComponents()[0] = 0.5f;
-            v.getComponents()[1] = 0.1f;
-            return conversion(v);
-        }
-        if (kind == "emptyVectorN") return conversion(algebra::vectorN());
-        if (kind == "matrixN") {
-            algebra::matrixN m;
-            m.setSize(2);
-            m.getComponents()[0][0] = 1.0f;
-            m.getComponents()[0][1] = 2.0f;
-            m.getComponents()[1][0] = 3.0f;
-            m.getComponents()[1][1] = 4.0f;
-            return conversion(m);
-        }
-        if (kind == "complex") return conversion(std::complex<float>(1.5f, -2.0f));
-        if (kind == "mapStrFloat") return conversion(std::map<std::string, float>{{"b", 2.0f}, {"a", 0.1f}});
-        if (kind == "lcInfo") {
-            lcInfo lc;
-            return conversion(std::vector<lcInfo>{lc});
-        }
-        if (kind == "results" || kind == "resultsTwice") {
-            std::map<std::string, result*> m;
-            m["b"] = new result();
-            m["a"] = new result();
-            m["a"]->setName("first");
-            VALUE h = conversion(m);
-            if (kind == "resultsTwice") return rb_assoc_new(h, conversion(m));
-            return h;
-        }
-        if (kind == "groups") {
-            std::map<std::string, group*> m;
-            m["g"] = new group();
-            return conversion(m);
-        }
-        return Qnil;
-    });
+VALUE probe_back(wrapper::call&, VALUE, VALUE kindValue) {
+    using namespace dravik;
+    const std::string kind = args::textOf(kindValue);
+    if (kind == "setInt") return conversion(std::set<int>{3, -5, INT_MAX});
+    if (kind == "setString") return conversion(std::set<std::string>{"b", "a", "B"});
+    if (kind == "nulText") return conversion(std::string("ab\0cd", 5));
+    if (kind == "emptyVector") return conversion(std::vector<float>());
+    if (kind == "vectorN") {
+        algebra::vectorN v;
+        v.setSize(2);
+        v.getComponents()[0] = 0.5f;
+        v.getComponents()[1] = 0.1f;
+        return conversion(v);
+    }
+    if (kind == "emptyVectorN") return conversion(algebra::vectorN());
+    if (kind == "matrixN") {
+        algebra::matrixN m;
+        m.setSize(2);
+        m.getComponents()[0][0] = 1.0f;
+        m.getComponents()[0][1] = 2.0f;
+        m.getComponents()[1][0] = 3.0f;
+        m.getComponents()[1][1] = 4.0f;
+        return conversion(m);
+    }
+    if (kind == "complex") return conversion(std::complex<float>(1.5f, -2.0f));
+    if (kind == "mapStrFloat")
+        return conversion(std::map<std::string, float>{{"b", 2.0f}, {"a", 0.1f}});
+    if (kind == "lcInfo") {
+        lcInfo lc;
+        return conversion(std::vector<lcInfo>{lc});
+    }
+    if (kind == "results" || kind == "resultsTwice") {
+        std::map<std::string, result*> m;
+        m["b"] = new result();
+        m["a"] = new result();
+        m["a"]->setName("first");
+        VALUE h = conversion(m);
+        if (kind == "resultsTwice") return rb_assoc_new(h, conversion(m));
+        return h;
+    }
+    if (kind == "groups") {
+        std::map<std::string, group*> m;
+        m["g"] = new group();
+        return conversion(m);
+    }
+    return Qnil;
 }
 
 } // namespace
 
 extern "C" void Init_PelomarixProbe() {
     Init_Pelomarix();
-    VALUE m = rb_define_module("ArgsProbe");
-    rb_define_module_function(m, "convert", probe_convert, 2);
-    rb_define_module_function(m, "check", probe_check, 2);
-    rb_define_module_function(m, "newObject", probe_newObject, 1);
-    rb_define_module_function(m, "withoutClasses", probe_withoutClasses, 2);
-    rb_define_module_function(m, "address", probe_address, 1);
-    rb_define_module_function(m, "back", probe_back, 1);
+    const wrapper::methods m(rb_define_module("ArgsProbe"));
+    PELOMARIX_DEFINE(m, moduleFunction, "convert", probe_convert, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "check", probe_check, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "newObject", probe_newObject, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "withoutClasses", probe_withoutClasses, 2);
+    PELOMARIX_DEFINE(m, moduleFunction, "address", probe_address, 1);
+    PELOMARIX_DEFINE(m, moduleFunction, "back", probe_back, 1);
 }

@@ -1,4 +1,6 @@
 #include <list>
+#include <memory>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,11 +136,12 @@ TEST(SamcefDataBase, SelectionRanges) {
 }
 
 // Ranges are expanded id by id: a span that would exhaust the memory is
-// refused before anything is stored, alone or added up over the group, and
-// the groups read before are kept as they were.
+// refused before anything is stored, alone or added up over the groups of
+// the deck, and the groups read before are kept as they were.
 TEST(SamcefDataBase, SelectionRangesTooLarge) {
-    const char* const decks[] = {" I 1 J 2147483647 K 1\n", " I 1 J 20000001 K 1\n",
-                                 " I 1 J 15000000 K 1\n I 15000001 J 30000000 K 1\n"};
+    const char* const decks[] = {" I 1 J 2147483647 K 1\n", " I 1 J 19999998 K 1\n",
+                                 " I 1 J 15000000 K 1\n I 15000001 J 30000000 K 1\n",
+                                 " I 1 J 10000000 K 1\n GROUPE 5 NOM 'tail' NOEUDS\n I 1 J 10000000 K 1\n"};
     for (const char* ranges : decks) {
         deckDir dir;
         std::list<group> grps(1, group("kept"));
@@ -148,7 +151,7 @@ TEST(SamcefDataBase, SelectionRangesTooLarge) {
                                                                      " GROUPE 4 NOM 'wing' NOEUDS\n") + ranges),
                                        grps);
         });
-        EXPECT_TRUE(contains(cap.str(), "ranges of group \"wing\" expand to more than 20000000 ids")) << ranges;
+        EXPECT_TRUE(contains(cap.str(), "expand the selections to more than 20000000 ids")) << ranges;
         ASSERT_EQ(grps.size(), 1u);
         EXPECT_EQ(grps.front().getName(), "kept");
     }
@@ -399,4 +402,134 @@ TEST(SamcefDataBase, MaterialNameTables) {
     EXPECT_EQ(db.getSamcefMatIds().size(), 5u);
     EXPECT_EQ(db.getSamcefMatNames().size(), 4u);
     EXPECT_EQ(&db.getSamcefMatNameFromId(77), &db.getSamcefMatNameFromId(78));
+}
+
+// Read against a model, the selections keep its entities only: a range walks
+// the model's ids, however wide its span, and a list keeps the ids the model
+// holds; a group that selects none of them is still given.
+TEST(SamcefDataBase, SelectionsAgainstAModel) {
+    dataBase db;
+    readModel(db);
+    deckDir dir;
+    std::list<group> grps;
+    CoutCapture cap;
+    dataBase::readSamcefGroups(dir.write("g.dat", ".SEL\n GROUPE 1 NOM 'wide' NOEUDS\n I 2 J 30000000 K 2\n I 1 J 1 K 1\n"
+                                                  " GROUPE 2 MAILLES\n AJOUT 99 11 10\n"
+                                                  " GROUPE 3 NOM 'none' NOEUDS\n I 7 J 2147483647 K 1000\n"
+                                                  " AJOUT 0 -4\n"),
+                               grps, &db);
+    ASSERT_EQ(grps.size(), 3u);
+    auto it = grps.begin();
+    EXPECT_EQ(it->getName(), "wide");
+    EXPECT_EQ(ids(it->getNodes()), (std::vector<int>{1, 2, 4, 6}));
+    ++it;
+    EXPECT_EQ(it->getName(), "Group Numbered2");
+    EXPECT_EQ(ids(it->getElements()), (std::vector<int>{10, 11}));
+    ++it;
+    EXPECT_EQ(it->getNbrNodes(), 0);
+    // The step check holds against a model too.
+    expectErr([&] { dataBase::readSamcefGroups(dir.write("s.dat", ".SEL\n GROUPE 1 NOEUDS\n I 1 J 5 K -1\n"), grps, &db); });
+    EXPECT_EQ(grps.size(), 3u);
+}
+
+// A command word that the table lacks, lower case included, files nothing up
+// to the next command: each is reported with its line. Elements on the
+// nodes so lost refuse the deck, naming the element, and the database keeps
+// the model it held; the nodes of that model serve the elements of a later
+// deck.
+TEST(SamcefDataBase, UnknownCommandsAndMissingNodes) {
+    dataBase db;
+    readModel(db);
+    deckDir dir;
+    const std::string deck = dir.write("lower.dat", "! nodes in lower case\n.noe\n I 101 X 0. 0. 0.\n I 102 X 1. 0. 0.\n"
+                                                    " I 103 X 1 1 0\n.XYZ\n I 1 FOO 2\n.MAI\n I 50 N 101 102 103\n");
+    CoutCapture cap;
+    expectErr([&] { db.readSamcefDat(deck, true, false); });
+    EXPECT_TRUE(contains(cap.str(), "WARNING: unknown command \".noe\" at line 2 of \"" + deck +
+                                        "\": its instructions are ignored.\n"));
+    EXPECT_TRUE(contains(cap.str(), "WARNING: unknown command \".XYZ\" at line 6 of \"" + deck +
+                                        "\": its instructions are ignored.\n"));
+    EXPECT_TRUE(contains(cap.str(), "element 50 refers to node 101, which the model does not hold."));
+    EXPECT_FALSE(contains(cap.str(), "End of reading samcef file."));
+    EXPECT_EQ(db.getNbrNodes(), 6);
+    EXPECT_EQ(db.getNbrElements(), 3);
+
+    db.readSamcefDat(dir.write("more.dat", ".MAI\n I 51 N 1 2 3\n"), true, false);
+    EXPECT_EQ(db.getNbrElements(), 4);
+    EXPECT_EQ(db.getElementNbrNodes(51), 3);
+}
+
+// A deck refused at any step, the frames' resolution included, leaves the
+// database as it was: entities, groups, material names and abbreviations.
+TEST(SamcefDataBase, RefusedDeckLeavesTheDatabase) {
+    struct refused {
+        const char* deck;
+        const char* message;
+    };
+    const refused cases[] = {
+        {".NOE\n I 1 X 5. 5. 5.\n I 40 X 0 0 0\n.MAT\n I 7 NOM 12\n", "\"NOM\" parameter must be followed by a String"},
+        {".NOE\n I 1 X 5. 5. 5.\n.FRA\n I 3 TYPE CAR ORIGIN 1. 0. 0. REFERENCE 8 V1 1. 0. 0. V2 0. 1. 0. V3 0. 0. 1.\n",
+         "id of the searched coordinate system is 8."},
+        {".NOE\n I 1 X 5. 5. 5.\n.MAI\n I 60 N 1 2 99\n.SEL\n GROUPE 7 NOM 'new' NOEUDS\n AJOUT 1\n",
+         "element 60 refers to node 99, which the model does not hold."},
+        {".NOE\n I 1 X 5. 5. 5.\n.SEL\n GROUPE 7 NOM 'new' NOEUDS\n AJOUT 1.5\n", "bad type."},
+    };
+    for (const refused& c : cases) {
+        dataBase db;
+        readModel(db);
+        deckDir dir;
+        CoutCapture cap;
+        expectErr([&] { db.readSamcefDat(dir.write("bad.dat", c.deck), true, false); });
+        EXPECT_TRUE(contains(cap.str(), c.message)) << c.deck << cap.str();
+        dravik::algebra::vector3 v;
+        db.getNodeCoords(1, 0, v);
+        EXPECT_EQ(v.getComponents()[0], 0.0f) << c.deck;
+        EXPECT_EQ(db.getNbrNodes(), 6) << c.deck;
+        EXPECT_EQ(db.getNbrElements(), 3) << c.deck;
+        EXPECT_EQ(db.getNbrCoordSys(), 1) << c.deck;
+        EXPECT_EQ(db.getMaterials().size(), 2u) << c.deck;
+        EXPECT_EQ(db.getNbrGroups(), 2) << c.deck;
+        EXPECT_EQ(db.getSamcefMatIdFromName("ALU"), 2) << c.deck;
+        EXPECT_EQ(db.getAbbreviation("SHELL"), "Shell elements") << c.deck;
+        // The frames are resolved as before.
+        db.getNodeCoords(2, 3, v);
+        EXPECT_NEAR(v.getComponents()[1], -1.0f, 1e-6f) << c.deck;
+    }
+}
+
+// Two decks read at once, and the frames of their elements computed at once,
+// by two threads: the readers and the element frames share no state, so
+// each database is the one a single reading gives.
+TEST(SamcefDataBase, TwoDecksReadAtOnce) {
+    dataBase alone;
+    readModel(alone);
+    std::unique_ptr<dravik::common::coordSys> frame;
+    ASSERT_TRUE(alone.getElements().at(10).fillLocalCoordSys(alone, frame, -999));
+    dravik::algebra::vector3 origin, v1, v2, v3;
+    frame->fillLocVectsWrt0(origin, v1, v2, v3);
+    const float expected = v3.getComponents()[2];
+
+    // The readings print on the process's own standard output, which two
+    // threads may share.
+    float normals[2] = {0.0f, 0.0f};
+    std::vector<int> counts[2];
+    auto work = [&](int k) {
+        for (int round = 0; round < 5; ++round) {
+            dataBase db;
+            db.readSamcefDat(modelDeck, true, false);
+            std::unique_ptr<dravik::common::coordSys> f;
+            db.getElements().at(10).fillLocalCoordSys(db, f, -999);
+            dravik::algebra::vector3 o, a, b, c;
+            f->fillLocVectsWrt0(o, a, b, c);
+            normals[k] = c.getComponents()[2];
+            counts[k] = {db.getNbrNodes(), db.getNbrElements(), db.getNbrGroups(), db.getElementNbrNodes(11)};
+        }
+    };
+    std::thread first(work, 0), second(work, 1);
+    first.join();
+    second.join();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(normals[k], expected);
+        EXPECT_EQ(counts[k], (std::vector<int>{6, 3, 2, 4}));
+    }
 }

@@ -12,9 +12,10 @@ using dravik::samcef::dataBase;
 using testing_support::CoutCapture;
 using testing_support::expectErr;
 
-// A frame of the deck copied out and stored again under another id is the
-// same frame: it resolves and converts coordinates like the original.
-TEST(SamcefFrameCopy, DeckFrameStoredAgainUnderAnotherId) {
+// A frame of the deck copied out keeps its Samcef kind, whose definition
+// names its reference frames in its own words: storing it again is refused
+// as a kind that the database does not take, and nothing is stored.
+TEST(SamcefFrameCopy, DeckFrameIsNotStoredAgain) {
     dataBase db;
     CoutCapture cap;
     db.readSamcefDat(std::string(PELOMARIX_TEST_DATA_DIR) + "/decks/model.dat", true, false);
@@ -23,21 +24,20 @@ TEST(SamcefFrameCopy, DeckFrameStoredAgainUnderAnotherId) {
     ASSERT_TRUE(original->isSamcefCoordSys());
 
     coordSys copy(*original);
-    copy.setId(8);
-    db.addCoordSys(copy);
-    db.makeAllCoordSysWrt0(true);
-    EXPECT_EQ(db.getNbrCoordSys(), 2);
-
-    dravik::algebra::vector3 viaOriginal, viaCopy;
-    for (int node : {2, 3}) {
-        db.getNodeCoords(node, 3, viaOriginal);
-        db.getNodeCoords(node, 8, viaCopy);
-        for (int k = 0; k < 3; ++k)
-            EXPECT_FLOAT_EQ(viaCopy.getComponents()[k], viaOriginal.getComponents()[k]);
+    for (int id : {8, 3}) {
+        copy.setId(id);
+        expectErr([&] { db.addCoordSys(copy); });
     }
+    EXPECT_NE(cap.str().find("invalid csType"), std::string::npos);
+    EXPECT_EQ(db.getNbrCoordSys(), 1);
+    EXPECT_FALSE(db.checkCoordSysExists(8));
+    // The stored frame is the deck's own, still resolved.
+    dravik::algebra::vector3 v;
+    db.getNodeCoords(2, 3, v);
+    EXPECT_NEAR(v.getComponents()[1], -1.0f, 1e-6f);
 
-    // The id check still holds for Samcef frames.
+    // The id check still comes first.
     copy.setId(0);
     expectErr([&] { db.addCoordSys(copy); });
-    EXPECT_EQ(db.getNbrCoordSys(), 2);
+    EXPECT_NE(cap.str().find("coordSys ID must be > 0."), std::string::npos);
 }

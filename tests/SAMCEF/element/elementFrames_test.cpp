@@ -28,7 +28,8 @@ void expectVector(const vector3& v, float x, float y, float z, const std::string
 }
 
 // Shells, a box-shaped hexahedron, a beam with its orientation node and a
-// triangle on a node that the model lacks.
+// triangle on a node that the model lacks: a deck with such an element is
+// refused, so the node is removed once the deck is read.
 struct frameModel {
     dataBase db;
     frameModel() {
@@ -41,7 +42,7 @@ struct frameModel {
                                    " I 7 X 3 0 0 ; I 8 X 2 1 0\n"
                                    " I 11 X 0 0 0 ; I 12 X 2 0 0 ; I 13 X 2 3 0 ; I 14 X 0 3 0\n"
                                    " I 15 X 0 0 4 ; I 16 X 2 0 4 ; I 17 X 2 3 4 ; I 18 X 0 3 4\n"
-                                   " I 30 X 5 5 5\n"
+                                   " I 30 X 5 5 5 ; I 99 X 9 9 9\n"
                                    ".MAI\n"
                                    " I 1 N 1 2 3\n"
                                    " I 2 N 1 4 5 6\n"
@@ -60,6 +61,7 @@ struct frameModel {
                                    ".LAM\n LAM 4 PLI 11 11\n"
                                    ".ETA\n I 2 LAM 4 ANG 30. DIR 1 4\n I 1 LAM 4 DIR 1\n"),
                          true, false);
+        db.getNodes().erase(99);
     }
     const samElement& element(int id) const { return db.getElements().at(id); }
 };

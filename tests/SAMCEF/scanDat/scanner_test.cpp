@@ -255,7 +255,7 @@ TEST(SamcefScanner, IncludesThatReadNothingAreErrors) {
     const std::vector<faulty> cases = {
         {"INPUT \"missing.dat\"\n", "failed!"},
         {"INPUT \"sub\"\n", "failed!"},
-        {"INPUT\n", "INPUT statement without a quoted file name in"},
+        {"INPUT\n", "failed!"},
         {"INPUT \"self.dat\"\n", "recursive INPUT of"},
     };
     for (const faulty& c : cases) {
@@ -282,6 +282,18 @@ TEST(SamcefScanner, IncludesThatReadNothingAreErrors) {
     expectErr([&] { s.getLine(line); });
     EXPECT_TRUE(contains(cap.str(), "Trying to include \"" + dir.path("missing.dat") + "\"\n"));
     EXPECT_EQ(s.getInputs().size(), 2u);
+
+    // A statement without a quoted name tries the holder's directory, which
+    // is read as no deck.
+    for (const char* statement : {"INPUT\n", "INPUT.MAT\n", "input \"unclosed\n"}) {
+        const std::string holder = dir.write("noname.dat", statement);
+        scanDat t;
+        CoutCapture noName;
+        t.open(holder, false);
+        expectErr([&] { t.getLine(line); });
+        EXPECT_TRUE(contains(noName.str(), "Trying to include \"" + dir.path("") + "\"\n")) << noName.str();
+        EXPECT_TRUE(contains(noName.str(), "   failed!\n")) << statement;
+    }
 }
 
 // Nodes and elements are filed flat: an entity given in several parts, out

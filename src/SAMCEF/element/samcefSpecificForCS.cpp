@@ -83,12 +83,12 @@ int element::elem3D(float u, float v, float w, float** table) const {
 int element::elemND(float u, float v, float w, float** table) const {
     try {
         switch (type) {
-        case 1101: return elem1D(u, table);
-        case 1102:
-        case 1103: return elem2D(u, v, table);
-        case 1104:
-        case 1105:
-        case 1106: return elem3D(u, v, w, table);
+        case elemType::SAM_BEAM: return elem1D(u, table);
+        case elemType::SAM_TRIA:
+        case elemType::SAM_QUAD: return elem2D(u, v, table);
+        case elemType::SAM_TETRA:
+        case elemType::SAM_PENTA:
+        case elemType::SAM_HEXA: return elem3D(u, v, w, table);
         default: DRAVIK_RAISE("element::elemND", "invalid element type");
         }
     }
@@ -108,8 +108,8 @@ bool element::fillSamcefTangentVectsFromLocCoords(const dataBase& db, int csId, 
         const int* c = getCornerNodes();
         std::copy(c, c + n, corners);
 
-        static float rows[8][4] = {};
-        static float* table[8] = {rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7]};
+        float rows[8][4] = {};
+        float* table[8] = {rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7]};
         const float* l = local.getComponents();
         const int k = elemND(l[0], l[1], l[2], table);
         // Every corner needs its own shape function: extra corners would
