@@ -317,14 +317,23 @@ void dataBase::gmsh::checkCsDb() const {
     DRAVIK_TRACE("dataBase::gmsh::checkCsDb")
 }
 
+namespace {
+
+// Closes the stream if it is open and opens fileName afresh, in binary mode
+// for binary files; false when the file cannot be opened.
+bool openFresh(std::ofstream& stream, const std::string& fileName, bool binary) {
+    if (stream.is_open()) stream.close();
+    const std::ios::openmode mode = binary ? std::ios::out | std::ios::trunc | std::ios::binary
+                                           : std::ios::out | std::ios::trunc;
+    stream.open(fileName.c_str(), mode);
+    return stream.is_open();
+}
+
+} // namespace
+
 bool dataBase::gmsh::open(const std::string& fileName) {
     try {
-        if (stream.is_open()) close();
-        const std::ios::openmode mode =
-            binary ? std::ios::out | std::ios::trunc | std::ios::binary
-                   : std::ios::out | std::ios::trunc;
-        stream.open(fileName.c_str(), mode);
-        if (!stream.is_open()) return false;
+        if (!openFresh(stream, fileName, binary)) return false;
         stream << "$PostFormat\n" << (binary ? "1.3 1 8" : "1.3 0 8") << "\n$EndPostFormat\n";
         stream.flush();
         return true;
@@ -334,12 +343,7 @@ bool dataBase::gmsh::open(const std::string& fileName) {
 
 bool dataBase::gmsh::meshOpen(const std::string& fileName) {
     try {
-        if (stream.is_open()) close();
-        const std::ios::openmode mode =
-            binary ? std::ios::out | std::ios::trunc | std::ios::binary
-                   : std::ios::out | std::ios::trunc;
-        stream.open(fileName.c_str(), mode);
-        if (!stream.is_open()) return false;
+        if (!openFresh(stream, fileName, binary)) return false;
         stream << "$MeshFormat\n";
         if (binary) {
             stream << "2 1 8\n";

@@ -38,6 +38,20 @@ void storeOwned(resultMap& store, const dataBase::key& k, std::unique_ptr<result
     }
 }
 
+// Files the result of entry old under newKey (a result already there is
+// deleted) and erases old. Only making the new entry can fail; the result is
+// then still under its old key.
+void refile(resultMap& store, resultMap::iterator old, const dataBase::key& newKey) {
+    auto pos = store.lower_bound(newKey);
+    if (pos != store.end() && !(newKey < pos->first)) {
+        delete pos->second;
+        pos->second = old->second;
+    } else {
+        store.emplace_hint(pos, newKey, old->second);
+    }
+    store.erase(old);
+}
+
 // Deletes the result of an entry, then erases the entry; returns the next one.
 resultMap::iterator eraseEntry(resultMap& store, resultMap::iterator it) {
     delete it->second;
@@ -467,14 +481,7 @@ void dataBase::moveResults(bool bCopy, const std::vector<bool>& test,
                                                                     : new result(*old->second));
                 storeOwned(results, newKey, std::move(copy));
             } else {
-                auto pos = results.lower_bound(newKey);
-                if (pos != results.end() && !(newKey < pos->first)) {
-                    delete pos->second;
-                    pos->second = old->second;
-                } else {
-                    results.emplace_hint(pos, newKey, old->second);
-                }
-                results.erase(old);
+                refile(results, old, newKey);
             }
         }
     }
@@ -488,15 +495,7 @@ void dataBase::changeOneResKey(const key& oldKey, const key& newKey) {
     try {
         auto old = results.find(oldKey);
         if (old == results.end() || newKey == oldKey) return;
-        auto pos = results.lower_bound(newKey);
-        if (pos != results.end() && !(newKey < pos->first)) {
-            delete pos->second;
-            pos->second = old->second;
-        } else {
-            // Only this can fail; the result is then still under its old key.
-            results.emplace_hint(pos, newKey, old->second);
-        }
-        results.erase(old);
+        refile(results, old, newKey);
     }
     DRAVIK_TRACE("dataBase::changeOneResKey")
 }
