@@ -20,7 +20,12 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -31,9 +36,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "COMMON/dataBase/gmsh.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
 
 #include "benchSupport.hpp"
 
@@ -306,6 +313,115 @@ struct groupSample {
     }
 };
 
+// The shape of a shell stress result of a solver's binary file: two entries
+// per element (the two fibre distances, the second first: it comes first in
+// key order), the elements of each element type
+// stored as one table in key order, the types' ids interleaving: the result
+// receives one sorted run per type, each below the last entry of the one
+// before. Runs: quadrilaterals (5 elements in 8), triangles (2 in 8),
+// composite quadrilaterals (1 in 8).
+struct runsSample {
+    static constexpr int nbrRuns = 3;
+    std::vector<plainTensorEntry> runs[nbrRuns];
+    double entriesBytes;
+
+    static int runOf(int elem) {
+        const unsigned h = (static_cast<unsigned>(elem) * 2654435761u) >> 24;
+        const unsigned slot = h % 8;
+        return slot < 5 ? 0 : (slot < 7 ? 1 : 2);
+    }
+
+    explicit runsSample(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int elem = 1 + i / 2;
+            const float f = static_cast<float>(i % 1000);
+            runs[runOf(elem)].push_back({key(elem, 0, i % 2 == 0 ? -102 : -101, 0),
+                                         {f, -f, 0.5f * f, 1.0f, 2.0f, -3.0f}});
+        }
+        entriesBytes = 0;
+        for (const auto& r : runs) entriesBytes += heapOf(r);
+    }
+};
+
+// A plate of square shells (one entry per corner, n / 4 elements on a row of
+// 1000), its deck read into a model, and a tensor result at the element
+// corners; on the plain side, the same positions and tensors in arrays.
+struct plateSample {
+    static constexpr int perRow = 1000;
+    dravik::nastran::dataBase db;
+    result res;
+    // Plain: node positions by id, the corner nodes of each element, and the
+    // tensor of each corner in the element's corner order.
+    std::vector<std::array<float, 3>> positions;
+    std::vector<std::array<int, 4>> corners;
+    std::vector<std::array<float, 6>> tensors;
+    double resBytes, plainBytes;
+
+    static int nodeId(int row, int col) { return 1 + row * (perRow + 1) + col; }
+
+    explicit plateSample(int n) {
+        const int nbrElems = n / 4;
+        const int rows = (nbrElems + perRow - 1) / perRow;
+        char path[] = "/tmp/result_bench_plate_XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) std::abort();
+        {
+            std::FILE* f = fdopen(fd, "w");
+            std::fprintf(f, "BEGIN BULK\nMAT1    1       7.0+4           .3\n"
+                            "PSHELL  1       1       1.      1               1\n");
+            positions.resize(static_cast<std::size_t>(nodeId(rows, perRow)) + 1);
+            for (int r = 0; r <= rows; ++r) {
+                for (int c = 0; c <= perRow; ++c) {
+                    const int id = nodeId(r, c);
+                    std::fprintf(f, "GRID    %8d        %8.1f%8.1f%8.1f\n", id, double(c),
+                                 double(r), 0.0);
+                    positions[static_cast<std::size_t>(id)] = {float(c), float(r), 0.0f};
+                }
+            }
+            for (int e = 0; e < nbrElems; ++e) {
+                const int r = e / perRow, c = e % perRow;
+                const std::array<int, 4> q = {nodeId(r, c), nodeId(r, c + 1),
+                                              nodeId(r + 1, c + 1), nodeId(r + 1, c)};
+                std::fprintf(f, "CQUAD4  %8d       1%8d%8d%8d%8d\n", e + 1, q[0], q[1], q[2],
+                             q[3]);
+                corners.push_back(q);
+            }
+            std::fprintf(f, "ENDDATA\n");
+            std::fclose(f);
+        }
+        {
+            std::ofstream quiet("/dev/null");
+            std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+            db.readBdf(path, {}, "", {}, false, true);
+            std::cout.rdbuf(saved);
+        }
+        std::remove(path);
+        res.setName("Stress Tensor");
+        res.setTensorOrder(2);
+        res.setFormat(1);
+        res.reserve(static_cast<std::size_t>(nbrElems) * 4);
+        values v;
+        v.setCid(0);
+        v.setNbrVals(6);
+        tensors.reserve(static_cast<std::size_t>(nbrElems) * 4);
+        for (int e = 0; e < nbrElems; ++e) {
+            std::map<int, std::array<float, 6>> byNode;
+            for (int j = 0; j < 4; ++j) {
+                const float f = static_cast<float>((e + j) % 1000);
+                const std::array<float, 6> t = {f, -f, 0.5f * f, 1.0f, 2.0f, -3.0f};
+                tensors.push_back(t);
+                byNode[corners[static_cast<std::size_t>(e)][j]] = t;
+            }
+            for (const auto& c : byNode) {
+                std::copy(c.second.begin(), c.second.end(), v.getVals());
+                res.insertKeyVal(key(e + 1, c.first, -999, 0), v);
+            }
+        }
+        resBytes = heapOf(res);
+        plainBytes = heapOf(positions) + heapOf(corners) + heapOf(tensors);
+    }
+};
+
 // The input of the running benchmark, rebuilt when the kind or size changes.
 template <class T>
 const T& input(int n) {
@@ -327,8 +443,8 @@ const T& input(int n) {
 // (inputBytes), the whole live heap of the row at that peak.
 class peakMeter {
 public:
-    peakMeter(benchmark::State& state, double inputBytes)
-        : state(state), inputBytes(inputBytes), base(liveBytes.load()) {
+    peakMeter(benchmark::State& run, double heldBytes)
+        : state(run), inputBytes(heldBytes), base(liveBytes.load()) {
         peakBytes = base;
     }
     ~peakMeter() {
@@ -406,6 +522,46 @@ void BM_Plain_InsertRandom(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Plain_InsertRandom)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// Tensor entries arriving as interleaved sorted runs, one per element type,
+// then read once: the room for all of them is reserved first, as readers do.
+
+void BM_Result_InsertRuns(benchmark::State& state) {
+    const auto& s = input<runsSample>(sizeOf(state));
+    timedFill<result>(state, s.entriesBytes, [&](result& r) {
+        r.reserve(static_cast<std::size_t>(sizeOf(state)));
+        values v;
+        v.setCid(-1);
+        v.setNbrVals(6);
+        for (const auto& run : s.runs) {
+            for (const plainTensorEntry& e : run) {
+                std::copy(e.second.begin(), e.second.end(), v.getVals());
+                r.insertKeyVal(e.first, v);
+            }
+        }
+        benchmark::DoNotOptimize(r.getData().begin());
+    });
+}
+BENCHMARK(BM_Result_InsertRuns)->Apply(sizes);
+
+void BM_Plain_InsertRuns(benchmark::State& state) {
+    const auto& s = input<runsSample>(sizeOf(state));
+    typedef std::vector<plainTensorEntry> plainTensors;
+    timedFill<plainTensors>(state, s.entriesBytes, [&](plainTensors& p) {
+        p.reserve(static_cast<std::size_t>(sizeOf(state)));
+        // Each run appended, then merged with the ones before it.
+        for (const auto& run : s.runs) {
+            const std::size_t mid = p.size();
+            p.insert(p.end(), run.begin(), run.end());
+            std::inplace_merge(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(mid), p.end(),
+                               [](const plainTensorEntry& a, const plainTensorEntry& b) {
+                                   return a.first < b.first;
+                               });
+        }
+    });
+}
+BENCHMARK(BM_Plain_InsertRuns)->Apply(sizes);
 
 // ---------------------------------------------------------------------------
 // Walk
@@ -637,5 +793,51 @@ void BM_Plain_ExtractGroupNodes(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Plain_ExtractGroupNodes)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// A view of tensors at the element corners written as a binary Gmsh file
+// (to /dev/null): the result side finds the corner positions in the model
+// and the records at the corners; the plain side writes the same numbers
+// from its arrays.
+
+void gmshSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+}
+
+void BM_Result_GmshCorners(benchmark::State& state) {
+    auto& s = const_cast<plateSample&>(input<plateSample>(sizeOf(state)));
+    peakMeter meter(state, s.resBytes);
+    for (auto _ : state) {
+        dravik::common::dataBase::gmsh writer;
+        writer.setBinary(true);
+        writer.setCsId(0);
+        writer.setDb(&s.db);
+        if (!writer.open("/dev/null")) std::abort();
+        writer.writeResult(s.res, "Stress Tensor", "ElemCorners");
+        writer.close();
+    }
+}
+BENCHMARK(BM_Result_GmshCorners)->Apply(gmshSizes);
+
+void BM_Plain_GmshCorners(benchmark::State& state) {
+    const auto& s = input<plateSample>(sizeOf(state));
+    peakMeter meter(state, s.plainBytes);
+    static const int comps[9] = {0, 3, 5, 3, 1, 4, 5, 4, 2};
+    auto put = [](std::ostream& os, float x) {
+        const double d = x;
+        os.write(reinterpret_cast<const char*>(&d), sizeof d);
+    };
+    for (auto _ : state) {
+        std::ofstream os("/dev/null", std::ios::binary);
+        for (std::size_t e = 0; e < s.corners.size(); ++e) {
+            for (int axis = 0; axis < 3; ++axis)
+                for (int j = 0; j < 4; ++j)
+                    put(os, s.positions[static_cast<std::size_t>(s.corners[e][j])][axis]);
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 9; ++i) put(os, s.tensors[4 * e + j][comps[i]]);
+        }
+    }
+}
+BENCHMARK(BM_Plain_GmshCorners)->Apply(gmshSizes);
 
 } // namespace

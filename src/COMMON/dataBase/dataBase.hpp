@@ -285,8 +285,8 @@ public:
 
     // The sub-case name of a solution ("sol101", "modal"...) and its mode,
     // step or output number i1 and values r1, r2 (i2 is not read); empty for
-    // an unknown solution. The text returned is overwritten by the next call of
-    // the same thread.
+    // an unknown solution. The text returned is overwritten by the next call
+    // in the same thread.
     static const std::string& buildResScName(const std::string& solName, int i1, int i2,
                                              float r1, float r2);
 
@@ -294,7 +294,7 @@ public:
     void removeResult(const key& k);
     // method: "CaseId", "SubCaseId" or "ResId"; every entry whose name of that
     // kind equals name is removed. Writes one "Deleting results" line.
-    void removeResults(const std::string& method, const std::string& name);
+    void removeResults(const std::string& method, const std::string& id);
     // Writes one "Deleting results for load case" line per load case.
     void removeAllResults();
     // Removes the entries whose results hold no values.

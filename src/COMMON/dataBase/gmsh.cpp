@@ -1,5 +1,6 @@
 #include "COMMON/dataBase/gmsh.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <iomanip>
 #include <iterator>
@@ -102,27 +103,76 @@ const result::values* findValues(const result::dataMap& data, const result::key&
     return it == data.end() ? nullptr : &it->second;
 }
 
-// The record drawn at corner (e, m) of an element or, with m -999, at its
-// centre: the first entry of that element and node, whatever its layer, from
-// layer -999 on.
-const result::values* firstAt(const result::dataMap& data, int e, int m) {
-    const auto it = data.lower_bound(result::key(e, m, -999, 0));
-    if (it == data.end() || it->first.getElemId() != e || it->first.getNodeId() != m)
-        return nullptr;
+// Look-ups in the entries of a result for keys asked in ascending order, each
+// from where the last one ended, with steps that double: a walk over the
+// entries and the keys together costs linear time, however the two
+// interleave.
+class forwardSearch {
+public:
+    typedef result::dataMap::const_iterator entryIt;
+
+    explicit forwardSearch(const result::dataMap& data) : pos(data.begin()), last(data.end()) {}
+
+    // The record of key k, or null.
+    const result::values* find(const result::key& k) {
+        skip([&k](const result::key& x) { return x < k; });
+        return pos != last && pos->first == k ? &pos->second : nullptr;
+    }
+
+    // The entries of element e, [first, second).
+    std::pair<entryIt, entryIt> element(int e) {
+        skip([e](const result::key& x) { return x.getElemId() < e; });
+        return {pos, ahead(pos, [e](const result::key& x) { return x.getElemId() <= e; })};
+    }
+
+private:
+    // The first entry from `from` on that below(key) does not hold for.
+    template <class Below>
+    entryIt ahead(entryIt from, Below below) const {
+        std::size_t step = 1;
+        while (static_cast<std::size_t>(last - from) > step && below(from[step].first)) {
+            from += step;
+            step *= 2;
+        }
+        const entryIt bound = static_cast<std::size_t>(last - from) > step ? from + step : last;
+        return std::partition_point(from, bound,
+                                    [&below](const result::dataMap::value_type& x) {
+                                        return below(x.first);
+                                    });
+    }
+    template <class Below>
+    void skip(Below below) {
+        pos = ahead(pos, below);
+    }
+
+    entryIt pos;
+    entryIt last;
+};
+
+// In the entries [first, last) of element e: the record drawn at its corner
+// m or, with m -999, at its centre: the first entry of that node, whatever
+// its layer, from layer -999 on (exact, the entry of layer -999 itself).
+const result::values* firstAt(forwardSearch::entryIt first, forwardSearch::entryIt last, int e,
+                              int m, bool exact) {
+    const result::key k(e, m, -999, 0);
+    const auto it = std::lower_bound(
+        first, last, k,
+        [](const result::dataMap::value_type& x, const result::key& y) { return x.first < y; });
+    if (it == last || it->first.getNodeId() != m || (exact && !(it->first == k))) return nullptr;
     return &it->second;
 }
 
 class viewWriter {
 public:
-    viewWriter(std::ostream& os, bool binary, int tensorOrder)
-        : os(os), binary(binary), tensorOrder(tensorOrder) {
-        switch (tensorOrder) {
+    viewWriter(std::ostream& stream, bool binaryFile, int order)
+        : os(stream), binary(binaryFile), tensorOrder(order) {
+        switch (order) {
         case 0: k = 1; comps = scalarComps; break;
         case 1: k = 3; comps = vectorComps; break;
         case 2: k = 9; comps = tensorComps; break;
         default: k = 0; comps = nullptr; break;
         }
-        needed = tensorOrder == 2 ? 6 : k;
+        needed = order == 2 ? 6 : k;
     }
 
     int nbrComps() const { return k; }
@@ -179,26 +229,29 @@ public:
     // An element item of n corners: the coordinates axis by axis, then the
     // components of each corner (the record drawn at the corner, or zeros).
     void element(int n, const result::values* const* pos, const result::values* const* v) {
-        for (int axis = 0; axis < 3; ++axis) {
+        if (binary) {
+            // The item goes to the stream in one piece: at most 8 corners of
+            // 3 coordinates and 9 components.
+            double item[8 * 12];
+            int w = 0;
+            for (int axis = 0; axis < 3; ++axis)
+                for (int j = 0; j < n; ++j) item[w++] = pos[j]->getConstVals()[axis];
             for (int j = 0; j < n; ++j) {
-                const float x = pos[j]->getConstVals()[axis];
-                if (binary)
-                    putReal(os, x);
-                else
-                    os << ' ' << static_cast<double>(x);
+                const float* c = v[j] ? v[j]->getConstVals() : nullptr;
+                for (int i = 0; i < k; ++i) item[w++] = c ? c[comps[i]] : 0.0f;
             }
-            if (!binary) os << '\n';
+            os.write(reinterpret_cast<const char*>(item),
+                     static_cast<std::streamsize>(w * sizeof(double)));
+            return;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int j = 0; j < n; ++j) os << ' ' << static_cast<double>(pos[j]->getConstVals()[axis]);
+            os << '\n';
         }
         for (int j = 0; j < n; ++j) {
             const float* c = v[j] ? v[j]->getConstVals() : nullptr;
-            for (int i = 0; i < k; ++i) {
-                const float x = c ? c[comps[i]] : 0.0f;
-                if (binary)
-                    putReal(os, x);
-                else
-                    os << ' ' << static_cast<double>(x);
-            }
-            if (!binary) os << '\n';
+            for (int i = 0; i < k; ++i) os << ' ' << static_cast<double>(c ? c[comps[i]] : 0.0f);
+            os << '\n';
         }
     }
 
@@ -264,14 +317,23 @@ void dataBase::gmsh::checkCsDb() const {
     DRAVIK_TRACE("dataBase::gmsh::checkCsDb")
 }
 
+namespace {
+
+// Closes the stream if it is open and opens fileName afresh, in binary mode
+// for binary files; false when the file cannot be opened.
+bool openFresh(std::ofstream& stream, const std::string& fileName, bool binary) {
+    if (stream.is_open()) stream.close();
+    const std::ios::openmode mode = binary ? std::ios::out | std::ios::trunc | std::ios::binary
+                                           : std::ios::out | std::ios::trunc;
+    stream.open(fileName.c_str(), mode);
+    return stream.is_open();
+}
+
+} // namespace
+
 bool dataBase::gmsh::open(const std::string& fileName) {
     try {
-        if (stream.is_open()) close();
-        const std::ios::openmode mode =
-            binary ? std::ios::out | std::ios::trunc | std::ios::binary
-                   : std::ios::out | std::ios::trunc;
-        stream.open(fileName.c_str(), mode);
-        if (!stream.is_open()) return false;
+        if (!openFresh(stream, fileName, binary)) return false;
         stream << "$PostFormat\n" << (binary ? "1.3 1 8" : "1.3 0 8") << "\n$EndPostFormat\n";
         stream.flush();
         return true;
@@ -281,12 +343,7 @@ bool dataBase::gmsh::open(const std::string& fileName) {
 
 bool dataBase::gmsh::meshOpen(const std::string& fileName) {
     try {
-        if (stream.is_open()) close();
-        const std::ios::openmode mode =
-            binary ? std::ios::out | std::ios::trunc | std::ios::binary
-                   : std::ios::out | std::ios::trunc;
-        stream.open(fileName.c_str(), mode);
-        if (!stream.is_open()) return false;
+        if (!openFresh(stream, fileName, binary)) return false;
         stream << "$MeshFormat\n";
         if (binary) {
             stream << "2 1 8\n";
@@ -448,10 +505,11 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
 
         if (location == "ElemCenterPoints") {
             // One point per element, drawn with its last entry in key order.
+            forwardSearch centres(pos);
             for (const auto& entry : data) {
                 const int e = entry.first.getElemId();
                 const result::key centre(e, -999, -999, 0);
-                if (pos.find(centre) != pos.end()) {
+                if (centres.find(centre) != nullptr) {
                     if (kinds[0].empty() || kinds[0].back() != e) kinds[0].push_back(e);
                 } else {
                     failed.insert(centre);
@@ -459,22 +517,24 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
                 }
             }
             view.head(vName, kinds);
+            forwardSearch drawnCentres(pos);
             for (auto it = data.begin(); it != data.end(); ++it) {
                 const int e = it->first.getElemId();
                 const auto next = std::next(it);
                 if (next != data.end() && next->first.getElemId() == e) continue;
-                const result::values* p = findValues(pos, result::key(e, -999, -999, 0));
+                const result::values* p = drawnCentres.find(result::key(e, -999, -999, 0));
                 if (p) view.point(*p, it->second);
             }
             view.end();
         } else if (location == "Nodes") {
+            forwardSearch nodes(pos);
             for (const auto& entry : data)
-                if (pos.find(entry.first) != pos.end())
-                    kinds[0].push_back(entry.first.getNodeId());
+                if (nodes.find(entry.first) != nullptr) kinds[0].push_back(entry.first.getNodeId());
             if (kinds[0].empty()) return;
             view.head(vName, kinds);
+            forwardSearch drawnNodes(pos);
             for (const auto& entry : data) {
-                const result::values* p = findValues(pos, entry.first);
+                const result::values* p = drawnNodes.find(entry.first);
                 if (p) {
                     view.point(*p, entry.second);
                 } else {
@@ -516,22 +576,27 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
             const result::values* drawn[8];
             for (int kind = 0; kind < nbrKinds; ++kind) {
                 const int n = kindCorners[kind];
+                // The elements of a kind ascend: the positions and the records
+                // are each walked once per kind.
+                forwardSearch placed(pos), records(data);
                 for (int e : kinds[kind]) {
                     const element* el = db->getElement(e);
                     if (el->getNbrCornerNodes() != n)
                         DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
                     const int* cornerNodes = el->getCornerNodes();
+                    const auto at = placed.element(e);
+                    const auto of = records.element(e);
                     for (int j = 0; j < n; ++j) {
                         const int m = cornerNodes[j];
-                        corner[j] = findValues(pos, result::key(e, m, -999, 0));
+                        corner[j] = firstAt(at.first, at.second, e, m, true);
                         if (!corner[j]) {
                             writeMissingCorner(*el, e, j, m);
                             DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
                         }
-                        drawn[j] = atCentres ? nullptr : firstAt(data, e, m);
+                        drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
                     }
                     if (atCentres) {
-                        const result::values* v = firstAt(data, e, -999);
+                        const result::values* v = firstAt(of.first, of.second, e, -999, false);
                         for (int j = 0; j < n; ++j) drawn[j] = v;
                     }
                     view.element(n, corner, drawn);
@@ -697,14 +762,26 @@ void dataBase::gmsh::writeResults(std::vector<const result*>& results,
     DRAVIK_TRACE("dataBase::gmsh::writeResults")
 }
 
+namespace {
+
+// One view per group, write(group, name) writing it, once both lists are
+// checked; function names the refusals.
+template <class Write>
+void writeGroupViews(const std::vector<const group*>& groups,
+                     const std::vector<std::string>& names, const char* function, Write write) {
+    if (names.size() != groups.size()) DRAVIK_RAISE(function, "all arguments sizes must match");
+    for (const group* g : groups)
+        if (!g) DRAVIK_RAISE(function, "null group pointer");
+    for (std::size_t i = 0; i < groups.size(); ++i) write(*groups[i], names[i]);
+}
+
+} // namespace
+
 void dataBase::gmsh::writeMeshes(std::vector<const group*>& groups,
                                  const std::vector<std::string>& names) {
     try {
-        if (names.size() != groups.size())
-            DRAVIK_RAISE("dataBase::gmsh::writeMeshes", "all arguments sizes must match");
-        for (const group* g : groups)
-            if (!g) DRAVIK_RAISE("dataBase::gmsh::writeMeshes", "null group pointer");
-        for (std::size_t i = 0; i < groups.size(); ++i) writeMesh(*groups[i], names[i]);
+        writeGroupViews(groups, names, "dataBase::gmsh::writeMeshes",
+                        [this](const group& g, const std::string& n) { writeMesh(g, n); });
     }
     DRAVIK_TRACE("dataBase::gmsh::writeMeshes")
 }
@@ -712,11 +789,8 @@ void dataBase::gmsh::writeMeshes(std::vector<const group*>& groups,
 void dataBase::gmsh::writeSkeletons(std::vector<const group*>& groups,
                                     const std::vector<std::string>& names) {
     try {
-        if (names.size() != groups.size())
-            DRAVIK_RAISE("dataBase::gmsh::writeSkeletons", "all arguments sizes must match");
-        for (const group* g : groups)
-            if (!g) DRAVIK_RAISE("dataBase::gmsh::writeSkeletons", "null group pointer");
-        for (std::size_t i = 0; i < groups.size(); ++i) writeSkeleton(*groups[i], names[i]);
+        writeGroupViews(groups, names, "dataBase::gmsh::writeSkeletons",
+                        [this](const group& g, const std::string& n) { writeSkeleton(g, n); });
     }
     DRAVIK_TRACE("dataBase::gmsh::writeSkeletons")
 }

@@ -1,3 +1,4 @@
+#include <mutex>
 #include <utility>
 
 #include "COMMON/dataBase/dataBase.hpp"
@@ -156,9 +157,13 @@ const resTypeRow resTypeRows[] = {
 
 // ids2names is filled first; names2ids is built aside and put in place in
 // one step, so that it is either empty (and the next call fills the table
-// again) or complete.
+// again) or complete. Readers of two files at once may come here together:
+// the fill and the test of its completion hold a lock; once complete, the
+// tables are only read.
 void dataBase::resTypes::initMappings() {
+    static std::mutex fillLock;
     try {
+        const std::lock_guard<std::mutex> lock(fillLock);
         if (!names2ids.empty()) return;
         for (const resTypeRow& row : resTypeRows) ids2names.emplace(row.id, row.name);
         std::map<std::string, int> names;
@@ -173,7 +178,7 @@ const std::string& dataBase::resTypes::getName(int id) {
         initMappings();
         const auto it = ids2names.find(id);
         if (it != ids2names.end()) return it->second;
-        return ids2names[-1];
+        return ids2names.at(-1);
     }
     DRAVIK_TRACE("dataBase::resTypes::getName")
 }

@@ -38,6 +38,20 @@ void storeOwned(resultMap& store, const dataBase::key& k, std::unique_ptr<result
     }
 }
 
+// Files the result of entry old under newKey (a result already there is
+// deleted) and erases old. Only making the new entry can fail; the result is
+// then still under its old key.
+void refile(resultMap& store, resultMap::iterator old, const dataBase::key& newKey) {
+    auto pos = store.lower_bound(newKey);
+    if (pos != store.end() && !(newKey < pos->first)) {
+        delete pos->second;
+        pos->second = old->second;
+    } else {
+        store.emplace_hint(pos, newKey, old->second);
+    }
+    store.erase(old);
+}
+
 // Deletes the result of an entry, then erases the entry; returns the next one.
 resultMap::iterator eraseEntry(resultMap& store, resultMap::iterator it) {
     delete it->second;
@@ -141,8 +155,8 @@ void dataBase::addResult(const key& k, const result& res) {
 
 const std::string& dataBase::buildResScName(const std::string& solName, int i1, int /*i2*/,
                                             float r1, float r2) {
-    // One text a thread: readers of two threads name their sub-cases at once.
-    static thread_local std::string ret;
+    // Per thread: readers of two files at once name their sub-cases here.
+    thread_local std::string ret;
     try {
         // Wide enough for the longest name that any row can make (118
         // characters), also for non-finite reals.
@@ -189,28 +203,28 @@ void dataBase::removeResult(const key& k) {
     DRAVIK_TRACE("dataBase::removeResult")
 }
 
-void dataBase::removeResults(const std::string& method, const std::string& name) {
+void dataBase::removeResults(const std::string& method, const std::string& id) {
     try {
-        const std::string& (key::*getName)() const;
+        const std::string& (key::*idOf)() const;
         const char* head;
         if (method == "CaseId") {
-            getName = &key::getCaseId;
+            idOf = &key::getCaseId;
             head = "Deleting results for load case ";
         } else if (method == "SubCaseId") {
-            getName = &key::getSubCaseId;
+            idOf = &key::getSubCaseId;
             head = "Deleting results for sub case ";
         } else if (method == "ResId") {
-            getName = &key::getResId;
+            idOf = &key::getResId;
             head = "Deleting results with id ";
         } else {
             DRAVIK_RAISE("dataBase::removeResults", "Invalid method!");
         }
-        // The name may be a reference into a key of the store, which the
+        // The id may be a reference into a key of the store, which the
         // walk erases: it is compared through a copy.
-        const std::string target = name;
+        const std::string target = id;
         std::cout << head << '"' << target << '"' << std::endl;
         for (auto it = results.begin(); it != results.end();) {
-            if ((it->first.*getName)() == target)
+            if ((it->first.*idOf)() == target)
                 it = eraseEntry(results, it);
             else
                 ++it;
@@ -240,7 +254,8 @@ void dataBase::removeAllResults() {
 void dataBase::removeAllVoidResults() {
     try {
         for (auto it = results.begin(); it != results.end();) {
-            if (it->second == nullptr || it->second->getSize() == 0)
+            // Emptiness needs no merge of the entries a reading left unmerged.
+            if (it->second == nullptr || it->second->getData().empty())
                 it = eraseEntry(results, it);
             else
                 ++it;
@@ -273,14 +288,26 @@ bool dataBase::getResultCopy(const key& k, result& out) const {
     DRAVIK_TRACE("dataBase::getResultCopy")
 }
 
+namespace {
+
+// The entries of the stored result of k at the keys of the key source (a
+// result or a key list), named as the stored result; false when none is
+// stored.
+template <class Keys>
+bool copyOnKeys(const resultMap& store, const dataBase::key& k, const Keys& keys, result& out) {
+    const result* stored = findStored(store, k);
+    if (stored == nullptr) return false;
+    stored->extractOnKeys(keys, out);
+    out.setName(stored->getName());
+    return true;
+}
+
+} // namespace
+
 bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::string& scName,
                              const std::string& resName, const result& keys) const {
     try {
-        const result* stored = findStored(results, dataBase::key(lcName, scName, resName));
-        if (stored == nullptr) return false;
-        stored->extractOnKeys(keys, out);
-        out.setName(stored->getName());
-        return true;
+        return copyOnKeys(results, dataBase::key(lcName, scName, resName), keys, out);
     }
     DRAVIK_TRACE("dataBase::getResultCopy")
 }
@@ -288,11 +315,7 @@ bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::
 bool dataBase::getResultCopy(result& out, const std::string& lcName, const std::string& scName,
                              const std::string& resName, const resKeyList& keys) const {
     try {
-        const result* stored = findStored(results, dataBase::key(lcName, scName, resName));
-        if (stored == nullptr) return false;
-        stored->extractOnKeys(keys, out);
-        out.setName(stored->getName());
-        return true;
+        return copyOnKeys(results, dataBase::key(lcName, scName, resName), keys, out);
     }
     DRAVIK_TRACE("dataBase::getResultCopy")
 }
@@ -458,14 +481,7 @@ void dataBase::moveResults(bool bCopy, const std::vector<bool>& test,
                                                                     : new result(*old->second));
                 storeOwned(results, newKey, std::move(copy));
             } else {
-                auto pos = results.lower_bound(newKey);
-                if (pos != results.end() && !(newKey < pos->first)) {
-                    delete pos->second;
-                    pos->second = old->second;
-                } else {
-                    results.emplace_hint(pos, newKey, old->second);
-                }
-                results.erase(old);
+                refile(results, old, newKey);
             }
         }
     }
@@ -479,15 +495,7 @@ void dataBase::changeOneResKey(const key& oldKey, const key& newKey) {
     try {
         auto old = results.find(oldKey);
         if (old == results.end() || newKey == oldKey) return;
-        auto pos = results.lower_bound(newKey);
-        if (pos != results.end() && !(newKey < pos->first)) {
-            delete pos->second;
-            pos->second = old->second;
-        } else {
-            // Only this can fail; the result is then still under its old key.
-            results.emplace_hint(pos, newKey, old->second);
-        }
-        results.erase(old);
+        refile(results, old, newKey);
     }
     DRAVIK_TRACE("dataBase::changeOneResKey")
 }

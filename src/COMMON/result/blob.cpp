@@ -133,9 +133,9 @@ entryLayout guessEntries(const result::dataMap& data) {
 // layout is final.
 class entryWriter {
 public:
-    entryWriter(std::vector<unsigned char>& out, const entryLayout& guess, std::size_t nameLength,
-                std::size_t nbrEntries)
-        : out(out), l(guess), nameLength(nameLength), nbrEntries(nbrEntries) {
+    entryWriter(std::vector<unsigned char>& block, const entryLayout& guess, std::size_t nameBytes,
+                std::size_t entries)
+        : out(block), l(guess), nameLength(nameBytes), nbrEntries(entries) {
         place();
     }
 

@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "COMMON/util/largePages.hpp"
 
 namespace dravik {
 
@@ -88,11 +87,11 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     std::swap(nbrSorted, other.nbrSorted);
 }
 
-inline void result::dataMap::reserve(size_type n) {
-    entries.reserve(n);
-    // Readers reserve the entries of a whole table before filling them in
-    // key order: the room is written from front to back once.
-    adviseLargePages(entries.data(), entries.capacity() * sizeof(value_type));
+inline void result::dataMap::reserve(size_type n) { entries.reserve(n); }
+
+// In line: every walk asks for its end at each step.
+inline void result::dataMap::normalize() const noexcept {
+    if (nbrSorted != entries.size()) merge(false);
 }
 
 inline void result::dataMap::noteAppended() noexcept {

@@ -1,9 +1,9 @@
 #include "COMMON/result/key.hpp"
 
 #include <iostream>
+#include <mutex>
 
 #include "COMMON/util/err.hpp"
-#include "COMMON/util/util.hpp"
 
 namespace dravik {
 
@@ -22,6 +22,17 @@ bool result::key::subLayerType::bBottomEnabled = true;
 namespace {
 
 using layerType = result::key::layerType;
+
+// The tables are shared by every thread: readers of two files at once
+// register the ply ids they meet. Each access to them holds this lock; it is
+// recursive because the look-ups register the layers they name. Built at the
+// first use, whatever the order in which the library's files are loaded.
+std::recursive_mutex& tablesLock() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+typedef std::lock_guard<std::recursive_mutex> tablesGuard;
 using subLayerType = result::key::subLayerType;
 
 struct predefinedLayer {
@@ -54,10 +65,13 @@ const char* predefinedLayerName(int id) {
     return nullptr;
 }
 
-// Sets both directions of one pair, inserting or overwriting.
+// Sets both directions of one pair, inserting or overwriting. A name already
+// in place is not written again: another thread may be reading it.
 void registerLayer(int id, const std::string& name) {
-    result::key::layerNames[id] = name;
-    result::key::layerIds[name] = id;
+    std::string& n = result::key::layerNames[id];
+    if (n != name) n = name;
+    int& i = result::key::layerIds[name];
+    if (i != id) i = id;
 }
 
 // Canonical names of numbered layers are this prefix and the number.
@@ -92,14 +106,18 @@ bool readLayerNumber(const std::string& s, std::string::size_type pos, int& id) 
 // First-use fill
 
 void result::key::fillTables() {
+    const tablesGuard lock(tablesLock());
+    if (__atomic_load_n(&tablesFilled, __ATOMIC_ACQUIRE)) return;
     setPredefinedLayers();
     initPredefinedSubLayers();
-    tablesFilled = true;
+    // Published once both tables are complete: a thread that sees the flag
+    // set sees the tables filled.
+    __atomic_store_n(&tablesFilled, true, __ATOMIC_RELEASE);
 }
 
 void result::key::fillTablesOnFirstUse(const char* functionText) {
     try {
-        if (!tablesFilled) fillTables();
+        if (!tablesReady()) fillTables();
     }
     DRAVIK_TRACE(functionText)
 }
@@ -108,7 +126,7 @@ void result::key::fillTablesOnFirstUse(const char* functionText) {
 // Names and text form of a key
 
 const std::string& result::key::getLayerName() const {
-    static std::string tmpStr;
+    thread_local std::string tmpStr;
     try {
         tmpStr = getLayer(LayerId);
         return tmpStr;
@@ -117,7 +135,7 @@ const std::string& result::key::getLayerName() const {
 }
 
 const std::string& result::key::getSubLayerName() const {
-    static std::string tmpStr;
+    thread_local std::string tmpStr;
     try {
         tmpStr = getSubLayer(SubLayerId);
         return tmpStr;
@@ -142,6 +160,7 @@ void result::key::write(std::ostream& os) const {
 
 void result::key::setPredefinedLayers() {
     try {
+        const tablesGuard lock(tablesLock());
         for (const auto& l : predefinedLayers) registerLayer(l.id, l.name);
     }
     DRAVIK_TRACE("result::key::setPredefinedLayers(void)")
@@ -149,9 +168,10 @@ void result::key::setPredefinedLayers() {
 
 int result::key::addLayer(int layerId) {
     try {
+        const tablesGuard lock(tablesLock());
         if (layerNames.find(layerId) != layerNames.end()) return layerId;
         if (layerId >= 1) {
-            registerLayer(layerId, layerPrefix + util::int2str(layerId));
+            registerLayer(layerId, layerPrefix + std::to_string(layerId));
         } else {
             const char* name = predefinedLayerName(layerId);
             if (!name) DRAVIK_RAISE("int result::key::addLayer(int layerId)", "invalid layer ID");
@@ -164,6 +184,7 @@ int result::key::addLayer(int layerId) {
 
 int result::key::addLayer(const std::string& name) {
     try {
+        const tablesGuard lock(tablesLock());
         // The look-up settles every registered name and every name that
         // begins with "layer " (registered under its canonical name).
         const int id = getLayer(name);
@@ -184,7 +205,8 @@ int result::key::addLayer(const std::string& name) {
 
 int result::key::getLayer(const std::string& name) {
     try {
-        if (!tablesFilled) fillTables();
+        if (!tablesReady()) fillTables();
+        const tablesGuard lock(tablesLock());
         const auto it = layerIds.find(name);
         if (it != layerIds.end()) return it->second;
         if (name.compare(0, layerPrefixLength, layerPrefix) == 0) {
@@ -200,16 +222,19 @@ int result::key::getLayer(const std::string& name) {
 }
 
 const std::string& result::key::getLayer(int nbr) {
-    // Receives the name of a numbered or unregistered id; the next call
-    // overwrites it.
-    static std::string tmpStr;
+    // Receives the name of a numbered or unregistered id; the next call in
+    // the same thread overwrites it.
+    thread_local std::string tmpStr;
     try {
-        if (!tablesFilled) fillTables();
+        if (!tablesReady()) fillTables();
         if (nbr >= 1) {
             tmpStr = layerPrefix;
-            tmpStr += util::int2str(nbr);
+            tmpStr += std::to_string(nbr);
             return tmpStr;
         }
+        // The name of a registered id stays in place: names are never
+        // removed, and never written again once there.
+        const tablesGuard lock(tablesLock());
         const auto it = layerNames.find(nbr);
         if (it != layerNames.end()) return it->second;
         tmpStr = "NONE";
@@ -220,7 +245,8 @@ const std::string& result::key::getLayer(int nbr) {
 
 int result::key::getMinLayerId() {
     try {
-        if (!tablesFilled) fillTables();
+        if (!tablesReady()) fillTables();
+        const tablesGuard lock(tablesLock());
         return layerNames.begin()->first;
     }
     DRAVIK_TRACE("int result::key::getMinLayerId(void)")
@@ -228,10 +254,16 @@ int result::key::getMinLayerId() {
 
 int result::key::getMaxLayerId() {
     try {
-        if (!tablesFilled) fillTables();
+        if (!tablesReady()) fillTables();
+        const tablesGuard lock(tablesLock());
         return layerNames.rbegin()->first;
     }
     DRAVIK_TRACE("int result::key::getMaxLayerId(void)")
+}
+
+std::size_t result::key::getNbrLayers() {
+    const tablesGuard lock(tablesLock());
+    return layerNames.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -249,6 +281,7 @@ void result::key::initPredefinedSubLayers() {
             {subLayerType::Mid, "Mid"},
             {subLayerType::Bottom, "Bottom"},
         };
+        const tablesGuard lock(tablesLock());
         for (const auto& s : predefined) {
             subLayerNames[s.id] = s.name;
             subLayerIds[s.name] = s.id;
@@ -270,7 +303,7 @@ char result::key::getSubLayer(const std::string& name) {
 }
 
 const std::string& result::key::getSubLayer(char nbr) {
-    static std::string tmpStr;
+    thread_local std::string tmpStr;
     try {
         switch (nbr) {
         case subLayerType::Bottom:

@@ -1,6 +1,7 @@
 #ifndef DRAVIK_COMMON_RESULT_KEY_HPP
 #define DRAVIK_COMMON_RESULT_KEY_HPP
 
+#include <cstddef>
 #include <iosfwd>
 #include <map>
 #include <set>
@@ -51,11 +52,11 @@ public:
     };
 
     key() : ElemId(-999), NodeId(-999), LayerId(layerType::NONE), SubLayerId(subLayerType::NONE) {
-        if (!tablesFilled) fillTablesOnFirstUse("result::key::key(void)");
+        if (!tablesReady()) fillTablesOnFirstUse("result::key::key(void)");
     }
     key(int ElemId_, int NodeId_, int LayerId_, char SubLayerId_)
         : ElemId(ElemId_), NodeId(NodeId_), LayerId(LayerId_), SubLayerId(SubLayerId_) {
-        if (!tablesFilled)
+        if (!tablesReady())
             fillTablesOnFirstUse(
                 "result::key::key(int ElemId,int NodeId,int LayerId,int SubLayerId)");
     }
@@ -106,7 +107,9 @@ public:
     const std::string& getSubLayerName() const;
     void write(std::ostream& os) const;
 
-    // Layer table.
+    // Layer table. It is shared by every thread: the functions below may be
+    // called from several threads at once (the two maps themselves, from one
+    // thread only, while no other uses the tables).
     static std::map<int, std::string> layerNames;
     static std::map<std::string, int> layerIds;
     static void setPredefinedLayers();
@@ -116,6 +119,8 @@ public:
     static const std::string& getLayer(int nbr);
     static int getMinLayerId();
     static int getMaxLayerId();
+    // The number of layers registered so far.
+    static std::size_t getNbrLayers();
 
     // Sub-layer table.
     static std::map<char, std::string> subLayerNames;
@@ -139,7 +144,10 @@ private:
     // tablesFilled is set only once both tables are complete, so a failed
     // fill is run again at the next first-use site.
     static void fillTables();
+    // Set, with a release, once the tables are complete; read with an
+    // acquire, as keys are built in every thread.
     static bool tablesFilled;
+    static bool tablesReady() { return __atomic_load_n(&tablesFilled, __ATOMIC_ACQUIRE); }
 
     int ElemId;
     int NodeId;

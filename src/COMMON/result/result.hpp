@@ -43,9 +43,12 @@ public:
     // ascending key order. Entries appended in key order cost one comparison
     // each; entries added out of order wait at the end of the array and are
     // merged into place, all at once, before the next read (a key added
-    // several times keeps its last record). Every reading member merges
-    // first, const ones included, so a result that still holds unmerged
-    // entries must not be read by two threads at once.
+    // several times keeps its last record). They are best added as sorted
+    // runs (one per table of a reader, say): the runs are merged in linear
+    // time, each entry moved once per merge. Every reading member merges
+    // first, const ones included (all but empty(): a result that holds an
+    // entry is not empty, merged or not), so a result that still holds
+    // unmerged entries must not be read by two threads at once.
     //
     // Iterators are pointers into the array, entry->first the key and
     // entry->second the record; any addition or removal invalidates them.
@@ -121,6 +124,8 @@ public:
 
     private:
         void noteAppended() noexcept;
+        // normalize or normalizeKeepingFirst, once entries wait.
+        void merge(bool keepFirst) const noexcept;
         // insertOrAssign of a key not above the last one.
         void replaceOrAppend(const key& k, const values& v);
 

@@ -119,9 +119,9 @@ private:
 // lets every id pass.
 class entryFilter {
 public:
-    entryFilter(const std::set<int>& layers, const std::set<char>& subLayers)
-        : layers(layers), subLayers(subLayers), byLayer(!layers.empty()),
-          bySubLayer(!subLayers.empty()) {}
+    entryFilter(const std::set<int>& layerIds, const std::set<char>& subLayerIds)
+        : layers(layerIds), subLayers(subLayerIds), byLayer(!layerIds.empty()),
+          bySubLayer(!subLayerIds.empty()) {}
 
     bool operator()(const result::key& k) const {
         if (byLayer && !layers(k.getLayerId())) return false;
@@ -180,7 +180,7 @@ const group::idSet noIds;
 // answer is kept.
 class elementTest {
 public:
-    explicit elementTest(const group::idSet& elements) : elements(elements) {}
+    explicit elementTest(const group::idSet& ids) : elements(ids) {}
 
     bool operator()(int elemId) {
         if (!known || elemId != lastId) {
@@ -430,7 +430,7 @@ void result::extractOnEntities(const std::string& method, const group& grp,
                                result& out) const {
     try {
         const double nE = grp.getNbrElements();
-        const double nL = static_cast<double>(key::layerNames.size());
+        const double nL = static_cast<double>(key::getNbrLayers());
         const double nK = static_cast<double>(data.size());
         const int iMethod = entityMethodCode(method);
         if (iMethod == 0) DRAVIK_RAISE("result::extractOnEntities", "invalid method.");

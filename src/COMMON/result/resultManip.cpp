@@ -304,7 +304,7 @@ inline bool isKnownCsId(int id) {
 // The node of a key, looked up once for the entries that follow on it.
 class nodeLookup {
 public:
-    explicit nodeLookup(const dataBase& db) : db(db) {}
+    explicit nodeLookup(const dataBase& model) : db(model) {}
     const node* get(int nodeId, const char* function) {
         if (nodeId != id || nd == nullptr) {
             const node* found = db.getNode(nodeId);
@@ -327,7 +327,7 @@ private:
 // A system of the database, looked up once for the entries that follow on it.
 class csLookup {
 public:
-    explicit csLookup(const dataBase& db) : db(db) {}
+    explicit csLookup(const dataBase& model) : db(model) {}
     const coordSys* get(int csId) {
         if (cs == nullptr || csId != id) {
             cs = db.getCoordSys(csId);
@@ -345,11 +345,11 @@ private:
 // Turns the values of one entry into the components in another system.
 class refCsChanger {
 public:
-    refCsChanger(const dataBase& db, int fromCsId, const coordSys& fromCs,
-                 const vector3& fromDir, int toCsId, const coordSys& toCs, const vector3& toDir,
-                 int tensorOrder, int format)
-        : db(db), fromCsId(fromCsId), toCsId(toCsId), imposed(fromCsId != csNone),
-          tensorOrder(tensorOrder), format(format), nodes(db), systems(db) {
+    refCsChanger(const dataBase& model, int fromId, const coordSys& fromCs,
+                 const vector3& fromDir, int toId, const coordSys& toCs, const vector3& toDir,
+                 int order, int fmt)
+        : db(model), fromCsId(fromId), toCsId(toId), imposed(fromId != csNone),
+          tensorOrder(order), format(fmt), nodes(model), systems(model) {
         basic.setToZero();
         basic.setId(0);
         src.isSource = true;
@@ -370,31 +370,31 @@ public:
         const int e = k.getElemId();
         const int n = k.getNodeId();
         const int l = k.getLayerId();
-        const element* el = e > 0 ? elementOf(e) : nullptr;
+        const element* elem = e > 0 ? elementOf(e) : nullptr;
         const node* nd = n > 0 ? nodes.get(n, modifyRefText) : nullptr;
         const int s = imposed ? fromCsId : rec.getCid();
         int t = toCsId;
         // Without element there is no layered system: the request falls back
         // to the material system, which such an entry does not have either.
         if (isLayeredRequest(t))
-            t = el != nullptr && elementIsLaminated(e) ? el->possiblyLayeredCsId(t, l) : csMat;
+            t = elem != nullptr && elementIsLaminated(e) ? elem->possiblyLayeredCsId(t, l) : csMat;
         if (s == t && s > -100) return false;
         if ((s == csLam && t == csPly) || (s == csPly && t == csLam)) {
-            if (el == nullptr || l <= 0) return false;
-            plyRotation(*el, e, l, t);
+            if (elem == nullptr || l <= 0) return false;
+            plyRotation(*elem, e, l, t);
             rotate(plyR, plyRt, rec, work);
             work.setCid(t);
             return true;
         }
 
-        if (isLayeredRequest(s) || isLayeredRequest(t)) basicPosition(e, n, el, nd);
-        if (!build(src, s, e, n, l, el, nd)) return false;
+        if (isLayeredRequest(s) || isLayeredRequest(t)) basicPosition(e, n, elem, nd);
+        if (!build(src, s, e, n, l, elem, nd)) return false;
         if (t == csNone) {
             work = rec;
             work.setCid(csNone);
             return true;
         }
-        if (!build(tgt, t, e, n, l, el, nd)) return false;
+        if (!build(tgt, t, e, n, l, elem, nd)) return false;
         if (!rotationValid) {
             src.cs->fillAandAt(src.pos, *tgt.cs, tgt.pos, R, Rt);
             rotationValid = true;
@@ -460,9 +460,9 @@ private:
         if (lamId == 0) lamId = elem.getLaminateId(db);
         if (lamId <= 0) DRAVIK_RAISE(modifyRefText, "element has no laminte properties");
         const float theta = db.getPlyAngle(lamId, l);
-        const float a = t == csPly ? theta * plyDeg2Rad : -(plyDeg2Rad * theta);
-        const float c = std::cos(a);
-        const float s = std::sin(a);
+        const float angle = t == csPly ? theta * plyDeg2Rad : -(plyDeg2Rad * theta);
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
         plyR.init_unit();
         plyR(0, 0) = c;
         plyR(0, 1) = s;

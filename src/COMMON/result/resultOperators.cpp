@@ -141,8 +141,9 @@ void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem
 template <class A, class B, class R, class Apply>
 class pairwise {
 public:
-    pairwise(dataMap& out, const char* label, bool sameCid, outSystem where, Apply apply)
-        : out(out), label(label), sameCid(sameCid), where(where), apply(apply) {
+    pairwise(dataMap& target, const char* function, bool sameSystem, outSystem system,
+             Apply formula)
+        : out(target), label(function), sameCid(sameSystem), where(system), apply(formula) {
         work.setNbrVals(kind<R>::nbrVals);
     }
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <string>
 #include <iostream>
 #include <new>
 
 #include "COMMON/util/err.hpp"
-#include "COMMON/util/util.hpp"
 
 namespace dravik {
 
@@ -157,35 +157,6 @@ void checkComplexIndex(int n, int i, const char* function) {
     if (i < 0 || i >= n / 2) DRAVIK_RAISE(function, "Too large index for this values object");
 }
 
-// Readies self to receive complex values derived from V: when V is self the id
-// and count already match; otherwise self is resized first and takes V's id
-// once the resize has succeeded.
-void takeComplexShapeOf(result::values& self, const result::values& V, const char* function) {
-    checkComplexArgument(V.getNbrVals(), function);
-    if (&V != &self) {
-        self.setNbrVals(V.getNbrVals());
-        self.setCid(V.getCid());
-    }
-}
-
-// Sets self to the first or the second half of the complex record Z, bit for
-// bit. When Z is self it is read from a copy taken before the resize.
-void takeHalfOf(result::values& self, const result::values& Z, bool secondHalf,
-                const char* function) {
-    checkComplexArgument(Z.getNbrVals(), function);
-    result::values saved;
-    const result::values* src = &Z;
-    if (src == &self) {
-        saved = Z;
-        src = &saved;
-    }
-    const int m = src->getNbrVals() / 2;
-    self.setNbrVals(m);
-    self.setCid(src->getCid());
-    const float* s = src->getConstVals();
-    copyWords(self.getVals(), secondHalf && m > 0 ? s + m : s, m);
-}
-
 struct cidName {
     int id;
     const char* name;
@@ -240,7 +211,7 @@ result::values& result::values::operator=(const values& in) {
     DRAVIK_TRACE("result::values::operator=(const values &in)")
 }
 
-void result::values::resizeStorage(int nbr) {
+void result::values::reshape(int nbr, int id) {
     try {
         if (nbr < 0) throw std::bad_array_new_length();
         if (nbr != nbrVals) {
@@ -254,19 +225,42 @@ void result::values::resizeStorage(int nbr) {
             }
             nbrVals = nbr;
         }
+        cid = id;
         zeroWords(getVals(), nbrVals);
     }
     DRAVIK_TRACE("void result::values::setNbrVals(int nbr)")
 }
 
-void result::values::initVals() { zeroWords(getVals(), nbrVals); }
+void result::values::resizeStorage(int nbr) { reshape(nbr, cid); }
+
+void result::values::takeComplexShapeOf(const values& V, const char* function) {
+    checkComplexArgument(V.getNbrVals(), function);
+    if (&V != this) reshape(V.getNbrVals(), V.getCid());
+}
+
+void result::values::takeHalfOf(const values& Z, bool secondHalf, const char* function) {
+    checkComplexArgument(Z.getNbrVals(), function);
+    values saved;
+    const values* src = &Z;
+    if (src == this) {
+        saved = Z;
+        src = &saved;
+    }
+    const int m = src->getNbrVals() / 2;
+    reshape(m, src->getCid());
+    const float* s = src->getConstVals();
+    copyWords(getVals(), secondHalf && m > 0 ? s + m : s, m);
+}
+
+void result::values::initVals() { zeroWords(getVals(), getNbrVals()); }
 
 void result::values::write(std::ostream& os) const {
     try {
+        const int n = getNbrVals();
         os << "   values :  ";
-        os << std::setw(10) << cidType::getNameFromIntId(cid);
+        os << std::setw(10) << cidType::getNameFromIntId(getCid());
         const float* v = getConstVals();
-        for (int i = 0; i < nbrVals; ++i) os << std::setw(14) << static_cast<double>(v[i]);
+        for (int i = 0; i < n; ++i) os << std::setw(14) << static_cast<double>(v[i]);
         os << std::endl;
     }
     DRAVIK_TRACE("void result::values::write(ostream &os) const")
@@ -286,7 +280,7 @@ int result::values::cidType::getIntIdFromName(const std::string& name) {
 
 std::string result::values::cidType::getNameFromIntId(int intId) {
     try {
-        if (intId >= 0) return util::int2str(intId);
+        if (intId >= 0) return std::to_string(intId);
         for (const cidName& c : cidNames)
             if (intId == c.id) return c.name;
         std::cout << "intId = " << intId << std::endl;
@@ -300,42 +294,47 @@ std::string result::values::cidType::getNameFromIntId(int intId) {
 // this record, so V may be this record.
 
 void result::values::operator*=(float x) {
+    const int n = getNbrVals();
     float* v = getVals();
-    for (int i = 0; i < nbrVals; ++i) v[i] = x * v[i];
+    for (int i = 0; i < n; ++i) v[i] = x * v[i];
 }
 
 void result::values::operator/=(float x) {
+    const int n = getNbrVals();
     float* v = getVals();
-    for (int i = 0; i < nbrVals; ++i) v[i] = v[i] / x;
+    for (int i = 0; i < n; ++i) v[i] = v[i] / x;
 }
 
 void result::values::operator+=(const values& V) {
     try {
-        checkSameCount(V.nbrVals, nbrVals, "result::values::operator+=(&V)");
+        const int n = getNbrVals();
+        checkSameCount(V.getNbrVals(), n, "result::values::operator+=(&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
-        for (int i = 0; i < nbrVals; ++i) v[i] = v[i] + w[i];
+        for (int i = 0; i < n; ++i) v[i] = v[i] + w[i];
     }
     DRAVIK_TRACE("void result::values::operator+=(&V)")
 }
 
 void result::values::operator-=(const values& V) {
     try {
-        checkSameCount(V.nbrVals, nbrVals, "result::values::operator-=(&V)");
+        const int n = getNbrVals();
+        checkSameCount(V.getNbrVals(), n, "result::values::operator-=(&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
-        for (int i = 0; i < nbrVals; ++i) v[i] = v[i] - w[i];
+        for (int i = 0; i < n; ++i) v[i] = v[i] - w[i];
     }
     DRAVIK_TRACE("void result::values::operator-=(&V)")
 }
 
 void result::values::addProductToVals(float F, const values& V) {
     try {
-        checkSameCount(V.nbrVals, nbrVals, "oid result::values::addProductToVals(F,&V)");
+        const int n = getNbrVals();
+        checkSameCount(V.getNbrVals(), n, "oid result::values::addProductToVals(F,&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
         // The product is exact in double and is not rounded before the sum.
-        for (int i = 0; i < nbrVals; ++i)
+        for (int i = 0; i < n; ++i)
             v[i] = static_cast<float>(static_cast<double>(v[i]) +
                                       static_cast<double>(F) * static_cast<double>(w[i]));
     }
@@ -344,30 +343,33 @@ void result::values::addProductToVals(float F, const values& V) {
 
 void result::values::setValsToProduct(float F, const values& V) {
     try {
-        checkSameCount(V.nbrVals, nbrVals, "result::values::setValsToProduct(F,&V)");
+        const int n = getNbrVals();
+        checkSameCount(V.getNbrVals(), n, "result::values::setValsToProduct(F,&V)");
         float* v = getVals();
         const float* w = V.getConstVals();
-        for (int i = 0; i < nbrVals; ++i) v[i] = F * w[i];
+        for (int i = 0; i < n; ++i) v[i] = F * w[i];
     }
     DRAVIK_TRACE("void result::values::setValsToProduct(F,&V)")
 }
 
 void result::values::muptiplyRIBy(const std::complex<float>& z) {
     try {
-        checkComplex(nbrVals, "result::values::muptiplyRIBy");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::muptiplyRIBy");
         float* v = getVals();
-        riProduct(z.real(), z.imag(), v, v, nbrVals / 2);
+        riProduct(z.real(), z.imag(), v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::muptiplyRIBy")
 }
 
 void result::values::muptiplyMPBy(const std::complex<float>& z) {
     try {
-        checkComplex(nbrVals, "result::values::muptiplyMPBy");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::muptiplyMPBy");
         float m, p;
         factorMP(z, m, p);
         float* v = getVals();
-        mpProduct(m, p, v, v, nbrVals / 2);
+        mpProduct(m, p, v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::muptiplyMPBy")
 }
@@ -376,10 +378,11 @@ void result::values::muptiplyMPBy(const std::complex<float>& z) {
 // Complex forms in place
 
 const std::complex<float>& result::values::getComplexFromRI(int i) const {
-    static std::complex<float> Z(0.0f, 0.0f);
+    thread_local std::complex<float> Z(0.0f, 0.0f);
     try {
-        checkComplexIndex(nbrVals, i, "result::values::getComplexFromRI");
-        const int h = nbrVals / 2;
+        const int n = getNbrVals();
+        checkComplexIndex(n, i, "result::values::getComplexFromRI");
+        const int h = n / 2;
         const float* v = getConstVals();
         Z = std::complex<float>(v[i], v[h + i]);
         return Z;
@@ -388,10 +391,11 @@ const std::complex<float>& result::values::getComplexFromRI(int i) const {
 }
 
 const std::complex<float>& result::values::getComplexFromMP(int i) const {
-    static std::complex<float> Z(0.0f, 0.0f);
+    thread_local std::complex<float> Z(0.0f, 0.0f);
     try {
-        checkComplexIndex(nbrVals, i, "result::values::getComplexFromMP");
-        const int h = nbrVals / 2;
+        const int n = getNbrVals();
+        checkComplexIndex(n, i, "result::values::getComplexFromMP");
+        const int h = n / 2;
         const float* v = getConstVals();
         Z = polarToRI(v[i], v[h + i]);
         return Z;
@@ -401,36 +405,40 @@ const std::complex<float>& result::values::getComplexFromMP(int i) const {
 
 void result::values::conjugateRI() {
     try {
-        checkComplex(nbrVals, "result::values::conjugateRI");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::conjugateRI");
         float* v = getVals();
-        for (int i = nbrVals / 2; i < nbrVals; ++i) v[i] = -v[i];
+        for (int i = n / 2; i < n; ++i) v[i] = -v[i];
     }
     DRAVIK_TRACE("result::values::conjugateRI")
 }
 
 void result::values::conjugateMP() {
     try {
-        checkComplex(nbrVals, "result::values::conjugateMP");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::conjugateMP");
         float* v = getVals();
-        conjugateMPParts(v, v, nbrVals / 2);
+        conjugateMPParts(v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::conjugateMP")
 }
 
 void result::values::MP2RI() {
     try {
-        checkComplex(nbrVals, "result::values::MP2RI");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::MP2RI");
         float* v = getVals();
-        mp2riParts(v, v, nbrVals / 2);
+        mp2riParts(v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::MP2RI")
 }
 
 void result::values::RI2MP() {
     try {
-        checkComplex(nbrVals, "result::values::RI2MP");
+        const int n = getNbrVals();
+        checkComplex(n, "result::values::RI2MP");
         float* v = getVals();
-        ri2mpParts(v, v, nbrVals / 2);
+        ri2mpParts(v, v, n / 2);
     }
     DRAVIK_TRACE("result::values::RI2MP")
 }
@@ -441,50 +449,50 @@ void result::values::RI2MP() {
 
 void result::values::set2MPProduct(const std::complex<float>& z, const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::set2MPProduct");
+        takeComplexShapeOf(V, "result::values::set2MPProduct");
         float m, p;
         factorMP(z, m, p);
-        mpProduct(m, p, V.getConstVals(), getVals(), nbrVals / 2);
+        mpProduct(m, p, V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::set2MPProduct")
 }
 
 void result::values::set2RIProduct(const std::complex<float>& z, const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::set2RIProduct");
-        riProduct(z.real(), z.imag(), V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::set2RIProduct");
+        riProduct(z.real(), z.imag(), V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::set2RIProduct")
 }
 
 void result::values::conjugateMP(const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::conjugateMP");
-        conjugateMPParts(V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::conjugateMP");
+        conjugateMPParts(V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::conjugateMP")
 }
 
 void result::values::conjugateRI(const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::conjugateRI");
-        conjugateRIParts(V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::conjugateRI");
+        conjugateRIParts(V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::conjugateRI")
 }
 
 void result::values::MP2RI(const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::MP2RI");
-        mp2riParts(V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::MP2RI");
+        mp2riParts(V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::MP2RI")
 }
 
 void result::values::RI2MP(const values& V) {
     try {
-        takeComplexShapeOf(*this, V, "result::values::RI2MP");
-        ri2mpParts(V.getConstVals(), getVals(), nbrVals / 2);
+        takeComplexShapeOf(V, "result::values::RI2MP");
+        ri2mpParts(V.getConstVals(), getVals(), getNbrVals() / 2);
     }
     DRAVIK_TRACE("result::values::RI2MP")
 }
@@ -496,64 +504,58 @@ void result::values::RI2MP(const values& V) {
 
 void result::values::assembleComplex(const values& RorM, const values& IorP) {
     try {
-        if (RorM.nbrVals != IorP.nbrVals)
+        if (RorM.getNbrVals() != IorP.getNbrVals())
             DRAVIK_RAISE("result::values::assembleComplex", "Arguments mismatch");
-        if (RorM.cid != IorP.cid)
+        if (RorM.getCid() != IorP.getCid())
             DRAVIK_RAISE("result::values::assembleComplex", "Arguments mismatch");
-        const int m = RorM.nbrVals;
-        // Twice the count would not fit in the count: no such array exists.
-        if (m > INT_MAX / 2) throw std::bad_array_new_length();
-        values saved;
-        const values* first = &RorM;
-        const values* second = &IorP;
-        if (first == this || second == this) {
-            saved = *this;
-            if (first == this) first = &saved;
-            if (second == this) second = &saved;
-        }
-        setNbrVals(2 * m);
-        cid = first->cid;
-        float* v = getVals();
-        copyWords(v, first->getConstVals(), m);
-        copyWords(v + m, second->getConstVals(), m);
+        assembleHalves(&RorM, &IorP);
     }
     DRAVIK_TRACE("result::values::assembleComplex")
 }
 
-// The zero halves persist from call to call and are resized only when the
-// count changes, so a run of entries of one count allocates them at most once.
-// Only their count and id are ever changed: their values stay zero.
-
 void result::values::assembleComplexR0(const values& RorM) {
-    static values inIorP;
     try {
-        if (inIorP.nbrVals != RorM.nbrVals) inIorP.setNbrVals(RorM.nbrVals);
-        inIorP.cid = RorM.cid;
-        assembleComplex(RorM, inIorP);
+        assembleHalves(&RorM, nullptr);
     }
     DRAVIK_TRACE("result::values::assembleComplexR0")
 }
 
 void result::values::assembleComplex0I(const values& IorP) {
-    static values inRorM;
     try {
-        if (inRorM.nbrVals != IorP.nbrVals) inRorM.setNbrVals(IorP.nbrVals);
-        inRorM.cid = IorP.cid;
-        assembleComplex(inRorM, IorP);
+        assembleHalves(nullptr, &IorP);
     }
     DRAVIK_TRACE("result::values::assembleComplex0I")
 }
 
+void result::values::assembleHalves(const values* first, const values* second) {
+    const values& shape = first != nullptr ? *first : *second;
+    const int m = shape.getNbrVals();
+    const int id = shape.getCid();
+    // Twice the count would not fit in the count: no such array exists.
+    if (m > INT_MAX / 2) throw std::bad_array_new_length();
+    values saved;
+    if (first == this || second == this) {
+        saved = *this;
+        if (first == this) first = &saved;
+        if (second == this) second = &saved;
+    }
+    // Every value 0: a missing half stays so.
+    reshape(2 * m, id);
+    float* v = getVals();
+    if (first != nullptr) copyWords(v, first->getConstVals(), m);
+    if (second != nullptr) copyWords(v + m, second->getConstVals(), m);
+}
+
 void result::values::set2RorM(const values& Z) {
     try {
-        takeHalfOf(*this, Z, false, "result::values::set2RorM");
+        takeHalfOf(Z, false, "result::values::set2RorM");
     }
     DRAVIK_TRACE("result::values::set2RorM")
 }
 
 void result::values::set2IorP(const values& Z) {
     try {
-        takeHalfOf(*this, Z, true, "result::values::set2IorP");
+        takeHalfOf(Z, true, "result::values::set2IorP");
     }
     DRAVIK_TRACE("result::values::set2IorP")
 }

@@ -19,7 +19,9 @@ namespace dravik {
 //
 // Up to inlineCapacity values are kept inside the record itself, so the
 // common real scalars, vectors and tensors of big results cost no heap block
-// of their own; longer records hold an owned array.
+// of their own; longer records hold an owned array. Neither a new id nor
+// anything but a new count moves the values: a pointer to them holds until
+// the count changes.
 //
 // Failed operations leave the record as it was: new storage is obtained
 // before the old one is released, and checks come before any change.
@@ -36,9 +38,7 @@ public:
         else
             store = in.store;
     }
-    values(values&& in) noexcept : cid(in.cid), nbrVals(in.nbrVals) {
-        takeStorageOf(in);
-    }
+    values(values&& in) noexcept : cid(in.cid), nbrVals(in.nbrVals) { takeStorageOf(in); }
     ~values() {
         if (nbrVals > inlineCapacity) delete[] store.heap;
     }
@@ -89,7 +89,7 @@ public:
     void muptiplyMPBy(const std::complex<float>& z);
 
     // Complex forms in place. The accessors return a number that the next
-    // call of the same accessor overwrites: callers copy it.
+    // call of the same accessor in the same thread overwrites: callers copy it.
     const std::complex<float>& getComplexFromRI(int i) const;
     const std::complex<float>& getComplexFromMP(int i) const;
     void conjugateRI();
@@ -143,11 +143,24 @@ private:
         in.store.heap = nullptr;
     }
 
+    // Sets the count and the id at once, every value 0, with at most one
+    // allocation: on failure the record is left as it was. Traced as
+    // setNbrVals, which it serves.
+    void reshape(int nbr, int id);
+    // The complex record of the halves *first and *second (a null one gives
+    // zeros), which may be this record.
+    void assembleHalves(const values* first, const values* second);
     // setNbrVals where an array is obtained or released, or the count refused.
     void resizeStorage(int nbr);
-
     // The heap part of the copy constructor: nbrVals is already set.
     void copyHeapOf(const values& in);
+
+    // Readies this record to receive complex values derived from V (which
+    // may be this record): its id and count.
+    void takeComplexShapeOf(const values& V, const char* function);
+    // Sets this record to the first or the second half of the complex record
+    // Z (which may be this record), bit for bit.
+    void takeHalfOf(const values& Z, bool secondHalf, const char* function);
 
     int cid;
     int nbrVals;

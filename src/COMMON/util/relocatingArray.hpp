@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "COMMON/util/largePages.hpp"
+
 namespace dravik {
 
 // A growable array of records that may be relocated as plain bytes: records
@@ -23,6 +25,12 @@ namespace dravik {
 // replacing it (to account for memory, or to simulate its exhaustion) still
 // sees them.
 //
+// The fresh pages of a big block are brought in ahead of the records written
+// into them, a few megabytes at a time (see populateFreshPages): the first
+// write of each page then costs no fault of its own. Pages the block already
+// holds (a block reused from the heap) are left alone, and room reserved but
+// never written is never brought in.
+//
 // The part of the std::vector interface its owner uses; iterators are
 // pointers, invalidated by any growth. A failed growth throws and leaves the
 // array as it was.
@@ -34,10 +42,11 @@ public:
     typedef const T* const_iterator;
     typedef std::size_t size_type;
 
-    relocatingArray() noexcept : buf(nullptr), nbr(0), cap(0) {}
-    relocatingArray(const relocatingArray& in) : buf(nullptr), nbr(0), cap(0) {
+    relocatingArray() noexcept : buf(nullptr), nbr(0), cap(0), ready(0) {}
+    relocatingArray(const relocatingArray& in) : buf(nullptr), nbr(0), cap(0), ready(0) {
         if (in.nbr == 0) return;
         T* p = allocate(in.nbr);
+        if (isBig(in.nbr)) populateFreshPages(p, in.nbr * sizeof(T));
         size_type done = 0;
         try {
             for (; done < in.nbr; ++done) new (p + done) T(in.buf[done]);
@@ -47,11 +56,12 @@ public:
             throw;
         }
         buf = p;
-        nbr = cap = in.nbr;
+        nbr = cap = ready = in.nbr;
     }
-    relocatingArray(relocatingArray&& in) noexcept : buf(in.buf), nbr(in.nbr), cap(in.cap) {
+    relocatingArray(relocatingArray&& in) noexcept
+        : buf(in.buf), nbr(in.nbr), cap(in.cap), ready(in.ready) {
         in.buf = nullptr;
-        in.nbr = in.cap = 0;
+        in.nbr = in.cap = in.ready = 0;
     }
     ~relocatingArray() {
         destroy(buf, buf + nbr);
@@ -94,6 +104,7 @@ public:
         std::swap(buf, o.buf);
         std::swap(nbr, o.nbr);
         std::swap(cap, o.cap);
+        std::swap(ready, o.ready);
     }
     // Room for n records in all.
     void reserve(size_type n) {
@@ -102,9 +113,20 @@ public:
 
     template <class... Args>
     T& emplace_back(Args&&... args) {
-        if (nbr == cap) return emplaceGrowing(std::forward<Args>(args)...);
+        // One test on the way of every addition: ready is the capacity, or
+        // less while pages ahead are still to be brought in.
+        if (nbr == ready) {
+            if (nbr == cap) return emplaceGrowing(std::forward<Args>(args)...);
+            prepareAhead();
+        }
         new (buf + nbr) T(std::forward<Args>(args)...);
         return buf[nbr++];
+    }
+
+    // Forgets the records from n on without destroying them: their bytes
+    // have been moved elsewhere, or they have been destroyed already.
+    void forgetFrom(size_type n) noexcept {
+        if (n < nbr) nbr = n;
     }
 
     // Removes [first, last), moving the records behind it down.
@@ -123,6 +145,8 @@ private:
     }
 
     static constexpr size_type bigBytes = size_type(1) << 20;
+    // The pages brought in at a time ahead of the additions.
+    static constexpr size_type aheadBytes = size_type(4) << 20;
 
     static bool isBig(size_type n) noexcept { return n * sizeof(T) >= bigBytes; }
 
@@ -152,26 +176,41 @@ private:
     void relocate(size_type n) {
         if (n > maxSize()) throw std::bad_alloc();
         if (buf != nullptr && isBig(cap) && isBig(n)) {
+            // Remapped in place or moved by the system: the records already
+            // there keep their pages.
             void* p = std::realloc(static_cast<void*>(buf), n * sizeof(T));
             if (p == nullptr) throw std::bad_alloc();
             buf = static_cast<T*>(p);
         } else {
             T* p = allocate(n);
-            if (nbr > 0)
+            if (nbr > 0) {
+                if (isBig(n)) populateFreshPages(p, nbr * sizeof(T));
                 std::memcpy(static_cast<void*>(p), static_cast<const void*>(buf), nbr * sizeof(T));
+            }
             release(buf, cap);
             buf = p;
         }
         cap = n;
+        ready = isBig(n) ? nbr : n;
+    }
+
+    // Brings in the pages of the next records to be added (nbr < cap). Out
+    // of line, as the growth: the additions stay small enough to be inlined.
+    __attribute__((noinline)) void prepareAhead() noexcept {
+        constexpr size_type step = aheadBytes / sizeof(T) > 0 ? aheadBytes / sizeof(T) : 1;
+        const size_type end = cap - nbr > step ? nbr + step : cap;
+        populateFreshPages(buf + nbr, (end - nbr) * sizeof(T));
+        ready = end;
     }
 
     // The arguments may name a record of this array, which the growth would
     // move: the new record is built first, then moved in.
     template <class... Args>
-    T& emplaceGrowing(Args&&... args) {
+    __attribute__((noinline)) T& emplaceGrowing(Args&&... args) {
         T next(std::forward<Args>(args)...);
         const size_type doubled = cap > maxSize() / 2 ? cap + 1 : cap * 2;
         relocate(doubled < 16 ? 16 : doubled);
+        if (nbr == ready) prepareAhead();
         new (buf + nbr) T(std::move(next));
         return buf[nbr++];
     }
@@ -179,6 +218,9 @@ private:
     T* buf;
     size_type nbr;
     size_type cap;
+    // Records below ready may be added without a look at the pages: the
+    // capacity for small blocks, the end of the pages brought in for big ones.
+    size_type ready;
 };
 
 } // namespace dravik

@@ -61,7 +61,7 @@ private:
 class listElement : public dravik::common::element {
 public:
     listElement() = default;
-    listElement(int elemId, const std::vector<int>& nodeIds) : nodeIds(nodeIds) { id = elemId; }
+    listElement(int elemId, const std::vector<int>& nodes) : nodeIds(nodes) { id = elemId; }
     std::string getTypeName() const override { return "LIST"; }
     int getType() const override { return 1; }
     void checkTypeExists() const override {}

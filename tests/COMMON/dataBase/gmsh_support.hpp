@@ -53,8 +53,8 @@ enum { noShape = 20000, point = 20001, line = 20002, tria = 20003, quad = 20004,
 class shapeElement : public dravik::common::element {
 public:
     shapeElement() = default;
-    shapeElement(int elemId, int topology, const std::vector<int>& nodeIds)
-        : topology(topology), nodeIds(nodeIds), corners(nodeIds) {
+    shapeElement(int elemId, int shape, const std::vector<int>& nodes)
+        : topology(shape), nodeIds(nodes), corners(nodes) {
         id = elemId;
     }
 

@@ -564,14 +564,14 @@ TEST(ResultDeriveDyadic, ScalarMethodsWalkBothResults) {
         float b;
         float expected;
     };
-    const valueCase values[] = {
+    const valueCase valueCases[] = {
         {"compare", 3, 2, 1},  {"compare", 2, 2, 0},    {"compare", NaN, 1, 0},
         {"min", 2, 2, 2},      {"min", NaN, 1, 1},      {"max", 1, NaN, NaN},
         {"atan2", 1, 0, 1.570796f}, {"pow", 2, 3, 8},   {"pow", 2, 0.5f, std::sqrt(2.0f)},
         // Equal values give the second operand's.
         {"min", 0.0f, -0.0f, -0.0f}, {"max", -0.0f, 0.0f, 0.0f},
     };
-    for (const valueCase& c : values) {
+    for (const valueCase& c : valueCases) {
         SCOPED_TRACE(c.method);
         result out;
         single(0, 1, vals(0, {c.a})).deriveDyadic(c.method, single(0, 1, vals(0, {c.b})), out);

@@ -279,6 +279,15 @@ TEST(ResultBlob, RoundTripInBothByteOrders) {
         for (int e = 1; e <= 3; ++e) r.insertKeyVal(key(e, 0, -999, 0), values());
         cases.push_back({"records without values", r, 130 + 9 + 2 * 4});
     }
+    {
+        // Coordinate-system ids of every size, one per entry: the reader
+        // gives each record its id while it fills the values in place.
+        result r = general("any ids");
+        int e = 0;
+        for (int cid : {INT_MAX, INT_MIN, 1 << 28, -(1 << 28) - 1, 0})
+            r.insertKeyVal(key(++e, 0, -999, 0), vals(cid, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}));
+        cases.push_back({"ids of any size", r, -1});
+    }
     for (const roundTrip& c : cases) {
         SCOPED_TRACE(c.what);
         block native;

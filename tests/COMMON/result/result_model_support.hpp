@@ -53,8 +53,8 @@ inline coordSys resolved(const dataBase& db, int kind, int id, const vector3& A,
 class modelNode : public dravik::common::node {
 public:
     modelNode() = default;
-    modelNode(int nodeId, const vector3& position, int rc, int ac)
-        : position(position), rc(rc), ac(ac) {
+    modelNode(int nodeId, const vector3& at, int refCs, int analysisCs)
+        : position(at), rc(refCs), ac(analysisCs) {
         id = nodeId;
     }
     int getRCid() const override { return rc; }
@@ -84,7 +84,7 @@ private:
 class modelElement : public dravik::common::element {
 public:
     modelElement() = default;
-    modelElement(int elemId, const std::vector<int>& nodeIds) : nodeIds(nodeIds) { id = elemId; }
+    modelElement(int elemId, const std::vector<int>& nodes) : nodeIds(nodes) { id = elemId; }
 
     std::shared_ptr<coordSys> local, ijk, material, laminate, ply, projected;
     int lamId = -1;

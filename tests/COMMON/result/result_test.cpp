@@ -288,8 +288,11 @@ TEST(ResultEntries, InsertKeyValReplacesAndCopies) {
 }
 
 TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
-    // Keys in ascending, descending and random order, with repeats, against a
-    // plain map filled through its subscript.
+    // Keys in ascending, descending and random order, as interleaved sorted
+    // runs (as readers add the tables of several element types), with
+    // repeats, against a plain map filled through its subscript. Records of
+    // 2 values and of 12 (held in a block of their own) alternate, so that a
+    // record lost, copied twice or freed twice shows under the sanitizers.
     std::vector<key> ks;
     for (int e = -2; e < 30; ++e)
         for (int l : {-999, 1, 2}) ks.push_back(key(e, e % 3, l, static_cast<char>(e % 5)));
@@ -298,23 +301,53 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
     std::mt19937 gen(7);
     std::shuffle(orders[2].begin(), orders[2].end(), gen);
     orders[2].insert(orders[2].end(), ks.begin(), ks.begin() + 20);
+    // Entries spread over 3 runs by element, run after run.
+    std::vector<key> runs;
+    for (int run : {0, 1, 2})
+        for (const key& k : ks)
+            if ((k.getElemId() % 3 + 3) % 3 == run) runs.push_back(k);
+    orders.push_back(runs);
+    // The same, with a part of each run stored again in a later run.
+    std::vector<key> repeated(runs.begin() + 20, runs.begin() + 50);
+    repeated.insert(repeated.end(), runs.begin(), runs.end());
+    repeated.insert(repeated.end(), runs.begin() + 40, runs.end());
+    orders.push_back(repeated);
+    // A sorted prefix, then runs of one or two entries: more runs than are
+    // worth merging one by one.
+    std::vector<key> shortRuns(ks.begin(), ks.begin() + 10);
+    for (int i = 0; i < 3; ++i) {
+        std::vector<key> s(ks);
+        std::shuffle(s.begin(), s.end(), gen);
+        shortRuns.insert(shortRuns.end(), s.begin(), s.end());
+    }
+    orders.push_back(shortRuns);
 
-    for (const auto& order : orders) {
-        result r;
-        std::map<key, values> ref;
-        float x = 0.0f;
-        for (const key& k : order) {
-            const values v = vals(int(x), {x, -x});
-            r.insertKeyVal(k, v);
-            ref[k] = v;
-            x += 1.0f;
-        }
-        ASSERT_EQ(r.getSize(), static_cast<int>(ref.size()));
-        auto it = ref.begin();
-        for (const auto& e : r.getData()) {
-            EXPECT_TRUE(e.first == it->first);
-            EXPECT_TRUE(sameRecord(e.second, it->second));
-            ++it;
+    for (bool withoutMemory : {false, true}) {
+        for (const auto& order : orders) {
+            result r;
+            r.reserve(order.size());
+            std::map<key, values> ref;
+            float x = 0.0f;
+            for (const key& k : order) {
+                const values v = int(x) % 2 == 0 ? vals(int(x), {x, -x})
+                                                 : vals(int(x), {x, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+                r.insertKeyVal(k, v);
+                ref[k] = v;
+                x += 1.0f;
+            }
+            {
+                // The merge does without scratch memory when it cannot get any.
+                AllocationFailureScope failure(withoutMemory ? 0 : -1);
+                EXPECT_FALSE(r.getData().empty());
+                r.getData().begin();
+            }
+            ASSERT_EQ(r.getSize(), static_cast<int>(ref.size()));
+            auto it = ref.begin();
+            for (const auto& e : r.getData()) {
+                EXPECT_TRUE(e.first == it->first);
+                EXPECT_TRUE(sameRecord(e.second, it->second));
+                ++it;
+            }
         }
     }
 }

@@ -107,7 +107,6 @@ TEST(ValuesAllocation, FailedResizeOfATargetLeavesItAsItWas) {
         {[&](values& v) { v.MP2RI(z); }, {"result::values::MP2RI"}},
         {[&](values& v) { v.set2RorM(z16); }, {"result::values::set2RorM"}},
         {[&](values& v) { v.assembleComplex(z, z); }, {"result::values::assembleComplex"}},
-        // The zero half is resized before the target.
         {[&](values& v) { v.assembleComplexR0(z); }, {"result::values::assembleComplexR0"}},
     };
     for (const row& r : rows) {
@@ -153,18 +152,25 @@ TEST(ValuesAllocation, PathsThatMustNotAllocate) {
     }
 }
 
-TEST(ValuesAllocation, ZeroHalvesAreAllocatedOncePerRunOfOneCount) {
+// A complex record assembled from one half allocates its own array alone: the
+// zero half is written in place, with no record kept between calls.
+TEST(ValuesAllocation, AssemblingWithAZeroHalfAllocatesOnlyTheTarget) {
     const values arg = rec(1, 7, 1.0f);
     values a, b;
     long before = allocationCount();
     a.assembleComplexR0(arg);
-    EXPECT_EQ(allocationCount() - before, 2);  // zero half and target
+    EXPECT_EQ(allocationCount() - before, 1);
     before = allocationCount();
     for (int i = 0; i < 5; ++i) a.assembleComplexR0(arg);
     EXPECT_EQ(allocationCount(), before);
     b.setNbrVals(14);
     before = allocationCount();
-    b.assembleComplexR0(arg);
+    b.assembleComplex0I(arg);
     EXPECT_EQ(allocationCount(), before);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(b.getConstVals()[7 + i], 0.0f);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(a.getConstVals()[i], arg.getConstVals()[i]);
+        EXPECT_EQ(a.getConstVals()[7 + i], 0.0f);
+        EXPECT_EQ(b.getConstVals()[i], 0.0f);
+        EXPECT_EQ(b.getConstVals()[7 + i], arg.getConstVals()[i]);
+    }
 }

@@ -137,6 +137,48 @@ TEST(Values, CopiesAreExactAndIndependentForEveryStorageTransition) {
     }
 }
 
+// Ids of any size, the smallest and largest included, are kept exactly
+// through copies, moves, resizes and changes of id, whatever the count; a new
+// id never moves the values (producers keep a pointer to them while they
+// change the id of a record they fill again and again).
+TEST(Values, IdsOfAnySizeSurviveEveryOperation) {
+    const int ids[] = {0, -9999, (1 << 28) - 1, -(1 << 28), 1 << 28, -(1 << 28) - 1, INT_MAX,
+                       INT_MIN};
+    for (int id : ids) {
+        for (int n : kCounts) {
+            SCOPED_TRACE(std::to_string(id) + ", " + std::to_string(n) + " values");
+            const values src = patterned(n, id, 3);
+            const snapshot want(src);
+            EXPECT_EQ(want.cid, id);
+            EXPECT_EQ(want.n, n);
+            values copy(src);
+            EXPECT_TRUE(snapshot(copy) == want);
+            for (int other : {5, INT_MAX}) {
+                values assigned = patterned(6, other, 1);
+                assigned = src;
+                EXPECT_TRUE(snapshot(assigned) == want);
+                values moved(std::move(assigned));
+                EXPECT_TRUE(snapshot(moved) == want);
+                assigned = std::move(moved);
+                EXPECT_TRUE(snapshot(assigned) == want);
+            }
+            // A change of id keeps the values where they are.
+            const float* array = copy.getConstVals();
+            for (int other : {7, INT_MIN, id, INT_MAX}) {
+                copy.setCid(other);
+                EXPECT_EQ(copy.getCid(), other);
+                EXPECT_EQ(copy.getNbrVals(), n);
+                EXPECT_EQ(copy.getConstVals(), array);
+                EXPECT_EQ(bitsOf(copy), want.bits);
+            }
+            copy.setCid(id);
+            copy.setNbrVals(n + 1);
+            EXPECT_EQ(copy.getCid(), id);
+            EXPECT_EQ(bitsOf(copy), std::vector<uint32_t>(n + 1, 0u));
+        }
+    }
+}
+
 TEST(Values, SelfAssignmentChangesNothing) {
     for (int n : kCounts) {
         values v = patterned(n, 5, 3);
