@@ -1,6 +1,7 @@
 #include "COMMON/dataBase/gmsh.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iomanip>
 #include <iterator>
@@ -48,6 +49,22 @@ inline void putInt(std::ostream& os, std::int32_t i) {
 
 inline void putReal(std::ostream& os, float v) {
     putRaw(os, static_cast<double>(v));
+}
+
+// A value of a text file as the stream would print it with its default
+// flags (printf's "%g" in the C locale), formatted without the stream's
+// locale machinery: text views of millions of values spend most of their
+// time there otherwise.
+struct asText {
+    double v;
+};
+
+inline std::ostream& operator<<(std::ostream& os, asText t) {
+    char buf[32];
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, t.v, std::chars_format::general, 6);
+    os.write(buf, r.ptr - buf);
+    return os;
 }
 
 // The name of a view as its name line holds it.
@@ -216,11 +233,11 @@ public:
             putReal(os, p[2]);
             for (int i = 0; i < k; ++i) putReal(os, c[comps[i]]);
         } else {
-            os << static_cast<double>(p[0]) << ' ' << static_cast<double>(p[1]) << ' '
-               << static_cast<double>(p[2]) << '\n';
+            os << asText{p[0]} << ' ' << asText{p[1]} << ' '
+               << asText{p[2]} << '\n';
             for (int i = 0; i < k; ++i) {
                 if (i > 0) os << ' ';
-                os << static_cast<double>(c[comps[i]]);
+                os << asText{c[comps[i]]};
             }
             os << '\n';
         }
@@ -245,12 +262,12 @@ public:
             return;
         }
         for (int axis = 0; axis < 3; ++axis) {
-            for (int j = 0; j < n; ++j) os << ' ' << static_cast<double>(pos[j]->getConstVals()[axis]);
+            for (int j = 0; j < n; ++j) os << ' ' << asText{pos[j]->getConstVals()[axis]};
             os << '\n';
         }
         for (int j = 0; j < n; ++j) {
             const float* c = v[j] ? v[j]->getConstVals() : nullptr;
-            for (int i = 0; i < k; ++i) os << ' ' << static_cast<double>(c ? c[comps[i]] : 0.0f);
+            for (int i = 0; i < k; ++i) os << ' ' << asText{c ? c[comps[i]] : 0.0f};
             os << '\n';
         }
     }
@@ -402,8 +419,8 @@ void dataBase::gmsh::writeSingleMesh(const group& grp, int refCsId, dataBase* re
                 putReal(stream, p[1]);
                 putReal(stream, p[2]);
             } else {
-                stream << id << ' ' << static_cast<double>(p[0]) << ' '
-                       << static_cast<double>(p[1]) << ' ' << static_cast<double>(p[2]) << '\n';
+                stream << id << ' ' << asText{p[0]} << ' '
+                       << asText{p[1]} << ' ' << asText{p[2]} << '\n';
             }
         }
         stream << "$EndNodes\n";
@@ -713,8 +730,8 @@ void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
                 putRaw(stream, 0.0);
             } else {
                 for (int axis = 0; axis < 3; ++axis)
-                    stream << ' ' << static_cast<double>(a[axis]) << ' '
-                           << static_cast<double>(b[axis]) << '\n';
+                    stream << ' ' << asText{a[axis]} << ' '
+                           << asText{b[axis]} << '\n';
                 stream << "0\n0\n";
             }
         }
