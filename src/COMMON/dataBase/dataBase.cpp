@@ -1,5 +1,6 @@
 #include "COMMON/dataBase/dataBase.hpp"
 
+#include <ostream>
 #include <utility>
 
 #include "COMMON/result/result.hpp"
@@ -40,6 +41,19 @@ void dataBase::setName(std::string newName) {
         name = std::move(newName);
     }
     DRAVIK_TRACE("dataBase::setName(void)")
+}
+
+void dataBase::writeSummaryOf(std::ostream& os, const char* kind,
+                              std::initializer_list<std::pair<std::size_t, const char*>> counts) const {
+    os << kind << ": \"" << getName() << "\"" << std::endl;
+    for (const std::pair<std::size_t, const char*>& c : counts)
+        os << "   " << c.first << " " << c.second << std::endl;
+    os << "   " << getNbrGroups() << " groups" << std::endl;
+    os << "   " << getResults().size() << " results" << std::endl;
+    os << "   " << LCNames.size() << " load case names" << std::endl;
+    os << "   " << SCNames.size() << " sub-case names" << std::endl;
+    os << "   " << ResNames.size() << " result names" << std::endl;
+    os << "   " << getNbrAbbreviations() << " abbreviations" << std::endl;
 }
 
 } // namespace common

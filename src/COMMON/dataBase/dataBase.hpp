@@ -1,10 +1,13 @@
 #ifndef DRAVIK_COMMON_DATABASE_DATABASE_HPP
 #define DRAVIK_COMMON_DATABASE_DATABASE_HPP
 
+#include <cstddef>
+#include <initializer_list>
 #include <iosfwd>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "COMMON/group/group.hpp"
@@ -127,6 +130,15 @@ public:
     virtual void fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const;
 
     virtual void writeSummary(std::ostream& os) const = 0;
+
+protected:
+    // The summary lines of a database of the given kind ("NastranDb"): its
+    // name, the counts of its own entities in the order given, then those of
+    // its groups, results, names and abbreviations.
+    void writeSummaryOf(std::ostream& os, const char* kind,
+                        std::initializer_list<std::pair<std::size_t, const char*>> counts) const;
+
+public:
 
     // Name: free text set by the script.
     std::string getName() const;

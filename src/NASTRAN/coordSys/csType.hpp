@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "NASTRAN/util/kindDeclarations.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
 
 namespace dravik {
@@ -25,18 +26,7 @@ public:
 #include "NASTRAN/coordSys/csTypeList.hpp"
 #undef DRAVIK_NASTRAN_CS_TYPE
 
-    static std::string getNameFromId(int id);
-    // Exact comparison: case and blanks count.
-    static int getIdFromName(const std::string& name);
-    static bool isEnabled(int id);
-    static bool isEnabled(const std::string& name);
-    // Set or clear the flag of a name's id; names without a flag are ignored.
-    static void enable(const std::string& name);
-    static void disable(const std::string& name);
-
-    // Name to id; filled with the six kinds by the first getIdFromName.
-    static std::map<std::string, int> mapNamesIds;
-    static std::vector<bool> enabledCards;
+    DRAVIK_NASTRAN_KIND_DECLARATIONS;
 };
 
 } // namespace nastran

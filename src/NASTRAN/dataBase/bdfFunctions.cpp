@@ -183,20 +183,14 @@ void dataBase::writeBdfLines(opfManip& opf, const std::string& kinds, const grou
 
 void dataBase::writeSummary(std::ostream& os) const {
     try {
-        os << "NastranDb: \"" << getName() << "\"" << std::endl;
-        os << "   " << coordinateSystems.size() << " Coordinate systems" << std::endl;
-        os << "   " << elements.size() << " elements" << std::endl;
-        os << "   " << materials.size() << " materials" << std::endl;
-        os << "   " << rbes.size() << " rbes" << std::endl;
-        os << "   " << nodes.size() << " nodes" << std::endl;
-        os << "   " << properties.size() << " properties" << std::endl;
-        os << "   " << mpcs.size() << " mpcs" << std::endl;
-        os << "   " << getNbrGroups() << " groups" << std::endl;
-        os << "   " << getResults().size() << " results" << std::endl;
-        os << "   " << LCNames.size() << " load case names" << std::endl;
-        os << "   " << SCNames.size() << " sub-case names" << std::endl;
-        os << "   " << ResNames.size() << " result names" << std::endl;
-        os << "   " << getNbrAbbreviations() << " abbreviations" << std::endl;
+        writeSummaryOf(os, "NastranDb",
+                       {{coordinateSystems.size(), "Coordinate systems"},
+                        {elements.size(), "elements"},
+                        {materials.size(), "materials"},
+                        {rbes.size(), "rbes"},
+                        {nodes.size(), "nodes"},
+                        {properties.size(), "properties"},
+                        {mpcs.size(), "mpcs"}});
     }
     DRAVIK_TRACE("database::writeSummary")
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "NASTRAN/util/kindDeclarations.hpp"
 #include "NASTRAN/element/element.hpp"
 
 namespace dravik {
@@ -25,19 +26,10 @@ public:
     // in the kind table (no card gives one).
     static constexpr int CONM1 = 14;
 
-    static std::string getNameFromId(int id);
-    // Exact comparison: the card reader hands upper-case names.
-    static int getIdFromName(const std::string& name);
+    DRAVIK_NASTRAN_KIND_DECLARATIONS;
     static bool exists(int id);
     // Codes 1 to 199.
     static bool isNastranElement(int id);
-    static bool isEnabled(int id);
-    static bool isEnabled(const std::string& name);
-    static void enable(const std::string& name);
-    static void disable(const std::string& name);
-
-    static std::map<std::string, int> mapNamesIds;
-    static std::vector<bool> enabledCards;
 };
 
 } // namespace nastran

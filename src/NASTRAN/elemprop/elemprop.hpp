@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NASTRAN/util/kindDeclarations.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 
 namespace dravik {
@@ -141,17 +142,9 @@ public:
 #include "NASTRAN/elemprop/propTypeList.hpp"
 #undef DRAVIK_NASTRAN_PROP_TYPE
 
-    static int getIdFromName(const std::string& name);
-    static std::string getNameFromId(int id);
-    static bool isEnabled(int id);
-    static bool isEnabled(const std::string& name);
-    static void enable(const std::string& name);
-    static void disable(const std::string& name);
+    DRAVIK_NASTRAN_KIND_DECLARATIONS;
     bool isTotallySupported(int id) const;
     bool isTotallySupported(const std::string& name) const;
-
-    static std::map<std::string, int> mapNamesIds;
-    static std::vector<bool> enabledCards;
 };
 
 } // namespace nastran

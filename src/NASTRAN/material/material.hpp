@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NASTRAN/util/kindDeclarations.hpp"
 #include "COMMON/material/material.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 
@@ -80,19 +81,11 @@ public:
 #include "NASTRAN/material/matTypeList.hpp"
 #undef DRAVIK_NASTRAN_MAT_TYPE
 
-    static int getIdFromName(const std::string& name);
-    static std::string getNameFromId(int id);
-    static bool isEnabled(int id);
-    static bool isEnabled(const std::string& name);
-    static void enable(const std::string& name);
-    static void disable(const std::string& name);
+    DRAVIK_NASTRAN_KIND_DECLARATIONS;
     bool isTotallySupported(int id) const;
     bool isTotallySupported(const std::string& name) const;
     // Words of an entry of the kind, -1 for a code outside the table.
     static int getNbrWords(int id);
-
-    static std::map<std::string, int> mapNamesIds;
-    static std::vector<bool> enabledCards;
 };
 
 } // namespace nastran

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NASTRAN/util/kindDeclarations.hpp"
 #include "COMMON/mpc/mpc.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 
@@ -97,15 +98,7 @@ public:
 #include "NASTRAN/mpc/mpcTypeList.hpp"
 #undef DRAVIK_NASTRAN_MPC_TYPE
 
-    static int getIdFromName(const std::string& name);
-    static std::string getNameFromId(int id);
-    static bool isEnabled(int id);
-    static bool isEnabled(const std::string& name);
-    static void enable(const std::string& name);
-    static void disable(const std::string& name);
-
-    static std::map<std::string, int> mapNamesIds;
-    static std::vector<bool> enabledCards;
+    DRAVIK_NASTRAN_KIND_DECLARATIONS;
 };
 
 } // namespace nastran
