@@ -55,12 +55,7 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
         std::cout << "Reading the bdf file \"" << fileName << "\" :" << std::endl;
         scanner.open(fileName, includeDirs, extension, symbols, verbose);
         if (!scanner.isOpen()) {
-            err::flushStdStreams();
-            const err e("dataBase::readBdf", DRAVIK_FILE, __LINE__,
-                        "impossible to open file \"" + fileName + "\"");
-            e.write(std::cout);
-            std::cout.flush();
-            throw e;
+            DRAVIK_RAISE("dataBase::readBdf", "impossible to open file \"" + fileName + "\"");
         }
         // A deck that fails partway, in its cards or in the resolution of
         // the model they make, leaves the model as it was before it: nothing

@@ -38,11 +38,7 @@ bool elemprop::fillClaLaminate(cla::laminate& lam) const {
     } catch (...) {
         std::cout << "Fail to fill a CLA laminate :" << std::endl;
         write(std::cout);
-        err::flushStdStreams();
-        const err e("elemprop::fillClaLaminate", DRAVIK_FILE, __LINE__, "");
-        e.write(std::cout);
-        std::cout.flush();
-        throw e;
+        DRAVIK_RAISE("elemprop::fillClaLaminate", "");
     }
 }
 

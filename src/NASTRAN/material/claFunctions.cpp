@@ -109,11 +109,7 @@ bool material::fillClaMaterial(cla::material& claMat) const {
     } catch (...) {
         std::cout << "Fail to fill a CLA material :" << std::endl;
         write(std::cout);
-        err::flushStdStreams();
-        const err e("material::fillClaMaterial", DRAVIK_FILE, __LINE__, "");
-        e.write(std::cout);
-        std::cout.flush();
-        throw e;
+        DRAVIK_RAISE("material::fillClaMaterial", "");
     }
 }
 
