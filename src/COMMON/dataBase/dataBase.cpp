@@ -43,11 +43,15 @@ void dataBase::setName(std::string newName) {
     DRAVIK_TRACE("dataBase::setName(void)")
 }
 
-void dataBase::writeSummaryOf(std::ostream& os, const char* kind,
-                              std::initializer_list<std::pair<std::size_t, const char*>> counts) const {
+void dataBase::writeSummaryOf(std::ostream& os, const char* kind, const modelCounts& counts) const {
     os << kind << ": \"" << getName() << "\"" << std::endl;
-    for (const std::pair<std::size_t, const char*>& c : counts)
-        os << "   " << c.first << " " << c.second << std::endl;
+    os << "   " << counts.frames << " Coordinate systems" << std::endl;
+    os << "   " << counts.elements << " elements" << std::endl;
+    os << "   " << counts.materials << " materials" << std::endl;
+    os << "   " << counts.rbes << " rbes" << std::endl;
+    os << "   " << counts.nodes << " nodes" << std::endl;
+    if (counts.properties) os << "   " << *counts.properties << " properties" << std::endl;
+    os << "   " << counts.mpcs << " mpcs" << std::endl;
     os << "   " << getNbrGroups() << " groups" << std::endl;
     os << "   " << getResults().size() << " results" << std::endl;
     os << "   " << LCNames.size() << " load case names" << std::endl;

@@ -2,12 +2,11 @@
 #define DRAVIK_COMMON_DATABASE_DATABASE_HPP
 
 #include <cstddef>
-#include <initializer_list>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "COMMON/group/group.hpp"
@@ -132,11 +131,17 @@ public:
     virtual void writeSummary(std::ostream& os) const = 0;
 
 protected:
+    // The entities of a solver model, as its summary counts them; a model
+    // without properties of its own has none to count.
+    struct modelCounts {
+        std::size_t frames, elements, materials, rbes, nodes;
+        std::optional<std::size_t> properties;
+        std::size_t mpcs;
+    };
     // The summary lines of a database of the given kind ("NastranDb"): its
-    // name, the counts of its own entities in the order given, then those of
-    // its groups, results, names and abbreviations.
-    void writeSummaryOf(std::ostream& os, const char* kind,
-                        std::initializer_list<std::pair<std::size_t, const char*>> counts) const;
+    // name, the counts of its model, then those of its groups, results,
+    // names and abbreviations.
+    void writeSummaryOf(std::ostream& os, const char* kind, const modelCounts& counts) const;
 
 public:
 

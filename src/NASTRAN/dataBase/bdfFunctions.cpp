@@ -179,13 +179,8 @@ void dataBase::writeBdfLines(opfManip& opf, const std::string& kinds, const grou
 void dataBase::writeSummary(std::ostream& os) const {
     try {
         writeSummaryOf(os, "NastranDb",
-                       {{coordinateSystems.size(), "Coordinate systems"},
-                        {elements.size(), "elements"},
-                        {materials.size(), "materials"},
-                        {rbes.size(), "rbes"},
-                        {nodes.size(), "nodes"},
-                        {properties.size(), "properties"},
-                        {mpcs.size(), "mpcs"}});
+                       {coordinateSystems.size(), elements.size(), materials.size(), rbes.size(),
+                        nodes.size(), properties.size(), mpcs.size()});
     }
     DRAVIK_TRACE("database::writeSummary")
 }

@@ -172,12 +172,8 @@ void dataBase::adoptModel(dataBase& deck) {
 void dataBase::writeSummary(std::ostream& os) const {
     try {
         writeSummaryOf(os, "SamcefDb",
-                       {{coordinateSystems.size(), "Coordinate systems"},
-                        {elements.size(), "elements"},
-                        {materials.size(), "materials"},
-                        {rbes.size(), "rbes"},
-                        {nodes.size(), "nodes"},
-                        {mpcs.size(), "mpcs"}});
+                       {coordinateSystems.size(), elements.size(), materials.size(), rbes.size(),
+                        nodes.size(), std::nullopt, mpcs.size()});
     }
     DRAVIK_TRACE("database::writeSummary")
 }
