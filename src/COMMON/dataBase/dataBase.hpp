@@ -11,6 +11,21 @@
 
 #include "COMMON/group/group.hpp"
 
+// The members of a result type table (the common one and each solver's):
+// getName gives "NONE" for an id the table lacks, getId -1 for a name it
+// lacks (exact, case-sensitive comparison); the maps are private. The class
+// declares its own initMappings.
+#define DRAVIK_RES_TYPE_MEMBERS                                                                \
+public:                                                                                        \
+    static const std::string& getName(int id);                                                 \
+    static int getId(const std::string& name);                                                 \
+    static const std::map<int, std::string>& getIdsToNames();                                  \
+    static const std::map<std::string, int>& getNamesToIds();                                  \
+                                                                                               \
+private:                                                                                       \
+    static std::map<int, std::string> ids2names;                                               \
+    static std::map<std::string, int> names2ids
+
 namespace dravik {
 
 class result;
@@ -394,16 +409,7 @@ public:
     resTypes() = delete;
 
     static void initMappings();
-    // "NONE" for an id the table lacks.
-    static const std::string& getName(int id);
-    // -1 for a name the table lacks (exact, case-sensitive comparison).
-    static int getId(const std::string& name);
-    static const std::map<int, std::string>& getIdsToNames();
-    static const std::map<std::string, int>& getNamesToIds();
-
-private:
-    static std::map<int, std::string> ids2names;
-    static std::map<std::string, int> names2ids;
+    DRAVIK_RES_TYPE_MEMBERS;
 };
 
 } // namespace common

@@ -2,7 +2,9 @@
 #define DRAVIK_COMMON_DATABASE_RESTYPETABLE_HPP
 
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
@@ -14,13 +16,22 @@ namespace common {
 // starts from the common table, may add rows of its own, and keeps the reverse map.
 namespace resTypeTable {
 
-// Fills both (empty) maps: the common rows, then the solver's own extra rows.
+// Fills both maps once: the common rows, then the solver's own extra rows.
+// names2ids is built aside and put in place in one step, under a lock that
+// the readers of two files at once may both reach, so that it is either
+// empty (and the next call fills the table again) or complete; once
+// complete, the maps are only read.
 inline void fill(std::map<int, std::string>& ids2names, std::map<std::string, int>& names2ids,
                  const std::map<int, std::string>& extra) {
+    static std::mutex fillLock;
+    const std::lock_guard<std::mutex> lock(fillLock);
+    if (!names2ids.empty()) return;
     dataBase::resTypes::initMappings();
     for (const auto& row : dataBase::resTypes::getIdsToNames()) ids2names.insert(row);
     for (const auto& row : extra) ids2names.insert(row);
-    for (const auto& row : ids2names) names2ids.emplace(row.second, row.first);
+    std::map<std::string, int> names;
+    for (const auto& row : ids2names) names.emplace(row.second, row.first);
+    names2ids = std::move(names);
 }
 
 // The name of an id, or the table's own name for -1 ("NONE") when it lacks the id.

@@ -2,13 +2,13 @@
 #include <utility>
 
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/dataBase/resTypeTable.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
 namespace common {
 
-std::map<int, std::string> dataBase::resTypes::ids2names;
-std::map<std::string, int> dataBase::resTypes::names2ids;
+DRAVIK_RES_TYPE_LOOKUPS(dataBase::resTypes)
 
 namespace {
 
@@ -171,41 +171,6 @@ void dataBase::resTypes::initMappings() {
         names2ids = std::move(names);
     }
     DRAVIK_TRACE("dataBase::resTypes::initMappings")
-}
-
-const std::string& dataBase::resTypes::getName(int id) {
-    try {
-        initMappings();
-        const auto it = ids2names.find(id);
-        if (it != ids2names.end()) return it->second;
-        return ids2names.at(-1);
-    }
-    DRAVIK_TRACE("dataBase::resTypes::getName")
-}
-
-int dataBase::resTypes::getId(const std::string& name) {
-    try {
-        initMappings();
-        const auto it = names2ids.find(name);
-        return it == names2ids.end() ? -1 : it->second;
-    }
-    DRAVIK_TRACE("dataBase::resTypes::getId")
-}
-
-const std::map<int, std::string>& dataBase::resTypes::getIdsToNames() {
-    try {
-        initMappings();
-        return ids2names;
-    }
-    DRAVIK_TRACE("dataBase::resTypes::getIdsToNames")
-}
-
-const std::map<std::string, int>& dataBase::resTypes::getNamesToIds() {
-    try {
-        initMappings();
-        return names2ids;
-    }
-    DRAVIK_TRACE("dataBase::resTypes::getNamesToIds")
 }
 
 } // namespace common

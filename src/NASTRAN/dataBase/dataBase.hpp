@@ -425,15 +425,8 @@ void dataBase::crossTable::build(const Walk& walk) {
 class dataBase::resTypes {
 public:
     resTypes() = delete;
-    static const std::string& getName(int id);
-    static int getId(const std::string& name);
-    static const std::map<int, std::string>& getIdsToNames();
-    static const std::map<std::string, int>& getNamesToIds();
-
-private:
+    DRAVIK_RES_TYPE_MEMBERS;
     static void initMappings();
-    static std::map<int, std::string> ids2names;
-    static std::map<std::string, int> names2ids;
 };
 
 // Writes the whole model, as writeBdf does.

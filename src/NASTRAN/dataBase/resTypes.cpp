@@ -9,7 +9,6 @@ DRAVIK_RES_TYPE_LOOKUPS(dataBase::resTypes)
 
 void dataBase::resTypes::initMappings() {
     try {
-        if (!names2ids.empty()) return;
         common::resTypeTable::fill(ids2names, names2ids, {{101000, "Gap Slips"},
                                          {101001, "Bush Stress, Axial"},
                                          {101002, "Bush Strain, Axial"}});

@@ -310,16 +310,7 @@ public:
     resTypes() = delete;
 
     static void initMappings();
-    // "NONE" for an id the table lacks.
-    static const std::string& getName(int id);
-    // -1 for a name the table lacks.
-    static int getId(const std::string& name);
-    static const std::map<int, std::string>& getIdsToNames();
-    static const std::map<std::string, int>& getNamesToIds();
-
-private:
-    static std::map<int, std::string> ids2names;
-    static std::map<std::string, int> names2ids;
+    DRAVIK_RES_TYPE_MEMBERS;
 };
 
 } // namespace samcef
