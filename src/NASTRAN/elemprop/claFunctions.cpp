@@ -16,8 +16,6 @@ namespace {
 
 using propType = elemprop::propType;
 
-inline bool isComposite(int type) { return type == propType::PCOMP || type == propType::PCOMPG; }
-
 } // namespace
 
 bool elemprop::fillClaLaminate(cla::laminate& lam) const {

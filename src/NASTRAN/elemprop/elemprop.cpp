@@ -24,8 +24,6 @@ namespace {
 
 using propType = elemprop::propType;
 
-inline bool isComposite(int type) { return type == propType::PCOMP || type == propType::PCOMPG; }
-
 } // namespace
 
 // ---------------------------------------------------------------------------

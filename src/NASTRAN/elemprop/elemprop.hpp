@@ -121,6 +121,8 @@ private:
     // count that does not hold the layers that word 1 announces.
     unsigned layerSlot(int layerId, const char* fn) const;
     unsigned nbrCompositeLayers(const char* fn) const;
+    // PCOMP and PCOMPG: the kinds that hold layers.
+    static bool isComposite(int kind);
 
     int id;
     int type;
@@ -146,6 +148,10 @@ public:
     bool isTotallySupported(int id) const;
     bool isTotallySupported(const std::string& name) const;
 };
+
+inline bool elemprop::isComposite(int kind) {
+    return kind == propType::PCOMP || kind == propType::PCOMPG;
+}
 
 } // namespace nastran
 } // namespace dravik
