@@ -29,24 +29,28 @@ dataBase::~dataBase() {
     mpcs.clear();
     samPlies.clear();
     samLaminates.clear();
-    nodesToElements.clear();
-    nodesToRbes.clear();
-    pliesToElements.clear();
-    materialsToElements.clear();
-    attr1sToElements.clear();
-    attr2sToElements.clear();
-    laminatesToElements.clear();
+    clearCrossTables();
     samcefMatNames.clear();
     samcefMatIds.clear();
 }
+
+namespace {
+
+// The entity of an id in one of the model's maps, null when it lacks the id.
+template <class Map>
+const typename Map::mapped_type* entityOf(const Map& entities, int id) {
+    const auto it = entities.find(id);
+    return it == entities.end() ? nullptr : &it->second;
+}
+
+} // namespace
 
 int dataBase::getNbrCoordSys() const { return static_cast<int>(coordinateSystems.size()); }
 bool dataBase::checkCoordSysExists(int id) const { return coordinateSystems.count(id) != 0; }
 int dataBase::getNbrElements() const { return static_cast<int>(elements.size()); }
 
 const common::element* dataBase::getElement(int id) const {
-    const auto it = elements.find(id);
-    return it == elements.end() ? nullptr : &it->second;
+    return entityOf(elements, id);
 }
 
 bool dataBase::checkElementExists(int id) const { return elements.count(id) != 0; }
@@ -54,8 +58,7 @@ bool dataBase::checkRbeExists(int id) const { return rbes.count(id) != 0; }
 int dataBase::getNbrNodes() const { return static_cast<int>(nodes.size()); }
 
 const common::node* dataBase::getNode(int id) const {
-    const auto it = nodes.find(id);
-    return it == nodes.end() ? nullptr : &it->second;
+    return entityOf(nodes, id);
 }
 
 bool dataBase::checkNodeExists(int id) const { return nodes.count(id) != 0; }
@@ -116,15 +119,19 @@ void sortByKey(dataBase::crossTable& table) {
 }
 } // namespace
 
+void dataBase::clearCrossTables() {
+    nodesToElements.clear();
+    nodesToRbes.clear();
+    pliesToElements.clear();
+    materialsToElements.clear();
+    attr1sToElements.clear();
+    attr2sToElements.clear();
+    laminatesToElements.clear();
+}
+
 void dataBase::makeAllCrossTables() {
     try {
-        nodesToElements.clear();
-        nodesToRbes.clear();
-        pliesToElements.clear();
-        materialsToElements.clear();
-        attr1sToElements.clear();
-        attr2sToElements.clear();
-        laminatesToElements.clear();
+        clearCrossTables();
 
         std::vector<int> rbeNodes;
         for (const auto& entry : rbes) {

@@ -271,6 +271,8 @@ public:
     void getAttachmentSubLayerNames(const std::string& facName, std::set<std::string>& names) const;
 
 private:
+    // Empties the tables from entities to the elements and RBEs on them.
+    void clearCrossTables();
     // The elements of a deck read apart that name a node which neither it
     // nor this database holds are refused, naming the element.
     void checkElementNodes(const dataBase& deck) const;
