@@ -31,9 +31,11 @@ const std::int32_t allRenumBits = 0x400 | 0x8000 | 0x100000;
 
 // The frames resolved in the current pass. The chain of frames whose
 // resolution is under way is the one shared by every coordinate system, so
-// that a loop through frames of different kinds is caught as well.
-int openPasses = 0;
-std::set<const coordSys*> resolvedInPass;
+// that a loop through frames of different kinds is caught as well. A pass
+// runs within one thread: two models resolved at once from two threads each
+// have their own.
+thread_local int openPasses = 0;
+thread_local std::set<const coordSys*> resolvedInPass;
 
 [[noreturn]] void unknownType(const char* func, int type) {
     std::cout << "type of coordinate system is " << type << std::endl;
