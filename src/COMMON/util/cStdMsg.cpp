@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <string>
 
 #include "COMMON/util/err.hpp"
 
@@ -80,8 +81,10 @@ void cStdMsg::writeInformation() {
         std::time_t built = buildTime();
         char stamp[60];
         if (std::strftime(stamp, sizeof stamp, "%c", std::localtime(&built)) == 0) stamp[0] = 0;
-        std::snprintf(buf, 60, "Compiled: %s", stamp);
-        writeCenterFormatted(buf);
+        // The line keeps at most 59 characters, as the banner always had.
+        std::string compiled = std::string("Compiled: ") + stamp;
+        if (compiled.size() > 59) compiled.resize(59);
+        writeCenterFormatted(compiled.c_str());
         writeCenterFormatted("");
         writeCenterStars();
         writeCenterFormatted("");
