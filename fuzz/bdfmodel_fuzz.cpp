@@ -93,13 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Read back from what it writes; a model that cannot be written (a kind
-    // without card) is no round trip.
+    // without card, refused or written as a line that says so) is no round
+    // trip.
     std::string written;
     try {
         written = bulkData(db);
     } catch (const dravik::err&) {
         return 0;
     }
+    if (written.find(" -- not totally supported ") != std::string::npos) return 0;
     const std::string backPath = fuzzSupport::makeScratch("bdfmodel_back");
     fuzzSupport::writeFile(backPath, written.data(), written.size());
     dravik::nastran::dataBase back;

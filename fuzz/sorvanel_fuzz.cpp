@@ -20,6 +20,12 @@
 
 #include "MAIN/SORVANEL/conversion.hpp"
 #include "MAIN/SORVANEL/marshal.hpp"
+
+// The Ruby interpreter that the bridge starts is never torn down, as in the
+// bridge itself: what it holds at exit is its own, not a leak of the target.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libruby\n";
+}
 #include "MAIN/SORVANEL/oleauto.hpp"
 #include "MAIN/SORVANEL/protect.hpp"
 
