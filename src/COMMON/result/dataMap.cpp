@@ -177,16 +177,21 @@ void result::dataMap::merge(bool keepFirst) const noexcept {
     entry* const base = entries.data();
 
     // The runs: the entries in order, then the strictly descending steps of
-    // the rest cut it into ascending runs.
+    // the rest cut it into ascending runs. A key met twice in a row inside a
+    // run is noted, so that one of them is dropped as across runs.
     size_type starts[maxRuns + 1];
     size_type nbrRuns = 0;
+    bool equal = false;
     if (nbrSorted > 0) starts[nbrRuns++] = 0;
     starts[nbrRuns++] = nbrSorted;
-    for (size_type i = nbrSorted + 1; i < n && nbrRuns <= maxRuns; ++i)
-        if (base[i].first < base[i - 1].first) starts[nbrRuns++] = i;
+    for (size_type i = nbrSorted + 1; i < n && nbrRuns <= maxRuns; ++i) {
+        if (base[i].first < base[i - 1].first)
+            starts[nbrRuns++] = i;
+        else if (!(base[i - 1].first < base[i].first))
+            equal = true;
+    }
 
     scratch room(base + n, entries.capacity() - n);
-    bool equal = false;
     if (nbrRuns > maxRuns) {
         // Added in no order: the added entries are sorted (stably, so that
         // equal keys keep the order they came in), then merged with those in

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -465,4 +467,29 @@ TEST(ResultBlob, HandMadeBlocks) {
         EXPECT_EQ(withoutLineNumbers(cap.lines())[0], "bSize = 121");
         expectSameResult(r, before);
     }
+}
+
+// A block whose entries come in key order but name one key twice in a row
+// (found by fuzzing): the result holds that key once, the entry read first,
+// and what it writes reads back the same.
+TEST(ResultBlob, KeyTwiceInARowIsHeldOnce) {
+    std::string path = __FILE__;
+    path = path.substr(0, path.find_last_of('/')) + "/data/equalKeysInOneRun.blk";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    dravik::result r;
+    r.initFromBlob(bytes);
+    const dravik::result::key twice(16704, 0, 16720, 96);
+    int count = 0;
+    for (const auto& e : r.getData()) count += e.first == twice ? 1 : 0;
+    EXPECT_EQ(count, 1);
+    std::vector<unsigned char> written, again;
+    r.fillBlob(written);
+    dravik::result back;
+    back.initFromBlob(written);
+    back.fillBlob(again);
+    EXPECT_EQ(back.getSize(), r.getSize());
+    EXPECT_EQ(again, written);
 }
