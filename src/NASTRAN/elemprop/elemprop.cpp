@@ -260,7 +260,9 @@ void pbushFields(scanBdf::card& c, const int* w, unsigned n) {
     for (const auto& g : groups) {
         const unsigned end = lastDifferent(w, g.first, g.first + g.count - 1, g.def);
         if (end == g.first) continue;
-        if (c.getNbrFields() % 8 == 0) c.addField("");
+        // Each group starts a line of its own, at its second field: the
+        // reader finds the groups by the first word of their lines.
+        while (c.getNbrFields() % 8 != 1) c.addField("");
         c.addField(g.key);
         reals(c, w, g.first, end);
         if (single && std::string(g.key) == "GE")

@@ -132,6 +132,10 @@ TEST(NastranElempropComposite, CardsWrittenBack) {
         {"PELAS", {"1", "1000.", "0.", "0."}, "PELAS    1       1000.\n"},
         {"PROD", {"3", "1", ".1"}, "PROD     3       1       .1\n"},
         {"PBUSH", {"10", "K", "1."}, "PBUSH    10      K       1.\n"},
+        // A group that ends before its line does still leaves the next one
+        // a line of its own.
+        {"PBUSH", {"11", "K", "1.", "2.", "", "", "", "", "", "GE", ".1"},
+         "PBUSH    11      K       1.      2.\n                 GE      .1\n"},
         {"PBAR", {"1", "2", "1."}, "PBAR     1       2       1.\n"},
         {"PSOLID", {"2", "1"}, "PSOLID   2       1       0       0       0       0       SMEC\n"},
         {"PBEND", {"9", "4"}, " PBEND   9       -- not totally supported elemprop -- \n"},
