@@ -7,12 +7,13 @@
 # cards, to give as second argument for the rate).
 
 require "Pelomarix"
+require_relative "benchSupport"
 
 deck = ARGV[0] or abort("usage: nastran_bdf_read.rb deck.bdf [cards]")
 cards = ARGV[1] && ARGV[1].to_i
 
 def peak_kib
-  File.read("/proc/self/status")[/VmHWM:\s+(\d+)/, 1].to_i
+  BenchSupport.status_kib("VmHWM")
 end
 
 db = Pelomarix::NastranDb.new

@@ -16,11 +16,8 @@ output = ARGV[2] || File::NULL
 report = $stdout.dup
 $stdout.reopen(File::NULL)
 require "Pelomarix"
+require_relative "benchSupport"
 include Pelomarix
-
-def status_mib(field)
-  File.read("/proc/self/status")[/^#{field}:\s+(\d+)/, 1].to_i / 1024.0
-end
 
 $steps = []
 $report = report
@@ -29,7 +26,8 @@ def step(name)
   value = yield
   seconds = Process.clock_gettime(Process::CLOCK_MONOTONIC) - start
   $steps << [name, seconds]
-  $report.printf("%-34s %7.3f s   peak %6.0f MiB\n", name, seconds, status_mib("VmHWM"))
+  peak_mib = BenchSupport.status_kib("VmHWM") / 1024.0
+  $report.printf("%-34s %7.3f s   peak %6.0f MiB\n", name, seconds, peak_mib)
   value
 end
 

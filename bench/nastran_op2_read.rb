@@ -13,17 +13,14 @@ path = ARGV.fetch(0)
 report = $stdout.dup
 $stdout.reopen(File::NULL)
 require "Pelomarix"
-
-def status_kb(field)
-  File.read("/proc/self/status")[/^#{field}:\s+(\d+)/, 1].to_i
-end
+require_relative "benchSupport"
 
 db = Pelomarix::NastranDb.new
-before = status_kb("VmRSS")
+before = BenchSupport.status_kib("VmRSS")
 start = Process.clock_gettime(Process::CLOCK_MONOTONIC)
 db.readOp2(path, "Results")
 seconds = Process.clock_gettime(Process::CLOCK_MONOTONIC) - start
-peak_mib = (status_kb("VmHWM") - before) / 1024.0
+peak_mib = (BenchSupport.status_kib("VmHWM") - before) / 1024.0
 
 entries = 0
 db.each_resultKey { |lc, sc, res| entries += db.getResultSize(lc, sc, res) }
