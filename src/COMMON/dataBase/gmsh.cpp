@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iomanip>
 #include <iterator>
 #include <iostream>
@@ -66,6 +67,51 @@ inline std::ostream& operator<<(std::ostream& os, asText t) {
     os.write(buf, r.ptr - buf);
     return os;
 }
+
+// The texts of the values of text views. An element item writes every
+// corner's coordinates, and a point is a corner of several elements, in
+// several views; a value drawn at an element's centre is written once per
+// corner. Each text is made once for a given single-precision value and
+// kept by its bit pattern, in a table of fixed size where a newer value
+// takes the place of an older one of the same hash: neighbouring elements
+// share their points, so the texts come back while they are still there.
+class valueTexts {
+public:
+    // A table for a view of the given number of items: large enough for
+    // the values of neighbouring items, small for small views.
+    void prepare(std::size_t items) {
+        shift = 8;
+        while (shift < 18 && (std::size_t(1) << shift) < 4 * items) ++shift;
+        slots.assign(std::size_t(1) << shift, slot());
+    }
+
+    // Appends the text of v at out; returns the end of what was written.
+    char* put(char* out, float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        slot& s = slots[(bits * 0x9E3779B1u) >> (32 - shift)];
+        if (s.length == 0 || s.bits != bits) {
+            const std::to_chars_result r = std::to_chars(
+                s.text, s.text + sizeof s.text, static_cast<double>(v), std::chars_format::general, 6);
+            s.bits = bits;
+            s.length = static_cast<std::uint8_t>(r.ptr - s.text);
+        }
+        std::memcpy(out, s.text, sizeof s.text);
+        return out + s.length;
+    }
+
+    // The longest text: a sign, six digits, a point and an exponent.
+    static constexpr std::size_t longest = 16;
+
+private:
+    struct slot {
+        std::uint32_t bits = 0;
+        std::uint8_t length = 0;
+        char text[longest];
+    };
+    int shift = 0;
+    std::vector<slot> slots;
+};
 
 // The name of a view as its name line holds it.
 std::string viewName(const std::string& name) {
@@ -216,6 +262,11 @@ public:
         }
         os << "0 0 0 0\n";
         writeTimeStep(os, binary);
+        if (!binary) {
+            std::size_t items = 0;
+            for (const auto& ids : kinds) items += ids.size();
+            texts.prepare(items);
+        }
     }
 
     void end() {
@@ -261,15 +312,25 @@ public:
                      static_cast<std::streamsize>(w * sizeof(double)));
             return;
         }
+        // The item is made in one piece and handed to the stream at once.
+        char item[8 * 12 * (valueTexts::longest + 1) + 8 + 3];
+        char* w = item;
         for (int axis = 0; axis < 3; ++axis) {
-            for (int j = 0; j < n; ++j) os << ' ' << asText{pos[j]->getConstVals()[axis]};
-            os << '\n';
+            for (int j = 0; j < n; ++j) {
+                *w++ = ' ';
+                w = texts.put(w, pos[j]->getConstVals()[axis]);
+            }
+            *w++ = '\n';
         }
         for (int j = 0; j < n; ++j) {
             const float* c = v[j] ? v[j]->getConstVals() : nullptr;
-            for (int i = 0; i < k; ++i) os << ' ' << asText{c ? c[comps[i]] : 0.0f};
-            os << '\n';
+            for (int i = 0; i < k; ++i) {
+                *w++ = ' ';
+                w = texts.put(w, c ? c[comps[i]] : 0.0f);
+            }
+            *w++ = '\n';
         }
+        os.write(item, w - item);
     }
 
 private:
@@ -279,6 +340,7 @@ private:
     int k;
     int needed;
     const int* comps;
+    valueTexts texts;
 };
 
 void writeWarning(const std::string& name, const std::set<result::key>& failed) {
@@ -307,6 +369,50 @@ void writeMissingCorner(const element& el, int e, int j, int m) {
 
 // ---------------------------------------------------------------------------
 // The writer
+
+struct dataBase::gmsh::viewPositions {
+    group entities;
+    std::string location;
+    result coords;
+    std::unique_ptr<viewPositions> older;
+};
+
+namespace {
+
+bool sameIds(const group::idSet& a, const group::idSet& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+} // namespace
+
+const result& dataBase::gmsh::positionsOf(const group& entities, const std::string& location) {
+    // Views of one load case mostly draw the same elements, or the elements
+    // of a few groups in turn (all shells, then the composite ones): the
+    // positions of the last two sets of entities are kept. Positions at nodes
+    // are those of the entities' nodes, the others those of their elements.
+    auto same = [&](const viewPositions& p) {
+        return p.location == location &&
+               (location == "Nodes" ? sameIds(p.entities.getNodes(), entities.getNodes())
+                                    : sameIds(p.entities.getElements(), entities.getElements()));
+    };
+    if (lastPositions && same(*lastPositions)) return lastPositions->coords;
+    if (lastPositions && lastPositions->older && same(*lastPositions->older)) {
+        // The older set becomes the last one.
+        std::unique_ptr<viewPositions> found = std::move(lastPositions->older);
+        found->older = std::move(lastPositions);
+        lastPositions = std::move(found);
+        return lastPositions->coords;
+    }
+    // The oldest set goes before the new one is made.
+    if (lastPositions) lastPositions->older.reset();
+    std::unique_ptr<viewPositions> made(new viewPositions);
+    db->generateCoordResults(entities, location, csId, made->coords);
+    made->entities = entities;
+    made->location = location;
+    made->older = std::move(lastPositions);
+    lastPositions = std::move(made);
+    return lastPositions->coords;
+}
 
 dataBase::gmsh::gmsh() : binary(true), csId(-1), db(nullptr) {
     stream.imbue(std::locale::classic());
@@ -506,8 +612,7 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
             const algebra::vector3 fromDir, toDir;
             selected.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
         }
-        result coords;
-        db->generateCoordResults(entities, positions, csId, coords);
+        const result& coords = positionsOf(entities, positions);
         const std::string vName = viewName(name);
 
         viewWriter view(stream, binary, selected.getTensorOrder());
@@ -567,11 +672,13 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
             // so that each of its entries is reported.
             int lastClassified = 0;
             bool anyClassified = false;
+            std::vector<const element*> kindElements[nbrKinds];
             for (const auto& entry : data) {
                 const int e = entry.first.getElemId();
                 if (anyClassified && e == lastClassified) continue;
                 int code = 20000;
-                if (const element* el = db->getElement(e)) {
+                const element* el = db->getElement(e);
+                if (el) {
                     code = el->getGeneralTopology();
                     lastClassified = e;
                     anyClassified = true;
@@ -581,7 +688,10 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
                     failure = true;
                 } else {
                     const int kind = kindOfTopology(code);
-                    if (kind >= 0) kinds[kind].push_back(e);
+                    if (kind >= 0) {
+                        kinds[kind].push_back(e);
+                        kindElements[kind].push_back(el);
+                    }
                 }
             }
             bool any = false;
@@ -596,8 +706,9 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
                 // The elements of a kind ascend: the positions and the records
                 // are each walked once per kind.
                 forwardSearch placed(pos), records(data);
-                for (int e : kinds[kind]) {
-                    const element* el = db->getElement(e);
+                for (std::size_t i = 0; i < kinds[kind].size(); ++i) {
+                    const int e = kinds[kind][i];
+                    const element* el = kindElements[kind][i];
                     if (el->getNbrCornerNodes() != n)
                         DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
                     const int* cornerNodes = el->getCornerNodes();

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,7 +103,14 @@ private:
     // everything that was sent to it.
     void finish(const char* function, const std::string& fileName);
 
+    // The positions of the entities of the last view, for the next view
+    // when it draws the same entities.
+    struct viewPositions;
+    // The positions at the given location of the given entities.
+    const result& positionsOf(const group& entities, const std::string& location);
+
     std::ofstream stream;
+    std::unique_ptr<viewPositions> lastPositions;
     bool binary;
     int csId;
     dataBase* db;

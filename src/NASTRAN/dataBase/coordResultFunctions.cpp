@@ -9,6 +9,7 @@
 #include <string>
 
 #include "COMMON/algebra/vector3.hpp"
+#include "COMMON/dataBase/cornerCoords.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
@@ -155,19 +156,9 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
             }
             res.modifyPositionRefCoordSys(*this, refCsId, workCs);
         } else if (location == "ElemCorners") {
-            for (int elemId : grp.getElements()) {
-                const elementMap::const_iterator it = elements.find(elemId);
-                if (it == elements.end()) continue;
-                const int n = it->second.getNbrNodes();
-                if (n < 1) continue;
-                const int* ids = it->second.getNodes();
-                for (int i = 0; i < n; ++i) {
-                    if (ids[i] <= 0) continue;
-                    setNodeValues(findNode(nodes, ids[i]), v);
-                    res.insertKeyVal(resKey(elemId, ids[i], resKey::layerType::NONE, 0), v);
-                }
-            }
-            res.modifyPositionRefCoordSys(*this, refCsId, workCs);
+            common::fillCornerCoords(
+                *this, grp, elements, nodes, refCsId, [](int id) { return id <= 0; },
+                [this](int id) { findNode(nodes, id); }, res);
         } else if (location == "ElemCenters") {
             result corners;
             initVectorResult(corners, "cornerCoords");

@@ -1,5 +1,6 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/cornerCoords.hpp"
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/values.hpp"
 #include "COMMON/util/err.hpp"
@@ -48,16 +49,10 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
                 if (it != getNodes().end()) writeNode(res, -999, it->second, id);
             }
         } else if (location == "ElemCorners") {
-            for (int id : grp.getElements()) {
-                auto e = getElements().find(id);
-                if (e == getElements().end()) continue;
-                const int* nodeIds = e->second.getNodes();
-                for (int i = 0; i < e->second.getNbrNodes(); ++i) {
-                    auto n = getNodes().find(nodeIds[i]);
-                    if (n == getNodes().end()) DRAVIK_RAISE(coordText, "Element node cannot be found.");
-                    writeNode(res, id, n->second, nodeIds[i]);
-                }
-            }
+            common::fillCornerCoords(
+                *this, grp, getElements(), getNodes(), refCsId, [](int) { return false; },
+                [](int) { DRAVIK_RAISE(coordText, "Element node cannot be found."); }, res);
+            return;
         } else if (location == "ElemCenters") {
             result corners;
             static_cast<const common::dataBase*>(this)->generateCoordResults(grp, "ElemCorners",

@@ -242,3 +242,50 @@ TEST_F(CoordResults, RefusedElementAxesChangeNothing) {
 }
 
 } // namespace
+
+// Corners of elements whose grid points are numbered far apart and listed out
+// of order: one entry per element and distinct point, in key order, each at
+// its point; a missing point is the first one met in element order.
+TEST(CornerCoords, SparseIdsOutOfOrderAndFirstMissingPoint) {
+    testing_support::deckDir d;
+    dataBase db;
+    {
+        CoutCapture out;
+        db.readBdf(d.write("sparse.bdf", "BEGIN BULK\n"
+                                         "GRID,7,,1.,0.,0.\n"
+                                         "GRID,3000000,,2.,0.,0.\n"
+                                         "GRID,2,,3.,0.,0.\n"
+                                         "GRID,9000000,,4.,0.,0.\n"
+                                         "CQUAD4,20,6,9000000,7,3000000,2\n"
+                                         "CTRIA3,21,6,2,9000000,7\n"
+                                         "CTRIA3,25,6,2,9000000,8\n"
+                                         "CTRIA3,30,6,7,8,9\n"
+                                         "PSHELL,6,1,0.1,1\n"
+                                         "MAT1,1,1.+7,,0.3\n"
+                                         "ENDDATA\n"),
+                   {}, "", {}, false, false);
+    }
+    group grp;
+    for (int id : {21, 20, 99}) grp.addElementEntity(id);
+    result out;
+    db.generateCoordResults(grp, "ElemCorners", 0, out);
+    const std::vector<std::pair<rk, float>> expected = {
+        {rk(20, 2, -999, 0), 3.f},       {rk(20, 7, -999, 0), 1.f},
+        {rk(20, 3000000, -999, 0), 2.f}, {rk(20, 9000000, -999, 0), 4.f},
+        {rk(21, 2, -999, 0), 3.f},       {rk(21, 7, -999, 0), 1.f},
+        {rk(21, 9000000, -999, 0), 4.f}};
+    ASSERT_EQ(out.getSize(), expected.size());
+    std::size_t i = 0;
+    for (const auto& entry : out.getData()) {
+        EXPECT_TRUE(entry.first == expected[i].first) << i;
+        EXPECT_EQ(entry.second.getConstVals()[0], expected[i].second) << i;
+        EXPECT_EQ(entry.second.getCid(), 0);
+        ++i;
+    }
+
+    for (int id : {30, 25}) grp.addElementEntity(id);
+    CoutCapture cap;
+    expectErr([&] { db.generateCoordResults(grp, "ElemCorners", 0, out); });
+    EXPECT_NE(cap.str().find("nodeId = 8\n"), std::string::npos) << cap.str();
+    EXPECT_NE(cap.str().find("Element node cannot be found."), std::string::npos);
+}
