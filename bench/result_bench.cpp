@@ -786,10 +786,21 @@ BENCHMARK(BM_Result_ExtractGroupNodes)->Apply(sizes);
 void BM_Plain_ExtractGroupNodes(benchmark::State& state) {
     const auto& s = input<groupSample>(sizeOf(state));
     timedFill<plainResult>(state, s.plainBytes + s.plainNodesBytes, [&](plainResult& p) {
-        // Node ids do not ascend along the entries: a binary search each.
-        for (const plainEntry& e : s.plain)
-            if (std::binary_search(s.plainNodes.begin(), s.plainNodes.end(), e.first.getNodeId()))
+        // Node ids do not ascend along the entries: the ids of the group are
+        // marked in a bit array over their range, then each entry tests its bit.
+        const int low = s.plainNodes.front();
+        const std::size_t span = static_cast<std::size_t>(s.plainNodes.back() - low) + 1;
+        std::vector<unsigned long long> bits((span + 63) / 64, 0);
+        for (int id : s.plainNodes) {
+            const std::size_t o = static_cast<std::size_t>(id - low);
+            bits[o >> 6] |= 1ULL << (o & 63);
+        }
+        for (const plainEntry& e : s.plain) {
+            const long long o = static_cast<long long>(e.first.getNodeId()) - low;
+            if (o >= 0 && static_cast<std::size_t>(o) < span &&
+                ((bits[static_cast<std::size_t>(o) >> 6] >> (o & 63)) & 1) != 0)
                 p.push_back(e);
+        }
     });
 }
 BENCHMARK(BM_Plain_ExtractGroupNodes)->Apply(sizes);
