@@ -47,7 +47,7 @@ void scanBdf::card::setName(const std::string& str) {
 void scanBdf::card::setName(const char* str, std::size_t n) {
     try {
         // Decks come in runs of cards of one name, mostly in upper case.
-        if (name.size() == n && (n == 0 || std::memcmp(name.data(), str, n) == 0)) return;
+        if (sameText(name, str, n)) return;
         name.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const unsigned char ch = static_cast<unsigned char>(str[k]);

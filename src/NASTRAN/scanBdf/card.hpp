@@ -49,7 +49,7 @@ public:
     // Exchanges name and fields (and their storage) with another card.
     void swap(card& other) noexcept {
         // Cards of a run share their name: it needs no exchange.
-        if (name != other.name) name.swap(other.name);
+        if (!sameText(name, other.name.data(), other.name.size())) name.swap(other.name);
         fields.swap(other.fields);
         std::swap(nbrFields, other.nbrFields);
     }
@@ -80,6 +80,16 @@ public:
     void write(opfManip& opf) const;
     // The same in right-aligned small fields.
     void write(std::ostream& os) const;
+
+    // Whether the text is the [t, t + n): card names are short, compared
+    // here rather than by a library call.
+    static bool sameText(const std::string& s, const char* t, std::size_t n) {
+        if (s.size() != n) return false;
+        const char* const d = s.data();
+        for (std::size_t k = 0; k < n; ++k)
+            if (d[k] != t[k]) return false;
+        return true;
+    }
 
 private:
     static const value& voidValue() { return voidField; }

@@ -11,8 +11,9 @@ namespace nastran {
 // The numbers of field texts read in place, from the characters of a line,
 // with the forms and the rounding of scanBdf::NastranStr2int and
 // NastranStr2real (which build their errors on these). The number is read
-// from the start of the text and the rest ignored; out receives it only when
-// it is read.
+// from the start of the text and must end at a white character or at the end
+// of the text; what follows that white character is ignored. out receives
+// the number only when it is read.
 enum class fieldNumber { read, unreadable, outOfRange };
 
 fieldNumber readFieldInteger(const char* field, std::size_t n, int& out);
@@ -33,6 +34,28 @@ constexpr std::uint64_t spaces = 0x20 * ones;
 inline std::uint64_t nonZeroBytes(std::uint64_t x) {
     return (((x & ~highBits) + ~highBits) | x) & highBits;
 }
+
+// The high bit of every byte of w equal to c.
+inline std::uint64_t bytesEqual(std::uint64_t w, char c) {
+    return nonZeroBytes(w ^ (static_cast<unsigned char>(c) * ones)) ^ highBits;
+}
+
+// The first eight characters of the text [t, t + n) as a word, blanks past
+// its end (read byte by byte when shorter: what follows may lie past the end
+// of its storage).
+inline std::uint64_t headWord(const char* t, std::size_t n) {
+    std::uint64_t w = spaces;
+    if (n >= 8) {
+        std::memcpy(&w, t, 8);
+        return w;
+    }
+    for (std::size_t k = n; k > 0; --k) w = (w << 8) | static_cast<unsigned char>(t[k - 1]);
+    return w;
+}
+
+// The position (0 to 7) of the first byte flagged in a mask of high bits
+// that is not zero.
+inline int firstByte(std::uint64_t flags) { return __builtin_ctzll(flags) >> 3; }
 
 // The bytes first to last (0 to 7) of a word, all bits set.
 inline std::uint64_t byteRange(int first, int last) {
@@ -66,10 +89,7 @@ inline std::uint32_t digitsValue(std::uint64_t d, int last) {
 // which the character by character reading takes.
 inline bool readCommonField(const char* field, std::size_t n, int& type, int& intVal,
                             float& realVal) {
-    std::uint64_t w = spaces;
-    if (n == 8) {
-        std::memcpy(&w, field, 8);
-    } else if (n > 8) {
+    if (n > 8) {
         // Blanks after the first 8 characters, 8 at a time.
         std::size_t k = 8;
         for (; k + 8 <= n; k += 8) {
@@ -79,12 +99,8 @@ inline bool readCommonField(const char* field, std::size_t n, int& type, int& in
         }
         for (; k < n; ++k)
             if (field[k] != ' ') return false;
-        std::memcpy(&w, field, 8);
-    } else {
-        // Byte by byte: the characters after the field may lie past the end
-        // of its storage.
-        for (std::size_t k = n; k > 0; --k) w = (w << 8) | static_cast<unsigned char>(field[k - 1]);
     }
+    const std::uint64_t w = headWord(field, n);
     const std::uint64_t nonBlank = nonZeroBytes(w ^ spaces);
     if (nonBlank == 0) {
         type = voidKind;

@@ -115,7 +115,9 @@ fieldNumber readFieldInteger(const char* field, std::size_t n, int& out) {
     long long v = 0;
     for (; i < n && isDigit(field[i]); ++i)
         if (v <= 1LL + INT_MAX) v = 10 * v + (field[i] - '0');
-    if (i == firstDigit) return fieldNumber::unreadable;
+    // The number ends at a white character or at the end of the text:
+    // "5+-" holds no integer, "12 34" gives 12.
+    if (i == firstDigit || (i < n && !isWhite(field[i]))) return fieldNumber::unreadable;
     if (negative) v = -v;
     if (v > INT_MAX || v < INT_MIN) return fieldNumber::outOfRange;
     out = static_cast<int>(v);
@@ -203,7 +205,10 @@ fieldNumber readFieldReal(const char* field, std::size_t n, float& out) {
         while (p < end && isDigit(*p)) ++p;
         readable = p > expDigits;
     }
-    if (!readable) return fieldNumber::unreadable;
+    // Text stuck to the number means a mistyped field ("1..1.", "1.2.3"):
+    // taking the number it begins with would store a value nobody wrote.
+    // A text after a white character is ignored, as for an integer.
+    if (!readable || (p < end && !isWhite(*p))) return fieldNumber::unreadable;
 
     float v = 0.0f;
     const std::from_chars_result r = std::from_chars(number, p, v, std::chars_format::general);

@@ -24,6 +24,7 @@
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/node/node.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/fieldText.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
@@ -44,6 +45,19 @@ inline bool isWordSeparator(char c) {
 }
 
 inline char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Whether a line whose first character (after blanks and tabs) is c may be a
+// keyword line (BEGIN BULK, ENDDATA, INCLUDE), which the keyword tests then
+// tell: no locale call for the seven-bit characters of the card names.
+inline bool mayBeKeyword(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 128) {
+        const char first = upper(c);
+        return first == 'B' || first == 'E' || first == 'I' || isWordSeparator(first);
+    }
+    const unsigned char lower = u | 0x20;
+    return lower == 'b' || lower == 'e' || lower == 'i' || isWordSeparator(c);
+}
 
 // Whether the n-th word (from 0) of a line is the keyword (upper case),
 // compared without regard to case and without a copy of the line.
@@ -76,16 +90,16 @@ std::string firstWord(sv t) {
     return std::string(t.substr(b, e == sv::npos ? sv::npos : e - b));
 }
 
-// A free-field line: a comma in columns 1-8 not preceded there by a "$", or
-// a first word (without "$") followed directly by a comma, as in the
-// continuation "+CORD200,-1.,0.,-1." whose mark fills the eight columns.
-bool isFreeField(sv line) {
-    const std::size_t headSize = std::min<std::size_t>(line.size(), 8);
-    const char* const head = line.data();
-    const void* const comma = std::memchr(head, ',', headSize);
-    if (comma != nullptr) {
-        const void* const dollar = std::memchr(head, '$', headSize);
-        if (dollar == nullptr || dollar > comma) return true;
+// A free-field line: a comma in columns 1-8 (head, as fieldText::headWord
+// gives them) not preceded there by a "$", or a first word (without "$")
+// followed directly by a comma, as in the continuation "+CORD200,-1.,0.,-1."
+// whose mark fills the eight columns.
+bool isFreeField(sv line, std::uint64_t head) {
+    const std::uint64_t commas = fieldText::bytesEqual(head, ',');
+    if (commas != 0) {
+        const std::uint64_t dollars = fieldText::bytesEqual(head, '$');
+        if (dollars == 0 || fieldText::firstByte(dollars) > fieldText::firstByte(commas))
+            return true;
     }
     const std::size_t n = line.size();
     std::size_t b = 0;
@@ -116,16 +130,15 @@ int lineFormatOf(sv line) {
     while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
     if (b == line.size() || line[b] == '$') return scanBdfLines::noData;
     // The keywords begin with these letters, maybe after other white space.
-    const char first = upper(line[b]);
-    const bool maybeKeyword = first == 'B' || first == 'E' || first == 'I' || isWordSeparator(first);
-    if (maybeKeyword) {
+    if (mayBeKeyword(line[b])) {
         if (isBeginBulk(line)) return scanBdfLines::noData;
         if (wordIs(line, 0, "ENDDATA")) return scanBdfLines::endData;
         if (isInclude(line)) return scanBdfLines::includeLine;
     }
-    if (isFreeField(line)) return scanBdfLines::freeField;
-    if (std::memchr(line.data(), '*', std::min<std::size_t>(line.size(), 8)) != nullptr)
-        return scanBdfLines::largeField;
+    // Columns 1-8 tell the format, looked at all at once.
+    const std::uint64_t head = fieldText::headWord(line.data(), line.size());
+    if (isFreeField(line, head)) return scanBdfLines::freeField;
+    if (fieldText::bytesEqual(head, '*') != 0) return scanBdfLines::largeField;
     return scanBdfLines::smallField;
 }
 
@@ -450,22 +463,32 @@ scanBdf::value incremented(const scanBdf::value& before, const std::string& mark
 }
 
 // Splits the text of a free-field line before its first "$" at commas; a
-// final empty piece is no field.
+// final empty piece is no field. The line is looked at eight characters at a
+// time: its pieces are short, a search call per comma would cost more than
+// the piece.
 void splitFree(std::string_view l, std::vector<std::string_view>& pieces) {
     pieces.clear();
-    const void* const dollar = std::memchr(l.data(), '$', l.size());
-    const char* const end = dollar ? static_cast<const char*>(dollar) : l.data() + l.size();
-    const char* b = l.data();
-    while (true) {
-        const void* const comma = std::memchr(b, ',', static_cast<std::size_t>(end - b));
-        if (comma == nullptr) {
-            if (end > b) pieces.emplace_back(b, static_cast<std::size_t>(end - b));
-            return;
+    const char* const s = l.data();
+    const std::size_t n = l.size();
+    std::size_t b = 0;   // where the piece being cut begins
+    std::size_t end = n; // the first "$", or the end of the line
+    for (std::size_t k = 0; k < n; k += 8) {
+        const std::uint64_t w = fieldText::headWord(s + k, n - k);
+        std::uint64_t commas = fieldText::bytesEqual(w, ',');
+        const std::uint64_t dollars = fieldText::bytesEqual(w, '$');
+        // Only the commas before the "$".
+        if (dollars != 0) commas &= (dollars & (~dollars + 1)) - 1;
+        for (; commas != 0; commas &= commas - 1) {
+            const std::size_t c = k + static_cast<std::size_t>(fieldText::firstByte(commas));
+            pieces.emplace_back(s + b, c - b);
+            b = c + 1;
         }
-        const char* const c = static_cast<const char*>(comma);
-        pieces.emplace_back(b, static_cast<std::size_t>(c - b));
-        b = c + 1;
+        if (dollars != 0) {
+            end = k + static_cast<std::size_t>(fieldText::firstByte(dollars));
+            break;
+        }
     }
+    if (end > b) pieces.emplace_back(s + b, end - b);
 }
 
 // Pieces 9, 10, 19, 20, ... of a free-field line that begin with "+" or "*"
@@ -591,15 +614,19 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
 void scanBdf::readFirstFixedLine(int kind, card& c) {
     // The name: the first word of columns 1-8, where a "*" (large field)
     // ends a word as a blank does.
+    std::uint64_t w = fieldText::headWord(line.data(), line.size());
+    const std::uint64_t stars = fieldText::bytesEqual(w, '*');
+    if (stars != 0) {
+        const int star = 8 * fieldText::firstByte(stars);
+        w = (w & ~(0xFFULL << star)) | (std::uint64_t(' ') << star);
+    }
+    const std::uint64_t words = fieldText::nonZeroBytes(w ^ fieldText::spaces);
+    const int b = words == 0 ? 8 : fieldText::firstByte(words);
+    const std::uint64_t after = b == 8 ? 0 : fieldText::bytesEqual(w, ' ') & (~0ULL << (8 * b));
+    const int e = after == 0 ? 8 : fieldText::firstByte(after);
     char head[8];
-    std::memset(head, ' ', 8);
-    std::memcpy(head, line.data(), std::min<std::size_t>(8, line.size()));
-    if (void* star = std::memchr(head, '*', 8)) *static_cast<char*>(star) = ' ';
-    std::size_t b = 0;
-    while (b < 8 && head[b] == ' ') ++b;
-    std::size_t e = b;
-    while (e < 8 && head[e] != ' ') ++e;
-    c.setName(head + b, e - b);
+    std::memcpy(head, &w, 8);
+    c.setName(head + b, static_cast<std::size_t>(e - b));
     replicating = !c.getName().empty() && c.getName()[0] == '=';
     // The continuation mark of the first line: a following line whose first
     // columns repeat it goes on with this card.
@@ -879,7 +906,7 @@ public:
         int elementKind;
     };
     const entry& of(const std::string& name) {
-        if (name != lastName) {
+        if (!scanBdf::card::sameText(lastName, name.data(), name.size())) {
             auto it = known.find(name);
             if (it == known.end()) {
                 const cardFamily f = familyOf(name);

@@ -96,9 +96,11 @@ public:
     static bool isNastranInteger(const std::string& field);
 
     // Conversion of a field text that passed its test. The number is read
-    // from the start of the text and the rest is ignored; a text from which
-    // no number can be read, or whose number lies outside the range of the
-    // type, fails instead of giving a made-up value.
+    // from the start of the text; what follows it after a white character is
+    // ignored. A text from which no number can be read, whose number is
+    // followed directly by other characters ("1..1.", "1.2.3"), or whose
+    // number lies outside the range of the type, fails instead of giving a
+    // made-up value.
     static std::string NastranStr2char(const std::string& field);
     static int NastranStr2int(const std::string& field);
     static float NastranStr2real(const std::string& field);

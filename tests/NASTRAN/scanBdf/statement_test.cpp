@@ -98,6 +98,10 @@ TEST(BulkStatements, RefusedFieldsNameTheFileAndLine) {
         {"GRID    1       0       1.      2.      3.\nGRID,4294967297\n", "2"},
         {"GRID    1\n$\nGRID    2       0       1.+39\n", "3"},
         {"GRID    1\nCQUAD4  1       =\n", "2"},
+        // Mistyped reals in each field format.
+        {"GRID    1\nGRID    2       0       1..1.\n", "2"},
+        {"GRID*   1                               1.2.3\n", "1"},
+        {"GRID,1\nGRID,2,,0.,1..1.\n", "2"},
         // Replication cards with nothing to repeat, repeated replication,
         // and increments of another kind than their field.
         {"=,1\n", "1"},

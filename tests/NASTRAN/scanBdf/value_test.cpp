@@ -90,6 +90,9 @@ TEST(ScanBdfValue, RefusedTextsLeaveTheValueAsItWas) {
         {"-2147483649", false, "NastranStr2int", "integer out of range."},
         {"5-", false, "NastranStr2real", "no real can be read."},
         {"1.5E", false, "NastranStr2real", "no real can be read."},
+        {"1..1.", false, "NastranStr2real", "no real can be read."},
+        {"1.2.3", false, "NastranStr2real", "no real can be read."},
+        {"5+-", false, "NastranStr2int", "no integer can be read."},
         {"1.+39", false, "NastranStr2real", "real out of range."},
     };
     for (const Case& c : cases) {
