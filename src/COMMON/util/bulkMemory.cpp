@@ -8,6 +8,18 @@
 #include <sys/prctl.h>
 #endif
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRAVIK_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DRAVIK_LEAK_CHECKED 1
+#endif
+#if defined(DRAVIK_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace dravik {
 namespace common {
 
@@ -24,7 +36,7 @@ inline std::size_t mappedBytes(std::size_t bytes) {
 }
 
 // A process may have turned large pages off for its whole memory (the Ruby
-// interpreter does, for its own heap). Since Linux 6.18 it may keep them off
+// interpreter does as it starts). Since Linux 6.18 it may keep them off
 // but for the mappings that ask for them: that is what the process gets
 // here, once, so that the blocks advised below are served with large pages
 // while the rest of its memory stays as it wanted. Where large pages are
@@ -47,6 +59,27 @@ void adviseWhole(void* p, std::size_t size) {
     static const bool allowed = allowAdvisedLargePages();
     (void)allowed;
     ::madvise(p, size, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)size;
+#endif
+}
+
+// The leak checker of the sanitized builds looks for the heap blocks still
+// referred to in the heap and the stacks, not in mappings of their own: the
+// records of a growable block may own heap blocks, so its mapping is shown
+// to it.
+inline void watchForLeaks(const void* p, std::size_t size) {
+#if defined(DRAVIK_LEAK_CHECKED)
+    __lsan_register_root_region(p, size);
+#else
+    (void)p;
+    (void)size;
+#endif
+}
+inline void forgetForLeaks(const void* p, std::size_t size) {
+#if defined(DRAVIK_LEAK_CHECKED)
+    __lsan_unregister_root_region(p, size);
 #else
     (void)p;
     (void)size;
@@ -108,6 +141,7 @@ void* allocateGrowable(std::size_t bytes) {
     void* const p = mapAligned(size);
     if (p == nullptr) throw std::bad_alloc();
     adviseWhole(p, size);
+    watchForLeaks(p, size);
     return p;
 #else
     void* const p = std::malloc(bytes);
@@ -121,23 +155,25 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
     const std::size_t oldSize = mappedBytes(oldBytes);
     const std::size_t newSize = mappedBytes(newBytes);
     if (newSize <= oldSize) return p;
+    void* grown = p;
     // In place when the addresses behind the block are free.
-    if (::mremap(p, oldSize, newSize, 0) != MAP_FAILED) {
-        adviseWhole(p, newSize);
-        return p;
+    if (::mremap(p, oldSize, newSize, 0) == MAP_FAILED) {
+        // Else its pages move to a place aligned as a new block would be, so
+        // that large pages move whole; the place is taken by a mapping first,
+        // which the move replaces.
+        void* const to = mapAligned(newSize);
+        if (to == nullptr) throw std::bad_alloc();
+        grown = ::mremap(p, oldSize, newSize, MREMAP_MAYMOVE | MREMAP_FIXED, to);
+        if (grown == MAP_FAILED) {
+            ::munmap(to, newSize);
+            throw std::bad_alloc();
+        }
     }
-    // Else its pages move to a place aligned as a new block would be, so
-    // that large pages move whole; the place is taken by a mapping first, which
-    // the move replaces.
-    void* const to = mapAligned(newSize);
-    if (to == nullptr) throw std::bad_alloc();
-    void* const moved = ::mremap(p, oldSize, newSize, MREMAP_MAYMOVE | MREMAP_FIXED, to);
-    if (moved == MAP_FAILED) {
-        ::munmap(to, newSize);
-        throw std::bad_alloc();
-    }
-    adviseWhole(moved, newSize);
-    return moved;
+    // A block that was below a large page may now hold some.
+    adviseWhole(grown, newSize);
+    forgetForLeaks(p, oldSize);
+    watchForLeaks(grown, newSize);
+    return grown;
 #else
     (void)oldBytes;
     void* const q = std::realloc(p, newBytes);
@@ -149,6 +185,7 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
+    forgetForLeaks(p, mappedBytes(bytes));
     ::munmap(p, mappedBytes(bytes));
 #else
     (void)bytes;
