@@ -4,6 +4,7 @@
 // lets the blocks that ask for them have them.
 
 #include <cstddef>
+#include <cerrno>
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -55,13 +56,19 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
         const std::size_t mapped = (s.from + 4095) & ~std::size_t(4095);
 #if defined(__linux__)
         if (s.blockedBehind) {
+            // The page behind may hold a mapping already, which blocks too.
             blocker = ::mmap(static_cast<char*>(p) + mapped, 4096, PROT_READ,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-            ASSERT_NE(blocker, MAP_FAILED);
+            if (blocker == MAP_FAILED) {
+                ASSERT_EQ(errno, EEXIST);
+                blocker = nullptr;
+            }
         }
 #endif
         void* q = growGrowable(p, s.from, s.to);
-        if (blocker != nullptr) EXPECT_NE(q, p);
+        if (s.blockedBehind) {
+            EXPECT_NE(q, p);
+        }
         EXPECT_TRUE(holds(q, s.from)) << s.from << " -> " << s.to;
         fill(q, s.to);
         EXPECT_TRUE(holds(q, s.to));
