@@ -332,14 +332,17 @@ void BM_freshMemory(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_rawRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// The reading first: the memory that a measure frees is faster to obtain
+// again for the next one on some systems (virtual machines whose host takes
+// back the memory left free for a while), which would favour the reading.
+BENCHMARK(BM_readOp2Results)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_freshMemory)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(BM_readOp2Results)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
