@@ -15,7 +15,10 @@
 //   rawRead: the bytes of the file read into a buffer of 1 MB;
 //   freshMemory/0: as many bytes as the file holds written once into memory
 //     obtained anew (the page-fault floor of the machine);
-//   freshMemory/1: the same for the bytes of the stored entries.
+//   freshMemory/1: the same for the bytes of the stored entries;
+//   freshMemory/2: the bytes of the stored entries written into memory
+//     obtained as the reading obtains it (a mapping asked for large pages,
+//     its pages brought in at once): the floor of the reading's own memory.
 // Counters: bytes_per_second (MB/s of file), items_per_second (entries stored
 // per second), peakMiB (growth of the resident memory of the process during
 // the measure) and bytesPerEntry (that growth per stored entry).
@@ -25,7 +28,6 @@
 // measures the same reading through the Ruby extension.
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,7 +35,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,8 @@
 #include <benchmark/benchmark.h>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/util/bulkMemory.hpp"
+#include "COMMON/util/largePages.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/entryLayouts.hpp"
 #include "op2Stream.hpp"
@@ -263,23 +266,14 @@ void runFresh(benchmark::State& state, const Work& work, std::size_t entries) {
     state.counters["fileMB"] = static_cast<double>(f.bytes) / 1e6;
 }
 
-// state.range(0): 0 the first reading of the process; 1 the second one, timed
-// alone, whose memory the first one has left to the process (the heap keeps
-// what is freed): the work of the reading without the page faults.
+// The first reading of the process.
 void BM_readOp2Results(benchmark::State& state) {
     const generatedFile& f = benchFile();
-    const bool second = state.range(0) == 1;
     runFresh(
         state,
         [&] {
             nullBuffer sink;
             std::cout.rdbuf(&sink);
-            if (second) {
-                mallopt(M_MMAP_MAX, 0);
-                mallopt(M_TRIM_THRESHOLD, INT_MAX);
-                dravik::nastran::dataBase first;
-                first.readOp2(f.path, "Results", {}, {}, {}, -1);
-            }
             dravik::nastran::dataBase db;
             return timed([&] { db.readOp2(f.path, "Results", {}, {}, {}, -1); });
         },
@@ -307,19 +301,27 @@ void BM_rawRead(benchmark::State& state) {
 }
 
 // Memory obtained anew and written once: state.range(0) 0 as many bytes as
-// the file, 1 as the stored entries take.
+// the file, 1 as the stored entries take, 2 the same obtained as the reading
+// obtains the arrays of its entries.
 void BM_freshMemory(benchmark::State& state) {
     const generatedFile& f = benchFile();
     const std::size_t bytes = state.range(0) == 0
                                   ? f.bytes
                                   : f.entries * sizeof(dravik::result::dataMap::value_type);
+    const bool asReading = state.range(0) == 2;
     runFresh(
         state,
         [&] {
             return timed([&] {
-                void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                if (p == MAP_FAILED) throw 1;
+                void* p = nullptr;
+                if (asReading) {
+                    p = dravik::common::allocateGrowable(bytes);
+                    dravik::populateFreshPages(p, bytes);
+                } else {
+                    p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                             -1, 0);
+                    if (p == MAP_FAILED) throw 1;
+                }
                 std::memset(p, 1, bytes);
                 benchmark::DoNotOptimize(p);
             });
@@ -330,15 +332,17 @@ void BM_freshMemory(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_rawRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_freshMemory)
-    ->Arg(0)
-    ->Arg(1)
+// The reading first: the memory that a measure frees is faster to obtain
+// again for the next one on some systems (virtual machines whose host takes
+// back the memory left free for a while), which would favour the reading.
+BENCHMARK(BM_readOp2Results)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_readOp2Results)
+BENCHMARK(BM_freshMemory)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

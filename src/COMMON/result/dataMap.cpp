@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/largePages.hpp"
 
 // The merge of the entries added out of order.
@@ -46,29 +47,50 @@ inline void moveOne(entry* to, const entry* from) noexcept {
 }
 
 // Room for entries as raw bytes: the spare capacity of the array when it is
-// large enough, else a block of its own, kept for the next merges. Without
-// memory, none is given and the merge does without.
+// large enough, else a block of its own, kept for the next merges. A big
+// block is obtained as the big arrays are, with large pages: fresh pages
+// cost the merge more than its own moves. Without memory, none is given and
+// the merge does without.
 class scratch {
 public:
     scratch(entry* room, std::size_t roomSize) : spare(room), spareSize(roomSize) {}
-    ~scratch() { ::operator delete(static_cast<void*>(own)); }
+    ~scratch() { release(); }
     scratch(const scratch&) = delete;
     scratch& operator=(const scratch&) = delete;
 
     entry* get(std::size_t n) noexcept {
         if (n <= spareSize) return spare;
         if (n <= ownSize) return own;
-        ::operator delete(static_cast<void*>(own));
-        ownSize = 0;
-        own = static_cast<entry*>(::operator new(n * sizeof(entry), std::nothrow));
-        if (own == nullptr) return nullptr;
+        release();
+        const std::size_t bytes = n * sizeof(entry);
+        if (bytes >= common::bulkBytes) {
+            try {
+                own = static_cast<entry*>(common::allocateGrowable(bytes));
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+        } else {
+            own = static_cast<entry*>(::operator new(bytes, std::nothrow));
+            if (own == nullptr) return nullptr;
+        }
         ownSize = n;
         // Written whole by the merge that asked for it.
-        populateFreshPages(own, n * sizeof(entry));
+        populateFreshPages(own, bytes);
         return own;
     }
 
 private:
+    void release() noexcept {
+        if (own == nullptr) return;
+        const std::size_t bytes = ownSize * sizeof(entry);
+        if (bytes >= common::bulkBytes)
+            common::releaseGrowable(own, bytes);
+        else
+            ::operator delete(static_cast<void*>(own));
+        own = nullptr;
+        ownSize = 0;
+    }
+
     entry* spare;
     std::size_t spareSize;
     entry* own = nullptr;

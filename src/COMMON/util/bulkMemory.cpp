@@ -1,9 +1,23 @@
 #include "COMMON/util/bulkMemory.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRAVIK_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DRAVIK_LEAK_CHECKED 1
+#endif
+#if defined(DRAVIK_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace dravik {
@@ -19,6 +33,57 @@ constexpr std::size_t largePageBytes = std::size_t(2) << 20;
 // The size of the mapping of a block: whole pages.
 inline std::size_t mappedBytes(std::size_t bytes) {
     return (bytes + pageBytes - 1) & ~(pageBytes - 1);
+}
+
+// A process may have turned large pages off for its whole memory (the Ruby
+// interpreter does as it starts). Since Linux 6.18 it may keep them off
+// but for the mappings that ask for them: that is what the process gets
+// here, once, so that the blocks advised below are served with large pages
+// while the rest of its memory stays as it wanted. Where large pages are
+// allowed, or the system knows no such exception, nothing changes.
+bool allowAdvisedLargePages() {
+#if defined(PR_GET_THP_DISABLE) && defined(PR_SET_THP_DISABLE)
+    constexpr unsigned long exceptAdvised = 1UL << 1; // PR_THP_DISABLE_EXCEPT_ADVISED
+    if (::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1)
+        return ::prctl(PR_SET_THP_DISABLE, 1, exceptAdvised, 0, 0) == 0;
+#endif
+    return false;
+}
+
+// Asks for large pages over the whole mapping [p, p + size): advice over a
+// part of it would split the mapping, which could then no longer be grown in
+// place or moved at once.
+void adviseWhole(void* p, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+    if (size < largePageBytes) return;
+    static const bool allowed = allowAdvisedLargePages();
+    (void)allowed;
+    ::madvise(p, size, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)size;
+#endif
+}
+
+// The leak checker of the sanitized builds looks for the heap blocks still
+// referred to in the heap and the stacks, not in mappings of their own: the
+// records of a growable block may own heap blocks, so its mapping is shown
+// to it.
+inline void watchForLeaks(const void* p, std::size_t size) {
+#if defined(DRAVIK_LEAK_CHECKED)
+    __lsan_register_root_region(p, size);
+#else
+    (void)p;
+    (void)size;
+#endif
+}
+inline void forgetForLeaks(const void* p, std::size_t size) {
+#if defined(DRAVIK_LEAK_CHECKED)
+    __lsan_unregister_root_region(p, size);
+#else
+    (void)p;
+    (void)size;
+#endif
 }
 
 // A mapping of the size, aligned on a large page when it holds one, so that
@@ -48,9 +113,7 @@ void* allocateBulk(std::size_t bytes) {
         if (p == nullptr) throw std::bad_alloc();
         // Both only advice: the block works the same when the system
         // declines them (no large pages, a kernel without bulk faulting).
-#if defined(MADV_HUGEPAGE)
-        if (size >= largePageBytes) ::madvise(p, size, MADV_HUGEPAGE);
-#endif
+        adviseWhole(p, size);
 #if !defined(MADV_POPULATE_WRITE)
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -70,6 +133,64 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
     }
 #endif
     ::operator delete(p);
+}
+
+void* allocateGrowable(std::size_t bytes) {
+#if defined(__linux__)
+    const std::size_t size = mappedBytes(bytes);
+    void* const p = mapAligned(size);
+    if (p == nullptr) throw std::bad_alloc();
+    adviseWhole(p, size);
+    watchForLeaks(p, size);
+    return p;
+#else
+    void* const p = std::malloc(bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+#endif
+}
+
+void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
+#if defined(__linux__)
+    const std::size_t oldSize = mappedBytes(oldBytes);
+    const std::size_t newSize = mappedBytes(newBytes);
+    if (newSize <= oldSize) return p;
+    void* grown = p;
+    // In place when the addresses behind the block are free.
+    if (::mremap(p, oldSize, newSize, 0) == MAP_FAILED) {
+        // Else its pages move to a place aligned as a new block would be, so
+        // that large pages move whole; the place is taken by a mapping first,
+        // which the move replaces.
+        void* const to = mapAligned(newSize);
+        if (to == nullptr) throw std::bad_alloc();
+        grown = ::mremap(p, oldSize, newSize, MREMAP_MAYMOVE | MREMAP_FIXED, to);
+        if (grown == MAP_FAILED) {
+            ::munmap(to, newSize);
+            throw std::bad_alloc();
+        }
+    }
+    // A block that was below a large page may now hold some.
+    adviseWhole(grown, newSize);
+    forgetForLeaks(p, oldSize);
+    watchForLeaks(grown, newSize);
+    return grown;
+#else
+    (void)oldBytes;
+    void* const q = std::realloc(p, newBytes);
+    if (q == nullptr) throw std::bad_alloc();
+    return q;
+#endif
+}
+
+void releaseGrowable(void* p, std::size_t bytes) noexcept {
+    if (p == nullptr) return;
+#if defined(__linux__)
+    forgetForLeaks(p, mappedBytes(bytes));
+    ::munmap(p, mappedBytes(bytes));
+#else
+    (void)bytes;
+    std::free(p);
+#endif
 }
 
 } // namespace common

@@ -20,6 +20,22 @@ void* allocateBulk(std::size_t bytes);
 // Releases a block of allocateBulk, given with the size it was asked with.
 void releaseBulk(void* p, std::size_t bytes) noexcept;
 
+// Big blocks that grow, filled from front to back as records come (the
+// arrays of tens of millions of result entries): mapped apart and asked for
+// large pages as a whole, so that the mapping stays in one piece and grows in
+// place, or moves without a byte being copied, its pages going along. Their
+// pages are not brought in here: the owner brings them in as it writes them
+// (populateFreshPages), so that room reserved but never written costs
+// nothing. Where there is no mapping of its own, the C allocator serves them.
+// All three throw std::bad_alloc without memory, the block left as it was;
+// sizes are in bytes, not zero, and a block is given with the size it was
+// last asked with.
+void* allocateGrowable(std::size_t bytes);
+// The block of newBytes (more than oldBytes) holding the bytes of p, which
+// it replaces.
+void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes);
+void releaseGrowable(void* p, std::size_t bytes) noexcept;
+
 // The allocator of the standard containers that hold such arrays.
 template <class T>
 struct bulkAllocator {

@@ -3,11 +3,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <cstdlib>
 #include <limits>
 #include <new>
 #include <utility>
 
+#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/largePages.hpp"
 
 namespace dravik {
@@ -18,9 +18,10 @@ namespace dravik {
 // block the record owns). When the array grows, its records are not moved
 // and destroyed one by one as std::vector must do for a class with its own
 // move: the block is moved at once. Arrays of a megabyte or more live in
-// blocks of the C allocator, which realloc extends in place or remaps without
-// copying a byte when it can: for the arrays of tens of millions of records of
-// big results, growing then costs next to nothing. Smaller ones come from
+// mappings of their own backed by large pages (common::allocateGrowable),
+// extended in place or moved without copying a byte: for the arrays of tens
+// of millions of records of big results, growing then costs next to nothing,
+// and the pages are faulted a large page at a time. Smaller ones come from
 // operator new like every other allocation of the library, so that a program
 // replacing it (to account for memory, or to simulate its exhaustion) still
 // sees them.
@@ -153,16 +154,14 @@ private:
     static T* allocate(size_type n) {
         if (n > maxSize()) throw std::bad_alloc();
         if (!isBig(n)) return static_cast<T*>(::operator new(n * sizeof(T)));
-        void* p = std::malloc(n * sizeof(T));
-        if (p == nullptr) throw std::bad_alloc();
-        return static_cast<T*>(p);
+        return static_cast<T*>(common::allocateGrowable(n * sizeof(T)));
     }
 
     // p holds room for n records.
     static void release(T* p, size_type n) noexcept {
         if (p == nullptr) return;
         if (isBig(n))
-            std::free(static_cast<void*>(p));
+            common::releaseGrowable(p, n * sizeof(T));
         else
             ::operator delete(static_cast<void*>(p));
     }
@@ -176,11 +175,9 @@ private:
     void relocate(size_type n) {
         if (n > maxSize()) throw std::bad_alloc();
         if (buf != nullptr && isBig(cap) && isBig(n)) {
-            // Remapped in place or moved by the system: the records already
+            // Grown in place or moved by the system: the records already
             // there keep their pages.
-            void* p = std::realloc(static_cast<void*>(buf), n * sizeof(T));
-            if (p == nullptr) throw std::bad_alloc();
-            buf = static_cast<T*>(p);
+            buf = static_cast<T*>(common::growGrowable(buf, cap * sizeof(T), n * sizeof(T)));
         } else {
             T* p = allocate(n);
             if (nbr > 0) {

@@ -49,7 +49,7 @@ void expectCounting(const relocatingArray<owner>& a, std::size_t n) {
 } // namespace
 
 // 200,000 records of 8 bytes: the array passes from operator new blocks to
-// the big blocks grown by realloc; copies, moves and erasures keep every
+// the big blocks of their own mappings; copies, moves and erasures keep every
 // record and its block.
 TEST(RelocatingArray, RecordsOwningBlocksSurviveGrowthCopyAndErasure) {
     relocatingArray<owner> a;
