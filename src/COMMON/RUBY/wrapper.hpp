@@ -176,12 +176,13 @@ void forgetHeld(const void* object) noexcept;
 
 // Holds Ruby's collector off while one call builds a big Array of which
 // every new object stays reachable (the rows of getData): a collection in
-// between could free nothing, and its repeated marking of the growing Array
-// costs most of the build. The first collection after the call marks the rows
-// once. Held only for builds of at least pauseFrom entries; the collector's
-// state as the script left it comes back when the guard goes, also when the
-// build fails. The guard must live outside protect, in a frame that C++
-// unwinds.
+// between finds next to nothing to free, and its repeated marking of the
+// growing Array costs most of the build. The first collection after the call marks the rows
+// once. Held only for builds of at least pauseFrom entries: holding it first
+// ends the collection in progress, which a small build does not repay. The
+// collector's state as the script left it comes back when the guard goes,
+// also when the build fails. The guard must live outside protect, in a frame
+// that C++ unwinds.
 class collectorPause {
 public:
     static constexpr long pauseFrom = 10000;
