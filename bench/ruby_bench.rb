@@ -45,15 +45,43 @@ row("Result#insert (building it)", time { (1..NBR_ENTRIES).each { |i| r.insert([
 # The first read merges the entries that insert left waiting: timed apart,
 # so that the walks below cost only the walk.
 row("first read after insert (each_key, one entry)", time { r.each_key { break } }, NBR_ENTRIES)
-data = nil
-row("Result#getData", time { data = r.getData }, NBR_ENTRIES)
-raise "wrong size" unless data.size == NBR_ENTRIES
-data = nil
-plain = nil
-row("plain Ruby: the same rows built", time { plain = Array.new(NBR_ENTRIES) { |i| [i + 1, "NONE", "NONE", "NONE", 0, 1.0] } }, NBR_ENTRIES)
-plain = nil
+# Each build or walk is timed beside its plain twin in both orders (A B, then
+# B A) and the best of its two times kept: the first of two builds of this
+# size pays the growth of Ruby's heap, which the second reuses. then, when
+# given, runs untimed here on what the work returned.
+def twins(count, a, b, &after)
+  best = {}
+  [[a, b], [b, a]].each do |order|
+    order.each do |label, work|
+      out = nil
+      t = time { out = work.call }
+      best[label] = t if best[label].nil? || t[1] < best[label][1]
+      after&.call(label, out)
+    end
+  end
+  [a, b].each { |label, _| row(label, best[label], count) }
+end
+
+# getData holds the collector off while it builds the rows: the work that
+# follows, with the rows alive, shows what is left for the first collections
+# after it (printed as it runs, for both orders).
+NBR_NEXT = 4_000_000
+twins(NBR_ENTRIES,
+      ["Result#getData", -> { r.getData }],
+      ["plain Ruby: the same rows built",
+       -> { Array.new(NBR_ENTRIES) { |i| [i + 1, "NONE", "NONE", "NONE", 0, 1.0] } }]) do |label, data|
+  raise "wrong size" unless data.size == NBR_ENTRIES
+  row("  after #{label == "Result#getData" ? "getData" : "plain rows"}: #{NBR_NEXT} small Arrays", time { NBR_NEXT.times { [1] } }, NBR_NEXT)
+end
 n = 0
-row("Result#each", time { r.each { |k, v| n += 1 } }, NBR_ENTRIES)
-raise "wrong walk" unless n == NBR_ENTRIES
-n = 0
-row("plain Ruby: the same pairs yielded", time { NBR_ENTRIES.times { |i| [[i + 1, "NONE", "NONE", "NONE"], [0, 1.0]].then { |k, v| n += 1 } } }, NBR_ENTRIES)
+twins(NBR_ENTRIES,
+      ["Result#each", lambda do
+        n = 0
+        r.each { |k, v| n += 1 }
+        raise "wrong walk" unless n == NBR_ENTRIES
+      end],
+      ["plain Ruby: the same pairs yielded", lambda do
+        n = 0
+        NBR_ENTRIES.times { |i| [[i + 1, "NONE", "NONE", "NONE"], [0, 1.0]].then { |k, v| n += 1 } }
+        raise "wrong walk" unless n == NBR_ENTRIES
+      end])

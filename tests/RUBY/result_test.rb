@@ -222,6 +222,41 @@ class ResultEntriesTest < Minitest::Test
     refute rows[1][2].frozen?
   end
 
+  # getData holds the collector off while it builds the rows of a big result
+  # or key list: the rows are the same, the rows and their Strings outlive the
+  # collections that follow, and the collector's state comes back as the
+  # script left it, also when a name fails half-way.
+  def test_big_get_data_and_the_collector
+    n = 30_000
+    r = Result.new
+    rkl = Pelomarix::ResKeyList.new
+    (1..n).each { |i| r.insert([i], [0, i.to_f]); rkl.insert([i, 2]) }
+    rows = r.getData
+    keys = rkl.getData
+    refute GC.enable, "collector left disabled"
+    GC.start
+    assert_equal (1..n).map { |i| [i, "NONE", "NONE", "NONE", 0, i.to_f] }, rows
+    assert_equal (1..n).map { |i| [i, 2, "NONE", "NONE"] }, keys
+    GC.disable
+    begin
+      r.getData
+      assert GC.enable, "collector enabled against the script"
+    ensure
+      GC.enable
+    end
+    lines = script_lines(<<~RUBY)
+      r = Pelomarix::Result.new
+      (1..#{n}).each { |i| r.insert([i], [0, 1.0]) }
+      r.insert([#{n + 1}, -7], [0, 1.0])
+      begin
+        r.getData
+      rescue Exception
+        puts "raised, collector disabled: \#{GC.enable}"
+      end
+    RUBY
+    assert_equal "raised, collector disabled: false", lines.last
+  end
+
   def test_too_many_words
     [["getData", 6, 5], ["each", 6, 5], ["each_key", 5, 4], ["each_values", 2, 1]].each do |meth, n, max|
       lines = script_lines(<<~RUBY)

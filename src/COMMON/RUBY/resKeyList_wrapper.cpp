@@ -51,8 +51,10 @@ VALUE cResKeyList_getData(wrapper::call& c, VALUE self, VALUE argv) {
     readIdModes(c, argv, 4, elemField, modes);
     c.check();
     entryFields fields(modes, true);
+    const long n = static_cast<long>(rkl->getSize());
+    const wrapper::collectorPause pause(n);
     return wrapper::protect([&]() {
-        VALUE rows = rb_ary_new_capa(rkl->getSize());
+        VALUE rows = rb_ary_new_capa(n);
         for (const result::key& k : rkl->getData()) {
             fields.fill(k, 0);
             rb_ary_push(rows, fields.keyArray());

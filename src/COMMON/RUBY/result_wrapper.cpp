@@ -131,8 +131,8 @@ using namespace keyArrays;
 // How many entries ahead the walks over a result ask for memory.
 const long prefetchDistance = 8;
 
-// One protected call builds every row: nothing but Ruby's own object
-// creation per entry.
+// One protected call builds every row, the collector held off: nothing but
+// Ruby's own object creation per entry.
 VALUE cResult_getData(wrapper::call& c, VALUE self, VALUE argv) {
     result* res = nullptr;
     idModes modes;
@@ -143,6 +143,7 @@ VALUE cResult_getData(wrapper::call& c, VALUE self, VALUE argv) {
     const result::dataMap& data = res->getData();
     const long n = static_cast<long>(data.size());
     entryFields fields(modes);
+    const wrapper::collectorPause pause(n);
     return wrapper::protect([&]() {
         VALUE rows = rb_ary_new_capa(n);
         const auto* entries = data.begin();

@@ -174,6 +174,30 @@ std::size_t heldMemory(const dravik::group* p) noexcept;
 void tellHeld(const void* object, std::size_t held) noexcept;
 void forgetHeld(const void* object) noexcept;
 
+// Holds Ruby's collector off while one call builds a big Array of which
+// every new object stays reachable (the rows of getData): a collection in
+// between finds next to nothing to free, and its repeated marking of the
+// growing Array costs most of the build. The first collection after the call marks the rows
+// once. Held only for builds of at least pauseFrom entries: holding it first
+// ends the collection in progress, which a small build does not repay. The
+// collector's state as the script left it comes back when the guard goes,
+// also when the build fails. The guard must live outside protect, in a frame
+// that C++ unwinds.
+class collectorPause {
+public:
+    static constexpr long pauseFrom = 10000;
+    explicit collectorPause(long entries) noexcept
+        : paused(entries >= pauseFrom && !RTEST(rb_gc_disable())) {}
+    ~collectorPause() {
+        if (paused) rb_gc_enable();
+    }
+    collectorPause(const collectorPause&) = delete;
+    collectorPause& operator=(const collectorPause&) = delete;
+
+private:
+    const bool paused;
+};
+
 // The registration of a method: its function text, and the source and line
 // of its table entry, which the trace prints.
 struct site {
