@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -101,6 +103,93 @@ void* mapAligned(std::size_t size) {
     return reinterpret_cast<void*>(begin);
 }
 
+// Growable blocks given back, kept for the next ones. Scripts make result
+// after result of the same model, each living for a step or two: a block
+// given back and taken again keeps its pages, where a fresh mapping has each
+// of them cleared by the system on its first write, which costs more than
+// most of the work done on the records. A kept block is lent whole, however
+// much smaller the request: an array that grows then grows inside it. A few
+// blocks are kept, up to a total that bounds the memory the process holds
+// without using it.
+class keptBlocks {
+public:
+    // A kept block of at least size bytes, or null.
+    void* take(std::size_t size) {
+        std::lock_guard<std::mutex> lock(guard);
+        std::size_t best = count;
+        for (std::size_t i = 0; i < count; ++i)
+            if (blocks[i].size >= size && (best == count || blocks[i].size < blocks[best].size))
+                best = i;
+        if (best == count) return nullptr;
+        const block b = blocks[best];
+        blocks[best] = blocks[--count];
+        total -= b.size;
+        lent.emplace(b.start, b.size);
+        return b.start;
+    }
+
+    // The size of the mapping of a block asked with size bytes: larger when
+    // the block was lent from the kept ones.
+    std::size_t mappingOf(void* p, std::size_t size) {
+        std::lock_guard<std::mutex> lock(guard);
+        const auto it = lent.find(p);
+        return it == lent.end() ? size : it->second;
+    }
+
+    // The block p of the given mapping size moved to q, of newSize.
+    void moved(void* p, void* q, std::size_t newSize) {
+        std::lock_guard<std::mutex> lock(guard);
+        const auto it = lent.find(p);
+        if (it == lent.end()) return;
+        lent.erase(it);
+        lent.emplace(q, newSize);
+    }
+
+    // Keeps the block, or gives it back to the system.
+    void keep(void* p, std::size_t size) noexcept {
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            const auto it = lent.find(p);
+            if (it != lent.end()) {
+                size = it->second;
+                lent.erase(it);
+            }
+            if (size <= maxTotal) {
+                // The oldest blocks go first to make room.
+                while (count > 0 && (count == maxBlocks || total + size > maxTotal)) {
+                    ::munmap(blocks[0].start, blocks[0].size);
+                    total -= blocks[0].size;
+                    for (std::size_t i = 1; i < count; ++i) blocks[i - 1] = blocks[i];
+                    --count;
+                }
+                blocks[count++] = block{p, size};
+                total += size;
+                return;
+            }
+        }
+        ::munmap(p, size);
+    }
+
+private:
+    static constexpr std::size_t maxBlocks = 8;
+    static constexpr std::size_t maxTotal = std::size_t(512) << 20;
+    struct block {
+        void* start;
+        std::size_t size;
+    };
+    std::mutex guard;
+    block blocks[maxBlocks];
+    std::size_t count = 0;
+    std::size_t total = 0;
+    std::unordered_map<void*, std::size_t> lent;
+};
+
+keptBlocks& kept() {
+    // Never destroyed: blocks may be given back while the process ends.
+    static keptBlocks* const k = new keptBlocks;
+    return *k;
+}
+
 #endif
 
 } // namespace
@@ -138,6 +227,10 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
 void* allocateGrowable(std::size_t bytes) {
 #if defined(__linux__)
     const std::size_t size = mappedBytes(bytes);
+    if (void* const reused = kept().take(size)) {
+        watchForLeaks(reused, kept().mappingOf(reused, size));
+        return reused;
+    }
     void* const p = mapAligned(size);
     if (p == nullptr) throw std::bad_alloc();
     adviseWhole(p, size);
@@ -152,8 +245,9 @@ void* allocateGrowable(std::size_t bytes) {
 
 void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 #if defined(__linux__)
-    const std::size_t oldSize = mappedBytes(oldBytes);
+    const std::size_t oldSize = kept().mappingOf(p, mappedBytes(oldBytes));
     const std::size_t newSize = mappedBytes(newBytes);
+    // A block lent larger than it was asked grows inside itself.
     if (newSize <= oldSize) return p;
     void* grown = p;
     // In place when the addresses behind the block are free.
@@ -169,6 +263,7 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
             throw std::bad_alloc();
         }
     }
+    kept().moved(p, grown, newSize);
     // A block that was below a large page may now hold some.
     adviseWhole(grown, newSize);
     forgetForLeaks(p, oldSize);
@@ -185,8 +280,8 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
-    forgetForLeaks(p, mappedBytes(bytes));
-    ::munmap(p, mappedBytes(bytes));
+    forgetForLeaks(p, kept().mappingOf(p, mappedBytes(bytes)));
+    kept().keep(p, mappedBytes(bytes));
 #else
     (void)bytes;
     std::free(p);

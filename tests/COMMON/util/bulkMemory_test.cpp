@@ -66,7 +66,9 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
         }
 #endif
         void* q = growGrowable(p, s.from, s.to);
-        if (s.blockedBehind) {
+        // A block lent from those given back may be larger than asked, with
+        // room behind that is its own.
+        if (blocker != nullptr) {
             EXPECT_NE(q, p);
         }
         EXPECT_TRUE(holds(q, s.from)) << s.from << " -> " << s.to;
@@ -77,6 +79,32 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
         if (blocker != nullptr) ::munmap(blocker, 4096);
 #endif
     }
+}
+
+// A block given back keeps its pages for the next one, lent whole: an array
+// that starts small grows inside it, and the whole block is lent again later.
+TEST(BulkMemory, BlocksGivenBackAreLentAgainWhole) {
+    void* p = allocateGrowable(64 * MiB);
+    fill(p, 64 * MiB);
+    releaseGrowable(p, 64 * MiB);
+
+    void* q = allocateGrowable(20 * MiB + 8);
+    EXPECT_EQ(q, p);
+    fill(q, 20 * MiB + 8);
+    void* r = growGrowable(q, 20 * MiB + 8, 60 * MiB);
+    EXPECT_EQ(r, q);
+    EXPECT_TRUE(holds(r, 20 * MiB + 8));
+    // Past the block, it grows as any other.
+    void* t = growGrowable(r, 60 * MiB, 80 * MiB);
+    EXPECT_TRUE(holds(t, 20 * MiB + 8));
+    fill(t, 80 * MiB);
+    EXPECT_TRUE(holds(t, 80 * MiB));
+    releaseGrowable(t, 80 * MiB);
+
+    void* u = allocateGrowable(80 * MiB);
+    EXPECT_EQ(u, t);
+    EXPECT_TRUE(holds(u, 80 * MiB));
+    releaseGrowable(u, 80 * MiB);
 }
 
 #if defined(__linux__) && defined(PR_SET_THP_DISABLE)
