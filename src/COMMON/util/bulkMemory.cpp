@@ -172,7 +172,7 @@ public:
 
 private:
     static constexpr std::size_t maxBlocks = 8;
-    static constexpr std::size_t maxTotal = std::size_t(512) << 20;
+    static constexpr std::size_t maxTotal = std::size_t(1024) << 20;
     struct block {
         void* start;
         std::size_t size;
