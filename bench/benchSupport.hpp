@@ -43,6 +43,10 @@ const bool heapKept = [] {
 } // namespace
 
 extern "C" {
+// The big arrays of the library live in mappings of their own, which it
+// reports here.
+void pelomarixMappedBytes(long long delta) { counted(delta); }
+
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);

@@ -22,6 +22,12 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+// Programs that account for their memory (the benchmarks) may define this
+// to hear of the bytes that the blocks mapped apart take and give back,
+// which the C allocator does not see: the bytes asked for, as the C
+// allocator's own accounting counts the blocks it gives.
+extern "C" __attribute__((weak)) void pelomarixMappedBytes(long long delta);
+
 namespace dravik {
 namespace common {
 
@@ -103,14 +109,19 @@ void* mapAligned(std::size_t size) {
     return reinterpret_cast<void*>(begin);
 }
 
+inline void tellMapped(long long delta) {
+    if (pelomarixMappedBytes != nullptr) pelomarixMappedBytes(delta);
+}
+
 // Growable blocks given back, kept for the next ones. Scripts make result
 // after result of the same model, each living for a step or two: a block
 // given back and taken again keeps its pages, where a fresh mapping has each
 // of them cleared by the system on its first write, which costs more than
 // most of the work done on the records. A kept block is lent whole, however
-// much smaller the request: an array that grows then grows inside it. A few
-// blocks are kept, up to a total that bounds the memory the process holds
-// without using it.
+// much smaller the request: an array that grows then grows inside it. The
+// kept blocks and the unused room of the lent ones stay under a total, which
+// bounds the memory the process holds without using it: a small result that
+// lives long cannot hold many big blocks.
 class keptBlocks {
 public:
     // A kept block of at least size bytes, or null.
@@ -123,26 +134,34 @@ public:
         if (best == count) return nullptr;
         const block b = blocks[best];
         blocks[best] = blocks[--count];
-        total -= b.size;
-        lent.emplace(b.start, b.size);
+        // Its unused room stays counted.
+        total -= size;
+        lent.emplace(b.start, loan{b.size, size});
         return b.start;
     }
 
-    // The size of the mapping of a block asked with size bytes: larger when
-    // the block was lent from the kept ones.
+    // The size of the mapping of p, asked with size bytes: larger when the
+    // block was lent.
     std::size_t mappingOf(void* p, std::size_t size) {
         std::lock_guard<std::mutex> lock(guard);
         const auto it = lent.find(p);
-        return it == lent.end() ? size : it->second;
+        return it == lent.end() ? size : it->second.size;
     }
 
-    // The block p of the given mapping size moved to q, of newSize.
-    void moved(void* p, void* q, std::size_t newSize) {
+    // The block p now holds newSize bytes, at q: inside its mapping when it
+    // was lent larger, else in a mapping of that size.
+    void grown(void* p, void* q, std::size_t newSize) {
         std::lock_guard<std::mutex> lock(guard);
         const auto it = lent.find(p);
         if (it == lent.end()) return;
+        loan& l = it->second;
+        if (p == q && newSize <= l.size) {
+            total -= newSize - l.used;
+            l.used = newSize;
+            return;
+        }
+        total -= l.size - l.used;
         lent.erase(it);
-        lent.emplace(q, newSize);
     }
 
     // Keeps the block, or gives it back to the system.
@@ -151,17 +170,18 @@ public:
             std::lock_guard<std::mutex> lock(guard);
             const auto it = lent.find(p);
             if (it != lent.end()) {
-                size = it->second;
+                size = it->second.size;
+                total -= it->second.size - it->second.used;
                 lent.erase(it);
             }
-            if (size <= maxTotal) {
-                // The oldest blocks go first to make room.
-                while (count > 0 && (count == maxBlocks || total + size > maxTotal)) {
-                    ::munmap(blocks[0].start, blocks[0].size);
-                    total -= blocks[0].size;
-                    for (std::size_t i = 1; i < count; ++i) blocks[i - 1] = blocks[i];
-                    --count;
-                }
+            // The oldest blocks go first to make room.
+            while (count > 0 && (count == maxBlocks || total + size > maxTotal)) {
+                ::munmap(blocks[0].start, blocks[0].size);
+                total -= blocks[0].size;
+                for (std::size_t i = 1; i < count; ++i) blocks[i - 1] = blocks[i];
+                --count;
+            }
+            if (total + size <= maxTotal) {
                 blocks[count++] = block{p, size};
                 total += size;
                 return;
@@ -177,11 +197,16 @@ private:
         void* start;
         std::size_t size;
     };
+    struct loan {
+        std::size_t size; // of the mapping
+        std::size_t used; // as its owner last asked
+    };
     std::mutex guard;
     block blocks[maxBlocks];
     std::size_t count = 0;
+    // The kept blocks and the unused room of the lent ones.
     std::size_t total = 0;
-    std::unordered_map<void*, std::size_t> lent;
+    std::unordered_map<void*, loan> lent;
 };
 
 keptBlocks& kept() {
@@ -207,6 +232,7 @@ void* allocateBulk(std::size_t bytes) {
 #define MADV_POPULATE_WRITE 23
 #endif
         ::madvise(p, size, MADV_POPULATE_WRITE);
+        tellMapped(static_cast<long long>(size));
         return p;
     }
 #endif
@@ -218,6 +244,7 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
 #if defined(__linux__)
     if (bytes >= bulkBytes) {
         ::munmap(p, mappedBytes(bytes));
+        tellMapped(-static_cast<long long>(mappedBytes(bytes)));
         return;
     }
 #endif
@@ -229,10 +256,12 @@ void* allocateGrowable(std::size_t bytes) {
     const std::size_t size = mappedBytes(bytes);
     if (void* const reused = kept().take(size)) {
         watchForLeaks(reused, kept().mappingOf(reused, size));
+        tellMapped(static_cast<long long>(size));
         return reused;
     }
     void* const p = mapAligned(size);
     if (p == nullptr) throw std::bad_alloc();
+    tellMapped(static_cast<long long>(size));
     adviseWhole(p, size);
     watchForLeaks(p, size);
     return p;
@@ -247,8 +276,14 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 #if defined(__linux__)
     const std::size_t oldSize = kept().mappingOf(p, mappedBytes(oldBytes));
     const std::size_t newSize = mappedBytes(newBytes);
+    const long long added =
+        static_cast<long long>(newSize) - static_cast<long long>(mappedBytes(oldBytes));
     // A block lent larger than it was asked grows inside itself.
-    if (newSize <= oldSize) return p;
+    if (newSize <= oldSize) {
+        kept().grown(p, p, newSize);
+        tellMapped(added);
+        return p;
+    }
     void* grown = p;
     // In place when the addresses behind the block are free.
     if (::mremap(p, oldSize, newSize, 0) == MAP_FAILED) {
@@ -263,7 +298,8 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
             throw std::bad_alloc();
         }
     }
-    kept().moved(p, grown, newSize);
+    kept().grown(p, grown, newSize);
+    tellMapped(added);
     // A block that was below a large page may now hold some.
     adviseWhole(grown, newSize);
     forgetForLeaks(p, oldSize);
@@ -281,6 +317,7 @@ void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
     forgetForLeaks(p, kept().mappingOf(p, mappedBytes(bytes)));
+    tellMapped(-static_cast<long long>(mappedBytes(bytes)));
     kept().keep(p, mappedBytes(bytes));
 #else
     (void)bytes;

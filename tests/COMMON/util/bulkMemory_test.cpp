@@ -1,7 +1,8 @@
 // The big blocks that grow: their bytes survive a growth in place and one
 // that must move (the addresses behind the block taken), every byte of the
 // grown block can be written, and a process that turned large pages off
-// lets the blocks that ask for them have them.
+// lets the blocks that ask for them have them; blocks given back are lent
+// again, and their bytes are reported as asked.
 
 #include <cstddef>
 #include <cerrno>
@@ -20,6 +21,10 @@
 using dravik::common::allocateGrowable;
 using dravik::common::growGrowable;
 using dravik::common::releaseGrowable;
+
+// What the library reports of the bytes of its mapped blocks.
+long long reportedBytes = 0;
+extern "C" void pelomarixMappedBytes(long long delta) { reportedBytes += delta; }
 
 namespace {
 
@@ -105,6 +110,25 @@ TEST(BulkMemory, BlocksGivenBackAreLentAgainWhole) {
     EXPECT_EQ(u, t);
     EXPECT_TRUE(holds(u, 80 * MiB));
     releaseGrowable(u, 80 * MiB);
+}
+
+// The bytes reported are those asked for, whether the block is fresh or lent
+// larger, through growth inside and past it, and none once given back.
+TEST(BulkMemory, MappedBytesAreReportedAsAsked) {
+    const long long start = reportedBytes;
+    void* big = allocateGrowable(64 * MiB);
+    EXPECT_EQ(reportedBytes - start, static_cast<long long>(64 * MiB));
+    releaseGrowable(big, 64 * MiB);
+    EXPECT_EQ(reportedBytes, start);
+
+    void* p = allocateGrowable(2 * MiB + 100);
+    EXPECT_EQ(reportedBytes - start, static_cast<long long>(2 * MiB + 4096));
+    p = growGrowable(p, 2 * MiB + 100, 40 * MiB);
+    EXPECT_EQ(reportedBytes - start, static_cast<long long>(40 * MiB));
+    p = growGrowable(p, 40 * MiB, 70 * MiB);
+    EXPECT_EQ(reportedBytes - start, static_cast<long long>(70 * MiB));
+    releaseGrowable(p, 70 * MiB);
+    EXPECT_EQ(reportedBytes, start);
 }
 
 #if defined(__linux__) && defined(PR_SET_THP_DISABLE)
