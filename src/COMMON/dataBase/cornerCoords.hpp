@@ -121,10 +121,8 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
     typedef typename NodeMap::mapped_type nodeType;
 
     // The group's elements that the model holds, in id order.
-    std::vector<const elementType*> held;
-    std::vector<int> heldIds;
+    std::vector<std::pair<int, const elementType*>> held;
     held.reserve(grp.getElements().size());
-    heldIds.reserve(grp.getElements().size());
     std::size_t nbrCorners = 0;
     {
         auto it = elements.begin();
@@ -135,8 +133,7 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
             if (it->first != id) continue;
             const int n = it->second.getNbrNodes();
             if (n < 1) continue;
-            held.push_back(&it->second);
-            heldIds.push_back(id);
+            held.emplace_back(id, &it->second);
             nbrCorners += static_cast<std::size_t>(n);
         }
     }
@@ -144,9 +141,9 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
     // Their distinct grid points, ascending, and the model's point of each.
     pointIndex index;
     index.reserve(nbrCorners);
-    for (const elementType* el : held) {
-        const int* ids = el->getNodes();
-        for (int i = 0; i < el->getNbrNodes(); ++i)
+    for (const auto& h : held) {
+        const int* ids = h.second->getNodes();
+        for (int i = 0; i < h.second->getNbrNodes(); ++i)
             if (!skip(ids[i])) index.add(ids[i]);
     }
     const std::vector<int>& points = index.finish();
@@ -164,12 +161,11 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
                 anyMissing = true;
         }
     }
-    auto indexOf = [&index](int id) { return index.of(id); };
     if (anyMissing) {
-        for (const elementType* el : held) {
-            const int* ids = el->getNodes();
-            for (int i = 0; i < el->getNbrNodes(); ++i)
-                if (!skip(ids[i]) && pointNodes[indexOf(ids[i])] == nullptr) missing(ids[i]);
+        for (const auto& h : held) {
+            const int* ids = h.second->getNodes();
+            for (int i = 0; i < h.second->getNbrNodes(); ++i)
+                if (!skip(ids[i]) && pointNodes[index.of(ids[i])] == nullptr) missing(ids[i]);
         }
     }
 
@@ -200,21 +196,16 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
     const result::dataMap& at = placed.getData();
     res.reserve(res.getData().size() + nbrCorners);
     std::vector<std::pair<int, std::size_t>> corners;
-    for (std::size_t e = 0; e < held.size(); ++e) {
-        const elementType& el = *held[e];
-        const int* ids = el.getNodes();
+    for (const auto& h : held) {
+        const int* ids = h.second->getNodes();
         corners.clear();
-        for (int i = 0; i < el.getNbrNodes(); ++i)
-            if (!skip(ids[i])) corners.emplace_back(ids[i], indexOf(ids[i]));
+        for (int i = 0; i < h.second->getNbrNodes(); ++i)
+            if (!skip(ids[i])) corners.emplace_back(ids[i], index.of(ids[i]));
+        // A point named twice by an element is one corner.
         std::sort(corners.begin(), corners.end());
-        int last = 0;
-        bool first = true;
-        for (const auto& c : corners) {
-            if (!first && c.first == last) continue;
-            first = false;
-            last = c.first;
-            res.insertKeyVal(result::key(heldIds[e], c.first, -999, 0), at.begin()[c.second].second);
-        }
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        for (const auto& c : corners)
+            res.insertKeyVal(result::key(h.first, c.first, -999, 0), at.begin()[c.second].second);
     }
 }
 

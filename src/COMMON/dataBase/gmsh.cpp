@@ -374,7 +374,6 @@ struct dataBase::gmsh::viewPositions {
     group entities;
     std::string location;
     result coords;
-    std::unique_ptr<viewPositions> older;
 };
 
 namespace {
@@ -388,30 +387,26 @@ bool sameIds(const group::idSet& a, const group::idSet& b) {
 const result& dataBase::gmsh::positionsOf(const group& entities, const std::string& location) {
     // Views of one load case mostly draw the same elements, or the elements
     // of a few groups in turn (all shells, then the composite ones): the
-    // positions of the last two sets of entities are kept. Positions at nodes
-    // are those of the entities' nodes, the others those of their elements.
-    auto same = [&](const viewPositions& p) {
-        return p.location == location &&
-               (location == "Nodes" ? sameIds(p.entities.getNodes(), entities.getNodes())
-                                    : sameIds(p.entities.getElements(), entities.getElements()));
+    // positions of the last two sets of entities are kept, the last one
+    // first. Positions at nodes are those of the entities' nodes, the others
+    // those of their elements.
+    auto same = [&](const std::unique_ptr<viewPositions>& p) {
+        return p && p->location == location &&
+               (location == "Nodes" ? sameIds(p->entities.getNodes(), entities.getNodes())
+                                    : sameIds(p->entities.getElements(), entities.getElements()));
     };
-    if (lastPositions && same(*lastPositions)) return lastPositions->coords;
-    if (lastPositions && lastPositions->older && same(*lastPositions->older)) {
-        // The older set becomes the last one.
-        std::unique_ptr<viewPositions> found = std::move(lastPositions->older);
-        found->older = std::move(lastPositions);
-        lastPositions = std::move(found);
-        return lastPositions->coords;
+    if (same(lastPositions[0])) return lastPositions[0]->coords;
+    if (!same(lastPositions[1])) {
+        // The older set goes before the new one is made.
+        lastPositions[1].reset();
+        std::unique_ptr<viewPositions> made(new viewPositions);
+        db->generateCoordResults(entities, location, csId, made->coords);
+        made->entities = entities;
+        made->location = location;
+        lastPositions[1] = std::move(made);
     }
-    // The oldest set goes before the new one is made.
-    if (lastPositions) lastPositions->older.reset();
-    std::unique_ptr<viewPositions> made(new viewPositions);
-    db->generateCoordResults(entities, location, csId, made->coords);
-    made->entities = entities;
-    made->location = location;
-    made->older = std::move(lastPositions);
-    lastPositions = std::move(made);
-    return lastPositions->coords;
+    std::swap(lastPositions[0], lastPositions[1]);
+    return lastPositions[0]->coords;
 }
 
 dataBase::gmsh::gmsh() : binary(true), csId(-1), db(nullptr) {

@@ -111,7 +111,7 @@ private:
     const result& positionsOf(const group& entities, const std::string& location);
 
     std::ofstream stream;
-    std::unique_ptr<viewPositions> lastPositions;
+    std::unique_ptr<viewPositions> lastPositions[2];
     bool binary;
     int csId;
     dataBase* db;

@@ -124,20 +124,26 @@ inline void tellMapped(long long delta) {
 // lives long cannot hold many big blocks.
 class keptBlocks {
 public:
-    // A kept block of at least size bytes, or null.
-    void* take(std::size_t size) {
+    struct block {
+        void* start;
+        std::size_t size;
+    };
+
+    // A kept block of at least size bytes, with the size of its mapping; a
+    // null start when none is kept.
+    block take(std::size_t size) {
         std::lock_guard<std::mutex> lock(guard);
         std::size_t best = count;
         for (std::size_t i = 0; i < count; ++i)
             if (blocks[i].size >= size && (best == count || blocks[i].size < blocks[best].size))
                 best = i;
-        if (best == count) return nullptr;
+        if (best == count) return block{nullptr, 0};
         const block b = blocks[best];
         blocks[best] = blocks[--count];
         // Its unused room stays counted.
         total -= size;
         lent.emplace(b.start, loan{b.size, size});
-        return b.start;
+        return b;
     }
 
     // The size of the mapping of p, asked with size bytes: larger when the
@@ -164,7 +170,8 @@ public:
         lent.erase(it);
     }
 
-    // Keeps the block, or gives it back to the system.
+    // Keeps the block of size bytes (more when it was lent), or gives it
+    // back to the system; the leak checker no longer scans it.
     void keep(void* p, std::size_t size) noexcept {
         {
             std::lock_guard<std::mutex> lock(guard);
@@ -174,6 +181,7 @@ public:
                 total -= it->second.size - it->second.used;
                 lent.erase(it);
             }
+            forgetForLeaks(p, size);
             // The oldest blocks go first to make room.
             while (count > 0 && (count == maxBlocks || total + size > maxTotal)) {
                 ::munmap(blocks[0].start, blocks[0].size);
@@ -193,10 +201,6 @@ public:
 private:
     static constexpr std::size_t maxBlocks = 8;
     static constexpr std::size_t maxTotal = std::size_t(1024) << 20;
-    struct block {
-        void* start;
-        std::size_t size;
-    };
     struct loan {
         std::size_t size; // of the mapping
         std::size_t used; // as its owner last asked
@@ -254,10 +258,11 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
 void* allocateGrowable(std::size_t bytes) {
 #if defined(__linux__)
     const std::size_t size = mappedBytes(bytes);
-    if (void* const reused = kept().take(size)) {
-        watchForLeaks(reused, kept().mappingOf(reused, size));
+    const keptBlocks::block reused = kept().take(size);
+    if (reused.start != nullptr) {
+        watchForLeaks(reused.start, reused.size);
         tellMapped(static_cast<long long>(size));
-        return reused;
+        return reused.start;
     }
     void* const p = mapAligned(size);
     if (p == nullptr) throw std::bad_alloc();
@@ -316,7 +321,6 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
-    forgetForLeaks(p, kept().mappingOf(p, mappedBytes(bytes)));
     tellMapped(-static_cast<long long>(mappedBytes(bytes)));
     kept().keep(p, mappedBytes(bytes));
 #else

@@ -58,11 +58,6 @@ void storeShearPanel(walk& w, const layout::shearPanelForce& e) {
     }
 }
 
-void storeScalarElement(walk& w, const layout::scalarValue& e) {
-    w.startEntry(e.key / 10);
-    w.storeScalar(0, e.value);
-}
-
 // The forces (slot 0: membrane forces, transverse shears in YZ and ZX) and
 // moments (slot 1, signs reversed) of a point of a shell.
 void storeShellForces(walk& w, int elem, const layout::shellForces& f) {
@@ -213,7 +208,7 @@ const op2::elementFamily families[] = {
     op2::entriesOf<layout::beamForce, storeBeam>({T::BEAM}, 0, beamSlots),
     op2::entriesOf<layout::shearPanelForce, storeShearPanel>(
         {T::SHEAR}, 1, {named("Shear Panel Element Forces", 0)}),
-    op2::entriesOf<layout::scalarValue, storeScalarElement>(
+    op2::entriesOf<layout::scalarValue, op2::storeScalarValue>(
         {T::ELAS1, T::ELAS2, T::ELAS3, T::ELAS4, T::DAMP1, T::DAMP2, T::DAMP3, T::DAMP4}, 1,
         {named("Spring Scalar Forces", 0, resultSlot::perEntry)}),
     op2::entriesOf<layout::centreShellForce, storeCentreShell>({T::QUAD4, T::TRIA3}, 1,

@@ -82,11 +82,6 @@ void storeShearPanel(walk& w, const layout::shearPanelStress& e) {
     w.storeScalar(1, e.average);
 }
 
-void storeSpring(walk& w, const layout::scalarValue& e) {
-    w.startEntry(e.key / 10);
-    w.storeScalar(0, e.value);
-}
-
 void storeSpringNl(walk& w, const layout::springStressNl& e) {
     w.startEntry(e.key / 10);
     w.storeScalar(0, e.stress);
@@ -165,23 +160,21 @@ void storeBeamNl(walk& w, const layout::beamStressNl& e) {
     }
 }
 
-// Bushes: forces (slot 0) and moments (slot 1) as axial-shear tensors.
-void storeBush(walk& w, const layout::bushValues& e) {
-    w.startEntry(e.key / 10);
+// Bushes: forces (slot 0) and moments (slot 1) as axial-shear tensors in
+// the element's system.
+void storeBushPair(walk& w, int key, const float* f, const float* m) {
+    w.startEntry(key / 10);
     w.six.setCid(-1);
-    const float* t = e.translation;
-    const float* r = e.rotation;
-    w.storeTensor(0, t[0], 0, 0, t[1], 0, t[2]);
-    w.storeTensor(1, r[0], 0, 0, r[1], 0, r[2]);
+    w.storeAxialShear(0, f[0], f[1], f[2]);
+    w.storeAxialShear(1, m[0], m[1], m[2]);
+}
+
+void storeBush(walk& w, const layout::bushValues& e) {
+    storeBushPair(w, e.key, e.translation, e.rotation);
 }
 
 void storeBushNl(walk& w, const layout::bushStressNl& e) {
-    w.startEntry(e.key / 10);
-    w.six.setCid(-1);
-    const float* f = e.force;
-    const float* m = e.moment;
-    w.storeTensor(0, f[0], 0, 0, f[1], 0, f[2]);
-    w.storeTensor(1, m[0], 0, 0, m[1], 0, m[2]);
+    storeBushPair(w, e.key, e.force, e.moment);
 }
 
 void storeCentreShell(walk& w, const layout::centreShellStress& e) {
@@ -322,7 +315,7 @@ const op2::elementFamily families[] = {
         {byKind("Shear Panel Stress, Max", "Shear Panel Strain, Max", 0, resultSlot::perEntry),
          byKind("Shear Panel Stress, Average", "Shear Panel Strain, Average", 0,
                 resultSlot::perEntry)}),
-    op2::entriesOf<layout::scalarValue, storeSpring>({T::ELAS1, T::ELAS2, T::ELAS3}, 1,
+    op2::entriesOf<layout::scalarValue, op2::storeScalarValue>({T::ELAS1, T::ELAS2, T::ELAS3}, 1,
                                                      {springSlot}),
     op2::entriesOf<layout::springStressNl, storeSpringNl>({T::ELAS1NL, T::ELAS3NL}, 1,
                                                           {springSlot}),

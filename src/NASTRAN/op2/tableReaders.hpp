@@ -320,6 +320,13 @@ inline bool beamStation(int grid, float distance, int& intermediate, result::key
     return static_cast<double>(distance) > 1.0e-16;
 }
 
+// The one value of a scalar element (a spring, a damper), alike in force and
+// stress tables, into slot 0.
+inline void storeScalarValue(elementWalk& w, const layout::scalarValue& e) {
+    w.startEntry(e.key / 10);
+    w.storeScalar(0, e.value);
+}
+
 // The tensors of a gap entry, alike in force and stress tables, into the
 // slots 0 to 2: the force (compression positive in the file), the
 // deformations and the slips.
