@@ -146,9 +146,9 @@ VALUE cResult_getData(wrapper::call& c, VALUE self, VALUE argv) {
     const wrapper::collectorPause pause(n);
     return wrapper::protect([&]() {
         VALUE rows = rb_ary_new_capa(n);
-        const auto* entries = data.begin();
+        const result::dataMap::const_iterator entries = data.begin();
         for (long i = 0; i < n; ++i) {
-            if (i + prefetchDistance < n) __builtin_prefetch(entries + i + prefetchDistance);
+            if (i + prefetchDistance < n) __builtin_prefetch(&entries[i + prefetchDistance]);
             const auto& e = entries[i];
             fields.fill(e.first, e.second.getCid());
             rb_ary_push(rows, fields.dataRow(e.second));
@@ -181,7 +181,7 @@ struct resultWalk {
         if (w.changed) return;
         w.changed = true;
         const result::dataMap& data = w.res->getData();
-        const auto* first = data.begin();
+        const result::dataMap::const_iterator first = data.begin();
         const std::size_t n = static_cast<std::size_t>(data.end() - first);
         if (w.at < n) w.last = first[w.at].first;
         try {
@@ -222,13 +222,13 @@ VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstF
             // Ruby's allocations between two entries hide the walk from the
             // hardware's prefetching: the entries ahead are asked for.
             if (walk.at + prefetchDistance < n)
-                __builtin_prefetch(data.begin() + walk.at + prefetchDistance);
+                __builtin_prefetch(&data.begin()[walk.at + prefetchDistance]);
             yieldEntry(data.begin()[walk.at]);
         }
         if (walk.lost) {
             for (;;) {
                 const result::dataMap& data = res->getData();
-                const auto* next = data.upper_bound(walk.last);
+                const result::dataMap::const_iterator next = data.upper_bound(walk.last);
                 if (next == data.end()) return Qnil;
                 walk.last = next->first;
                 yieldEntry(*next);
@@ -236,12 +236,12 @@ VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstF
         }
         // The entries were last seen at base (size entries); the key of the
         // one before at is *found, unless nothing was found yet.
-        const result::dataMap::value_type* base = nullptr;
+        result::dataMap::const_iterator base;
         std::size_t size = 0, at = 0;
         const result::key* found = nullptr;
         for (const result::key& k : walk.rest) {
             const result::dataMap& data = res->getData();
-            const auto* first = data.begin();
+            const result::dataMap::const_iterator first = data.begin();
             const std::size_t n = static_cast<std::size_t>(data.end() - first);
             const bool unchanged =
                 first == base && n == size &&

@@ -223,7 +223,7 @@ inline int perEntryFields(const entryLayout& l) {
 // common counts and layouts get a loop of fixed-size copies without a test
 // of the layout per field.
 template <int N, int Fields>
-std::size_t writeRun(const result::dataMap::value_type* data, std::size_t i, std::size_t n,
+std::size_t writeRun(result::dataMap::const_iterator data, std::size_t i, std::size_t n,
                      const entryLayout& l, unsigned char* first, std::size_t width) {
     constexpr bool elem = (Fields >> ELEM) & 1, node = (Fields >> NODE) & 1,
                    layer = (Fields >> LAYER) & 1, subLayer = (Fields >> SUBLAYER) & 1,
@@ -280,7 +280,7 @@ std::size_t writeRun(const result::dataMap::value_type* data, std::size_t i, std
 
 template <int N, int... Fields>
 constexpr auto runTable(std::integer_sequence<int, Fields...>) {
-    typedef std::size_t (*run)(const result::dataMap::value_type*, std::size_t, std::size_t,
+    typedef std::size_t (*run)(result::dataMap::const_iterator, std::size_t, std::size_t,
                                const entryLayout&, unsigned char*, std::size_t);
     return std::array<run, sizeof...(Fields)>{{&writeRun<N, Fields>...}};
 }
@@ -290,7 +290,7 @@ constexpr auto runTable(std::integer_sequence<int, Fields...>) {
 template <int N>
 void writeEntries(const result::dataMap& data, entryWriter& w) {
     static constexpr auto runs = runTable<N>(std::make_integer_sequence<int, 1 << NBR_FIELDS>());
-    const result::dataMap::value_type* entries = data.begin();
+    const result::dataMap::const_iterator entries = data.begin();
     const std::size_t n = data.size();
     std::size_t i = 0;
     for (;;) {

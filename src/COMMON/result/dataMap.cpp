@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -23,10 +24,12 @@ namespace dravik {
 
 namespace {
 
-typedef result::dataMap::value_type entry;
-
-// More runs than this are sorted rather than merged.
+// More runs than this are merged pass by pass rather than smallest pair first.
 constexpr std::size_t maxRuns = 64;
+
+inline const result::key& keyAt(const char* p) {
+    return *reinterpret_cast<const result::key*>(p);
+}
 
 inline int compareKeys(const result::key& a, const result::key& b) {
     if (a.getElemId() != b.getElemId()) return a.getElemId() < b.getElemId() ? -1 : 1;
@@ -37,14 +40,74 @@ inline int compareKeys(const result::key& a, const result::key& b) {
     return 0;
 }
 
-inline void moveBytes(entry* to, const entry* from, std::size_t n) noexcept {
-    if (n > 0)
-        std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(entry));
-}
+// The entries of a merge: s bytes each, moved as plain bytes, as the array
+// itself moves them when it grows.
+struct span {
+    std::size_t s;
 
-inline void moveOne(entry* to, const entry* from) noexcept {
-    std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), sizeof(entry));
-}
+    std::size_t count(const char* a, const char* b) const noexcept {
+        return static_cast<std::size_t>(b - a) / s;
+    }
+    void moveBytes(char* to, const char* from, std::size_t n) const noexcept {
+        if (n > 0) std::memmove(to, from, n * s);
+    }
+    void moveOne(char* to, const char* from) const noexcept { std::memcpy(to, from, s); }
+
+    // The first entry of [first, last) whose key is above k (after the equal ones).
+    char* upperBound(char* first, char* last, const result::key& k) const noexcept {
+        std::size_t n = count(first, last);
+        while (n > 0) {
+            const std::size_t half = n / 2;
+            if (!(k < keyAt(first + half * s))) {
+                first += (half + 1) * s;
+                n -= half + 1;
+            } else {
+                n = half;
+            }
+        }
+        return first;
+    }
+    // The first entry of [first, last) whose key is not below k.
+    char* lowerBound(char* first, char* last, const result::key& k) const noexcept {
+        std::size_t n = count(first, last);
+        while (n > 0) {
+            const std::size_t half = n / 2;
+            if (keyAt(first + half * s) < k) {
+                first += (half + 1) * s;
+                n -= half + 1;
+            } else {
+                n = half;
+            }
+        }
+        return first;
+    }
+
+    // Merges [a, m) and [m, e) without room, by rotations; equal keys keep
+    // their order.
+    void mergeInPlace(char* a, char* m, char* e) const noexcept {
+        const std::size_t n1 = count(a, m);
+        const std::size_t n2 = count(m, e);
+        if (n1 == 0 || n2 == 0) return;
+        if (n1 + n2 == 2) {
+            if (keyAt(m) < keyAt(a)) std::rotate(a, m, e);
+            return;
+        }
+        char* cut1;
+        char* cut2;
+        if (n1 >= n2) {
+            cut1 = a + (n1 / 2) * s;
+            const result::key k = keyAt(cut1);
+            cut2 = lowerBound(m, e, k);
+        } else {
+            cut2 = m + (n2 / 2) * s;
+            const result::key k = keyAt(cut2);
+            cut1 = upperBound(a, m, k);
+        }
+        char* const middle = std::rotate(cut1, m, cut2);
+        mergeInPlace(a, cut1, middle);
+        mergeInPlace(middle, cut2, e);
+    }
+};
 
 // Room for entries as raw bytes: the spare capacity of the array when it is
 // large enough, else a block of its own, kept for the next merges. A big
@@ -53,27 +116,26 @@ inline void moveOne(entry* to, const entry* from) noexcept {
 // the merge does without.
 class scratch {
 public:
-    scratch(entry* room, std::size_t roomSize) : spare(room), spareSize(roomSize) {}
+    scratch(char* room, std::size_t roomBytes) : spare(room), spareBytes(roomBytes) {}
     ~scratch() { release(); }
     scratch(const scratch&) = delete;
     scratch& operator=(const scratch&) = delete;
 
-    entry* get(std::size_t n) noexcept {
-        if (n <= spareSize) return spare;
-        if (n <= ownSize) return own;
+    char* get(std::size_t bytes) noexcept {
+        if (bytes <= spareBytes) return spare;
+        if (bytes <= ownBytes) return own;
         release();
-        const std::size_t bytes = n * sizeof(entry);
         if (bytes >= common::bulkBytes) {
             try {
-                own = static_cast<entry*>(common::allocateGrowable(bytes));
+                own = static_cast<char*>(common::allocateGrowable(bytes));
             } catch (const std::bad_alloc&) {
                 return nullptr;
             }
         } else {
-            own = static_cast<entry*>(::operator new(bytes, std::nothrow));
+            own = static_cast<char*>(::operator new(bytes, std::nothrow));
             if (own == nullptr) return nullptr;
         }
-        ownSize = n;
+        ownBytes = bytes;
         // Written whole by the merge that asked for it.
         populateFreshPages(own, bytes);
         return own;
@@ -82,121 +144,239 @@ public:
 private:
     void release() noexcept {
         if (own == nullptr) return;
-        const std::size_t bytes = ownSize * sizeof(entry);
-        if (bytes >= common::bulkBytes)
-            common::releaseGrowable(own, bytes);
+        if (ownBytes >= common::bulkBytes)
+            common::releaseGrowable(own, ownBytes);
         else
             ::operator delete(static_cast<void*>(own));
         own = nullptr;
-        ownSize = 0;
+        ownBytes = 0;
     }
 
-    entry* spare;
-    std::size_t spareSize;
-    entry* own = nullptr;
-    std::size_t ownSize = 0;
+    char* spare;
+    std::size_t spareBytes;
+    char* own = nullptr;
+    std::size_t ownBytes = 0;
 };
-
-// The first entry of [first, last) whose key is above k (after the equal ones).
-inline entry* upperBound(entry* first, entry* last, const result::key& k) {
-    return std::upper_bound(first, last, k,
-                            [](const result::key& x, const entry& e) { return x < e.first; });
-}
-
-// The first entry of [first, last) whose key is not below k.
-inline entry* lowerBound(entry* first, entry* last, const result::key& k) {
-    return std::lower_bound(first, last, k,
-                            [](const entry& e, const result::key& x) { return e.first < x; });
-}
 
 // Merges the adjacent runs [a, m) and [m, e), both in ascending key order,
 // into [a, e). Equal keys keep their order: those of the first run come
 // first. Returns true when equal keys may have met.
-bool mergeRuns(entry* a, entry* m, entry* e, scratch& room) noexcept {
+bool mergeRuns(const span& sp, char* a, char* m, char* e, scratch& room) noexcept {
     if (a == m || m == e) return false;
+    const std::size_t s = sp.s;
     // The entries of the first run not above the first one of the second, and
     // those of the second not below the last one of the first, stay in place.
     bool equal = false;
-    entry* from = upperBound(a, m, m->first);
-    if (from != a && (from - 1)->first == m->first) equal = true;
+    char* from = sp.upperBound(a, m, keyAt(m));
+    if (from != a && keyAt(from - s) == keyAt(m)) equal = true;
     if (from == m) return equal;
-    entry* to = lowerBound(m, e, (m - 1)->first);
-    if (to != e && to->first == (m - 1)->first) equal = true;
+    char* to = sp.lowerBound(m, e, keyAt(m - s));
+    if (to != e && keyAt(to) == keyAt(m - s)) equal = true;
 
-    const std::size_t n1 = static_cast<std::size_t>(m - from);
-    const std::size_t n2 = static_cast<std::size_t>(to - m);
-    entry* buf = room.get(n1 < n2 ? n1 : n2);
+    const std::size_t n1 = sp.count(from, m);
+    const std::size_t n2 = sp.count(m, to);
+    char* buf = room.get((n1 < n2 ? n1 : n2) * s);
     if (buf == nullptr) {
-        // Without memory: merged in place, by rotations.
-        std::inplace_merge(from, m, to,
-                           [](const entry& x, const entry& y) { return x.first < y.first; });
+        sp.mergeInPlace(from, m, to);
         return true;
     }
     if (n1 <= n2) {
         // The first run aside, the merge from the front.
-        moveBytes(buf, from, n1);
-        const entry* i = buf;
-        const entry* const iEnd = buf + n1;
-        entry* j = m;
-        entry* out = from;
+        sp.moveBytes(buf, from, n1);
+        const char* i = buf;
+        const char* const iEnd = buf + n1 * s;
+        char* j = m;
+        char* out = from;
         while (i != iEnd && j != to) {
-            const int c = compareKeys(j->first, i->first);
+            const int c = compareKeys(keyAt(j), keyAt(i));
             if (c < 0) {
-                moveOne(out, j++);
+                sp.moveOne(out, j);
+                j += s;
             } else {
                 equal |= c == 0;
-                moveOne(out, i++);
+                sp.moveOne(out, i);
+                i += s;
             }
-            ++out;
+            out += s;
         }
-        moveBytes(out, i, static_cast<std::size_t>(iEnd - i));
+        sp.moveBytes(out, i, sp.count(i, iEnd));
     } else {
         // The second run aside, the merge from the back.
-        moveBytes(buf, m, n2);
-        entry* i = m;
-        const entry* j = buf + n2;
-        entry* out = to;
+        sp.moveBytes(buf, m, n2);
+        char* i = m;
+        const char* j = buf + n2 * s;
+        char* out = to;
         while (i != from && j != buf) {
-            const int c = compareKeys((j - 1)->first, (i - 1)->first);
+            const int c = compareKeys(keyAt(j - s), keyAt(i - s));
+            out -= s;
             if (c < 0) {
-                moveOne(--out, --i);
+                i -= s;
+                sp.moveOne(out, i);
             } else {
                 equal |= c == 0;
-                moveOne(--out, --j);
+                j -= s;
+                sp.moveOne(out, j);
             }
         }
         const std::size_t rest = static_cast<std::size_t>(j - buf);
-        moveBytes(out - rest, buf, rest);
+        if (rest > 0) std::memmove(out - rest, buf, rest);
     }
     return equal;
 }
 
+// Merges the runs of [first, last) pass by pass, each pass merging the
+// adjacent runs two by two: for entries added in no order at all.
+bool mergeAllRuns(const span& sp, char* first, char* last, scratch& room) noexcept {
+    const std::size_t s = sp.s;
+    bool equal = false;
+    for (;;) {
+        bool merged = false;
+        char* a = first;
+        while (a != last) {
+            char* m = a + s;
+            while (m != last && !(keyAt(m) < keyAt(m - s))) {
+                if (keyAt(m) == keyAt(m - s)) equal = true;
+                m += s;
+            }
+            if (m == last) break;
+            char* e = m + s;
+            while (e != last && !(keyAt(e) < keyAt(e - s))) {
+                if (keyAt(e) == keyAt(e - s)) equal = true;
+                e += s;
+            }
+            equal |= mergeRuns(sp, a, m, e, room);
+            merged = true;
+            a = e;
+        }
+        if (!merged) return equal;
+    }
+}
+
 // Of each group of equal keys of the ascending entries [first, last), keeps
 // the first or the last added one, destroying the others; returns the new end.
-entry* keepOneOfEqualKeys(entry* first, entry* last, bool keepFirst) noexcept {
+char* keepOneOfEqualKeys(const span& sp, char* first, char* last, bool keepFirst) noexcept {
+    const std::size_t s = sp.s;
     // Up to the first pair of equal keys, nothing moves.
-    entry* i = first;
-    while (i + 1 < last && !(i->first == (i + 1)->first)) ++i;
-    if (i + 1 >= last) return last;
-    entry* out = i;
+    char* i = first;
+    while (i + s < last && !(keyAt(i) == keyAt(i + s))) i += s;
+    if (i + s >= last) return last;
+    char* out = i;
     while (i != last) {
-        entry* j = i + 1;
-        while (j != last && j->first == i->first) ++j;
-        entry* kept = keepFirst ? i : j - 1;
-        for (entry* d = i; d != j; ++d)
-            if (d != kept) d->~entry();
-        if (out != kept) moveOne(out, kept);
-        ++out;
+        char* j = i + s;
+        while (j != last && keyAt(j) == keyAt(i)) j += s;
+        char* kept = keepFirst ? i : j - s;
+        for (char* d = i; d != j; d += s)
+            if (d != kept) reinterpret_cast<result::dataMap::entry*>(d)->second.~values();
+        if (out != kept) sp.moveOne(out, kept);
+        out += s;
         i = j;
     }
     return out;
 }
 
+// Bytes of a copy moved at a time before its records with arrays are copied.
+constexpr std::size_t copyChunkBytes = std::size_t(64) << 10;
+
 } // namespace
+
+result::dataMap::dataMap(const dataMap& in) : nbrSorted(0), room(in.room) {
+    in.normalize();
+    const size_type n = in.entries.size();
+    const size_type s = in.entries.recordBytes();
+    entries.setRecordBytes(s);
+    if (n == 0) return;
+    entries.adoptFresh(n * s, s, n * s);
+    // The bytes are copied a chunk at a time, then the arrays of the records
+    // of the chunk that have one, while the chunk is at hand.
+    const size_type perChunk = copyChunkBytes / s > 0 ? copyChunkBytes / s : 1;
+    char* const to = entries.data();
+    const char* const from = in.entries.data();
+    size_type i = 0;
+    try {
+        for (size_type c = 0; c < n; c += perChunk) {
+            const size_type end = c + perChunk < n ? c + perChunk : n;
+            std::memcpy(to + c * s, from + c * s, (end - c) * s);
+            for (i = c; i < end; ++i) {
+                values& v = reinterpret_cast<entry*>(to + i * s)->second;
+                if (!v.onHeap()) continue;
+                const int m = v.getNbrVals();
+                float* fresh = new float[m];
+                std::memcpy(fresh, v.heap(), sizeof(float) * static_cast<size_type>(m));
+                v.setHeap(fresh);
+            }
+        }
+    } catch (...) {
+        // The records before i are copies of their own; the others still
+        // name the arrays of in.
+        entries.setFilled(i);
+        destroyAll();
+        entries.clear();
+        throw;
+    }
+    entries.setFilled(n);
+    nbrSorted = n;
+}
+
+void result::dataMap::destroyAll() noexcept {
+    const size_type n = entries.size();
+    const size_type s = entries.recordBytes();
+    char* const base = entries.data();
+    for (size_type i = 0; i < n; ++i) {
+        values& v = reinterpret_cast<entry*>(base + i * s)->second;
+        if (v.onHeap()) delete[] v.heap();
+    }
+}
+
+void result::dataMap::reserve(size_type n, int nbrVals) {
+    if (room == 0 && entries.size() == 0 && nbrVals > 0) {
+        room = roomFor(nbrVals);
+        entries.setRecordBytes(strideOf(room));
+    }
+    const size_type s = room != 0 ? strideOf(room) : strideOf(values::inlineCapacity);
+    if (n > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) / s)
+        throw std::bad_alloc();
+    entries.reserveBytes(n * s);
+}
+
+void result::dataMap::growForOne(int nbrVals) {
+    if (room == 0) {
+        // The first record sets the room; a new record to be filled in place
+        // gets the largest.
+        room = nbrVals == 0 ? values::inlineCapacity : roomFor(nbrVals);
+        entries.setRecordBytes(strideOf(room));
+    } else if (nbrVals > room && nbrVals <= values::inlineCapacity) {
+        restride(nbrVals);
+    }
+}
+
+void result::dataMap::restride(int r) {
+    const size_type n = entries.size();
+    const size_type oldS = entries.recordBytes();
+    const size_type newS = strideOf(r);
+    const size_type cap = entries.capacity() > n ? entries.capacity() : n;
+    recordArray fresh;
+    fresh.adoptFresh((cap > 0 ? cap : 1) * newS, newS, n * newS);
+    // Nothing below can fail: the records move to their new room, those on
+    // the heap that now fit coming back inline.
+    char* const to = fresh.data();
+    char* const from = entries.data();
+    for (size_type i = 0; i < n; ++i) {
+        entry* src = reinterpret_cast<entry*>(from + i * oldS);
+        entry* dst = reinterpret_cast<entry*>(to + i * newS);
+        new (&dst->first) key(src->first);
+        new (&dst->second) values(std::move(src->second), r);
+    }
+    fresh.setFilled(n);
+    entries.clear();
+    entries.swap(fresh);
+    room = r;
+}
 
 void result::dataMap::merge(bool keepFirst) const noexcept {
     const size_type n = entries.size();
-    entry* const base = entries.data();
+    const span sp{entries.recordBytes()};
+    const size_type s = sp.s;
+    char* const base = entries.data();
 
     // The runs: the entries in order, then the strictly descending steps of
     // the rest cut it into ascending runs. A key met twice in a row inside a
@@ -207,20 +387,18 @@ void result::dataMap::merge(bool keepFirst) const noexcept {
     if (nbrSorted > 0) starts[nbrRuns++] = 0;
     starts[nbrRuns++] = nbrSorted;
     for (size_type i = nbrSorted + 1; i < n && nbrRuns <= maxRuns; ++i) {
-        if (base[i].first < base[i - 1].first)
+        if (keyAt(base + i * s) < keyAt(base + (i - 1) * s))
             starts[nbrRuns++] = i;
-        else if (!(base[i - 1].first < base[i].first))
+        else if (!(keyAt(base + (i - 1) * s) < keyAt(base + i * s)))
             equal = true;
     }
 
-    scratch room(base + n, entries.capacity() - n);
+    scratch spareRoom(entries.end(), entries.spareBytes());
     if (nbrRuns > maxRuns) {
-        // Added in no order: the added entries are sorted (stably, so that
-        // equal keys keep the order they came in), then merged with those in
-        // order.
-        std::stable_sort(base + nbrSorted, base + n,
-                         [](const entry& x, const entry& y) { return x.first < y.first; });
-        mergeRuns(base, base + nbrSorted, base + n, room);
+        // Added in no order: the added entries are merged pass by pass (equal
+        // keys keep the order they came in), then with those in order.
+        mergeAllRuns(sp, base + nbrSorted * s, base + n * s, spareRoom);
+        mergeRuns(sp, base, base + nbrSorted * s, base + n * s, spareRoom);
         equal = true;
     } else {
         // Adjacent runs merged two by two, the smallest pair first: runs of
@@ -230,14 +408,14 @@ void result::dataMap::merge(bool keepFirst) const noexcept {
             size_type best = 0;
             for (size_type r = 1; r + 1 < nbrRuns; ++r)
                 if (starts[r + 2] - starts[r] < starts[best + 2] - starts[best]) best = r;
-            equal |= mergeRuns(base + starts[best], base + starts[best + 1],
-                               base + starts[best + 2], room);
+            equal |= mergeRuns(sp, base + starts[best] * s, base + starts[best + 1] * s,
+                               base + starts[best + 2] * s, spareRoom);
             for (size_type r = best + 1; r < nbrRuns; ++r) starts[r] = starts[r + 1];
             --nbrRuns;
         }
     }
-    if (equal) entries.forgetFrom(static_cast<size_type>(
-                   keepOneOfEqualKeys(base, base + n, keepFirst) - base));
+    if (equal)
+        entries.forgetFrom(sp.count(base, keepOneOfEqualKeys(sp, base, base + n * s, keepFirst)));
     nbrSorted = entries.size();
 }
 

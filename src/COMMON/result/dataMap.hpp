@@ -5,6 +5,9 @@
     !defined(DRAVIK_COMMON_RESULT_DATAMAP_HPP)
 #define DRAVIK_COMMON_RESULT_DATAMAP_HPP
 
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -12,21 +15,48 @@
 
 namespace dravik {
 
+struct result::dataMap::entry {
+    key first;
+    values second;
+    entry() = delete;
+    entry(const entry&) = delete;
+    entry& operator=(const entry&) = delete;
+};
+
 static_assert(std::is_trivially_copyable<result::key>::value,
               "entries are relocated as bytes when their array grows");
+static_assert(sizeof(result::key) % alignof(result::values) == 0 &&
+                  alignof(result::values) == 4 && alignof(result::key) == 4,
+              "entries lie at any multiple of four bytes");
 
-inline result::dataMap::dataMap() noexcept : nbrSorted(0) {}
-
-inline result::dataMap::dataMap(const dataMap& in)
-    : entries((in.normalize(), in.entries)), nbrSorted(entries.size()) {}
-
-inline result::dataMap::dataMap(dataMap&& in) noexcept
-    : entries(std::move(in.entries)), nbrSorted(in.nbrSorted) {
-    in.entries.clear();
-    in.nbrSorted = 0;
+inline result::dataMap::size_type result::dataMap::strideOf(int r) noexcept {
+    return sizeof(key) + offsetof(values, store) +
+           sizeof(float) * static_cast<size_type>(r < leastRoom ? leastRoom : r);
 }
 
-inline result::dataMap::~dataMap() = default;
+inline int result::dataMap::roomFor(int nbrVals) noexcept {
+    return nbrVals < leastRoom
+               ? leastRoom
+               : (nbrVals > values::inlineCapacity ? values::inlineCapacity : nbrVals);
+}
+
+inline result::dataMap::entry* result::dataMap::entryAt(size_type i) const noexcept {
+    return reinterpret_cast<entry*>(entries.data() + i * entries.recordBytes());
+}
+
+inline result::dataMap::entry* result::dataMap::last() const noexcept {
+    return reinterpret_cast<entry*>(entries.end() - entries.recordBytes());
+}
+
+inline result::dataMap::dataMap() noexcept : nbrSorted(0), room(0) {}
+
+inline result::dataMap::dataMap(dataMap&& in) noexcept
+    : entries(std::move(in.entries)), nbrSorted(in.nbrSorted), room(in.room) {
+    in.nbrSorted = 0;
+    in.room = 0;
+}
+
+inline result::dataMap::~dataMap() { destroyAll(); }
 
 inline result::dataMap& result::dataMap::operator=(const dataMap& in) {
     if (this != &in) {
@@ -38,32 +68,30 @@ inline result::dataMap& result::dataMap::operator=(const dataMap& in) {
 
 inline result::dataMap& result::dataMap::operator=(dataMap&& in) noexcept {
     if (this != &in) {
-        entries = std::move(in.entries);
-        nbrSorted = in.nbrSorted;
-        in.entries.clear();
-        in.nbrSorted = 0;
+        dataMap gone(std::move(*this));
+        swap(in);
     }
     return *this;
 }
 
 inline result::dataMap::iterator result::dataMap::begin() {
     normalize();
-    return entries.data();
+    return iterator(entries.data(), static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::iterator result::dataMap::end() {
     normalize();
-    return entries.data() + entries.size();
+    return iterator(entries.end(), static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::const_iterator result::dataMap::begin() const {
     normalize();
-    return entries.data();
+    return const_iterator(entries.data(), static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::const_iterator result::dataMap::end() const {
     normalize();
-    return entries.data() + entries.size();
+    return const_iterator(entries.end(), static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::size_type result::dataMap::size() const {
@@ -71,13 +99,12 @@ inline result::dataMap::size_type result::dataMap::size() const {
     return entries.size();
 }
 
-inline bool result::dataMap::empty() const noexcept { return entries.empty(); }
+inline bool result::dataMap::empty() const noexcept { return entries.size() == 0; }
 
-inline std::size_t result::heldBytes() const noexcept {
-    return data.capacity() * sizeof(dataMap::value_type);
-}
+inline std::size_t result::heldBytes() const noexcept { return data.capacityBytes(); }
 
 inline void result::dataMap::clear() noexcept {
+    destroyAll();
     entries.clear();
     nbrSorted = 0;
 }
@@ -85,9 +112,8 @@ inline void result::dataMap::clear() noexcept {
 inline void result::dataMap::swap(dataMap& other) noexcept {
     entries.swap(other.entries);
     std::swap(nbrSorted, other.nbrSorted);
+    std::swap(room, other.room);
 }
-
-inline void result::dataMap::reserve(size_type n) { entries.reserve(n); }
 
 // In line: every walk asks for its end at each step.
 inline void result::dataMap::normalize() const noexcept {
@@ -96,92 +122,143 @@ inline void result::dataMap::normalize() const noexcept {
 
 inline void result::dataMap::noteAppended() noexcept {
     const size_type n = entries.size();
-    if (nbrSorted + 1 == n && (n == 1 || entries[n - 2].first < entries[n - 1].first))
+    if (nbrSorted + 1 == n && (n == 1 || entryAt(n - 2)->first < entryAt(n - 1)->first))
         nbrSorted = n;
 }
 
+// The test on the way of every addition. A record longer than any room
+// lies on the heap whatever the room: it lengthens no entry.
+inline bool result::dataMap::fits(int nbrVals) const noexcept {
+    return room != 0 && (nbrVals <= room || nbrVals > values::inlineCapacity) &&
+           entries.roomForOne();
+}
+
+inline bool result::dataMap::holds(const values& v) const noexcept {
+    const char* const p = reinterpret_cast<const char*>(&v);
+    return p >= entries.data() && p < entries.end();
+}
+
 inline result::values& result::dataMap::append(const key& k, const values& v) {
-    entries.emplace_back(k, v);
+    if (!fits(v.getNbrVals())) {
+        if (holds(v)) {
+            // v is one of the entries, which are about to move.
+            values held(v);
+            return append(k, std::move(held));
+        }
+        growForOne(v.getNbrVals());
+    }
+    entry* e = reinterpret_cast<entry*>(entries.push());
+    new (&e->first) key(k);
+    try {
+        new (&e->second) values(v, room);
+    } catch (...) {
+        entries.dropLast();
+        throw;
+    }
     noteAppended();
-    return entries.back().second;
+    return e->second;
 }
 
 inline result::values& result::dataMap::append(const key& k, values&& v) {
-    entries.emplace_back(k, std::move(v));
+    if (!fits(v.getNbrVals())) {
+        if (holds(v)) {
+            values held(std::move(v));
+            return append(k, std::move(held));
+        }
+        growForOne(v.getNbrVals());
+    }
+    // Fitting, v holds its values within the room or on the heap: no
+    // allocation.
+    entry* e = reinterpret_cast<entry*>(entries.push());
+    new (&e->first) key(k);
+    new (&e->second) values(std::move(v), room);
     noteAppended();
-    return entries.back().second;
+    return e->second;
 }
 
 inline result::values& result::dataMap::appendNew(const key& k) {
-    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(k),
-                         std::forward_as_tuple());
+    if (!fits(0)) growForOne(0);
+    entry* e = reinterpret_cast<entry*>(entries.push());
+    new (&e->first) key(k);
+    new (&e->second) values(room);
     noteAppended();
-    return entries.back().second;
+    return e->second;
 }
 
 inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
     // Results are mostly built in key order: a key above the last one is
     // appended without a search, after one comparison. While additions out
     // of order are waiting, the new one joins them and the merge keeps it.
-    if (nbrSorted != entries.size()) {
+    if (nbrSorted != entries.size() || entries.size() == 0 || last()->first < k)
         append(k, v);
-    } else if (entries.empty() || entries.back().first < k) {
-        entries.emplace_back(k, v);
-        nbrSorted = entries.size();
-    } else {
+    else
         replaceOrAppend(k, v);
-    }
 }
 
 template <class Doomed>
 void result::dataMap::eraseIf(Doomed doomed) {
     normalize();
-    auto out = entries.begin();
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (doomed(static_cast<const key&>(it->first))) continue;
-        if (out != it) *out = std::move(*it);
+    const size_type n = entries.size();
+    const size_type stride = entries.recordBytes();
+    char* const base = entries.data();
+    size_type out = 0;
+    for (size_type i = 0; i < n; ++i) {
+        entry* e = reinterpret_cast<entry*>(base + i * stride);
+        if (doomed(static_cast<const key&>(e->first))) {
+            e->second.~values();
+            continue;
+        }
+        if (out != i) std::memcpy(base + out * stride, e, stride);
         ++out;
     }
-    entries.erase(out, entries.end());
+    entries.forgetFrom(out);
     nbrSorted = entries.size();
 }
 
 inline result::dataMap::const_iterator result::dataMap::lower_bound(const key& k) const {
-    const_iterator first = begin();
+    normalize();
+    size_type first = 0;
     size_type count = entries.size();
     while (count > 0) {
         const size_type half = count / 2;
-        if (first[half].first < k) {
+        if (entryAt(first + half)->first < k) {
             first += half + 1;
             count -= half + 1;
         } else {
             count = half;
         }
     }
-    return first;
+    return const_iterator(reinterpret_cast<const char*>(entryAt(first)),
+                          static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::const_iterator result::dataMap::upper_bound(const key& k) const {
-    const_iterator first = begin();
+    normalize();
+    size_type first = 0;
     size_type count = entries.size();
     while (count > 0) {
         const size_type half = count / 2;
-        if (!(k < first[half].first)) {
+        if (!(k < entryAt(first + half)->first)) {
             first += half + 1;
             count -= half + 1;
         } else {
             count = half;
         }
     }
-    return first;
+    return const_iterator(reinterpret_cast<const char*>(entryAt(first)),
+                          static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::iterator result::dataMap::lower_bound(const key& k) {
-    return const_cast<iterator>(static_cast<const dataMap&>(*this).lower_bound(k));
+    const const_iterator it = static_cast<const dataMap&>(*this).lower_bound(k);
+    return iterator(const_cast<char*>(it.address()),
+                    static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::iterator result::dataMap::upper_bound(const key& k) {
-    return const_cast<iterator>(static_cast<const dataMap&>(*this).upper_bound(k));
+    const const_iterator it = static_cast<const dataMap&>(*this).upper_bound(k);
+    return iterator(const_cast<char*>(it.address()),
+                    static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::const_iterator result::dataMap::find(const key& k) const {
@@ -190,7 +267,9 @@ inline result::dataMap::const_iterator result::dataMap::find(const key& k) const
 }
 
 inline result::dataMap::iterator result::dataMap::find(const key& k) {
-    return const_cast<iterator>(static_cast<const dataMap&>(*this).find(k));
+    const const_iterator it = static_cast<const dataMap&>(*this).find(k);
+    return iterator(const_cast<char*>(it.address()),
+                    static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::size_type result::dataMap::count(const key& k) const {

@@ -9,10 +9,11 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "COMMON/util/relocatingArray.hpp"
+#include "COMMON/util/recordArray.hpp"
 
 namespace dravik {
 
@@ -39,28 +40,116 @@ public:
     class key;
     class values;
 
-    // The container of the entries: one flat array of (key, values) pairs in
-    // ascending key order. Entries appended in key order cost one comparison
-    // each; entries added out of order wait at the end of the array and are
-    // merged into place, all at once, before the next read (a key added
-    // several times keeps its last record). They are best added as sorted
-    // runs (one per table of a reader, say): the runs are merged in linear
-    // time, each entry moved once per merge. Every reading member merges
-    // first, const ones included (all but empty(): a result that holds an
-    // entry is not empty, merged or not), so a result that still holds
+    // The container of the entries: one flat array of (key, values) entries
+    // in ascending key order. Entries appended in key order cost one
+    // comparison each; entries added out of order wait at the end of the
+    // array and are merged into place, all at once, before the next read (a
+    // key added several times keeps its last record). They are best added as
+    // sorted runs (one per table of a reader, say): the runs are merged in
+    // linear time, each entry moved once per merge. Every reading member
+    // merges first, const ones included (all but empty(): a result that holds
+    // an entry is not empty, merged or not), so a result that still holds
     // unmerged entries must not be read by two threads at once.
     //
-    // Iterators are pointers into the array, entry->first the key and
+    // Each entry is as long as the values of the result need: the records of
+    // a result of vectors have room for three values, those of scalars for
+    // two (the least a record has). The room is that of the first record
+    // added, or the one asked for with reserve; a record added with more
+    // values (up to values::inlineCapacity) lengthens every entry once. A
+    // record given more values in place than its room keeps them in an array
+    // of its own.
+    //
+    // Iterators walk the entries as pointers would, entry->first the key and
     // entry->second the record; any addition or removal invalidates them.
     // Growing the array moves the entries as plain bytes (a key is plain
     // data; a record holds its values inline or owns a heap block, never a
-    // pointer into itself).
+    // pointer into itself). An entry is not copied whole: its key and record
+    // are.
     class dataMap {
     public:
-        typedef std::pair<key, values> value_type;
-        typedef value_type* iterator;
-        typedef const value_type* const_iterator;
+        // An entry: key first, values second (defined with them).
+        struct entry;
+        typedef entry value_type;
         typedef std::size_t size_type;
+
+        // A position among the entries, which lie stride bytes apart.
+        template <bool Const>
+        class position {
+        public:
+            typedef std::random_access_iterator_tag iterator_category;
+            typedef entry value_type;
+            typedef std::ptrdiff_t difference_type;
+            typedef typename std::conditional<Const, const entry*, entry*>::type pointer;
+            typedef typename std::conditional<Const, const entry&, entry&>::type reference;
+            typedef typename std::conditional<Const, const char*, char*>::type bytes;
+
+            position() noexcept : p(nullptr), stride(0) {}
+            position(bytes at, std::ptrdiff_t entryBytes) noexcept : p(at), stride(entryBytes) {}
+            // Positions of modifiable entries convert to positions of read-only ones.
+            operator position<true>() const noexcept { return position<true>(p, stride); }
+
+            reference operator*() const noexcept { return *reinterpret_cast<pointer>(p); }
+            pointer operator->() const noexcept { return reinterpret_cast<pointer>(p); }
+            reference operator[](difference_type n) const noexcept { return *(*this + n); }
+            position& operator++() noexcept {
+                p += stride;
+                return *this;
+            }
+            position operator++(int) noexcept {
+                position old(*this);
+                p += stride;
+                return old;
+            }
+            position& operator--() noexcept {
+                p -= stride;
+                return *this;
+            }
+            position operator--(int) noexcept {
+                position old(*this);
+                p -= stride;
+                return old;
+            }
+            position& operator+=(difference_type n) noexcept {
+                p += n * stride;
+                return *this;
+            }
+            position& operator-=(difference_type n) noexcept {
+                p -= n * stride;
+                return *this;
+            }
+            friend position operator+(position a, difference_type n) noexcept { return a += n; }
+            friend position operator+(difference_type n, position a) noexcept { return a += n; }
+            friend position operator-(position a, difference_type n) noexcept { return a -= n; }
+            friend difference_type operator-(const position& a, const position& b) noexcept {
+                return a.stride == 0 ? 0 : (a.p - b.p) / a.stride;
+            }
+            friend bool operator==(const position& a, const position& b) noexcept {
+                return a.p == b.p;
+            }
+            friend bool operator!=(const position& a, const position& b) noexcept {
+                return a.p != b.p;
+            }
+            friend bool operator<(const position& a, const position& b) noexcept {
+                return a.p < b.p;
+            }
+            friend bool operator>(const position& a, const position& b) noexcept {
+                return a.p > b.p;
+            }
+            friend bool operator<=(const position& a, const position& b) noexcept {
+                return a.p <= b.p;
+            }
+            friend bool operator>=(const position& a, const position& b) noexcept {
+                return a.p >= b.p;
+            }
+            // The entry's first byte.
+            bytes address() const noexcept { return p; }
+
+        private:
+            bytes p;
+            std::ptrdiff_t stride;
+        };
+        typedef position<false> iterator;
+        typedef position<true> const_iterator;
 
         dataMap() noexcept;
         dataMap(const dataMap& in);
@@ -85,6 +174,12 @@ public:
         bool empty() const noexcept;
         // Room of the array in entries, waiting ones included: no merge.
         size_type capacity() const noexcept { return entries.capacity(); }
+        // Bytes of the array, spare room included: no merge.
+        size_type capacityBytes() const noexcept { return entries.capacityBytes(); }
+        // The values an entry has room for (0 while none was added or asked
+        // for), and the bytes of one entry.
+        int recordRoom() const noexcept { return room; }
+        size_type entryBytes() const noexcept { return strideOf(room); }
 
         const_iterator find(const key& k) const;
         iterator find(const key& k);
@@ -98,8 +193,10 @@ public:
 
         void clear() noexcept;
         void swap(dataMap& other) noexcept;
-        // Room for n entries in all.
-        void reserve(size_type n);
+        // Room for n entries in all, of records of nbrVals values when no
+        // entry is held yet (0: the room of the first record added, or of
+        // values::inlineCapacity until it is known).
+        void reserve(size_type n, int nbrVals = 0);
 
         // The bulk path of producers: appended in ascending key order, each
         // entry costs one key comparison and no search. Out of order, it is
@@ -123,16 +220,35 @@ public:
         void normalizeKeepingFirst() noexcept;
 
     private:
+        static constexpr int leastRoom = 2;
+        // The bytes of an entry whose record has room for r values.
+        static size_type strideOf(int r) noexcept;
+        // The room of a record of nbrVals values.
+        static int roomFor(int nbrVals) noexcept;
+        entry* entryAt(size_type i) const noexcept;
+        entry* last() const noexcept;
         void noteAppended() noexcept;
+        // True when one more entry whose record holds nbrVals values fits
+        // as the entries lie, without a move.
+        bool fits(int nbrVals) const noexcept;
+        // Makes it fit: the room is set or lengthened, the block grown.
+        void growForOne(int nbrVals);
+        // True when v lies in the array.
+        bool holds(const values& v) const noexcept;
+        // Lengthens every entry to records of room r.
+        void restride(int r);
+        void destroyAll() noexcept;
         // normalize or normalizeKeepingFirst, once entries wait.
         void merge(bool keepFirst) const noexcept;
         // insertOrAssign of a key not above the last one.
         void replaceOrAppend(const key& k, const values& v);
 
-        mutable relocatingArray<value_type> entries;
+        mutable recordArray entries;
         // entries[0, nbrSorted) are in strictly ascending key order; the rest
         // were added out of order and wait for normalize.
         mutable size_type nbrSorted;
+        // The values an entry has room for; 0 until decided.
+        int room;
     };
 
     // Read by the reading filters of the result storage and by the solver
@@ -421,6 +537,10 @@ private:
     float realIds[2];
     dataMap data;
 };
+
+// Declared here too, so that a call finds it from the positions themselves.
+const result::key& getMinKey(const result::dataMap::const_iterator& it1,
+                             const result::dataMap::const_iterator& it2);
 
 } // namespace dravik
 

@@ -172,37 +172,39 @@ const cidName cidNames[] = {
 // ---------------------------------------------------------------------------
 // Record, storage and text line
 
-void result::values::copyHeapOf(const values& in) {
+void result::values::copyFrom(const values& in, const char* function) {
     try {
         // Until the array is in hand, the record holds no values: a failure
         // leaves nothing to release.
-        const int n = nbrVals;
-        nbrVals = 0;
-        store.heap = nullptr;
-        float* fresh = new float[n];
-        copyWords(fresh, in.store.heap, n);
-        store.heap = fresh;
-        nbrVals = n;
+        const int n = in.getNbrVals();
+        if (n > room()) {
+            float* fresh = new float[n];
+            copyWords(fresh, in.getConstVals(), n);
+            setHeap(fresh);
+        } else {
+            copyWords(local(), in.getConstVals(), n);
+        }
+        shape = shapeOf(n, room());
     }
-    DRAVIK_TRACE("result::values::values(const values &in)")
+    DRAVIK_TRACE(function)
 }
 
 result::values& result::values::operator=(const values& in) {
     try {
         if (this == &in) return *this;
-        const int n = in.nbrVals;
-        if (n == nbrVals) {
+        const int n = in.getNbrVals();
+        if (n == getNbrVals()) {
             copyWords(getVals(), in.getConstVals(), n);
-        } else if (n > inlineCapacity) {
+        } else if (n > room()) {
             float* fresh = new float[n];
-            copyWords(fresh, in.store.heap, n);
-            if (nbrVals > inlineCapacity) delete[] store.heap;
-            store.heap = fresh;
-            nbrVals = n;
+            copyWords(fresh, in.getConstVals(), n);
+            if (onHeap()) delete[] heap();
+            setHeap(fresh);
+            shape = shapeOf(n, room());
         } else {
-            float* old = nbrVals > inlineCapacity ? store.heap : nullptr;
-            copyWords(store.local, in.store.local, n);
-            nbrVals = n;
+            float* old = onHeap() ? heap() : nullptr;
+            copyWords(local(), in.getConstVals(), n);
+            shape = shapeOf(n, room());
             delete[] old;
         }
         cid = in.cid;
@@ -211,22 +213,37 @@ result::values& result::values::operator=(const values& in) {
     DRAVIK_TRACE("result::values::operator=(const values &in)")
 }
 
+result::values& result::values::operator=(values&& in) {
+    if (this == &in) return *this;
+    if (!in.onHeap() && in.getNbrVals() > room()) {
+        // Inline values longer than this record's room: copied to an array.
+        *this = static_cast<const values&>(in);
+        in.cid = -9999;
+        in.shape = shapeOf(0, in.room());
+        return *this;
+    }
+    if (onHeap()) delete[] heap();
+    cid = in.cid;
+    shape = shapeOf(0, room());
+    takeFrom(in);
+    return *this;
+}
+
 void result::values::reshape(int nbr, int id) {
     try {
-        if (nbr < 0) throw std::bad_array_new_length();
-        if (nbr != nbrVals) {
-            if (nbr > inlineCapacity) {
+        if (nbr < 0 || nbr > maxNbrVals) throw std::bad_array_new_length();
+        if (nbr != getNbrVals()) {
+            if (nbr > room()) {
                 float* fresh = new float[nbr];
-                if (nbrVals > inlineCapacity) delete[] store.heap;
-                store.heap = fresh;
-            } else if (nbrVals > inlineCapacity) {
-                delete[] store.heap;
-                store.heap = nullptr;
+                if (onHeap()) delete[] heap();
+                setHeap(fresh);
+            } else if (onHeap()) {
+                delete[] heap();
             }
-            nbrVals = nbr;
+            shape = shapeOf(nbr, room());
         }
         cid = id;
-        zeroWords(getVals(), nbrVals);
+        zeroWords(getVals(), getNbrVals());
     }
     DRAVIK_TRACE("void result::values::setNbrVals(int nbr)")
 }
@@ -528,9 +545,9 @@ void result::values::assembleComplex0I(const values& IorP) {
 }
 
 void result::values::assembleHalves(const values* first, const values* second) {
-    const values& shape = first != nullptr ? *first : *second;
-    const int m = shape.getNbrVals();
-    const int id = shape.getCid();
+    const values& model = first != nullptr ? *first : *second;
+    const int m = model.getNbrVals();
+    const int id = model.getCid();
     // Twice the count would not fit in the count: no such array exists.
     if (m > INT_MAX / 2) throw std::bad_array_new_length();
     values saved;

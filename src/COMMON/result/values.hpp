@@ -2,6 +2,7 @@
 #define DRAVIK_COMMON_RESULT_VALUES_HPP
 
 #include <complex>
+#include <cstdint>
 #include <cstring>
 #include <iosfwd>
 #include <string>
@@ -17,60 +18,59 @@ namespace dravik {
 // odd count is not complex. The record does not know which complex form it
 // holds: the result that owns it does, and picks the RI or MP operations.
 //
-// Up to inlineCapacity values are kept inside the record itself, so the
-// common real scalars, vectors and tensors of big results cost no heap block
-// of their own; longer records hold an owned array. Neither a new id nor
-// anything but a new count moves the values: a pointer to them holds until
-// the count changes.
+// A record keeps up to its room of values inside itself and more in an owned
+// array. A record of its own (on the stack, in a container) has room for
+// inlineCapacity values. The records of a result are laid end to end in one
+// array, each as long as the values of that result need: a record of a
+// vector result has room for three values and ends there, and nothing reads
+// or writes past its room. Neither a new id nor anything but a new count
+// moves the values: a pointer to them holds until the count changes.
 //
 // Failed operations leave the record as it was: new storage is obtained
 // before the old one is released, and checks come before any change.
 class result::values {
 public:
     static constexpr int inlineCapacity = 6;
+    // Counts above this are refused as allocation failures.
+    static constexpr int maxNbrVals = (1 << 24) - 1;
 
-    values() noexcept : cid(-9999), nbrVals(0) { store.heap = nullptr; }
-    // Inline records are copied whole, without a look at their count: this is
-    // the copy of every entry of a copied result.
-    values(const values& in) : cid(in.cid), nbrVals(in.nbrVals) {
-        if (nbrVals > inlineCapacity)
-            copyHeapOf(in);
-        else
-            store = in.store;
+    values() noexcept : cid(-9999), shape(shapeOf(0, inlineCapacity)) {}
+    values(const values& in) : cid(in.cid), shape(shapeOf(0, inlineCapacity)) {
+        copyFrom(in, "result::values::values(const values &in)");
     }
-    values(values&& in) noexcept : cid(in.cid), nbrVals(in.nbrVals) { takeStorageOf(in); }
+    values(values&& in) noexcept : cid(in.cid), shape(shapeOf(0, inlineCapacity)) {
+        takeFrom(in);
+    }
     ~values() {
-        if (nbrVals > inlineCapacity) delete[] store.heap;
+        if (onHeap()) delete[] heap();
     }
     values& operator=(const values& in);
-    // The source is left as a new record (id -9999, no values).
-    values& operator=(values&& in) noexcept {
-        if (this != &in) {
-            if (nbrVals > inlineCapacity) delete[] store.heap;
-            cid = in.cid;
-            nbrVals = in.nbrVals;
-            takeStorageOf(in);
-        }
-        return *this;
-    }
+    // The source is left as a new record (id -9999, no values). Cannot fail
+    // unless the source holds more values inline than this record has room
+    // for, which a record of its own never does.
+    values& operator=(values&& in);
 
     int getCid() const { return cid; }
     void setCid(int id) { cid = id; }
-    int getNbrVals() const { return nbrVals; }
+    int getNbrVals() const { return static_cast<int>(shape & countMask); }
     // The values, or null while the record holds none.
     float* getVals() const {
-        return nbrVals > inlineCapacity ? store.heap : (nbrVals > 0 ? store.local : nullptr);
+        const int n = getNbrVals();
+        return n > room() ? heap() : (n > 0 ? local() : nullptr);
     }
     const float* getConstVals() const { return getVals(); }
     // Sets the count (keeping the storage when it does not change) and every
-    // value to 0. The coordinate-system id is kept. A negative count is
-    // refused as an allocation failure.
+    // value to 0. The coordinate-system id is kept. A negative count, or one
+    // above maxNbrVals, is refused as an allocation failure.
     void setNbrVals(int nbr) {
-        // The records of big results: an inline count set on a record without
-        // an array, in line, as the producers' loops fill records one by one.
-        if (nbr >= 0 && nbr <= inlineCapacity && nbrVals <= inlineCapacity) {
-            nbrVals = nbr;
-            for (int i = 0; i < nbr; ++i) store.local[i] = 0.0f;
+        // The records of big results: a count within the room set on a
+        // record without an array, in line, as the producers' loops fill
+        // records one by one.
+        const int r = room();
+        if (nbr >= 0 && nbr <= r && getNbrVals() <= r) {
+            shape = shapeOf(nbr, r);
+            float* v = local();
+            for (int i = 0; i < nbr; ++i) v[i] = 0.0f;
         } else {
             resizeStorage(nbr);
         }
@@ -128,19 +128,54 @@ public:
     static const float factRad2Deg;
 
 private:
-    union storage {
-        float* heap;
-        float local[inlineCapacity];
-    };
+    friend class result::dataMap;
 
-    // Moves the values of in (whose count has already been copied into
-    // nbrVals) into this record's storage and leaves in as a new record.
-    void takeStorageOf(values& in) noexcept {
-        // The pointer or the inline values alike: the storage is copied whole.
-        store = in.store;
+    static constexpr std::uint32_t countMask = (std::uint32_t(1) << 24) - 1;
+    static std::uint32_t shapeOf(int nbr, int room) {
+        return static_cast<std::uint32_t>(nbr) | static_cast<std::uint32_t>(room) << 24;
+    }
+    int room() const { return static_cast<int>(shape >> 24); }
+    bool onHeap() const { return getNbrVals() > room(); }
+    float* local() const { return const_cast<float*>(store); }
+    // The owned array of a record on the heap: its address is kept in the
+    // first bytes of the inline room, which every record has (two values at
+    // least), copied in and out as bytes, as records lie at any multiple of
+    // four bytes.
+    float* heap() const {
+        float* p;
+        std::memcpy(&p, store, sizeof p);
+        return p;
+    }
+    void setHeap(float* p) { std::memcpy(store, &p, sizeof p); }
+
+    // A new record of the given room (2 to inlineCapacity), built by the
+    // result that lays its records end to end.
+    explicit values(int recordRoom) noexcept : cid(-9999), shape(shapeOf(0, recordRoom)) {}
+    values(const values& in, int recordRoom) : cid(in.cid), shape(shapeOf(0, recordRoom)) {
+        copyFrom(in, "result::values::values(const values &in)");
+    }
+    // The record of in, whose values fit in the given room or lie on the
+    // heap: no allocation. in is left as a new record.
+    values(values&& in, int recordRoom) noexcept : cid(in.cid), shape(shapeOf(0, recordRoom)) {
+        takeFrom(in);
+    }
+
+    // This new record (no values) takes a copy of the values of in.
+    void copyFrom(const values& in, const char* function);
+    // This new record (no values) takes the values of in, which is left as a
+    // new record. The values of in fit in this record's room, or lie on the
+    // heap.
+    void takeFrom(values& in) noexcept {
+        const int n = in.getNbrVals();
+        if (in.onHeap() && n > room()) {
+            setHeap(in.heap());
+        } else if (n > 0) {
+            std::memcpy(local(), in.getVals(), sizeof(float) * static_cast<std::size_t>(n));
+            if (in.onHeap()) delete[] in.heap();
+        }
+        shape = shapeOf(n, room());
         in.cid = -9999;
-        in.nbrVals = 0;
-        in.store.heap = nullptr;
+        in.shape = shapeOf(0, in.room());
     }
 
     // Sets the count and the id at once, every value 0, with at most one
@@ -152,8 +187,6 @@ private:
     void assembleHalves(const values* first, const values* second);
     // setNbrVals where an array is obtained or released, or the count refused.
     void resizeStorage(int nbr);
-    // The heap part of the copy constructor: nbrVals is already set.
-    void copyHeapOf(const values& in);
 
     // Readies this record to receive complex values derived from V (which
     // may be this record): its id and count.
@@ -163,8 +196,11 @@ private:
     void takeHalfOf(const values& Z, bool secondHalf, const char* function);
 
     int cid;
-    int nbrVals;
-    mutable storage store;
+    // The count (low 24 bits) and the room (high 8 bits).
+    std::uint32_t shape;
+    // The values up to the room, or the address of the owned array. Only the
+    // room is present in a record of a result's array.
+    float store[inlineCapacity];
 };
 
 } // namespace dravik
