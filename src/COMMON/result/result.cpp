@@ -171,7 +171,11 @@ void result::clearData() {
 
 void result::reserve(std::size_t n) {
     try {
-        data.reserve(n);
+        // Real scalars, vectors and tensors: entries as long as their values.
+        const int nbrVals = format == 1 && tensorOrder >= 0 && tensorOrder <= 2
+                                ? (tensorOrder == 0 ? 1 : 3 * tensorOrder)
+                                : 0;
+        data.reserve(n, nbrVals);
     }
     DRAVIK_TRACE("result::reserve(size_t n)")
 }

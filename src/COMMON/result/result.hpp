@@ -274,6 +274,8 @@ public:
     // and again. Neither the entries nor anything else visible changes; a
     // hint at or below the present capacity does nothing. A request the
     // memory cannot hold fails with an error and leaves the result as it was.
+    // A real result (format 1) of tensor order 0, 1 or 2 given before its
+    // first entry gets entries sized to its values at once.
     void reserve(std::size_t n);
 
     // General data.

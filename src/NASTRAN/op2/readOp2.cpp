@@ -190,10 +190,11 @@ result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
     if (!ctx.accepts(k)) return nullptr;
     if (ctx.journal != nullptr) ctx.journal->beforeObtain(db, k);
     result* res = db.getResult(k, false);
-    ctx.reserveFor(k, *res);
     res->setName(name);
     res->setTensorOrder(tensorOrder);
     res->setFormat(1);
+    // Once the tensor order is set: it gives the length of the entries.
+    ctx.reserveFor(k, *res);
     res->setIntId(0, header.intIds[0]);
     res->setIntId(1, header.intIds[1]);
     res->setRealId(0, header.realIds[0]);

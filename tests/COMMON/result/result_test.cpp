@@ -329,8 +329,14 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
             std::map<key, values> ref;
             float x = 0.0f;
             for (const key& k : order) {
-                const values v = int(x) % 2 == 0 ? vals(int(x), {x, -x})
-                                                 : vals(int(x), {x, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+                // Later records of 3 and then 6 values lengthen the entries
+                // while entries added out of order wait.
+                const std::size_t i = static_cast<std::size_t>(x);
+                const values v =
+                    i % 2 == 1       ? vals(int(x), {x, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+                    : i < order.size() / 2 ? vals(int(x), {x, -x})
+                    : i < order.size() * 3 / 4 ? vals(int(x), {x, -x, 2})
+                                               : vals(int(x), {x, -x, 2, 3, 4, 5});
                 r.insertKeyVal(k, v);
                 ref[k] = v;
                 x += 1.0f;
@@ -350,6 +356,68 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
             }
         }
     }
+}
+
+TEST(ResultEntries, EntriesAsLongAsTheirValues) {
+    // A key, the id and the count, then room for the values of the result:
+    // two at least (the room of the address of an array), six at most.
+    struct sized {
+        int nbrVals;
+        std::size_t bytes;
+    };
+    for (const sized& c : {sized{1, 32}, sized{2, 32}, sized{3, 36}, sized{6, 48}, sized{12, 48}}) {
+        SCOPED_TRACE(c.nbrVals);
+        result r;
+        values v;
+        v.setCid(-1);
+        v.setNbrVals(c.nbrVals);
+        for (int i = 0; i < c.nbrVals; ++i) v.getVals()[i] = 1.5f * i;
+        for (int e = 1; e <= 100; ++e) r.insertKeyVal(key(e, -999, -999, 0), v);
+        EXPECT_EQ(r.getData().entryBytes(), c.bytes);
+        EXPECT_EQ(r.heldBytes(), r.getData().capacity() * c.bytes);
+        for (const auto& e : r.getData()) ASSERT_TRUE(sameRecord(e.second, v));
+    }
+    // Real results sized before their first entry by their tensor order.
+    for (const sized& c : {sized{1, 32}, sized{3, 36}, sized{6, 48}}) {
+        result r;
+        r.setFormat(1);
+        r.setTensorOrder(c.nbrVals == 1 ? 0 : (c.nbrVals == 3 ? 1 : 2));
+        r.reserve(1000);
+        EXPECT_EQ(r.getData().entryBytes(), c.bytes);
+        EXPECT_GE(r.getData().capacity(), 1000u);
+    }
+}
+
+TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
+    // Records of vector entries given more values in place keep them in an
+    // array of their own; a copy owns its own arrays; a tensor record added
+    // later lengthens every entry and brings them back inline.
+    result::dataMap d;
+    for (int e = 1; e <= 50; ++e) d.append(key(e, -999, -999, 0), vals(e, {float(e), 2.0f, 3.0f}));
+    result::values& grown = d.find(key(7, -999, -999, 0))->second;
+    grown.setNbrVals(6);
+    grown.getVals()[5] = 42.0f;
+    result::values& longer = d.find(key(8, -999, -999, 0))->second;
+    longer.setNbrVals(12);
+    longer.getVals()[11] = 43.0f;
+    const result::dataMap copy(d);
+    d.append(key(0, -999, -999, 0), vals(0, {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(d.entryBytes(), 48u);
+    d.append(key(60, -999, -999, 0), vals(60, {1}));
+    const result::dataMap* both[] = {&d, &copy};
+    for (const result::dataMap* x : both) {
+        const result::values& a = x->at(key(7, -999, -999, 0));
+        ASSERT_EQ(a.getNbrVals(), 6);
+        EXPECT_EQ(a.getConstVals()[5], 42.0f);
+        EXPECT_EQ(a.getCid(), 7);
+        const result::values& b = x->at(key(8, -999, -999, 0));
+        ASSERT_EQ(b.getNbrVals(), 12);
+        EXPECT_EQ(b.getConstVals()[11], 43.0f);
+        EXPECT_TRUE(sameRecord(x->at(key(9, -999, -999, 0)), vals(9, {9, 2, 3})));
+    }
+    EXPECT_EQ(copy.entryBytes(), 36u);
+    EXPECT_EQ(d.size(), 52u);
+    EXPECT_EQ(copy.size(), 50u);
 }
 
 TEST(ResultEntries, InsertRklVals) {
