@@ -63,7 +63,7 @@ void renumberEntries(result::dataMap& data, NewKey newKey) {
                 moves.end());
 
     result::dataMap renumbered;
-    renumbered.reserve(data.size());
+    renumbered.reserve(data.size(), data.recordRoom());
     // Nothing below allocates: the records are moved.
     result::dataMap::iterator base = data.begin();
     const std::size_t n = data.size();

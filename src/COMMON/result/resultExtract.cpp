@@ -59,8 +59,9 @@ void addKeepingPresent(result::dataMap& out, result::dataMap& sel) {
         return;
     }
     result::dataMap merged;
-    merged.reserve(out.size() + sel.size());
-    // Nothing below allocates: the records are moved.
+    // Entries with room for the records of both: nothing below allocates,
+    // the records are moved.
+    merged.reserve(out.size() + sel.size(), std::max(out.recordRoom(), sel.recordRoom()));
     auto a = out.begin();
     auto b = sel.begin();
     const auto aEnd = out.end();
@@ -537,7 +538,7 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
             }
         }
         dataMap sel;
-        sel.reserve(nbrTaken);
+        sel.reserve(nbrTaken, data.recordRoom());
         for (std::size_t w = 0; w < taken.size(); ++w) {
             for (unsigned long long bits = taken[w]; bits != 0; bits &= bits - 1) {
                 const std::size_t j = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));

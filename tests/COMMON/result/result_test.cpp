@@ -418,6 +418,26 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
     EXPECT_EQ(copy.entryBytes(), 36u);
     EXPECT_EQ(d.size(), 52u);
     EXPECT_EQ(copy.size(), 50u);
+
+    // A record of the map added again while the entries must move: to grow
+    // the block, or to lengthen the entries.
+    for (int lengthen : {0, 1}) {
+        result::dataMap m;
+        for (int e = 1; m.size() == 0 || m.capacity() > m.size(); ++e)
+            m.append(key(e, -999, -999, 0), vals(e, {float(e), 2.0f}));
+        if (lengthen) {
+            result::values& own = m.find(key(3, -999, -999, 0))->second;
+            own.setNbrVals(5);
+            own.getVals()[4] = 5.0f;
+        }
+        const std::size_t n = m.size();
+        const result::values& own = m.at(key(3, -999, -999, 0));
+        const result::values expected(own);
+        m.append(key(1000, -999, -999, 0), own);
+        ASSERT_EQ(m.size(), n + 1);
+        EXPECT_TRUE(sameRecord(m.at(key(1000, -999, -999, 0)), expected));
+        EXPECT_TRUE(sameRecord(m.at(key(3, -999, -999, 0)), expected));
+    }
 }
 
 TEST(ResultEntries, InsertRklVals) {
