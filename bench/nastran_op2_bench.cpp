@@ -67,6 +67,7 @@ struct generatedFile {
     bool keep = false;
     std::size_t bytes = 0;
     std::size_t entries = 0; // result entries the reading stores
+    std::size_t entryBytes = 0; // the bytes of those entries
 };
 
 // Element e of the model: a composite shell one in seven, a triangle one in
@@ -85,6 +86,21 @@ std::size_t storedEntries(double scale) {
     std::size_t n = 2 * static_cast<std::size_t>(nbrGrids(scale));
     for (int e = 1; e <= nbrShells(scale); ++e) n += composite(e) ? plies : 2;
     return nbrCases * n;
+}
+
+// The bytes of one entry of a result of records of nbrVals values.
+std::size_t bytesOfEntry(int nbrVals) {
+    dravik::result::dataMap m;
+    m.reserve(1, nbrVals);
+    return m.entryBytes();
+}
+
+// The bytes of the entries stored: vectors for the grid points, tensors for
+// the shells.
+std::size_t storedBytes(double scale) {
+    const std::size_t vectors = 2 * static_cast<std::size_t>(nbrGrids(scale));
+    const std::size_t tensors = storedEntries(scale) / nbrCases - vectors;
+    return nbrCases * (vectors * bytesOfEntry(3) + tensors * bytesOfEntry(6));
 }
 
 // Writes the file; returns its size in bytes.
@@ -163,6 +179,7 @@ const generatedFile& benchFile() {
                         : std::string(dir != nullptr ? dir : "/tmp") + "/nastran_op2_bench_" +
                               std::to_string(getpid()) + ".op2";
         g.entries = storedEntries(scale);
+        g.entryBytes = storedBytes(scale);
         std::ifstream existing(g.path, std::ios::binary | std::ios::ate);
         g.bytes = g.keep && existing ? static_cast<std::size_t>(existing.tellg())
                                      : generate(g.path, scale);
@@ -307,7 +324,7 @@ void BM_freshMemory(benchmark::State& state) {
     const generatedFile& f = benchFile();
     const std::size_t bytes = state.range(0) == 0
                                   ? f.bytes
-                                  : f.entries * sizeof(dravik::result::dataMap::value_type);
+                                  : f.entryBytes;
     const bool asReading = state.range(0) == 2;
     runFresh(
         state,

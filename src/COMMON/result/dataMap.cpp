@@ -27,6 +27,11 @@ namespace {
 // More runs than this are merged pass by pass rather than smallest pair first.
 constexpr std::size_t maxRuns = 64;
 
+// The longest entry: a key and a record with all its room.
+constexpr std::size_t maxEntryBytes = sizeof(result::key) + sizeof(result::values);
+static_assert(maxEntryBytes == 48 && result::values::inlineCapacity == 6,
+              "the merge has an instance for each length of entry: 32 to 48 bytes");
+
 inline const result::key& keyAt(const char* p) {
     return *reinterpret_cast<const result::key*>(p);
 }
@@ -40,10 +45,12 @@ inline int compareKeys(const result::key& a, const result::key& b) {
     return 0;
 }
 
-// The entries of a merge: s bytes each, moved as plain bytes, as the array
-// itself moves them when it grows.
+// The entries of a merge: S bytes each, moved as plain bytes, as the array
+// itself moves them when it grows. The length is fixed at compile time, one
+// instance for each room, so that each move is a few instructions.
+template <std::size_t S>
 struct span {
-    std::size_t s;
+    static constexpr std::size_t s = S;
 
     std::size_t count(const char* a, const char* b) const noexcept {
         return static_cast<std::size_t>(b - a) / s;
@@ -161,7 +168,8 @@ private:
 // Merges the adjacent runs [a, m) and [m, e), both in ascending key order,
 // into [a, e). Equal keys keep their order: those of the first run come
 // first. Returns true when equal keys may have met.
-bool mergeRuns(const span& sp, char* a, char* m, char* e, scratch& room) noexcept {
+template <class Span>
+bool mergeRuns(const Span& sp, char* a, char* m, char* e, scratch& room) noexcept {
     if (a == m || m == e) return false;
     const std::size_t s = sp.s;
     // The entries of the first run not above the first one of the second, and
@@ -226,9 +234,25 @@ bool mergeRuns(const span& sp, char* a, char* m, char* e, scratch& room) noexcep
 
 // Merges the runs of [first, last) pass by pass, each pass merging the
 // adjacent runs two by two: for entries added in no order at all.
-bool mergeAllRuns(const span& sp, char* first, char* last, scratch& room) noexcept {
+template <class Span>
+bool mergeAllRuns(const Span& sp, char* first, char* last, scratch& room) noexcept {
     const std::size_t s = sp.s;
     bool equal = false;
+    // Chunks of a few entries sorted by insertion first (stably): the passes
+    // then start from runs of that length instead of one or two entries.
+    constexpr std::size_t minRun = 16;
+    alignas(8) char held[maxEntryBytes];
+    for (char* c = first; c < last; c += minRun * s) {
+        char* const cEnd = sp.count(c, last) > minRun ? c + minRun * s : last;
+        for (char* i = c + s; i < cEnd; i += s) {
+            if (!(keyAt(i) < keyAt(i - s))) continue;
+            std::memcpy(held, i, s);
+            char* j = i - s;
+            while (j > c && keyAt(held) < keyAt(j - s)) j -= s;
+            std::memmove(j + s, j, static_cast<std::size_t>(i - j));
+            std::memcpy(j, held, s);
+        }
+    }
     for (;;) {
         bool merged = false;
         char* a = first;
@@ -254,7 +278,8 @@ bool mergeAllRuns(const span& sp, char* first, char* last, scratch& room) noexce
 
 // Of each group of equal keys of the ascending entries [first, last), keeps
 // the first or the last added one, destroying the others; returns the new end.
-char* keepOneOfEqualKeys(const span& sp, char* first, char* last, bool keepFirst) noexcept {
+template <class Span>
+char* keepOneOfEqualKeys(const Span& sp, char* first, char* last, bool keepFirst) noexcept {
     const std::size_t s = sp.s;
     // Up to the first pair of equal keys, nothing moves.
     char* i = first;
@@ -372,12 +397,15 @@ void result::dataMap::restride(int r) {
     room = r;
 }
 
-void result::dataMap::merge(bool keepFirst) const noexcept {
-    const size_type n = entries.size();
-    const span sp{entries.recordBytes()};
-    const size_type s = sp.s;
-    char* const base = entries.data();
+namespace {
 
+// The merge of the n entries at base, of which the first nbrSorted are in
+// order, with spare bytes of room behind them. Returns the entries kept.
+template <class Span>
+std::size_t mergeEntries(const Span& sp, char* base, std::size_t n, std::size_t nbrSorted,
+                         std::size_t spareBytes, bool keepFirst) noexcept {
+    typedef std::size_t size_type;
+    const size_type s = sp.s;
     // The runs: the entries in order, then the strictly descending steps of
     // the rest cut it into ascending runs. A key met twice in a row inside a
     // run is noted, so that one of them is dropped as across runs.
@@ -393,7 +421,7 @@ void result::dataMap::merge(bool keepFirst) const noexcept {
             equal = true;
     }
 
-    scratch spareRoom(entries.end(), entries.spareBytes());
+    scratch spareRoom(base + n * s, spareBytes);
     if (nbrRuns > maxRuns) {
         // Added in no order: the added entries are merged pass by pass (equal
         // keys keep the order they came in), then with those in order.
@@ -414,8 +442,25 @@ void result::dataMap::merge(bool keepFirst) const noexcept {
             --nbrRuns;
         }
     }
-    if (equal)
-        entries.forgetFrom(sp.count(base, keepOneOfEqualKeys(sp, base, base + n * s, keepFirst)));
+    if (!equal) return n;
+    return sp.count(base, keepOneOfEqualKeys(sp, base, base + n * s, keepFirst));
+}
+
+} // namespace
+
+void result::dataMap::merge(bool keepFirst) const noexcept {
+    const size_type n = entries.size();
+    char* const base = entries.data();
+    const size_type spare = entries.spareBytes();
+    size_type kept = n;
+    switch (entries.recordBytes()) {
+    case 32: kept = mergeEntries(span<32>(), base, n, nbrSorted, spare, keepFirst); break;
+    case 36: kept = mergeEntries(span<36>(), base, n, nbrSorted, spare, keepFirst); break;
+    case 40: kept = mergeEntries(span<40>(), base, n, nbrSorted, spare, keepFirst); break;
+    case 44: kept = mergeEntries(span<44>(), base, n, nbrSorted, spare, keepFirst); break;
+    default: kept = mergeEntries(span<48>(), base, n, nbrSorted, spare, keepFirst); break;
+    }
+    entries.forgetFrom(kept);
     nbrSorted = entries.size();
 }
 

@@ -36,7 +36,7 @@ public:
 
     values() noexcept : cid(-9999), shape(shapeOf(0, inlineCapacity)) {}
     values(const values& in) : cid(in.cid), shape(shapeOf(0, inlineCapacity)) {
-        copyFrom(in, "result::values::values(const values &in)");
+        if (!copyInline(in)) copyFrom(in, "result::values::values(const values &in)");
     }
     values(values&& in) noexcept : cid(in.cid), shape(shapeOf(0, inlineCapacity)) {
         takeFrom(in);
@@ -152,7 +152,7 @@ private:
     // result that lays its records end to end.
     explicit values(int recordRoom) noexcept : cid(-9999), shape(shapeOf(0, recordRoom)) {}
     values(const values& in, int recordRoom) : cid(in.cid), shape(shapeOf(0, recordRoom)) {
-        copyFrom(in, "result::values::values(const values &in)");
+        if (!copyInline(in)) copyFrom(in, "result::values::values(const values &in)");
     }
     // The record of in, whose values fit in the given room or lie on the
     // heap: no allocation. in is left as a new record.
@@ -160,7 +160,29 @@ private:
         takeFrom(in);
     }
 
-    // This new record (no values) takes a copy of the values of in.
+    // This new record (no values) takes a copy of the values of in when they
+    // fit in its room, in line: the copy of every entry of a copied result.
+    // False, and nothing done, when they do not.
+    bool copyInline(const values& in) {
+        const int n = in.getNbrVals();
+        if (n > room()) return false;
+        const float* from = in.getVals();
+        float* to = local();
+        // As 32-bit patterns: negative zeros and NaN payloads survive. One
+        // copy of a known length for each count.
+        switch (n) {
+        case 6: std::memcpy(to, from, 6 * sizeof(float)); break;
+        case 5: std::memcpy(to, from, 5 * sizeof(float)); break;
+        case 4: std::memcpy(to, from, 4 * sizeof(float)); break;
+        case 3: std::memcpy(to, from, 3 * sizeof(float)); break;
+        case 2: std::memcpy(to, from, 2 * sizeof(float)); break;
+        case 1: std::memcpy(to, from, sizeof(float)); break;
+        default: break;
+        }
+        shape = shapeOf(n, room());
+        return true;
+    }
+    // The same with an array of its own when they do not fit.
     void copyFrom(const values& in, const char* function);
     // This new record (no values) takes the values of in, which is left as a
     // new record. The values of in fit in this record's room, or lie on the
