@@ -30,7 +30,7 @@ constexpr std::size_t maxRuns = 64;
 // The longest entry: a key and a record with all its room.
 constexpr std::size_t maxEntryBytes = sizeof(result::key) + sizeof(result::values);
 static_assert(maxEntryBytes == 48 && result::values::inlineCapacity == 6,
-              "the merge has an instance for each length of entry: 32 to 48 bytes");
+              "the merge has an instance for each length of entry: 32, 40 and 48 bytes");
 
 inline const result::key& keyAt(const char* p) {
     return *reinterpret_cast<const result::key*>(p);
@@ -370,7 +370,7 @@ void result::dataMap::growForOne(int nbrVals) {
         room = nbrVals == 0 ? values::inlineCapacity : roomFor(nbrVals);
         entries.setRecordBytes(strideOf(room));
     } else if (nbrVals > room && nbrVals <= values::inlineCapacity) {
-        restride(nbrVals);
+        restride(roomFor(nbrVals));
     }
 }
 
@@ -455,9 +455,7 @@ void result::dataMap::merge(bool keepFirst) const noexcept {
     size_type kept = n;
     switch (entries.recordBytes()) {
     case 32: kept = mergeEntries(span<32>(), base, n, nbrSorted, spare, keepFirst); break;
-    case 36: kept = mergeEntries(span<36>(), base, n, nbrSorted, spare, keepFirst); break;
     case 40: kept = mergeEntries(span<40>(), base, n, nbrSorted, spare, keepFirst); break;
-    case 44: kept = mergeEntries(span<44>(), base, n, nbrSorted, spare, keepFirst); break;
     default: kept = mergeEntries(span<48>(), base, n, nbrSorted, spare, keepFirst); break;
     }
     entries.forgetFrom(kept);

@@ -34,10 +34,13 @@ inline result::dataMap::size_type result::dataMap::strideOf(int r) noexcept {
            sizeof(float) * static_cast<size_type>(r < leastRoom ? leastRoom : r);
 }
 
+// An even room: entries then lie at multiples of eight bytes. Appending to
+// fresh memory entries of 36 bytes, whose eight- and sixteen-byte stores
+// straddle, was measured twice as slow as entries of 40.
 inline int result::dataMap::roomFor(int nbrVals) noexcept {
-    return nbrVals < leastRoom
-               ? leastRoom
-               : (nbrVals > values::inlineCapacity ? values::inlineCapacity : nbrVals);
+    if (nbrVals < leastRoom) return leastRoom;
+    if (nbrVals >= values::inlineCapacity) return values::inlineCapacity;
+    return (nbrVals + 1) & ~1;
 }
 
 inline result::dataMap::entry* result::dataMap::entryAt(size_type i) const noexcept {
@@ -176,8 +179,8 @@ inline result::values& result::dataMap::append(const key& k, values&& v) {
     return e->second;
 }
 
-inline result::values& result::dataMap::appendNew(const key& k) {
-    if (!fits(0)) growForOne(0);
+inline result::values& result::dataMap::appendNew(const key& k, int nbrVals) {
+    if (!fits(nbrVals)) growForOne(nbrVals);
     entry* e = reinterpret_cast<entry*>(entries.push());
     new (&e->first) key(k);
     new (&e->second) values(room);

@@ -52,12 +52,13 @@ public:
     // unmerged entries must not be read by two threads at once.
     //
     // Each entry is as long as the values of the result need: the records of
-    // a result of vectors have room for three values, those of scalars for
-    // two (the least a record has). The room is that of the first record
-    // added, or the one asked for with reserve; a record added with more
-    // values (up to values::inlineCapacity) lengthens every entry once. A
-    // record given more values in place than its room keeps them in an array
-    // of its own.
+    // a result of scalars have room for two values (the least a record has),
+    // those of vectors for four, of tensors for six; rooms are even, so that
+    // entries lie at multiples of eight bytes. The room is that of the first
+    // record added, or the one asked for with reserve; a record added with
+    // more values (up to values::inlineCapacity) lengthens every entry once.
+    // A record given more values in place than its room keeps them in an
+    // array of its own.
     //
     // Iterators walk the entries as pointers would, entry->first the key and
     // entry->second the record; any addition or removal invalidates them.
@@ -205,8 +206,10 @@ public:
         values& append(const key& k, const values& v);
         values& append(const key& k, values&& v);
         // Appends a new record (id -9999, no values) and returns it, to be
-        // filled in place; the reference holds until the next change.
-        values& appendNew(const key& k);
+        // filled in place; the reference holds until the next change. The
+        // entry has room for nbrVals values (0: as the others, or for
+        // values::inlineCapacity while there are none).
+        values& appendNew(const key& k, int nbrVals = 0);
         // Replaces the record of k when present, else adds the entry.
         void insertOrAssign(const key& k, const values& v);
         // Removes, in one pass, the entries whose key doomed(key) picks.

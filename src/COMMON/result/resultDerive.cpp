@@ -52,7 +52,7 @@ void restart(result& out, const result& src, int tensorOrder, int format) {
 // read back right after its values were written, which stalls the copy of
 // every entry.
 inline float* appendRecord(result::dataMap& out, const result::key& k, int n) {
-    result::values& r = out.appendNew(k);
+    result::values& r = out.appendNew(k, n);
     r.setNbrVals(n);
     return r.getVals();
 }
@@ -61,7 +61,7 @@ inline float* appendRecord(result::dataMap& out, const result::key& k, int n) {
 // is value(record); the outcome records lie in no coordinate system.
 template <class Value>
 void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
-    out.reserve(src.size());
+    out.reserve(src.size(), 1);
     for (const auto& entry : src) {
         const float x = value(entry.second);
         appendRecord(out, entry.first, 1)[0] = x;

@@ -360,12 +360,13 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
 
 TEST(ResultEntries, EntriesAsLongAsTheirValues) {
     // A key, the id and the count, then room for the values of the result:
-    // two at least (the room of the address of an array), six at most.
+    // two at least (the room of the address of an array), six at most, an
+    // even number.
     struct sized {
         int nbrVals;
         std::size_t bytes;
     };
-    for (const sized& c : {sized{1, 32}, sized{2, 32}, sized{3, 36}, sized{6, 48}, sized{12, 48}}) {
+    for (const sized& c : {sized{1, 32}, sized{2, 32}, sized{3, 40}, sized{5, 48}, sized{6, 48}, sized{12, 48}}) {
         SCOPED_TRACE(c.nbrVals);
         result r;
         values v;
@@ -378,7 +379,7 @@ TEST(ResultEntries, EntriesAsLongAsTheirValues) {
         for (const auto& e : r.getData()) ASSERT_TRUE(sameRecord(e.second, v));
     }
     // Real results sized before their first entry by their tensor order.
-    for (const sized& c : {sized{1, 32}, sized{3, 36}, sized{6, 48}}) {
+    for (const sized& c : {sized{1, 32}, sized{3, 40}, sized{6, 48}}) {
         result r;
         r.setFormat(1);
         r.setTensorOrder(c.nbrVals == 1 ? 0 : (c.nbrVals == 3 ? 1 : 2));
@@ -415,7 +416,7 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
         EXPECT_EQ(b.getConstVals()[11], 43.0f);
         EXPECT_TRUE(sameRecord(x->at(key(9, -999, -999, 0)), vals(9, {9, 2, 3})));
     }
-    EXPECT_EQ(copy.entryBytes(), 36u);
+    EXPECT_EQ(copy.entryBytes(), 40u);
     EXPECT_EQ(d.size(), 52u);
     EXPECT_EQ(copy.size(), 50u);
 
