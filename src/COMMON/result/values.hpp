@@ -22,7 +22,7 @@ namespace dravik {
 // array. A record of its own (on the stack, in a container) has room for
 // inlineCapacity values. The records of a result are laid end to end in one
 // array, each as long as the values of that result need: a record of a
-// vector result has room for three values and ends there, and nothing reads
+// vector result has room for four values and ends there, and nothing reads
 // or writes past its room. Neither a new id nor anything but a new count
 // moves the values: a pointer to them holds until the count changes.
 //

@@ -77,22 +77,26 @@ TEST(Values, SetNbrValsZeroesAndKeepsStorageWhileCountIsUnchanged) {
     }
 }
 
-TEST(Values, NegativeCountIsRefusedAsAnAllocationFailureAndChangesNothing) {
-    for (int n : {3, 8}) {
-        SCOPED_TRACE(n);
-        values v = patterned(n, 12, 1);
-        const snapshot before(v);
-        const float* array = v.getConstVals();
-        CoutCapture out;
-        const dravik::err e = expectErr([&] { v.setNbrVals(-1); });
-        EXPECT_EQ(e.getFunctionText(), "void result::values::setNbrVals(int nbr)");
-        EXPECT_EQ(e.getMessage(), "");
-        EXPECT_EQ(withoutLineNumbers(out.lines()),
-                  (Lines{"Error caught in :  COMMON/result/values:N",
-                         "   in function :  void result::values::setNbrVals(int nbr)",
-                         "   with message :  ", "   error type :  std::bad_alloc"}));
-        EXPECT_TRUE(snapshot(v) == before);
-        EXPECT_EQ(v.getConstVals(), array);
+TEST(Values, NegativeOrTooLargeCountIsRefusedAsAnAllocationFailureAndChangesNothing) {
+    // A count is kept in 24 bits: one above them is refused as no array
+    // could be had, not cut short.
+    for (int bad : {-1, values::maxNbrVals + 1}) {
+        for (int n : {3, 8}) {
+            SCOPED_TRACE(n);
+            values v = patterned(n, 12, 1);
+            const snapshot before(v);
+            const float* array = v.getConstVals();
+            CoutCapture out;
+            const dravik::err e = expectErr([&] { v.setNbrVals(bad); });
+            EXPECT_EQ(e.getFunctionText(), "void result::values::setNbrVals(int nbr)");
+            EXPECT_EQ(e.getMessage(), "");
+            EXPECT_EQ(withoutLineNumbers(out.lines()),
+                      (Lines{"Error caught in :  COMMON/result/values:N",
+                             "   in function :  void result::values::setNbrVals(int nbr)",
+                             "   with message :  ", "   error type :  std::bad_alloc"}));
+            EXPECT_TRUE(snapshot(v) == before);
+            EXPECT_EQ(v.getConstVals(), array);
+        }
     }
 }
 
