@@ -193,7 +193,7 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
     }
 
     // The corners, element by element, each element's points ascending.
-    const result::dataMap& at = placed.getData();
+    const result::dataMap::const_iterator at = placed.getData().begin();
     res.reserve(res.getData().size() + nbrCorners);
     std::vector<std::pair<int, std::size_t>> corners;
     for (const auto& h : held) {
@@ -205,7 +205,7 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
         std::sort(corners.begin(), corners.end());
         corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
         for (const auto& c : corners)
-            res.insertKeyVal(result::key(h.first, c.first, -999, 0), at.begin()[c.second].second);
+            res.insertKeyVal(result::key(h.first, c.first, -999, 0), at[c.second].second);
     }
 }
 

@@ -376,14 +376,6 @@ struct dataBase::gmsh::viewPositions {
     result coords;
 };
 
-namespace {
-
-bool sameIds(const group::idSet& a, const group::idSet& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-}
-
-} // namespace
-
 const result& dataBase::gmsh::positionsOf(const group& entities, const std::string& location) {
     // Views of one load case mostly draw the same elements, or the elements
     // of a few groups in turn (all shells, then the composite ones): the
@@ -392,8 +384,8 @@ const result& dataBase::gmsh::positionsOf(const group& entities, const std::stri
     // those of their elements.
     auto same = [&](const std::unique_ptr<viewPositions>& p) {
         return p && p->location == location &&
-               (location == "Nodes" ? sameIds(p->entities.getNodes(), entities.getNodes())
-                                    : sameIds(p->entities.getElements(), entities.getElements()));
+               (location == "Nodes" ? p->entities.getNodes() == entities.getNodes()
+                                    : p->entities.getElements() == entities.getElements());
     };
     if (same(lastPositions[0])) return lastPositions[0]->coords;
     if (!same(lastPositions[1])) {
