@@ -1,11 +1,21 @@
 require "test_helper"
 require "Pelomarix"
 
-# The laminate example runs to its end on the extension under test.
+# The examples run to their end on the extension under test, with their
+# results.
 class ExampleTest < Minitest::Test
   include PelomarixScript
 
-  EXAMPLE = File.expand_path("../../examples/laminate.rb", __dir__)
+  EXAMPLES = File.expand_path("../../examples", __dir__)
+  EXAMPLE = File.join(EXAMPLES, "laminate.rb")
+
+  def run_example(name)
+    out, status = Open3.capture2e(RUBY, File.join(EXAMPLES, name))
+    assert status.success?, out
+    lines = out.lines.map(&:chomp)
+    assert_empty lines.grep(/^Error/)
+    lines
+  end
 
   def test_laminate_example_runs
     out, status = Open3.capture2e(RUBY, EXAMPLE)
@@ -22,5 +32,24 @@ class ExampleTest < Minitest::Test
     end
     assert_includes lines, "      element 2 ply    4 Bottom     1.3050"
     assert_empty lines.grep(/^Error/)
+  end
+
+  # Each example prints what it shows; a few of its lines, values included.
+  # The laminate built in Ruby checks its A11 against the hand formula
+  # itself, and fails when they differ.
+  def test_other_examples_run
+    {
+      "laminate_ruby.rb" => ["   units: F=N L=mm M=t", "   E_xx        6.9830e+04",
+                             "      TsaiWu     FI   0.4639 at ply 1 Inf"],
+      "samcef_desfac.rb" => ["   group clamped: 2 elements, 6 nodes",
+                             "   load cases: Load Case 1, Load Case 2",
+                             "      element 101    157.50    22.27     7.50"],
+      "nastran_xdb.rb" => ["   load cases: TENSION; sub-cases: Statics",
+                           "   8 displacements; largest 7.3504e-02 at node 2",
+                           "      element 13 Z2   114.63"]
+    }.each do |name, expected|
+      lines = run_example(name)
+      expected.each { |line| assert_includes lines, line, name }
+    end
   end
 end
