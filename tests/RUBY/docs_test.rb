@@ -49,7 +49,7 @@ class DocsTest < Minitest::Test
       file = File.join(DOCS, "#{name}.md")
       expected = expected_headings(name)
       unless File.file?(file)
-        missing << "#{file} (#{expected.size} methods)"
+        missing << "#{name}.md: no page, for #{expected.map { |h| "### #{h}" }.join(", ")}"
         next
       end
       found = page_headings(file)
