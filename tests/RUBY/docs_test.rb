@@ -36,8 +36,13 @@ class DocsTest < Minitest::Test
     headings.uniq.sort
   end
 
+  # The level-3 headings of a page, outside fenced code blocks.
   def page_headings(file)
-    File.readlines(file, chomp: true).grep(/\A### /).map { |l| l.delete_prefix("### ").strip }
+    fenced = false
+    File.readlines(file, chomp: true).each_with_object([]) do |line, headings|
+      fenced = !fenced if line.start_with?("```")
+      headings << line.delete_prefix("### ").strip if !fenced && line.start_with?("### ")
+    end
   end
 
   def test_every_method_has_its_heading_and_every_heading_its_method
