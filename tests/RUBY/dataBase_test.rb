@@ -142,6 +142,9 @@ class DataBaseTest < Minitest::Test
     assert_equal %w[LC3 LC4], @db.getResultLoadCaseNames
     @db.buildLoadCasesCombili("C", [2.0, -1.0], %w[LC3 LC4])
     assert_equal [1.0, 2.0, 3.0], @db.getResultCopy("C", "SC", "Stress").getData.map { |row| row[5] }
+    # Integer factors count as their value, as Array elements do in every real list.
+    @db.buildLoadCasesCombili("D", [2, -1], %w[LC3 LC4])
+    assert_equal [1.0, 2.0, 3.0], @db.getResultCopy("D", "SC", "Stress").getData.map { |row| row[5] }
     out = script_lines(<<~RUBY)
       db = Pelomarix::NastranDb.new
       [-> { db.copyResults(["a", "b", "c"], ["a", "b", ""]) }, -> { db.renameResults(["a"], ["b"]) },

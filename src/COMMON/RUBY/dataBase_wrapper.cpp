@@ -302,25 +302,51 @@ VALUE cDataBase_removeAllResults(wrapper::call& c, VALUE self) {
     return accessors::act<dataBase>(c, self, &dataBase::removeAllResults);
 }
 
-// The factors are Floats, each tested before it is read: no element goes
-// through Ruby's own numeric conversion.
+// The factors: one Float, or an Array whose elements are Floats or Integers
+// (an Integer is taken as its value). Each element is tested before it is
+// read, so that a non-numeric one is reported like any bad argument instead
+// of leaving through Ruby's own numeric conversion.
+void convertFactors(wrapper::call& c, VALUE v, std::vector<float>& factors) {
+    const char* const tail = "\" argument must be an Array of real objects.";
+    factors.clear();
+    if (RB_FLOAT_TYPE_P(v)) {
+        factors.push_back(static_cast<float>(rb_float_value(v)));
+        return;
+    }
+    if (!RB_TYPE_P(v, T_ARRAY)) {
+        args::report(c.name, "Factors", tail, c.ok);
+        return;
+    }
+    const long n = RARRAY_LEN(v);
+    for (long i = 0; i < n; ++i) {
+        VALUE e = rb_ary_entry(v, i);
+        if (RB_FLOAT_TYPE_P(e))
+            factors.push_back(static_cast<float>(rb_float_value(e)));
+        else if (RB_FIXNUM_P(e))
+            factors.push_back(static_cast<float>(FIX2LONG(e)));
+        else if (RB_TYPE_P(e, T_BIGNUM))
+            factors.push_back(static_cast<float>(rb_big2dbl(e)));
+        else
+            args::report(c.name, "Factors", tail, c.ok);
+    }
+}
+
 VALUE cDataBase_buildLoadCasesCombili(wrapper::call& c, VALUE self, VALUE newLc, VALUE factorsArg,
                                       VALUE lcNamesArg) {
     dataBase* db = nullptr;
     std::string newLcName;
-    std::vector<double> factors;
+    std::vector<float> factors;
     std::vector<std::string> lcNames;
     args::convert(self, db, c.name, "Self", c.ok);
     args::convert(newLc, newLcName, c.name, "NewLcName", c.ok);
-    args::convert(factorsArg, factors, c.name, "Factors", c.ok);
+    convertFactors(c, factorsArg, factors);
     args::convert(lcNamesArg, lcNames, c.name, "LcNames", c.ok);
     if (c.ok && factors.size() != lcNames.size()) {
         std::cout << "Nbr of factors and nbr of elementary load cases must match." << std::endl;
         c.ok = false;
     }
     c.check();
-    const std::vector<float> f(factors.begin(), factors.end());
-    db->buildLoadCasesCombili(newLcName, f, lcNames);
+    db->buildLoadCasesCombili(newLcName, factors, lcNames);
     return Qnil;
 }
 
