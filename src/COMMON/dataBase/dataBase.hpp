@@ -146,6 +146,13 @@ public:
     virtual void writeSummary(std::ostream& os) const = 0;
 
 protected:
+    // The element-relative systems, "elemCS" (-1) to "lamCS" (-6): axes can
+    // be expressed in them, positions have no components there.
+    static bool isElementRelativeCs(int csId) { return csId <= -1 && csId >= -6; }
+    // The systems generateElemAxesResults accepts: none (-9999), the
+    // element-relative ones, the basic system and the model's systems.
+    static bool isElemAxesTarget(int refCsId) { return refCsId == -9999 || refCsId >= -6; }
+
     // The entities of a solver model, as its summary counts them; a model
     // without properties of its own has none to count.
     struct modelCounts {

@@ -11,7 +11,7 @@ int dataBase::getLamIdAssociatedToElement(int elemId) const {
     try {
         return getElementPropertyId(elemId);
     }
-    DRAVIK_TRACE("dataBase::getLamIdAssociatedToElement")
+    DRAVIK_TRACE("dataBase::getLamIdAssociatedToElement(...)")
 }
 
 void dataBase::fillCompDB(cla::dataBase& claDb) const {

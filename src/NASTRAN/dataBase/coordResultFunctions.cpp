@@ -45,7 +45,6 @@ void setNodeValues(const node& nd, result::values& v) {
 const node& findNode(const dataBase::nodeMap& nodes, int nodeId) {
     const dataBase::nodeMap::const_iterator it = nodes.find(nodeId);
     if (it == nodes.end()) {
-        std::cout << "nodeId = " << nodeId << std::endl;
         DRAVIK_RAISE(coordText, "Element node cannot be found.");
     }
     return it->second;
@@ -67,7 +66,6 @@ bool elementCentre(const element& el, int elemIdOfPoints, const result& points,
         const result::dataMap::const_iterator it =
             points.getData().find(resKey(elemIdOfPoints, ids[i], resKey::layerType::NONE, 0));
         if (it == points.getData().end()) {
-            std::cout << "nodeId = " << ids[i] << std::endl;
             DRAVIK_RAISE(coordText, "Element node cannot be found.");
         }
         const float* p = it->second.getConstVals();
@@ -182,23 +180,13 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
     DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
 
-namespace {
-
-// The element-relative systems an axis can be expressed in: "elemCS" (-1),
-// "nodeCS", "matCS", "plyCS", "elemIJK" and "lamCS" (-6).
-inline bool isNamedSystem(int csId) { return csId <= -1 && csId >= -6; }
-
-} // namespace
-
 void dataBase::generateElemAxesResults(const std::string& lcName, const std::string& scName,
                                        int refCsId) {
     try {
         // Every id is checked before anything is built: the user and
         // projected systems have no definition here, and no other negative
         // id but the unset one names a system.
-        if (refCsId == -2000 || refCsId == -1000 ||
-            (refCsId < 0 && refCsId != -9999 && !isNamedSystem(refCsId)))
-            DRAVIK_RAISE(axesText, "invalid refCsId argument");
+        if (!isElemAxesTarget(refCsId)) DRAVIK_RAISE(axesText, "invalid refCsId argument");
 
         // The six results are built aside and stored together once all are
         // complete: a failure leaves every stored result as it was.
@@ -249,7 +237,7 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             // Positions have no components in a system that belongs to an
             // element or a grid point: in a named system the coordinates
             // stay as the model gives them.
-            if (!isNamedSystem(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);
+            if (!isElementRelativeCs(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);
         }
 
         result* stored[6];

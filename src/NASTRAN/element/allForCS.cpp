@@ -142,7 +142,6 @@ void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posN
             }
             const common::node* nd = db.getNode(ids[i]);
             if (nd == nullptr) {
-                std::cout << "node " << ids[i] << " not found." << std::endl;
                 DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "node not found.");
             }
             nd->fillCoords(db, 0, X[i]);
@@ -246,7 +245,6 @@ namespace {
 vector3 basicPosition(const common::dataBase& db, int g) {
     const common::node* n = db.getNode(g);
     if (n == nullptr) {
-        std::cout << "grid point " << g << " not found." << std::endl;
         DRAVIK_RAISE("element::fillLocalCoordSys", "grid point not found.");
     }
     vector3 p;
@@ -308,7 +306,6 @@ void basicNone(coordSys& cs) {
 const elemprop& propertyOf(const common::dataBase& db, int pid, const char* fn) {
     const elemprop* p = static_cast<const dataBase&>(db).getProperty(pid);
     if (p == nullptr) {
-        std::cout << "property " << pid << " not found." << std::endl;
         DRAVIK_RAISE(fn, "element property not found.");
     }
     return *p;
@@ -322,7 +319,6 @@ bool fastenerAxes(const element& e, const common::dataBase& db, coordSys& cs) {
     // The MCID is word 17 of a PFAST; any other property holds no
     // orientation of a fastener.
     if (p.getType() != elemprop::propType::PFAST || p.getNbrWords() < 18) {
-        std::cout << "property " << w[1] << " of kind " << p.getTypeName() << std::endl;
         DRAVIK_RAISE(fn, "the property of a fastener must be a PFAST.");
     }
     const int m = p.getWords()[17];
@@ -715,7 +711,6 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
                 e1.fillComponents(1, 0, 0);
                 e3.fillComponents(0, 0, 1);
             } else {
-                std::cout << "mCSId = " << c << std::endl;
                 DRAVIK_RAISE("element::fillNastranMaterialCoordSys", "invalid value of mCSId.");
             }
             const float s = offset(O);

@@ -43,13 +43,11 @@ std::string keyword(const card& c, unsigned i) {
 int offtFlag(const card& c, unsigned i) {
     if (c[i].isInteger()) {
         if (static_cast<int>(c[i]) == 1) return 1;
-        std::cout << "OFFT = " << static_cast<int>(c[i]) << std::endl;
         DRAVIK_RAISE("element::scanBdfCard", "invalid orientation flag.");
     }
     const std::string t = keyword(c, i);
     if (!c[i].isVoid() && !c[i].isChar()) static_cast<void>(static_cast<const char*>(c[i]));
     if (t.find('O') != std::string::npos) {
-        std::cout << "OFFT = " << t << std::endl;
         DRAVIK_RAISE("element::scanBdfCard", "offsets in the element system are not supported.");
     }
     return !t.empty() && t[0] == 'B' ? 0 : 1;
@@ -278,7 +276,6 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
         e.type = kind;
         const int n = getNbrWordsFromTypeId(kind);
         if (n < 0) {
-            std::cout << "card " << c.getName() << std::endl;
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
         e.setNbrWords(static_cast<unsigned>(n));
@@ -332,7 +329,6 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
             });
             return;
         default:
-            std::cout << "card " << c.getName() << std::endl;
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
         elements.insert_or_assign(e.getId(), std::move(e));

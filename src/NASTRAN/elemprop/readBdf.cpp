@@ -87,9 +87,6 @@ void readPcomp(const card& c, int*& w, elemprop& e, resizeWords resize) {
     }
     const std::string lam = upperText(c, 7);
     const bool sym = lam == "SYM";
-    if (lam == "SMCORE" || lam == "SMEAR" || lam == "MEM" || lam == "BEND")
-        std::cout << "      Warning: PCOMP " << intField(c, 0) << " option LAM = " << lam
-                  << " ignored: the plies are stored as given." << std::endl;
     const unsigned total = sym ? 2 * plies : plies;
     resize(e, 8 + 5 * total, w);
     w[1] = sym ? -static_cast<int>(total) : static_cast<int>(total);

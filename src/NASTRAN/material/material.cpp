@@ -35,7 +35,7 @@ material& material::operator=(const material& in) {
         common::material::operator=(in);
         return *this;
     }
-    DRAVIK_TRACE("material::operator=")
+    DRAVIK_TRACE("material & material::operator=")
 }
 
 material::~material() { delete[] words; }

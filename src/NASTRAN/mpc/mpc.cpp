@@ -90,10 +90,7 @@ void mpc::fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>
     case mpcType::MPCADD: {
         // The sets on the way down: a set met again is a cycle of MPCADDs,
         // which would never end.
-        if (!path.insert(id).second) {
-            std::cout << "MPCADD " << id << " refers back to itself" << std::endl;
-            DRAVIK_RAISE("mpc::fillNodes", "cyclic MPCADD definition.");
-        }
+        if (!path.insert(id).second) DRAVIK_RAISE("mpc::fillNodes", "cyclic MPCADD definition.");
         std::vector<int> sub;
         for (unsigned i = 1; i < n; ++i) {
             if (words[i] < 0) continue;

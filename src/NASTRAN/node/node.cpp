@@ -43,7 +43,7 @@ void node::fillCoords(const common::dataBase& db, const common::coordSys& cs,
         cs.changeCoords02B(p0, p);
         out = p;
     }
-    DRAVIK_TRACE("node::fillCoords(db,cs,coords)")
+    DRAVIK_TRACE("node::fillCoords")
 }
 
 void node::fillCoords(const common::dataBase& db, int csId, algebra::vector3& out) const {
@@ -58,7 +58,7 @@ void node::fillCoords(const common::dataBase& db, int csId, algebra::vector3& ou
             DRAVIK_RAISE("node::fillCoords", "newCsId must be >= 0");
         }
     }
-    DRAVIK_TRACE("node::fillCoords(db,csId,coords)")
+    DRAVIK_TRACE("node::fillCoords")
 }
 
 // ---------------------------------------------------------------------------

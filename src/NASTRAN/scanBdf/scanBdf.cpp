@@ -284,8 +284,7 @@ scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
       inputsVersion(0), lineNameVersion(~0ul), lineNumber(0), lineDepth(0), lineFormat(-1),
       nextFormat(-1), hasPending(false), pendingNumber(0), pendingDepth(0),
-      statementNameVersion(~0ul), statementDepth(0), lastLineFree(false), replicating(false),
-      previous(new card) {
+      statementNameVersion(~0ul), statementDepth(0), lastLineFree(false) {
     std::memset(lastCont, ' ', sizeof lastCont);
 }
 
@@ -428,40 +427,6 @@ bool scanBdf::getLine(std::string& out) {
 
 namespace {
 
-// The text of a replication mark ("=", "==", "*x", "*(x)") without blanks,
-// or an empty text for any other field.
-std::string replicationMark(std::string_view field) {
-    const std::size_t b = field.find_first_not_of(blanks);
-    if (b == std::string_view::npos || (field[b] != '=' && field[b] != '*')) return std::string();
-    const std::size_t e = field.find_last_not_of(blanks);
-    return std::string(field.substr(b, e - b + 1));
-}
-
-// The field of a replicated card that "*x" or "*(x)" gives from the field
-// of the card before.
-scanBdf::value incremented(const scanBdf::value& before, const std::string& mark) {
-    std::string t = mark.substr(1);
-    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
-    scanBdf::value inc;
-    inc = t;
-    if (inc.isInteger() && before.isInteger()) {
-        const long long sum = static_cast<long long>(static_cast<int>(before)) +
-                              static_cast<int>(inc);
-        if (sum < INT32_MIN || sum > INT32_MAX)
-            DRAVIK_RAISE("scanBdf::expandReplication", "replicated integer out of range.");
-        return scanBdf::value(static_cast<int>(sum));
-    }
-    if (inc.isReal() && before.isReal()) {
-        const float sum = static_cast<float>(before) + static_cast<float>(inc);
-        if (!std::isfinite(sum))
-            DRAVIK_RAISE("scanBdf::expandReplication", "replicated real out of range.");
-        return scanBdf::value(sum);
-    }
-    std::cout << "The increment is \"" << mark << "\"." << std::endl;
-    DRAVIK_RAISE("scanBdf::expandReplication",
-                 "an increment must be a number of the kind of the field it increments.");
-}
-
 // Splits the text of a free-field line before its first "$" at commas; a
 // final empty piece is no field. The line is looked at eight characters at a
 // time: its pieces are short, a search call per comma would cost more than
@@ -518,56 +483,10 @@ const char* const eightBlanks = "        ";
 
 } // namespace
 
-namespace {
-
-// A replication mark of a field of a replication card, kept as its text
-// (without blanks); false for any other field.
-bool readReplicationMark(const char* t, std::size_t n, scanBdf::value& v) {
-    const std::string mark = replicationMark(std::string_view(t, n));
-    if (mark.empty()) return false;
-    v = scanBdf::value(mark);
-    return true;
-}
-
-} // namespace
-
 inline void scanBdf::readField(const char* t, std::size_t n, std::size_t width, card& c) const {
     value& v = c.nextField();
-    if (!replicating || !readReplicationMark(t, n, v)) v.assign(t, n, width > n ? width - n : 0);
+    v.assign(t, n, width > n ? width - n : 0);
     c.keepNextField();
-}
-
-void scanBdf::expandReplication(card& c) {
-    try {
-        if (c.getName() != "=") {
-            std::cout << "The card name is \"" << c.getName() << "\"." << std::endl;
-            DRAVIK_RAISE("scanBdf::expandReplication", "repeated replication is not supported.");
-        }
-        if (previous->getName().empty())
-            DRAVIK_RAISE("scanBdf::expandReplication", "no card before the replication card.");
-        const card& before = *previous;
-        card out;
-        out.setName(before.getName());
-        const unsigned n = std::max(before.getNbrFields(), c.getNbrFields());
-        bool rest = false;
-        for (unsigned k = 0; k < n; ++k) {
-            const std::string mark = !rest && c[k].isChar()
-                                         ? replicationMark(static_cast<const char*>(c[k]))
-                                         : std::string();
-            if (mark == "==") rest = true;
-            if (rest || mark == "=")
-                out.addField(before[k]);
-            else if (!mark.empty() && mark[0] == '*')
-                out.addField(incremented(before[k], mark));
-            else if (!mark.empty())
-                DRAVIK_RAISE("scanBdf::expandReplication",
-                             "unknown replication field \"" + mark + "\".");
-            else
-                out.addField(c[k]);
-        }
-        c.swap(out);
-    }
-    DRAVIK_TRACE("scanBdf::expandReplication")
 }
 
 void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
@@ -594,7 +513,6 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
             c.setName(nullptr, 0);
         else
             c.setName(head.data() + b, (e == std::string_view::npos ? head.size() : e) - b);
-        replicating = !c.getName().empty() && c.getName()[0] == '=';
         // The mark closing the first line, which a fixed continuation line
         // may repeat in its first columns.
         if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
@@ -627,7 +545,6 @@ void scanBdf::readFirstFixedLine(int kind, card& c) {
     char head[8];
     std::memcpy(head, &w, 8);
     c.setName(head + b, static_cast<std::size_t>(e - b));
-    replicating = !c.getName().empty() && c.getName()[0] == '=';
     // The continuation mark of the first line: a following line whose first
     // columns repeat it goes on with this card.
     continuationMark(line, lastCont);
@@ -637,13 +554,9 @@ void scanBdf::readFirstFixedLine(int kind, card& c) {
 int scanBdf::getNextStatement(card& c, std::string& includeText) {
     try {
         includeText.clear();
-        // The card delivered last is kept for a replication card that may
-        // follow; its storage is exchanged, not copied.
-        if (!c.getName().empty()) c.swap(*previous);
         // The name stays until the statement's own replaces it: in a run of
         // cards of one name it is not written again.
         c.initFields();
-        replicating = false;
         while (true) {
             if (!isOk()) {
                 c.clear();
@@ -675,7 +588,6 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 readFirstFixedLine(kind, c);
             }
             contCard(c);
-            if (replicating) expandReplication(c);
             return cardStatement;
         }
     }
@@ -695,7 +607,7 @@ bool scanBdf::contCard(card& c) {
             const int kind = lineFormatOf(line);
             if (kind == scanBdfLines::noData) {
                 // Comment and blank lines may stand between a card's lines.
-                if (isBeginBulk(line)) {
+                if (nastran::isBeginBulk(line)) {
                     pushBack(scanBdfLines::noData);
                     return true;
                 }
@@ -868,9 +780,9 @@ bool scanBdf::skipUntilBeginBulk() {
     try {
         while (isOk()) {
             nextLine();
-            if (isInclude(line))
+            if (nastran::isInclude(line))
                 makeIncludeStatement(std::string(line));
-            else if (isBeginBulk(line))
+            else if (nastran::isBeginBulk(line))
                 return true;
         }
         return false;
@@ -1001,11 +913,7 @@ void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped)
                 std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
                 std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
                 std::cout << "tmpLine = \"" << includeText << "\"" << std::endl;
-                // The statement that failed, by file and line, written and
-                // carried by the error.
-                err::raise("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__,
-                           "bad statement in file \"" + statementFileName + "\" at line " +
-                               std::to_string(statementLineNumber));
+                err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");
             }
         }
         node::applyGrdset(db, defaults);

@@ -24,8 +24,10 @@ class dataBase;
 // statements name: a stack of open inputs whose back is the file being
 // read. It turns their lines into statements (cards in small, large or free
 // field format with their continuation lines, INCLUDE statements) and hands
-// each card to the reader of its entity family.
-class scanBdf {
+// each card to the reader of its entity family. The line tests and the card
+// family switches, which need no scanner, are its static members too
+// (scanBdf::getLineFormat, scanBdf::enableBulkCards, ...).
+class scanBdf : public scanBdfLines {
 public:
     class value;
     class card;
@@ -57,11 +59,6 @@ public:
     // 1: a card (name and every field, continuation lines included); 2: an
     // INCLUDE statement, its lines joined, in includeText; 0: ENDDATA or no
     // input left.
-    // A card named "=" is a replication of the card before it (the one this
-    // scanner delivered last): each field "=" repeats the field of that card,
-    // "==" repeats that field and all later ones, "*x" or "*(x)" adds x to
-    // it (an integer to an integer, a real to a real), and any other field
-    // (blank included) is taken as it is. The card comes back expanded.
     int getNextStatement(card& c, std::string& includeText);
     // Appends the fields of the continuation lines that follow the card's
     // first line. Comment and blank lines between them are passed over; a
@@ -135,11 +132,8 @@ private:
     // The first line of a fixed-format statement: name, mark and fields.
     void readFirstFixedLine(int format, card& c);
     // The field text [text, text + n), followed by blanks up to width, made
-    // a value added to the card: kept as a text when it is a replication mark
-    // of a replication card, else classified.
+    // a value added to the card, classified.
     void readField(const char* text, std::size_t n, std::size_t width, card& c) const;
-    // Replaces the replication card c by the card it stands for.
-    void expandReplication(card& c);
     // The trace of a card that its reader refused, with the card.
     void reportRefusedCard(const card& c) const;
 
@@ -185,10 +179,6 @@ private:
     std::size_t statementDepth;
     char lastCont[8];
     bool lastLineFree;
-    // Whether the statement being read is a replication card, and the card
-    // delivered before it, which it repeats.
-    bool replicating;
-    std::unique_ptr<card> previous;
     // The pieces of the free-field line being read.
     std::vector<std::string_view> pieces;
 };

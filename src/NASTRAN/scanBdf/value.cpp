@@ -24,9 +24,7 @@ namespace {
     DRAVIK_RAISE("scanBdf::value::operator=", "unknown field type");
 }
 
-// A replication mark ("*", "=", "==") outside a replication card is
-// refused: the scanner expands replication cards before their fields are
-// classified.
+// A replication mark ("*", "=", "=="): bulk data files may not hold them.
 bool isReplication(const char* field, std::size_t n) {
     for (const char c : std::string_view(field, n)) {
         if (c == ' ' || c == '\t' || c == '\n') continue;

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,7 +89,6 @@ int frameType(const value& word) {
     if (typeText.compare(0, 3, "CAR") == 0 && typeText.size() >= 3) return coordSys::SAMCORR;
     if (typeText.compare(0, 3, "CYL") == 0 && typeText.size() >= 3) return coordSys::SAMCORC;
     if (typeText.compare(0, 3, "SPH") == 0 && typeText.size() >= 3) return coordSys::SAMCORS;
-    std::cout << "   unknown frame type \"" << typeText << "\"" << std::endl;
     DRAVIK_RAISE(func, "invalid \"TYPE\" specified");
 }
 
@@ -178,51 +176,44 @@ void coordSys::scanSamcef(dataBase& db, std::map<int, std::vector<scanDat::value
         frameValues f;
         coordSys frame;
         for (const auto& entry : lists) {
-            try {
-                f.read(entry.second);
-                frame.common::coordSys::clear();
-                frame.setNbrWords(nbrSamcefWords);
-                std::int32_t* w = frame.words;
-                // Words without a value hold 0, as the listing shows them.
-                for (int k = 0; k < nbrSamcefWords; ++k) w[k] = 0;
+            f.read(entry.second);
+            frame.common::coordSys::clear();
+            frame.setNbrWords(nbrSamcefWords);
+            std::int32_t* w = frame.words;
+            // Words without a value hold 0, as the listing shows them.
+            for (int k = 0; k < nbrSamcefWords; ++k) w[k] = 0;
 
-                if (f.vals[KW_I].size() != 1)
-                    DRAVIK_RAISE(func, "\"I\" must be followed by one single integer argument");
-                const int id = static_cast<int>(f.vals[KW_I][0]);
-                frame.setId(id);
-                w[1] = id;
-                w[0] |= 0x1;
+            if (f.vals[KW_I].size() != 1)
+                DRAVIK_RAISE(func, "\"I\" must be followed by one single integer argument");
+            const int id = static_cast<int>(f.vals[KW_I][0]);
+            frame.setId(id);
+            w[1] = id;
+            w[0] |= 0x1;
 
-                if (f.vals[KW_TYPE].size() != 1) DRAVIK_RAISE(func, "\"TYPE\" must be specified");
-                const int typeId = frameType(f.vals[KW_TYPE][0]);
-                frame.common::coordSys::setType(typeId);
-                w[2] = typeId;
-                w[0] |= 0x2;
+            if (f.vals[KW_TYPE].size() != 1) DRAVIK_RAISE(func, "\"TYPE\" must be specified");
+            const int typeId = frameType(f.vals[KW_TYPE][0]);
+            frame.common::coordSys::setType(typeId);
+            w[2] = typeId;
+            w[0] |= 0x2;
 
-                if (f.vals[KW_ORIGIN].size() != 3) DRAVIK_RAISE(func, "invalid definition of origin");
-                w[3] = f.refs[KW_ORIGIN];
-                for (int k = 0; k < 3; ++k) setFloat(w, 4 + k, static_cast<float>(f.vals[KW_ORIGIN][k]));
-                w[0] |= 0x4 | 0x8 | 0x10 | 0x20;
+            if (f.vals[KW_ORIGIN].size() != 3) DRAVIK_RAISE(func, "invalid definition of origin");
+            w[3] = f.refs[KW_ORIGIN];
+            for (int k = 0; k < 3; ++k) setFloat(w, 4 + k, static_cast<float>(f.vals[KW_ORIGIN][k]));
+            w[0] |= 0x4 | 0x8 | 0x10 | 0x20;
 
-                fillAxes(f, w);
+            fillAxes(f, w);
 
-                if (!f.vals[KW_RENUM].empty()) {
-                    int pairs[3][2];
-                    renumberingPairs(f.vals[KW_RENUM], pairs);
-                    for (const auto& pair : pairs) {
-                        const int word = 5 * pair[0] + 6;
-                        w[word] = pair[1];
-                        w[0] |= std::int32_t(1) << (word - 1);
-                    }
+            if (!f.vals[KW_RENUM].empty()) {
+                int pairs[3][2];
+                renumberingPairs(f.vals[KW_RENUM], pairs);
+                for (const auto& pair : pairs) {
+                    const int word = 5 * pair[0] + 6;
+                    w[word] = pair[1];
+                    w[0] |= std::int32_t(1) << (word - 1);
                 }
-
-                db.getCoordinateSystems()[id] = frame;
-            } catch (...) {
-                // The deck can hold many frames: say which one was refused.
-                err::flushStdStreams();
-                std::cout << "   in the definition of frame " << entry.first << std::endl;
-                throw;
             }
+
+            db.getCoordinateSystems()[id] = frame;
         }
     }
     DRAVIK_TRACE("coordSys::scanSamcef")

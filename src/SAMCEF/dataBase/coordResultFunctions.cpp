@@ -122,7 +122,10 @@ void dataBase::generateCoordResults(const std::string& lcName, const std::string
 void dataBase::generateElemAxesResults(const std::string& lcName, const std::string& scName,
                                        int refCsId) {
     try {
-        if (refCsId == -2000 || refCsId == -1000)
+        // Every id is checked before anything is built: the user and
+        // projected systems have no definition here, and no other negative
+        // id but the unset one names a system.
+        if (!isElemAxesTarget(refCsId))
             DRAVIK_RAISE("dataBase::generateElemAxesResults", "invalid refCsId argument");
         static_cast<common::dataBase*>(this)->generateCoordResults(lcName, scName, "Coordinates");
         auto keyOf = [&](const char* resName) { return dataBase::key(lcName, scName, resName); };
@@ -156,7 +159,9 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             const int order[5] = {0, 1, 2, 4, 3};
             for (int i : order)
                 axes[i]->modifyRefCoordSys(*this, -9999, target, none, refCsId, target, none);
-            coords.modifyPositionRefCoordSys(*this, refCsId, target);
+            // Positions have no components in a system that belongs to an
+            // element: there the coordinates stay as the model gives them.
+            if (!isElementRelativeCs(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);
         }
     }
     DRAVIK_TRACE("dataBase::generateElemAxesResults()")

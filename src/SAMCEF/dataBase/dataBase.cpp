@@ -187,20 +187,13 @@ void dataBase::makeAllCrossTables() {
             const int lamId = w[5];
             laminatesToElements.emplace_back(lamId, elemId);
             const auto lam = samLaminates.find(lamId);
-            if (lam == samLaminates.end()) {
-                std::cout << "WARNING: element " << elemId << " refers to laminate " << lamId
-                          << ", which the model does not hold." << std::endl;
-                continue;
-            }
+            // A laminate or ply that the model lacks adds nothing of its own.
+            if (lam == samLaminates.end()) continue;
             for (int p = 1; p <= lam->second.getNbrPlies(); ++p) {
                 const int plyId = lam->second.getPlyId(p);
                 pliesToElements.emplace_back(plyId, elemId);
                 const auto ply = samPlies.find(plyId);
-                if (ply == samPlies.end()) {
-                    std::cout << "WARNING: element " << elemId << " refers through laminate " << lamId
-                              << " to ply " << plyId << ", which the model does not hold." << std::endl;
-                    continue;
-                }
+                if (ply == samPlies.end()) continue;
                 materialPairs.emplace_back(ply->second.getMat(), elemId);
             }
         }

@@ -110,131 +110,122 @@ struct property {
 void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instructionMap& eta, instructionMap& cap,
                             instructionMap& ael, std::map<int, scanDat::value>& hypotheses,
                             const std::multimap<std::string, int>& matNameAndIds) {
-    int reading = -999;
     try {
-        try {
-            element scratch;
-            // The last keyword read; it points into the instructions.
-            const value* current = &noKeyword;
-            int elemId = -999;
-            std::vector<int> attributes, nodes;
-            // The tokens of the entities before the previous one, where the
-            // last keyword may stand, are given back as the elements are made:
-            // they do not both take their whole room.
-            const scanDat::entityStore::entry* previous = nullptr;
-            for (const auto& entity : mai) {
-                if (previous != nullptr) mai.releaseBefore(previous);
-                previous = &entity;
-                reading = entity.first;
-                scratch.clear();
-                // Each entity starts afresh: nothing of the element read before
-                // it is taken over.
-                attributes.clear();
-                nodes.clear();
-                for (const value& tok : entity.second) {
+        element scratch;
+        // The last keyword read; it points into the instructions.
+        const value* current = &noKeyword;
+        int elemId = -999;
+        std::vector<int> attributes, nodes;
+        // The tokens of the entities before the previous one, where the
+        // last keyword may stand, are given back as the elements are made:
+        // they do not both take their whole room.
+        const scanDat::entityStore::entry* previous = nullptr;
+        for (const auto& entity : mai) {
+            if (previous != nullptr) mai.releaseBefore(previous);
+            previous = &entity;
+            scratch.clear();
+            // Each entity starts afresh: nothing of the element read before
+            // it is taken over.
+            attributes.clear();
+            nodes.clear();
+            for (const value& tok : entity.second) {
+                if (tok.isIdent()) {
+                    if (is(tok, "ATT")) attributes.clear();
+                    if (is(tok, "N")) nodes.clear();
+                    current = &tok;
+                    continue;
+                }
+                if (is(current, "I")) {
+                    if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integer after I parameter");
+                    elemId = static_cast<int>(tok);
+                } else if (is(current, "ATT")) {
+                    if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integers after ATT parameter");
+                    attributes.push_back(static_cast<int>(tok));
+                } else if (is(current, "N")) {
+                    if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integers after N parameter");
+                    nodes.push_back(static_cast<int>(tok));
+                }
+            }
+
+            scratch.type = elemType::getSamcefElemTopo(nodes);
+            scratch.id = elemId;
+            std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getStructPropNbrWords()),
+                                        attributes, nodes, 0x4000, attCount);
+
+            property mat{{}, 1, 4, 0x1, &matCount}, lam{{}, 5, 1, 0x10, &lamCount}, ang{{}, 6, 1, 0x20, &angCount},
+                dir{{}, 7, 2, 0x40, &dirCount}, fram{{}, 9, 1, 0x100, &framCount},
+                loca{{}, 10, 1, 0x200, &locaCount}, thet{{}, 11, 1, 0x400, &thetCount},
+                axe2{{}, 12, 1, 0x800, &axe2Count}, exce{{}, 13, 2, 0x1000, &exceCount};
+
+            const auto integerValue = [](const value& tok, property& p, warning& typeWarning) {
+                if (tok.isInteger())
+                    p.values.push_back(static_cast<int>(tok));
+                else
+                    typeWarning.print();
+            };
+            const auto floatValue = [](const value& tok, property& p, warning& typeWarning) {
+                float f;
+                if (realValue(tok, f))
+                    p.values.push_back(bitsOf(f));
+                else
+                    typeWarning.print();
+            };
+
+            for (int command = 0; command < 3; ++command) {
+                instructionMap& m = command == 0 ? eta : (command == 1 ? cap : ael);
+                const auto found = m.find(elemId);
+                if (found == m.end()) continue;
+                for (const value& tok : found->second) {
                     if (tok.isIdent()) {
-                        if (is(tok, "ATT")) attributes.clear();
-                        if (is(tok, "N")) nodes.clear();
                         current = &tok;
                         continue;
                     }
-                    if (is(current, "I")) {
-                        if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integer after I parameter");
-                        elemId = static_cast<int>(tok);
-                    } else if (is(current, "ATT")) {
-                        if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integers after ATT parameter");
-                        attributes.push_back(static_cast<int>(tok));
-                    } else if (is(current, "N")) {
-                        if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integers after N parameter");
-                        nodes.push_back(static_cast<int>(tok));
+                    if (command == 0) {
+                        if (is(current, "LAM")) integerValue(tok, lam, lamType);
+                        else if (is(current, "DIR")) integerValue(tok, dir, dirType);
+                        else if (is(current, "ANG")) floatValue(tok, ang, angType);
+                    } else if (command == 2) {
+                        if (is(current, "MAT")) {
+                            if (tok.isString()) {
+                                // The id registered first under the name; 0
+                                // when no material has it.
+                                const std::string name = static_cast<const char*>(tok);
+                                const auto it = matNameAndIds.lower_bound(name);
+                                const bool known = it != matNameAndIds.end() && it->first == name;
+                                mat.values.push_back(known ? it->second : 0);
+                            } else if (tok.isInteger()) {
+                                mat.values.push_back(static_cast<int>(tok));
+                            } else {
+                                matType.print();
+                            }
+                        } else if (is(current, "FRAM")) integerValue(tok, fram, framType);
+                        else if (is(current, "LOCA")) integerValue(tok, loca, locaType);
+                        else if (is(current, "THET")) floatValue(tok, thet, thetType);
+                        else if (is(current, "AXE2")) floatValue(tok, axe2, axe2Type);
+                        else if (is(current, "EXCE") || is(current, "EXC")) floatValue(tok, exce, exceType);
                     }
                 }
-
-                scratch.type = elemType::getSamcefElemTopo(nodes);
-                scratch.id = elemId;
-                std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getStructPropNbrWords()),
-                                            attributes, nodes, 0x4000, attCount);
-
-                property mat{{}, 1, 4, 0x1, &matCount}, lam{{}, 5, 1, 0x10, &lamCount}, ang{{}, 6, 1, 0x20, &angCount},
-                    dir{{}, 7, 2, 0x40, &dirCount}, fram{{}, 9, 1, 0x100, &framCount},
-                    loca{{}, 10, 1, 0x200, &locaCount}, thet{{}, 11, 1, 0x400, &thetCount},
-                    axe2{{}, 12, 1, 0x800, &axe2Count}, exce{{}, 13, 2, 0x1000, &exceCount};
-
-                const auto integerValue = [](const value& tok, property& p, warning& typeWarning) {
-                    if (tok.isInteger())
-                        p.values.push_back(static_cast<int>(tok));
-                    else
-                        typeWarning.print();
-                };
-                const auto floatValue = [](const value& tok, property& p, warning& typeWarning) {
-                    float f;
-                    if (realValue(tok, f))
-                        p.values.push_back(bitsOf(f));
-                    else
-                        typeWarning.print();
-                };
-
-                for (int command = 0; command < 3; ++command) {
-                    instructionMap& m = command == 0 ? eta : (command == 1 ? cap : ael);
-                    const auto found = m.find(elemId);
-                    if (found == m.end()) continue;
-                    for (const value& tok : found->second) {
-                        if (tok.isIdent()) {
-                            current = &tok;
-                            continue;
-                        }
-                        if (command == 0) {
-                            if (is(current, "LAM")) integerValue(tok, lam, lamType);
-                            else if (is(current, "DIR")) integerValue(tok, dir, dirType);
-                            else if (is(current, "ANG")) floatValue(tok, ang, angType);
-                        } else if (command == 2) {
-                            if (is(current, "MAT")) {
-                                if (tok.isString()) {
-                                    const std::string name = static_cast<const char*>(tok);
-                                    const auto it = matNameAndIds.find(name);
-                                    if (it == matNameAndIds.end())
-                                        std::cout << "WARNING: no material named \"" << name << "\" for element "
-                                                  << elemId << ": material id 0 kept." << std::endl;
-                                    mat.values.push_back(it == matNameAndIds.end() ? 0 : it->second);
-                                } else if (tok.isInteger()) {
-                                    mat.values.push_back(static_cast<int>(tok));
-                                } else {
-                                    matType.print();
-                                }
-                            } else if (is(current, "FRAM")) integerValue(tok, fram, framType);
-                            else if (is(current, "LOCA")) integerValue(tok, loca, locaType);
-                            else if (is(current, "THET")) floatValue(tok, thet, thetType);
-                            else if (is(current, "AXE2")) floatValue(tok, axe2, axe2Type);
-                            else if (is(current, "EXCE") || is(current, "EXC")) floatValue(tok, exce, exceType);
-                        }
-                    }
-                }
-
-                for (property* p : {&mat, &lam, &ang, &dir, &fram, &loca, &thet, &axe2, &exce}) {
-                    if (p->values.empty()) continue;
-                    if (p->values.size() > p->capacity) p->count->print();
-                    for (unsigned k = 0; k < p->capacity && k < p->values.size(); ++k) {
-                        w[0] |= p->firstBit << k;
-                        w[p->firstWord + k] = p->values[k];
-                    }
-                }
-
-                const auto hyp = hypotheses.find(elemId);
-                if (hyp != hypotheses.end()) {
-                    w[0] |= 0x10000;
-                    // An element named before any word of the first ".HYP" instruction
-                    // has a hypothesis token without text: the unknown hypothesis.
-                    w[17] = samcefData::getHypIdFromName(std::string(hyp->second.getText()));
-                }
-
-                // An element defined again replaces the one held.
-                db.getElements().insert_or_assign(elemId, std::move(scratch));
             }
-        } catch (...) {
-            // A deck holds many elements: say which one was refused.
-            err::flushStdStreams();
-            std::cout << "   in the definition of element " << reading << std::endl;
-            throw;
+
+            for (property* p : {&mat, &lam, &ang, &dir, &fram, &loca, &thet, &axe2, &exce}) {
+                if (p->values.empty()) continue;
+                if (p->values.size() > p->capacity) p->count->print();
+                for (unsigned k = 0; k < p->capacity && k < p->values.size(); ++k) {
+                    w[0] |= p->firstBit << k;
+                    w[p->firstWord + k] = p->values[k];
+                }
+            }
+
+            const auto hyp = hypotheses.find(elemId);
+            if (hyp != hypotheses.end()) {
+                w[0] |= 0x10000;
+                // An element named before any word of the first ".HYP" instruction
+                // has a hypothesis token without text: the unknown hypothesis.
+                w[17] = samcefData::getHypIdFromName(std::string(hyp->second.getText()));
+            }
+
+            // An element defined again replaces the one held.
+            db.getElements().insert_or_assign(elemId, std::move(scratch));
         }
     }
     DRAVIK_TRACE("element::scanSamcefMAI")
@@ -274,110 +265,98 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
         {"V22", 12, 0x2000, 'r', {"WARNING: maximum one V22 parameter value considered .MCC command."}},
         {"V23", 13, 0x4000, 'r', {"WARNING: maximum one V23 parameter value considered .MCC command."}},
         {"LOCA", 14, 0x8000, 'r', {"WARNING: maximum one LOCA parameter value considered .MCC command."}}};
-    int reading = -999;
     try {
-        try {
-            element scratch;
-            // The last keyword read; it points into the instructions.
-            const value* current = &noKeyword;
-            int elemId = -999;
-            std::vector<int> attributes, nodes;
-            std::vector<std::int32_t> lists[14];
-            for (const auto& entity : mce) {
-                reading = entity.first;
-                scratch.clear();
-                scratch.type = 1200;
-                // Each entity starts afresh: nothing of the element read before
-                // it is taken over.
-                attributes.clear();
-                nodes.clear();
-                for (const value& tok : entity.second) {
+        element scratch;
+        // The last keyword read; it points into the instructions.
+        const value* current = &noKeyword;
+        int elemId = -999;
+        std::vector<int> attributes, nodes;
+        std::vector<std::int32_t> lists[14];
+        for (const auto& entity : mce) {
+            scratch.clear();
+            scratch.type = 1200;
+            // Each entity starts afresh: nothing of the element read before
+            // it is taken over.
+            attributes.clear();
+            nodes.clear();
+            for (const value& tok : entity.second) {
+                if (tok.isIdent()) {
+                    if (is(tok, "ATT")) {
+                        attributes.clear();
+                    } else if (is(tok, "N")) {
+                        nodes.clear();
+                    } else if (!is(tok, "I")) {
+                        // A kind that no type has gives the unknown type:
+                        // the element is kept, its node queries refuse it.
+                        scratch.type = elemType::getIdFromName("MCE_" + std::string(tok.getText()));
+                    }
+                    current = &tok;
+                    continue;
+                }
+                if (is(current, "I")) {
+                    if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integer after I parameter");
+                    elemId = static_cast<int>(tok);
+                } else if (is(current, "ATT")) {
+                    if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integers after ATT parameter");
+                    attributes.push_back(static_cast<int>(tok));
+                } else if (is(current, "N")) {
+                    if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integers after N parameter");
+                    nodes.push_back(static_cast<int>(tok));
+                }
+            }
+
+            scratch.id = elemId;
+            std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getMecanoPropNbrWords()),
+                                        attributes, nodes, 0x10000, mceAtt);
+
+            for (auto& l : lists) l.clear();
+            bool bush = false, stiffness = false;
+            const auto found = mcc.find(elemId);
+            if (found != mcc.end()) {
+                for (const value& tok : found->second) {
                     if (tok.isIdent()) {
-                        if (is(tok, "ATT")) {
-                            attributes.clear();
-                        } else if (is(tok, "N")) {
-                            nodes.clear();
-                        } else if (!is(tok, "I")) {
-                            const std::string kind = static_cast<const char*>(tok);
-                            scratch.type = elemType::getIdFromName("MCE_" + kind);
-                            // A kind that no type has would only fail later,
-                            // on the first query of the element's nodes.
-                            if (scratch.type == elemType::unknownId)
-                                DRAVIK_RAISE(funcMCE, "unknown element kind \"" + kind + "\" for element " +
-                                                          std::to_string(entity.first) + ".");
-                        }
                         current = &tok;
+                        if (is(tok, "BUSH")) bush = true;
                         continue;
                     }
-                    if (is(current, "I")) {
-                        if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integer after I parameter");
-                        elemId = static_cast<int>(tok);
-                    } else if (is(current, "ATT")) {
-                        if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integers after ATT parameter");
-                        attributes.push_back(static_cast<int>(tok));
-                    } else if (is(current, "N")) {
-                        if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integers after N parameter");
-                        nodes.push_back(static_cast<int>(tok));
+                    if (is(current, "KRR") || is(current, "KTR") || is(current, "CRR") || is(current, "CTR")) {
+                        stiffness = true;
+                        continue;
                     }
-                }
-
-                scratch.id = elemId;
-                std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getMecanoPropNbrWords()),
-                                            attributes, nodes, 0x10000, mceAtt);
-
-                for (auto& l : lists) l.clear();
-                bool bush = false, stiffness = false;
-                const auto found = mcc.find(elemId);
-                if (found != mcc.end()) {
-                    for (const value& tok : found->second) {
-                        if (tok.isIdent()) {
-                            current = &tok;
-                            if (is(tok, "BUSH")) bush = true;
-                            continue;
-                        }
-                        if (is(current, "KRR") || is(current, "KTR") || is(current, "CRR") || is(current, "CTR")) {
-                            stiffness = true;
-                            continue;
-                        }
-                        for (int k = 0; k < 14; ++k) {
-                            if (!isNamed(current, keywords[k].name)) continue;
-                            if (keywords[k].kind == 'f') {
-                                if (tok.isInteger()) {
-                                    lists[k].push_back(static_cast<int>(tok));
-                                } else {
-                                    // A frame id written as a real is rounded up from .8.
-                                    const double d = static_cast<double>(tok) + 0.2;
-                                    if (!(d > -2147483648.0 && d < 2147483648.0))
-                                        DRAVIK_RAISE(funcMCE, "invalid FRM1 value.");
-                                    lists[k].push_back(static_cast<int>(d));
-                                }
-                            } else if (keywords[k].kind == 'i') {
+                    for (int k = 0; k < 14; ++k) {
+                        if (!isNamed(current, keywords[k].name)) continue;
+                        if (keywords[k].kind == 'f') {
+                            if (tok.isInteger()) {
                                 lists[k].push_back(static_cast<int>(tok));
                             } else {
-                                lists[k].push_back(bitsOf(static_cast<float>(tok)));
+                                // A frame id written as a real is rounded up from .8.
+                                const double d = static_cast<double>(tok) + 0.2;
+                                if (!(d > -2147483648.0 && d < 2147483648.0))
+                                    DRAVIK_RAISE(funcMCE, "invalid FRM1 value.");
+                                lists[k].push_back(static_cast<int>(d));
                             }
+                        } else if (keywords[k].kind == 'i') {
+                            lists[k].push_back(static_cast<int>(tok));
+                        } else {
+                            lists[k].push_back(bitsOf(static_cast<float>(tok)));
                         }
                     }
                 }
-                w[17] = bush ? 1 : 0;
-                if (bush) w[0] |= 0x40000;
-                w[18] = bush && stiffness ? 1 : 0;
-                if (bush && stiffness) w[0] |= 0x80000;
-                for (int k = 0; k < 14; ++k) {
-                    const std::size_t limit = keywords[k].word == 2 ? 1 : 2;
-                    if (lists[k].size() >= limit) keywords[k].count.print();
-                    if (lists[k].empty()) continue;
-                    w[0] |= keywords[k].bit;
-                    w[keywords[k].word] = lists[k][0];
-                }
-
-                // An element defined again replaces the one held.
-                db.getElements().insert_or_assign(elemId, std::move(scratch));
             }
-        } catch (...) {
-            err::flushStdStreams();
-            std::cout << "   in the definition of element " << reading << std::endl;
-            throw;
+            w[17] = bush ? 1 : 0;
+            if (bush) w[0] |= 0x40000;
+            w[18] = bush && stiffness ? 1 : 0;
+            if (bush && stiffness) w[0] |= 0x80000;
+            for (int k = 0; k < 14; ++k) {
+                const std::size_t limit = keywords[k].word == 2 ? 1 : 2;
+                if (lists[k].size() >= limit) keywords[k].count.print();
+                if (lists[k].empty()) continue;
+                w[0] |= keywords[k].bit;
+                w[keywords[k].word] = lists[k][0];
+            }
+
+            // An element defined again replaces the one held.
+            db.getElements().insert_or_assign(elemId, std::move(scratch));
         }
     }
     DRAVIK_TRACE("element::scanSamcefMCE")

@@ -48,13 +48,6 @@ scanDat::~scanDat() {
 
 bool scanDat::trace() const { return verbose || debug::testVerbosityLevel(1); }
 
-void scanDat::reportUnknownCommand(const std::string& word) const {
-    std::cout << "WARNING: unknown command \"" << word << "\"";
-    if (currentInput != nullptr)
-        std::cout << " at line " << currentInput->getLineNumber() << " of \"" << currentInput->getFileName() << "\"";
-    std::cout << ": its instructions are ignored." << std::endl;
-}
-
 void scanDat::open(std::string fileName, bool verboseFlag) {
     try {
         currentCmdId = -1;
@@ -231,12 +224,10 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
             pendingTokens.pop_front();
         }
         if (!instruction.empty() && instruction.front().isCommand()) {
-            const std::string word(instruction.front().getText());
-            currentCmdId = cmdType::getIdFromName(word);
             // Command words are exact, in upper case: any other word, ".noe"
             // included, files nothing up to the next command that the table
-            // knows, which must not pass unseen.
-            if (currentCmdId == cmdType::ANY) reportUnknownCommand(word);
+            // knows.
+            currentCmdId = cmdType::getIdFromName(std::string(instruction.front().getText()));
             // Each command starts afresh: tokens without their own "I" are
             // never appended to an entity of the previous command.
             currentEntity = nullptr;

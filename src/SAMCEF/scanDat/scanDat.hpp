@@ -85,7 +85,6 @@ private:
     bool filesOk();
     void popTopFile();
     bool trace() const;
-    void reportUnknownCommand(const std::string& word) const;
     void fileGeneric(std::vector<value>& instruction);
     void fileFlat(std::vector<value>& instruction, entityStore& store);
     void fileKeyword(const std::vector<value>& instruction, const value& keyword, instructionMap& store,

@@ -286,6 +286,6 @@ TEST(CornerCoords, SparseIdsOutOfOrderAndFirstMissingPoint) {
     for (int id : {30, 25}) grp.addElementEntity(id);
     CoutCapture cap;
     expectErr([&] { db.generateCoordResults(grp, "ElemCorners", 0, out); });
-    EXPECT_NE(cap.str().find("nodeId = 8\n"), std::string::npos) << cap.str();
     EXPECT_NE(cap.str().find("Element node cannot be found."), std::string::npos);
+    EXPECT_EQ(cap.str().find("nodeId"), std::string::npos) << cap.str();
 }

@@ -451,7 +451,8 @@ TEST(NastranCoordSysResolve, RealDeckCord2ChainsAndSphericalGrids) {
     // CORD2C 1, CORD2R 2 and CORD2S 3 given in the cylindrical system 1,
     // with grid points in the spherical system 3 (axes worked out by hand).
     dataBase db;
-    readCoordsAndGrids(db, testing_support::fixture("other/cqrcc128a.bdf"));
+    const testing_support::deckWithoutReplications deck(testing_support::fixture("other/cqrcc128a.bdf"));
+    readCoordsAndGrids(db, deck.path());
     ASSERT_EQ(db.getCoordinateSystems().size(), 3u);
     db.makeAllCoordSysWrt0(false);
     expectAxes(stored(db, 1), vec(3, -1, 0), vec(0, r2, -r2), vec(0, r2, r2), vec(1, 0, 0));

@@ -33,7 +33,9 @@ TEST(NastranDataBase, LookupsAndGridPositions) {
 
     CoutCapture out;
     expectErr([&] { db.getNode(2)->fillCoords(db, -1, p); });
-    EXPECT_EQ(withoutLineNumbers(out.lines())[1], "   newCsId must be >= 0");
+    EXPECT_EQ(withoutLineNumbers(out.lines()),
+              testing_support::raisedLines("NASTRAN/node/node:N", "node::fillCoords", "newCsId must be >= 0") +
+                  testing_support::tracedLines("NASTRAN/node/node:N", "node::fillCoords"));
     out.clear();
     expectErr([&] { db.getCoordSys(8); });
     EXPECT_EQ(withoutLineNumbers(out.lines()),

@@ -54,9 +54,7 @@ const std::vector<deckCounts> readableDecks = {
     {"other/cbus129.bdf", 3, 7, 21, 0, 3, 0},
     {"other/tst1d3.bdf", 0, 8, 13, 0, 5, 1},
     // Grids and systems as in the GEOM1 table of the solver's OP2 file:
-    // cqrcc128a through its replication cards, randvar2 with CBAR flags of
-    // the older form in the OFFT field.
-    {"other/cqrcc128a.bdf", 3, 54, 10, 0, 9, 2},
+    // randvar2 with CBAR flags of the older form in the OFFT field.
     {"other/randvar2.bdf", 3, 147, 44, 6, 27, 3},
     {"Satellite_V02/JOBS/QS/relative_path.bdf", 1, 1307, 1510, 1, 85, 3},
     {"Satellite_V02/JOBS/QS/satellite_V02_ACA_QS_SOL101.dat", 1, 1307, 1510, 1, 85, 3},
@@ -208,6 +206,10 @@ TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
         {"Satellite_V02_bddm", sat + "/BULK/MATERIAUX/"}};
     const std::string env = fixture("Satellite_V02/JOBS/QS/environment_vars.bdf");
     const std::vector<refusedCase> cases = {
+        // Replication cards are not read.
+        {"other/cqrcc128a.bdf",
+         {"The string is \"=\".", "No replication is allowed in Bulk Data File!", "   unknown field type",
+          "   in function :  scanBdf::scanToEndOfFile"}},
         // An INCLUDE statement beyond column 72: its quote never closes.
         {"Satellite_V02/JOBS/QS/environment_vars.bdf",
          {"Cannot parse include statements... ", "   FILE = \"" + env + "\"",
@@ -220,6 +222,7 @@ TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
         const Lines lines = out.lines();
         for (const std::string& l : c.expected)
             EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << c.deck << ": " << l;
+        EXPECT_EQ(db.getNbrNodes(), 0) << c.deck;
     }
     dataBase db;
     CoutCapture out;

@@ -135,12 +135,17 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         // Offsets in the element system cannot be held by the words.
         {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
          "offsets in the element system are not supported."},
+        {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "2"}, "invalid orientation flag."},
     };
     for (const Case& c : cases) {
         dataBase db;
         CoutCapture out;
         expectErr([&] { element::scanBdfCard(db, cardOf(c.name, c.fields)); });
         EXPECT_TRUE(printed(out.lines(), c.message)) << c.name;
+        // The reader's own refusals come first, with no line before them.
+        if (c.message != "bad type.") {
+            EXPECT_EQ(out.lines().at(1), "   " + c.message) << c.name;
+        }
         EXPECT_TRUE(db.getElements().empty());
     }
     // A later card of the same id replaces the element.

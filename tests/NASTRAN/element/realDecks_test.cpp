@@ -91,7 +91,10 @@ TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
     // CQUADR with THETA 382.5 and partial corner thicknesses, CQUAD8,
     // CTRIA6 and CTRIAR.
     dataBase bulk, op2;
-    readBulkElements(bulk, "other/cqrcc128a.bdf");
+    const testing_support::deckWithoutReplications deck(testing_support::fixture("other/cqrcc128a.bdf"));
+    testing_support::readDeck(
+        deck.path(), [](const std::string& name) { return kinds::getIdFromName(name) >= 0 && name != "NONE"; },
+        [&](const dravik::nastran::scanBdf::card& c) { element::scanBdfCard(bulk, c); });
     readOp2Elements(op2, "other/cqrcc128a.op2");
     ASSERT_FALSE(op2.getElements().empty());
     const std::set<int> compared = compare(bulk, op2);

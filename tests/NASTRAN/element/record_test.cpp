@@ -1,6 +1,7 @@
 // The element kind table, the word-array record, its node lists and its
 // classification.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,12 @@ TEST(NastranElementRecord, OrientationData) {
     CoutCapture out;
     expectErr([&] { quad.get1DVectDirect(v); });
     EXPECT_TRUE(printed(out.lines(), "no vector to return."));
+    const std::vector<std::string> lines = out.lines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) {
+                               return l.rfind("Error caught in :  NASTRAN/element/nastranSpecificForCS:", 0) == 0;
+                           }),
+              lines.end());
     expectErr([&] { quad.get1DNodeDirect(); });
     EXPECT_TRUE(printed(out.lines(), "no node to return."));
 }

@@ -60,6 +60,15 @@ TEST(NastranElempropComposite, LayerQueries) {
     EXPECT_EQ(sym.getPcompLayerMaterial(6), 5);
     EXPECT_EQ(sym.fillPlies(ids), 6);
 
+    // Any other LAM text has no effect and nothing is said of it.
+    for (const char* lam : {"SMEAR", "MEM", "BEND", "SMCORE"}) {
+        CoutCapture out;
+        const elemprop other = readOne("PCOMP", plies({"4", "", "", "", "", "", "", lam},
+                                                      {{"5", ".1", "0.", ""}, {"6", ".2", "45.", ""}}));
+        EXPECT_EQ(other.getPcompNbrLayers(), 2) << lam;
+        EXPECT_EQ(out.str(), "") << lam;
+    }
+
     // PCOMPG layers by global ply id, the last slot of a repeated id.
     std::vector<std::string> g = {"3", "", "", "", "", "", "", ""};
     for (const char* p : {"11", "12", "11"})

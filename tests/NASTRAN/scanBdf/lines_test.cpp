@@ -11,6 +11,7 @@
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "COMMON/node/nodeType.hpp"
 #include "support/capture.hpp"
 
@@ -148,7 +149,9 @@ TEST(NastranBdfLines, FamilySwitches) {
     CoutCapture out;
     scanBdfLines::disableBulkCards({});
     EXPECT_EQ(out.str(), "");
-    scanBdfLines::disableBulkCards({"GRID", "SPC1", "MPC", "CQUAD4", "PSHELL", "MAT8"});
+    // The scanner's own names for the switches and the line tests.
+    dravik::nastran::scanBdf::disableBulkCards({"GRID", "SPC1", "MPC", "CQUAD4", "PSHELL", "MAT8"});
+    EXPECT_EQ(dravik::nastran::scanBdf::getLineFormat("GRID,1"), 1);
     EXPECT_EQ(out.str(), "   warning: bulk card   \"SPC1\" not disabled!\n");
     EXPECT_FALSE(dravik::common::node::nodeType::isEnabled("GRID"));
     EXPECT_FALSE(dravik::nastran::mpc::mpcType::isEnabled("MPC"));

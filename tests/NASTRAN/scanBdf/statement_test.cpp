@@ -1,7 +1,8 @@
 // Statements read from bulk data lines: formats, continuation lines,
-// comments inside cards, replication cards, INCLUDE statements and refused
-// fields.
+// comments inside cards, INCLUDE statements and refused fields (replication
+// marks among them).
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,18 +69,6 @@ TEST(BulkStatements, FormatsAndContinuations) {
         {"last line without a line end",
          "GRID    1\nGRID    2",
          {"GRID|1|_|_|_|_|_|_|_", "GRID|2|_|_|_|_|_|_|_"}},
-        {"replication: '=' repeats a field, '==' the rest, '*x' and '*(x)' add, blanks stay",
-         "GRID,101,17,1.0,10.5,,17,3456\n=,*1,=,*(.2),==\n=,*(1),,*0.5,=,,*(-2)\n"
-         "=        *10     =\n",
-         {"GRID|101|17|r1|r10.5|_|17|3456",
-          "GRID|102|17|r1.2|r10.5|_|17|3456",
-          "GRID|103|_|r1.7|r10.5|_|15|_",
-          "GRID|113|_|_|_|_|_|_|_"}},
-        {"a replication card repeats its continuation fields too",
-         "DEFORM,4,101,.05 $\n=,=,107,= $\nCBAR,1,2,3,4,1.,0.,0.,,+A\n+A,,,,1.\n=,*1,==\n",
-         {"DEFORM|4|101|r0.05", "DEFORM|4|107|r0.05",
-          "CBAR|1|2|3|4|r1|r0|r0|_|_|_|_|r1",
-          "CBAR|2|2|3|4|r1|r0|r0|_|_|_|_|r1"}},
         {"an INCLUDE over two lines, keyword in mixed case",
          "Include 'dir/\n  file.bdf'\n",
          {"INCLUDE:Include 'dir/file.bdf'"}},
@@ -91,9 +80,9 @@ TEST(BulkStatements, FormatsAndContinuations) {
     }
 }
 
-TEST(BulkStatements, RefusedFieldsNameTheFileAndLine) {
+TEST(BulkStatements, RefusedFieldsStopTheReading) {
     // Fields with no number, ids beyond 32 bits and reals beyond the float
-    // range end the reading with the place of the statement.
+    // range end the reading; the trace gives the count of lines read.
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"GRID    1       0       1.      2.      3.\nGRID,4294967297\n", "2"},
         {"GRID    1\n$\nGRID    2       0       1.+39\n", "3"},
@@ -102,15 +91,11 @@ TEST(BulkStatements, RefusedFieldsNameTheFileAndLine) {
         {"GRID    1\nGRID    2       0       1..1.\n", "2"},
         {"GRID*   1                               1.2.3\n", "1"},
         {"GRID,1\nGRID,2,,0.,1..1.\n", "2"},
-        // Replication cards with nothing to repeat, repeated replication,
-        // and increments of another kind than their field.
-        {"=,1\n", "1"},
-        {"GRID,1\n=(3),*1\n", "2"},
-        {"GRID,1,,1.\n=,=,,*1\n", "2"},
-        {"GRID,1,,1.\n=,*1.\n", "2"},
-        {"GRID,2147483647\n=,*1\n", "2"},
-        {"GRID,1\n=,*x\n", "2"},
-        {"GRID,1\n=,=x\n", "2"},
+        // Replication marks, in every field format.
+        {"GRID,1\n=,*1,=,==\n", "2"},
+        {"GRID    1\n=       =       *(1)\n", "2"},
+        {"GRID*   1\n=*      ==\n", "2"},
+        {"GRID,1\nGRID,2\n+,*1\n", "3"},
     };
     for (const auto& c : cases) {
         deckDir dir;
@@ -119,10 +104,19 @@ TEST(BulkStatements, RefusedFieldsNameTheFileAndLine) {
         CoutCapture out;
         expectErr([&] { db.readBdf(path, {}, "", {}, false, true); });
         const Lines lines = out.lines();
-        bool named = false;
-        for (const std::string& l : lines)
-            named = named ||
-                    l == "   bad statement in file \"" + path + "\" at line " + c.second;
-        EXPECT_TRUE(named) << c.first;
+        // The statement's trace gives the count of lines read and no
+        // message of its own.
+        const auto at = std::find(lines.begin(), lines.end(), "reallyReadLines = " + c.second);
+        ASSERT_NE(at, lines.end()) << c.first;
+        ASSERT_NE(at + 1, lines.end()) << c.first;
+        EXPECT_EQ(*(at + 1), "tmpLine = \"\"") << c.first;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("scanToEndOfFile (") != std::string::npos; }),
+                  0)
+            << c.first;
+        const bool replication = c.first.find("=") != std::string::npos || c.first.find("*1") != std::string::npos;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "No replication is allowed in Bulk Data File!"),
+                  replication ? 1 : 0)
+            << c.first;
     }
 }

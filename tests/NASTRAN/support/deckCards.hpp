@@ -6,10 +6,15 @@
 // none, to ENDDATA), for the tests of one entity family's reader; and the
 // path of a shared fixture.
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
@@ -44,6 +49,31 @@ inline void readDeck(const std::string& path, const std::function<bool(const std
         if (take(c.getName())) reader(c);
     }
 }
+
+// A copy of a deck without its replication cards (lines opening with "="),
+// which bulk data readers refuse, in a temporary file removed with the
+// object: for the tests of one family's reader on a deck that holds some.
+class deckWithoutReplications {
+public:
+    explicit deckWithoutReplications(const std::string& path) {
+        char name[] = "/tmp/pelomarix_norepl_XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) throw std::runtime_error("cannot make a temporary deck");
+        close(fd);
+        copy = name;
+        std::ifstream in(path);
+        std::ofstream out(copy);
+        for (std::string line; std::getline(in, line);)
+            if (line.empty() || line[0] != '=') out << line << '\n';
+    }
+    ~deckWithoutReplications() { std::remove(copy.c_str()); }
+    deckWithoutReplications(const deckWithoutReplications&) = delete;
+    deckWithoutReplications& operator=(const deckWithoutReplications&) = delete;
+    const std::string& path() const { return copy; }
+
+private:
+    std::string copy;
+};
 
 // Every card of the deck, in order.
 inline std::vector<scanBdf::card> deckCards(const std::string& path) {

@@ -318,9 +318,25 @@ TEST(samcefGeometryResults, coordinatesAxesAndShellOffsets) {
     const result& normals = *db.getResults().at(makeKey("LC", "SC", "Normals"));
     EXPECT_EQ(at(normals, 11, -999), (std::vector<float>{0, 0, 1}));
     out.clear();
-    expectErr([&] { db.generateElemAxesResults("LC2", "SC", -1000); });
-    EXPECT_NE(out.str().find("invalid refCsId argument"), std::string::npos);
-    EXPECT_EQ(db.getResults().count(makeKey("LC2", "SC", "Coordinates")), 0u);
+    // Ids that name no system are refused before anything is built; the
+    // element-relative ones are accepted, positions staying as given.
+    for (int refCsId : {-1000, -2000, -7, -100, -9998}) {
+        out.clear();
+        expectErr([&] { db.generateElemAxesResults("LC2", "SC", refCsId); });
+        EXPECT_NE(out.str().find("   invalid refCsId argument\n"), std::string::npos) << refCsId;
+        EXPECT_EQ(out.str().find("toCSId()"), std::string::npos) << refCsId;
+        EXPECT_EQ(db.getResults().count(makeKey("LC2", "SC", "Coordinates")), 0u) << refCsId;
+        EXPECT_EQ(db.getResults().count(makeKey("LC2", "SC", "Axis 1")), 0u) << refCsId;
+    }
+    db.generateElemAxesResults("LC3", "SC", -1);
+    const result& own = *db.getResults().at(makeKey("LC3", "SC", "Axis 2"));
+    const std::vector<float> y = at(own, 10, -999);
+    ASSERT_EQ(y.size(), 3u);
+    EXPECT_NEAR(y[1], 1.0f, 1e-5);
+    EXPECT_EQ(cidAt(own, 10, -999), -1);
+    const result& kept = *db.getResults().at(makeKey("LC3", "SC", "Coordinates"));
+    EXPECT_EQ(at(kept, 10, -999), (std::vector<float>{1, 1, 0}));
+    EXPECT_EQ(cidAt(kept, 10, -999), 0);
 
     db.generateShellExceResult("", "", "Offsets");
     const result& offsets = *db.getResults().at(makeKey("", "", "Offsets"));

@@ -126,9 +126,18 @@ TEST(SamcefFrameDeck, BadDefinitions) {
         EXPECT_EQ(e.getFunctionText(), "coordSys::scanSamcef") << c.line;
         EXPECT_NE(cap.str().find(std::string("   ") + c.message + "\n"), std::string::npos)
             << c.line << "\n" << cap.str();
-        EXPECT_NE(cap.str().find("   in the definition of frame 1\n"), std::string::npos) << c.line;
         EXPECT_TRUE(db.getCoordinateSystems().empty()) << c.line;
     }
+
+    // The failed check and its trace are all that is printed.
+    samcefDb db;
+    CoutCapture cap;
+    auto lists = fraLists({"I 1 TYPE CY " + good});
+    expectErr([&] { samcefFrame::scanSamcef(db, lists); });
+    const std::string at = "SAMCEF/coordSys/scanModel:N";
+    EXPECT_EQ(withoutLineNumbers(cap.lines()),
+              raisedLines(at, "coordSys::scanSamcef", "invalid \"TYPE\" specified") +
+                  tracedLines(at, "coordSys::scanSamcef"));
 }
 
 TEST(SamcefFrameDeck, ErrorKeepsTheFramesBeforeIt) {
@@ -140,7 +149,6 @@ TEST(SamcefFrameDeck, ErrorKeepsTheFramesBeforeIt) {
     CoutCapture cap;
     expectErr([&] { samcefFrame::scanSamcef(db, lists); });
     EXPECT_NE(cap.str().find("   invalid definition of V1\n"), std::string::npos);
-    EXPECT_NE(cap.str().find("   in the definition of frame 3\n"), std::string::npos);
     auto& frames = db.getCoordinateSystems();
     EXPECT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames.at(2).getType(), 10001);

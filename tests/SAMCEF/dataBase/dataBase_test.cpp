@@ -445,10 +445,10 @@ TEST(SamcefDataBase, UnknownCommandsAndMissingNodes) {
                                                     " I 103 X 1 1 0\n.XYZ\n I 1 FOO 2\n.MAI\n I 50 N 101 102 103\n");
     CoutCapture cap;
     expectErr([&] { db.readSamcefDat(deck, true, false); });
-    EXPECT_TRUE(contains(cap.str(), "WARNING: unknown command \".noe\" at line 2 of \"" + deck +
-                                        "\": its instructions are ignored.\n"));
-    EXPECT_TRUE(contains(cap.str(), "WARNING: unknown command \".XYZ\" at line 6 of \"" + deck +
-                                        "\": its instructions are ignored.\n"));
+    // The instructions of a command that the table lacks are passed over
+    // without a word.
+    EXPECT_FALSE(contains(cap.str(), ".noe"));
+    EXPECT_FALSE(contains(cap.str(), ".XYZ"));
     EXPECT_TRUE(contains(cap.str(), "element 50 refers to node 101, which the model does not hold."));
     EXPECT_FALSE(contains(cap.str(), "End of reading samcef file."));
     EXPECT_EQ(db.getNbrNodes(), 6);

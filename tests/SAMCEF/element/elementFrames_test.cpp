@@ -110,6 +110,7 @@ TEST(SamcefElementFrames, TangentsFromLocalCoordinates) {
     CoutCapture cap;
     expectErr([&] { m.element(5).fillSamcefTangentVectsFromLocCoords(m.db, 0, nullptr, local, X, du, dv, dw); });
     EXPECT_TRUE(contains(cap.str(), "node 99 of element 5 not found"));
+    EXPECT_TRUE(contains(cap.str(), "(SAMCEF/element/samcefSpecificForCS:"));
     for (int csId : {-1, -5})
         expectErr([&] { m.element(1).fillSamcefTangentVectsFromLocCoords(m.db, csId, nullptr, local, X, du, dv, dw); });
     EXPECT_TRUE(contains(cap.str(), "problem with coordinate systems"));

@@ -135,9 +135,10 @@ TEST(SamcefElementDeck, StructuralElements) {
     const std::string out = cap.str();
     for (const char* w : {"WARNING: maximum two ATT parameter values considered in .MAI command.\n",
                           "WARNING: maximum one ANG parameter value considered in .ETA command.\n",
-                          "WARNING: maximum two DIR parameter values considered in .ETA command.\n",
-                          "WARNING: no material named \"WOOD\" for element 9: material id 0 kept.\n"})
+                          "WARNING: maximum two DIR parameter values considered in .ETA command.\n"})
         EXPECT_NE(out.find(w), std::string::npos) << w;
+    // A material name that no material has is taken as 0 without a word.
+    EXPECT_EQ(out.find("WOOD"), std::string::npos);
     EXPECT_EQ(out.find("ANG parameters must be real"), std::string::npos);
 
     // Warnings are given once per process; an element read again replaces
@@ -167,7 +168,8 @@ TEST(SamcefElementDeck, BadElements) {
         auto e = expectErr([&] { read(db, maps); });
         EXPECT_EQ(e.getFunctionText(), "element::scanSamcefMAI") << c.line;
         EXPECT_NE(cap.str().find(std::string("   ") + c.message), std::string::npos) << c.line << cap.str();
-        EXPECT_NE(cap.str().find("   in the definition of element 5\n"), std::string::npos) << c.line;
+        // Nothing names the entity: the message and the traces are all.
+        EXPECT_EQ(cap.str().find("definition"), std::string::npos) << c.line;
         EXPECT_EQ(db.getElements().size(), 1u) << c.line;
         EXPECT_EQ(db.getElements().count(1), 1u) << c.line;
     }
@@ -176,14 +178,14 @@ TEST(SamcefElementDeck, BadElements) {
 TEST(SamcefElementDeck, MecanoElements) {
     dravik::samcef::dataBase db;
     auto maps = fileDeck({".MAI", " I 3 N 1 2", ".MCE", " I 1 HINGE ATT 5 6 7 N 4 5 6", " I 2 BUSH SPRI N 7 8",
-                          " I 3 N 9", " I 4 ATT 2", ".MCC", " I 1 FRM1 2.9 PHI 30. AXE1 12 EL1 4 BUSH KRR 1.",
+                          " I 3 N 9", " I 4 ATT 2", " I 5 FOO N 1 2", ".MCC", " I 1 FRM1 2.9 PHI 30. AXE1 12 EL1 4 BUSH KRR 1.",
                           " I 2 FRM1 2.7 FRM1 5 LOCA 1.5", " I 3 FRM1 -1. KRR 2.", " I 7 PHI 1."});
     std::map<int, token> hyp;
     CoutCapture cap;
     samElement::scanSamcef(db, maps[".MCE"], maps[".MCC"], maps[".MAI"], maps[".ETA"], maps[".CAP"], maps[".AEL"],
                            hyp, {});
     const auto& elements = db.getElements();
-    ASSERT_EQ(elements.size(), 4u);
+    ASSERT_EQ(elements.size(), 5u);
 
     const samElement& e1 = elements.at(1);
     EXPECT_EQ(e1.getTypeName(), "MCE_HINGE");
@@ -216,6 +218,9 @@ TEST(SamcefElementDeck, MecanoElements) {
     EXPECT_EQ(e3.getWords()[18], 0);
     // Each entity starts afresh.
     EXPECT_EQ(elements.at(4).getWords()[19], 0);
+    // A kind word that names no type is kept as the unknown type.
+    EXPECT_EQ(elements.at(5).getType(), 10000);
+    EXPECT_EQ(elements.at(5).getWords()[19], 2);
     EXPECT_EQ(elements.at(4).getAttr1(), 2);
     EXPECT_EQ(elements.at(3).getAttr1(), -1);
 
@@ -232,7 +237,6 @@ TEST(SamcefElementDeck, BadMecanoElements) {
         const char* mcc;
         const char* message;
     } cases[] = {
-        {" I 5 FOO N 1 2", " I 5 PHI 1.", "unknown element kind \"FOO\" for element 5."},
         {" I 5 HINGE N 1 2.", " I 5 PHI 1.", "expected integers after N parameter"},
         {" I 5 HINGE N 1 2", " I 5 PHI 30", "bad type."},
         {" I 5 HINGE N 1 2", " I 5 EL1 3.", "bad type."},
@@ -245,7 +249,7 @@ TEST(SamcefElementDeck, BadMecanoElements) {
         auto e = expectErr([&] { samElement::scanSamcefMCE(db, maps[".MCE"], maps[".MCC"]); });
         EXPECT_EQ(e.getFunctionText(), "element::scanSamcefMCE") << c.mce;
         EXPECT_NE(cap.str().find(std::string("   ") + c.message), std::string::npos) << c.mce << cap.str();
-        EXPECT_NE(cap.str().find("   in the definition of element 5\n"), std::string::npos) << c.mce;
+        EXPECT_EQ(cap.str().find("definition"), std::string::npos) << c.mce;
         EXPECT_EQ(db.getElements().size(), 1u) << c.mce;
     }
 }
