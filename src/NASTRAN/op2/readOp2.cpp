@@ -246,9 +246,9 @@ void op2::writeUnrecognizedTypes(const std::set<int>& types) {
 }
 
 int op2::shellCidOf::operator()(int elemId) {
-    if (!materialSystem) return -1;
+    if (!materialSystem) return cidType::elemCS;
     if (!known || elemId != lastElem) {
-        lastCid = db.elementIsLaminated(elemId) ? -6 : -3;
+        lastCid = db.elementIsLaminated(elemId) ? cidType::lamCS : cidType::matCS;
         lastElem = elemId;
         known = true;
     }

@@ -84,7 +84,7 @@ void op2::scanOp2_finalize_OEE(readContext& ctx, dataBase& db, std::string& /*bl
                      results.obtain(base + densitySuffix, 0), {}, {}};
         if (w.energy == nullptr && w.share == nullptr && w.density == nullptr) return;
         w.one.setNbrVals(1);
-        w.one.setCid(-9999);
+        w.one.setCid(cidType::NONE);
         walkRecord<layout::elementEnergy, energyWalk, storeEnergy>(ctx, w, dataLength, data, 4);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEE")

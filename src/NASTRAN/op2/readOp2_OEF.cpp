@@ -21,6 +21,7 @@ const char* const function = "op2::scanOp2_finalize_OEF";
 typedef op2::elementWalk walk;
 namespace layout = op2::layout;
 using op2::resultSlot;
+using op2::cidType;
 
 // The node ids of the sixteen shear panel values, in entry order.
 const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
@@ -29,7 +30,7 @@ const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
 // Rods: the axial force (slot 0) and the torque (slot 1).
 void storeAxial(walk& w, const layout::axialForce& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     w.storeTensor(0, e.axial, 0, 0, 0, 0, 0);
     w.storeTensor(1, e.torque, 0, 0, 0, 0, 0);
 }
@@ -39,7 +40,7 @@ void storeAxial(walk& w, const layout::axialForce& e) {
 void storeBeam(walk& w, const layout::beamForce& e) {
     w.startEntry(e.key / 10);
     if (e.key / 10 <= 0) return;
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     int intermediate = 0;
     for (const layout::beamForceStation& b : e.station) {
         if (!op2::beamStation(b.grid, b.distance, intermediate, w.k)) continue;
@@ -94,7 +95,7 @@ void storeBar(walk& w, const layout::barForce& e) {
     w.startEntry(e.key / 10);
     const element* el = op2::elementOfEntry(w.db, e.key / 10);
     if (el == nullptr) DRAVIK_RAISE(function, "cannot read CBAR element forces");
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     w.storeAxialShear(0, e.axial, e.shear[0], e.shear[1]);
     if (w.slot[1] == nullptr) return;
     w.k.setNodeId(el->getNode(0));
@@ -115,7 +116,7 @@ void storeBush1d(walk& w, const layout::bush1dValues& e) {
 
 void storeBend(walk& w, const layout::bendForce& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     if (e.key / 10 <= 0) return;
     for (const layout::bendForceEnd& b : e.end) {
         if (b.grid <= 0) continue;
@@ -127,7 +128,7 @@ void storeBend(walk& w, const layout::bendForce& e) {
 
 void storeBush(walk& w, const layout::bushValues& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     const float* t = e.translation;
     const float* r = e.rotation;
     w.storeTensor(0, t[0], 0, 0, t[1], 0, t[2]);
@@ -404,7 +405,7 @@ void op2::scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db,
             return;
         }
         w.vec.setNbrVals(3);
-        w.vec.setCid(h.sCodeBit4 ? -3 : -1);
+        w.vec.setCid(h.sCodeBit4 ? cidType::matCS : cidType::elemCS);
         walkRecord<layout::heatFlux, fluxWalk, storeFlux>(ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF_therm")

@@ -22,6 +22,7 @@ typedef result::key::layerType L;
 typedef op2::elementWalk walk;
 namespace layout = op2::layout;
 using op2::resultSlot;
+using op2::cidType;
 
 // The stress recovery points C, D, E, F of beam sections.
 const int points4[4] = {L::PointC, L::PointD, L::PointE, L::PointF};
@@ -164,7 +165,7 @@ void storeBeamNl(walk& w, const layout::beamStressNl& e) {
 // the element's system.
 void storeBushPair(walk& w, int key, const float* f, const float* m) {
     w.startEntry(key / 10);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     w.storeAxialShear(0, f[0], f[1], f[2]);
     w.storeAxialShear(1, m[0], m[1], m[2]);
 }
@@ -207,7 +208,7 @@ void storePly(walk& w, const layout::plyStress& e) {
     if (!w.ctx.layeredResults || w.slot[0] == nullptr) return;
     w.k.setLayerId(w.ctx.plyLayer(e.ply));
     w.k.setSubLayerId(result::key::subLayerType::Mid);
-    w.six.setCid(-4);
+    w.six.setCid(cidType::plyCS);
     const float f = w.shearFactor;
     op2::setTensor(w.T, e.xx, e.yy, 0, e.xy * f, e.shear2z * f, e.shear1z * f);
     if (w.ctx.midPlies) w.slot[0]->insertKeyVal(w.k, w.six);
@@ -217,7 +218,7 @@ template <int N>
 void storeSolid(walk& w, const layout::solidStress<N>& e) {
     w.startEntry(e.key / 10);
     if (w.slot[0] == nullptr) return;
-    w.six.setCid(w.header.sCodeBit4 ? -3 : (e.cid >= 0 ? e.cid : -1));
+    w.six.setCid(w.header.sCodeBit4 ? cidType::matCS : (e.cid >= 0 ? e.cid : cidType::elemCS));
     int nodes[N], order[N];
     for (int p = 0; p < N; ++p) nodes[p] = e.point[p].grid == 0 ? -999 : e.point[p].grid;
     op2::orderOfNodes(nodes, N, order);
@@ -233,7 +234,7 @@ void storeSolid(walk& w, const layout::solidStress<N>& e) {
 template <int N>
 void storeSolidNl(walk& w, const layout::solidStressNl<N>& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(w.header.sCodeBit4 ? -3 : -1);
+    w.six.setCid(w.header.sCodeBit4 ? cidType::matCS : cidType::elemCS);
     util::convertOp2WordsToString(&e.type, 1, w.text, 1, w.ctx.swap);
     const bool grid = w.text == "GRID";
     for (const layout::solidPointNl& b : e.point) {
@@ -256,7 +257,7 @@ void storeSolidNl(walk& w, const layout::solidStressNl<N>& e) {
 template <int N>
 void storeShellNl(walk& w, const layout::shellStressNl<N>& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(w.header.sCodeBit4 ? -3 : -1);
+    w.six.setCid(w.header.sCodeBit4 ? cidType::matCS : cidType::elemCS);
     for (int bl = 0; bl < N; ++bl) {
         const layout::shellFibreNl& b = e.fibre[bl];
         w.k.setLayerId(N == 1 ? L::NONE : (bl == 0 ? L::Z1 : L::Z2));

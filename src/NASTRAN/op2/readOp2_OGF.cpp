@@ -109,7 +109,7 @@ void op2::scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& /*bl
         }
         w.swapped = ctx.swap;
         w.vec.setNbrVals(3);
-        w.vec.setCid(-2);
+        w.vec.setCid(cidType::nodeCS);
         walkRecord<layout::gridPointForce, balanceWalk, storeBalance>(
             ctx, w, dataLength, data, h.numwde);
     }

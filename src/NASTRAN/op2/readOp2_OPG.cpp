@@ -60,7 +60,7 @@ void op2::scanOp2_finalize_OPG(readContext& ctx, dataBase& db, std::string& /*bl
             return;
         }
         w.vec.setNbrVals(3);
-        w.vec.setCid(-2);
+        w.vec.setCid(cidType::nodeCS);
         walkRecord<layout::pointValues, loadWalk, storeLoad>(ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OPG")

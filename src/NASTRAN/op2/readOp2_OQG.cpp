@@ -122,9 +122,9 @@ void op2::scanOp2_finalize_OQG(readContext& ctx, dataBase& db, std::string& bloc
             w.other[i] = w.res[i + 3] != nullptr ? results.stored(other + parts[i]) : nullptr;
 
         w.vec.setNbrVals(3);
-        w.vec.setCid(-2);
+        w.vec.setCid(cidType::nodeCS);
         w.one.setNbrVals(1);
-        w.one.setCid(-9999);
+        w.one.setCid(cidType::NONE);
         walkRecord<layout::pointValues, constraintWalk, storeConstraint>(
             ctx, w, dataLength, data, 8);
         writeUnrecognizedTypes(w.unknownTypes);

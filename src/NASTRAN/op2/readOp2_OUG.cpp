@@ -93,12 +93,13 @@ void op2::scanOp2_finalize_OUG(readContext& ctx, dataBase& db, std::string& bloc
                     {}, {}, {}, {}};
         if (w.trans == nullptr && w.rot == nullptr && w.scal == nullptr) return;
 
-        const int cid =
-            (blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT") ? 0 : -2;
+        const bool basic =
+            blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT";
+        const int cid = basic ? 0 : cidType::nodeCS;
         w.vec.setNbrVals(3);
         w.vec.setCid(cid);
         w.one.setNbrVals(1);
-        w.one.setCid(-9999);
+        w.one.setCid(cidType::NONE);
         walkRecord<layout::pointValues, pointWalk, storePoint>(ctx, w, dataLength, data, 8);
         writeUnrecognizedTypes(w.unknownTypes);
     }

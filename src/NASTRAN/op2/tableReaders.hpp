@@ -31,6 +31,9 @@ class element;
 
 namespace op2 {
 
+// The coordinate system ids of value records by name.
+using cidType = result::values::cidType;
+
 // The database key of the results of one table: its load case and sub-case
 // names, the result type name set for each result in turn.
 class tableResults {
