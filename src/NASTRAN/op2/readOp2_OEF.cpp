@@ -250,55 +250,69 @@ const op2::elementFamily* familyOf(int elType) {
 // Strength ratios are written in stress blocks with the table code of the
 // failure indices.
 int selectorOf(const op2::tableHeader& h, const std::string& blockName) {
-    return h.tableCode == 25 && blockName.compare(0, 3, "OES") == 0 ? 1 : 0;
+    const bool failures = h.tableCode == op2::tableContent::compositeFailures;
+    return failures && blockName.compare(0, 3, "OES") == 0 ? 1 : 0;
 }
+
+// The thermal values of a table whose header is decoded.
+void readThermal(op2::readContext& ctx, dataBase& db, const op2::tableHeader& h,
+                 const std::string& blockName, int dataLength, op2::dataRecord& data);
+
+// The words of the entries of thermal tables that the values are read from.
+const int thermalEntryWords = 9;
 
 } // namespace
 
+op2::tableAcceptance op2::accept_OEF(const tableHeader& h) {
+    if (h.thermal != 0) return accept_OEF_therm(h);
+    if (h.tableCode != tableContent::elementForces && h.tableCode != tableContent::compositeFailures)
+        return refused(tableAcceptance::otherContent);
+    if (!resElType::isEnabled(h.elType)) return refused(tableAcceptance::typeDisabled);
+    const elementFamily* f = familyOf(h.elType);
+    if (f == nullptr) return refused(tableAcceptance::noFamily);
+    // Entries of another size than the type's are of a layout this reader
+    // does not know: their words would be read as the wrong quantities.
+    if (h.numwde != f->words) return refused(tableAcceptance::wrongEntrySize, f->words, f);
+    tableAcceptance a;
+    a.family = f;
+    return a;
+}
+
 void op2::planOp2_OEF(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
+    const tableAcceptance a = accept_OEF(h);
+    if (!a.accepted()) return;
     if (h.thermal != 0) {
-        if (h.numwde < 9) return;
         const std::size_t n = words / static_cast<std::size_t>(h.numwde);
         plan.add("Temperature Gradient", n);
         plan.add("Conductive Heat Flux", n);
         return;
     }
-    if (h.tableCode != 4 && h.tableCode != 25) return;
-    const elementFamily* f = familyOf(h.elType);
-    if (f == nullptr || h.numwde != f->words) return;
-    planElementTable(*f, selectorOf(h, blockName), false,
-                     words / static_cast<std::size_t>(f->words), plan);
+    planElementTable(*a.family, selectorOf(h, blockName), false,
+                     words / static_cast<std::size_t>(a.family->words), plan);
 }
 
 void op2::scanOp2_finalize_OEF(readContext& ctx, dataBase& db, std::string& blockName,
-                               int headerLength, std::vector<int>& header, int dataLength,
+                               int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
         if (!h.decode(ctx, db, header)) return;
         if (h.thermal != 0) {
-            scanOp2_finalize_OEF_therm(ctx, db, blockName, headerLength, header, dataLength,
-                                       data);
+            readThermal(ctx, db, h, blockName, dataLength, data);
             return;
         }
-        if (h.tableCode != 4 && h.tableCode != 25) {
-            std::cout << "      Skipping table_content " << h.tableCode << std::endl;
+        const tableAcceptance a = accept_OEF(h);
+        if (a.refusedBeforeResults()) {
+            tellRefusal(a, h, blockName);
             return;
         }
-        if (!elementTypeReadable(h.elType)) return;
-        const elementFamily* family = familyOf(h.elType);
-        if (family == nullptr) {
-            std::cout << "      Skipping ELTYPE " << h.elType << std::endl;
-            return;
-        }
+        const elementFamily* family = a.family;
         elementWalk w(ctx, db, h, *family);
         tableResults results(ctx, db, h);
         if (!w.obtainSlots(results, selectorOf(h, blockName))) return;
-        // Entries of another size than the type's are of a layout this reader
-        // does not know: their words would be read as the wrong quantities.
-        if (h.numwde != family->words) {
-            writeEntrySizeSkip(h.numwde, family->words);
+        if (!a.accepted()) {
+            tellRefusal(a, h, blockName);
             return;
         }
         const std::size_t n = wholeEntries(dataLength, data, family->words);
@@ -381,32 +395,44 @@ int fluxComponents(int elType) {
     }
 }
 
+void readThermal(op2::readContext& ctx, dataBase& db, const op2::tableHeader& h,
+                 const std::string& blockName, int dataLength, op2::dataRecord& data) {
+    using op2::tableAcceptance;
+    const tableAcceptance a = op2::accept_OEF_therm(h);
+    if (a.refusedBeforeResults()) {
+        op2::tellRefusal(a, h, blockName, "         ");
+        return;
+    }
+    op2::tableResults results(ctx, db, h);
+    fluxWalk w{results.obtain("Temperature Gradient", 1),
+               results.obtain("Conductive Heat Flux", 1), fluxComponents(h.elType), {}, {}};
+    if (w.gradient == nullptr && w.flux == nullptr) return;
+    if (!a.accepted()) {
+        op2::tellRefusal(a, h, blockName);
+        return;
+    }
+    w.vec.setNbrVals(3);
+    w.vec.setCid(h.sCodeBit4 ? cidType::matCS : cidType::elemCS);
+    op2::walkRecord<layout::heatFlux, fluxWalk, storeFlux>(ctx, w, dataLength, data, h.numwde);
+}
+
 } // namespace
 
-void op2::scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db,
-                                     std::string& /*blockName*/, int /*headerLength*/,
-                                     std::vector<int>& header, int dataLength,
-                                     dataRecord& data) {
+op2::tableAcceptance op2::accept_OEF_therm(const tableHeader& h) {
+    if (!resElType::isEnabled(h.elType)) return refused(tableAcceptance::typeDisabled);
+    if (fluxComponents(h.elType) == 0) return refused(tableAcceptance::noFamily);
+    if (h.numwde < thermalEntryWords)
+        return refused(tableAcceptance::shortEntries, thermalEntryWords);
+    return tableAcceptance();
+}
+
+void op2::scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db, std::string& blockName,
+                                     int /*headerLength*/, std::vector<int>& header,
+                                     int dataLength, dataRecord& data) {
     try {
         tableHeader h;
         if (!h.decode(ctx, db, header)) return;
-        if (!elementTypeReadable(h.elType)) return;
-        const int components = fluxComponents(h.elType);
-        if (components == 0) {
-            std::cout << "         Skipping ELTYPE " << h.elType << std::endl;
-            return;
-        }
-        tableResults results(ctx, db, h);
-        fluxWalk w{results.obtain("Temperature Gradient", 1),
-                   results.obtain("Conductive Heat Flux", 1), components, {}, {}};
-        if (w.gradient == nullptr && w.flux == nullptr) return;
-        if (h.numwde < 9) {
-            writeEntrySizeTooSmall(h.numwde, 9);
-            return;
-        }
-        w.vec.setNbrVals(3);
-        w.vec.setCid(h.sCodeBit4 ? cidType::matCS : cidType::elemCS);
-        walkRecord<layout::heatFlux, fluxWalk, storeFlux>(ctx, w, dataLength, data, h.numwde);
+        readThermal(ctx, db, h, blockName, dataLength, data);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF_therm")
 }

@@ -389,14 +389,33 @@ bool isStrainComponentBlock(const std::string& blockName) {
 
 } // namespace
 
+op2::tableAcceptance op2::accept_OES(const tableHeader& h, const std::string& blockName) {
+    if (h.thermal != 0) return refused(tableAcceptance::thermal);
+    if (h.tableCode != tableContent::stresses) return refused(tableAcceptance::otherContent);
+    if (!resElType::isEnabled(h.elType)) return refused(tableAcceptance::typeDisabled);
+    const elementFamily* f = familyOf(h.elType, h.numwde);
+    if (f == nullptr) return refused(tableAcceptance::noFamily);
+    if (isStrainComponentBlock(blockName)) return refused(tableAcceptance::strainComponent);
+    // Entries of another size than the type's are of a layout this reader
+    // does not know: their words would be read as the wrong quantities. The
+    // nonlinear shells have two layouts, and the family of the entry size
+    // when it is one of them.
+    if (h.numwde != f->words)
+        return refused(isShellNl(f) ? tableAcceptance::noEntryLayout
+                                    : tableAcceptance::wrongEntrySize,
+                       f->words, f);
+    tableAcceptance a;
+    a.family = f;
+    return a;
+}
+
 void op2::planOp2_OES(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
-    if (h.thermal != 0 || h.tableCode != 5 || isStrainComponentBlock(blockName)) return;
-    const elementFamily* f = familyOf(h.elType, h.numwde);
-    if (f == nullptr || h.numwde != f->words) return;
+    const tableAcceptance a = accept_OES(h, blockName);
+    if (!a.accepted()) return;
     const bool strain = h.sCodeBit1;
-    planElementTable(*f, strain ? 1 : 0, strain && !h.sCodeBit2,
-                     words / static_cast<std::size_t>(f->words), plan);
+    planElementTable(*a.family, strain ? 1 : 0, strain && !h.sCodeBit2,
+                     words / static_cast<std::size_t>(a.family->words), plan);
 }
 
 void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& blockName,
@@ -405,21 +424,12 @@ void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& bloc
     try {
         tableHeader h;
         if (!h.decode(ctx, db, header)) return;
-        if (h.thermal != 0) return;
-        if (h.tableCode != 5) {
-            std::cout << "      Skipping table_content " << h.tableCode << std::endl;
+        const tableAcceptance a = accept_OES(h, blockName);
+        if (a.refusedBeforeResults()) {
+            tellRefusal(a, h, blockName);
             return;
         }
-        if (!elementTypeReadable(h.elType)) return;
-        const elementFamily* family = familyOf(h.elType, h.numwde);
-        if (family == nullptr) {
-            std::cout << "      Skipping ELTYPE " << h.elType << std::endl;
-            return;
-        }
-        if (isStrainComponentBlock(blockName)) {
-            std::cout << "      Skipping strain component block " << blockName << std::endl;
-            return;
-        }
+        const elementFamily* family = a.family;
         elementWalk w(ctx, db, h, *family);
         w.strain = h.sCodeBit1;
         w.curvature = w.strain && !h.sCodeBit2;
@@ -427,14 +437,10 @@ void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& bloc
         tableResults results(ctx, db, h);
         if (!w.obtainSlots(results, w.strain ? 1 : 0)) return;
 
-        if (isShellNl(family)) {
-            if (h.numwde != 13 && h.numwde != 25 && dataLength > 0)
-                DRAVIK_RAISE(function, "invalid value of NUMWDE");
-        } else if (h.numwde != family->words) {
-            // Entries of another size than the type's are of a layout this
-            // reader does not know: their words would be read as the wrong
-            // quantities.
-            writeEntrySizeSkip(h.numwde, family->words);
+        if (a.v == tableAcceptance::noEntryLayout) {
+            if (dataLength > 0) DRAVIK_RAISE(function, "invalid value of NUMWDE");
+        } else if (!a.accepted()) {
+            tellRefusal(a, h, blockName);
             return;
         }
         for (int id : {L::Z1, L::Z2, L::PointC, L::PointD, L::PointE, L::PointF})

@@ -164,6 +164,60 @@ private:
 // reading filters leave out.
 bool elementTypeReadable(int elType);
 
+struct elementFamily;
+
+// Whether a table is read, or why it is passed over: the one rule of a table
+// kind, which the reading of a table and the planning of its entries both
+// follow (accept_OUG...). Only the reading tells a refusal.
+struct tableAcceptance {
+    enum verdict {
+        read,
+        // Refusals told before the results of the table are obtained:
+        thermal,         // a thermal table of a kind that holds none (told by nothing)
+        otherContent,    // a content code of no result of the kind
+        typeDisabled,    // an element type that the reading filters leave out
+        noFamily,        // an element type of no entry layout of the kind
+        strainComponent, // a block of one part of the strains alone
+        // Refusals told once the results are obtained (when any is):
+        wrongEntrySize, // entries of another size than the layout's entryWords
+        shortEntries,   // entries shorter than the entryWords the layout needs
+        noEntryLayout   // an entry size of none of the family's layouts
+    };
+    verdict v = read;
+    // The entry layout family of an element table, once its type is known.
+    const elementFamily* family = nullptr;
+    int entryWords = 0;
+
+    bool accepted() const { return v == read; }
+    bool refusedBeforeResults() const { return v != read && v < wrongEntrySize; }
+};
+
+inline tableAcceptance refused(tableAcceptance::verdict v, int entryWords = 0,
+                               const elementFamily* family = nullptr) {
+    tableAcceptance a;
+    a.v = v;
+    a.entryWords = entryWords;
+    a.family = family;
+    return a;
+}
+
+// The line of a refusal on standard output; contentMargin is the margin of
+// the "Skipping table_content" and "Skipping ELTYPE" lines. The refusal
+// noEntryLayout has no line (the reading fails when the table has entries).
+void tellRefusal(const tableAcceptance& a, const tableHeader& h, const std::string& blockName,
+                 const char* contentMargin = "      ");
+
+// The rules of the table kinds. A thermal element force table follows the
+// rule of the thermal tables (accept_OEF_therm).
+tableAcceptance accept_OUG(const tableHeader& h);
+tableAcceptance accept_OPG(const tableHeader& h);
+tableAcceptance accept_OQG(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OEF(const tableHeader& h);
+tableAcceptance accept_OEF_therm(const tableHeader& h);
+tableAcceptance accept_OES(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OGF(const tableHeader& h);
+tableAcceptance accept_OEE(const tableHeader& h);
+
 // The bar or bend element of an entry when it is a Nastran element of the
 // model; otherwise null, after the line "No Element with ID = " and the model
 // summary (the caller then fails with its own message).
