@@ -2,6 +2,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "COMMON/dataBase/modelSizes.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
@@ -72,16 +73,14 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
         }
         std::cout << "Finished reading bdf file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a BDF file");
-        if (debug::testVerbosityLevel(2)) {
-            std::cout << "   MODEL :" << std::endl;
-            std::cout << "      coordinate_systems.size() = " << coordinateSystems.size() << std::endl;
-            std::cout << "      elements.size() = " << elements.size() << std::endl;
-            std::cout << "      materials.size() = " << materials.size() << std::endl;
-            std::cout << "      rbes.size() = " << rbes.size() << std::endl;
-            std::cout << "      nodes.size() = " << nodes.size() << std::endl;
-            std::cout << "      properties.size() = " << properties.size() << std::endl;
-            std::cout << "      mpcs.size() = " << mpcs.size() << std::endl;
-        }
+        if (debug::testVerbosityLevel(2))
+            common::writeModelSizes(std::cout, {{"coordinate_systems", coordinateSystems.size()},
+                                                {"elements", elements.size()},
+                                                {"materials", materials.size()},
+                                                {"rbes", rbes.size()},
+                                                {"nodes", nodes.size()},
+                                                {"properties", properties.size()},
+                                                {"mpcs", mpcs.size()}});
     }
     DRAVIK_TRACE("dataBase::readBdf")
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "COMMON/dataBase/modelSizes.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
@@ -49,17 +50,15 @@ void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
         makeAllCrossTables();
         std::cout << "End of reading samcef file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a DAT file");
-        if (debug::testVerbosityLevel(2)) {
-            std::cout << "   MODEL :" << std::endl;
-            std::cout << "      coordinate_systems.size() = " << coordinateSystems.size() << std::endl;
-            std::cout << "      elements.size() = " << elements.size() << std::endl;
-            std::cout << "      materials.size() = " << materials.size() << std::endl;
-            std::cout << "      rbes.size() = " << rbes.size() << std::endl;
-            std::cout << "      nodes.size() = " << nodes.size() << std::endl;
-            std::cout << "      mpcs.size() = " << mpcs.size() << std::endl;
-            std::cout << "      abbreviations.size() = " << abbreviations.size() << std::endl;
-            std::cout << "      groups.size() = " << groups.size() << std::endl;
-        }
+        if (debug::testVerbosityLevel(2))
+            common::writeModelSizes(std::cout, {{"coordinate_systems", coordinateSystems.size()},
+                                                {"elements", elements.size()},
+                                                {"materials", materials.size()},
+                                                {"rbes", rbes.size()},
+                                                {"nodes", nodes.size()},
+                                                {"mpcs", mpcs.size()},
+                                                {"abbreviations", abbreviations.size()},
+                                                {"groups", groups.size()}});
     }
     DRAVIK_TRACE("dataBase::readSamcefDat")
 }
