@@ -2,7 +2,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "COMMON/dataBase/modelSizes.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
@@ -74,13 +73,10 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
         std::cout << "Finished reading bdf file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a BDF file");
         if (debug::testVerbosityLevel(2))
-            common::writeModelSizes(std::cout, {{"coordinate_systems", coordinateSystems.size()},
-                                                {"elements", elements.size()},
-                                                {"materials", materials.size()},
-                                                {"rbes", rbes.size()},
-                                                {"nodes", nodes.size()},
-                                                {"properties", properties.size()},
-                                                {"mpcs", mpcs.size()}});
+            writeModelSizes(std::cout,
+                            {coordinateSystems.size(), elements.size(), materials.size(),
+                             rbes.size(), nodes.size(), properties.size(), mpcs.size()},
+                            false);
     }
     DRAVIK_TRACE("dataBase::readBdf")
 }

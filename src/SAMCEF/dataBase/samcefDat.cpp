@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "COMMON/dataBase/modelSizes.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
@@ -51,14 +50,10 @@ void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
         std::cout << "End of reading samcef file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a DAT file");
         if (debug::testVerbosityLevel(2))
-            common::writeModelSizes(std::cout, {{"coordinate_systems", coordinateSystems.size()},
-                                                {"elements", elements.size()},
-                                                {"materials", materials.size()},
-                                                {"rbes", rbes.size()},
-                                                {"nodes", nodes.size()},
-                                                {"mpcs", mpcs.size()},
-                                                {"abbreviations", abbreviations.size()},
-                                                {"groups", groups.size()}});
+            writeModelSizes(std::cout,
+                            {coordinateSystems.size(), elements.size(), materials.size(),
+                             rbes.size(), nodes.size(), std::nullopt, mpcs.size()},
+                            true);
     }
     DRAVIK_TRACE("dataBase::readSamcefDat")
 }
