@@ -98,7 +98,8 @@ op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swap
     if (h.approachCode == 2 &&
         (h.tableCode == tableContent::gridPointForces ||
          h.tableCode == tableContent::strainEnergies ||
-         h.tableCode == tableContent::kineticEnergies || h.tableCode == tableContent::energyLosses)) {
+         h.tableCode == tableContent::kineticEnergies ||
+         h.tableCode == tableContent::energyLosses)) {
         h.intIds[0] = word(header, 4);
         h.intIds[1] = word(header, 5);
         h.realIds[0] = realWord(header, 16);
@@ -264,21 +265,31 @@ bool op2::elementTypeReadable(int elType) {
     return false;
 }
 
+bool op2::openTable(readContext& ctx, const common::dataBase& db, const std::vector<int>& header,
+                    const std::string& blockName, tableRule rule, tableHeader& h,
+                    tableAcceptance& a) {
+    if (!h.decode(ctx, db, header)) return false;
+    a = rule(h, blockName);
+    if (!a.refusedBeforeResults()) return true;
+    tellRefusal(a, h, blockName);
+    return false;
+}
+
 void op2::tellRefusal(const tableAcceptance& a, const tableHeader& h,
-                      const std::string& blockName, const char* contentMargin) {
+                      const std::string& blockName) {
     switch (a.v) {
     case tableAcceptance::read:
     case tableAcceptance::thermal:
     case tableAcceptance::noEntryLayout:
         break;
     case tableAcceptance::otherContent:
-        std::cout << contentMargin << "Skipping table_content " << h.tableCode << std::endl;
+        std::cout << a.margin << "Skipping table_content " << h.tableCode << std::endl;
         break;
     case tableAcceptance::typeDisabled:
         elementTypeReadable(h.elType);
         break;
     case tableAcceptance::noFamily:
-        std::cout << contentMargin << "Skipping ELTYPE " << h.elType << std::endl;
+        std::cout << a.margin << "Skipping ELTYPE " << h.elType << std::endl;
         break;
     case tableAcceptance::strainComponent:
         std::cout << "      Skipping strain component block " << blockName << std::endl;

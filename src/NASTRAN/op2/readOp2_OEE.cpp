@@ -57,14 +57,14 @@ void storeEnergy(energyWalk& w, const op2::layout::elementEnergy& e) {
 
 } // namespace
 
-op2::tableAcceptance op2::accept_OEE(const tableHeader& h) {
+op2::tableAcceptance op2::accept_OEE(const tableHeader& h, const std::string& /*blockName*/) {
     if (energyName(h.tableCode) == nullptr) return refused(tableAcceptance::otherContent);
     return tableAcceptance();
 }
 
-void op2::planOp2_OEE(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+void op2::planOp2_OEE(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
-    if (!accept_OEE(h).accepted()) return;
+    if (!accept_OEE(h, blockName).accepted()) return;
     const char* name = energyName(h.tableCode);
     const std::size_t n = words / 4;
     const std::string base(name);
@@ -78,12 +78,8 @@ void op2::scanOp2_finalize_OEE(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        const tableAcceptance a = accept_OEE(h);
-        if (!a.accepted()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OEE, h, a)) return;
         const char* name = energyName(h.tableCode);
         const std::string base(name);
         tableResults results(ctx, db, h);

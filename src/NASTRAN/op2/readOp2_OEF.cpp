@@ -254,18 +254,21 @@ int selectorOf(const op2::tableHeader& h, const std::string& blockName) {
     return failures && blockName.compare(0, 3, "OES") == 0 ? 1 : 0;
 }
 
-// The thermal values of a table whose header is decoded.
+// The thermal values of a table whose header is decoded and that the rule of
+// the thermal tables has not refused before its results are obtained.
 void readThermal(op2::readContext& ctx, dataBase& db, const op2::tableHeader& h,
-                 const std::string& blockName, int dataLength, op2::dataRecord& data);
+                 const op2::tableAcceptance& a, const std::string& blockName, int dataLength,
+                 op2::dataRecord& data);
 
 // The words of the entries of thermal tables that the values are read from.
 const int thermalEntryWords = 9;
 
 } // namespace
 
-op2::tableAcceptance op2::accept_OEF(const tableHeader& h) {
-    if (h.thermal != 0) return accept_OEF_therm(h);
-    if (h.tableCode != tableContent::elementForces && h.tableCode != tableContent::compositeFailures)
+op2::tableAcceptance op2::accept_OEF(const tableHeader& h, const std::string& blockName) {
+    if (h.thermal != 0) return accept_OEF_therm(h, blockName);
+    if (h.tableCode != tableContent::elementForces &&
+        h.tableCode != tableContent::compositeFailures)
         return refused(tableAcceptance::otherContent);
     if (!resElType::isEnabled(h.elType)) return refused(tableAcceptance::typeDisabled);
     const elementFamily* f = familyOf(h.elType);
@@ -280,7 +283,7 @@ op2::tableAcceptance op2::accept_OEF(const tableHeader& h) {
 
 void op2::planOp2_OEF(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
-    const tableAcceptance a = accept_OEF(h);
+    const tableAcceptance a = accept_OEF(h, blockName);
     if (!a.accepted()) return;
     if (h.thermal != 0) {
         const std::size_t n = words / static_cast<std::size_t>(h.numwde);
@@ -297,14 +300,10 @@ void op2::scanOp2_finalize_OEF(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OEF, h, a)) return;
         if (h.thermal != 0) {
-            readThermal(ctx, db, h, blockName, dataLength, data);
-            return;
-        }
-        const tableAcceptance a = accept_OEF(h);
-        if (a.refusedBeforeResults()) {
-            tellRefusal(a, h, blockName);
+            readThermal(ctx, db, h, a, blockName, dataLength, data);
             return;
         }
         const elementFamily* family = a.family;
@@ -396,13 +395,8 @@ int fluxComponents(int elType) {
 }
 
 void readThermal(op2::readContext& ctx, dataBase& db, const op2::tableHeader& h,
-                 const std::string& blockName, int dataLength, op2::dataRecord& data) {
-    using op2::tableAcceptance;
-    const tableAcceptance a = op2::accept_OEF_therm(h);
-    if (a.refusedBeforeResults()) {
-        op2::tellRefusal(a, h, blockName, "         ");
-        return;
-    }
+                 const op2::tableAcceptance& a, const std::string& blockName, int dataLength,
+                 op2::dataRecord& data) {
     op2::tableResults results(ctx, db, h);
     fluxWalk w{results.obtain("Temperature Gradient", 1),
                results.obtain("Conductive Heat Flux", 1), fluxComponents(h.elType), {}, {}};
@@ -418,9 +412,14 @@ void readThermal(op2::readContext& ctx, dataBase& db, const op2::tableHeader& h,
 
 } // namespace
 
-op2::tableAcceptance op2::accept_OEF_therm(const tableHeader& h) {
+op2::tableAcceptance op2::accept_OEF_therm(const tableHeader& h,
+                                           const std::string& /*blockName*/) {
     if (!resElType::isEnabled(h.elType)) return refused(tableAcceptance::typeDisabled);
-    if (fluxComponents(h.elType) == 0) return refused(tableAcceptance::noFamily);
+    if (fluxComponents(h.elType) == 0) {
+        tableAcceptance a = refused(tableAcceptance::noFamily);
+        a.margin = "         ";
+        return a;
+    }
     if (h.numwde < thermalEntryWords)
         return refused(tableAcceptance::shortEntries, thermalEntryWords);
     return tableAcceptance();
@@ -431,8 +430,9 @@ void op2::scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db, std::string
                                      int dataLength, dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        readThermal(ctx, db, h, blockName, dataLength, data);
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OEF_therm, h, a)) return;
+        readThermal(ctx, db, h, a, blockName, dataLength, data);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF_therm")
 }

@@ -423,12 +423,8 @@ void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        const tableAcceptance a = accept_OES(h, blockName);
-        if (a.refusedBeforeResults()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OES, h, a)) return;
         const elementFamily* family = a.family;
         elementWalk w(ctx, db, h, *family);
         w.strain = h.sCodeBit1;

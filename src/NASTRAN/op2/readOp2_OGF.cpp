@@ -87,7 +87,7 @@ const int entryWords = 10;
 
 } // namespace
 
-op2::tableAcceptance op2::accept_OGF(const tableHeader& h) {
+op2::tableAcceptance op2::accept_OGF(const tableHeader& h, const std::string& /*blockName*/) {
     if (h.thermal != 0) return refused(tableAcceptance::thermal);
     if (h.tableCode != tableContent::gridPointForces)
         return refused(tableAcceptance::otherContent);
@@ -100,12 +100,8 @@ void op2::scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        const tableAcceptance a = accept_OGF(h);
-        if (a.refusedBeforeResults()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OGF, h, a)) return;
         tableResults results(ctx, db, h);
         balanceWalk w;
         bool any = false;

@@ -33,16 +33,20 @@ const int entryWords = 8;
 
 } // namespace
 
-op2::tableAcceptance op2::accept_OPG(const tableHeader& h) {
+op2::tableAcceptance op2::accept_OPG(const tableHeader& h, const std::string& /*blockName*/) {
     if (h.thermal != 0) return refused(tableAcceptance::thermal);
-    if (h.tableCode != tableContent::appliedLoads) return refused(tableAcceptance::otherContent);
+    if (h.tableCode != tableContent::appliedLoads) {
+        tableAcceptance a = refused(tableAcceptance::otherContent);
+        a.margin = "   ";
+        return a;
+    }
     if (h.numwde < entryWords) return refused(tableAcceptance::shortEntries, entryWords);
     return tableAcceptance();
 }
 
-void op2::planOp2_OPG(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+void op2::planOp2_OPG(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
-    if (!accept_OPG(h).accepted()) return;
+    if (!accept_OPG(h, blockName).accepted()) return;
     const std::size_t n = words / static_cast<std::size_t>(h.numwde);
     plan.add("Applied Loads, Forces", n);
     plan.add("Applied Loads, Moments", n);
@@ -53,12 +57,8 @@ void op2::scanOp2_finalize_OPG(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        const tableAcceptance a = accept_OPG(h);
-        if (a.refusedBeforeResults()) {
-            tellRefusal(a, h, blockName, "   ");
-            return;
-        }
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OPG, h, a)) return;
         tableResults results(ctx, db, h);
         loadWalk w{results.obtain("Applied Loads, Forces", 1),
                    results.obtain("Applied Loads, Moments", 1), {}, {}};

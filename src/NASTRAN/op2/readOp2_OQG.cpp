@@ -103,12 +103,8 @@ void op2::scanOp2_finalize_OQG(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        const tableAcceptance a = accept_OQG(h, blockName);
-        if (!a.accepted()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OQG, h, a)) return;
         std::string family, other;
         familiesOf(h, blockName, family, other);
         tableResults results(ctx, db, h);

@@ -64,15 +64,15 @@ void storePoint(pointWalk& w, const op2::layout::pointValues& e) {
 
 } // namespace
 
-op2::tableAcceptance op2::accept_OUG(const tableHeader& h) {
+op2::tableAcceptance op2::accept_OUG(const tableHeader& h, const std::string& /*blockName*/) {
     if (resultBase(h.tableCode, h.thermal != 0) == nullptr)
         return refused(tableAcceptance::otherContent);
     return tableAcceptance();
 }
 
-void op2::planOp2_OUG(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+void op2::planOp2_OUG(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
-    if (!accept_OUG(h).accepted()) return;
+    if (!accept_OUG(h, blockName).accepted()) return;
     const char* base = resultBase(h.tableCode, h.thermal != 0);
     // Grid points hold nearly every entry; scalar points are rare, their
     // result grows as they come.
@@ -86,12 +86,8 @@ void op2::scanOp2_finalize_OUG(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        const tableAcceptance a = accept_OUG(h);
-        if (!a.accepted()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OUG, h, a)) return;
         const bool thermal = h.thermal != 0;
         const char* base = resultBase(h.tableCode, thermal);
         tableResults results(ctx, db, h);

@@ -187,6 +187,9 @@ struct tableAcceptance {
     // The entry layout family of an element table, once its type is known.
     const elementFamily* family = nullptr;
     int entryWords = 0;
+    // The margin of the "Skipping table_content" and "Skipping ELTYPE" lines,
+    // which some kinds indent their own way.
+    const char* margin = "      ";
 
     bool accepted() const { return v == read; }
     bool refusedBeforeResults() const { return v != read && v < wrongEntrySize; }
@@ -201,22 +204,29 @@ inline tableAcceptance refused(tableAcceptance::verdict v, int entryWords = 0,
     return a;
 }
 
-// The line of a refusal on standard output; contentMargin is the margin of
-// the "Skipping table_content" and "Skipping ELTYPE" lines. The refusal
-// noEntryLayout has no line (the reading fails when the table has entries).
-void tellRefusal(const tableAcceptance& a, const tableHeader& h, const std::string& blockName,
-                 const char* contentMargin = "      ");
+// The line of a refusal on standard output. The refusal noEntryLayout has no
+// line (the reading fails when the table has entries).
+void tellRefusal(const tableAcceptance& a, const tableHeader& h, const std::string& blockName);
 
 // The rules of the table kinds. A thermal element force table follows the
 // rule of the thermal tables (accept_OEF_therm).
-tableAcceptance accept_OUG(const tableHeader& h);
-tableAcceptance accept_OPG(const tableHeader& h);
+typedef tableAcceptance (*tableRule)(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OUG(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OPG(const tableHeader& h, const std::string& blockName);
 tableAcceptance accept_OQG(const tableHeader& h, const std::string& blockName);
-tableAcceptance accept_OEF(const tableHeader& h);
-tableAcceptance accept_OEF_therm(const tableHeader& h);
+tableAcceptance accept_OEF(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OEF_therm(const tableHeader& h, const std::string& blockName);
 tableAcceptance accept_OES(const tableHeader& h, const std::string& blockName);
-tableAcceptance accept_OGF(const tableHeader& h);
-tableAcceptance accept_OEE(const tableHeader& h);
+tableAcceptance accept_OGF(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OEE(const tableHeader& h, const std::string& blockName);
+
+// Decodes the header of a table (tableHeader::decode) into h and follows the
+// rule of its kind into a. False when the table is not read: the decoding has
+// said why, or the rule has refused it before its results are obtained (after
+// the line of the refusal).
+bool openTable(readContext& ctx, const common::dataBase& db, const std::vector<int>& header,
+               const std::string& blockName, tableRule rule, tableHeader& h,
+               tableAcceptance& a);
 
 // The bar or bend element of an entry when it is a Nastran element of the
 // model; otherwise null, after the line "No Element with ID = " and the model

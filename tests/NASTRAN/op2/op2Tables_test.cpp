@@ -769,3 +769,24 @@ TEST_F(op2TablesTest, tablesTheReadingPassesOverArePlannedNoEntries) {
         EXPECT_EQ(!counts.empty(), c.planned) << c.what;
     }
 }
+
+TEST_F(op2TablesTest, tablesPassedOverSayWhy) {
+    const words shell = centreShell(3, 1, 2, 3, 4, 5, 6);
+    struct testCase {
+        const char* block;
+        words header;
+        const char* line;
+    } cases[] = {
+        {"OES1X1", op2TableHeader(1, 20, 33, 1, 17), "\n      Skipping table_content 20\n"},
+        {"OES1X1", op2TableHeader(1, 5, 31, 1, 17), "\n      Skipping ELTYPE 31\n"},
+        {"OEF1X", op2TableHeader(1, 4, 31, 1, 17), "\n      Skipping ELTYPE 31\n"},
+        // Thermal tables of a type of no heat flux have a margin of their own.
+        {"OEF1X", op2TableHeader(1, 4, 85, 1, 17, 0, 1), "\n         Skipping ELTYPE 85\n"},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string out = read(file(false, c.block, {{c.header, shell}}, c.block));
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(db.getNbrResults(), 0);
+    }
+}
