@@ -306,17 +306,14 @@ void op2::scanOp2_finalize_OEF(readContext& ctx, dataBase& db, std::string& bloc
             readThermal(ctx, db, h, a, blockName, dataLength, data);
             return;
         }
-        const elementFamily* family = a.family;
-        elementWalk w(ctx, db, h, *family);
+        elementWalk w(ctx, db, h, *a.family);
         tableResults results(ctx, db, h);
         if (!w.obtainSlots(results, selectorOf(h, blockName))) return;
         if (!a.accepted()) {
             tellRefusal(a, h, blockName);
             return;
         }
-        const std::size_t n = wholeEntries(dataLength, data, family->words);
-        entryCursor entries(ctx, data, family->words);
-        family->walk(w, n, entries);
+        walkFamily(w, dataLength, data);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF")
 }

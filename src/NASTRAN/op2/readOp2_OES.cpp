@@ -425,8 +425,7 @@ void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& bloc
         tableHeader h;
         tableAcceptance a;
         if (!openTable(ctx, db, header, blockName, accept_OES, h, a)) return;
-        const elementFamily* family = a.family;
-        elementWalk w(ctx, db, h, *family);
+        elementWalk w(ctx, db, h, *a.family);
         w.strain = h.sCodeBit1;
         w.curvature = w.strain && !h.sCodeBit2;
         w.shearFactor = w.strain ? 0.5f : 1.0f;
@@ -442,9 +441,7 @@ void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& bloc
         for (int id : {L::Z1, L::Z2, L::PointC, L::PointD, L::PointE, L::PointF})
             result::key::addLayer(id);
 
-        const std::size_t n = wholeEntries(dataLength, data, family->words);
-        entryCursor entries(ctx, data, family->words);
-        family->walk(w, n, entries);
+        walkFamily(w, dataLength, data);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OES")
 }

@@ -370,6 +370,13 @@ struct elementWalk {
     void startEntry(int elem) { k.setAllIds(elem, -999, result::key::layerType::NONE, 0); }
 };
 
+// Walks the whole entries of a data record through the family of the walk.
+inline void walkFamily(elementWalk& w, int dataLength, const dataRecord& data) {
+    const std::size_t n = wholeEntries(dataLength, data, w.family.words);
+    entryCursor entries(w.ctx, data, w.family.words);
+    w.family.walk(w, n, entries);
+}
+
 // The entries the tables of a family bring to its slots.
 void planElementTable(const elementFamily& f, int selector, bool curvature, std::size_t n,
                       entryPlan& plan);
