@@ -87,7 +87,8 @@ void blob::get_BLOB_Pelomarix_class_id(const unsigned char* block, int size,
 }
 
 blob::cursor blob::openPayload(const std::vector<unsigned char>& block, int classId,
-                               const std::string& className, refusal refuse) {
+                               const std::string& className, refusal refuse,
+                               bool tellStructure) {
     const std::size_t bSize = block.size();
     bool bSwap = false;
     int blockClassId = 0;
@@ -106,7 +107,22 @@ blob::cursor blob::openPayload(const std::vector<unsigned char>& block, int clas
         std::cout << "version = " << version << std::endl;
         refuse("Maximum accepted version is 1");
     }
+    int structure;
+    c.read(structure);
+    if (structure != 1) {
+        if (tellStructure) std::cout << "structure = " << structure << std::endl;
+        refuse("Maximum accepted structure is 1");
+    }
     return c;
+}
+
+blob::filler blob::startPayload(std::vector<unsigned char>& block, int classId,
+                                const std::string& className) {
+    put_BLOB_header(block, classId, className);
+    filler f(block, headerSize);
+    f.put(1);
+    f.put(1);
+    return f;
 }
 
 void blob::checkEnd(std::size_t bSize, std::size_t shift, refusal refuse) {

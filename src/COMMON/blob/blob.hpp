@@ -122,18 +122,28 @@ public:
     // file, with the caller's function text; it must not return.
     typedef void (*refusal)(const std::string& message);
 
+    // Every payload opens with its version word and its structure word, both 1.
     // The checks that open every payload reader: the header names the class
-    // (classId, className), the block holds at least 80 bytes and its version
-    // word is 1 (a wrong version is printed first). A block that fails is
-    // handed to refuse with the message; the errors of the header reading
-    // pass through as they are. Gives the position of the structure word.
+    // (classId, className), the block holds at least 80 bytes, its version
+    // word is 1 (a wrong version is printed first) and its structure word is
+    // 1 (a wrong structure is printed first when tellStructure is set). A
+    // block that fails is handed to refuse with the message; the errors of the
+    // header reading pass through as they are. Gives the position after the
+    // structure word.
     static cursor openPayload(const std::vector<unsigned char>& block, int classId,
-                              const std::string& className, refusal refuse);
+                              const std::string& className, refusal refuse,
+                              bool tellStructure);
     // The check that closes every payload writer and reader, and the size
     // check of the group reader: the block size bSize must be the position
     // shift that the payload reaches. Both are printed before refuse is
     // called with "bSize!=shift".
     static void checkEnd(std::size_t bSize, std::size_t shift, refusal refuse);
+
+    class filler;
+    // Writes the header, the version and the structure words at the start of
+    // a block that already has its full size; gives the position after them.
+    static filler startPayload(std::vector<unsigned char>& block, int classId,
+                               const std::string& className);
 
     // Writing position over a block whose size was set beforehand. Every write
     // is checked against the end of the block; a write that does not fit

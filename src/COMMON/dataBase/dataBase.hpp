@@ -164,6 +164,11 @@ protected:
     // name, the counts of its model, then those of its groups, results,
     // names and abbreviations.
     void writeSummaryOf(std::ostream& os, const char* kind, const modelCounts& counts) const;
+    // The sizes of a model just read, as the readers write them at verbosity
+    // 2: "   MODEL :", then "      <family>.size() = <count>" for each count
+    // given, and for the abbreviations and the groups when asked.
+    void writeModelSizes(std::ostream& os, const modelCounts& counts,
+                         bool withAbbreviationsAndGroups) const;
 
 public:
 

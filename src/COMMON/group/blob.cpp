@@ -55,10 +55,8 @@ void group::fillBlob(std::vector<unsigned char>& block) const {
         const int bSize = getBlobSize();
         block.resize(static_cast<std::size_t>(bSize));
 
-        blob::put_BLOB_header(block, blob::getClassID(*this), blob::getClassName(*this));
-        blob::filler f(block, blob::headerSize);
-        f.put(1);
-        f.put(1);
+        blob::filler f =
+            blob::startPayload(block, blob::getClassID(*this), blob::getClassName(*this));
         const idSet* const sets[4] = {&coordinateSystems, &nodes, &elements, &rbes};
         for (const idSet* s : sets) f.put(static_cast<int>(s->size()));
         const int nameLength = static_cast<int>(name.size());
@@ -77,10 +75,7 @@ void group::initFromBlob(const std::vector<unsigned char>& block) {
     try {
         const std::size_t bSize = block.size();
         blob::cursor c = blob::openPayload(block, blob::getClassID(*this),
-                                           blob::getClassName(*this), refuseRetrieve);
-        int structure;
-        c.read(structure);
-        if (structure != 1) DRAVIK_RAISE(retrieveFunction, "Maximum accepted structure is 1");
+                                           blob::getClassName(*this), refuseRetrieve, false);
         // The counts and the name length end at the first id.
         if (bSize < static_cast<std::size_t>(fixedPartSize))
             DRAVIK_RAISE(retrieveFunction, "BLOB cannot correspond to Pelomarix.Group object");

@@ -334,10 +334,8 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
         }
         const entryLayout& l = w.layout();
 
-        blob::put_BLOB_header(out, blob::getClassID(*this), blob::getClassName(*this));
-        blob::filler f(out, blob::headerSize);
-        f.put(1);
-        f.put(1);
+        blob::filler f =
+            blob::startPayload(out, blob::getClassID(*this), blob::getClassName(*this));
         f.put(tensorOrder);
         f.put(format);
         f.put(intIds[0]);
@@ -369,13 +367,7 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
     try {
         const std::size_t bSize = block.size();
         blob::cursor c = blob::openPayload(block, blob::getClassID(*this),
-                                           blob::getClassName(*this), refuseRetrieve);
-        int structure;
-        c.read(structure);
-        if (structure != 1) {
-            std::cout << "structure = " << structure << std::endl;
-            DRAVIK_RAISE(retrieveFunction, "Maximum accepted structure is 1");
-        }
+                                           blob::getClassName(*this), refuseRetrieve, true);
 
         // Everything is read into a new result that replaces this one only
         // once the whole block has been read and checked.

@@ -119,6 +119,16 @@ public:
     class cidType {
     public:
         cidType() = delete;
+        // The ids by name (cidType::elemCS is -1).
+        static constexpr int NONE = -9999;
+        static constexpr int userCS = -2000;
+        static constexpr int projCS = -1000;
+        static constexpr int elemCS = -1;
+        static constexpr int nodeCS = -2;
+        static constexpr int matCS = -3;
+        static constexpr int plyCS = -4;
+        static constexpr int elemIJK = -5;
+        static constexpr int lamCS = -6;
         static int getIntIdFromName(const std::string& name);
         static std::string getNameFromIntId(int intId);
     };

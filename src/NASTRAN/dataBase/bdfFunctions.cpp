@@ -72,16 +72,11 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
         }
         std::cout << "Finished reading bdf file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a BDF file");
-        if (debug::testVerbosityLevel(2)) {
-            std::cout << "   MODEL :" << std::endl;
-            std::cout << "      coordinate_systems.size() = " << coordinateSystems.size() << std::endl;
-            std::cout << "      elements.size() = " << elements.size() << std::endl;
-            std::cout << "      materials.size() = " << materials.size() << std::endl;
-            std::cout << "      rbes.size() = " << rbes.size() << std::endl;
-            std::cout << "      nodes.size() = " << nodes.size() << std::endl;
-            std::cout << "      properties.size() = " << properties.size() << std::endl;
-            std::cout << "      mpcs.size() = " << mpcs.size() << std::endl;
-        }
+        if (debug::testVerbosityLevel(2))
+            writeModelSizes(std::cout,
+                            {coordinateSystems.size(), elements.size(), materials.size(),
+                             rbes.size(), nodes.size(), properties.size(), mpcs.size()},
+                            false);
     }
     DRAVIK_TRACE("dataBase::readBdf")
 }

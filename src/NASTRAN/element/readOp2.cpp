@@ -6,12 +6,59 @@
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
+#include "NASTRAN/element/elemType.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
 
 namespace dravik {
 namespace nastran {
 
 namespace {
+
+// The words an element keeps of its GEOM2 entry, where they differ from the
+// entry or are computed (positions from 0, as the card reader fills them).
+namespace kept {
+// CQUAD4, CTRIA3, CQUADR, CTRIAR: the material direction flag, 1 MCID or 2
+// THETA, which the entry does not carry.
+constexpr int shellMatDirection = 8;
+// CQUAD8: the thickness flag, the word that the 16-word entries lack.
+constexpr int cquad8Tflag = 16;
+// The orientation flags of CBAR and CBEAM.
+constexpr int barOrientation = 7;
+constexpr int beamOrientation = 9;
+// CFAST and CFASTP: EID, PID, TYPE, IDA, IDB, GS, GA, GB, XS, YS, ZS.
+enum fastener : int { eid, pid, type, ida, idb, gs, ga, gb, xs, fastenerWords = xs + 3 };
+} // namespace kept
+
+// Words of the 16-word CQUAD8 entries (PARAM POST -2), which end before TFLAG.
+constexpr int cquad8ShortEntryWords = 16;
+
+// A fastener entry of a GEOM2 record: the TYPE word kept (1 PROP, 2 ELEM),
+// and the positions of the words kept. A CFAST entry holds the
+// location XS-ZS only when its form word is one of two values; a CFASTP entry
+// always holds it.
+struct fastenerEntry {
+    int type;
+    int eid, pid, gs, form, ga, gb, location;
+    bool holdsLocation(const int* r) const {
+        return form < 0 || r[form] == 9 || r[form] == 10;
+    }
+};
+constexpr fastenerEntry cfastpEntry{1, 0, 1, 2, -1, 4, 5, 42};
+constexpr fastenerEntry cfastEntry{2, 0, 1, 2, 3, 4, 5, 16};
+
+// The kept words of a fastener entry r into w.
+void keepFastener(const fastenerEntry& f, const int* r, int* w) {
+    w[kept::eid] = r[f.eid];
+    w[kept::pid] = r[f.pid];
+    w[kept::type] = f.type;
+    w[kept::ida] = 0;
+    w[kept::idb] = 0;
+    w[kept::gs] = r[f.gs];
+    w[kept::ga] = r[f.ga];
+    w[kept::gb] = r[f.gb];
+    const bool located = f.holdsLocation(r);
+    for (int i = 0; i < 3; ++i) w[kept::xs + i] = located ? r[f.location + i] : 0;
+}
 
 // The orientation word of a bar or beam as the OP2 record codes it: the low
 // two bits give the form (2 node G0, 1 vector in GA's displacement system,
@@ -55,19 +102,15 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
             return;
         }
         e.type = w1;
-        int E, S;
-        if (w1 == 47 && postParam == -2) {
-            E = 16;
-            S = 17;
-        } else if (w1 == 98) {
-            E = 28;
-            S = 11;
-        } else if (w1 == 93) {
-            E = 82;
-            S = 11;
-        } else {
-            E = S = getNbrWordsFromTypeId(w1);
-        }
+        // E words an entry of the record, S words kept by the element.
+        const fastenerEntry* fastener = w1 == elemType::CFASTP  ? &cfastpEntry
+                                        : w1 == elemType::CFAST ? &cfastEntry
+                                                                : nullptr;
+        int E = getNbrWordsFromTypeId(w1), S = E;
+        if (w1 == elemType::CQUAD8 && postParam == -2)
+            E = cquad8ShortEntryWords;
+        else if (fastener != nullptr)
+            S = kept::fastenerWords;
         if (E <= 0) {
             writeHeader("         Skipping IFP record(", w0, w1, w2, recordLength);
             return;
@@ -84,45 +127,24 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
                 e.id = util::convertWordToInt(r);
                 e.setNbrWords(static_cast<unsigned>(S));
                 int* w = e.wordData();
-                switch (w1) {
-                case 93:
-                case 98:
-                    w[0] = r[0];
-                    w[1] = r[1];
-                    w[2] = w1 == 93 ? 1 : 2;
-                    w[3] = 0;
-                    w[4] = 0;
-                    w[5] = r[2];
-                    w[6] = r[4];
-                    w[7] = r[5];
-                    if (w1 == 93) {
-                        w[8] = r[42];
-                        w[9] = r[43];
-                        w[10] = r[44];
-                    } else if (r[3] == 9 || r[3] == 10) {
-                        w[8] = r[16];
-                        w[9] = r[17];
-                        w[10] = r[18];
-                    } else {
-                        w[8] = w[9] = w[10] = 0;
-                    }
-                    break;
-                default:
+                if (fastener != nullptr) {
+                    keepFastener(*fastener, r, w);
+                } else {
                     for (int i = 0; i < E; ++i) w[i] = util::convertWordToInt(r + i);
-                    if (S > E) w[16] = 0;
-                    break;
+                    if (S > E) w[kept::cquad8Tflag] = 0;
                 }
                 float unused;
                 switch (w1) {
-                case 51: case 59: case 80: case 92:
+                case elemType::CQUAD4: case elemType::CTRIA3: case elemType::CQUADR:
+                case elemType::CTRIAR:
                     // The material direction flag is no word of the record.
-                    w[8] = get2DMatDirectType(e.get2DpresumedMCID(), unused);
+                    w[kept::shellMatDirection] = get2DMatDirectType(e.get2DpresumedMCID(), unused);
                     break;
-                case 24:
-                    w[7] = barFlag(w[7]);
+                case elemType::CBAR:
+                    w[kept::barOrientation] = barFlag(w[kept::barOrientation]);
                     break;
-                case 54:
-                    w[9] = barFlag(w[9]);
+                case elemType::CBEAM:
+                    w[kept::beamOrientation] = barFlag(w[kept::beamOrientation]);
                     break;
                 default:
                     break;

@@ -17,19 +17,20 @@ namespace {
 
 // Words of an entry of the fixed-size kinds, 0 for the others.
 unsigned fixedEntrySize(int kind) {
+    using p = elemprop::propType;
     switch (kind) {
-    case 2: case 4: case 87: return 2;
-    case 12: case 18: return 3;
-    case 3: case 13: return 4;
-    case 9: case 10: case 16: return 6;
-    case 24: case 47: return 7;
-    case 21: case 23: case 46: return 11;
-    case 14: return 18;
-    case 20: return 19;
-    case 7: case 135: return 25;
-    case 25: return 26;
-    case 31: return 38;
-    case 54: return 197;
+    case p::PDAMP: case p::PMASS: case p::PDAMPT: return 2;
+    case p::PDAMP5: case p::PVISC: return 3;
+    case p::PELAS: case p::PELAST: return 4;
+    case p::PROD: case p::PSHEAR: case p::PTUBE: return 6;
+    case p::PSOLID: case p::PLSOLID: return 7;
+    case p::PGAP: case p::PSHELL: case p::PLPLANE: return 11;
+    case p::PBUSH: return 18;
+    case p::PBAR: return 19;
+    case p::PBUSHT: case p::PFAST: return 25;
+    case p::PBEND: return 26;
+    case p::PBUSH1D: return 38;
+    case p::PBEAM: return 197;
     default: return 0;
     }
 }
@@ -37,9 +38,10 @@ unsigned fixedEntrySize(int kind) {
 // The words of an entry that hold text (four characters each): PSOLID FCTN,
 // PBARL and PBEAML GROUP and TYPE.
 std::pair<unsigned, unsigned> textWords(int kind) {
+    using p = elemprop::propType;
     switch (kind) {
-    case 24: return {6, 1};
-    case 91: case 92: return {2, 4};
+    case p::PSOLID: return {6, 1};
+    case p::PBARL: case p::PBEAML: return {2, 4};
     default: return {0, 0};
     }
 }
@@ -78,8 +80,8 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         int kind = h[1];
         // The damper records carry each other's number as their second word:
         // they are told apart by the whole header.
-        if (h[0] == 1202 && h[1] == 12 && h[2] == 33) kind = 87;
-        if (h[0] == 8702 && h[1] == 87 && h[2] == 412) kind = 12;
+        if (h[0] == 1202 && h[1] == propType::PDAMP5 && h[2] == 33) kind = propType::PDAMPT;
+        if (h[0] == 8702 && h[1] == propType::PDAMPT && h[2] == 412) kind = propType::PDAMP5;
         if (!propType::isEnabled(kind)) {
             const std::string name = propType::getNameFromId(kind);
             skipLine(name.empty() ? std::string("elemprop IFP") : name, h, nbrWords);
@@ -94,13 +96,13 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         bool whole = true;
         for (unsigned p = 3; p < len && whole;) {
             unsigned long long size = fixed;
-            if (kind == 27) {
+            if (kind == propType::PCOMP) {
                 if (p + 8 > len) {
                     whole = false;
                     break;
                 }
                 size = 8 + 4 * static_cast<unsigned long long>(std::llabs(w[p + 1]));
-            } else if (kind == 91 || kind == 92) {
+            } else if (kind == propType::PBARL || kind == propType::PBEAML) {
                 unsigned q = p + 6;
                 while (q < len && w[q] != -1) ++q;
                 if (q >= len) {
@@ -131,7 +133,7 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         for (const auto& entry : entries) {
             const int* src = w.data() + entry.first;
             e.id = src[0];
-            if (kind == 27) {
+            if (kind == propType::PCOMP) {
                 const int nGiven = src[1];
                 const unsigned n = static_cast<unsigned>(std::llabs(nGiven));
                 const unsigned total = nGiven < 0 ? 2 * n : n;
@@ -149,7 +151,7 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
                 std::copy(src, src + entry.second, e.words);
                 textToFileOrder(kind, e.words, entry.second, swapped);
             }
-            if (kind == 23 && props.count(e.id)) continue;
+            if (kind == propType::PSHELL && props.count(e.id)) continue;
             props[e.id] = e;
         }
     }
@@ -182,7 +184,7 @@ void elemprop::scanOp2Pcompts(propertyMap& props, const std::string& blockName, 
 void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWords,
                               const std::vector<int>& words, std::vector<int>& table) {
     try {
-        if (!propType::isEnabled(200)) {
+        if (!propType::isEnabled(propType::PCOMPG)) {
             std::cout << "      Skipping PCOMPTS" << std::endl;
             return;
         }
@@ -218,7 +220,8 @@ void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWor
                 for (std::size_t t = 0; t < tab.size() && good; t += entry) {
                     const int pid = tab[t], n = tab[t + 1], pos = tab[t + 2];
                     auto it = props.find(pid);
-                    if (it == props.end() || it->second.type != 27 || pos + n > total) {
+                    if (it == props.end() || it->second.type != propType::PCOMP ||
+                        pos + n > total) {
                         good = false;
                         break;
                     }
@@ -245,7 +248,7 @@ void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWor
             return;
         }
         for (const change& ch : changes) {
-            ch.p->type = 200;
+            ch.p->type = propType::PCOMPG;
             for (std::size_t j = 0; j < ch.ids.size(); ++j) ch.p->words[8 + 5 * j] = ch.ids[j];
         }
     }

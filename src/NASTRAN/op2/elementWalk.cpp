@@ -8,9 +8,9 @@ op2::elementWalk::elementWalk(readContext& context, const nastran::dataBase& mod
                               const tableHeader& h, const elementFamily& f)
     : ctx(context), db(model), header(h), family(f), shellCid(model, h.sCodeBit4) {
     six.setNbrVals(6);
-    six.setCid(-1);
+    six.setCid(cidType::elemCS);
     one.setNbrVals(1);
-    one.setCid(-9999);
+    one.setCid(cidType::NONE);
     T = six.getVals();
     S = one.getVals();
 }
@@ -78,7 +78,7 @@ void op2::planElementTable(const elementFamily& f, int selector, bool curvature,
 }
 
 void op2::storeGapValues(elementWalk& w, const layout::gapValues& e) {
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     w.storeAxialShear(0, -e.compression, e.shearY, e.shearZ);
     w.storeAxialShear(1, e.axial, e.shearV, e.shearW);
     w.storeAxialShear(2, 0, e.slipV, e.slipW);
@@ -88,7 +88,7 @@ void op2::storeBush1dValues(elementWalk& w, const layout::bush1dValues& e) {
     w.storeScalar(3, e.axialStress);
     w.storeScalar(4, e.axialStrain);
     w.storeScalar(5, e.plasticStrain);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     w.storeAxialShear(0, e.force, 0, 0);
     w.storeAxialShear(1, e.deformation, 0, 0);
     w.storeAxialShear(2, e.velocity, 0, 0);

@@ -430,8 +430,10 @@ bool isEndMarker(const std::vector<int>& r) {
 
 // The six coordinate system kinds of a GEOM1 block, by their record codes.
 bool isCoordSysRecord(int w0, int w1, int w2) {
-    static const int codes[6][3] = {{1701, 17, 6}, {1801, 18, 5}, {1901, 19, 7},
-                                    {2001, 20, 9}, {2101, 21, 8}, {2201, 22, 10}};
+    using cs = coordSys::csType;
+    static const int codes[6][3] = {{1701, cs::CORD1C, 6}, {1801, cs::CORD1R, 5},
+                                    {1901, cs::CORD1S, 7}, {2001, cs::CORD2C, 9},
+                                    {2101, cs::CORD2R, 8}, {2201, cs::CORD2S, 10}};
     for (const auto& c : codes)
         if (w0 == c[0] && w1 == c[1] && w2 == c[2]) return true;
     return false;

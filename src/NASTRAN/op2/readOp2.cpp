@@ -96,7 +96,10 @@ op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swap
     // Grid point force balances and modal energies hold the frequency itself
     // in word 16 (word 6 holds text there, not the eigenvalue).
     if (h.approachCode == 2 &&
-        (h.tableCode == 19 || h.tableCode == 18 || h.tableCode == 36 || h.tableCode == 37)) {
+        (h.tableCode == tableContent::gridPointForces ||
+         h.tableCode == tableContent::strainEnergies ||
+         h.tableCode == tableContent::kineticEnergies ||
+         h.tableCode == tableContent::energyLosses)) {
         h.intIds[0] = word(header, 4);
         h.intIds[1] = word(header, 5);
         h.realIds[0] = realWord(header, 16);
@@ -246,9 +249,9 @@ void op2::writeUnrecognizedTypes(const std::set<int>& types) {
 }
 
 int op2::shellCidOf::operator()(int elemId) {
-    if (!materialSystem) return -1;
+    if (!materialSystem) return cidType::elemCS;
     if (!known || elemId != lastElem) {
-        lastCid = db.elementIsLaminated(elemId) ? -6 : -3;
+        lastCid = db.elementIsLaminated(elemId) ? cidType::lamCS : cidType::matCS;
         lastElem = elemId;
         known = true;
     }
@@ -262,6 +265,44 @@ bool op2::elementTypeReadable(int elType) {
     return false;
 }
 
+bool op2::openTable(readContext& ctx, const common::dataBase& db, const std::vector<int>& header,
+                    const std::string& blockName, tableRule rule, tableHeader& h,
+                    tableAcceptance& a) {
+    if (!h.decode(ctx, db, header)) return false;
+    a = rule(h, blockName);
+    if (!a.refusedBeforeResults()) return true;
+    tellRefusal(a, h, blockName);
+    return false;
+}
+
+void op2::tellRefusal(const tableAcceptance& a, const tableHeader& h,
+                      const std::string& blockName) {
+    switch (a.v) {
+    case tableAcceptance::read:
+    case tableAcceptance::thermal:
+    case tableAcceptance::noEntryLayout:
+        break;
+    case tableAcceptance::otherContent:
+        std::cout << a.margin << "Skipping table_content " << h.tableCode << std::endl;
+        break;
+    case tableAcceptance::typeDisabled:
+        elementTypeReadable(h.elType);
+        break;
+    case tableAcceptance::noFamily:
+        std::cout << a.margin << "Skipping ELTYPE " << h.elType << std::endl;
+        break;
+    case tableAcceptance::strainComponent:
+        std::cout << "      Skipping strain component block " << blockName << std::endl;
+        break;
+    case tableAcceptance::wrongEntrySize:
+        writeEntrySizeSkip(h.numwde, a.entryWords);
+        break;
+    case tableAcceptance::shortEntries:
+        writeEntrySizeTooSmall(h.numwde, a.entryWords);
+        break;
+    }
+}
+
 const element* op2::elementOfEntry(const nastran::dataBase& db, int elemId) {
     const element* e = dynamic_cast<const element*>(db.getElement(elemId));
     if (e == nullptr) {
@@ -273,78 +314,81 @@ const element* op2::elementOfEntry(const nastran::dataBase& db, int elemId) {
 
 namespace {
 
-// The id of the reader of a table content code; 0 for none.
-int readerOfContent(int code) {
-    switch (code) {
-    case 1:
-    case 7:
-    case 10:
-    case 11:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-        return 1;
-    case 2:
-        return 2;
-    case 3:
-    case 39:
-        return 3;
-    case 4:
-    case 25:
-        return 4;
-    case 5:
-    case 20:
-    case 21:
-        return 5;
-    case 19:
-        return 6;
-    case 18:
-    case 36:
-    case 37:
-        return 7;
-    default:
-        return 0;
-    }
+using op2::tableContent;
+using op2::tableKind;
+
+// The kind of the tables of each content code that a reader serves.
+const struct {
+    int code;
+    tableKind kind;
+} kindOfContent[] = {
+    {tableContent::displacements, tableKind::OUG},
+    {tableContent::eigenvectors, tableKind::OUG},
+    {tableContent::velocities, tableKind::OUG},
+    {tableContent::accelerations, tableKind::OUG},
+    {tableContent::solutionSetEigenvectors, tableKind::OUG},
+    {tableContent::solutionSetDisplacements, tableKind::OUG},
+    {tableContent::solutionSetVelocities, tableKind::OUG},
+    {tableContent::solutionSetAccelerations, tableKind::OUG},
+    {tableContent::appliedLoads, tableKind::OPG},
+    {tableContent::spcForces, tableKind::OQG},
+    {tableContent::mpcForces, tableKind::OQG},
+    {tableContent::elementForces, tableKind::OEF},
+    {tableContent::compositeFailures, tableKind::OEF},
+    {tableContent::stresses, tableKind::OES},
+    {tableContent::gridPointStresses, tableKind::OES},
+    {tableContent::gridPointStrains, tableKind::OES},
+    {tableContent::gridPointForces, tableKind::OGF},
+    {tableContent::strainEnergies, tableKind::OEE},
+    {tableContent::kineticEnergies, tableKind::OEE},
+    {tableContent::energyLosses, tableKind::OEE},
+};
+
+tableKind kindOf(int code) {
+    for (const auto& c : kindOfContent)
+        if (c.code == code) return c.kind;
+    return tableKind::none;
 }
 
-} // namespace
-
-int op2::getFinalizeId(std::vector<int>& header) {
-    try {
-        const int code = header.at(1) % 1000;
-        const int id = readerOfContent(code);
-        if (id == 0) std::cout << "headerBlock.at(1)%1000 = " << code << std::endl;
-        return id;
-    }
-    DRAVIK_TRACE("op2::getFinalizeId")
-}
-
-namespace {
-
-// The readers by the id getFinalizeId gives (0 is no reader), and the
-// planners of their entries (null: the results grow as their entries come).
+// The reader of each table kind, and the planner of its entries (null: the
+// results grow as their entries come).
 struct tableReader {
+    tableKind kind;
     void (*read)(op2::readContext&, dataBase&, std::string&, int, std::vector<int>&, int,
                  op2::dataRecord&);
     op2::tablePlanner plan;
 };
 
 const tableReader readers[] = {
-    {nullptr, nullptr},
-    {op2::scanOp2_finalize_OUG, op2::planOp2_OUG},
-    {op2::scanOp2_finalize_OPG, op2::planOp2_OPG},
-    {op2::scanOp2_finalize_OQG, op2::planOp2_OQG},
-    {op2::scanOp2_finalize_OEF, op2::planOp2_OEF},
-    {op2::scanOp2_finalize_OES, op2::planOp2_OES},
-    {op2::scanOp2_finalize_OGF, nullptr},
-    {op2::scanOp2_finalize_OEE, op2::planOp2_OEE}};
+    {tableKind::OUG, op2::scanOp2_finalize_OUG, op2::planOp2_OUG},
+    {tableKind::OPG, op2::scanOp2_finalize_OPG, op2::planOp2_OPG},
+    {tableKind::OQG, op2::scanOp2_finalize_OQG, op2::planOp2_OQG},
+    {tableKind::OEF, op2::scanOp2_finalize_OEF, op2::planOp2_OEF},
+    {tableKind::OES, op2::scanOp2_finalize_OES, op2::planOp2_OES},
+    {tableKind::OGF, op2::scanOp2_finalize_OGF, nullptr},
+    {tableKind::OEE, op2::scanOp2_finalize_OEE, op2::planOp2_OEE},
+};
 
-const int nbrReaders = static_cast<int>(sizeof readers / sizeof readers[0]);
+// Null for none.
+const tableReader* readerOf(tableKind kind) {
+    for (const tableReader& r : readers)
+        if (r.kind == kind) return &r;
+    return nullptr;
+}
 
 const std::size_t headerWords = 146;
 
 } // namespace
+
+op2::tableKind op2::getTableKind(std::vector<int>& header) {
+    try {
+        const int code = header.at(1) % 1000;
+        const tableKind kind = kindOf(code);
+        if (kind == tableKind::none) std::cout << "headerBlock.at(1)%1000 = " << code << std::endl;
+        return kind;
+    }
+    DRAVIK_TRACE("op2::getTableKind")
+}
 
 void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,
                         int headerLength, std::vector<int>& header, int dataLength,
@@ -355,9 +399,9 @@ void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,
             DRAVIK_RAISE("op2::scanOp2Record", "result table header record of " +
                                                    std::to_string(header.size()) +
                                                    " words (146 expected)");
-        const int id = getFinalizeId(header);
-        if (id > 0 && id < nbrReaders)
-            readers[id].read(ctx, db, blockName, headerLength, header, dataLength, data);
+        const tableReader* r = readerOf(getTableKind(header));
+        if (r != nullptr)
+            r->read(ctx, db, blockName, headerLength, header, dataLength, data);
         else
             std::cout << "      Invalid value for header " << blockName << " ("
                       << header.at(1) % 1000 << ")" << std::endl;
@@ -371,18 +415,18 @@ void op2::planOp2Record(readContext& ctx, planState& state, const common::dataBa
     // A header the reading refuses, or a table of no reader, is counted by
     // nothing and decoded by nothing.
     if (header.size() < headerWords) return;
-    const tableReader& r = readers[readerOfContent(header[1] % 1000)];
-    if (r.read == nullptr) return;
+    const tableReader* r = readerOf(kindOf(header[1] % 1000));
+    if (r == nullptr) return;
     tableHeader h;
     if (describeHeader(header, ctx.swap, state.transientSteps, state.nonlinearSteps, h) !=
         headerVerdict::read)
         return;
     claimSubCaseNames(state.subCaseOfNames, db, h, nullptr);
-    if (r.plan == nullptr) return;
+    if (r->plan == nullptr) return;
     std::size_t words = dataLength > 0 ? static_cast<std::size_t>(dataLength) : 0;
     if (words > data.size()) words = data.size();
     entryPlan plan(ctx.plannedEntries, h);
-    r.plan(h, blockName, words, plan);
+    r->plan(h, blockName, words, plan);
 }
 
 } // namespace nastran

@@ -73,12 +73,43 @@ void claimSubCaseNames(std::map<std::pair<std::string, std::string>, int>& owner
                        const common::dataBase& db, tableHeader& h,
                        std::set<std::pair<std::string, int>>* told);
 
-// The reader of a table by its content code (header word 2 modulo 1000): 1
-// displacements and the like, 2 applied loads, 3 constraint forces, 4 element
-// forces, 5 stresses and strains, 6 grid point forces, 7 element energies; 0
-// for a code no reader serves (after a line). A header of fewer than two
+// The table content codes (header word 2 modulo 1000) by name
+// (tableContent::stresses is 5).
+struct tableContent {
+    tableContent() = delete;
+    static constexpr int displacements = 1;
+    static constexpr int appliedLoads = 2;
+    static constexpr int spcForces = 3;
+    static constexpr int elementForces = 4;
+    static constexpr int stresses = 5;
+    static constexpr int eigenvectors = 7;
+    static constexpr int velocities = 10;
+    static constexpr int accelerations = 11;
+    // The same four of the solution set.
+    static constexpr int solutionSetEigenvectors = 14;
+    static constexpr int solutionSetDisplacements = 15;
+    static constexpr int solutionSetVelocities = 16;
+    static constexpr int solutionSetAccelerations = 17;
+    static constexpr int strainEnergies = 18;
+    static constexpr int gridPointForces = 19;
+    static constexpr int gridPointStresses = 20;
+    static constexpr int gridPointStrains = 21;
+    static constexpr int compositeFailures = 25;
+    static constexpr int kineticEnergies = 36;
+    static constexpr int energyLosses = 37;
+    static constexpr int mpcForces = 39;
+};
+
+// The kinds of result tables, one for each reader: displacements and the
+// like (OUG), applied loads (OPG), constraint forces (OQG), element forces
+// (OEF), stresses and strains (OES), grid point forces (OGF), element
+// energies (OEE); none for a table no reader serves.
+enum class tableKind { none, OUG, OPG, OQG, OEF, OES, OGF, OEE };
+
+// The kind of a table by its content code (header word 2 modulo 1000);
+// none, after a line, for a code no reader serves. A header of fewer than two
 // words fails.
-int getFinalizeId(std::vector<int>& header);
+tableKind getTableKind(std::vector<int>& header);
 
 // Hands one (header record, data record) pair of a result block to the reader
 // of its table; a table no reader serves is passed over with a line.

@@ -15,12 +15,13 @@ namespace {
 
 // The name of the energies of a table content code; null for another code.
 const char* energyName(int tableCode) {
+    using op2::tableContent;
     switch (tableCode) {
-    case 18:
+    case tableContent::strainEnergies:
         return "Element Strain Energy";
-    case 36:
+    case tableContent::kineticEnergies:
         return "Element Kinetic Energy";
-    case 37:
+    case tableContent::energyLosses:
         return "Element Energy Loss";
     default:
         return nullptr;
@@ -56,10 +57,15 @@ void storeEnergy(energyWalk& w, const op2::layout::elementEnergy& e) {
 
 } // namespace
 
-void op2::planOp2_OEE(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+op2::tableAcceptance op2::accept_OEE(const tableHeader& h, const std::string& /*blockName*/) {
+    if (energyName(h.tableCode) == nullptr) return refused(tableAcceptance::otherContent);
+    return tableAcceptance();
+}
+
+void op2::planOp2_OEE(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
+    if (!accept_OEE(h, blockName).accepted()) return;
     const char* name = energyName(h.tableCode);
-    if (name == nullptr) return;
     const std::size_t n = words / 4;
     const std::string base(name);
     plan.add(base, n);
@@ -67,24 +73,21 @@ void op2::planOp2_OEE(const tableHeader& h, const std::string& /*blockName*/, st
     plan.add(base + densitySuffix, n);
 }
 
-void op2::scanOp2_finalize_OEE(readContext& ctx, dataBase& db, std::string& /*blockName*/,
+void op2::scanOp2_finalize_OEE(readContext& ctx, dataBase& db, std::string& blockName,
                                int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OEE, h, a)) return;
         const char* name = energyName(h.tableCode);
-        if (name == nullptr) {
-            std::cout << "      Skipping table_content " << h.tableCode << std::endl;
-            return;
-        }
         const std::string base(name);
         tableResults results(ctx, db, h);
         energyWalk w{results.obtain(base, 0), results.obtain(base + shareSuffix, 0),
                      results.obtain(base + densitySuffix, 0), {}, {}};
         if (w.energy == nullptr && w.share == nullptr && w.density == nullptr) return;
         w.one.setNbrVals(1);
-        w.one.setCid(-9999);
+        w.one.setCid(cidType::NONE);
         walkRecord<layout::elementEnergy, energyWalk, storeEnergy>(ctx, w, dataLength, data, 4);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEE")

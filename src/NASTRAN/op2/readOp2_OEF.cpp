@@ -21,6 +21,7 @@ const char* const function = "op2::scanOp2_finalize_OEF";
 typedef op2::elementWalk walk;
 namespace layout = op2::layout;
 using op2::resultSlot;
+using op2::cidType;
 
 // The node ids of the sixteen shear panel values, in entry order.
 const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
@@ -29,7 +30,7 @@ const int shearNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -208,
 // Rods: the axial force (slot 0) and the torque (slot 1).
 void storeAxial(walk& w, const layout::axialForce& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     w.storeTensor(0, e.axial, 0, 0, 0, 0, 0);
     w.storeTensor(1, e.torque, 0, 0, 0, 0, 0);
 }
@@ -39,7 +40,7 @@ void storeAxial(walk& w, const layout::axialForce& e) {
 void storeBeam(walk& w, const layout::beamForce& e) {
     w.startEntry(e.key / 10);
     if (e.key / 10 <= 0) return;
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     int intermediate = 0;
     for (const layout::beamForceStation& b : e.station) {
         if (!op2::beamStation(b.grid, b.distance, intermediate, w.k)) continue;
@@ -94,7 +95,7 @@ void storeBar(walk& w, const layout::barForce& e) {
     w.startEntry(e.key / 10);
     const element* el = op2::elementOfEntry(w.db, e.key / 10);
     if (el == nullptr) DRAVIK_RAISE(function, "cannot read CBAR element forces");
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     w.storeAxialShear(0, e.axial, e.shear[0], e.shear[1]);
     if (w.slot[1] == nullptr) return;
     w.k.setNodeId(el->getNode(0));
@@ -115,7 +116,7 @@ void storeBush1d(walk& w, const layout::bush1dValues& e) {
 
 void storeBend(walk& w, const layout::bendForce& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     if (e.key / 10 <= 0) return;
     for (const layout::bendForceEnd& b : e.end) {
         if (b.grid <= 0) continue;
@@ -127,7 +128,7 @@ void storeBend(walk& w, const layout::bendForce& e) {
 
 void storeBush(walk& w, const layout::bushValues& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     const float* t = e.translation;
     const float* r = e.rotation;
     w.storeTensor(0, t[0], 0, 0, t[1], 0, t[2]);
@@ -249,60 +250,70 @@ const op2::elementFamily* familyOf(int elType) {
 // Strength ratios are written in stress blocks with the table code of the
 // failure indices.
 int selectorOf(const op2::tableHeader& h, const std::string& blockName) {
-    return h.tableCode == 25 && blockName.compare(0, 3, "OES") == 0 ? 1 : 0;
+    const bool failures = h.tableCode == op2::tableContent::compositeFailures;
+    return failures && blockName.compare(0, 3, "OES") == 0 ? 1 : 0;
 }
+
+// The thermal values of a table whose header is decoded and that the rule of
+// the thermal tables has not refused before its results are obtained.
+void readThermal(op2::readContext& ctx, dataBase& db, const op2::tableHeader& h,
+                 const op2::tableAcceptance& a, const std::string& blockName, int dataLength,
+                 op2::dataRecord& data);
+
+// The words of the entries of thermal tables that the values are read from.
+const int thermalEntryWords = 9;
 
 } // namespace
 
+op2::tableAcceptance op2::accept_OEF(const tableHeader& h, const std::string& blockName) {
+    if (h.thermal != 0) return accept_OEF_therm(h, blockName);
+    if (h.tableCode != tableContent::elementForces &&
+        h.tableCode != tableContent::compositeFailures)
+        return refused(tableAcceptance::otherContent);
+    if (!resElType::isEnabled(h.elType)) return refused(tableAcceptance::typeDisabled);
+    const elementFamily* f = familyOf(h.elType);
+    if (f == nullptr) return refused(tableAcceptance::noFamily);
+    // Entries of another size than the type's are of a layout this reader
+    // does not know: their words would be read as the wrong quantities.
+    if (h.numwde != f->words) return refused(tableAcceptance::wrongEntrySize, f->words, f);
+    tableAcceptance a;
+    a.family = f;
+    return a;
+}
+
 void op2::planOp2_OEF(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
+    const tableAcceptance a = accept_OEF(h, blockName);
+    if (!a.accepted()) return;
     if (h.thermal != 0) {
-        if (h.numwde < 9) return;
         const std::size_t n = words / static_cast<std::size_t>(h.numwde);
         plan.add("Temperature Gradient", n);
         plan.add("Conductive Heat Flux", n);
         return;
     }
-    if (h.tableCode != 4 && h.tableCode != 25) return;
-    const elementFamily* f = familyOf(h.elType);
-    if (f == nullptr || h.numwde != f->words) return;
-    planElementTable(*f, selectorOf(h, blockName), false,
-                     words / static_cast<std::size_t>(f->words), plan);
+    planElementTable(*a.family, selectorOf(h, blockName), false,
+                     words / static_cast<std::size_t>(a.family->words), plan);
 }
 
 void op2::scanOp2_finalize_OEF(readContext& ctx, dataBase& db, std::string& blockName,
-                               int headerLength, std::vector<int>& header, int dataLength,
+                               int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OEF, h, a)) return;
         if (h.thermal != 0) {
-            scanOp2_finalize_OEF_therm(ctx, db, blockName, headerLength, header, dataLength,
-                                       data);
+            readThermal(ctx, db, h, a, blockName, dataLength, data);
             return;
         }
-        if (h.tableCode != 4 && h.tableCode != 25) {
-            std::cout << "      Skipping table_content " << h.tableCode << std::endl;
-            return;
-        }
-        if (!elementTypeReadable(h.elType)) return;
-        const elementFamily* family = familyOf(h.elType);
-        if (family == nullptr) {
-            std::cout << "      Skipping ELTYPE " << h.elType << std::endl;
-            return;
-        }
-        elementWalk w(ctx, db, h, *family);
+        elementWalk w(ctx, db, h, *a.family);
         tableResults results(ctx, db, h);
         if (!w.obtainSlots(results, selectorOf(h, blockName))) return;
-        // Entries of another size than the type's are of a layout this reader
-        // does not know: their words would be read as the wrong quantities.
-        if (h.numwde != family->words) {
-            writeEntrySizeSkip(h.numwde, family->words);
+        if (!a.accepted()) {
+            tellRefusal(a, h, blockName);
             return;
         }
-        const std::size_t n = wholeEntries(dataLength, data, family->words);
-        entryCursor entries(ctx, data, family->words);
-        family->walk(w, n, entries);
+        walkFamily(w, dataLength, data);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF")
 }
@@ -380,32 +391,45 @@ int fluxComponents(int elType) {
     }
 }
 
+void readThermal(op2::readContext& ctx, dataBase& db, const op2::tableHeader& h,
+                 const op2::tableAcceptance& a, const std::string& blockName, int dataLength,
+                 op2::dataRecord& data) {
+    op2::tableResults results(ctx, db, h);
+    fluxWalk w{results.obtain("Temperature Gradient", 1),
+               results.obtain("Conductive Heat Flux", 1), fluxComponents(h.elType), {}, {}};
+    if (w.gradient == nullptr && w.flux == nullptr) return;
+    if (!a.accepted()) {
+        op2::tellRefusal(a, h, blockName);
+        return;
+    }
+    w.vec.setNbrVals(3);
+    w.vec.setCid(h.sCodeBit4 ? cidType::matCS : cidType::elemCS);
+    op2::walkRecord<layout::heatFlux, fluxWalk, storeFlux>(ctx, w, dataLength, data, h.numwde);
+}
+
 } // namespace
 
-void op2::scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db,
-                                     std::string& /*blockName*/, int /*headerLength*/,
-                                     std::vector<int>& header, int dataLength,
-                                     dataRecord& data) {
+op2::tableAcceptance op2::accept_OEF_therm(const tableHeader& h,
+                                           const std::string& /*blockName*/) {
+    if (!resElType::isEnabled(h.elType)) return refused(tableAcceptance::typeDisabled);
+    if (fluxComponents(h.elType) == 0) {
+        tableAcceptance a = refused(tableAcceptance::noFamily);
+        a.margin = "         ";
+        return a;
+    }
+    if (h.numwde < thermalEntryWords)
+        return refused(tableAcceptance::shortEntries, thermalEntryWords);
+    return tableAcceptance();
+}
+
+void op2::scanOp2_finalize_OEF_therm(readContext& ctx, dataBase& db, std::string& blockName,
+                                     int /*headerLength*/, std::vector<int>& header,
+                                     int dataLength, dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        if (!elementTypeReadable(h.elType)) return;
-        const int components = fluxComponents(h.elType);
-        if (components == 0) {
-            std::cout << "         Skipping ELTYPE " << h.elType << std::endl;
-            return;
-        }
-        tableResults results(ctx, db, h);
-        fluxWalk w{results.obtain("Temperature Gradient", 1),
-                   results.obtain("Conductive Heat Flux", 1), components, {}, {}};
-        if (w.gradient == nullptr && w.flux == nullptr) return;
-        if (h.numwde < 9) {
-            writeEntrySizeTooSmall(h.numwde, 9);
-            return;
-        }
-        w.vec.setNbrVals(3);
-        w.vec.setCid(h.sCodeBit4 ? -3 : -1);
-        walkRecord<layout::heatFlux, fluxWalk, storeFlux>(ctx, w, dataLength, data, h.numwde);
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OEF_therm, h, a)) return;
+        readThermal(ctx, db, h, a, blockName, dataLength, data);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OEF_therm")
 }

@@ -22,6 +22,7 @@ typedef result::key::layerType L;
 typedef op2::elementWalk walk;
 namespace layout = op2::layout;
 using op2::resultSlot;
+using op2::cidType;
 
 // The stress recovery points C, D, E, F of beam sections.
 const int points4[4] = {L::PointC, L::PointD, L::PointE, L::PointF};
@@ -164,7 +165,7 @@ void storeBeamNl(walk& w, const layout::beamStressNl& e) {
 // the element's system.
 void storeBushPair(walk& w, int key, const float* f, const float* m) {
     w.startEntry(key / 10);
-    w.six.setCid(-1);
+    w.six.setCid(cidType::elemCS);
     w.storeAxialShear(0, f[0], f[1], f[2]);
     w.storeAxialShear(1, m[0], m[1], m[2]);
 }
@@ -207,7 +208,7 @@ void storePly(walk& w, const layout::plyStress& e) {
     if (!w.ctx.layeredResults || w.slot[0] == nullptr) return;
     w.k.setLayerId(w.ctx.plyLayer(e.ply));
     w.k.setSubLayerId(result::key::subLayerType::Mid);
-    w.six.setCid(-4);
+    w.six.setCid(cidType::plyCS);
     const float f = w.shearFactor;
     op2::setTensor(w.T, e.xx, e.yy, 0, e.xy * f, e.shear2z * f, e.shear1z * f);
     if (w.ctx.midPlies) w.slot[0]->insertKeyVal(w.k, w.six);
@@ -217,7 +218,7 @@ template <int N>
 void storeSolid(walk& w, const layout::solidStress<N>& e) {
     w.startEntry(e.key / 10);
     if (w.slot[0] == nullptr) return;
-    w.six.setCid(w.header.sCodeBit4 ? -3 : (e.cid >= 0 ? e.cid : -1));
+    w.six.setCid(w.header.sCodeBit4 ? cidType::matCS : (e.cid >= 0 ? e.cid : cidType::elemCS));
     int nodes[N], order[N];
     for (int p = 0; p < N; ++p) nodes[p] = e.point[p].grid == 0 ? -999 : e.point[p].grid;
     op2::orderOfNodes(nodes, N, order);
@@ -233,7 +234,7 @@ void storeSolid(walk& w, const layout::solidStress<N>& e) {
 template <int N>
 void storeSolidNl(walk& w, const layout::solidStressNl<N>& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(w.header.sCodeBit4 ? -3 : -1);
+    w.six.setCid(w.header.sCodeBit4 ? cidType::matCS : cidType::elemCS);
     util::convertOp2WordsToString(&e.type, 1, w.text, 1, w.ctx.swap);
     const bool grid = w.text == "GRID";
     for (const layout::solidPointNl& b : e.point) {
@@ -256,7 +257,7 @@ void storeSolidNl(walk& w, const layout::solidStressNl<N>& e) {
 template <int N>
 void storeShellNl(walk& w, const layout::shellStressNl<N>& e) {
     w.startEntry(e.key / 10);
-    w.six.setCid(w.header.sCodeBit4 ? -3 : -1);
+    w.six.setCid(w.header.sCodeBit4 ? cidType::matCS : cidType::elemCS);
     for (int bl = 0; bl < N; ++bl) {
         const layout::shellFibreNl& b = e.fibre[bl];
         w.k.setLayerId(N == 1 ? L::NONE : (bl == 0 ? L::Z1 : L::Z2));
@@ -388,14 +389,33 @@ bool isStrainComponentBlock(const std::string& blockName) {
 
 } // namespace
 
+op2::tableAcceptance op2::accept_OES(const tableHeader& h, const std::string& blockName) {
+    if (h.thermal != 0) return refused(tableAcceptance::thermal);
+    if (h.tableCode != tableContent::stresses) return refused(tableAcceptance::otherContent);
+    if (!resElType::isEnabled(h.elType)) return refused(tableAcceptance::typeDisabled);
+    const elementFamily* f = familyOf(h.elType, h.numwde);
+    if (f == nullptr) return refused(tableAcceptance::noFamily);
+    if (isStrainComponentBlock(blockName)) return refused(tableAcceptance::strainComponent);
+    // Entries of another size than the type's are of a layout this reader
+    // does not know: their words would be read as the wrong quantities. The
+    // nonlinear shells have two layouts, and the family of the entry size
+    // when it is one of them.
+    if (h.numwde != f->words)
+        return refused(isShellNl(f) ? tableAcceptance::noEntryLayout
+                                    : tableAcceptance::wrongEntrySize,
+                       f->words, f);
+    tableAcceptance a;
+    a.family = f;
+    return a;
+}
+
 void op2::planOp2_OES(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
-    if (h.thermal != 0 || h.tableCode != 5 || isStrainComponentBlock(blockName)) return;
-    const elementFamily* f = familyOf(h.elType, h.numwde);
-    if (f == nullptr || h.numwde != f->words) return;
+    const tableAcceptance a = accept_OES(h, blockName);
+    if (!a.accepted()) return;
     const bool strain = h.sCodeBit1;
-    planElementTable(*f, strain ? 1 : 0, strain && !h.sCodeBit2,
-                     words / static_cast<std::size_t>(f->words), plan);
+    planElementTable(*a.family, strain ? 1 : 0, strain && !h.sCodeBit2,
+                     words / static_cast<std::size_t>(a.family->words), plan);
 }
 
 void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& blockName,
@@ -403,45 +423,25 @@ void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        if (h.thermal != 0) return;
-        if (h.tableCode != 5) {
-            std::cout << "      Skipping table_content " << h.tableCode << std::endl;
-            return;
-        }
-        if (!elementTypeReadable(h.elType)) return;
-        const elementFamily* family = familyOf(h.elType, h.numwde);
-        if (family == nullptr) {
-            std::cout << "      Skipping ELTYPE " << h.elType << std::endl;
-            return;
-        }
-        if (isStrainComponentBlock(blockName)) {
-            std::cout << "      Skipping strain component block " << blockName << std::endl;
-            return;
-        }
-        elementWalk w(ctx, db, h, *family);
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OES, h, a)) return;
+        elementWalk w(ctx, db, h, *a.family);
         w.strain = h.sCodeBit1;
         w.curvature = w.strain && !h.sCodeBit2;
         w.shearFactor = w.strain ? 0.5f : 1.0f;
         tableResults results(ctx, db, h);
         if (!w.obtainSlots(results, w.strain ? 1 : 0)) return;
 
-        if (isShellNl(family)) {
-            if (h.numwde != 13 && h.numwde != 25 && dataLength > 0)
-                DRAVIK_RAISE(function, "invalid value of NUMWDE");
-        } else if (h.numwde != family->words) {
-            // Entries of another size than the type's are of a layout this
-            // reader does not know: their words would be read as the wrong
-            // quantities.
-            writeEntrySizeSkip(h.numwde, family->words);
+        if (a.v == tableAcceptance::noEntryLayout) {
+            if (dataLength > 0) DRAVIK_RAISE(function, "invalid value of NUMWDE");
+        } else if (!a.accepted()) {
+            tellRefusal(a, h, blockName);
             return;
         }
         for (int id : {L::Z1, L::Z2, L::PointC, L::PointD, L::PointE, L::PointF})
             result::key::addLayer(id);
 
-        const std::size_t n = wholeEntries(dataLength, data, family->words);
-        entryCursor entries(ctx, data, family->words);
-        family->walk(w, n, entries);
+        walkFamily(w, dataLength, data);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OES")
 }

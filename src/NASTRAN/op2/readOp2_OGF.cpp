@@ -82,19 +82,26 @@ void storeBalance(balanceWalk& w, const op2::layout::gridPointForce& e) {
     if (reaction) op2::storeVector(w.res[2 * reactionPair + 1], w.k, w.vec, values + 3);
 }
 
+// The words of an entry that the balances are read from.
+const int entryWords = 10;
+
 } // namespace
 
-void op2::scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& /*blockName*/,
+op2::tableAcceptance op2::accept_OGF(const tableHeader& h, const std::string& /*blockName*/) {
+    if (h.thermal != 0) return refused(tableAcceptance::thermal);
+    if (h.tableCode != tableContent::gridPointForces)
+        return refused(tableAcceptance::otherContent);
+    if (h.numwde < entryWords) return refused(tableAcceptance::shortEntries, entryWords);
+    return tableAcceptance();
+}
+
+void op2::scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& blockName,
                                int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        if (h.thermal != 0) return;
-        if (h.tableCode != 19) {
-            std::cout << "      Skipping table_content " << h.tableCode << std::endl;
-            return;
-        }
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OGF, h, a)) return;
         tableResults results(ctx, db, h);
         balanceWalk w;
         bool any = false;
@@ -103,13 +110,13 @@ void op2::scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& /*bl
             any = any || w.res[i] != nullptr;
         }
         if (!any) return;
-        if (h.numwde < 10) {
-            writeEntrySizeTooSmall(h.numwde, 10);
+        if (!a.accepted()) {
+            tellRefusal(a, h, blockName);
             return;
         }
         w.swapped = ctx.swap;
         w.vec.setNbrVals(3);
-        w.vec.setCid(-2);
+        w.vec.setCid(cidType::nodeCS);
         walkRecord<layout::gridPointForce, balanceWalk, storeBalance>(
             ctx, w, dataLength, data, h.numwde);
     }

@@ -28,39 +28,47 @@ void storeLoad(loadWalk& w, const op2::layout::pointValues& e) {
     op2::storeVector(w.moments, w.k, w.vec, e.rotation);
 }
 
-bool readable(const op2::tableHeader& h) { return h.thermal == 0 && h.tableCode == 2; }
+// The words of an entry that the loads are read from.
+const int entryWords = 8;
 
 } // namespace
 
-void op2::planOp2_OPG(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+op2::tableAcceptance op2::accept_OPG(const tableHeader& h, const std::string& /*blockName*/) {
+    if (h.thermal != 0) return refused(tableAcceptance::thermal);
+    if (h.tableCode != tableContent::appliedLoads) {
+        tableAcceptance a = refused(tableAcceptance::otherContent);
+        a.margin = "   ";
+        return a;
+    }
+    if (h.numwde < entryWords) return refused(tableAcceptance::shortEntries, entryWords);
+    return tableAcceptance();
+}
+
+void op2::planOp2_OPG(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
-    if (!readable(h) || h.numwde < 8) return;
+    if (!accept_OPG(h, blockName).accepted()) return;
     const std::size_t n = words / static_cast<std::size_t>(h.numwde);
     plan.add("Applied Loads, Forces", n);
     plan.add("Applied Loads, Moments", n);
 }
 
-void op2::scanOp2_finalize_OPG(readContext& ctx, dataBase& db, std::string& /*blockName*/,
+void op2::scanOp2_finalize_OPG(readContext& ctx, dataBase& db, std::string& blockName,
                                int /*headerLength*/, std::vector<int>& header, int dataLength,
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        if (h.thermal != 0) return;
-        if (!readable(h)) {
-            std::cout << "   Skipping table_content " << h.tableCode << std::endl;
-            return;
-        }
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OPG, h, a)) return;
         tableResults results(ctx, db, h);
         loadWalk w{results.obtain("Applied Loads, Forces", 1),
                    results.obtain("Applied Loads, Moments", 1), {}, {}};
         if (w.forces == nullptr && w.moments == nullptr) return;
-        if (h.numwde < 8) {
-            writeEntrySizeTooSmall(h.numwde, 8);
+        if (!a.accepted()) {
+            tellRefusal(a, h, blockName);
             return;
         }
         w.vec.setNbrVals(3);
-        w.vec.setCid(-2);
+        w.vec.setCid(cidType::nodeCS);
         walkRecord<layout::pointValues, loadWalk, storeLoad>(ctx, w, dataLength, data, h.numwde);
     }
     DRAVIK_TRACE("op2::scanOp2_finalize_OPG")

@@ -20,10 +20,11 @@ namespace {
 // for a table of neither.
 bool familiesOf(const op2::tableHeader& h, const std::string& blockName, std::string& family,
                 std::string& other) {
-    if (h.tableCode == 3 && blockName.compare(0, 3, "OQM") != 0) {
+    using op2::tableContent;
+    if (h.tableCode == tableContent::spcForces && blockName.compare(0, 3, "OQM") != 0) {
         family = "SPC Forces";
         other = "MPC Forces";
-    } else if (h.tableCode == 3 || h.tableCode == 39) {
+    } else if (h.tableCode == tableContent::spcForces || h.tableCode == tableContent::mpcForces) {
         family = "MPC Forces";
         other = "SPC Forces";
     } else {
@@ -78,10 +79,18 @@ void storeConstraint(constraintWalk& w, const op2::layout::pointValues& e) {
 
 } // namespace
 
+op2::tableAcceptance op2::accept_OQG(const tableHeader& h, const std::string& blockName) {
+    if (h.thermal != 0) return refused(tableAcceptance::thermal);
+    std::string family, other;
+    if (!familiesOf(h, blockName, family, other)) return refused(tableAcceptance::otherContent);
+    return tableAcceptance();
+}
+
 void op2::planOp2_OQG(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
+    if (!accept_OQG(h, blockName).accepted()) return;
     std::string family, other;
-    if (h.thermal != 0 || !familiesOf(h, blockName, family, other)) return;
+    familiesOf(h, blockName, family, other);
     const std::size_t n = words / 8;
     for (const char* part : {", Forces", ", Moments"}) {
         plan.add(family + part, n);
@@ -94,13 +103,10 @@ void op2::scanOp2_finalize_OQG(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
-        if (h.thermal != 0) return;
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OQG, h, a)) return;
         std::string family, other;
-        if (!familiesOf(h, blockName, family, other)) {
-            std::cout << "      Skipping table_content " << h.tableCode << std::endl;
-            return;
-        }
+        familiesOf(h, blockName, family, other);
         tableResults results(ctx, db, h);
         constraintWalk w;
         const char* const parts[3] = {", Forces", ", Moments", ", Scalar"};
@@ -122,9 +128,9 @@ void op2::scanOp2_finalize_OQG(readContext& ctx, dataBase& db, std::string& bloc
             w.other[i] = w.res[i + 3] != nullptr ? results.stored(other + parts[i]) : nullptr;
 
         w.vec.setNbrVals(3);
-        w.vec.setCid(-2);
+        w.vec.setCid(cidType::nodeCS);
         w.one.setNbrVals(1);
-        w.one.setCid(-9999);
+        w.one.setCid(cidType::NONE);
         walkRecord<layout::pointValues, constraintWalk, storeConstraint>(
             ctx, w, dataLength, data, 8);
         writeUnrecognizedTypes(w.unknownTypes);

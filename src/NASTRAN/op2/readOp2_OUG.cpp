@@ -18,17 +18,18 @@ namespace {
 // "Velocities", "Accelerations" (temperatures and their rates in thermal
 // tables); null for a code of no result.
 const char* resultBase(int tableCode, bool thermal) {
+    using op2::tableContent;
     switch (tableCode) {
-    case 1:
-    case 7:
-    case 14:
-    case 15:
+    case tableContent::displacements:
+    case tableContent::eigenvectors:
+    case tableContent::solutionSetEigenvectors:
+    case tableContent::solutionSetDisplacements:
         return thermal ? "Temperature" : "Displacements";
-    case 10:
-    case 16:
+    case tableContent::velocities:
+    case tableContent::solutionSetVelocities:
         return thermal ? "Temperature Variation Rate" : "Velocities";
-    case 11:
-    case 17:
+    case tableContent::accelerations:
+    case tableContent::solutionSetAccelerations:
         return "Accelerations";
     default:
         return nullptr;
@@ -63,10 +64,16 @@ void storePoint(pointWalk& w, const op2::layout::pointValues& e) {
 
 } // namespace
 
-void op2::planOp2_OUG(const tableHeader& h, const std::string& /*blockName*/, std::size_t words,
+op2::tableAcceptance op2::accept_OUG(const tableHeader& h, const std::string& /*blockName*/) {
+    if (resultBase(h.tableCode, h.thermal != 0) == nullptr)
+        return refused(tableAcceptance::otherContent);
+    return tableAcceptance();
+}
+
+void op2::planOp2_OUG(const tableHeader& h, const std::string& blockName, std::size_t words,
                       entryPlan& plan) {
+    if (!accept_OUG(h, blockName).accepted()) return;
     const char* base = resultBase(h.tableCode, h.thermal != 0);
-    if (base == nullptr) return;
     // Grid points hold nearly every entry; scalar points are rare, their
     // result grows as they come.
     const std::size_t n = words / 8;
@@ -79,13 +86,10 @@ void op2::scanOp2_finalize_OUG(readContext& ctx, dataBase& db, std::string& bloc
                                dataRecord& data) {
     try {
         tableHeader h;
-        if (!h.decode(ctx, db, header)) return;
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, accept_OUG, h, a)) return;
         const bool thermal = h.thermal != 0;
         const char* base = resultBase(h.tableCode, thermal);
-        if (base == nullptr) {
-            std::cout << "      Skipping table_content " << h.tableCode << std::endl;
-            return;
-        }
         tableResults results(ctx, db, h);
         pointWalk w{results.obtain(std::string(base) + ", Translational", 1),
                     results.obtain(std::string(base) + ", Rotational", 1),
@@ -93,12 +97,13 @@ void op2::scanOp2_finalize_OUG(readContext& ctx, dataBase& db, std::string& bloc
                     {}, {}, {}, {}};
         if (w.trans == nullptr && w.rot == nullptr && w.scal == nullptr) return;
 
-        const int cid =
-            (blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT") ? 0 : -2;
+        const bool basic =
+            blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT";
+        const int cid = basic ? 0 : cidType::nodeCS;
         w.vec.setNbrVals(3);
         w.vec.setCid(cid);
         w.one.setNbrVals(1);
-        w.one.setCid(-9999);
+        w.one.setCid(cidType::NONE);
         walkRecord<layout::pointValues, pointWalk, storePoint>(ctx, w, dataLength, data, 8);
         writeUnrecognizedTypes(w.unknownTypes);
     }

@@ -31,6 +31,9 @@ class element;
 
 namespace op2 {
 
+// The coordinate system ids of value records by name.
+using cidType = result::values::cidType;
+
 // The database key of the results of one table: its load case and sub-case
 // names, the result type name set for each result in turn.
 class tableResults {
@@ -160,6 +163,70 @@ private:
 // False, after a "Skipping element type" line, for an element type that the
 // reading filters leave out.
 bool elementTypeReadable(int elType);
+
+struct elementFamily;
+
+// Whether a table is read, or why it is passed over: the one rule of a table
+// kind, which the reading of a table and the planning of its entries both
+// follow (accept_OUG...). Only the reading tells a refusal.
+struct tableAcceptance {
+    enum verdict {
+        read,
+        // Refusals told before the results of the table are obtained:
+        thermal,         // a thermal table of a kind that holds none (told by nothing)
+        otherContent,    // a content code of no result of the kind
+        typeDisabled,    // an element type that the reading filters leave out
+        noFamily,        // an element type of no entry layout of the kind
+        strainComponent, // a block of one part of the strains alone
+        // Refusals told once the results are obtained (when any is):
+        wrongEntrySize, // entries of another size than the layout's entryWords
+        shortEntries,   // entries shorter than the entryWords the layout needs
+        noEntryLayout   // an entry size of none of the family's layouts
+    };
+    verdict v = read;
+    // The entry layout family of an element table, once its type is known.
+    const elementFamily* family = nullptr;
+    int entryWords = 0;
+    // The margin of the "Skipping table_content" and "Skipping ELTYPE" lines,
+    // which some kinds indent their own way.
+    const char* margin = "      ";
+
+    bool accepted() const { return v == read; }
+    bool refusedBeforeResults() const { return v != read && v < wrongEntrySize; }
+};
+
+inline tableAcceptance refused(tableAcceptance::verdict v, int entryWords = 0,
+                               const elementFamily* family = nullptr) {
+    tableAcceptance a;
+    a.v = v;
+    a.entryWords = entryWords;
+    a.family = family;
+    return a;
+}
+
+// The line of a refusal on standard output. The refusal noEntryLayout has no
+// line (the reading fails when the table has entries).
+void tellRefusal(const tableAcceptance& a, const tableHeader& h, const std::string& blockName);
+
+// The rules of the table kinds. A thermal element force table follows the
+// rule of the thermal tables (accept_OEF_therm).
+typedef tableAcceptance (*tableRule)(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OUG(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OPG(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OQG(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OEF(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OEF_therm(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OES(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OGF(const tableHeader& h, const std::string& blockName);
+tableAcceptance accept_OEE(const tableHeader& h, const std::string& blockName);
+
+// Decodes the header of a table (tableHeader::decode) into h and follows the
+// rule of its kind into a. False when the table is not read: the decoding has
+// said why, or the rule has refused it before its results are obtained (after
+// the line of the refusal).
+bool openTable(readContext& ctx, const common::dataBase& db, const std::vector<int>& header,
+               const std::string& blockName, tableRule rule, tableHeader& h,
+               tableAcceptance& a);
 
 // The bar or bend element of an entry when it is a Nastran element of the
 // model; otherwise null, after the line "No Element with ID = " and the model
@@ -302,6 +369,13 @@ struct elementWalk {
     // The key of an entry of an element: no node, no layer.
     void startEntry(int elem) { k.setAllIds(elem, -999, result::key::layerType::NONE, 0); }
 };
+
+// Walks the whole entries of a data record through the family of the walk.
+inline void walkFamily(elementWalk& w, int dataLength, const dataRecord& data) {
+    const std::size_t n = wholeEntries(dataLength, data, w.family.words);
+    entryCursor entries(w.ctx, data, w.family.words);
+    w.family.walk(w, n, entries);
+}
 
 // The entries the tables of a family bring to its slots.
 void planElementTable(const elementFamily& f, int selector, bool curvature, std::size_t n,

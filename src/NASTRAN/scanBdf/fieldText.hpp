@@ -26,6 +26,11 @@ enum kind : int { voidKind = 0, integerKind = 1, realKind = 2, textKind = 3 };
 
 // Eight characters of a field as the bytes of a word (the first character in
 // the lowest byte), read eight at a time.
+// The lowest byte of a word loaded from memory is the first character only on a
+// little-endian host: the first set bit then tells the first matching
+// character. A big-endian host would need the last set bit instead.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the field scanner reads eight characters a word on a little-endian host");
 constexpr std::uint64_t ones = 0x0101010101010101ULL;
 constexpr std::uint64_t highBits = 0x8080808080808080ULL;
 constexpr std::uint64_t spaces = 0x20 * ones;

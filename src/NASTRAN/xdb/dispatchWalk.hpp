@@ -325,6 +325,9 @@ private:
     std::vector<std::size_t> order;
 };
 
+// The coordinate system ids of value records by name.
+using cidType = result::values::cidType;
+
 // A working value record of n values in the coordinate system cid.
 inline result::values valuesOf(int n, int cid) {
     result::values v;

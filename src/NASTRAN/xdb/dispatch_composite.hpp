@@ -56,7 +56,7 @@ void composite(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         w.head.modulus = header[1];
         w.checkModulus(w.head.modulus);
 
-        result::values v = valuesOf(6, -4);
+        result::values v = valuesOf(6, cidType::plyCS);
         walkElements(w, xdb::tableType::getElType(w.typeId), elementSteps::resolveThenFilter, false,
                      [&](const int* rec, const element*) {
             result::key& k = w.k;

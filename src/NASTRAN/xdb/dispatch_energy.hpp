@@ -40,7 +40,7 @@ void energy(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
         if (base == nullptr) w.failTableName(__LINE__);
         const int code = xdb::tableType::getElType(w.typeId);
         if (!w.begin(energies::results(base), xdbRecord::words<xdbRecord::elementEnergy>())) return;
-        result::values v = valuesOf(1, -9999);
+        result::values v = valuesOf(1, cidType::NONE);
         walkElements(w, code, elementSteps::resolveFirst, false, [&](const int* rec, const element*) {
             const auto r = xdbRecord::read<xdbRecord::elementEnergy>(rec);
             const float values[3] = {r.energy, r.percentOfTotal, r.density};

@@ -90,7 +90,7 @@ constexpr int shearPanelNodes[16] = {-201, -202, -203, -204, -205, -206, -207, -
                                      -211, -221, -212, -222, -213, -223, -214, -224};
 
 // The values of one record. t is the tensor record (6 components per part,
-// cid -1), sc the scalar one (cid -9999).
+// in the element system), sc the scalar one (in no system).
 template <int P, class Acc>
 void decodeRecord(tableWalk<Acc>& w, const table& e, const int* rec, const element* barEl,
                   result::values& t, result::values& sc) {
@@ -212,7 +212,7 @@ void decodeRecord(tableWalk<Acc>& w, const table& e, const int* rec, const eleme
 template <int P, class Acc>
 void decode(tableWalk<Acc>& w, const table& e) {
     if (!w.begin(results(e, w.format), recordWords<P>(e))) return;
-    result::values t = valuesOf(6 * P, -1), sc = valuesOf(P, -9999);
+    result::values t = valuesOf(6 * P, cidType::elemCS), sc = valuesOf(P, cidType::NONE);
     walkElements(w, e.code, elementSteps::filterThenResolve, e.kind == bar,
                  [&](const int* rec, const element* barEl) {
                      decodeRecord<P>(w, e, rec, barEl, t, sc);

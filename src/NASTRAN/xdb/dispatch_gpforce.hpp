@@ -51,7 +51,7 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
         if (!w.anyWanted()) return;
         acc2.algorithm = 1;
 
-        result::values f = valuesOf(3, -9999), m = valuesOf(3, -9999);
+        result::values f = valuesOf(3, cidType::NONE), m = valuesOf(3, cidType::NONE);
         // The internal results are resolved for every grid, the others when
         // a row of their kind comes.
         walkGrids(w, 2, false, [&](const int* rec, int cid, int lcId2) {

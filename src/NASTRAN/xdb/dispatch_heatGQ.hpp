@@ -45,7 +45,7 @@ void heatGQ(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
             nbrComponents == 0)
             w.failTableName(__LINE__);
         if (!w.begin(heatFluxes::results(), xdbRecord::words<xdbRecord::heatFlux>())) return;
-        result::values v = valuesOf(3, -1);
+        result::values v = valuesOf(3, cidType::elemCS);
         walkElements(w, code, elementSteps::resolveFirst, false, [&](const int* rec, const element*) {
             const auto r = xdbRecord::read<xdbRecord::heatFlux>(rec);
             float* x = v.getVals();

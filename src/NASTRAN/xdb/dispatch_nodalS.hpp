@@ -26,7 +26,7 @@ void nodalS(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
             fail(w.at, __LINE__, "invalid tableName value");
         if (!w.begin(nodalScalars::results(), xdbRecord::words<xdbRecord::nodalTemperature>()))
             return;
-        result::values v = valuesOf(1, -9999);
+        result::values v = valuesOf(1, cidType::NONE);
         w.onePerResult = true;
         walkGrids(w, 1, true, [&](const int* rec, int, int) {
             v.getVals()[0] = xdbRecord::read<xdbRecord::nodalTemperature>(rec).temperature;

@@ -58,7 +58,7 @@ inline std::vector<resultSpec> results(const quantity& q, int format) {
 template <int P, class Acc>
 void decode(tableWalk<Acc>& w, const quantity& q) {
     if (!w.begin(results(q, w.format), xdbRecord::words<xdbRecord::nodalVector<P>>())) return;
-    result::values v = valuesOf(3 * P, -9999);
+    result::values v = valuesOf(3 * P, cidType::NONE);
     const valueWriter<P> f = writerOf<P>(v, 3, w.format);
     w.onePerResult = true;
     walkGrids(w, 2, true, [&](const int* rec, int cid, int) {

@@ -201,7 +201,8 @@ template <int P>
 struct workRecords {
     result::values t, sc;
     valueWriter<P> tw, sw;
-    explicit workRecords(int format) : t(valuesOf(6 * P, -1)), sc(valuesOf(P, -9999)) {
+    explicit workRecords(int format)
+        : t(valuesOf(6 * P, cidType::elemCS)), sc(valuesOf(P, cidType::NONE)) {
         tw = writerOf<P>(t, 6, format);
         sw = writerOf<P>(sc, 1, format);
     }
@@ -250,7 +251,7 @@ void decodeShell(tableWalk<Acc>& w, const table& e, bool strain, const int* rec,
     const point first = readValues<point>(rec + e.header);
     const bool curvature =
         strain && first.fibre[0].distance == 0.0f && first.fibre[1].distance == -1.0f;
-    v.t.setCid(-1);
+    v.t.setCid(cidType::elemCS);
     for (int i = 0; i < e.points; ++i) {
         const point pt = readValues<point>(rec + e.header + xdbRecord::words<point>() * i);
         k.setNodeId(e.points > 1 ? pt.grid : -999);
@@ -298,7 +299,7 @@ void decodeSolid(tableWalk<Acc>& w, bool strain, const int* rec, workRecords<P>&
         fail(w.at, __LINE__, "record too short for the table layout");
     }
     const float shear = strain ? 0.5f : 1.0f;
-    v.t.setCid(head.cid >= 0 ? head.cid : -1);
+    v.t.setCid(head.cid >= 0 ? head.cid : cidType::elemCS);
     for (int j = 0; j <= n; ++j) {
         const point pt =
             readValues<point>(rec + xdbRecord::solidFirstPoint + xdbRecord::words<point>() * j);
@@ -350,7 +351,7 @@ void decodeSmall(tableWalk<Acc>& w, layout kind, const int* rec, workRecords<P>&
         typedef bushGroup G;
         if (!acc.checkResKeyInsertionENL(k)) break;
         const auto r = read<xdbRecord::bush<P>>(rec);
-        v.t.setCid(-1);
+        v.t.setCid(cidType::elemCS);
         v.tw.zero();
         v.tw.set(0, r.part, &G::x);
         v.tw.set(3, r.part, &G::y);

@@ -49,17 +49,11 @@ void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
         makeAllCrossTables();
         std::cout << "End of reading samcef file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a DAT file");
-        if (debug::testVerbosityLevel(2)) {
-            std::cout << "   MODEL :" << std::endl;
-            std::cout << "      coordinate_systems.size() = " << coordinateSystems.size() << std::endl;
-            std::cout << "      elements.size() = " << elements.size() << std::endl;
-            std::cout << "      materials.size() = " << materials.size() << std::endl;
-            std::cout << "      rbes.size() = " << rbes.size() << std::endl;
-            std::cout << "      nodes.size() = " << nodes.size() << std::endl;
-            std::cout << "      mpcs.size() = " << mpcs.size() << std::endl;
-            std::cout << "      abbreviations.size() = " << abbreviations.size() << std::endl;
-            std::cout << "      groups.size() = " << groups.size() << std::endl;
-        }
+        if (debug::testVerbosityLevel(2))
+            writeModelSizes(std::cout,
+                            {coordinateSystems.size(), elements.size(), materials.size(),
+                             rbes.size(), nodes.size(), std::nullopt, mpcs.size()},
+                            true);
     }
     DRAVIK_TRACE("dataBase::readSamcefDat")
 }

@@ -18,6 +18,7 @@ namespace dravik {
 namespace samcef {
 
 using desFacCode::decode;
+using cidType = result::values::cidType;
 
 int fac::getNbrValuesPerKey(int code) {
     const desFacCode::row* r = code < 0 ? nullptr : desFacCode::ofCode(code);
@@ -116,7 +117,7 @@ bool noZero(const float* v) { return v[0] != 0.0f && v[1] != 0.0f && v[2] != 0.0
 void decodeNone(entry&, result*, result*) {}
 
 void decodeScalar(entry& e, result* A, result*) {
-    if (A) storeScalar(e, A, -9999, e.v[0]);
+    if (A) storeScalar(e, A, cidType::NONE, e.v[0]);
 }
 
 void decodeNodalScalar(entry& e, result* A, result*) {
@@ -186,7 +187,7 @@ void decodePlaneTensor(entry& e, result* A, result*) {
     if ((e.code == desFacCode::STRAIN_Z1_CENTRES || e.code == desFacCode::STRAIN_Z2_CENTRES) &&
         e.context.halveAngularStrains)
         t[3] *= 0.5f;
-    storeTensor(e, A, -3, t);
+    storeTensor(e, A, cidType::matCS, t);
 }
 
 void decodeTensor(entry& e, result* A, result*) {
@@ -216,7 +217,7 @@ void decodeBeamForcesMoments(entry& e, result* A, result* B) {
             f[3] = v[1];
             f[5] = v[2];
         }
-        storeTensor(e, A, -1, f);
+        storeTensor(e, A, cidType::elemCS, f);
     }
     if (B) {
         float m[6] = {0, 0, 0, 0, 0, 0};
@@ -233,7 +234,7 @@ void decodeBeamForcesMoments(entry& e, result* A, result* B) {
             m[3] = -v[5];
             m[5] = v[4];
         }
-        storeTensor(e, B, -1, m);
+        storeTensor(e, B, cidType::elemCS, m);
     }
 }
 
@@ -256,7 +257,7 @@ void storeBeamPart(entry& e, result* A, bool moments) {
         t[3] = -v[2];
         t[5] = v[1];
     }
-    storeTensor(e, A, -1, t);
+    storeTensor(e, A, cidType::elemCS, t);
 }
 
 void decodeBeamForces(entry& e, result* A, result*) { storeBeamPart(e, A, false); }
@@ -268,12 +269,12 @@ void decodeBeamPoints(entry& e, result* A, result*) {
     if (!A) return;
     for (int i = 1; i <= 6; ++i) {
         e.key.setLayerId(result::key::layerType::PointA + 1 - i);
-        if (e.acc.checkResKeyInsertionENLS(e.key)) storeScalar(e, A, -9999, e.v[i - 1]);
+        if (e.acc.checkResKeyInsertionENLS(e.key)) storeScalar(e, A, cidType::NONE, e.v[i - 1]);
     }
 }
 
 void decodeHeatFlux(entry& e, result* A, result*) {
-    if (A && noZero(e.v)) storeVector(e, A, -3, e.v[0], e.v[1], e.v[2]);
+    if (A && noZero(e.v)) storeVector(e, A, cidType::matCS, e.v[0], e.v[1], e.v[2]);
 }
 
 void decodeGridPointForces(entry& e, result* A, result*) {
@@ -289,12 +290,12 @@ void decodeCompositeMaximum(entry& e, result* A, result* B) {
     float maxi = 0.0f;
     for (float x : t)
         if (x > maxi) maxi = x;
-    if (B && e.code < 10000) storeScalar(e, B, -9999, maxi);
+    if (B && e.code < 10000) storeScalar(e, B, cidType::NONE, maxi);
 }
 
 // The critical ply is an integer word.
 void decodeCriticalPly(entry& e, result* A, result*) {
-    if (A) storeScalar(e, A, -9999, static_cast<float>(e.iv[0]));
+    if (A) storeScalar(e, A, cidType::NONE, static_cast<float>(e.iv[0]));
 }
 
 typedef void (*decoder)(entry&, result*, result*);
@@ -320,8 +321,9 @@ void fac::dispatch(accessor& acc, result* A, result* B) {
         if (!context.isEnabled(code)) return;
         const desFacCode::row* family = desFacCode::ofCode(code);
         const decoder store = decoders[static_cast<int>(family ? family->how : decode::none)];
-        entry e{acc, context, acc.getDb(), code, acc.getLayerId() == -999 ? -3 : -4,
-                result::key(), nullptr, nullptr, {}, {}, {}};
+        const int tensorCid = acc.getLayerId() == -999 ? cidType::matCS : cidType::plyCS;
+        entry e{acc, context, acc.getDb(), code, tensorCid, result::key(), nullptr, nullptr,
+                {}, {}, {}};
         const int itemLayer = acc.getLayerId();
         e.key.setLayerId(itemLayer);
         e.key.setSubLayerId(acc.getSubLayerId());

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/util/cStdMsg.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/support/deckCards.hpp"
@@ -314,4 +315,31 @@ TEST(NastranReadBdf, WrittenModelReadsBackTheSame) {
             expectSameWords(db.getProperties(), again.getProperties(), c.deck, "property", tol);
         }
     }
+}
+
+TEST(NastranReadBdf, ModelSizesAtVerbosityTwo) {
+    deckDir dir;
+    const std::string deck = dir.write("sizes.bdf",
+                                       "BEGIN BULK\n"
+                                       "GRID,1,,0.,0.,0.\n"
+                                       "GRID,2,,1.,0.,0.\n"
+                                       "GRID,3,,2.,0.,0.\n"
+                                       "CROD,10,8,1,2\n"
+                                       "CROD,11,8,2,3\n"
+                                       "PROD,8,1,1.\n"
+                                       "MAT1,1,1.+7,,0.3\n"
+                                       "ENDDATA\n");
+    dataBase db;
+    CoutCapture out;
+    dravik::debug::setVerbosityLevel(2);
+    db.readBdf(deck, {}, "", {}, false, false);
+    dravik::debug::setVerbosityLevel(0);
+    const Lines lines = out.lines();
+    const auto model = std::find(lines.begin(), lines.end(), "   MODEL :");
+    ASSERT_NE(model, lines.end()) << out.str();
+    EXPECT_EQ(Lines(model, lines.end()),
+              (Lines{"   MODEL :", "      coordinate_systems.size() = 0",
+                     "      elements.size() = 2", "      materials.size() = 1",
+                     "      rbes.size() = 0", "      nodes.size() = 3",
+                     "      properties.size() = 1", "      mpcs.size() = 0"}));
 }

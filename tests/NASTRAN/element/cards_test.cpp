@@ -203,6 +203,54 @@ TEST(NastranElementCards, Op2Records) {
     }
 }
 
+TEST(NastranElementCards, Op2FastenersAndShortCquad8Entries) {
+    // Word i of each entry is 1000 + i (the id excepted): the kept words
+    // show which entry words they come from.
+    const auto entry = [](int words, int eid, int form) {
+        std::vector<int> r(static_cast<std::size_t>(words));
+        for (int i = 0; i < words; ++i) r[static_cast<std::size_t>(i)] = 1000 + i;
+        r[0] = eid;
+        if (form != 0) r[3] = form;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        int type;
+        std::vector<int> entry;
+        int postParam;
+        std::vector<int> kept;
+    };
+    std::vector<int> shortQuad8 = entry(16, 4, 0), keptQuad8 = shortQuad8;
+    keptQuad8.push_back(0);
+    const Case cases[] = {
+        {"CFASTP", 93, entry(82, 1, 0), 1,
+         {1, 1001, 1, 0, 0, 1002, 1004, 1005, 1042, 1043, 1044}},
+        {"CFAST located", 98, entry(28, 2, 9), 1,
+         {2, 1001, 2, 0, 0, 1002, 1004, 1005, 1016, 1017, 1018}},
+        {"CFAST located (form 10)", 98, entry(28, 2, 10), 1,
+         {2, 1001, 2, 0, 0, 1002, 1004, 1005, 1016, 1017, 1018}},
+        {"CFAST by GS", 98, entry(28, 3, 1), 1, {3, 1001, 2, 0, 0, 1002, 1004, 1005, 0, 0, 0}},
+        {"CQUAD8 of PARAM POST -2", 47, shortQuad8, -2, keptQuad8},
+    };
+    for (const Case& c : cases) {
+        dataBase db;
+        std::vector<int> rec = {0, c.type, 0};
+        // Two entries: the record is walked entry by entry.
+        for (int k = 0; k < 2; ++k) {
+            std::vector<int> e = c.entry;
+            e[0] += 100 * k;
+            rec.insert(rec.end(), e.begin(), e.end());
+        }
+        element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec, c.postParam);
+        ASSERT_EQ(db.getElements().size(), 2u) << c.what;
+        for (int k = 0; k < 2; ++k) {
+            std::vector<int> kept = c.kept;
+            kept[0] += 100 * k;
+            EXPECT_EQ(wordsOf(db.getElements().at(kept[0])), kept) << c.what;
+        }
+    }
+}
+
 TEST(NastranElementCards, WriteAndDump) {
     std::ostringstream os;
     bulkElement("CBAR", {"13", "1", "23", "27", "0.", "1.", "0."}).write(os);

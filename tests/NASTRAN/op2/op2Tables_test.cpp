@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/entryLayouts.hpp"
+#include "NASTRAN/op2/resElType.hpp"
+#include "NASTRAN/op2/tableReaders.hpp"
 #include "NASTRAN/op2/op2ResultsSupport.hpp"
 #include "NASTRAN/support/op2Writer.hpp"
 #include "support/capture.hpp"
@@ -723,5 +726,67 @@ TEST_F(op2TablesTest, dataRecordsInPiecesGiveTheEntriesOfOnePiece) {
                 << "cut at " << n;
             EXPECT_EQ(cut.getNbrResults(), 0) << "cut at " << n;
         }
+    }
+}
+
+TEST_F(op2TablesTest, tablesTheReadingPassesOverArePlannedNoEntries) {
+    // The entries planned before a block is read: none for a table whose
+    // reading stores none, whichever check refuses it.
+    namespace op2 = dravik::nastran::op2;
+    std::map<dravik::common::dataBase::key, std::size_t> counts;
+    struct Case {
+        const char* what;
+        op2::tablePlanner plan;
+        int tableCode, elType, numwde, thermal;
+        const char* disabled;
+        bool planned;
+    };
+    const Case cases[] = {
+        {"TRIA3 stresses", op2::planOp2_OES, 5, 74, 17, 0, nullptr, true},
+        {"TRIA3 stresses, type disabled", op2::planOp2_OES, 5, 74, 17, 0, "TRIA3", false},
+        {"TRIA3 stresses, entries of another size", op2::planOp2_OES, 5, 74, 15, 0, nullptr,
+         false},
+        {"QUAD4 forces", op2::planOp2_OEF, 4, 33, 9, 0, nullptr, true},
+        {"QUAD4 forces, type disabled", op2::planOp2_OEF, 4, 33, 9, 0, "QUAD4", false},
+        {"QUAD4 heat fluxes", op2::planOp2_OEF, 4, 33, 9, 1, nullptr, true},
+        {"QUAD4 heat fluxes, type disabled", op2::planOp2_OEF, 4, 33, 9, 1, "QUAD4", false},
+        {"heat fluxes of a type of none", op2::planOp2_OEF, 4, 85, 9, 1, nullptr, false},
+        {"heat fluxes of short entries", op2::planOp2_OEF, 4, 33, 8, 1, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        reset();
+        if (c.disabled != nullptr) op2::resElType::disable({c.disabled});
+        op2::tableHeader h;
+        h.lcName = lc;
+        h.scName = sc;
+        h.tableCode = c.tableCode;
+        h.elType = c.elType;
+        h.numwde = c.numwde;
+        h.thermal = c.thermal;
+        counts.clear();
+        op2::entryPlan plan(counts, h);
+        c.plan(h, c.plan == op2::planOp2_OES ? "OES1X" : "OEF1X", 10 * 17 * 9, plan);
+        EXPECT_EQ(!counts.empty(), c.planned) << c.what;
+    }
+}
+
+TEST_F(op2TablesTest, tablesPassedOverSayWhy) {
+    const words shell = centreShell(3, 1, 2, 3, 4, 5, 6);
+    struct testCase {
+        const char* block;
+        words header;
+        const char* line;
+    } cases[] = {
+        {"OES1X1", op2TableHeader(1, 20, 33, 1, 17), "\n      Skipping table_content 20\n"},
+        {"OES1X1", op2TableHeader(1, 5, 31, 1, 17), "\n      Skipping ELTYPE 31\n"},
+        {"OEF1X", op2TableHeader(1, 4, 31, 1, 17), "\n      Skipping ELTYPE 31\n"},
+        // Thermal tables of a type of no heat flux have a margin of their own.
+        {"OEF1X", op2TableHeader(1, 4, 85, 1, 17, 0, 1), "\n         Skipping ELTYPE 85\n"},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string out = read(file(false, c.block, {{c.header, shell}}, c.block));
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(db.getNbrResults(), 0);
     }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "CLA/dataBase/dataBase.hpp"
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/group/group.hpp"
+#include "COMMON/util/cStdMsg.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/scanDat/deckFiles.hpp"
 #include "support/capture.hpp"
@@ -32,6 +34,26 @@ void readModel(dataBase& db) {
 template <class Ids>
 std::vector<int> ids(const Ids& s) { return std::vector<int>(s.begin(), s.end()); }
 } // namespace
+
+TEST(SamcefDataBase, ModelSizesAtVerbosityTwo) {
+    dataBase db;
+    CoutCapture cap;
+    dravik::debug::setVerbosityLevel(2);
+    db.readSamcefDat(modelDeck, true, false);
+    dravik::debug::setVerbosityLevel(0);
+    const std::vector<std::string> lines = cap.lines();
+    const auto model = std::find(lines.begin(), lines.end(), "   MODEL :");
+    ASSERT_NE(model, lines.end()) << cap.str();
+    EXPECT_EQ(std::vector<std::string>(model, lines.end()),
+              (std::vector<std::string>{
+                  "   MODEL :", "      coordinate_systems.size() = 1",
+                  "      elements.size() = " + std::to_string(db.getNbrElements()),
+                  "      materials.size() = 2",
+                  "      rbes.size() = " + std::to_string(db.getNbrRbes()),
+                  "      nodes.size() = 6", "      mpcs.size() = 0",
+                  "      abbreviations.size() = " + std::to_string(db.getNbrAbbreviations()),
+                  "      groups.size() = " + std::to_string(db.getNbrGroups())}));
+}
 
 TEST(SamcefDataBase, ReadsAWholeDeck) {
     dataBase db;
