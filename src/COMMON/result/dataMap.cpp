@@ -374,11 +374,14 @@ void result::dataMap::growForOne(int nbrVals) {
     }
 }
 
-void result::dataMap::restride(int r) {
+void result::dataMap::restride(int r, size_type minEntries) {
     const size_type n = entries.size();
     const size_type oldS = entries.recordBytes();
     const size_type newS = strideOf(r);
-    const size_type cap = entries.capacity() > n ? entries.capacity() : n;
+    size_type cap = entries.capacity() > n ? entries.capacity() : n;
+    if (cap < minEntries) cap = minEntries;
+    if (cap > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) / newS)
+        throw std::bad_alloc();
     recordArray fresh;
     fresh.adoptFresh((cap > 0 ? cap : 1) * newS, newS, n * newS);
     // Nothing below can fail: the records move to their new room, those on
@@ -395,6 +398,86 @@ void result::dataMap::restride(int r) {
     entries.clear();
     entries.swap(fresh);
     room = r;
+}
+
+void result::dataMap::makeRoom(size_type more, int nbrVals) {
+    if (more == 0) return;
+    const size_type n = entries.size();
+    if (more > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) - n)
+        throw std::bad_alloc();
+    const size_type wanted = n + more;
+    if (room != 0 && nbrVals > room && nbrVals <= values::inlineCapacity) {
+        restride(roomFor(nbrVals), wanted);
+        return;
+    }
+    if (room == 0) growForOne(nbrVals);
+    if (wanted <= entries.capacity()) return;
+    // Grown as the additions one by one would grow it: doubled at least.
+    const size_type s = entries.recordBytes();
+    const size_type limit = static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max());
+    if (wanted > limit / s) throw std::bad_alloc();
+    const size_type held = entries.capacityBytes();
+    size_type bytes = held > limit / 2 ? limit : 2 * held;
+    if (bytes < 16 * s) bytes = 16 * s;
+    if (bytes < wanted * s) bytes = wanted * s;
+    entries.reserveBytes(bytes);
+}
+
+result::dataMap::entry* result::dataMap::findIn(const key& k, size_type n) const noexcept {
+    // Keys above the last one, as when a result is filled in order, cost
+    // one comparison.
+    if (n == 0 || entryAt(n - 1)->first < k) return nullptr;
+    size_type first = 0;
+    size_type count = n;
+    while (count > 0) {
+        const size_type half = count / 2;
+        if (entryAt(first + half)->first < k) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    entry* const e = entryAt(first);
+    return e->first == k ? e : nullptr;
+}
+
+void result::dataMap::takeCopyIn(values& r, const values& v, float* fresh) noexcept {
+    const int n = v.getNbrVals();
+    if (n > 0) std::memcpy(fresh, v.getConstVals(), sizeof(float) * static_cast<size_type>(n));
+    if (r.onHeap()) delete[] r.heap();
+    r.setHeap(fresh);
+    r.shape = values::shapeOf(n, r.room());
+    r.cid = v.cid;
+}
+
+void result::dataMap::assignToAll(const values& v) {
+    if (holds(v)) {
+        const values held(v);
+        assignToAll(held);
+        return;
+    }
+    const size_type n = entries.size();
+    const int nbrVals = v.getNbrVals();
+    if (nbrVals <= room) {
+        // In line: no record allocates.
+        for (size_type i = 0; i < n; ++i) entryAt(i)->second = v;
+        return;
+    }
+    std::vector<std::unique_ptr<float[]>> arrays;
+    arrays.reserve(n);
+    for (size_type i = 0; i < n; ++i) arrays.emplace_back(new float[nbrVals]);
+    for (size_type i = 0; i < n; ++i) takeCopyIn(entryAt(i)->second, v, arrays[i].release());
+}
+
+int result::dataMap::roomForEvery() const noexcept {
+    int r = room;
+    const size_type n = entries.size();
+    for (size_type i = 0; i < n && r < values::inlineCapacity; ++i) {
+        const int c = entryAt(i)->second.getNbrVals();
+        if (c > r && c <= values::inlineCapacity) r = roomFor(c);
+    }
+    return r;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -23,8 +24,20 @@ struct result::dataMap::entry {
     entry& operator=(const entry&) = delete;
 };
 
-static_assert(std::is_trivially_copyable<result::key>::value,
-              "entries are relocated as bytes when their array grows");
+// Types whose objects may be moved as plain bytes, the bytes at the old
+// place then forgotten without their destructor. Trivially copyable types
+// are; so is a record, which holds its values in line or the address of an
+// array it owns, never a pointer into itself or to anything that knows where
+// it lies.
+template <class T>
+struct relocatableAsBytes : std::is_trivially_copyable<T> {};
+template <>
+struct relocatableAsBytes<result::values> : std::true_type {};
+
+static_assert(relocatableAsBytes<result::key>::value && relocatableAsBytes<result::values>::value,
+              "entries are relocated as bytes when their array grows or is merged");
+static_assert(std::is_standard_layout<result::values>::value,
+              "a record of a result's array ends within its room: its layout is fixed");
 static_assert(sizeof(result::key) % alignof(result::values) == 0 &&
                   alignof(result::values) == 4 && alignof(result::key) == 4,
               "entries lie at any multiple of four bytes");
@@ -216,6 +229,45 @@ void result::dataMap::eraseIf(Doomed doomed) {
     }
     entries.forgetFrom(out);
     nbrSorted = entries.size();
+}
+
+template <class It, class KeyOf>
+void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values& v) {
+    if (first == last) return;
+    if (holds(v)) {
+        // v is one of the records, which move when the entries grow: the
+        // keys are given a copy taken before.
+        const values held(v);
+        assignToKeys(first, last, keyOf, held);
+        return;
+    }
+    normalize();
+    const size_type n0 = entries.size();
+    const int nbrVals = v.getNbrVals();
+    size_type nbrKeys = 0;
+    size_type added = 0;
+    for (It it = first; it != last; ++it, ++nbrKeys)
+        if (findIn(keyOf(*it), n0) == nullptr) ++added;
+    makeRoom(added, nbrVals);
+    // Records of more values than the room keep them in arrays of their
+    // own, all obtained here.
+    std::vector<std::unique_ptr<float[]>> arrays;
+    if (nbrVals > room) {
+        arrays.reserve(nbrKeys);
+        for (size_type i = 0; i < nbrKeys; ++i) arrays.emplace_back(new float[nbrVals]);
+    }
+    // Nothing below allocates or moves the entries in order: the new ones
+    // go to the room made for them, after those searched.
+    size_type i = 0;
+    for (It it = first; it != last; ++it, ++i) {
+        const key& k = keyOf(*it);
+        entry* const e = findIn(k, n0);
+        values& r = e != nullptr ? e->second : appendNew(k, nbrVals);
+        if (arrays.empty())
+            r = v;
+        else
+            takeCopyIn(r, v, arrays[i].release());
+    }
 }
 
 inline result::dataMap::const_iterator result::dataMap::lower_bound(const key& k) const {

@@ -18,14 +18,6 @@ bool result::bLayeredResultsReadingEnabled = true;
 
 namespace {
 
-// Gives every key of [first, last), in ascending order, a copy of v: keys
-// already present have their record replaced, new keys gain an entry.
-template <class It, class KeyOf>
-void insertSameRecord(result::dataMap& data, It first, It last, KeyOf keyOf,
-                      const result::values& v) {
-    for (; first != last; ++first) data.insertOrAssign(keyOf(*first), v);
-}
-
 // Index check of the identifier accessors. The error carries no function
 // text; the accessor's own trace names it.
 inline void checkIdIndex(int index) {
@@ -63,8 +55,9 @@ void renumberEntries(result::dataMap& data, NewKey newKey) {
                 moves.end());
 
     result::dataMap renumbered;
-    renumbered.reserve(data.size(), data.recordRoom());
-    // Nothing below allocates: the records are moved.
+    // Entries with room for every record, those given more values in place
+    // included: nothing below allocates, the records are moved.
+    renumbered.reserve(data.size(), data.roomForEvery());
     result::dataMap::iterator base = data.begin();
     const std::size_t n = data.size();
     std::size_t kept = 0;
@@ -266,11 +259,11 @@ void result::insertRklVals(const result& other, const values& v) {
     try {
         if (&other == this) {
             // Every key is already present: only the records change.
-            for (auto& entry : data) entry.second = v;
+            data.assignToAll(v);
             return;
         }
-        insertSameRecord(data, other.data.begin(), other.data.end(),
-                         [](const dataMap::value_type& e) -> const key& { return e.first; }, v);
+        data.assignToKeys(other.data.begin(), other.data.end(),
+                          [](const dataMap::value_type& e) -> const key& { return e.first; }, v);
     }
     DRAVIK_TRACE("result::insertRklVals")
 }
@@ -278,8 +271,7 @@ void result::insertRklVals(const result& other, const values& v) {
 void result::insertRklVals(const resKeyList& keys, const values& v) {
     try {
         const auto& set = keys.getData();
-        insertSameRecord(data, set.begin(), set.end(), [](const key& k) -> const key& { return k; },
-                         v);
+        data.assignToKeys(set.begin(), set.end(), [](const key& k) -> const key& { return k; }, v);
     }
     DRAVIK_TRACE("result::insertRklVals")
 }

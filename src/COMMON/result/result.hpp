@@ -215,6 +215,24 @@ public:
         // Removes, in one pass, the entries whose key doomed(key) picks.
         template <class Doomed>
         void eraseIf(Doomed doomed);
+        // Gives every key of [first, last), ascending and distinct (keyOf
+        // reads the key of an element), a copy of v: the records of keys
+        // present are replaced, new keys gain an entry. v may be one of the
+        // records. Everything that may fail is done before the first
+        // change: a failure leaves the map as it was.
+        template <class It, class KeyOf>
+        void assignToKeys(It first, It last, KeyOf keyOf, const values& v);
+        // Every record becomes a copy of v, which may be one of them; a
+        // failure leaves the map as it was.
+        void assignToAll(const values& v);
+
+        // The room that holds every record in line, as far as a room can
+        // (values::inlineCapacity): the room of the entries, or more when a
+        // record given more values in place keeps them in an array of its
+        // own. A map reserved with it takes the records moved out of this
+        // one without lengthening its entries, that is without allocating.
+        // No merge.
+        int roomForEvery() const noexcept;
 
         // Merges the entries added out of order. Cannot fail.
         void normalize() const noexcept;
@@ -238,8 +256,19 @@ public:
         void growForOne(int nbrVals);
         // True when v lies in the array.
         bool holds(const values& v) const noexcept;
-        // Lengthens every entry to records of room r.
-        void restride(int r);
+        // Lengthens every entry to records of room r, with room for
+        // minEntries entries at least.
+        void restride(int r, size_type minEntries = 0);
+        // Room for more new entries whose records hold nbrVals values: the
+        // room is set or lengthened as the first of them would, the block
+        // grown as the additions would grow it. Nothing else changes.
+        void makeRoom(size_type more, int nbrVals);
+        // The entry of k among the first n entries, which are in order;
+        // null when there is none.
+        entry* findIn(const key& k, size_type n) const noexcept;
+        // r takes the values and id of v in fresh, an array of
+        // v.getNbrVals() values obtained beforehand: cannot fail.
+        static void takeCopyIn(values& r, const values& v, float* fresh) noexcept;
         void destroyAll() noexcept;
         // normalize or normalizeKeepingFirst, once entries wait.
         void merge(bool keepFirst) const noexcept;

@@ -59,9 +59,9 @@ void addKeepingPresent(result::dataMap& out, result::dataMap& sel) {
         return;
     }
     result::dataMap merged;
-    // Entries with room for the records of both: nothing below allocates,
-    // the records are moved.
-    merged.reserve(out.size() + sel.size(), std::max(out.recordRoom(), sel.recordRoom()));
+    // Entries with room for every record of both, those given more values
+    // in place included: nothing below allocates, the records are moved.
+    merged.reserve(out.size() + sel.size(), std::max(out.roomForEvery(), sel.roomForEvery()));
     auto a = out.begin();
     auto b = sel.begin();
     const auto aEnd = out.end();

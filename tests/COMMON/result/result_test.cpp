@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/result/result_support.hpp"
@@ -651,4 +652,114 @@ TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
     EXPECT_EQ(r.getSize(), 150);
     EXPECT_TRUE(sameRecord(r.getData().at(key(7, 1, 1, 103)), vals(0, {2.0f})));
     EXPECT_TRUE(sameRecord(r.getData().at(key(7, 1, 4, 103)), vals(0, {4.0f})));
+}
+
+namespace {
+
+// A record given more values in place than the room of its entries (it then
+// keeps them in an array of its own), among records of 1 value.
+result withOneLongRecord(int nbrVals, int longElem) {
+    result r;
+    for (int e = 1; e <= 40; ++e)
+        for (int l = 1; l <= 2; ++l) r.insertKeyVal(key(e, 1, l, 101), vals(e, {float(l)}));
+    values& own = const_cast<values&>(r.getData().at(key(longElem, 1, 2, 101)));
+    own.setNbrVals(nbrVals);
+    own.getVals()[nbrVals - 1] = 42.0f;
+    return r;
+}
+
+} // namespace
+
+TEST(ResultFailure, MovesIntoEntriesTooShortForARecordLoseNothing) {
+    // The entries moved to their new keys or into a held output are sized
+    // for the records given more values in place too: lengthening them half
+    // way would allocate, and a failure there would lose the records moved
+    // before it.
+    for (int nbrVals : {3, 5, 6}) {
+        SCOPED_TRACE(nbrVals);
+        result r = withOneLongRecord(nbrVals, 30);
+        const std::map<int, int> layers = {{1, 3}};
+        const std::map<int, int> subLayers = {{101, 7}};
+        failEveryAllocation(r, "result::renumberLayers(...)", [&] { r.renumberLayers(layers); });
+        failEveryAllocation(r, "result::renumberSubLayers(...)",
+                            [&] { r.renumberSubLayers(subLayers); });
+        ASSERT_EQ(r.getSize(), 80);
+        EXPECT_EQ(r.getData().at(key(30, 1, 2, 7)).getConstVals()[nbrVals - 1], 42.0f);
+        EXPECT_TRUE(sameRecord(r.getData().at(key(29, 1, 3, 7)), vals(29, {1.0f})));
+
+        // The output holds the long record, or the selection does.
+        dravik::group grp;
+        for (int e = 1; e <= 40; e += 3) grp.addElementEntity(e);
+        const result longSource = withOneLongRecord(nbrVals, 31);
+        const result shortSource = withOneLongRecord(1, 31);
+        for (bool longOut : {true, false}) {
+            const result& src = longOut ? shortSource : longSource;
+            for (bool byKeys : {true, false}) {
+                result out = withOneLongRecord(longOut ? nbrVals : 1, 5);
+                out.renumberSubLayers({{101, 102}});
+                const char* text =
+                    byKeys ? "result::extractOnEntitiesA" : "result::extractOnEntitiesB";
+                failEveryAllocation(out, text, [&] {
+                    if (byKeys)
+                        src.extractOnEntitiesA(1, grp, {}, {}, out);
+                    else
+                        src.extractOnEntitiesB(1, grp, {}, {}, out);
+                });
+                ASSERT_EQ(out.getSize(), 80 + 2 * 14);
+                EXPECT_EQ(out.getData().at(key(longOut ? 5 : 31, 1, 2, longOut ? 102 : 101))
+                              .getConstVals()[nbrVals - 1],
+                          42.0f);
+                EXPECT_TRUE(sameRecord(out.getData().at(key(40, 1, 1, 101)), vals(40, {1.0f})));
+            }
+        }
+    }
+}
+
+TEST(ResultFailure, InsertRklValsOfARecordOfTheResultItself) {
+    // The record passed is one of the result's own, and the entries move as
+    // they grow (to hold more entries, or longer ones): every key gets the
+    // record as it was, and a failure leaves the result as it was.
+    for (int nbrVals : {1, 5, 12}) {
+        for (bool fromList : {false, true}) {
+            SCOPED_TRACE(std::to_string(nbrVals) + (fromList ? " list" : " result"));
+            result r;
+            for (int e = 1; e <= 20; ++e) r.insertKeyVal(key(2 * e, 1, -999, 0), vals(e, {1.0f}));
+            std::vector<float> v(static_cast<std::size_t>(nbrVals), 0.5f);
+            v.back() = 9.0f;
+            r.insertKeyVal(key(8, 1, -999, 0), rec(-6, v));
+            const values expected = r.getData().at(key(8, 1, -999, 0));
+
+            // Keys present, keys between them, and many above the last one.
+            result other;
+            dravik::resKeyList list;
+            for (int e = 3; e <= 300; e += 3) {
+                other.insertKeyVal(key(e, 1, -999, 0), vals(0, {}));
+                list.addOneKey(key(e, 1, -999, 0));
+            }
+            std::map<key, values> mirror;
+            for (const auto& e : r.getData()) mirror[e.first] = e.second;
+            for (int e = 3; e <= 300; e += 3) mirror[key(e, 1, -999, 0)] = expected;
+
+            failEveryAllocation(r, "result::insertRklVals", [&] {
+                const values& own = r.getData().at(key(8, 1, -999, 0));
+                if (fromList)
+                    r.insertRklVals(list, own);
+                else
+                    r.insertRklVals(other, own);
+            });
+            ASSERT_EQ(r.getSize(), static_cast<int>(mirror.size()));
+            auto m = mirror.begin();
+            for (const auto& e : r.getData()) {
+                EXPECT_TRUE(e.first == m->first);
+                EXPECT_TRUE(sameRecord(e.second, m->second)) << e.first.getElemId();
+                ++m;
+            }
+
+            // The result's own keys, given one of its records.
+            failEveryAllocation(r, "result::insertRklVals", [&] {
+                r.insertRklVals(r, r.getData().at(key(3, 1, -999, 0)));
+            });
+            for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, expected));
+        }
+    }
 }
