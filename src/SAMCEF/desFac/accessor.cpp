@@ -35,46 +35,53 @@ result* sharedCopy(std::map<common::dataBase::key, result*>& results,
 
 // A copy walks nothing: it keeps the request and the position reached, and
 // counts its entries afresh.
-fac::accessor::accessor(const accessor& in) : request(in.request), state(in.state) {
+fac::accessor::accessor(const accessor& in) try : request(in.request), state(in.state) {
     state.entryIndex = 0;
     state.nodeIndex = 0;
     state.valueIndex = 0;
     state.nbrValuesPerKey = 0;
     state.elemNodes.clear();
 }
+DRAVIK_TRACE("fac::accessor::accessor(const accessor &in)")
 
 void fac::accessor::clear() {
-    request = requestData();
-    restart();
+    try {
+        request = requestData();
+        restart();
+    }
+    DRAVIK_TRACE("fac::accessor::clear(void)")
 }
 
 // Back to the start of the walk over the bound item.
 bool fac::accessor::restart() {
-    const item* it = request.itemPtr;
-    state.resCode = it ? it->resCode : -1;
-    state.lcId = it ? it->lcId : -1;
-    state.walkKind = desFacCode::walkOf(state.resCode);
-    state.started = false;
-    state.index40 = it ? it->index40 : -1;
-    state.item40 = nullptr;
-    state.table40.reset();
-    state.index100 = it ? it->index100 : -1;
-    state.item100 = nullptr;
-    state.table100.reset();
-    state.item200 = nullptr;
-    state.table200.reset();
-    state.item202 = nullptr;
-    state.table202.reset();
-    state.index300 = it ? it->index300 : -1;
-    state.item300 = nullptr;
-    state.table300.reset();
-    state.table300Faces.reset();
-    state.values.reset();
-    state.elemId = noId;
-    state.nodeId = noId;
-    state.layerId = it ? it->layerId : noId;
-    state.subLayerId = static_cast<char>(static_cast<signed char>(it ? it->subLayerId : 0));
-    return state.started;
+    try {
+        const item* it = request.itemPtr;
+        state.resCode = it ? it->resCode : -1;
+        state.lcId = it ? it->lcId : -1;
+        state.walkKind = desFacCode::walkOf(state.resCode);
+        state.started = false;
+        state.index40 = it ? it->index40 : -1;
+        state.item40 = nullptr;
+        state.table40.reset();
+        state.index100 = it ? it->index100 : -1;
+        state.item100 = nullptr;
+        state.table100.reset();
+        state.item200 = nullptr;
+        state.table200.reset();
+        state.item202 = nullptr;
+        state.table202.reset();
+        state.index300 = it ? it->index300 : -1;
+        state.item300 = nullptr;
+        state.table300.reset();
+        state.table300Faces.reset();
+        state.values.reset();
+        state.elemId = noId;
+        state.nodeId = noId;
+        state.layerId = it ? it->layerId : noId;
+        state.subLayerId = static_cast<char>(static_cast<signed char>(it ? it->subLayerId : 0));
+        return state.started;
+    }
+    DRAVIK_TRACE("fac::accessor::restart(void)")
 }
 
 const int* fac::accessor::getTable202() const {

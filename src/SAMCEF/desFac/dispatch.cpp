@@ -327,8 +327,9 @@ void fac::dispatch(accessor& acc, result* A, result* B) {
         const int itemLayer = acc.getLayerId();
         e.key.setLayerId(itemLayer);
         e.key.setSubLayerId(acc.getSubLayerId());
-        // Each point of a beam entry carries its own layer: the entry itself
-        // is judged with the item's layer, its points one by one.
+        // Each point of a beam entry carries its own layer: the points are
+        // judged one by one, each under its layer, so that a selection of
+        // point layers keeps the points it names.
         const bool beamPoints = family && family->how == decode::beamPoints;
         while (++acc) {
             e.v = acc.getValues();

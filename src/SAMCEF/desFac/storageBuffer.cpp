@@ -48,11 +48,8 @@ void fac::readStorageRecord(readContext& context, std::ios::pos_type pos, const 
             if (static_cast<std::int64_t>(tmpBlock2.size()) != size2 ||
                 static_cast<std::int64_t>(tmpBlock1.size()) != (h.size1 > 0 ? size2 + 1 : 0) ||
                 tmpBlock1.size() < tmpBlock2.size() ||
-                bufSize < 0) {
-                std::cout << "tmpBlock1.size() = " << tmpBlock1.size() << std::endl;
-                std::cout << "tmpBlock2.size() = " << tmpBlock2.size() << std::endl;
+                bufSize < 0)
                 DRAVIK_RAISE(function, "invalid size for retrieved buffer");
-            }
             buffer.assign(static_cast<std::size_t>(bufSize), 0);
             for (std::size_t k = 0; k < tmpBlock2.size(); ++k) {
                 const int position = tmpBlock1[k];

@@ -91,15 +91,15 @@ bool material::fillClaMaterial(cla::material& claMat) const {
             keys.clear();
             if (mod.size() == 1) {
                 type = 1;
-                if (g.size() > 1 || nt.size() > 1) return false;
                 claMat.setType(type);
+                if (g.size() > 1 || nt.size() > 1) return false;
                 keys["E"] = mod[0];
                 if (g.size() == 1) keys["G"] = g[0];
                 if (nt.size() == 1) keys["nu"] = nt[0];
             } else if (mod.size() == 3) {
                 type = 2;
-                if ((g.size() != 0 && g.size() != 3) || (nt.size() != 0 && nt.size() != 3)) return false;
                 claMat.setType(type);
+                if ((g.size() != 0 && g.size() != 3) || (nt.size() != 0 && nt.size() != 3)) return false;
                 keys["E1"] = mod[0];
                 keys["E2"] = mod[1];
                 keys["E3"] = mod[2];

@@ -227,15 +227,16 @@ bool scanDat::getNextInstruction(std::vector<value>& instruction) {
             // Command words are exact, in upper case: any other word, ".noe"
             // included, files nothing up to the next command that the table
             // knows.
-            currentCmdId = cmdType::getIdFromName(std::string(instruction.front().getText()));
-            // Each command starts afresh: tokens without their own "I" are
-            // never appended to an entity of the previous command.
-            currentEntity = nullptr;
-            noeInstructions->forget();
-            maiInstructions->forget();
-            currentPli = nullptr;
-            currentLam = nullptr;
-            currentGroup = nullptr;
+            const int cmdId = cmdType::getIdFromName(std::string(instruction.front().getText()));
+            // A new command starts afresh: tokens without their own "I" are
+            // never appended to an entity of the previous command. A command
+            // given again goes on with its current entity.
+            if (cmdId != currentCmdId) {
+                currentEntity = nullptr;
+                noeInstructions->forget();
+                maiInstructions->forget();
+            }
+            currentCmdId = cmdId;
             instruction.clear();
         }
         if (!instruction.empty()) {

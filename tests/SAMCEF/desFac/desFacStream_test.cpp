@@ -606,6 +606,8 @@ TEST(desFacStorage, twoBlockTablesPointingOutsideAreRefused) {
         expectErr([&] {
             a.readStorageRecord(std::ios::pos_type(28), fac::head(104, 312, 4, 3, 0), 1972, buffer);
         });
+        // The error report alone: no size lines of the blocks before it.
+        EXPECT_EQ(out.str().rfind("Error in function fac::readStorageRecord(...)", 0), 0u) << out.str();
     }
 }
 

@@ -85,6 +85,10 @@ TEST(SamcefMaterial, ElasticExport) {
     for (const char* bad : {"YT 1. 2.", "YT 1. 2. 3. G 1.", "YT 1. NT 0.1 0.2", "YT 1. A 1. 2.", "YT 1. M 1. 2.",
                             "YT 1. 2. 3. DT 0.1 0.2", "BEHA 'Thermal' M 1. CP 2."})
         EXPECT_FALSE(read(bad).fillClaMaterial(cla)) << bad;
+    // The moduli choose the type before the shear moduli and ratios are
+    // checked: a refusal there leaves the type set.
+    EXPECT_FALSE(read("YT 1. 2. 3. G 1.").fillClaMaterial(cla));
+    EXPECT_EQ(cla.getType(), 2);
 
     std::string aniso = "YT 1.";
     for (int i = 0; i < 20; ++i) aniso += " " + std::to_string(i + 2) + ".";

@@ -115,6 +115,19 @@ TEST(SamcefScanner, FilesInstructionsByCommandAndEntity) {
     EXPECT_TRUE(contains(all, ".RBE\n"));
 }
 
+TEST(SamcefScanner, ACommandGivenAgainGoesOnWithItsEntity) {
+    // Only a change of command starts afresh: a section of the same command,
+    // or a ply, laminate or group section taken up again after another
+    // command, continues the entity it left.
+    deckDir dir;
+    scanDat s;
+    scanAll(s, dir.write("d.dat", ".NOE\n I 4 X 1\n.NOE\n Y 2\n.PLI\n PLI 1 MAT 2\n.LAM\n LAM 3 PLI 1\n"
+                                   ".PLI\n AN 45.\n.SEL\n GROUPE 5 NOEUDS\n.NOE\n I 6\n.SEL\n AJOUT 1\n"));
+    EXPECT_EQ(store(s, 1), " I 4 X 1 Y 2\n I 6\n");
+    EXPECT_EQ(store(s, 10), " PLI 1 MAT 2 AN 45.0000\n");
+    EXPECT_EQ(store(s, 7), " GROUPE 5 NOEUDS ; AJOUT 1 ;\n");
+}
+
 TEST(SamcefScanner, LastLineWithoutLineEndFilesEveryInstruction) {
     deckDir dir;
     scanDat s;
