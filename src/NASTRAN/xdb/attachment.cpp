@@ -55,7 +55,6 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         attached = false;
         reader.clear();
         lcInfos.clear();
-        readTableNames.clear();
         (void)db;
         reader.setForceSwapEndiannes(swap);
         reader.open(xdbName, false);
@@ -527,8 +526,8 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             }
             // A table without header record holds no result.
             if (acc.modulus <= 0) continue;
-            readTableNames.insert(it.dekA.getName());
-            if (idB != 0) readTableNames.insert(it.dekB.getName());
+            reader.readKeyNames.insert(it.dekA.getName());
+            if (idB != 0) reader.readKeyNames.insert(it.dekB.getName());
             dispatch(acc, acc2, results, wholeTables ? &room : nullptr);
         }
 

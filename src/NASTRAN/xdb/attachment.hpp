@@ -71,8 +71,9 @@ public:
                               const std::set<std::string>& scNames,
                               const std::set<std::string>& resNames, resultMap& results);
 
-    // Names of the tables handed to the decoders since the last attachment.
-    const std::set<std::string>& getReadTableNames() const { return readTableNames; }
+    // Names of the tables handed to the decoders since the reader's list of
+    // them was last emptied.
+    const std::set<std::string>& getReadTableNames() const { return reader.getReadKeyNames(); }
 
     xdb& getReader() { return reader; }
     const xdb& getReader() const { return reader; }
@@ -81,7 +82,6 @@ private:
     // The reader holds the items of the file and their indexes.
     xdb reader;
     std::vector<lcInfo> lcInfos;
-    std::set<std::string> readTableNames;
     // A failed attachment leaves a reader that extractions must not trust.
     bool attached = false;
 };

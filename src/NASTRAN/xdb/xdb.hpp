@@ -360,6 +360,7 @@ private:
     bool swapEndiannes;
     std::vector<int> dbGlobalInfo;
     std::set<std::string> dictKeyNames;
+    // Filled by the attachment's dispatch of tables to the decoders.
     std::set<std::string> readKeyNames;
     std::vector<int> dictWords;
     std::map<std::string, int> dictNbrEntries;
