@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "CLA/laminate/laminate.hpp"
@@ -202,6 +203,13 @@ void requireAngle(float thetaDeg, const char* functionText) {
     if (!std::isfinite(thetaDeg)) DRAVIK_RAISE(functionText, "invalid angle");
 }
 
+// Moduli that give an undefined stiffness would hand out NaN or infinite
+// terms: such a material is refused, as the component getters refuse it.
+void requireDefined(const material& m, const char* functionText) {
+    const std::string fault = m.stiffnessFault();
+    if (!fault.empty()) DRAVIK_RAISE(functionText, fault);
+}
+
 // M = A (X B) for the n x n member X. A member released by clear() goes to
 // refused instead, which fails as the matrix product always failed on it.
 template <int n, class Refused>
@@ -289,6 +297,7 @@ void weighted(const matrixN& X, const float (&x)[n], vectorN& v) {
 
 void material::fill3DStiffnessMatrix(matrixN& M) const {
     try {
+        requireDefined(*this, "material::fill3DStiffnessMatrix");
         M = stiffness3D;
     }
     DRAVIK_TRACE("material::fill3DStiffnessMatrix(...)")
@@ -296,6 +305,7 @@ void material::fill3DStiffnessMatrix(matrixN& M) const {
 
 void material::fill3DStiffnessMatrix(matrixN& M, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fill3DStiffnessMatrix");
         requireAngle(thetaDeg, "material::fill3DStiffnessMatrix");
         if (thetaDeg == 0.0f) {
             M = stiffness3D;
@@ -312,6 +322,7 @@ void material::fill3DStiffnessMatrix(matrixN& M, float thetaDeg) const {
 
 void material::fill3DComplianceMatrix(matrixN& M) const {
     try {
+        requireDefined(*this, "material::fill3DComplianceMatrix");
         M = compliance3D;
     }
     DRAVIK_TRACE("material::fill3DComplianceMatrix(...)")
@@ -319,6 +330,7 @@ void material::fill3DComplianceMatrix(matrixN& M) const {
 
 void material::fill3DComplianceMatrix(matrixN& M, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fill3DComplianceMatrix");
         requireAngle(thetaDeg, "material::fill3DComplianceMatrix");
         if (thetaDeg == 0.0f) {
             M = compliance3D;
@@ -338,6 +350,7 @@ void material::fill3DComplianceMatrix(matrixN& M, float thetaDeg) const {
 
 void material::fill2DStiffnessMatrix(matrixN& M) const {
     try {
+        requireDefined(*this, "material::fill2DStiffnessMatrix");
         M = stiffness2D;
     }
     DRAVIK_TRACE("material::fill2DStiffnessMatrix(...)")
@@ -345,6 +358,7 @@ void material::fill2DStiffnessMatrix(matrixN& M) const {
 
 void material::fill2DStiffnessMatrix(matrixN& M, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fill2DStiffnessMatrix");
         requireAngle(thetaDeg, "material::fill2DStiffnessMatrix");
         fill2DStiffnessMatrix(M);
         turnInPlane(M, thetaDeg, 1.0f, false, "material::fill2DStiffnessMatrix");
@@ -354,6 +368,7 @@ void material::fill2DStiffnessMatrix(matrixN& M, float thetaDeg) const {
 
 void material::fill2DComplianceMatrix(matrixN& M) const {
     try {
+        requireDefined(*this, "material::fill2DComplianceMatrix");
         M = compliance2D;
     }
     DRAVIK_TRACE("material::fill2DComplianceMatrix(...)")
@@ -361,6 +376,7 @@ void material::fill2DComplianceMatrix(matrixN& M) const {
 
 void material::fill2DComplianceMatrix(matrixN& M, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fill2DComplianceMatrix");
         requireAngle(thetaDeg, "material::fill2DComplianceMatrix");
         fill2DComplianceMatrix(M);
         turnInPlane(M, thetaDeg, 1.0f, true, "material::fill2DComplianceMatrix");
@@ -373,6 +389,7 @@ void material::fill2DComplianceMatrix(matrixN& M, float thetaDeg) const {
 
 void material::fillOOPSStiffnessMatrix(matrixN& M) const {
     try {
+        requireDefined(*this, "material::fillOOPSStiffnessMatrix");
         M = stiffnessOOPS;
     }
     DRAVIK_TRACE("material::fillOOPSStiffnessMatrix(...)")
@@ -380,6 +397,7 @@ void material::fillOOPSStiffnessMatrix(matrixN& M) const {
 
 void material::fillOOPSStiffnessMatrix(matrixN& M, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fillOOPSStiffnessMatrix");
         requireAngle(thetaDeg, "material::fillOOPSStiffnessMatrix");
         turnShear(stiffnessOOPS, thetaDeg, M, "material::fillOOPSStiffnessMatrix");
     }
@@ -388,6 +406,7 @@ void material::fillOOPSStiffnessMatrix(matrixN& M, float thetaDeg) const {
 
 void material::fillOOPSComplianceMatrix(matrixN& M) const {
     try {
+        requireDefined(*this, "material::fillOOPSComplianceMatrix");
         M = complianceOOPS;
     }
     DRAVIK_TRACE("material::fillOOPSComplianceMatrix(...)")
@@ -395,6 +414,7 @@ void material::fillOOPSComplianceMatrix(matrixN& M) const {
 
 void material::fillOOPSComplianceMatrix(matrixN& M, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fillOOPSComplianceMatrix");
         requireAngle(thetaDeg, "material::fillOOPSComplianceMatrix");
         turnShear(complianceOOPS, thetaDeg, M, "material::fillOOPSComplianceMatrix");
     }
@@ -479,6 +499,7 @@ void material::fill2DbetaVector(vectorN& v, float thetaDeg) const {
 
 void material::fill2DalfaEVector(vectorN& v) const {
     try {
+        requireDefined(*this, "material::fill2DalfaEVector");
         const float x[3] = {alfa3D.component(0), alfa3D.component(1), alfa3D.component(5)};
         weighted(stiffness2D, x, v);
     }
@@ -487,6 +508,7 @@ void material::fill2DalfaEVector(vectorN& v) const {
 
 void material::fill2DalfaEVector(vectorN& v, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fill2DalfaEVector");
         requireAngle(thetaDeg, "material::fill2DalfaEVector");
         fill2DalfaEVector(v);
         turnTriple(v, thetaDeg, 1.0f, false, "material::fill2DalfaEVector");
@@ -496,6 +518,7 @@ void material::fill2DalfaEVector(vectorN& v, float thetaDeg) const {
 
 void material::fill2DbetaEVector(vectorN& v) const {
     try {
+        requireDefined(*this, "material::fill2DbetaEVector");
         const float x[3] = {beta3D.component(0), beta3D.component(1), beta3D.component(5)};
         weighted(stiffness2D, x, v);
     }
@@ -504,6 +527,7 @@ void material::fill2DbetaEVector(vectorN& v) const {
 
 void material::fill2DbetaEVector(vectorN& v, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fill2DbetaEVector");
         requireAngle(thetaDeg, "material::fill2DbetaEVector");
         fill2DbetaEVector(v);
         turnTriple(v, thetaDeg, 1.0f, false, "material::fill2DbetaEVector");
@@ -555,6 +579,7 @@ void material::fillOOPSbetaVector(vectorN& v, float thetaDeg) const {
 
 void material::fillOOPSalfaGVector(vectorN& v) const {
     try {
+        requireDefined(*this, "material::fillOOPSalfaGVector");
         const float x[2] = {alfa3D.component(4), alfa3D.component(3)};
         weighted(stiffnessOOPS, x, v);
     }
@@ -563,6 +588,7 @@ void material::fillOOPSalfaGVector(vectorN& v) const {
 
 void material::fillOOPSalfaGVector(vectorN& v, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fillOOPSalfaGVector");
         requireAngle(thetaDeg, "material::fillOOPSalfaGVector");
         fillOOPSalfaGVector(v);
         turnPair(v, thetaDeg, "material::fillOOPSalfaGVector");
@@ -572,6 +598,7 @@ void material::fillOOPSalfaGVector(vectorN& v, float thetaDeg) const {
 
 void material::fillOOPSbetaGVector(vectorN& v) const {
     try {
+        requireDefined(*this, "material::fillOOPSbetaGVector");
         const float x[2] = {beta3D.component(4), beta3D.component(3)};
         weighted(stiffnessOOPS, x, v);
     }
@@ -580,6 +607,7 @@ void material::fillOOPSbetaGVector(vectorN& v) const {
 
 void material::fillOOPSbetaGVector(vectorN& v, float thetaDeg) const {
     try {
+        requireDefined(*this, "material::fillOOPSbetaGVector");
         requireAngle(thetaDeg, "material::fillOOPSbetaGVector");
         fillOOPSbetaGVector(v);
         turnPair(v, thetaDeg, "material::fillOOPSbetaGVector");

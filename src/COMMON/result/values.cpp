@@ -41,21 +41,9 @@ inline float modulus(float x, float y) {
     return static_cast<float>(s * std::sqrt(rx * rx + ry * ry));
 }
 
-// The phase u (degrees, below 360 unless an operand was out of [0, 360)),
-// stored in single precision with 360 added when negative. A phase just below
-// 360, or a small negative one plus 360, rounds to 360 itself, which stands
-// for the same angle as 0: it is stored as 0, so that the phases formed from
-// phases in [0, 360) stay in [0, 360).
-inline float wrapPhase(double u) {
-    float phase = static_cast<float>(u);
-    if (phase < 0.0f) {
-        phase = phase + 360.0f;
-        if (phase >= 360.0f) phase = 0.0f;
-    } else if (u < 360.0 && phase >= 360.0f) {
-        phase = 0.0f;
-    }
-    return phase;
-}
+// A phase in degrees with 360 added once when it is negative, in single
+// precision: a tiny negative angle gives 360 itself, the same angle as 0.
+inline float raisedPhase(float phase) { return phase < 0.0f ? phase + 360.0f : phase; }
 
 // The per-component kernels below read both parts of a component before
 // writing either, so src and dst may be the same array. h is the number of
@@ -70,7 +58,7 @@ void mpProduct(float m, float p, const float* src, float* dst, int h) {
         const float a = src[k];
         const float b = src[h + k];
         const double t = static_cast<double>(p) + static_cast<double>(b);
-        const float phase = wrapPhase(t >= 360.0 ? t - 360.0 : t);
+        const float phase = raisedPhase(static_cast<float>(t >= 360.0 ? t - 360.0 : t));
         dst[k] = static_cast<float>(static_cast<double>(m) * a);
         dst[h + k] = phase;
     }
@@ -90,7 +78,7 @@ void riProduct(float c, float d, const float* src, float* dst, int h) {
 void conjugateMPParts(const float* src, float* dst, int h) {
     for (int k = 0; k < h; ++k) {
         dst[k] = src[k];
-        const float phase = wrapPhase(-src[h + k]);
+        const float phase = raisedPhase(-src[h + k]);
         dst[h + k] = phase;
     }
 }
@@ -119,7 +107,7 @@ void ri2mpParts(const float* src, float* dst, int h) {
     for (int k = 0; k < h; ++k) {
         const float re = src[k];
         const float im = src[h + k];
-        const float phase = wrapPhase(std::atan2(im, re) * result::values::factRad2Deg);
+        const float phase = raisedPhase(std::atan2(im, re) * result::values::factRad2Deg);
         dst[k] = modulus(re, im);
         dst[h + k] = phase;
     }

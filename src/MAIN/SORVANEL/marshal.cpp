@@ -1,5 +1,7 @@
 #include "MAIN/SORVANEL/marshal.hpp"
 
+#include <cstring>
+
 #include <ruby.h>
 
 #include "MAIN/SORVANEL/conversion.hpp"
@@ -38,18 +40,42 @@ SORVANEL_UNWOUND VALUE requireWin32ole(VALUE) {
     return Qnil;
 }
 
+// Evaluated on the top-level object, as rb_eval_string does, but from the
+// String itself, so that its literals keep the encoding of the text sent;
+// its errors name the text "eval" and their line in it.
+SORVANEL_UNWOUND VALUE evalReceiverText(VALUE receiverText) {
+    VALUE topLevel = rb_funcall(rb_const_get(rb_cObject, rb_intern("TOPLEVEL_BINDING")),
+                                rb_intern("receiver"), 0);
+    VALUE evalArgs[3] = {receiverText, rb_str_new_cstr("eval"), INT2FIX(1)};
+    return rb_funcallv(topLevel, rb_intern("instance_eval"), 3, evalArgs);
+}
+
+// The frame of instance_eval itself closes the backtrace of an error of the
+// text; the text is the whole of the call, so its report ends at its own
+// lines, as an evaluation without a method frame would.
+SORVANEL_UNWOUND VALUE dropEvalFrame(VALUE, VALUE error) {
+    static const char frame[] = "in `instance_eval'";
+    const long frameLength = static_cast<long>(sizeof frame - 1);
+    VALUE trace = rb_funcall(error, rb_intern("backtrace"), 0);
+    if (RB_TYPE_P(trace, T_ARRAY) && RARRAY_LEN(trace) > 0) {
+        VALUE last = rb_ary_entry(trace, RARRAY_LEN(trace) - 1);
+        if (RB_TYPE_P(last, T_STRING) && RSTRING_LEN(last) >= frameLength &&
+            std::memcmp(RSTRING_PTR(last) + RSTRING_LEN(last) - frameLength, frame,
+                        static_cast<std::size_t>(frameLength)) == 0)
+            rb_funcall(error, rb_intern("set_backtrace"), 1,
+                       rb_ary_subseq(trace, 0, RARRAY_LEN(trace) - 1));
+    }
+    rb_exc_raise(error);
+    return Qnil;
+}
+
 SORVANEL_UNWOUND VALUE wrap_ruby_CallMethod2(VALUE record) {
     VALUE receiverText = rb_ary_entry(record, 0);
     VALUE methodName = rb_ary_entry(record, 1);
     VALUE arguments = rb_ary_entry(record, 2);
-    // Evaluated on the top-level object, as rb_eval_string does, but from
-    // the String itself, so that its literals keep the encoding of the text
-    // sent; its errors name the text "eval" and their line in it.
     StringValue(receiverText);
-    VALUE topLevel = rb_funcall(rb_const_get(rb_cObject, rb_intern("TOPLEVEL_BINDING")),
-                                rb_intern("receiver"), 0);
-    VALUE evalArgs[3] = {receiverText, rb_str_new_cstr("eval"), INT2FIX(1)};
-    VALUE receiver = rb_funcallv(topLevel, rb_intern("instance_eval"), 3, evalArgs);
+    VALUE receiver = rb_rescue2(evalReceiverText, receiverText, dropEvalFrame, Qnil,
+                                rb_eException, static_cast<VALUE>(0));
     ID method = rb_intern_str(StringValue(methodName));
     if (RB_TYPE_P(arguments, T_ARRAY)) {
         // A copy, so that a method that changes its arguments' Array cannot

@@ -55,18 +55,17 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         attached = false;
         reader.clear();
         lcInfos.clear();
-        items.clear();
-        lcItems.clear();
-        resItems.clear();
-        lcResNames.clear();
-        readTableNames.clear();
         (void)db;
         reader.setForceSwapEndiannes(swap);
         reader.open(xdbName, false);
         reader.fillXdbLcInfos();
         lcInfos = reader.getXdbLcInfos();
-        // Every load case of the file, also one without result table.
-        for (const auto& entry : reader.getLcItems()) lcItems[entry.first];
+        // The load-case reader has entered every load case of the file, also
+        // one without result table, in the reader's indexes.
+        std::vector<xdb::item>& items = reader.items;
+        std::map<std::string, std::vector<int>>& lcItems = reader.lcItems;
+        std::map<std::string, std::vector<int>>& resItems = reader.resItems;
+        std::map<std::string, std::vector<std::string>>& lcResNames = reader.lcResNames;
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "After reding load case information");
         if (debug::testVerbosityLevel(2)) {
@@ -119,7 +118,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
                 resItems[r].push_back(index);
                 names.push_back(r);
             }
-            addItem(it);
+            reader.addItem(it);
         }
         attached = true;
         std::cout << " finished." << std::endl;
@@ -142,22 +141,23 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
     DRAVIK_TRACE("xdb::attachToDbAndOpen")
 }
 
-void xdbAttachment::addItem(const xdb::item& it) {
+// The reader's items belong to the attachment, which reports on them.
+void xdb::addItem(const item& it) {
     try {
         items.push_back(it);
     }
     DRAVIK_TRACE("xdb::addItem(const item &it)")
 }
 
-// ---------------------------------------------------------------------------
-// Queries
-
-const xdb::item& xdbAttachment::getItem(int pos) const {
+const xdb::item& xdb::getItem(int pos) const {
     try {
         return items.at(static_cast<std::size_t>(pos < 0 ? items.size() : pos));
     }
     DRAVIK_TRACE("xdb::getItem(int pos)")
 }
+
+// ---------------------------------------------------------------------------
+// Queries
 
 void xdbAttachment::getLcInfos(std::vector<lcInfo>& infos) const {
     try {
@@ -168,7 +168,7 @@ void xdbAttachment::getLcInfos(std::vector<lcInfo>& infos) const {
 
 void xdbAttachment::getLcNames(std::set<std::string>& names) const {
     try {
-        keyNames(lcItems, names);
+        keyNames(reader.lcItems, names);
     }
     DRAVIK_TRACE("void xdb::getLcNames(set<string> &names) const")
 }
@@ -209,14 +209,14 @@ void xdbAttachment::getLcScNames(std::set<std::string>& lcNames,
 void xdbAttachment::getResIds(std::set<int>& resIds) const {
     try {
         resIds.clear();
-        for (const auto& e : resItems) resIds.insert(dataBase::resTypes::getId(e.first));
+        for (const auto& e : reader.resItems) resIds.insert(dataBase::resTypes::getId(e.first));
     }
     DRAVIK_TRACE("xdb::getResIds(set<int> &resIds)")
 }
 
 void xdbAttachment::getResNames(std::set<std::string>& resNames) const {
     try {
-        keyNames(resItems, resNames);
+        keyNames(reader.resItems, resNames);
     }
     DRAVIK_TRACE("xdb::getResNames(set<string> &resNames)")
 }
@@ -239,7 +239,7 @@ const std::vector<std::string>& lcResNamesOf(
 int xdbAttachment::getNbrResults(const std::string& lcName) const {
     try {
         return static_cast<int>(
-            lcResNamesOf(lcResNames, lcName, "int xdb::getNbrResults(const string &lcName) const")
+            lcResNamesOf(reader.lcResNames, lcName, "int xdb::getNbrResults(const string &lcName) const")
                 .size());
     }
     DRAVIK_TRACE("xdb::getNbrResults(const string &lcName)")
@@ -248,7 +248,7 @@ int xdbAttachment::getNbrResults(const std::string& lcName) const {
 void xdbAttachment::getResIds(const std::string& lcName, std::set<int>& resIds) const {
     try {
         const std::vector<std::string>& names = lcResNamesOf(
-            lcResNames, lcName, "void xdb::getResIds(const string &lcName,set<int> &resIds) const");
+            reader.lcResNames, lcName, "void xdb::getResIds(const string &lcName,set<int> &resIds) const");
         resIds.clear();
         for (const std::string& n : names) resIds.insert(dataBase::resTypes::getId(n));
     }
@@ -258,7 +258,7 @@ void xdbAttachment::getResIds(const std::string& lcName, std::set<int>& resIds) 
 void xdbAttachment::getResNames(const std::string& lcName, std::set<std::string>& resNames) const {
     try {
         const std::vector<std::string>& names = lcResNamesOf(
-            lcResNames, lcName,
+            reader.lcResNames, lcName,
             "void xdb::getResNames(const string &lcName,set<string> &resNames) const");
         resNames.clear();
         resNames.insert(names.begin(), names.end());
@@ -485,10 +485,10 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
         xdbDispatch::extractionPlan room;
         const bool wholeTables = sel.mode == xdb::accessor::noSelection;
         if (wholeTables && common::dataBase::filtersCheckResult_Lc(lcName))
-            planRoom(reader, items, lcName, resNames, known.size(), room);
+            planRoom(reader, reader.items, lcName, resNames, known.size(), room);
 
         std::set<std::string> resSel;
-        for (const xdb::item& it : items) {
+        for (const xdb::item& it : reader.items) {
             if (!it.checkLcName(lcName) || !common::dataBase::filtersCheckResult_Lc(lcName)) continue;
             selectedResults(it, resNames, resSel);
             if (resSel.empty()) continue;
@@ -526,8 +526,8 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             }
             // A table without header record holds no result.
             if (acc.modulus <= 0) continue;
-            readTableNames.insert(it.dekA.getName());
-            if (idB != 0) readTableNames.insert(it.dekB.getName());
+            reader.readKeyNames.insert(it.dekA.getName());
+            if (idB != 0) reader.readKeyNames.insert(it.dekB.getName());
             dispatch(acc, acc2, results, wholeTables ? &room : nullptr);
         }
 

@@ -21,8 +21,8 @@ namespace nastran {
 class dataBase;
 
 // One XDB file attached to a Nastran database: the reader that keeps the
-// file open, and the result tables of the file (the items) with three name
-// indexes, built when the file is attached. Queries answer from these alone;
+// file open and, built when the file is attached, the result tables of the
+// file (the reader's items) with three name indexes. Queries answer from these alone;
 // extractions read the records of the tables that they need, on demand,
 // through table cursors.
 class xdbAttachment {
@@ -35,15 +35,15 @@ public:
     // block cache included), opens the file and builds the items. On a
     // failure the attachment keeps what was done before it.
     void attachToDbAndOpen(dataBase& db, const std::string& xdbName, int swap);
-    void addItem(const xdb::item& it);
+    void addItem(const xdb::item& it) { reader.addItem(it); }
 
     // ---- queries
     const std::string& getXdbFileName() const { return reader.getFileName(); }
-    int getNbrItems() const { return static_cast<int>(items.size()); }
-    const xdb::item& getItem(int pos) const;
-    int getNbrLoadCases() const { return static_cast<int>(lcItems.size()); }
+    int getNbrItems() const { return reader.getNbrItems(); }
+    const xdb::item& getItem(int pos) const { return reader.getItem(pos); }
+    int getNbrLoadCases() const { return static_cast<int>(reader.lcItems.size()); }
     void getLcNames(std::set<std::string>& names) const;
-    int getNbrResults() const { return static_cast<int>(resItems.size()); }
+    int getNbrResults() const { return static_cast<int>(reader.resItems.size()); }
     void getResNames(std::set<std::string>& resNames) const;
     void getResIds(std::set<int>& resIds) const;
     int getNbrResults(const std::string& lcName) const;
@@ -71,23 +71,17 @@ public:
                               const std::set<std::string>& scNames,
                               const std::set<std::string>& resNames, resultMap& results);
 
-    // Names of the tables handed to the decoders since the last attachment.
-    const std::set<std::string>& getReadTableNames() const { return readTableNames; }
+    // Names of the tables handed to the decoders since the reader's list of
+    // them was last emptied.
+    const std::set<std::string>& getReadTableNames() const { return reader.getReadKeyNames(); }
 
     xdb& getReader() { return reader; }
     const xdb& getReader() const { return reader; }
 
 private:
+    // The reader holds the items of the file and their indexes.
     xdb reader;
     std::vector<lcInfo> lcInfos;
-    std::vector<xdb::item> items;
-    // Load-case name -> items of its results (every load case of the file,
-    // also those without result table); result name -> items; load-case
-    // name -> result names of its items, one per table.
-    std::map<std::string, std::vector<int>> lcItems;
-    std::map<std::string, std::vector<int>> resItems;
-    std::map<std::string, std::vector<std::string>> lcResNames;
-    std::set<std::string> readTableNames;
     // A failed attachment leaves a reader that extractions must not trust.
     bool attached = false;
 };

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 
+#include "COMMON/result/result.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -573,16 +574,25 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
                   const std::set<std::string>& resNames) {
     try {
         dataBase::resultMap& stored = db.getResults();
+        // An empty set stands for every name of its kind in the file, which
+        // the file itself tells before it is attached.
+        std::set<std::string> fileLcNames, fileScNames, fileResNames;
+        if (lcNames.empty()) getXdbLcNames(xdbFileName, swapEndianness, fileLcNames);
+        if (scNames.empty()) getXdbScNames(xdbFileName, swapEndianness, fileScNames);
+        if (resNames.empty()) getXdbResNames(xdbFileName, swapEndianness, fileResNames);
+        const std::set<std::string>& lcs = lcNames.empty() ? fileLcNames : lcNames;
+        const std::set<std::string>& scs = scNames.empty() ? fileScNames : scNames;
+        const std::set<std::string>& res = resNames.empty() ? fileResNames : resNames;
+        // The results that were empty before the call are the caller's: a
+        // failure removes only the empty results that the call made.
+        std::set<common::dataBase::key> emptyBefore;
+        for (const auto& entry : stored)
+            if (entry.second == nullptr || entry.second->getData().empty())
+                emptyBefore.insert(entry.first);
         try {
             // The reader of the call closes its file on every path.
             xdbAttachment att;
             att.attachToDbAndOpen(db, xdbFileName, swapEndianness);
-            // An empty set stands for every name of its kind in the file.
-            std::set<std::string> fileLcNames, fileScNames, fileResNames;
-            att.getLcScResNames(fileLcNames, fileScNames, fileResNames);
-            const std::set<std::string>& lcs = lcNames.empty() ? fileLcNames : lcNames;
-            const std::set<std::string>& scs = scNames.empty() ? fileScNames : scNames;
-            const std::set<std::string>& res = resNames.empty() ? fileResNames : resNames;
 
             std::cout << "Reading results from XDB \"" << xdbFileName << "\"..." << std::flush;
             att.getReader().initReadKeyNames();
@@ -601,7 +611,12 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
         } catch (...) {
             // Results made for tables that failed before any value was read
             // would stand in the database as empty results.
-            db.removeAllVoidResults();
+            std::vector<common::dataBase::key> made;
+            for (const auto& entry : stored)
+                if ((entry.second == nullptr || entry.second->getData().empty()) &&
+                    emptyBefore.count(entry.first) == 0)
+                    made.push_back(entry.first);
+            for (const common::dataBase::key& k : made) db.removeResult(k);
             throw;
         }
         db.removeAllVoidResults();

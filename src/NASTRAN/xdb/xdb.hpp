@@ -24,6 +24,7 @@ class result;
 namespace nastran {
 
 class dataBase;
+class xdbAttachment;
 
 // Reader of one Nastran XDB file, and the unit of an XDB attachment to a
 // Nastran database.
@@ -250,10 +251,11 @@ public:
                                    std::set<std::string>& resNames);
 
     // Reads the results of the file whose load-case, sub-case and result
-    // names are in the sets (an empty set stands for every name of its kind
-    // in the file) into the database, through an attachment of its own that
-    // is closed on return; the tables no result came from are listed, and
-    // the results left empty are removed, also after a failure.
+    // names are in the sets (an empty set stands for every name of its kind,
+    // which a content query asks of the file) into the database, through an
+    // attachment of its own that is closed on return; the tables no result
+    // came from are listed, and the results left empty are removed. After a
+    // failure only the empty results that the call made are removed.
     static void readXdb(dataBase& db, const std::string& fileName, int swapEndianness,
                         const std::set<std::string>& lcNames, const std::set<std::string>& scNames,
                         const std::set<std::string>& resNames);
@@ -275,6 +277,12 @@ public:
     // also after a failure; nothing is stored in the database.
     static void readXdbTEST(dataBase& db, const std::string& fileName, int swapEndianness,
                             std::ostream& os);
+
+    // ---- the result tables of the attachment, in the order they were
+    // found; only the attachment adds them.
+    void addItem(const item& it);
+    int getNbrItems() const { return static_cast<int>(items.size()); }
+    const item& getItem(int pos) const;
 
     // Read access to the load-case tables.
     const std::map<int, int>& getSubCaseIds() const { return subCaseIds; }
@@ -352,6 +360,7 @@ private:
     bool swapEndiannes;
     std::vector<int> dbGlobalInfo;
     std::set<std::string> dictKeyNames;
+    // Filled by the attachment's dispatch of tables to the decoders.
     std::set<std::string> readKeyNames;
     std::vector<int> dictWords;
     std::map<std::string, int> dictNbrEntries;
@@ -390,9 +399,14 @@ private:
     std::map<iiKey, float> stepValues;
     std::map<iiKey, std::complex<float>> complexStepValues;
     std::map<std::string, int> lcNameSubCaseIds;
+    // The result tables of the attachment, and its indexes into them:
+    // every load-case name of the file (entered by the load-case reader,
+    // also one without result table) to the positions of the tables that
+    // hold its results; result name to the positions of the tables that
+    // yield it; load-case name to the result names of its tables, one per
+    // table. Filled by the attachment when it opens the file.
+    friend class xdbAttachment;
     std::vector<item> items;
-    // Every load-case name of the file to the positions in items of the
-    // result tables that hold its results.
     std::map<std::string, std::vector<int>> lcItems;
     std::map<std::string, std::vector<int>> resItems;
     std::map<std::string, std::vector<std::string>> lcResNames;

@@ -115,7 +115,8 @@ struct fac::attachScan {
     // Value and sub-case name of each step number: the first one stays.
     std::map<int, float> stepValues;
     std::map<int, std::string> stepScNames;
-    // The code of the last block, told when the scan fails.
+    // The code of the last step block, or the one that the last scanned
+    // title line gave, told when the scan fails.
     int resCode = -1;
     item current;
     std::vector<int> first;
@@ -228,11 +229,15 @@ void fac::scanBlock(desFacStream& desStream, attachScan& scan) {
     }
     try {
         if (titleLine.size() <= facRecord::tablesWord) DRAVIK_RAISE(attachText, "invalid title line");
-        scan.resCode = titleLine[facRecord::codeWord];
-        if (titleLine[facRecord::tablesWord] <= 0)
+        // A step block tells its code at once; a result or table block
+        // through the scan of its title line, so a failure before that scan
+        // reports the code of the block before it.
+        if (titleLine[facRecord::tablesWord] <= 0) {
+            scan.resCode = titleLine[facRecord::codeWord];
             readStepBlock(desStream, scan);
-        else
+        } else {
             indexBlock(scan);
+        }
     } catch (...) {
         std::cout << "Error has occured in fac::attach.\n";
         std::cout << "   Last value of resCode is " << scan.resCode << std::endl;
@@ -291,11 +296,13 @@ void fac::indexBlock(attachScan& scan) {
     current.facPosition = facStream.tellg();
     facStream.skipNextTables(current.recordPositions, current.iBlockRecords, current.iBlockSizes,
                              current.iBlockHeads);
+    // The title line's code (word 1) stands from its scan on, also when the
+    // scan fails.
+    scan.resCode = scan.titleLine[facRecord::codeWord];
     titleScan t = desFacStream::scanTitleLine(scan.titleLine, scan.selection(), scan.context,
                                               nullptr, true);
     current.resA = t.resA;
     current.resB = t.resB;
-    scan.resCode = t.resCode;
     if (fileTable(scan.titleLine, P, t.lcId)) fileResultItem(t, P, current);
     current.nbrValues = t.nbrValues;
     items.push_back(std::move(current));

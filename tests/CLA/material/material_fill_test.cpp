@@ -371,10 +371,13 @@ TEST(MaterialModuli, Orthotropic) {
     expectNear(complianceOOPS(m), diag({1 / 6.0f, 1 / 4.0f}));
     expectNear(product(c, stiffness3D(m)), diag(std::vector<float>(6, 1.0f)), 1e-5f);
 
-    // E1 = 0: the reciprocal ratio is 0 rather than a division by zero.
+    // E1 = 0: the moduli are stored, but give no stiffness to hand out.
     material z = typed(2);
     z.fillModuli({{"E2", 10}, {"E3", 10}, {"G12", 1}, {"G23", 1}, {"G31", 1}, {"nu12", 0.3f}});
-    EXPECT_EQ(compliance3D(z)[0][1], 0.0f);
+    EXPECT_EQ(z.getDataModuli().size(), 6u);
+    CoutCapture out;
+    expectErr([&] { compliance3D(z); });
+    EXPECT_NE(out.str().find("give an undefined stiffness"), std::string::npos);
 }
 
 TEST(MaterialModuli, Anisotropic) {

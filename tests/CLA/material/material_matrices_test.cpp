@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -455,6 +456,45 @@ TEST(MaterialModuli, GettersRefuseAnUndefinedStiffness) {
     // What does not come from the moduli is still given.
     float* alfa = noE2.getInPlaneAlfaVectorComponents(0.0f);
     EXPECT_EQ(std::vector<float>(alfa, alfa + 3), std::vector<float>(3, 0.0f));
+
+    // The fill functions refuse it alike, in material axes and at an angle,
+    // and leave the caller's matrix or vector as it was.
+    using matrixFill = void (material::*)(dravik::algebra::matrixN&) const;
+    using matrixFillAt = void (material::*)(dravik::algebra::matrixN&, float) const;
+    using vectorFill = void (material::*)(dravik::algebra::vectorN&) const;
+    using vectorFillAt = void (material::*)(dravik::algebra::vectorN&, float) const;
+    const std::pair<matrixFill, matrixFillAt> matrixFills[] = {
+        {&material::fill3DStiffnessMatrix, &material::fill3DStiffnessMatrix},
+        {&material::fill3DComplianceMatrix, &material::fill3DComplianceMatrix},
+        {&material::fill2DStiffnessMatrix, &material::fill2DStiffnessMatrix},
+        {&material::fill2DComplianceMatrix, &material::fill2DComplianceMatrix},
+        {&material::fillOOPSStiffnessMatrix, &material::fillOOPSStiffnessMatrix},
+        {&material::fillOOPSComplianceMatrix, &material::fillOOPSComplianceMatrix},
+    };
+    for (const auto& f : matrixFills) {
+        dravik::algebra::matrixN M(2);
+        M.getComponents()[1][0] = 7.0f;
+        CoutCapture out;
+        expectErr([&] { (noE2.*f.first)(M); });
+        EXPECT_EQ(raisedMessage(out), message);
+        expectErr([&] { (noE2.*f.second)(M, 30.0f); });
+        EXPECT_EQ(M.getSize(), 2);
+        EXPECT_EQ(M.getComponents()[1][0], 7.0f);
+    }
+    const std::pair<vectorFill, vectorFillAt> vectorFills[] = {
+        {&material::fill2DalfaEVector, &material::fill2DalfaEVector},
+        {&material::fill2DbetaEVector, &material::fill2DbetaEVector},
+        {&material::fillOOPSalfaGVector, &material::fillOOPSalfaGVector},
+        {&material::fillOOPSbetaGVector, &material::fillOOPSbetaGVector},
+    };
+    for (const auto& f : vectorFills) {
+        dravik::algebra::vectorN v(4);
+        CoutCapture out;
+        expectErr([&] { (noE2.*f.first)(v); });
+        EXPECT_EQ(raisedMessage(out), message);
+        expectErr([&] { (noE2.*f.second)(v, 30.0f); });
+        EXPECT_EQ(v.getSize(), 4);
+    }
 
     // Shear moduli left out give infinite compliance terms, not undefined
     // ones: accepted, as by the property calculation.

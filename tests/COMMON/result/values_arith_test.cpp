@@ -200,16 +200,16 @@ TEST(ValuesArithmetic, MagnitudePhaseProductCorrectsEachPhaseOnceInEachDirection
     EXPECT_FLOAT_EQ(v.getConstVals()[1], 53.130104f);
 }
 
-TEST(ValuesArithmetic, MagnitudePhaseProductKeepsPhasesBelow360AfterRounding) {
-    // 180 + (180 - 2^-16) is below 360 but rounds to 360 in single precision:
-    // that angle is 0. Likewise 0 + (-2^-30), which is 360 once 360 is added.
+TEST(ValuesArithmetic, MagnitudePhaseProductPhasesRoundedTo360) {
+    // 180 + (180 - 2^-16) is below 360, so not lowered, and is stored as 360
+    // in single precision. Likewise 0 + (-2^-30) once 360 is added.
     values v = rec(0, {1.0f, 180.0f - std::ldexp(1.0f, -16)});
     v.muptiplyMPBy(cplx(-1.0f, 0.0f));
     EXPECT_EQ(v.getConstVals()[0], 1.0f);
-    EXPECT_EQ(v.getConstVals()[1], 0.0f);
+    EXPECT_EQ(v.getConstVals()[1], 360.0f);
     v = rec(0, {1.0f, 0.0f});
     v.muptiplyMPBy(std::polar(1.0f, -std::ldexp(1.0f, -30)));
-    EXPECT_EQ(v.getConstVals()[1], 0.0f);
+    EXPECT_EQ(v.getConstVals()[1], 360.0f);
     // An exact sum of 360 is still reduced to 0, once.
     v = rec(0, {1.0f, 270.0f});
     v.muptiplyMPBy(cplx(0.0f, 1.0f));

@@ -122,18 +122,18 @@ TEST(ValuesComplexInPlace, RealImaginaryToMagnitudePhase) {
     EXPECT_EQ(v.getCid(), 8);
     const std::vector<float> got = valsOf(v);
     const std::vector<float> want{5.0f,       1.0f,   1.0f,   1.4142135f, 0.0f, 1.0f,   5e30f,
-                                  53.130104f, 270.0f, 180.0f, 315.0f,     0.0f, 0.0f,   53.130104f};
+                                  53.130104f, 270.0f, 180.0f, 315.0f,     0.0f, 360.0f, 53.130104f};
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << i;
     for (size_t i = 7; i < want.size(); ++i) {
         EXPECT_GE(got[i], 0.0f) << i;
-        EXPECT_LT(got[i], 360.0f) << i;
+        EXPECT_LE(got[i], 360.0f) << i;
     }
     EXPECT_EQ(got[1], 1.0f);
     EXPECT_EQ(got[8], 270.0f);
     EXPECT_EQ(got[9], 180.0f);
-    // A phase just below 0 would round to 360 once 360 is added: it is 0.
-    EXPECT_EQ(got[12], 0.0f);
+    // A phase just below 0 rounds to 360 itself once 360 is added.
+    EXPECT_EQ(got[12], 360.0f);
 }
 
 TEST(ValuesComplexInPlace, MagnitudePhaseToRealImaginary) {
@@ -167,6 +167,10 @@ TEST(ValuesComplexInPlace, Conjugations) {
     mp.conjugateMP();
     EXPECT_EQ(valsOf(mp), (std::vector<float>{1, 2, 3, 4, 5, 330, 0, -0.0f, -40, 90}));
     EXPECT_EQ(bitsOf(mp.getConstVals()[7]), 0x80000000u);
+    // A tiny phase is 360 once negated and raised.
+    mp = rec(0, {1.0f, 1e-10f});
+    mp.conjugateMP();
+    EXPECT_EQ(mp.getConstVals()[1], 360.0f);
 
     values ri = rec(0, {1.0f, 0.0f, 2.0f, 0.0f});
     ri.conjugateRI();
@@ -266,11 +270,13 @@ TEST(ValuesComplexDerived, ProductsWithListedFactors) {
     EXPECT_EQ(valsOf(t), (std::vector<float>{6.0f, 90.0f}));
     t.set2MPProduct(cplx(0.0f, 0.0f), rec(0, {3.0f, 1.0f, 725.0f, -400.0f}));
     EXPECT_EQ(valsOf(t), (std::vector<float>{0.0f, 0.0f, 365.0f, -40.0f}));
-    // Sums that round to 360 once narrowed, and a tiny negative conjugate.
+    // Tiny negative phases raised by 360 round to 360 itself.
     t.set2MPProduct(cplx(1.0f, -1e-9f), rec(0, {1.0f, 0.0f}));
-    EXPECT_EQ(valsOf(t), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(valsOf(t), (std::vector<float>{1.0f, 360.0f}));
     t.conjugateMP(rec(0, {1.0f, 1e-6f}));
-    EXPECT_EQ(valsOf(t), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(valsOf(t), (std::vector<float>{1.0f, 360.0f}));
+    t.RI2MP(rec(0, {1.0f, -1e-10f}));
+    EXPECT_EQ(valsOf(t), (std::vector<float>{1.0f, 360.0f}));
     t.set2RIProduct(cplx(0.0f, 1.0f), rec(0, {3.0f, 4.0f}));
     EXPECT_EQ(valsOf(t), (std::vector<float>{-4.0f, 3.0f}));
     t.conjugateMP(rec(0, {5.0f, 5.0f, 5.0f, 90.0f, 360.0f, 0.0f}));

@@ -384,12 +384,21 @@ TEST_F(bridge, anArgumentThatDoesNotConvertCallsNothing) {
 TEST_F(bridge, receiverTextErrorsNameTheTextAndTheirLine) {
     // A syntax error and a runtime error each name the evaluated text
     // "eval" and the line of the text where they stand.
-    forgetReports();
-    call("1 +", "itself");
-    EXPECT_EQ(reported().rfind("eval:1: syntax error", 0), 0u) << reported();
-    forgetReports();
-    call("x = 1\ny = 2\nraise 'late'", "itself");
-    EXPECT_EQ(reported().rfind("late\n\tfrom eval:3:in ", 0), 0u) << reported();
+    // The report ends at the lines of the text, whatever left it.
+    const struct {
+        const char* text;
+        const char* report;
+    } cases[] = {
+        {"1 +", "eval:1: syntax error, unexpected end-of-input\n"},
+        {"x = 1\ny = 2\nraise 'late'", "late\n\tfrom eval:3:in `<main>'\n"},
+        {"def f\n  raise 'deep'\nend\nf", "deep\n\tfrom eval:2:in `f'\n\tfrom eval:4:in `<main>'\n"},
+        {"exit 3", "exit\n\tfrom eval:1:in `exit'\n\tfrom eval:1:in `<main>'\n"},
+    };
+    for (const auto& c : cases) {
+        forgetReports();
+        EXPECT_EQ(call(c.text, "itself").v.vt, VT_ERROR);
+        EXPECT_EQ(reported(), c.report);
+    }
 
     // Evaluated on the top-level object, each text in a scope of its own.
     EXPECT_EQ(callText("self", "to_s"), "main");

@@ -103,10 +103,17 @@ TEST(XdbTracePaths, DecodersReportFromTheirFamilySources) {
 TEST(XdbTracePaths, ReaderAttachmentAndDatabase) {
     dataBase db;
     const std::string missing = ::testing::TempDir() + "no_such_file.xdb";
-    const Lines opening = {"Attaching \"" + missing + "\"..." +
-                           "Error in function xdb::open (NASTRAN/xdb/xdb:N) :",
-                           "   impossible to open file \"" + missing + "\""};
+    const Lines failed = {"Error in function xdb::open (NASTRAN/xdb/xdb:N) :",
+                          "   impossible to open file \"" + missing + "\""};
+    // With all names asked for, the first content query meets the missing
+    // file; with all names given, the attachment does.
     EXPECT_EQ(printedBy([&] { db.readXdb(missing, 0, {}, {}, {}); }),
+              failed + tracedLines("NASTRAN/xdb/xdb:N", "xdb::open") +
+                  tracedLines("NASTRAN/xdb/xdb:N", "xdb::getXdbLcInfos") +
+                  tracedLines("NASTRAN/xdb/xdb:N", "xdb::getXdbLcNames") +
+                  tracedLines("NASTRAN/xdb/xdb:N", "xdb::readXdb"));
+    const Lines opening = {"Attaching \"" + missing + "\"..." + failed[0], failed[1]};
+    EXPECT_EQ(printedBy([&] { db.readXdb(missing, 0, {"LC"}, {"SC"}, {"R"}); }),
               opening + tracedLines("NASTRAN/xdb/xdb:N", "xdb::open") +
                   tracedLines("NASTRAN/xdb/attachment:N", "xdb::attachToDbAndOpen") +
                   tracedLines("NASTRAN/xdb/xdb:N", "xdb::readXdb"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
+#include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/support/xdbImage.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
 #include "NASTRAN/xdb/xdbTestSupport.hpp"
@@ -128,6 +130,52 @@ TEST(XdbNames, ContentQueriesByFileName) {
               "impossible to open file \"/nonexistent.xdb\"");
     EXPECT_EQ(lc.size(), 1u);
     EXPECT_EQ(res.size(), 7u);
+}
+
+// Reading a whole file: each empty name set is first asked of the file,
+// which opens and closes it once; given sets are not asked for.
+TEST(XdbNames, ReadingAWholeFileAsksTheFileForEmptySets) {
+    dravik::nastran::dataBase db;
+    {
+        CoutCapture quiet;
+        db.readBdf(testing_support::nastranFixture("frame_three_bars/bar1.dat"), {}, "", {}, false,
+                   false);
+    }
+    const std::string opening = "Opening unformatted file \"" + bar1 + "\" for reading.";
+    const std::string closing = "Closing file \"" + bar1 + "\".";
+    std::vector<std::string> lines;
+    {
+        CoutCapture out;
+        xdb::readXdb(db, bar1, 0, {}, {}, {});
+        lines = out.lines();
+    }
+    const std::vector<std::string> expected{
+        opening, closing, opening, closing, opening, closing,
+        "Attaching \"" + bar1 + "\"... finished.",
+        "Reading results from XDB \"" + bar1 + "\"...finished!",
+        "The following tables have been skipped:"};
+    ASSERT_GE(lines.size(), expected.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 9), expected);
+    EXPECT_EQ(lines.back(), closing);
+    EXPECT_EQ(db.getResultSize(" THREE BAR FRAME MODEL", "Statics", "Beam Forces"), 3);
+
+    CoutCapture out;
+    xdb::readXdb(db, bar1, 0, {" THREE BAR FRAME MODEL"}, {"Statics"}, {"Beam Forces"});
+    EXPECT_EQ(out.lines().front(), "Attaching \"" + bar1 + "\"... finished.");
+
+    // A failed reading leaves the database as it was, its empty results
+    // included.
+    db.addResult({"LC", "SC", "Empty"}, dravik::result());
+    const int before = static_cast<int>(db.getResults().size());
+    const std::function<void()> failing[] = {
+        [&] { xdb::readXdb(db, bar1, 2, {"LC"}, {"SC"}, {"R"}); },
+        [&] { xdb::readXdb(db, "/nonexistent.xdb", 0, {"LC"}, {"SC"}, {"R"}); },
+        [&] { xdb::readXdb(db, bar1, 0, {}, {"Dynamics"}, {}); }};
+    for (const auto& f : failing) {
+        testing_support::expectErr(f);
+        EXPECT_EQ(static_cast<int>(db.getResults().size()), before);
+        EXPECT_EQ(db.getResultSize("LC", "SC", "Empty"), 0);
+    }
 }
 
 TEST(XdbNames, DictionaryListings) {

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -141,6 +142,8 @@ TEST(desFacAttach, badPairsAreErrors) {
     };
     std::vector<badPair> cases = {
         {des, facBytes.substr(0, facBytes.size() - 10), "failed read operation"},
+        // cut inside the last record: the code of the block before it
+        {des, facBytes.substr(0, facBytes.size() - 10), "   Last value of resCode is 1251\n"},
         {des, facBytes.substr(0, 10), "failed read operation"},
         {des.substr(0, des.size() - 40), facBytes, "problem in reading stream"},
         {"", facBytes, "problem in reading stream"},
@@ -149,6 +152,19 @@ TEST(desFacAttach, badPairsAreErrors) {
              "         1         0\n" + des.substr(des.find('\n', des.find('\n') + 1) + 1),
          facBytes, "invalid title line"},
     };
+    // A wrong trailing length marker of the element table's record (the
+    // fourth record): the block before it names its code.
+    std::string badMarker = facBytes;
+    std::size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+        int length;
+        std::memcpy(&length, badMarker.data() + at, 4);
+        at += 8 + static_cast<std::size_t>(length);
+    }
+    int length;
+    std::memcpy(&length, badMarker.data() + at, 4);
+    badMarker[at + 4 + static_cast<std::size_t>(length)] ^= 1;
+    cases.push_back({des, badMarker, "   Last value of resCode is 100\n"});
     // An element table announced shorter than its records.
     modelPair shortTable;
     shortTable.desT[2] = testing_support::title({1, 302, 1, 0, 10, 0});
