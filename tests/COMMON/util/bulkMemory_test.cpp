@@ -1,12 +1,17 @@
 // The big blocks that grow: their bytes survive a growth in place and one
-// that must move (the addresses behind the block taken), every byte of the
-// grown block can be written, and a process that turned large pages off
-// lets the blocks that ask for them have them; blocks given back are lent
-// again, and their bytes are reported as asked.
+// that must move (the addresses behind the block taken), and every byte of
+// the grown block can be written; blocks given back are lent again only to
+// requests of their size, stay under a bound, hand their pages back and are
+// all released on request; their bytes are reported as asked. Making big
+// blocks changes no setting of the process unless large pages were asked for.
 
-#include <cstddef>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +21,13 @@
 #endif
 
 #include "COMMON/util/bulkMemory.hpp"
+#include "COMMON/util/largePages.hpp"
+#include "COMMON/util/recordArray.hpp"
 #include "CLA/fresh_process.hpp"
 
+using dravik::common::allocateBulk;
+using dravik::common::pageBytes;
+using dravik::common::releaseBulk;
 using dravik::common::allocateGrowable;
 using dravik::common::growGrowable;
 using dravik::common::releaseGrowable;
@@ -42,6 +52,28 @@ bool holds(const void* p, std::size_t bytes) {
     return true;
 }
 
+std::size_t wholePages(std::size_t bytes) {
+    return (bytes + pageBytes() - 1) & ~(pageBytes() - 1);
+}
+
+#if defined(__linux__)
+// True while the first page of p is mapped in the process.
+bool mapped(void* p) {
+    unsigned char held;
+    return ::mincore(p, pageBytes(), &held) == 0;
+}
+#endif
+
+// The number after "name:" in a file of /proc, -1 when it has none.
+long long procField(const char* file, const std::string& name) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, name.size() + 1, name + ":") == 0)
+            return std::atoll(line.c_str() + name.size() + 1);
+    return -1;
+}
+
 } // namespace
 
 // Sizes that are not whole pages, a block under a large page grown past
@@ -53,16 +85,15 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
     };
     const step steps[] = {{MiB + 12, 3 * MiB + 100, false},
                           {3 * MiB + 100, 9 * MiB, true},
-                          {MiB + 4096, 5 * MiB + 8, true}};
+                          {MiB + pageBytes(), 5 * MiB + 8, true}};
     for (const step& s : steps) {
         void* p = allocateGrowable(s.from);
         fill(p, s.from);
         void* blocker = nullptr;
-        const std::size_t mapped = (s.from + 4095) & ~std::size_t(4095);
 #if defined(__linux__)
         if (s.blockedBehind) {
             // The page behind may hold a mapping already, which blocks too.
-            blocker = ::mmap(static_cast<char*>(p) + mapped, 4096, PROT_READ,
+            blocker = ::mmap(static_cast<char*>(p) + wholePages(s.from), pageBytes(), PROT_READ,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
             if (blocker == MAP_FAILED) {
                 ASSERT_EQ(errno, EEXIST);
@@ -81,36 +112,73 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
         EXPECT_TRUE(holds(q, s.to));
         releaseGrowable(q, s.to);
 #if defined(__linux__)
-        if (blocker != nullptr) ::munmap(blocker, 4096);
+        if (blocker != nullptr) ::munmap(blocker, pageBytes());
 #endif
     }
 }
 
-// A block given back keeps its pages for the next one, lent whole: an array
-// that starts small grows inside it, and the whole block is lent again later.
-TEST(BulkMemory, BlocksGivenBackAreLentAgainWhole) {
+#if defined(__linux__)
+// A block given back keeps its pages for the next one of its size, with
+// room to grow inside it, but is not lent to a much smaller request, which
+// would pin it; its pages are handed back to the system as it is kept, and
+// releaseKeptBlocks unmaps every kept block.
+TEST(BulkMemory, BlocksGivenBackAreLentOnlyToRequestsOfTheirSize) {
+    dravik::releaseKeptBlocks();
     void* p = allocateGrowable(64 * MiB);
     fill(p, 64 * MiB);
+    const long long lazyBefore = procField("/proc/self/smaps_rollup", "LazyFree");
     releaseGrowable(p, 64 * MiB);
+    if (lazyBefore >= 0) {
+        EXPECT_GE(procField("/proc/self/smaps_rollup", "LazyFree") - lazyBefore, 60 * 1024);
+    }
 
-    void* q = allocateGrowable(20 * MiB + 8);
+    void* small = allocateGrowable(20 * MiB + 8);
+    EXPECT_NE(small, p);
+    void* q = allocateGrowable(40 * MiB);
     EXPECT_EQ(q, p);
-    fill(q, 20 * MiB + 8);
-    void* r = growGrowable(q, 20 * MiB + 8, 60 * MiB);
+    fill(q, 40 * MiB);
+    void* r = growGrowable(q, 40 * MiB, 60 * MiB);
     EXPECT_EQ(r, q);
-    EXPECT_TRUE(holds(r, 20 * MiB + 8));
+    EXPECT_TRUE(holds(r, 40 * MiB));
     // Past the block, it grows as any other.
     void* t = growGrowable(r, 60 * MiB, 80 * MiB);
-    EXPECT_TRUE(holds(t, 20 * MiB + 8));
+    EXPECT_TRUE(holds(t, 40 * MiB));
     fill(t, 80 * MiB);
     EXPECT_TRUE(holds(t, 80 * MiB));
     releaseGrowable(t, 80 * MiB);
+    releaseGrowable(small, 20 * MiB + 8);
 
     void* u = allocateGrowable(80 * MiB);
     EXPECT_EQ(u, t);
-    EXPECT_TRUE(holds(u, 80 * MiB));
     releaseGrowable(u, 80 * MiB);
+
+    ASSERT_TRUE(mapped(t));
+    ASSERT_TRUE(mapped(small));
+    dravik::releaseKeptBlocks();
+    EXPECT_FALSE(mapped(t));
+    EXPECT_FALSE(mapped(small));
 }
+
+// The kept blocks are bounded in number and in bytes: the oldest ones are
+// unmapped to make room.
+TEST(BulkMemory, KeptBlocksStayUnderABound) {
+    struct bound {
+        std::size_t blockBytes;
+        std::size_t blocks;
+    };
+    // Nine blocks where eight are kept; two that together pass a gigabyte.
+    const bound bounds[] = {{8 * MiB, 9}, {700 * MiB, 2}};
+    for (const bound& b : bounds) {
+        dravik::releaseKeptBlocks();
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < b.blocks; ++i) blocks.push_back(allocateGrowable(b.blockBytes));
+        for (void* p : blocks) releaseGrowable(p, b.blockBytes);
+        EXPECT_FALSE(mapped(blocks[0])) << b.blockBytes;
+        for (std::size_t i = 1; i < b.blocks; ++i) EXPECT_TRUE(mapped(blocks[i])) << b.blockBytes;
+    }
+    dravik::releaseKeptBlocks();
+}
+#endif
 
 // The bytes reported are those asked for, whether the block is fresh or lent
 // larger, through growth inside and past it, and none once given back.
@@ -122,7 +190,7 @@ TEST(BulkMemory, MappedBytesAreReportedAsAsked) {
     EXPECT_EQ(reportedBytes, start);
 
     void* p = allocateGrowable(2 * MiB + 100);
-    EXPECT_EQ(reportedBytes - start, static_cast<long long>(2 * MiB + 4096));
+    EXPECT_EQ(reportedBytes - start, static_cast<long long>(wholePages(2 * MiB + 100)));
     p = growGrowable(p, 2 * MiB + 100, 40 * MiB);
     EXPECT_EQ(reportedBytes - start, static_cast<long long>(40 * MiB));
     p = growGrowable(p, 40 * MiB, 70 * MiB);
@@ -132,17 +200,64 @@ TEST(BulkMemory, MappedBytesAreReportedAsAsked) {
 }
 
 #if defined(__linux__) && defined(PR_SET_THP_DISABLE)
-TEST(BulkMemoryDeathTest, ProcessWithoutLargePagesLetsAdvisedBlocksHaveThem) {
-    // A process where no big block has been obtained yet.
-    testing_support::inFreshProcess([] {
-        ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
-        void* p = allocateGrowable(4 * MiB);
-        const int after = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
-        releaseGrowable(p, 4 * MiB);
-        // 3: off but for the mappings that ask for them; a system that knows
-        // no such exception leaves them off.
-        const bool knowsException = ::prctl(PR_SET_THP_DISABLE, 1, 1UL << 1, 0, 0) == 0;
-        EXPECT_EQ(after, knowsException ? 3 : 1);
-    });
+// Big results built in a process, whether it turned large pages off (as the
+// Ruby interpreter does) or not, leave its large-page settings as they were
+// and get no large pages, unless large pages were asked for: then a process
+// that turned them off lets the blocks that ask for them have them.
+TEST(BulkMemoryDeathTest, ProcessSettingsChangeOnlyWhenLargePagesAreAskedFor) {
+    struct setting {
+        bool turnedOff; // by the process, before any block is made
+        bool askedFor;  // PELOMARIX_LARGE_PAGES=1
+    };
+    const setting settings[] = {{false, false}, {true, false}, {true, true}};
+    for (const setting& s : settings) {
+        testing_support::inFreshProcess([&s] {
+            if (s.askedFor) ::setenv("PELOMARIX_LARGE_PAGES", "1", 1);
+            if (s.turnedOff) {
+                ASSERT_EQ(::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
+            }
+            const long long statusBefore = procField("/proc/self/status", "THP_enabled");
+            const int disabledBefore = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+            const long long hugeBefore = procField("/proc/self/smaps_rollup", "AnonHugePages");
+
+            // A result's records grown well past the big-block size, a model
+            // array, and a fixed block advised as the readers do.
+            constexpr std::size_t recBytes = 32;
+            dravik::recordArray records;
+            records.setRecordBytes(recBytes);
+            while (records.size() < 64 * MiB / recBytes) fill(records.push(), recBytes);
+            void* bulk = allocateBulk(32 * MiB);
+            fill(bulk, 32 * MiB);
+            std::vector<std::uint32_t> table;
+            table.reserve(8 * MiB);
+            dravik::adviseLargePages(table.data(), 4 * table.capacity());
+            table.resize(8 * MiB, 1);
+
+            const long long statusAfter = procField("/proc/self/status", "THP_enabled");
+            const int disabledAfter = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+            const long long hugeAfter = procField("/proc/self/smaps_rollup", "AnonHugePages");
+            releaseBulk(bulk, 32 * MiB);
+            records.clear();
+
+            if (!s.askedFor) {
+                EXPECT_EQ(statusAfter, statusBefore);
+                EXPECT_EQ(disabledAfter, disabledBefore);
+                // Where the system gives large pages to every mapping, or
+                // has none, their count says nothing of the library.
+                std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+                std::string modes;
+                std::getline(mode, modes);
+                const bool onlyAdvised = modes.find("[madvise]") != std::string::npos;
+                if ((onlyAdvised || s.turnedOff) && hugeBefore >= 0) {
+                    EXPECT_EQ(hugeAfter, hugeBefore);
+                }
+            } else {
+                // Off but for the mappings that ask for them (3); a system
+                // that knows no such exception leaves them off.
+                const bool knowsException = ::prctl(PR_SET_THP_DISABLE, 1, 1UL << 1, 0, 0) == 0;
+                EXPECT_EQ(disabledAfter, knowsException ? 3 : 1);
+            }
+        });
+    }
 }
 #endif
