@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -142,129 +140,6 @@ inline void tellMapped(long long delta) {
     if (pelomarixMappedBytes != nullptr) pelomarixMappedBytes(delta);
 }
 
-// Growable blocks given back, kept for the next ones. Scripts make result
-// after result of the same model, each living for a step or two: a block
-// given back and taken again keeps its pages, where a fresh mapping has each
-// of them cleared by the system on its first write. A kept block is lent
-// only to a request of at least half its size, and an array that grows then
-// grows inside it; its pages are handed back to the system as it is kept
-// (MADV_FREE: the system takes them when it needs memory, and until then
-// they serve the next block without a fault). The kept blocks and the unused
-// room of the lent ones stay under a total; releaseKeptBlocks gives all kept
-// blocks back at once.
-class keptBlocks {
-public:
-    struct block {
-        void* start;
-        std::size_t size;
-    };
-
-    // A kept block of size bytes to twice as many, with the size of its
-    // mapping; a null start when none is kept. std::bad_alloc when the loan
-    // cannot be recorded, the block then still kept.
-    block take(std::size_t size) {
-        std::lock_guard<std::mutex> lock(guard);
-        std::size_t best = count;
-        for (std::size_t i = 0; i < count; ++i)
-            if (blocks[i].size >= size && blocks[i].size / 2 <= size &&
-                (best == count || blocks[i].size < blocks[best].size))
-                best = i;
-        if (best == count) return block{nullptr, 0};
-        const block b = blocks[best];
-        lent.emplace(b.start, loan{b.size, size});
-        for (std::size_t i = best + 1; i < count; ++i) blocks[i - 1] = blocks[i];
-        --count;
-        // Its unused room stays counted.
-        total -= size;
-        return b;
-    }
-
-    // The size of the mapping of p, asked with size bytes: larger when the
-    // block was lent.
-    std::size_t mappingOf(void* p, std::size_t size) {
-        std::lock_guard<std::mutex> lock(guard);
-        const auto it = lent.find(p);
-        return it == lent.end() ? size : it->second.size;
-    }
-
-    // The block p now holds newSize bytes, at q: inside its mapping when it
-    // was lent larger, else in a mapping of that size.
-    void grown(void* p, void* q, std::size_t newSize) {
-        std::lock_guard<std::mutex> lock(guard);
-        const auto it = lent.find(p);
-        if (it == lent.end()) return;
-        loan& l = it->second;
-        if (p == q && newSize <= l.size) {
-            total -= newSize - l.used;
-            l.used = newSize;
-            return;
-        }
-        total -= l.size - l.used;
-        lent.erase(it);
-    }
-
-    // Keeps the block of size bytes (more when it was lent), or gives it
-    // back to the system; the leak checker no longer scans it.
-    void keep(void* p, std::size_t size) noexcept {
-        {
-            std::lock_guard<std::mutex> lock(guard);
-            const auto it = lent.find(p);
-            if (it != lent.end()) {
-                size = it->second.size;
-                total -= it->second.size - it->second.used;
-                lent.erase(it);
-            }
-            forgetForLeaks(p, size);
-            // The oldest blocks go first to make room.
-            while (count > 0 && (count == maxBlocks || total + size > maxTotal)) {
-                ::munmap(blocks[0].start, blocks[0].size);
-                total -= blocks[0].size;
-                for (std::size_t i = 1; i < count; ++i) blocks[i - 1] = blocks[i];
-                --count;
-            }
-            if (total + size <= maxTotal) {
-#if defined(MADV_FREE)
-                ::madvise(p, size, MADV_FREE);
-#endif
-                blocks[count++] = block{p, size};
-                total += size;
-                return;
-            }
-        }
-        ::munmap(p, size);
-    }
-
-    void releaseAll() noexcept {
-        std::lock_guard<std::mutex> lock(guard);
-        for (std::size_t i = 0; i < count; ++i) {
-            ::munmap(blocks[i].start, blocks[i].size);
-            total -= blocks[i].size;
-        }
-        count = 0;
-    }
-
-private:
-    static constexpr std::size_t maxBlocks = 8;
-    static constexpr std::size_t maxTotal = std::size_t(1024) << 20;
-    struct loan {
-        std::size_t size; // of the mapping
-        std::size_t used; // as its owner last asked
-    };
-    std::mutex guard;
-    // From the oldest kept to the newest.
-    block blocks[maxBlocks];
-    std::size_t count = 0;
-    // The kept blocks and the unused room of the lent ones.
-    std::size_t total = 0;
-    std::unordered_map<void*, loan> lent;
-};
-
-keptBlocks& kept() {
-    // Never destroyed: blocks may be given back while the process ends.
-    static keptBlocks* const k = new keptBlocks;
-    return *k;
-}
-
 #endif
 
 } // namespace
@@ -304,14 +179,6 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
 void* allocateGrowable(std::size_t bytes) {
 #if defined(__linux__)
     const std::size_t size = mappedBytes(bytes);
-#if !defined(DRAVIK_NO_KEPT)
-    const keptBlocks::block reused = kept().take(size);
-    if (reused.start != nullptr) {
-        watchForLeaks(reused.start, reused.size);
-        tellMapped(static_cast<long long>(size));
-        return reused.start;
-    }
-#endif
     void* const p = mapAligned(size);
     if (p == nullptr) throw std::bad_alloc();
     tellMapped(static_cast<long long>(size));
@@ -327,14 +194,11 @@ void* allocateGrowable(std::size_t bytes) {
 
 void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 #if defined(__linux__)
-    const std::size_t oldSize = kept().mappingOf(p, mappedBytes(oldBytes));
+    const std::size_t oldSize = mappedBytes(oldBytes);
     const std::size_t newSize = mappedBytes(newBytes);
-    const long long added =
-        static_cast<long long>(newSize) - static_cast<long long>(mappedBytes(oldBytes));
-    // A block lent larger than it was asked grows inside itself.
     if (newSize <= oldSize) {
-        kept().grown(p, p, newSize);
-        tellMapped(added);
+        // The mapping already holds the new size; only its record changes.
+        tellMapped(static_cast<long long>(newSize) - static_cast<long long>(oldSize));
         return p;
     }
     void* grown = p;
@@ -351,8 +215,7 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
             throw std::bad_alloc();
         }
     }
-    kept().grown(p, grown, newSize);
-    tellMapped(added);
+    tellMapped(static_cast<long long>(newSize - oldSize));
     // A block that was below a large page may now hold some.
     adviseWhole(grown, newSize);
     forgetForLeaks(p, oldSize);
@@ -369,13 +232,10 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
-    tellMapped(-static_cast<long long>(mappedBytes(bytes)));
-#if defined(DRAVIK_NO_KEPT)
-    forgetForLeaks(p, mappedBytes(bytes));
-    ::munmap(p, mappedBytes(bytes));
-    return;
-#endif
-    kept().keep(p, mappedBytes(bytes));
+    const std::size_t size = mappedBytes(bytes);
+    tellMapped(-static_cast<long long>(size));
+    forgetForLeaks(p, size);
+    ::munmap(p, size);
 #else
     (void)bytes;
     std::free(p);
@@ -383,11 +243,4 @@ void releaseGrowable(void* p, std::size_t bytes) noexcept {
 }
 
 } // namespace common
-
-void releaseKeptBlocks() noexcept {
-#if defined(__linux__)
-    common::kept().releaseAll();
-#endif
-}
-
 } // namespace dravik

@@ -72,12 +72,6 @@ struct bulkAllocator {
 };
 
 } // namespace common
-
-// Gives back to the system the big blocks that the library keeps for the
-// next results (see README.md, "Memory"). Safe at any time, from any thread:
-// blocks in use are not concerned.
-void releaseKeptBlocks() noexcept;
-
 } // namespace dravik
 
 #endif

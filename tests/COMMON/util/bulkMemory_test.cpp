@@ -1,9 +1,8 @@
 // The big blocks that grow: their bytes survive a growth in place and one
 // that must move (the addresses behind the block taken), and every byte of
-// the grown block can be written; blocks given back are lent again only to
-// requests of their size, stay under a bound, hand their pages back and are
-// all released on request; their bytes are reported as asked. Making big
-// blocks changes no setting of the process unless large pages were asked for.
+// the grown block can be written; blocks given back are unmapped, and their
+// bytes are reported as asked. Making big blocks changes no setting of the
+// process unless large pages were asked for.
 
 #include <cerrno>
 #include <cstddef>
@@ -102,8 +101,6 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
         }
 #endif
         void* q = growGrowable(p, s.from, s.to);
-        // A block lent from those given back may be larger than asked, with
-        // room behind that is its own.
         if (blocker != nullptr) {
             EXPECT_NE(q, p);
         }
@@ -118,65 +115,19 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
 }
 
 #if defined(__linux__)
-// A block given back keeps its pages for the next one of its size, with
-// room to grow inside it, but is not lent to a much smaller request, which
-// would pin it; its pages are handed back to the system as it is kept, and
-// releaseKeptBlocks unmaps every kept block.
-TEST(BulkMemory, BlocksGivenBackAreLentOnlyToRequestsOfTheirSize) {
-    dravik::releaseKeptBlocks();
-    void* p = allocateGrowable(64 * MiB);
-    fill(p, 64 * MiB);
-    const long long lazyBefore = procField("/proc/self/smaps_rollup", "LazyFree");
-    releaseGrowable(p, 64 * MiB);
-    if (lazyBefore >= 0) {
-        EXPECT_GE(procField("/proc/self/smaps_rollup", "LazyFree") - lazyBefore, 60 * 1024);
-    }
-
-    void* small = allocateGrowable(20 * MiB + 8);
-    EXPECT_NE(small, p);
-    void* q = allocateGrowable(40 * MiB);
-    EXPECT_EQ(q, p);
-    fill(q, 40 * MiB);
-    void* r = growGrowable(q, 40 * MiB, 60 * MiB);
-    EXPECT_EQ(r, q);
-    EXPECT_TRUE(holds(r, 40 * MiB));
-    // Past the block, it grows as any other.
-    void* t = growGrowable(r, 60 * MiB, 80 * MiB);
-    EXPECT_TRUE(holds(t, 40 * MiB));
-    fill(t, 80 * MiB);
-    EXPECT_TRUE(holds(t, 80 * MiB));
-    releaseGrowable(t, 80 * MiB);
-    releaseGrowable(small, 20 * MiB + 8);
-
-    void* u = allocateGrowable(80 * MiB);
-    EXPECT_EQ(u, t);
-    releaseGrowable(u, 80 * MiB);
-
-    ASSERT_TRUE(mapped(t));
-    ASSERT_TRUE(mapped(small));
-    dravik::releaseKeptBlocks();
-    EXPECT_FALSE(mapped(t));
-    EXPECT_FALSE(mapped(small));
-}
-
-// The kept blocks are bounded in number and in bytes: the oldest ones are
-// unmapped to make room.
-TEST(BulkMemory, KeptBlocksStayUnderABound) {
-    struct bound {
-        std::size_t blockBytes;
-        std::size_t blocks;
-    };
-    // Nine blocks where eight are kept; two that together pass a gigabyte.
-    const bound bounds[] = {{8 * MiB, 9}, {700 * MiB, 2}};
-    for (const bound& b : bounds) {
-        dravik::releaseKeptBlocks();
-        std::vector<void*> blocks;
-        for (std::size_t i = 0; i < b.blocks; ++i) blocks.push_back(allocateGrowable(b.blockBytes));
-        for (void* p : blocks) releaseGrowable(p, b.blockBytes);
-        EXPECT_FALSE(mapped(blocks[0])) << b.blockBytes;
-        for (std::size_t i = 1; i < b.blocks; ++i) EXPECT_TRUE(mapped(blocks[i])) << b.blockBytes;
-    }
-    dravik::releaseKeptBlocks();
+// Blocks given back go back to the system at once: the library holds no
+// memory that its caller cannot release.
+TEST(BulkMemory, BlocksGivenBackAreUnmapped) {
+    void* grown = allocateGrowable(8 * MiB);
+    fill(grown, 8 * MiB);
+    grown = growGrowable(grown, 8 * MiB, 24 * MiB);
+    void* bulk = allocateBulk(16 * MiB);
+    ASSERT_TRUE(mapped(grown));
+    ASSERT_TRUE(mapped(bulk));
+    releaseGrowable(grown, 24 * MiB);
+    releaseBulk(bulk, 16 * MiB);
+    EXPECT_FALSE(mapped(grown));
+    EXPECT_FALSE(mapped(bulk));
 }
 #endif
 
