@@ -17,7 +17,7 @@
 //     obtained anew (the page-fault floor of the machine);
 //   freshMemory/1: the same for the bytes of the stored entries;
 //   freshMemory/2: the bytes of the stored entries written into memory
-//     obtained as the reading obtains it (a mapping asked for large pages,
+//     obtained as the reading obtains it (a mapping of its own,
 //     its pages brought in at once): the floor of the reading's own memory.
 // Counters: bytes_per_second (MB/s of file), items_per_second (entries stored
 // per second), peakMiB (growth of the resident memory of the process during

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
-#include <unordered_map>
+#include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#endif
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
 #endif
 
 #if defined(__has_feature)
@@ -31,24 +33,44 @@ extern "C" __attribute__((weak)) void pelomarixMappedBytes(long long delta);
 namespace dravik {
 namespace common {
 
+std::size_t pageBytes() noexcept {
+    static const std::size_t bytes = [] {
+#if defined(_SC_PAGESIZE)
+        const long b = ::sysconf(_SC_PAGESIZE);
+        if (b > 0) return static_cast<std::size_t>(b);
+#endif
+        return std::size_t(4096);
+    }();
+    return bytes;
+}
+
+bool largePagesWanted() noexcept {
+    static const bool wanted = [] {
+        const char* const v = std::getenv("PELOMARIX_LARGE_PAGES");
+        return v != nullptr && std::strcmp(v, "1") == 0;
+    }();
+    return wanted;
+}
+
 namespace {
 
 #if defined(__linux__)
 
-constexpr std::size_t pageBytes = 4096;
 constexpr std::size_t largePageBytes = std::size_t(2) << 20;
 
 // The size of the mapping of a block: whole pages.
 inline std::size_t mappedBytes(std::size_t bytes) {
-    return (bytes + pageBytes - 1) & ~(pageBytes - 1);
+    const std::size_t page = pageBytes();
+    return (bytes + page - 1) & ~(page - 1);
 }
 
 // A process may have turned large pages off for its whole memory (the Ruby
 // interpreter does as it starts). Since Linux 6.18 it may keep them off
-// but for the mappings that ask for them: that is what the process gets
-// here, once, so that the blocks advised below are served with large pages
-// while the rest of its memory stays as it wanted. Where large pages are
-// allowed, or the system knows no such exception, nothing changes.
+// but for the mappings that ask for them: when large pages were asked for,
+// that is what the process gets here, once, so that the blocks advised below
+// are served with large pages while the rest of its memory stays as it
+// wanted. Where large pages are allowed, or the system knows no such
+// exception, nothing changes.
 bool allowAdvisedLargePages() {
 #if defined(PR_GET_THP_DISABLE) && defined(PR_SET_THP_DISABLE)
     constexpr unsigned long exceptAdvised = 1UL << 1; // PR_THP_DISABLE_EXCEPT_ADVISED
@@ -58,12 +80,15 @@ bool allowAdvisedLargePages() {
     return false;
 }
 
-// Asks for large pages over the whole mapping [p, p + size): advice over a
-// part of it would split the mapping, which could then no longer be grown in
-// place or moved at once.
+// Asks for large pages over the whole mapping [p, p + size), when they were
+// asked for: advice over a part of it would split the mapping, which could
+// then no longer be grown in place or moved at once. By default the blocks
+// keep small pages: large ones make the time of a read depend on what ran
+// before it (fresh large pages are dear to clear), and they tend to hold
+// more memory than written.
 void adviseWhole(void* p, std::size_t size) {
 #if defined(MADV_HUGEPAGE)
-    if (size < largePageBytes) return;
+    if (size < largePageBytes || !largePagesWanted()) return;
     static const bool allowed = allowAdvisedLargePages();
     (void)allowed;
     ::madvise(p, size, MADV_HUGEPAGE);
@@ -94,11 +119,13 @@ inline void forgetForLeaks(const void* p, std::size_t size) {
 #endif
 }
 
-// A mapping of the size, aligned on a large page when it holds one, so that
-// all of it can be backed by large pages.
+// A mapping of the size, aligned on a large page when large pages are asked
+// for and it holds one, so that all of it can be backed by them.
 void* mapAligned(std::size_t size) {
-    const std::size_t align = size >= largePageBytes ? largePageBytes : pageBytes;
-    const std::size_t total = size + align - pageBytes;
+    const std::size_t page = pageBytes();
+    const std::size_t align =
+        size >= largePageBytes && largePagesWanted() ? largePageBytes : page;
+    const std::size_t total = size + align - page;
     void* const m = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) return nullptr;
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(m);
@@ -111,112 +138,6 @@ void* mapAligned(std::size_t size) {
 
 inline void tellMapped(long long delta) {
     if (pelomarixMappedBytes != nullptr) pelomarixMappedBytes(delta);
-}
-
-// Growable blocks given back, kept for the next ones. Scripts make result
-// after result of the same model, each living for a step or two: a block
-// given back and taken again keeps its pages, where a fresh mapping has each
-// of them cleared by the system on its first write, which costs more than
-// most of the work done on the records. A kept block is lent whole, however
-// much smaller the request: an array that grows then grows inside it. The
-// kept blocks and the unused room of the lent ones stay under a total, which
-// bounds the memory the process holds without using it: a small result that
-// lives long cannot hold many big blocks.
-class keptBlocks {
-public:
-    struct block {
-        void* start;
-        std::size_t size;
-    };
-
-    // A kept block of at least size bytes, with the size of its mapping; a
-    // null start when none is kept.
-    block take(std::size_t size) {
-        std::lock_guard<std::mutex> lock(guard);
-        std::size_t best = count;
-        for (std::size_t i = 0; i < count; ++i)
-            if (blocks[i].size >= size && (best == count || blocks[i].size < blocks[best].size))
-                best = i;
-        if (best == count) return block{nullptr, 0};
-        const block b = blocks[best];
-        blocks[best] = blocks[--count];
-        // Its unused room stays counted.
-        total -= size;
-        lent.emplace(b.start, loan{b.size, size});
-        return b;
-    }
-
-    // The size of the mapping of p, asked with size bytes: larger when the
-    // block was lent.
-    std::size_t mappingOf(void* p, std::size_t size) {
-        std::lock_guard<std::mutex> lock(guard);
-        const auto it = lent.find(p);
-        return it == lent.end() ? size : it->second.size;
-    }
-
-    // The block p now holds newSize bytes, at q: inside its mapping when it
-    // was lent larger, else in a mapping of that size.
-    void grown(void* p, void* q, std::size_t newSize) {
-        std::lock_guard<std::mutex> lock(guard);
-        const auto it = lent.find(p);
-        if (it == lent.end()) return;
-        loan& l = it->second;
-        if (p == q && newSize <= l.size) {
-            total -= newSize - l.used;
-            l.used = newSize;
-            return;
-        }
-        total -= l.size - l.used;
-        lent.erase(it);
-    }
-
-    // Keeps the block of size bytes (more when it was lent), or gives it
-    // back to the system; the leak checker no longer scans it.
-    void keep(void* p, std::size_t size) noexcept {
-        {
-            std::lock_guard<std::mutex> lock(guard);
-            const auto it = lent.find(p);
-            if (it != lent.end()) {
-                size = it->second.size;
-                total -= it->second.size - it->second.used;
-                lent.erase(it);
-            }
-            forgetForLeaks(p, size);
-            // The oldest blocks go first to make room.
-            while (count > 0 && (count == maxBlocks || total + size > maxTotal)) {
-                ::munmap(blocks[0].start, blocks[0].size);
-                total -= blocks[0].size;
-                for (std::size_t i = 1; i < count; ++i) blocks[i - 1] = blocks[i];
-                --count;
-            }
-            if (total + size <= maxTotal) {
-                blocks[count++] = block{p, size};
-                total += size;
-                return;
-            }
-        }
-        ::munmap(p, size);
-    }
-
-private:
-    static constexpr std::size_t maxBlocks = 8;
-    static constexpr std::size_t maxTotal = std::size_t(1024) << 20;
-    struct loan {
-        std::size_t size; // of the mapping
-        std::size_t used; // as its owner last asked
-    };
-    std::mutex guard;
-    block blocks[maxBlocks];
-    std::size_t count = 0;
-    // The kept blocks and the unused room of the lent ones.
-    std::size_t total = 0;
-    std::unordered_map<void*, loan> lent;
-};
-
-keptBlocks& kept() {
-    // Never destroyed: blocks may be given back while the process ends.
-    static keptBlocks* const k = new keptBlocks;
-    return *k;
 }
 
 #endif
@@ -258,12 +179,6 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
 void* allocateGrowable(std::size_t bytes) {
 #if defined(__linux__)
     const std::size_t size = mappedBytes(bytes);
-    const keptBlocks::block reused = kept().take(size);
-    if (reused.start != nullptr) {
-        watchForLeaks(reused.start, reused.size);
-        tellMapped(static_cast<long long>(size));
-        return reused.start;
-    }
     void* const p = mapAligned(size);
     if (p == nullptr) throw std::bad_alloc();
     tellMapped(static_cast<long long>(size));
@@ -279,14 +194,11 @@ void* allocateGrowable(std::size_t bytes) {
 
 void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 #if defined(__linux__)
-    const std::size_t oldSize = kept().mappingOf(p, mappedBytes(oldBytes));
+    const std::size_t oldSize = mappedBytes(oldBytes);
     const std::size_t newSize = mappedBytes(newBytes);
-    const long long added =
-        static_cast<long long>(newSize) - static_cast<long long>(mappedBytes(oldBytes));
-    // A block lent larger than it was asked grows inside itself.
     if (newSize <= oldSize) {
-        kept().grown(p, p, newSize);
-        tellMapped(added);
+        // The mapping already holds the new size; only its record changes.
+        tellMapped(static_cast<long long>(newSize) - static_cast<long long>(oldSize));
         return p;
     }
     void* grown = p;
@@ -303,8 +215,7 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
             throw std::bad_alloc();
         }
     }
-    kept().grown(p, grown, newSize);
-    tellMapped(added);
+    tellMapped(static_cast<long long>(newSize - oldSize));
     // A block that was below a large page may now hold some.
     adviseWhole(grown, newSize);
     forgetForLeaks(p, oldSize);
@@ -321,8 +232,10 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
-    tellMapped(-static_cast<long long>(mappedBytes(bytes)));
-    kept().keep(p, mappedBytes(bytes));
+    const std::size_t size = mappedBytes(bytes);
+    tellMapped(-static_cast<long long>(size));
+    forgetForLeaks(p, size);
+    ::munmap(p, size);
 #else
     (void)bytes;
     std::free(p);

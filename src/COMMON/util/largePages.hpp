@@ -8,14 +8,17 @@
 #include <sys/mman.h>
 #endif
 
+#include "COMMON/util/bulkMemory.hpp"
+
 namespace dravik {
 
 // Asks the system to back a large block that is about to be written from
-// front to back with large pages. The first write of every 4 kB page costs
-// a page fault; for the tens of megabytes of a big block those faults cost
-// more than filling it. Only advice: nothing changes when the system does
-// not follow it. Blocks under minBytes are left alone: for a few megabytes,
-// zeroing whole large pages costs more than it saves.
+// front to back with large pages, when large pages were asked for
+// (common::largePagesWanted); else nothing is done. The first write of every
+// small page costs a page fault; for the tens of megabytes of a big block
+// those faults cost more than filling it. Only advice: nothing changes when
+// the system does not follow it. Blocks under minBytes are left alone: for a
+// few megabytes, zeroing whole large pages costs more than it saves.
 //
 // For blocks of a fixed size only: the advice splits the mapping around the
 // block, and a mapping in several parts can no longer be extended in place,
@@ -23,8 +26,8 @@ namespace dravik {
 inline void adviseLargePages(const void* p, std::size_t bytes,
                              std::size_t minBytes = std::size_t(8) << 20) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes < minBytes) return;
-    const std::uintptr_t page = 4096;
+    if (bytes < minBytes || !common::largePagesWanted()) return;
+    const std::uintptr_t page = common::pageBytes();
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
     const std::uintptr_t end = (first + bytes) & ~(page - 1);
@@ -48,7 +51,7 @@ inline void populateFreshPages(void* p, std::size_t bytes) {
 #if defined(__linux__)
     // The request exists since Linux 5.14; older systems refuse it.
     constexpr int populateWrite = 23; // MADV_POPULATE_WRITE
-    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t page = common::pageBytes();
     constexpr std::size_t pagesPerLook = 512;
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p);
     std::uintptr_t begin = (first + page - 1) & ~(page - 1);

@@ -19,9 +19,9 @@ namespace dravik {
 // pointer into themselves (inline numbers, or a heap block the record owns).
 // When the array grows, the block is moved at once, not record by record.
 //
-// Arrays of a megabyte or more live in mappings of their own backed by large
-// pages (common::allocateGrowable), extended in place or moved without
-// copying a byte: for the tens of millions of records of big results,
+// Arrays of a megabyte or more live in mappings of their own
+// (common::allocateGrowable), extended in place or moved without copying a
+// byte: for the tens of millions of records of big results,
 // growing then costs next to nothing. Smaller ones come from operator new
 // like every other allocation of the library, so that a program replacing it
 // (to account for memory, or to simulate its exhaustion) still sees them.

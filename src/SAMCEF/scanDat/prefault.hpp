@@ -8,6 +8,8 @@
 #include <sys/mman.h>
 #endif
 
+#include "COMMON/util/bulkMemory.hpp"
+
 namespace dravik {
 namespace samcef {
 
@@ -24,7 +26,7 @@ inline void prefaultForWrite(void* p, std::size_t bytes) {
 #else
     const int populateWrite = MADV_POPULATE_WRITE;
 #endif
-    const std::uintptr_t page = 4096;
+    const std::uintptr_t page = common::pageBytes();
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
     const std::uintptr_t end = (first + bytes) & ~(page - 1);

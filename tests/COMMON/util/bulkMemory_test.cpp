@@ -1,12 +1,16 @@
 // The big blocks that grow: their bytes survive a growth in place and one
-// that must move (the addresses behind the block taken), every byte of the
-// grown block can be written, and a process that turned large pages off
-// lets the blocks that ask for them have them; blocks given back are lent
-// again, and their bytes are reported as asked.
+// that must move (the addresses behind the block taken), and every byte of
+// the grown block can be written; blocks given back are unmapped, and their
+// bytes are reported as asked. Making big blocks changes no setting of the
+// process unless large pages were asked for.
 
-#include <cstddef>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +20,13 @@
 #endif
 
 #include "COMMON/util/bulkMemory.hpp"
+#include "COMMON/util/largePages.hpp"
+#include "COMMON/util/recordArray.hpp"
 #include "CLA/fresh_process.hpp"
 
+using dravik::common::allocateBulk;
+using dravik::common::pageBytes;
+using dravik::common::releaseBulk;
 using dravik::common::allocateGrowable;
 using dravik::common::growGrowable;
 using dravik::common::releaseGrowable;
@@ -42,6 +51,28 @@ bool holds(const void* p, std::size_t bytes) {
     return true;
 }
 
+std::size_t wholePages(std::size_t bytes) {
+    return (bytes + pageBytes() - 1) & ~(pageBytes() - 1);
+}
+
+#if defined(__linux__)
+// True while the first page of p is mapped in the process.
+bool mapped(void* p) {
+    unsigned char held;
+    return ::mincore(p, pageBytes(), &held) == 0;
+}
+#endif
+
+// The number after "name:" in a file of /proc, -1 when it has none.
+long long procField(const char* file, const std::string& name) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, name.size() + 1, name + ":") == 0)
+            return std::atoll(line.c_str() + name.size() + 1);
+    return -1;
+}
+
 } // namespace
 
 // Sizes that are not whole pages, a block under a large page grown past
@@ -53,16 +84,15 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
     };
     const step steps[] = {{MiB + 12, 3 * MiB + 100, false},
                           {3 * MiB + 100, 9 * MiB, true},
-                          {MiB + 4096, 5 * MiB + 8, true}};
+                          {MiB + pageBytes(), 5 * MiB + 8, true}};
     for (const step& s : steps) {
         void* p = allocateGrowable(s.from);
         fill(p, s.from);
         void* blocker = nullptr;
-        const std::size_t mapped = (s.from + 4095) & ~std::size_t(4095);
 #if defined(__linux__)
         if (s.blockedBehind) {
             // The page behind may hold a mapping already, which blocks too.
-            blocker = ::mmap(static_cast<char*>(p) + mapped, 4096, PROT_READ,
+            blocker = ::mmap(static_cast<char*>(p) + wholePages(s.from), pageBytes(), PROT_READ,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
             if (blocker == MAP_FAILED) {
                 ASSERT_EQ(errno, EEXIST);
@@ -71,8 +101,6 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
         }
 #endif
         void* q = growGrowable(p, s.from, s.to);
-        // A block lent from those given back may be larger than asked, with
-        // room behind that is its own.
         if (blocker != nullptr) {
             EXPECT_NE(q, p);
         }
@@ -81,36 +109,27 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
         EXPECT_TRUE(holds(q, s.to));
         releaseGrowable(q, s.to);
 #if defined(__linux__)
-        if (blocker != nullptr) ::munmap(blocker, 4096);
+        if (blocker != nullptr) ::munmap(blocker, pageBytes());
 #endif
     }
 }
 
-// A block given back keeps its pages for the next one, lent whole: an array
-// that starts small grows inside it, and the whole block is lent again later.
-TEST(BulkMemory, BlocksGivenBackAreLentAgainWhole) {
-    void* p = allocateGrowable(64 * MiB);
-    fill(p, 64 * MiB);
-    releaseGrowable(p, 64 * MiB);
-
-    void* q = allocateGrowable(20 * MiB + 8);
-    EXPECT_EQ(q, p);
-    fill(q, 20 * MiB + 8);
-    void* r = growGrowable(q, 20 * MiB + 8, 60 * MiB);
-    EXPECT_EQ(r, q);
-    EXPECT_TRUE(holds(r, 20 * MiB + 8));
-    // Past the block, it grows as any other.
-    void* t = growGrowable(r, 60 * MiB, 80 * MiB);
-    EXPECT_TRUE(holds(t, 20 * MiB + 8));
-    fill(t, 80 * MiB);
-    EXPECT_TRUE(holds(t, 80 * MiB));
-    releaseGrowable(t, 80 * MiB);
-
-    void* u = allocateGrowable(80 * MiB);
-    EXPECT_EQ(u, t);
-    EXPECT_TRUE(holds(u, 80 * MiB));
-    releaseGrowable(u, 80 * MiB);
+#if defined(__linux__)
+// Blocks given back go back to the system at once: the library holds no
+// memory that its caller cannot release.
+TEST(BulkMemory, BlocksGivenBackAreUnmapped) {
+    void* grown = allocateGrowable(8 * MiB);
+    fill(grown, 8 * MiB);
+    grown = growGrowable(grown, 8 * MiB, 24 * MiB);
+    void* bulk = allocateBulk(16 * MiB);
+    ASSERT_TRUE(mapped(grown));
+    ASSERT_TRUE(mapped(bulk));
+    releaseGrowable(grown, 24 * MiB);
+    releaseBulk(bulk, 16 * MiB);
+    EXPECT_FALSE(mapped(grown));
+    EXPECT_FALSE(mapped(bulk));
 }
+#endif
 
 // The bytes reported are those asked for, whether the block is fresh or lent
 // larger, through growth inside and past it, and none once given back.
@@ -122,7 +141,7 @@ TEST(BulkMemory, MappedBytesAreReportedAsAsked) {
     EXPECT_EQ(reportedBytes, start);
 
     void* p = allocateGrowable(2 * MiB + 100);
-    EXPECT_EQ(reportedBytes - start, static_cast<long long>(2 * MiB + 4096));
+    EXPECT_EQ(reportedBytes - start, static_cast<long long>(wholePages(2 * MiB + 100)));
     p = growGrowable(p, 2 * MiB + 100, 40 * MiB);
     EXPECT_EQ(reportedBytes - start, static_cast<long long>(40 * MiB));
     p = growGrowable(p, 40 * MiB, 70 * MiB);
@@ -132,17 +151,64 @@ TEST(BulkMemory, MappedBytesAreReportedAsAsked) {
 }
 
 #if defined(__linux__) && defined(PR_SET_THP_DISABLE)
-TEST(BulkMemoryDeathTest, ProcessWithoutLargePagesLetsAdvisedBlocksHaveThem) {
-    // A process where no big block has been obtained yet.
-    testing_support::inFreshProcess([] {
-        ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
-        void* p = allocateGrowable(4 * MiB);
-        const int after = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
-        releaseGrowable(p, 4 * MiB);
-        // 3: off but for the mappings that ask for them; a system that knows
-        // no such exception leaves them off.
-        const bool knowsException = ::prctl(PR_SET_THP_DISABLE, 1, 1UL << 1, 0, 0) == 0;
-        EXPECT_EQ(after, knowsException ? 3 : 1);
-    });
+// Big results built in a process, whether it turned large pages off (as the
+// Ruby interpreter does) or not, leave its large-page settings as they were
+// and get no large pages, unless large pages were asked for: then a process
+// that turned them off lets the blocks that ask for them have them.
+TEST(BulkMemoryDeathTest, ProcessSettingsChangeOnlyWhenLargePagesAreAskedFor) {
+    struct setting {
+        bool turnedOff; // by the process, before any block is made
+        bool askedFor;  // PELOMARIX_LARGE_PAGES=1
+    };
+    const setting settings[] = {{false, false}, {true, false}, {true, true}};
+    for (const setting& s : settings) {
+        testing_support::inFreshProcess([&s] {
+            if (s.askedFor) ::setenv("PELOMARIX_LARGE_PAGES", "1", 1);
+            if (s.turnedOff) {
+                ASSERT_EQ(::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
+            }
+            const long long statusBefore = procField("/proc/self/status", "THP_enabled");
+            const int disabledBefore = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+            const long long hugeBefore = procField("/proc/self/smaps_rollup", "AnonHugePages");
+
+            // A result's records grown well past the big-block size, a model
+            // array, and a fixed block advised as the readers do.
+            constexpr std::size_t recBytes = 32;
+            dravik::recordArray records;
+            records.setRecordBytes(recBytes);
+            while (records.size() < 64 * MiB / recBytes) fill(records.push(), recBytes);
+            void* bulk = allocateBulk(32 * MiB);
+            fill(bulk, 32 * MiB);
+            std::vector<std::uint32_t> table;
+            table.reserve(8 * MiB);
+            dravik::adviseLargePages(table.data(), 4 * table.capacity());
+            table.resize(8 * MiB, 1);
+
+            const long long statusAfter = procField("/proc/self/status", "THP_enabled");
+            const int disabledAfter = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+            const long long hugeAfter = procField("/proc/self/smaps_rollup", "AnonHugePages");
+            releaseBulk(bulk, 32 * MiB);
+            records.clear();
+
+            if (!s.askedFor) {
+                EXPECT_EQ(statusAfter, statusBefore);
+                EXPECT_EQ(disabledAfter, disabledBefore);
+                // Where the system gives large pages to every mapping, or
+                // has none, their count says nothing of the library.
+                std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+                std::string modes;
+                std::getline(mode, modes);
+                const bool onlyAdvised = modes.find("[madvise]") != std::string::npos;
+                if ((onlyAdvised || s.turnedOff) && hugeBefore >= 0) {
+                    EXPECT_EQ(hugeAfter, hugeBefore);
+                }
+            } else {
+                // Off but for the mappings that ask for them (3); a system
+                // that knows no such exception leaves them off.
+                const bool knowsException = ::prctl(PR_SET_THP_DISABLE, 1, 1UL << 1, 0, 0) == 0;
+                EXPECT_EQ(disabledAfter, knowsException ? 3 : 1);
+            }
+        });
+    }
 }
 #endif
