@@ -187,11 +187,11 @@ int elemprop::getSectionNbrDims(const std::string& cardName, const std::string& 
     try {
         if (cardName != "PBARL" && cardName != "PBARL*" && cardName != "PBEAML" &&
             cardName != "PBEAML*") {
-            std::cout << "The name of the elemprop card is \"" << cardName << "\"" << std::endl;
+            std::cout << "The name of the elemprop card is \"" << cardName << "\"." << std::endl;
             DRAVIK_RAISE(f, "unknown elemprop type.");
         }
         if (group != "MSCBML0") {
-            std::cout << "The name of the group is \"" << group << "\"" << std::endl;
+            std::cout << "The name of the group is \"" << group << "\"." << std::endl;
             DRAVIK_RAISE(f, "unknown group.");
         }
         static const struct {
@@ -203,7 +203,7 @@ int elemprop::getSectionNbrDims(const std::string& cardName, const std::string& 
                     {"T2", 4},    {"HAT", 4},  {"HAT1", 5},  {"I", 6},     {"BOX1", 6}};
         for (const auto& r : rows)
             if (type == r.type) return r.dims;
-        std::cout << "The type of the section is \"" << type << "\"" << std::endl;
+        std::cout << "The type of the section is \"" << type << "\"." << std::endl;
         DRAVIK_RAISE(f, "unknown section type.");
     }
     DRAVIK_TRACE("elemprop::getSectionNbrDims")

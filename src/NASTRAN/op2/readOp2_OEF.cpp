@@ -135,8 +135,8 @@ void storeBush(walk& w, const layout::bushValues& e) {
     w.storeTensor(1, r[0], 0, 0, r[1], 0, r[2]);
 }
 
-// The failure theory of a ply entry: its slot, or the entry is passed over.
-// A blank theory is that of the entry before.
+// The failure theory of a ply entry: the slot of its result. A blank theory
+// is that of the entry before; a theory that has no result is refused.
 void readTheory(walk& w, const int* words) {
     walk::theoryState& t = w.theory;
     if (t.known && words[0] == t.words[0] && words[1] == t.words[1]) return;
@@ -146,18 +146,14 @@ void readTheory(walk& w, const int* words) {
     t.known = true;
     if (w.text.empty()) return;
     static const char* const theories[4] = {"HILL", "TSAI-WU", "HOFFMAN", "STRAIN"};
-    t.skipped = true;
     for (int i = 0; i < 4; ++i) {
         if (w.text == theories[i]) {
             t.slot = i;
-            t.skipped = false;
+            return;
         }
     }
-    // A theory this reader has no result for: its plies are passed over,
-    // the other theories' plies are read.
-    if (t.skipped && w.text != t.told)
-        std::cout << "   Skipping failure theory \"" << w.text << "\"" << std::endl;
-    if (t.skipped) t.told = w.text;
+    std::cout << "   Theory = \"" << w.text << "\"" << std::endl;
+    DRAVIK_RAISE("op2::scanOp2_finalize_OEF", "Invalid failure theory");
 }
 
 // Plies: the failure index by theory (slots 0 to 3, sub-layer "Mid") and the
@@ -171,7 +167,7 @@ void storePly(walk& w, const layout::plyFailure& e) {
     readTheory(w, e.theory);
     w.k.setLayerId(w.ctx.plyLayer(e.ply));
     const walk::theoryState& t = w.theory;
-    if (!t.skipped && t.slot >= 0 && w.slot[t.slot] != nullptr && w.ctx.midPlies) {
+    if (t.slot >= 0 && w.slot[t.slot] != nullptr && w.ctx.midPlies) {
         w.k.setSubLayerId(result::key::subLayerType::Mid);
         w.storeScalar(t.slot, e.index);
     }

@@ -333,13 +333,11 @@ struct elementWalk {
     std::string text;
     // The failure theory of the ply entries: the slot of its result (-1
     // none yet), and the words it was read from, converted only when they
-    // change; a theory of no result is passed over, told once.
+    // change.
     struct theoryState {
         int slot = -1;
         int words[2] = {0, 0};
         bool known = false;
-        bool skipped = false;
-        std::string told;
     } theory;
 
     // Obtains the results of the slots (selector 0 or 1); false when the

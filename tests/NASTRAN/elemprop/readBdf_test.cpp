@@ -151,6 +151,36 @@ TEST(NastranElempropCards, BushAndSections) {
     EXPECT_EQ(elemprop::getSectionNbrDims("PBARL", "MSCBML0", "BOX"), 4);
 }
 
+// Each refused argument is named on one line ending in a full stop, before
+// the error; the first bad argument in the order card, group, type is named.
+TEST(NastranElempropCards, SectionDimensionCountsRefused) {
+    const struct {
+        const char* card;
+        const char* group;
+        const char* type;
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"PBAR", "", "box", "The name of the elemprop card is \"PBAR\".\n", "unknown elemprop type."},
+        {"PBARL", "", "BOX", "The name of the group is \"\".\n", "unknown group."},
+        {"PBEAML", "MSCBML0", "box", "The type of the section is \"box\".\n",
+         "unknown section type."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CoutCapture out;
+        expectErr([&] { elemprop::getSectionNbrDims(c.card, c.group, c.type); });
+        const std::string text = out.str();
+        EXPECT_EQ(text.rfind(std::string(c.line) +
+                                 "Error in function elemprop::getSectionNbrDims (NASTRAN/"
+                                 "elemprop/elemprop:",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find(std::string(":\n   ") + c.message + "\n"), std::string::npos) << text;
+    }
+}
+
 TEST(NastranElempropCards, BeamStations) {
     elemprop::propertyMap props;
     // End A, a YESA end B of one line and no end lines: end B takes the

@@ -286,7 +286,6 @@ TEST_F(op2TablesTest, entriesAreReadWholeAndOfTheirOwnSize) {
 TEST_F(op2TablesTest, compositeFailureIndicesByTheory) {
     const words data = plyFailure(5, "HILL", 1, 0.5f, realBits(0.25f)) +
                        plyFailure(-1, "", 2, 0.75f, -1) +
-                       plyFailure(6, "PUCK", 1, 9.0f, realBits(-1.0f)) +
                        plyFailure(7, "TSAI-WU", 3, 1.5f, realBits(0.125f));
     for (bool be : {false, true}) {
         for (const char* block : {"OEF1C", "OESRT"}) {
@@ -300,14 +299,33 @@ TEST_F(op2TablesTest, compositeFailureIndicesByTheory) {
             expectValues(at(p + "Tsai-Hill", 5, -999, 2, 102), {0.75f});
             expectValues(at(p + "Interlaminar Shear Stress", 5, -999, 1, 101), {0.25f});
             EXPECT_EQ(at(p + "Interlaminar Shear Stress", 5, -999, 2, 101), nullptr);
-            // A theory without a result of its own: its plies keep their
-            // interlaminar values, the other theories are read.
-            EXPECT_NE(out.find("   Skipping failure theory \"PUCK\"\n"), std::string::npos)
-                << out;
-            EXPECT_EQ(at(p + "Tsai-Hill", 6, -999, 1, 102), nullptr);
-            expectValues(at(p + "Interlaminar Shear Stress", 6, -999, 1, 101), {-1.0f});
             expectValues(at(p + "Tsai-Wu", 7, -999, 3, 102), {1.5f});
         }
+    }
+}
+
+// A theory that has no result of its own is refused, after a line naming it,
+// and the reading stores nothing; the stored results stay as they were.
+TEST_F(op2TablesTest, compositeUnknownFailureTheoryFails) {
+    read(file(false, "OEF1C",
+              {{op2TableHeader(1, 25, 95, 1, 9), plyFailure(5, "HILL", 1, 0.5f, -1)}}, "_hill"));
+    const std::size_t before = db.getNbrResults();
+    for (const char* theory : {"PUCK", "TSAIWU"}) {
+        SCOPED_TRACE(theory);
+        const words data = plyFailure(5, "HILL", 1, 0.75f, -1) +
+                           plyFailure(6, theory, 1, 9.0f, realBits(-1.0f));
+        const std::string path =
+            file(false, "OEF1C", {{op2TableHeader(1, 25, 95, 1, 9), data}}, theory);
+        CoutCapture out;
+        expectErr([&] { db.readOp2(path, "Results", {}, {}, {}, -1); });
+        EXPECT_NE(out.str().find(std::string("   Theory = \"") + theory + "\"\n"
+                                 "Error in function op2::scanOp2_finalize_OEF (NASTRAN/op2/"
+                                 "readOp2_OEF:"),
+                  std::string::npos)
+            << out.str();
+        EXPECT_NE(out.str().find("   Invalid failure theory\n"), std::string::npos);
+        EXPECT_EQ(db.getNbrResults(), before);
+        expectValues(at("Composite Failure Index, Tsai-Hill", 5, -999, 1, 102), {0.5f}, -9999);
     }
 }
 
