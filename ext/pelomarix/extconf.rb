@@ -30,7 +30,7 @@ dest = RbConfig::CONFIG["sitearchdir"]
 
 File.write("Makefile", <<~MAKE)
   # Written by extconf.rb.
-  export CCACHE_BASEDIR := #{quote.(root)}
+  export CCACHE_BASEDIR := #{root.gsub("$", "$$")}
   export CCACHE_NOHASHDIR := 1
   sitearchdir = #{dest.gsub("$", "$$")}
   BUILD = #{quote.(build)}
@@ -43,6 +43,7 @@ File.write("Makefile", <<~MAKE)
   \tmkdir -p "$(DESTDIR)$(sitearchdir)"
   \tcp $(BUILD)/ruby/Pelomarix.so $(BUILD)/libPelomarix.so "$(DESTDIR)$(sitearchdir)/"
   \trm -rf $(BUILD)
+  \trmdir --ignore-fail-on-non-empty #{quote.(File.dirname(build))}
 
   clean:
   \trm -rf $(BUILD)
