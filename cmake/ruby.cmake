@@ -25,3 +25,12 @@ set_target_properties(PelomarixRuby PROPERTIES
   OUTPUT_NAME Pelomarix
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ruby
   BUILD_RPATH "$<TARGET_FILE_DIR:libPelomarix>")
+
+# The gem lays the extension beside the core library: the extension looks
+# for it there (and only there), wherever the gem is installed.
+option(PELOMARIX_GEM "Build the Ruby extension to find the core library beside itself (the gem)" OFF)
+if(PELOMARIX_GEM)
+  set_target_properties(PelomarixRuby PROPERTIES
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+endif()

@@ -5,6 +5,7 @@
 #
 #   ruby -I <build>/ruby examples/nastran_gmsh.rb [output.pos]
 
+$stdout.sync = true # the library prints through C++ streams
 require "Pelomarix"
 include Pelomarix
 

@@ -32,11 +32,49 @@ module ModelFixtures
     path
   end
 
-  # The path of a shared fixture: shared/fixtures/nastran beside the project
-  # root, or beside one of its parents.
+  # The real solver files some tests read in place. The project cannot ship
+  # them: they are looked for in the folder PELOMARIX_FIXTURES names (the one
+  # that holds nastran/), else in shared/fixtures beside the project root or
+  # beside one of its parents. nil when none is found.
+  def self.root
+    env = ENV["PELOMARIX_FIXTURES"]
+    return (File.directory?(File.join(env, "nastran")) ? env : nil) if env && !env.empty?
+
+    project = File.expand_path("../..", __dir__)
+    (1..3).map { |k| File.join(project, *([".."] * k), "shared", "fixtures") }
+          .find { |c| File.directory?(File.join(c, "nastran")) }
+  end
+
+  # The path of a file (or folder) below nastran/ of the real solver files;
+  # when they are not found, a path that does not exist.
   def self.fixture(relative)
-    root = File.expand_path("../..", __dir__)
-    candidates = (1..3).map { |k| File.join(root, *([".."] * k), "shared", "fixtures", "nastran", relative) }
-    candidates.find { |c| File.exist?(c) } || candidates.first
+    base = root || File.expand_path("../../../shared/fixtures", __dir__)
+    File.join(base, "nastran", relative)
+  end
+
+  # Why a test reading these files cannot run, nil when it can.
+  def self.missing(*relatives)
+    absent = relatives.reject { |r| File.exist?(fixture(r)) }
+    return nil if absent.empty?
+
+    names = absent.map { |r| "nastran/#{r}" }.join(", ")
+    (absent.size == 1 ? "the real solver file #{names} is missing" : "the real solver files #{names} are missing") +
+      ": put them in " \
+      "../shared/fixtures beside the project root, or set PELOMARIX_FIXTURES to the folder that " \
+      "holds nastran/"
+  end
+
+  # In a test: skips it when one of the files is missing (fails it under
+  # PELOMARIX_REQUIRE_FIXTURES=1, so that the continuous integration loses no
+  # test silently). Each skip is appended to the file PELOMARIX_SKIPPED_LOG
+  # names, where the check script counts them.
+  def need_fixture(*relatives)
+    why = ModelFixtures.missing(*relatives)
+    return unless why
+
+    flunk why if ENV["PELOMARIX_REQUIRE_FIXTURES"] == "1"
+    log = ENV["PELOMARIX_SKIPPED_LOG"]
+    File.open(log, "a") { |f| f.puts "#{self.class}##{name}: #{why}" } if log && !log.empty?
+    skip why
   end
 end

@@ -4,6 +4,7 @@ require "Pelomarix"
 
 class NastranDbTest < Minitest::Test
   include PelomarixScript
+  include ModelFixtures
   NastranDb = Pelomarix::NastranDb
 
   def setup
@@ -39,11 +40,15 @@ class NastranDbTest < Minitest::Test
     assert_equal 7, @db.NbrNodes
   end
 
-  def test_read_bdf_counts_and_refusals
-    assert_equal [7, 3, 1, 1], [@db.NbrNodes, @db.NbrElements, @db.NbrCoordSys, @db.getNbrRbes]
+  def test_read_bdf_of_a_real_plate
+    need_fixture("plate/plate.bdf")
     plate = NastranDb.new
     plate.readBdf(ModelFixtures.fixture("plate/plate.bdf"), [], "", {}, false)
     assert_equal [36, 25], [plate.NbrNodes, plate.NbrElements]
+  end
+
+  def test_read_bdf_counts_and_refusals
+    assert_equal [7, 3, 1, 1], [@db.NbrNodes, @db.NbrElements, @db.NbrCoordSys, @db.getNbrRbes]
     lines = script_lines('begin; Pelomarix::NastranDb.new.readBdf; rescue Exception => e; puts e.message; end')
     assert_equal "Problems detected in cNastranDb_readBdf", lines.first
     lines = script_lines('begin; Pelomarix::NastranDb.new.readBdf(12); rescue Exception => e; puts e.message; end')
@@ -234,6 +239,7 @@ class NastranDbTest < Minitest::Test
   # A real model with its includes: the bulk data lines written from it read
   # back into the same model.
   def test_real_model_round_trip
+    need_fixture("Satellite_V02/JOBS/QS/relative_path.bdf")
     sat = NastranDb.new
     sat.readBdf(ModelFixtures.fixture("Satellite_V02/JOBS/QS/relative_path.bdf"))
     counts = ->(db) { [db.NbrNodes, db.NbrElements, db.getNbrRbes, db.NbrCoordSys] }

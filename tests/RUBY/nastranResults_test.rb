@@ -8,6 +8,7 @@ require "Pelomarix"
 class NastranResultsTest < Minitest::Test
   include PelomarixScript
   include LeakCheck
+  include ModelFixtures
   NastranDb = Pelomarix::NastranDb
 
   FIXTURES = File.dirname(ModelFixtures.fixture("plate"))
@@ -18,6 +19,11 @@ class NastranResultsTest < Minitest::Test
   BAR_RESULTS = ["Beam Axial Stress for Axial Loads", "Beam Axial Stress for Bending Loads",
                  "Beam Axial Stress for Total Loads", "Beam Forces", "Beam Moments",
                  "Displacements, Rotational", "Displacements, Translational"].freeze
+
+  # Every case reads the real plate or frame files.
+  def setup
+    need_fixture("plate/plate.bdf", "plate/plate.op2", "frame_three_bars/bar1.dat", "frame_three_bars/bar1.xdb")
+  end
 
   def raises_exception(&block)
     e = assert_raises(Exception, &block)

@@ -29,8 +29,8 @@ using names = std::set<std::string>;
 
 namespace {
 
-const std::string xdbFile = testing_support::fixture("frame_three_bars/bar1.xdb");
-const std::string datFile = testing_support::fixture("frame_three_bars/bar1.dat");
+const std::string xdbFile = testing_support::nastranFixture("frame_three_bars/bar1.xdb");
+const std::string datFile = testing_support::nastranFixture("frame_three_bars/bar1.dat");
 
 struct ownedMap {
     dataBase::resultMap map;
@@ -48,6 +48,7 @@ struct ownedMap {
 class AttachedFrame : public ::testing::Test {
 protected:
     void SetUp() override {
+        PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
         CoutCapture cap;
         db.readBdf(datFile, {}, "", {}, false, false);
         db.attachXdb(xdbFile, 0);

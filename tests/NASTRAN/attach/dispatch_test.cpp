@@ -331,11 +331,12 @@ TEST(XdbStressTables, ShellStrainsAndCurvatures) {
 // The three-bar frame: bars from grids 1, 2 and 3 to grid 4, loaded at grid
 // 4 by (0, -5000, 0).
 
-const std::string fixtureDir = testing_support::fixture("frame_three_bars/");
+const std::string fixtureDir = testing_support::nastranFixture("frame_three_bars/");
 
 class ThreeBarFrame : public ::testing::Test {
 protected:
     void SetUp() override {
+        PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
         CoutCapture cap;
         db.readBdf(fixtureDir + "bar1.dat", {}, "", {}, false, false);
         reader.open(fixtureDir + "bar1.xdb", false);

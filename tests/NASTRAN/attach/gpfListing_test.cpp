@@ -116,6 +116,7 @@ TEST(GridPointForceListing, TablesInNameThenIndexOrder) {
 }
 
 TEST(GridPointForceListing, FileWithoutGridPointForces) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     const std::string path = testing_support::nastranFixture("frame_three_bars/bar1.xdb");
     dataBase db;
     std::ostringstream os;

@@ -448,10 +448,11 @@ TEST(NastranCoordSysResolve, InitWithOriginAndTwoAxes) {
 }
 
 TEST(NastranCoordSysResolve, RealDeckCord2ChainsAndSphericalGrids) {
+    PELOMARIX_NEEDS_FIXTURE("other/cqrcc128a.bdf");
     // CORD2C 1, CORD2R 2 and CORD2S 3 given in the cylindrical system 1,
     // with grid points in the spherical system 3 (axes worked out by hand).
     dataBase db;
-    const testing_support::deckWithoutReplications deck(testing_support::fixture("other/cqrcc128a.bdf"));
+    const testing_support::deckWithoutReplications deck(testing_support::nastranFixture("other/cqrcc128a.bdf"));
     readCoordsAndGrids(db, deck.path());
     ASSERT_EQ(db.getCoordinateSystems().size(), 3u);
     db.makeAllCoordSysWrt0(false);
@@ -476,8 +477,9 @@ TEST(NastranCoordSysResolve, RealDeckCord2ChainsAndSphericalGrids) {
 }
 
 TEST(NastranCoordSysResolve, RealDeckCord1FromGridsInFreeField) {
+    PELOMARIX_NEEDS_FIXTURE("other/cbus129.bdf");
     dataBase db;
-    readCoordsAndGrids(db, testing_support::fixture("other/cbus129.bdf"));
+    readCoordsAndGrids(db, testing_support::nastranFixture("other/cbus129.bdf"));
     ASSERT_EQ(db.getCoordinateSystems().size(), 3u);
     EXPECT_EQ(csProbe::wordsOf(stored(db, 2)), (std::vector<std::int32_t>{2, -1, -1, 1, 4, 3}));
     db.makeAllCoordSysWrt0(false);

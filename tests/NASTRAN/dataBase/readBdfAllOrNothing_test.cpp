@@ -19,7 +19,7 @@ using dravik::nastran::dataBase;
 using testing_support::CoutCapture;
 using testing_support::deckDir;
 using testing_support::expectErr;
-using testing_support::fixture;
+using testing_support::nastranFixture;
 
 namespace {
 
@@ -92,6 +92,7 @@ const char* const changes =
 } // namespace
 
 TEST(NastranReadBdfAllOrNothing, FailedDeckLeavesTheModelAsItWas) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.dat");
     struct failure {
         const char* what;
         std::string lastStatement;
@@ -107,7 +108,7 @@ TEST(NastranReadBdfAllOrNothing, FailedDeckLeavesTheModelAsItWas) {
     for (const failure& f : failures) {
         dataBase db;
         CoutCapture out;
-        db.readBdf(fixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
+        db.readBdf(nastranFixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
         group frame("frame");
         db.getGroupAllFEM(frame);
         db.addGroupCopy(frame, true);
@@ -118,7 +119,7 @@ TEST(NastranReadBdfAllOrNothing, FailedDeckLeavesTheModelAsItWas) {
         // The same cards read whole do change the model: the failure alone
         // keeps it as it was.
         dataBase control;
-        control.readBdf(fixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
+        control.readBdf(nastranFixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
         control.addGroupCopy(frame, true);
         control.readBdf(dir.write("good.bdf", std::string(changes) + "ENDDATA\n"), {}, "", {},
                         false, false);
@@ -137,6 +138,7 @@ TEST(NastranReadBdfAllOrNothing, FailedDeckLeavesTheModelAsItWas) {
 }
 
 TEST(NastranReadBdfAllOrNothing, UnresolvableFrameLeavesNothingBehind) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.dat");
     // A deck of the card name alone stores a frame of blank fields, which
     // cannot be resolved: the reading is refused whole, and later readings
     // into the same database go on as if it never was.
@@ -147,8 +149,8 @@ TEST(NastranReadBdfAllOrNothing, UnresolvableFrameLeavesNothingBehind) {
         dataBase db, control;
         CoutCapture out;
         if (loaded) {
-            db.readBdf(fixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
-            control.readBdf(fixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
+            db.readBdf(nastranFixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
+            control.readBdf(nastranFixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
         }
         const modelState before(db);
         expectErr([&] { db.readBdf(bare, {}, "", {}, false, true); });

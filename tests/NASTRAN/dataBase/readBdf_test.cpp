@@ -27,7 +27,7 @@ using dravik::nastran::dataBase;
 using testing_support::CoutCapture;
 using testing_support::deckDir;
 using testing_support::expectErr;
-using testing_support::fixture;
+using testing_support::nastranFixture;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -90,15 +90,17 @@ float realWord(int w) {
 } // namespace
 
 TEST(NastranReadBdf, RealDecksGiveTheListedCounts) {
+    PELOMARIX_NEEDS_FIXTURE("");
     for (const deckCounts& c : readableDecks) {
         dataBase db;
         CoutCapture out;
-        db.readBdf(fixture(c.deck), {}, "", {}, false, false);
+        db.readBdf(nastranFixture(c.deck), {}, "", {}, false, false);
         expectCounts(db, c);
     }
 }
 
 TEST(NastranReadBdf, SkippedCardSummary) {
+    PELOMARIX_NEEDS_FIXTURE("");
     struct summaryCase {
         const char* deck;
         Lines lines;
@@ -123,17 +125,18 @@ TEST(NastranReadBdf, SkippedCardSummary) {
         CoutCapture out;
         // Whatever adjustment an earlier writer left on the stream.
         std::cout << std::left;
-        db.readBdf(fixture(c.deck), {}, "", {}, false, false);
+        db.readBdf(nastranFixture(c.deck), {}, "", {}, false, false);
         std::cout << std::right;
         EXPECT_EQ(summaryOf(out.lines()), c.lines) << c.deck;
     }
 }
 
 TEST(NastranReadBdf, CompositesSplitByCommentsAndShortFreeFieldLines) {
+    PELOMARIX_NEEDS_FIXTURE("other/v10112.bdf");
     {
         dataBase db;
         CoutCapture out;
-        db.readBdf(fixture("other/v10112.bdf"), {}, "", {}, false, false);
+        db.readBdf(nastranFixture("other/v10112.bdf"), {}, "", {}, false, false);
         const dravik::nastran::elemprop* p = db.getProperty(101);
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(p->getNbrWords(), 8u + 3 * 5);
@@ -152,7 +155,7 @@ TEST(NastranReadBdf, CompositesSplitByCommentsAndShortFreeFieldLines) {
     {
         dataBase db;
         CoutCapture out;
-        db.readBdf(fixture("sol_101_elements/static_solid_shell_bar.bdf"), {}, "", {}, false,
+        db.readBdf(nastranFixture("sol_101_elements/static_solid_shell_bar.bdf"), {}, "", {}, false,
                    false);
         EXPECT_EQ(db.getProperty(6)->getNbrWords(), 8u + 4 * 5);
         EXPECT_EQ(db.getProperty(7)->getNbrWords(), 8u + 5 * 5);
@@ -160,7 +163,8 @@ TEST(NastranReadBdf, CompositesSplitByCommentsAndShortFreeFieldLines) {
 }
 
 TEST(NastranReadBdf, PathSymbolsThroughNestedIncludes) {
-    const std::string sat = fixture("Satellite_V02");
+    PELOMARIX_NEEDS_FIXTURE("Satellite_V02");
+    const std::string sat = nastranFixture("Satellite_V02");
     // The main deck of the model with path symbols, its INCLUDE lines
     // shortened to 72 columns, and the included decks that use symbols of
     // their own over two lines.
@@ -196,16 +200,17 @@ TEST(NastranReadBdf, PathSymbolsThroughNestedIncludes) {
 }
 
 TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
+    PELOMARIX_NEEDS_FIXTURE("Satellite_V02");
     struct refusedCase {
         const char* deck;
         Lines expected;
     };
-    const std::string sat = fixture("Satellite_V02");
+    const std::string sat = nastranFixture("Satellite_V02");
     const std::map<std::string, std::string> symbols = {
         {"Satellite_V02_BULK", sat + "/BULK/"},
         {"Satellite_V02_INCLUDE", sat + "/INCLUDE/"},
         {"Satellite_V02_bddm", sat + "/BULK/MATERIAUX/"}};
-    const std::string env = fixture("Satellite_V02/JOBS/QS/environment_vars.bdf");
+    const std::string env = nastranFixture("Satellite_V02/JOBS/QS/environment_vars.bdf");
     const std::vector<refusedCase> cases = {
         // Replication cards are not read.
         {"other/cqrcc128a.bdf",
@@ -219,7 +224,7 @@ TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
     for (const refusedCase& c : cases) {
         dataBase db;
         CoutCapture out;
-        expectErr([&] { db.readBdf(fixture(c.deck), {}, "", symbols, false, false); });
+        expectErr([&] { db.readBdf(nastranFixture(c.deck), {}, "", symbols, false, false); });
         const Lines lines = out.lines();
         for (const std::string& l : c.expected)
             EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << c.deck << ": " << l;
@@ -256,11 +261,12 @@ void expectSameWords(const Map& a, const Map& b, const char* deck, const char* k
 } // namespace
 
 TEST(NastranReadBdf, WrittenModelReadsBackTheSame) {
+    PELOMARIX_NEEDS_FIXTURE("");
     for (const bool wide : {false, true}) {
         for (const deckCounts& c : readableDecks) {
             dataBase db;
             CoutCapture out;
-            db.readBdf(fixture(c.deck), {}, "", {}, false, false);
+            db.readBdf(nastranFixture(c.deck), {}, "", {}, false, false);
             // Kinds the property writer does not support in full (PBEND,
             // PBUSH1D) give a line that is no card: left out here.
             auto& props = db.getProperties();

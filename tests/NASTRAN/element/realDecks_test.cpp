@@ -20,13 +20,13 @@ using kinds = dravik::nastran::element::elemType;
 
 void readBulkElements(dataBase& db, const std::string& deck) {
     testing_support::readDeck(
-        testing_support::fixture(deck),
+        testing_support::nastranFixture(deck),
         [](const std::string& name) { return kinds::getIdFromName(name) >= 0 && name != "NONE"; },
         [&](const dravik::nastran::scanBdf::card& c) { element::scanBdfCard(db, c); });
 }
 
 void readOp2Elements(dataBase& db, const std::string& op2) {
-    for (std::vector<int> r : testing_support::op2TableRecords(testing_support::fixture(op2), "GEOM2"))
+    for (std::vector<int> r : testing_support::op2TableRecords(testing_support::nastranFixture(op2), "GEOM2"))
         element::scanOp2Record(db, "GEOM2S", static_cast<int>(r.size()), r);
 }
 
@@ -65,6 +65,7 @@ std::set<int> compare(const dataBase& bulk, const dataBase& op2) {
 } // namespace
 
 TEST(NastranElementRealDecks, StaticElementsBulkAndOp2GiveTheSameWords) {
+    PELOMARIX_NEEDS_FIXTURE("elements/static_elements.op2");
     dataBase bulk, op2;
     readBulkElements(bulk, "elements/static_elements.bdf");
     readOp2Elements(op2, "elements/static_elements.op2");
@@ -88,10 +89,11 @@ TEST(NastranElementRealDecks, StaticElementsBulkAndOp2GiveTheSameWords) {
 }
 
 TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
+    PELOMARIX_NEEDS_FIXTURE("other/cqrcc128a.op2");
     // CQUADR with THETA 382.5 and partial corner thicknesses, CQUAD8,
     // CTRIA6 and CTRIAR.
     dataBase bulk, op2;
-    const testing_support::deckWithoutReplications deck(testing_support::fixture("other/cqrcc128a.bdf"));
+    const testing_support::deckWithoutReplications deck(testing_support::nastranFixture("other/cqrcc128a.bdf"));
     testing_support::readDeck(
         deck.path(), [](const std::string& name) { return kinds::getIdFromName(name) >= 0 && name != "NONE"; },
         [&](const dravik::nastran::scanBdf::card& c) { element::scanBdfCard(bulk, c); });
@@ -106,6 +108,7 @@ TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
 }
 
 TEST(NastranElementRealDecks, BarsWithOrientationFlagsOfTheOlderForm) {
+    PELOMARIX_NEEDS_FIXTURE("other/randvar2.op2");
     // randvar2 gives CBAR 3403 a G0 with the flag 2 and CBAR 3410 a vector
     // with the flag 1 in the OFFT field: the words the solver stored.
     dataBase bulk, op2;
@@ -122,6 +125,7 @@ TEST(NastranElementRealDecks, BarsWithOrientationFlagsOfTheOlderForm) {
 }
 
 TEST(NastranElementRealDecks, LineElementsScalarPointsAndBushes) {
+    PELOMARIX_NEEDS_FIXTURE("");
     // tst1d3: CBAR and CBEAM with X3 only, CBEND, CTUBE, CELAS3 on scalar
     // points, CONM2 with inertia, negative CMASS2; cbus129: CBUSH with a
     // CID and lower-case free-field CMASS2.

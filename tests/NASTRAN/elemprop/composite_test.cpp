@@ -169,12 +169,13 @@ TEST(NastranElempropComposite, CardsWrittenBack) {
 }
 
 TEST(NastranElempropComposite, RealDeckCardsReadBack) {
+    PELOMARIX_NEEDS_FIXTURE("");
     // Every property of the decks written and read again gives its words.
     for (const char* deck : {"other/randvar2.bdf", "other/v10112.bdf",
                              "sol_101_elements/static_solid_shell_bar.bdf",
                              "beam_modes/beam_modes.dat"}) {
         elemprop::propertyMap props;
-        readDeck(fixture(deck), [](const std::string& n) { return elemprop::propType::isEnabled(n); },
+        readDeck(nastranFixture(deck), [](const std::string& n) { return elemprop::propType::isEnabled(n); },
                  [&](const scanBdf::card& c) { elemprop::scanBdfCard(props, c); });
         for (const auto& entry : props) {
             const elemprop& p = entry.second;

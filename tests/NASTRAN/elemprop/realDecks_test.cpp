@@ -14,7 +14,7 @@ namespace {
 
 elemprop::propertyMap readProperties(const std::string& deck) {
     elemprop::propertyMap props;
-    readDeck(fixture(deck), [](const std::string& n) { return elemprop::propType::isEnabled(n); },
+    readDeck(nastranFixture(deck), [](const std::string& n) { return elemprop::propType::isEnabled(n); },
              [&](const scanBdf::card& c) { elemprop::scanBdfCard(props, c); });
     return props;
 }
@@ -22,6 +22,7 @@ elemprop::propertyMap readProperties(const std::string& deck) {
 } // namespace
 
 TEST(NastranElempropDecks, LaminateWithCommentsInsideTheCard) {
+    PELOMARIX_NEEDS_FIXTURE("other/v10112.bdf");
     const elemprop::propertyMap props = readProperties("other/v10112.bdf");
     const elemprop& p = props.at(101);
     const int one = bits(1.f), ninety = bits(90.f);
@@ -32,6 +33,7 @@ TEST(NastranElempropDecks, LaminateWithCommentsInsideTheCard) {
 }
 
 TEST(NastranElempropDecks, BarsBeamsAndFreeFieldLaminates) {
+    PELOMARIX_NEEDS_FIXTURE("sol_101_elements/static_solid_shell_bar.bdf");
     const elemprop::propertyMap props =
         readProperties("sol_101_elements/static_solid_shell_bar.bdf");
     EXPECT_EQ(std::vector<int>(props.at(1).getWords(), props.at(1).getWords() + 6),
@@ -50,6 +52,7 @@ TEST(NastranElempropDecks, BarsBeamsAndFreeFieldLaminates) {
 }
 
 TEST(NastranElempropDecks, SectionsAndEndBDefaults) {
+    PELOMARIX_NEEDS_FIXTURE("beam_modes/beam_modes.dat");
     elemprop::propertyMap props = readProperties("beam_modes/beam_modes.dat");
     const std::vector<int> rodHead = [] {
         std::vector<int> h = {0, 2};

@@ -158,9 +158,10 @@ TEST(NastranMaterial, RefusedCards) {
 }
 
 TEST(NastranMaterial, RealDecks) {
+    PELOMARIX_NEEDS_FIXTURE("");
     material::materialMap mats;
     auto read = [&](const std::string& deck) {
-        readDeck(fixture(deck), [](const std::string& n) { return material::matType::isEnabled(n); },
+        readDeck(nastranFixture(deck), [](const std::string& n) { return material::matType::isEnabled(n); },
                  [&](const scanBdf::card& c) { material::scanBdfCard(mats, c); });
     };
     read("other/v10112.bdf");

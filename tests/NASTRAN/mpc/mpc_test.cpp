@@ -175,8 +175,9 @@ TEST(NastranMpc, CyclicSetCombinationsRefused) {
 }
 
 TEST(NastranMpc, RealDeckRigidElements) {
+    PELOMARIX_NEEDS_FIXTURE("other/randvar2.bdf");
     store s;
-    readDeck(fixture("other/randvar2.bdf"),
+    readDeck(nastranFixture("other/randvar2.bdf"),
              [](const std::string& n) { return mpc::mpcType::isEnabled(n); },
              [&](const scanBdf::card& c) { mpc::scanBdfCard(s.mpcs, s.rbes, c); });
     EXPECT_EQ(wordsOf(s.rbes.at(10101)), (std::vector<int>{10101, 10101, 10102, 234, 123, 0, 0, 0}));

@@ -38,9 +38,10 @@ void readBack(const std::string& text, mpc::mpcMap& mpcs, mpc::rbeMap& rbes) {
 } // namespace
 
 TEST(NastranMpcCards, WrittenAndReadBack) {
+    PELOMARIX_NEEDS_FIXTURE("other/randvar2.bdf");
     mpc::mpcMap mpcs;
     mpc::rbeMap rbes;
-    readDeck(fixture("other/randvar2.bdf"),
+    readDeck(nastranFixture("other/randvar2.bdf"),
              [](const std::string& n) { return mpc::mpcType::isEnabled(n); },
              [&](const scanBdf::card& c) { mpc::scanBdfCard(mpcs, rbes, c); });
     ASSERT_FALSE(rbes.empty());

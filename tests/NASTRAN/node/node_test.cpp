@@ -96,8 +96,9 @@ TEST(NastranNode, GridCardWritten) {
 }
 
 TEST(NastranNode, RealDeckGrids) {
+    PELOMARIX_NEEDS_FIXTURE("other/randvar2.bdf");
     dataBase db;
-    readDeck(fixture("other/randvar2.bdf"), [](const std::string& n) { return n == "GRID"; },
+    readDeck(nastranFixture("other/randvar2.bdf"), [](const std::string& n) { return n == "GRID"; },
              [&](const scanBdf::card& c) { node::scanBdfCard(db, c); });
     const node& g = db.getNodes().at(10101);
     EXPECT_EQ(g.getRCid(), 2);

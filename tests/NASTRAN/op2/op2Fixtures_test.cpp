@@ -20,11 +20,17 @@ namespace {
 
 class op2FixtureTest : public op2Results {
 protected:
+    // Every case reads the real solver files.
+    void SetUp() override {
+        op2Results::SetUp();
+        PELOMARIX_NEEDS_FIXTURE("");
+    }
+
     dravik::nastran::dataBase db;
 
     void read(const std::string& rel, const std::string& what = "Model/Results") {
         CoutCapture quiet;
-        db.readOp2(op2Fixture(rel), what, {}, {}, {}, -1);
+        db.readOp2(nastranFixture(rel), what, {}, {}, {}, -1);
     }
     const dravik::result::values* at(const std::string& name, int elem, int node,
                                      int layer = -999, int subLayer = 0) const {
@@ -203,7 +209,7 @@ TEST_F(op2FixtureTest, staticSubCasesOfOneSubtitleKeepTheirOwnNames) {
     std::string out;
     {
         CoutCapture capture;
-        db.readOp2(op2Fixture("other/v10112.op2"), "Model/Results", {}, {}, {}, -1);
+        db.readOp2(nastranFixture("other/v10112.op2"), "Model/Results", {}, {}, {}, -1);
         out = capture.str();
     }
     for (int id : {20, 30, 40}) {
@@ -258,7 +264,7 @@ TEST_F(op2FixtureTest, staticSubCasesOfOneSubtitleKeepTheirOwnNames) {
     dravik::nastran::dataBase only;
     {
         CoutCapture quiet;
-        only.readOp2(op2Fixture("other/v10112.op2"), "Results", {own(30)}, {}, {}, -1);
+        only.readOp2(nastranFixture("other/v10112.op2"), "Results", {own(30)}, {}, {}, -1);
     }
     ASSERT_GT(only.getNbrResults(), 0);
     for (const auto& r : only.getResults()) {
@@ -275,7 +281,7 @@ TEST_F(op2FixtureTest, theOtherFixturesRead) {
         SCOPED_TRACE(rel);
         dravik::nastran::dataBase one;
         CoutCapture quiet;
-        EXPECT_NO_THROW(one.readOp2(op2Fixture(rel), "Model/Results", {}, {}, {}, -1));
+        EXPECT_NO_THROW(one.readOp2(nastranFixture(rel), "Model/Results", {}, {}, {}, -1));
         EXPECT_GT(one.getNbrResults(), 0);
     }
 }
@@ -284,7 +290,7 @@ TEST_F(op2FixtureTest, plyStressesAndStrainsOfTheCompositeTables) {
     // The listing prints no ply values: they are checked against the words
     // of the tables themselves (the first table of each block: CQUAD4 plies).
     read("sol_101_elements/static_solid_shell_bar.op2");
-    const std::string path = op2Fixture("sol_101_elements/static_solid_shell_bar.op2");
+    const std::string path = nastranFixture("sol_101_elements/static_solid_shell_bar.op2");
     auto real = [](int w) {
         float f;
         std::memcpy(&f, &w, 4);

@@ -441,6 +441,7 @@ TEST_F(op2StreamTest, dumps) {
 // record of a result block is one of the records found by following the
 // length markers alone.
 TEST_F(op2StreamTest, realFilesReadToTheirEnd) {
+    PELOMARIX_NEEDS_FIXTURE("");
     struct testCase {
         const char* file;
         std::vector<std::string> blocks;
@@ -460,7 +461,7 @@ TEST_F(op2StreamTest, realFilesReadToTheirEnd) {
     };
     for (const testCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = op2Fixture(c.file);
+        const std::string path = nastranFixture(c.file);
         CoutCapture quiet;
         const std::vector<readBlock> blocks = readAll(path);
         EXPECT_EQ(op2::getSwapEndiannes(), hostIsBigEndian());
@@ -491,7 +492,8 @@ TEST_F(op2StreamTest, realFilesReadToTheirEnd) {
 // reading ends with the library's error or reads through, never a crash, a
 // hang or a huge allocation.
 TEST_F(op2StreamTest, corruptedRealFileFailsCleanly) {
-    std::ifstream in(op2Fixture("plate/plate.op2"), std::ios::binary);
+    PELOMARIX_NEEDS_FIXTURE("plate/plate.op2");
+    std::ifstream in(nastranFixture("plate/plate.op2"), std::ios::binary);
     const std::string original((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
     ASSERT_GT(original.size(), 1000u);

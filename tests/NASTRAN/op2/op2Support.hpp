@@ -10,6 +10,7 @@
 #include "NASTRAN/op2/op2Stream.hpp"
 #include "NASTRAN/op2/readOp2.hpp"
 #include "NASTRAN/op2/resElType.hpp"
+#include "support/fixtures.hpp"
 
 namespace testing_support {
 
@@ -41,20 +42,6 @@ protected:
         return n;
     }
 };
-
-// A file of the shared fixtures: shared/fixtures/nastran beside the project
-// root (../shared from the root), or beside one of its parents when the
-// project is checked out deeper.
-inline std::string op2Fixture(const std::string& rel) {
-    std::string dir = PELOMARIX_TEST_DATA_DIR;
-    for (int k = 0; k < 3; ++k) dir = dir.substr(0, dir.find_last_of('/'));
-    std::string up = "/..";
-    for (int k = 0; k < 3; ++k, up += "/..") {
-        const std::string candidate = dir + up + "/shared/fixtures/nastran/" + rel;
-        if (std::ifstream(candidate)) return candidate;
-    }
-    return dir + "/../shared/fixtures/nastran/" + rel;
-}
 
 inline bool hostIsBigEndian() {
     const unsigned short one = 1;

@@ -379,9 +379,10 @@ TEST_F(op2TablesTest, resultBlocksOfBadShapeFail) {
 }
 
 TEST_F(op2TablesTest, materialSystemOfShellsFollowsTheirLaminates) {
+    PELOMARIX_NEEDS_FIXTURE("sol_101_elements/static_solid_shell_bar.op2");
     {
         CoutCapture quiet;
-        db.readOp2(op2Fixture("sol_101_elements/static_solid_shell_bar.op2"), "Model", {}, {},
+        db.readOp2(nastranFixture("sol_101_elements/static_solid_shell_bar.op2"), "Model", {}, {},
                    {}, -1);
     }
     // Element 6 has a plain shell property, 16 a composite one; 999 is absent.
@@ -501,9 +502,10 @@ TEST_F(op2TablesTest, aFailedReadingLeavesTheDatabaseAsItWas) {
 // model whose frames cannot be resolved (a system on an absent reference)
 // fails, and the entities, cross tables and results are those of before.
 TEST_F(op2TablesTest, aModelThatCannotBeResolvedLeavesTheDatabaseAsItWas) {
+    PELOMARIX_NEEDS_FIXTURE("plate/plate.op2");
     {
         CoutCapture quiet;
-        db.readOp2(op2Fixture("plate/plate.op2"), "Model/Results", {}, {}, {}, -1);
+        db.readOp2(nastranFixture("plate/plate.op2"), "Model/Results", {}, {}, {}, -1);
     }
     const int nodes = db.getNbrNodes(), systems = db.getNbrCoordSys(),
               results = db.getNbrResults();
@@ -547,7 +549,7 @@ TEST_F(op2TablesTest, aModelThatCannotBeResolvedLeavesTheDatabaseAsItWas) {
     // The database reads on.
     {
         CoutCapture quiet;
-        db.readOp2(op2Fixture("plate/plate.op2"), "Model", {}, {}, {}, -1);
+        db.readOp2(nastranFixture("plate/plate.op2"), "Model", {}, {}, {}, -1);
     }
     EXPECT_EQ(elementsOfProperties(), elements);
 }

@@ -27,7 +27,7 @@ struct reading {
     int postParam;
 
     void into(dravik::nastran::dataBase& db) const {
-        db.readOp2(op2Fixture(file), "Model/Results", {}, {}, resNames, postParam);
+        db.readOp2(nastranFixture(file), "Model/Results", {}, {}, resNames, postParam);
     }
 };
 
@@ -64,6 +64,7 @@ class op2ThreadsTest : public op2Results {};
 // second of them with sub-cases of one subtitle, named apart), read at once:
 // each database holds what its reading gives alone.
 TEST_F(op2ThreadsTest, twoReadingsAtOnceGiveWhatEachGivesAlone) {
+    PELOMARIX_NEEDS_FIXTURE("other/v10112.op2");
     const reading readings[2] = {
         {"sol_101_elements/static_solid_shell_bar.op2", {}, -1},
         {"other/v10112.op2", {"Stress Tensor", "Displacements, Translational"}, -2}};

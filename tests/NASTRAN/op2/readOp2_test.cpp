@@ -217,8 +217,9 @@ std::map<std::string, std::vector<int>> firstHeaders(const std::string& path) {
 
 // Modal energies and displacements of one mode land in one sub-case.
 TEST_F(headerTest, realModalHeadersAgreeOnTheModeName) {
+    PELOMARIX_NEEDS_FIXTURE("sol_101_elements/mode_solid_shell_bar.op2");
     std::map<std::string, std::vector<int>> headers =
-        firstHeaders(op2Fixture("sol_101_elements/mode_solid_shell_bar.op2"));
+        firstHeaders(nastranFixture("sol_101_elements/mode_solid_shell_bar.op2"));
     std::map<std::string, std::string> names;
     for (const char* block : {"OUGV1", "ONRGY1", "OGPFB1", "OES1X1"}) {
         ASSERT_EQ(headers.count(block), 1u) << block;
@@ -231,7 +232,7 @@ TEST_F(headerTest, realModalHeadersAgreeOnTheModeName) {
     EXPECT_EQ(names["OGPFB1"], names["OUGV1"]);
     EXPECT_EQ(names["OES1X1"], names["OUGV1"]);
 
-    headers = firstHeaders(op2Fixture("plate/plate.op2"));
+    headers = firstHeaders(nastranFixture("plate/plate.op2"));
     const decoded d = decode(headers["OUGV1"]);
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.scName, "Statics");

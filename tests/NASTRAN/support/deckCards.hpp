@@ -3,8 +3,7 @@
 
 // The cards of a bulk data deck as the deck scanner reads them (INCLUDE
 // statements followed, from BEGIN BULK, or from the start when the deck has
-// none, to ENDDATA), for the tests of one entity family's reader; and the
-// path of a shared fixture.
+// none, to ENDDATA), for the tests of one entity family's reader.
 
 #include <cstdio>
 #include <fstream>
@@ -18,6 +17,7 @@
 
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
+#include "support/fixtures.hpp"
 
 namespace testing_support {
 
@@ -81,21 +81,6 @@ inline std::vector<scanBdf::card> deckCards(const std::string& path) {
     readDeck(path, [](const std::string&) { return true; },
              [&](const scanBdf::card& c) { cards.push_back(c); });
     return cards;
-}
-
-// The path of a shared fixture: shared/fixtures/nastran beside the project
-// root (../shared from the root), or beside one of its parents when the
-// project is checked out one level deeper.
-inline std::string fixture(const std::string& relative) {
-    std::string dir = PELOMARIX_TEST_DATA_DIR;
-    // tests/NASTRAN/<dir> -> project root
-    for (int k = 0; k < 3; ++k) dir = dir.substr(0, dir.find_last_of('/'));
-    std::string up = "/..";
-    for (int k = 0; k < 3; ++k, up += "/..") {
-        const std::string candidate = dir + up + "/shared/fixtures/nastran/" + relative;
-        if (std::ifstream(candidate)) return candidate;
-    }
-    return dir + "/../shared/fixtures/nastran/" + relative;
 }
 
 } // namespace testing_support

@@ -454,6 +454,7 @@ TEST(XdbAccessor, NameTestsAndLoadCaseResolution) {
 // in equilibrium under its 5000 N load in -Y: the supports lie at 500 from
 // the axis, 1000 below grid 4, so each bar has the length L below.
 TEST(XdbAccessor, BarForcesOfTheRealFrameBalanceTheLoad) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     CoutCapture quiet;
     xdb r;
     r.open(testing_support::nastranFixture("frame_three_bars/bar1.xdb"), false);

@@ -54,6 +54,7 @@ const std::size_t B = 1024;  // words per block of the real file
 } // namespace
 
 TEST(XdbDamaged, PatchedCopiesOfTheRealFileFailClearly) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     const std::vector<unsigned char> good = realFile();
     ASSERT_EQ(good.size(), 80u * B * 4);
     {
@@ -103,6 +104,7 @@ TEST(XdbDamaged, PatchedCopiesOfTheRealFileFailClearly) {
 // Random damage to the real file: whatever the bytes, reading ends with
 // success or a dravik::err (the sanitized build catches any other fault).
 TEST(XdbDamaged, RandomDamageEndsInSuccessOrAnError) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     const std::vector<unsigned char> good = realFile();
     ASSERT_FALSE(good.empty());
     std::mt19937 rng(20261217);

@@ -51,6 +51,7 @@ xdbImage smallImage() {
 } // namespace
 
 TEST(XdbFile, OpensTheRealFileAndReadsItsDictionary) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     xdb r;
     r.setForceSwapEndiannes(0);
     CoutCapture out;
@@ -99,6 +100,7 @@ TEST(XdbFile, OpensTheRealFileAndReadsItsDictionary) {
 }
 
 TEST(XdbFile, ReadsTheEquivalenceTablesOfTheRealFile) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     xdb r;
     r.setForceSwapEndiannes(0);
     r.open(bar1, false);
@@ -476,11 +478,6 @@ TEST(XdbFile, RejectsShortFilesAndHugeBlockSizes) {
             EXPECT_TRUE(r.getDbGlobalInfo().empty());
         }
     }
-    // The real file read in the wrong order announces a block size of 262144
-    // words, beyond its 81920 words.
-    xdb r;
-    r.setForceSwapEndiannes(-1);
-    EXPECT_EQ(failureOf([&] { r.open(bar1, false); }), "error in read operation");
     // A block size of 8 leaves no dictionary start; of 3, no block count.
     xdbImage small = smallImage();
     small.w(1, 0) = 8;
@@ -493,6 +490,15 @@ TEST(XdbFile, RejectsShortFilesAndHugeBlockSizes) {
     s.open(small.write("three", false), false);
     EXPECT_EQ(s.getBlockSize(), 3);
     EXPECT_EQ(failureOf([&] { s.getNbrBlocks(); }), "insufficient size for dbGlobalInfo");
+}
+
+// The real file read in the wrong order announces a block size of 262144
+// words, beyond its 81920 words.
+TEST(XdbFile, RejectsTheRealFileReadInTheWrongOrder) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
+    xdb r;
+    r.setForceSwapEndiannes(-1);
+    EXPECT_EQ(failureOf([&] { r.open(bar1, false); }), "error in read operation");
 }
 
 TEST(XdbFile, EmptyBlocksAndUnknownElementKindsDoNotStopTheReading) {

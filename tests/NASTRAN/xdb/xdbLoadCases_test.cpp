@@ -111,6 +111,7 @@ void freeResults(std::map<dataBase::key, result*>& results) {
 } // namespace
 
 TEST(XdbLoadCases, TheRealStaticFileHasOneStaticRecord) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     CoutCapture out;
     xdb r;
     r.open(bar1, false);

@@ -100,6 +100,7 @@ TEST(XdbNames, ResultNamesOfTableTypes) {
 }
 
 TEST(XdbNames, ContentQueriesByFileName) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     std::set<std::string> lc{"stale"}, sc{"stale"}, res{"stale"};
     {
         CoutCapture out;

@@ -6,22 +6,9 @@
 #include <vector>
 
 #include "support/capture.hpp"
+#include "support/fixtures.hpp"
 
 namespace testing_support {
-
-// The path of a shared Nastran fixture: shared/fixtures/nastran beside the
-// project root (../shared from the root), or beside one of its parents when
-// the project is checked out one level deeper.
-inline std::string nastranFixture(const std::string& relative) {
-    std::string dir = PELOMARIX_TEST_DATA_DIR;
-    for (int k = 0; k < 3; ++k) dir = dir.substr(0, dir.find_last_of('/'));
-    std::string up = "/..";
-    for (int k = 0; k < 3; ++k, up += "/..") {
-        const std::string candidate = dir + up + "/shared/fixtures/nastran/" + relative;
-        if (std::ifstream(candidate)) return candidate;
-    }
-    return dir + "/../shared/fixtures/nastran/" + relative;
-}
 
 // The message of the first failed check in printed output (the line after
 // the first "Error in function", which may follow text without line end), or
