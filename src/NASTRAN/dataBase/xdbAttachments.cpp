@@ -2,6 +2,7 @@
 // extraction and linear combinations of their results.
 
 #include <iostream>
+#include <memory>
 #include <utility>
 
 #include "COMMON/dataBase/extractionRequest.hpp"
@@ -392,10 +393,19 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
             if (operands.empty()) continue;
             common::dataBase::key outKey(ck);
             outKey.setCaseId(lcName);
-            result*& slot = out[outKey];
-            if (slot == nullptr) slot = new result;
-            slot->setToCombili(opFactors, operands);
-            slot->setName(ck.getResId());
+            // The result is made before its key enters the caller's map: a
+            // failed allocation leaves no null entry behind.
+            auto slot = out.find(outKey);
+            if (slot == out.end() || slot->second == nullptr) {
+                std::unique_ptr<result> fresh(new result);
+                if (slot == out.end())
+                    slot = out.emplace(outKey, fresh.get()).first;
+                else
+                    slot->second = fresh.get();
+                fresh.release();
+            }
+            slot->second->setToCombili(opFactors, operands);
+            slot->second->setName(ck.getResId());
         }
 
         if (debug::testVerbosityLevel(1))

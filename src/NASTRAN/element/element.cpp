@@ -768,7 +768,10 @@ opfManip& operator<<(opfManip& opf, const element& in) {
     try {
         const int type = in.getType();
         const int* w = in.getWords();
-        scanBdf::card tmpCard;
+        // One card serves every element written: a deck of millions of
+        // elements reuses its name and field storage.
+        static scanBdf::card tmpCard;
+        tmpCard.initFields();
         tmpCard.setName(in.getTypeName());
         // Fasteners read from OP2 keep their first 11 words only.
         const int needed = type == elemType::CFASTP || type == elemType::CFAST ? 11 : element::getNbrWordsFromTypeId(type);

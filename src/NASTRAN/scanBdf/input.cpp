@@ -9,14 +9,20 @@ namespace dravik {
 namespace nastran {
 
 scanBdfInput::scanBdfInput()
-    : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {}
+try : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {
+}
+DRAVIK_TRACE("scanBdf::input::input(void)")
 
 scanBdfInput::scanBdfInput(const std::string& name)
-    : fileName(name), blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {}
+try : fileName(name), blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {
+}
+DRAVIK_TRACE("scanBdf::input::input(const string &str)")
 
 scanBdfInput::scanBdfInput(const scanBdfInput& in)
-    : fileName(in.fileName), blockPos(0), blockEnd(0), atEnd(false), failed(false),
-      lineNumber(-1) {}
+try : fileName(in.fileName), blockPos(0), blockEnd(0), atEnd(false), failed(false),
+      lineNumber(-1) {
+}
+DRAVIK_TRACE("scanBdf::input::input(const input &in)")
 
 scanBdfInput& scanBdfInput::operator=(const scanBdfInput& in) {
     try {

@@ -17,6 +17,7 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/support/deckCards.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using dravik::group;
@@ -239,6 +240,26 @@ TEST_F(AttachedFrame, CombinationOfTwoAttachmentsOfOneFile) {
     EXPECT_NE(cap.str().find("   xdbFileName=\"missing.xdb\"\n"), std::string::npos);
     EXPECT_NE(cap.str().find("Attachment not found."), std::string::npos);
     EXPECT_EQ(combined.map.size(), 1u);
+}
+
+// A combination interrupted by a failed allocation at any point leaves in the
+// caller's map only entries that hold a result.
+TEST_F(AttachedFrame, CombinationFailingAllocationLeavesNoEmptyEntry) {
+    CoutCapture cap;
+    const dataBase::combiliTerms terms = {{{xdbFile, lc}, 1.0f}};
+    bool done = false;
+    for (long n = 0; !done && n < 20000; ++n) {
+        ownedMap out;
+        try {
+            testing_support::AllocationFailureScope failing(n);
+            db.getAttachmentResultsCombili("C", terms, {"Statics"}, allRes, {}, {}, out.map);
+            done = true;
+        } catch (...) {
+        }
+        for (const auto& e : out.map) ASSERT_NE(e.second, nullptr) << "allocation " << n;
+        cap.clear();
+    }
+    EXPECT_TRUE(done);
 }
 
 TEST_F(AttachedFrame, DetachingAndReadingWhole) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/scanBdf/input.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::scanBdfInput;
@@ -217,4 +218,29 @@ TEST(NastranBdfInput, Tokens) {
         EXPECT_EQ(text, blank);
         EXPECT_EQ(token, "old");
     }
+}
+
+// An input made empty, from a name or as a copy reports a failed allocation
+// as the library's own error.
+TEST(NastranBdfInput, FailedAllocationInConstructorsIsALibraryError) {
+    const std::string name(200, 'a');
+    const scanBdfInput named(name);
+    CoutCapture cap;
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form);
+        EXPECT_THROW(
+            {
+                AllocationFailureScope failing(0);
+                if (form == 0)
+                    scanBdfInput in(name);
+                else if (form == 1)
+                    scanBdfInput in(named);
+                else
+                    scanBdfInput in;
+            },
+            dravik::err);
+    }
+    EXPECT_NE(cap.str().find("scanBdf::input::input(const string &str)"), std::string::npos);
+    EXPECT_NE(cap.str().find("scanBdf::input::input(const input &in)"), std::string::npos);
+    EXPECT_NE(cap.str().find("scanBdf::input::input(void)"), std::string::npos);
 }
