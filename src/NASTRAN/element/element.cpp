@@ -768,9 +768,10 @@ opfManip& operator<<(opfManip& opf, const element& in) {
     try {
         const int type = in.getType();
         const int* w = in.getWords();
-        // One card serves every element written: a deck of millions of
-        // elements reuses its name and field storage.
-        static scanBdf::card tmpCard;
+        // One card serves every element a thread writes: a deck of millions
+        // of elements reuses its name and field storage, and writers on
+        // other threads keep cards of their own.
+        thread_local scanBdf::card tmpCard;
         tmpCard.initFields();
         tmpCard.setName(in.getTypeName());
         // Fasteners read from OP2 keep their first 11 words only.
