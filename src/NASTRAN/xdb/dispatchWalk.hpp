@@ -178,10 +178,15 @@ public:
 
     // The results of the table, the check of its head against the words a
     // record must hold, and whether the extraction wants one of them.
+    // A table of which no result is wanted is left unread, and so is not
+    // checked against its layout: a damaged table that the extraction does
+    // not ask for does not stop it.
     bool begin(const std::vector<resultSpec>& specs, int minRecordSize) {
         addSlots(specs);
-        readHead(minRecordSize);
-        return anyWanted();
+        readHeadWords();
+        if (!anyWanted()) return false;
+        checkHead(minRecordSize);
+        return true;
     }
     void addSlots(const std::vector<resultSpec>& specs) {
         for (const resultSpec& s : specs) {
@@ -207,10 +212,12 @@ public:
     // Words 5 and 7 of the dictionary entry, the record size (word 16) and
     // the modulus of the cursor, checked against the words a record must
     // hold.
-    void readHead(int minRecordSize) {
+    void readHeadWords() {
         head.lcId1 = acc.locHead->at(xdbRecord::dictEntry::subCase);
         head.approach = acc.locHead->at(xdbRecord::dictEntry::approach);
         head.recordSize = acc.locHead->at(xdbRecord::dictEntry::recordSize);
+    }
+    void checkHead(int minRecordSize) {
         head.modulus = acc.modulus;
         checkModulus(head.modulus);
         if (head.recordSize < minRecordSize) {

@@ -39,7 +39,8 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
         using gridForces::slotOf;
         tableWalk<Acc> w(acc, out, site{fn, DRAVIK_FILE}, plan);
         w.addSlots(gridForces::results());
-        w.readHead(xdbRecord::words<xdbRecord::gridForceIndex>());
+        w.readHeadWords();
+        w.checkHead(xdbRecord::words<xdbRecord::gridForceIndex>());
         const int rowWords = xdbRecord::words<xdbRecord::gridForceRow>();
         if (acc2.locHead == nullptr ||
             acc2.locHead->size() <= static_cast<std::size_t>(xdbRecord::dictEntry::recordSize) ||

@@ -92,6 +92,17 @@ TEST(XdbNodalVectors, OnlyWantedNamesAndCases) {
     dispatch::nodalTR(acc, out.map);
     EXPECT_EQ(out.map.size(), 1u);
     EXPECT_NE(out.find("LC", "SC0", "SPC Forces, Moments"), nullptr);
+
+    // A damaged table that the extraction does not ask for is left unread
+    // and does not stop it.
+    fakeCursor damaged("DISPR", 6, eq);
+    damaged.modulus = 0;
+    damaged.resNames = {"Something else"};
+    damaged.add({5, 1.0});
+    ownedResults none;
+    dispatch::nodalTR(damaged, none.map);
+    EXPECT_EQ(damaged.delivered, 0u);
+    EXPECT_TRUE(none.map.empty());
 }
 
 TEST(XdbTables, RefusedBeforeAnyRecordIsRead) {
