@@ -147,7 +147,52 @@ public:
                        const algebra::vector3& origin, int i, const algebra::vector3& Vi, int j,
                        const algebra::vector3& Vj);
 
+    // Where the bodies shared by every kind of system report from, so that
+    // each kind keeps the messages of its own file: the source path of that
+    // file (DRAVIK_FILE there), whether an unknown kind prints its number
+    // first, and the message of an unknown kind asked for its local base.
+    struct site {
+        const char* path;
+        bool printsKind;
+        const char* unknownLocalBase;
+    };
+
 protected:
+    // The site of the class's own operations.
+    virtual const site& ownSite() const;
+
+    // The bodies of the rotations, without the check of the kind and the
+    // trace that each kind puts around them: resolve, turn the axes aside,
+    // then store them the kind's way.
+    void turnAboutOwnAxis(const dataBase& db, int i, float angle, const site& at);
+    void turnAboutDirection(const dataBase& db, const algebra::vector3& v, float angle,
+                            const site& at);
+    // Stores the turned axes X, Y, Z (basic components) about the unchanged
+    // origin and resolves the system again; function is the text of the
+    // rotation that asks. The base rewrites a solver-neutral definition
+    // relative to basic.
+    virtual void storeTurnedAxes(const dataBase& db, const char* function,
+                                 const algebra::vector3& X, const algebra::vector3& Y,
+                                 const algebra::vector3& Z);
+    // The points A, B and C of a definition relative to basic with the
+    // given origin and third and first axes, B and C at the distance
+    // max(|origin|, 0.01) from A.
+    static void placeAxisPoints(const algebra::vector3& origin, const algebra::vector3& zAxis,
+                                const algebra::vector3& xAxis, algebra::vector3& A,
+                                algebra::vector3& B, algebra::vector3& C);
+
+    // The bodies of the conversions, for a kind of the given shape (a
+    // frameMath::shape), traced under at. A renumbering, when given, reorders
+    // the local base vectors before they are written.
+    typedef void (*baseRenumbering)(const coordSys& cs, algebra::vector3* base);
+    void toBasicAs(int shape, const site& at, const algebra::vector3& coordsA,
+                   algebra::vector3& coords0) const;
+    void fromBasicAs(int shape, const site& at, const algebra::vector3& coords0,
+                     algebra::vector3& coordsB) const;
+    void localBaseAs(int shape, const site& at, const algebra::vector3& coords,
+                     algebra::vector3& e1, algebra::vector3& e2, algebra::vector3& e3,
+                     baseRenumbering renumber = nullptr) const;
+
     int type;
     int id;
     int nbrWords;
