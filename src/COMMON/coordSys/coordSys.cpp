@@ -418,44 +418,30 @@ void coordSys::fillAandAt(const vector3& coordsA, const coordSys& csB, const vec
 // Conversion of coordinates
 
 void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
-    toBasicAs(shapeOfKind(type), neutralSite, coordsA, coords0);
+    convertPointAs(shapeOfKind(type), neutralSite, true, coordsA, coords0);
 }
 
 void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
-    fromBasicAs(shapeOfKind(type), neutralSite, coords0, coordsB);
+    convertPointAs(shapeOfKind(type), neutralSite, false, coords0, coordsB);
 }
 
 // The conversions of every kind of system, which hands its own shape and
 // site.
 
-void coordSys::toBasicAs(int shape, const site& at, const vector3& coordsA,
-                         vector3& coords0) const {
-    const char* const function = "coordSys::changeCoordsA20";
+void coordSys::convertPointAs(int shape, const site& at, bool toBasic, const vector3& in,
+                              vector3& out) const {
+    const char* const function = toBasic ? "coordSys::changeCoordsA20" : "coordSys::changeCoords02B";
     try {
         if (!wrt0defined) {
             std::cout << "This Cid = " << id << std::endl;
             raiseAt(at, function, __LINE__, "no definition wrt 0 exists!");
         }
-        if (!frameMath::toBasic(static_cast<frameMath::shape>(shape), O, V1, V2, V3, coordsA,
-                                coords0))
-            unknownKindAt(at, function, __LINE__, type, "unknown coordinate system type");
-    } catch (...) {
-        traceAt(function, at.path, __LINE__);
-    }
-}
-
-void coordSys::fromBasicAs(int shape, const site& at, const vector3& coords0,
-                           vector3& coordsB) const {
-    const char* const function = "coordSys::changeCoords02B";
-    try {
-        if (!wrt0defined) {
-            std::cout << "This Cid = " << id << std::endl;
-            raiseAt(at, function, __LINE__, "no definition wrt 0 exists!");
-        }
-        if (!frameMath::fromBasic(static_cast<frameMath::shape>(shape), O, V1, V2, V3, coords0,
-                                  coordsB)) {
-            // A system of no known kind gives the null point with its error.
-            coordsB.init();
+        const frameMath::shape s = static_cast<frameMath::shape>(shape);
+        if (toBasic ? !frameMath::toBasic(s, O, V1, V2, V3, in, out)
+                    : !frameMath::fromBasic(s, O, V1, V2, V3, in, out)) {
+            // A system of no known kind gives the null point with its error
+            // when it converts from basic.
+            if (!toBasic) out.init();
             unknownKindAt(at, function, __LINE__, type, "unknown coordinate system type");
         }
     } catch (...) {

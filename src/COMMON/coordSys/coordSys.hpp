@@ -185,10 +185,9 @@ protected:
     // frameMath::shape), traced under at. A renumbering, when given, reorders
     // the local base vectors before they are written.
     typedef void (*baseRenumbering)(const coordSys& cs, algebra::vector3* base);
-    void toBasicAs(int shape, const site& at, const algebra::vector3& coordsA,
-                   algebra::vector3& coords0) const;
-    void fromBasicAs(int shape, const site& at, const algebra::vector3& coords0,
-                     algebra::vector3& coordsB) const;
+    // A point to basic coordinates (toBasic) or from them.
+    void convertPointAs(int shape, const site& at, bool toBasic, const algebra::vector3& in,
+                        algebra::vector3& out) const;
     void localBaseAs(int shape, const site& at, const algebra::vector3& coords,
                      algebra::vector3& e1, algebra::vector3& e2, algebra::vector3& e3,
                      baseRenumbering renumber = nullptr) const;

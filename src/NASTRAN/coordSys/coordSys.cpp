@@ -260,11 +260,11 @@ void coordSys::setPoint(int index, int gridId) {
 // the input itself.
 
 void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
-    toBasicAs(shapeOfKind(type), nastranSite, coordsA, coords0);
+    convertPointAs(shapeOfKind(type), nastranSite, true, coordsA, coords0);
 }
 
 void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
-    fromBasicAs(shapeOfKind(type), nastranSite, coords0, coordsB);
+    convertPointAs(shapeOfKind(type), nastranSite, false, coords0, coordsB);
 }
 
 void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& L1, vector3& L2,

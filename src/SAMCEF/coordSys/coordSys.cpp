@@ -295,11 +295,11 @@ void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& e1, vector3& e2,
 // Coordinate changes
 
 void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
-    fromBasicAs(common::frameMath::shapeOf(*this), samcefSite, coords0, coordsB);
+    convertPointAs(common::frameMath::shapeOf(*this), samcefSite, false, coords0, coordsB);
 }
 
 void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
-    toBasicAs(common::frameMath::shapeOf(*this), samcefSite, coordsA, coords0);
+    convertPointAs(common::frameMath::shapeOf(*this), samcefSite, true, coordsA, coords0);
 }
 
 // ---------------------------------------------------------------------------
