@@ -683,7 +683,8 @@ void coordSys::initWithOViVj(const std::string& typeName, const dataBase& db, in
 }
 
 // The same body turns every kind of system; the kind checks what it can turn
-// and stores the turned axes its own way.
+// and stores the turned axes its own way (a Samcef frame of a solver-neutral
+// kind turns here, so the storage is never looked up through the object).
 
 const coordSys::site& coordSys::ownSite() const { return neutralSite; }
 
@@ -696,10 +697,9 @@ void coordSys::placeAxisPoints(const vector3& origin, const vector3& zAxis, cons
     pointAlong(A, distA, xAxis, C);
 }
 
-void coordSys::storeTurnedAxes(const dataBase& db, const char*, const vector3& X, const vector3&,
-                               const vector3& Z) {
+void coordSys::redefineRelativeToBasic(const dataBase& db, const turnedAxes& turned) {
     vector3 A, B, C;
-    placeAxisPoints(O, Z, X, A, B, C);
+    placeAxisPoints(O, turned.Z, turned.X, A, B, C);
     setRid(0);
     setPoint(0, A);
     setPoint(1, B);
@@ -707,18 +707,17 @@ void coordSys::storeTurnedAxes(const dataBase& db, const char*, const vector3& X
     buildWrt0(db, true);
 }
 
-void coordSys::turnAboutOwnAxis(const dataBase& db, int i, float angle, const site& at) {
+void coordSys::turnAboutOwnAxis(const dataBase& db, int i, float angle, const site& at,
+                                turnedAxes& turned) {
     buildWrt0(db, false);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
-    vector3 X, Y, Z;
-    if (!frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, X, Y, Z))
+    if (!frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, turned.X, turned.Y, turned.Z))
         raiseAt(at, "coordSys::rotateAroundLocOi", __LINE__, "invalid value of i");
-    storeTurnedAxes(db, "coordSys::rotateAroundLocOi(...)", X, Y, Z);
 }
 
 void coordSys::turnAboutDirection(const dataBase& db, const vector3& v, float angle,
-                                  const site& at) {
+                                  const site& at, turnedAxes& turned) {
     buildWrt0(db, false);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
@@ -726,17 +725,17 @@ void coordSys::turnAboutDirection(const dataBase& db, const vector3& v, float an
     if (n == 0.0f) raiseAt(at, "coordSys::rotateAroundOrigOv", __LINE__, "invalid rotation vector");
     vector3 u;
     u.mult(v, 1.0f / n);
-    vector3 turned[3];
-    frameMath::turnAboutDirection(V1, u, c, s, turned[0]);
-    frameMath::turnAboutDirection(V2, u, c, s, turned[1]);
-    frameMath::turnAboutDirection(V3, u, c, s, turned[2]);
-    storeTurnedAxes(db, "coordSys::rotateAroundOrigOv(...)", turned[0], turned[1], turned[2]);
+    frameMath::turnAboutDirection(V1, u, c, s, turned.X);
+    frameMath::turnAboutDirection(V2, u, c, s, turned.Y);
+    frameMath::turnAboutDirection(V3, u, c, s, turned.Z);
 }
 
 void coordSys::rotateAroundLocOi(const dataBase& db, int i, float angle) {
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid type.");
-        turnAboutOwnAxis(db, i, angle, neutralSite);
+        turnedAxes turned;
+        turnAboutOwnAxis(db, i, angle, neutralSite, turned);
+        redefineRelativeToBasic(db, turned);
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
 }
@@ -744,7 +743,9 @@ void coordSys::rotateAroundLocOi(const dataBase& db, int i, float angle) {
 void coordSys::rotateAroundOrigOv(const dataBase& db, const vector3& v, float angle) {
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid type.");
-        turnAboutDirection(db, v, angle, neutralSite);
+        turnedAxes turned;
+        turnAboutDirection(db, v, angle, neutralSite, turned);
+        redefineRelativeToBasic(db, turned);
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
 }

@@ -57,7 +57,8 @@ public:
     // components, through the system's own origin. The system is redefined
     // with respect to the basic system (RID 0).
     virtual void rotateAroundOrigOv(const dataBase& db, const algebra::vector3& v, float angle);
-    // The same about the system's own axis i (1, 2 or 3).
+    // The same about the system's own axis i (1, 2 or 3). The turns about x,
+    // y and z go through the kind's own turn about axis i.
     virtual void rotateAroundLocOi(const dataBase& db, int i, float angle);
     virtual void rotateAroundLocOx(const dataBase& db, float angle);
     virtual void rotateAroundLocOy(const dataBase& db, float angle);
@@ -161,19 +162,21 @@ protected:
     // The site of the class's own operations.
     virtual const site& ownSite() const;
 
-    // The bodies of the rotations, without the check of the kind and the
-    // trace that each kind puts around them: resolve, turn the axes aside,
-    // then store them the kind's way.
-    void turnAboutOwnAxis(const dataBase& db, int i, float angle, const site& at);
+    // The new first, second and third axes of a rotation, in basic
+    // components, about the unchanged origin.
+    struct turnedAxes {
+        algebra::vector3 X, Y, Z;
+    };
+    // The bodies of the rotations, without the check of the kind, the
+    // storage of the axes and the trace, which are each kind's own: resolve,
+    // then turn the axes aside.
+    void turnAboutOwnAxis(const dataBase& db, int i, float angle, const site& at,
+                          turnedAxes& turned);
     void turnAboutDirection(const dataBase& db, const algebra::vector3& v, float angle,
-                            const site& at);
-    // Stores the turned axes X, Y, Z (basic components) about the unchanged
-    // origin and resolves the system again; function is the text of the
-    // rotation that asks. The base rewrites a solver-neutral definition
-    // relative to basic.
-    virtual void storeTurnedAxes(const dataBase& db, const char* function,
-                                 const algebra::vector3& X, const algebra::vector3& Y,
-                                 const algebra::vector3& Z);
+                            const site& at, turnedAxes& turned);
+    // The solver-neutral definition rewritten relative to basic with the
+    // turned axes, then resolved again.
+    void redefineRelativeToBasic(const dataBase& db, const turnedAxes& turned);
     // The points A, B and C of a definition relative to basic with the
     // given origin and third and first axes, B and C at the distance
     // max(|origin|, 0.01) from A.

@@ -364,23 +364,27 @@ const common::coordSys::site& coordSys::ownSite() const { return nastranSite; }
 // family relative to basic.
 void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle) {
     try {
-        turnAboutOwnAxis(db, i, angle, nastranSite);
+        turnedAxes turned;
+        turnAboutOwnAxis(db, i, angle, nastranSite, turned);
+        storeAsCord2(db, "coordSys::rotateAroundLocOi(...)", turned);
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
 }
 
 void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, float angle) {
     try {
-        turnAboutDirection(db, v, angle, nastranSite);
+        turnedAxes turned;
+        turnAboutDirection(db, v, angle, nastranSite, turned);
+        storeAsCord2(db, "coordSys::rotateAroundOrigOv(...)", turned);
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
 }
 
-void coordSys::storeTurnedAxes(const common::dataBase& db, const char* function, const vector3& X,
-                               const vector3&, const vector3& Z) {
+void coordSys::storeAsCord2(const common::dataBase& db, const char* function,
+                            const turnedAxes& turned) {
     if (!isNastranCoordSys()) DRAVIK_RAISE(function, "unknown coordSys type");
     vector3 A, B, C;
-    placeAxisPoints(O, Z, X, A, B, C);
+    placeAxisPoints(O, turned.Z, turned.X, A, B, C);
     if (nbrWords < nbrCord2Words) {
         // CID and the two words after it are kept.
         std::int32_t head[3] = {0, 0, 0};

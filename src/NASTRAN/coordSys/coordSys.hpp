@@ -141,10 +141,11 @@ public:
 
 protected:
     const site& ownSite() const override;
-    // The turned axes as a CORD2 definition relative to basic, resolved.
-    void storeTurnedAxes(const common::dataBase& db, const char* function,
-                         const algebra::vector3& X, const algebra::vector3& Y,
-                         const algebra::vector3& Z) override;
+
+private:
+    // The turned axes as a CORD2 definition relative to basic, resolved;
+    // function is the text of the rotation that asks.
+    void storeAsCord2(const common::dataBase& db, const char* function, const turnedAxes& turned);
 };
 
 // The system as one bulk data card (CORD1x: CID, G1, G2, G3; CORD2x: CID,

@@ -318,9 +318,8 @@ void coordSys::rewriteDefinition(const vector3& O0, const vector3& A1, const vec
 
 const common::coordSys::site& coordSys::ownSite() const { return samcefSite; }
 
-void coordSys::storeTurnedAxes(const common::dataBase& db, const char*, const vector3& X,
-                               const vector3& Y, const vector3& Z) {
-    rewriteDefinition(O, X, Y, Z);
+void coordSys::storeTurned(const common::dataBase& db, const turnedAxes& turned) {
+    rewriteDefinition(O, turned.X, turned.Y, turned.Z);
     buildWrt0(db, true);
 }
 
@@ -329,7 +328,9 @@ void coordSys::storeTurnedAxes(const common::dataBase& db, const char*, const ve
 void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle) {
     try {
         if (isSamcefCoordSys()) {
-            turnAboutOwnAxis(db, i, angle, samcefSite);
+            turnedAxes turned;
+            turnAboutOwnAxis(db, i, angle, samcefSite, turned);
+            storeTurned(db, turned);
         } else {
             buildWrt0(db, false);
             common::coordSys::rotateAroundLocOi(db, i, angle);
@@ -342,7 +343,9 @@ void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle)
 void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, float angle) {
     try {
         if (isSamcefCoordSys()) {
-            turnAboutDirection(db, v, angle, samcefSite);
+            turnedAxes turned;
+            turnAboutDirection(db, v, angle, samcefSite, turned);
+            storeTurned(db, turned);
         } else {
             buildWrt0(db, false);
             if (v.norm() == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");

@@ -96,8 +96,6 @@ public:
 
 protected:
     const site& ownSite() const override;
-    void storeTurnedAxes(const common::dataBase& db, const char* function, const algebra::vector3& X,
-                         const algebra::vector3& Y, const algebra::vector3& Z) override;
 
 private:
     // The renumbering of the local base vectors that the definition asks.
@@ -108,6 +106,8 @@ private:
     const coordSys* fetchReference(const common::dataBase& db, int rid, bool rebuild) const;
     void rewriteDefinition(const algebra::vector3& O0, const algebra::vector3& A1,
                            const algebra::vector3& A2, const algebra::vector3& A3);
+    // The turned axes written into the definition, then resolved again.
+    void storeTurned(const common::dataBase& db, const turnedAxes& turned);
 };
 
 } // namespace samcef

@@ -542,6 +542,16 @@ TEST(SamcefFrame, SharedBodiesReportAsSamcef) {
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               raisedLines(samcef, "coordSys::rotateAroundOrigOv", "invalid rotation vector") +
                   tracedLines(samcef, "coordSys::rotateAroundOrigOv(...)"));
+
+    // Turned, it keeps the solver-neutral definition of 13 words.
+    neutral.rotateAroundLocOz(db, halfPi);
+    neutral.rotateAroundOrigOv(db, vec(0, 0, 2), halfPi);
+    EXPECT_EQ(neutral.getType(), 2);
+    EXPECT_EQ(neutral.getNbrWords(), 13);
+    const axes a = axesOf(neutral);
+    expectNear(a.V1, -1, 0, 0);
+    expectNear(a.V2, 0, -1, 0);
+    expectNear(a.V3, 0, 0, 1);
 }
 
 TEST(SamcefFrame, Listing) {
