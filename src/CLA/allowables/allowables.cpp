@@ -318,6 +318,65 @@ struct solid {
           s31(v.component(4)), s12(v.component(5)) {}
 };
 
+// The allowables of one kind of tensor: tensile and compressive ones along
+// 11, 22 and 33, shear ones in 12, 23 and 31.
+struct limits {
+    float t[3], c[3], shear[3];
+};
+
+// The largest ratio of a component to its allowable, in the order 11, 22,
+// (33), 12, (23, 31); the solid form takes the parenthesised ones too.
+float maxRatio(const vectorN& v, bool solid, const limits& L) {
+    float FI = directRatio(v.component(0), L.t[0], L.c[0]);
+    FI = larger(FI, directRatio(v.component(1), L.t[1], L.c[1]));
+    if (solid) FI = larger(FI, directRatio(v.component(2), L.t[2], L.c[2]));
+    FI = larger(FI, std::fabs(v.component(5)) / L.shear[0]);
+    if (solid) {
+        FI = larger(FI, std::fabs(v.component(3)) / L.shear[1]);
+        FI = larger(FI, std::fabs(v.component(4)) / L.shear[2]);
+    }
+    return positiveZero(FI);
+}
+
+// The plane Tsai-Hill index: version b takes the tensile allowables, version
+// c the allowable of the interaction term by the sign of the product of the
+// direct stresses.
+float tsaiHill(int critId, const vectorN& stresses, const limits& L) {
+    typedef allowables::critType critType;
+    const plane p(stresses);
+    float X, Y, W;
+    if (critId == critType::TsaiHill_b) {
+        X = L.t[0];
+        Y = L.t[1];
+    } else {
+        X = chosen(p.s11, L.t[0], L.c[0]);
+        Y = chosen(p.s22, L.t[1], L.c[1]);
+    }
+    W = critId == critType::TsaiHill_c ? chosen(p.s11 * p.s22, L.t[0], L.c[0]) : X;
+    return sq(p.s11) / sq(X) - p.s11 * p.s22 / sq(W) + sq(p.s22) / sq(Y) +
+           sq(p.s12) / sq(L.shear[0]);
+}
+
+// The solid Tsai-Hill index; version b takes the tensile allowables.
+float tsaiHill3D(int critId, const vectorN& stresses, const limits& L) {
+    const solid s(stresses);
+    float X, Y, Z;
+    if (critId == allowables::critType::TsaiHill3D_b) {
+        X = L.t[0];
+        Y = L.t[1];
+        Z = L.t[2];
+    } else {
+        X = chosen(s.s11, L.t[0], L.c[0]);
+        Y = chosen(s.s22, L.t[1], L.c[1]);
+        Z = chosen(s.s33, L.t[2], L.c[2]);
+    }
+    const float iX = 1.0f / sq(X), iY = 1.0f / sq(Y), iZ = 1.0f / sq(Z);
+    return sq(s.s11) * iX + sq(s.s22) * iY + sq(s.s33) * iZ + sq(s.s12) / sq(L.shear[0]) +
+           sq(s.s23) / sq(L.shear[1]) + sq(s.s31) / sq(L.shear[2]) -
+           s.s11 * s.s22 * (iX + iY - iZ) - s.s22 * s.s33 * (iY + iZ - iX) -
+           s.s33 * s.s11 * (iZ + iX - iY);
+}
+
 } // namespace
 
 void allowables::interactionTerms(int critId, const vectorN& stresses, float& a,
@@ -403,6 +462,9 @@ float allowables::calcReserveFactor(int critId, float fos, const vectorN& strain
 float allowables::failureIndexOf(int critId, const vectorN& strains, const vectorN& stresses,
                                  const vectorN& mechStrains) const {
     try {
+        const auto stressLimits = [this] {
+            return limits{{s1t, s2t, s3t}, {s1c, s2c, s3c}, {s12, s23, s31}};
+        };
         switch (critId) {
         case critType::Tresca2D: {
             const float EQ = calcScalarDerived(critId, strains, stresses, mechStrains);
@@ -412,85 +474,21 @@ float allowables::failureIndexOf(int critId, const vectorN& strains, const vecto
         case critType::VonMises3D:
             return calcScalarDerived(critId, strains, stresses, mechStrains) / st;
 
-        case critType::MaxStrain: {
-            const float e11 = strains.component(0);
-            const float e22 = strains.component(1);
-            const float g12v = strains.component(5);
-            float FI = directRatio(e11, e1t, e1c);
-            FI = larger(FI, directRatio(e22, e2t, e2c));
-            FI = larger(FI, std::fabs(g12v) / g12);
-            return positiveZero(FI);
-        }
-        case critType::MaxStrain3D: {
-            const float e11 = strains.component(0);
-            const float e22 = strains.component(1);
-            const float e33 = strains.component(2);
-            const float g23v = strains.component(3);
-            const float g31v = strains.component(4);
-            const float g12v = strains.component(5);
-            float FI = directRatio(e11, e1t, e1c);
-            FI = larger(FI, directRatio(e22, e2t, e2c));
-            FI = larger(FI, directRatio(e33, e3t, e3c));
-            FI = larger(FI, std::fabs(g12v) / g12);
-            FI = larger(FI, std::fabs(g23v) / g23);
-            FI = larger(FI, std::fabs(g31v) / g31);
-            return positiveZero(FI);
-        }
-        case critType::MaxStress: {
-            const plane p(stresses);
-            float FI = directRatio(p.s11, s1t, s1c);
-            FI = larger(FI, directRatio(p.s22, s2t, s2c));
-            FI = larger(FI, std::fabs(p.s12) / s12);
-            return positiveZero(FI);
-        }
-        case critType::MaxStress3D: {
-            const solid s(stresses);
-            float FI = directRatio(s.s11, s1t, s1c);
-            FI = larger(FI, directRatio(s.s22, s2t, s2c));
-            FI = larger(FI, directRatio(s.s33, s3t, s3c));
-            FI = larger(FI, std::fabs(s.s12) / s12);
-            FI = larger(FI, std::fabs(s.s23) / s23);
-            FI = larger(FI, std::fabs(s.s31) / s31);
-            return positiveZero(FI);
-        }
+        case critType::MaxStrain:
+        case critType::MaxStrain3D:
+            return maxRatio(strains, critId == critType::MaxStrain3D,
+                            {{e1t, e2t, e3t}, {e1c, e2c, e3c}, {g12, g23, g31}});
+        case critType::MaxStress:
+        case critType::MaxStress3D:
+            return maxRatio(stresses, critId == critType::MaxStress3D, stressLimits());
 
         case critType::TsaiHill:
         case critType::TsaiHill_b:
-        case critType::TsaiHill_c: {
-            const plane p(stresses);
-            float X, Y, W;
-            if (critId == critType::TsaiHill_b) {
-                X = s1t;
-                Y = s2t;
-            } else {
-                X = chosen(p.s11, s1t, s1c);
-                Y = chosen(p.s22, s2t, s2c);
-            }
-            // Version c takes the allowable of the interaction term by the
-            // sign of the product of the direct stresses.
-            W = critId == critType::TsaiHill_c ? chosen(p.s11 * p.s22, s1t, s1c) : X;
-            return sq(p.s11) / sq(X) - p.s11 * p.s22 / sq(W) + sq(p.s22) / sq(Y) +
-                   sq(p.s12) / sq(s12);
-        }
+        case critType::TsaiHill_c:
+            return tsaiHill(critId, stresses, stressLimits());
         case critType::TsaiHill3D:
-        case critType::TsaiHill3D_b: {
-            const solid s(stresses);
-            float X, Y, Z;
-            if (critId == critType::TsaiHill3D_b) {
-                X = s1t;
-                Y = s2t;
-                Z = s3t;
-            } else {
-                X = chosen(s.s11, s1t, s1c);
-                Y = chosen(s.s22, s2t, s2c);
-                Z = chosen(s.s33, s3t, s3c);
-            }
-            const float iX = 1.0f / sq(X), iY = 1.0f / sq(Y), iZ = 1.0f / sq(Z);
-            return sq(s.s11) * iX + sq(s.s22) * iY + sq(s.s33) * iZ + sq(s.s12) / sq(s12) +
-                   sq(s.s23) / sq(s23) + sq(s.s31) / sq(s31) -
-                   s.s11 * s.s22 * (iX + iY - iZ) - s.s22 * s.s33 * (iY + iZ - iX) -
-                   s.s33 * s.s11 * (iZ + iX - iY);
-        }
+        case critType::TsaiHill3D_b:
+            return tsaiHill3D(critId, stresses, stressLimits());
 
         case critType::TsaiWu:
         case critType::TsaiWu3D:

@@ -486,6 +486,14 @@ protected:
     static float mu_y;
 
 private:
+    // The two stages of calcLaminateProperties: the membrane-bending
+    // stiffness, expansion and conduction terms summed over the plies, which
+    // give the compliance blocks b and d; then the out-of-plane shear
+    // stresses and compliance that follow from them.
+    void sumPlyStiffness(const dataBase& db, algebra::matrixN& b, algebra::matrixN& d);
+    void sumPlyShearCompliance(const dataBase& db, const algebra::matrixN& b,
+                               const algebra::matrixN& d);
+
     // The work storage of the plain calcResponse, made at its first call and
     // kept with the laminate, never copied: a laminate computed again and
     // again allocates nothing, and laminates computed at once never share it.

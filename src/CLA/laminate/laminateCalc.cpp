@@ -250,10 +250,6 @@ float kindValue(const allowables& A, int kind, float fos, int critId, const vect
 
 void laminate::calcLaminateProperties(const dataBase& db) {
     try {
-        matrixN Q, L, A, B, D, abbd, b, d, QX, C0, C1, Y0, Y1, Y2;
-        vectorN aE, bE;
-        matrixN Y0t, Y1t, Y2t, Ylam, rotMat, matN, invG, complOOPS, U0, U1, U2, U3, U4;
-        vectorN aGvect, bGvect;
         propertiesCalculated = false;
         thickness = 0.0f;
         for (const ply& p : plies) thickness += p.thickness;
@@ -262,9 +258,6 @@ void laminate::calcLaminateProperties(const dataBase& db) {
         R33T = 0.0f;
         RhoCpH = 0.0f;
         R33H = 0.0f;
-        A.initZero(3);
-        B.initZero(3);
-        D.initZero(3);
         alfaEh1.initZero(3);
         alfaEh2.initZero(3);
         alfaEh3.initZero(3);
@@ -274,179 +267,196 @@ void laminate::calcLaminateProperties(const dataBase& db) {
         LambdaT.initZero(2);
         LambdaH.initZero(2);
 
-        // Membrane-bending stiffness, expansion and conduction terms. The
-        // material quantities are taken at -angle: in laminate axes.
-        float z = -0.5f * thickness;
-        for (ply& p : plies) {
-            const float t = p.thickness;
-            const float zi = z;
-            const float zs = z + t;
-            const float zm = z + 0.5f * t;
-            p.inf.z = zi;
-            p.mid.z = zm;
-            p.sup.z = zs;
-            const float m1 = t;
-            const float m2 = 0.5f * (zs * zs - zi * zi);
-            const float m3 = (zs * zs * zs - zi * zi * zi) / 3.0f;
-
-            const material* mat = &plyMaterial(db, p.matId, "laminate::calcLaminateProperties");
-            const std::string fault = mat->stiffnessFault();
-            if (!fault.empty()) DRAVIK_RAISE("laminate::calcLaminateProperties", fault);
-            const float fR = convertDensity(1.0f, *mat, *this);
-            const float fP = convertPressure(1.0f, *mat, *this);
-            const float fA = convertCTE(1.0f, *mat, *this);
-            const float fB = convertCME(1.0f, *mat, *this);
-            const float fKT = convertThermalConductivity(1.0f, *mat, *this);
-            const float fKH = convertMoistureConductivity(1.0f, *mat, *this);
-            const float fC = convertSpecificHeatCapacity(1.0f, *mat, *this);
-            const float angle = -p.angle;
-
-            surfacicMass += mat->getRho() * fR * t;
-
-            mat->fill2DStiffnessMatrix(Q, angle);
-            if (fP != 1.0f) Q.multiplyBy(fP);
-            A.addProduct(m1, Q);
-            B.addProduct(m2, Q);
-            D.addProduct(m3, Q);
-
-            mat->fill2DalfaEVector(aE, angle);
-            if (fA != 1.0f || fP != 1.0f) aE.multiplyBy(fA * fP);
-            alfaEh1.addProduct(m1, aE);
-            alfaEh2.addProduct(m2, aE);
-            alfaEh3.addProduct(m3, aE);
-
-            mat->fill2DbetaEVector(bE, angle);
-            if (fB != 1.0f || fP != 1.0f) bE.multiplyBy(fB * fP);
-            betaEh1.addProduct(m1, bE);
-            betaEh2.addProduct(m2, bE);
-            betaEh3.addProduct(m3, bE);
-
-            mat->fill2DLambdaTMatrix(L, angle);
-            if (fKT != 1.0f) L.multiplyBy(fKT);
-            LambdaT.addProduct(t, L);
-            RhoCpH += mat->getRhoCp() * fR * fC * t;
-            // A ply without through-thickness conductivity (a material given
-            // no conduction data) adds no resistance rather than an infinite
-            // one, which would leave every conduction result inf or NaN.
-            const float kT = mat->getOOPLambdaT() * fKT;
-            if (kT != 0.0f) R33T += t / kT;
-
-            mat->fill2DLambdaHMatrix(L, angle);
-            if (fKH != 1.0f) L.multiplyBy(fKH);
-            LambdaH.addProduct(t, L);
-            const float kH = mat->getOOPLambdaH() * fKH;
-            if (kH != 0.0f) R33H += t / kH;
-
-            z = zs;
-        }
-
-        ABBD.setSize(6);
-        float** M = ABBD.getComponents();
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                M[i][j] = A.component(i, j);
-                M[i][j + 3] = B.component(i, j);
-                M[i + 3][j] = B.component(i, j);
-                M[i + 3][j + 3] = D.component(i, j);
-            }
-        abbd.setToInverse(ABBD, true);
-        b.setSize(3);
-        d.setSize(3);
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                b.component(i, j) = abbd.component(i, j + 3);
-                d.component(i, j) = abbd.component(i + 3, j + 3);
-            }
-
-        // Out-of-plane shear: the shear stresses through the thickness per
-        // unit shear force follow from the equilibrium of the in-plane
-        // stresses, a quadratic function Y(z) = Y0 + z Y1 + z^2 Y2 in each
-        // ply, zero at the bottom face and continuous at the interfaces.
-        // The shear compliance is the integral of Y^T S Y.
-        invG.initZero(2);
-        alfaGh1.initZero(2);
-        alfaGh2.initZero(2);
-        betaGh1.initZero(2);
-        betaGh2.initZero(2);
-        bool first = true;
-        for (ply& p : plies) {
-            const material* mat = &plyMaterial(db, p.matId, "laminate::calcLaminateProperties");
-            const float fP = convertPressure(1.0f, *mat, *this);
-            const float fA = convertCTE(1.0f, *mat, *this);
-            const float fB = convertCME(1.0f, *mat, *this);
-            const float angle = -p.angle;
-
-            mat->fill2DStiffnessMatrix(Q, angle);
-            if (fP != 1.0f) Q.multiplyBy(fP);
-            QX.setToProduct(Q, b);
-            shearCoupling(QX, mu_x, mu_y, C0);
-            QX.setToProduct(Q, d);
-            shearCoupling(QX, mu_x, mu_y, C1);
-
-            const float zi = p.inf.z;
-            const float zm = p.mid.z;
-            const float zs = p.sup.z;
-            if (first) {
-                Y0.setToProduct(-zi, C0);
-                Y0.addProduct(-0.5f * zi * zi, C1);
-                first = false;
-            } else {
-                Y0.addProduct(zi, Y1);
-                Y0.addProduct(-zi, C0);
-                Y0.addProduct(zi * zi, Y2);
-                Y0.addProduct(-0.5f * zi * zi, C1);
-            }
-            Y1 = C0;
-            Y2.setToProduct(0.5f, C1);
-
-            getSp(p.angle, matN);
-            rotMat = matN;
-            const float heights[3] = {zi, zm, zs};
-            for (int k = 0; k < 3; ++k) {
-                const float h = heights[k];
-                Ylam = Y0;
-                Ylam.addProduct(h, Y1);
-                Ylam.addProduct(h * h, Y2);
-                plyPositions[k].of(p).sigQMat.setToProduct(rotMat, Ylam);
-            }
-
-            mat->fillOOPSComplianceMatrix(complOOPS, angle);
-            if (fP != 1.0f) complOOPS.divideBy(fP);
-            Y0t.setToTranspose(Y0);
-            Y1t.setToTranspose(Y1);
-            Y2t.setToTranspose(Y2);
-            U0.setToProduct(Y0t, complOOPS, Y0);
-            U1.setToProduct(Y0t, complOOPS, Y1);
-            U1.addProduct(Y1t, complOOPS, Y0);
-            U2.setToProduct(Y0t, complOOPS, Y2);
-            U2.addProduct(Y1t, complOOPS, Y1);
-            U2.addProduct(Y2t, complOOPS, Y0);
-            U3.setToProduct(Y1t, complOOPS, Y2);
-            U3.addProduct(Y2t, complOOPS, Y1);
-            U4.setToProduct(Y2t, complOOPS, Y2);
-
-            const float zi2 = zi * zi;
-            const float zs2 = zs * zs;
-            invG.addProduct(zs - zi, U0);
-            invG.addProduct(0.5f * (zs2 - zi2), U1);
-            invG.addProduct((zs2 * zs - zi2 * zi) / 3.0f, U2);
-            invG.addProduct(0.25f * (zs2 * zs * zs - zi2 * zi * zi), U3);
-            invG.addProduct((zs2 * zs * zs * zs - zi2 * zi * zi * zi) / 5.0f, U4);
-
-            mat->fillOOPSalfaGVector(aGvect, angle);
-            if (fA != 1.0f || fP != 1.0f) aGvect.multiplyBy(fA * fP);
-            alfaGh1.addProduct(p.thickness, aGvect);
-            alfaGh2.addProduct(0.5f * (zs2 - zi2), aGvect);
-
-            mat->fillOOPSbetaGVector(bGvect, angle);
-            if (fB != 1.0f || fP != 1.0f) bGvect.multiplyBy(fB * fP);
-            betaGh1.addProduct(p.thickness, bGvect);
-            betaGh2.addProduct(0.5f * (zs2 - zi2), bGvect);
-        }
-        G.setToInverse(invG, true);
+        matrixN b, d;
+        sumPlyStiffness(db, b, d);
+        sumPlyShearCompliance(db, b, d);
         propertiesCalculated = true;
     }
     DRAVIK_TRACE("laminate::calcLaminateProperties(const dataBase &db)")
+}
+
+void laminate::sumPlyStiffness(const dataBase& db, matrixN& b, matrixN& d) {
+    matrixN Q, L, A, B, D, abbd;
+    vectorN aE, bE;
+    A.initZero(3);
+    B.initZero(3);
+    D.initZero(3);
+
+    // Membrane-bending stiffness, expansion and conduction terms. The
+    // material quantities are taken at -angle: in laminate axes.
+    float z = -0.5f * thickness;
+    for (ply& p : plies) {
+        const float t = p.thickness;
+        const float zi = z;
+        const float zs = z + t;
+        const float zm = z + 0.5f * t;
+        p.inf.z = zi;
+        p.mid.z = zm;
+        p.sup.z = zs;
+        const float m1 = t;
+        const float m2 = 0.5f * (zs * zs - zi * zi);
+        const float m3 = (zs * zs * zs - zi * zi * zi) / 3.0f;
+
+        const material* mat = &plyMaterial(db, p.matId, "laminate::calcLaminateProperties");
+        const std::string fault = mat->stiffnessFault();
+        if (!fault.empty()) DRAVIK_RAISE("laminate::calcLaminateProperties", fault);
+        const float fR = convertDensity(1.0f, *mat, *this);
+        const float fP = convertPressure(1.0f, *mat, *this);
+        const float fA = convertCTE(1.0f, *mat, *this);
+        const float fB = convertCME(1.0f, *mat, *this);
+        const float fKT = convertThermalConductivity(1.0f, *mat, *this);
+        const float fKH = convertMoistureConductivity(1.0f, *mat, *this);
+        const float fC = convertSpecificHeatCapacity(1.0f, *mat, *this);
+        const float angle = -p.angle;
+
+        surfacicMass += mat->getRho() * fR * t;
+
+        mat->fill2DStiffnessMatrix(Q, angle);
+        if (fP != 1.0f) Q.multiplyBy(fP);
+        A.addProduct(m1, Q);
+        B.addProduct(m2, Q);
+        D.addProduct(m3, Q);
+
+        mat->fill2DalfaEVector(aE, angle);
+        if (fA != 1.0f || fP != 1.0f) aE.multiplyBy(fA * fP);
+        alfaEh1.addProduct(m1, aE);
+        alfaEh2.addProduct(m2, aE);
+        alfaEh3.addProduct(m3, aE);
+
+        mat->fill2DbetaEVector(bE, angle);
+        if (fB != 1.0f || fP != 1.0f) bE.multiplyBy(fB * fP);
+        betaEh1.addProduct(m1, bE);
+        betaEh2.addProduct(m2, bE);
+        betaEh3.addProduct(m3, bE);
+
+        mat->fill2DLambdaTMatrix(L, angle);
+        if (fKT != 1.0f) L.multiplyBy(fKT);
+        LambdaT.addProduct(t, L);
+        RhoCpH += mat->getRhoCp() * fR * fC * t;
+        // A ply without through-thickness conductivity (a material given
+        // no conduction data) adds no resistance rather than an infinite
+        // one, which would leave every conduction result inf or NaN.
+        const float kT = mat->getOOPLambdaT() * fKT;
+        if (kT != 0.0f) R33T += t / kT;
+
+        mat->fill2DLambdaHMatrix(L, angle);
+        if (fKH != 1.0f) L.multiplyBy(fKH);
+        LambdaH.addProduct(t, L);
+        const float kH = mat->getOOPLambdaH() * fKH;
+        if (kH != 0.0f) R33H += t / kH;
+
+        z = zs;
+    }
+
+    ABBD.setSize(6);
+    float** M = ABBD.getComponents();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            M[i][j] = A.component(i, j);
+            M[i][j + 3] = B.component(i, j);
+            M[i + 3][j] = B.component(i, j);
+            M[i + 3][j + 3] = D.component(i, j);
+        }
+    abbd.setToInverse(ABBD, true);
+    b.setSize(3);
+    d.setSize(3);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            b.component(i, j) = abbd.component(i, j + 3);
+            d.component(i, j) = abbd.component(i + 3, j + 3);
+        }
+}
+
+void laminate::sumPlyShearCompliance(const dataBase& db, const matrixN& b, const matrixN& d) {
+    matrixN Q, QX, C0, C1, Y0, Y1, Y2, Y0t, Y1t, Y2t, Ylam, rotMat, matN, invG, complOOPS;
+    matrixN U0, U1, U2, U3, U4;
+    vectorN aGvect, bGvect;
+    // Out-of-plane shear: the shear stresses through the thickness per
+    // unit shear force follow from the equilibrium of the in-plane
+    // stresses, a quadratic function Y(z) = Y0 + z Y1 + z^2 Y2 in each
+    // ply, zero at the bottom face and continuous at the interfaces.
+    // The shear compliance is the integral of Y^T S Y.
+    invG.initZero(2);
+    alfaGh1.initZero(2);
+    alfaGh2.initZero(2);
+    betaGh1.initZero(2);
+    betaGh2.initZero(2);
+    bool first = true;
+    for (ply& p : plies) {
+        const material* mat = &plyMaterial(db, p.matId, "laminate::calcLaminateProperties");
+        const float fP = convertPressure(1.0f, *mat, *this);
+        const float fA = convertCTE(1.0f, *mat, *this);
+        const float fB = convertCME(1.0f, *mat, *this);
+        const float angle = -p.angle;
+
+        mat->fill2DStiffnessMatrix(Q, angle);
+        if (fP != 1.0f) Q.multiplyBy(fP);
+        QX.setToProduct(Q, b);
+        shearCoupling(QX, mu_x, mu_y, C0);
+        QX.setToProduct(Q, d);
+        shearCoupling(QX, mu_x, mu_y, C1);
+
+        const float zi = p.inf.z;
+        const float zm = p.mid.z;
+        const float zs = p.sup.z;
+        if (first) {
+            Y0.setToProduct(-zi, C0);
+            Y0.addProduct(-0.5f * zi * zi, C1);
+            first = false;
+        } else {
+            Y0.addProduct(zi, Y1);
+            Y0.addProduct(-zi, C0);
+            Y0.addProduct(zi * zi, Y2);
+            Y0.addProduct(-0.5f * zi * zi, C1);
+        }
+        Y1 = C0;
+        Y2.setToProduct(0.5f, C1);
+
+        getSp(p.angle, matN);
+        rotMat = matN;
+        const float heights[3] = {zi, zm, zs};
+        for (int k = 0; k < 3; ++k) {
+            const float h = heights[k];
+            Ylam = Y0;
+            Ylam.addProduct(h, Y1);
+            Ylam.addProduct(h * h, Y2);
+            plyPositions[k].of(p).sigQMat.setToProduct(rotMat, Ylam);
+        }
+
+        mat->fillOOPSComplianceMatrix(complOOPS, angle);
+        if (fP != 1.0f) complOOPS.divideBy(fP);
+        Y0t.setToTranspose(Y0);
+        Y1t.setToTranspose(Y1);
+        Y2t.setToTranspose(Y2);
+        U0.setToProduct(Y0t, complOOPS, Y0);
+        U1.setToProduct(Y0t, complOOPS, Y1);
+        U1.addProduct(Y1t, complOOPS, Y0);
+        U2.setToProduct(Y0t, complOOPS, Y2);
+        U2.addProduct(Y1t, complOOPS, Y1);
+        U2.addProduct(Y2t, complOOPS, Y0);
+        U3.setToProduct(Y1t, complOOPS, Y2);
+        U3.addProduct(Y2t, complOOPS, Y1);
+        U4.setToProduct(Y2t, complOOPS, Y2);
+
+        const float zi2 = zi * zi;
+        const float zs2 = zs * zs;
+        invG.addProduct(zs - zi, U0);
+        invG.addProduct(0.5f * (zs2 - zi2), U1);
+        invG.addProduct((zs2 * zs - zi2 * zi) / 3.0f, U2);
+        invG.addProduct(0.25f * (zs2 * zs * zs - zi2 * zi * zi), U3);
+        invG.addProduct((zs2 * zs * zs * zs - zi2 * zi * zi * zi) / 5.0f, U4);
+
+        mat->fillOOPSalfaGVector(aGvect, angle);
+        if (fA != 1.0f || fP != 1.0f) aGvect.multiplyBy(fA * fP);
+        alfaGh1.addProduct(p.thickness, aGvect);
+        alfaGh2.addProduct(0.5f * (zs2 - zi2), aGvect);
+
+        mat->fillOOPSbetaGVector(bGvect, angle);
+        if (fB != 1.0f || fP != 1.0f) bGvect.multiplyBy(fB * fP);
+        betaGh1.addProduct(p.thickness, bGvect);
+        betaGh2.addProduct(0.5f * (zs2 - zi2), bGvect);
+    }
+    G.setToInverse(invG, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -568,6 +568,133 @@ void createOutputs(const std::vector<std::string>& names, const char* const (&ta
     }
 }
 
+// The components XX, YY, ZZ, XY, YZ, ZX of a laminate tensor from its
+// in-plane part (xx, yy, xy) and, when it has one, its transverse part
+// (xz, yz); h scales the shear terms (1/2 for strains and curvatures).
+void planeTensor(float* t, const float* inPlane, const float* transverse, float h) {
+    t[0] = inPlane[0];
+    t[1] = inPlane[1];
+    t[2] = 0.0f;
+    t[3] = h * inPlane[2];
+    t[4] = transverse != nullptr ? h * transverse[1] : 0.0f;
+    t[5] = transverse != nullptr ? h * transverse[0] : 0.0f;
+}
+
+// The factors from the laminate's units to the model's, 1 without a model.
+struct unitFactors {
+    float force = 1.0f, moment = 1.0f, curvature = 1.0f, pressure = 1.0f;
+};
+
+// The outputs of the response of the elements: their results and the
+// buffers that carry one element's values to them, made once for all.
+struct responseWriter {
+    result* lamRes[4] = {};
+    result* plyRes[7] = {};
+    result::values tensor;
+    result::values scalar;
+    vectorN N, M, Q, E, K, G;
+
+    responseWriter() {
+        tensor.setNbrVals(6);
+        scalar.setNbrVals(1);
+    }
+
+    bool anyLaminateOutput() const { return lamRes[0] || lamRes[1] || lamRes[2] || lamRes[3]; }
+
+    void put(result* r, const result::key& key, float factor) {
+        if (factor != 1.0f) tensor *= factor;
+        r->insertKeyVal(key, tensor);
+    }
+
+    // Forces, moments, strains and curvatures of the laminate.
+    void laminateOutputs(const laminate& lam, const result::key& key, const unitFactors& f) {
+        float* t = tensor.getVals();
+        tensor.setCid(-6);
+        if (lamRes[0] != nullptr) {
+            lam.getNormalForces(0.0f, N);
+            lam.getShearForces(0.0f, Q);
+            planeTensor(t, N.getComponents(), Q.getComponents(), 1.0f);
+            put(lamRes[0], key, f.force);
+        }
+        if (lamRes[1] != nullptr) {
+            lam.getMoments(0.0f, M);
+            planeTensor(t, M.getComponents(), nullptr, 1.0f);
+            put(lamRes[1], key, f.moment);
+        }
+        if (lamRes[2] != nullptr) {
+            lam.getNormalStrains(0.0f, E);
+            lam.getShearStrains(0.0f, G);
+            planeTensor(t, E.getComponents(), G.getComponents(), 0.5f);
+            put(lamRes[2], key, 1.0f);
+        }
+        if (lamRes[3] != nullptr) {
+            lam.getCurvatures(0.0f, K);
+            planeTensor(t, K.getComponents(), nullptr, 0.5f);
+            put(lamRes[3], key, f.curvature);
+        }
+    }
+
+    // A scalar of a ply position, converted when a model asks.
+    void putScalar(result* r, const result::key& key, float value) {
+        scalar.getVals()[0] = value;
+        r->insertKeyVal(key, scalar);
+    }
+
+    // Stresses, strains and temperatures and moistures of the plies: ply
+    // vectors 11, 22, 33, 23, 31, 12 into tensors.
+    void plyOutputs(laminate& lam, const dataBase& claDb, bool convert, result::key& outKey,
+                    const unitFactors& f) {
+        float* t = tensor.getVals();
+        tensor.setCid(-4);
+        scalar.setCid(-9999);
+        const int nbrPlies = lam.getNbrPlies();
+        for (int i = 0; i < nbrPlies; ++i) {
+            const laminate::ply& p = *lam.getPly(i);
+            outKey.setLayerId(p.plyId.intId);
+            for (int r = 0; r < 3; ++r) {
+                if (plyRes[r] == nullptr) continue;
+                for (const plyPosition& pos : plyPositions) {
+                    if (!(pos.of(p).done)) continue;
+                    outKey.setSubLayerId(pos.subLayer);
+                    const vectorN& vec =
+                        r == 0 ? pos.of(p).sigma : (r == 1 ? pos.of(p).epsilon : pos.of(p).epsilonEq);
+                    const float* c = vec.getComponents();
+                    const float h = r == 0 ? 1.0f : 0.5f;
+                    t[0] = c[0];
+                    t[1] = c[1];
+                    t[2] = c[2];
+                    t[3] = h * c[5];
+                    t[4] = h * c[3];
+                    t[5] = h * c[4];
+                    put(plyRes[r], outKey, r == 0 ? f.pressure : 1.0f);
+                }
+            }
+            for (const plyPosition& pos : plyPositions) {
+                if (!(pos.of(p).done)) continue;
+                outKey.setSubLayerId(pos.subLayer);
+                const auto& at = pos.of(p);
+                if (at.Tdefined) {
+                    if (plyRes[3] != nullptr)
+                        putScalar(plyRes[3], outKey,
+                                  convert ? units::convertAbsoluteTemperature(at.T, lam, claDb) : at.T);
+                    if (plyRes[4] != nullptr)
+                        putScalar(plyRes[4], outKey,
+                                  convert ? units::convertRelativeTemperature(at.deltaT, lam, claDb)
+                                          : at.deltaT);
+                }
+                if (at.Hdefined) {
+                    if (plyRes[5] != nullptr)
+                        putScalar(plyRes[5], outKey,
+                                  convert ? units::convertMoisture(at.H, lam, claDb) : at.H);
+                    if (plyRes[6] != nullptr)
+                        putScalar(plyRes[6], outKey,
+                                  convert ? units::convertMoisture(at.deltaH, lam, claDb) : at.deltaH);
+                }
+            }
+        }
+    }
+};
+
 } // namespace
 
 void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& claDb,
@@ -601,25 +728,17 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
         }
         if (!anyPresent) return;
 
-        result::values tensor;
-        tensor.setNbrVals(6);
-        result::values scalar;
-        scalar.setNbrVals(1);
-        float* t = tensor.getVals();
-        float* s = scalar.getVals();
-
-        result* lamRes[4] = {};
-        result* plyRes[7] = {};
-        createOutputs(lamResReq, lamOutputNames, 2, 4, lamRes, outputs);
-        createOutputs(plyResReq, plyOutputNames, 2, 3, plyRes, outputs);
-        const bool anyLamRes = lamRes[0] || lamRes[1] || lamRes[2] || lamRes[3];
+        responseWriter out;
+        createOutputs(lamResReq, lamOutputNames, 2, 4, out.lamRes, outputs);
+        createOutputs(plyResReq, plyOutputNames, 2, 3, out.plyRes, outputs);
+        const bool anyLamRes = out.anyLaminateOutput();
 
         std::vector<result*> requestResults;
         prepareScalarResults(requests, requestResults, outputs);
 
         // Ply outputs and criteria are keyed by ply identifier.
         bool plyIdsNeeded = false;
-        for (const result* r : plyRes) plyIdsNeeded = plyIdsNeeded || r != nullptr;
+        for (const result* r : out.plyRes) plyIdsNeeded = plyIdsNeeded || r != nullptr;
         for (const result* r : requestResults) plyIdsNeeded = plyIdsNeeded || r != nullptr;
 
         std::unique_ptr<elementLaminates> laminates;
@@ -630,7 +749,6 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
         const bool convert = modelDb != nullptr;
         bool lamChecked = false;
 
-        vectorN N, M, Q, E, K, G;
         result::key outKey;
         criteriaScratch scratch;
         while (shells.next(elemKey, elemLd)) {
@@ -648,128 +766,15 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
             cur->calcResponse(claDb, angle, elemLd, bInf, bMid, bSup, scratch.work);
 
             outKey = elemKey;
-            float forceFactor = 1.0f, momentFactor = 1.0f, curvatureFactor = 1.0f;
-            float pressureFactor = 1.0f;
+            unitFactors factors;
             if (convert) {
-                forceFactor = units::convertShellForce(1.0f, *cur, claDb);
-                momentFactor = units::convertShellMoment(1.0f, *cur, claDb);
-                curvatureFactor = units::convertShellCurvature(1.0f, *cur, claDb);
-                pressureFactor = units::convertPressure(1.0f, *cur, claDb);
+                factors.force = units::convertShellForce(1.0f, *cur, claDb);
+                factors.moment = units::convertShellMoment(1.0f, *cur, claDb);
+                factors.curvature = units::convertShellCurvature(1.0f, *cur, claDb);
+                factors.pressure = units::convertPressure(1.0f, *cur, claDb);
             }
-
-            // Laminate outputs, tensor components XX, YY, ZZ, XY, YZ, ZX.
-            if (anyLamRes) {
-                tensor.setCid(-6);
-                if (lamRes[0] != nullptr) {
-                    cur->getNormalForces(0.0f, N);
-                    cur->getShearForces(0.0f, Q);
-                    const float* n = N.getComponents();
-                    const float* q = Q.getComponents();
-                    t[0] = n[0];
-                    t[1] = n[1];
-                    t[2] = 0.0f;
-                    t[3] = n[2];
-                    t[4] = q[1];
-                    t[5] = q[0];
-                    if (forceFactor != 1.0f) tensor *= forceFactor;
-                    lamRes[0]->insertKeyVal(outKey, tensor);
-                }
-                if (lamRes[1] != nullptr) {
-                    cur->getMoments(0.0f, M);
-                    const float* m = M.getComponents();
-                    t[0] = m[0];
-                    t[1] = m[1];
-                    t[2] = 0.0f;
-                    t[3] = m[2];
-                    t[4] = 0.0f;
-                    t[5] = 0.0f;
-                    if (momentFactor != 1.0f) tensor *= momentFactor;
-                    lamRes[1]->insertKeyVal(outKey, tensor);
-                }
-                if (lamRes[2] != nullptr) {
-                    cur->getNormalStrains(0.0f, E);
-                    cur->getShearStrains(0.0f, G);
-                    const float* e = E.getComponents();
-                    const float* g = G.getComponents();
-                    t[0] = e[0];
-                    t[1] = e[1];
-                    t[2] = 0.0f;
-                    t[3] = 0.5f * e[2];
-                    t[4] = 0.5f * g[1];
-                    t[5] = 0.5f * g[0];
-                    lamRes[2]->insertKeyVal(outKey, tensor);
-                }
-                if (lamRes[3] != nullptr) {
-                    cur->getCurvatures(0.0f, K);
-                    const float* k = K.getComponents();
-                    t[0] = k[0];
-                    t[1] = k[1];
-                    t[2] = 0.0f;
-                    t[3] = 0.5f * k[2];
-                    t[4] = 0.0f;
-                    t[5] = 0.0f;
-                    if (curvatureFactor != 1.0f) tensor *= curvatureFactor;
-                    lamRes[3]->insertKeyVal(outKey, tensor);
-                }
-            }
-
-            // Ply outputs: ply vectors 11, 22, 33, 23, 31, 12 into tensors.
-            tensor.setCid(-4);
-            scalar.setCid(-9999);
-            const int nbrPlies = cur->getNbrPlies();
-            for (int i = 0; i < nbrPlies; ++i) {
-                const laminate::ply& p = *cur->getPly(i);
-                outKey.setLayerId(p.plyId.intId);
-                for (int r = 0; r < 3; ++r) {
-                    if (plyRes[r] == nullptr) continue;
-                    for (const plyPosition& pos : plyPositions) {
-                        if (!(pos.of(p).done)) continue;
-                        outKey.setSubLayerId(pos.subLayer);
-                        const vectorN& vec =
-                            r == 0 ? pos.of(p).sigma : (r == 1 ? pos.of(p).epsilon : pos.of(p).epsilonEq);
-                        const float* c = vec.getComponents();
-                        const float h = r == 0 ? 1.0f : 0.5f;
-                        t[0] = c[0];
-                        t[1] = c[1];
-                        t[2] = c[2];
-                        t[3] = h * c[5];
-                        t[4] = h * c[3];
-                        t[5] = h * c[4];
-                        if (r == 0 && pressureFactor != 1.0f) tensor *= pressureFactor;
-                        plyRes[r]->insertKeyVal(outKey, tensor);
-                    }
-                }
-                for (const plyPosition& pos : plyPositions) {
-                    if (!(pos.of(p).done)) continue;
-                    outKey.setSubLayerId(pos.subLayer);
-                    if (pos.of(p).Tdefined) {
-                        if (plyRes[3] != nullptr) {
-                            s[0] = pos.of(p).T;
-                            if (convert)
-                                s[0] = units::convertAbsoluteTemperature(s[0], *cur, claDb);
-                            plyRes[3]->insertKeyVal(outKey, scalar);
-                        }
-                        if (plyRes[4] != nullptr) {
-                            s[0] = pos.of(p).deltaT;
-                            if (convert)
-                                s[0] = units::convertRelativeTemperature(s[0], *cur, claDb);
-                            plyRes[4]->insertKeyVal(outKey, scalar);
-                        }
-                    }
-                    if (pos.of(p).Hdefined) {
-                        if (plyRes[5] != nullptr) {
-                            s[0] = pos.of(p).H;
-                            if (convert) s[0] = units::convertMoisture(s[0], *cur, claDb);
-                            plyRes[5]->insertKeyVal(outKey, scalar);
-                        }
-                        if (plyRes[6] != nullptr) {
-                            s[0] = pos.of(p).deltaH;
-                            if (convert) s[0] = units::convertMoisture(s[0], *cur, claDb);
-                            plyRes[6]->insertKeyVal(outKey, scalar);
-                        }
-                    }
-                }
-            }
+            if (anyLamRes) out.laminateOutputs(*cur, outKey, factors);
+            out.plyOutputs(*cur, claDb, convert, outKey, factors);
 
             insertScalarResults(requests, claDb, cur, fos, outKey, requestResults, convert,
                                 scratch);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "COMMON/coordSys/buildGuard.hpp"
@@ -60,6 +62,38 @@ const coordSys& basicSystem() {
     }();
     return zeroCS;
 }
+
+// The trace of a shared body under the path of the kind that runs it,
+// called from a handler: the exception under way is told apart by type as
+// DRAVIK_TRACE does.
+[[noreturn]] void traceAt(const char* function, const char* path, int line) {
+    try {
+        throw;
+    } catch (const err&) {
+        err::trace(function, path, line, "", nullptr);
+    } catch (const std::out_of_range&) {
+        err::trace(function, path, line, "", "std::out_of_range");
+    } catch (const std::bad_alloc&) {
+        err::trace(function, path, line, "", "std::bad_alloc");
+    } catch (...) {
+        err::trace(function, path, line, "", "unknown");
+    }
+}
+
+// A failed check of a shared body, under the path of the kind that runs it.
+[[noreturn]] void raiseAt(const coordSys::site& at, const char* function, int line,
+                          const char* message) {
+    err::raise(function, at.path, line, message);
+}
+
+// The unknown kind of a conversion; some kinds print its number first.
+[[noreturn]] void unknownKindAt(const coordSys::site& at, const char* function, int line,
+                                int type, const char* message) {
+    if (at.printsKind) std::cout << "type of coordinate system is " << type << std::endl;
+    raiseAt(at, function, line, message);
+}
+
+const coordSys::site neutralSite = {DRAVIK_FILE, true, "unknown coordinate system type"};
 
 } // namespace
 
@@ -358,16 +392,7 @@ void coordSys::getDefinitionWrt0(vector3& origin, vector3& axis1, vector3& axis2
 
 void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& e1, vector3& e2,
                                 vector3& e3) const {
-    try {
-        if (!wrt0defined)
-            DRAVIK_RAISE("coordSys::fillLocVectsWrt0",
-                         "No definition of the coordinate system wrt 0.");
-        if (!frameMath::localBase(shapeOfKind(type), V1, V2, V3, coords, e1, e2, e3)) {
-            std::cout << "type of coordinate system is " << type << std::endl;
-            DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "unknown coordinate system type");
-        }
-    }
-    DRAVIK_TRACE("coordSys::fillLocVectsWrt0")
+    localBaseAs(shapeOfKind(type), neutralSite, coords, e1, e2, e3);
 }
 
 void coordSys::fillAandAt(const vector3& coordsA, const coordSys& csB, const vector3& coordsB,
@@ -393,33 +418,60 @@ void coordSys::fillAandAt(const vector3& coordsA, const coordSys& csB, const vec
 // Conversion of coordinates
 
 void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
-    try {
-        if (!wrt0defined) {
-            std::cout << "This Cid = " << id << std::endl;
-            DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
-        }
-        if (!frameMath::toBasic(shapeOfKind(type), O, V1, V2, V3, coordsA, coords0)) {
-            std::cout << "type of coordinate system is " << type << std::endl;
-            DRAVIK_RAISE("coordSys::changeCoordsA20", "unknown coordinate system type");
-        }
-    }
-    DRAVIK_TRACE("coordSys::changeCoordsA20")
+    convertPointAs(shapeOfKind(type), neutralSite, true, coordsA, coords0);
 }
 
 void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
+    convertPointAs(shapeOfKind(type), neutralSite, false, coords0, coordsB);
+}
+
+// The conversions of every kind of system, which hands its own shape and
+// site.
+
+void coordSys::convertPointAs(int shape, const site& at, bool toBasic, const vector3& in,
+                              vector3& out) const {
+    const char* const function = toBasic ? "coordSys::changeCoordsA20" : "coordSys::changeCoords02B";
     try {
         if (!wrt0defined) {
             std::cout << "This Cid = " << id << std::endl;
-            DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
+            raiseAt(at, function, __LINE__, "no definition wrt 0 exists!");
         }
-        if (!frameMath::fromBasic(shapeOfKind(type), O, V1, V2, V3, coords0, coordsB)) {
-            // A system of no known kind gives the null point with its error.
-            coordsB.init();
-            std::cout << "type of coordinate system is " << type << std::endl;
-            DRAVIK_RAISE("coordSys::changeCoords02B", "unknown coordinate system type");
+        const frameMath::shape s = static_cast<frameMath::shape>(shape);
+        if (toBasic ? !frameMath::toBasic(s, O, V1, V2, V3, in, out)
+                    : !frameMath::fromBasic(s, O, V1, V2, V3, in, out)) {
+            // A system of no known kind gives the null point with its error
+            // when it converts from basic.
+            if (!toBasic) out.init();
+            unknownKindAt(at, function, __LINE__, type, "unknown coordinate system type");
         }
+    } catch (...) {
+        traceAt(function, at.path, __LINE__);
     }
-    DRAVIK_TRACE("coordSys::changeCoords02B")
+}
+
+void coordSys::localBaseAs(int shape, const site& at, const vector3& coords, vector3& e1,
+                           vector3& e2, vector3& e3, baseRenumbering renumber) const {
+    const char* const function = "coordSys::fillLocVectsWrt0";
+    try {
+        if (!wrt0defined)
+            raiseAt(at, function, __LINE__, "No definition of the coordinate system wrt 0.");
+        const frameMath::shape s = static_cast<frameMath::shape>(shape);
+        if (renumber == nullptr) {
+            if (!frameMath::localBase(s, V1, V2, V3, coords, e1, e2, e3))
+                unknownKindAt(at, function, __LINE__, type, at.unknownLocalBase);
+            return;
+        }
+        // Renumbered aside: a failure leaves the vectors as they were.
+        vector3 base[3];
+        if (!frameMath::localBase(s, V1, V2, V3, coords, base[0], base[1], base[2]))
+            unknownKindAt(at, function, __LINE__, type, at.unknownLocalBase);
+        renumber(*this, base);
+        e1 = base[0];
+        e2 = base[1];
+        e3 = base[2];
+    } catch (...) {
+        traceAt(function, at.path, __LINE__);
+    }
 }
 
 void coordSys::changeCoordsA2B(const coordSys& csA, const vector3& coordsA, const coordSys& csB,
@@ -630,82 +682,99 @@ void coordSys::initWithOViVj(const std::string& typeName, const dataBase& db, in
     DRAVIK_TRACE("coordSys::initWithOViVj")
 }
 
-namespace {
+// The same body turns every kind of system; the kind checks what it can turn
+// and stores the turned axes its own way (a Samcef frame of a solver-neutral
+// kind turns here, so the storage is never looked up through the object).
 
-// The last step of the rotations: the system redefined relative to basic
-// with its origin and the given third and first axes, its points at the
-// distance max(|O|, 0.01) from the origin, then resolved again.
-void redefineFromAxes(coordSys& cs, const dataBase& db, const vector3& origin,
-                      const vector3& zAxis, const vector3& xAxis) {
+const coordSys::site& coordSys::ownSite() const { return neutralSite; }
+
+void coordSys::placeAxisPoints(const vector3& origin, const vector3& zAxis, const vector3& xAxis,
+                               vector3& A, vector3& B, vector3& C) {
     float distA = origin.norm();
     if (distA < 0.01f) distA = 0.01f;
-    const vector3 A = origin;
-    vector3 B, C;
+    A = origin;
     pointAlong(A, distA, zAxis, B);
     pointAlong(A, distA, xAxis, C);
-    cs.setRid(0);
-    cs.setPoint(0, A);
-    cs.setPoint(1, B);
-    cs.setPoint(2, C);
-    cs.buildWrt0(db, true);
 }
 
-} // namespace
+void coordSys::redefineRelativeToBasic(const dataBase& db, const turnedAxes& turned) {
+    vector3 A, B, C;
+    placeAxisPoints(O, turned.Z, turned.X, A, B, C);
+    setRid(0);
+    setPoint(0, A);
+    setPoint(1, B);
+    setPoint(2, C);
+    buildWrt0(db, true);
+}
+
+void coordSys::turnAboutOwnAxis(const dataBase& db, int i, float angle, const site& at,
+                                turnedAxes& turned) {
+    buildWrt0(db, false);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    if (!frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, turned.X, turned.Y, turned.Z))
+        raiseAt(at, "coordSys::rotateAroundLocOi", __LINE__, "invalid value of i");
+}
+
+void coordSys::turnAboutDirection(const dataBase& db, const vector3& v, float angle,
+                                  const site& at, turnedAxes& turned) {
+    buildWrt0(db, false);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float n = v.norm();
+    if (n == 0.0f) raiseAt(at, "coordSys::rotateAroundOrigOv", __LINE__, "invalid rotation vector");
+    vector3 u;
+    u.mult(v, 1.0f / n);
+    frameMath::turnAboutDirection(V1, u, c, s, turned.X);
+    frameMath::turnAboutDirection(V2, u, c, s, turned.Y);
+    frameMath::turnAboutDirection(V3, u, c, s, turned.Z);
+}
 
 void coordSys::rotateAroundLocOi(const dataBase& db, int i, float angle) {
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid type.");
-        buildWrt0(db, false);
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
-        vector3 newX, newY, newZ;
-        if (!frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, newX, newY, newZ))
-            DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
-        redefineFromAxes(*this, db, O, newZ, newX);
+        turnedAxes turned;
+        turnAboutOwnAxis(db, i, angle, neutralSite, turned);
+        redefineRelativeToBasic(db, turned);
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
-}
-
-void coordSys::rotateAroundLocOx(const dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 1, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOx(...)")
-}
-
-void coordSys::rotateAroundLocOy(const dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 2, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOy(...)")
-}
-
-void coordSys::rotateAroundLocOz(const dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 3, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOz(...)")
 }
 
 void coordSys::rotateAroundOrigOv(const dataBase& db, const vector3& v, float angle) {
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid type.");
-        buildWrt0(db, false);
-        const float cosTheta = std::cos(angle);
-        const float sinTheta = std::sin(angle);
-        const float normV = v.norm();
-        if (normV == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
-        const float inv = 1.0f / normV;
-        vector3 NV;
-        NV.mult(v, inv);
-
-        vector3 newV[2];
-        frameMath::turnAboutDirection(V1, NV, cosTheta, sinTheta, newV[0]);
-        frameMath::turnAboutDirection(V3, NV, cosTheta, sinTheta, newV[1]);
-
-        redefineFromAxes(*this, db, O, newV[1], newV[0]);
+        turnedAxes turned;
+        turnAboutDirection(db, v, angle, neutralSite, turned);
+        redefineRelativeToBasic(db, turned);
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
+}
+
+namespace {
+
+// The turns about the axes named by letter go through the kind's own turn
+// about axis i, traced under the kind's own path.
+void turnAboutNamedAxis(coordSys& cs, const dataBase& db, int i, float angle,
+                        const char* function, const char* path) {
+    try {
+        cs.rotateAroundLocOi(db, i, angle);
+    } catch (...) {
+        traceAt(function, path, __LINE__);
+    }
+}
+
+} // namespace
+
+void coordSys::rotateAroundLocOx(const dataBase& db, float angle) {
+    turnAboutNamedAxis(*this, db, 1, angle, "coordSys::rotateAroundLocOx(...)", ownSite().path);
+}
+
+void coordSys::rotateAroundLocOy(const dataBase& db, float angle) {
+    turnAboutNamedAxis(*this, db, 2, angle, "coordSys::rotateAroundLocOy(...)", ownSite().path);
+}
+
+void coordSys::rotateAroundLocOz(const dataBase& db, float angle) {
+    turnAboutNamedAxis(*this, db, 3, angle, "coordSys::rotateAroundLocOz(...)", ownSite().path);
 }
 
 } // namespace common

@@ -57,7 +57,8 @@ public:
     // components, through the system's own origin. The system is redefined
     // with respect to the basic system (RID 0).
     virtual void rotateAroundOrigOv(const dataBase& db, const algebra::vector3& v, float angle);
-    // The same about the system's own axis i (1, 2 or 3).
+    // The same about the system's own axis i (1, 2 or 3). The turns about x,
+    // y and z go through the kind's own turn about axis i.
     virtual void rotateAroundLocOi(const dataBase& db, int i, float angle);
     virtual void rotateAroundLocOx(const dataBase& db, float angle);
     virtual void rotateAroundLocOy(const dataBase& db, float angle);
@@ -147,7 +148,53 @@ public:
                        const algebra::vector3& origin, int i, const algebra::vector3& Vi, int j,
                        const algebra::vector3& Vj);
 
+    // Where the bodies shared by every kind of system report from, so that
+    // each kind keeps the messages of its own file: the source path of that
+    // file (DRAVIK_FILE there), whether an unknown kind prints its number
+    // first, and the message of an unknown kind asked for its local base.
+    struct site {
+        const char* path;
+        bool printsKind;
+        const char* unknownLocalBase;
+    };
+
 protected:
+    // The site of the class's own operations.
+    virtual const site& ownSite() const;
+
+    // The new first, second and third axes of a rotation, in basic
+    // components, about the unchanged origin.
+    struct turnedAxes {
+        algebra::vector3 X, Y, Z;
+    };
+    // The bodies of the rotations, without the check of the kind, the
+    // storage of the axes and the trace, which are each kind's own: resolve,
+    // then turn the axes aside.
+    void turnAboutOwnAxis(const dataBase& db, int i, float angle, const site& at,
+                          turnedAxes& turned);
+    void turnAboutDirection(const dataBase& db, const algebra::vector3& v, float angle,
+                            const site& at, turnedAxes& turned);
+    // The solver-neutral definition rewritten relative to basic with the
+    // turned axes, then resolved again.
+    void redefineRelativeToBasic(const dataBase& db, const turnedAxes& turned);
+    // The points A, B and C of a definition relative to basic with the
+    // given origin and third and first axes, B and C at the distance
+    // max(|origin|, 0.01) from A.
+    static void placeAxisPoints(const algebra::vector3& origin, const algebra::vector3& zAxis,
+                                const algebra::vector3& xAxis, algebra::vector3& A,
+                                algebra::vector3& B, algebra::vector3& C);
+
+    // The bodies of the conversions, for a kind of the given shape (a
+    // frameMath::shape), traced under at. A renumbering, when given, reorders
+    // the local base vectors before they are written.
+    typedef void (*baseRenumbering)(const coordSys& cs, algebra::vector3* base);
+    // A point to basic coordinates (toBasic) or from them.
+    void convertPointAs(int shape, const site& at, bool toBasic, const algebra::vector3& in,
+                        algebra::vector3& out) const;
+    void localBaseAs(int shape, const site& at, const algebra::vector3& coords,
+                     algebra::vector3& e1, algebra::vector3& e2, algebra::vector3& e3,
+                     baseRenumbering renumber = nullptr) const;
+
     int type;
     int id;
     int nbrWords;

@@ -564,34 +564,166 @@ void dataBase::gmsh::writeGmshMesh(int csId, dataBase* db, const std::string& fi
 // ---------------------------------------------------------------------------
 // Result views
 
+namespace {
+
+// How a result view draws its entries, by location: the entries selected,
+// the positions they are drawn at, and the drawing.
+enum class drawing { centrePoints, nodes, elements };
+
+struct viewLocation {
+    const char* name;
+    const char* selection;
+    const char* positions;
+    drawing how;
+};
+
+const viewLocation viewLocations[] = {
+    {"ElemCenters", "ElemCenters", "ElemCorners", drawing::elements},
+    {"ElemCorners", "ElemCorners", "ElemCorners", drawing::elements},
+    {"Nodes", "NodesOnly", "Nodes", drawing::nodes},
+    {"ElemCenterPoints", "ElemCenters", "ElemCenters", drawing::centrePoints},
+};
+
+// One point per element, drawn with its last entry in key order. Elements
+// without a centre are left in failed.
+void drawCentrePoints(viewWriter& view, const std::string& vName, const result::dataMap& data,
+                      const result::dataMap& pos, std::set<result::key>& failed) {
+    std::vector<int> kinds[nbrKinds];
+    forwardSearch centres(pos);
+    for (const auto& entry : data) {
+        const int e = entry.first.getElemId();
+        const result::key centre(e, -999, -999, 0);
+        if (centres.find(centre) != nullptr) {
+            if (kinds[0].empty() || kinds[0].back() != e) kinds[0].push_back(e);
+        } else {
+            failed.insert(centre);
+        }
+    }
+    view.head(vName, kinds);
+    forwardSearch drawnCentres(pos);
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        const int e = it->first.getElemId();
+        const auto next = std::next(it);
+        if (next != data.end() && next->first.getElemId() == e) continue;
+        const result::values* p = drawnCentres.find(result::key(e, -999, -999, 0));
+        if (p) view.point(*p, it->second);
+    }
+    view.end();
+}
+
+// One point per entry at its node; false, with nothing written, when no
+// entry has a position.
+bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap& data,
+               const result::dataMap& pos, std::set<result::key>& failed) {
+    std::vector<int> kinds[nbrKinds];
+    forwardSearch nodes(pos);
+    for (const auto& entry : data)
+        if (nodes.find(entry.first) != nullptr) kinds[0].push_back(entry.first.getNodeId());
+    if (kinds[0].empty()) return false;
+    view.head(vName, kinds);
+    forwardSearch drawnNodes(pos);
+    for (const auto& entry : data) {
+        const result::values* p = drawnNodes.find(entry.first);
+        if (p)
+            view.point(*p, entry.second);
+        else
+            failed.insert(entry.first);
+    }
+    view.end();
+    return true;
+}
+
+// The elements drawn on their corners, with the values at their corners or
+// the one at their centre; false, with nothing written, when no element is
+// of a kind that can be drawn.
+bool drawElements(viewWriter& view, const std::string& vName, const result::dataMap& data,
+                  const result::dataMap& pos, const dataBase& db, bool atCentres,
+                  std::set<result::key>& failed) {
+    std::vector<int> kinds[nbrKinds];
+    // Each element is classified once; the entries of one element
+    // follow each other. An element that db lacks stays unclassified,
+    // so that each of its entries is reported.
+    int lastClassified = 0;
+    bool anyClassified = false;
+    std::vector<const element*> kindElements[nbrKinds];
+    for (const auto& entry : data) {
+        const int e = entry.first.getElemId();
+        if (anyClassified && e == lastClassified) continue;
+        int code = 20000;
+        const element* el = db.getElement(e);
+        if (el) {
+            code = el->getGeneralTopology();
+            lastClassified = e;
+            anyClassified = true;
+        }
+        if (code == 20000) {
+            failed.insert(entry.first);
+        } else {
+            const int kind = kindOfTopology(code);
+            if (kind >= 0) {
+                kinds[kind].push_back(e);
+                kindElements[kind].push_back(el);
+            }
+        }
+    }
+    bool any = false;
+    for (const auto& ids : kinds) any = any || !ids.empty();
+    if (!any) return false;
+
+    view.head(vName, kinds);
+    const result::values* corner[8];
+    const result::values* drawn[8];
+    for (int kind = 0; kind < nbrKinds; ++kind) {
+        const int n = kindCorners[kind];
+        // The elements of a kind ascend: the positions and the records
+        // are each walked once per kind.
+        forwardSearch placed(pos), records(data);
+        for (std::size_t i = 0; i < kinds[kind].size(); ++i) {
+            const int e = kinds[kind][i];
+            const element* el = kindElements[kind][i];
+            if (el->getNbrCornerNodes() != n)
+                DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
+            const int* cornerNodes = el->getCornerNodes();
+            const auto at = placed.element(e);
+            const auto of = records.element(e);
+            for (int j = 0; j < n; ++j) {
+                const int m = cornerNodes[j];
+                corner[j] = firstAt(at.first, at.second, e, m, true);
+                if (!corner[j]) {
+                    writeMissingCorner(*el, e, j, m);
+                    DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+                }
+                drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
+            }
+            if (atCentres) {
+                const result::values* v = firstAt(of.first, of.second, e, -999, false);
+                for (int j = 0; j < n; ++j) drawn[j] = v;
+            }
+            view.element(n, corner, drawn);
+        }
+    }
+    view.end();
+    return true;
+}
+
+} // namespace
+
 void dataBase::gmsh::writeResult(const result& res, const std::string& name,
                                  const std::string& location) {
     try {
         if (!stream.is_open())
             DRAVIK_RAISE(writeResultText, "the output file must be open for writing");
-        const char* selection;
-        const char* positions;
-        if (location == "ElemCenters") {
-            selection = "ElemCenters";
-            positions = "ElemCorners";
-        } else if (location == "ElemCorners") {
-            selection = "ElemCorners";
-            positions = "ElemCorners";
-        } else if (location == "Nodes") {
-            selection = "NodesOnly";
-            positions = "Nodes";
-        } else if (location == "ElemCenterPoints") {
-            selection = "ElemCenters";
-            positions = "ElemCenters";
-        } else {
-            DRAVIK_RAISE(writeResultText, "invalid location");
-        }
+        const viewLocation* where = nullptr;
+        for (const viewLocation& l : viewLocations)
+            if (location == l.name) where = &l;
+        if (where == nullptr) DRAVIK_RAISE(writeResultText, "invalid location");
         checkCsDb();
 
         group entities;
         res.extractGroup(entities);
         result selected;
-        res.extractOnEntities(selection, entities, std::set<int>(), std::set<char>(), selected);
+        res.extractOnEntities(where->selection, entities, std::set<int>(), std::set<char>(),
+                              selected);
         {
             coordSys zeroCs;
             zeroCs.setToZero();
@@ -599,7 +731,7 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
             const algebra::vector3 fromDir, toDir;
             selected.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
         }
-        const result& coords = positionsOf(entities, positions);
+        const result& coords = positionsOf(entities, where->positions);
         const std::string vName = viewName(name);
 
         viewWriter view(stream, binary, selected.getTensorOrder());
@@ -607,119 +739,21 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
         const result::dataMap& data = selected.getData();
         const result::dataMap& pos = coords.getData();
 
-        // Ids of each kind, ascending: the entries are walked in key order.
-        std::vector<int> kinds[nbrKinds];
+        // The entries that found no position, reported after the view.
         std::set<result::key> failed;
-        bool failure = false;
-
-        if (location == "ElemCenterPoints") {
-            // One point per element, drawn with its last entry in key order.
-            forwardSearch centres(pos);
-            for (const auto& entry : data) {
-                const int e = entry.first.getElemId();
-                const result::key centre(e, -999, -999, 0);
-                if (centres.find(centre) != nullptr) {
-                    if (kinds[0].empty() || kinds[0].back() != e) kinds[0].push_back(e);
-                } else {
-                    failed.insert(centre);
-                    failure = true;
-                }
-            }
-            view.head(vName, kinds);
-            forwardSearch drawnCentres(pos);
-            for (auto it = data.begin(); it != data.end(); ++it) {
-                const int e = it->first.getElemId();
-                const auto next = std::next(it);
-                if (next != data.end() && next->first.getElemId() == e) continue;
-                const result::values* p = drawnCentres.find(result::key(e, -999, -999, 0));
-                if (p) view.point(*p, it->second);
-            }
-            view.end();
-        } else if (location == "Nodes") {
-            forwardSearch nodes(pos);
-            for (const auto& entry : data)
-                if (nodes.find(entry.first) != nullptr) kinds[0].push_back(entry.first.getNodeId());
-            if (kinds[0].empty()) return;
-            view.head(vName, kinds);
-            forwardSearch drawnNodes(pos);
-            for (const auto& entry : data) {
-                const result::values* p = drawnNodes.find(entry.first);
-                if (p) {
-                    view.point(*p, entry.second);
-                } else {
-                    failed.insert(entry.first);
-                    failure = true;
-                }
-            }
-            view.end();
-        } else {
-            const bool atCentres = location == "ElemCenters";
-            // Each element is classified once; the entries of one element
-            // follow each other. An element that db lacks stays unclassified,
-            // so that each of its entries is reported.
-            int lastClassified = 0;
-            bool anyClassified = false;
-            std::vector<const element*> kindElements[nbrKinds];
-            for (const auto& entry : data) {
-                const int e = entry.first.getElemId();
-                if (anyClassified && e == lastClassified) continue;
-                int code = 20000;
-                const element* el = db->getElement(e);
-                if (el) {
-                    code = el->getGeneralTopology();
-                    lastClassified = e;
-                    anyClassified = true;
-                }
-                if (code == 20000) {
-                    failed.insert(entry.first);
-                    failure = true;
-                } else {
-                    const int kind = kindOfTopology(code);
-                    if (kind >= 0) {
-                        kinds[kind].push_back(e);
-                        kindElements[kind].push_back(el);
-                    }
-                }
-            }
-            bool any = false;
-            for (const auto& ids : kinds) any = any || !ids.empty();
-            if (!any) return;
-
-            view.head(vName, kinds);
-            const result::values* corner[8];
-            const result::values* drawn[8];
-            for (int kind = 0; kind < nbrKinds; ++kind) {
-                const int n = kindCorners[kind];
-                // The elements of a kind ascend: the positions and the records
-                // are each walked once per kind.
-                forwardSearch placed(pos), records(data);
-                for (std::size_t i = 0; i < kinds[kind].size(); ++i) {
-                    const int e = kinds[kind][i];
-                    const element* el = kindElements[kind][i];
-                    if (el->getNbrCornerNodes() != n)
-                        DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
-                    const int* cornerNodes = el->getCornerNodes();
-                    const auto at = placed.element(e);
-                    const auto of = records.element(e);
-                    for (int j = 0; j < n; ++j) {
-                        const int m = cornerNodes[j];
-                        corner[j] = firstAt(at.first, at.second, e, m, true);
-                        if (!corner[j]) {
-                            writeMissingCorner(*el, e, j, m);
-                            DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
-                        }
-                        drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
-                    }
-                    if (atCentres) {
-                        const result::values* v = firstAt(of.first, of.second, e, -999, false);
-                        for (int j = 0; j < n; ++j) drawn[j] = v;
-                    }
-                    view.element(n, corner, drawn);
-                }
-            }
-            view.end();
+        switch (where->how) {
+        case drawing::centrePoints:
+            drawCentrePoints(view, vName, data, pos, failed);
+            break;
+        case drawing::nodes:
+            if (!drawNodes(view, vName, data, pos, failed)) return;
+            break;
+        case drawing::elements:
+            if (!drawElements(view, vName, data, pos, *db, location == "ElemCenters", failed))
+                return;
+            break;
         }
-        if (failure) writeWarning(name, failed);
+        if (!failed.empty()) writeWarning(name, failed);
     }
     DRAVIK_TRACE(writeResultText)
 }

@@ -870,180 +870,170 @@ inline bool holds(const Map& m, typename Map::const_iterator it, const result::k
     return it != m.end() && it->first == k;
 }
 
-} // namespace
+// The method of a remapping, checked against the result: the extremes are
+// taken component by component of real scalars only.
+int remapMethodOf(int iFromTo, const std::string& sMethod, int tensorOrder, int format) {
+    if (!remapMethodAccepted(iFromTo, sMethod))
+        DRAVIK_RAISE(remapText, "incompatible sFromTo and sMethod values.");
+    const int iMethod = findNamed(sMethod, remapMethods);
+    if (iMethod == rMin || iMethod == rMax) {
+        const std::string no = std::string("no \"") + (iMethod == rMin ? "min" : "max") + "\" method";
+        if (tensorOrder > 0) DRAVIK_RAISE(remapText, no + " for vectorial or tensorial Results.");
+        if (format != 1) DRAVIK_RAISE(remapText, no + " for vectorial or complex Results.");
+    } else if (iMethod < 0) {
+        DRAVIK_RAISE(remapText, "invalid sMethod value.");
+    }
+    return iMethod;
+}
 
-void result::deriveByRemapping(const std::string& sFromTo, const std::string& sMethod,
-                               const common::dataBase& db, result& toRes) const {
-    try {
-        const int iFromTo = findNamed(sFromTo, remapPositions);
-        if (iFromTo < 0) DRAVIK_RAISE(remapText, "invalid sFromTo value.");
-        if (!remapMethodAccepted(iFromTo, sMethod))
-            DRAVIK_RAISE(remapText, "incompatible sFromTo and sMethod values.");
-        const int iMethod = findNamed(sMethod, remapMethods);
-        if (iMethod == rMin) {
-            if (tensorOrder > 0)
-                DRAVIK_RAISE(remapText, "no \"min\" method for vectorial or tensorial Results.");
-            if (format != 1)
-                DRAVIK_RAISE(remapText, "no \"min\" method for vectorial or complex Results.");
-        } else if (iMethod == rMax) {
-            if (tensorOrder > 0)
-                DRAVIK_RAISE(remapText, "no \"max\" method for vectorial or tensorial Results.");
-            if (format != 1)
-                DRAVIK_RAISE(remapText, "no \"max\" method for vectorial or complex Results.");
-        } else if (iMethod < 0) {
-            DRAVIK_RAISE(remapText, "invalid sMethod value.");
+// The keys a source entry goes to, by kind of remapping. The nodes of the
+// element, or the elements around the node, of the entries in hand are
+// kept: entries of one entity follow each other, so each entity is asked
+// for once.
+class remapTargets {
+public:
+    remapTargets(int fromTo, const common::dataBase& model) : iFromTo(fromTo), db(model) {}
+
+    // The targets of the entry of key k, in targets (emptied first).
+    void of(const result::key& k, std::vector<result::key>& targets) {
+        const int E = k.getElemId();
+        const int N = k.getNodeId();
+        const int L = k.getLayerId();
+        const char S = k.getSubLayerId();
+        targets.clear();
+        switch (iFromTo) {
+        case rCentersToCorners:
+        case rCentersToNodes:
+            if (E != -999 && N == -999) ofCentre(E, L, S, targets);
+            break;
+        case rNodesToCenters:
+        case rNodesToCorners:
+            if (E == -999 && N != -999) ofNode(N, L, S, targets);
+            break;
+        case rCornersToCenters:
+            if (E != -999 && N != -999) targets.emplace_back(E, -999, L, S);
+            break;
+        case rCornersToNodes:
+            if (E != -999 && N != -999) targets.emplace_back(-999, N, L, S);
+            break;
+        case rMergeLayers:
+        case rMergeLayersKeepId:
+            targets.emplace_back(E, N, -999, S);
+            break;
+        default:  // the sub-layer merges
+            targets.emplace_back(E, N, L, static_cast<char>(0));
+            break;
         }
+    }
 
-        const bool summing = iMethod == rAverage || iMethod == rSum;
-        // Magnitudes and phases are summed in real-imaginary form.
-        const bool viaRI = summing && format == 3;
-        const bool keepLayer = iFromTo == rMergeLayersKeepId;
-        const bool keepSubLayer = iFromTo == rMergeSubLayersKeepId;
-        const bool keepId = keepLayer || keepSubLayer;
-
-        result out;
-        out.tensorOrder = tensorOrder;
-        out.format = viaRI ? 2 : format;
-        out.copyIntAndRealIds(*this);
-        // Targets come in no particular order: they are gathered in a map.
-        std::map<key, values> outData;
-
-        // Contributions received by each output key ("average"), and the layer
-        // or sub-layer that supplied each kept value (keep-id merges). Both
-        // hold the keys of the output.
-        std::map<key, float> weight;
-        std::map<key, int> kept;
-        auto outPos = outData.end();
-        auto weightPos = weight.end();
-        auto keptPos = kept.end();
-
-        // The nodes of the element, or the elements around the node, of the
-        // source entries in hand: entries of one entity follow each other, so
-        // each entity is asked for once.
-        std::vector<int> around;
-        int aroundOf = 0;
-        bool aroundValid = false;
-        group nodeGroup;
-        group elemGroup;
-
-        std::vector<key> targets;
-        values converted;
-        for (const auto& entry : data) {
-            const key& k = entry.first;
-            const int E = k.getElemId();
-            const int N = k.getNodeId();
-            const int L = k.getLayerId();
-            const char S = k.getSubLayerId();
-            targets.clear();
-            switch (iFromTo) {
-            case rCentersToCorners:
-            case rCentersToNodes:
-                if (E == -999 || N != -999) break;
-                if (!aroundValid || aroundOf != E) {
-                    aroundValid = false;
-                    around.clear();
-                    // An element that the model lacks has no known nodes: its
-                    // centre values reach no position.
-                    const common::element* el = db.getElement(E);
-                    if (el != nullptr) {
-                        const int nbrNodes = el->getNbrNodes();
-                        const int* nodes = el->getNodes();
-                        around.assign(nodes, nodes + nbrNodes);
-                        std::sort(around.begin(), around.end());
-                        around.erase(std::unique(around.begin(), around.end()), around.end());
-                    }
-                    aroundOf = E;
-                    aroundValid = true;
-                }
-                for (int nodeId : around)
-                    targets.emplace_back(iFromTo == rCentersToNodes ? -999 : E, nodeId, L, S);
-                break;
-            case rNodesToCenters:
-            case rNodesToCorners:
-                if (E != -999 || N == -999) break;
-                if (!aroundValid || aroundOf != N) {
-                    aroundValid = false;
-                    nodeGroup.clear();
-                    nodeGroup.addNodeEntity(N);
-                    db.getElementsAssociatedToNodes(nodeGroup, elemGroup);
-                    const group::idSet& elements = elemGroup.getElements();
-                    around.assign(elements.begin(), elements.end());
-                    aroundOf = N;
-                    aroundValid = true;
-                }
-                for (int elem : around)
-                    targets.emplace_back(elem, iFromTo == rNodesToCenters ? -999 : N, L, S);
-                break;
-            case rCornersToCenters:
-                if (E != -999 && N != -999) targets.emplace_back(E, -999, L, S);
-                break;
-            case rCornersToNodes:
-                if (E != -999 && N != -999) targets.emplace_back(-999, N, L, S);
-                break;
-            case rMergeLayers:
-            case rMergeLayersKeepId:
-                targets.emplace_back(E, N, -999, S);
-                break;
-            default:  // the sub-layer merges
-                targets.emplace_back(E, N, L, static_cast<char>(0));
-                break;
+private:
+    // The corners of element E or the nodes themselves.
+    void ofCentre(int E, int L, char S, std::vector<result::key>& targets) {
+        if (!aroundValid || aroundOf != E) {
+            aroundValid = false;
+            around.clear();
+            // An element that the model lacks has no known nodes: its
+            // centre values reach no position.
+            const common::element* el = db.getElement(E);
+            if (el != nullptr) {
+                const int nbrNodes = el->getNbrNodes();
+                const int* nodes = el->getNodes();
+                around.assign(nodes, nodes + nbrNodes);
+                std::sort(around.begin(), around.end());
+                around.erase(std::unique(around.begin(), around.end()), around.end());
             }
-            if (targets.empty()) continue;
+            aroundOf = E;
+            aroundValid = true;
+        }
+        for (int nodeId : around)
+            targets.emplace_back(iFromTo == rCentersToNodes ? -999 : E, nodeId, L, S);
+    }
 
-            const values& V = entry.second;
-            const values* W = &V;
-            if (viaRI) {
-                converted.MP2RI(V);
-                W = &converted;
+    // The centres or the corners at node N of the elements around it.
+    void ofNode(int N, int L, char S, std::vector<result::key>& targets) {
+        if (!aroundValid || aroundOf != N) {
+            aroundValid = false;
+            nodeGroup.clear();
+            nodeGroup.addNodeEntity(N);
+            db.getElementsAssociatedToNodes(nodeGroup, elemGroup);
+            const group::idSet& elements = elemGroup.getElements();
+            around.assign(elements.begin(), elements.end());
+            aroundOf = N;
+            aroundValid = true;
+        }
+        for (int elem : around)
+            targets.emplace_back(elem, iFromTo == rNodesToCenters ? -999 : N, L, S);
+    }
+
+    const int iFromTo;
+    const common::dataBase& db;
+    std::vector<int> around;
+    int aroundOf = 0;
+    bool aroundValid = false;
+    group nodeGroup;
+    group elemGroup;
+};
+
+// The values merged at each target. Targets come in no particular order:
+// they are gathered in a map, with the contributions each received
+// ("average") and the layer or sub-layer that supplied each kept value
+// (keep-id merges). Both hold the keys of the output.
+class remapMerge {
+public:
+    remapMerge(int method, bool keepIds)
+        : iMethod(method), summing(method == rAverage || method == rSum), keepId(keepIds) {}
+
+    // One contribution to target T: the source values V, in the form W in
+    // which they are summed.
+    void add(const result::key& T, const result::values& V, const result::values& W,
+             int keptId) {
+        outPos = locate(outData, outPos, T);
+        const bool present = holds(outData, outPos, T);
+        if (iMethod == rAverage) {
+            weightPos = locate(weight, weightPos, T);
+            if (holds(weight, weightPos, T))
+                weightPos->second += 1.0f;
+            else
+                weightPos = weight.emplace_hint(weightPos, T, 1.0f);
+        }
+        if (!present) {
+            outPos = outData.emplace_hint(outPos, T, W);
+            if (keepId) {
+                keptPos = locate(kept, keptPos, T);
+                keptPos = kept.emplace_hint(keptPos, T, keptId);
             }
-            const int keptId = keepLayer ? L : S;
-
-            for (const key& T : targets) {
-                outPos = locate(outData, outPos, T);
-                const bool present = holds(outData, outPos, T);
-                if (iMethod == rAverage) {
-                    weightPos = locate(weight, weightPos, T);
-                    if (holds(weight, weightPos, T))
-                        weightPos->second += 1.0f;
-                    else
-                        weightPos = weight.emplace_hint(weightPos, T, 1.0f);
+            return;
+        }
+        result::values& stored = outPos->second;
+        if (summing) {
+            if (stored.getCid() != V.getCid())
+                DRAVIK_RAISE(remapText, "incompatible coordinate systems for merge.");
+            stored += W;
+        } else if (iMethod == rMin || iMethod == rMax) {
+            // Records of other counts can only come from a result of
+            // unset tensor order; they are not comparable.
+            const int m = V.getNbrVals();
+            if (stored.getNbrVals() != m) DRAVIK_RAISE(remapText, "nbrVals mismatch");
+            float* s = stored.getVals();
+            const float* v = V.getConstVals();
+            bool replaced = false;
+            for (int i = 0; i < m; ++i) {
+                if (iMethod == rMin ? v[i] < s[i] : v[i] > s[i]) {
+                    s[i] = v[i];
+                    replaced = true;
                 }
-                if (!present) {
-                    outPos = outData.emplace_hint(outPos, T, *W);
-                    if (keepId) {
-                        keptPos = locate(kept, keptPos, T);
-                        keptPos = kept.emplace_hint(keptPos, T, keptId);
-                    }
-                    continue;
-                }
-                values& stored = outPos->second;
-                if (summing) {
-                    if (stored.getCid() != V.getCid())
-                        DRAVIK_RAISE(remapText, "incompatible coordinate systems for merge.");
-                    stored += *W;
-                } else if (iMethod == rMin || iMethod == rMax) {
-                    // Records of other counts can only come from a result of
-                    // unset tensor order; they are not comparable.
-                    const int m = V.getNbrVals();
-                    if (stored.getNbrVals() != m) DRAVIK_RAISE(remapText, "nbrVals mismatch");
-                    float* s = stored.getVals();
-                    const float* v = V.getConstVals();
-                    bool replaced = false;
-                    for (int i = 0; i < m; ++i) {
-                        if (iMethod == rMin ? v[i] < s[i] : v[i] > s[i]) {
-                            s[i] = v[i];
-                            replaced = true;
-                        }
-                    }
-                    if (replaced && keepId) {
-                        keptPos = locate(kept, keptPos, T);
-                        keptPos->second = keptId;
-                    }
-                }
-                // "NONE": the first contribution stays.
+            }
+            if (replaced && keepId) {
+                keptPos = locate(kept, keptPos, T);
+                keptPos->second = keptId;
             }
         }
+        // "NONE": the first contribution stays.
+    }
 
+    // The averages divided and the kept ids put in the keys: the merged
+    // entries, in key order.
+    std::map<result::key, result::values>& finish(bool keepLayer) {
         if (iMethod == rAverage) {
             auto w = weight.begin();
             for (auto& e : outData) {
@@ -1055,7 +1045,7 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
             // The entries move to their final keys by relinking the map's
             // nodes, in a walk that allocates nothing. Two merged keys differ
             // in a field that is not re-keyed, so no two entries meet.
-            std::map<key, values> rekeyed;
+            std::map<result::key, result::values> rekeyed;
             auto kp = kept.begin();
             for (auto it = outData.begin(); it != outData.end(); ++kp) {
                 auto nodeHandle = outData.extract(it++);
@@ -1067,6 +1057,60 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
             }
             outData.swap(rekeyed);
         }
+        return outData;
+    }
+
+private:
+    const int iMethod;
+    const bool summing;
+    const bool keepId;
+    std::map<result::key, result::values> outData;
+    std::map<result::key, float> weight;
+    std::map<result::key, int> kept;
+    std::map<result::key, result::values>::iterator outPos = outData.end();
+    std::map<result::key, float>::iterator weightPos = weight.end();
+    std::map<result::key, int>::iterator keptPos = kept.end();
+};
+
+} // namespace
+
+void result::deriveByRemapping(const std::string& sFromTo, const std::string& sMethod,
+                               const common::dataBase& db, result& toRes) const {
+    try {
+        const int iFromTo = findNamed(sFromTo, remapPositions);
+        if (iFromTo < 0) DRAVIK_RAISE(remapText, "invalid sFromTo value.");
+        const int iMethod = remapMethodOf(iFromTo, sMethod, tensorOrder, format);
+
+        // Magnitudes and phases are summed in real-imaginary form.
+        const bool viaRI = (iMethod == rAverage || iMethod == rSum) && format == 3;
+        const bool keepLayer = iFromTo == rMergeLayersKeepId;
+        const bool keepId = keepLayer || iFromTo == rMergeSubLayersKeepId;
+
+        result out;
+        out.tensorOrder = tensorOrder;
+        out.format = viaRI ? 2 : format;
+        out.copyIntAndRealIds(*this);
+
+        remapTargets targetsOf(iFromTo, db);
+        remapMerge merge(iMethod, keepId);
+        std::vector<key> targets;
+        values converted;
+        for (const auto& entry : data) {
+            const key& k = entry.first;
+            targetsOf.of(k, targets);
+            if (targets.empty()) continue;
+
+            const values& V = entry.second;
+            const values* W = &V;
+            if (viaRI) {
+                converted.MP2RI(V);
+                W = &converted;
+            }
+            const int keptId = keepLayer ? k.getLayerId() : k.getSubLayerId();
+            for (const key& T : targets) merge.add(T, V, *W, keptId);
+        }
+
+        std::map<key, values>& outData = merge.finish(keepLayer);
         out.data.reserve(outData.size());
         for (auto& e : outData) out.data.append(e.first, std::move(e.second));
         if (viaRI) out.set2MP();

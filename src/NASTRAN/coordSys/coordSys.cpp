@@ -70,6 +70,8 @@ void toBasic(const common::dataBase& db, int csId, bool rebuild, const vector3& 
     p0 = q;
 }
 
+const common::coordSys::site nastranSite = {DRAVIK_FILE, false, "unknown coordSys type."};
+
 // A unit vector along v, or an error naming it when v is null or not finite.
 void unitOf(const vector3& v, vector3& u, const char* message) {
     const float n = v.norm();
@@ -258,42 +260,16 @@ void coordSys::setPoint(int index, int gridId) {
 // the input itself.
 
 void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
-    try {
-        if (!wrt0defined) {
-            std::cout << "This Cid = " << id << std::endl;
-            DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
-        }
-        if (!common::frameMath::toBasic(shapeOfKind(type), O, V1, V2, V3, coordsA, coords0))
-            DRAVIK_RAISE("coordSys::changeCoordsA20", "unknown coordinate system type");
-    }
-    DRAVIK_TRACE("coordSys::changeCoordsA20")
+    convertPointAs(shapeOfKind(type), nastranSite, true, coordsA, coords0);
 }
 
 void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
-    try {
-        if (!wrt0defined) {
-            std::cout << "This Cid = " << id << std::endl;
-            DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
-        }
-        if (!common::frameMath::fromBasic(shapeOfKind(type), O, V1, V2, V3, coords0, coordsB)) {
-            // A system of no known kind gives the null point with its error.
-            coordsB.init();
-            DRAVIK_RAISE("coordSys::changeCoords02B", "unknown coordinate system type");
-        }
-    }
-    DRAVIK_TRACE("coordSys::changeCoords02B")
+    convertPointAs(shapeOfKind(type), nastranSite, false, coords0, coordsB);
 }
 
 void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& L1, vector3& L2,
                                 vector3& L3) const {
-    try {
-        if (!wrt0defined)
-            DRAVIK_RAISE("coordSys::fillLocVectsWrt0",
-                         "No definition of the coordinate system wrt 0.");
-        if (!common::frameMath::localBase(shapeOfKind(type), V1, V2, V3, coords, L1, L2, L3))
-            DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "unknown coordSys type.");
-    }
-    DRAVIK_TRACE("coordSys::fillLocVectsWrt0")
+    localBaseAs(shapeOfKind(type), nastranSite, coords, L1, L2, L3);
 }
 
 // ---------------------------------------------------------------------------
@@ -382,69 +358,33 @@ inline int cord2Kind(int type) { return isCord1(type) ? type + 3 : type; }
 
 } // namespace
 
+const common::coordSys::site& coordSys::ownSite() const { return nastranSite; }
+
+// Only the Nastran kinds are turned; they become CORD2 systems of their
+// family relative to basic.
 void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle) {
     try {
-        buildWrt0(db, false);
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
-        vector3 newX, newY, newZ;
-        if (!common::frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, newX, newY, newZ))
-            DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
-        if (!isNastranCoordSys())
-            DRAVIK_RAISE("coordSys::rotateAroundLocOi(...)", "unknown coordSys type");
-        redefineFromAxes(db, newZ, newX);
+        turnedAxes turned;
+        turnAboutOwnAxis(db, i, angle, nastranSite, turned);
+        storeAsCord2(db, "coordSys::rotateAroundLocOi(...)", turned);
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
 }
 
-void coordSys::rotateAroundLocOx(const common::dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 1, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOx(...)")
-}
-
-void coordSys::rotateAroundLocOy(const common::dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 2, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOy(...)")
-}
-
-void coordSys::rotateAroundLocOz(const common::dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 3, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOz(...)")
-}
-
 void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, float angle) {
     try {
-        buildWrt0(db, false);
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
-        const float n = v.norm();
-        if (n == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
-        vector3 u;
-        u.mult(v, 1.0f / n);
-        vector3 turned[2];
-        common::frameMath::turnAboutDirection(V1, u, c, s, turned[0]);
-        common::frameMath::turnAboutDirection(V3, u, c, s, turned[1]);
-        if (!isNastranCoordSys())
-            DRAVIK_RAISE("coordSys::rotateAroundOrigOv(...)", "unknown coordSys type");
-        redefineFromAxes(db, turned[1], turned[0]);
+        turnedAxes turned;
+        turnAboutDirection(db, v, angle, nastranSite, turned);
+        storeAsCord2(db, "coordSys::rotateAroundOrigOv(...)", turned);
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
 }
 
-void coordSys::redefineFromAxes(const common::dataBase& db, const vector3& zAxis,
-                                const vector3& xAxis) {
-    float d = O.norm();
-    if (d < 0.01f) d = 0.01f;
-    const vector3 A = O;
-    vector3 B, C;
-    pointAlong(A, d, zAxis, B);
-    pointAlong(A, d, xAxis, C);
+void coordSys::storeAsCord2(const common::dataBase& db, const char* function,
+                            const turnedAxes& turned) {
+    if (!isNastranCoordSys()) DRAVIK_RAISE(function, "unknown coordSys type");
+    vector3 A, B, C;
+    placeAxisPoints(O, turned.Z, turned.X, A, B, C);
     if (nbrWords < nbrCord2Words) {
         // CID and the two words after it are kept.
         std::int32_t head[3] = {0, 0, 0};

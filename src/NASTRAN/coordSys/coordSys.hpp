@@ -102,13 +102,11 @@ public:
     // or about the direction v (basic components). The system becomes a
     // CORD2 system of its family relative to basic (RID 0, 13 words, points
     // at distance max(|O|, 0.01) from the origin) and is resolved again.
-    // Only the Nastran kinds can be turned.
+    // Only the Nastran kinds can be turned; the turns about x, y and z are
+    // the base's, which come here.
     void rotateAroundOrigOv(const common::dataBase& db, const algebra::vector3& v,
                             float angle) override;
     void rotateAroundLocOi(const common::dataBase& db, int i, float angle) override;
-    void rotateAroundLocOx(const common::dataBase& db, float angle) override;
-    void rotateAroundLocOy(const common::dataBase& db, float angle) override;
-    void rotateAroundLocOz(const common::dataBase& db, float angle) override;
 
     // A whole new CORD2C, CORD2R or CORD2S definition (name) relative to
     // system rid of db, with origin O, axis i (1 x, 2 y, 3 z) along Vi and
@@ -141,11 +139,13 @@ public:
     // solver-neutral kind as the common listing, anything else not at all.
     void write(std::ostream& os) const override;
 
+protected:
+    const site& ownSite() const override;
+
 private:
-    // The last step of the rotations: the definition rewritten as a CORD2
-    // system relative to basic with the given axes, then resolved.
-    void redefineFromAxes(const common::dataBase& db, const algebra::vector3& zAxis,
-                          const algebra::vector3& xAxis);
+    // The turned axes as a CORD2 definition relative to basic, resolved;
+    // function is the text of the rotation that asks.
+    void storeAsCord2(const common::dataBase& db, const char* function, const turnedAxes& turned);
 };
 
 // The system as one bulk data card (CORD1x: CID, G1, G2, G3; CORD2x: CID,

@@ -364,6 +364,251 @@ bool fastenerAxes(const element& e, const common::dataBase& db, coordSys& cs) {
     return true;
 }
 
+// The local systems of the element kinds, one rule per family of kinds. Each
+// leaves the system it defines in cs and tells whether the element has one.
+
+// A mass at a grid point: the axes of its CID (basic when 0) at that point.
+bool massAxes(const element& e, const common::dataBase& db, coordSys& cs) {
+    const int cid = e.getWords()[2];
+    const int g = e.getNodes()[0];
+    const vector3 O = basicPosition(db, g);
+    const float s = offset(O);
+    vector3 e1, e2, e3;
+    if (cid == 0) {
+        e1.fillComponents(1, 0, 0);
+        e3.fillComponents(0, 0, 1);
+    } else {
+        const common::coordSys* ref = db.getCoordSys(cid);
+        const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+        ref->fillLocVectsWrt0(db.getNode(g)->getCoords(), e1, e2, e3);
+    }
+    threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -1);
+    return true;
+}
+
+// A rod or a one-dimensional bush: x from the first grid point to the
+// second, z across it away from the basic axis it is least along. A bush
+// with a CID takes that system (basic when 0).
+bool rodAxes(const element& e, int type, const common::dataBase& db, coordSys& cs) {
+    if (type == elemType::CBUSH1D && e.getWords()[4] > 0) {
+        copyOf(cs, db, e.getWords()[4]);
+        return true;
+    }
+    if (type == elemType::CBUSH1D && e.getWords()[4] == 0) {
+        basicNone(cs);
+        return true;
+    }
+    const vector3 O = basicPosition(db, e.getNodes()[0]);
+    const vector3 C = basicPosition(db, e.getNodes()[1]);
+    vector3 L, r1, r2, Z;
+    L.diff(C, O);
+    r1.fillComponents(0, 1, 0);
+    r2.fillComponents(0, 0, 1);
+    const float d1 = algebra::scalMult(L, r1);
+    const float d2 = algebra::scalMult(L, r2);
+    Z.mult(L, std::fabs(d2) <= std::fabs(d1) ? r2 : r1);
+    threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
+    return true;
+}
+
+// The orientation vector of a line element: to the grid point GO, or the
+// vector of the element, in the displacement system of GA when the flag asks.
+vector3 lineOrientation(const element& e, const common::dataBase& db, int flag, int ga,
+                        const vector3& O) {
+    vector3 v;
+    if (flag == 2) {
+        v.diff(basicPosition(db, e.get1DNodeDirect()), O);
+        return v;
+    }
+    vector3 w;
+    e.get1DVectDirect(w);
+    const int a = db.getNode(ga)->getACid();
+    if (flag != 1 || a == 0) return w;
+    const common::coordSys* ref = db.getCoordSys(a);
+    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+    vector3 base[3], t;
+    ref->fillLocVectsWrt0(db.getNode(ga)->getCoords(), base[0], base[1], base[2]);
+    for (int k = 0; k < 3; ++k) {
+        t.mult(base[k], w(k));
+        v += t;
+    }
+    return v;
+}
+
+// A gap, bar, bush, bend or beam: x from GA to GB, z across x and the
+// orientation vector.
+bool lineAxes(const element& e, int type, const common::dataBase& db, coordSys& cs) {
+    const int* w = e.getWords();
+    const int f = type == elemType::CBEAM ? w[9] : w[7];
+    // A gap with a system, and any line whose orientation a CID
+    // gives, takes that system (0: the basic one).
+    const bool bySystem = (type == elemType::CGAP && w[8] >= 0) || (type != elemType::CGAP && f == -1);
+    if (bySystem) {
+        const int k = w[8];
+        if (k == 0) {
+            basicNone(cs);
+            return true;
+        }
+        copyOf(cs, db, k);
+        return true;
+    }
+    if (f < -1 || f > 2 || f == -1) return false;
+    const int ga = e.getNodes()[0];
+    const int gb = e.getNodes()[1];
+    const vector3 O = basicPosition(db, ga);
+    const vector3 C = basicPosition(db, gb);
+    vector3 L, Z;
+    L.diff(C, O);
+    Z.mult(L, lineOrientation(e, db, f, ga, O));
+    threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
+    return true;
+}
+
+// A shear panel or a three-node triangle: x from G1 to G2, z normal to the
+// plane of the first three grid points.
+bool triangleAxes(const element& e, const common::dataBase& db, coordSys& cs) {
+    const int* n = e.getNodes();
+    const vector3 P1 = basicPosition(db, n[0]), P2 = basicPosition(db, n[1]),
+                  P3 = basicPosition(db, n[2]);
+    vector3 a, b, Z;
+    a.diff(P2, P1);
+    b.diff(P3, P1);
+    Z.mult(a, b);
+    threePoints(cs, db, P1, along(P1, Z, a.norm()), P2, -1);
+    return true;
+}
+
+// A shell with mid-side nodes: the tangent base at posNodeId about the mean
+// of the nodes; the eight-node quadrilateral turns x to bisect the two
+// tangents.
+bool curvedShellAxes(const element& e, int type, const common::dataBase& db, coordSys& cs,
+                     int posNodeId) {
+    vector3 t1, t2, nrm;
+    e.fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, nrm);
+    // The centre: the mean of the nodes present.
+    const int nbr = e.getNbrNodes();
+    const int* ids = e.getNodes();
+    vector3 O;
+    int count = 0;
+    for (int k = 0; k < nbr; ++k) {
+        if (ids[k] == 0) continue;
+        O += basicPosition(db, ids[k]);
+        ++count;
+    }
+    O.div(O, static_cast<float>(count));
+    const float s = offset(O);
+    vector3 x = t1;
+    if (type == elemType::CQUAD8) {
+        vector3 b, c, t;
+        b.sum(t1, t2);
+        b.normalize(1.0f);
+        t.mult(nrm, b);
+        c.sum(b, t);
+        c.normalize(1.0f);
+        x.mult(c, nrm);
+        x.normalize(1.0f);
+    }
+    threePoints(cs, db, O, along(O, nrm, s), along(O, x, s), -1);
+    return true;
+}
+
+// A four-node quadrilateral: the origin where the diagonals come closest,
+// x bisecting the diagonals scaled to a common length.
+bool quad4Axes(const element& e, const common::dataBase& db, coordSys& cs) {
+    const int* n = e.getNodes();
+    const vector3 P1 = basicPosition(db, n[0]), P2 = basicPosition(db, n[1]),
+                  P3 = basicPosition(db, n[2]), P4 = basicPosition(db, n[3]);
+    vector3 D1, D2, W, t1, t2;
+    D1.diff(P1, P3);
+    D2.diff(P4, P2);
+    t1.diff(P1, P2);
+    t2.diff(P3, P4);
+    W.sum(t1, t2);
+    W.mult(W, 0.5f);
+    const float a = algebra::scalMult(D1, D1), b = algebra::scalMult(D1, D2),
+                c = algebra::scalMult(D2, D2);
+    const float d = -static_cast<float>(algebra::scalMult(D1, W));
+    const float f = algebra::scalMult(D2, W);
+    const float det = a * c - b * b;
+    if (det == 0.0f || !std::isfinite(det))
+        DRAVIK_RAISE("element::fillLocalCoordSys", "degenerate element geometry.");
+    const float p = (c * d + b * f) / det, q = (-a * f - b * d) / det;
+    vector3 O, u;
+    O.average(P1, P2, P3, P4);
+    u.diff(P1, P3);
+    u.mult(u, p / 2);
+    O += u;
+    u.diff(P2, P4);
+    u.mult(u, q / 2);
+    O += u;
+    vector3 d13, d24, d42, X, Y, Z;
+    d13.diff(P3, P1);
+    d24.diff(P2, P4);
+    d42.diff(P4, P2);
+    const float len13 = d13.norm(), len24 = d24.norm();
+    const float f13 = (len13 + len24) / len13, f24 = (len13 + len24) / len24;
+    t1.mult(d13, f13);
+    t2.mult(d24, f24);
+    X.sum(t1, t2);
+    X.mult(X, 0.5f);
+    t2.mult(d42, f24);
+    Y.sum(t1, t2);
+    Y.mult(Y, 0.5f);
+    Z.mult(X, Y);
+    vector3 C;
+    C.sum(O, X);
+    threePoints(cs, db, O, along(O, Z, X.norm()), C, -1);
+    return true;
+}
+
+// A solid: the parametric directions r, s, t between opposite faces or
+// edges, turned into orthogonal axes.
+bool solidAxes(const element& e, int type, const common::dataBase& db, coordSys& cs) {
+    const int* n = e.getCornerNodes();
+    const int nbr = e.getNbrCornerNodes();
+    vector3 P[8];
+    for (int k = 0; k < nbr; ++k) P[k] = basicPosition(db, n[k]);
+    vector3 r, s, t, O, a, b, c;
+    if (type == elemType::CTETRA) {
+        a.average(P[2], P[3]);
+        b.average(P[0], P[1]);
+        r.diff(a, b);
+        a.average(P[1], P[3]);
+        b.average(P[0], P[2]);
+        s.diff(a, b);
+        a.average(P[1], P[2]);
+        b.average(P[0], P[3]);
+        t.diff(a, b);
+        O = P[0];
+    } else if (type == elemType::CPENTA) {
+        c.average(P[0], P[3]);
+        a.average(P[1], P[4]);
+        r.diff(a, c);
+        a.average(P[2], P[5]);
+        s.diff(a, c);
+        a.average(P[3], P[4], P[5]);
+        b.average(P[0], P[1], P[2]);
+        t.diff(a, b);
+        O = c;
+    } else {
+        a.average(P[1], P[2], P[5], P[6]);
+        b.average(P[0], P[3], P[4], P[7]);
+        r.diff(a, b);
+        a.average(P[2], P[3], P[6], P[7]);
+        b.average(P[0], P[1], P[4], P[5]);
+        s.diff(a, b);
+        a.average(P[4], P[5], P[6], P[7]);
+        b.average(P[0], P[1], P[2], P[3]);
+        t.diff(a, b);
+        O.average(a, b);
+    }
+    vector3 x, y, z;
+    element::rst2elemVects(r, s, t, x, y, z);
+    const float sg = offset(O);
+    threePoints(cs, db, O, along(O, z, sg), along(O, x, sg), -1);
+    return true;
+}
+
 } // namespace
 
 bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<common::coordSys>& holder,
@@ -380,221 +625,21 @@ bool element::fillLocalCoordSys(const common::dataBase& db, std::unique_ptr<comm
         case elemType::CVISC: case elemType::SPOINT: case elemType::PLOTEL: case elemType::CDAMP5:
             basicNone(cs);
             return false;
-        case elemType::CONM1: case elemType::CONM2: {
-            const int cid = wordData()[2];
-            const int g = getNodes()[0];
-            const vector3 O = basicPosition(db, g);
-            const float s = offset(O);
-            vector3 e1, e2, e3;
-            if (cid == 0) {
-                e1.fillComponents(1, 0, 0);
-                e3.fillComponents(0, 0, 1);
-            } else {
-                const common::coordSys* ref = db.getCoordSys(cid);
-                const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
-                ref->fillLocVectsWrt0(db.getNode(g)->getCoords(), e1, e2, e3);
-            }
-            threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -1);
-            return true;
-        }
-        case elemType::CONROD: case elemType::CBUSH1D: {
-            if (type == elemType::CBUSH1D && wordData()[4] > 0) {
-                copyOf(cs, db, wordData()[4]);
-                return true;
-            }
-            if (type == elemType::CBUSH1D && wordData()[4] == 0) {
-                basicNone(cs);
-                return true;
-            }
-            const vector3 O = basicPosition(db, getNodes()[0]);
-            const vector3 C = basicPosition(db, getNodes()[1]);
-            vector3 L, r1, r2, Z;
-            L.diff(C, O);
-            r1.fillComponents(0, 1, 0);
-            r2.fillComponents(0, 0, 1);
-            const float d1 = algebra::scalMult(L, r1);
-            const float d2 = algebra::scalMult(L, r2);
-            Z.mult(L, std::fabs(d2) <= std::fabs(d1) ? r2 : r1);
-            threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
-            return true;
-        }
+        case elemType::CONM1: case elemType::CONM2:
+            return massAxes(*this, db, cs);
+        case elemType::CONROD: case elemType::CBUSH1D:
+            return rodAxes(*this, type, db, cs);
         case elemType::CGAP: case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND:
-        case elemType::CBEAM: {
-            const int f = type == elemType::CBEAM ? wordData()[9] : wordData()[7];
-            // A gap with a system, and any line whose orientation a CID
-            // gives, takes that system (0: the basic one).
-            const bool bySystem = (type == elemType::CGAP && wordData()[8] >= 0) || (type != elemType::CGAP && f == -1);
-            if (bySystem) {
-                const int k = wordData()[8];
-                if (k == 0) {
-                    basicNone(cs);
-                    return true;
-                }
-                copyOf(cs, db, k);
-                return true;
-            }
-            if (f < -1 || f > 2 || f == -1) return false;
-            const int ga = getNodes()[0];
-            const int gb = getNodes()[1];
-            const vector3 O = basicPosition(db, ga);
-            const vector3 C = basicPosition(db, gb);
-            vector3 L, v, Z;
-            L.diff(C, O);
-            if (f == 2) {
-                v.diff(basicPosition(db, get1DNodeDirect()), O);
-            } else {
-                vector3 w;
-                get1DVectDirect(w);
-                const int a = db.getNode(ga)->getACid();
-                if (f == 1 && a != 0) {
-                    const common::coordSys* ref = db.getCoordSys(a);
-                    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
-                    vector3 e[3], t;
-                    ref->fillLocVectsWrt0(db.getNode(ga)->getCoords(), e[0], e[1], e[2]);
-                    for (int k = 0; k < 3; ++k) {
-                        t.mult(e[k], w(k));
-                        v += t;
-                    }
-                } else {
-                    v = w;
-                }
-            }
-            Z.mult(L, v);
-            threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
-            return true;
-        }
-        case elemType::CSHEAR: case elemType::CTRIA3: case elemType::CTRIAR: {
-            const int* n = getNodes();
-            const int g1 = n[0], g2 = n[1], g3 = n[2];
-            const vector3 P1 = basicPosition(db, g1), P2 = basicPosition(db, g2),
-                          P3 = basicPosition(db, g3);
-            vector3 a, b, Z;
-            a.diff(P2, P1);
-            b.diff(P3, P1);
-            Z.mult(a, b);
-            threePoints(cs, db, P1, along(P1, Z, a.norm()), P2, -1);
-            return true;
-        }
-        case elemType::CQUAD8: case elemType::CTRIA6: case elemType::CQUAD: {
-            vector3 t1, t2, nrm;
-            fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, nrm);
-            // The centre: the mean of the nodes present.
-            const int nbr = getNbrNodes();
-            std::vector<int> ids(getNodes(), getNodes() + nbr);
-            vector3 O;
-            int count = 0;
-            for (int nodeId : ids) {
-                if (nodeId == 0) continue;
-                O += basicPosition(db, nodeId);
-                ++count;
-            }
-            O.div(O, static_cast<float>(count));
-            const float s = offset(O);
-            vector3 x = t1;
-            if (type == elemType::CQUAD8) {
-                vector3 b, c, t;
-                b.sum(t1, t2);
-                b.normalize(1.0f);
-                t.mult(nrm, b);
-                c.sum(b, t);
-                c.normalize(1.0f);
-                x.mult(c, nrm);
-                x.normalize(1.0f);
-            }
-            threePoints(cs, db, O, along(O, nrm, s), along(O, x, s), -1);
-            return true;
-        }
-        case elemType::CQUAD4: case elemType::CQUADR: {
-            const int* n = getNodes();
-            const vector3 P1 = basicPosition(db, n[0]), P2 = basicPosition(db, n[1]),
-                          P3 = basicPosition(db, n[2]), P4 = basicPosition(db, n[3]);
-            vector3 D1, D2, W, t1, t2;
-            D1.diff(P1, P3);
-            D2.diff(P4, P2);
-            t1.diff(P1, P2);
-            t2.diff(P3, P4);
-            W.sum(t1, t2);
-            W.mult(W, 0.5f);
-            const float a = algebra::scalMult(D1, D1), b = algebra::scalMult(D1, D2),
-                        c = algebra::scalMult(D2, D2);
-            const float d = -static_cast<float>(algebra::scalMult(D1, W));
-            const float e = algebra::scalMult(D2, W);
-            const float det = a * c - b * b;
-            if (det == 0.0f || !std::isfinite(det))
-                DRAVIK_RAISE("element::fillLocalCoordSys", "degenerate element geometry.");
-            const float p = (c * d + b * e) / det, q = (-a * e - b * d) / det;
-            vector3 O, u;
-            O.average(P1, P2, P3, P4);
-            u.diff(P1, P3);
-            u.mult(u, p / 2);
-            O += u;
-            u.diff(P2, P4);
-            u.mult(u, q / 2);
-            O += u;
-            vector3 d13, d24, d42, X, Y, Z;
-            d13.diff(P3, P1);
-            d24.diff(P2, P4);
-            d42.diff(P4, P2);
-            const float len13 = d13.norm(), len24 = d24.norm();
-            const float f13 = (len13 + len24) / len13, f24 = (len13 + len24) / len24;
-            t1.mult(d13, f13);
-            t2.mult(d24, f24);
-            X.sum(t1, t2);
-            X.mult(X, 0.5f);
-            t2.mult(d42, f24);
-            Y.sum(t1, t2);
-            Y.mult(Y, 0.5f);
-            Z.mult(X, Y);
-            vector3 C;
-            C.sum(O, X);
-            threePoints(cs, db, O, along(O, Z, X.norm()), C, -1);
-            return true;
-        }
-        case elemType::CPENTA: case elemType::CTETRA: case elemType::CHEXA: {
-            const int* n = getCornerNodes();
-            const int nbr = getNbrCornerNodes();
-            vector3 P[8];
-            for (int k = 0; k < nbr; ++k) P[k] = basicPosition(db, n[k]);
-            vector3 r, s, t, O, a, b, c;
-            if (type == elemType::CTETRA) {
-                a.average(P[2], P[3]);
-                b.average(P[0], P[1]);
-                r.diff(a, b);
-                a.average(P[1], P[3]);
-                b.average(P[0], P[2]);
-                s.diff(a, b);
-                a.average(P[1], P[2]);
-                b.average(P[0], P[3]);
-                t.diff(a, b);
-                O = P[0];
-            } else if (type == elemType::CPENTA) {
-                c.average(P[0], P[3]);
-                a.average(P[1], P[4]);
-                r.diff(a, c);
-                a.average(P[2], P[5]);
-                s.diff(a, c);
-                a.average(P[3], P[4], P[5]);
-                b.average(P[0], P[1], P[2]);
-                t.diff(a, b);
-                O = c;
-            } else {
-                a.average(P[1], P[2], P[5], P[6]);
-                b.average(P[0], P[3], P[4], P[7]);
-                r.diff(a, b);
-                a.average(P[2], P[3], P[6], P[7]);
-                b.average(P[0], P[1], P[4], P[5]);
-                s.diff(a, b);
-                a.average(P[4], P[5], P[6], P[7]);
-                b.average(P[0], P[1], P[2], P[3]);
-                t.diff(a, b);
-                O.average(a, b);
-            }
-            vector3 x, y, z;
-            rst2elemVects(r, s, t, x, y, z);
-            const float sg = offset(O);
-            threePoints(cs, db, O, along(O, z, sg), along(O, x, sg), -1);
-            return true;
-        }
+        case elemType::CBEAM:
+            return lineAxes(*this, type, db, cs);
+        case elemType::CSHEAR: case elemType::CTRIA3: case elemType::CTRIAR:
+            return triangleAxes(*this, db, cs);
+        case elemType::CQUAD8: case elemType::CTRIA6: case elemType::CQUAD:
+            return curvedShellAxes(*this, type, db, cs, posNodeId);
+        case elemType::CQUAD4: case elemType::CQUADR:
+            return quad4Axes(*this, db, cs);
+        case elemType::CPENTA: case elemType::CTETRA: case elemType::CHEXA:
+            return solidAxes(*this, type, db, cs);
         case elemType::CFASTP: case elemType::CFAST:
             return fastenerAxes(*this, db, cs);
         default:

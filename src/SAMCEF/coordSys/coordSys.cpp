@@ -37,6 +37,8 @@ const std::int32_t allRenumBits = 0x400 | 0x8000 | 0x100000;
 thread_local int openPasses = 0;
 thread_local std::set<const coordSys*> resolvedInPass;
 
+const common::coordSys::site samcefSite = {DRAVIK_FILE, true, "unknown coordinate system type"};
+
 [[noreturn]] void unknownType(const char* func, int type) {
     std::cout << "type of coordinate system is " << type << std::endl;
     DRAVIK_RAISE(func, "unknown coordinate system type");
@@ -271,62 +273,33 @@ bool coordSys::isSamcefRenumbered() const {
     DRAVIK_TRACE("coordSys::isSamcefRenumbered")
 }
 
-void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& e1, vector3& e2, vector3& e3) const {
-    try {
-        if (!wrt0defined)
-            DRAVIK_RAISE("coordSys::fillLocVectsWrt0", "No definition of the coordinate system wrt 0.");
-        vector3 out[3];
-        if (!common::frameMath::localBase(common::frameMath::shapeOf(*this), V1, V2, V3, coords,
-                                          out[0], out[1], out[2]))
-            unknownType("coordSys::fillLocVectsWrt0", type);
-        if (isSamcefCoordSys() && isSamcefRenumbered()) {
-            const vector3 c[3] = {out[0], out[1], out[2]};
-            for (int k = 0; k < 3; ++k) {
-                const std::int32_t w = words[5 * (k + 1) + 6];
-                const std::int32_t axis = w < 0 ? -w : w;
-                // An entry that names no axis changes nothing.
-                if (axis < 1 || axis > 3) continue;
-                out[axis - 1] = c[k];
-                if (w < 0) out[axis - 1].mult(c[k], -1.0f);
-            }
-        }
-        e1 = out[0];
-        e2 = out[1];
-        e3 = out[2];
+void coordSys::renumberBase(const common::coordSys& cs, vector3* base) {
+    const coordSys& frame = static_cast<const coordSys&>(cs);
+    if (!frame.isSamcefCoordSys() || !frame.isSamcefRenumbered()) return;
+    const vector3 c[3] = {base[0], base[1], base[2]};
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t w = frame.words[5 * (k + 1) + 6];
+        const std::int32_t axis = w < 0 ? -w : w;
+        // An entry that names no axis changes nothing.
+        if (axis < 1 || axis > 3) continue;
+        base[axis - 1] = c[k];
+        if (w < 0) base[axis - 1].mult(c[k], -1.0f);
     }
-    DRAVIK_TRACE("coordSys::fillLocVectsWrt0")
+}
+
+void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& e1, vector3& e2, vector3& e3) const {
+    localBaseAs(common::frameMath::shapeOf(*this), samcefSite, coords, e1, e2, e3, &renumberBase);
 }
 
 // ---------------------------------------------------------------------------
 // Coordinate changes
 
 void coordSys::changeCoords02B(const vector3& coords0, vector3& coordsB) const {
-    try {
-        if (!wrt0defined) {
-            std::cout << "This Cid = " << id << std::endl;
-            DRAVIK_RAISE("coordSys::changeCoords02B", "no definition wrt 0 exists!");
-        }
-        if (!common::frameMath::fromBasic(common::frameMath::shapeOf(*this), O, V1, V2, V3, coords0,
-                                          coordsB)) {
-            // A frame of no known type gives the null point with its error.
-            coordsB.init();
-            unknownType("coordSys::changeCoords02B", type);
-        }
-    }
-    DRAVIK_TRACE("coordSys::changeCoords02B")
+    convertPointAs(common::frameMath::shapeOf(*this), samcefSite, false, coords0, coordsB);
 }
 
 void coordSys::changeCoordsA20(const vector3& coordsA, vector3& coords0) const {
-    try {
-        if (!wrt0defined) {
-            std::cout << "This Cid = " << id << std::endl;
-            DRAVIK_RAISE("coordSys::changeCoordsA20", "no definition wrt 0 exists!");
-        }
-        if (!common::frameMath::toBasic(common::frameMath::shapeOf(*this), O, V1, V2, V3, coordsA,
-                                        coords0))
-            unknownType("coordSys::changeCoordsA20", type);
-    }
-    DRAVIK_TRACE("coordSys::changeCoordsA20")
+    convertPointAs(common::frameMath::shapeOf(*this), samcefSite, true, coordsA, coords0);
 }
 
 // ---------------------------------------------------------------------------
@@ -343,62 +316,42 @@ void coordSys::rewriteDefinition(const vector3& O0, const vector3& A1, const vec
     words[0] |= originBits | vectorBits(1) | vectorBits(2) | vectorBits(3);
 }
 
+const common::coordSys::site& coordSys::ownSite() const { return samcefSite; }
+
+void coordSys::storeTurned(const common::dataBase& db, const turnedAxes& turned) {
+    rewriteDefinition(O, turned.X, turned.Y, turned.Z);
+    buildWrt0(db, true);
+}
+
+// A Samcef frame is turned in its own definition; a solver-neutral one the
+// base's way, resolved once more after.
 void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle) {
     try {
-        buildWrt0(db, false);
-        if (!isSamcefCoordSys()) {
-            common::coordSys::rotateAroundLocOi(db, i, angle);
+        if (isSamcefCoordSys()) {
+            turnedAxes turned;
+            turnAboutOwnAxis(db, i, angle, samcefSite, turned);
+            storeTurned(db, turned);
         } else {
-            const float c = std::cos(angle), s = std::sin(angle);
-            vector3 A1, A2, A3;
-            if (!common::frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, A1, A2, A3))
-                DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid value of i");
-            rewriteDefinition(O, A1, A2, A3);
+            buildWrt0(db, false);
+            common::coordSys::rotateAroundLocOi(db, i, angle);
+            buildWrt0(db, true);
         }
-        buildWrt0(db, true);
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
 }
 
-void coordSys::rotateAroundLocOx(const common::dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 1, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOx(...)")
-}
-
-void coordSys::rotateAroundLocOy(const common::dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 2, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOy(...)")
-}
-
-void coordSys::rotateAroundLocOz(const common::dataBase& db, float angle) {
-    try {
-        rotateAroundLocOi(db, 3, angle);
-    }
-    DRAVIK_TRACE("coordSys::rotateAroundLocOz(...)")
-}
-
 void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, float angle) {
     try {
-        buildWrt0(db, false);
-        const float c = std::cos(angle), s = std::sin(angle);
-        const float n = v.norm();
-        if (n == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
         if (isSamcefCoordSys()) {
-            vector3 u;
-            u.mult(v, 1.0f / n);
-            vector3 rotated[3];
-            common::frameMath::turnAboutDirection(V1, u, c, s, rotated[0]);
-            common::frameMath::turnAboutDirection(V2, u, c, s, rotated[1]);
-            common::frameMath::turnAboutDirection(V3, u, c, s, rotated[2]);
-            rewriteDefinition(O, rotated[0], rotated[1], rotated[2]);
+            turnedAxes turned;
+            turnAboutDirection(db, v, angle, samcefSite, turned);
+            storeTurned(db, turned);
         } else {
+            buildWrt0(db, false);
+            if (v.norm() == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
             common::coordSys::rotateAroundOrigOv(db, v, angle);
+            buildWrt0(db, true);
         }
-        buildWrt0(db, true);
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
 }

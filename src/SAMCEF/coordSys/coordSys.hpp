@@ -56,11 +56,10 @@ public:
     bool cylindricalType() const override;
     bool sphericalType() const override;
 
+    // A Samcef frame turns in its own definition, rewritten relative to the
+    // basic frame; the turns about x, y and z are the base's, which come here.
     void rotateAroundOrigOv(const common::dataBase& db, const algebra::vector3& v, float angle) override;
     void rotateAroundLocOi(const common::dataBase& db, int i, float angle) override;
-    void rotateAroundLocOx(const common::dataBase& db, float angle) override;
-    void rotateAroundLocOy(const common::dataBase& db, float angle) override;
-    void rotateAroundLocOz(const common::dataBase& db, float angle) override;
 
     // Resolves the origin and axes with respect to the basic frame, after
     // the frames that the definition names. Within one pass (see
@@ -95,13 +94,20 @@ public:
         resolutionPass& operator=(const resolutionPass&) = delete;
     };
 
+protected:
+    const site& ownSite() const override;
+
 private:
+    // The renumbering of the local base vectors that the definition asks.
+    static void renumberBase(const common::coordSys& cs, algebra::vector3* base);
     std::int32_t wordInt(int k) const { return words[k]; }
     float wordFloat(int k) const;
     void setWordFloat(int k, float f);
     const coordSys* fetchReference(const common::dataBase& db, int rid, bool rebuild) const;
     void rewriteDefinition(const algebra::vector3& O0, const algebra::vector3& A1,
                            const algebra::vector3& A2, const algebra::vector3& A3);
+    // The turned axes written into the definition, then resolved again.
+    void storeTurned(const common::dataBase& db, const turnedAxes& turned);
 };
 
 } // namespace samcef

@@ -626,3 +626,134 @@ TEST(ResultCalcTorseur, FailuresLeaveTheOutputsAsTheyWere) {
                        fn, "Element not found in DB");
     o.expectUntouched();
 }
+
+// ---------------------------------------------------------------------------
+// Remapping values between centres, corners, nodes, layers and sub-layers
+
+namespace {
+
+using entries = std::vector<std::pair<key, values>>;
+
+// The entries of r, each compared to its expected values.
+void expectRemapped(const result& r, const entries& expected) {
+    ASSERT_EQ(r.getSize(), expected.size());
+    auto it = r.getData().begin();
+    for (const auto& e : expected) {
+        EXPECT_TRUE(it->first == e.first)
+            << it->first.getElemId() << " " << it->first.getNodeId() << " "
+            << it->first.getLayerId() << " " << int(it->first.getSubLayerId());
+        EXPECT_EQ(it->second.getCid(), e.second.getCid());
+        const std::vector<float> got = valsOf(it->second), want = valsOf(e.second);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5f);
+        ++it;
+    }
+}
+
+} // namespace
+
+// Elements 10 (nodes 1, 2), 20 (nodes 1, 3) and 30 (node 2).
+TEST(ResultDeriveByRemapping, EveryPositionAndMethod) {
+    const entries centres = {{k(10), vals(4, {1})}, {k(20), vals(4, {3})}};
+    const entries nodes = {
+        {k(-999, 1), vals(4, {2})}, {k(-999, 2), vals(4, {4})}, {k(-999, 3), vals(4, {6})}};
+    const entries corners = {
+        {k(10, 1), vals(4, {1})}, {k(10, 2), vals(4, {5})}, {k(20, 1), vals(4, {2})}};
+    const entries layers = {{k(10, -999, 1, 1), vals(4, {5})},
+                            {k(10, -999, 1, 2), vals(4, {2})},
+                            {k(10, -999, 2, 1), vals(4, {3})}};
+    struct remap {
+        const char* fromTo;
+        const char* method;
+        const entries& source;
+        entries expected;
+    };
+    const remap cases[] = {
+        {"CentersToNodes", "average", centres,
+         {{k(-999, 1), vals(4, {2})}, {k(-999, 2), vals(4, {1})}, {k(-999, 3), vals(4, {3})}}},
+        {"CentersToNodes", "sum", centres,
+         {{k(-999, 1), vals(4, {4})}, {k(-999, 2), vals(4, {1})}, {k(-999, 3), vals(4, {3})}}},
+        {"CentersToNodes", "min", centres,
+         {{k(-999, 1), vals(4, {1})}, {k(-999, 2), vals(4, {1})}, {k(-999, 3), vals(4, {3})}}},
+        {"CentersToNodes", "max", centres,
+         {{k(-999, 1), vals(4, {3})}, {k(-999, 2), vals(4, {1})}, {k(-999, 3), vals(4, {3})}}},
+        {"CentersToCorners", "NONE", centres,
+         {{k(10, 1), vals(4, {1})}, {k(10, 2), vals(4, {1})}, {k(20, 1), vals(4, {3})},
+          {k(20, 3), vals(4, {3})}}},
+        {"NodesToCenters", "average", nodes,
+         {{k(10), vals(4, {3})}, {k(20), vals(4, {4})}, {k(30), vals(4, {4})}}},
+        {"NodesToCorners", "NONE", nodes,
+         {{k(10, 1), vals(4, {2})}, {k(10, 2), vals(4, {4})}, {k(20, 1), vals(4, {2})},
+          {k(20, 3), vals(4, {6})}, {k(30, 2), vals(4, {4})}}},
+        {"CornersToCenters", "max", corners, {{k(10), vals(4, {5})}, {k(20), vals(4, {2})}}},
+        {"CornersToNodes", "sum", corners,
+         {{k(-999, 1), vals(4, {3})}, {k(-999, 2), vals(4, {5})}}},
+        {"MergeLayers", "average", layers,
+         {{k(10, -999, -999, 1), vals(4, {4})}, {k(10, -999, -999, 2), vals(4, {2})}}},
+        // The kept id is the layer or sub-layer of the value that stays.
+        {"MergeLayersKeepId", "max", layers,
+         {{k(10, -999, 1, 1), vals(4, {5})}, {k(10, -999, 1, 2), vals(4, {2})}}},
+        {"MergeLayersKeepId", "min", layers,
+         {{k(10, -999, 1, 2), vals(4, {2})}, {k(10, -999, 2, 1), vals(4, {3})}}},
+        {"MergeSubLayers", "sum", layers,
+         {{k(10, -999, 1, 0), vals(4, {7})}, {k(10, -999, 2, 0), vals(4, {3})}}},
+        {"MergeSubLayersKeepId", "min", layers,
+         {{k(10, -999, 1, 2), vals(4, {2})}, {k(10, -999, 2, 1), vals(4, {3})}}},
+    };
+    for (const remap& c : cases) {
+        SCOPED_TRACE(std::string(c.fromTo) + " " + c.method);
+        refModel m;
+        const result r = make(0, 1, c.source);
+        result out;
+        r.deriveByRemapping(c.fromTo, c.method, m.db, out);
+        expectGeneralData(out, "", 0, 1, {1, 2, 0.5f, 1.5f});
+        expectRemapped(out, c.expected);
+    }
+}
+
+TEST(ResultDeriveByRemapping, MagnitudesAndPhasesAreSummedAsComplexNumbers) {
+    refModel m;
+    const result r = make(0, 3, {{k(10), vals(4, {1, 0})}, {k(20), vals(4, {1, 90})}});
+    result out;
+    r.deriveByRemapping("CentersToNodes", "average", m.db, out);
+    EXPECT_EQ(out.getFormat(), 3);
+    expectRemapped(out, {{k(-999, 1), vals(4, {std::sqrt(0.5f), 45})},
+                         {k(-999, 2), vals(4, {1, 0})},
+                         {k(-999, 3), vals(4, {1, 90})}});
+}
+
+TEST(ResultDeriveByRemapping, RefusalsLeaveTheOutputAsItWas) {
+    refModel m;
+    const result scalar = make(0, 1, {{k(10), vals(4, {1})}});
+    const result vector = make(1, 1, {{k(10), vals(4, {1, 2, 3})}});
+    const result complex = make(0, 2, {{k(10), vals(4, {1, 2})}});
+    const result mixed = make(0, 1, {{k(10), vals(4, {1})}, {k(20), vals(5, {3})}});
+    struct refusal {
+        const result& source;
+        const char* fromTo;
+        const char* method;
+        const char* message;
+    };
+    const refusal cases[] = {
+        {scalar, "CentresToNodes", "sum", "invalid sFromTo value."},
+        {scalar, "CentersToCorners", "sum", "incompatible sFromTo and sMethod values."},
+        {scalar, "MergeLayersKeepId", "average", "incompatible sFromTo and sMethod values."},
+        {scalar, "CentersToNodes", "median", "invalid sMethod value."},
+        {vector, "CentersToNodes", "min", "no \"min\" method for vectorial or tensorial Results."},
+        {complex, "CentersToNodes", "max", "no \"max\" method for vectorial or complex Results."},
+        {mixed, "CentersToNodes", "sum", "incompatible coordinate systems for merge."},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(std::string(c.fromTo) + " " + c.method);
+        result out = make(0, 1, {{k(1), vals(0, {9})}});
+        const result before = out;
+        CoutCapture cap;
+        const dravik::err e =
+            expectErr([&] { c.source.deriveByRemapping(c.fromTo, c.method, m.db, out); });
+        EXPECT_EQ(e.getFunctionText(), "result::deriveByRemapping");
+        bool reported = false;
+        for (const std::string& l : cap.lines()) reported = reported || l == std::string("   ") + c.message;
+        EXPECT_TRUE(reported) << cap.str();
+        expectSameResult(out, before);
+    }
+}

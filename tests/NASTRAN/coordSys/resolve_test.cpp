@@ -337,6 +337,40 @@ TEST(NastranCoordSysResolve, Readers) {
     EXPECT_TRUE(d.getCoordinateSystems().empty());
 }
 
+// The conversions and rotations of every kind of system share their bodies;
+// a Nastran system still reports under its own source, with its own texts.
+TEST(NastranCoordSysResolve, SharedBodiesReportAsNastran) {
+    dataBase db;
+    const std::string a20 = "coordSys::changeCoordsA20", b02 = "coordSys::changeCoords02B";
+    const std::string loc = "coordSys::fillLocVectsWrt0", oi = "coordSys::rotateAroundLocOi";
+    struct Case {
+        nastranCs cs;
+        std::function<void(nastranCs&)> call;
+        Lines printed;
+    };
+    vector3 p = vec(1, 2, 3), e[3];
+    const Case cases[] = {
+        {cord2(21, 1, 0, p, p, p), [&](nastranCs& cs) { cs.changeCoordsA20(p, p); },
+         Lines{"This Cid = 1"} + raised(a20, "no definition wrt 0 exists!") + traced(a20)},
+        {alignedCs(99), [&](nastranCs& cs) { cs.changeCoords02B(p, p); },
+         raised(b02, "unknown coordinate system type") + traced(b02)},
+        {alignedCs(99), [&](nastranCs& cs) { cs.fillLocVectsWrt0(p, e[0], e[1], e[2]); },
+         raised(loc, "unknown coordSys type.") + traced(loc)},
+        {alignedCs(21), [&](nastranCs& cs) { cs.rotateAroundLocOi(db, 4, 1.0f); },
+         raised(oi, "invalid value of i") + traced(oi + "(...)")},
+        {alignedCs(2), [&](nastranCs& cs) { cs.rotateAroundLocOx(db, 1.0f); },
+         raised(oi + "(...)", "unknown coordSys type") + traced(oi + "(...)") +
+             traced("coordSys::rotateAroundLocOx(...)")},
+    };
+    for (const Case& c : cases) {
+        nastranCs cs = c.cs;
+        CoutCapture out;
+        expectErr([&] { c.call(cs); });
+        EXPECT_EQ(withoutLineNumbers(out.lines()), c.printed);
+        EXPECT_EQ(csProbe::wordsOf(cs), csProbe::wordsOf(c.cs));
+    }
+}
+
 TEST(NastranCoordSysResolve, Rotations) {
     dataBase db;
     auto& systems = db.getCoordinateSystems();

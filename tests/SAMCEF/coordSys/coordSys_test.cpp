@@ -514,6 +514,46 @@ TEST(SamcefFrame, Rotations) {
     EXPECT_NE(cap.str().find("   unknown coordinate system type"), std::string::npos);
 }
 
+// The conversions and rotations of every kind of frame share their bodies; a
+// Samcef frame reports under its own source, and a solver-neutral one turned
+// through it reports the base's failure first.
+TEST(SamcefFrame, SharedBodiesReportAsSamcef) {
+    samcefDb db;
+    const std::string samcef = "SAMCEF/coordSys/coordSys:N", common = "COMMON/coordSys/coordSys:N";
+    const std::string a20 = "coordSys::changeCoordsA20", oi = "coordSys::rotateAroundLocOi";
+    samcefFrame unresolved = readFrame(db, frameLine(3, std::string("TYPE CAR ORIGIN 1. 0. 0. ") + identity));
+    unresolved.setWrt0defined(false);
+    samcefFrame neutral;
+    neutral.setToZero();
+    neutral.setId(4);
+    vector3 p = vec(1, 2, 3);
+    CoutCapture cap;
+    expectErr([&] { unresolved.changeCoordsA20(p, p); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()), std::vector<std::string>{"This Cid = 3"} +
+                                                   raisedLines(samcef, a20, "no definition wrt 0 exists!") +
+                                                   tracedLines(samcef, a20));
+    cap.clear();
+    expectErr([&] { neutral.rotateAroundLocOi(db, 0, 1.0f); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()), raisedLines(common, oi, "invalid value of i") +
+                                                   tracedLines(common, oi + "(...)") +
+                                                   tracedLines(samcef, oi + "(...)"));
+    cap.clear();
+    expectErr([&] { neutral.rotateAroundOrigOv(db, vec(0, 0, 0), 1.0f); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()),
+              raisedLines(samcef, "coordSys::rotateAroundOrigOv", "invalid rotation vector") +
+                  tracedLines(samcef, "coordSys::rotateAroundOrigOv(...)"));
+
+    // Turned, it keeps the solver-neutral definition of 13 words.
+    neutral.rotateAroundLocOz(db, halfPi);
+    neutral.rotateAroundOrigOv(db, vec(0, 0, 2), halfPi);
+    EXPECT_EQ(neutral.getType(), 2);
+    EXPECT_EQ(neutral.getNbrWords(), 13);
+    const axes a = axesOf(neutral);
+    expectNear(a.V1, -1, 0, 0);
+    expectNear(a.V2, 0, -1, 0);
+    expectNear(a.V3, 0, 0, 1);
+}
+
 TEST(SamcefFrame, Listing) {
     samcefDb db;
     samcefFrame& f = readFrame(db, frameLine(7, std::string("TYPE CAR ORIGIN 1. 0. 0. ") + identity));
