@@ -333,17 +333,15 @@ void laminate::sumPlyStiffness(const dataBase& db, matrixN& b, matrixN& d) {
         if (fKT != 1.0f) L.multiplyBy(fKT);
         LambdaT.addProduct(t, L);
         RhoCpH += mat->getRhoCp() * fR * fC * t;
-        // A ply without through-thickness conductivity (a material given
-        // no conduction data) adds no resistance rather than an infinite
-        // one, which would leave every conduction result inf or NaN.
-        const float kT = mat->getOOPLambdaT() * fKT;
-        if (kT != 0.0f) R33T += t / kT;
+        // A ply that does not conduct through its thickness (a material
+        // cleared of its conduction data) makes the resistance infinite:
+        // leaving it out would report the other plies' resistance alone.
+        R33T += t / (mat->getOOPLambdaT() * fKT);
 
         mat->fill2DLambdaHMatrix(L, angle);
         if (fKH != 1.0f) L.multiplyBy(fKH);
         LambdaH.addProduct(t, L);
-        const float kH = mat->getOOPLambdaH() * fKH;
-        if (kH != 0.0f) R33H += t / kH;
+        R33H += t / (mat->getOOPLambdaH() * fKH);
 
         z = zs;
     }

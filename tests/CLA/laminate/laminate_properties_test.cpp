@@ -210,6 +210,23 @@ TEST(LaminateProperties, SingleIsotropicPlyShearStiffness) {
     for (const char* k : {"G_xz", "G_yz"}) EXPECT_NEAR(c[k], 5.0f / 6 * 28.0f, 1e-3f) << k;
 }
 
+// A ply that does not conduct through its thickness stops the flow: the
+// resistance of the stack is infinite, whatever the other plies add.
+TEST(LaminateProperties, NonConductingPlyMakesTheResistanceInfinite) {
+    dataBase db;
+    db.insertMaterial(isotropic(idfier("alu"), 70.0f, 0.25f));
+    material bare = isotropic(idfier("bare"), 70.0f, 0.25f);
+    bare.clearThermalData();
+    bare.clearMoistureData();
+    db.insertMaterial(bare);
+    laminate l;
+    l.addPly(idfier("alu"), 1.0f, 0.0f, 0.0f);
+    l.addPly(idfier("bare"), 1.0f, 0.0f, 0.0f);
+    l.calcLaminateProperties(db);
+    EXPECT_EQ(l.getR33T(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(l.getR33H(), std::numeric_limits<float>::infinity());
+}
+
 TEST(LaminateProperties, EmptyLaminateAndRepeatedCalculation) {
     const dataBase db = orthoBase();
     laminate empty;
