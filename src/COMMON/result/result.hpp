@@ -6,7 +6,8 @@
 //   result.class.hpp    the declaration of class result and its nested classes
 //   result.key.hpp      result::key
 //   result.values.hpp   result::values
-//   result.dataMap.hpp  the inline members of result::dataMap, which need both
+//   result.dataMap.hpp  the inline members of result::dataMap, which need the
+//                       key and the values complete
 // key.hpp and values.hpp are this header under the names of those classes.
 
 #include "COMMON/result/result.class.hpp"
