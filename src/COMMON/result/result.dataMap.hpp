@@ -1,9 +1,8 @@
-// The inline members of result::dataMap. They need both the key and the
-// values classes, so they are compiled once the second of the two headers is
-// complete, whichever of them is included first.
-#if defined(DRAVIK_COMMON_RESULT_KEY_COMPLETE) && defined(DRAVIK_COMMON_RESULT_VALUES_COMPLETE) && \
-    !defined(DRAVIK_COMMON_RESULT_DATAMAP_HPP)
-#define DRAVIK_COMMON_RESULT_DATAMAP_HPP
+#ifndef DRAVIK_COMMON_RESULT_RESULT_DATAMAP_HPP
+#define DRAVIK_COMMON_RESULT_RESULT_DATAMAP_HPP
+
+// The inline members of result::dataMap, which need both the key and the
+// values classes complete: a part of result.hpp, include that.
 
 #include <cstddef>
 #include <cstring>
@@ -13,6 +12,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "COMMON/result/result.class.hpp"
+#include "COMMON/result/result.key.hpp"
+#include "COMMON/result/result.values.hpp"
 
 namespace dravik {
 

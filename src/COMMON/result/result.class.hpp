@@ -1,0 +1,584 @@
+#ifndef DRAVIK_COMMON_RESULT_RESULT_CLASS_HPP
+#define DRAVIK_COMMON_RESULT_RESULT_CLASS_HPP
+
+// The declaration of class result and of its nested classes, whose
+// definitions follow in the next parts of result.hpp: include that.
+
+#include <complex>
+#include <iosfwd>
+#include <iterator>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "COMMON/util/recordArray.hpp"
+
+namespace dravik {
+
+class group;
+class resKeyList;
+
+namespace algebra {
+class matrix3;
+class vector3;
+} // namespace algebra
+
+namespace common {
+class coordSys;
+class dataBase;
+} // namespace common
+
+// A named result: tensor order, format, identifiers and the ordered map from
+// keys (element, node, layer, sub-layer) to value records.
+//
+// A result is a plain value: copies are deep and two results never share
+// anything. The entries are always walked in key order.
+class result {
+public:
+    class key;
+    class values;
+
+    // The container of the entries: one flat array of (key, values) entries
+    // in ascending key order. Entries appended in key order cost one
+    // comparison each; entries added out of order wait at the end of the
+    // array and are merged into place, all at once, before the next read (a
+    // key added several times keeps its last record). They are best added as
+    // sorted runs (one per table of a reader, say): the runs are merged in
+    // linear time, each entry moved once per merge. Every reading member
+    // merges first, const ones included (all but empty(): a result that holds
+    // an entry is not empty, merged or not), so a result that still holds
+    // unmerged entries must not be read by two threads at once.
+    //
+    // Each entry is as long as the values of the result need: the records of
+    // a result of scalars have room for two values (the least a record has),
+    // those of vectors for four, of tensors for six; rooms are even, so that
+    // entries lie at multiples of eight bytes. The room is that of the first
+    // record added, or the one asked for with reserve; a record added with
+    // more values (up to values::inlineCapacity) lengthens every entry once.
+    // A record given more values in place than its room keeps them in an
+    // array of its own.
+    //
+    // Iterators walk the entries as pointers would, entry->first the key and
+    // entry->second the record; any addition or removal invalidates them.
+    // Growing the array moves the entries as plain bytes (a key is plain
+    // data; a record holds its values inline or owns a heap block, never a
+    // pointer into itself). An entry is not copied whole: its key and record
+    // are.
+    class dataMap {
+    public:
+        // An entry: key first, values second (defined with them).
+        struct entry;
+        typedef entry value_type;
+        typedef std::size_t size_type;
+
+        // A position among the entries, which lie stride bytes apart.
+        template <bool Const>
+        class position {
+        public:
+            typedef std::random_access_iterator_tag iterator_category;
+            typedef entry value_type;
+            typedef std::ptrdiff_t difference_type;
+            typedef typename std::conditional<Const, const entry*, entry*>::type pointer;
+            typedef typename std::conditional<Const, const entry&, entry&>::type reference;
+            typedef typename std::conditional<Const, const char*, char*>::type bytes;
+
+            position() noexcept : p(nullptr), stride(0) {}
+            position(bytes at, std::ptrdiff_t entryBytes) noexcept : p(at), stride(entryBytes) {}
+            // Positions of modifiable entries convert to positions of read-only ones.
+            operator position<true>() const noexcept { return position<true>(p, stride); }
+
+            reference operator*() const noexcept { return *reinterpret_cast<pointer>(p); }
+            pointer operator->() const noexcept { return reinterpret_cast<pointer>(p); }
+            reference operator[](difference_type n) const noexcept { return *(*this + n); }
+            position& operator++() noexcept {
+                p += stride;
+                return *this;
+            }
+            position operator++(int) noexcept {
+                position old(*this);
+                p += stride;
+                return old;
+            }
+            position& operator--() noexcept {
+                p -= stride;
+                return *this;
+            }
+            position operator--(int) noexcept {
+                position old(*this);
+                p -= stride;
+                return old;
+            }
+            position& operator+=(difference_type n) noexcept {
+                p += n * stride;
+                return *this;
+            }
+            position& operator-=(difference_type n) noexcept {
+                p -= n * stride;
+                return *this;
+            }
+            friend position operator+(position a, difference_type n) noexcept { return a += n; }
+            friend position operator+(difference_type n, position a) noexcept { return a += n; }
+            friend position operator-(position a, difference_type n) noexcept { return a -= n; }
+            friend difference_type operator-(const position& a, const position& b) noexcept {
+                return a.stride == 0 ? 0 : (a.p - b.p) / a.stride;
+            }
+            friend bool operator==(const position& a, const position& b) noexcept {
+                return a.p == b.p;
+            }
+            friend bool operator!=(const position& a, const position& b) noexcept {
+                return a.p != b.p;
+            }
+            friend bool operator<(const position& a, const position& b) noexcept {
+                return a.p < b.p;
+            }
+            friend bool operator>(const position& a, const position& b) noexcept {
+                return a.p > b.p;
+            }
+            friend bool operator<=(const position& a, const position& b) noexcept {
+                return a.p <= b.p;
+            }
+            friend bool operator>=(const position& a, const position& b) noexcept {
+                return a.p >= b.p;
+            }
+            // The entry's first byte.
+            bytes address() const noexcept { return p; }
+
+        private:
+            bytes p;
+            std::ptrdiff_t stride;
+        };
+        typedef position<false> iterator;
+        typedef position<true> const_iterator;
+
+        dataMap() noexcept;
+        dataMap(const dataMap& in);
+        dataMap(dataMap&& in) noexcept;
+        ~dataMap();
+        dataMap& operator=(const dataMap& in);
+        dataMap& operator=(dataMap&& in) noexcept;
+
+        iterator begin();
+        iterator end();
+        const_iterator begin() const;
+        const_iterator end() const;
+        const_iterator cbegin() const { return begin(); }
+        const_iterator cend() const { return end(); }
+        std::reverse_iterator<const_iterator> rbegin() const {
+            return std::reverse_iterator<const_iterator>(end());
+        }
+        std::reverse_iterator<const_iterator> rend() const {
+            return std::reverse_iterator<const_iterator>(begin());
+        }
+        size_type size() const;
+        bool empty() const noexcept;
+        // Room of the array in entries, waiting ones included: no merge.
+        size_type capacity() const noexcept { return entries.capacity(); }
+        // Bytes of the array, spare room included: no merge.
+        size_type capacityBytes() const noexcept { return entries.capacityBytes(); }
+        // The values an entry has room for (0 while none was added or asked
+        // for), and the bytes of one entry.
+        int recordRoom() const noexcept { return room; }
+        size_type entryBytes() const noexcept { return strideOf(room); }
+
+        const_iterator find(const key& k) const;
+        iterator find(const key& k);
+        size_type count(const key& k) const;
+        // Throws std::out_of_range for a key that is not held.
+        const values& at(const key& k) const;
+        const_iterator lower_bound(const key& k) const;
+        const_iterator upper_bound(const key& k) const;
+        iterator lower_bound(const key& k);
+        iterator upper_bound(const key& k);
+
+        void clear() noexcept;
+        void swap(dataMap& other) noexcept;
+        // Room for n entries in all, of records of nbrVals values when no
+        // entry is held yet (0: the room of the first record added, or of
+        // values::inlineCapacity until it is known).
+        void reserve(size_type n, int nbrVals = 0);
+
+        // The bulk path of producers: appended in ascending key order, each
+        // entry costs one key comparison and no search. Out of order, it is
+        // merged before the next read, and replaces the record of an equal key.
+        // Both return the stored record.
+        values& append(const key& k, const values& v);
+        values& append(const key& k, values&& v);
+        // Appends a new record (id -9999, no values) and returns it, to be
+        // filled in place; the reference holds until the next change. The
+        // entry has room for nbrVals values (0: as the others, or for
+        // values::inlineCapacity while there are none).
+        values& appendNew(const key& k, int nbrVals = 0);
+        // Replaces the record of k when present, else adds the entry.
+        void insertOrAssign(const key& k, const values& v);
+        // Removes, in one pass, the entries whose key doomed(key) picks.
+        template <class Doomed>
+        void eraseIf(Doomed doomed);
+        // Gives every key of [first, last), ascending and distinct (keyOf
+        // reads the key of an element), a copy of v: the records of keys
+        // present are replaced, new keys gain an entry. v may be one of the
+        // records. Everything that may fail is done before the first
+        // change: a failure leaves the map as it was.
+        template <class It, class KeyOf>
+        void assignToKeys(It first, It last, KeyOf keyOf, const values& v);
+        // Every record becomes a copy of v, which may be one of them; a
+        // failure leaves the map as it was.
+        void assignToAll(const values& v);
+
+        // The room that holds every record in line, as far as a room can
+        // (values::inlineCapacity): the room of the entries, or more when a
+        // record given more values in place keeps them in an array of its
+        // own. A map reserved with it takes the records moved out of this
+        // one without lengthening its entries, that is without allocating.
+        // No merge.
+        int roomForEvery() const noexcept;
+
+        // Merges the entries added out of order. Cannot fail.
+        void normalize() const noexcept;
+        // The same, but of the additions of one key the first is kept: for
+        // readers of stored data, where the first occurrence holds.
+        void normalizeKeepingFirst() noexcept;
+
+    private:
+        static constexpr int leastRoom = 2;
+        // The bytes of an entry whose record has room for r values.
+        static size_type strideOf(int r) noexcept;
+        // The room of a record of nbrVals values.
+        static int roomFor(int nbrVals) noexcept;
+        entry* entryAt(size_type i) const noexcept;
+        entry* last() const noexcept;
+        void noteAppended() noexcept;
+        // True when one more entry whose record holds nbrVals values fits
+        // as the entries lie, without a move.
+        bool fits(int nbrVals) const noexcept;
+        // Makes it fit: the room is set or lengthened, the block grown.
+        void growForOne(int nbrVals);
+        // True when v lies in the array.
+        bool holds(const values& v) const noexcept;
+        // Lengthens every entry to records of room r, with room for
+        // minEntries entries at least.
+        void restride(int r, size_type minEntries = 0);
+        // Room for more new entries whose records hold nbrVals values: the
+        // room is set or lengthened as the first of them would, the block
+        // grown as the additions would grow it. Nothing else changes.
+        void makeRoom(size_type more, int nbrVals);
+        // The entry of k among the first n entries, which are in order;
+        // null when there is none.
+        entry* findIn(const key& k, size_type n) const noexcept;
+        // r takes the values and id of v in fresh, an array of
+        // v.getNbrVals() values obtained beforehand: cannot fail.
+        static void takeCopyIn(values& r, const values& v, float* fresh) noexcept;
+        void destroyAll() noexcept;
+        // normalize or normalizeKeepingFirst, once entries wait.
+        void merge(bool keepFirst) const noexcept;
+        // insertOrAssign of a key not above the last one.
+        void replaceOrAppend(const key& k, const values& v);
+
+        mutable recordArray entries;
+        // entries[0, nbrSorted) are in strictly ascending key order; the rest
+        // were added out of order and wait for normalize.
+        mutable size_type nbrSorted;
+        // The values an entry has room for; 0 until decided.
+        int room;
+    };
+
+    // Read by the reading filters of the result storage and by the solver
+    // readers: while false, no ply results (positive layer ids) are stored.
+    static bool bLayeredResultsReadingEnabled;
+
+    result();
+    result(const result& in);
+    // A moved-from result is left in the initial state.
+    result(result&& in) noexcept;
+    ~result();
+    // On failure the target is left as it was.
+    result& operator=(const result& in);
+    result& operator=(result&& in) noexcept;
+
+    // Back to the initial state: empty name, tensor order and format -1,
+    // identifiers 0, no entries.
+    void clear();
+    // Removes the entries alone.
+    void clearData();
+    // Capacity hint: room for n entries in all, so that a reader that knows
+    // how many entries are coming fills the store without growing it again
+    // and again. Neither the entries nor anything else visible changes; a
+    // hint at or below the present capacity does nothing. A request the
+    // memory cannot hold fails with an error and leaves the result as it was.
+    // A real result (format 1) of tensor order 0, 1 or 2 given before its
+    // first entry gets entries sized to its values at once.
+    void reserve(std::size_t n);
+
+    // General data.
+    const dataMap& getData() const { return data; }
+    // Bytes of the entries' array, spare room included, without merging.
+    std::size_t heldBytes() const noexcept;
+    int getSize() const;
+    std::string getName() const;
+    void setName(const std::string& str);
+    void setName(const char* str);
+    int getTensorOrder() const { return tensorOrder; }
+    void setTensorOrder(int order) { tensorOrder = order; }
+    int getFormat() const { return format; }
+    void setFormat(int fmt) { format = fmt; }
+    // index is 0 or 1; any other index is an error.
+    int getIntId(int index) const;
+    void setIntId(int index, int id);
+    float getRealId(int index) const;
+    void setRealId(int index, float id);
+    void copyIntAndRealIds(const result& other) {
+        intIds[0] = other.intIds[0];
+        intIds[1] = other.intIds[1];
+        realIds[0] = other.realIds[0];
+        realIds[1] = other.realIds[1];
+    }
+    // Name, tensor order, format and identifiers; the entries are untouched.
+    void copyGeneralData(const result& other);
+    // Header line, then one key line and one values line per entry.
+    void write(std::ostream& os) const;
+
+    // Entries. An insertion replaces the record of a key already present.
+    void insertKeyVal(const key& k, const values& v);
+    void insertRklVals(const result& other, const values& v);
+    void insertRklVals(const resKeyList& keys, const values& v);
+    bool checkKeyExists(const key& k) const;
+    // True when the greatest key not above k has k's element and node ids.
+    bool checkKeyEnExists(const key& k) const;
+    // Ids absent from the map stay as they are; when several entries meet on
+    // one key, an entry that was not renumbered wins, then the renumbered one
+    // of the smallest old key. Sub-layer ids are written back as 8 bits.
+    void renumberLayers(const std::map<int, int>& renum);
+    void renumberSubLayers(const std::map<int, int>& renum);
+    // Relabels the coordinate system of every record; no value is transformed.
+    void setRefCoordSys(int cid);
+    void setRefCoordSys(const std::string& cidName);
+
+    // Serialized byte block.
+    int getBlobSize() const;
+    void fillBlob(std::vector<unsigned char>& block) const;
+    // On failure the result is left as it was.
+    void initFromBlob(const std::vector<unsigned char>& block);
+
+    // Extraction and complex results.
+    //
+    // The extractions only read this result. Their output object is replaced
+    // by the selection (an output result takes this result's tensor order and
+    // format, and keeps an empty name); a failing check leaves it as it was.
+    //
+    // method: "Elements", "ElemCenters", "ElemCorners", "Nodes", "NodesOnly"
+    // or "ElemNodes". An empty layer or sub-layer set means no filter.
+    void extractOnEntities(const std::string& method, const group& grp,
+                           const std::set<int>& layers, const std::set<char>& subLayers,
+                           result& out) const;
+    void extractOnEntities(const std::string& method, const group& grp,
+                           const std::set<std::string>& layers,
+                           const std::set<std::string>& subLayers, result& out) const;
+    // The two walks behind extractOnEntities (iMethod 1 to 6 in the order of
+    // the keywords above): by the keys of this result, or by the entities of
+    // the group. They add to out without clearing it; a key already in out
+    // keeps its record.
+    void extractOnEntitiesA(int iMethod, const group& grp, const std::set<int>& layers,
+                            const std::set<char>& subLayers, result& out) const;
+    void extractOnEntitiesB(int iMethod, const group& grp, const std::set<int>& layers,
+                            const std::set<char>& subLayers, result& out) const;
+    // Element and node ids above 0 of the keys.
+    void extractGroup(group& grp) const;
+    void extractRkl(resKeyList& rkl) const;
+    // The entries whose keys the key source holds (only its keys are read).
+    void extractOnKeys(const result& keys, result& out) const;
+    void extractOnKeys(const resKeyList& keys, result& out) const;
+    // Layer group ids in the filter ("All Plies"...) stand for their layers.
+    void extractOnLayers(const std::set<int>& layers, result& out) const;
+    void extractOnLayers(const std::set<std::string>& layers, result& out) const;
+    void extractOnSubLayers(const std::set<char>& subLayers, result& out) const;
+    void extractOnSubLayers(const std::set<std::string>& subLayers, result& out) const;
+    // The distinct layer ids other than -999, sub-layer ids other than 0.
+    void extractLayers(std::set<int>& layers) const;
+    void extractSubLayers(std::set<char>& subLayers) const;
+    // Real scalar results only. The first entry in key order wins a tie.
+    void extractMax(resKeyList& rkl) const;
+    void extractMin(resKeyList& rkl) const;
+    void extractMax(result& out) const;
+    void extractMin(result& out) const;
+    void extractLargestValues(unsigned int nbrVals, resKeyList& rkl) const;
+    void extractLargestValues(unsigned int nbrVals, group& grp) const;
+    void extractLargestValues(unsigned int nbrVals, result& out) const;
+    void extractSmallestValues(unsigned int nbrVals, resKeyList& rkl) const;
+    void extractSmallestValues(unsigned int nbrVals, group& grp) const;
+    void extractSmallestValues(unsigned int nbrVals, result& out) const;
+    // method: "below" (the lower bound), "above" (the upper bound),
+    // "between" or "outside" (both); every comparison is strict.
+    void extractRange(std::string method, double lowerBound, double upperBound,
+                      group& grp) const;
+    void extractRange(std::string method, double lowerBound, double upperBound,
+                      resKeyList& rkl) const;
+    void extractRange(std::string method, double lowerBound, double upperBound,
+                      result& out) const;
+
+    // Complex forms (format 2 real/imaginary, 3 magnitude/phase, phases in
+    // degrees). The forms with a source argument replace this result by their
+    // outcome; the source may be this result itself. A failure leaves this
+    // result as it was.
+    void conjugate();
+    void set2MP();
+    void set2RI();
+    void conjugate(const result& src);
+    void set2MP(const result& src);
+    void set2RI(const result& src);
+    // A real operand first becomes real/imaginary with zero imaginary parts.
+    void set2Product(const std::complex<float>& z, const result& src);
+    void multiplyBy(const std::complex<float>& z);
+    // Product by cos(angle) + i sin(angle), angle in degrees.
+    void rotateBy(const result& src, float angle);
+    void rotateBy(float angle);
+    // Real results (format 1) made of one part of src.
+    void set2Rof(const result& src);
+    void set2Iof(const result& src);
+    void set2Mof(const result& src);
+    void set2Pof(const result& src);
+    void set2Rof(const result& src, float angle);
+    void set2Iof(const result& src, float angle);
+    // newFormat 2 or 3; the values are not converted between the forms.
+    void assembleComplex(int newFormat, const result& RorM, const result& IorP);
+    void assembleComplexR0(int newFormat, const result& RorM);
+    void assembleComplex0I(int newFormat, const result& IorP);
+    // Sum of the listed results times complex factors. This result keeps its
+    // name, unless there is nothing to combine: it is then cleared.
+    void setToCombili(const std::vector<std::complex<float>>& factors,
+                      const std::vector<const result*>& results);
+
+    // Derivation and manipulation.
+    //
+    // The derivations only read this result (and a second operand); they
+    // refill out, which must be another object than every operand. Keywords
+    // are matched exactly. The manipulations change this result.
+    //
+    // index: 0 for a scalar, 0 to 2 (X, Y, Z) for a vector, 0 to 5 (XX, YY,
+    // ZZ, XY, YZ, ZX) for a tensor.
+    void extractComponent(int index, result& out) const;
+    void deriveScalToScal(const std::string& method, result& out) const;
+    void deriveTensorToOneScal(const std::string& method, result& out) const;
+    void deriveTensorToTwoScals(const std::string& method, result& out1, result& out2) const;
+    void deriveTensorToThreeScals(const std::string& method, result& out1, result& out2,
+                                  result& out3) const;
+    void deriveVectorToOneScal(const std::string& method, result& out) const;
+    void deriveVectorToVector(const std::string& method, result& out) const;
+    // This result is the first operand, argRes2 the second.
+    void deriveDyadic(const std::string& method, const result& argRes2, result& out) const;
+    // bInv true: the number is the first operand, the values the second.
+    void deriveDyadic(const std::string& method, float arg, result& out, bool bInv) const;
+    // This result becomes the sum of coefs[i] times *results[i], key by key; it
+    // may itself be one of the operands. On failure it is left as it was.
+    void setToCombili(const std::vector<float>& coefs, const std::vector<const result*>& results);
+    void setOneComponentValue(int index, float value);
+    void setSomeComponentsToZero(std::vector<bool>& flags);
+    void removeLayers(const std::set<int>& layers);
+    void removeSubLayers(const std::set<char>& subLayers);
+    // The smaller key of two entries (the second's when they are equal), for
+    // the walks over two results at once. Both positions must be on entries.
+    friend const key& getMinKey(const dataMap::const_iterator& it1,
+                                const dataMap::const_iterator& it2);
+
+    // Re-expresses the vector or tensor values of every entry in the system
+    // toCsId (-9999 relabels only). fromCsId -9999 takes each record's own
+    // id as the source; any other id is imposed on every entry. fromCs/toCs
+    // are read for -2000 (the system itself) and -1000 (the reference of the
+    // projection, with the direction fromDirWrt0/toDirWrt0). Scalar results
+    // only have their ids set to -9999. On failure the result is left as it
+    // was.
+    void modifyRefCoordSys(const common::dataBase& db, int fromCsId,
+                           const common::coordSys& fromCs, const algebra::vector3& fromDirWrt0,
+                           int toCsId, const common::coordSys& toCs,
+                           const algebra::vector3& toDirWrt0);
+    // Point coordinates (a real vector result) re-expressed in toCsId: 0, a
+    // system of db, or -2000 for toCs. On failure the result is left as it was.
+    void modifyPositionRefCoordSys(const common::dataBase& db, int toCsId,
+                                   const common::coordSys& toCs);
+    // sFromTo: "CentersToCorners", "CentersToNodes", "NodesToCenters",
+    // "NodesToCorners", "CornersToCenters", "CornersToNodes", "MergeLayers",
+    // "MergeLayersKeepId", "MergeSubLayers" or "MergeSubLayersKeepId";
+    // sMethod: "average", "sum", "min", "max" or "NONE". toRes is replaced
+    // only when the remapping succeeds.
+    void deriveByRemapping(const std::string& sFromTo, const std::string& sMethod,
+                           const common::dataBase& db, result& toRes) const;
+    // Resultant force and moment about a point given in cs (or in the system
+    // csId of db, 0 for the basic one), with components along cs's local axes
+    // at the point. Forces act at the nodes of their keys. For complex
+    // operands bComplex is set and the imaginary parts go to forceI and
+    // momentI, which real operands leave untouched. On failure every output
+    // is left as it was.
+    static void calcTorseur(const common::dataBase& db, const result& forces,
+                            const result& moments, const common::coordSys& cs,
+                            const algebra::vector3& point, algebra::vector3& force,
+                            algebra::vector3& moment, bool& bComplex, algebra::vector3& forceI,
+                            algebra::vector3& momentI);
+    static void calcTorseur(const common::dataBase& db, const result& forces,
+                            const result& moments, int csId, const algebra::vector3& point,
+                            algebra::vector3& force, algebra::vector3& moment, bool& bComplex,
+                            algebra::vector3& forceI, algebra::vector3& momentI);
+
+    // Arithmetic operators.
+    //
+    // This result receives the outcome; it is replaced only when the
+    // operation succeeds, so an operand may be this result itself. The
+    // constant operands carry no coordinate system: they are applied as they
+    // stand to every entry. Sums and differences of two results walk the
+    // union of their keys and accept complex results; products and quotients
+    // of two results keep the keys that both hold and accept real results.
+    void addition(const result& first, const result& second);
+    void substraction(const result& first, const result& second);
+    void multiplication(const result& first, const result& second);
+    void division(const result& first, const result& second);
+    void addition(const result& first, float F);
+    void addition(float F, const result& second);
+    void substraction(const result& first, float F);
+    void substraction(float F, const result& second);
+    void multiplication(const result& first, float F);
+    void multiplication(float F, const result& second);
+    void division(const result& first, float F);
+    void division(float F, const result& second);
+    void addition(const result& first, const algebra::vector3& V);
+    void addition(const algebra::vector3& V, const result& second);
+    void substraction(const result& first, const algebra::vector3& V);
+    void substraction(const algebra::vector3& V, const result& second);
+    void multiplication(const result& first, const algebra::vector3& V);
+    void multiplication(const algebra::vector3& V, const result& second);
+    void division(const algebra::vector3& V, const result& second);
+    // Tensorial outcomes hold XX, YY, ZZ, XY, YZ, ZX: the sums, differences
+    // and the quotient take XY, YZ, ZX from M(0,1), M(1,2), M(2,0); the
+    // products of a scalar result take the symmetric part of M.
+    void addition(const result& first, const algebra::matrix3& M);
+    void addition(const algebra::matrix3& M, const result& second);
+    void substraction(const result& first, const algebra::matrix3& M);
+    void substraction(const algebra::matrix3& M, const result& second);
+    void multiplication(const result& first, const algebra::matrix3& M);
+    void multiplication(const algebra::matrix3& M, const result& second);
+    void division(const algebra::matrix3& M, const result& second);
+    // The outcome is complex: magnitude/phase for a magnitude/phase operand,
+    // real/imaginary otherwise.
+    void multiplication(const result& first, const std::complex<float>& z);
+    void division(const result& first, const std::complex<float>& z);
+
+private:
+    void swapContent(result& other) noexcept;
+    void resetGeneralData() noexcept;
+
+    std::string name;
+    int tensorOrder;
+    int format;
+    int intIds[2];
+    float realIds[2];
+    dataMap data;
+};
+
+// Declared here too, so that a call finds it from the positions themselves.
+const result::key& getMinKey(const result::dataMap::const_iterator& it1,
+                             const result::dataMap::const_iterator& it2);
+
+} // namespace dravik
+
+#endif

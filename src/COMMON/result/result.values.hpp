@@ -1,0 +1,242 @@
+#ifndef DRAVIK_COMMON_RESULT_RESULT_VALUES_HPP
+#define DRAVIK_COMMON_RESULT_RESULT_VALUES_HPP
+
+// The definition of result::values, a part of result.hpp: include that.
+
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <string>
+
+#include "COMMON/result/result.class.hpp"
+
+namespace dravik {
+
+// The value part of one result entry: the coordinate-system id of the values
+// and their single-precision components (1, 3 or 6 values; doubled for complex
+// results, stored in two halves: first all real parts or magnitudes, then the
+// imaginary parts or phases in degrees, in the same order). A record with an
+// odd count is not complex. The record does not know which complex form it
+// holds: the result that owns it does, and picks the RI or MP operations.
+//
+// A record keeps up to its room of values inside itself and more in an owned
+// array. A record of its own (on the stack, in a container) has room for
+// inlineCapacity values. The records of a result are laid end to end in one
+// array, each as long as the values of that result need: a record of a
+// vector result has room for four values and ends there, and nothing reads
+// or writes past its room. Neither a new id nor anything but a new count
+// moves the values: a pointer to them holds until the count changes.
+//
+// Failed operations leave the record as it was: new storage is obtained
+// before the old one is released, and checks come before any change.
+class result::values {
+public:
+    static constexpr int inlineCapacity = 6;
+    // Counts above this are refused as allocation failures.
+    static constexpr int maxNbrVals = (1 << 24) - 1;
+
+    values() noexcept : cid(-9999), shape(shapeOf(0, inlineCapacity)) {}
+    values(const values& in) : cid(in.cid), shape(shapeOf(0, inlineCapacity)) {
+        if (!copyInline(in)) copyFrom(in, "result::values::values(const values &in)");
+    }
+    values(values&& in) noexcept : cid(in.cid), shape(shapeOf(0, inlineCapacity)) {
+        takeFrom(in);
+    }
+    ~values() {
+        if (onHeap()) delete[] heap();
+    }
+    values& operator=(const values& in);
+    // The source is left as a new record (id -9999, no values). Cannot fail
+    // unless the source holds more values inline than this record has room
+    // for, which a record of its own never does.
+    values& operator=(values&& in);
+
+    int getCid() const { return cid; }
+    void setCid(int id) { cid = id; }
+    int getNbrVals() const { return static_cast<int>(shape & countMask); }
+    // The values, or null while the record holds none.
+    float* getVals() const {
+        const int n = getNbrVals();
+        return n > room() ? heap() : (n > 0 ? local() : nullptr);
+    }
+    const float* getConstVals() const { return getVals(); }
+    // Sets the count (keeping the storage when it does not change) and every
+    // value to 0. The coordinate-system id is kept. A negative count, or one
+    // above maxNbrVals, is refused as an allocation failure.
+    void setNbrVals(int nbr) {
+        // The records of big results: a count within the room set on a
+        // record without an array, in line, as the producers' loops fill
+        // records one by one.
+        const int r = room();
+        if (nbr >= 0 && nbr <= r && getNbrVals() <= r) {
+            shape = shapeOf(nbr, r);
+            float* v = local();
+            for (int i = 0; i < nbr; ++i) v[i] = 0.0f;
+        } else {
+            resizeStorage(nbr);
+        }
+    }
+    void initVals();
+    void write(std::ostream& os) const;
+
+    // Arithmetic in place. V may be this record itself.
+    void operator*=(float x);
+    void operator/=(float x);
+    void operator+=(const values& V);
+    void operator-=(const values& V);
+    void addProductToVals(float F, const values& V);
+    void setValsToProduct(float F, const values& V);
+    void muptiplyRIBy(const std::complex<float>& z);
+    void muptiplyMPBy(const std::complex<float>& z);
+
+    // Complex forms in place. The accessors return a number that the next
+    // call of the same accessor in the same thread overwrites: callers copy it.
+    const std::complex<float>& getComplexFromRI(int i) const;
+    const std::complex<float>& getComplexFromMP(int i) const;
+    void conjugateRI();
+    void conjugateMP();
+    void MP2RI();
+    void RI2MP();
+
+    // Complex values derived from another record: this record takes the id
+    // and count of V. V may be this record itself.
+    void set2MPProduct(const std::complex<float>& z, const values& V);
+    void set2RIProduct(const std::complex<float>& z, const values& V);
+    void conjugateMP(const values& V);
+    void conjugateRI(const values& V);
+    void MP2RI(const values& V);
+    void RI2MP(const values& V);
+
+    // Assembling and splitting complex values. The arguments may be this
+    // record itself.
+    void assembleComplex(const values& RorM, const values& IorP);
+    void assembleComplexR0(const values& RorM);
+    void assembleComplex0I(const values& IorP);
+    void set2RorM(const values& Z);
+    void set2IorP(const values& Z);
+
+    // Names of coordinate-system ids: -9999 "NONE", -2000 "userCS",
+    // -1000 "projCS", -1 "elemCS" ... -6 "lamCS"; 0 and more are model systems.
+    class cidType {
+    public:
+        cidType() = delete;
+        // The ids by name (cidType::elemCS is -1).
+        static constexpr int NONE = -9999;
+        static constexpr int userCS = -2000;
+        static constexpr int projCS = -1000;
+        static constexpr int elemCS = -1;
+        static constexpr int nodeCS = -2;
+        static constexpr int matCS = -3;
+        static constexpr int plyCS = -4;
+        static constexpr int elemIJK = -5;
+        static constexpr int lamCS = -6;
+        static int getIntIdFromName(const std::string& name);
+        static std::string getNameFromIntId(int intId);
+    };
+
+    // Degrees to radians and radians to degrees.
+    static const float factDeg2Rad;
+    static const float factRad2Deg;
+
+private:
+    friend class result::dataMap;
+
+    static constexpr std::uint32_t countMask = (std::uint32_t(1) << 24) - 1;
+    static std::uint32_t shapeOf(int nbr, int room) {
+        return static_cast<std::uint32_t>(nbr) | static_cast<std::uint32_t>(room) << 24;
+    }
+    int room() const { return static_cast<int>(shape >> 24); }
+    bool onHeap() const { return getNbrVals() > room(); }
+    float* local() const { return const_cast<float*>(store); }
+    // The owned array of a record on the heap: its address is kept in the
+    // first bytes of the inline room, which every record has (two values at
+    // least), copied in and out as bytes, as records lie at any multiple of
+    // four bytes.
+    float* heap() const {
+        float* p;
+        std::memcpy(&p, store, sizeof p);
+        return p;
+    }
+    void setHeap(float* p) { std::memcpy(store, &p, sizeof p); }
+
+    // A new record of the given room (2 to inlineCapacity), built by the
+    // result that lays its records end to end.
+    explicit values(int recordRoom) noexcept : cid(-9999), shape(shapeOf(0, recordRoom)) {}
+    values(const values& in, int recordRoom) : cid(in.cid), shape(shapeOf(0, recordRoom)) {
+        if (!copyInline(in)) copyFrom(in, "result::values::values(const values &in)");
+    }
+    // The record of in, whose values fit in the given room or lie on the
+    // heap: no allocation. in is left as a new record.
+    values(values&& in, int recordRoom) noexcept : cid(in.cid), shape(shapeOf(0, recordRoom)) {
+        takeFrom(in);
+    }
+
+    // This new record (no values) takes a copy of the values of in when they
+    // fit in its room, in line: the copy of every entry of a copied result.
+    // False, and nothing done, when they do not.
+    bool copyInline(const values& in) {
+        const int n = in.getNbrVals();
+        if (n > room()) return false;
+        const float* from = in.getVals();
+        float* to = local();
+        // As 32-bit patterns: negative zeros and NaN payloads survive. One
+        // copy of a known length for each count.
+        switch (n) {
+        case 6: std::memcpy(to, from, 6 * sizeof(float)); break;
+        case 5: std::memcpy(to, from, 5 * sizeof(float)); break;
+        case 4: std::memcpy(to, from, 4 * sizeof(float)); break;
+        case 3: std::memcpy(to, from, 3 * sizeof(float)); break;
+        case 2: std::memcpy(to, from, 2 * sizeof(float)); break;
+        case 1: std::memcpy(to, from, sizeof(float)); break;
+        default: break;
+        }
+        shape = shapeOf(n, room());
+        return true;
+    }
+    // The same with an array of its own when they do not fit.
+    void copyFrom(const values& in, const char* function);
+    // This new record (no values) takes the values of in, which is left as a
+    // new record. The values of in fit in this record's room, or lie on the
+    // heap.
+    void takeFrom(values& in) noexcept {
+        const int n = in.getNbrVals();
+        if (in.onHeap() && n > room()) {
+            setHeap(in.heap());
+        } else if (n > 0) {
+            std::memcpy(local(), in.getVals(), sizeof(float) * static_cast<std::size_t>(n));
+            if (in.onHeap()) delete[] in.heap();
+        }
+        shape = shapeOf(n, room());
+        in.cid = -9999;
+        in.shape = shapeOf(0, in.room());
+    }
+
+    // Sets the count and the id at once, every value 0, with at most one
+    // allocation: on failure the record is left as it was. Traced as
+    // setNbrVals, which it serves.
+    void reshape(int nbr, int id);
+    // The complex record of the halves *first and *second (a null one gives
+    // zeros), which may be this record.
+    void assembleHalves(const values* first, const values* second);
+    // setNbrVals where an array is obtained or released, or the count refused.
+    void resizeStorage(int nbr);
+
+    // Readies this record to receive complex values derived from V (which
+    // may be this record): its id and count.
+    void takeComplexShapeOf(const values& V, const char* function);
+    // Sets this record to the first or the second half of the complex record
+    // Z (which may be this record), bit for bit.
+    void takeHalfOf(const values& Z, bool secondHalf, const char* function);
+
+    int cid;
+    // The count (low 24 bits) and the room (high 8 bits).
+    std::uint32_t shape;
+    // The values up to the room, or the address of the owned array. Only the
+    // room is present in a record of a result's array.
+    float store[inlineCapacity];
+};
+
+} // namespace dravik
+
+#endif
