@@ -11,51 +11,26 @@
 
 #include "NASTRAN/support/xdbWriter.hpp"
 
+#include "shellPlate.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 using testing_support::xdbWriter;
+using namespace shellPlate;
 namespace layout = dravik::nastran::xdbRecord;
 typedef xdbWriter::word word;
 
 namespace {
 
-// Grid points: 6 columns of 50 along x, 4 rows of 40 along y.
-float gridX(int id) { return 50.0f * static_cast<float>((id - 1) % 6); }
-float gridY(int id) { return 40.0f * static_cast<float>((id - 1) / 6); }
-
-struct element {
-    int id;
-    std::vector<int> nodes;
-};
-
-const std::vector<element> quads = {
-    {1, {1, 2, 8, 7}},    {2, {2, 3, 9, 8}},    {3, {3, 4, 10, 9}},   {4, {4, 5, 11, 10}},
-    {7, {7, 8, 14, 13}},  {8, {8, 9, 15, 14}},  {9, {9, 10, 16, 15}}, {10, {10, 11, 17, 16}},
-    {13, {13, 14, 20, 19}}, {14, {14, 15, 21, 20}}, {15, {15, 16, 22, 21}},
-    {16, {16, 17, 23, 22}}};
-const std::vector<element> trias = {{5, {5, 6, 12}},    {6, {5, 12, 11}},  {11, {11, 12, 18}},
-                                    {12, {11, 18, 17}}, {17, {17, 18, 24}}, {18, {17, 24, 23}}};
-
-// The membrane stress state at a point: a pull along x falling off towards
-// the free end, a little transverse stress and a shear from the clamping.
-void membrane(float x, float y, float& sx, float& sy, float& sxy) {
-    sx = 120.0f - 0.3f * x;
-    sy = 6.0f + 0.02f * y;
-    sxy = 4.0f * (1.0f - x / 250.0f) * (y - 60.0f) / 60.0f;
-}
-
 // The stresses at the centre of an element, at both fibres (a small bending
 // on top of the membrane state). Grid and element records are keyed by
 // their index in the EQEXING and EQEXINE tables, which is their id here.
 std::vector<word> shellRecord(const element& e) {
-    float x = 0.0f, y = 0.0f;
-    for (int n : e.nodes) x += gridX(n), y += gridY(n);
-    x /= static_cast<float>(e.nodes.size());
-    y /= static_cast<float>(e.nodes.size());
-    float sx, sy, sxy;
+    float x, y, sx, sy, sxy;
+    centre(e, x, y);
     membrane(x, y, sx, sy, sxy);
     layout::shellStressPointReal p{};
     p.grid = e.id;

@@ -427,17 +427,7 @@ result::dataMap::entry* result::dataMap::findIn(const key& k, size_type n) const
     // Keys above the last one, as when a result is filled in order, cost
     // one comparison.
     if (n == 0 || entryAt(n - 1)->first < k) return nullptr;
-    size_type first = 0;
-    size_type count = n;
-    while (count > 0) {
-        const size_type half = count / 2;
-        if (entryAt(first + half)->first < k) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
+    const size_type first = boundIn<false>(k, n);
     entry* const e = entryAt(first);
     return e->first == k ? e : nullptr;
 }

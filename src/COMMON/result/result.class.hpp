@@ -269,6 +269,10 @@ public:
         // The entry of k among the first n entries, which are in order;
         // null when there is none.
         entry* findIn(const key& k, size_type n) const noexcept;
+        // The index of the first of the n first entries whose key is not
+        // below k (Upper: above k); n when there is none.
+        template <bool Upper>
+        size_type boundIn(const key& k, size_type n) const noexcept;
         // r takes the values and id of v in fresh, an array of
         // v.getNbrVals() values obtained beforehand: cannot fail.
         static void takeCopyIn(values& r, const values& v, float* fresh) noexcept;

@@ -272,37 +272,32 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     }
 }
 
-inline result::dataMap::const_iterator result::dataMap::lower_bound(const key& k) const {
-    normalize();
+template <bool Upper>
+inline result::dataMap::size_type result::dataMap::boundIn(const key& k, size_type n) const noexcept {
     size_type first = 0;
-    size_type count = entries.size();
+    size_type count = n;
     while (count > 0) {
         const size_type half = count / 2;
-        if (entryAt(first + half)->first < k) {
+        const key& at = entryAt(first + half)->first;
+        if (Upper ? !(k < at) : at < k) {
             first += half + 1;
             count -= half + 1;
         } else {
             count = half;
         }
     }
-    return const_iterator(reinterpret_cast<const char*>(entryAt(first)),
+    return first;
+}
+
+inline result::dataMap::const_iterator result::dataMap::lower_bound(const key& k) const {
+    normalize();
+    return const_iterator(reinterpret_cast<const char*>(entryAt(boundIn<false>(k, entries.size()))),
                           static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
 inline result::dataMap::const_iterator result::dataMap::upper_bound(const key& k) const {
     normalize();
-    size_type first = 0;
-    size_type count = entries.size();
-    while (count > 0) {
-        const size_type half = count / 2;
-        if (!(k < entryAt(first + half)->first)) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return const_iterator(reinterpret_cast<const char*>(entryAt(first)),
+    return const_iterator(reinterpret_cast<const char*>(entryAt(boundIn<true>(k, entries.size()))),
                           static_cast<std::ptrdiff_t>(entries.recordBytes()));
 }
 
