@@ -73,24 +73,16 @@ void op2::planOp2_OEE(const tableHeader& h, const std::string& blockName, std::s
     plan.add(base + densitySuffix, n);
 }
 
-void op2::scanOp2_finalize_OEE(readContext& ctx, dataBase& db, std::string& blockName,
-                               int /*headerLength*/, std::vector<int>& header, int dataLength,
-                               dataRecord& data) {
-    try {
-        tableHeader h;
-        tableAcceptance a;
-        if (!openTable(ctx, db, header, blockName, accept_OEE, h, a)) return;
-        const char* name = energyName(h.tableCode);
-        const std::string base(name);
-        tableResults results(ctx, db, h);
-        energyWalk w{results.obtain(base, 0), results.obtain(base + shareSuffix, 0),
-                     results.obtain(base + densitySuffix, 0), {}, {}};
-        if (w.energy == nullptr && w.share == nullptr && w.density == nullptr) return;
-        w.one.setNbrVals(1);
-        w.one.setCid(cidType::NONE);
-        walkRecord<layout::elementEnergy, energyWalk, storeEnergy>(ctx, w, dataLength, data, 4);
-    }
-    DRAVIK_TRACE("op2::scanOp2_finalize_OEE")
+DRAVIK_OP2_TABLE_FINALISER(OEE) {
+    const char* name = energyName(h.tableCode);
+    const std::string base(name);
+    tableResults results(ctx, db, h);
+    energyWalk w{results.obtain(base, 0), results.obtain(base + shareSuffix, 0),
+                 results.obtain(base + densitySuffix, 0), {}, {}};
+    if (w.energy == nullptr && w.share == nullptr && w.density == nullptr) return;
+    w.one.setNbrVals(1);
+    w.one.setCid(cidType::NONE);
+    walkRecord<layout::elementEnergy, energyWalk, storeEnergy>(ctx, w, dataLength, data, 4);
 }
 
 } // namespace nastran

@@ -291,27 +291,19 @@ void op2::planOp2_OEF(const tableHeader& h, const std::string& blockName, std::s
                      words / static_cast<std::size_t>(a.family->words), plan);
 }
 
-void op2::scanOp2_finalize_OEF(readContext& ctx, dataBase& db, std::string& blockName,
-                               int /*headerLength*/, std::vector<int>& header, int dataLength,
-                               dataRecord& data) {
-    try {
-        tableHeader h;
-        tableAcceptance a;
-        if (!openTable(ctx, db, header, blockName, accept_OEF, h, a)) return;
-        if (h.thermal != 0) {
-            readThermal(ctx, db, h, a, blockName, dataLength, data);
-            return;
-        }
-        elementWalk w(ctx, db, h, *a.family);
-        tableResults results(ctx, db, h);
-        if (!w.obtainSlots(results, selectorOf(h, blockName))) return;
-        if (!a.accepted()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
-        walkFamily(w, dataLength, data);
+DRAVIK_OP2_TABLE_FINALISER(OEF) {
+    if (h.thermal != 0) {
+        readThermal(ctx, db, h, a, blockName, dataLength, data);
+        return;
     }
-    DRAVIK_TRACE("op2::scanOp2_finalize_OEF")
+    elementWalk w(ctx, db, h, *a.family);
+    tableResults results(ctx, db, h);
+    if (!w.obtainSlots(results, selectorOf(h, blockName))) return;
+    if (!a.accepted()) {
+        tellRefusal(a, h, blockName);
+        return;
+    }
+    walkFamily(w, dataLength, data);
 }
 
 namespace {

@@ -418,32 +418,24 @@ void op2::planOp2_OES(const tableHeader& h, const std::string& blockName, std::s
                      words / static_cast<std::size_t>(a.family->words), plan);
 }
 
-void op2::scanOp2_finalize_OES(readContext& ctx, dataBase& db, std::string& blockName,
-                               int /*headerLength*/, std::vector<int>& header, int dataLength,
-                               dataRecord& data) {
-    try {
-        tableHeader h;
-        tableAcceptance a;
-        if (!openTable(ctx, db, header, blockName, accept_OES, h, a)) return;
-        elementWalk w(ctx, db, h, *a.family);
-        w.strain = h.sCodeBit1;
-        w.curvature = w.strain && !h.sCodeBit2;
-        w.shearFactor = w.strain ? 0.5f : 1.0f;
-        tableResults results(ctx, db, h);
-        if (!w.obtainSlots(results, w.strain ? 1 : 0)) return;
+DRAVIK_OP2_TABLE_FINALISER(OES) {
+    elementWalk w(ctx, db, h, *a.family);
+    w.strain = h.sCodeBit1;
+    w.curvature = w.strain && !h.sCodeBit2;
+    w.shearFactor = w.strain ? 0.5f : 1.0f;
+    tableResults results(ctx, db, h);
+    if (!w.obtainSlots(results, w.strain ? 1 : 0)) return;
 
-        if (a.v == tableAcceptance::noEntryLayout) {
-            if (dataLength > 0) DRAVIK_RAISE(function, "invalid value of NUMWDE");
-        } else if (!a.accepted()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
-        for (int id : {L::Z1, L::Z2, L::PointC, L::PointD, L::PointE, L::PointF})
-            result::key::addLayer(id);
-
-        walkFamily(w, dataLength, data);
+    if (a.v == tableAcceptance::noEntryLayout) {
+        if (dataLength > 0) DRAVIK_RAISE(function, "invalid value of NUMWDE");
+    } else if (!a.accepted()) {
+        tellRefusal(a, h, blockName);
+        return;
     }
-    DRAVIK_TRACE("op2::scanOp2_finalize_OES")
+    for (int id : {L::Z1, L::Z2, L::PointC, L::PointD, L::PointE, L::PointF})
+        result::key::addLayer(id);
+
+    walkFamily(w, dataLength, data);
 }
 
 } // namespace nastran

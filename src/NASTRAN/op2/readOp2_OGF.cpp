@@ -95,32 +95,24 @@ op2::tableAcceptance op2::accept_OGF(const tableHeader& h, const std::string& /*
     return tableAcceptance();
 }
 
-void op2::scanOp2_finalize_OGF(readContext& ctx, dataBase& db, std::string& blockName,
-                               int /*headerLength*/, std::vector<int>& header, int dataLength,
-                               dataRecord& data) {
-    try {
-        tableHeader h;
-        tableAcceptance a;
-        if (!openTable(ctx, db, header, blockName, accept_OGF, h, a)) return;
-        tableResults results(ctx, db, h);
-        balanceWalk w;
-        bool any = false;
-        for (int i = 0; i < 2 * nbrPairs; ++i) {
-            w.res[i] = results.obtain(gpfNames[i], 1);
-            any = any || w.res[i] != nullptr;
-        }
-        if (!any) return;
-        if (!a.accepted()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
-        w.swapped = ctx.swap;
-        w.vec.setNbrVals(3);
-        w.vec.setCid(cidType::nodeCS);
-        walkRecord<layout::gridPointForce, balanceWalk, storeBalance>(
-            ctx, w, dataLength, data, h.numwde);
+DRAVIK_OP2_TABLE_FINALISER(OGF) {
+    tableResults results(ctx, db, h);
+    balanceWalk w;
+    bool any = false;
+    for (int i = 0; i < 2 * nbrPairs; ++i) {
+        w.res[i] = results.obtain(gpfNames[i], 1);
+        any = any || w.res[i] != nullptr;
     }
-    DRAVIK_TRACE("op2::scanOp2_finalize_OGF")
+    if (!any) return;
+    if (!a.accepted()) {
+        tellRefusal(a, h, blockName);
+        return;
+    }
+    w.swapped = ctx.swap;
+    w.vec.setNbrVals(3);
+    w.vec.setCid(cidType::nodeCS);
+    walkRecord<layout::gridPointForce, balanceWalk, storeBalance>(
+        ctx, w, dataLength, data, h.numwde);
 }
 
 } // namespace nastran

@@ -52,26 +52,18 @@ void op2::planOp2_OPG(const tableHeader& h, const std::string& blockName, std::s
     plan.add("Applied Loads, Moments", n);
 }
 
-void op2::scanOp2_finalize_OPG(readContext& ctx, dataBase& db, std::string& blockName,
-                               int /*headerLength*/, std::vector<int>& header, int dataLength,
-                               dataRecord& data) {
-    try {
-        tableHeader h;
-        tableAcceptance a;
-        if (!openTable(ctx, db, header, blockName, accept_OPG, h, a)) return;
-        tableResults results(ctx, db, h);
-        loadWalk w{results.obtain("Applied Loads, Forces", 1),
-                   results.obtain("Applied Loads, Moments", 1), {}, {}};
-        if (w.forces == nullptr && w.moments == nullptr) return;
-        if (!a.accepted()) {
-            tellRefusal(a, h, blockName);
-            return;
-        }
-        w.vec.setNbrVals(3);
-        w.vec.setCid(cidType::nodeCS);
-        walkRecord<layout::pointValues, loadWalk, storeLoad>(ctx, w, dataLength, data, h.numwde);
+DRAVIK_OP2_TABLE_FINALISER(OPG) {
+    tableResults results(ctx, db, h);
+    loadWalk w{results.obtain("Applied Loads, Forces", 1),
+               results.obtain("Applied Loads, Moments", 1), {}, {}};
+    if (w.forces == nullptr && w.moments == nullptr) return;
+    if (!a.accepted()) {
+        tellRefusal(a, h, blockName);
+        return;
     }
-    DRAVIK_TRACE("op2::scanOp2_finalize_OPG")
+    w.vec.setNbrVals(3);
+    w.vec.setCid(cidType::nodeCS);
+    walkRecord<layout::pointValues, loadWalk, storeLoad>(ctx, w, dataLength, data, h.numwde);
 }
 
 } // namespace nastran

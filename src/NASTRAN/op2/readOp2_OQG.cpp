@@ -98,44 +98,30 @@ void op2::planOp2_OQG(const tableHeader& h, const std::string& blockName, std::s
     }
 }
 
-void op2::scanOp2_finalize_OQG(readContext& ctx, dataBase& db, std::string& blockName,
-                               int /*headerLength*/, std::vector<int>& header, int dataLength,
-                               dataRecord& data) {
-    try {
-        tableHeader h;
-        tableAcceptance a;
-        if (!openTable(ctx, db, header, blockName, accept_OQG, h, a)) return;
-        std::string family, other;
-        familiesOf(h, blockName, family, other);
-        tableResults results(ctx, db, h);
-        constraintWalk w;
-        const char* const parts[3] = {", Forces", ", Moments", ", Scalar"};
-        bool any = false;
-        for (int i = 0; i < 3; ++i) {
-            w.res[i] = results.obtain(family + parts[i], i < 2 ? 1 : 0);
-            any = any || w.res[i] != nullptr;
-        }
-        for (int i = 0; i < 3; ++i) {
-            w.res[i + 3] = results.obtain(std::string("Reaction Forces") + parts[i], i < 2 ? 1 : 0);
-            any = any || w.res[i + 3] != nullptr;
-        }
-        if (!any) return;
-
-        // The reaction at a point is the sum of its single-point and multipoint
-        // constraint forces: each table adds the other family's stored values,
-        // so the order of the two tables does not matter.
-        for (int i = 0; i < 3; ++i)
-            w.other[i] = w.res[i + 3] != nullptr ? results.stored(other + parts[i]) : nullptr;
-
-        w.vec.setNbrVals(3);
-        w.vec.setCid(cidType::nodeCS);
-        w.one.setNbrVals(1);
-        w.one.setCid(cidType::NONE);
-        walkRecord<layout::pointValues, constraintWalk, storeConstraint>(
-            ctx, w, dataLength, data, 8);
-        writeUnrecognizedTypes(w.unknownTypes);
+DRAVIK_OP2_TABLE_FINALISER(OQG) {
+    std::string family, other;
+    familiesOf(h, blockName, family, other);
+    tableResults results(ctx, db, h);
+    constraintWalk w;
+    const char* const parts[3] = {", Forces", ", Moments", ", Scalar"};
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        w.res[i] = results.obtain(family + parts[i], i < 2 ? 1 : 0);
+        any = any || w.res[i] != nullptr;
     }
-    DRAVIK_TRACE("op2::scanOp2_finalize_OQG")
+    for (int i = 0; i < 3; ++i) {
+        w.res[i + 3] = results.obtain(std::string("Reaction Forces") + parts[i], i < 2 ? 1 : 0);
+        any = any || w.res[i + 3] != nullptr;
+    }
+    if (!any) return;
+
+    // The reaction at a point is the sum of its single-point and multipoint
+    // constraint forces: each table adds the other family's stored values,
+    // so the order of the two tables does not matter.
+    for (int i = 0; i < 3; ++i)
+        w.other[i] = w.res[i + 3] != nullptr ? results.stored(other + parts[i]) : nullptr;
+
+    walkPoints<constraintWalk, storeConstraint>(ctx, w, cidType::nodeCS, dataLength, data);
 }
 
 } // namespace nastran

@@ -81,33 +81,19 @@ void op2::planOp2_OUG(const tableHeader& h, const std::string& blockName, std::s
     plan.add(std::string(base) + ", Rotational", n);
 }
 
-void op2::scanOp2_finalize_OUG(readContext& ctx, dataBase& db, std::string& blockName,
-                               int /*headerLength*/, std::vector<int>& header, int dataLength,
-                               dataRecord& data) {
-    try {
-        tableHeader h;
-        tableAcceptance a;
-        if (!openTable(ctx, db, header, blockName, accept_OUG, h, a)) return;
-        const bool thermal = h.thermal != 0;
-        const char* base = resultBase(h.tableCode, thermal);
-        tableResults results(ctx, db, h);
-        pointWalk w{results.obtain(std::string(base) + ", Translational", 1),
-                    results.obtain(std::string(base) + ", Rotational", 1),
-                    results.obtain(thermal ? std::string(base) : std::string(base) + ", Scalar", 0),
-                    {}, {}, {}, {}};
-        if (w.trans == nullptr && w.rot == nullptr && w.scal == nullptr) return;
+DRAVIK_OP2_TABLE_FINALISER(OUG) {
+    const bool thermal = h.thermal != 0;
+    const char* base = resultBase(h.tableCode, thermal);
+    tableResults results(ctx, db, h);
+    pointWalk w{results.obtain(std::string(base) + ", Translational", 1),
+                results.obtain(std::string(base) + ", Rotational", 1),
+                results.obtain(thermal ? std::string(base) : std::string(base) + ", Scalar", 0),
+                {}, {}, {}, {}};
+    if (w.trans == nullptr && w.rot == nullptr && w.scal == nullptr) return;
 
-        const bool basic =
-            blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT";
-        const int cid = basic ? 0 : cidType::nodeCS;
-        w.vec.setNbrVals(3);
-        w.vec.setCid(cid);
-        w.one.setNbrVals(1);
-        w.one.setCid(cidType::NONE);
-        walkRecord<layout::pointValues, pointWalk, storePoint>(ctx, w, dataLength, data, 8);
-        writeUnrecognizedTypes(w.unknownTypes);
-    }
-    DRAVIK_TRACE("op2::scanOp2_finalize_OUG")
+    const bool basic = blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT";
+    const int cid = basic ? 0 : cidType::nodeCS;
+    walkPoints<pointWalk, storePoint>(ctx, w, cid, dataLength, data);
 }
 
 } // namespace nastran

@@ -228,6 +228,53 @@ bool openTable(readContext& ctx, const common::dataBase& db, const std::vector<i
                const std::string& blockName, tableRule rule, tableHeader& h,
                tableAcceptance& a);
 
+// Traces the exception being handled the way the handlers of DRAVIK_TRACE do,
+// under the given function text, source path and line: a finaliser's failure
+// is told where the finaliser stands, not where its shared frame does.
+[[noreturn]] void traceTableFailure(const char* function, const char* source, int line);
+
+// The frame of every table finaliser: opens the table under the rule of its
+// kind and hands the decoded header and the rule's verdict to the kind's own
+// reader, body(ctx, db, blockName, h, a, dataLength, data), which runs only
+// when the rule has not refused the table before its results are obtained.
+// A failure is traced under the finaliser's function text, source and line.
+template <tableRule rule, auto body, class Db>
+void finalizeTable(readContext& ctx, Db& db, const std::string& blockName,
+                   const std::vector<int>& header, int dataLength, dataRecord& data,
+                   const char* function, const char* source, int line) {
+    try {
+        tableHeader h;
+        tableAcceptance a;
+        if (!openTable(ctx, db, header, blockName, rule, h, a)) return;
+        body(ctx, db, blockName, h, a, dataLength, data);
+    } catch (...) {
+        traceTableFailure(function, source, line);
+    }
+}
+
+// Defines the finaliser of a table kind, op2::scanOp2_finalize_KIND, on the
+// frame above with the rule accept_KIND; the block that follows the macro is
+// the kind's own reader, which sees the finaliser's ctx, db, blockName,
+// dataLength and data, and the decoded header h and the rule's verdict a.
+#define DRAVIK_OP2_TABLE_FINALISER(KIND)                                                         \
+    namespace op2 {                                                                              \
+    void readTable_##KIND(readContext& ctx, dataBase& db, const std::string& blockName,         \
+                          const tableHeader& h, const tableAcceptance& a, int dataLength,        \
+                          dataRecord& data);                                                     \
+    }                                                                                            \
+    void op2::scanOp2_finalize_##KIND(readContext& ctx, dataBase& db, std::string& blockName,   \
+                                      int /*headerLength*/, std::vector<int>& header,            \
+                                      int dataLength, dataRecord& data) {                        \
+        finalizeTable<accept_##KIND, readTable_##KIND>(ctx, db, blockName, header, dataLength,   \
+                                                       data, "op2::scanOp2_finalize_" #KIND,     \
+                                                       DRAVIK_FILE, __LINE__);                   \
+    }                                                                                            \
+    void op2::readTable_##KIND([[maybe_unused]] readContext& ctx, [[maybe_unused]] dataBase& db, \
+                               [[maybe_unused]] const std::string& blockName,                    \
+                               [[maybe_unused]] const tableHeader& h,                            \
+                               [[maybe_unused]] const tableAcceptance& a,                        \
+                               [[maybe_unused]] int dataLength, [[maybe_unused]] dataRecord& data)
+
 // The bar or bend element of an entry when it is a Nastran element of the
 // model; otherwise null, after the line "No Element with ID = " and the model
 // summary (the caller then fails with its own message).
@@ -255,6 +302,19 @@ void writeEntrySizeTooSmall(int numwde, int needed);
 // "Points of unrecognized types have been skipped: " and the distinct point
 // types of a table that no reader decodes, when there are any.
 void writeUnrecognizedTypes(const std::set<int>& types);
+
+// Walks the point entries of a data record (8 words each) into a walk whose
+// vector record has three values in the coordinate system cid and whose
+// scalar record has one, then tells the point types no reader decodes.
+template <class Walk, void (*store)(Walk&, const layout::pointValues&)>
+void walkPoints(readContext& ctx, Walk& w, int cid, int dataLength, const dataRecord& data) {
+    w.vec.setNbrVals(3);
+    w.vec.setCid(cid);
+    w.one.setNbrVals(1);
+    w.one.setCid(cidType::NONE);
+    walkRecord<layout::pointValues, Walk, store>(ctx, w, dataLength, data, 8);
+    writeUnrecognizedTypes(w.unknownTypes);
+}
 
 // --- element tables -------------------------------------------------------------
 
