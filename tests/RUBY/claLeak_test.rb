@@ -11,7 +11,9 @@ class ClaLeakTest < Minitest::Test
   end
 
   def project_leaks(code)
-    env = { "ASAN_OPTIONS" => "detect_leaks=1:exitcode=0" }
+    # No alternate signal stack: the interpreter frees the ones of its idle
+    # threads before the sanitizer unmaps them (see tests/RUBY/CMakeLists.txt).
+    env = { "ASAN_OPTIONS" => "detect_leaks=1:exitcode=0:use_sigaltstack=0" }
     out, status = Open3.capture2e(env, PelomarixScript::RUBY, "-e", "require \"cla_fixtures\"\ninclude ClaFixtures\n#{code}")
     assert status.success?, out
     out.split(/\n\n/).select do |block|

@@ -36,7 +36,9 @@ module LeakCheck
   OWN_FRAME = %r{/src/(COMMON|CLA|NASTRAN|SAMCEF)/|/tests/RUBY/probe/}
 
   def leaks_from_project(extension, code)
-    env = { "ASAN_OPTIONS" => "detect_leaks=1:exitcode=0" }
+    # No alternate signal stack: the interpreter frees the ones of its idle
+    # threads before the sanitizer unmaps them (see tests/RUBY/CMakeLists.txt).
+    env = { "ASAN_OPTIONS" => "detect_leaks=1:exitcode=0:use_sigaltstack=0" }
     out, status = Open3.capture2e(env, PelomarixScript::RUBY, "-e", "require #{extension.inspect}\n#{code}")
     assert status.success?, out
     out.split(/\n\n/).select { |block| block.include?("leak of") && allocated_by_project?(block) }
