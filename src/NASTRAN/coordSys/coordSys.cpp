@@ -309,10 +309,7 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
                 for (int k = 0; k < 3; ++k) {
                     const int g = words[firstGridWord + k];
                     const common::node* n = db.getNode(g);
-                    if (n == nullptr) {
-                        std::cout << "grid point " << g << " not found." << std::endl;
-                        DRAVIK_RAISE("coordSys::buildWrt0", "grid point not found.");
-                    }
+                    if (n == nullptr) DRAVIK_RAISE("coordSys::buildWrt0", "grid point not found.");
                     toBasic(db, n->getRCid(), rebuild, n->getCoords(), P[k]);
                 }
             }

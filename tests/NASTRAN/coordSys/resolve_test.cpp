@@ -221,6 +221,7 @@ TEST(NastranCoordSysResolve, FailuresReportAndLeaveTheFormerResolutionWhole) {
         EXPECT_TRUE(printed(out.lines(), "rethrow.")) << c.what;
         const Lines lines = withoutLineNumbers(out.lines());
         EXPECT_NE(std::find(lines.begin(), lines.end(), "   " + c.message), lines.end()) << c.what;
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "grid point 99 not found."), lines.end()) << c.what;
         EXPECT_NE(std::find(lines.begin(), lines.end(), "CSID = 4"), lines.end()) << c.what;
         const cachedDefinition d = csProbe::cached(cs);
         expectVec(d.O, 7, 7, 7);
