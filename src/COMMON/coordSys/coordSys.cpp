@@ -63,23 +63,6 @@ const coordSys& basicSystem() {
     return zeroCS;
 }
 
-// The trace of a shared body under the path of the kind that runs it,
-// called from a handler: the exception under way is told apart by type as
-// DRAVIK_TRACE does.
-[[noreturn]] void traceAt(const char* function, const char* path, int line) {
-    try {
-        throw;
-    } catch (const err&) {
-        err::trace(function, path, line, "", nullptr);
-    } catch (const std::out_of_range&) {
-        err::trace(function, path, line, "", "std::out_of_range");
-    } catch (const std::bad_alloc&) {
-        err::trace(function, path, line, "", "std::bad_alloc");
-    } catch (...) {
-        err::trace(function, path, line, "", "unknown");
-    }
-}
-
 // A failed check of a shared body, under the path of the kind that runs it.
 [[noreturn]] void raiseAt(const coordSys::site& at, const char* function, int line,
                           const char* message) {
@@ -445,7 +428,7 @@ void coordSys::convertPointAs(int shape, const site& at, bool toBasic, const vec
             unknownKindAt(at, function, __LINE__, type, "unknown coordinate system type");
         }
     } catch (...) {
-        traceAt(function, at.path, __LINE__);
+        err::traceCurrent(function, at.path, __LINE__);
     }
 }
 
@@ -470,7 +453,7 @@ void coordSys::localBaseAs(int shape, const site& at, const vector3& coords, vec
         e2 = base[1];
         e3 = base[2];
     } catch (...) {
-        traceAt(function, at.path, __LINE__);
+        err::traceCurrent(function, at.path, __LINE__);
     }
 }
 
@@ -759,7 +742,7 @@ void turnAboutNamedAxis(coordSys& cs, const dataBase& db, int i, float angle,
     try {
         cs.rotateAroundLocOi(db, i, angle);
     } catch (...) {
-        traceAt(function, path, __LINE__);
+        err::traceCurrent(function, path, __LINE__);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace dravik {
@@ -68,6 +70,20 @@ void err::trace(const char* functionText, const char* sourcePath, int line,
     if (errorType) std::cout << "   error type :  " << errorType << std::endl;
     std::cout.flush();
     throw err(functionText, sourcePath, line, traceMessage);
+}
+
+void err::traceCurrent(const char* functionText, const char* sourcePath, int line) {
+    try {
+        throw;
+    } catch (const err&) {
+        trace(functionText, sourcePath, line, "", nullptr);
+    } catch (const std::out_of_range&) {
+        trace(functionText, sourcePath, line, "", "std::out_of_range");
+    } catch (const std::bad_alloc&) {
+        trace(functionText, sourcePath, line, "", "std::bad_alloc");
+    } catch (...) {
+        trace(functionText, sourcePath, line, "", "unknown");
+    }
 }
 
 } // namespace dravik

@@ -60,6 +60,10 @@ public:
     // record (F, path, line, M). errorType is null for a caught dravik::err.
     [[noreturn]] static void trace(const char* functionText, const char* sourcePath, int line,
                                    const char* traceMessage, const char* errorType);
+    // The same from inside a handler, for code shared by several source
+    // files that traces under the path and line its caller gives: the
+    // exception under way is told apart by type as DRAVIK_TRACE does.
+    [[noreturn]] static void traceCurrent(const char* functionText, const char* sourcePath, int line);
 
 private:
     std::string functionText;

@@ -464,17 +464,22 @@ bool lineAxes(const element& e, int type, const common::dataBase& db, coordSys& 
     return true;
 }
 
-// A shear panel or a three-node triangle: x from G1 to G2, z normal to the
-// plane of the first three grid points.
-bool triangleAxes(const element& e, const common::dataBase& db, coordSys& cs) {
-    const int* n = e.getNodes();
+// Axes from the first three of the grid points n: x from the first to the
+// second, z normal to the plane of the three; the system takes the id given.
+void firstThreeAxes(coordSys& cs, const common::dataBase& db, const int* n, int id) {
     const vector3 P1 = basicPosition(db, n[0]), P2 = basicPosition(db, n[1]),
                   P3 = basicPosition(db, n[2]);
     vector3 a, b, Z;
     a.diff(P2, P1);
     b.diff(P3, P1);
     Z.mult(a, b);
-    threePoints(cs, db, P1, along(P1, Z, a.norm()), P2, -1);
+    threePoints(cs, db, P1, along(P1, Z, a.norm()), P2, id);
+}
+
+// A shear panel or a three-node triangle: x from G1 to G2, z normal to the
+// plane of the first three grid points.
+bool triangleAxes(const element& e, const common::dataBase& db, coordSys& cs) {
+    firstThreeAxes(cs, db, e.getNodes(), -1);
     return true;
 }
 
@@ -660,17 +665,9 @@ bool element::fillIjkCoordSys(const common::dataBase& db,
         case elemType::CSHEAR: case elemType::CPENTA: case elemType::CQUAD8: case elemType::CTRIA6:
         case elemType::CQUAD4: case elemType::CTETRA: case elemType::CTRIA3: case elemType::CHEXA:
         case elemType::CQUADR: case elemType::CQUAD:
-        case elemType::CTRIAR: {
-            const int* n = getCornerNodes();
-            const vector3 Q1 = basicPosition(db, n[0]), Q2 = basicPosition(db, n[1]),
-                          Q3 = basicPosition(db, n[2]);
-            vector3 a, b, Z;
-            a.diff(Q2, Q1);
-            b.diff(Q3, Q1);
-            Z.mult(a, b);
-            threePoints(cs, db, Q1, along(Q1, Z, a.norm()), Q2, -5);
+        case elemType::CTRIAR:
+            firstThreeAxes(cs, db, getCornerNodes(), -5);
             return true;
-        }
         default:
             checkTypeExists();
             return fillLocalCoordSys(db, holder, -999);

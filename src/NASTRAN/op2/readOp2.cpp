@@ -276,20 +276,6 @@ bool op2::openTable(readContext& ctx, const common::dataBase& db, const std::vec
     return false;
 }
 
-void op2::traceTableFailure(const char* function, const char* source, int line) {
-    try {
-        throw;
-    } catch (const err&) {
-        err::trace(function, source, line, "", nullptr);
-    } catch (const std::out_of_range&) {
-        err::trace(function, source, line, "", "std::out_of_range");
-    } catch (const std::bad_alloc&) {
-        err::trace(function, source, line, "", "std::bad_alloc");
-    } catch (...) {
-        err::trace(function, source, line, "", "unknown");
-    }
-}
-
 void op2::tellRefusal(const tableAcceptance& a, const tableHeader& h,
                       const std::string& blockName) {
     switch (a.v) {

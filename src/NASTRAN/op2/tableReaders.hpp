@@ -228,11 +228,6 @@ bool openTable(readContext& ctx, const common::dataBase& db, const std::vector<i
                const std::string& blockName, tableRule rule, tableHeader& h,
                tableAcceptance& a);
 
-// Traces the exception being handled the way the handlers of DRAVIK_TRACE do,
-// under the given function text, source path and line: a finaliser's failure
-// is told where the finaliser stands, not where its shared frame does.
-[[noreturn]] void traceTableFailure(const char* function, const char* source, int line);
-
 // The frame of every table finaliser: opens the table under the rule of its
 // kind and hands the decoded header and the rule's verdict to the kind's own
 // reader, body(ctx, db, blockName, h, a, dataLength, data), which runs only
@@ -248,7 +243,8 @@ void finalizeTable(readContext& ctx, Db& db, const std::string& blockName,
         if (!openTable(ctx, db, header, blockName, rule, h, a)) return;
         body(ctx, db, blockName, h, a, dataLength, data);
     } catch (...) {
-        traceTableFailure(function, source, line);
+        // Told where the finaliser stands, not where this frame does.
+        err::traceCurrent(function, source, line);
     }
 }
 

@@ -53,6 +53,23 @@ template <std::size_t N>
 bool is(const value* tok, const char (&keyword)[N]) {
     return is(*tok, keyword);
 }
+
+// A value after the I, ATT or N keyword of an element instruction: the
+// element id, one of its attributes or one of its nodes, each an integer.
+void takeElementInteger(const value* current, const value& tok, const char* func, int& elemId,
+                        std::vector<int>& attributes, std::vector<int>& nodes) {
+    if (is(current, "I")) {
+        if (!tok.isInteger()) DRAVIK_RAISE(func, "expected integer after I parameter");
+        elemId = static_cast<int>(tok);
+    } else if (is(current, "ATT")) {
+        if (!tok.isInteger()) DRAVIK_RAISE(func, "expected integers after ATT parameter");
+        attributes.push_back(static_cast<int>(tok));
+    } else if (is(current, "N")) {
+        if (!tok.isInteger()) DRAVIK_RAISE(func, "expected integers after N parameter");
+        nodes.push_back(static_cast<int>(tok));
+    }
+}
+
 bool isNamed(const value* tok, const char* keyword) { return tok->isIdent() && tok->getText() == keyword; }
 
 // The keyword in force before the first one of a deck.
@@ -135,16 +152,7 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                     current = &tok;
                     continue;
                 }
-                if (is(current, "I")) {
-                    if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integer after I parameter");
-                    elemId = static_cast<int>(tok);
-                } else if (is(current, "ATT")) {
-                    if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integers after ATT parameter");
-                    attributes.push_back(static_cast<int>(tok));
-                } else if (is(current, "N")) {
-                    if (!tok.isInteger()) DRAVIK_RAISE(funcMAI, "expected integers after N parameter");
-                    nodes.push_back(static_cast<int>(tok));
-                }
+                takeElementInteger(current, tok, funcMAI, elemId, attributes, nodes);
             }
 
             scratch.type = elemType::getSamcefElemTopo(nodes);
@@ -293,16 +301,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                     current = &tok;
                     continue;
                 }
-                if (is(current, "I")) {
-                    if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integer after I parameter");
-                    elemId = static_cast<int>(tok);
-                } else if (is(current, "ATT")) {
-                    if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integers after ATT parameter");
-                    attributes.push_back(static_cast<int>(tok));
-                } else if (is(current, "N")) {
-                    if (!tok.isInteger()) DRAVIK_RAISE(funcMCE, "expected integers after N parameter");
-                    nodes.push_back(static_cast<int>(tok));
-                }
+                takeElementInteger(current, tok, funcMCE, elemId, attributes, nodes);
             }
 
             scratch.id = elemId;
