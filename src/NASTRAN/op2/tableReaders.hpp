@@ -18,6 +18,7 @@
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/result/values.hpp"
+#include "COMMON/util/err.hpp"
 #include "NASTRAN/op2/entryLayouts.hpp"
 #include "NASTRAN/op2/op2Stream.hpp"
 #include "NASTRAN/op2/readContext.hpp"
