@@ -1,4 +1,5 @@
 #include "COMMON/util/bulkMemory.hpp"
+#include "COMMON/util/largePages.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -136,6 +137,8 @@ void* mapAligned(std::size_t size) {
     return reinterpret_cast<void*>(begin);
 }
 
+constexpr int populateWrite = 23; // MADV_POPULATE_WRITE, since Linux 5.14
+
 inline void tellMapped(long long delta) {
     if (pelomarixMappedBytes != nullptr) pelomarixMappedBytes(delta);
 }
@@ -146,100 +149,109 @@ inline void tellMapped(long long delta) {
 
 void* allocateBulk(std::size_t bytes) {
 #if defined(__linux__)
-    if (bytes >= bulkBytes) {
+    if (bytes >= bulkBytes && largePagesWanted()) {
         const std::size_t size = mappedBytes(bytes);
         void* const p = mapAligned(size);
         if (p == nullptr) throw std::bad_alloc();
         // Both only advice: the block works the same when the system
         // declines them (no large pages, a kernel without bulk faulting).
         adviseWhole(p, size);
-#if !defined(MADV_POPULATE_WRITE)
-#define MADV_POPULATE_WRITE 23
-#endif
-        ::madvise(p, size, MADV_POPULATE_WRITE);
+        ::madvise(p, size, populateWrite);
         tellMapped(static_cast<long long>(size));
         return p;
     }
 #endif
-    return ::operator new(bytes);
+    void* const p = std::malloc(bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    if (bytes >= bulkBytes) populateFreshPages(p, bytes);
+    return p;
 }
 
 void releaseBulk(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
-    if (bytes >= bulkBytes) {
+    if (bytes >= bulkBytes && largePagesWanted()) {
         ::munmap(p, mappedBytes(bytes));
         tellMapped(-static_cast<long long>(mappedBytes(bytes)));
         return;
     }
 #endif
-    ::operator delete(p);
+    std::free(p);
 }
 
+// Without large pages the blocks come from the C allocator: it maps the big
+// ones apart and grows them in place or moves their pages without copying
+// (realloc), and in a program that keeps its freed memory (a long session
+// that reads one file after another) a new block reuses the pages of the
+// last instead of faulting fresh ones in.
 void* allocateGrowable(std::size_t bytes) {
 #if defined(__linux__)
-    const std::size_t size = mappedBytes(bytes);
-    void* const p = mapAligned(size);
-    if (p == nullptr) throw std::bad_alloc();
-    tellMapped(static_cast<long long>(size));
-    adviseWhole(p, size);
-    watchForLeaks(p, size);
-    return p;
-#else
+    if (largePagesWanted()) {
+        const std::size_t size = mappedBytes(bytes);
+        void* const p = mapAligned(size);
+        if (p == nullptr) throw std::bad_alloc();
+        tellMapped(static_cast<long long>(size));
+        adviseWhole(p, size);
+        watchForLeaks(p, size);
+        return p;
+    }
+#endif
     void* const p = std::malloc(bytes);
     if (p == nullptr) throw std::bad_alloc();
     return p;
-#endif
 }
 
 void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 #if defined(__linux__)
-    const std::size_t oldSize = mappedBytes(oldBytes);
-    const std::size_t newSize = mappedBytes(newBytes);
-    if (newSize <= oldSize) {
-        // The mapping already holds the new size; only its record changes.
-        tellMapped(static_cast<long long>(newSize) - static_cast<long long>(oldSize));
-        return p;
-    }
-    void* grown = p;
-    // In place when the addresses behind the block are free.
-    if (::mremap(p, oldSize, newSize, 0) == MAP_FAILED) {
-        // Else its pages move to a place aligned as a new block would be, so
-        // that large pages move whole; the place is taken by a mapping first,
-        // which the move replaces.
-        void* const to = mapAligned(newSize);
-        if (to == nullptr) throw std::bad_alloc();
-        grown = ::mremap(p, oldSize, newSize, MREMAP_MAYMOVE | MREMAP_FIXED, to);
-        if (grown == MAP_FAILED) {
-            ::munmap(to, newSize);
-            throw std::bad_alloc();
+    if (largePagesWanted()) {
+        const std::size_t oldSize = mappedBytes(oldBytes);
+        const std::size_t newSize = mappedBytes(newBytes);
+        if (newSize <= oldSize) {
+            // The mapping already holds the new size; only its record changes.
+            tellMapped(static_cast<long long>(newSize) - static_cast<long long>(oldSize));
+            return p;
         }
+        void* grown = p;
+        // In place when the addresses behind the block are free.
+        if (::mremap(p, oldSize, newSize, 0) == MAP_FAILED) {
+            // Else its pages move to a place aligned as a new block would be, so
+            // that large pages move whole; the place is taken by a mapping first,
+            // which the move replaces.
+            void* const to = mapAligned(newSize);
+            if (to == nullptr) throw std::bad_alloc();
+            grown = ::mremap(p, oldSize, newSize, MREMAP_MAYMOVE | MREMAP_FIXED, to);
+            if (grown == MAP_FAILED) {
+                ::munmap(to, newSize);
+                throw std::bad_alloc();
+            }
+        }
+        tellMapped(static_cast<long long>(newSize - oldSize));
+        // A block that was below a large page may now hold some.
+        adviseWhole(grown, newSize);
+        forgetForLeaks(p, oldSize);
+        watchForLeaks(grown, newSize);
+        return grown;
     }
-    tellMapped(static_cast<long long>(newSize - oldSize));
-    // A block that was below a large page may now hold some.
-    adviseWhole(grown, newSize);
-    forgetForLeaks(p, oldSize);
-    watchForLeaks(grown, newSize);
-    return grown;
-#else
+#endif
     (void)oldBytes;
     void* const q = std::realloc(p, newBytes);
     if (q == nullptr) throw std::bad_alloc();
     return q;
-#endif
 }
 
 void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
-    const std::size_t size = mappedBytes(bytes);
-    tellMapped(-static_cast<long long>(size));
-    forgetForLeaks(p, size);
-    ::munmap(p, size);
-#else
+    if (largePagesWanted()) {
+        const std::size_t size = mappedBytes(bytes);
+        tellMapped(-static_cast<long long>(size));
+        forgetForLeaks(p, size);
+        ::munmap(p, size);
+        return;
+    }
+#endif
     (void)bytes;
     std::free(p);
-#endif
 }
 
 } // namespace common

@@ -21,9 +21,9 @@ bool largePagesWanted() noexcept;
 // Memory for the large arrays of a model (its entities, its cross tables),
 // which are written whole right after they are made. Fresh memory costs a
 // page fault at the first write of every page, and on some systems those
-// faults cost more than reading the deck that fills it: a block of at least
-// bulkBytes is mapped apart and faulted in at once. Smaller blocks come from
-// the heap.
+// faults cost more than reading the deck that fills it: the fresh pages of a
+// block of at least bulkBytes are faulted in at once. Blocks come from the C
+// allocator, or are mapped apart when large pages were asked for.
 constexpr std::size_t bulkBytes = std::size_t(1) << 20;
 
 // A block of the given size (not zero); std::bad_alloc when there is none.
@@ -32,14 +32,15 @@ void* allocateBulk(std::size_t bytes);
 void releaseBulk(void* p, std::size_t bytes) noexcept;
 
 // Big blocks that grow, filled from front to back as records come (the
-// arrays of tens of millions of result entries): mapped apart as a whole, so
-// that the mapping stays in one piece and grows in place, or moves without a
-// byte being copied, its pages going along. Their pages are not brought in
-// here: the owner brings them in as it writes them (populateFreshPages), so
-// that room reserved but never written costs nothing. Where there is no
-// mapping of its own, the C allocator serves them. All three throw
-// std::bad_alloc without memory, the block left as it was; sizes are in
-// bytes, not zero, and a block is given with the size it was last asked with.
+// arrays of tens of millions of result entries). They come from the C
+// allocator, which maps the big ones apart and grows them in place or moves
+// their pages without copying a byte, and reuses the memory a program freed;
+// when large pages were asked for, they are mapped apart here, aligned for
+// them. Their pages are not brought in here: the owner brings them in as it
+// writes them (populateFreshPages), so that room reserved but never written
+// costs nothing. All three throw std::bad_alloc without memory, the block
+// left as it was; sizes are in bytes, not zero, and a block is given with the
+// size it was last asked with.
 void* allocateGrowable(std::size_t bytes);
 // The block of newBytes (more than oldBytes) holding the bytes of p, which
 // it replaces.
