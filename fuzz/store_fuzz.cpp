@@ -119,7 +119,10 @@ key keyFrom(input& in) {
     static const char subLayers[] = {0, 1, 101, 103};
     const unsigned b = in.byte();
     const unsigned c = in.byte();
-    return key(elems[b & 7], nodes[(b >> 3) & 3], layers[(b >> 5) & 3], subLayers[c & 3]);
+    // Now and then one of many node ids: results with more distinct rests of
+    // keys than are held packed.
+    const int node = (c & 4) != 0 ? 100 + static_cast<int>(in.byte()) : nodes[(b >> 3) & 3];
+    return key(elems[b & 7], node, layers[(b >> 5) & 3], subLayers[c & 3]);
 }
 
 plain plainFrom(input& in) {

@@ -148,7 +148,7 @@ VALUE cResult_getData(wrapper::call& c, VALUE self, VALUE argv) {
         VALUE rows = rb_ary_new_capa(n);
         const result::dataMap::const_iterator entries = data.begin();
         for (long i = 0; i < n; ++i) {
-            if (i + prefetchDistance < n) __builtin_prefetch(&entries[i + prefetchDistance]);
+            if (i + prefetchDistance < n) __builtin_prefetch((entries + (i + prefetchDistance)).address());
             const auto& e = entries[i];
             fields.fill(e.first, e.second.getCid());
             rb_ary_push(rows, fields.dataRow(e.second));
@@ -222,7 +222,7 @@ VALUE iterate(wrapper::call& c, VALUE self, VALUE argv, int maxWords, int firstF
             // Ruby's allocations between two entries hide the walk from the
             // hardware's prefetching: the entries ahead are asked for.
             if (walk.at + prefetchDistance < n)
-                __builtin_prefetch(&data.begin()[walk.at + prefetchDistance]);
+                __builtin_prefetch((data.begin() + static_cast<std::ptrdiff_t>(walk.at + prefetchDistance)).address());
             yieldEntry(data.begin()[walk.at]);
         }
         if (walk.lost) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -27,14 +28,10 @@ namespace {
 // More runs than this are merged pass by pass rather than smallest pair first.
 constexpr std::size_t maxRuns = 64;
 
-// The longest entry: a key and a record with all its room.
+// The longest entry: a whole key and a record with all its room.
 constexpr std::size_t maxEntryBytes = sizeof(result::key) + sizeof(result::values);
 static_assert(maxEntryBytes == 48 && result::values::inlineCapacity == 6,
-              "the merge has an instance for each length of entry: 32, 40 and 48 bytes");
-
-inline const result::key& keyAt(const char* p) {
-    return *reinterpret_cast<const result::key*>(p);
-}
+              "the merge has an instance for each length of entry: 24 to 48 bytes");
 
 inline int compareKeys(const result::key& a, const result::key& b) {
     if (a.getElemId() != b.getElemId()) return a.getElemId() < b.getElemId() ? -1 : 1;
@@ -45,12 +42,37 @@ inline int compareKeys(const result::key& a, const result::key& b) {
     return 0;
 }
 
+inline int compareKeys(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// The keys of the entries of a merge: packed in eight bytes, or whole.
+struct packedKeyBytes {
+    typedef std::uint64_t type;
+    static constexpr std::size_t bytes = 8;
+    static type at(const char* p) {
+        type v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+};
+struct wholeKeyBytes {
+    typedef result::key type;
+    static constexpr std::size_t bytes = sizeof(result::key);
+    static const type& at(const char* p) { return *reinterpret_cast<const result::key*>(p); }
+};
+
 // The entries of a merge: S bytes each, moved as plain bytes, as the array
 // itself moves them when it grows. The length is fixed at compile time, one
-// instance for each room, so that each move is a few instructions.
-template <std::size_t S>
+// instance for each room and form of key, so that each move is a few
+// instructions.
+template <std::size_t S, class Keys>
 struct span {
     static constexpr std::size_t s = S;
+    typedef typename Keys::type keyType;
+
+    static decltype(Keys::at(nullptr)) keyAt(const char* p) { return Keys::at(p); }
+    static result::values& recordIn(char* p) {
+        return *reinterpret_cast<result::values*>(p + Keys::bytes);
+    }
 
     std::size_t count(const char* a, const char* b) const noexcept {
         return static_cast<std::size_t>(b - a) / s;
@@ -61,7 +83,7 @@ struct span {
     void moveOne(char* to, const char* from) const noexcept { std::memcpy(to, from, s); }
 
     // The first entry of [first, last) whose key is above k (after the equal ones).
-    char* upperBound(char* first, char* last, const result::key& k) const noexcept {
+    char* upperBound(char* first, char* last, const keyType& k) const noexcept {
         std::size_t n = count(first, last);
         while (n > 0) {
             const std::size_t half = n / 2;
@@ -75,7 +97,7 @@ struct span {
         return first;
     }
     // The first entry of [first, last) whose key is not below k.
-    char* lowerBound(char* first, char* last, const result::key& k) const noexcept {
+    char* lowerBound(char* first, char* last, const keyType& k) const noexcept {
         std::size_t n = count(first, last);
         while (n > 0) {
             const std::size_t half = n / 2;
@@ -96,24 +118,26 @@ struct span {
         const std::size_t n2 = count(m, e);
         if (n1 == 0 || n2 == 0) return;
         if (n1 + n2 == 2) {
-            if (keyAt(m) < keyAt(a)) std::rotate(a, m, e);
+            if (keyAt(m) < keyAt(a)) rotateBytes(a, m, e);
             return;
         }
         char* cut1;
         char* cut2;
         if (n1 >= n2) {
             cut1 = a + (n1 / 2) * s;
-            const result::key k = keyAt(cut1);
+            const keyType k = keyAt(cut1);
             cut2 = lowerBound(m, e, k);
         } else {
             cut2 = m + (n2 / 2) * s;
-            const result::key k = keyAt(cut2);
+            const keyType k = keyAt(cut2);
             cut1 = upperBound(a, m, k);
         }
-        char* const middle = std::rotate(cut1, m, cut2);
+        char* const middle = rotateBytes(cut1, m, cut2);
         mergeInPlace(a, cut1, middle);
         mergeInPlace(middle, cut2, e);
     }
+    // std::rotate over the bytes: entries are whole multiples of s.
+    static char* rotateBytes(char* a, char* m, char* e) noexcept { return std::rotate(a, m, e); }
 };
 
 // Room for entries as raw bytes: the spare capacity of the array when it is
@@ -175,11 +199,11 @@ bool mergeRuns(const Span& sp, char* a, char* m, char* e, scratch& room) noexcep
     // The entries of the first run not above the first one of the second, and
     // those of the second not below the last one of the first, stay in place.
     bool equal = false;
-    char* from = sp.upperBound(a, m, keyAt(m));
-    if (from != a && keyAt(from - s) == keyAt(m)) equal = true;
+    char* from = sp.upperBound(a, m, sp.keyAt(m));
+    if (from != a && sp.keyAt(from - s) == sp.keyAt(m)) equal = true;
     if (from == m) return equal;
-    char* to = sp.lowerBound(m, e, keyAt(m - s));
-    if (to != e && keyAt(to) == keyAt(m - s)) equal = true;
+    char* to = sp.lowerBound(m, e, sp.keyAt(m - s));
+    if (to != e && sp.keyAt(to) == sp.keyAt(m - s)) equal = true;
 
     const std::size_t n1 = sp.count(from, m);
     const std::size_t n2 = sp.count(m, to);
@@ -196,7 +220,7 @@ bool mergeRuns(const Span& sp, char* a, char* m, char* e, scratch& room) noexcep
         char* j = m;
         char* out = from;
         while (i != iEnd && j != to) {
-            const int c = compareKeys(keyAt(j), keyAt(i));
+            const int c = compareKeys(sp.keyAt(j), sp.keyAt(i));
             if (c < 0) {
                 sp.moveOne(out, j);
                 j += s;
@@ -215,7 +239,7 @@ bool mergeRuns(const Span& sp, char* a, char* m, char* e, scratch& room) noexcep
         const char* j = buf + n2 * s;
         char* out = to;
         while (i != from && j != buf) {
-            const int c = compareKeys(keyAt(j - s), keyAt(i - s));
+            const int c = compareKeys(sp.keyAt(j - s), sp.keyAt(i - s));
             out -= s;
             if (c < 0) {
                 i -= s;
@@ -245,10 +269,10 @@ bool mergeAllRuns(const Span& sp, char* first, char* last, scratch& room) noexce
     for (char* c = first; c < last; c += minRun * s) {
         char* const cEnd = sp.count(c, last) > minRun ? c + minRun * s : last;
         for (char* i = c + s; i < cEnd; i += s) {
-            if (!(keyAt(i) < keyAt(i - s))) continue;
+            if (!(sp.keyAt(i) < sp.keyAt(i - s))) continue;
             std::memcpy(held, i, s);
             char* j = i - s;
-            while (j > c && keyAt(held) < keyAt(j - s)) j -= s;
+            while (j > c && sp.keyAt(held) < sp.keyAt(j - s)) j -= s;
             std::memmove(j + s, j, static_cast<std::size_t>(i - j));
             std::memcpy(j, held, s);
         }
@@ -258,14 +282,14 @@ bool mergeAllRuns(const Span& sp, char* first, char* last, scratch& room) noexce
         char* a = first;
         while (a != last) {
             char* m = a + s;
-            while (m != last && !(keyAt(m) < keyAt(m - s))) {
-                if (keyAt(m) == keyAt(m - s)) equal = true;
+            while (m != last && !(sp.keyAt(m) < sp.keyAt(m - s))) {
+                if (sp.keyAt(m) == sp.keyAt(m - s)) equal = true;
                 m += s;
             }
             if (m == last) break;
             char* e = m + s;
-            while (e != last && !(keyAt(e) < keyAt(e - s))) {
-                if (keyAt(e) == keyAt(e - s)) equal = true;
+            while (e != last && !(sp.keyAt(e) < sp.keyAt(e - s))) {
+                if (sp.keyAt(e) == sp.keyAt(e - s)) equal = true;
                 e += s;
             }
             equal |= mergeRuns(sp, a, m, e, room);
@@ -283,15 +307,15 @@ char* keepOneOfEqualKeys(const Span& sp, char* first, char* last, bool keepFirst
     const std::size_t s = sp.s;
     // Up to the first pair of equal keys, nothing moves.
     char* i = first;
-    while (i + s < last && !(keyAt(i) == keyAt(i + s))) i += s;
+    while (i + s < last && !(sp.keyAt(i) == sp.keyAt(i + s))) i += s;
     if (i + s >= last) return last;
     char* out = i;
     while (i != last) {
         char* j = i + s;
-        while (j != last && keyAt(j) == keyAt(i)) j += s;
+        while (j != last && sp.keyAt(j) == sp.keyAt(i)) j += s;
         char* kept = keepFirst ? i : j - s;
         for (char* d = i; d != j; d += s)
-            if (d != kept) reinterpret_cast<result::dataMap::entry*>(d)->second.~values();
+            if (d != kept) sp.recordIn(d).~values();
         if (out != kept) sp.moveOne(out, kept);
         out += s;
         i = j;
@@ -304,7 +328,8 @@ constexpr std::size_t copyChunkBytes = std::size_t(64) << 10;
 
 } // namespace
 
-result::dataMap::dataMap(const dataMap& in) : nbrSorted(0), room(in.room) {
+result::dataMap::dataMap(const dataMap& in)
+    : nbrSorted(0), room(in.room), form(in.form), tails(in.tails) {
     in.normalize();
     const size_type n = in.entries.size();
     const size_type s = in.entries.recordBytes();
@@ -322,7 +347,7 @@ result::dataMap::dataMap(const dataMap& in) : nbrSorted(0), room(in.room) {
             const size_type end = c + perChunk < n ? c + perChunk : n;
             std::memcpy(to + c * s, from + c * s, (end - c) * s);
             for (i = c; i < end; ++i) {
-                values& v = reinterpret_cast<entry*>(to + i * s)->second;
+                values& v = recordIn(to + i * s);
                 if (!v.onHeap()) continue;
                 const int m = v.getNbrVals();
                 float* fresh = new float[m];
@@ -347,12 +372,15 @@ void result::dataMap::destroyAll() noexcept {
     const size_type s = entries.recordBytes();
     char* const base = entries.data();
     for (size_type i = 0; i < n; ++i) {
-        values& v = reinterpret_cast<entry*>(base + i * s)->second;
+        values& v = recordIn(base + i * s);
         if (v.onHeap()) delete[] v.heap();
     }
 }
 
 void result::dataMap::reserve(size_type n, int nbrVals) {
+    // The table of the rests of the keys too: a result filled within its
+    // hint allocates nothing.
+    if (tails.capacity() == 0 && form != wholeKeys) tails.reserve(4);
     if (room == 0 && entries.size() == 0 && nbrVals > 0) {
         room = roomFor(nbrVals);
         entries.setRecordBytes(strideOf(room));
@@ -374,30 +402,47 @@ void result::dataMap::growForOne(int nbrVals) {
     }
 }
 
-void result::dataMap::restride(int r, size_type minEntries) {
+void result::dataMap::restride(int r, size_type minEntries) { relayout(form, r, minEntries); }
+
+void result::dataMap::relayout(keyForm f, int r, size_type minEntries) {
     const size_type n = entries.size();
     const size_type oldS = entries.recordBytes();
+    const keyForm oldForm = form;
+    const int oldRoom = room;
+    form = f;
+    room = r;
     const size_type newS = strideOf(r);
+    form = oldForm;
+    room = oldRoom;
     size_type cap = entries.capacity() > n ? entries.capacity() : n;
     if (cap < minEntries) cap = minEntries;
     if (cap > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) / newS)
         throw std::bad_alloc();
     recordArray fresh;
     fresh.adoptFresh((cap > 0 ? cap : 1) * newS, newS, n * newS);
-    // Nothing below can fail: the records move to their new room, those on
-    // the heap that now fit coming back inline.
+    // Nothing below can fail: the keys are written in the new form, the
+    // records move to their new room, those on the heap that now fit coming
+    // back inline.
     char* const to = fresh.data();
     char* const from = entries.data();
+    const size_type oldKeyBytes = keyBytes();
+    const size_type newKeyBytes = f == wholeKeys ? sizeof(key) : 8;
     for (size_type i = 0; i < n; ++i) {
-        entry* src = reinterpret_cast<entry*>(from + i * oldS);
-        entry* dst = reinterpret_cast<entry*>(to + i * newS);
-        new (&dst->first) key(src->first);
-        new (&dst->second) values(std::move(src->second), r);
+        char* const src = from + i * oldS;
+        char* const dst = to + i * newS;
+        if (f == oldForm)
+            std::memcpy(dst, src, newKeyBytes);
+        else
+            new (dst) key(keyAt(src));
+        values& rec = *reinterpret_cast<values*>(src + oldKeyBytes);
+        new (dst + newKeyBytes) values(std::move(rec), r);
     }
     fresh.setFilled(n);
     entries.clear();
     entries.swap(fresh);
     room = r;
+    form = f;
+    if (f == wholeKeys) tails.clear();
 }
 
 void result::dataMap::makeRoom(size_type more, int nbrVals) {
@@ -423,13 +468,83 @@ void result::dataMap::makeRoom(size_type more, int nbrVals) {
     entries.reserveBytes(bytes);
 }
 
-result::dataMap::entry* result::dataMap::findIn(const key& k, size_type n) const noexcept {
+result::values* result::dataMap::findIn(const key& k, size_type n) const noexcept {
     // Keys above the last one, as when a result is filled in order, cost
     // one comparison.
-    if (n == 0 || entryAt(n - 1)->first < k) return nullptr;
-    const size_type first = boundIn<false>(k, n);
-    entry* const e = entryAt(first);
-    return e->first == k ? e : nullptr;
+    if (n == 0) return nullptr;
+    if (form == wholeKeys) {
+        if (*reinterpret_cast<const key*>(entryAt(n - 1)) < k) return nullptr;
+        char* const e = entryAt(boundIn<false>(k, n));
+        return e != entryAt(n) && *reinterpret_cast<const key*>(e) == k ? &recordIn(e) : nullptr;
+    }
+    std::uint64_t v = 0;
+    // A key whose rest the table lacks is held by no entry.
+    if (probe(k, v) != 0 || (v & 1) == 0 || packedAt(entryAt(n - 1)) < v) return nullptr;
+    size_type first = 0;
+    size_type count = n;
+    while (count > 0) {
+        const size_type half = count / 2;
+        if (packedAt(entryAt(first + half)) < v) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    char* const e = entryAt(first);
+    return first < n && packedAt(e) == v ? &recordIn(e) : nullptr;
+}
+
+int result::dataMap::probe(const key& k, std::uint64_t& v) const noexcept {
+    const tail t = tailOf(k);
+    if (form == byNode && !tails.empty() && t.a != tails[0].a) return t.a < tails[0].a ? -1 : 1;
+    const size_type rank =
+        static_cast<size_type>(std::lower_bound(tails.begin(), tails.end(), t) - tails.begin());
+    const bool present = rank < tails.size() && tails[rank] == t;
+    v = pack(form == byNode ? k.getNodeId() : k.getElemId(), 2 * rank + (present ? 1 : 0));
+    return 0;
+}
+
+void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
+    if (form == noForm) {
+        // The first key chooses: nodal keys (no element) are packed by node.
+        form = k.getElemId() <= 0 && k.getNodeId() > 0 ? byNode : byElem;
+        if (room != 0) entries.setRecordBytes(strideOf(room));
+    }
+    if (form == wholeKeys) return;
+    const tail t = tailOf(k);
+    const int id = form == byNode ? k.getNodeId() : k.getElemId();
+    const bool otherElement = form == byNode && !tails.empty() && t.a != tails[0].a;
+    const size_type rank =
+        static_cast<size_type>(std::lower_bound(tails.begin(), tails.end(), t) - tails.begin());
+    if (!otherElement && rank < tails.size() && tails[rank] == t) {
+        v = pack(id, 2 * rank + 1);
+        return;
+    }
+    if (otherElement || tails.size() >= maxTails) {
+        // The keys no longer fit the packed form: every key is made whole.
+        if (entries.size() == 0) {
+            form = wholeKeys;
+            tails.clear();
+            if (room != 0) entries.setRecordBytes(strideOf(room));
+        } else {
+            relayout(wholeKeys, room != 0 ? room : values::inlineCapacity, 0);
+        }
+        return;
+    }
+    tails.insert(tails.begin() + static_cast<std::ptrdiff_t>(rank), t);
+    // The codes at and above the new rest's move up by one rank.
+    const size_type n = entries.size();
+    const std::uint64_t from = 2 * rank + 1;
+    for (size_type i = 0; i < n; ++i) {
+        char* const e = entryAt(i);
+        const std::uint64_t at = packedAt(e);
+        if ((at & 0xffffffffu) >= from) {
+            const std::uint64_t moved = at + 2;
+            std::memcpy(e, &moved, sizeof moved);
+        }
+    }
+    v = pack(id, 2 * rank + 1);
 }
 
 void result::dataMap::takeCopyIn(values& r, const values& v, float* fresh) noexcept {
@@ -451,20 +566,20 @@ void result::dataMap::assignToAll(const values& v) {
     const int nbrVals = v.getNbrVals();
     if (nbrVals <= room) {
         // In line: no record allocates.
-        for (size_type i = 0; i < n; ++i) entryAt(i)->second = v;
+        for (size_type i = 0; i < n; ++i) recordAt(i) = v;
         return;
     }
     std::vector<std::unique_ptr<float[]>> arrays;
     arrays.reserve(n);
     for (size_type i = 0; i < n; ++i) arrays.emplace_back(new float[nbrVals]);
-    for (size_type i = 0; i < n; ++i) takeCopyIn(entryAt(i)->second, v, arrays[i].release());
+    for (size_type i = 0; i < n; ++i) takeCopyIn(recordAt(i), v, arrays[i].release());
 }
 
 int result::dataMap::roomForEvery() const noexcept {
     int r = room;
     const size_type n = entries.size();
     for (size_type i = 0; i < n && r < values::inlineCapacity; ++i) {
-        const int c = entryAt(i)->second.getNbrVals();
+        const int c = recordAt(i).getNbrVals();
         if (c > r && c <= values::inlineCapacity) r = roomFor(c);
     }
     return r;
@@ -488,9 +603,9 @@ std::size_t mergeEntries(const Span& sp, char* base, std::size_t n, std::size_t 
     if (nbrSorted > 0) starts[nbrRuns++] = 0;
     starts[nbrRuns++] = nbrSorted;
     for (size_type i = nbrSorted + 1; i < n && nbrRuns <= maxRuns; ++i) {
-        if (keyAt(base + i * s) < keyAt(base + (i - 1) * s))
+        if (sp.keyAt(base + i * s) < sp.keyAt(base + (i - 1) * s))
             starts[nbrRuns++] = i;
-        else if (!(keyAt(base + (i - 1) * s) < keyAt(base + i * s)))
+        else if (!(sp.keyAt(base + (i - 1) * s) < sp.keyAt(base + i * s)))
             equal = true;
     }
 
@@ -526,10 +641,18 @@ void result::dataMap::merge(bool keepFirst) const noexcept {
     char* const base = entries.data();
     const size_type spare = entries.spareBytes();
     size_type kept = n;
-    switch (entries.recordBytes()) {
-    case 32: kept = mergeEntries(span<32>(), base, n, nbrSorted, spare, keepFirst); break;
-    case 40: kept = mergeEntries(span<40>(), base, n, nbrSorted, spare, keepFirst); break;
-    default: kept = mergeEntries(span<48>(), base, n, nbrSorted, spare, keepFirst); break;
+    if (form == wholeKeys) {
+        switch (entries.recordBytes()) {
+        case 32: kept = mergeEntries(span<32, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
+        case 40: kept = mergeEntries(span<40, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
+        default: kept = mergeEntries(span<48, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
+        }
+    } else {
+        switch (entries.recordBytes()) {
+        case 24: kept = mergeEntries(span<24, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
+        case 32: kept = mergeEntries(span<32, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
+        default: kept = mergeEntries(span<40, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
+        }
     }
     entries.forgetFrom(kept);
     nbrSorted = entries.size();
@@ -546,9 +669,9 @@ const result::values& result::dataMap::at(const key& k) const {
 }
 
 void result::dataMap::replaceOrAppend(const key& k, const values& v) {
-    iterator it = lower_bound(k);
-    if (it->first == k)
-        it->second = v;
+    values* const r = findIn(k, entries.size());
+    if (r != nullptr)
+        *r = v;
     else
         append(k, v);
 }

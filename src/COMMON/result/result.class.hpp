@@ -5,6 +5,8 @@
 // definitions follow in the next parts of result.hpp: include that.
 
 #include <complex>
+#include <cstdint>
+#include <new>
 #include <iosfwd>
 #include <iterator>
 #include <cstddef>
@@ -43,37 +45,52 @@ public:
     class key;
     class values;
 
-    // The container of the entries: one flat array of (key, values) entries
-    // in ascending key order. Entries appended in key order cost one
-    // comparison each; entries added out of order wait at the end of the
-    // array and are merged into place, all at once, before the next read (a
-    // key added several times keeps its last record). They are best added as
-    // sorted runs (one per table of a reader, say): the runs are merged in
-    // linear time, each entry moved once per merge. Every reading member
-    // merges first, const ones included (all but empty(): a result that holds
-    // an entry is not empty, merged or not), so a result that still holds
-    // unmerged entries must not be read by two threads at once.
+    // The container of the entries: one flat array of entries in ascending
+    // key order. Entries appended in key order cost one comparison each;
+    // entries added out of order wait at the end of the array and are merged
+    // into place, all at once, before the next read (a key added several
+    // times keeps its last record). They are best added as sorted runs (one
+    // per table of a reader, say): the runs are merged in linear time, each
+    // entry moved once per merge. Every reading member merges first, const
+    // ones included (all but empty(): a result that holds an entry is not
+    // empty, merged or not), so a result that still holds unmerged entries
+    // must not be read by two threads at once.
     //
-    // Each entry is as long as the values of the result need: the records of
-    // a result of scalars have room for two values (the least a record has),
-    // those of vectors for four, of tensors for six; rooms are even, so that
-    // entries lie at multiples of eight bytes. The room is that of the first
-    // record added, or the one asked for with reserve; a record added with
-    // more values (up to values::inlineCapacity) lengthens every entry once.
-    // A record given more values in place than its room keeps them in an
-    // array of its own.
+    // An entry holds its key in eight bytes and its record behind it. The
+    // key is kept as one id (the element's, or the node's for a result of
+    // nodes, whose element id is the same for every entry) and the rank of
+    // the rest of the key (node, layer, sub-layer; or element, layer,
+    // sub-layer) in a small ordered table of the result's own: comparing two
+    // keys is comparing two 64-bit numbers. A result whose keys do not fit
+    // that form (more than maxTails distinct rests, corner results with their
+    // many node ids, nodal keys of several element ids) holds whole keys
+    // instead, sixteen bytes each.
     //
-    // Iterators walk the entries as pointers would, entry->first the key and
-    // entry->second the record; any addition or removal invalidates them.
-    // Growing the array moves the entries as plain bytes (a key is plain
-    // data; a record holds its values inline or owns a heap block, never a
-    // pointer into itself). An entry is not copied whole: its key and record
-    // are.
+    // Each record is as long as the values of the result need: the records
+    // of a result of scalars have room for two values (the least a record
+    // has), those of vectors for four, of tensors for six; rooms are even,
+    // so that entries lie at multiples of eight bytes. The room is that of
+    // the first record added, or the one asked for with reserve; a record
+    // added with more values (up to values::inlineCapacity) lengthens every
+    // entry once. A record given more values in place than its room keeps
+    // them in an array of its own.
+    //
+    // Iterators walk the entries as pointers would; *it is a view of the
+    // entry held by the iterator itself: it->first a copy of the key, and
+    // it->second the record in the array, which may be changed in place.
+    // References taken from a view hold while its iterator stays where it
+    // is; any addition or removal invalidates them. Growing the array moves
+    // the entries as plain bytes (a packed key is a number; a record holds
+    // its values inline or owns a heap block, never a pointer into itself).
     class dataMap {
     public:
-        // An entry: key first, values second (defined with them).
-        struct entry;
-        typedef entry value_type;
+        // A view of an entry: first the key, second the record (read-only
+        // through a view of a read-only position). Defined with the key.
+        template <bool Const>
+        struct entryView;
+        // The bytes a position keeps for the view it holds.
+        static constexpr std::size_t viewBytes = 24;
+        typedef entryView<true> value_type;
         typedef std::size_t size_type;
 
         // A position among the entries, which lie stride bytes apart.
@@ -81,20 +98,32 @@ public:
         class position {
         public:
             typedef std::random_access_iterator_tag iterator_category;
-            typedef entry value_type;
+            typedef entryView<Const> value_type;
             typedef std::ptrdiff_t difference_type;
-            typedef typename std::conditional<Const, const entry*, entry*>::type pointer;
-            typedef typename std::conditional<Const, const entry&, entry&>::type reference;
+            typedef const entryView<Const>* pointer;
+            typedef const entryView<Const>& reference;
             typedef typename std::conditional<Const, const char*, char*>::type bytes;
 
-            position() noexcept : p(nullptr), stride(0) {}
-            position(bytes at, std::ptrdiff_t entryBytes) noexcept : p(at), stride(entryBytes) {}
+            position() noexcept : map(nullptr), p(nullptr), stride(0) {}
+            position(const dataMap* owner, bytes at) noexcept
+                : map(owner), p(at),
+                  stride(owner != nullptr ? static_cast<std::ptrdiff_t>(owner->entries.recordBytes())
+                                          : 0) {}
+            position(const position& o) noexcept : map(o.map), p(o.p), stride(o.stride) {}
+            position& operator=(const position& o) noexcept {
+                map = o.map;
+                p = o.p;
+                stride = o.stride;
+                return *this;
+            }
             // Positions of modifiable entries convert to positions of read-only ones.
-            operator position<true>() const noexcept { return position<true>(p, stride); }
+            operator position<true>() const noexcept { return position<true>(map, p); }
 
-            reference operator*() const noexcept { return *reinterpret_cast<pointer>(p); }
-            pointer operator->() const noexcept { return reinterpret_cast<pointer>(p); }
-            reference operator[](difference_type n) const noexcept { return *(*this + n); }
+            // The view lies in the position: it holds until the position moves.
+            reference operator*() const noexcept { return *view(); }
+            pointer operator->() const noexcept { return view(); }
+            // A view of its own, for positions computed on the fly.
+            value_type operator[](difference_type n) const noexcept { return *(*this + n); }
             position& operator++() noexcept {
                 p += stride;
                 return *this;
@@ -149,11 +178,50 @@ public:
             bytes address() const noexcept { return p; }
 
         private:
+            // Builds the view of the entry in held.
+            const entryView<Const>* view() const noexcept;
+
+            const dataMap* map;
             bytes p;
             std::ptrdiff_t stride;
+            alignas(8) mutable unsigned char held[viewBytes];
         };
         typedef position<false> iterator;
         typedef position<true> const_iterator;
+
+        // A position walking the entries backwards. Its view lies in it, as
+        // that of a position.
+        class reversePosition {
+        public:
+            explicit reversePosition(const_iterator after) noexcept : at(after), cur(after) {}
+            const_iterator::reference operator*() const noexcept { return *step(); }
+            const_iterator::pointer operator->() const noexcept { return step().operator->(); }
+            reversePosition& operator++() noexcept {
+                --at;
+                return *this;
+            }
+            reversePosition& operator--() noexcept {
+                ++at;
+                return *this;
+            }
+            // The position after the entry.
+            const_iterator base() const noexcept { return at; }
+            friend bool operator==(const reversePosition& a, const reversePosition& b) noexcept {
+                return a.at == b.at;
+            }
+            friend bool operator!=(const reversePosition& a, const reversePosition& b) noexcept {
+                return a.at != b.at;
+            }
+
+        private:
+            const const_iterator& step() const noexcept {
+                cur = at;
+                --cur;
+                return cur;
+            }
+            const_iterator at;
+            mutable const_iterator cur;
+        };
 
         dataMap() noexcept;
         dataMap(const dataMap& in);
@@ -166,14 +234,10 @@ public:
         iterator end();
         const_iterator begin() const;
         const_iterator end() const;
-        const_iterator cbegin() const { return begin(); }
-        const_iterator cend() const { return end(); }
-        std::reverse_iterator<const_iterator> rbegin() const {
-            return std::reverse_iterator<const_iterator>(end());
-        }
-        std::reverse_iterator<const_iterator> rend() const {
-            return std::reverse_iterator<const_iterator>(begin());
-        }
+        const_iterator cbegin() const;
+        const_iterator cend() const;
+        reversePosition rbegin() const { return reversePosition(end()); }
+        reversePosition rend() const { return reversePosition(begin()); }
         size_type size() const;
         bool empty() const noexcept;
         // Room of the array in entries, waiting ones included: no merge.
@@ -184,6 +248,9 @@ public:
         // for), and the bytes of one entry.
         int recordRoom() const noexcept { return room; }
         size_type entryBytes() const noexcept { return strideOf(room); }
+        // True while the keys are held packed in eight bytes, false once
+        // whole keys are.
+        bool keysPacked() const noexcept { return form != wholeKeys; }
 
         const_iterator find(const key& k) const;
         iterator find(const key& k);
@@ -244,13 +311,63 @@ public:
         void normalizeKeepingFirst() noexcept;
 
     private:
+        template <bool Const>
+        friend class position;
+
         static constexpr int leastRoom = 2;
-        // The bytes of an entry whose record has room for r values.
-        static size_type strideOf(int r) noexcept;
+        // The most distinct rests of keys held packed.
+        static constexpr size_type maxTails = 255;
+
+        // How the keys are held: packed by element id (rests: node, layer,
+        // sub-layer), packed by node id (rests: element, layer, sub-layer,
+        // one element id for all), or whole. noForm until the first key.
+        enum keyForm : unsigned char { noForm, byElem, byNode, wholeKeys };
+        // The rest of a key, beside its id.
+        struct tail {
+            int a;
+            int layer;
+            char sub;
+            bool operator<(const tail& o) const noexcept {
+                if (a != o.a) return a < o.a;
+                if (layer != o.layer) return layer < o.layer;
+                return sub < o.sub;
+            }
+            bool operator==(const tail& o) const noexcept {
+                return a == o.a && layer == o.layer && sub == o.sub;
+            }
+        };
+
+        // The bytes of a key, and of an entry whose record has room for r values.
+        size_type keyBytes() const noexcept;
+        size_type strideOf(int r) const noexcept;
         // The room of a record of nbrVals values.
         static int roomFor(int nbrVals) noexcept;
-        entry* entryAt(size_type i) const noexcept;
-        entry* last() const noexcept;
+        char* entryAt(size_type i) const noexcept;
+        values& recordAt(size_type i) const noexcept;
+        values& recordIn(char* e) const noexcept {
+            return *reinterpret_cast<values*>(e + keyBytes());
+        }
+        // The key of the entry at e.
+        key keyAt(const char* e) const noexcept;
+        tail tailOf(const key& k) const noexcept;
+        static std::uint64_t packedAt(const char* e) noexcept;
+        static std::uint64_t pack(int id, size_type code) noexcept;
+        // True when the key of the entry at a is below that of b.
+        bool keyLess(const char* a, const char* b) const noexcept;
+        // k as a packed key comparable with the entries' (its rest absent
+        // from the table falls between ranks): 0, or -1 (+1) when k lies
+        // below (above) every key this form can hold.
+        int probe(const key& k, std::uint64_t& v) const noexcept;
+        // The packed form of k for a new entry, the table of rests grown
+        // (the held entries recoded) or the keys made whole when k does not
+        // fit: v is then not set. A failure changes nothing.
+        void encode(const key& k, std::uint64_t& v);
+        void encodeRare(const key& k, std::uint64_t& v);
+        void writeKey(char* e, const key& k, std::uint64_t v) const noexcept;
+        // The entries moved to a fresh array of the given form and room,
+        // with room for minEntries entries at least. A failure changes nothing.
+        void relayout(keyForm f, int r, size_type minEntries);
+        char* last() const noexcept;
         void noteAppended() noexcept;
         // True when one more entry whose record holds nbrVals values fits
         // as the entries lie, without a move.
@@ -266,9 +383,9 @@ public:
         // room is set or lengthened as the first of them would, the block
         // grown as the additions would grow it. Nothing else changes.
         void makeRoom(size_type more, int nbrVals);
-        // The entry of k among the first n entries, which are in order;
+        // The record of k among the first n entries, which are in order;
         // null when there is none.
-        entry* findIn(const key& k, size_type n) const noexcept;
+        values* findIn(const key& k, size_type n) const noexcept;
         // The index of the first of the n first entries whose key is not
         // below k (Upper: above k); n when there is none.
         template <bool Upper>
@@ -281,6 +398,9 @@ public:
         void merge(bool keepFirst) const noexcept;
         // insertOrAssign of a key not above the last one.
         void replaceOrAppend(const key& k, const values& v);
+        // A new entry of key k (packed as v) at the end of the array, which
+        // has room for it; its record is built by the caller.
+        char* pushKey(const key& k, std::uint64_t v);
 
         mutable recordArray entries;
         // entries[0, nbrSorted) are in strictly ascending key order; the rest
@@ -288,6 +408,10 @@ public:
         mutable size_type nbrSorted;
         // The values an entry has room for; 0 until decided.
         int room;
+        keyForm form;
+        // The rests of the packed keys, ascending: a key's code is twice its
+        // rank plus one.
+        std::vector<tail> tails;
     };
 
     // Read by the reading filters of the result storage and by the solver

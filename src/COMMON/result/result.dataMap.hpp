@@ -18,14 +18,6 @@
 
 namespace dravik {
 
-struct result::dataMap::entry {
-    key first;
-    values second;
-    entry() = delete;
-    entry(const entry&) = delete;
-    entry& operator=(const entry&) = delete;
-};
-
 // Types whose objects may be moved as plain bytes, the bytes at the old
 // place then forgotten without their destructor. Trivially copyable types
 // are; so is a record, which holds its values in line or the address of an
@@ -40,12 +32,33 @@ static_assert(relocatableAsBytes<result::key>::value && relocatableAsBytes<resul
               "entries are relocated as bytes when their array grows or is merged");
 static_assert(std::is_standard_layout<result::values>::value,
               "a record of a result's array ends within its room: its layout is fixed");
-static_assert(sizeof(result::key) % alignof(result::values) == 0 &&
-                  alignof(result::values) == 4 && alignof(result::key) == 4,
-              "entries lie at any multiple of four bytes");
+static_assert(sizeof(result::key) == 16 && alignof(result::values) == 4 &&
+                  alignof(result::key) == 4,
+              "entries lie at multiples of eight bytes: packed keys of eight bytes, whole "
+              "keys of sixteen, records of an even room");
 
-inline result::dataMap::size_type result::dataMap::strideOf(int r) noexcept {
-    return sizeof(key) + offsetof(values, store) +
+template <bool Const>
+struct result::dataMap::entryView {
+    typedef typename std::conditional<Const, const values&, values&>::type record;
+    key first;
+    record second;
+    entryView(const key& k, record r) noexcept : first(k), second(r) {}
+    // Views of modifiable entries convert to read-only views.
+    template <bool C = Const, class = typename std::enable_if<C>::type>
+    entryView(const entryView<false>& in) noexcept : first(in.first), second(in.second) {}
+};
+
+static_assert(sizeof(result::dataMap::entryView<true>) <= result::dataMap::viewBytes &&
+                  sizeof(result::dataMap::entryView<false>) <= result::dataMap::viewBytes &&
+                  alignof(result::dataMap::entryView<false>) <= 8,
+              "a position holds the view of its entry");
+
+inline result::dataMap::size_type result::dataMap::keyBytes() const noexcept {
+    return form == wholeKeys ? sizeof(key) : 8;
+}
+
+inline result::dataMap::size_type result::dataMap::strideOf(int r) const noexcept {
+    return keyBytes() + offsetof(values, store) +
            sizeof(float) * static_cast<size_type>(r < leastRoom ? leastRoom : r);
 }
 
@@ -58,20 +71,79 @@ inline int result::dataMap::roomFor(int nbrVals) noexcept {
     return (nbrVals + 1) & ~1;
 }
 
-inline result::dataMap::entry* result::dataMap::entryAt(size_type i) const noexcept {
-    return reinterpret_cast<entry*>(entries.data() + i * entries.recordBytes());
+inline char* result::dataMap::entryAt(size_type i) const noexcept {
+    return entries.data() + i * entries.recordBytes();
 }
 
-inline result::dataMap::entry* result::dataMap::last() const noexcept {
-    return reinterpret_cast<entry*>(entries.end() - entries.recordBytes());
+inline result::values& result::dataMap::recordAt(size_type i) const noexcept {
+    return recordIn(entryAt(i));
 }
 
-inline result::dataMap::dataMap() noexcept : nbrSorted(0), room(0) {}
+inline char* result::dataMap::last() const noexcept {
+    return entries.end() - entries.recordBytes();
+}
+
+// The id in the high half with its sign bit flipped, so that unsigned order
+// is the order of the ids, then the code.
+inline std::uint64_t result::dataMap::pack(int id, size_type code) noexcept {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(id) ^ 0x80000000u) << 32 |
+           static_cast<std::uint64_t>(code);
+}
+
+inline std::uint64_t result::dataMap::packedAt(const char* e) noexcept {
+    std::uint64_t v;
+    std::memcpy(&v, e, sizeof v);
+    return v;
+}
+
+inline result::key result::dataMap::keyAt(const char* e) const noexcept {
+    if (form == wholeKeys) return *reinterpret_cast<const key*>(e);
+    const std::uint64_t v = packedAt(e);
+    const int id = static_cast<int>(static_cast<std::uint32_t>(v >> 32) ^ 0x80000000u);
+    const tail& t = tails[static_cast<size_type>(static_cast<std::uint32_t>(v)) >> 1];
+    return form == byNode ? key(t.a, id, t.layer, t.sub) : key(id, t.a, t.layer, t.sub);
+}
+
+inline result::dataMap::tail result::dataMap::tailOf(const key& k) const noexcept {
+    return form == byNode ? tail{k.getElemId(), k.getLayerId(), k.getSubLayerId()}
+                          : tail{k.getNodeId(), k.getLayerId(), k.getSubLayerId()};
+}
+
+inline bool result::dataMap::keyLess(const char* a, const char* b) const noexcept {
+    if (form != wholeKeys) return packedAt(a) < packedAt(b);
+    return *reinterpret_cast<const key*>(a) < *reinterpret_cast<const key*>(b);
+}
+
+inline void result::dataMap::writeKey(char* e, const key& k, std::uint64_t v) const noexcept {
+    if (form == wholeKeys)
+        new (e) key(k);
+    else
+        std::memcpy(e, &v, sizeof v);
+}
+
+inline char* result::dataMap::pushKey(const key& k, std::uint64_t v) {
+    char* const e = entries.push();
+    writeKey(e, k, v);
+    return e;
+}
+
+template <bool Const>
+inline const result::dataMap::entryView<Const>*
+result::dataMap::position<Const>::view() const noexcept {
+    typedef typename std::conditional<Const, const values*, values*>::type recordPtr;
+    return ::new (static_cast<void*>(held))
+        entryView<Const>(map->keyAt(p), *reinterpret_cast<recordPtr>(p + map->keyBytes()));
+}
+
+inline result::dataMap::dataMap() noexcept : nbrSorted(0), room(0), form(noForm) {}
 
 inline result::dataMap::dataMap(dataMap&& in) noexcept
-    : entries(std::move(in.entries)), nbrSorted(in.nbrSorted), room(in.room) {
+    : entries(std::move(in.entries)), nbrSorted(in.nbrSorted), room(in.room), form(in.form),
+      tails(std::move(in.tails)) {
     in.nbrSorted = 0;
     in.room = 0;
+    in.form = noForm;
+    in.tails.clear();
 }
 
 inline result::dataMap::~dataMap() { destroyAll(); }
@@ -94,23 +166,27 @@ inline result::dataMap& result::dataMap::operator=(dataMap&& in) noexcept {
 
 inline result::dataMap::iterator result::dataMap::begin() {
     normalize();
-    return iterator(entries.data(), static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    return iterator(this, entries.data());
 }
 
 inline result::dataMap::iterator result::dataMap::end() {
     normalize();
-    return iterator(entries.end(), static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    return iterator(this, entries.end());
 }
 
 inline result::dataMap::const_iterator result::dataMap::begin() const {
     normalize();
-    return const_iterator(entries.data(), static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    return const_iterator(this, entries.data());
 }
 
 inline result::dataMap::const_iterator result::dataMap::end() const {
     normalize();
-    return const_iterator(entries.end(), static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    return const_iterator(this, entries.end());
 }
+
+inline result::dataMap::const_iterator result::dataMap::cbegin() const { return begin(); }
+
+inline result::dataMap::const_iterator result::dataMap::cend() const { return end(); }
 
 inline result::dataMap::size_type result::dataMap::size() const {
     normalize();
@@ -125,12 +201,18 @@ inline void result::dataMap::clear() noexcept {
     destroyAll();
     entries.clear();
     nbrSorted = 0;
+    // The next keys choose their form again; the room is kept.
+    form = noForm;
+    tails.clear();
+    if (room != 0) entries.setRecordBytes(strideOf(room));
 }
 
 inline void result::dataMap::swap(dataMap& other) noexcept {
     entries.swap(other.entries);
     std::swap(nbrSorted, other.nbrSorted);
     std::swap(room, other.room);
+    std::swap(form, other.form);
+    tails.swap(other.tails);
 }
 
 // In line: every walk asks for its end at each step.
@@ -140,8 +222,7 @@ inline void result::dataMap::normalize() const noexcept {
 
 inline void result::dataMap::noteAppended() noexcept {
     const size_type n = entries.size();
-    if (nbrSorted + 1 == n && (n == 1 || entryAt(n - 2)->first < entryAt(n - 1)->first))
-        nbrSorted = n;
+    if (nbrSorted + 1 == n && (n == 1 || keyLess(entryAt(n - 2), entryAt(n - 1)))) nbrSorted = n;
 }
 
 // The test on the way of every addition. A record longer than any room
@@ -156,58 +237,74 @@ inline bool result::dataMap::holds(const values& v) const noexcept {
     return p >= entries.data() && p < entries.end();
 }
 
-inline result::values& result::dataMap::append(const key& k, const values& v) {
-    if (!fits(v.getNbrVals())) {
-        if (holds(v)) {
-            // v is one of the entries, which are about to move.
-            values held(v);
-            return append(k, std::move(held));
+// The packed key of an addition, for the common case in line: a key whose
+// rest is the last one met (all of a result's keys, for most results).
+inline void result::dataMap::encode(const key& k, std::uint64_t& v) {
+    if (form == byElem || form == byNode) {
+        const tail t = tailOf(k);
+        const size_type n = tails.size();
+        if (n > 0 && tails[n - 1] == t && (form == byElem || n == 1 || t.a == tails[0].a)) {
+            v = pack(form == byNode ? k.getNodeId() : k.getElemId(), 2 * (n - 1) + 1);
+            return;
         }
-        growForOne(v.getNbrVals());
     }
-    entry* e = reinterpret_cast<entry*>(entries.push());
-    new (&e->first) key(k);
+    encodeRare(k, v);
+}
+
+inline result::values& result::dataMap::append(const key& k, const values& v) {
+    if (holds(v)) {
+        // v is one of the entries, which may move.
+        values held(v);
+        return append(k, std::move(held));
+    }
+    std::uint64_t packed = 0;
+    encode(k, packed);
+    if (!fits(v.getNbrVals())) growForOne(v.getNbrVals());
+    char* const e = pushKey(k, packed);
+    values* r = &recordIn(e);
     try {
-        new (&e->second) values(v, room);
+        new (r) values(v, room);
     } catch (...) {
         entries.dropLast();
         throw;
     }
     noteAppended();
-    return e->second;
+    return *r;
 }
 
 inline result::values& result::dataMap::append(const key& k, values&& v) {
-    if (!fits(v.getNbrVals())) {
-        if (holds(v)) {
-            values held(std::move(v));
-            return append(k, std::move(held));
-        }
-        growForOne(v.getNbrVals());
+    if (holds(v)) {
+        values held(std::move(v));
+        return append(k, std::move(held));
     }
+    std::uint64_t packed = 0;
+    encode(k, packed);
+    if (!fits(v.getNbrVals())) growForOne(v.getNbrVals());
     // Fitting, v holds its values within the room or on the heap: no
     // allocation.
-    entry* e = reinterpret_cast<entry*>(entries.push());
-    new (&e->first) key(k);
-    new (&e->second) values(std::move(v), room);
+    char* const e = pushKey(k, packed);
+    values* r = &recordIn(e);
+    new (r) values(std::move(v), room);
     noteAppended();
-    return e->second;
+    return *r;
 }
 
 inline result::values& result::dataMap::appendNew(const key& k, int nbrVals) {
+    std::uint64_t packed = 0;
+    encode(k, packed);
     if (!fits(nbrVals)) growForOne(nbrVals);
-    entry* e = reinterpret_cast<entry*>(entries.push());
-    new (&e->first) key(k);
-    new (&e->second) values(room);
+    char* const e = pushKey(k, packed);
+    values* r = &recordIn(e);
+    new (r) values(room);
     noteAppended();
-    return e->second;
+    return *r;
 }
 
 inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
     // Results are mostly built in key order: a key above the last one is
     // appended without a search, after one comparison. While additions out
     // of order are waiting, the new one joins them and the merge keeps it.
-    if (nbrSorted != entries.size() || entries.size() == 0 || last()->first < k)
+    if (nbrSorted != entries.size() || entries.size() == 0 || keyAt(last()) < k)
         append(k, v);
     else
         replaceOrAppend(k, v);
@@ -221,9 +318,9 @@ void result::dataMap::eraseIf(Doomed doomed) {
     char* const base = entries.data();
     size_type out = 0;
     for (size_type i = 0; i < n; ++i) {
-        entry* e = reinterpret_cast<entry*>(base + i * stride);
-        if (doomed(static_cast<const key&>(e->first))) {
-            e->second.~values();
+        char* const e = base + i * stride;
+        if (doomed(static_cast<const key&>(keyAt(e)))) {
+            recordIn(e).~values();
             continue;
         }
         if (out != i) std::memcpy(base + out * stride, e, stride);
@@ -250,6 +347,11 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     size_type added = 0;
     for (It it = first; it != last; ++it, ++nbrKeys)
         if (findIn(keyOf(*it), n0) == nullptr) ++added;
+    // The keys of the new entries are encoded first: the form the keys take
+    // is settled before the room is made for them.
+    std::uint64_t packed = 0;
+    for (It it = first; it != last; ++it)
+        if (findIn(keyOf(*it), n0) == nullptr) encode(keyOf(*it), packed);
     makeRoom(added, nbrVals);
     // Records of more values than the room keep them in arrays of their
     // own, all obtained here.
@@ -263,8 +365,8 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     size_type i = 0;
     for (It it = first; it != last; ++it, ++i) {
         const key& k = keyOf(*it);
-        entry* const e = findIn(k, n0);
-        values& r = e != nullptr ? e->second : appendNew(k, nbrVals);
+        values* const e = findIn(k, n0);
+        values& r = e != nullptr ? *e : appendNew(k, nbrVals);
         if (arrays.empty())
             r = v;
         else
@@ -276,10 +378,26 @@ template <bool Upper>
 inline result::dataMap::size_type result::dataMap::boundIn(const key& k, size_type n) const noexcept {
     size_type first = 0;
     size_type count = n;
+    if (form == wholeKeys) {
+        while (count > 0) {
+            const size_type half = count / 2;
+            const key& at = *reinterpret_cast<const key*>(entryAt(first + half));
+            if (Upper ? !(k < at) : at < k) {
+                first += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return first;
+    }
+    std::uint64_t v = 0;
+    const int side = probe(k, v);
+    if (side != 0) return side < 0 ? 0 : n;
     while (count > 0) {
         const size_type half = count / 2;
-        const key& at = entryAt(first + half)->first;
-        if (Upper ? !(k < at) : at < k) {
+        const std::uint64_t at = packedAt(entryAt(first + half));
+        if (Upper ? !(v < at) : at < v) {
             first += half + 1;
             count -= half + 1;
         } else {
@@ -291,41 +409,40 @@ inline result::dataMap::size_type result::dataMap::boundIn(const key& k, size_ty
 
 inline result::dataMap::const_iterator result::dataMap::lower_bound(const key& k) const {
     normalize();
-    return const_iterator(reinterpret_cast<const char*>(entryAt(boundIn<false>(k, entries.size()))),
-                          static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    return const_iterator(this, entryAt(boundIn<false>(k, entries.size())));
 }
 
 inline result::dataMap::const_iterator result::dataMap::upper_bound(const key& k) const {
     normalize();
-    return const_iterator(reinterpret_cast<const char*>(entryAt(boundIn<true>(k, entries.size()))),
-                          static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    return const_iterator(this, entryAt(boundIn<true>(k, entries.size())));
 }
 
 inline result::dataMap::iterator result::dataMap::lower_bound(const key& k) {
-    const const_iterator it = static_cast<const dataMap&>(*this).lower_bound(k);
-    return iterator(const_cast<char*>(it.address()),
-                    static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    normalize();
+    return iterator(this, entryAt(boundIn<false>(k, entries.size())));
 }
 
 inline result::dataMap::iterator result::dataMap::upper_bound(const key& k) {
-    const const_iterator it = static_cast<const dataMap&>(*this).upper_bound(k);
-    return iterator(const_cast<char*>(it.address()),
-                    static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    normalize();
+    return iterator(this, entryAt(boundIn<true>(k, entries.size())));
 }
 
 inline result::dataMap::const_iterator result::dataMap::find(const key& k) const {
-    const_iterator it = lower_bound(k);
-    return it != end() && it->first == k ? it : end();
+    normalize();
+    values* const r = findIn(k, entries.size());
+    return r == nullptr ? end()
+                        : const_iterator(this, reinterpret_cast<const char*>(r) - keyBytes());
 }
 
 inline result::dataMap::iterator result::dataMap::find(const key& k) {
-    const const_iterator it = static_cast<const dataMap&>(*this).find(k);
-    return iterator(const_cast<char*>(it.address()),
-                    static_cast<std::ptrdiff_t>(entries.recordBytes()));
+    normalize();
+    values* const r = findIn(k, entries.size());
+    return r == nullptr ? end() : iterator(this, reinterpret_cast<char*>(r) - keyBytes());
 }
 
 inline result::dataMap::size_type result::dataMap::count(const key& k) const {
-    return find(k) != end() ? 1 : 0;
+    normalize();
+    return findIn(k, entries.size()) != nullptr ? 1 : 0;
 }
 
 inline int result::getSize() const { return static_cast<int>(data.size()); }

@@ -255,19 +255,23 @@ inline bool valueOf(const result::values& v, float& x) {
 template <class Better>
 void extremeKey(const result& r, resKeyList& rkl, Better better, const char* function) {
     checkRealScalar(r, function);
-    const result::key* best = nullptr;
+    // The position of the best entry: the key a walk shows lies in its position.
+    result::dataMap::const_iterator best;
+    bool found = false;
     float bestVal = 0.0f;
-    for (const auto& entry : r.getData()) {
+    const result::dataMap& data = r.getData();
+    for (auto it = data.begin(); it != data.end(); ++it) {
         float x;
-        if (!valueOf(entry.second, x)) continue;
-        if (!best || better(x, bestVal)) {
-            best = &entry.first;
+        if (!valueOf(it->second, x)) continue;
+        if (!found || better(x, bestVal)) {
+            best = it;
+            found = true;
             bestVal = x;
         }
     }
-    if (!best) DRAVIK_RAISE(function, "at least one value must be present in result");
+    if (!found) DRAVIK_RAISE(function, "at least one value must be present in result");
     rkl.clear();
-    rkl.addOneKey(*best);
+    rkl.addOneKey(best->first);
 }
 
 // One candidate of the n largest values: its rank value, the order of its
@@ -275,7 +279,7 @@ void extremeKey(const result& r, resKeyList& rkl, Better better, const char* fun
 struct rankedKey {
     float rank;
     std::size_t seq;
-    const result::key* k;
+    result::key k;
 };
 
 // The rank order: NaN below every number, then by rank value, then by visit,
@@ -312,7 +316,7 @@ void selectRanked(const result& r, unsigned int nbrVals, bool smallest, resKeyLi
     for (const auto& entry : d) {
         float x;
         if (!valueOf(entry.second, x)) continue;
-        const rankedKey c{smallest ? -x : x, seq++, &entry.first};
+        const rankedKey c{smallest ? -x : x, seq++, entry.first};
         if (heap.size() < nbrVals) {
             heap.push_back(c);
             std::push_heap(heap.begin(), heap.end(), heapOrder);
@@ -324,9 +328,9 @@ void selectRanked(const result& r, unsigned int nbrVals, bool smallest, resKeyLi
     }
     // Back to key order, so that every key lands at the end of the list.
     std::sort(heap.begin(), heap.end(),
-              [](const rankedKey& a, const rankedKey& b) { return *a.k < *b.k; });
+              [](const rankedKey& a, const rankedKey& b) { return a.k < b.k; });
     rkl.clear();
-    for (const auto& c : heap) rkl.addOneKey(*c.k);
+    for (const auto& c : heap) rkl.addOneKey(c.k);
 }
 
 // Element and node ids of keys other than -999 into a group.

@@ -360,14 +360,14 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
 }
 
 TEST(ResultEntries, EntriesAsLongAsTheirValues) {
-    // A key, the id and the count, then room for the values of the result:
-    // two at least (the room of the address of an array), six at most, an
-    // even number.
+    // A key packed in eight bytes, the id and the count, then room for the
+    // values of the result: two at least (the room of the address of an
+    // array), six at most, an even number.
     struct sized {
         int nbrVals;
         std::size_t bytes;
     };
-    for (const sized& c : {sized{1, 32}, sized{2, 32}, sized{3, 40}, sized{5, 48}, sized{6, 48}, sized{12, 48}}) {
+    for (const sized& c : {sized{1, 24}, sized{2, 24}, sized{3, 32}, sized{5, 40}, sized{6, 40}, sized{12, 40}}) {
         SCOPED_TRACE(c.nbrVals);
         result r;
         values v;
@@ -380,13 +380,105 @@ TEST(ResultEntries, EntriesAsLongAsTheirValues) {
         for (const auto& e : r.getData()) ASSERT_TRUE(sameRecord(e.second, v));
     }
     // Real results sized before their first entry by their tensor order.
-    for (const sized& c : {sized{1, 32}, sized{3, 40}, sized{6, 48}}) {
+    for (const sized& c : {sized{1, 24}, sized{3, 32}, sized{6, 40}}) {
         result r;
         r.setFormat(1);
         r.setTensorOrder(c.nbrVals == 1 ? 0 : (c.nbrVals == 3 ? 1 : 2));
         r.reserve(1000);
         EXPECT_EQ(r.getData().entryBytes(), c.bytes);
         EXPECT_GE(r.getData().capacity(), 1000u);
+    }
+}
+
+// Keys are packed while they fit (one id and a small table of the rests of
+// the keys) and made whole when they no longer do. In every case the map
+// holds what an ordered map holds: its walk, its look-ups of keys present
+// and absent, its bounds, and the record kept for a key added twice.
+TEST(ResultEntries, KeysPackedOrWholeAgreeWithAnOrderedMap) {
+    struct shape {
+        const char* what;
+        std::vector<key> keys; // in the order they are added
+        bool packed;           // once all are added
+    };
+    std::vector<shape> shapes;
+    {
+        shape nodal{"nodes of no element, in order", {}, true};
+        for (int n = 1; n <= 400; ++n) nodal.keys.push_back(key(-999, n, -999, 0));
+        shapes.push_back(nodal);
+        shape mixed = nodal;
+        mixed.what = "nodes, then a key of an element";
+        mixed.keys.push_back(key(5, 3, -999, 0));
+        mixed.packed = false;
+        shapes.push_back(mixed);
+    }
+    {
+        shape plies{"ply fibres, rests met in falling order, runs out of order", {}, true};
+        for (int run = 0; run < 2; ++run)
+            for (int e = 300 - run; e >= 1; e -= 2)
+                for (int l = 4; l >= 1; --l)
+                    for (char sub : {char(103), char(101)}) plies.keys.push_back(key(e, 0, l, sub));
+        plies.keys.push_back(key(17, 0, 2, 101)); // again: the last record holds
+        shapes.push_back(plies);
+    }
+    {
+        shape corners{"corners: more rests than a table holds", {}, false};
+        for (int e = 1; e <= 200; ++e)
+            for (int c = 0; c < 4; ++c) corners.keys.push_back(key(e, (e * 7 + c * 13) % 500 + 1, -999, 0));
+        shapes.push_back(corners);
+    }
+    for (const shape& sh : shapes) {
+        SCOPED_TRACE(sh.what);
+        result::dataMap d;
+        std::map<key, float> ref;
+        float x = 0.0f;
+        for (const key& k : sh.keys) {
+            x += 1.0f;
+            d.append(k, vals(-1, {x, 2.0f, 3.0f}));
+            ref[k] = x;
+        }
+        EXPECT_EQ(d.keysPacked(), sh.packed);
+        ASSERT_EQ(d.size(), ref.size());
+        auto it = d.begin();
+        for (const auto& r : ref) {
+            ASSERT_TRUE(it->first == r.first);
+            EXPECT_EQ(it->second.getConstVals()[0], r.second);
+            ++it;
+        }
+        EXPECT_TRUE(it == d.end());
+        // Keys present, and absent ones around them: other ids, other rests.
+        for (const auto& r : ref) {
+            const key& k = r.first;
+            for (const key& probe : {k, key(k.getElemId(), k.getNodeId() + 1, k.getLayerId(), k.getSubLayerId()),
+                                     key(k.getElemId(), k.getNodeId(), k.getLayerId(), char(102)),
+                                     key(k.getElemId() + 1000, k.getNodeId(), k.getLayerId(), k.getSubLayerId()),
+                                     key(k.getElemId() - 1, k.getNodeId(), k.getLayerId(), k.getSubLayerId())}) {
+                const auto found = ref.find(probe);
+                const auto at = d.find(probe);
+                ASSERT_EQ(at != d.end(), found != ref.end());
+                if (found != ref.end()) {
+                    EXPECT_EQ(at->second.getConstVals()[0], found->second);
+                }
+                const auto lower = ref.lower_bound(probe);
+                const auto dLower = d.lower_bound(probe);
+                ASSERT_EQ(dLower == d.end(), lower == ref.end());
+                if (lower != ref.end()) {
+                    EXPECT_TRUE(dLower->first == lower->first);
+                }
+                const auto upper = ref.upper_bound(probe);
+                const auto dUpper = d.upper_bound(probe);
+                ASSERT_EQ(dUpper == d.end(), upper == ref.end());
+                if (upper != ref.end()) {
+                    EXPECT_TRUE(dUpper->first == upper->first);
+                }
+            }
+        }
+        // A copy, and the entries of one layer removed, agree as well.
+        result::dataMap copy(d);
+        copy.eraseIf([](const key& k) { return k.getLayerId() == 2; });
+        std::size_t kept = 0;
+        for (const auto& r : ref) kept += r.first.getLayerId() == 2 ? 0 : 1;
+        EXPECT_EQ(copy.size(), kept);
+        for (const auto& e : copy) EXPECT_NE(e.first.getLayerId(), 2);
     }
 }
 
@@ -404,7 +496,7 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
     longer.getVals()[11] = 43.0f;
     const result::dataMap copy(d);
     d.append(key(0, -999, -999, 0), vals(0, {1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(d.entryBytes(), 48u);
+    EXPECT_EQ(d.entryBytes(), 40u);
     d.append(key(60, -999, -999, 0), vals(60, {1}));
     const result::dataMap* both[] = {&d, &copy};
     for (const result::dataMap* x : both) {
@@ -417,7 +509,7 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
         EXPECT_EQ(b.getConstVals()[11], 43.0f);
         EXPECT_TRUE(sameRecord(x->at(key(9, -999, -999, 0)), vals(9, {9, 2, 3})));
     }
-    EXPECT_EQ(copy.entryBytes(), 40u);
+    EXPECT_EQ(copy.entryBytes(), 32u);
     EXPECT_EQ(d.size(), 52u);
     EXPECT_EQ(copy.size(), 50u);
 
@@ -627,10 +719,11 @@ TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
     EXPECT_EQ(read.getSize(), 4);
 
     // A new key: the failed insertion leaves no entry behind. A copy holds
-    // no spare room, so the insertion must grow the array.
+    // no spare room, so the insertion must grow the array (and the table of
+    // the rests of the packed keys, for a rest not met yet).
     const result full = filled("ins", {1, 3});
     result ins(full);
-    EXPECT_EQ(failEveryAllocation(ins, "result::insertKeyVal",
+    EXPECT_GE(failEveryAllocation(ins, "result::insertKeyVal",
                                   [&] { ins.insertKeyVal(key(2, 1, -999, 0), vals(0, {1.0f})); }),
               1);
     EXPECT_EQ(ins.getSize(), 3);

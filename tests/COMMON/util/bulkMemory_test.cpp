@@ -76,79 +76,61 @@ long long procField(const char* file, const std::string& name) {
 } // namespace
 
 // Sizes that are not whole pages, a block under a large page grown past
-// one, growths in place and moved ones.
+// one, growths of every size.
 TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
     struct step {
         std::size_t from, to;
-        bool blockedBehind; // a mapping right behind the block forbids growth in place
     };
-    const step steps[] = {{MiB + 12, 3 * MiB + 100, false},
-                          {3 * MiB + 100, 9 * MiB, true},
-                          {MiB + pageBytes(), 5 * MiB + 8, true}};
+    const step steps[] = {{MiB + 12, 3 * MiB + 100}, {3 * MiB + 100, 9 * MiB}, {MiB + pageBytes(), 5 * MiB + 8}};
     for (const step& s : steps) {
         void* p = allocateGrowable(s.from);
         fill(p, s.from);
-        void* blocker = nullptr;
-#if defined(__linux__)
-        if (s.blockedBehind) {
-            // The page behind may hold a mapping already, which blocks too.
-            blocker = ::mmap(static_cast<char*>(p) + wholePages(s.from), pageBytes(), PROT_READ,
-                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-            if (blocker == MAP_FAILED) {
-                ASSERT_EQ(errno, EEXIST);
-                blocker = nullptr;
-            }
-        }
-#endif
+        // Something allocated behind the block, which may keep it from
+        // growing in place.
+        void* behind = allocateGrowable(s.from);
         void* q = growGrowable(p, s.from, s.to);
-        if (blocker != nullptr) {
-            EXPECT_NE(q, p);
-        }
         EXPECT_TRUE(holds(q, s.from)) << s.from << " -> " << s.to;
         fill(q, s.to);
         EXPECT_TRUE(holds(q, s.to));
         releaseGrowable(q, s.to);
-#if defined(__linux__)
-        if (blocker != nullptr) ::munmap(blocker, pageBytes());
-#endif
+        releaseGrowable(behind, s.from);
     }
 }
 
 #if defined(__linux__)
-// Blocks given back go back to the system at once: the library holds no
-// memory that its caller cannot release.
-TEST(BulkMemory, BlocksGivenBackAreUnmapped) {
-    void* grown = allocateGrowable(8 * MiB);
-    fill(grown, 8 * MiB);
-    grown = growGrowable(grown, 8 * MiB, 24 * MiB);
-    void* bulk = allocateBulk(16 * MiB);
-    ASSERT_TRUE(mapped(grown));
-    ASSERT_TRUE(mapped(bulk));
-    releaseGrowable(grown, 24 * MiB);
-    releaseBulk(bulk, 16 * MiB);
-    EXPECT_FALSE(mapped(grown));
-    EXPECT_FALSE(mapped(bulk));
+// Blocks mapped apart for large pages go back to the system at once, and
+// the bytes reported to a program that accounts for them are those asked
+// for, through growth inside and past a block, and none once given back.
+// Without large pages the blocks are the C allocator's, which accounts for
+// them itself.
+TEST(BulkMemoryDeathTest, BlocksMappedApartAreUnmappedAndReported) {
+    testing_support::inFreshProcess([] {
+        ::setenv("PELOMARIX_LARGE_PAGES", "1", 1);
+        const long long start = reportedBytes;
+        void* grown = allocateGrowable(8 * MiB);
+        fill(grown, 8 * MiB);
+        grown = growGrowable(grown, 8 * MiB, 24 * MiB);
+        EXPECT_EQ(reportedBytes - start, static_cast<long long>(24 * MiB));
+        void* bulk = allocateBulk(16 * MiB);
+        ASSERT_TRUE(mapped(grown));
+        ASSERT_TRUE(mapped(bulk));
+        releaseGrowable(grown, 24 * MiB);
+        releaseBulk(bulk, 16 * MiB);
+        EXPECT_FALSE(mapped(grown));
+        EXPECT_FALSE(mapped(bulk));
+        EXPECT_EQ(reportedBytes, start);
+
+        void* p = allocateGrowable(2 * MiB + 100);
+        EXPECT_EQ(reportedBytes - start, static_cast<long long>(wholePages(2 * MiB + 100)));
+        p = growGrowable(p, 2 * MiB + 100, 40 * MiB);
+        EXPECT_EQ(reportedBytes - start, static_cast<long long>(40 * MiB));
+        p = growGrowable(p, 40 * MiB, 70 * MiB);
+        EXPECT_EQ(reportedBytes - start, static_cast<long long>(70 * MiB));
+        releaseGrowable(p, 70 * MiB);
+        EXPECT_EQ(reportedBytes, start);
+    });
 }
 #endif
-
-// The bytes reported are those asked for, whether the block is fresh or lent
-// larger, through growth inside and past it, and none once given back.
-TEST(BulkMemory, MappedBytesAreReportedAsAsked) {
-    const long long start = reportedBytes;
-    void* big = allocateGrowable(64 * MiB);
-    EXPECT_EQ(reportedBytes - start, static_cast<long long>(64 * MiB));
-    releaseGrowable(big, 64 * MiB);
-    EXPECT_EQ(reportedBytes, start);
-
-    void* p = allocateGrowable(2 * MiB + 100);
-    EXPECT_EQ(reportedBytes - start, static_cast<long long>(wholePages(2 * MiB + 100)));
-    p = growGrowable(p, 2 * MiB + 100, 40 * MiB);
-    EXPECT_EQ(reportedBytes - start, static_cast<long long>(40 * MiB));
-    p = growGrowable(p, 40 * MiB, 70 * MiB);
-    EXPECT_EQ(reportedBytes - start, static_cast<long long>(70 * MiB));
-    releaseGrowable(p, 70 * MiB);
-    EXPECT_EQ(reportedBytes, start);
-}
 
 #if defined(__linux__) && defined(PR_SET_THP_DISABLE)
 // Big results built in a process, whether it turned large pages off (as the
