@@ -165,15 +165,6 @@ struct plainColumns {
             return first;
         return size();
     }
-
-    // Appends entries [b, e) of in (whose layer table this shares).
-    void append(const plainColumns& in, std::size_t b, std::size_t e) {
-        elems.insert(elems.end(), in.elems.begin() + b, in.elems.begin() + e);
-        if (!in.nodes.empty()) nodes.insert(nodes.end(), in.nodes.begin() + b, in.nodes.begin() + e);
-        codes.insert(codes.end(), in.codes.begin() + b, in.codes.begin() + e);
-        const std::size_t w = static_cast<std::size_t>(nbrVals);
-        vals.insert(vals.end(), in.vals.begin() + b * w, in.vals.begin() + e * w);
-    }
 };
 
 // The columns of entries in key order.
@@ -203,33 +194,47 @@ plainColumns toColumns(const std::vector<std::pair<key, std::array<float, N>>>& 
     return c;
 }
 
-// The entries of in for which selected(i) holds (called once per entry, in
-// order), appended to out as the runs of consecutive ones: the runs are
-// found twice, once to size the columns of out and once to copy them.
-template <class MakeSelection>
-void extractColumns(const plainColumns& in, MakeSelection makeSelection, plainColumns& out) {
-    auto eachRun = [&](auto emit) {
-        auto selected = makeSelection();
-        const std::size_t n = in.size();
-        std::size_t b = 0;
-        bool inRun = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const bool s = selected(i);
-            if (s && !inRun) b = i;
-            if (!s && inRun) emit(b, i);
-            inRun = s;
-        }
-        if (inRun) emit(b, n);
-    };
+// The entries of in for which selected(i) holds, put in out (empty). The
+// selection runs twice, first to count them (out then takes the room it
+// needs at once), then to copy the runs of consecutive selected entries.
+// Each run calls its own copy of selected once per entry, in order.
+template <class Selection>
+void extractColumns(const plainColumns& in, const Selection& selection, plainColumns& out) {
+    const std::size_t n = in.size(), w = static_cast<std::size_t>(in.nbrVals);
+    const bool byNode = !in.nodes.empty();
     std::size_t m = 0;
-    eachRun([&](std::size_t b, std::size_t e) { m += e - b; });
+    {
+        Selection selected = selection;
+        for (std::size_t i = 0; i < n; ++i) m += selected(i) ? 1 : 0;
+    }
     out.nbrVals = in.nbrVals;
     out.layers = in.layers;
-    out.elems.reserve(m);
-    if (!in.nodes.empty()) out.nodes.reserve(m);
-    out.codes.reserve(m);
-    out.vals.reserve(m * static_cast<std::size_t>(in.nbrVals));
-    eachRun([&](std::size_t b, std::size_t e) { out.append(in, b, e); });
+    out.elems.resize(m);
+    out.nodes.resize(byNode ? m : 0);
+    out.codes.resize(m);
+    out.vals.resize(m * w);
+    int* elems = out.elems.data();
+    int* nodes = out.nodes.data();
+    std::uint8_t* codes = out.codes.data();
+    float* vals = out.vals.data();
+    // The runs of consecutive selected entries, each copied column by column.
+    auto copy = [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) *elems++ = in.elems[i];
+        if (byNode)
+            for (std::size_t i = b; i < e; ++i) *nodes++ = in.nodes[i];
+        for (std::size_t i = b; i < e; ++i) *codes++ = in.codes[i];
+        for (std::size_t i = b * w; i < e * w; ++i) *vals++ = in.vals[i];
+    };
+    Selection selected = selection;
+    std::size_t b = 0;
+    bool inRun = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool s = selected(i);
+        if (s && !inRun) b = i;
+        if (!s && inRun) copy(b, i);
+        inRun = s;
+    }
+    if (inRun) copy(b, n);
 }
 
 // The heap memory that holds x, measured as what a copy of it allocates: a
@@ -921,7 +926,7 @@ void BM_PlainColumns_ExtractLayer(benchmark::State& state) {
         for (std::size_t c = 0; c < s.cols.layers.size(); ++c)
             wanted[c] = s.cols.layers[c].first == 3;
         extractColumns(
-            s.cols, [&] { return [&](std::size_t i) { return wanted[s.cols.codes[i]]; }; }, p);
+            s.cols, [&](std::size_t i) { return wanted[s.cols.codes[i]]; }, p);
     });
 }
 BENCHMARK(BM_PlainColumns_ExtractLayer)->Apply(sizes);
@@ -1050,12 +1055,10 @@ void BM_PlainColumns_ExtractGroupElements(benchmark::State& state) {
         // The sorted ids and the element column walked in step.
         extractColumns(
             s.cols,
-            [&] {
-                return [&s, g = s.elements.begin()](std::size_t i) mutable {
-                    const int id = s.cols.elems[i];
-                    while (g != s.elements.end() && *g < id) ++g;
-                    return g != s.elements.end() && *g == id;
-                };
+            [&s, g = s.elements.begin()](std::size_t i) mutable {
+                const int id = s.cols.elems[i];
+                while (g != s.elements.end() && *g < id) ++g;
+                return g != s.elements.end() && *g == id;
             },
             p);
     });
@@ -1107,12 +1110,10 @@ void BM_PlainColumns_ExtractGroupNodes(benchmark::State& state) {
         }
         extractColumns(
             s.cols,
-            [&] {
-                return [&](std::size_t i) {
-                    const long long o = static_cast<long long>(s.cols.nodes[i]) - low;
-                    return o >= 0 && static_cast<std::size_t>(o) < span &&
-                           ((bits[static_cast<std::size_t>(o) >> 6] >> (o & 63)) & 1) != 0;
-                };
+            [&](std::size_t i) {
+                const long long o = static_cast<long long>(s.cols.nodes[i]) - low;
+                return o >= 0 && static_cast<std::size_t>(o) < span &&
+                       ((bits[static_cast<std::size_t>(o) >> 6] >> (o & 63)) & 1) != 0;
             },
             p);
     });
