@@ -1,7 +1,8 @@
 // Costs of the result container and of the loops that fill and read it, on
 // results of the size of real models: 1,000,000 and 10,000,000 entries. Every
 // measure of the result has a baseline beside it: the same work on plain
-// std::vectors of (key, values) pairs.
+// std::vectors of (key, values) pairs; lookups and some extractions have a
+// columnar baseline too (one array per field, see plainColumns).
 //
 // Besides the time, every row reports two memory figures, per entry of the
 // input, measured alike on both sides through the heap accounting below:
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +55,7 @@ namespace {
 
 constexpr int nodesPerElement = 4;
 constexpr int nbrLayers = 5;
+constexpr int centreNode = -999; // the node id of entries at the element centre
 
 typedef std::pair<key, std::array<float, 3>> plainEntry;
 typedef std::vector<plainEntry> plainResult;
@@ -109,6 +112,129 @@ void insertInto(result& r, const std::vector<plainEntry>& entries) {
         std::copy(e.second.begin(), e.second.end(), v.getVals());
         r.insertKeyVal(e.first, v);
     }
+}
+
+// The columnar form of a result: one array per field, entries in key order.
+// The layer and sub-layer of an entry are a one-byte code into the small
+// table of the pairs the entries have, in ascending order, so that ordering
+// by code orders by (layer, sub-layer). Results at the element centres have
+// no node column (every node is the centre): the code then stands for the
+// whole (node, layer, sub-layer) of the entry.
+struct plainColumns {
+    typedef std::pair<int, char> layerPair;
+    int nbrVals = 0;
+    std::vector<int> elems; // ascending
+    std::vector<int> nodes; // empty at the element centres
+    std::vector<std::uint8_t> codes;
+    std::vector<layerPair> layers; // what the codes stand for, ascending
+    std::vector<float> vals;       // nbrVals per entry
+
+    std::size_t size() const { return elems.size(); }
+
+    // The code of (layer, sub-layer), or -1 when no entry has it.
+    int codeOf(int layer, char subLayer) const {
+        const layerPair l(layer, subLayer);
+        const auto it = std::lower_bound(layers.begin(), layers.end(), l);
+        return it != layers.end() && *it == l ? static_cast<int>(it - layers.begin()) : -1;
+    }
+
+    // The position of the entry of k, or size() when there is none: one
+    // binary search over the columns.
+    std::size_t find(const key& k) const {
+        const int code = codeOf(k.getLayerId(), k.getSubLayerId());
+        const int elem = k.getElemId(), node = k.getNodeId();
+        if (code < 0 || (nodes.empty() && node != centreNode)) return size();
+        const bool byNode = !nodes.empty();
+        auto below = [&](std::size_t i) {
+            if (elems[i] != elem) return elems[i] < elem;
+            if (byNode && nodes[i] != node) return nodes[i] < node;
+            return codes[i] < code;
+        };
+        std::size_t first = 0, count = size();
+        while (count > 0) {
+            const std::size_t half = count / 2;
+            if (below(first + half)) {
+                first += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        if (first < size() && elems[first] == elem && (!byNode || nodes[first] == node) &&
+            codes[first] == code)
+            return first;
+        return size();
+    }
+};
+
+// The columns of entries in key order.
+template <std::size_t N>
+plainColumns toColumns(const std::vector<std::pair<key, std::array<float, N>>>& entries) {
+    plainColumns c;
+    c.nbrVals = static_cast<int>(N);
+    std::set<plainColumns::layerPair> layers;
+    bool centres = true;
+    for (const auto& e : entries) {
+        layers.insert({e.first.getLayerId(), e.first.getSubLayerId()});
+        centres = centres && e.first.getNodeId() == centreNode;
+    }
+    if (layers.size() > 256) std::abort();
+    c.layers.assign(layers.begin(), layers.end());
+    c.elems.reserve(entries.size());
+    if (!centres) c.nodes.reserve(entries.size());
+    c.codes.reserve(entries.size());
+    c.vals.reserve(entries.size() * N);
+    for (const auto& e : entries) {
+        c.elems.push_back(e.first.getElemId());
+        if (!centres) c.nodes.push_back(e.first.getNodeId());
+        c.codes.push_back(static_cast<std::uint8_t>(
+            c.codeOf(e.first.getLayerId(), e.first.getSubLayerId())));
+        c.vals.insert(c.vals.end(), e.second.begin(), e.second.end());
+    }
+    return c;
+}
+
+// The entries of in for which selected(i) holds, put in out (empty). The
+// selection runs twice, first to count them (out then takes the room it
+// needs at once), then to copy the runs of consecutive selected entries.
+// Each run calls its own copy of selected once per entry, in order.
+template <class Selection>
+void extractColumns(const plainColumns& in, const Selection& selection, plainColumns& out) {
+    const std::size_t n = in.size(), w = static_cast<std::size_t>(in.nbrVals);
+    const bool byNode = !in.nodes.empty();
+    std::size_t m = 0;
+    {
+        Selection selected = selection;
+        for (std::size_t i = 0; i < n; ++i) m += selected(i) ? 1 : 0;
+    }
+    out.nbrVals = in.nbrVals;
+    out.layers = in.layers;
+    out.elems.resize(m);
+    out.nodes.resize(byNode ? m : 0);
+    out.codes.resize(m);
+    out.vals.resize(m * w);
+    int* elems = out.elems.data();
+    int* nodes = out.nodes.data();
+    std::uint8_t* codes = out.codes.data();
+    float* vals = out.vals.data();
+    // The runs of consecutive selected entries, each copied column by column.
+    auto copy = [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) *elems++ = in.elems[i];
+        if (byNode)
+            for (std::size_t i = b; i < e; ++i) *nodes++ = in.nodes[i];
+        for (std::size_t i = b; i < e; ++i) *codes++ = in.codes[i];
+        for (std::size_t i = b * w; i < e * w; ++i) *vals++ = in.vals[i];
+    };
+    Selection selected = selection;
+    std::size_t b = 0;
+    bool inRun = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool s = selected(i);
+        if (s && !inRun) b = i;
+        if (!s && inRun) copy(b, i);
+        inRun = s;
+    }
+    if (inRun) copy(b, n);
 }
 
 // The heap memory that holds x, measured as what a copy of it allocates: a
@@ -422,6 +548,93 @@ struct plateSample {
     }
 };
 
+// The columns of a layeredSample.
+struct layeredColumnsSample {
+    plainColumns cols;
+    double colsBytes;
+
+    explicit layeredColumnsSample(int n) {
+        cols = toColumns(layeredSample(n).plain);
+        colsBytes = heapOf(cols);
+    }
+};
+
+// The columns of a groupSample, with its id lists.
+struct groupColumnsSample {
+    plainColumns cols;
+    std::vector<int> elements, nodes; // ascending
+    double colsBytes, elementsBytes, nodesBytes;
+
+    explicit groupColumnsSample(int n) {
+        groupSample s(n);
+        cols = toColumns(s.plain);
+        elements = std::move(s.plainElements);
+        nodes = std::move(s.plainNodes);
+        colsBytes = heapOf(cols);
+        elementsBytes = heapOf(elements);
+        nodesBytes = heapOf(nodes);
+    }
+};
+
+// n tensor entries at the centres of n / 5 elements (odd ids), 5 layers
+// each, as a result and as columns; and a fixed number of keys to look up
+// in random order, half of them present, the other half absent: keys of
+// even elements (missing from the model) alternating with keys of a sixth
+// layer of present elements.
+struct lookupSample {
+    static constexpr int nbrProbes = 1000000;
+    result res;
+    plainColumns cols;
+    std::vector<key> probes;
+    int nbrPresent = 0;
+    double resBytes, colsBytes;
+
+    static key centreKey(int elemIndex, int layer) {
+        return key(2 * elemIndex + 1, centreNode, layer, 0);
+    }
+
+    explicit lookupSample(int n) {
+        const int nbrElems = n / nbrLayers;
+        res.setName("Stress Tensor");
+        res.setTensorOrder(2);
+        res.setFormat(1);
+        res.reserve(static_cast<std::size_t>(n));
+        {
+            std::vector<plainTensorEntry> entries;
+            entries.reserve(static_cast<std::size_t>(n));
+            values v;
+            v.setCid(0);
+            v.setNbrVals(6);
+            for (int i = 0; i < n; ++i) {
+                const float f = static_cast<float>(i % 1000);
+                entries.push_back({centreKey(i / nbrLayers, 1 + i % nbrLayers),
+                                   {f, -f, 0.5f * f, 1.0f, 2.0f, -3.0f}});
+                std::copy(entries.back().second.begin(), entries.back().second.end(),
+                          v.getVals());
+                res.insertKeyVal(entries.back().first, v);
+            }
+            cols = toColumns(entries);
+        }
+        std::mt19937 gen(54321);
+        std::uniform_int_distribution<int> elemOf(0, nbrElems - 1), layerOf(1, nbrLayers);
+        probes.reserve(nbrProbes);
+        for (int i = 0; i < nbrProbes; ++i) {
+            const int e = elemOf(gen);
+            if (i % 2 == 0) {
+                probes.push_back(centreKey(e, layerOf(gen)));
+                ++nbrPresent;
+            } else if (i % 4 == 1) {
+                probes.push_back(key(2 * e + 2, centreNode, layerOf(gen), 0));
+            } else {
+                probes.push_back(centreKey(e, nbrLayers + 1));
+            }
+        }
+        std::shuffle(probes.begin(), probes.end(), gen);
+        resBytes = heapOf(res);
+        colsBytes = heapOf(cols);
+    }
+};
+
 // The input of the running benchmark, rebuilt when the kind or size changes.
 template <class T>
 const T& input(int n) {
@@ -637,6 +850,56 @@ void BM_Plain_InitFromBlob(benchmark::State& state) {
 BENCHMARK(BM_Plain_InitFromBlob)->Apply(sizes);
 
 // ---------------------------------------------------------------------------
+// Lookups of single keys, present or not, reading the first value of those
+// found; one item is one lookup.
+
+void BM_Result_Lookup(benchmark::State& state) {
+    const auto& s = input<lookupSample>(sizeOf(state));
+    {
+        peakMeter meter(state, s.resBytes);
+        const result::dataMap& data = s.res.getData();
+        for (auto _ : state) {
+            double sum = 0.0;
+            int found = 0;
+            for (const key& k : s.probes) {
+                const auto it = data.find(k);
+                if (it != data.end()) {
+                    sum += it->second.getConstVals()[0];
+                    ++found;
+                }
+            }
+            if (found != s.nbrPresent) std::abort();
+            benchmark::DoNotOptimize(sum);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(s.probes.size()));
+}
+BENCHMARK(BM_Result_Lookup)->Apply(sizes);
+
+void BM_Plain_Lookup(benchmark::State& state) {
+    const auto& s = input<lookupSample>(sizeOf(state));
+    {
+        peakMeter meter(state, s.colsBytes);
+        const std::size_t width = static_cast<std::size_t>(s.cols.nbrVals);
+        for (auto _ : state) {
+            double sum = 0.0;
+            int found = 0;
+            for (const key& k : s.probes) {
+                const std::size_t i = s.cols.find(k);
+                if (i != s.cols.size()) {
+                    sum += s.cols.vals[i * width];
+                    ++found;
+                }
+            }
+            if (found != s.nbrPresent) std::abort();
+            benchmark::DoNotOptimize(sum);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(s.probes.size()));
+}
+BENCHMARK(BM_Plain_Lookup)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
 // Extraction of one layer out of five
 
 void BM_Result_ExtractLayer(benchmark::State& state) {
@@ -654,6 +917,19 @@ void BM_Plain_ExtractLayer(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Plain_ExtractLayer)->Apply(sizes);
+
+void BM_PlainColumns_ExtractLayer(benchmark::State& state) {
+    const auto& s = input<layeredColumnsSample>(sizeOf(state));
+    timedFill<plainColumns>(state, s.colsBytes, [&](plainColumns& p) {
+        // The codes of layer 3, whatever the sub-layer, marked in a table.
+        std::array<bool, 256> wanted{};
+        for (std::size_t c = 0; c < s.cols.layers.size(); ++c)
+            wanted[c] = s.cols.layers[c].first == 3;
+        extractColumns(
+            s.cols, [&](std::size_t i) { return wanted[s.cols.codes[i]]; }, p);
+    });
+}
+BENCHMARK(BM_PlainColumns_ExtractLayer)->Apply(sizes);
 
 // ---------------------------------------------------------------------------
 // Von Mises equivalent of tensor entries
@@ -773,6 +1049,22 @@ void BM_Plain_ExtractGroupElements(benchmark::State& state) {
 }
 BENCHMARK(BM_Plain_ExtractGroupElements)->Apply(sizes);
 
+void BM_PlainColumns_ExtractGroupElements(benchmark::State& state) {
+    const auto& s = input<groupColumnsSample>(sizeOf(state));
+    timedFill<plainColumns>(state, s.colsBytes + s.elementsBytes, [&](plainColumns& p) {
+        // The sorted ids and the element column walked in step.
+        extractColumns(
+            s.cols,
+            [&s, g = s.elements.begin()](std::size_t i) mutable {
+                const int id = s.cols.elems[i];
+                while (g != s.elements.end() && *g < id) ++g;
+                return g != s.elements.end() && *g == id;
+            },
+            p);
+    });
+}
+BENCHMARK(BM_PlainColumns_ExtractGroupElements)->Apply(sizes);
+
 void BM_Result_ExtractGroupNodes(benchmark::State& state) {
     const auto& s = input<groupSample>(sizeOf(state));
     const std::set<int> noLayers;
@@ -804,6 +1096,29 @@ void BM_Plain_ExtractGroupNodes(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Plain_ExtractGroupNodes)->Apply(sizes);
+
+void BM_PlainColumns_ExtractGroupNodes(benchmark::State& state) {
+    const auto& s = input<groupColumnsSample>(sizeOf(state));
+    timedFill<plainColumns>(state, s.colsBytes + s.nodesBytes, [&](plainColumns& p) {
+        // The same bit array as the plain row's, tested along the node column.
+        const int low = s.nodes.front();
+        const std::size_t span = static_cast<std::size_t>(s.nodes.back() - low) + 1;
+        std::vector<unsigned long long> bits((span + 63) / 64, 0);
+        for (int id : s.nodes) {
+            const std::size_t o = static_cast<std::size_t>(id - low);
+            bits[o >> 6] |= 1ULL << (o & 63);
+        }
+        extractColumns(
+            s.cols,
+            [&](std::size_t i) {
+                const long long o = static_cast<long long>(s.cols.nodes[i]) - low;
+                return o >= 0 && static_cast<std::size_t>(o) < span &&
+                       ((bits[static_cast<std::size_t>(o) >> 6] >> (o & 63)) & 1) != 0;
+            },
+            p);
+    });
+}
+BENCHMARK(BM_PlainColumns_ExtractGroupNodes)->Apply(sizes);
 
 // ---------------------------------------------------------------------------
 // A view of tensors at the element corners written as a binary Gmsh file
