@@ -235,8 +235,9 @@ std::size_t writeRun(result::dataMap::const_iterator data, std::size_t i, std::s
     const int elemId = l.elemId, nodeId = l.nodeId, layerId = l.layerId, cidId = l.cid;
     const char subLayerId = l.subLayerId;
     for (; i < n; ++i) {
-        const result::key& k = data[i].first;
-        const result::values& v = data[i].second;
+        const result::dataMap::value_type e = data[static_cast<std::ptrdiff_t>(i)];
+        const result::key& k = e.first;
+        const result::values& v = e.second;
         // One value count holds for the whole block: a result with records
         // of different lengths cannot be written without losing or inventing
         // values.

@@ -329,7 +329,7 @@ constexpr std::size_t copyChunkBytes = std::size_t(64) << 10;
 } // namespace
 
 result::dataMap::dataMap(const dataMap& in)
-    : nbrSorted(0), room(in.room), form(in.form), tails(in.tails) {
+    : nbrSorted(0), room(in.room), form(in.form), hinted(0), tails(in.tails) {
     in.normalize();
     const size_type n = in.entries.size();
     const size_type s = in.entries.recordBytes();
@@ -389,6 +389,7 @@ void result::dataMap::reserve(size_type n, int nbrVals) {
     if (n > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) / s)
         throw std::bad_alloc();
     entries.reserveBytes(n * s);
+    if (form == noForm && n > hinted) hinted = n;
 }
 
 void result::dataMap::growForOne(int nbrVals) {
@@ -507,9 +508,21 @@ int result::dataMap::probe(const key& k, std::uint64_t& v) const noexcept {
 
 void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
     if (form == noForm) {
-        // The first key chooses: nodal keys (no element) are packed by node.
-        form = k.getElemId() <= 0 && k.getNodeId() > 0 ? byNode : byElem;
+        // The first key chooses: nodal keys (no element) are packed by node,
+        // keys of element centres by element; keys of an element and a node
+        // (corners), whose node ids are many, are held whole.
+        if (k.getNodeId() > 0)
+            form = k.getElemId() <= 0 ? byNode : wholeKeys;
+        else
+            form = byElem;
         if (room != 0) entries.setRecordBytes(strideOf(room));
+        // Room asked for before entries of whole keys were known to come is
+        // asked for again, as long as they now are. Nothing is held yet: a
+        // failure leaves the map empty, as it was.
+        const size_type wanted = hinted;
+        hinted = 0;
+        if (form == wholeKeys && wanted > 0)
+            entries.reserveBytes(wanted * strideOf(room != 0 ? room : values::inlineCapacity));
     }
     if (form == wholeKeys) return;
     const tail t = tailOf(k);

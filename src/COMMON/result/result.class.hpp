@@ -104,16 +104,19 @@ public:
             typedef const entryView<Const>& reference;
             typedef typename std::conditional<Const, const char*, char*>::type bytes;
 
-            position() noexcept : map(nullptr), p(nullptr), stride(0) {}
+            position() noexcept : map(nullptr), p(nullptr), stride(0), viewAt(nullptr) {}
             position(const dataMap* owner, bytes at) noexcept
                 : map(owner), p(at),
                   stride(owner != nullptr ? static_cast<std::ptrdiff_t>(owner->entries.recordBytes())
-                                          : 0) {}
-            position(const position& o) noexcept : map(o.map), p(o.p), stride(o.stride) {}
+                                          : 0),
+                  viewAt(nullptr) {}
+            position(const position& o) noexcept
+                : map(o.map), p(o.p), stride(o.stride), viewAt(nullptr) {}
             position& operator=(const position& o) noexcept {
                 map = o.map;
                 p = o.p;
                 stride = o.stride;
+                viewAt = nullptr;
                 return *this;
             }
             // Positions of modifiable entries convert to positions of read-only ones.
@@ -178,12 +181,19 @@ public:
             bytes address() const noexcept { return p; }
 
         private:
-            // Builds the view of the entry in held.
-            const entryView<Const>* view() const noexcept;
+            // The view of the entry, built in held when the position moved
+            // since it was last built.
+            const entryView<Const>* view() const noexcept {
+                if (viewAt != p) build();
+                return reinterpret_cast<const entryView<Const>*>(held);
+            }
+            void build() const noexcept;
 
             const dataMap* map;
             bytes p;
             std::ptrdiff_t stride;
+            // Where the view in held was built.
+            mutable const char* viewAt;
             alignas(8) mutable unsigned char held[viewBytes];
         };
         typedef position<false> iterator;
@@ -349,6 +359,7 @@ public:
         }
         // The key of the entry at e.
         key keyAt(const char* e) const noexcept;
+        void keyBytesInto(const char* e, unsigned char* out) const noexcept;
         tail tailOf(const key& k) const noexcept;
         static std::uint64_t packedAt(const char* e) noexcept;
         static std::uint64_t pack(int id, size_type code) noexcept;
@@ -409,6 +420,9 @@ public:
         // The values an entry has room for; 0 until decided.
         int room;
         keyForm form;
+        // The entries room was last asked for before the form was known,
+        // asked for again once it is.
+        size_type hinted;
         // The rests of the packed keys, ascending: a key's code is twice its
         // rank plus one.
         std::vector<tail> tails;

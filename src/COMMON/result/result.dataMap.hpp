@@ -48,6 +48,12 @@ struct result::dataMap::entryView {
     entryView(const entryView<false>& in) noexcept : first(in.first), second(in.second) {}
 };
 
+static_assert(
+                  sizeof(result::dataMap::entryView<true>) == sizeof(result::key) + sizeof(void*) &&
+                  sizeof(result::dataMap::entryView<false>) == sizeof(result::key) + sizeof(void*) &&
+                  std::is_trivially_copyable<result::dataMap::entryView<false>>::value &&
+                  std::is_trivially_copyable<result::dataMap::entryView<true>>::value,
+              "a view is a key followed by the address of the record, built as bytes");
 static_assert(sizeof(result::dataMap::entryView<true>) <= result::dataMap::viewBytes &&
                   sizeof(result::dataMap::entryView<false>) <= result::dataMap::viewBytes &&
                   alignof(result::dataMap::entryView<false>) <= 8,
@@ -127,22 +133,47 @@ inline char* result::dataMap::pushKey(const key& k, std::uint64_t v) {
     return e;
 }
 
-template <bool Const>
-inline const result::dataMap::entryView<Const>*
-result::dataMap::position<Const>::view() const noexcept {
-    typedef typename std::conditional<Const, const values*, values*>::type recordPtr;
-    return ::new (static_cast<void*>(held))
-        entryView<Const>(map->keyAt(p), *reinterpret_cast<recordPtr>(p + map->keyBytes()));
+// The sixteen bytes of the key of the entry at e, written at once: a view
+// read right after it is built then reads them as they were stored.
+inline void result::dataMap::keyBytesInto(const char* e, unsigned char* out) const noexcept {
+    if (form == wholeKeys) {
+        std::memcpy(out, e, sizeof(key));
+        return;
+    }
+    const std::uint64_t v = packedAt(e);
+    const int id = static_cast<int>(static_cast<std::uint32_t>(v >> 32) ^ 0x80000000u);
+    const tail& t = tails[static_cast<size_type>(static_cast<std::uint32_t>(v)) >> 1];
+    const std::uint64_t low = form == byNode
+                                  ? static_cast<std::uint32_t>(t.a) |
+                                        static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 32
+                                  : static_cast<std::uint32_t>(id) |
+                                        static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.a)) << 32;
+    const std::uint64_t high = static_cast<std::uint32_t>(t.layer) |
+                               static_cast<std::uint64_t>(static_cast<unsigned char>(t.sub)) << 32;
+    const std::uint64_t both[2] = {low, high};
+    std::memcpy(out, both, sizeof both);
 }
 
-inline result::dataMap::dataMap() noexcept : nbrSorted(0), room(0), form(noForm) {}
+template <bool Const>
+inline void result::dataMap::position<Const>::build() const noexcept {
+    typedef typename std::conditional<Const, const values*, values*>::type recordPtr;
+    // The view is plain bytes (a key, then the address of the record),
+    // written in place.
+    map->keyBytesInto(p, held);
+    const recordPtr r = reinterpret_cast<recordPtr>(p + map->keyBytes());
+    std::memcpy(held + sizeof(key), &r, sizeof r);
+    viewAt = p;
+}
+
+inline result::dataMap::dataMap() noexcept : nbrSorted(0), room(0), form(noForm), hinted(0) {}
 
 inline result::dataMap::dataMap(dataMap&& in) noexcept
     : entries(std::move(in.entries)), nbrSorted(in.nbrSorted), room(in.room), form(in.form),
-      tails(std::move(in.tails)) {
+      hinted(in.hinted), tails(std::move(in.tails)) {
     in.nbrSorted = 0;
     in.room = 0;
     in.form = noForm;
+    in.hinted = 0;
     in.tails.clear();
 }
 
@@ -212,6 +243,7 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     std::swap(nbrSorted, other.nbrSorted);
     std::swap(room, other.room);
     std::swap(form, other.form);
+    std::swap(hinted, other.hinted);
     tails.swap(other.tails);
 }
 
@@ -240,7 +272,8 @@ inline bool result::dataMap::holds(const values& v) const noexcept {
 // The packed key of an addition, for the common case in line: a key whose
 // rest is the last one met (all of a result's keys, for most results).
 inline void result::dataMap::encode(const key& k, std::uint64_t& v) {
-    if (form == byElem || form == byNode) {
+    if (form == wholeKeys) return;
+    if (form != noForm) {
         const tail t = tailOf(k);
         const size_type n = tails.size();
         if (n > 0 && tails[n - 1] == t && (form == byElem || n == 1 || t.a == tails[0].a)) {

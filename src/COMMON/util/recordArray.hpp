@@ -169,16 +169,21 @@ private:
     // The records keep their bytes; only their address changes.
     void relocate(size_type bytes) {
         if (bytes > maxBytes()) throw std::bad_alloc();
-        if (buf != nullptr && isBig(capBytes) && isBig(bytes)) {
+        if (buf != nullptr && isBig(capBytes) && isBig(bytes) && used > 0) {
             // Grown in place or moved by the system: the records already
             // there keep their pages.
             buf = static_cast<char*>(common::growGrowable(buf, capBytes, bytes));
+        } else if (used == 0) {
+            // Nothing to keep: the old block goes first, so that the two are
+            // never held at once. Without memory the array is left empty.
+            release(buf, capBytes);
+            buf = nullptr;
+            capBytes = ready = 0;
+            buf = allocate(bytes);
         } else {
             char* p = allocate(bytes);
-            if (used > 0) {
-                if (isBig(bytes)) populateFreshPages(p, used);
-                std::memcpy(p, buf, used);
-            }
+            if (isBig(bytes)) populateFreshPages(p, used);
+            std::memcpy(p, buf, used);
             release(buf, capBytes);
             buf = p;
         }
