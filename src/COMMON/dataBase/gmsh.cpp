@@ -8,6 +8,7 @@
 #include <iterator>
 #include <iostream>
 #include <locale>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,7 +16,9 @@
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/cornerCoords.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/dataBase/gmshText.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
@@ -54,64 +57,16 @@ inline void putReal(std::ostream& os, float v) {
 
 // A value of a text file as the stream would print it with its default
 // flags (printf's "%g" in the C locale), formatted without the stream's
-// locale machinery: text views of millions of values spend most of their
-// time there otherwise.
+// locale machinery.
 struct asText {
-    double v;
+    float v;
 };
 
 inline std::ostream& operator<<(std::ostream& os, asText t) {
-    char buf[32];
-    const std::to_chars_result r =
-        std::to_chars(buf, buf + sizeof buf, t.v, std::chars_format::general, 6);
-    os.write(buf, r.ptr - buf);
+    char buf[gmshText::longest];
+    os.write(buf, gmshText::put(buf, t.v) - buf);
     return os;
 }
-
-// The texts of the values of text views. An element item writes every
-// corner's coordinates, and a point is a corner of several elements, in
-// several views; a value drawn at an element's centre is written once per
-// corner. Each text is made once for a given single-precision value and
-// kept by its bit pattern, in a table of fixed size where a newer value
-// takes the place of an older one of the same hash: neighbouring elements
-// share their points, so the texts come back while they are still there.
-class valueTexts {
-public:
-    // A table for a view of the given number of items: large enough for
-    // the values of neighbouring items, small for small views.
-    void prepare(std::size_t items) {
-        shift = 8;
-        while (shift < 18 && (std::size_t(1) << shift) < 4 * items) ++shift;
-        slots.assign(std::size_t(1) << shift, slot());
-    }
-
-    // Appends the text of v at out; returns the end of what was written.
-    char* put(char* out, float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        slot& s = slots[(bits * 0x9E3779B1u) >> (32 - shift)];
-        if (s.length == 0 || s.bits != bits) {
-            const std::to_chars_result r = std::to_chars(
-                s.text, s.text + sizeof s.text, static_cast<double>(v), std::chars_format::general, 6);
-            s.bits = bits;
-            s.length = static_cast<std::uint8_t>(r.ptr - s.text);
-        }
-        std::memcpy(out, s.text, sizeof s.text);
-        return out + s.length;
-    }
-
-    // The longest text: a sign, six digits, a point and an exponent.
-    static constexpr std::size_t longest = 16;
-
-private:
-    struct slot {
-        std::uint32_t bits = 0;
-        std::uint8_t length = 0;
-        char text[longest];
-    };
-    int shift = 0;
-    std::vector<slot> slots;
-};
 
 // The name of a view as its name line holds it.
 std::string viewName(const std::string& name) {
@@ -225,10 +180,53 @@ const result::values* firstAt(forwardSearch::entryIt first, forwardSearch::entry
     return &it->second;
 }
 
+// The texts of the coordinates of a point, one after the other from `at` in
+// a shared list of characters.
+struct pointText {
+    std::uint32_t at;
+    std::uint8_t length[3];
+};
+
+// What a view writes goes to the stream in large pieces: the items are made
+// in a buffer that reaches the stream when it is full and when the view or
+// the writing ends, also by an error, so that the file holds everything made
+// before the error as it did when each item went to the stream at once.
+class itemBuffer {
+public:
+    explicit itemBuffer(std::ostream& stream) : os(stream), data(new char[capacity]) {}
+    itemBuffer(const itemBuffer&) = delete;
+    itemBuffer& operator=(const itemBuffer&) = delete;
+    ~itemBuffer() { flush(); }
+
+    // Room for n more characters (n at most `largest`).
+    char* room(std::size_t n) {
+        if (used + n > capacity) flush();
+        return data.get() + used;
+    }
+    // The characters made up to end are kept.
+    void keep(const char* end) { used = static_cast<std::size_t>(end - data.get()); }
+
+    void flush() {
+        if (used == 0) return;
+        os.write(data.get(), static_cast<std::streamsize>(used));
+        used = 0;
+    }
+
+    // The largest item: an element of 8 corners of 3 coordinates and 9
+    // components, as text.
+    static constexpr std::size_t largest = 8 * 12 * (gmshText::longest + 1) + 8 + 3;
+
+private:
+    static constexpr std::size_t capacity = std::size_t(1) << 20;
+    std::ostream& os;
+    std::unique_ptr<char[]> data;
+    std::size_t used = 0;
+};
+
 class viewWriter {
 public:
     viewWriter(std::ostream& stream, bool binaryFile, int order)
-        : os(stream), binary(binaryFile), tensorOrder(order) {
+        : os(stream), out(stream), binary(binaryFile), tensorOrder(order) {
         switch (order) {
         case 0: k = 1; comps = scalarComps; break;
         case 1: k = 3; comps = vectorComps; break;
@@ -250,6 +248,7 @@ public:
     }
 
     void head(const std::string& name, const std::vector<int> (&kinds)[nbrKinds]) {
+        out.flush();
         os << "$View\n" << name << " 1\n";
         for (const auto& ids : kinds) {
             const std::size_t c = ids.size();
@@ -262,85 +261,108 @@ public:
         }
         os << "0 0 0 0\n";
         writeTimeStep(os, binary);
-        if (!binary) {
-            std::size_t items = 0;
-            for (const auto& ids : kinds) items += ids.size();
-            texts.prepare(items);
-        }
     }
 
     void end() {
+        out.flush();
         if (binary) os << '\n';
         os << "$EndView\n";
     }
 
     // A point item: x y z, then the components of the record.
-    void point(const result::values& pos, const result::values& v) {
-        const float* p = pos.getConstVals();
+    void point(const float* p, const result::values& v) {
         const float* c = v.getConstVals();
         if (binary) {
-            putReal(os, p[0]);
-            putReal(os, p[1]);
-            putReal(os, p[2]);
-            for (int i = 0; i < k; ++i) putReal(os, c[comps[i]]);
-        } else {
-            os << asText{p[0]} << ' ' << asText{p[1]} << ' '
-               << asText{p[2]} << '\n';
-            for (int i = 0; i < k; ++i) {
-                if (i > 0) os << ' ';
-                os << asText{c[comps[i]]};
-            }
-            os << '\n';
+            double item[3 + 9];
+            int w = 0;
+            for (int axis = 0; axis < 3; ++axis) item[w++] = p[axis];
+            for (int i = 0; i < k; ++i) item[w++] = c[comps[i]];
+            char* at = out.room(sizeof item);
+            std::memcpy(at, item, w * sizeof(double));
+            out.keep(at + w * sizeof(double));
+            return;
         }
+        char* w = out.room(itemBuffer::largest);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis > 0) *w++ = ' ';
+            w = gmshText::put(w, p[axis]);
+        }
+        *w++ = '\n';
+        for (int i = 0; i < k; ++i) {
+            if (i > 0) *w++ = ' ';
+            w = gmshText::put(w, c[comps[i]]);
+        }
+        *w++ = '\n';
+        out.keep(w);
     }
 
     // An element item of n corners: the coordinates axis by axis, then the
     // components of each corner (the record drawn at the corner, or zeros).
-    void element(int n, const result::values* const* pos, const result::values* const* v) {
+    //
+    // The texts of the coordinates are taken from `chars` where pt is given.
+    void element(int n, const float* const* pos, const pointText* const* pt, const char* chars,
+                 const result::values* const* v) {
         if (binary) {
-            // The item goes to the stream in one piece: at most 8 corners of
-            // 3 coordinates and 9 components.
+            // At most 8 corners of 3 coordinates and 9 components.
             double item[8 * 12];
             int w = 0;
             for (int axis = 0; axis < 3; ++axis)
-                for (int j = 0; j < n; ++j) item[w++] = pos[j]->getConstVals()[axis];
+                for (int j = 0; j < n; ++j) item[w++] = pos[j][axis];
             for (int j = 0; j < n; ++j) {
                 const float* c = v[j] ? v[j]->getConstVals() : nullptr;
                 for (int i = 0; i < k; ++i) item[w++] = c ? c[comps[i]] : 0.0f;
             }
-            os.write(reinterpret_cast<const char*>(item),
-                     static_cast<std::streamsize>(w * sizeof(double)));
+            char* at = out.room(sizeof item);
+            std::memcpy(at, item, w * sizeof(double));
+            out.keep(at + w * sizeof(double));
             return;
         }
-        // The item is made in one piece and handed to the stream at once.
-        char item[8 * 12 * (valueTexts::longest + 1) + 8 + 3];
-        char* w = item;
+        char* w = out.room(itemBuffer::largest);
         for (int axis = 0; axis < 3; ++axis) {
             for (int j = 0; j < n; ++j) {
                 *w++ = ' ';
-                w = texts.put(w, pos[j]->getConstVals()[axis]);
+                if (pt) {
+                    const pointText& t = *pt[j];
+                    std::size_t at = t.at;
+                    for (int before = 0; before < axis; ++before) at += t.length[before];
+                    std::memcpy(w, chars + at, gmshText::longest);
+                    w += t.length[axis];
+                } else {
+                    w = gmshText::put(w, pos[j][axis]);
+                }
             }
             *w++ = '\n';
         }
+        const char* line = nullptr;
+        std::size_t lineLength = 0;
         for (int j = 0; j < n; ++j) {
+            // A record drawn at every corner (a value at the element's
+            // centre) makes its line once.
+            if (j > 0 && v[j] == v[j - 1]) {
+                std::memcpy(w, line, lineLength);
+                w += lineLength;
+                continue;
+            }
+            line = w;
             const float* c = v[j] ? v[j]->getConstVals() : nullptr;
             for (int i = 0; i < k; ++i) {
                 *w++ = ' ';
-                w = texts.put(w, c ? c[comps[i]] : 0.0f);
+                w = gmshText::put(w, c ? c[comps[i]] : 0.0f);
             }
             *w++ = '\n';
+            lineLength = static_cast<std::size_t>(w - line);
         }
-        os.write(item, w - item);
+        out.keep(w);
     }
 
 private:
     std::ostream& os;
+    itemBuffer out;
     bool binary;
     int tensorOrder;
     int k;
     int needed;
     const int* comps;
-    valueTexts texts;
 };
 
 void writeWarning(const std::string& name, const std::set<result::key>& failed) {
@@ -365,6 +387,99 @@ void writeMissingCorner(const element& el, int e, int j, int m) {
     el.write(std::cout);
 }
 
+// The positions of the corners of a set of elements, kept by grid point: a
+// million shells have four million corners but under a million points, and
+// a corner's position is that of its point whatever the element.
+struct cornerPoints {
+    // The elements of the set that the model holds with at least one node,
+    // ascending.
+    std::vector<int> elementIds;
+    std::vector<const element*> elements;
+    // Their grid points, and the position of each by its place.
+    pointIndex points;
+    std::vector<float> xyz;
+    // For text views, the texts of the positions by place, made once.
+    std::vector<pointText> texts;
+    std::vector<char> chars;
+
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+    // The place of grid point m as a corner of the held element el, or none
+    // when m is no node of el.
+    std::size_t corner(const element& el, int m) const {
+        const int* ids = el.getNodes();
+        const int n = el.getNbrNodes();
+        for (int i = 0; i < n; ++i)
+            if (ids[i] == m) return points.of(m);
+        return none;
+    }
+
+    // Makes the texts, unless they would not fit the offsets of pointText
+    // (the values are then formatted as they are written).
+    void makeTexts() {
+        const std::size_t n = xyz.size() / 3;
+        if (!texts.empty() || n == 0 || n > 0xFFFFFFFFu / (3 * gmshText::longest)) return;
+        texts.resize(n);
+        chars.resize(3 * gmshText::longest * n + gmshText::longest);
+        char* w = chars.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            texts[i].at = static_cast<std::uint32_t>(w - chars.data());
+            for (int axis = 0; axis < 3; ++axis) {
+                char* end = gmshText::put(w, xyz[3 * i + static_cast<std::size_t>(axis)]);
+                texts[i].length[axis] = static_cast<std::uint8_t>(end - w);
+                w = end;
+            }
+        }
+        chars.resize(static_cast<std::size_t>(w - chars.data()) + gmshText::longest);
+        chars.shrink_to_fit();
+    }
+};
+
+// Fills cp with the corners of the elements of entities in system csId,
+// placing each grid point once as the model places its points; false when
+// an element names a point that the model lacks or an id below 1, left to
+// the model's own corner positions (which fail or pass such points over as
+// the model decides).
+bool placeCorners(const dataBase& db, const group& entities, int csId, cornerPoints& cp) {
+    const group::idSet& ids = entities.getElements();
+    cp.elementIds.reserve(ids.size());
+    cp.elements.reserve(ids.size());
+    std::size_t nbrNodes = 0;
+    for (int e : ids) {
+        const element* el = db.getElement(e);
+        if (!el || el->getNbrNodes() < 1) continue;
+        cp.elementIds.push_back(e);
+        cp.elements.push_back(el);
+        nbrNodes += static_cast<std::size_t>(el->getNbrNodes());
+    }
+    cp.points.reserve(nbrNodes);
+    for (const element* el : cp.elements) {
+        const int* nodeIds = el->getNodes();
+        for (int i = 0; i < el->getNbrNodes(); ++i) {
+            if (nodeIds[i] < 1) return false;
+            cp.points.add(nodeIds[i]);
+        }
+    }
+    const std::vector<int>& pointIds = cp.points.finish();
+    group nodes;
+    for (int id : pointIds) {
+        if (!db.checkNodeExists(id)) return false;
+        nodes.addNodeEntity(id);
+    }
+    result placed;
+    db.generateCoordResults(nodes, "Nodes", csId, placed);
+    const result::dataMap& data = placed.getData();
+    if (data.size() != pointIds.size()) return false;
+    cp.xyz.resize(3 * pointIds.size());
+    std::size_t i = 0;
+    for (const auto& entry : data) {
+        if (entry.first.getNodeId() != pointIds[i] || entry.second.getNbrVals() < 3) return false;
+        std::memcpy(&cp.xyz[3 * i], entry.second.getConstVals(), 3 * sizeof(float));
+        ++i;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -373,10 +488,14 @@ void writeMissingCorner(const element& el, int e, int j, int m) {
 struct dataBase::gmsh::viewPositions {
     group entities;
     std::string location;
+    // The corners by grid point (byPoint), else the positions as the model
+    // gives them for the location.
+    bool byPoint = false;
+    cornerPoints corners;
     result coords;
 };
 
-const result& dataBase::gmsh::positionsOf(const group& entities, const std::string& location) {
+const dataBase::gmsh::viewPositions& dataBase::gmsh::positionsOf(const group& entities, const std::string& location) {
     // Views of one load case mostly draw the same elements, or the elements
     // of a few groups in turn (all shells, then the composite ones): the
     // positions of the last two sets of entities are kept, the last one
@@ -387,18 +506,25 @@ const result& dataBase::gmsh::positionsOf(const group& entities, const std::stri
                (location == "Nodes" ? p->entities.getNodes() == entities.getNodes()
                                     : p->entities.getElements() == entities.getElements());
     };
-    if (same(lastPositions[0])) return lastPositions[0]->coords;
+    if (same(lastPositions[0])) return *lastPositions[0];
     if (!same(lastPositions[1])) {
         // The older set goes before the new one is made.
         lastPositions[1].reset();
         std::unique_ptr<viewPositions> made(new viewPositions);
-        db->generateCoordResults(entities, location, csId, made->coords);
+        if (location == "ElemCorners") {
+            made->byPoint = placeCorners(*db, entities, csId, made->corners);
+            if (made->byPoint && !binary) made->corners.makeTexts();
+        }
+        if (!made->byPoint) {
+            made->corners = cornerPoints();
+            db->generateCoordResults(entities, location, csId, made->coords);
+        }
         made->entities = entities;
         made->location = location;
         lastPositions[1] = std::move(made);
     }
     std::swap(lastPositions[0], lastPositions[1]);
-    return lastPositions[0]->coords;
+    return *lastPositions[0];
 }
 
 dataBase::gmsh::gmsh() : binary(true), csId(-1), db(nullptr) {
@@ -606,7 +732,7 @@ void drawCentrePoints(viewWriter& view, const std::string& vName, const result::
         const auto next = std::next(it);
         if (next != data.end() && next->first.getElemId() == e) continue;
         const result::values* p = drawnCentres.find(result::key(e, -999, -999, 0));
-        if (p) view.point(*p, it->second);
+        if (p) view.point(p->getConstVals(), it->second);
     }
     view.end();
 }
@@ -625,7 +751,7 @@ bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap
     for (const auto& entry : data) {
         const result::values* p = drawnNodes.find(entry.first);
         if (p)
-            view.point(*p, entry.second);
+            view.point(p->getConstVals(), entry.second);
         else
             failed.insert(entry.first);
     }
@@ -635,10 +761,27 @@ bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap
 
 // The elements drawn on their corners, with the values at their corners or
 // the one at their centre; false, with nothing written, when no element is
-// of a kind that can be drawn.
+// of a kind that can be drawn. The corners are found by grid point in cp,
+// else, with cp null, as the entries of pos.
 bool drawElements(viewWriter& view, const std::string& vName, const result::dataMap& data,
-                  const result::dataMap& pos, const dataBase& db, bool atCentres,
-                  std::set<result::key>& failed) {
+                  const result::dataMap& pos, const cornerPoints* cp, const dataBase& db,
+                  bool atCentres, std::set<result::key>& failed) {
+    // The place of an element among the held ones of cp, when it is there.
+    const std::size_t notHeld = static_cast<std::size_t>(-1);
+    std::size_t nextHeld = 0;
+    auto heldPlace = [&](int e) {
+        if (!cp) return notHeld;
+        const std::vector<int>& ids = cp->elementIds;
+        std::size_t i = nextHeld;
+        for (int steps = 0; steps < 8 && i < ids.size() && ids[i] < e; ++steps) ++i;
+        if (i < ids.size() && ids[i] < e)
+            i = static_cast<std::size_t>(std::lower_bound(ids.begin() + static_cast<std::ptrdiff_t>(i),
+                                                          ids.end(), e) -
+                                         ids.begin());
+        nextHeld = i;
+        return i < ids.size() && ids[i] == e ? i : notHeld;
+    };
+
     std::vector<int> kinds[nbrKinds];
     // Each element is classified once; the entries of one element
     // follow each other. An element that db lacks stays unclassified,
@@ -646,11 +789,13 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
     int lastClassified = 0;
     bool anyClassified = false;
     std::vector<const element*> kindElements[nbrKinds];
+    std::vector<std::size_t> kindHeld[nbrKinds];
     for (const auto& entry : data) {
         const int e = entry.first.getElemId();
         if (anyClassified && e == lastClassified) continue;
         int code = 20000;
-        const element* el = db.getElement(e);
+        const std::size_t held = heldPlace(e);
+        const element* el = held != notHeld ? cp->elements[held] : db.getElement(e);
         if (el) {
             code = el->getGeneralTopology();
             lastClassified = e;
@@ -663,6 +808,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
             if (kind >= 0) {
                 kinds[kind].push_back(e);
                 kindElements[kind].push_back(el);
+                kindHeld[kind].push_back(held);
             }
         }
     }
@@ -671,7 +817,9 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
     if (!any) return false;
 
     view.head(vName, kinds);
-    const result::values* corner[8];
+    const float* corner[8];
+    const pointText* cornerText[8] = {};
+    const bool withTexts = cp && !cp->texts.empty();
     const result::values* drawn[8];
     for (int kind = 0; kind < nbrKinds; ++kind) {
         const int n = kindCorners[kind];
@@ -684,22 +832,39 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
             if (el->getNbrCornerNodes() != n)
                 DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
             const int* cornerNodes = el->getCornerNodes();
-            const auto at = placed.element(e);
             const auto of = records.element(e);
-            for (int j = 0; j < n; ++j) {
-                const int m = cornerNodes[j];
-                corner[j] = firstAt(at.first, at.second, e, m, true);
-                if (!corner[j]) {
-                    writeMissingCorner(*el, e, j, m);
-                    DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+            if (cp) {
+                const bool held = kindHeld[kind][i] != notHeld;
+                for (int j = 0; j < n; ++j) {
+                    const int m = cornerNodes[j];
+                    const std::size_t place = held ? cp->corner(*el, m) : cornerPoints::none;
+                    if (place == cornerPoints::none) {
+                        writeMissingCorner(*el, e, j, m);
+                        DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+                    }
+                    corner[j] = &cp->xyz[3 * place];
+                    if (withTexts) cornerText[j] = &cp->texts[place];
+                    drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
                 }
-                drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
+            } else {
+                const auto at = placed.element(e);
+                for (int j = 0; j < n; ++j) {
+                    const int m = cornerNodes[j];
+                    const result::values* p = firstAt(at.first, at.second, e, m, true);
+                    if (!p) {
+                        writeMissingCorner(*el, e, j, m);
+                        DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+                    }
+                    corner[j] = p->getConstVals();
+                    drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
+                }
             }
             if (atCentres) {
                 const result::values* v = firstAt(of.first, of.second, e, -999, false);
                 for (int j = 0; j < n; ++j) drawn[j] = v;
             }
-            view.element(n, corner, drawn);
+            view.element(n, corner, withTexts ? cornerText : nullptr,
+                         withTexts ? cp->chars.data() : nullptr, drawn);
         }
     }
     view.end();
@@ -731,13 +896,13 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
             const algebra::vector3 fromDir, toDir;
             selected.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
         }
-        const result& coords = positionsOf(entities, where->positions);
+        const viewPositions& positions = positionsOf(entities, where->positions);
         const std::string vName = viewName(name);
 
         viewWriter view(stream, binary, selected.getTensorOrder());
         view.checkRecords(selected.getData());
         const result::dataMap& data = selected.getData();
-        const result::dataMap& pos = coords.getData();
+        const result::dataMap& pos = positions.coords.getData();
 
         // The entries that found no position, reported after the view.
         std::set<result::key> failed;
@@ -749,7 +914,9 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
             if (!drawNodes(view, vName, data, pos, failed)) return;
             break;
         case drawing::elements:
-            if (!drawElements(view, vName, data, pos, *db, location == "ElemCenters", failed))
+            if (!drawElements(view, vName, data, pos,
+                              positions.byPoint ? &positions.corners : nullptr, *db,
+                              location == "ElemCenters", failed))
                 return;
             break;
         }

@@ -108,7 +108,7 @@ private:
     // when it draws the same entities.
     struct viewPositions;
     // The positions at the given location of the given entities.
-    const result& positionsOf(const group& entities, const std::string& location);
+    const viewPositions& positionsOf(const group& entities, const std::string& location);
 
     std::ofstream stream;
     std::unique_ptr<viewPositions> lastPositions[2];
