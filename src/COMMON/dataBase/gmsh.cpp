@@ -395,12 +395,13 @@ struct cornerPoints {
     // ascending.
     std::vector<int> elementIds;
     std::vector<const element*> elements;
-    // Their grid points, and the position of each by its place.
+    // Their grid points, ascending, and the position of each by its place.
+    std::vector<int> pointIds;
     pointIndex points;
     std::vector<float> xyz;
     // For text views, the texts of the positions by place, made once.
     std::vector<pointText> texts;
-    std::vector<char> chars;
+    std::unique_ptr<char[]> chars;
 
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
@@ -415,32 +416,48 @@ struct cornerPoints {
     }
 
     // Makes the texts, unless they would not fit the offsets of pointText
-    // (the values are then formatted as they are written).
-    void makeTexts() {
+    // (the values are then formatted as they are written); the text of a
+    // point whose position came from another set with texts is copied.
+    void makeTexts(const std::vector<std::pair<const cornerPoints*, std::size_t>>& from) {
         const std::size_t n = xyz.size() / 3;
         if (!texts.empty() || n == 0 || n > 0xFFFFFFFFu / (3 * gmshText::longest)) return;
         texts.resize(n);
-        chars.resize(3 * gmshText::longest * n + gmshText::longest);
-        char* w = chars.data();
+        // Room for the longest texts, left unfilled: the pages past the
+        // texts made are never touched. Copies read a whole longest text
+        // from the last one on.
+        chars.reset(new char[3 * gmshText::longest * n + gmshText::longest]);
+        char* const first = chars.get();
+        char* w = first;
         for (std::size_t i = 0; i < n; ++i) {
-            texts[i].at = static_cast<std::uint32_t>(w - chars.data());
+            texts[i].at = static_cast<std::uint32_t>(w - first);
+            const cornerPoints* k = from[i].first;
+            if (k && !k->texts.empty()) {
+                const pointText& t = k->texts[from[i].second];
+                const std::size_t length = std::size_t(t.length[0]) + t.length[1] + t.length[2];
+                std::memcpy(w, k->chars.get() + t.at, length);
+                for (int axis = 0; axis < 3; ++axis) texts[i].length[axis] = t.length[axis];
+                w += length;
+                continue;
+            }
             for (int axis = 0; axis < 3; ++axis) {
                 char* end = gmshText::put(w, xyz[3 * i + static_cast<std::size_t>(axis)]);
                 texts[i].length[axis] = static_cast<std::uint8_t>(end - w);
                 w = end;
             }
         }
-        chars.resize(static_cast<std::size_t>(w - chars.data()) + gmshText::longest);
-        chars.shrink_to_fit();
+        std::memset(w, ' ', gmshText::longest);
     }
 };
 
-// Fills cp with the corners of the elements of entities in system csId,
-// placing each grid point once as the model places its points; false when
-// an element names a point that the model lacks or an id below 1, left to
-// the model's own corner positions (which fail or pass such points over as
-// the model decides).
-bool placeCorners(const dataBase& db, const group& entities, int csId, cornerPoints& cp) {
+// Fills cp with the corners of the elements of entities in system csId, with
+// the texts of their positions for text views (withTexts). A grid point that
+// a set of known corners (in the same system) holds is taken from there; the
+// model places the others, each once, as it places its points. False when an
+// element names a point that the model lacks or an id below 1: such points
+// are left to the model's own corner positions, which fail or pass them over
+// as the model decides.
+bool placeCorners(const dataBase& db, const group& entities, int csId, bool withTexts,
+                  const std::vector<const cornerPoints*>& known, cornerPoints& cp) {
     const group::idSet& ids = entities.getElements();
     cp.elementIds.reserve(ids.size());
     cp.elements.reserve(ids.size());
@@ -460,23 +477,47 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, cornerPoi
             cp.points.add(nodeIds[i]);
         }
     }
-    const std::vector<int>& pointIds = cp.points.finish();
+    cp.pointIds = cp.points.finish();
+    const std::vector<int>& pointIds = cp.pointIds;
+    const std::size_t n = pointIds.size();
+
+    // Where each point comes from: a known set and its place there, or the
+    // model (null).
+    std::vector<std::pair<const cornerPoints*, std::size_t>> from(n, {nullptr, 0});
+    for (const cornerPoints* k : known) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i].first) continue;
+            while (at < k->pointIds.size() && k->pointIds[at] < pointIds[i]) ++at;
+            if (at == k->pointIds.size()) break;
+            if (k->pointIds[at] == pointIds[i]) from[i] = {k, at};
+        }
+    }
     group nodes;
-    for (int id : pointIds) {
-        if (!db.checkNodeExists(id)) return false;
-        nodes.addNodeEntity(id);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (from[i].first) continue;
+        if (!db.checkNodeExists(pointIds[i])) return false;
+        nodes.addNodeEntity(pointIds[i]);
     }
-    result placed;
-    db.generateCoordResults(nodes, "Nodes", csId, placed);
-    const result::dataMap& data = placed.getData();
-    if (data.size() != pointIds.size()) return false;
-    cp.xyz.resize(3 * pointIds.size());
-    std::size_t i = 0;
-    for (const auto& entry : data) {
-        if (entry.first.getNodeId() != pointIds[i] || entry.second.getNbrVals() < 3) return false;
-        std::memcpy(&cp.xyz[3 * i], entry.second.getConstVals(), 3 * sizeof(float));
-        ++i;
+    cp.xyz.resize(3 * n);
+    if (nodes.getNbrNodes() > 0) {
+        result placed;
+        db.generateCoordResults(nodes, "Nodes", csId, placed);
+        const result::dataMap& data = placed.getData();
+        if (data.size() != static_cast<std::size_t>(nodes.getNbrNodes())) return false;
+        auto entry = data.begin();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i].first) continue;
+            if (entry->first.getNodeId() != pointIds[i] || entry->second.getNbrVals() < 3)
+                return false;
+            std::memcpy(&cp.xyz[3 * i], entry->second.getConstVals(), 3 * sizeof(float));
+            ++entry;
+        }
     }
+    for (std::size_t i = 0; i < n; ++i)
+        if (from[i].first)
+            std::memcpy(&cp.xyz[3 * i], &from[i].first->xyz[3 * from[i].second], 3 * sizeof(float));
+    if (withTexts) cp.makeTexts(from);
     return true;
 }
 
@@ -488,6 +529,7 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, cornerPoi
 struct dataBase::gmsh::viewPositions {
     group entities;
     std::string location;
+    int csId;
     // The corners by grid point (byPoint), else the positions as the model
     // gives them for the location.
     bool byPoint = false;
@@ -502,25 +544,30 @@ const dataBase::gmsh::viewPositions& dataBase::gmsh::positionsOf(const group& en
     // first. Positions at nodes are those of the entities' nodes, the others
     // those of their elements.
     auto same = [&](const std::unique_ptr<viewPositions>& p) {
-        return p && p->location == location &&
+        return p && p->location == location && p->csId == csId &&
                (location == "Nodes" ? p->entities.getNodes() == entities.getNodes()
                                     : p->entities.getElements() == entities.getElements());
     };
     if (same(lastPositions[0])) return *lastPositions[0];
     if (!same(lastPositions[1])) {
-        // The older set goes before the new one is made.
-        lastPositions[1].reset();
         std::unique_ptr<viewPositions> made(new viewPositions);
         if (location == "ElemCorners") {
-            made->byPoint = placeCorners(*db, entities, csId, made->corners);
-            if (made->byPoint && !binary) made->corners.makeTexts();
+            // The corners of the kept sets give theirs to the new one; the
+            // older set goes once the new one is made.
+            std::vector<const cornerPoints*> known;
+            for (const auto& p : lastPositions)
+                if (p && p->byPoint && p->csId == csId) known.push_back(&p->corners);
+            made->byPoint = placeCorners(*db, entities, csId, !binary, known, made->corners);
         }
         if (!made->byPoint) {
             made->corners = cornerPoints();
+            // The older set goes before the new one is made.
+            lastPositions[1].reset();
             db->generateCoordResults(entities, location, csId, made->coords);
         }
         made->entities = entities;
         made->location = location;
+        made->csId = csId;
         lastPositions[1] = std::move(made);
     }
     std::swap(lastPositions[0], lastPositions[1]);
@@ -864,7 +911,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
                 for (int j = 0; j < n; ++j) drawn[j] = v;
             }
             view.element(n, corner, withTexts ? cornerText : nullptr,
-                         withTexts ? cp->chars.data() : nullptr, drawn);
+                         withTexts ? cp->chars.get() : nullptr, drawn);
         }
     }
     view.end();
@@ -1051,6 +1098,7 @@ void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
         v.setCid(-1);
         v.setNbrVals(1);
         if (grp.getElements().empty()) return;
+        mesh.reserve(grp.getElements().size());
         for (int e : grp.getElements()) {
             k.setElemId(e);
             v.getVals()[0] = static_cast<float>(e);
