@@ -405,11 +405,9 @@ struct cornerPoints {
 
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-    // The place of grid point m as a corner of the held element el, or none
-    // when m is no node of el.
-    std::size_t corner(const element& el, int m) const {
-        const int* ids = el.getNodes();
-        const int n = el.getNbrNodes();
+    // The place of grid point m as a corner of a held element of the n
+    // nodes ids, or none when m is no node of it.
+    std::size_t corner(const int* ids, int n, int m) const {
         for (int i = 0; i < n; ++i)
             if (ids[i] == m) return points.of(m);
         return none;
@@ -449,6 +447,18 @@ struct cornerPoints {
     }
 };
 
+// The first place from `at` on of an ascending list whose id is not below id:
+// a few steps, else a search in what is left.
+std::size_t stepAlong(const std::vector<int>& ids, std::size_t at, int id) {
+    for (int steps = 0; steps < 8; ++steps) {
+        if (at == ids.size() || ids[at] >= id) return at;
+        ++at;
+    }
+    return static_cast<std::size_t>(
+        std::lower_bound(ids.begin() + static_cast<std::ptrdiff_t>(at), ids.end(), id) -
+        ids.begin());
+}
+
 // Fills cp with the corners of the elements of entities in system csId, with
 // the texts of their positions for text views (withTexts). A grid point that
 // a set of known corners (in the same system) holds is taken from there; the
@@ -461,18 +471,31 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
     const group::idSet& ids = entities.getElements();
     cp.elementIds.reserve(ids.size());
     cp.elements.reserve(ids.size());
+    // The elements the known sets hold are taken from there, walking their
+    // ascending lists along the set.
+    std::vector<std::size_t> knownAt(known.size(), 0);
     std::size_t nbrNodes = 0;
     for (int e : ids) {
-        const element* el = db.getElement(e);
-        if (!el || el->getNbrNodes() < 1) continue;
+        const element* el = nullptr;
+        for (std::size_t k = 0; k < known.size() && !el; ++k) {
+            const std::vector<int>& kIds = known[k]->elementIds;
+            std::size_t& at = knownAt[k];
+            at = stepAlong(kIds, at, e);
+            if (at < kIds.size() && kIds[at] == e) el = known[k]->elements[at];
+        }
+        if (!el) el = db.getElement(e);
+        if (!el) continue;
+        const int n = el->getNbrNodes();
+        if (n < 1) continue;
         cp.elementIds.push_back(e);
         cp.elements.push_back(el);
-        nbrNodes += static_cast<std::size_t>(el->getNbrNodes());
+        nbrNodes += static_cast<std::size_t>(n);
     }
     cp.points.reserve(nbrNodes);
     for (const element* el : cp.elements) {
         const int* nodeIds = el->getNodes();
-        for (int i = 0; i < el->getNbrNodes(); ++i) {
+        const int n = el->getNbrNodes();
+        for (int i = 0; i < n; ++i) {
             if (nodeIds[i] < 1) return false;
             cp.points.add(nodeIds[i]);
         }
@@ -488,7 +511,7 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
         std::size_t at = 0;
         for (std::size_t i = 0; i < n; ++i) {
             if (from[i].first) continue;
-            while (at < k->pointIds.size() && k->pointIds[at] < pointIds[i]) ++at;
+            at = stepAlong(k->pointIds, at, pointIds[i]);
             if (at == k->pointIds.size()) break;
             if (k->pointIds[at] == pointIds[i]) from[i] = {k, at};
         }
@@ -882,9 +905,12 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
             const auto of = records.element(e);
             if (cp) {
                 const bool held = kindHeld[kind][i] != notHeld;
+                const int* nodeIds = held ? el->getNodes() : nullptr;
+                const int nbrNodes = held ? el->getNbrNodes() : 0;
                 for (int j = 0; j < n; ++j) {
                     const int m = cornerNodes[j];
-                    const std::size_t place = held ? cp->corner(*el, m) : cornerPoints::none;
+                    const std::size_t place =
+                        held ? cp->corner(nodeIds, nbrNodes, m) : cornerPoints::none;
                     if (place == cornerPoints::none) {
                         writeMissingCorner(*el, e, j, m);
                         DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
