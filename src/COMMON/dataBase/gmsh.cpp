@@ -404,6 +404,9 @@ struct cornerPoints {
     std::unique_ptr<char[]> chars;
 
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    // The source of a point placed by the model rather than taken from a
+    // known set.
+    static constexpr std::uint32_t fresh = 0xFFFFFFFFu;
 
     // The place of grid point m as a corner of a held element of the n
     // nodes ids, or none when m is no node of it.
@@ -415,8 +418,10 @@ struct cornerPoints {
 
     // Makes the texts, unless they would not fit the offsets of pointText
     // (the values are then formatted as they are written); the text of a
-    // point whose position came from another set with texts is copied.
-    void makeTexts(const std::vector<std::pair<const cornerPoints*, std::size_t>>& from) {
+    // point whose position came from a known set with texts is copied
+    // (sources as placeCorners tells them).
+    void makeTexts(const std::vector<std::uint32_t>& from,
+                   const std::vector<const cornerPoints*>& known) {
         const std::size_t n = xyz.size() / 3;
         if (!texts.empty() || n == 0 || n > 0xFFFFFFFFu / (3 * gmshText::longest)) return;
         texts.resize(n);
@@ -428,9 +433,9 @@ struct cornerPoints {
         char* w = first;
         for (std::size_t i = 0; i < n; ++i) {
             texts[i].at = static_cast<std::uint32_t>(w - first);
-            const cornerPoints* k = from[i].first;
+            const cornerPoints* k = from[i] == fresh ? nullptr : known[from[i] >> 31];
             if (k && !k->texts.empty()) {
-                const pointText& t = k->texts[from[i].second];
+                const pointText& t = k->texts[from[i] & 0x7FFFFFFFu];
                 const std::size_t length = std::size_t(t.length[0]) + t.length[1] + t.length[2];
                 std::memcpy(w, k->chars.get() + t.at, length);
                 for (int axis = 0; axis < 3; ++axis) texts[i].length[axis] = t.length[axis];
@@ -504,21 +509,23 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
     const std::vector<int>& pointIds = cp.pointIds;
     const std::size_t n = pointIds.size();
 
-    // Where each point comes from: a known set and its place there, or the
-    // model (null).
-    std::vector<std::pair<const cornerPoints*, std::size_t>> from(n, {nullptr, 0});
-    for (const cornerPoints* k : known) {
+    // Where each point comes from: the known set (bit 31) and the place
+    // there (the other bits), or fresh for the model.
+    std::vector<std::uint32_t> from(n, cornerPoints::fresh);
+    for (std::uint32_t s = 0; s < known.size() && s < 2; ++s) {
+        const cornerPoints* k = known[s];
+        if (k->pointIds.size() >= 0x7FFFFFFFu) continue;
         std::size_t at = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (from[i].first) continue;
+            if (from[i] != cornerPoints::fresh) continue;
             at = stepAlong(k->pointIds, at, pointIds[i]);
             if (at == k->pointIds.size()) break;
-            if (k->pointIds[at] == pointIds[i]) from[i] = {k, at};
+            if (k->pointIds[at] == pointIds[i]) from[i] = s << 31 | static_cast<std::uint32_t>(at);
         }
     }
     group nodes;
     for (std::size_t i = 0; i < n; ++i) {
-        if (from[i].first) continue;
+        if (from[i] != cornerPoints::fresh) continue;
         if (!db.checkNodeExists(pointIds[i])) return false;
         nodes.addNodeEntity(pointIds[i]);
     }
@@ -530,7 +537,7 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
         if (data.size() != static_cast<std::size_t>(nodes.getNbrNodes())) return false;
         auto entry = data.begin();
         for (std::size_t i = 0; i < n; ++i) {
-            if (from[i].first) continue;
+            if (from[i] != cornerPoints::fresh) continue;
             if (entry->first.getNodeId() != pointIds[i] || entry->second.getNbrVals() < 3)
                 return false;
             std::memcpy(&cp.xyz[3 * i], entry->second.getConstVals(), 3 * sizeof(float));
@@ -538,9 +545,10 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
         }
     }
     for (std::size_t i = 0; i < n; ++i)
-        if (from[i].first)
-            std::memcpy(&cp.xyz[3 * i], &from[i].first->xyz[3 * from[i].second], 3 * sizeof(float));
-    if (withTexts) cp.makeTexts(from);
+        if (from[i] != cornerPoints::fresh)
+            std::memcpy(&cp.xyz[3 * i], &known[from[i] >> 31]->xyz[3 * (from[i] & 0x7FFFFFFFu)],
+                        3 * sizeof(float));
+    if (withTexts) cp.makeTexts(from, known);
     return true;
 }
 
