@@ -247,11 +247,11 @@ public:
                 DRAVIK_RAISE(writeResultText, "Too large index for this values object");
     }
 
-    void head(const std::string& name, const std::vector<int> (&kinds)[nbrKinds]) {
+    // The head of a view of the given number of items of each kind.
+    void head(const std::string& name, const std::size_t (&counts)[nbrKinds]) {
         out.flush();
         os << "$View\n" << name << " 1\n";
-        for (const auto& ids : kinds) {
-            const std::size_t c = ids.size();
+        for (const std::size_t c : counts) {
             switch (tensorOrder) {
             case 0: os << c << " 0 0\n"; break;
             case 1: os << "0 " << c << " 0\n"; break;
@@ -398,7 +398,7 @@ struct cornerPoints {
     // Their grid points, ascending, and the position of each by its place.
     std::vector<int> pointIds;
     pointIndex points;
-    std::vector<float> xyz;
+    std::unique_ptr<float[]> xyz;
     // For text views, the texts of the positions by place, made once.
     std::vector<pointText> texts;
     std::unique_ptr<char[]> chars;
@@ -422,7 +422,7 @@ struct cornerPoints {
     // (sources as placeCorners tells them).
     void makeTexts(const std::vector<std::uint32_t>& from,
                    const std::vector<const cornerPoints*>& known) {
-        const std::size_t n = xyz.size() / 3;
+        const std::size_t n = pointIds.size();
         if (!texts.empty() || n == 0 || n > 0xFFFFFFFFu / (3 * gmshText::longest)) return;
         texts.resize(n);
         // Room for the longest texts, left unfilled: the pages past the
@@ -529,7 +529,7 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
         if (!db.checkNodeExists(pointIds[i])) return false;
         nodes.addNodeEntity(pointIds[i]);
     }
-    cp.xyz.resize(3 * n);
+    cp.xyz.reset(new float[3 * n]);
     if (nodes.getNbrNodes() > 0) {
         result placed;
         db.generateCoordResults(nodes, "Nodes", csId, placed);
@@ -803,7 +803,8 @@ void drawCentrePoints(viewWriter& view, const std::string& vName, const result::
             failed.insert(centre);
         }
     }
-    view.head(vName, kinds);
+    const std::size_t counts[nbrKinds] = {kinds[0].size()};
+    view.head(vName, counts);
     forwardSearch drawnCentres(pos);
     for (auto it = data.begin(); it != data.end(); ++it) {
         const int e = it->first.getElemId();
@@ -824,7 +825,8 @@ bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap
     for (const auto& entry : data)
         if (nodes.find(entry.first) != nullptr) kinds[0].push_back(entry.first.getNodeId());
     if (kinds[0].empty()) return false;
-    view.head(vName, kinds);
+    const std::size_t counts[nbrKinds] = {kinds[0].size()};
+    view.head(vName, counts);
     forwardSearch drawnNodes(pos);
     for (const auto& entry : data) {
         const result::values* p = drawnNodes.find(entry.first);
@@ -860,14 +862,22 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         return i < ids.size() && ids[i] == e ? i : notHeld;
     };
 
-    std::vector<int> kinds[nbrKinds];
+    // The elements drawn, in id order, with their kind and their place among
+    // the held ones.
+    struct drawnElement {
+        int e;
+        int kind;
+        std::size_t held;
+        const element* el;
+    };
+    std::vector<drawnElement> drawnElements;
+    if (cp) drawnElements.reserve(cp->elementIds.size());
+    std::size_t counts[nbrKinds] = {};
     // Each element is classified once; the entries of one element
     // follow each other. An element that db lacks stays unclassified,
     // so that each of its entries is reported.
     int lastClassified = 0;
     bool anyClassified = false;
-    std::vector<const element*> kindElements[nbrKinds];
-    std::vector<std::size_t> kindHeld[nbrKinds];
     for (const auto& entry : data) {
         const int e = entry.first.getElemId();
         if (anyClassified && e == lastClassified) continue;
@@ -884,35 +894,34 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         } else {
             const int kind = kindOfTopology(code);
             if (kind >= 0) {
-                kinds[kind].push_back(e);
-                kindElements[kind].push_back(el);
-                kindHeld[kind].push_back(held);
+                drawnElements.push_back({e, kind, held, el});
+                ++counts[kind];
             }
         }
     }
-    bool any = false;
-    for (const auto& ids : kinds) any = any || !ids.empty();
-    if (!any) return false;
+    if (drawnElements.empty()) return false;
 
-    view.head(vName, kinds);
+    view.head(vName, counts);
     const float* corner[8];
     const pointText* cornerText[8] = {};
     const bool withTexts = cp && !cp->texts.empty();
     const result::values* drawn[8];
     for (int kind = 0; kind < nbrKinds; ++kind) {
+        if (counts[kind] == 0) continue;
         const int n = kindCorners[kind];
         // The elements of a kind ascend: the positions and the records
         // are each walked once per kind.
         forwardSearch placed(pos), records(data);
-        for (std::size_t i = 0; i < kinds[kind].size(); ++i) {
-            const int e = kinds[kind][i];
-            const element* el = kindElements[kind][i];
+        for (const drawnElement& d : drawnElements) {
+            if (d.kind != kind) continue;
+            const int e = d.e;
+            const element* el = d.el;
             if (el->getNbrCornerNodes() != n)
                 DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
             const int* cornerNodes = el->getCornerNodes();
             const auto of = records.element(e);
             if (cp) {
-                const bool held = kindHeld[kind][i] != notHeld;
+                const bool held = d.held != notHeld;
                 const int* nodeIds = held ? el->getNodes() : nullptr;
                 const int nbrNodes = held ? el->getNbrNodes() : 0;
                 for (int j = 0; j < n; ++j) {
