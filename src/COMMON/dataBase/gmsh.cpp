@@ -560,7 +560,7 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
 struct dataBase::gmsh::viewPositions {
     group entities;
     std::string location;
-    int csId;
+    int csId = -1;
     // The corners by grid point (byPoint), else the positions as the model
     // gives them for the location.
     bool byPoint = false;
@@ -568,7 +568,8 @@ struct dataBase::gmsh::viewPositions {
     result coords;
 };
 
-const dataBase::gmsh::viewPositions& dataBase::gmsh::positionsOf(const group& entities, const std::string& location) {
+const dataBase::gmsh::viewPositions& dataBase::gmsh::positionsOf(const group& entities,
+                                                                 const std::string& location) {
     // Views of one load case mostly draw the same elements, or the elements
     // of a few groups in turn (all shells, then the composite ones): the
     // positions of the last two sets of entities are kept, the last one
@@ -852,14 +853,8 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
     auto heldPlace = [&](int e) {
         if (!cp) return notHeld;
         const std::vector<int>& ids = cp->elementIds;
-        std::size_t i = nextHeld;
-        for (int steps = 0; steps < 8 && i < ids.size() && ids[i] < e; ++steps) ++i;
-        if (i < ids.size() && ids[i] < e)
-            i = static_cast<std::size_t>(std::lower_bound(ids.begin() + static_cast<std::ptrdiff_t>(i),
-                                                          ids.end(), e) -
-                                         ids.begin());
-        nextHeld = i;
-        return i < ids.size() && ids[i] == e ? i : notHeld;
+        nextHeld = stepAlong(ids, nextHeld, e);
+        return nextHeld < ids.size() && ids[nextHeld] == e ? nextHeld : notHeld;
     };
 
     // The elements drawn, in id order, with their kind and their place among
