@@ -8,6 +8,7 @@
 #include <iterator>
 #include <iostream>
 #include <locale>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,7 +16,9 @@
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/dataBase/cornerCoords.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/dataBase/gmshText.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
@@ -54,64 +57,16 @@ inline void putReal(std::ostream& os, float v) {
 
 // A value of a text file as the stream would print it with its default
 // flags (printf's "%g" in the C locale), formatted without the stream's
-// locale machinery: text views of millions of values spend most of their
-// time there otherwise.
+// locale machinery.
 struct asText {
-    double v;
+    float v;
 };
 
 inline std::ostream& operator<<(std::ostream& os, asText t) {
-    char buf[32];
-    const std::to_chars_result r =
-        std::to_chars(buf, buf + sizeof buf, t.v, std::chars_format::general, 6);
-    os.write(buf, r.ptr - buf);
+    char buf[gmshText::longest];
+    os.write(buf, gmshText::put(buf, t.v) - buf);
     return os;
 }
-
-// The texts of the values of text views. An element item writes every
-// corner's coordinates, and a point is a corner of several elements, in
-// several views; a value drawn at an element's centre is written once per
-// corner. Each text is made once for a given single-precision value and
-// kept by its bit pattern, in a table of fixed size where a newer value
-// takes the place of an older one of the same hash: neighbouring elements
-// share their points, so the texts come back while they are still there.
-class valueTexts {
-public:
-    // A table for a view of the given number of items: large enough for
-    // the values of neighbouring items, small for small views.
-    void prepare(std::size_t items) {
-        shift = 8;
-        while (shift < 18 && (std::size_t(1) << shift) < 4 * items) ++shift;
-        slots.assign(std::size_t(1) << shift, slot());
-    }
-
-    // Appends the text of v at out; returns the end of what was written.
-    char* put(char* out, float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        slot& s = slots[(bits * 0x9E3779B1u) >> (32 - shift)];
-        if (s.length == 0 || s.bits != bits) {
-            const std::to_chars_result r = std::to_chars(
-                s.text, s.text + sizeof s.text, static_cast<double>(v), std::chars_format::general, 6);
-            s.bits = bits;
-            s.length = static_cast<std::uint8_t>(r.ptr - s.text);
-        }
-        std::memcpy(out, s.text, sizeof s.text);
-        return out + s.length;
-    }
-
-    // The longest text: a sign, six digits, a point and an exponent.
-    static constexpr std::size_t longest = 16;
-
-private:
-    struct slot {
-        std::uint32_t bits = 0;
-        std::uint8_t length = 0;
-        char text[longest];
-    };
-    int shift = 0;
-    std::vector<slot> slots;
-};
 
 // The name of a view as its name line holds it.
 std::string viewName(const std::string& name) {
@@ -225,10 +180,53 @@ const result::values* firstAt(forwardSearch::entryIt first, forwardSearch::entry
     return &it->second;
 }
 
+// The texts of the coordinates of a point, one after the other from `at` in
+// a shared list of characters.
+struct pointText {
+    std::uint32_t at;
+    std::uint8_t length[3];
+};
+
+// What a view writes goes to the stream in large pieces: the items are made
+// in a buffer that reaches the stream when it is full and when the view or
+// the writing ends, also by an error, so that the file holds everything made
+// before the error as it did when each item went to the stream at once.
+class itemBuffer {
+public:
+    explicit itemBuffer(std::ostream& stream) : os(stream), data(new char[capacity]) {}
+    itemBuffer(const itemBuffer&) = delete;
+    itemBuffer& operator=(const itemBuffer&) = delete;
+    ~itemBuffer() { flush(); }
+
+    // Room for n more characters (n at most `largest`).
+    char* room(std::size_t n) {
+        if (used + n > capacity) flush();
+        return data.get() + used;
+    }
+    // The characters made up to end are kept.
+    void keep(const char* end) { used = static_cast<std::size_t>(end - data.get()); }
+
+    void flush() {
+        if (used == 0) return;
+        os.write(data.get(), static_cast<std::streamsize>(used));
+        used = 0;
+    }
+
+    // The largest item: an element of 8 corners of 3 coordinates and 9
+    // components, as text.
+    static constexpr std::size_t largest = 8 * 12 * (gmshText::longest + 1) + 8 + 3;
+
+private:
+    static constexpr std::size_t capacity = std::size_t(1) << 20;
+    std::ostream& os;
+    std::unique_ptr<char[]> data;
+    std::size_t used = 0;
+};
+
 class viewWriter {
 public:
     viewWriter(std::ostream& stream, bool binaryFile, int order)
-        : os(stream), binary(binaryFile), tensorOrder(order) {
+        : os(stream), out(stream), binary(binaryFile), tensorOrder(order) {
         switch (order) {
         case 0: k = 1; comps = scalarComps; break;
         case 1: k = 3; comps = vectorComps; break;
@@ -249,10 +247,11 @@ public:
                 DRAVIK_RAISE(writeResultText, "Too large index for this values object");
     }
 
-    void head(const std::string& name, const std::vector<int> (&kinds)[nbrKinds]) {
+    // The head of a view of the given number of items of each kind.
+    void head(const std::string& name, const std::size_t (&counts)[nbrKinds]) {
+        out.flush();
         os << "$View\n" << name << " 1\n";
-        for (const auto& ids : kinds) {
-            const std::size_t c = ids.size();
+        for (const std::size_t c : counts) {
             switch (tensorOrder) {
             case 0: os << c << " 0 0\n"; break;
             case 1: os << "0 " << c << " 0\n"; break;
@@ -262,85 +261,108 @@ public:
         }
         os << "0 0 0 0\n";
         writeTimeStep(os, binary);
-        if (!binary) {
-            std::size_t items = 0;
-            for (const auto& ids : kinds) items += ids.size();
-            texts.prepare(items);
-        }
     }
 
     void end() {
+        out.flush();
         if (binary) os << '\n';
         os << "$EndView\n";
     }
 
     // A point item: x y z, then the components of the record.
-    void point(const result::values& pos, const result::values& v) {
-        const float* p = pos.getConstVals();
+    void point(const float* p, const result::values& v) {
         const float* c = v.getConstVals();
         if (binary) {
-            putReal(os, p[0]);
-            putReal(os, p[1]);
-            putReal(os, p[2]);
-            for (int i = 0; i < k; ++i) putReal(os, c[comps[i]]);
-        } else {
-            os << asText{p[0]} << ' ' << asText{p[1]} << ' '
-               << asText{p[2]} << '\n';
-            for (int i = 0; i < k; ++i) {
-                if (i > 0) os << ' ';
-                os << asText{c[comps[i]]};
-            }
-            os << '\n';
+            double item[3 + 9];
+            int w = 0;
+            for (int axis = 0; axis < 3; ++axis) item[w++] = p[axis];
+            for (int i = 0; i < k; ++i) item[w++] = c[comps[i]];
+            char* at = out.room(sizeof item);
+            std::memcpy(at, item, w * sizeof(double));
+            out.keep(at + w * sizeof(double));
+            return;
         }
+        char* w = out.room(itemBuffer::largest);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis > 0) *w++ = ' ';
+            w = gmshText::put(w, p[axis]);
+        }
+        *w++ = '\n';
+        for (int i = 0; i < k; ++i) {
+            if (i > 0) *w++ = ' ';
+            w = gmshText::put(w, c[comps[i]]);
+        }
+        *w++ = '\n';
+        out.keep(w);
     }
 
     // An element item of n corners: the coordinates axis by axis, then the
     // components of each corner (the record drawn at the corner, or zeros).
-    void element(int n, const result::values* const* pos, const result::values* const* v) {
+    //
+    // The texts of the coordinates are taken from `chars` where pt is given.
+    void element(int n, const float* const* pos, const pointText* const* pt, const char* chars,
+                 const result::values* const* v) {
         if (binary) {
-            // The item goes to the stream in one piece: at most 8 corners of
-            // 3 coordinates and 9 components.
+            // At most 8 corners of 3 coordinates and 9 components.
             double item[8 * 12];
             int w = 0;
             for (int axis = 0; axis < 3; ++axis)
-                for (int j = 0; j < n; ++j) item[w++] = pos[j]->getConstVals()[axis];
+                for (int j = 0; j < n; ++j) item[w++] = pos[j][axis];
             for (int j = 0; j < n; ++j) {
                 const float* c = v[j] ? v[j]->getConstVals() : nullptr;
                 for (int i = 0; i < k; ++i) item[w++] = c ? c[comps[i]] : 0.0f;
             }
-            os.write(reinterpret_cast<const char*>(item),
-                     static_cast<std::streamsize>(w * sizeof(double)));
+            char* at = out.room(sizeof item);
+            std::memcpy(at, item, w * sizeof(double));
+            out.keep(at + w * sizeof(double));
             return;
         }
-        // The item is made in one piece and handed to the stream at once.
-        char item[8 * 12 * (valueTexts::longest + 1) + 8 + 3];
-        char* w = item;
+        char* w = out.room(itemBuffer::largest);
         for (int axis = 0; axis < 3; ++axis) {
             for (int j = 0; j < n; ++j) {
                 *w++ = ' ';
-                w = texts.put(w, pos[j]->getConstVals()[axis]);
+                if (pt) {
+                    const pointText& t = *pt[j];
+                    std::size_t at = t.at;
+                    for (int before = 0; before < axis; ++before) at += t.length[before];
+                    std::memcpy(w, chars + at, gmshText::longest);
+                    w += t.length[axis];
+                } else {
+                    w = gmshText::put(w, pos[j][axis]);
+                }
             }
             *w++ = '\n';
         }
+        const char* line = nullptr;
+        std::size_t lineLength = 0;
         for (int j = 0; j < n; ++j) {
+            // A record drawn at every corner (a value at the element's
+            // centre) makes its line once.
+            if (j > 0 && v[j] == v[j - 1]) {
+                std::memcpy(w, line, lineLength);
+                w += lineLength;
+                continue;
+            }
+            line = w;
             const float* c = v[j] ? v[j]->getConstVals() : nullptr;
             for (int i = 0; i < k; ++i) {
                 *w++ = ' ';
-                w = texts.put(w, c ? c[comps[i]] : 0.0f);
+                w = gmshText::put(w, c ? c[comps[i]] : 0.0f);
             }
             *w++ = '\n';
+            lineLength = static_cast<std::size_t>(w - line);
         }
-        os.write(item, w - item);
+        out.keep(w);
     }
 
 private:
     std::ostream& os;
+    itemBuffer out;
     bool binary;
     int tensorOrder;
     int k;
     int needed;
     const int* comps;
-    valueTexts texts;
 };
 
 void writeWarning(const std::string& name, const std::set<result::key>& failed) {
@@ -365,6 +387,171 @@ void writeMissingCorner(const element& el, int e, int j, int m) {
     el.write(std::cout);
 }
 
+// The positions of the corners of a set of elements, kept by grid point: a
+// million shells have four million corners but under a million points, and
+// a corner's position is that of its point whatever the element.
+struct cornerPoints {
+    // The elements of the set that the model holds with at least one node,
+    // ascending.
+    std::vector<int> elementIds;
+    std::vector<const element*> elements;
+    // Their grid points, ascending, and the position of each by its place.
+    std::vector<int> pointIds;
+    pointIndex points;
+    std::unique_ptr<float[]> xyz;
+    // For text views, the texts of the positions by place, made once.
+    std::vector<pointText> texts;
+    std::unique_ptr<char[]> chars;
+
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    // The source of a point placed by the model rather than taken from a
+    // known set.
+    static constexpr std::uint32_t fresh = 0xFFFFFFFFu;
+
+    // The place of grid point m as a corner of a held element of the n
+    // nodes ids, or none when m is no node of it.
+    std::size_t corner(const int* ids, int n, int m) const {
+        for (int i = 0; i < n; ++i)
+            if (ids[i] == m) return points.of(m);
+        return none;
+    }
+
+    // Makes the texts, unless they would not fit the offsets of pointText
+    // (the values are then formatted as they are written); the text of a
+    // point whose position came from a known set with texts is copied
+    // (sources as placeCorners tells them).
+    void makeTexts(const std::vector<std::uint32_t>& from,
+                   const std::vector<const cornerPoints*>& known) {
+        const std::size_t n = pointIds.size();
+        if (!texts.empty() || n == 0 || n > 0xFFFFFFFFu / (3 * gmshText::longest)) return;
+        texts.resize(n);
+        // Room for the longest texts, left unfilled: the pages past the
+        // texts made are never touched. Copies read a whole longest text
+        // from the last one on.
+        chars.reset(new char[3 * gmshText::longest * n + gmshText::longest]);
+        char* const first = chars.get();
+        char* w = first;
+        for (std::size_t i = 0; i < n; ++i) {
+            texts[i].at = static_cast<std::uint32_t>(w - first);
+            const cornerPoints* k = from[i] == fresh ? nullptr : known[from[i] >> 31];
+            if (k && !k->texts.empty()) {
+                const pointText& t = k->texts[from[i] & 0x7FFFFFFFu];
+                const std::size_t length = std::size_t(t.length[0]) + t.length[1] + t.length[2];
+                std::memcpy(w, k->chars.get() + t.at, length);
+                for (int axis = 0; axis < 3; ++axis) texts[i].length[axis] = t.length[axis];
+                w += length;
+                continue;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                char* end = gmshText::put(w, xyz[3 * i + static_cast<std::size_t>(axis)]);
+                texts[i].length[axis] = static_cast<std::uint8_t>(end - w);
+                w = end;
+            }
+        }
+        std::memset(w, ' ', gmshText::longest);
+    }
+};
+
+// The first place from `at` on of an ascending list whose id is not below id:
+// a few steps, else a search in what is left.
+std::size_t stepAlong(const std::vector<int>& ids, std::size_t at, int id) {
+    for (int steps = 0; steps < 8; ++steps) {
+        if (at == ids.size() || ids[at] >= id) return at;
+        ++at;
+    }
+    return static_cast<std::size_t>(
+        std::lower_bound(ids.begin() + static_cast<std::ptrdiff_t>(at), ids.end(), id) -
+        ids.begin());
+}
+
+// Fills cp with the corners of the elements of entities in system csId, with
+// the texts of their positions for text views (withTexts). A grid point that
+// a set of known corners (in the same system) holds is taken from there; the
+// model places the others, each once, as it places its points. False when an
+// element names a point that the model lacks or an id below 1: such points
+// are left to the model's own corner positions, which fail or pass them over
+// as the model decides.
+bool placeCorners(const dataBase& db, const group& entities, int csId, bool withTexts,
+                  const std::vector<const cornerPoints*>& known, cornerPoints& cp) {
+    const group::idSet& ids = entities.getElements();
+    cp.elementIds.reserve(ids.size());
+    cp.elements.reserve(ids.size());
+    // The elements the known sets hold are taken from there, walking their
+    // ascending lists along the set.
+    std::vector<std::size_t> knownAt(known.size(), 0);
+    std::size_t nbrNodes = 0;
+    for (int e : ids) {
+        const element* el = nullptr;
+        for (std::size_t k = 0; k < known.size() && !el; ++k) {
+            const std::vector<int>& kIds = known[k]->elementIds;
+            std::size_t& at = knownAt[k];
+            at = stepAlong(kIds, at, e);
+            if (at < kIds.size() && kIds[at] == e) el = known[k]->elements[at];
+        }
+        if (!el) el = db.getElement(e);
+        if (!el) continue;
+        const int n = el->getNbrNodes();
+        if (n < 1) continue;
+        cp.elementIds.push_back(e);
+        cp.elements.push_back(el);
+        nbrNodes += static_cast<std::size_t>(n);
+    }
+    cp.points.reserve(nbrNodes);
+    for (const element* el : cp.elements) {
+        const int* nodeIds = el->getNodes();
+        const int n = el->getNbrNodes();
+        for (int i = 0; i < n; ++i) {
+            if (nodeIds[i] < 1) return false;
+            cp.points.add(nodeIds[i]);
+        }
+    }
+    cp.pointIds = cp.points.finish();
+    const std::vector<int>& pointIds = cp.pointIds;
+    const std::size_t n = pointIds.size();
+
+    // Where each point comes from: the known set (bit 31) and the place
+    // there (the other bits), or fresh for the model.
+    std::vector<std::uint32_t> from(n, cornerPoints::fresh);
+    for (std::uint32_t s = 0; s < known.size() && s < 2; ++s) {
+        const cornerPoints* k = known[s];
+        if (k->pointIds.size() >= 0x7FFFFFFFu) continue;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i] != cornerPoints::fresh) continue;
+            at = stepAlong(k->pointIds, at, pointIds[i]);
+            if (at == k->pointIds.size()) break;
+            if (k->pointIds[at] == pointIds[i]) from[i] = s << 31 | static_cast<std::uint32_t>(at);
+        }
+    }
+    group nodes;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (from[i] != cornerPoints::fresh) continue;
+        if (!db.checkNodeExists(pointIds[i])) return false;
+        nodes.addNodeEntity(pointIds[i]);
+    }
+    cp.xyz.reset(new float[3 * n]);
+    if (nodes.getNbrNodes() > 0) {
+        result placed;
+        db.generateCoordResults(nodes, "Nodes", csId, placed);
+        const result::dataMap& data = placed.getData();
+        if (data.size() != static_cast<std::size_t>(nodes.getNbrNodes())) return false;
+        auto entry = data.begin();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i] != cornerPoints::fresh) continue;
+            if (entry->first.getNodeId() != pointIds[i] || entry->second.getNbrVals() < 3)
+                return false;
+            std::memcpy(&cp.xyz[3 * i], entry->second.getConstVals(), 3 * sizeof(float));
+            ++entry;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (from[i] != cornerPoints::fresh)
+            std::memcpy(&cp.xyz[3 * i], &known[from[i] >> 31]->xyz[3 * (from[i] & 0x7FFFFFFFu)],
+                        3 * sizeof(float));
+    if (withTexts) cp.makeTexts(from, known);
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -373,32 +560,50 @@ void writeMissingCorner(const element& el, int e, int j, int m) {
 struct dataBase::gmsh::viewPositions {
     group entities;
     std::string location;
+    int csId = -1;
+    // The corners by grid point (byPoint), else the positions as the model
+    // gives them for the location.
+    bool byPoint = false;
+    cornerPoints corners;
     result coords;
 };
 
-const result& dataBase::gmsh::positionsOf(const group& entities, const std::string& location) {
+const dataBase::gmsh::viewPositions& dataBase::gmsh::positionsOf(const group& entities,
+                                                                 const std::string& location) {
     // Views of one load case mostly draw the same elements, or the elements
     // of a few groups in turn (all shells, then the composite ones): the
     // positions of the last two sets of entities are kept, the last one
     // first. Positions at nodes are those of the entities' nodes, the others
     // those of their elements.
     auto same = [&](const std::unique_ptr<viewPositions>& p) {
-        return p && p->location == location &&
+        return p && p->location == location && p->csId == csId &&
                (location == "Nodes" ? p->entities.getNodes() == entities.getNodes()
                                     : p->entities.getElements() == entities.getElements());
     };
-    if (same(lastPositions[0])) return lastPositions[0]->coords;
+    if (same(lastPositions[0])) return *lastPositions[0];
     if (!same(lastPositions[1])) {
-        // The older set goes before the new one is made.
-        lastPositions[1].reset();
         std::unique_ptr<viewPositions> made(new viewPositions);
-        db->generateCoordResults(entities, location, csId, made->coords);
+        if (location == "ElemCorners") {
+            // The corners of the kept sets give theirs to the new one; the
+            // older set goes once the new one is made.
+            std::vector<const cornerPoints*> known;
+            for (const auto& p : lastPositions)
+                if (p && p->byPoint && p->csId == csId) known.push_back(&p->corners);
+            made->byPoint = placeCorners(*db, entities, csId, !binary, known, made->corners);
+        }
+        if (!made->byPoint) {
+            made->corners = cornerPoints();
+            // The older set goes before the new one is made.
+            lastPositions[1].reset();
+            db->generateCoordResults(entities, location, csId, made->coords);
+        }
         made->entities = entities;
         made->location = location;
+        made->csId = csId;
         lastPositions[1] = std::move(made);
     }
     std::swap(lastPositions[0], lastPositions[1]);
-    return lastPositions[0]->coords;
+    return *lastPositions[0];
 }
 
 dataBase::gmsh::gmsh() : binary(true), csId(-1), db(nullptr) {
@@ -599,14 +804,15 @@ void drawCentrePoints(viewWriter& view, const std::string& vName, const result::
             failed.insert(centre);
         }
     }
-    view.head(vName, kinds);
+    const std::size_t counts[nbrKinds] = {kinds[0].size()};
+    view.head(vName, counts);
     forwardSearch drawnCentres(pos);
     for (auto it = data.begin(); it != data.end(); ++it) {
         const int e = it->first.getElemId();
         const auto next = std::next(it);
         if (next != data.end() && next->first.getElemId() == e) continue;
         const result::values* p = drawnCentres.find(result::key(e, -999, -999, 0));
-        if (p) view.point(*p, it->second);
+        if (p) view.point(p->getConstVals(), it->second);
     }
     view.end();
 }
@@ -620,12 +826,13 @@ bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap
     for (const auto& entry : data)
         if (nodes.find(entry.first) != nullptr) kinds[0].push_back(entry.first.getNodeId());
     if (kinds[0].empty()) return false;
-    view.head(vName, kinds);
+    const std::size_t counts[nbrKinds] = {kinds[0].size()};
+    view.head(vName, counts);
     forwardSearch drawnNodes(pos);
     for (const auto& entry : data) {
         const result::values* p = drawnNodes.find(entry.first);
         if (p)
-            view.point(*p, entry.second);
+            view.point(p->getConstVals(), entry.second);
         else
             failed.insert(entry.first);
     }
@@ -635,22 +842,43 @@ bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap
 
 // The elements drawn on their corners, with the values at their corners or
 // the one at their centre; false, with nothing written, when no element is
-// of a kind that can be drawn.
+// of a kind that can be drawn. The corners are found by grid point in cp,
+// else, with cp null, as the entries of pos.
 bool drawElements(viewWriter& view, const std::string& vName, const result::dataMap& data,
-                  const result::dataMap& pos, const dataBase& db, bool atCentres,
-                  std::set<result::key>& failed) {
-    std::vector<int> kinds[nbrKinds];
+                  const result::dataMap& pos, const cornerPoints* cp, const dataBase& db,
+                  bool atCentres, std::set<result::key>& failed) {
+    // The place of an element among the held ones of cp, when it is there.
+    const std::size_t notHeld = static_cast<std::size_t>(-1);
+    std::size_t nextHeld = 0;
+    auto heldPlace = [&](int e) {
+        if (!cp) return notHeld;
+        const std::vector<int>& ids = cp->elementIds;
+        nextHeld = stepAlong(ids, nextHeld, e);
+        return nextHeld < ids.size() && ids[nextHeld] == e ? nextHeld : notHeld;
+    };
+
+    // The elements drawn, in id order, with their kind and their place among
+    // the held ones.
+    struct drawnElement {
+        int e;
+        int kind;
+        std::size_t held;
+        const element* el;
+    };
+    std::vector<drawnElement> drawnElements;
+    if (cp) drawnElements.reserve(cp->elementIds.size());
+    std::size_t counts[nbrKinds] = {};
     // Each element is classified once; the entries of one element
     // follow each other. An element that db lacks stays unclassified,
     // so that each of its entries is reported.
     int lastClassified = 0;
     bool anyClassified = false;
-    std::vector<const element*> kindElements[nbrKinds];
     for (const auto& entry : data) {
         const int e = entry.first.getElemId();
         if (anyClassified && e == lastClassified) continue;
         int code = 20000;
-        const element* el = db.getElement(e);
+        const std::size_t held = heldPlace(e);
+        const element* el = held != notHeld ? cp->elements[held] : db.getElement(e);
         if (el) {
             code = el->getGeneralTopology();
             lastClassified = e;
@@ -661,45 +889,67 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         } else {
             const int kind = kindOfTopology(code);
             if (kind >= 0) {
-                kinds[kind].push_back(e);
-                kindElements[kind].push_back(el);
+                drawnElements.push_back({e, kind, held, el});
+                ++counts[kind];
             }
         }
     }
-    bool any = false;
-    for (const auto& ids : kinds) any = any || !ids.empty();
-    if (!any) return false;
+    if (drawnElements.empty()) return false;
 
-    view.head(vName, kinds);
-    const result::values* corner[8];
+    view.head(vName, counts);
+    const float* corner[8];
+    const pointText* cornerText[8] = {};
+    const bool withTexts = cp && !cp->texts.empty();
     const result::values* drawn[8];
     for (int kind = 0; kind < nbrKinds; ++kind) {
+        if (counts[kind] == 0) continue;
         const int n = kindCorners[kind];
         // The elements of a kind ascend: the positions and the records
         // are each walked once per kind.
         forwardSearch placed(pos), records(data);
-        for (std::size_t i = 0; i < kinds[kind].size(); ++i) {
-            const int e = kinds[kind][i];
-            const element* el = kindElements[kind][i];
+        for (const drawnElement& d : drawnElements) {
+            if (d.kind != kind) continue;
+            const int e = d.e;
+            const element* el = d.el;
             if (el->getNbrCornerNodes() != n)
                 DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
             const int* cornerNodes = el->getCornerNodes();
-            const auto at = placed.element(e);
             const auto of = records.element(e);
-            for (int j = 0; j < n; ++j) {
-                const int m = cornerNodes[j];
-                corner[j] = firstAt(at.first, at.second, e, m, true);
-                if (!corner[j]) {
-                    writeMissingCorner(*el, e, j, m);
-                    DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+            if (cp) {
+                const bool held = d.held != notHeld;
+                const int* nodeIds = held ? el->getNodes() : nullptr;
+                const int nbrNodes = held ? el->getNbrNodes() : 0;
+                for (int j = 0; j < n; ++j) {
+                    const int m = cornerNodes[j];
+                    const std::size_t place =
+                        held ? cp->corner(nodeIds, nbrNodes, m) : cornerPoints::none;
+                    if (place == cornerPoints::none) {
+                        writeMissingCorner(*el, e, j, m);
+                        DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+                    }
+                    corner[j] = &cp->xyz[3 * place];
+                    if (withTexts) cornerText[j] = &cp->texts[place];
+                    drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
                 }
-                drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
+            } else {
+                const auto at = placed.element(e);
+                for (int j = 0; j < n; ++j) {
+                    const int m = cornerNodes[j];
+                    const result::values* p = firstAt(at.first, at.second, e, m, true);
+                    if (!p) {
+                        writeMissingCorner(*el, e, j, m);
+                        DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+                    }
+                    corner[j] = p->getConstVals();
+                    drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
+                }
             }
             if (atCentres) {
                 const result::values* v = firstAt(of.first, of.second, e, -999, false);
                 for (int j = 0; j < n; ++j) drawn[j] = v;
             }
-            view.element(n, corner, drawn);
+            view.element(n, corner, withTexts ? cornerText : nullptr,
+                         withTexts ? cp->chars.get() : nullptr, drawn);
         }
     }
     view.end();
@@ -731,13 +981,13 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
             const algebra::vector3 fromDir, toDir;
             selected.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
         }
-        const result& coords = positionsOf(entities, where->positions);
+        const viewPositions& positions = positionsOf(entities, where->positions);
         const std::string vName = viewName(name);
 
         viewWriter view(stream, binary, selected.getTensorOrder());
         view.checkRecords(selected.getData());
         const result::dataMap& data = selected.getData();
-        const result::dataMap& pos = coords.getData();
+        const result::dataMap& pos = positions.coords.getData();
 
         // The entries that found no position, reported after the view.
         std::set<result::key> failed;
@@ -749,7 +999,9 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
             if (!drawNodes(view, vName, data, pos, failed)) return;
             break;
         case drawing::elements:
-            if (!drawElements(view, vName, data, pos, *db, location == "ElemCenters", failed))
+            if (!drawElements(view, vName, data, pos,
+                              positions.byPoint ? &positions.corners : nullptr, *db,
+                              location == "ElemCenters", failed))
                 return;
             break;
         }
@@ -884,6 +1136,7 @@ void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
         v.setCid(-1);
         v.setNbrVals(1);
         if (grp.getElements().empty()) return;
+        mesh.reserve(grp.getElements().size());
         for (int e : grp.getElements()) {
             k.setElemId(e);
             v.getVals()[0] = static_cast<float>(e);

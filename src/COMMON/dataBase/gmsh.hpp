@@ -26,9 +26,11 @@ namespace common {
 // A writer lives for one call of writeGmshMesh or writeRMSs and writes at most
 // one file. It reads the database, the results and the groups handed to it
 // and keeps none of them; it keeps the positions it computed for the entities
-// of its last views, which the next views of the same entities draw with. An error ends the writing where it stands: the view
-// or section in progress stays incomplete in the file, which is closed when
-// the writer is destroyed.
+// of its last views in its coordinate system, which the next views of the
+// same entities draw with, and whose grid points the element views of other
+// entities take over. An error ends the writing where it stands: the view or
+// section in progress stays incomplete in the file, which is closed when the
+// writer is destroyed.
 class dataBase::gmsh {
 public:
     // Counts of the times each edge (smaller node id first) is met.
@@ -108,7 +110,7 @@ private:
     // when it draws the same entities.
     struct viewPositions;
     // The positions at the given location of the given entities.
-    const result& positionsOf(const group& entities, const std::string& location);
+    const viewPositions& positionsOf(const group& entities, const std::string& location);
 
     std::ofstream stream;
     std::unique_ptr<viewPositions> lastPositions[2];

@@ -324,6 +324,55 @@ TEST(GmshResultView, TwoCallsAppendTwoViews) {
                              head("two", 0, onePoint) + Lines{"0.0", "0 0 0", "1", "$EndView"}));
 }
 
+TEST(GmshResultView, ViewsOfOtherElementsOrSystemsDrawTheirOwnPositions) {
+    // Views in one file share what they can of the positions made for the
+    // views before them: each must still be the view written alone.
+    gmshDb db;
+    fillModel(db);
+    db.addNode(5, 2, 0.5f, 0.25f);
+    db.addNode(6, 3.5f, 1e-7f, -4);
+    db.addShape(7, tria, {2, 5, 6});
+    db.addShape(8, quad, {4, 5, 6, 3});
+    struct View {
+        std::vector<int> elements;
+        int csId;
+        const char* location;
+    };
+    const View views[] = {
+        {{5}, 0, "ElemCenters"},        {{5, 7}, 0, "ElemCenters"},
+        {{7}, 0, "ElemCorners"},        {{5, 6, 7, 8}, 0, "ElemCenters"},
+        {{5}, 5, "ElemCenters"},        {{5, 7}, 0, "ElemCorners"},
+        {{6, 8}, 5, "ElemCorners"},     {{5, 6, 7, 8}, 0, "ElemCenters"},
+    };
+    auto resultOf = [](const View& view) {
+        std::vector<entry> entries;
+        for (int e : view.elements) {
+            if (std::string(view.location) == "ElemCenters") {
+                entries.push_back({e, -999, -999, 0, {e + 0.25f}});
+            } else {
+                entries.push_back({e, 3, -999, 0, {-1.5f * e}});
+                entries.push_back({e, 5, -999, 0, {e * 1e-6f}});
+            }
+        }
+        return makeResult(0, entries);
+    };
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        std::string alone;
+        for (const View& view : views) {
+            viewFile v(db, binary, view.csId);
+            v.w.writeResult(resultOf(view), "v", view.location);
+            alone += v.body();
+        }
+        viewFile all(db, binary);
+        for (const View& view : views) {
+            all.w.setCsId(view.csId);
+            all.w.writeResult(resultOf(view), "v", view.location);
+        }
+        EXPECT_EQ(all.body(), alone);
+    }
+}
+
 TEST(GmshResultView, ChecksBeforeAnythingIsRead) {
     const result r = makeResult(0, {{-999, 1, -999, 0, {1}}});
     {
