@@ -292,6 +292,11 @@ public:
         values& appendNew(const key& k, int nbrVals = 0);
         // Replaces the record of k when present, else adds the entry.
         void insertOrAssign(const key& k, const values& v);
+        // Readies the map for an entry of key k: the way keys are held is
+        // settled for it, so that adding it then allocates nothing but room
+        // for its entry (none within the room reserved). For moves of
+        // records that must not fail half-way: every key is readied first.
+        void prepareKey(const key& k);
         // Removes, in one pass, the entries whose key doomed(key) picks.
         template <class Doomed>
         void eraseIf(Doomed doomed);

@@ -56,10 +56,14 @@ void renumberEntries(result::dataMap& data, NewKey newKey) {
 
     result::dataMap renumbered;
     // Entries with room for every record, those given more values in place
-    // included: nothing below allocates, the records are moved.
+    // included, and every new key readied: nothing below allocates, the
+    // records are moved.
     renumbered.reserve(data.size(), data.roomForEvery());
     result::dataMap::iterator base = data.begin();
     const std::size_t n = data.size();
+    for (std::size_t j = 0; j < n; ++j)
+        if (!moved[j]) renumbered.prepareKey(base[static_cast<std::ptrdiff_t>(j)].first);
+    for (const move& mv : moves) renumbered.prepareKey(mv.to);
     std::size_t kept = 0;
     auto nextKept = [&]() {
         while (kept < n && moved[kept]) ++kept;

@@ -284,6 +284,11 @@ inline void result::dataMap::encode(const key& k, std::uint64_t& v) {
     encodeRare(k, v);
 }
 
+inline void result::dataMap::prepareKey(const key& k) {
+    std::uint64_t packed = 0;
+    encode(k, packed);
+}
+
 inline result::values& result::dataMap::append(const key& k, const values& v) {
     if (holds(v)) {
         // v is one of the entries, which may move.

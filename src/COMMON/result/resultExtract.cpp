@@ -60,8 +60,11 @@ void addKeepingPresent(result::dataMap& out, result::dataMap& sel) {
     }
     result::dataMap merged;
     // Entries with room for every record of both, those given more values
-    // in place included: nothing below allocates, the records are moved.
+    // in place included.
     merged.reserve(out.size() + sel.size(), std::max(out.roomForEvery(), sel.roomForEvery()));
+    // Every key readied too: nothing below allocates, the records are moved.
+    for (const auto& e : out) merged.prepareKey(e.first);
+    for (const auto& e : sel) merged.prepareKey(e.first);
     auto a = out.begin();
     auto b = sel.begin();
     const auto aEnd = out.end();
