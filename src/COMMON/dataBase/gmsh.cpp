@@ -205,6 +205,13 @@ public:
     }
     // The characters made up to end are kept.
     void keep(const char* end) { used = static_cast<std::size_t>(end - data.get()); }
+    // The n first numbers of item, as binary doubles.
+    void putDoubles(const double* item, int n) {
+        const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
+        char* at = room(bytes);
+        std::memcpy(at, item, bytes);
+        keep(at + bytes);
+    }
 
     void flush() {
         if (used == 0) return;
@@ -277,9 +284,7 @@ public:
             int w = 0;
             for (int axis = 0; axis < 3; ++axis) item[w++] = p[axis];
             for (int i = 0; i < k; ++i) item[w++] = c[comps[i]];
-            char* at = out.room(sizeof item);
-            std::memcpy(at, item, w * sizeof(double));
-            out.keep(at + w * sizeof(double));
+            out.putDoubles(item, w);
             return;
         }
         char* w = out.room(itemBuffer::largest);
@@ -312,9 +317,7 @@ public:
                 const float* c = v[j] ? v[j]->getConstVals() : nullptr;
                 for (int i = 0; i < k; ++i) item[w++] = c ? c[comps[i]] : 0.0f;
             }
-            char* at = out.room(sizeof item);
-            std::memcpy(at, item, w * sizeof(double));
-            out.keep(at + w * sizeof(double));
+            out.putDoubles(item, w);
             return;
         }
         char* w = out.room(itemBuffer::largest);

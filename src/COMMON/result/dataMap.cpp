@@ -481,17 +481,8 @@ result::values* result::dataMap::findIn(const key& k, size_type n) const noexcep
     std::uint64_t v = 0;
     // A key whose rest the table lacks is held by no entry.
     if (probe(k, v) != 0 || (v & 1) == 0 || packedAt(entryAt(n - 1)) < v) return nullptr;
-    size_type first = 0;
-    size_type count = n;
-    while (count > 0) {
-        const size_type half = count / 2;
-        if (packedAt(entryAt(first + half)) < v) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
+    const size_type first =
+        searchIn<false>(n, v, [this](size_type i) { return packedAt(entryAt(i)); });
     char* const e = entryAt(first);
     return first < n && packedAt(e) == v ? &recordIn(e) : nullptr;
 }
@@ -537,6 +528,15 @@ void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
     if (otherElement || tails.size() >= maxTails) {
         // The keys no longer fit the packed form: every key is made whole.
         if (entries.size() == 0) {
+            // The room reserved, in entries, is kept for the longer ones.
+            const size_type reserved = entries.capacity();
+            if (room != 0 && reserved > 0) {
+                const keyForm was = form;
+                form = wholeKeys;
+                const size_type s = strideOf(room);
+                form = was;
+                entries.reserveBytes(reserved * s);
+            }
             form = wholeKeys;
             tails.clear();
             if (room != 0) entries.setRecordBytes(strideOf(room));

@@ -406,6 +406,8 @@ public:
         // below k (Upper: above k); n when there is none.
         template <bool Upper>
         size_type boundIn(const key& k, size_type n) const noexcept;
+        template <bool Upper, class Probe, class At>
+        static size_type searchIn(size_type n, const Probe& k, At at) noexcept;
         // r takes the values and id of v in fresh, an array of
         // v.getNbrVals() values obtained beforehand: cannot fail.
         static void takeCopyIn(values& r, const values& v, float* fresh) noexcept;

@@ -412,30 +412,16 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     }
 }
 
-template <bool Upper>
-inline result::dataMap::size_type result::dataMap::boundIn(const key& k, size_type n) const noexcept {
+// The index of the first of the n first entries whose key, at(i), is not
+// below k (Upper: above k).
+template <bool Upper, class Probe, class At>
+inline result::dataMap::size_type result::dataMap::searchIn(size_type n, const Probe& k,
+                                                             At at) noexcept {
     size_type first = 0;
     size_type count = n;
-    if (form == wholeKeys) {
-        while (count > 0) {
-            const size_type half = count / 2;
-            const key& at = *reinterpret_cast<const key*>(entryAt(first + half));
-            if (Upper ? !(k < at) : at < k) {
-                first += half + 1;
-                count -= half + 1;
-            } else {
-                count = half;
-            }
-        }
-        return first;
-    }
-    std::uint64_t v = 0;
-    const int side = probe(k, v);
-    if (side != 0) return side < 0 ? 0 : n;
     while (count > 0) {
         const size_type half = count / 2;
-        const std::uint64_t at = packedAt(entryAt(first + half));
-        if (Upper ? !(v < at) : at < v) {
+        if (Upper ? !(k < at(first + half)) : at(first + half) < k) {
             first += half + 1;
             count -= half + 1;
         } else {
@@ -443,6 +429,18 @@ inline result::dataMap::size_type result::dataMap::boundIn(const key& k, size_ty
         }
     }
     return first;
+}
+
+template <bool Upper>
+inline result::dataMap::size_type result::dataMap::boundIn(const key& k, size_type n) const noexcept {
+    if (form == wholeKeys)
+        return searchIn<Upper>(n, k, [this](size_type i) -> const key& {
+            return *reinterpret_cast<const key*>(entryAt(i));
+        });
+    std::uint64_t v = 0;
+    const int side = probe(k, v);
+    if (side != 0) return side < 0 ? 0 : n;
+    return searchIn<Upper>(n, v, [this](size_type i) { return packedAt(entryAt(i)); });
 }
 
 inline result::dataMap::const_iterator result::dataMap::lower_bound(const key& k) const {

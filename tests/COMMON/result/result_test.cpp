@@ -730,12 +730,16 @@ TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
 }
 
 TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
-    // Keys of element nodes (held whole) and of element centres (held packed,
-    // where a new layer id is a new rest of the keys, which the table of the
+    // Keys of element nodes (held whole), the first one that of a node alone
+    // (the renumbered result starts packing by node, then holds whole keys
+    // in the room reserved), and of element centres (held packed, where a
+    // new layer id is a new rest of the keys, which the table of the
     // renumbered result must take before any record moves).
     for (int node : {1, -999}) {
         SCOPED_TRACE(node);
         result r;
+        const std::size_t nodal = node > 0 ? 1 : 0;
+        if (nodal) r.insertKeyVal(key(-999, 175, 3, 101), vals(0, {9.0f}));
         for (int e = 1; e <= 50; ++e)
             for (int l = 1; l <= 4; ++l) r.insertKeyVal(key(e, node, l, 101), vals(0, {float(l)}));
         const std::map<int, int> layers = {{1, 2}, {2, 1}, {3, 4}};
@@ -748,13 +752,13 @@ TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
                                       [&] { r.renumberSubLayers(subLayers); }),
                   0);
         // Layer 3 met layer 4, which was not renumbered, and was dropped.
-        EXPECT_EQ(r.getSize(), 150);
+        EXPECT_EQ(r.getSize(), 150 + static_cast<int>(nodal));
         EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 1, 103)), vals(0, {2.0f})));
         EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 4, 103)), vals(0, {4.0f})));
         EXPECT_GT(failEveryAllocation(r, "result::renumberLayers(...)",
                                       [&] { r.renumberLayers(newLayers); }),
                   0);
-        EXPECT_EQ(r.getSize(), 150);
+        EXPECT_EQ(r.getSize(), 150 + static_cast<int>(nodal));
         EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 5, 103)), vals(0, {4.0f})));
         EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 6, 103)), vals(0, {1.0f})));
     }
