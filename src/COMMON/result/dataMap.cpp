@@ -377,7 +377,14 @@ void result::dataMap::destroyAll() noexcept {
     }
 }
 
-void result::dataMap::reserve(size_type n, int nbrVals) {
+void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike) {
+    if (form == noForm && entries.size() == 0 && keysLike != nullptr && keysLike != this &&
+        keysLike->form != noForm) {
+        std::vector<tail> taken(keysLike->tails);
+        form = keysLike->form;
+        tails.swap(taken);
+        if (room != 0) entries.setRecordBytes(strideOf(room));
+    }
     // The table of the rests of the keys too: a result filled within its
     // hint allocates nothing.
     if (tails.capacity() == 0 && form != wholeKeys) tails.reserve(4);

@@ -276,8 +276,10 @@ public:
         void swap(dataMap& other) noexcept;
         // Room for n entries in all, of records of nbrVals values when no
         // entry is held yet (0: the room of the first record added, or of
-        // values::inlineCapacity until it is known).
-        void reserve(size_type n, int nbrVals = 0);
+        // values::inlineCapacity until it is known). A map that has held no
+        // key yet takes the way keysLike holds its keys, when given: for
+        // entries taken from it, which then fit the room as reserved.
+        void reserve(size_type n, int nbrVals = 0, const dataMap* keysLike = nullptr);
 
         // The bulk path of producers: appended in ascending key order, each
         // entry costs one key comparison and no search. Out of order, it is

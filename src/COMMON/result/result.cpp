@@ -58,7 +58,7 @@ void renumberEntries(result::dataMap& data, NewKey newKey) {
     // Entries with room for every record, those given more values in place
     // included, and every new key readied: nothing below allocates, the
     // records are moved.
-    renumbered.reserve(data.size(), data.roomForEvery());
+    renumbered.reserve(data.size(), data.roomForEvery(), &data);
     result::dataMap::iterator base = data.begin();
     const std::size_t n = data.size();
     for (std::size_t j = 0; j < n; ++j)

@@ -44,7 +44,7 @@ enum class part { real, imaginary, magnitude, phase };
 // format. Returns false, having added nothing, for a format other than 1, 2
 // and 3. The phase of a real result is not asked for.
 bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& out) {
-    if (format == 1 || format == 2 || format == 3) out.reserve(out.size() + src.size());
+    if (format == 1 || format == 2 || format == 3) out.reserve(out.size() + src.size(), 0, &src);
     if (format == 1) {
         for (const auto& entry : src) {
             if (p == part::imaginary) {
@@ -102,7 +102,7 @@ void takePart(const result& src, part p, const char* function, result& out,
 void takeRotatedParts(const result::dataMap& src, int format, const std::complex<float>& z,
                       bool imaginary, result::dataMap& out) {
     result::values rotated;
-    out.reserve(out.size() + src.size());
+    out.reserve(out.size() + src.size(), 0, &src);
     for (const auto& entry : src) {
         const result::values& v = entry.second;
         switch (format) {
@@ -165,7 +165,7 @@ void copyInForm(const result& src, int newFormat, const char* function, result& 
     }
     out.copyGeneralData(src);
     out.setFormat(newFormat);
-    outData.reserve(src.getData().size());
+    outData.reserve(src.getData().size(), 0, &src.getData());
     for (const auto& entry : src.getData()) convert(appendCopy(outData, entry));
 }
 
@@ -183,7 +183,7 @@ void assembleOnePart(int newFormat, const result& src, const char* function, res
     if (src.getFormat() != 1) DRAVIK_RAISE(function, "format of argument Result must be 1!");
     out.copyGeneralData(src);
     out.setFormat(newFormat);
-    outData.reserve(src.getData().size());
+    outData.reserve(src.getData().size(), 0, &src.getData());
     for (const auto& entry : src.getData()) set(appendRecord(outData, entry.first), entry.second);
 }
 
@@ -423,7 +423,7 @@ void result::assembleComplex(int newFormat, const result& RorM, const result& Io
         out.copyGeneralData(RorM);
         out.format = newFormat;
         // Equal sizes: both walks end together. The keys pair by position.
-        out.data.reserve(RorM.data.size());
+        out.data.reserve(RorM.data.size(), 0, &RorM.data);
         auto second = IorP.data.begin();
         for (auto first = RorM.data.begin(); first != RorM.data.end(); ++first, ++second) {
             if (first->first != second->first)

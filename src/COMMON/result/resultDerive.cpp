@@ -61,7 +61,7 @@ inline float* appendRecord(result::dataMap& out, const result::key& k, int n) {
 // is value(record); the outcome records lie in no coordinate system.
 template <class Value>
 void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
-    out.reserve(src.size(), 1);
+    out.reserve(src.size(), 1, &src);
     for (const auto& entry : src) {
         const float x = value(entry.second);
         appendRecord(out, entry.first, 1)[0] = x;
@@ -374,7 +374,7 @@ void result::extractComponent(int index, result& out) const {
 
         const bool isComplex = format != 1;
         const int needed = isComplex ? index + n + 1 : index + 1;
-        out.data.reserve(data.size());
+        out.data.reserve(data.size(), 0, &data);
         for (const auto& entry : data) {
             checkRecordHolds(entry.second, needed, "result::extractComponent");
             const float* s = entry.second.getConstVals();
@@ -488,7 +488,7 @@ void result::deriveTensorToTwoScals(const std::string& method, result& out1,
         work2.setNbrVals(1);
         float* w1 = work1.getVals();
         float* w2 = work2.getVals();
-        for (result* o : outs) o->data.reserve(data.size());
+        for (result* o : outs) o->data.reserve(data.size(), 0, &data);
         matrix3 M;
         float p2;
         for (const auto& entry : data) {
@@ -525,7 +525,7 @@ void result::deriveTensorToThreeScals(const std::string& method, result& out1, r
         float* w1 = work1.getVals();
         float* w2 = work2.getVals();
         float* w3 = work3.getVals();
-        for (result* o : outs) o->data.reserve(data.size());
+        for (result* o : outs) o->data.reserve(data.size(), 0, &data);
         matrix3 M;
         for (const auto& entry : data) {
             M.fillFromTensorialResult(entry.second);
@@ -590,7 +590,7 @@ void result::deriveVectorToVector(const std::string& method, result& out) const 
 
         values work;
         vector3 v;
-        out.data.reserve(data.size());
+        out.data.reserve(data.size(), 0, &data);
         if (format == 1) {
             work.setNbrVals(3);
             for (const auto& entry : data) {
@@ -798,7 +798,7 @@ void result::deriveDyadic(const std::string& method, float arg, result& out, boo
         values work;
         work.setNbrVals(1);
         float* w = work.getVals();
-        out.data.reserve(data.size());
+        out.data.reserve(data.size(), 0, &data);
         for (const auto& entry : data) {
             checkRecordHolds(entry.second, 1, "result::deriveDyadic");
             const float x = entry.second.getConstVals()[0];

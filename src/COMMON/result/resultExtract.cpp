@@ -545,7 +545,7 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
             }
         }
         dataMap sel;
-        sel.reserve(nbrTaken, data.recordRoom());
+        sel.reserve(nbrTaken, data.recordRoom(), &data);
         for (std::size_t w = 0; w < taken.size(); ++w) {
             for (unsigned long long bits = taken[w]; bits != 0; bits &= bits - 1) {
                 const std::size_t j = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));

@@ -125,7 +125,7 @@ void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem
     work.setNbrVals(kind<Out>::nbrVals);
     In x{};
     Out r{};
-    out.reserve(out.size() + in.size());
+    out.reserve(out.size() + in.size(), 0, &in);
     for (const entry& e : in) {
         read(x, e.second, function);
         apply(r, x);
@@ -279,7 +279,7 @@ struct differenceOfResults {
 // lies in the system of the entries, which must share it.
 template <class Op, class T>
 void combineEntries(const dataMap& a, const dataMap& b, dataMap& out) {
-    out.reserve(std::max(a.size(), b.size()));
+    out.reserve(std::max(a.size(), b.size()), 0, a.size() >= b.size() ? &a : &b);
     walkUnion(a, b,
               pairwiseOf<T, T, T>(out, Op::label, true, outSystem::first,
                                   [](T& r, const T& x, const T& y) { Op::apply(r, x, y); }),
@@ -346,7 +346,7 @@ void multiplyEntries(const dataMap& a, const dataMap& b, dataMap& out, Apply app
     const outSystem where = std::is_same<R, float>::value
                                 ? outSystem::none
                                 : (scalarA ? outSystem::second : outSystem::first);
-    out.reserve(std::min(a.size(), b.size()));
+    out.reserve(std::min(a.size(), b.size()), 0, a.size() <= b.size() ? &a : &b);
     walkCommon(a, b,
                pairwiseOf<A, B, R>(out, "result::multiplication", scalarA == scalarB, where,
                                    apply));
