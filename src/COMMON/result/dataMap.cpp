@@ -118,7 +118,7 @@ struct span {
         const std::size_t n2 = count(m, e);
         if (n1 == 0 || n2 == 0) return;
         if (n1 + n2 == 2) {
-            if (keyAt(m) < keyAt(a)) rotateBytes(a, m, e);
+            if (keyAt(m) < keyAt(a)) std::rotate(a, m, e);
             return;
         }
         char* cut1;
@@ -132,12 +132,12 @@ struct span {
             const keyType k = keyAt(cut2);
             cut1 = upperBound(a, m, k);
         }
-        char* const middle = rotateBytes(cut1, m, cut2);
+        // Entries are whole multiples of s bytes: rotating the bytes
+        // rotates the entries.
+        char* const middle = std::rotate(cut1, m, cut2);
         mergeInPlace(a, cut1, middle);
         mergeInPlace(middle, cut2, e);
     }
-    // std::rotate over the bytes: entries are whole multiples of s.
-    static char* rotateBytes(char* a, char* m, char* e) noexcept { return std::rotate(a, m, e); }
 };
 
 // Room for entries as raw bytes: the spare capacity of the array when it is
@@ -406,11 +406,9 @@ void result::dataMap::growForOne(int nbrVals) {
         room = nbrVals == 0 ? values::inlineCapacity : roomFor(nbrVals);
         entries.setRecordBytes(strideOf(room));
     } else if (nbrVals > room && nbrVals <= values::inlineCapacity) {
-        restride(roomFor(nbrVals));
+        relayout(form, roomFor(nbrVals), 0);
     }
 }
-
-void result::dataMap::restride(int r, size_type minEntries) { relayout(form, r, minEntries); }
 
 void result::dataMap::relayout(keyForm f, int r, size_type minEntries) {
     const size_type n = entries.size();
@@ -460,7 +458,7 @@ void result::dataMap::makeRoom(size_type more, int nbrVals) {
         throw std::bad_alloc();
     const size_type wanted = n + more;
     if (room != 0 && nbrVals > room && nbrVals <= values::inlineCapacity) {
-        restride(roomFor(nbrVals), wanted);
+        relayout(form, roomFor(nbrVals), wanted);
         return;
     }
     if (room == 0) growForOne(nbrVals);

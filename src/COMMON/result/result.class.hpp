@@ -394,9 +394,6 @@ public:
         void growForOne(int nbrVals);
         // True when v lies in the array.
         bool holds(const values& v) const noexcept;
-        // Lengthens every entry to records of room r, with room for
-        // minEntries entries at least.
-        void restride(int r, size_type minEntries = 0);
         // Room for more new entries whose records hold nbrVals values: the
         // room is set or lengthened as the first of them would, the block
         // grown as the additions would grow it. Nothing else changes.
@@ -418,9 +415,9 @@ public:
         void merge(bool keepFirst) const noexcept;
         // insertOrAssign of a key not above the last one.
         void replaceOrAppend(const key& k, const values& v);
-        // A new entry of key k (packed as v) at the end of the array, which
-        // has room for it; its record is built by the caller.
-        char* pushKey(const key& k, std::uint64_t v);
+        // The place of the record of a new entry of key k, its record to
+        // hold nbrVals values; the caller builds the record there.
+        values* placeFor(const key& k, int nbrVals);
 
         mutable recordArray entries;
         // entries[0, nbrSorted) are in strictly ascending key order; the rest

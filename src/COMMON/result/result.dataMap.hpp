@@ -103,11 +103,9 @@ inline std::uint64_t result::dataMap::packedAt(const char* e) noexcept {
 }
 
 inline result::key result::dataMap::keyAt(const char* e) const noexcept {
-    if (form == wholeKeys) return *reinterpret_cast<const key*>(e);
-    const std::uint64_t v = packedAt(e);
-    const int id = static_cast<int>(static_cast<std::uint32_t>(v >> 32) ^ 0x80000000u);
-    const tail& t = tails[static_cast<size_type>(static_cast<std::uint32_t>(v)) >> 1];
-    return form == byNode ? key(t.a, id, t.layer, t.sub) : key(id, t.a, t.layer, t.sub);
+    alignas(key) unsigned char raw[sizeof(key)];
+    keyBytesInto(e, raw);
+    return *reinterpret_cast<const key*>(raw);
 }
 
 inline result::dataMap::tail result::dataMap::tailOf(const key& k) const noexcept {
@@ -125,12 +123,6 @@ inline void result::dataMap::writeKey(char* e, const key& k, std::uint64_t v) co
         new (e) key(k);
     else
         std::memcpy(e, &v, sizeof v);
-}
-
-inline char* result::dataMap::pushKey(const key& k, std::uint64_t v) {
-    char* const e = entries.push();
-    writeKey(e, k, v);
-    return e;
 }
 
 // The sixteen bytes of the key of the entry at e, written at once: a view
@@ -289,17 +281,26 @@ inline void result::dataMap::prepareKey(const key& k) {
     encode(k, packed);
 }
 
+// The place of the record of a new entry of key k whose record holds
+// nbrVals values: the key settled, the entries lengthened or the block grown
+// as needed, then the entry counted with its key written. The caller builds
+// the record there (or drops the entry when it cannot).
+inline result::values* result::dataMap::placeFor(const key& k, int nbrVals) {
+    std::uint64_t packed = 0;
+    encode(k, packed);
+    if (!fits(nbrVals)) growForOne(nbrVals);
+    char* const e = entries.push();
+    writeKey(e, k, packed);
+    return &recordIn(e);
+}
+
 inline result::values& result::dataMap::append(const key& k, const values& v) {
     if (holds(v)) {
         // v is one of the entries, which may move.
         values held(v);
         return append(k, std::move(held));
     }
-    std::uint64_t packed = 0;
-    encode(k, packed);
-    if (!fits(v.getNbrVals())) growForOne(v.getNbrVals());
-    char* const e = pushKey(k, packed);
-    values* r = &recordIn(e);
+    values* const r = placeFor(k, v.getNbrVals());
     try {
         new (r) values(v, room);
     } catch (...) {
@@ -315,24 +316,16 @@ inline result::values& result::dataMap::append(const key& k, values&& v) {
         values held(std::move(v));
         return append(k, std::move(held));
     }
-    std::uint64_t packed = 0;
-    encode(k, packed);
-    if (!fits(v.getNbrVals())) growForOne(v.getNbrVals());
     // Fitting, v holds its values within the room or on the heap: no
     // allocation.
-    char* const e = pushKey(k, packed);
-    values* r = &recordIn(e);
+    values* const r = placeFor(k, v.getNbrVals());
     new (r) values(std::move(v), room);
     noteAppended();
     return *r;
 }
 
 inline result::values& result::dataMap::appendNew(const key& k, int nbrVals) {
-    std::uint64_t packed = 0;
-    encode(k, packed);
-    if (!fits(nbrVals)) growForOne(nbrVals);
-    char* const e = pushKey(k, packed);
-    values* r = &recordIn(e);
+    values* const r = placeFor(k, nbrVals);
     new (r) values(room);
     noteAppended();
     return *r;
@@ -383,13 +376,13 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     const int nbrVals = v.getNbrVals();
     size_type nbrKeys = 0;
     size_type added = 0;
-    for (It it = first; it != last; ++it, ++nbrKeys)
-        if (findIn(keyOf(*it), n0) == nullptr) ++added;
-    // The keys of the new entries are encoded first: the form the keys take
-    // is settled before the room is made for them.
-    std::uint64_t packed = 0;
-    for (It it = first; it != last; ++it)
-        if (findIn(keyOf(*it), n0) == nullptr) encode(keyOf(*it), packed);
+    // The keys of the new entries are readied as they are counted: the way
+    // the keys are held is settled before room is made for them.
+    for (It it = first; it != last; ++it, ++nbrKeys) {
+        if (findIn(keyOf(*it), n0) != nullptr) continue;
+        prepareKey(keyOf(*it));
+        ++added;
+    }
     makeRoom(added, nbrVals);
     // Records of more values than the room keep them in arrays of their
     // own, all obtained here.
