@@ -343,6 +343,10 @@ public:
     void removeAllResults();
     // Removes the entries whose results hold no values.
     void removeAllVoidResults();
+    // Merges the entries that a reading added to the stored results as
+    // sorted runs (the tables of several element types), every merge reusing
+    // one room: the first use of what was read then has nothing left to do.
+    void mergeStoredResults() const noexcept;
     // Deletes every result of a map that is no database's store, then empties
     // it.
     static void cleanMapKeyResults(std::map<key, result*>& resMap);

@@ -264,6 +264,12 @@ void dataBase::removeAllVoidResults() {
     DRAVIK_TRACE("dataBase::removeAllVoidResults")
 }
 
+void dataBase::mergeStoredResults() const noexcept {
+    result::dataMap::mergeRoom room;
+    for (const auto& r : results)
+        if (r.second != nullptr) r.second->getData().normalize(room);
+}
+
 void dataBase::cleanMapKeyResults(std::map<key, result*>& resMap) {
     try {
         for (auto& entry : resMap) {

@@ -141,19 +141,22 @@ struct span {
 };
 
 // Room for entries as raw bytes: the spare capacity of the array when it is
-// large enough, else a block of its own, kept for the next merges. A big
-// block is obtained as the big arrays are, with large pages: fresh pages
-// cost the merge more than its own moves. Without memory, none is given and
-// the merge does without.
+// large enough, else the room shared by the merges of a reading when one is
+// given, else a block of its own, kept for the next merges of the array. A
+// big block is obtained as the big arrays are: fresh pages cost the merge
+// more than its own moves. Without memory, none is given and the merge does
+// without.
 class scratch {
 public:
-    scratch(char* room, std::size_t roomBytes) : spare(room), spareBytes(roomBytes) {}
+    scratch(char* room, std::size_t roomBytes, result::dataMap::mergeRoom* sharedRoom)
+        : spare(room), spareBytes(roomBytes), shared(sharedRoom) {}
     ~scratch() { release(); }
     scratch(const scratch&) = delete;
     scratch& operator=(const scratch&) = delete;
 
     char* get(std::size_t bytes) noexcept {
         if (bytes <= spareBytes) return spare;
+        if (shared != nullptr) return shared->get(bytes);
         if (bytes <= ownBytes) return own;
         release();
         if (bytes >= common::bulkBytes) {
@@ -185,6 +188,7 @@ private:
 
     char* spare;
     std::size_t spareBytes;
+    result::dataMap::mergeRoom* shared;
     char* own = nullptr;
     std::size_t ownBytes = 0;
 };
@@ -328,8 +332,38 @@ constexpr std::size_t copyChunkBytes = std::size_t(64) << 10;
 
 } // namespace
 
+result::dataMap::mergeRoom::~mergeRoom() { release(); }
+
+void result::dataMap::mergeRoom::release() noexcept {
+    if (block == nullptr) return;
+    if (held >= common::bulkBytes)
+        common::releaseGrowable(block, held);
+    else
+        ::operator delete(static_cast<void*>(block));
+    block = nullptr;
+    held = 0;
+}
+
+char* result::dataMap::mergeRoom::get(std::size_t bytes) noexcept {
+    if (bytes <= held) return block;
+    release();
+    if (bytes >= common::bulkBytes) {
+        try {
+            block = static_cast<char*>(common::allocateGrowable(bytes));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    } else {
+        block = static_cast<char*>(::operator new(bytes, std::nothrow));
+        if (block == nullptr) return nullptr;
+    }
+    held = bytes;
+    populateFreshPages(block, bytes);
+    return block;
+}
+
 result::dataMap::dataMap(const dataMap& in)
-    : nbrSorted(0), room(in.room), form(in.form), hinted(0), tails(in.tails) {
+    : nbrSorted(0), room(in.room), form(in.form), hinted(0), tails(in.tails), lastRank(0) {
     in.normalize();
     const size_type n = in.entries.size();
     const size_type s = in.entries.recordBytes();
@@ -527,6 +561,7 @@ void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
     const size_type rank =
         static_cast<size_type>(std::lower_bound(tails.begin(), tails.end(), t) - tails.begin());
     if (!otherElement && rank < tails.size() && tails[rank] == t) {
+        lastRank = rank;
         v = pack(id, 2 * rank + 1);
         return;
     }
@@ -551,6 +586,7 @@ void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
         return;
     }
     tails.insert(tails.begin() + static_cast<std::ptrdiff_t>(rank), t);
+    lastRank = rank;
     // The codes at and above the new rest's move up by one rank.
     const size_type n = entries.size();
     const std::uint64_t from = 2 * rank + 1;
@@ -609,7 +645,8 @@ namespace {
 // order, with spare bytes of room behind them. Returns the entries kept.
 template <class Span>
 std::size_t mergeEntries(const Span& sp, char* base, std::size_t n, std::size_t nbrSorted,
-                         std::size_t spareBytes, bool keepFirst) noexcept {
+                         std::size_t spareBytes, bool keepFirst,
+                         result::dataMap::mergeRoom* shared) noexcept {
     typedef std::size_t size_type;
     const size_type s = sp.s;
     // The runs: the entries in order, then the strictly descending steps of
@@ -627,7 +664,7 @@ std::size_t mergeEntries(const Span& sp, char* base, std::size_t n, std::size_t 
             equal = true;
     }
 
-    scratch spareRoom(base + n * s, spareBytes);
+    scratch spareRoom(base + n * s, spareBytes, shared);
     if (nbrRuns > maxRuns) {
         // Added in no order: the added entries are merged pass by pass (equal
         // keys keep the order they came in), then with those in order.
@@ -654,22 +691,26 @@ std::size_t mergeEntries(const Span& sp, char* base, std::size_t n, std::size_t 
 
 } // namespace
 
-void result::dataMap::merge(bool keepFirst) const noexcept {
+void result::dataMap::normalize(mergeRoom& shared) const noexcept {
+    if (nbrSorted != entries.size()) merge(false, &shared);
+}
+
+void result::dataMap::merge(bool keepFirst, mergeRoom* shared) const noexcept {
     const size_type n = entries.size();
     char* const base = entries.data();
     const size_type spare = entries.spareBytes();
     size_type kept = n;
     if (form == wholeKeys) {
         switch (entries.recordBytes()) {
-        case 32: kept = mergeEntries(span<32, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
-        case 40: kept = mergeEntries(span<40, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
-        default: kept = mergeEntries(span<48, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
+        case 32: kept = mergeEntries(span<32, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
+        case 40: kept = mergeEntries(span<40, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
+        default: kept = mergeEntries(span<48, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
         }
     } else {
         switch (entries.recordBytes()) {
-        case 24: kept = mergeEntries(span<24, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
-        case 32: kept = mergeEntries(span<32, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
-        default: kept = mergeEntries(span<40, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst); break;
+        case 24: kept = mergeEntries(span<24, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
+        case 32: kept = mergeEntries(span<32, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
+        default: kept = mergeEntries(span<40, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
         }
     }
     entries.forgetFrom(kept);

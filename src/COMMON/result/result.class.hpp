@@ -258,6 +258,8 @@ public:
         // for), and the bytes of one entry.
         int recordRoom() const noexcept { return room; }
         size_type entryBytes() const noexcept { return strideOf(room); }
+        // True when no entry added out of order waits for a merge.
+        bool merged() const noexcept { return nbrSorted == entries.size(); }
         // True while the keys are held packed in eight bytes, false once
         // whole keys are.
         bool keysPacked() const noexcept { return form != wholeKeys; }
@@ -323,6 +325,28 @@ public:
 
         // Merges the entries added out of order. Cannot fail.
         void normalize() const noexcept;
+
+        // Room for the merges of many maps in turn, such as the results a
+        // reader has filled: one block, grown as the merges ask and reused
+        // from one to the next (fresh memory costs a merge more than its
+        // moves), given back when the room goes.
+        class mergeRoom {
+        public:
+            mergeRoom() noexcept = default;
+            ~mergeRoom();
+            mergeRoom(const mergeRoom&) = delete;
+            mergeRoom& operator=(const mergeRoom&) = delete;
+            // A block of bytes at least; null when the memory cannot hold it.
+            char* get(std::size_t bytes) noexcept;
+
+        private:
+            void release() noexcept;
+            char* block = nullptr;
+            std::size_t held = 0;
+        };
+        // normalize, the merge taking its room from room when the array has
+        // not enough spare room of its own.
+        void normalize(mergeRoom& room) const noexcept;
         // The same, but of the additions of one key the first is kept: for
         // readers of stored data, where the first occurrence holds.
         void normalizeKeepingFirst() noexcept;
@@ -412,12 +436,16 @@ public:
         static void takeCopyIn(values& r, const values& v, float* fresh) noexcept;
         void destroyAll() noexcept;
         // normalize or normalizeKeepingFirst, once entries wait.
-        void merge(bool keepFirst) const noexcept;
+        void merge(bool keepFirst, mergeRoom* shared = nullptr) const noexcept;
         // insertOrAssign of a key not above the last one.
         void replaceOrAppend(const key& k, const values& v);
         // The place of the record of a new entry of key k, its record to
         // hold nbrVals values; the caller builds the record there.
         values* placeFor(const key& k, int nbrVals);
+        // The order of the entry at e and the key k (v: its packed form):
+        // negative, 0 or positive as the entry's key is below, equal to or
+        // above k.
+        int compareWith(const char* e, const key& k, std::uint64_t v) const noexcept;
 
         mutable recordArray entries;
         // entries[0, nbrSorted) are in strictly ascending key order; the rest
@@ -432,6 +460,8 @@ public:
         // The rests of the packed keys, ascending: a key's code is twice its
         // rank plus one.
         std::vector<tail> tails;
+        // The rank of the rest of the last key encoded.
+        size_type lastRank;
     };
 
     // Read by the reading filters of the result storage and by the solver

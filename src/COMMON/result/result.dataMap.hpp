@@ -157,16 +157,18 @@ inline void result::dataMap::position<Const>::build() const noexcept {
     viewAt = p;
 }
 
-inline result::dataMap::dataMap() noexcept : nbrSorted(0), room(0), form(noForm), hinted(0) {}
+inline result::dataMap::dataMap() noexcept
+    : nbrSorted(0), room(0), form(noForm), hinted(0), lastRank(0) {}
 
 inline result::dataMap::dataMap(dataMap&& in) noexcept
     : entries(std::move(in.entries)), nbrSorted(in.nbrSorted), room(in.room), form(in.form),
-      hinted(in.hinted), tails(std::move(in.tails)) {
+      hinted(in.hinted), tails(std::move(in.tails)), lastRank(in.lastRank) {
     in.nbrSorted = 0;
     in.room = 0;
     in.form = noForm;
     in.hinted = 0;
     in.tails.clear();
+    in.lastRank = 0;
 }
 
 inline result::dataMap::~dataMap() { destroyAll(); }
@@ -237,11 +239,22 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     std::swap(form, other.form);
     std::swap(hinted, other.hinted);
     tails.swap(other.tails);
+    std::swap(lastRank, other.lastRank);
 }
 
 // In line: every walk asks for its end at each step.
 inline void result::dataMap::normalize() const noexcept {
     if (nbrSorted != entries.size()) merge(false);
+}
+
+inline int result::dataMap::compareWith(const char* e, const key& k,
+                                        std::uint64_t v) const noexcept {
+    if (form == wholeKeys) {
+        const key& held = *reinterpret_cast<const key*>(e);
+        return held < k ? -1 : (k < held ? 1 : 0);
+    }
+    const std::uint64_t held = packedAt(e);
+    return held < v ? -1 : (v < held ? 1 : 0);
 }
 
 inline void result::dataMap::noteAppended() noexcept {
@@ -266,10 +279,24 @@ inline bool result::dataMap::holds(const values& v) const noexcept {
 inline void result::dataMap::encode(const key& k, std::uint64_t& v) {
     if (form == wholeKeys) return;
     if (form != noForm) {
+        // The rest of the last key, the next one in the table or the first:
+        // producers go through a few rests in turn (the plies of an
+        // element). A rest found in the table shares its element with
+        // every other.
         const tail t = tailOf(k);
         const size_type n = tails.size();
-        if (n > 0 && tails[n - 1] == t && (form == byElem || n == 1 || t.a == tails[0].a)) {
-            v = pack(form == byNode ? k.getNodeId() : k.getElemId(), 2 * (n - 1) + 1);
+        size_type r = lastRank;
+        if (!(r < n && tails[r] == t)) {
+            if (r + 1 < n && tails[r + 1] == t)
+                ++r;
+            else if (n > 0 && tails[0] == t)
+                r = 0;
+            else
+                r = n;
+        }
+        if (r < n) {
+            lastRank = r;
+            v = pack(form == byNode ? k.getNodeId() : k.getElemId(), 2 * r + 1);
             return;
         }
     }
@@ -335,10 +362,17 @@ inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
     // Results are mostly built in key order: a key above the last one is
     // appended without a search, after one comparison. While additions out
     // of order are waiting, the new one joins them and the merge keeps it.
-    if (nbrSorted != entries.size() || entries.size() == 0 || keyAt(last()) < k)
-        append(k, v);
-    else
-        replaceOrAppend(k, v);
+    // The key is compared in the form the entries hold it, its rest then
+    // ready for the entry.
+    if (nbrSorted == entries.size() && entries.size() != 0) {
+        std::uint64_t packed = 0;
+        encode(k, packed);
+        if (compareWith(last(), k, packed) >= 0) {
+            replaceOrAppend(k, v);
+            return;
+        }
+    }
+    append(k, v);
 }
 
 template <class Doomed>

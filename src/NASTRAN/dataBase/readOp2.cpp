@@ -214,7 +214,10 @@ void dataBase::readOp2(std::string fileName, std::string what,
             for (std::size_t i = 0; i < aside.size(); ++i) *tables[i] = std::move(aside[i]);
             throw;
         }
-        if (readResults) removeAllVoidResults();
+        if (readResults) {
+            mergeStoredResults();
+            removeAllVoidResults();
+        }
     }
     DRAVIK_TRACE("op2::readOp2")
 }

@@ -619,6 +619,7 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
             for (const common::dataBase::key& k : made) db.removeResult(k);
             throw;
         }
+        db.mergeStoredResults();
         db.removeAllVoidResults();
     }
     DRAVIK_TRACE("xdb::readXdb")

@@ -54,6 +54,7 @@ void fac::readDesFac(dataBase& db, const std::string& desName, const std::string
         pair.attachToDb(db, desName, facName, lcIds, lcNames);
         const std::set<std::string> lcSet(lcNames.begin(), lcNames.end());
         pair.importResultsInDb(lcSet, scSelection, resSelection, codeSelection);
+        static_cast<common::dataBase&>(db).mergeStoredResults();
         static_cast<common::dataBase&>(db).removeAllVoidResults();
     }
     DRAVIK_TRACE("fac::readDesFac")

@@ -323,7 +323,10 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
     }
     orders.push_back(shortRuns);
 
-    for (bool withoutMemory : {false, true}) {
+    // The merges of a reader's results share one room, kept from one to the next.
+    result::dataMap::mergeRoom shared;
+    enum { ownRoom, withoutMemory, sharedRoom };
+    for (int mode : {ownRoom, withoutMemory, sharedRoom}) {
         for (const auto& order : orders) {
             result r;
             r.reserve(order.size());
@@ -344,9 +347,13 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
             }
             {
                 // The merge does without scratch memory when it cannot get any.
-                AllocationFailureScope failure(withoutMemory ? 0 : -1);
+                AllocationFailureScope failure(mode == withoutMemory ? 0 : -1);
                 EXPECT_FALSE(r.getData().empty());
-                r.getData().begin();
+                if (mode == sharedRoom)
+                    r.getData().normalize(shared);
+                else
+                    r.getData().begin();
+                EXPECT_TRUE(r.getData().merged());
             }
             ASSERT_EQ(r.getSize(), static_cast<int>(ref.size()));
             auto it = ref.begin();

@@ -233,6 +233,38 @@ TEST_F(op2TablesTest, shellStrainTablesGiveFibresOrCurvatures) {
     expectValues(at("Stress Tensor", 3, -999, -101), {1, 2, 0, 4, 0, 0});
 }
 
+TEST_F(op2TablesTest, tablesOfElementTypesWhoseIdsInterleaveAreMergedByTheReading) {
+    // QUAD4 ids 1, 4, 5, 8 and TRIA3 ids 2, 3, 6, 7 in two tables of each
+    // of two sub-cases: every result is in key order when the reading
+    // returns, nothing left to merge at its first use.
+    words quads, trias;
+    for (int id : {1, 4, 5, 8}) quads = quads + centreShell(id, id, 0, 0, -id, 0, 0);
+    for (int id : {2, 3, 6, 7}) trias = trias + centreShell(id, id, 0, 0, -id, 0, 0);
+    op2Writer w(false);
+    w.tapeHeader().blockHeader("OES1X1");
+    for (int subCase : {1, 2}) {
+        w.resultTable(op2TableHeader(1, 5, 33, subCase, 17, 1), quads);
+        w.resultTable(op2TableHeader(1, 5, 74, subCase, 17, 1), trias);
+    }
+    w.blockEnd().fileEnd();
+    read(w.write(scratchFile("interleaved")));
+    std::size_t results = 0;
+    for (const auto& r : db.getResults()) {
+        ++results;
+        const dravik::result::dataMap& d = r.second->getData();
+        EXPECT_TRUE(d.merged()) << r.first.getSubCaseId() << " " << r.first.getResId();
+        if (r.first.getResId() != "Stress Tensor") continue;
+        std::vector<int> ids;
+        for (const auto& e : d)
+            if (e.first.getLayerId() == -101) ids.push_back(e.first.getElemId());
+        EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        for (int id = 1; id <= 8; ++id)
+            EXPECT_EQ(d.at(dravik::result::key(id, -999, -101, 0)).getConstVals()[0],
+                      static_cast<float>(id));
+    }
+    EXPECT_EQ(results, 2u);
+}
+
 TEST_F(op2TablesTest, plyStrainPartsDoNotReplaceTheTotals) {
     const words total =
         op2Entry(layout::plyStress{71, 2, 1e-3f, 2e-3f, 4e-3f, 6e-3f, 8e-3f, 0, 0, 0, 0});
