@@ -587,8 +587,9 @@ void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
     }
     tails.insert(tails.begin() + static_cast<std::ptrdiff_t>(rank), t);
     lastRank = rank;
-    // The codes at and above the new rest's move up by one rank.
-    const size_type n = entries.size();
+    // The codes at and above the new rest's move up by one rank: none when
+    // it comes last, as the plies of a block that follows the fibres.
+    const size_type n = rank + 1 < tails.size() ? entries.size() : 0;
     const std::uint64_t from = 2 * rank + 1;
     for (size_type i = 0; i < n; ++i) {
         char* const e = entryAt(i);
