@@ -191,6 +191,8 @@ mirror renumbered(const mirror& m, NewKey newKey) {
 struct store {
     result res[3];
     mirror ref[3];
+    // The room that readers lend the merges of all their results.
+    result::dataMap::mergeRoom room;
 };
 
 // The entries a walk of an extraction picks: iMethod 1 to 6 as the keywords
@@ -280,6 +282,12 @@ bool step(store& s, input& in) {
                         d.insertOrAssign(k, v);
                 }
                 after[k] = p;
+            }
+            // As a reading ends: the runs merged in the shared room, which
+            // the merge does without when it cannot be had.
+            if (in.below(2) == 1) {
+                failing armed;
+                r.getData().normalize(s.room);
             }
             break;
         }
