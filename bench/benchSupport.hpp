@@ -47,6 +47,11 @@ extern "C" {
 // reports here.
 void pelomarixMappedBytes(long long delta) { counted(delta); }
 
+// Under the address sanitizer the C allocation functions are its own, and
+// the dynamic loader calls them before the sanitizer is ready: replacing them
+// would crash the program at start. Such a build counts the library's mapped
+// blocks only (the benchmark figures are taken from the plain build).
+#ifndef __SANITIZE_ADDRESS__
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
@@ -86,6 +91,7 @@ void free(void* p) noexcept {
     counted(-usable(p));
     __libc_free(p);
 }
+#endif
 }
 
 #endif
