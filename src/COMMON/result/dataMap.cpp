@@ -27,6 +27,9 @@ namespace {
 
 // More runs than this are merged pass by pass rather than smallest pair first.
 constexpr std::size_t maxRuns = 64;
+// Entries taken in a row from one run of a merge before the rest of its
+// stretch is looked for at once.
+constexpr int minGallop = 4;
 
 // The longest entry: a whole key and a record with all its room.
 constexpr std::size_t maxEntryBytes = sizeof(result::key) + sizeof(result::values);
@@ -109,6 +112,33 @@ struct span {
             }
         }
         return first;
+    }
+
+    // The first entry of [first, last) not below k (Upper: above k), when
+    // the entry at first is below k (not above k): looked for in steps that
+    // double, then by halves, so that a long stretch costs a few
+    // comparisons and short ones little more than one.
+    template <bool Upper>
+    char* gallop(char* first, char* last, const keyType& k) const noexcept {
+        const std::size_t n = count(first, last);
+        std::size_t t = 1;
+        while (2 * t < n && (Upper ? !(k < keyAt(first + 2 * t * s)) : keyAt(first + 2 * t * s) < k))
+            t *= 2;
+        char* const hi = 2 * t < n ? first + 2 * t * s : last;
+        return Upper ? upperBound(first + t * s, hi, k) : lowerBound(first + t * s, hi, k);
+    }
+    // The first entry of [first, last) above k (Upper) or not below k,
+    // when the entry before last is: looked for from the back in the same
+    // way. Every entry from there to last is above k (not below k).
+    template <bool Upper>
+    char* gallopBack(char* first, char* last, const keyType& k) const noexcept {
+        const std::size_t n = count(first, last);
+        std::size_t t = 1;
+        while (2 * t <= n &&
+               (Upper ? k < keyAt(last - 2 * t * s) : !(keyAt(last - 2 * t * s) < k)))
+            t *= 2;
+        char* const lo = 2 * t <= n ? last - 2 * t * s : first;
+        return Upper ? upperBound(lo, last - t * s, k) : lowerBound(lo, last - t * s, k);
     }
 
     // Merges [a, m) and [m, e) without room, by rotations; equal keys keep
@@ -219,39 +249,82 @@ bool mergeRuns(const Span& sp, char* a, char* m, char* e, scratch& room) noexcep
     if (n1 <= n2) {
         // The first run aside, the merge from the front.
         sp.moveBytes(buf, from, n1);
-        const char* i = buf;
-        const char* const iEnd = buf + n1 * s;
+        char* i = buf;
+        char* const iEnd = buf + n1 * s;
         char* j = m;
         char* out = from;
+        // Runs of element types interleave in stretches (rows of one type):
+        // once one side gives several entries in a row, its stretch is
+        // found by galloping and moved at once.
+        int streak = 0;
+        bool lastFromSecond = false;
         while (i != iEnd && j != to) {
             const int c = compareKeys(sp.keyAt(j), sp.keyAt(i));
-            if (c < 0) {
-                sp.moveOne(out, j);
-                j += s;
-            } else {
-                equal |= c == 0;
-                sp.moveOne(out, i);
-                i += s;
+            const bool second = c < 0;
+            equal |= c == 0;
+            streak = second == lastFromSecond ? streak + 1 : 1;
+            lastFromSecond = second;
+            if (streak < minGallop) {
+                sp.moveOne(out, second ? j : i);
+                if (second)
+                    j += s;
+                else
+                    i += s;
+                out += s;
+                continue;
             }
-            out += s;
+            streak = 0;
+            if (second) {
+                char* const k = sp.template gallop<false>(j, to, sp.keyAt(i));
+                sp.moveBytes(out, j, sp.count(j, k));
+                out += k - j;
+                j = k;
+            } else {
+                char* const k = sp.template gallop<true>(i, iEnd, sp.keyAt(j));
+                if (sp.keyAt(k - s) == sp.keyAt(j)) equal = true;
+                sp.moveBytes(out, i, sp.count(i, k));
+                out += k - i;
+                i = k;
+            }
         }
         sp.moveBytes(out, i, sp.count(i, iEnd));
     } else {
         // The second run aside, the merge from the back.
         sp.moveBytes(buf, m, n2);
         char* i = m;
-        const char* j = buf + n2 * s;
+        char* j = buf + n2 * s;
         char* out = to;
+        int streak = 0;
+        bool lastFromFirst = false;
         while (i != from && j != buf) {
             const int c = compareKeys(sp.keyAt(j - s), sp.keyAt(i - s));
-            out -= s;
-            if (c < 0) {
-                i -= s;
-                sp.moveOne(out, i);
+            const bool first = c < 0;
+            equal |= c == 0;
+            streak = first == lastFromFirst ? streak + 1 : 1;
+            lastFromFirst = first;
+            if (streak < minGallop) {
+                out -= s;
+                if (first) {
+                    i -= s;
+                    sp.moveOne(out, i);
+                } else {
+                    j -= s;
+                    sp.moveOne(out, j);
+                }
+                continue;
+            }
+            streak = 0;
+            if (first) {
+                char* const k = sp.template gallopBack<true>(from, i, sp.keyAt(j - s));
+                out -= i - k;
+                sp.moveBytes(out, k, sp.count(k, i));
+                i = k;
             } else {
-                equal |= c == 0;
-                j -= s;
-                sp.moveOne(out, j);
+                char* const k = sp.template gallopBack<false>(buf, j, sp.keyAt(i - s));
+                if (sp.keyAt(k) == sp.keyAt(i - s)) equal = true;
+                out -= j - k;
+                sp.moveBytes(out, k, sp.count(k, j));
+                j = k;
             }
         }
         const std::size_t rest = static_cast<std::size_t>(j - buf);

@@ -313,6 +313,19 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
     repeated.insert(repeated.end(), runs.begin(), runs.end());
     repeated.insert(repeated.end(), runs.begin() + 40, runs.end());
     orders.push_back(repeated);
+    // Two runs whose elements alternate in bands of five (rows of two
+    // element types): stretches long enough to be moved at once, the
+    // shorter run first or second, then with a band of the first stored
+    // again (equal keys among the stretches).
+    for (int longer : {1, 0}) {
+        std::vector<key> bands;
+        for (int run : {0, 1})
+            for (const key& k : ks)
+                if ((((k.getElemId() + 2) / 5) % 3 == 0) == (run != longer)) bands.push_back(k);
+        orders.push_back(bands);
+        bands.insert(bands.end(), bands.begin() + 3, bands.begin() + 27);
+        orders.push_back(bands);
+    }
     // A sorted prefix, then runs of one or two entries: more runs than are
     // worth merging one by one.
     std::vector<key> shortRuns(ks.begin(), ks.begin() + 10);
