@@ -442,6 +442,8 @@ public:
         // The place of the record of a new entry of key k, its record to
         // hold nbrVals values; the caller builds the record there.
         values* placeFor(const key& k, int nbrVals);
+        // The same for a key already encoded: v is its packed form.
+        values* placeEncoded(const key& k, std::uint64_t v, int nbrVals);
         // The order of the entry at e and the key k (v: its packed form):
         // negative, 0 or positive as the entry's key is below, equal to or
         // above k.

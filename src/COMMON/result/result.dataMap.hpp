@@ -315,9 +315,15 @@ inline void result::dataMap::prepareKey(const key& k) {
 inline result::values* result::dataMap::placeFor(const key& k, int nbrVals) {
     std::uint64_t packed = 0;
     encode(k, packed);
+    return placeEncoded(k, packed, nbrVals);
+}
+
+// Growth keeps the form of the keys: v stays the packed form of k.
+inline result::values* result::dataMap::placeEncoded(const key& k, std::uint64_t v,
+                                                     int nbrVals) {
     if (!fits(nbrVals)) growForOne(nbrVals);
     char* const e = entries.push();
-    writeKey(e, k, packed);
+    writeKey(e, k, v);
     return &recordIn(e);
 }
 
@@ -362,17 +368,29 @@ inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
     // Results are mostly built in key order: a key above the last one is
     // appended without a search, after one comparison. While additions out
     // of order are waiting, the new one joins them and the merge keeps it.
-    // The key is compared in the form the entries hold it, its rest then
-    // ready for the entry.
-    if (nbrSorted == entries.size() && entries.size() != 0) {
-        std::uint64_t packed = 0;
-        encode(k, packed);
-        if (compareWith(last(), k, packed) >= 0) {
-            replaceOrAppend(k, v);
-            return;
-        }
+    // The key is encoded once, compared in the form the entries hold it
+    // and written so. Encoding may move the entries: a record of the map
+    // is copied first.
+    if (holds(v)) {
+        const values held(v);
+        insertOrAssign(k, held);
+        return;
     }
-    append(k, v);
+    std::uint64_t packed = 0;
+    encode(k, packed);
+    if (nbrSorted == entries.size() && entries.size() != 0 &&
+        compareWith(last(), k, packed) >= 0) {
+        replaceOrAppend(k, v);
+        return;
+    }
+    values* const r = placeEncoded(k, packed, v.getNbrVals());
+    try {
+        new (r) values(v, room);
+    } catch (...) {
+        entries.dropLast();
+        throw;
+    }
+    noteAppended();
 }
 
 template <class Doomed>

@@ -845,6 +845,34 @@ TEST(ResultFailure, MovesIntoEntriesTooShortForARecordLoseNothing) {
     }
 }
 
+TEST(ResultFailure, InsertKeyValOfARecordOfTheResultItself) {
+    // The record given is one of the result's own, and the new key changes
+    // how keys are held (the entries move): a key of an element among
+    // nodal keys, a rest between those held. It is stored as it was, and a
+    // failure leaves the result as it was.
+    const std::vector<key> newKeys = {key(4, 3, -999, 0), key(-999, 3, 7, 0),
+                                      key(-999, 0, -999, 0)};
+    for (const key& added : newKeys) {
+        SCOPED_TRACE(std::to_string(added.getElemId()) + " " + std::to_string(added.getLayerId()));
+        result r;
+        for (int n = 1; n <= 40; ++n) r.insertKeyVal(key(-999, n, -999, 0), vals(n, {1.0f * n, 2, 3}));
+        r.insertKeyVal(key(-999, 9, 9, 0), vals(90, {9, 9, 9}));
+        std::map<key, values> mirror;
+        for (const auto& e : r.getData()) mirror[e.first] = e.second;
+        mirror[added] = mirror[key(-999, 5, -999, 0)];
+        failEveryAllocation(r, "result::insertKeyVal", [&] {
+            r.insertKeyVal(added, r.getData().at(key(-999, 5, -999, 0)));
+        });
+        ASSERT_EQ(r.getSize(), static_cast<int>(mirror.size()));
+        auto m = mirror.begin();
+        for (const auto& e : r.getData()) {
+            EXPECT_TRUE(e.first == m->first);
+            EXPECT_TRUE(sameRecord(e.second, m->second));
+            ++m;
+        }
+    }
+}
+
 TEST(ResultFailure, InsertRklValsOfARecordOfTheResultItself) {
     // The record passed is one of the result's own, and the entries move as
     // they grow (to hold more entries, or longer ones): every key gets the
