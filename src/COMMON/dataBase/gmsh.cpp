@@ -22,6 +22,7 @@
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -860,15 +861,16 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         return nextHeld < ids.size() && ids[nextHeld] == e ? nextHeld : notHeld;
     };
 
-    // The elements drawn, in id order, with their kind and their place among
-    // the held ones.
+    // The elements drawn, in id order, with their kind and whether cp holds
+    // them. A million of them make a block of fresh memory written whole at
+    // once: its pages are brought in together.
     struct drawnElement {
-        int e;
-        int kind;
-        std::size_t held;
         const element* el;
+        int e;
+        short kind;
+        bool held;
     };
-    std::vector<drawnElement> drawnElements;
+    std::vector<drawnElement, bulkAllocator<drawnElement>> drawnElements;
     if (cp) drawnElements.reserve(cp->elementIds.size());
     std::size_t counts[nbrKinds] = {};
     // Each element is classified once; the entries of one element
@@ -892,7 +894,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         } else {
             const int kind = kindOfTopology(code);
             if (kind >= 0) {
-                drawnElements.push_back({e, kind, held, el});
+                drawnElements.push_back({el, e, static_cast<short>(kind), held != notHeld});
                 ++counts[kind];
             }
         }
@@ -919,7 +921,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
             const int* cornerNodes = el->getCornerNodes();
             const auto of = records.element(e);
             if (cp) {
-                const bool held = d.held != notHeld;
+                const bool held = d.held;
                 const int* nodeIds = held ? el->getNodes() : nullptr;
                 const int nbrNodes = held ? el->getNbrNodes() : 0;
                 for (int j = 0; j < n; ++j) {
