@@ -101,6 +101,52 @@ TEST_F(NastranQueries, AssociationsThroughTheCrossTables) {
     EXPECT_EQ(out.getElements(), (ids{10, 11}));
 }
 
+// The nodes of elements come out ascending and once each, however the model
+// numbers them: ids far apart, negative ones, ids that no grid point has, and
+// a group that is both the elements asked about and the answer.
+TEST_F(NastranQueries, NodesOfElementsWhateverTheNumbering) {
+    const char* const sparse =
+        "BEGIN BULK\n"
+        "GRID,1,,0.,0.,0.\n"
+        "GRID,2000000000,,1.,0.,0.\n"
+        "GRID,70000,,1.,1.,0.\n"
+        "CROD,1,8,2000000000,1\n"
+        "CROD,2,8,1,70000\n"
+        "CROD,3,8,70000,2000000000\n"
+        "CROD,4,8,5,1\n"
+        "PROD,8,1,1.\n"
+        "MAT1,1,1.+7,,0.3\n"
+        "ENDDATA\n";
+    dataBase sparseDb;
+    {
+        CoutCapture out;
+        sparseDb.readBdf(dir.write("sparse.bdf", sparse), {}, "", {}, false, false);
+    }
+    group in, out;
+    for (int e : {1, 2, 3, 4}) in.addElementEntity(e);
+    sparseDb.getNodesAssociatedToElements(in, out);
+    EXPECT_EQ(out.getNodes(), (ids{1, 5, 70000, 2000000000}));
+
+    in.setName("kept");
+    in.addNodeEntity(3);
+    in.removeElements();
+    in.addElementEntity(2);
+    in.addElementEntity(3);
+    in.addElementEntity(99);
+    sparseDb.getNodesAssociatedToElements(in, in);
+    EXPECT_EQ(in.getNodes(), (ids{1, 70000, 2000000000}));
+    EXPECT_TRUE(in.getElements().empty());
+    EXPECT_EQ(in.getName(), "kept");
+
+    // Dense ids: the same as the tight numbering of the first model.
+    group four;
+    four.addElementEntity(10);
+    four.addElementEntity(11);
+    four.addElementEntity(12);
+    db.getNodesAssociatedToElements(four, four);
+    EXPECT_EQ(four.getNodes(), (ids{1, 2, 3, 4, 5}));
+}
+
 TEST_F(NastranQueries, GroupsAndRanges) {
     group g;
     g.addNodeEntity(1);
