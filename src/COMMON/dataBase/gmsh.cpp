@@ -21,6 +21,7 @@
 #include "COMMON/dataBase/gmshText.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
+#include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/err.hpp"
@@ -527,14 +528,34 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
             if (k->pointIds[at] == pointIds[i]) from[i] = s << 31 | static_cast<std::uint32_t>(at);
         }
     }
-    group nodes;
+    // A point whose coordinates are given in csId keeps them as they are;
+    // when every fresh point is so, they are read straight from the model.
+    bool allInCs = true;
     for (std::size_t i = 0; i < n; ++i) {
         if (from[i] != cornerPoints::fresh) continue;
         if (!db.checkNodeExists(pointIds[i])) return false;
-        nodes.addNodeEntity(pointIds[i]);
+        const node* nd = db.getNode(pointIds[i]);
+        if (nd == nullptr || nd->getRCid() != csId) {
+            allInCs = false;
+            break;
+        }
+    }
+    group nodes;
+    if (!allInCs) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i] != cornerPoints::fresh) continue;
+            if (!db.checkNodeExists(pointIds[i])) return false;
+            nodes.addNodeEntity(pointIds[i]);
+        }
     }
     cp.xyz.reset(new float[3 * n]);
-    if (nodes.getNbrNodes() > 0) {
+    if (allInCs) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i] != cornerPoints::fresh) continue;
+            const algebra::vector3& c = db.getNode(pointIds[i])->getCoords();
+            for (int axis = 0; axis < 3; ++axis) cp.xyz[3 * i + static_cast<std::size_t>(axis)] = c(axis);
+        }
+    } else if (nodes.getNbrNodes() > 0) {
         result placed;
         db.generateCoordResults(nodes, "Nodes", csId, placed);
         const result::dataMap& data = placed.getData();

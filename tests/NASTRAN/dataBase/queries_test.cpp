@@ -2,6 +2,8 @@
 // association queries, groups, ranges, laminates, grid points, element
 // queries, summary, written lines and the result type table.
 
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <set>
 #include <string>
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase.hpp"
+#include "COMMON/dataBase/gmsh.hpp"
 #include "COMMON/group/group.hpp"
+#include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/util/pfManip.hpp"
@@ -323,6 +327,69 @@ TEST_F(NastranQueries, GmshElementLists) {
     EXPECT_EQ(rows[1][0], 12);
     EXPECT_EQ(rows[1][1], 1);
     EXPECT_EQ(rows[2], (std::vector<int>{-20, 1, 3, 0, -69, -69, 5, 4}));
+}
+
+// The corners of a view are the grid points' positions in the view's
+// system, whether the points are given in that system (read as they are) or
+// in another one (carried over), and whatever the system of the view before.
+TEST_F(NastranQueries, GmshViewCornersInTheSystemOfTheView) {
+    const char* const local =
+        "BEGIN BULK\n"
+        "CORD2R,3,0,10.,0.,0.,10.,0.,1.\n"
+        ",11.,0.,0.\n"
+        "GRID,1,3,0.,0.,0.\n"
+        "GRID,2,3,1.,0.,0.\n"
+        "GRID,3,3,1.,1.,0.\n"
+        "GRID,4,3,0.,1.,0.\n"
+        "GRID,5,,10.,1.,0.\n"
+        "CQUAD4,1,6,1,2,3,4\n"
+        "CQUAD4,2,6,1,2,3,5\n"
+        "PSHELL,6,1,0.1,1,,1\n"
+        "MAT1,1,1.+7,,0.3\n"
+        "ENDDATA\n";
+    dataBase localDb;
+    {
+        CoutCapture out;
+        localDb.readBdf(dir.write("local.bdf", local), {}, "", {}, false, false);
+    }
+    // One value at the centre of each element.
+    auto centres = [](int element) {
+        dravik::result r;
+        r.setTensorOrder(0);
+        r.setFormat(1);
+        dravik::result::values v;
+        v.setNbrVals(1);
+        v.setCid(-1);
+        v.getVals()[0] = 7.0f;
+        r.insertKeyVal(dravik::result::key(element, -999, -999, 0), v);
+        return r;
+    };
+    struct View {
+        int element;
+        int csId;
+        const char* corners; // the three lines of x, y and z
+    };
+    const View views[] = {
+        {1, 3, " 0 1 1 0\n 0 0 1 1\n 0 0 0 0\n"},
+        {1, 0, " 10 11 11 10\n 0 0 1 1\n 0 0 0 0\n"},
+        {2, 3, " 0 1 1 0\n 0 0 1 1\n 0 0 0 0\n"},
+        {2, 0, " 10 11 11 10\n 0 0 1 1\n 0 0 0 0\n"},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(std::to_string(view.element) + " in " + std::to_string(view.csId));
+        const std::string path = dir.write("view.pos", "");
+        dravik::common::dataBase::gmsh w;
+        w.setBinary(false);
+        w.setDb(&localDb);
+        w.setCsId(view.csId);
+        ASSERT_TRUE(w.open(path));
+        w.writeResult(centres(view.element), "v", "ElemCenters");
+        w.close();
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("0.0\n") + view.corners + " 7\n"), std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(NastranQueries, LaminateDataBaseExport) {
