@@ -986,6 +986,11 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
 
 void dataBase::gmsh::writeResult(const result& res, const std::string& name,
                                  const std::string& location) {
+    writeView(res, name, location, false);
+}
+
+void dataBase::gmsh::writeView(const result& res, const std::string& name,
+                               const std::string& location, bool isSelected) {
     try {
         if (!stream.is_open())
             DRAVIK_RAISE(writeResultText, "the output file must be open for writing");
@@ -997,16 +1002,17 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
 
         group entities;
         res.extractGroup(entities);
-        result selected;
-        res.extractOnEntities(where->selection, entities, std::set<int>(), std::set<char>(),
-                              selected);
-        {
+        result copy;
+        if (!isSelected) {
+            res.extractOnEntities(where->selection, entities, std::set<int>(), std::set<char>(),
+                                  copy);
             coordSys zeroCs;
             zeroCs.setToZero();
             const coordSys targetCs;
             const algebra::vector3 fromDir, toDir;
-            selected.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
+            copy.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
         }
+        const result& selected = isSelected ? res : copy;
         const viewPositions& positions = positionsOf(entities, where->positions);
         const std::string vName = viewName(name);
 
@@ -1168,7 +1174,9 @@ void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
             v.getVals()[0] = static_cast<float>(e);
             mesh.insertKeyVal(k, v);
         }
-        writeResult(mesh, name, "ElemCenters");
+        // One scalar at the centre of each element: what the view would
+        // select of it is all of it, unless an id below 1 is left out.
+        writeView(mesh, name, "ElemCenters", *grp.getElements().begin() > 0);
     }
     DRAVIK_TRACE("dataBase::gmsh::writeMesh")
 }
