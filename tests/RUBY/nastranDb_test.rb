@@ -84,7 +84,11 @@ class NastranDbTest < Minitest::Test
     assert_equal [5], seen
     # Grid points read by the block before the one yielded move it in the
     # table; those after it are walked too.
-    write = ->(name, ids) { File.join(@dir, name).tap { |f| File.write(f, "BEGIN BULK\n" + ids.map { |i| "GRID,#{i},,0.,0.,0.\n" }.join + "ENDDATA\n") } }
+    write = lambda do |name, ids|
+      File.join(@dir, name).tap do |f|
+        File.write(f, "BEGIN BULK\n" + ids.map { |i| "GRID,#{i},,0.,0.,0.\n" }.join + "ENDDATA\n")
+      end
+    end
     walked = NastranDb.new
     walked.readBdf(write.("high.bdf", [5, 6, 7]))
     seen = []

@@ -553,7 +553,8 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
         for (std::size_t i = 0; i < n; ++i) {
             if (from[i] != cornerPoints::fresh) continue;
             const algebra::vector3& c = db.getNode(pointIds[i])->getCoords();
-            for (int axis = 0; axis < 3; ++axis) cp.xyz[3 * i + static_cast<std::size_t>(axis)] = c(axis);
+            for (int axis = 0; axis < 3; ++axis)
+                cp.xyz[3 * i + static_cast<std::size_t>(axis)] = c(axis);
         }
     } else if (nodes.getNbrNodes() > 0) {
         result placed;

@@ -396,7 +396,8 @@ private:
         if (id <= first) return 0;
         if (id > last) return n;
         // first < id <= last: the index is in [lo, hi], both within [1, n - 1].
-        const size_type hi = static_cast<size_type>(std::min<long long>(id - first, static_cast<long long>(n) - 1));
+        const size_type hi = static_cast<size_type>(
+            std::min<long long>(id - first, static_cast<long long>(n) - 1));
         const long long below = static_cast<long long>(id) - last + static_cast<long long>(n) - 1;
         const size_type lo = static_cast<size_type>(std::max<long long>(below, 1));
         if (entries.at(hi).first == id) return hi;

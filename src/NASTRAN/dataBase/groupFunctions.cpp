@@ -213,7 +213,8 @@ void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) c
             std::vector<std::uint64_t> seen(static_cast<std::size_t>((span + 63) / 64));
             long long distinct = 0;
             forEachNode([&](int nodeId) {
-                const std::uint64_t k = static_cast<std::uint64_t>(static_cast<long long>(nodeId) - low);
+                const std::uint64_t k =
+                    static_cast<std::uint64_t>(static_cast<long long>(nodeId) - low);
                 std::uint64_t& word = seen[k >> 6];
                 const std::uint64_t bit = std::uint64_t(1) << (k & 63);
                 distinct += (word & bit) == 0;

@@ -242,7 +242,8 @@ TEST(GmshMeshView, IsTheViewOfTheElementIds) {
     // lacks, which it reports, alike.
     for (bool binary : {false, true}) {
         SCOPED_TRACE(binary);
-        for (const std::vector<int>& list : {std::vector<int>{-3, 0, 1, 7}, std::vector<int>{1, 99}}) {
+        for (const std::vector<int>& list :
+             {std::vector<int>{-3, 0, 1, 7}, std::vector<int>{1, 99}}) {
             std::vector<entry> entries;
             for (int e : list) entries.push_back({e, -999, -999, 0, {static_cast<float>(e)}});
             viewFile mesh(db, binary, "mesh_view.pos");

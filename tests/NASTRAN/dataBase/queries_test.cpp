@@ -386,7 +386,8 @@ TEST_F(NastranQueries, GmshViewCornersInTheSystemOfTheView) {
         w.writeResult(centres(view.element), "v", "ElemCenters");
         w.close();
         std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         EXPECT_NE(text.find(std::string("0.0\n") + view.corners + " 7\n"), std::string::npos)
             << text;
     }
