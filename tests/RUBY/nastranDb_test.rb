@@ -82,6 +82,22 @@ class NastranDbTest < Minitest::Test
       @db.readBdf(@deck) if seen.size == 1
     end
     assert_equal [5], seen
+    # Grid points read by the block before the one yielded move it in the
+    # table; those after it are walked too.
+    write = lambda do |name, ids|
+      File.join(@dir, name).tap do |f|
+        File.write(f, "BEGIN BULK\n" + ids.map { |i| "GRID,#{i},,0.,0.,0.\n" }.join + "ENDDATA\n")
+      end
+    end
+    walked = NastranDb.new
+    walked.readBdf(write.("high.bdf", [5, 6, 7]))
+    seen = []
+    walked.each_nodeId do |id|
+      seen << id
+      walked.readBdf(write.("low.bdf", [1, 2])) if id == 5
+      walked.readBdf(write.("more.bdf", [3, 8, 9])) if id == 6
+    end
+    assert_equal [5, 6, 7, 8, 9], seen
     nodes = []
     @db.each_nodeOfElement(10) do |n|
       nodes << n

@@ -16,7 +16,13 @@ void* instanceData(VALUE v, VALUE klass, const rb_data_type_t& type) {
     static ID instanceOf = 0;
     if (NIL_P(klass) || !RB_TYPE_P(v, T_DATA)) return nullptr;
     if (instanceOf == 0) instanceOf = rb_intern("instance_of?");
-    if (wrapper::funcall(v, instanceOf, 1, &klass) != Qtrue) return nullptr;
+    // Ruby's own instance_of? compares the object's class; a script that
+    // redefined it for the object is asked through a call.
+    if (rb_method_basic_definition_p(CLASS_OF(v), instanceOf)) {
+        if (rb_obj_class(v) != klass) return nullptr;
+    } else if (wrapper::funcall(v, instanceOf, 1, &klass) != Qtrue) {
+        return nullptr;
+    }
     return wrapper::dataOf(v, type);
 }
 

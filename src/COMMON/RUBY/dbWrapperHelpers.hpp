@@ -25,12 +25,15 @@
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 
+#include <cstddef>
 #include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace dbWrapper {
@@ -468,8 +471,23 @@ VALUE eachId(wrapper::call& c, DB* db, VALUE argv, const Map& (DB::*table)() con
     while (it != m.end()) {
         const int id = it->first;
         if (idMax != -1 && id > idMax) break;
-        wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
-        it = (db->*table)().upper_bound(id);
+        typedef typename Map::const_iterator iterator;
+        constexpr bool indexed =
+            std::is_same<typename std::iterator_traits<iterator>::iterator_category,
+                         std::random_access_iterator_tag>::value;
+        if constexpr (indexed) {
+            const std::ptrdiff_t at = it - m.begin();
+            wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
+            // Ids are held once each in ascending order: while the id yielded
+            // is still where it was, the next one follows it, with no search.
+            const Map& now = (db->*table)();
+            const iterator b = now.begin();
+            const std::ptrdiff_t size = now.end() - b;
+            it = at < size && b[at].first == id ? b + (at + 1) : now.upper_bound(id);
+        } else {
+            wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
+            it = (db->*table)().upper_bound(id);
+        }
     }
     return Qnil;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,7 +30,8 @@ const group::idSet* setOf(const group& grp, const std::string& type) {
 }
 
 bool isTypeWord(const std::string& type) {
-    return type == "Node" || type == "Element" || type == "MPC" || type == "CoordSys";
+    const std::string_view word(type);
+    return word == "Node" || word == "Element" || word == "MPC" || word == "CoordSys";
 }
 
 VALUE cGroup_new(wrapper::call& c, VALUE) {
@@ -121,11 +123,8 @@ VALUE makeEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE ent
     } else if (args::checkConversion(entities, ids)) {
         args::convert(entities, ids, c.name, "Entities", c.ok);
         c.check();
-        // The replacing form of the library empties the name too; the
-        // group keeps it.
-        const std::string name = grp->getName();
+        // The form of the library taking a vector keeps the group's name.
         grp->makeEntitiesByType(nullptr, ids, type, addType);
-        grp->setName(name);
     } else {
         DRAVIK_RAISE(c.name, "invalid \"Entities\" argument type.");
     }

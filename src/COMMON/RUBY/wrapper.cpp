@@ -74,6 +74,12 @@ std::unordered_map<const void*, std::size_t>& toldBytes() {
     return *told;
 }
 
+// The entry of the object told last: a script calling one object's methods
+// in a loop finds it without hashing. Entries stay where they are until
+// erased (forgetHeld lets go of this one with its entry).
+const void* lastObject = nullptr;
+std::size_t* lastTold = nullptr;
+
 void reportHeldChange(std::size_t before, std::size_t after) noexcept {
     if (after != before)
         rb_gc_adjust_memory_usage(after > before ? static_cast<ssize_t>(after - before)
@@ -84,7 +90,11 @@ void reportHeldChange(std::size_t before, std::size_t after) noexcept {
 
 void tellHeld(const void* object, std::size_t held) noexcept {
     try {
-        std::size_t& told = toldBytes()[object];
+        if (object != lastObject || lastTold == nullptr) {
+            lastTold = &toldBytes()[object];
+            lastObject = object;
+        }
+        std::size_t& told = *lastTold;
         reportHeldChange(told, held);
         told = held;
     } catch (...) {
@@ -107,6 +117,10 @@ void forgetHeld(const void* object) noexcept {
     const auto it = told.find(object);
     if (it == told.end()) return;
     reportHeldChange(it->second, 0);
+    if (object == lastObject) {
+        lastObject = nullptr;
+        lastTold = nullptr;
+    }
     told.erase(it);
 }
 

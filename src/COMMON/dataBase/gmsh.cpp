@@ -21,7 +21,9 @@
 #include "COMMON/dataBase/gmshText.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
+#include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -526,14 +528,35 @@ bool placeCorners(const dataBase& db, const group& entities, int csId, bool with
             if (k->pointIds[at] == pointIds[i]) from[i] = s << 31 | static_cast<std::uint32_t>(at);
         }
     }
-    group nodes;
+    // A point whose coordinates are given in csId keeps them as they are;
+    // when every fresh point is so, they are read straight from the model.
+    bool allInCs = true;
     for (std::size_t i = 0; i < n; ++i) {
         if (from[i] != cornerPoints::fresh) continue;
         if (!db.checkNodeExists(pointIds[i])) return false;
-        nodes.addNodeEntity(pointIds[i]);
+        const node* nd = db.getNode(pointIds[i]);
+        if (nd == nullptr || nd->getRCid() != csId) {
+            allInCs = false;
+            break;
+        }
+    }
+    group nodes;
+    if (!allInCs) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i] != cornerPoints::fresh) continue;
+            if (!db.checkNodeExists(pointIds[i])) return false;
+            nodes.addNodeEntity(pointIds[i]);
+        }
     }
     cp.xyz.reset(new float[3 * n]);
-    if (nodes.getNbrNodes() > 0) {
+    if (allInCs) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i] != cornerPoints::fresh) continue;
+            const algebra::vector3& c = db.getNode(pointIds[i])->getCoords();
+            for (int axis = 0; axis < 3; ++axis)
+                cp.xyz[3 * i + static_cast<std::size_t>(axis)] = c(axis);
+        }
+    } else if (nodes.getNbrNodes() > 0) {
         result placed;
         db.generateCoordResults(nodes, "Nodes", csId, placed);
         const result::dataMap& data = placed.getData();
@@ -860,15 +883,16 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         return nextHeld < ids.size() && ids[nextHeld] == e ? nextHeld : notHeld;
     };
 
-    // The elements drawn, in id order, with their kind and their place among
-    // the held ones.
+    // The elements drawn, in id order, with their kind and whether cp holds
+    // them. A million of them make a block of fresh memory written whole at
+    // once: its pages are brought in together.
     struct drawnElement {
-        int e;
-        int kind;
-        std::size_t held;
         const element* el;
+        int e;
+        short kind;
+        bool held;
     };
-    std::vector<drawnElement> drawnElements;
+    std::vector<drawnElement, bulkAllocator<drawnElement>> drawnElements;
     if (cp) drawnElements.reserve(cp->elementIds.size());
     std::size_t counts[nbrKinds] = {};
     // Each element is classified once; the entries of one element
@@ -892,7 +916,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         } else {
             const int kind = kindOfTopology(code);
             if (kind >= 0) {
-                drawnElements.push_back({e, kind, held, el});
+                drawnElements.push_back({el, e, static_cast<short>(kind), held != notHeld});
                 ++counts[kind];
             }
         }
@@ -919,7 +943,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
             const int* cornerNodes = el->getCornerNodes();
             const auto of = records.element(e);
             if (cp) {
-                const bool held = d.held != notHeld;
+                const bool held = d.held;
                 const int* nodeIds = held ? el->getNodes() : nullptr;
                 const int nbrNodes = held ? el->getNbrNodes() : 0;
                 for (int j = 0; j < n; ++j) {
@@ -963,6 +987,11 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
 
 void dataBase::gmsh::writeResult(const result& res, const std::string& name,
                                  const std::string& location) {
+    writeView(res, name, location, false);
+}
+
+void dataBase::gmsh::writeView(const result& res, const std::string& name,
+                               const std::string& location, bool isSelected) {
     try {
         if (!stream.is_open())
             DRAVIK_RAISE(writeResultText, "the output file must be open for writing");
@@ -974,16 +1003,17 @@ void dataBase::gmsh::writeResult(const result& res, const std::string& name,
 
         group entities;
         res.extractGroup(entities);
-        result selected;
-        res.extractOnEntities(where->selection, entities, std::set<int>(), std::set<char>(),
-                              selected);
-        {
+        result copy;
+        if (!isSelected) {
+            res.extractOnEntities(where->selection, entities, std::set<int>(), std::set<char>(),
+                                  copy);
             coordSys zeroCs;
             zeroCs.setToZero();
             const coordSys targetCs;
             const algebra::vector3 fromDir, toDir;
-            selected.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
+            copy.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
         }
+        const result& selected = isSelected ? res : copy;
         const viewPositions& positions = positionsOf(entities, where->positions);
         const std::string vName = viewName(name);
 
@@ -1145,7 +1175,9 @@ void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
             v.getVals()[0] = static_cast<float>(e);
             mesh.insertKeyVal(k, v);
         }
-        writeResult(mesh, name, "ElemCenters");
+        // One scalar at the centre of each element: what the view would
+        // select of it is all of it, unless an id below 1 is left out.
+        writeView(mesh, name, "ElemCenters", *grp.getElements().begin() > 0);
     }
     DRAVIK_TRACE("dataBase::gmsh::writeMesh")
 }

@@ -106,6 +106,12 @@ private:
     // everything that was sent to it.
     void finish(const char* function, const std::string& fileName);
 
+    // writeResult; with selected, res is known to hold only entries of the
+    // location, at positive element ids, and no component system to change
+    // (a scalar result): it is drawn as it is, without a selected copy.
+    void writeView(const result& res, const std::string& name, const std::string& location,
+                   bool selected);
+
     // The positions of the entities of the last view, for the next view
     // when it draws the same entities.
     struct viewPositions;

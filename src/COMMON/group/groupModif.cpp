@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <iostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,8 +92,9 @@ enum entityType { nodeType = 0, elementType = 1, rbeType = 2, coordSysType = 3, 
 const char* const typeKeywords[4] = {"Node", "Element", "MPC", "CoordSys"};
 
 int typeIndex(const std::string& typeName) {
+    const std::string_view word(typeName);
     for (int t = 0; t < 4; ++t)
-        if (typeName == typeKeywords[t]) return t;
+        if (word == std::string_view(typeKeywords[t])) return t;
     return noType;
 }
 
@@ -414,6 +416,16 @@ void group::makeEntitiesFromIds(const common::dataBase* db, const Ids& ids,
         idSet& target = *sets[type];
         if (addType == -1) {
             removeTaken(target, ids, db, type);
+            return;
+        }
+        if (addType == 1 && ids.size() == 1) {
+            // One id, as scripts add them in loops: added in place, with
+            // the room reserved first as below.
+            const int id = *ids.begin();
+            if (!db || holds(*db, type, id)) {
+                target.reserveMore(1);
+                target.insertReserved(&id, &id + 1);
+            }
             return;
         }
         idSet taken;

@@ -289,20 +289,16 @@ public:
     }
 
     const_iterator lower_bound(int id) const {
-        normalize();
-        return std::lower_bound(entries.cbegin(), entries.cend(), id, idBelow());
+        return entries.cbegin() + static_cast<std::ptrdiff_t>(lowerIndex(id));
     }
     const_iterator upper_bound(int id) const {
-        normalize();
-        return std::upper_bound(entries.cbegin(), entries.cend(), id, belowId());
+        return entries.cbegin() + static_cast<std::ptrdiff_t>(upperIndex(id));
     }
     iterator lower_bound(int id) {
-        normalize();
-        return std::lower_bound(entries.begin(), entries.end(), id, idBelow());
+        return entries.begin() + static_cast<std::ptrdiff_t>(lowerIndex(id));
     }
     iterator upper_bound(int id) {
-        normalize();
-        return std::upper_bound(entries.begin(), entries.end(), id, belowId());
+        return entries.begin() + static_cast<std::ptrdiff_t>(upperIndex(id));
     }
     const_iterator find(int id) const {
         const const_iterator it = lower_bound(id);
@@ -384,6 +380,38 @@ private:
     struct belowId {
         bool operator()(int id, const value_type& v) const { return id < v.first; }
     };
+
+    // The index of the first pair whose id is not below id, the pairs merged.
+    // Ids are distinct integers in ascending order, so the pair i holds at
+    // least the first id plus i and at most the last id less the pairs after
+    // it: the index lies between two bounds that meet when the ids run
+    // without gaps. Each bound is tried first (the id found there is the
+    // answer), then the range between them is searched: lookups in a model
+    // numbered in runs touch one or two pairs instead of twenty.
+    size_type lowerIndex(int id) const {
+        normalize();
+        const size_type n = entries.size();
+        if (n == 0) return 0;
+        const long long first = entries.at(0).first, last = entries.at(n - 1).first;
+        if (id <= first) return 0;
+        if (id > last) return n;
+        // first < id <= last: the index is in [lo, hi], both within [1, n - 1].
+        const size_type hi = static_cast<size_type>(
+            std::min<long long>(id - first, static_cast<long long>(n) - 1));
+        const long long below = static_cast<long long>(id) - last + static_cast<long long>(n) - 1;
+        const size_type lo = static_cast<size_type>(std::max<long long>(below, 1));
+        if (entries.at(hi).first == id) return hi;
+        if (entries.at(lo).first >= id) return lo;
+        const auto b = entries.cbegin();
+        return static_cast<size_type>(std::lower_bound(b + static_cast<std::ptrdiff_t>(lo + 1),
+                                                       b + static_cast<std::ptrdiff_t>(hi), id,
+                                                       idBelow()) -
+                                      b);
+    }
+    size_type upperIndex(int id) const {
+        const size_type i = lowerIndex(id);
+        return i < entries.size() && entries.at(i).first == id ? i + 1 : i;
+    }
 
     // True when the id would come after every id held and nothing waits to
     // be merged: the pair can be appended in place.

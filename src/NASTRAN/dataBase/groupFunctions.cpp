@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "COMMON/util/err.hpp"
@@ -179,17 +182,58 @@ void dataBase::getNodesAssociatedToRbes(const group& rbesGrp, group& grp) const 
     DRAVIK_TRACE("dataBase::getNodesAssociatedToRbes")
 }
 
+// The node ids of the elements are marked in a bit per id of their span
+// when that span is at most this many times their count (a few bits per id
+// instead of sorting them); a sparser numbering gathers and sorts them.
+constexpr long long maxBitsPerNodeId = 64;
+
 void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) const {
     try {
-        const group::idSet ids = elemsGrp.getElements();
-        grp.removeAllEntities();
-        for (int id : ids) {
-            const elementMap::const_iterator it = elements.find(id);
-            if (it == elements.end()) continue;
-            const int n = it->second.getNbrNodes();
-            const int* nodeIds = n > 0 ? it->second.getNodes() : nullptr;
-            for (int k = 0; k < n; ++k) grp.addNodeEntity(nodeIds[k]);
+        // The elements' ids are read before grp changes: it may be elemsGrp.
+        const group::idSet& ids = elemsGrp.getElements();
+        const auto forEachNode = [&](auto&& use) {
+            for (int id : ids) {
+                const elementMap::const_iterator it = elements.find(id);
+                if (it == elements.end()) continue;
+                const int n = it->second.getNbrNodes();
+                const int* nodeIds = n > 0 ? it->second.getNodes() : nullptr;
+                for (int k = 0; k < n; ++k) use(nodeIds[k]);
+            }
+        };
+        long long count = 0;
+        int low = 0, high = 0;
+        forEachNode([&](int nodeId) {
+            if (count == 0 || nodeId < low) low = nodeId;
+            if (count == 0 || nodeId > high) high = nodeId;
+            ++count;
+        });
+        std::vector<int> sorted;
+        const long long span = count == 0 ? 0 : static_cast<long long>(high) - low + 1;
+        if (span <= maxBitsPerNodeId * count) {
+            std::vector<std::uint64_t> seen(static_cast<std::size_t>((span + 63) / 64));
+            long long distinct = 0;
+            forEachNode([&](int nodeId) {
+                const std::uint64_t k =
+                    static_cast<std::uint64_t>(static_cast<long long>(nodeId) - low);
+                std::uint64_t& word = seen[k >> 6];
+                const std::uint64_t bit = std::uint64_t(1) << (k & 63);
+                distinct += (word & bit) == 0;
+                word |= bit;
+            });
+            sorted.reserve(static_cast<std::size_t>(distinct));
+            for (std::size_t w = 0; w < seen.size(); ++w)
+                for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
+                    sorted.push_back(static_cast<int>(low + static_cast<long long>(w * 64) +
+                                                      __builtin_ctzll(bits)));
+        } else {
+            sorted.reserve(static_cast<std::size_t>(count));
+            forEachNode([&](int nodeId) { sorted.push_back(nodeId); });
+            std::sort(sorted.begin(), sorted.end());
+            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         }
+        // In ascending order, each addition is an append.
+        grp.removeAllEntities();
+        for (int nodeId : sorted) grp.addNodeEntity(nodeId);
     }
     DRAVIK_TRACE("dataBase::getNodesAssociatedToElements")
 }

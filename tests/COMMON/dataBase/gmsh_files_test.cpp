@@ -238,6 +238,31 @@ TEST(GmshMeshView, IsTheViewOfTheElementIds) {
         EXPECT_EQ(body, ids.body());
         EXPECT_EQ(body.compare(0, 12, "$View\nm_e 1\n"), 0);
     }
+    // Ids below 1, which a view leaves out, and an element that the model
+    // lacks, which it reports, alike.
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        for (const std::vector<int>& list :
+             {std::vector<int>{-3, 0, 1, 7}, std::vector<int>{1, 99}}) {
+            std::vector<entry> entries;
+            for (int e : list) entries.push_back({e, -999, -999, 0, {static_cast<float>(e)}});
+            viewFile mesh(db, binary, "mesh_view.pos");
+            std::string meshPrinted, idsPrinted;
+            {
+                CoutCapture out;
+                mesh.w.writeMesh(elements(list), "m");
+                meshPrinted = out.str();
+            }
+            viewFile ids(db, binary, "ids_view.pos");
+            {
+                CoutCapture out;
+                ids.w.writeResult(makeResult(0, entries), "m", "ElemCenters");
+                idsPrinted = out.str();
+            }
+            EXPECT_EQ(mesh.body(), ids.body());
+            EXPECT_EQ(meshPrinted, idsPrinted);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

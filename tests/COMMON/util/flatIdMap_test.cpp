@@ -1,6 +1,7 @@
 // The flat map of entities by id: ascending appends, additions out of
 // order merged with the last of an id kept, and the map operations.
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,4 +84,51 @@ TEST(NastranFlatIdMap, MapOperations) {
     m.clear();
     EXPECT_TRUE(m.empty());
     EXPECT_EQ(m.begin(), m.end());
+}
+
+// Lookups agree with an ordered map whatever the numbering: runs without
+// gaps, gaps of every size, ids at both ends of the int range, ids below,
+// between and above those held, and after additions out of order.
+TEST(NastranFlatIdMap, LookupsAgreeWithAnOrderedMapWhateverTheNumbering) {
+    const std::vector<std::vector<int>> numberings = {
+        {},
+        {5},
+        {1, 2, 3, 4, 5, 6, 7, 8},
+        {1, 2, 3, 4, 1000, 1001, 1002, 5000000},
+        {-2147483647 - 1, -3, 0, 7, 8, 9, 2147483647},
+        {10, 12, 14, 15, 16, 17, 30, 31, 33, 100},
+        {9, 3, 7, 1, 8, 2, 5}};
+    for (const std::vector<int>& numbering : numberings) {
+        flatIdMap<int> m;
+        std::map<int, int> expected;
+        for (int id : numbering) {
+            m.insert_or_assign(id, id / 2);
+            expected[id] = id / 2;
+        }
+        std::vector<int> probes = {-2147483647 - 1, -2147483647, -1, 0, 1, 2147483646, 2147483647};
+        for (int id : numbering)
+            for (int d : {-2, -1, 0, 1, 2})
+                if ((d < 0 && id >= -2147483647 + 1) || (d > 0 && id <= 2147483647 - 2) || d == 0)
+                    probes.push_back(id + d);
+        for (int id : probes) {
+            const auto lower = expected.lower_bound(id);
+            const auto upper = expected.upper_bound(id);
+            const auto l = m.lower_bound(id);
+            const auto u = m.upper_bound(id);
+            if (lower == expected.end())
+                EXPECT_EQ(l, m.end()) << id;
+            else
+                EXPECT_TRUE(l != m.end() && l->first == lower->first) << id;
+            if (upper == expected.end())
+                EXPECT_EQ(u, m.end()) << id;
+            else
+                EXPECT_TRUE(u != m.end() && u->first == upper->first) << id;
+            EXPECT_EQ(m.count(id), expected.count(id)) << id;
+            const auto f = m.find(id);
+            if (expected.count(id))
+                EXPECT_TRUE(f != m.end() && f->second == expected.at(id)) << id;
+            else
+                EXPECT_EQ(f, m.end()) << id;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 // association queries, groups, ranges, laminates, grid points, element
 // queries, summary, written lines and the result type table.
 
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <set>
 #include <string>
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase.hpp"
+#include "COMMON/dataBase/gmsh.hpp"
 #include "COMMON/group/group.hpp"
+#include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/util/pfManip.hpp"
@@ -99,6 +103,52 @@ TEST_F(NastranQueries, AssociationsThroughTheCrossTables) {
     // Only composite properties are laminates.
     db.getElementsAssociatedToLaminates({6, 7, 8}, out);
     EXPECT_EQ(out.getElements(), (ids{10, 11}));
+}
+
+// The nodes of elements come out ascending and once each, however the model
+// numbers them: ids far apart, negative ones, ids that no grid point has, and
+// a group that is both the elements asked about and the answer.
+TEST_F(NastranQueries, NodesOfElementsWhateverTheNumbering) {
+    const char* const sparse =
+        "BEGIN BULK\n"
+        "GRID,1,,0.,0.,0.\n"
+        "GRID,2000000000,,1.,0.,0.\n"
+        "GRID,70000,,1.,1.,0.\n"
+        "CROD,1,8,2000000000,1\n"
+        "CROD,2,8,1,70000\n"
+        "CROD,3,8,70000,2000000000\n"
+        "CROD,4,8,5,1\n"
+        "PROD,8,1,1.\n"
+        "MAT1,1,1.+7,,0.3\n"
+        "ENDDATA\n";
+    dataBase sparseDb;
+    {
+        CoutCapture out;
+        sparseDb.readBdf(dir.write("sparse.bdf", sparse), {}, "", {}, false, false);
+    }
+    group in, out;
+    for (int e : {1, 2, 3, 4}) in.addElementEntity(e);
+    sparseDb.getNodesAssociatedToElements(in, out);
+    EXPECT_EQ(out.getNodes(), (ids{1, 5, 70000, 2000000000}));
+
+    in.setName("kept");
+    in.addNodeEntity(3);
+    in.removeElements();
+    in.addElementEntity(2);
+    in.addElementEntity(3);
+    in.addElementEntity(99);
+    sparseDb.getNodesAssociatedToElements(in, in);
+    EXPECT_EQ(in.getNodes(), (ids{1, 70000, 2000000000}));
+    EXPECT_TRUE(in.getElements().empty());
+    EXPECT_EQ(in.getName(), "kept");
+
+    // Dense ids: the same as the tight numbering of the first model.
+    group four;
+    four.addElementEntity(10);
+    four.addElementEntity(11);
+    four.addElementEntity(12);
+    db.getNodesAssociatedToElements(four, four);
+    EXPECT_EQ(four.getNodes(), (ids{1, 2, 3, 4, 5}));
 }
 
 TEST_F(NastranQueries, GroupsAndRanges) {
@@ -277,6 +327,70 @@ TEST_F(NastranQueries, GmshElementLists) {
     EXPECT_EQ(rows[1][0], 12);
     EXPECT_EQ(rows[1][1], 1);
     EXPECT_EQ(rows[2], (std::vector<int>{-20, 1, 3, 0, -69, -69, 5, 4}));
+}
+
+// The corners of a view are the grid points' positions in the view's
+// system, whether the points are given in that system (read as they are) or
+// in another one (carried over), and whatever the system of the view before.
+TEST_F(NastranQueries, GmshViewCornersInTheSystemOfTheView) {
+    const char* const local =
+        "BEGIN BULK\n"
+        "CORD2R,3,0,10.,0.,0.,10.,0.,1.\n"
+        ",11.,0.,0.\n"
+        "GRID,1,3,0.,0.,0.\n"
+        "GRID,2,3,1.,0.,0.\n"
+        "GRID,3,3,1.,1.,0.\n"
+        "GRID,4,3,0.,1.,0.\n"
+        "GRID,5,,10.,1.,0.\n"
+        "CQUAD4,1,6,1,2,3,4\n"
+        "CQUAD4,2,6,1,2,3,5\n"
+        "PSHELL,6,1,0.1,1,,1\n"
+        "MAT1,1,1.+7,,0.3\n"
+        "ENDDATA\n";
+    dataBase localDb;
+    {
+        CoutCapture out;
+        localDb.readBdf(dir.write("local.bdf", local), {}, "", {}, false, false);
+    }
+    // One value at the centre of each element.
+    auto centres = [](int element) {
+        dravik::result r;
+        r.setTensorOrder(0);
+        r.setFormat(1);
+        dravik::result::values v;
+        v.setNbrVals(1);
+        v.setCid(-1);
+        v.getVals()[0] = 7.0f;
+        r.insertKeyVal(dravik::result::key(element, -999, -999, 0), v);
+        return r;
+    };
+    struct View {
+        int element;
+        int csId;
+        const char* corners; // the three lines of x, y and z
+    };
+    const View views[] = {
+        {1, 3, " 0 1 1 0\n 0 0 1 1\n 0 0 0 0\n"},
+        {1, 0, " 10 11 11 10\n 0 0 1 1\n 0 0 0 0\n"},
+        {2, 3, " 0 1 1 0\n 0 0 1 1\n 0 0 0 0\n"},
+        {2, 0, " 10 11 11 10\n 0 0 1 1\n 0 0 0 0\n"},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(std::to_string(view.element) + " in " + std::to_string(view.csId));
+        const std::string path = dir.write("view.pos", "");
+        dravik::common::dataBase::gmsh w;
+        w.setBinary(false);
+        w.setDb(&localDb);
+        w.setCsId(view.csId);
+        ASSERT_TRUE(w.open(path));
+        w.writeResult(centres(view.element), "v", "ElemCenters");
+        w.close();
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("0.0\n") + view.corners + " 7\n"), std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(NastranQueries, LaminateDataBaseExport) {
