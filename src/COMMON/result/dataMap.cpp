@@ -419,6 +419,17 @@ void result::dataMap::mergeRoom::release() noexcept {
 
 char* result::dataMap::mergeRoom::get(std::size_t bytes) noexcept {
     if (bytes <= held) return block;
+    if (held >= common::bulkBytes) {
+        // Grown with the pages it has: only the new ones are fresh.
+        try {
+            block = static_cast<char*>(common::growGrowable(block, held, bytes));
+            populateFreshPages(block + held, bytes - held);
+            held = bytes;
+            return block;
+        } catch (const std::bad_alloc&) {
+            // The block is as it was: it goes, and a new one is asked for.
+        }
+    }
     release();
     if (bytes >= common::bulkBytes) {
         try {
