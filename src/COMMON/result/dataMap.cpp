@@ -172,55 +172,23 @@ struct span {
 
 // Room for entries as raw bytes: the spare capacity of the array when it is
 // large enough, else the room shared by the merges of a reading when one is
-// given, else a block of its own, kept for the next merges of the array. A
-// big block is obtained as the big arrays are: fresh pages cost the merge
-// more than its own moves. Without memory, none is given and the merge does
-// without.
+// given, else a room of its own, kept for the next merges of the array.
+// Without memory, none is given and the merge does without.
 class scratch {
 public:
     scratch(char* room, std::size_t roomBytes, result::dataMap::mergeRoom* sharedRoom)
         : spare(room), spareBytes(roomBytes), shared(sharedRoom) {}
-    ~scratch() { release(); }
-    scratch(const scratch&) = delete;
-    scratch& operator=(const scratch&) = delete;
 
     char* get(std::size_t bytes) noexcept {
         if (bytes <= spareBytes) return spare;
-        if (shared != nullptr) return shared->get(bytes);
-        if (bytes <= ownBytes) return own;
-        release();
-        if (bytes >= common::bulkBytes) {
-            try {
-                own = static_cast<char*>(common::allocateGrowable(bytes));
-            } catch (const std::bad_alloc&) {
-                return nullptr;
-            }
-        } else {
-            own = static_cast<char*>(::operator new(bytes, std::nothrow));
-            if (own == nullptr) return nullptr;
-        }
-        ownBytes = bytes;
-        // Written whole by the merge that asked for it.
-        populateFreshPages(own, bytes);
-        return own;
+        return (shared != nullptr ? *shared : own).get(bytes);
     }
 
 private:
-    void release() noexcept {
-        if (own == nullptr) return;
-        if (ownBytes >= common::bulkBytes)
-            common::releaseGrowable(own, ownBytes);
-        else
-            ::operator delete(static_cast<void*>(own));
-        own = nullptr;
-        ownBytes = 0;
-    }
-
     char* spare;
     std::size_t spareBytes;
     result::dataMap::mergeRoom* shared;
-    char* own = nullptr;
-    std::size_t ownBytes = 0;
+    result::dataMap::mergeRoom own;
 };
 
 // Merges the adjacent runs [a, m) and [m, e), both in ascending key order,
@@ -417,6 +385,8 @@ void result::dataMap::mergeRoom::release() noexcept {
     held = 0;
 }
 
+// A big block is obtained as the big arrays are, its pages brought in at
+// once: the merge that asked for it writes it whole.
 char* result::dataMap::mergeRoom::get(std::size_t bytes) noexcept {
     if (bytes <= held) return block;
     if (held >= common::bulkBytes) {

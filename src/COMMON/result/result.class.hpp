@@ -444,6 +444,9 @@ public:
         values* placeFor(const key& k, int nbrVals);
         // The same for a key already encoded: v is its packed form.
         values* placeEncoded(const key& k, std::uint64_t v, int nbrVals);
+        // append of a copy of v (not one of the map's records) under a key
+        // already encoded.
+        values& appendEncoded(const key& k, std::uint64_t packed, const values& v);
         // The order of the entry at e and the key k (v: its packed form):
         // negative, 0 or positive as the entry's key is below, equal to or
         // above k.

@@ -333,7 +333,14 @@ inline result::values& result::dataMap::append(const key& k, const values& v) {
         values held(v);
         return append(k, std::move(held));
     }
-    values* const r = placeFor(k, v.getNbrVals());
+    std::uint64_t packed = 0;
+    encode(k, packed);
+    return appendEncoded(k, packed, v);
+}
+
+inline result::values& result::dataMap::appendEncoded(const key& k, std::uint64_t packed,
+                                                      const values& v) {
+    values* const r = placeEncoded(k, packed, v.getNbrVals());
     try {
         new (r) values(v, room);
     } catch (...) {
@@ -383,14 +390,7 @@ inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
         replaceOrAppend(k, v);
         return;
     }
-    values* const r = placeEncoded(k, packed, v.getNbrVals());
-    try {
-        new (r) values(v, room);
-    } catch (...) {
-        entries.dropLast();
-        throw;
-    }
-    noteAppended();
+    appendEncoded(k, packed, v);
 }
 
 template <class Doomed>
