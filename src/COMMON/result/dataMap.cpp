@@ -694,4 +694,15 @@ void result::dataMap::replaceOrAppend(const key& k, const values& v) {
         append(k, v);
 }
 
+// ---------------------------------------------------------------------------
+// Fills from a source holding the same keys
+
+bool result::dataMap::startFillFrom(const dataMap& src, size_type n, int nbrVals) {
+    // Raw entries of src are read: its waiting additions merged first.
+    src.normalize();
+    const bool fresh = empty();
+    reserve(n, nbrVals, &src);
+    return fresh && keysAlike(src);
+}
+
 } // namespace dravik

@@ -61,10 +61,14 @@ inline float* appendRecord(result::dataMap& out, const result::key& k, int n) {
 // is value(record); the outcome records lie in no coordinate system.
 template <class Value>
 void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
-    out.reserve(src.size(), 1, &src);
-    for (const auto& entry : src) {
-        const float x = value(entry.second);
-        appendRecord(out, entry.first, 1)[0] = x;
+    const std::size_t n = src.size();
+    const bool asBytes = out.startFillFrom(src, n, 1);
+    // The records read in order, without a view; the keys copied as they are held.
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = value(src.recordOfEntry(i));
+        result::values& r = out.appendNewAs(src, i, 1, asBytes);
+        r.setNbrVals(1);
+        r.getVals()[0] = x;
     }
 }
 
