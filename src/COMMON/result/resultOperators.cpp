@@ -14,9 +14,11 @@
 // operand may be the output result itself.
 //
 // Results hold millions of entries. The operands are walked in key order (two
-// operands in one simultaneous pass, no key is looked up), the outcome is
-// appended at the end of its map, and one working record, vector and matrix
-// serve every entry of a call. The formulas are handed to the walks as
+// operands in one simultaneous pass, no key is looked up), by index rather
+// than through views; the outcome is appended at the end of its map, its
+// keys copied as the operands hold them where both hold them alike, its
+// records written in place, and one vector and matrix serve every entry of
+// a call. The formulas are handed to the walks as
 // functors, so that each walk is compiled with its formula inlined.
 
 namespace dravik {
@@ -55,7 +57,7 @@ inline result::values& append(dataMap& out, const result::key& k, const result::
 // Entries as algebra objects
 
 // An entry is read as the object of its tensor order (a real number, a vector
-// or a symmetric tensor), and an outcome object is written into the working
+// or a symmetric tensor), and an outcome object is written into the outcome
 // record. function names the refusal of a scalar entry without value.
 inline void read(float& x, const result::values& v, const char* function) {
     x = scalarOf(v, function);
@@ -121,8 +123,6 @@ template <class In, class Out, class Apply>
 void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem where,
                 Apply apply) {
     if (in.empty()) return;
-    result::values work;
-    work.setNbrVals(kind<Out>::nbrVals);
     In x{};
     Out r{};
     const std::size_t n = in.size();
@@ -133,9 +133,12 @@ void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem
         const result::values& v = in.recordOfEntry(i);
         read(x, v, function);
         apply(r, x);
-        write(r, work);
-        work.setCid(cidOf(where, v, v));
-        out.appendAs(in, i, work, asBytes);
+        // Written in place, as the outcomes of two operands.
+        const int cid = cidOf(where, v, v);
+        result::values& w = out.appendNewAs(in, i, kind<Out>::nbrVals, asBytes);
+        w.setNbrVals(kind<Out>::nbrVals);
+        write(r, w);
+        w.setCid(cid);
     }
 }
 
@@ -151,9 +154,7 @@ public:
              bool keysAsBytes, const char* function, bool sameSystem, outSystem system,
              Apply formula)
         : out(target), first(firstOperand), second(secondOperand), asBytes(keysAsBytes),
-          label(function), sameCid(sameSystem), where(system), apply(formula) {
-        work.setNbrVals(kind<R>::nbrVals);
-    }
+          label(function), sameCid(sameSystem), where(system), apply(formula) {}
 
     void operator()(std::size_t i, std::size_t j) {
         const result::values& a = first.recordOfEntry(i);
@@ -162,9 +163,13 @@ public:
         read(x, a, label);
         read(y, b, label);
         apply(r, x, y);
-        write(r, work);
-        work.setCid(cidOf(where, a, b));
-        out.appendAs(first, i, work, asBytes);
+        // Written in place: a record built aside and copied would be read
+        // back right after its values were written.
+        const int cid = cidOf(where, a, b);
+        result::values& w = out.appendNewAs(first, i, kind<R>::nbrVals, asBytes);
+        w.setNbrVals(kind<R>::nbrVals);
+        write(r, w);
+        w.setCid(cid);
     }
 
 private:
@@ -176,7 +181,6 @@ private:
     bool sameCid;
     outSystem where;
     Apply apply;
-    result::values work;
     A x{};
     B y{};
     R r{};
