@@ -363,6 +363,11 @@ public:
         const values& recordOfEntry(size_type i) const noexcept;
         // The index of the entry at a position of this map.
         size_type indexOf(const const_iterator& it) const noexcept;
+        // Calls f(i, k) for the key k of each entry i of [first, last), in
+        // order, without a view: for walks that read keys alone. The map
+        // must be merged.
+        template <class F>
+        void forEachKey(size_type first, size_type last, F f) const;
 
     private:
         template <bool Const>

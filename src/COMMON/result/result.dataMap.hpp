@@ -498,6 +498,18 @@ inline result::dataMap::size_type result::dataMap::indexOf(const const_iterator&
     return s == 0 ? 0 : static_cast<size_type>(it.address() - entries.data()) / s;
 }
 
+template <class F>
+void result::dataMap::forEachKey(size_type first, size_type last, F f) const {
+    const size_type s = entries.recordBytes();
+    const char* e = entries.data() + first * s;
+    if (form == wholeKeys) {
+        // The keys as they lie.
+        for (size_type i = first; i < last; ++i, e += s) f(i, *reinterpret_cast<const key*>(e));
+        return;
+    }
+    for (size_type i = first; i < last; ++i, e += s) f(i, static_cast<const key&>(keyAt(e)));
+}
+
 inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
                                                      int nbrVals, bool asBytes) {
     if (!asBytes) return appendNew(src.keyOfEntry(i), nbrVals);

@@ -210,13 +210,13 @@ std::size_t markEntries(const result::dataMap& d, std::size_t from, std::size_t 
                         Located located, const entryFilter& passes,
                         std::vector<unsigned long long>& taken) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const result::key k = d.keyOfEntry(from + i);
+    d.forEachKey(from, from + n, [&](std::size_t j, const result::key& k) {
         if (located(k) && passes(k)) {
+            const std::size_t i = j - from;
             taken[i >> 6] |= 1ULL << (i & 63);
             ++count;
         }
-    }
+    });
     return count;
 }
 
@@ -692,9 +692,9 @@ void result::extractOnLayers(const std::set<int>& layers, result& out) const {
         const layerFilter passes(layers);
         const std::size_t n = data.size();
         const bool asBytes = selection.data.startFillFrom(data, 0, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            if (passes(data.keyOfEntry(i).getLayerId()))
-                selection.data.appendCopyOf(data, i, asBytes);
+        data.forEachKey(0, n, [&](std::size_t i, const key& k) {
+            if (passes(k.getLayerId())) selection.data.appendCopyOf(data, i, asBytes);
+        });
         out = std::move(selection);
     }
     DRAVIK_TRACE("result::extractOnLayers")
@@ -718,9 +718,10 @@ void result::extractOnSubLayers(const std::set<char>& subLayers, result& out) co
         selection.format = format;
         const std::size_t n = data.size();
         const bool asBytes = selection.data.startFillFrom(data, 0, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            if (subLayers.count(data.keyOfEntry(i).getSubLayerId()) != 0)
+        data.forEachKey(0, n, [&](std::size_t i, const key& k) {
+            if (subLayers.count(k.getSubLayerId()) != 0)
                 selection.data.appendCopyOf(data, i, asBytes);
+        });
         out = std::move(selection);
     }
     DRAVIK_TRACE("result::extractOnSubLayers")
