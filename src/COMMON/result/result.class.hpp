@@ -363,6 +363,11 @@ public:
         const values& recordOfEntry(size_type i) const noexcept;
         // The index of the entry at a position of this map.
         size_type indexOf(const const_iterator& it) const noexcept;
+        // Makes this map, which must be empty and hold no key yet (new or
+        // cleared), a copy of src: what the copy constructor gives. A big
+        // copy writes its bytes past the caches: they are then written once
+        // instead of read first. A failure leaves this map empty.
+        void copyOf(const dataMap& src);
         // Calls f(i, k) for the key k of each entry i of [first, last), in
         // order, without a view: for walks that read keys alone. The map
         // must be merged.

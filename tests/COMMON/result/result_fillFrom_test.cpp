@@ -209,3 +209,50 @@ TEST(FillFromSource, FailedAllocationsLeaveTheOutputAsItWas) {
         expectEntries(out, layer2);
     }
 }
+
+// Big maps are copied a chunk at a time, their bytes written past the caches,
+// then the records with arrays of their own given copies of them; a failure
+// on the way leaves the target as it was and releases what it copied.
+TEST(FillFromSource, BigCopiesAndTheirFailures) {
+    result src;
+    src.setName("big");
+    src.setTensorOrder(1);
+    src.setFormat(1);
+    // Corner keys (whole), 40 bytes each: several megabytes.
+    const int nbr = 200000;
+    src.reserve(nbr);
+    for (int i = 0; i < nbr; ++i)
+        src.insertKeyVal(key(1 + i / 4, 1 + i, -999, 0), vals(i % 7, {float(i), 1.0f, -2.0f}));
+    {
+        int i = 0;
+        for (auto& e : const_cast<result::dataMap&>(src.getData()))
+            if (i++ % 40000 == 3) {
+                e.second.setNbrVals(12);
+                e.second.getVals()[11] = float(i);
+            }
+    }
+    const reference all = entriesOf(src);
+
+    const result built(src);
+    expectEntries(built, all);
+    EXPECT_EQ(built.getName(), "big");
+
+    result target = vectorResult({key(3, 4, -999, 0)}, 50.0f);
+    const reference before = entriesOf(target);
+    bool done = false;
+    for (long n = 0; !done && n < 100; ++n) {
+        try {
+            CoutCapture cap;
+            const AllocationFailureScope failure(n);
+            target = src;
+            done = true;
+        } catch (...) {
+            expectEntries(target, before);
+        }
+    }
+    ASSERT_TRUE(done);
+    expectEntries(target, all);
+    // The copies own their arrays.
+    const_cast<result::dataMap&>(src.getData()).begin()[3].second.getVals()[11] = -1.0f;
+    EXPECT_EQ(target.getData().begin()[3].second.getConstVals()[11], 4.0f);
+}
