@@ -351,6 +351,14 @@ public:
         // i of src (merged) and returns it, to be filled in place; room as
         // appendNew gives. asBytes: what startFillFrom or keysAlike said.
         values& appendNewAs(const dataMap& src, size_type i, int nbrVals, bool asBytes);
+        // For each entry i of [first, last) of src (merged), in order:
+        // appends under its key a new record of nbrVals values, all 0, id
+        // -9999, then calls fill(i, src record, new record) to set it. A
+        // fill that throws takes its own entry away: those before it stay.
+        // One loop for the whole range, the maps read once.
+        template <class Fill>
+        void appendEachOf(const dataMap& src, size_type first, size_type last, int nbrVals,
+                          bool asBytes, Fill fill);
         // Appends a copy of entry i of src (merged): its key and its record.
         // A failure adds nothing.
         values& appendCopyOf(const dataMap& src, size_type i, bool asBytes);

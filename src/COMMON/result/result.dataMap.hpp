@@ -510,6 +510,51 @@ void result::dataMap::forEachKey(size_type first, size_type last, F f) const {
     for (size_type i = first; i < last; ++i, e += s) f(i, static_cast<const key&>(keyAt(e)));
 }
 
+template <class Fill>
+void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_type last,
+                                   int nbrVals, bool asBytes, Fill fill) {
+    if (!asBytes) {
+        for (size_type i = first; i < last; ++i) {
+            values& r = appendNew(src.keyOfEntry(i), nbrVals);
+            try {
+                r.setNbrVals(nbrVals);
+                fill(i, src.recordAt(i), r);
+            } catch (...) {
+                r.~values();
+                entries.dropLast();
+                nbrSorted = entries.size();
+                throw;
+            }
+        }
+        return;
+    }
+    if (first >= last) return;
+    // The room settled as for the first entry; every other one fits it.
+    if (!fits(nbrVals)) growForOne(nbrVals);
+    const int r = room;
+    const size_type kb = keyBytes();
+    const size_type s = src.entries.recordBytes();
+    const char* from = src.entries.data() + first * s;
+    for (size_type i = first; i < last; ++i, from += s) {
+        char* const e = entries.push();
+        if (kb == 8)
+            std::memcpy(e, from, 8);
+        else
+            std::memcpy(e, from, sizeof(key));
+        values* const rec = new (e + kb) values(r);
+        try {
+            rec->setNbrVals(nbrVals);
+            fill(i, *reinterpret_cast<const values*>(from + kb), *rec);
+        } catch (...) {
+            rec->~values();
+            entries.dropLast();
+            nbrSorted = entries.size();
+            throw;
+        }
+    }
+    nbrSorted = entries.size();
+}
+
 inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
                                                      int nbrVals, bool asBytes) {
     if (!asBytes) return appendNew(src.keyOfEntry(i), nbrVals);

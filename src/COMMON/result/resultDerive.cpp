@@ -63,13 +63,12 @@ template <class Value>
 void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
     const std::size_t n = src.size();
     const bool asBytes = out.startFillFrom(src, n, 1);
-    // The records read in order, without a view; the keys copied as they are held.
-    for (std::size_t i = 0; i < n; ++i) {
-        const float x = value(src.recordOfEntry(i));
-        result::values& r = out.appendNewAs(src, i, 1, asBytes);
-        r.setNbrVals(1);
-        r.getVals()[0] = x;
-    }
+    // The records read in order, without a view; the keys copied as they are
+    // held. A value that fails leaves the entries before it.
+    out.appendEachOf(src, 0, n, 1, asBytes,
+                     [&value](std::size_t, const result::values& v, result::values& r) {
+                         r.getVals()[0] = value(v);
+                     });
 }
 
 // Reading a position at or past a record's count would reach storage that the

@@ -129,17 +129,15 @@ void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem
     // The records of in read by index, without a view; into a fresh
     // outcome, the keys copied as they are held.
     const bool asBytes = out.startFillFrom(in, out.size() + n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const result::values& v = in.recordOfEntry(i);
-        read(x, v, function);
-        apply(r, x);
-        // Written in place, as the outcomes of two operands.
-        const int cid = cidOf(where, v, v);
-        result::values& w = out.appendNewAs(in, i, kind<Out>::nbrVals, asBytes);
-        w.setNbrVals(kind<Out>::nbrVals);
-        write(r, w);
-        w.setCid(cid);
-    }
+    // Written in place, as the outcomes of two operands; the outcome is
+    // discarded on failure.
+    out.appendEachOf(in, 0, n, kind<Out>::nbrVals, asBytes,
+                     [&](std::size_t, const result::values& v, result::values& w) {
+                         read(x, v, function);
+                         apply(r, x);
+                         write(r, w);
+                         w.setCid(cidOf(where, v, v));
+                     });
 }
 
 // The outcome of a key that both operands hold: the entries are read as an A

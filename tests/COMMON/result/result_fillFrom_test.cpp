@@ -14,6 +14,7 @@
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
 #include "result_support.hpp"
 #include "support/alloc_failure.hpp"
 
@@ -255,4 +256,27 @@ TEST(FillFromSource, BigCopiesAndTheirFailures) {
     // The copies own their arrays.
     const_cast<result::dataMap&>(src.getData()).begin()[3].second.getVals()[11] = -1.0f;
     EXPECT_EQ(target.getData().begin()[3].second.getConstVals()[11], 4.0f);
+}
+
+// A derivation that fails on an entry keeps the entries before it, whether
+// the keys are copied as bytes or added one by one.
+TEST(FillFromSource, FailedDerivationKeepsTheEntriesBeforeTheFailure) {
+    for (const keyShape& sh : shapes()) {
+        SCOPED_TRACE(sh.what);
+        result src;
+        src.setTensorOrder(0);
+        src.setFormat(1);
+        for (std::size_t i = 0; i < 6; ++i)
+            src.insertKeyVal(sh.keys[i], i == 3 ? vals(-1, {}) : vals(-1, {float(i) + 1.0f}));
+        result out;
+        CoutCapture cap;
+        EXPECT_THROW(src.deriveScalToScal("sq", out), dravik::err);
+        ASSERT_EQ(out.getSize(), 3);
+        std::size_t i = 0;
+        for (const auto& e : out.getData()) {
+            EXPECT_TRUE(e.first == sh.keys[i]);
+            EXPECT_EQ(e.second.getConstVals()[0], (i + 1.0f) * (i + 1.0f));
+            ++i;
+        }
+    }
 }
