@@ -689,12 +689,21 @@ void result::extractOnLayers(const std::set<int>& layers, result& out) const {
         result selection;
         selection.tensorOrder = tensorOrder;
         selection.format = format;
-        const layerFilter passes(layers);
         const std::size_t n = data.size();
         const bool asBytes = selection.data.startFillFrom(data, 0, 0);
-        data.forEachKey(0, n, [&](std::size_t i, const key& k) {
-            if (passes(k.getLayerId())) selection.data.appendCopyOf(data, i, asBytes);
-        });
+        const auto select = [&](const auto& passes) {
+            data.forEachKey(0, n, [&](std::size_t i, const key& k) {
+                if (passes(k.getLayerId())) selection.data.appendCopyOf(data, i, asBytes);
+            });
+        };
+        // One layer that stands for no range, as mostly asked: its id alone.
+        typedef key::layerType lt;
+        const int first = *layers.begin();
+        if (layers.size() == 1 && first != lt::BeamPoints && first != lt::ShellLayers &&
+            first != lt::AllPlies && first != lt::AllLayers)
+            select([first](int layerId) { return layerId == first; });
+        else
+            select(layerFilter(layers));
         out = std::move(selection);
     }
     DRAVIK_TRACE("result::extractOnLayers")
