@@ -29,7 +29,6 @@ using algebra::vector3;
 namespace {
 
 typedef result::dataMap dataMap;
-typedef dataMap::value_type entry;
 
 const char* const formatNotReal = "Result operator format must be Real.";
 const char* const bothFormatsNotReal = "Result operators formats must be Real.";
@@ -45,12 +44,6 @@ const int noCid = -9999;
 inline float scalarOf(const result::values& v, const char* function) {
     if (v.getNbrVals() < 1) DRAVIK_RAISE(function, "scalar entry without value.");
     return v.getConstVals()[0];
-}
-
-// The outcome is produced in ascending key order: the end of the array is
-// always the place of the next entry. Returns the stored record.
-inline result::values& append(dataMap& out, const result::key& k, const result::values& v) {
-    return out.append(k, v);
 }
 
 // ---------------------------------------------------------------------------
