@@ -5,6 +5,11 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/bulkMemory.hpp"
@@ -788,6 +793,112 @@ void result::dataMap::replaceOrAppend(const key& k, const values& v) {
         *r = v;
     else
         append(k, v);
+}
+
+// ---------------------------------------------------------------------------
+// Fills from a source holding the same keys
+
+namespace {
+
+// Copies below this are left to memcpy: their bytes are best kept in the caches.
+constexpr std::size_t streamedCopyBytes = std::size_t(4) << 20;
+
+// Copies n bytes to to, the stores bypassing the caches where the machine
+// can; fenceStreamedBytes then orders them before any later store.
+void streamBytes(char* to, const char* from, std::size_t n) noexcept {
+#if defined(__SSE2__)
+    std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
+    if (head > n) head = n;
+    std::memcpy(to, from, head);
+    to += head;
+    from += head;
+    n -= head;
+    for (; n >= 64; n -= 64, to += 64, from += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    }
+#endif
+    std::memcpy(to, from, n);
+}
+
+void fenceStreamedBytes() noexcept {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+} // namespace
+
+void result::dataMap::copyOf(const dataMap& src) {
+    src.normalize();
+    const size_type n = src.entries.size();
+    const size_type s = src.entries.recordBytes();
+    if (n * s < streamedCopyBytes || entries.size() != 0 || form != noForm) {
+        dataMap copy(src);
+        swap(copy);
+        return;
+    }
+    std::vector<tail> taken(src.tails);
+    recordArray fresh;
+    fresh.adoptFresh(n * s, s, n * s);
+    // The source is read a chunk at a time: its records with an array of
+    // their own are found while the chunk is in the caches, from which it is
+    // then copied.
+    const size_type perChunk = copyChunkBytes / s > 0 ? copyChunkBytes / s : 1;
+    const size_type kb = src.keyBytes();
+    char* const to = fresh.data();
+    const char* const from = src.entries.data();
+    size_type i = 0;
+    try {
+        for (size_type c = 0; c < n; c += perChunk) {
+            const size_type end = c + perChunk < n ? c + perChunk : n;
+            bool arrays = false;
+            for (size_type j = c; j < end; ++j) arrays |= src.recordAt(j).onHeap();
+            streamBytes(to + c * s, from + c * s, (end - c) * s);
+            i = end;
+            if (!arrays) continue;
+            fenceStreamedBytes();
+            for (i = c; i < end; ++i) {
+                values& v = *reinterpret_cast<values*>(to + i * s + kb);
+                if (!v.onHeap()) continue;
+                const int m = v.getNbrVals();
+                float* copied = new float[m];
+                std::memcpy(copied, v.heap(), sizeof(float) * static_cast<size_type>(m));
+                v.setHeap(copied);
+            }
+        }
+        fenceStreamedBytes();
+    } catch (...) {
+        // The records before i own their arrays; the others still name
+        // those of src.
+        fenceStreamedBytes();
+        for (size_type j = 0; j < i; ++j) {
+            values& v = *reinterpret_cast<values*>(to + j * s + kb);
+            if (v.onHeap()) delete[] v.heap();
+        }
+        throw;
+    }
+    fresh.setFilled(n);
+    entries.swap(fresh);
+    room = src.room;
+    form = src.form;
+    hinted = 0;
+    tails.swap(taken);
+    nbrSorted = n;
+}
+
+bool result::dataMap::startFillFrom(const dataMap& src, size_type n, int nbrVals) {
+    // Raw entries of src are read: its waiting additions merged first.
+    src.normalize();
+    const bool fresh = empty();
+    reserve(n, nbrVals, &src);
+    return fresh && keysAlike(src);
 }
 
 } // namespace dravik

@@ -351,6 +351,61 @@ public:
         // readers of stored data, where the first occurrence holds.
         void normalizeKeepingFirst() noexcept;
 
+        // ---- Fills from a source holding the same keys ----
+        //
+        // Producers that make their entries under keys of a source (the
+        // derivations, extractions and operators), taken in the source's key
+        // order, fill a fresh map through these: when both maps hold their
+        // keys alike (packed on equal tables, or whole), a key is copied as
+        // its bytes, with no encoding and no order test, and the record is
+        // built in place. Otherwise they do what append and appendNew do.
+        //
+        // Readies this map for such a fill from src, which is merged first:
+        // room for n entries of records of nbrVals values (0: as the first
+        // record added), the keys held as src holds them. Returns true when
+        // the keys of src may then be copied as bytes: this map is empty
+        // and holds its keys as src does. The entries appended under the
+        // keys of one or more sources must come in strictly ascending key
+        // order, as the entries of one source do.
+        bool startFillFrom(const dataMap& src, size_type n, int nbrVals);
+        // True when the keys of src, merged, may be copied into this map as
+        // bytes: both hold their keys alike.
+        bool keysAlike(const dataMap& src) const noexcept;
+        // Appends a new record (id -9999, no values) under the key of entry
+        // i of src (merged) and returns it, to be filled in place; room as
+        // appendNew gives. asBytes: what startFillFrom or keysAlike said.
+        values& appendNewAs(const dataMap& src, size_type i, int nbrVals, bool asBytes);
+        // For each entry i of [first, last) of src (merged), in order:
+        // appends under its key a new record of nbrVals values, all 0, id
+        // -9999, then calls fill(i, src record, new record) to set it. A
+        // fill that throws takes its own entry away: those before it stay.
+        // One loop for the whole range, the maps read once.
+        template <class Fill>
+        void appendEachOf(const dataMap& src, size_type first, size_type last, int nbrVals,
+                          bool asBytes, Fill fill);
+        // Appends a copy of entry i of src (merged): its key and its record.
+        // A failure adds nothing.
+        values& appendCopyOf(const dataMap& src, size_type i, bool asBytes);
+        // Appends a copy of v, a record of no map, under the key of entry i
+        // of src (merged). A failure adds nothing.
+        values& appendAs(const dataMap& src, size_type i, const values& v, bool asBytes);
+        // The key and the record of entry i, read without a view. The map
+        // must be merged (begin, size or normalize do it) and i below its size.
+        key keyOfEntry(size_type i) const noexcept;
+        const values& recordOfEntry(size_type i) const noexcept;
+        // The index of the entry at a position of this map.
+        size_type indexOf(const const_iterator& it) const noexcept;
+        // Makes this map, which must be empty and hold no key yet (new or
+        // cleared), a copy of src: what the copy constructor gives. A big
+        // copy writes its bytes past the caches: they are then written once
+        // instead of read first. A failure leaves this map empty.
+        void copyOf(const dataMap& src);
+        // Calls f(i, k) for the key k of each entry i of [first, last), in
+        // order, without a view: for walks that read keys alone. The map
+        // must be merged.
+        template <class F>
+        void forEachKey(size_type first, size_type last, F f) const;
+
     private:
         template <bool Const>
         friend class position;

@@ -530,6 +530,162 @@ inline int result::getSize() const { return static_cast<int>(data.size()); }
 
 inline void swap(result::dataMap& a, result::dataMap& b) noexcept { a.swap(b); }
 
+// ---- Fills from a source holding the same keys ----
+
+inline bool result::dataMap::keysAlike(const dataMap& src) const noexcept {
+    return src.form != noForm && form == src.form && (form == wholeKeys || tails == src.tails);
+}
+
+inline result::key result::dataMap::keyOfEntry(size_type i) const noexcept {
+    return keyAt(entryAt(i));
+}
+
+inline const result::values& result::dataMap::recordOfEntry(size_type i) const noexcept {
+    return recordAt(i);
+}
+
+inline result::dataMap::size_type result::dataMap::indexOf(const const_iterator& it) const
+    noexcept {
+    const size_type s = entries.recordBytes();
+    return s == 0 ? 0 : static_cast<size_type>(it.address() - entries.data()) / s;
+}
+
+template <class F>
+void result::dataMap::forEachKey(size_type first, size_type last, F f) const {
+    const size_type s = entries.recordBytes();
+    const char* e = entries.data() + first * s;
+    if (form == wholeKeys) {
+        // The keys as they lie.
+        for (size_type i = first; i < last; ++i, e += s) f(i, *reinterpret_cast<const key*>(e));
+        return;
+    }
+    for (size_type i = first; i < last; ++i, e += s) f(i, static_cast<const key&>(keyAt(e)));
+}
+
+template <class Fill>
+void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_type last,
+                                   int nbrVals, bool asBytes, Fill fill) {
+    if (!asBytes) {
+        for (size_type i = first; i < last; ++i) {
+            values& r = appendNew(src.keyOfEntry(i), nbrVals);
+            try {
+                r.setNbrVals(nbrVals);
+                fill(i, src.recordAt(i), r);
+            } catch (...) {
+                r.~values();
+                entries.dropLast();
+                nbrSorted = entries.size();
+                throw;
+            }
+        }
+        return;
+    }
+    if (first >= last) return;
+    // The room settled as for the first entry; every other one fits it.
+    if (!fits(nbrVals)) growForOne(nbrVals);
+    const int r = room;
+    const size_type kb = keyBytes();
+    const size_type s = src.entries.recordBytes();
+    const char* from = src.entries.data() + first * s;
+    for (size_type i = first; i < last; ++i, from += s) {
+        char* const e = entries.push();
+        if (kb == 8)
+            std::memcpy(e, from, 8);
+        else
+            std::memcpy(e, from, sizeof(key));
+        values* const rec = new (e + kb) values(r);
+        try {
+            rec->setNbrVals(nbrVals);
+            fill(i, *reinterpret_cast<const values*>(from + kb), *rec);
+        } catch (...) {
+            rec->~values();
+            entries.dropLast();
+            nbrSorted = entries.size();
+            throw;
+        }
+    }
+    nbrSorted = entries.size();
+}
+
+inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
+                                                     int nbrVals, bool asBytes) {
+    if (!asBytes) return appendNew(src.keyOfEntry(i), nbrVals);
+    // As placeFor, less the key's encoding: the entries lengthened or the
+    // block grown as needed.
+    if (!fits(nbrVals)) growForOne(nbrVals);
+    const size_type kb = keyBytes();
+    const char* const from = src.entryAt(i);
+    char* const e = entries.push();
+    if (kb == 8)
+        std::memcpy(e, from, 8);
+    else
+        std::memcpy(e, from, sizeof(key));
+    values* const r = new (e + kb) values(room);
+    nbrSorted = entries.size();
+    return *r;
+}
+
+inline result::values& result::dataMap::appendAs(const dataMap& src, size_type i,
+                                                  const values& v, bool asBytes) {
+    if (!asBytes || holds(v)) return append(src.keyOfEntry(i), v);
+    const int nbrVals = v.getNbrVals();
+    if (!fits(nbrVals)) growForOne(nbrVals);
+    const size_type kb = keyBytes();
+    const char* const from = src.entryAt(i);
+    char* const e = entries.push();
+    if (kb == 8)
+        std::memcpy(e, from, 8);
+    else
+        std::memcpy(e, from, sizeof(key));
+    values* const r = reinterpret_cast<values*>(e + kb);
+    try {
+        new (r) values(v, room);
+    } catch (...) {
+        entries.dropLast();
+        throw;
+    }
+    nbrSorted = entries.size();
+    return *r;
+}
+
+inline result::values& result::dataMap::appendCopyOf(const dataMap& src, size_type i,
+                                                     bool asBytes) {
+    const values& v = src.recordAt(i);
+    if (!asBytes) return append(src.keyOfEntry(i), v);
+    const int nbrVals = v.getNbrVals();
+    if (!fits(nbrVals)) growForOne(nbrVals);
+    const size_type s = entries.recordBytes();
+    const size_type kb = keyBytes();
+    const char* const from = src.entryAt(i);
+    char* const e = entries.push();
+    values* const r = reinterpret_cast<values*>(e + kb);
+    if (s == src.entries.recordBytes() && !v.onHeap()) {
+        // The same room: the entry is its bytes, key and record at once.
+        // Lengths are fixed for the compiler: one copy of a few moves.
+        switch (s) {
+        case 24: std::memcpy(e, from, 24); break;
+        case 32: std::memcpy(e, from, 32); break;
+        case 40: std::memcpy(e, from, 40); break;
+        case 48: std::memcpy(e, from, 48); break;
+        default: std::memcpy(e, from, s); break;
+        }
+    } else {
+        if (kb == 8)
+            std::memcpy(e, from, 8);
+        else
+            std::memcpy(e, from, sizeof(key));
+        try {
+            new (r) values(v, room);
+        } catch (...) {
+            entries.dropLast();
+            throw;
+        }
+    }
+    nbrSorted = entries.size();
+    return *r;
+}
+
+
 } // namespace dravik
 
 

@@ -61,11 +61,14 @@ inline float* appendRecord(result::dataMap& out, const result::key& k, int n) {
 // is value(record); the outcome records lie in no coordinate system.
 template <class Value>
 void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
-    out.reserve(src.size(), 1, &src);
-    for (const auto& entry : src) {
-        const float x = value(entry.second);
-        appendRecord(out, entry.first, 1)[0] = x;
-    }
+    const std::size_t n = src.size();
+    const bool asBytes = out.startFillFrom(src, n, 1);
+    // The records read in order, without a view; the keys copied as they are
+    // held. A value that fails leaves the entries before it.
+    out.appendEachOf(src, 0, n, 1, asBytes,
+                     [&value](std::size_t, const result::values& v, result::values& r) {
+                         r.getVals()[0] = value(v);
+                     });
 }
 
 // Reading a position at or past a record's count would reach storage that the

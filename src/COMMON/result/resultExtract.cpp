@@ -202,6 +202,24 @@ private:
     bool lastIn = false;
 };
 
+// Marks in taken, a bit each, the n entries of d from from on whose key is
+// located and passes the filter; returns their count. The keys are read by
+// index, without a view.
+template <class Located>
+std::size_t markEntries(const result::dataMap& d, std::size_t from, std::size_t n,
+                        Located located, const entryFilter& passes,
+                        std::vector<unsigned long long>& taken) {
+    std::size_t count = 0;
+    d.forEachKey(from, from + n, [&](std::size_t j, const result::key& k) {
+        if (located(k) && passes(k)) {
+            const std::size_t i = j - from;
+            taken[i >> 6] |= 1ULL << (i & 63);
+            ++count;
+        }
+    });
+    return count;
+}
+
 // Location keywords of the extraction on entities, by iMethod.
 const char* const entityMethods[] = {"Elements", "ElemCenters", "ElemCorners",
                                      "Nodes",    "NodesOnly",   "ElemNodes"};
@@ -222,17 +240,25 @@ template <class It>
 void copyEntriesAtKeys(const result::dataMap& src, It k, It kEnd, result::dataMap& out) {
     if (k == kEnd) return;
     // Nothing before the first key can match.
-    entryIt s = src.lower_bound(keyOf(*k));
-    while (k != kEnd && s != src.end()) {
+    std::size_t s = src.indexOf(src.lower_bound(keyOf(*k)));
+    const std::size_t n = src.size();
+    if (s == n) return;
+    const bool asBytes = out.startFillFrom(src, 0, src.recordRoom());
+    // The entries of src read by index, without a view; those taken copied
+    // as they are held.
+    result::key held = src.keyOfEntry(s);
+    while (k != kEnd) {
         const result::key& wanted = keyOf(*k);
-        if (wanted == s->first) {
-            append(out, *s);
+        if (wanted == held) {
+            out.appendCopyOf(src, s, asBytes);
             ++k;
-            ++s;
-        } else if (wanted < s->first) {
+            if (++s == n) break;
+            held = src.keyOfEntry(s);
+        } else if (wanted < held) {
             ++k;
         } else {
-            ++s;
+            if (++s == n) break;
+            held = src.keyOfEntry(s);
         }
     }
 }
@@ -513,43 +539,43 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
         // The entries taken are marked first, a bit each, and copied once
         // their count is known: the selection is sized once, exactly.
         const std::size_t nbrWalked = static_cast<std::size_t>(last - first);
+        const std::size_t from = data.indexOf(first);
         std::vector<unsigned long long> taken((nbrWalked + 63) / 64, 0);
         std::size_t nbrTaken = 0;
-        std::size_t i = 0;
-        for (entryIt it = first; it != last; ++it, ++i) {
-            const key& k = it->first;
-            bool located;
-            switch (iMethod) {
-            case 1:
-                located = inGroup(k.getElemId());
-                break;
-            case 2:
-                located = k.getNodeId() == -999 && inGroup(k.getElemId());
-                break;
-            case 3:
-                located = k.getNodeId() != -999 && inGroup(k.getElemId());
-                break;
-            case 4:
-                located = atNode.contains(k.getNodeId());
-                break;
-            case 5:
-                located = k.getElemId() == -999 && atNode.contains(k.getNodeId());
-                break;
-            default:
-                located = inGroup(k.getElemId()) && atNode.contains(k.getNodeId());
-                break;
-            }
-            if (located && passes(k)) {
-                taken[i >> 6] |= 1ULL << (i & 63);
-                ++nbrTaken;
-            }
+        // One walk for each method, its test compiled in.
+        const auto mark = [&](auto located) {
+            nbrTaken = markEntries(data, from, nbrWalked, located, passes, taken);
+        };
+        switch (iMethod) {
+        case 1:
+            mark([&](const key& k) { return inGroup(k.getElemId()); });
+            break;
+        case 2:
+            mark([&](const key& k) { return k.getNodeId() == -999 && inGroup(k.getElemId()); });
+            break;
+        case 3:
+            mark([&](const key& k) { return k.getNodeId() != -999 && inGroup(k.getElemId()); });
+            break;
+        case 4:
+            mark([&](const key& k) { return atNode.contains(k.getNodeId()); });
+            break;
+        case 5:
+            mark([&](const key& k) {
+                return k.getElemId() == -999 && atNode.contains(k.getNodeId());
+            });
+            break;
+        default:
+            mark([&](const key& k) {
+                return inGroup(k.getElemId()) && atNode.contains(k.getNodeId());
+            });
+            break;
         }
         dataMap sel;
-        sel.reserve(nbrTaken, data.recordRoom(), &data);
+        const bool asBytes = sel.startFillFrom(data, nbrTaken, data.recordRoom());
         for (std::size_t w = 0; w < taken.size(); ++w) {
             for (unsigned long long bits = taken[w]; bits != 0; bits &= bits - 1) {
                 const std::size_t j = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-                append(sel, first[j]);
+                sel.appendCopyOf(data, from + j, asBytes);
             }
         }
         addKeepingPresent(out.data, sel);
@@ -663,9 +689,21 @@ void result::extractOnLayers(const std::set<int>& layers, result& out) const {
         result selection;
         selection.tensorOrder = tensorOrder;
         selection.format = format;
-        const layerFilter passes(layers);
-        for (const auto& entry : data)
-            if (passes(entry.first.getLayerId())) append(selection.data, entry);
+        const std::size_t n = data.size();
+        const bool asBytes = selection.data.startFillFrom(data, 0, 0);
+        const auto select = [&](const auto& passes) {
+            data.forEachKey(0, n, [&](std::size_t i, const key& k) {
+                if (passes(k.getLayerId())) selection.data.appendCopyOf(data, i, asBytes);
+            });
+        };
+        // One layer that stands for no range, as mostly asked: its id alone.
+        typedef key::layerType lt;
+        const int first = *layers.begin();
+        if (layers.size() == 1 && first != lt::BeamPoints && first != lt::ShellLayers &&
+            first != lt::AllPlies && first != lt::AllLayers)
+            select([first](int layerId) { return layerId == first; });
+        else
+            select(layerFilter(layers));
         out = std::move(selection);
     }
     DRAVIK_TRACE("result::extractOnLayers")
@@ -687,8 +725,12 @@ void result::extractOnSubLayers(const std::set<char>& subLayers, result& out) co
         result selection;
         selection.tensorOrder = tensorOrder;
         selection.format = format;
-        for (const auto& entry : data)
-            if (subLayers.count(entry.first.getSubLayerId()) != 0) append(selection.data, entry);
+        const std::size_t n = data.size();
+        const bool asBytes = selection.data.startFillFrom(data, 0, 0);
+        data.forEachKey(0, n, [&](std::size_t i, const key& k) {
+            if (subLayers.count(k.getSubLayerId()) != 0)
+                selection.data.appendCopyOf(data, i, asBytes);
+        });
         out = std::move(selection);
     }
     DRAVIK_TRACE("result::extractOnSubLayers")

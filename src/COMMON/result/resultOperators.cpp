@@ -14,9 +14,11 @@
 // operand may be the output result itself.
 //
 // Results hold millions of entries. The operands are walked in key order (two
-// operands in one simultaneous pass, no key is looked up), the outcome is
-// appended at the end of its map, and one working record, vector and matrix
-// serve every entry of a call. The formulas are handed to the walks as
+// operands in one simultaneous pass, no key is looked up), by index rather
+// than through views; the outcome is appended at the end of its map, its
+// keys copied as the operands hold them where both hold them alike, its
+// records written in place, and one vector and matrix serve every entry of
+// a call. The formulas are handed to the walks as
 // functors, so that each walk is compiled with its formula inlined.
 
 namespace dravik {
@@ -27,7 +29,6 @@ using algebra::vector3;
 namespace {
 
 typedef result::dataMap dataMap;
-typedef dataMap::value_type entry;
 
 const char* const formatNotReal = "Result operator format must be Real.";
 const char* const bothFormatsNotReal = "Result operators formats must be Real.";
@@ -45,17 +46,11 @@ inline float scalarOf(const result::values& v, const char* function) {
     return v.getConstVals()[0];
 }
 
-// The outcome is produced in ascending key order: the end of the array is
-// always the place of the next entry. Returns the stored record.
-inline result::values& append(dataMap& out, const result::key& k, const result::values& v) {
-    return out.append(k, v);
-}
-
 // ---------------------------------------------------------------------------
 // Entries as algebra objects
 
 // An entry is read as the object of its tensor order (a real number, a vector
-// or a symmetric tensor), and an outcome object is written into the working
+// or a symmetric tensor), and an outcome object is written into the outcome
 // record. function names the refusal of a scalar entry without value.
 inline void read(float& x, const result::values& v, const char* function) {
     x = scalarOf(v, function);
@@ -121,51 +116,62 @@ template <class In, class Out, class Apply>
 void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem where,
                 Apply apply) {
     if (in.empty()) return;
-    result::values work;
-    work.setNbrVals(kind<Out>::nbrVals);
     In x{};
     Out r{};
-    out.reserve(out.size() + in.size(), 0, &in);
-    for (const entry& e : in) {
-        read(x, e.second, function);
-        apply(r, x);
-        write(r, work);
-        work.setCid(cidOf(where, e.second, e.second));
-        append(out, e.first, work);
-    }
+    const std::size_t n = in.size();
+    // The records of in read by index, without a view; into a fresh
+    // outcome, the keys copied as they are held.
+    const bool asBytes = out.startFillFrom(in, out.size() + n, 0);
+    // Written in place, as the outcomes of two operands; the outcome is
+    // discarded on failure.
+    out.appendEachOf(in, 0, n, kind<Out>::nbrVals, asBytes,
+                     [&](std::size_t, const result::values& v, result::values& w) {
+                         read(x, v, function);
+                         apply(r, x);
+                         write(r, w);
+                         w.setCid(cidOf(where, v, v));
+                     });
 }
 
 // The outcome of a key that both operands hold: the entries are read as an A
 // and a B, and apply(r, a, b) computes the R r that is stored, in the system
 // where. With sameCid, entries of two systems are refused.
+// The outcome of entry i of first and entry j of second goes under the key of
+// entry i, copied as it is held when asBytes.
 template <class A, class B, class R, class Apply>
 class pairwise {
 public:
-    pairwise(dataMap& target, const char* function, bool sameSystem, outSystem system,
+    pairwise(dataMap& target, const dataMap& firstOperand, const dataMap& secondOperand,
+             bool keysAsBytes, const char* function, bool sameSystem, outSystem system,
              Apply formula)
-        : out(target), label(function), sameCid(sameSystem), where(system), apply(formula) {
-        work.setNbrVals(kind<R>::nbrVals);
-    }
+        : out(target), first(firstOperand), second(secondOperand), asBytes(keysAsBytes),
+          label(function), sameCid(sameSystem), where(system), apply(formula) {}
 
-    void operator()(const entry& ea, const entry& eb) {
-        const result::values& a = ea.second;
-        const result::values& b = eb.second;
+    void operator()(std::size_t i, std::size_t j) {
+        const result::values& a = first.recordOfEntry(i);
+        const result::values& b = second.recordOfEntry(j);
         if (sameCid && a.getCid() != b.getCid()) DRAVIK_RAISE(label, incompatibleCids);
         read(x, a, label);
         read(y, b, label);
         apply(r, x, y);
-        write(r, work);
-        work.setCid(cidOf(where, a, b));
-        append(out, ea.first, work);
+        // Written in place: a record built aside and copied would be read
+        // back right after its values were written.
+        const int cid = cidOf(where, a, b);
+        result::values& w = out.appendNewAs(first, i, kind<R>::nbrVals, asBytes);
+        w.setNbrVals(kind<R>::nbrVals);
+        write(r, w);
+        w.setCid(cid);
     }
 
 private:
     dataMap& out;
+    const dataMap& first;
+    const dataMap& second;
+    bool asBytes;
     const char* label;
     bool sameCid;
     outSystem where;
     Apply apply;
-    result::values work;
     A x{};
     B y{};
     R r{};
@@ -173,50 +179,84 @@ private:
 
 // A pairwise walker, with the type of the formula deduced.
 template <class A, class B, class R, class Apply>
-pairwise<A, B, R, Apply> pairwiseOf(dataMap& out, const char* label, bool sameCid,
+pairwise<A, B, R, Apply> pairwiseOf(dataMap& out, const dataMap& a, const dataMap& b,
+                                    bool asBytes, const char* label, bool sameCid,
                                     outSystem where, Apply apply) {
-    return pairwise<A, B, R, Apply>(out, label, sameCid, where, apply);
+    return pairwise<A, B, R, Apply>(out, a, b, asBytes, label, sameCid, where, apply);
 }
 
-// The simultaneous walk over two operands, in key order: both(ea, eb) for the
-// keys that both hold, onlyA and onlyB for the others, tails included.
+// The simultaneous walk over two operands, in key order, by index (the
+// entries are read without a view): both(i, j) for the keys that both hold,
+// onlyA(i) and onlyB(j) for the others, tails included.
 template <class Both, class OnlyA, class OnlyB>
 void walkUnion(const dataMap& a, const dataMap& b, Both both, OnlyA onlyA, OnlyB onlyB) {
-    auto ia = a.begin();
-    auto ib = b.begin();
-    while (ia != a.end() && ib != b.end()) {
-        if (ia->first < ib->first) {
-            onlyA(*ia);
-            ++ia;
-        } else if (ib->first < ia->first) {
-            onlyB(*ib);
-            ++ib;
-        } else {
-            both(*ia, *ib);
-            ++ia;
-            ++ib;
+    const std::size_t na = a.size();
+    const std::size_t nb = b.size();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    if (na > 0 && nb > 0) {
+        result::key ka = a.keyOfEntry(0);
+        result::key kb = b.keyOfEntry(0);
+        for (;;) {
+            if (ka < kb) {
+                onlyA(i);
+                if (++i == na) break;
+                ka = a.keyOfEntry(i);
+            } else if (kb < ka) {
+                onlyB(j);
+                if (++j == nb) break;
+                kb = b.keyOfEntry(j);
+            } else {
+                both(i, j);
+                ++i;
+                ++j;
+                if (i == na || j == nb) break;
+                ka = a.keyOfEntry(i);
+                kb = b.keyOfEntry(j);
+            }
         }
     }
-    for (; ia != a.end(); ++ia) onlyA(*ia);
-    for (; ib != b.end(); ++ib) onlyB(*ib);
+    for (; i < na; ++i) onlyA(i);
+    for (; j < nb; ++j) onlyB(j);
 }
 
 // The same walk restricted to the keys that both operands hold.
 template <class Both>
 void walkCommon(const dataMap& a, const dataMap& b, Both both) {
-    auto ia = a.begin();
-    auto ib = b.begin();
-    while (ia != a.end() && ib != b.end()) {
-        if (ia->first < ib->first) {
-            ++ia;
-        } else if (ib->first < ia->first) {
-            ++ib;
+    const std::size_t na = a.size();
+    const std::size_t nb = b.size();
+    if (na == 0 || nb == 0) return;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    result::key ka = a.keyOfEntry(0);
+    result::key kb = b.keyOfEntry(0);
+    for (;;) {
+        if (ka < kb) {
+            if (++i == na) return;
+            ka = a.keyOfEntry(i);
+        } else if (kb < ka) {
+            if (++j == nb) return;
+            kb = b.keyOfEntry(j);
         } else {
-            both(*ia, *ib);
-            ++ia;
-            ++ib;
+            both(i, j);
+            ++i;
+            ++j;
+            if (i == na || j == nb) return;
+            ka = a.keyOfEntry(i);
+            kb = b.keyOfEntry(j);
         }
     }
+}
+
+// Readies out, fresh, for an outcome under keys of a and b, with room for n
+// entries held as those of like (a or b): true when the keys of both may be
+// copied as bytes.
+bool startFillFromBoth(dataMap& out, const dataMap& a, const dataMap& b, const dataMap& like,
+                       std::size_t n) {
+    a.normalize();
+    b.normalize();
+    const bool asBytes = out.startFillFrom(like, n, 0);
+    return asBytes && out.keysAlike(&like == &a ? b : a);
 }
 
 // ---------------------------------------------------------------------------
@@ -252,7 +292,9 @@ struct sumOfResults {
     static void apply(float& r, float a, float b) { r = a + b; }
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.sum(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.sum(a, b); }
-    static void onlySecond(dataMap& out, const entry& e) { append(out, e.first, e.second); }
+    static void onlySecond(dataMap& out, const dataMap& b, std::size_t j, bool asBytes) {
+        out.appendCopyOf(b, j, asBytes);
+    }
     static void secondAlone(result& out, const result& second) { out = second; }
     static void call(result& out, const result& a, const result& b) { out.addition(a, b); }
 };
@@ -263,8 +305,8 @@ struct differenceOfResults {
     static void apply(float& r, float a, float b) { r = a - b; }
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.diff(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.diff(a, b); }
-    static void onlySecond(dataMap& out, const entry& e) {
-        append(out, e.first, e.second) *= -1.0f;
+    static void onlySecond(dataMap& out, const dataMap& b, std::size_t j, bool asBytes) {
+        out.appendCopyOf(b, j, asBytes) *= -1.0f;
     }
     static void secondAlone(result& out, const result& second) {
         out.multiplication(-1.0f, second);
@@ -279,12 +321,13 @@ struct differenceOfResults {
 // lies in the system of the entries, which must share it.
 template <class Op, class T>
 void combineEntries(const dataMap& a, const dataMap& b, dataMap& out) {
-    out.reserve(std::max(a.size(), b.size()), 0, a.size() >= b.size() ? &a : &b);
+    const bool asBytes = startFillFromBoth(out, a, b, a.size() >= b.size() ? a : b,
+                                           std::max(a.size(), b.size()));
     walkUnion(a, b,
-              pairwiseOf<T, T, T>(out, Op::label, true, outSystem::first,
+              pairwiseOf<T, T, T>(out, a, b, asBytes, Op::label, true, outSystem::first,
                                   [](T& r, const T& x, const T& y) { Op::apply(r, x, y); }),
-              [&out](const entry& e) { append(out, e.first, e.second); },
-              [&out](const entry& e) { Op::onlySecond(out, e); });
+              [&](std::size_t i) { out.appendCopyOf(a, i, asBytes); },
+              [&](std::size_t j) { Op::onlySecond(out, b, j, asBytes); });
 }
 
 // The real path: both operands of format 1. outData is the map of out.
@@ -346,10 +389,11 @@ void multiplyEntries(const dataMap& a, const dataMap& b, dataMap& out, Apply app
     const outSystem where = std::is_same<R, float>::value
                                 ? outSystem::none
                                 : (scalarA ? outSystem::second : outSystem::first);
-    out.reserve(std::min(a.size(), b.size()), 0, a.size() <= b.size() ? &a : &b);
+    const bool asBytes = startFillFromBoth(out, a, b, a.size() <= b.size() ? a : b,
+                                           std::min(a.size(), b.size()));
     walkCommon(a, b,
-               pairwiseOf<A, B, R>(out, "result::multiplication", scalarA == scalarB, where,
-                                   apply));
+               pairwiseOf<A, B, R>(out, a, b, asBytes, "result::multiplication",
+                                   scalarA == scalarB, where, apply));
 }
 
 // ---------------------------------------------------------------------------
@@ -549,9 +593,11 @@ void result::division(const result& first, const result& second) {
         work.setNbrVals(counts[order]);
         vector3 va, vr;
         matrix3 ta, tr;
-        walkCommon(first.data, second.data, [&](const entry& ea, const entry& eb) {
-            const values& a = ea.second;
-            const values& b = eb.second;
+        // Keys are taken from the first operand, copied as they are held.
+        const bool asBytes = out.data.startFillFrom(first.data, 0, 0);
+        walkCommon(first.data, second.data, [&](std::size_t i, std::size_t j) {
+            const values& a = first.data.recordOfEntry(i);
+            const values& b = second.data.recordOfEntry(j);
             if (a.getCid() != b.getCid()) DRAVIK_RAISE(label, incompatibleCids);
             const float s = scalarOf(b, label);
             if (order == 0) {
@@ -568,7 +614,7 @@ void result::division(const result& first, const result& second) {
                 tr.transferToTensorialResult(work);
                 work.setCid(a.getCid());
             }
-            append(out.data, ea.first, work);
+            out.data.appendAs(first.data, i, work, asBytes);
         });
         *this = std::move(out);
     }
