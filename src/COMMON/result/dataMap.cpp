@@ -421,45 +421,6 @@ char* result::dataMap::mergeRoom::get(std::size_t bytes) noexcept {
     return block;
 }
 
-result::dataMap::dataMap(const dataMap& in)
-    : nbrSorted(0), room(in.room), form(in.form), hinted(0), tails(in.tails), lastRank(0) {
-    in.normalize();
-    const size_type n = in.entries.size();
-    const size_type s = in.entries.recordBytes();
-    entries.setRecordBytes(s);
-    if (n == 0) return;
-    entries.adoptFresh(n * s, s, n * s);
-    // The bytes are copied a chunk at a time, then the arrays of the records
-    // of the chunk that have one, while the chunk is at hand.
-    const size_type perChunk = copyChunkBytes / s > 0 ? copyChunkBytes / s : 1;
-    char* const to = entries.data();
-    const char* const from = in.entries.data();
-    size_type i = 0;
-    try {
-        for (size_type c = 0; c < n; c += perChunk) {
-            const size_type end = c + perChunk < n ? c + perChunk : n;
-            std::memcpy(to + c * s, from + c * s, (end - c) * s);
-            for (i = c; i < end; ++i) {
-                values& v = recordIn(to + i * s);
-                if (!v.onHeap()) continue;
-                const int m = v.getNbrVals();
-                float* fresh = new float[m];
-                std::memcpy(fresh, v.heap(), sizeof(float) * static_cast<size_type>(m));
-                v.setHeap(fresh);
-            }
-        }
-    } catch (...) {
-        // The records before i are copies of their own; the others still
-        // name the arrays of in.
-        entries.setFilled(i);
-        destroyAll();
-        entries.clear();
-        throw;
-    }
-    entries.setFilled(n);
-    nbrSorted = n;
-}
-
 void result::dataMap::destroyAll() noexcept {
     const size_type n = entries.size();
     const size_type s = entries.recordBytes();
@@ -835,61 +796,55 @@ void fenceStreamedBytes() noexcept {
 
 } // namespace
 
-void result::dataMap::copyOf(const dataMap& src) {
-    src.normalize();
-    const size_type n = src.entries.size();
-    const size_type s = src.entries.recordBytes();
-    if (n * s < streamedCopyBytes || entries.size() != 0 || form != noForm) {
-        dataMap copy(src);
-        swap(copy);
-        return;
-    }
-    std::vector<tail> taken(src.tails);
-    recordArray fresh;
-    fresh.adoptFresh(n * s, s, n * s);
-    // The source is read a chunk at a time: its records with an array of
-    // their own are found while the chunk is in the caches, from which it is
-    // then copied.
+// The bytes are copied a chunk at a time, then the arrays of the records of
+// the chunk that have one, found in the source while the chunk is at hand.
+// A big copy writes past the caches: its bytes are then written once
+// instead of read first.
+result::dataMap::dataMap(const dataMap& in)
+    : nbrSorted(0), room(in.room), form(in.form), hinted(0), tails(in.tails), lastRank(0) {
+    in.normalize();
+    const size_type n = in.entries.size();
+    const size_type s = in.entries.recordBytes();
+    entries.setRecordBytes(s);
+    if (n == 0) return;
+    entries.adoptFresh(n * s, s, n * s);
+    const bool streamed = n * s >= streamedCopyBytes;
     const size_type perChunk = copyChunkBytes / s > 0 ? copyChunkBytes / s : 1;
-    const size_type kb = src.keyBytes();
-    char* const to = fresh.data();
-    const char* const from = src.entries.data();
+    char* const to = entries.data();
+    const char* const from = in.entries.data();
     size_type i = 0;
     try {
         for (size_type c = 0; c < n; c += perChunk) {
             const size_type end = c + perChunk < n ? c + perChunk : n;
             bool arrays = false;
-            for (size_type j = c; j < end; ++j) arrays |= src.recordAt(j).onHeap();
-            streamBytes(to + c * s, from + c * s, (end - c) * s);
+            for (size_type j = c; j < end; ++j) arrays |= in.recordAt(j).onHeap();
+            if (streamed)
+                streamBytes(to + c * s, from + c * s, (end - c) * s);
+            else
+                std::memcpy(to + c * s, from + c * s, (end - c) * s);
             i = end;
             if (!arrays) continue;
-            fenceStreamedBytes();
+            if (streamed) fenceStreamedBytes();
             for (i = c; i < end; ++i) {
-                values& v = *reinterpret_cast<values*>(to + i * s + kb);
+                values& v = recordIn(to + i * s);
                 if (!v.onHeap()) continue;
                 const int m = v.getNbrVals();
-                float* copied = new float[m];
-                std::memcpy(copied, v.heap(), sizeof(float) * static_cast<size_type>(m));
-                v.setHeap(copied);
+                float* fresh = new float[m];
+                std::memcpy(fresh, v.heap(), sizeof(float) * static_cast<size_type>(m));
+                v.setHeap(fresh);
             }
         }
-        fenceStreamedBytes();
+        if (streamed) fenceStreamedBytes();
     } catch (...) {
-        // The records before i own their arrays; the others still name
-        // those of src.
-        fenceStreamedBytes();
-        for (size_type j = 0; j < i; ++j) {
-            values& v = *reinterpret_cast<values*>(to + j * s + kb);
-            if (v.onHeap()) delete[] v.heap();
-        }
+        // The records before i are copies of their own; the others still
+        // name the arrays of in.
+        if (streamed) fenceStreamedBytes();
+        entries.setFilled(i);
+        destroyAll();
+        entries.clear();
         throw;
     }
-    fresh.setFilled(n);
-    entries.swap(fresh);
-    room = src.room;
-    form = src.form;
-    hinted = 0;
-    tails.swap(taken);
+    entries.setFilled(n);
     nbrSorted = n;
 }
 

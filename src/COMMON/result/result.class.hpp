@@ -389,17 +389,17 @@ public:
         // Appends a copy of v, a record of no map, under the key of entry i
         // of src (merged). A failure adds nothing.
         values& appendAs(const dataMap& src, size_type i, const values& v, bool asBytes);
+        // A new entry under the key of entry i of src, which holds its keys
+        // as this map does, copied as its bytes; room for a record of
+        // nbrVals values (the entries lengthened or the block grown as
+        // needed). The caller builds the record.
+        char* pushKeyOf(const dataMap& src, size_type i, int nbrVals);
         // The key and the record of entry i, read without a view. The map
         // must be merged (begin, size or normalize do it) and i below its size.
         key keyOfEntry(size_type i) const noexcept;
         const values& recordOfEntry(size_type i) const noexcept;
         // The index of the entry at a position of this map.
         size_type indexOf(const const_iterator& it) const noexcept;
-        // Makes this map, which must be empty and hold no key yet (new or
-        // cleared), a copy of src: what the copy constructor gives. A big
-        // copy writes its bytes past the caches: they are then written once
-        // instead of read first. A failure leaves this map empty.
-        void copyOf(const dataMap& src);
         // Calls f(i, k) for the key k of each entry i of [first, last), in
         // order, without a view: for walks that read keys alone. The map
         // must be merged.

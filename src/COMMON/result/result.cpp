@@ -93,8 +93,7 @@ DRAVIK_TRACE("result::result")
 
 result::result(const result& in) try
     : name(in.name), tensorOrder(in.tensorOrder), format(in.format),
-      intIds{in.intIds[0], in.intIds[1]}, realIds{in.realIds[0], in.realIds[1]} {
-    data.copyOf(in.data);
+      intIds{in.intIds[0], in.intIds[1]}, realIds{in.realIds[0], in.realIds[1]}, data(in.data) {
 }
 DRAVIK_TRACE("result::result")
 
@@ -114,8 +113,7 @@ result& result::operator=(const result& in) {
             // Everything that may fail is copied aside first, so that a failed
             // assignment leaves this result as it was.
             std::string newName(in.name);
-            dataMap newData;
-            newData.copyOf(in.data);
+            dataMap newData(in.data);
             name.swap(newName);
             data.swap(newData);
             tensorOrder = in.tensorOrder;

@@ -607,20 +607,23 @@ void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_typ
     nbrSorted = entries.size();
 }
 
-inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
-                                                     int nbrVals, bool asBytes) {
-    if (!asBytes) return appendNew(src.keyOfEntry(i), nbrVals);
-    // As placeFor, less the key's encoding: the entries lengthened or the
-    // block grown as needed.
+inline char* result::dataMap::pushKeyOf(const dataMap& src, size_type i, int nbrVals) {
+    // As placeFor, less the key's encoding.
     if (!fits(nbrVals)) growForOne(nbrVals);
-    const size_type kb = keyBytes();
     const char* const from = src.entryAt(i);
     char* const e = entries.push();
-    if (kb == 8)
+    if (keyBytes() == 8)
         std::memcpy(e, from, 8);
     else
         std::memcpy(e, from, sizeof(key));
-    values* const r = new (e + kb) values(room);
+    return e;
+}
+
+inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
+                                                     int nbrVals, bool asBytes) {
+    if (!asBytes) return appendNew(src.keyOfEntry(i), nbrVals);
+    char* const e = pushKeyOf(src, i, nbrVals);
+    values* const r = new (e + keyBytes()) values(room);
     nbrSorted = entries.size();
     return *r;
 }
@@ -628,16 +631,8 @@ inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_typ
 inline result::values& result::dataMap::appendAs(const dataMap& src, size_type i,
                                                   const values& v, bool asBytes) {
     if (!asBytes || holds(v)) return append(src.keyOfEntry(i), v);
-    const int nbrVals = v.getNbrVals();
-    if (!fits(nbrVals)) growForOne(nbrVals);
-    const size_type kb = keyBytes();
-    const char* const from = src.entryAt(i);
-    char* const e = entries.push();
-    if (kb == 8)
-        std::memcpy(e, from, 8);
-    else
-        std::memcpy(e, from, sizeof(key));
-    values* const r = reinterpret_cast<values*>(e + kb);
+    char* const e = pushKeyOf(src, i, v.getNbrVals());
+    values* const r = reinterpret_cast<values*>(e + keyBytes());
     try {
         new (r) values(v, room);
     } catch (...) {
@@ -651,40 +646,23 @@ inline result::values& result::dataMap::appendAs(const dataMap& src, size_type i
 inline result::values& result::dataMap::appendCopyOf(const dataMap& src, size_type i,
                                                      bool asBytes) {
     const values& v = src.recordAt(i);
-    if (!asBytes) return append(src.keyOfEntry(i), v);
-    const int nbrVals = v.getNbrVals();
-    if (!fits(nbrVals)) growForOne(nbrVals);
-    const size_type s = entries.recordBytes();
-    const size_type kb = keyBytes();
+    if (!asBytes || entries.recordBytes() != src.entries.recordBytes() || v.onHeap())
+        return appendAs(src, i, v, asBytes);
+    // The same room: the entry is its bytes, key and record at once.
+    // Lengths are fixed for the compiler: one copy of a few moves.
+    char* const e = pushKeyOf(src, i, v.getNbrVals());
     const char* const from = src.entryAt(i);
-    char* const e = entries.push();
-    values* const r = reinterpret_cast<values*>(e + kb);
-    if (s == src.entries.recordBytes() && !v.onHeap()) {
-        // The same room: the entry is its bytes, key and record at once.
-        // Lengths are fixed for the compiler: one copy of a few moves.
-        switch (s) {
-        case 24: std::memcpy(e, from, 24); break;
-        case 32: std::memcpy(e, from, 32); break;
-        case 40: std::memcpy(e, from, 40); break;
-        case 48: std::memcpy(e, from, 48); break;
-        default: std::memcpy(e, from, s); break;
-        }
-    } else {
-        if (kb == 8)
-            std::memcpy(e, from, 8);
-        else
-            std::memcpy(e, from, sizeof(key));
-        try {
-            new (r) values(v, room);
-        } catch (...) {
-            entries.dropLast();
-            throw;
-        }
+    const size_type s = entries.recordBytes();
+    switch (s) {
+    case 24: std::memcpy(e, from, 24); break;
+    case 32: std::memcpy(e, from, 32); break;
+    case 40: std::memcpy(e, from, 40); break;
+    case 48: std::memcpy(e, from, 48); break;
+    default: std::memcpy(e, from, s); break;
     }
     nbrSorted = entries.size();
-    return *r;
+    return *reinterpret_cast<values*>(e + keyBytes());
 }
-
 
 } // namespace dravik
 
