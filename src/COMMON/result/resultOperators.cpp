@@ -223,29 +223,7 @@ void walkUnion(const dataMap& a, const dataMap& b, Both both, OnlyA onlyA, OnlyB
 // The same walk restricted to the keys that both operands hold.
 template <class Both>
 void walkCommon(const dataMap& a, const dataMap& b, Both both) {
-    const std::size_t na = a.size();
-    const std::size_t nb = b.size();
-    if (na == 0 || nb == 0) return;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    result::key ka = a.keyOfEntry(0);
-    result::key kb = b.keyOfEntry(0);
-    for (;;) {
-        if (ka < kb) {
-            if (++i == na) return;
-            ka = a.keyOfEntry(i);
-        } else if (kb < ka) {
-            if (++j == nb) return;
-            kb = b.keyOfEntry(j);
-        } else {
-            both(i, j);
-            ++i;
-            ++j;
-            if (i == na || j == nb) return;
-            ka = a.keyOfEntry(i);
-            kb = b.keyOfEntry(j);
-        }
-    }
+    walkUnion(a, b, both, [](std::size_t) {}, [](std::size_t) {});
 }
 
 // Readies out, fresh, for an outcome under keys of a and b, with room for n
