@@ -279,7 +279,7 @@ static const char* const shellNames[6] = {"shell forces",     "shell moments",
 // needed ones: a short entry is refused, never read past.
 static inline const float* shellValues(const result::dataMap::value_type& entry, int source,
                                        int needed) {
-    const result::values& v = entry.second;
+    const result::recordView v = entry.second;
     if (v.getNbrVals() < needed) {
         const result::key& k = entry.first;
         DRAVIK_RAISE("fillFemNextLoad",
@@ -857,7 +857,7 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
             if (sub < 101 || sub > 103) continue;
             const plyPosition& pos = plyPositions[sub - 101];
 
-            const result::values& v = entry.second;
+            const result::recordView v = entry.second;
             if (v.getNbrVals() < 6)
                 DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
                              "inRes entry (element " + std::to_string(k.getElemId()) +

@@ -82,8 +82,8 @@ public:
         for (int f = elemField; f <= subLayerField; ++f) row[f] = value(f);
         return rb_ary_new_from_values(4, row);
     }
-    VALUE valuesArray(const result::values& v) const { return row(v, csField); }
-    VALUE dataRow(const result::values& v) const { return row(v, elemField); }
+    VALUE valuesArray(const result::recordView& v) const { return row(v, csField); }
+    VALUE dataRow(const result::recordView& v) const { return row(v, elemField); }
 
 private:
     static std::string name(int f, int i) {
@@ -104,7 +104,7 @@ private:
     VALUE value(int f) const { return isText[f] ? rb_str_dup(prototype[f]) : INT2NUM(id[f]); }
 
     // The fields from `first` to the coordinate system, then the values.
-    VALUE row(const result::values& v, int first) const {
+    VALUE row(const result::recordView& v, int first) const {
         const int n = v.getNbrVals();
         const float* vals = v.getConstVals();
         const int head = nbrFields - first;

@@ -91,7 +91,7 @@ public:
         vals[4] = data[5];
         vals[5] = data[6];
     }
-    void fillFromTensorialResult(const result::values& in) {
+    void fillFromTensorialResult(const result::recordView& in) {
         if (in.getNbrVals() != 6) fillCountError();
         const float* vals = in.getConstVals();
         data[0] = vals[0];

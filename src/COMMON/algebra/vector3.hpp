@@ -191,7 +191,7 @@ public:
         vals[1] = components[1];
         vals[2] = components[2];
     }
-    void fillFromVectorialResult(const result::values& in) {
+    void fillFromVectorialResult(const result::recordView& in) {
         if (in.getNbrVals() != 3) fillCountError();
         const float* vals = in.getConstVals();
         components[0] = vals[0];

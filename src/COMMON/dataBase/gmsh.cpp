@@ -118,9 +118,10 @@ const int scalarComps[1] = {0};
 
 const char* const writeResultText = "dataBase::gmsh::writeResult";
 
-const result::values* findValues(const result::dataMap& data, const result::key& k) {
+// The values of the record of key k, or null.
+const float* findValues(const result::dataMap& data, const result::key& k) {
     const auto it = data.find(k);
-    return it == data.end() ? nullptr : &it->second;
+    return it == data.end() ? nullptr : it->second.getConstVals();
 }
 
 // Look-ups in the entries of a result for keys asked in ascending order, each
@@ -133,10 +134,10 @@ public:
 
     explicit forwardSearch(const result::dataMap& data) : pos(data.begin()), last(data.end()) {}
 
-    // The record of key k, or null.
-    const result::values* find(const result::key& k) {
+    // The values of the record of key k, or null.
+    const float* find(const result::key& k) {
         skip([&k](const result::key& x) { return x < k; });
-        return pos != last && pos->first == k ? &pos->second : nullptr;
+        return pos != last && pos->first == k ? pos->second.getConstVals() : nullptr;
     }
 
     // The entries of element e, [first, second).
@@ -169,17 +170,18 @@ private:
     entryIt last;
 };
 
-// In the entries [first, last) of element e: the record drawn at its corner
-// m or, with m -999, at its centre: the first entry of that node, whatever
-// its layer, from layer -999 on (exact, the entry of layer -999 itself).
-const result::values* firstAt(forwardSearch::entryIt first, forwardSearch::entryIt last, int e,
-                              int m, bool exact) {
+// In the entries [first, last) of element e: the values of the record drawn
+// at its corner m or, with m -999, at its centre: the first entry of that
+// node, whatever its layer, from layer -999 on (exact, the entry of layer -999
+// itself). Null when there is none.
+const float* firstAt(forwardSearch::entryIt first, forwardSearch::entryIt last, int e, int m,
+                     bool exact) {
     const result::key k(e, m, -999, 0);
     const auto it = std::lower_bound(
         first, last, k,
         [](const result::dataMap::value_type& x, const result::key& y) { return x.first < y; });
     if (it == last || it->first.getNodeId() != m || (exact && !(it->first == k))) return nullptr;
-    return &it->second;
+    return it->second.getConstVals();
 }
 
 // The texts of the coordinates of a point, one after the other from `at` in
@@ -279,7 +281,7 @@ public:
     }
 
     // A point item: x y z, then the components of the record.
-    void point(const float* p, const result::values& v) {
+    void point(const float* p, const result::recordView& v) {
         const float* c = v.getConstVals();
         if (binary) {
             double item[3 + 9];
@@ -304,11 +306,12 @@ public:
     }
 
     // An element item of n corners: the coordinates axis by axis, then the
-    // components of each corner (the record drawn at the corner, or zeros).
+    // components of each corner (the values of the record drawn at the
+    // corner, or zeros).
     //
     // The texts of the coordinates are taken from `chars` where pt is given.
     void element(int n, const float* const* pos, const pointText* const* pt, const char* chars,
-                 const result::values* const* v) {
+                 const float* const* v) {
         if (binary) {
             // At most 8 corners of 3 coordinates and 9 components.
             double item[8 * 12];
@@ -316,7 +319,7 @@ public:
             for (int axis = 0; axis < 3; ++axis)
                 for (int j = 0; j < n; ++j) item[w++] = pos[j][axis];
             for (int j = 0; j < n; ++j) {
-                const float* c = v[j] ? v[j]->getConstVals() : nullptr;
+                const float* c = v[j];
                 for (int i = 0; i < k; ++i) item[w++] = c ? c[comps[i]] : 0.0f;
             }
             out.putDoubles(item, w);
@@ -349,7 +352,7 @@ public:
                 continue;
             }
             line = w;
-            const float* c = v[j] ? v[j]->getConstVals() : nullptr;
+            const float* c = v[j];
             for (int i = 0; i < k; ++i) {
                 *w++ = ' ';
                 w = gmshText::put(w, c ? c[comps[i]] : 0.0f);
@@ -837,8 +840,8 @@ void drawCentrePoints(viewWriter& view, const std::string& vName, const result::
         const int e = it->first.getElemId();
         const auto next = std::next(it);
         if (next != data.end() && next->first.getElemId() == e) continue;
-        const result::values* p = drawnCentres.find(result::key(e, -999, -999, 0));
-        if (p) view.point(p->getConstVals(), it->second);
+        const float* p = drawnCentres.find(result::key(e, -999, -999, 0));
+        if (p) view.point(p, it->second);
     }
     view.end();
 }
@@ -856,9 +859,9 @@ bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap
     view.head(vName, counts);
     forwardSearch drawnNodes(pos);
     for (const auto& entry : data) {
-        const result::values* p = drawnNodes.find(entry.first);
+        const float* p = drawnNodes.find(entry.first);
         if (p)
-            view.point(p->getConstVals(), entry.second);
+            view.point(p, entry.second);
         else
             failed.insert(entry.first);
     }
@@ -927,7 +930,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
     const float* corner[8];
     const pointText* cornerText[8] = {};
     const bool withTexts = cp && !cp->texts.empty();
-    const result::values* drawn[8];
+    const float* drawn[8];
     for (int kind = 0; kind < nbrKinds; ++kind) {
         if (counts[kind] == 0) continue;
         const int n = kindCorners[kind];
@@ -962,17 +965,17 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
                 const auto at = placed.element(e);
                 for (int j = 0; j < n; ++j) {
                     const int m = cornerNodes[j];
-                    const result::values* p = firstAt(at.first, at.second, e, m, true);
+                    const float* p = firstAt(at.first, at.second, e, m, true);
                     if (!p) {
                         writeMissingCorner(*el, e, j, m);
                         DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
                     }
-                    corner[j] = p->getConstVals();
+                    corner[j] = p;
                     drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
                 }
             }
             if (atCentres) {
-                const result::values* v = firstAt(of.first, of.second, e, -999, false);
+                const float* v = firstAt(of.first, of.second, e, -999, false);
                 for (int j = 0; j < n; ++j) drawn[j] = v;
             }
             view.element(n, corner, withTexts ? cornerText : nullptr,
@@ -1121,11 +1124,11 @@ void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
         // Every end is found before the view starts, so that a missing node
         // leaves the file as it was.
         const result::dataMap& pos = coords.getData();
-        std::vector<std::pair<const result::values*, const result::values*>> ends;
+        std::vector<std::pair<const float*, const float*>> ends;
         ends.reserve(drawn.size());
         for (const auto& edge : drawn) {
-            const result::values* a = findValues(pos, result::key(-999, edge.first, -999, 0));
-            const result::values* b = findValues(pos, result::key(-999, edge.second, -999, 0));
+            const float* a = findValues(pos, result::key(-999, edge.first, -999, 0));
+            const float* b = findValues(pos, result::key(-999, edge.second, -999, 0));
             if (!a || !b)
                 DRAVIK_RAISE("dataBase::gmsh::writeSkeleton", "coordinate not found for this node");
             ends.emplace_back(a, b);
@@ -1136,8 +1139,8 @@ void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
         stream << "0 0 0 0\n";
         writeTimeStep(stream, binary);
         for (const auto& edge : ends) {
-            const float* a = edge.first->getConstVals();
-            const float* b = edge.second->getConstVals();
+            const float* a = edge.first;
+            const float* b = edge.second;
             if (binary) {
                 for (int axis = 0; axis < 3; ++axis) {
                     putReal(stream, a[axis]);

@@ -71,7 +71,7 @@ entryLayout firstEntryLayout(const result::dataMap& data) {
 }
 
 // The fields in which an entry differs from the first one are not shared.
-void compareWithFirst(entryLayout& l, const result::key& k, const result::values& v) {
+void compareWithFirst(entryLayout& l, const result::key& k, const result::recordView& v) {
     if (k.getElemId() != l.elemId) l.shared[ELEM] = false;
     if (k.getNodeId() != l.nodeId) l.shared[NODE] = false;
     if (k.getLayerId() != l.layerId) l.shared[LAYER] = false;
@@ -148,7 +148,7 @@ public:
 
     // Entry i differs from the first one in fields taken as shared: each of
     // them becomes a per-entry field of the i entries written before it.
-    void widen(const result::key& k, const result::values& v, std::size_t i) {
+    void widen(const result::key& k, const result::recordView& v, std::size_t i) {
         entryLayout seen = l;
         compareWithFirst(seen, k, v);
         for (int field = 0; field < NBR_FIELDS; ++field)
@@ -237,7 +237,7 @@ std::size_t writeRun(result::dataMap::const_iterator data, std::size_t i, std::s
     for (; i < n; ++i) {
         const result::dataMap::value_type e = data[static_cast<std::ptrdiff_t>(i)];
         const result::key& k = e.first;
-        const result::values& v = e.second;
+        const result::recordView v = e.second;
         // One value count holds for the whole block: a result with records
         // of different lengths cannot be written without losing or inventing
         // values.

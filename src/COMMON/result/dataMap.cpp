@@ -742,7 +742,7 @@ void result::dataMap::normalizeKeepingFirst() noexcept {
     if (nbrSorted != entries.size()) merge(true);
 }
 
-const result::values& result::dataMap::at(const key& k) const {
+result::recordView result::dataMap::at(const key& k) const {
     const_iterator it = find(k);
     if (it == end()) throw std::out_of_range("result::dataMap::at");
     return it->second;

@@ -44,6 +44,7 @@ class result {
 public:
     class key;
     class values;
+    class recordView;
 
     // The container of the entries: one flat array of entries in ascending
     // key order. Entries appended in key order cost one comparison each;
@@ -89,7 +90,7 @@ public:
         template <bool Const>
         struct entryView;
         // The bytes a position keeps for the view it holds.
-        static constexpr std::size_t viewBytes = 24;
+        static constexpr std::size_t viewBytes = 40;
         typedef entryView<true> value_type;
         typedef std::size_t size_type;
 
@@ -268,7 +269,7 @@ public:
         iterator find(const key& k);
         size_type count(const key& k) const;
         // Throws std::out_of_range for a key that is not held.
-        const values& at(const key& k) const;
+        recordView at(const key& k) const;
         const_iterator lower_bound(const key& k) const;
         const_iterator upper_bound(const key& k) const;
         iterator lower_bound(const key& k);
@@ -289,6 +290,7 @@ public:
         // Both return the stored record.
         values& append(const key& k, const values& v);
         values& append(const key& k, values&& v);
+        values& append(const key& k, const recordView& v);
         // Appends a new record (id -9999, no values) and returns it, to be
         // filled in place; the reference holds until the next change. The
         // entry has room for nbrVals values (0: as the others, or for
@@ -296,6 +298,7 @@ public:
         values& appendNew(const key& k, int nbrVals = 0);
         // Replaces the record of k when present, else adds the entry.
         void insertOrAssign(const key& k, const values& v);
+        void insertOrAssign(const key& k, const recordView& v);
         // Readies the map for an entry of key k: the way keys are held is
         // settled for it, so that adding it then allocates nothing but room
         // for its entry (none within the room reserved). For moves of
@@ -397,7 +400,7 @@ public:
         // The key and the record of entry i, read without a view. The map
         // must be merged (begin, size or normalize do it) and i below its size.
         key keyOfEntry(size_type i) const noexcept;
-        const values& recordOfEntry(size_type i) const noexcept;
+        recordView recordOfEntry(size_type i) const noexcept;
         // The index of the entry at a position of this map.
         size_type indexOf(const const_iterator& it) const noexcept;
         // Calls f(i, k) for the key k of each entry i of [first, last), in
@@ -473,6 +476,7 @@ public:
         void growForOne(int nbrVals);
         // True when v lies in the array.
         bool holds(const values& v) const noexcept;
+        bool holds(const recordView& v) const noexcept;
         // Room for more new entries whose records hold nbrVals values: the
         // room is set or lengthened as the first of them would, the block
         // grown as the additions would grow it. Nothing else changes.
@@ -580,9 +584,9 @@ public:
     void write(std::ostream& os) const;
 
     // Entries. An insertion replaces the record of a key already present.
-    void insertKeyVal(const key& k, const values& v);
-    void insertRklVals(const result& other, const values& v);
-    void insertRklVals(const resKeyList& keys, const values& v);
+    void insertKeyVal(const key& k, const recordView& v);
+    void insertRklVals(const result& other, const recordView& v);
+    void insertRklVals(const resKeyList& keys, const recordView& v);
     bool checkKeyExists(const key& k) const;
     // True when the greatest key not above k has k's element and node ids.
     bool checkKeyEnExists(const key& k) const;

@@ -252,30 +252,33 @@ void result::write(std::ostream& os) const {
     DRAVIK_TRACE("esult::write(ostream &os) const")
 }
 
-void result::insertKeyVal(const key& k, const values& v) {
+void result::insertKeyVal(const key& k, const recordView& v) {
     try {
         data.insertOrAssign(k, v);
     }
     DRAVIK_TRACE("result::insertKeyVal")
 }
 
-void result::insertRklVals(const result& other, const values& v) {
+void result::insertRklVals(const result& other, const recordView& v) {
     try {
+        // A record of its own: v may show one of the records.
+        const values own(v);
         if (&other == this) {
             // Every key is already present: only the records change.
-            data.assignToAll(v);
+            data.assignToAll(own);
             return;
         }
         data.assignToKeys(other.data.begin(), other.data.end(),
-                          [](const dataMap::value_type& e) -> const key& { return e.first; }, v);
+                          [](const dataMap::value_type& e) -> const key& { return e.first; }, own);
     }
     DRAVIK_TRACE("result::insertRklVals")
 }
 
-void result::insertRklVals(const resKeyList& keys, const values& v) {
+void result::insertRklVals(const resKeyList& keys, const recordView& v) {
     try {
         const auto& set = keys.getData();
-        data.assignToKeys(set.begin(), set.end(), [](const key& k) -> const key& { return k; }, v);
+        const values own(v);
+        data.assignToKeys(set.begin(), set.end(), [](const key& k) -> const key& { return k; }, own);
     }
     DRAVIK_TRACE("result::insertRklVals")
 }

@@ -37,23 +37,25 @@ static_assert(sizeof(result::key) == 16 && alignof(result::values) == 4 &&
               "entries lie at multiples of eight bytes: packed keys of eight bytes, whole "
               "keys of sixteen, records of an even room");
 
+// A view of an entry: its key, and its record, read-only (a recordView) or
+// modifiable in place.
 template <bool Const>
 struct result::dataMap::entryView {
-    typedef typename std::conditional<Const, const values&, values&>::type record;
+    typedef typename std::conditional<Const, recordView, values&>::type record;
     key first;
     record second;
-    entryView(const key& k, record r) noexcept : first(k), second(r) {}
+    entryView(const key& k, const record& r) noexcept : first(k), second(r) {}
     // Views of modifiable entries convert to read-only views.
     template <bool C = Const, class = typename std::enable_if<C>::type>
     entryView(const entryView<false>& in) noexcept : first(in.first), second(in.second) {}
 };
 
 static_assert(
-                  sizeof(result::dataMap::entryView<true>) == sizeof(result::key) + sizeof(void*) &&
+                  sizeof(result::dataMap::entryView<true>) == sizeof(result::key) + sizeof(result::recordView) &&
                   sizeof(result::dataMap::entryView<false>) == sizeof(result::key) + sizeof(void*) &&
                   std::is_trivially_copyable<result::dataMap::entryView<false>>::value &&
                   std::is_trivially_copyable<result::dataMap::entryView<true>>::value,
-              "a view is a key followed by the address of the record, built as bytes");
+              "a view is a key followed by the record's view or address, built as bytes");
 static_assert(sizeof(result::dataMap::entryView<true>) <= result::dataMap::viewBytes &&
                   sizeof(result::dataMap::entryView<false>) <= result::dataMap::viewBytes &&
                   alignof(result::dataMap::entryView<false>) <= 8,
@@ -146,13 +148,21 @@ inline void result::dataMap::keyBytesInto(const char* e, unsigned char* out) con
     std::memcpy(out, both, sizeof both);
 }
 
-template <bool Const>
-inline void result::dataMap::position<Const>::build() const noexcept {
-    typedef typename std::conditional<Const, const values*, values*>::type recordPtr;
+template <>
+inline void result::dataMap::position<false>::build() const noexcept {
     // The view is plain bytes (a key, then the address of the record),
     // written in place.
     map->keyBytesInto(p, held);
-    const recordPtr r = reinterpret_cast<recordPtr>(p + map->keyBytes());
+    values* const r = &map->recordIn(p);
+    std::memcpy(held + sizeof(key), &r, sizeof r);
+    viewAt = p;
+}
+
+template <>
+inline void result::dataMap::position<true>::build() const noexcept {
+    // A key, then the record's view, written in place as bytes.
+    map->keyBytesInto(p, held);
+    const recordView r(map->recordIn(const_cast<char*>(p)));
     std::memcpy(held + sizeof(key), &r, sizeof r);
     viewAt = p;
 }
@@ -274,6 +284,10 @@ inline bool result::dataMap::holds(const values& v) const noexcept {
     return p >= entries.data() && p < entries.end();
 }
 
+inline bool result::dataMap::holds(const recordView& v) const noexcept {
+    return v.object != nullptr && holds(*v.object);
+}
+
 // The packed key of an addition, for the common case in line: a key whose
 // rest is the last one met (all of a result's keys, for most results).
 inline void result::dataMap::encode(const key& k, std::uint64_t& v) {
@@ -351,6 +365,10 @@ inline result::values& result::dataMap::appendEncoded(const key& k, std::uint64_
     return *r;
 }
 
+inline result::values& result::dataMap::append(const key& k, const recordView& v) {
+    return append(k, *v.object);
+}
+
 inline result::values& result::dataMap::append(const key& k, values&& v) {
     if (holds(v)) {
         values held(std::move(v));
@@ -391,6 +409,10 @@ inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
         return;
     }
     appendEncoded(k, packed, v);
+}
+
+inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
+    insertOrAssign(k, *v.object);
 }
 
 template <class Doomed>
@@ -540,7 +562,7 @@ inline result::key result::dataMap::keyOfEntry(size_type i) const noexcept {
     return keyAt(entryAt(i));
 }
 
-inline const result::values& result::dataMap::recordOfEntry(size_type i) const noexcept {
+inline result::recordView result::dataMap::recordOfEntry(size_type i) const noexcept {
     return recordAt(i);
 }
 
@@ -570,7 +592,7 @@ void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_typ
             values& r = appendNew(src.keyOfEntry(i), nbrVals);
             try {
                 r.setNbrVals(nbrVals);
-                fill(i, src.recordAt(i), r);
+                fill(i, recordView(src.recordAt(i)), r);
             } catch (...) {
                 r.~values();
                 entries.dropLast();
@@ -596,7 +618,7 @@ void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_typ
         values* const rec = new (e + kb) values(r);
         try {
             rec->setNbrVals(nbrVals);
-            fill(i, *reinterpret_cast<const values*>(from + kb), *rec);
+            fill(i, recordView(*reinterpret_cast<const values*>(from + kb)), *rec);
         } catch (...) {
             rec->~values();
             entries.dropLast();

@@ -43,6 +43,8 @@ public:
     values(values&& in) noexcept : cid(in.cid), shape(shapeOf(0, inlineCapacity)) {
         takeFrom(in);
     }
+    // A copy of the record a view shows.
+    explicit values(const recordView& in);
     ~values() {
         if (onHeap()) delete[] heap();
     }
@@ -51,6 +53,9 @@ public:
     // unless the source holds more values inline than this record has room
     // for, which a record of its own never does.
     values& operator=(values&& in);
+    // The record a view shows, which may be this one. Fails as a copy does.
+    values& assign(const recordView& in);
+    values& operator=(const recordView& in) { return assign(in); }
 
     int getCid() const { return cid; }
     void setCid(int id) { cid = id; }
@@ -83,10 +88,10 @@ public:
     // Arithmetic in place. V may be this record itself.
     void operator*=(float x);
     void operator/=(float x);
-    void operator+=(const values& V);
-    void operator-=(const values& V);
-    void addProductToVals(float F, const values& V);
-    void setValsToProduct(float F, const values& V);
+    void operator+=(const recordView& V);
+    void operator-=(const recordView& V);
+    void addProductToVals(float F, const recordView& V);
+    void setValsToProduct(float F, const recordView& V);
     void muptiplyRIBy(const std::complex<float>& z);
     void muptiplyMPBy(const std::complex<float>& z);
 
@@ -101,20 +106,20 @@ public:
 
     // Complex values derived from another record: this record takes the id
     // and count of V. V may be this record itself.
-    void set2MPProduct(const std::complex<float>& z, const values& V);
-    void set2RIProduct(const std::complex<float>& z, const values& V);
-    void conjugateMP(const values& V);
-    void conjugateRI(const values& V);
-    void MP2RI(const values& V);
-    void RI2MP(const values& V);
+    void set2MPProduct(const std::complex<float>& z, const recordView& V);
+    void set2RIProduct(const std::complex<float>& z, const recordView& V);
+    void conjugateMP(const recordView& V);
+    void conjugateRI(const recordView& V);
+    void MP2RI(const recordView& V);
+    void RI2MP(const recordView& V);
 
     // Assembling and splitting complex values. The arguments may be this
     // record itself.
-    void assembleComplex(const values& RorM, const values& IorP);
-    void assembleComplexR0(const values& RorM);
-    void assembleComplex0I(const values& IorP);
-    void set2RorM(const values& Z);
-    void set2IorP(const values& Z);
+    void assembleComplex(const recordView& RorM, const recordView& IorP);
+    void assembleComplexR0(const recordView& RorM);
+    void assembleComplex0I(const recordView& IorP);
+    void set2RorM(const recordView& Z);
+    void set2IorP(const recordView& Z);
 
     // Names of coordinate-system ids: -9999 "NONE", -2000 "userCS",
     // -1000 "projCS", -1 "elemCS" ... -6 "lamCS"; 0 and more are model systems.
@@ -218,16 +223,16 @@ private:
     void reshape(int nbr, int id);
     // The complex record of the halves *first and *second (a null one gives
     // zeros), which may be this record.
-    void assembleHalves(const values* first, const values* second);
+    void assembleHalves(const recordView* first, const recordView* second);
     // setNbrVals where an array is obtained or released, or the count refused.
     void resizeStorage(int nbr);
 
     // Readies this record to receive complex values derived from V (which
     // may be this record): its id and count.
-    void takeComplexShapeOf(const values& V, const char* function);
+    void takeComplexShapeOf(const recordView& V, const char* function);
     // Sets this record to the first or the second half of the complex record
     // Z (which may be this record), bit for bit.
-    void takeHalfOf(const values& Z, bool secondHalf, const char* function);
+    void takeHalfOf(const recordView& Z, bool secondHalf, const char* function);
 
     int cid;
     // The count (low 24 bits) and the room (high 8 bits).
@@ -236,6 +241,53 @@ private:
     // room is present in a record of a result's array.
     float store[inlineCapacity];
 };
+
+// A read-only view of a record: its coordinate-system id, its count and its
+// values, wherever the record lies (an object of its own, or an entry of a
+// result). What the walks of a result's entries and its read accessors give.
+// It holds while the record is not changed, the result not changed either.
+class result::recordView {
+public:
+    // A view of a record object: every record converts to one.
+    recordView(const values& v) noexcept
+        : vals(v.getNbrVals() > 0 ? v.getVals() : nullptr), cid(v.getCid()),
+          nbr(v.getNbrVals()), object(&v) {}
+
+    int getCid() const noexcept { return cid; }
+    int getNbrVals() const noexcept { return nbr; }
+    // The values, or null while the record holds none.
+    const float* getVals() const noexcept { return vals; }
+    const float* getConstVals() const noexcept { return vals; }
+    // As the accessors of values of the same names.
+    const std::complex<float>& getComplexFromRI(int i) const;
+    const std::complex<float>& getComplexFromMP(int i) const;
+    void write(std::ostream& os) const;
+    // True when the view shows the record object r.
+    bool shows(const values& r) const noexcept { return object == &r; }
+
+private:
+    friend class result::dataMap;
+    recordView(const float* v, int id, int n, const values* r) noexcept
+        : vals(v), cid(id), nbr(n), object(r) {}
+
+    const float* vals;
+    int cid;
+    int nbr;
+    // The record object shown; null for a record kept without one.
+    const values* object;
+};
+
+inline result::values::values(const recordView& in)
+    : cid(in.getCid()), shape(shapeOf(0, inlineCapacity)) {
+    const int n = in.getNbrVals();
+    if (n <= inlineCapacity) {
+        if (n > 0) std::memcpy(local(), in.getVals(), sizeof(float) * static_cast<std::size_t>(n));
+        shape = shapeOf(n, inlineCapacity);
+    } else {
+        reshape(n, in.getCid());
+        std::memcpy(getVals(), in.getVals(), sizeof(float) * static_cast<std::size_t>(n));
+    }
+}
 
 } // namespace dravik
 

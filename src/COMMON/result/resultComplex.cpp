@@ -48,7 +48,7 @@ bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& 
     if (format == 1) {
         for (const auto& entry : src) {
             if (p == part::imaginary) {
-                const result::values& v = entry.second;
+                const result::recordView v = entry.second;
                 result::values& zeros = appendRecord(out, entry.first);
                 zeros.setNbrVals(v.getNbrVals());
                 zeros.setCid(v.getCid());
@@ -70,18 +70,18 @@ bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& 
     result::values converted;
     for (const auto& entry : src) {
         result::values& v = appendRecord(out, entry.first);
-        const result::values* whole = &entry.second;
+        result::recordView whole = entry.second;
         if (!sameForm) {
             if (format == 2)
                 converted.RI2MP(entry.second);
             else
                 converted.MP2RI(entry.second);
-            whole = &converted;
+            whole = converted;
         }
         if (firstHalf)
-            v.set2RorM(*whole);
+            v.set2RorM(whole);
         else
-            v.set2IorP(*whole);
+            v.set2IorP(whole);
     }
     return true;
 }
@@ -104,7 +104,7 @@ void takeRotatedParts(const result::dataMap& src, int format, const std::complex
     result::values rotated;
     out.reserve(out.size() + src.size(), 0, &src);
     for (const auto& entry : src) {
-        const result::values& v = entry.second;
+        const result::recordView v = entry.second;
         switch (format) {
         case 1:
             rotated.assembleComplexR0(v);
@@ -439,7 +439,7 @@ void result::assembleComplexR0(int newFormat, const result& RorM) {
     try {
         result out;
         assembleOnePart(newFormat, RorM, "result::assembleComplexR0", out, out.data,
-                        [](values& v, const values& half) { v.assembleComplexR0(half); });
+                        [](values& v, const recordView& half) { v.assembleComplexR0(half); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::assembleComplexR0")
@@ -449,7 +449,7 @@ void result::assembleComplex0I(int newFormat, const result& IorP) {
     try {
         result out;
         assembleOnePart(newFormat, IorP, "result::assembleComplex0I", out, out.data,
-                        [](values& v, const values& half) { v.assembleComplex0I(half); });
+                        [](values& v, const recordView& half) { v.assembleComplex0I(half); });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::assembleComplex0I")

@@ -34,7 +34,7 @@ int findKeyword(const std::string& method, const char* const (&table)[N]) {
 
 // The derivations walk their sources in key order, so every new entry of an
 // output goes at its end.
-inline void append(result::dataMap& out, const result::key& k, const result::values& v) {
+inline void append(result::dataMap& out, const result::key& k, const result::recordView& v) {
     out.append(k, v);
 }
 
@@ -66,14 +66,14 @@ void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value
     // The records read in order, without a view; the keys copied as they are
     // held. A value that fails leaves the entries before it.
     out.appendEachOf(src, 0, n, 1, asBytes,
-                     [&value](std::size_t, const result::values& v, result::values& r) {
+                     [&value](std::size_t, const result::recordView& v, result::values& r) {
                          r.getVals()[0] = value(v);
                      });
 }
 
 // Reading a position at or past a record's count would reach storage that the
 // record does not own.
-inline void checkRecordHolds(const result::values& v, int nbrVals, const char* function) {
+inline void checkRecordHolds(const result::recordView& v, int nbrVals, const char* function) {
     if (v.getNbrVals() < nbrVals) DRAVIK_RAISE(function, "Too large index for this values object");
 }
 
@@ -258,16 +258,16 @@ inline float squaredNorm(const vector3& r, const vector3& i) {
 // Real and imaginary 3-vectors of a complex vector record. rec is read as real
 // and imaginary parts when asRI, else as magnitudes and phases in degrees; ri
 // and half are scratch records of the caller.
-void splitComplexVector(const result::values& rec, bool asRI, result::values& ri,
+void splitComplexVector(const result::recordView& rec, bool asRI, result::values& ri,
                         result::values& half, vector3& r, vector3& i) {
-    const result::values* src = &rec;
+    result::recordView src = rec;
     if (!asRI) {
         ri.MP2RI(rec);
-        src = &ri;
+        src = ri;
     }
-    half.set2RorM(*src);
+    half.set2RorM(src);
     r.fillFromVectorialResult(half);
-    half.set2IorP(*src);
+    half.set2IorP(src);
     i.fillFromVectorialResult(half);
 }
 
@@ -311,7 +311,7 @@ inline float dyadicScalar(int m, float a, float b) {
 }
 
 // Real and imaginary 3-vectors of one operand of a complex vector product.
-void complexOperand(const result::values& rec, int format, result::values& ri,
+void complexOperand(const result::recordView& rec, int format, result::values& ri,
                     result::values& half, vector3& r, vector3& i) {
     switch (format) {
     case 1:
@@ -402,7 +402,7 @@ void result::deriveScalToScal(const std::string& method, result& out) const {
         restart(out, *this, 0, format);
 
         if (format == 1) {
-            deriveScalars(data, out.data, [f](const values& v) {
+            deriveScalars(data, out.data, [f](const recordView& v) {
                 checkRecordHolds(v, 1, "result::deriveScalToScal");
                 return realScalFunction(f, v.getConstVals()[0]);
             });
@@ -453,7 +453,7 @@ void result::deriveTensorToOneScal(const std::string& method, result& out) const
         if (q == qVonMises) {
             // The most asked quantity, straight from the six components in
             // the order and precision of tensorQuantity.
-            deriveScalars(data, out.data, [&M](const values& v) {
+            deriveScalars(data, out.data, [&M](const recordView& v) {
                 if (v.getNbrVals() != 6) M.fillFromTensorialResult(v);
                 const float* t = v.getConstVals();
                 const float xx = t[0], yy = t[1], zz = t[2];
@@ -465,7 +465,7 @@ void result::deriveTensorToOneScal(const std::string& method, result& out) const
             });
             return;
         }
-        deriveScalars(data, out.data, [&M, q](const values& v) {
+        deriveScalars(data, out.data, [&M, q](const recordView& v) {
             M.fillFromTensorialResult(v);
             return tensorQuantity(q, M);
         });
@@ -562,7 +562,7 @@ void result::deriveVectorToOneScal(const std::string& method, result& out) const
 
         vector3 v;
         if (format == 1) {
-            deriveScalars(data, out.data, [&v, isAbs](const values& rec) {
+            deriveScalars(data, out.data, [&v, isAbs](const recordView& rec) {
                 v.fillFromVectorialResult(rec);
                 const float n = v.norm();
                 return isAbs ? n : n * n;
@@ -573,7 +573,7 @@ void result::deriveVectorToOneScal(const std::string& method, result& out) const
         values ri, half;
         vector3 im;
         const bool isRI = format == 2;
-        deriveScalars(data, out.data, [&](const values& rec) {
+        deriveScalars(data, out.data, [&](const recordView& rec) {
             splitComplexVector(rec, isRI, ri, half, v, im);
             const float s = squaredNorm(v, im);
             return isAbs ? (s > 0.0f ? std::sqrt(s) : 0.0f) : s;
@@ -720,8 +720,8 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
                 continue;
             }
 
-            const values& a = it1->second;
-            const values& b = it2->second;
+            const recordView a = it1->second;
+            const recordView b = it2->second;
             if (a.getCid() != b.getCid())
                 DRAVIK_RAISE("result::deriveDyadic", "incompatible coordinate systems");
             if (scalarMethod) {
@@ -988,7 +988,7 @@ public:
 
     // One contribution to target T: the source values V, in the form W in
     // which they are summed.
-    void add(const result::key& T, const result::values& V, const result::values& W,
+    void add(const result::key& T, const result::recordView& V, const result::recordView& W,
              int keptId) {
         outPos = locate(outData, outPos, T);
         const bool present = holds(outData, outPos, T);
@@ -1103,14 +1103,14 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
             targetsOf.of(k, targets);
             if (targets.empty()) continue;
 
-            const values& V = entry.second;
-            const values* W = &V;
+            const recordView V = entry.second;
+            recordView W = V;
             if (viaRI) {
                 converted.MP2RI(V);
-                W = &converted;
+                W = converted;
             }
             const int keptId = keepLayer ? k.getLayerId() : k.getSubLayerId();
-            for (const key& T : targets) merge.add(T, V, *W, keptId);
+            for (const key& T : targets) merge.add(T, V, W, keptId);
         }
 
         std::map<key, values>& outData = merge.finish(keepLayer);

@@ -272,7 +272,7 @@ void checkRealScalar(const result& r, const char* function) {
 
 // The value of an entry of a real scalar result. A record without values has
 // nothing to compare: the selections by value pass it over.
-inline bool valueOf(const result::values& v, float& x) {
+inline bool valueOf(const result::recordView& v, float& x) {
     if (v.getNbrVals() < 1) return false;
     x = v.getConstVals()[0];
     return true;

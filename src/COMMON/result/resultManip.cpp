@@ -154,20 +154,20 @@ void result::setToCombili(const std::vector<float>& coefs,
             bool firstHolder = true;
             for (combiliOperand& op : ops) {
                 if (op.pos == op.end || !(op.pos->first == k)) continue;
-                const values& stored = op.pos->second;
-                const values* term = &stored;
+                const recordView stored = op.pos->second;
+                recordView term = stored;
                 if (complexMode) {
                     switch (op.res->format) {
                     case 1:
                         zeros.setCid(stored.getCid());
                         converted.assembleComplex(stored, zeros);
-                        term = &converted;
+                        term = converted;
                         break;
                     case 2:
                         break;
                     case 3:
                         converted.MP2RI(stored);
-                        term = &converted;
+                        term = converted;
                         break;
                     default:
                         DRAVIK_RAISE("result::setToCombili", "invalid format");
@@ -175,12 +175,12 @@ void result::setToCombili(const std::vector<float>& coefs,
                 }
                 if (firstHolder) {
                     acc.setCid(stored.getCid());
-                    acc.setValsToProduct(op.factor, *term);
+                    acc.setValsToProduct(op.factor, term);
                     firstHolder = false;
                 } else {
                     if (stored.getCid() != acc.getCid())
                         DRAVIK_RAISE("result::setToCombili", "incompatible coordinate systems.");
-                    acc.addProductToVals(op.factor, *term);
+                    acc.addProductToVals(op.factor, term);
                 }
                 ++op.pos;
             }
@@ -366,7 +366,7 @@ public:
 
     // Sets work to the entry's record in the target system and returns true,
     // or returns false when the entry stays as it is.
-    bool change(const result::key& k, const result::values& rec, result::values& work) {
+    bool change(const result::key& k, const result::recordView& rec, result::values& work) {
         const int e = k.getElemId();
         const int n = k.getNodeId();
         const int l = k.getLayerId();
@@ -589,7 +589,7 @@ private:
 
     // work becomes rec rotated by A; complex records have both their parts
     // rotated by the same matrix.
-    void rotate(const matrix3& A, const matrix3& At, const result::values& rec,
+    void rotate(const matrix3& A, const matrix3& At, const result::recordView& rec,
                 result::values& work) {
         switch (format) {
         case 1:
@@ -808,7 +808,7 @@ void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys&
         pendingRecords pending(data, valsPerRecord(tensorOrder, format));
         values work;
         for (const auto& entry : data) {
-            const values& out = changer.change(entry.first, entry.second, work) ? work
+            const recordView out = changer.change(entry.first, entry.second, work) ? work
                                                                                  : entry.second;
             pending.add(out.getCid(), out.getConstVals(), out.getNbrVals());
         }
@@ -839,7 +839,7 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
         pendingRecords pending(data, 3);
         vector3 a, b;
         for (const auto& entry : data) {
-            const values& rec = entry.second;
+            const recordView rec = entry.second;
             if (rec.getNbrVals() != 3)
                 DRAVIK_RAISE(modifyPositionText, "Number of coordinate components must be 3.");
             const int n = entry.first.getNodeId();

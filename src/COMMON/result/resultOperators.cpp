@@ -41,7 +41,7 @@ const int noCid = -9999;
 
 // The value of a scalar entry: its first one, further values are not read. A
 // record without any value is refused rather than read past its end.
-inline float scalarOf(const result::values& v, const char* function) {
+inline float scalarOf(const result::recordView& v, const char* function) {
     if (v.getNbrVals() < 1) DRAVIK_RAISE(function, "scalar entry without value.");
     return v.getConstVals()[0];
 }
@@ -52,13 +52,13 @@ inline float scalarOf(const result::values& v, const char* function) {
 // An entry is read as the object of its tensor order (a real number, a vector
 // or a symmetric tensor), and an outcome object is written into the outcome
 // record. function names the refusal of a scalar entry without value.
-inline void read(float& x, const result::values& v, const char* function) {
+inline void read(float& x, const result::recordView& v, const char* function) {
     x = scalarOf(v, function);
 }
-inline void read(vector3& x, const result::values& v, const char*) {
+inline void read(vector3& x, const result::recordView& v, const char*) {
     x.fillFromVectorialResult(v);
 }
-inline void read(matrix3& x, const result::values& v, const char*) {
+inline void read(matrix3& x, const result::recordView& v, const char*) {
     x.fillFromTensorialResult(v);
 }
 inline void write(float x, result::values& w) { w.getVals()[0] = x; }
@@ -96,7 +96,7 @@ struct kind<matrix3> {
 // or system 0, where a constant scaled by a scalar entry lies.
 enum class outSystem { first, second, none, zero };
 
-inline int cidOf(outSystem where, const result::values& a, const result::values& b) {
+inline int cidOf(outSystem where, const result::recordView& a, const result::recordView& b) {
     switch (where) {
     case outSystem::first:
         return a.getCid();
@@ -125,7 +125,7 @@ void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem
     // Written in place, as the outcomes of two operands; the outcome is
     // discarded on failure.
     out.appendEachOf(in, 0, n, kind<Out>::nbrVals, asBytes,
-                     [&](std::size_t, const result::values& v, result::values& w) {
+                     [&](std::size_t, const result::recordView& v, result::values& w) {
                          read(x, v, function);
                          apply(r, x);
                          write(r, w);
@@ -148,8 +148,8 @@ public:
           label(function), sameCid(sameSystem), where(system), apply(formula) {}
 
     void operator()(std::size_t i, std::size_t j) {
-        const result::values& a = first.recordOfEntry(i);
-        const result::values& b = second.recordOfEntry(j);
+        const result::recordView a = first.recordOfEntry(i);
+        const result::recordView b = second.recordOfEntry(j);
         if (sameCid && a.getCid() != b.getCid()) DRAVIK_RAISE(label, incompatibleCids);
         read(x, a, label);
         read(y, b, label);
@@ -574,8 +574,8 @@ void result::division(const result& first, const result& second) {
         // Keys are taken from the first operand, copied as they are held.
         const bool asBytes = out.data.startFillFrom(first.data, 0, 0);
         walkCommon(first.data, second.data, [&](std::size_t i, std::size_t j) {
-            const values& a = first.data.recordOfEntry(i);
-            const values& b = second.data.recordOfEntry(j);
+            const recordView a = first.data.recordOfEntry(i);
+            const recordView b = second.data.recordOfEntry(j);
             if (a.getCid() != b.getCid()) DRAVIK_RAISE(label, incompatibleCids);
             const float s = scalarOf(b, label);
             if (order == 0) {

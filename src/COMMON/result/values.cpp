@@ -179,26 +179,30 @@ void result::values::copyFrom(const values& in, const char* function) {
 
 result::values& result::values::operator=(const values& in) {
     try {
-        if (this == &in) return *this;
-        const int n = in.getNbrVals();
-        if (n == getNbrVals()) {
-            copyWords(getVals(), in.getConstVals(), n);
-        } else if (n > room()) {
-            float* fresh = new float[n];
-            copyWords(fresh, in.getConstVals(), n);
-            if (onHeap()) delete[] heap();
-            setHeap(fresh);
-            shape = shapeOf(n, room());
-        } else {
-            float* old = onHeap() ? heap() : nullptr;
-            copyWords(local(), in.getConstVals(), n);
-            shape = shapeOf(n, room());
-            delete[] old;
-        }
-        cid = in.cid;
-        return *this;
+        return assign(in);
     }
     DRAVIK_TRACE("result::values::operator=(const values &in)")
+}
+
+result::values& result::values::assign(const recordView& in) {
+    if (in.shows(*this)) return *this;
+    const int n = in.getNbrVals();
+    if (n == getNbrVals()) {
+        copyWords(getVals(), in.getConstVals(), n);
+    } else if (n > room()) {
+        float* fresh = new float[n];
+        copyWords(fresh, in.getConstVals(), n);
+        if (onHeap()) delete[] heap();
+        setHeap(fresh);
+        shape = shapeOf(n, room());
+    } else {
+        float* old = onHeap() ? heap() : nullptr;
+        copyWords(local(), in.getConstVals(), n);
+        shape = shapeOf(n, room());
+        delete[] old;
+    }
+    cid = in.getCid();
+    return *this;
 }
 
 result::values& result::values::operator=(values&& in) {
@@ -238,32 +242,34 @@ void result::values::reshape(int nbr, int id) {
 
 void result::values::resizeStorage(int nbr) { reshape(nbr, cid); }
 
-void result::values::takeComplexShapeOf(const values& V, const char* function) {
+void result::values::takeComplexShapeOf(const recordView& V, const char* function) {
     checkComplexArgument(V.getNbrVals(), function);
-    if (&V != this) reshape(V.getNbrVals(), V.getCid());
+    if (!V.shows(*this)) reshape(V.getNbrVals(), V.getCid());
 }
 
-void result::values::takeHalfOf(const values& Z, bool secondHalf, const char* function) {
+void result::values::takeHalfOf(const recordView& Z, bool secondHalf, const char* function) {
     checkComplexArgument(Z.getNbrVals(), function);
     values saved;
-    const values* src = &Z;
-    if (src == this) {
-        saved = Z;
-        src = &saved;
+    recordView src = Z;
+    if (Z.shows(*this)) {
+        saved = *this;
+        src = saved;
     }
-    const int m = src->getNbrVals() / 2;
-    reshape(m, src->getCid());
-    const float* s = src->getConstVals();
+    const int m = src.getNbrVals() / 2;
+    reshape(m, src.getCid());
+    const float* s = src.getConstVals();
     copyWords(getVals(), secondHalf && m > 0 ? s + m : s, m);
 }
 
 void result::values::initVals() { zeroWords(getVals(), getNbrVals()); }
 
-void result::values::write(std::ostream& os) const {
+void result::values::write(std::ostream& os) const { recordView(*this).write(os); }
+
+void result::recordView::write(std::ostream& os) const {
     try {
         const int n = getNbrVals();
         os << "   values :  ";
-        os << std::setw(10) << cidType::getNameFromIntId(getCid());
+        os << std::setw(10) << values::cidType::getNameFromIntId(getCid());
         const float* v = getConstVals();
         for (int i = 0; i < n; ++i) os << std::setw(14) << static_cast<double>(v[i]);
         os << std::endl;
@@ -310,7 +316,7 @@ void result::values::operator/=(float x) {
     for (int i = 0; i < n; ++i) v[i] = v[i] / x;
 }
 
-void result::values::operator+=(const values& V) {
+void result::values::operator+=(const recordView& V) {
     try {
         const int n = getNbrVals();
         checkSameCount(V.getNbrVals(), n, "result::values::operator+=(&V)");
@@ -321,7 +327,7 @@ void result::values::operator+=(const values& V) {
     DRAVIK_TRACE("void result::values::operator+=(&V)")
 }
 
-void result::values::operator-=(const values& V) {
+void result::values::operator-=(const recordView& V) {
     try {
         const int n = getNbrVals();
         checkSameCount(V.getNbrVals(), n, "result::values::operator-=(&V)");
@@ -332,7 +338,7 @@ void result::values::operator-=(const values& V) {
     DRAVIK_TRACE("void result::values::operator-=(&V)")
 }
 
-void result::values::addProductToVals(float F, const values& V) {
+void result::values::addProductToVals(float F, const recordView& V) {
     try {
         const int n = getNbrVals();
         checkSameCount(V.getNbrVals(), n, "oid result::values::addProductToVals(F,&V)");
@@ -346,7 +352,7 @@ void result::values::addProductToVals(float F, const values& V) {
     DRAVIK_TRACE("void result::values::addProductToVals(F,&V)")
 }
 
-void result::values::setValsToProduct(float F, const values& V) {
+void result::values::setValsToProduct(float F, const recordView& V) {
     try {
         const int n = getNbrVals();
         checkSameCount(V.getNbrVals(), n, "result::values::setValsToProduct(F,&V)");
@@ -383,6 +389,15 @@ void result::values::muptiplyMPBy(const std::complex<float>& z) {
 // Complex forms in place
 
 const std::complex<float>& result::values::getComplexFromRI(int i) const {
+    return recordView(*this).getComplexFromRI(i);
+}
+
+const std::complex<float>& result::values::getComplexFromMP(int i) const {
+    return recordView(*this).getComplexFromMP(i);
+}
+
+// One number per accessor and thread, whatever record it is read from.
+const std::complex<float>& result::recordView::getComplexFromRI(int i) const {
     thread_local std::complex<float> Z(0.0f, 0.0f);
     try {
         const int n = getNbrVals();
@@ -395,7 +410,7 @@ const std::complex<float>& result::values::getComplexFromRI(int i) const {
     DRAVIK_TRACE("result::values::getComplexFromRI")
 }
 
-const std::complex<float>& result::values::getComplexFromMP(int i) const {
+const std::complex<float>& result::recordView::getComplexFromMP(int i) const {
     thread_local std::complex<float> Z(0.0f, 0.0f);
     try {
         const int n = getNbrVals();
@@ -452,7 +467,7 @@ void result::values::RI2MP() {
 // Complex values derived from another record (takeComplexShapeOf readies this
 // record). When V is this record the kernels work in place.
 
-void result::values::set2MPProduct(const std::complex<float>& z, const values& V) {
+void result::values::set2MPProduct(const std::complex<float>& z, const recordView& V) {
     try {
         takeComplexShapeOf(V, "result::values::set2MPProduct");
         float m, p;
@@ -462,7 +477,7 @@ void result::values::set2MPProduct(const std::complex<float>& z, const values& V
     DRAVIK_TRACE("result::values::set2MPProduct")
 }
 
-void result::values::set2RIProduct(const std::complex<float>& z, const values& V) {
+void result::values::set2RIProduct(const std::complex<float>& z, const recordView& V) {
     try {
         takeComplexShapeOf(V, "result::values::set2RIProduct");
         riProduct(z.real(), z.imag(), V.getConstVals(), getVals(), getNbrVals() / 2);
@@ -470,7 +485,7 @@ void result::values::set2RIProduct(const std::complex<float>& z, const values& V
     DRAVIK_TRACE("result::values::set2RIProduct")
 }
 
-void result::values::conjugateMP(const values& V) {
+void result::values::conjugateMP(const recordView& V) {
     try {
         takeComplexShapeOf(V, "result::values::conjugateMP");
         conjugateMPParts(V.getConstVals(), getVals(), getNbrVals() / 2);
@@ -478,7 +493,7 @@ void result::values::conjugateMP(const values& V) {
     DRAVIK_TRACE("result::values::conjugateMP")
 }
 
-void result::values::conjugateRI(const values& V) {
+void result::values::conjugateRI(const recordView& V) {
     try {
         takeComplexShapeOf(V, "result::values::conjugateRI");
         conjugateRIParts(V.getConstVals(), getVals(), getNbrVals() / 2);
@@ -486,7 +501,7 @@ void result::values::conjugateRI(const values& V) {
     DRAVIK_TRACE("result::values::conjugateRI")
 }
 
-void result::values::MP2RI(const values& V) {
+void result::values::MP2RI(const recordView& V) {
     try {
         takeComplexShapeOf(V, "result::values::MP2RI");
         mp2riParts(V.getConstVals(), getVals(), getNbrVals() / 2);
@@ -494,7 +509,7 @@ void result::values::MP2RI(const values& V) {
     DRAVIK_TRACE("result::values::MP2RI")
 }
 
-void result::values::RI2MP(const values& V) {
+void result::values::RI2MP(const recordView& V) {
     try {
         takeComplexShapeOf(V, "result::values::RI2MP");
         ri2mpParts(V.getConstVals(), getVals(), getNbrVals() / 2);
@@ -507,7 +522,7 @@ void result::values::RI2MP(const values& V) {
 // An argument that is this record itself is read from a copy taken before the
 // record is resized.
 
-void result::values::assembleComplex(const values& RorM, const values& IorP) {
+void result::values::assembleComplex(const recordView& RorM, const recordView& IorP) {
     try {
         if (RorM.getNbrVals() != IorP.getNbrVals())
             DRAVIK_RAISE("result::values::assembleComplex", "Arguments mismatch");
@@ -518,31 +533,32 @@ void result::values::assembleComplex(const values& RorM, const values& IorP) {
     DRAVIK_TRACE("result::values::assembleComplex")
 }
 
-void result::values::assembleComplexR0(const values& RorM) {
+void result::values::assembleComplexR0(const recordView& RorM) {
     try {
         assembleHalves(&RorM, nullptr);
     }
     DRAVIK_TRACE("result::values::assembleComplexR0")
 }
 
-void result::values::assembleComplex0I(const values& IorP) {
+void result::values::assembleComplex0I(const recordView& IorP) {
     try {
         assembleHalves(nullptr, &IorP);
     }
     DRAVIK_TRACE("result::values::assembleComplex0I")
 }
 
-void result::values::assembleHalves(const values* first, const values* second) {
-    const values& model = first != nullptr ? *first : *second;
+void result::values::assembleHalves(const recordView* first, const recordView* second) {
+    const recordView model = first != nullptr ? *first : *second;
     const int m = model.getNbrVals();
     const int id = model.getCid();
     // Twice the count would not fit in the count: no such array exists.
     if (m > INT_MAX / 2) throw std::bad_array_new_length();
     values saved;
-    if (first == this || second == this) {
+    recordView firstSaved = model, secondSaved = model;
+    if ((first != nullptr && first->shows(*this)) || (second != nullptr && second->shows(*this))) {
         saved = *this;
-        if (first == this) first = &saved;
-        if (second == this) second = &saved;
+        if (first != nullptr && first->shows(*this)) first = &(firstSaved = saved);
+        if (second != nullptr && second->shows(*this)) second = &(secondSaved = saved);
     }
     // Every value 0: a missing half stays so.
     reshape(2 * m, id);
@@ -551,14 +567,14 @@ void result::values::assembleHalves(const values* first, const values* second) {
     if (second != nullptr) copyWords(v + m, second->getConstVals(), m);
 }
 
-void result::values::set2RorM(const values& Z) {
+void result::values::set2RorM(const recordView& Z) {
     try {
         takeHalfOf(Z, false, "result::values::set2RorM");
     }
     DRAVIK_TRACE("result::values::set2RorM")
 }
 
-void result::values::set2IorP(const values& Z) {
+void result::values::set2IorP(const recordView& Z) {
     try {
         takeHalfOf(Z, true, "result::values::set2IorP");
     }

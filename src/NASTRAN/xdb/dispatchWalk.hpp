@@ -268,7 +268,7 @@ public:
     bool onePerResult = false;
 
     // An entry of the current record (nothing for a result not wanted).
-    void store(result* r, const result::key& key, const result::values& v) {
+    void store(result* r, const result::key& key, const result::recordView& v) {
         if (r == nullptr) return;
         if (onePerResult) {
             r->insertKeyVal(key, v);

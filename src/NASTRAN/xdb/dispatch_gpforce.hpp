@@ -56,7 +56,7 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
         // The internal results are resolved for every grid, the others when
         // a row of their kind comes.
         walkGrids(w, 2, false, [&](const int* rec, int cid, int lcId2) {
-            const auto put = [&](int s, const result::values& v) { w.store(w.resolve(s, lcId2), w.k, v); };
+            const auto put = [&](int s, const result::recordView& v) { w.store(w.resolve(s, lcId2), w.k, v); };
             f.setCid(cid);
             m.setCid(cid);
             // A row key that finds nothing, or a table that ends within a

@@ -176,7 +176,7 @@ TEST(LoadCaseCombinations, CombiningALoadCaseIntoItself) {
     const result& doubled = *db.getResult(K("A", "S", "Stress"), false);
     result expected = a;
     expected.setName("");
-    for (auto& e : expected.getData())
+    for (auto& e : const_cast<dravik::result::dataMap&>(expected.getData()))
         for (int i = 0; i < 3; ++i) e.second.getVals()[i] *= 2.0f;
     expectSameContent(doubled, expected);
     EXPECT_EQ(valuesAt(*db.getResult(K("A", "T", "Stress"), false), 1),

@@ -82,7 +82,7 @@ TEST_F(ResultCopies, WholeCopyIsIndependent) {
     result out = scalars("mine", {40, 50});
     ASSERT_TRUE(db.getResultCopy(K("LC", "S", "Stress"), out));
     expectSameContent(out, *stored);
-    out.getData().begin()->second.getVals()[0] = 99.0f;
+    const_cast<dravik::result::dataMap&>(out.getData()).begin()->second.getVals()[0] = 99.0f;
     out.setName("changed");
     EXPECT_EQ(valuesOf(*stored), valuesOf(layeredStress()));
     EXPECT_EQ(stored->getName(), "Stress Tensor");
@@ -359,7 +359,7 @@ TEST(ResultPatterns, CopyStoresIndependentCopies) {
                                 {{"lc1", "SC1", "Stress"}, 5.0f}}));
     result* copy = db.getResult(K("LC3", "SC1", "Strain"), false);
     EXPECT_EQ(copy->getName(), "Stress Tensor");
-    copy->getData().begin()->second.getVals()[0] = 99.0f;
+    const_cast<dravik::result::dataMap&>(copy->getData()).begin()->second.getVals()[0] = 99.0f;
     EXPECT_EQ(firstValues(*db.getResult(K("LC1", "SC1", "Stress"), false)).at(1), 1.0f);
 }
 

@@ -167,7 +167,7 @@ block referenceBlock(const result& r) {
                    r.getRealId(0), r.getRealId(1), r.getName());
     const auto first = data.begin();
     const key& k0 = first->first;
-    const values& v0 = first->second;
+    const auto v0 = first->second;
     bool shared[5] = {true, true, true, true, true};
     for (const auto& e : data) {
         shared[0] = shared[0] && e.first.getElemId() == k0.getElemId();
@@ -179,7 +179,7 @@ block referenceBlock(const result& r) {
     const int nbrVals = v0.getNbrVals();
     x.i32(r.getSize()).i32(nbrVals);
     for (bool s : shared) x.byte(s ? 1 : 0);
-    auto fields = [&](const key& k, const values& v, bool wanted) {
+    auto fields = [&](const key& k, const result::recordView& v, bool wanted) {
         if (shared[0] == wanted) x.i32(k.getElemId());
         if (shared[1] == wanted) x.i32(k.getNodeId());
         if (shared[2] == wanted) x.i32(k.getLayerId());

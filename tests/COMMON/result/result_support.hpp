@@ -51,7 +51,7 @@ inline dravik::result::values vals(int cid, std::initializer_list<float> v) {
     return r;
 }
 
-inline std::vector<float> valsOf(const dravik::result::values& v) {
+inline std::vector<float> valsOf(const dravik::result::recordView& v) {
     return std::vector<float>(v.getConstVals(), v.getConstVals() + v.getNbrVals());
 }
 
@@ -69,13 +69,13 @@ inline float fromBits(uint32_t u) {
     return f;
 }
 
-inline std::vector<uint32_t> bitsOf(const dravik::result::values& v) {
+inline std::vector<uint32_t> bitsOf(const dravik::result::recordView& v) {
     std::vector<uint32_t> out;
     for (int i = 0; i < v.getNbrVals(); ++i) out.push_back(bitsOf(v.getConstVals()[i]));
     return out;
 }
 
-inline bool sameRecord(const dravik::result::values& a, const dravik::result::values& b) {
+inline bool sameRecord(const dravik::result::recordView& a, const dravik::result::recordView& b) {
     return a.getCid() == b.getCid() && a.getNbrVals() == b.getNbrVals() &&
            (a.getNbrVals() == 0 ||
             std::memcmp(a.getConstVals(), b.getConstVals(),

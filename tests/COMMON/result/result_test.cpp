@@ -520,11 +520,11 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
     d.append(key(60, -999, -999, 0), vals(60, {1}));
     const result::dataMap* both[] = {&d, &copy};
     for (const result::dataMap* x : both) {
-        const result::values& a = x->at(key(7, -999, -999, 0));
+        const auto& a = x->at(key(7, -999, -999, 0));
         ASSERT_EQ(a.getNbrVals(), 6);
         EXPECT_EQ(a.getConstVals()[5], 42.0f);
         EXPECT_EQ(a.getCid(), 7);
-        const result::values& b = x->at(key(8, -999, -999, 0));
+        const auto& b = x->at(key(8, -999, -999, 0));
         ASSERT_EQ(b.getNbrVals(), 12);
         EXPECT_EQ(b.getConstVals()[11], 43.0f);
         EXPECT_TRUE(sameRecord(x->at(key(9, -999, -999, 0)), vals(9, {9, 2, 3})));
@@ -545,7 +545,7 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
             own.getVals()[4] = 5.0f;
         }
         const std::size_t n = m.size();
-        const result::values& own = m.at(key(3, -999, -999, 0));
+        const auto& own = m.at(key(3, -999, -999, 0));
         const result::values expected(own);
         m.append(key(1000, -999, -999, 0), own);
         ASSERT_EQ(m.size(), n + 1);
@@ -792,7 +792,8 @@ result withOneLongRecord(int nbrVals, int longElem) {
     result r;
     for (int e = 1; e <= 40; ++e)
         for (int l = 1; l <= 2; ++l) r.insertKeyVal(key(e, 1, l, 101), vals(e, {float(l)}));
-    values& own = const_cast<values&>(r.getData().at(key(longElem, 1, 2, 101)));
+    values& own =
+        const_cast<result::dataMap&>(r.getData()).find(key(longElem, 1, 2, 101))->second;
     own.setNbrVals(nbrVals);
     own.getVals()[nbrVals - 1] = 42.0f;
     return r;
@@ -885,7 +886,7 @@ TEST(ResultFailure, InsertRklValsOfARecordOfTheResultItself) {
             std::vector<float> v(static_cast<std::size_t>(nbrVals), 0.5f);
             v.back() = 9.0f;
             r.insertKeyVal(key(8, 1, -999, 0), rec(-6, v));
-            const values expected = r.getData().at(key(8, 1, -999, 0));
+            const values expected(r.getData().at(key(8, 1, -999, 0)));
 
             // Keys present, keys between them, and many above the last one.
             result other;
@@ -899,7 +900,7 @@ TEST(ResultFailure, InsertRklValsOfARecordOfTheResultItself) {
             for (int e = 3; e <= 300; e += 3) mirror[key(e, 1, -999, 0)] = expected;
 
             failEveryAllocation(r, "result::insertRklVals", [&] {
-                const values& own = r.getData().at(key(8, 1, -999, 0));
+                const auto& own = r.getData().at(key(8, 1, -999, 0));
                 if (fromList)
                     r.insertRklVals(list, own);
                 else

@@ -1,6 +1,7 @@
 #ifndef PELOMARIX_TESTS_NASTRAN_OP2_OP2RESULTSSUPPORT_HPP
 #define PELOMARIX_TESTS_NASTRAN_OP2_OP2RESULTSSUPPORT_HPP
 
+#include <deque>
 #include <cmath>
 #include <set>
 #include <string>
@@ -36,7 +37,7 @@ protected:
     }
 };
 
-// The stored entry of a result, or null.
+// The record of a stored entry of a result, or null.
 inline const dravik::result::values* entry(const dravik::nastran::dataBase& db,
                                            const std::string& lc, const std::string& sc,
                                            const std::string& name, int elem, int node,
@@ -49,7 +50,12 @@ inline const dravik::result::values* entry(const dravik::nastran::dataBase& db,
     if (it == db.getResults().end()) return nullptr;
     const dravik::result::key rk(elem, node, layer, static_cast<char>(subLayer));
     const auto e = it->second->getData().find(rk);
-    return e == it->second->getData().end() ? nullptr : &e->second;
+    if (e == it->second->getData().end()) return nullptr;
+    // A copy of the record, kept for the life of the test program: the
+    // store shows its records through views.
+    static std::deque<dravik::result::values> copies;
+    copies.emplace_back(e->second);
+    return &copies.back();
 }
 
 inline const dravik::result* stored(const dravik::nastran::dataBase& db, const std::string& lc,
