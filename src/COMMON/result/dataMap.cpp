@@ -39,7 +39,7 @@ constexpr int minGallop = 4;
 // The longest entry: a whole key and a record with all its room.
 constexpr std::size_t maxEntryBytes = sizeof(result::key) + sizeof(result::values);
 static_assert(maxEntryBytes == 48 && result::values::inlineCapacity == 6,
-              "the merge has an instance for each length of entry: 24 to 48 bytes");
+              "the merge has an instance for each length of entry: 12 to 48 bytes");
 
 inline int compareKeys(const result::key& a, const result::key& b) {
     if (a.getElemId() != b.getElemId()) return a.getElemId() < b.getElemId() ? -1 : 1;
@@ -71,15 +71,15 @@ struct wholeKeyBytes {
 // The entries of a merge: S bytes each, moved as plain bytes, as the array
 // itself moves them when it grows. The length is fixed at compile time, one
 // instance for each room and form of key, so that each move is a few
-// instructions.
-template <std::size_t S, class Keys>
+// instructions. Bare records are values alone, with nothing to destroy.
+template <std::size_t S, class Keys, bool Bare>
 struct span {
     static constexpr std::size_t s = S;
     typedef typename Keys::type keyType;
 
     static decltype(Keys::at(nullptr)) keyAt(const char* p) { return Keys::at(p); }
-    static result::values& recordIn(char* p) {
-        return *reinterpret_cast<result::values*>(p + Keys::bytes);
+    static void destroyRecordIn(char* p) noexcept {
+        if (!Bare) reinterpret_cast<result::values*>(p + Keys::bytes)->~values();
     }
 
     std::size_t count(const char* a, const char* b) const noexcept {
@@ -365,7 +365,7 @@ char* keepOneOfEqualKeys(const Span& sp, char* first, char* last, bool keepFirst
         while (j != last && sp.keyAt(j) == sp.keyAt(i)) j += s;
         char* kept = keepFirst ? i : j - s;
         for (char* d = i; d != j; d += s)
-            if (d != kept) sp.recordIn(d).~values();
+            if (d != kept) sp.destroyRecordIn(d);
         if (out != kept) sp.moveOne(out, kept);
         out += s;
         i = j;
@@ -422,6 +422,7 @@ char* result::dataMap::mergeRoom::get(std::size_t bytes) noexcept {
 }
 
 void result::dataMap::destroyAll() noexcept {
+    if (bare) return;
     const size_type n = entries.size();
     const size_type s = entries.recordBytes();
     char* const base = entries.data();
@@ -460,20 +461,36 @@ void result::dataMap::growForOne(int nbrVals) {
         room = nbrVals == 0 ? values::inlineCapacity : roomFor(nbrVals);
         entries.setRecordBytes(strideOf(room));
     } else if (nbrVals > room && nbrVals <= values::inlineCapacity) {
-        relayout(form, roomFor(nbrVals), 0);
+        relayout(form, roomFor(nbrVals), 0, false);
     }
 }
 
-void result::dataMap::relayout(keyForm f, int r, size_type minEntries) {
+void result::dataMap::dress() {
+    if (!bare) return;
+    const int r = roomFor(room);
+    if (entries.size() == 0) {
+        // Nothing to move: the entries to come are laid out so.
+        bare = false;
+        room = r;
+        entries.setRecordBytes(strideOf(room));
+        return;
+    }
+    relayout(form, r, 0, false);
+}
+
+void result::dataMap::relayout(keyForm f, int r, size_type minEntries, bool toBare) {
     const size_type n = entries.size();
     const size_type oldS = entries.recordBytes();
     const keyForm oldForm = form;
     const int oldRoom = room;
+    const bool oldBare = bare;
     form = f;
     room = r;
+    bare = toBare;
     const size_type newS = strideOf(r);
     form = oldForm;
     room = oldRoom;
+    bare = oldBare;
     size_type cap = entries.capacity() > n ? entries.capacity() : n;
     if (cap < minEntries) cap = minEntries;
     if (cap > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) / newS)
@@ -494,14 +511,22 @@ void result::dataMap::relayout(keyForm f, int r, size_type minEntries) {
             std::memcpy(dst, src, newKeyBytes);
         else
             new (dst) key(keyAt(src));
-        values& rec = *reinterpret_cast<values*>(src + oldKeyBytes);
-        new (dst + newKeyBytes) values(std::move(rec), r);
+        if (toBare) {
+            // Bare to bare: the values as they are (every count is r).
+            std::memcpy(dst + newKeyBytes, src + oldKeyBytes, sizeof(float) * static_cast<size_type>(r));
+        } else if (oldBare) {
+            new (dst + newKeyBytes) values(viewIn(src), r, true);
+        } else {
+            values& rec = *reinterpret_cast<values*>(src + oldKeyBytes);
+            new (dst + newKeyBytes) values(std::move(rec), r);
+        }
     }
     fresh.setFilled(n);
     entries.clear();
     entries.swap(fresh);
     room = r;
     form = f;
+    bare = toBare;
     if (f == wholeKeys) tails.clear();
 }
 
@@ -512,7 +537,7 @@ void result::dataMap::makeRoom(size_type more, int nbrVals) {
         throw std::bad_alloc();
     const size_type wanted = n + more;
     if (room != 0 && nbrVals > room && nbrVals <= values::inlineCapacity) {
-        relayout(form, roomFor(nbrVals), wanted);
+        relayout(form, roomFor(nbrVals), wanted, false);
         return;
     }
     if (room == 0) growForOne(nbrVals);
@@ -528,14 +553,14 @@ void result::dataMap::makeRoom(size_type more, int nbrVals) {
     entries.reserveBytes(bytes);
 }
 
-result::values* result::dataMap::findIn(const key& k, size_type n) const noexcept {
+char* result::dataMap::findIn(const key& k, size_type n) const noexcept {
     // Keys above the last one, as when a result is filled in order, cost
     // one comparison.
     if (n == 0) return nullptr;
     if (form == wholeKeys) {
         if (*reinterpret_cast<const key*>(entryAt(n - 1)) < k) return nullptr;
         char* const e = entryAt(boundIn<false>(k, n));
-        return e != entryAt(n) && *reinterpret_cast<const key*>(e) == k ? &recordIn(e) : nullptr;
+        return e != entryAt(n) && *reinterpret_cast<const key*>(e) == k ? e : nullptr;
     }
     std::uint64_t v = 0;
     // A key whose rest the table lacks is held by no entry.
@@ -543,7 +568,7 @@ result::values* result::dataMap::findIn(const key& k, size_type n) const noexcep
     const size_type first =
         searchIn<false>(n, v, [this](size_type i) { return packedAt(entryAt(i)); });
     char* const e = entryAt(first);
-    return first < n && packedAt(e) == v ? &recordIn(e) : nullptr;
+    return first < n && packedAt(e) == v ? e : nullptr;
 }
 
 int result::dataMap::probe(const key& k, std::uint64_t& v) const noexcept {
@@ -600,8 +625,26 @@ void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
             form = wholeKeys;
             tails.clear();
             if (room != 0) entries.setRecordBytes(strideOf(room));
+        } else if (bare) {
+            // Bare records stay so when their rests share one system, the
+            // one whole keys then keep for all.
+            bool oneSystem = true;
+            int cid = 0;
+            bool seen = false;
+            for (const tail& rest : tails) {
+                if (!rest.cidSet) continue;
+                if (seen && rest.cid != cid) oneSystem = false;
+                cid = rest.cid;
+                seen = true;
+            }
+            if (oneSystem) {
+                relayout(wholeKeys, room, 0, true);
+                bareCid = cid;
+            } else {
+                relayout(wholeKeys, roomFor(room), 0, false);
+            }
         } else {
-            relayout(wholeKeys, room != 0 ? room : values::inlineCapacity, 0);
+            relayout(wholeKeys, room != 0 ? room : values::inlineCapacity, 0, false);
         }
         return;
     }
@@ -637,6 +680,7 @@ void result::dataMap::assignToAll(const values& v) {
         assignToAll(held);
         return;
     }
+    if (bare) dress();
     const size_type n = entries.size();
     const int nbrVals = v.getNbrVals();
     if (nbrVals <= room) {
@@ -651,6 +695,7 @@ void result::dataMap::assignToAll(const values& v) {
 }
 
 int result::dataMap::roomForEvery() const noexcept {
+    if (bare) return roomFor(room);
     int r = room;
     const size_type n = entries.size();
     for (size_type i = 0; i < n && r < values::inlineCapacity; ++i) {
@@ -721,19 +766,49 @@ void result::dataMap::merge(bool keepFirst, mergeRoom* shared) const noexcept {
     char* const base = entries.data();
     const size_type spare = entries.spareBytes();
     size_type kept = n;
-    if (form == wholeKeys) {
+#define DRAVIK_MERGE_AS(S, K, B)                                                                  \
+    case S:                                                                                       \
+        kept = mergeEntries(span<S, K, B>(), base, n, nbrSorted, spare, keepFirst, shared);       \
+        break
+    if (bare) {
+        // A key, then one to values::inlineCapacity values.
+        if (form == wholeKeys) {
+            switch (entries.recordBytes()) {
+                DRAVIK_MERGE_AS(20, wholeKeyBytes, true);
+                DRAVIK_MERGE_AS(24, wholeKeyBytes, true);
+                DRAVIK_MERGE_AS(28, wholeKeyBytes, true);
+                DRAVIK_MERGE_AS(32, wholeKeyBytes, true);
+                DRAVIK_MERGE_AS(36, wholeKeyBytes, true);
+                DRAVIK_MERGE_AS(40, wholeKeyBytes, true);
+            default: break;
+            }
+        } else {
+            switch (entries.recordBytes()) {
+                DRAVIK_MERGE_AS(12, packedKeyBytes, true);
+                DRAVIK_MERGE_AS(16, packedKeyBytes, true);
+                DRAVIK_MERGE_AS(20, packedKeyBytes, true);
+                DRAVIK_MERGE_AS(24, packedKeyBytes, true);
+                DRAVIK_MERGE_AS(28, packedKeyBytes, true);
+                DRAVIK_MERGE_AS(32, packedKeyBytes, true);
+            default: break;
+            }
+        }
+    } else if (form == wholeKeys) {
         switch (entries.recordBytes()) {
-        case 32: kept = mergeEntries(span<32, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
-        case 40: kept = mergeEntries(span<40, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
-        default: kept = mergeEntries(span<48, wholeKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
+            DRAVIK_MERGE_AS(32, wholeKeyBytes, false);
+            DRAVIK_MERGE_AS(40, wholeKeyBytes, false);
+            DRAVIK_MERGE_AS(48, wholeKeyBytes, false);
+        default: break;
         }
     } else {
         switch (entries.recordBytes()) {
-        case 24: kept = mergeEntries(span<24, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
-        case 32: kept = mergeEntries(span<32, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
-        default: kept = mergeEntries(span<40, packedKeyBytes>(), base, n, nbrSorted, spare, keepFirst, shared); break;
+            DRAVIK_MERGE_AS(24, packedKeyBytes, false);
+            DRAVIK_MERGE_AS(32, packedKeyBytes, false);
+            DRAVIK_MERGE_AS(40, packedKeyBytes, false);
+        default: break;
         }
     }
+#undef DRAVIK_MERGE_AS
     entries.forgetFrom(kept);
     nbrSorted = entries.size();
 }
@@ -748,12 +823,25 @@ result::recordView result::dataMap::at(const key& k) const {
     return it->second;
 }
 
-void result::dataMap::replaceOrAppend(const key& k, const values& v) {
-    values* const r = findIn(k, entries.size());
-    if (r != nullptr)
-        *r = v;
-    else
-        append(k, v);
+void result::dataMap::replaceOrAppend(const key& k, const recordView& v) {
+    char* e = findIn(k, entries.size());
+    if (e == nullptr) {
+        std::uint64_t packed = 0;
+        encode(k, packed);
+        addEncoded(k, packed, v);
+        return;
+    }
+    if (bare && fitsBare(v)) {
+        std::memcpy(e + keyBytes(), v.vals, sizeof(float) * static_cast<size_type>(room));
+        return;
+    }
+    if (bare) {
+        // v is no record of the map (insertOrAssign copied those): it stays
+        // as it is while the entries move.
+        dress();
+        e = findIn(k, entries.size());
+    }
+    recordIn(e).assign(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -801,7 +889,8 @@ void fenceStreamedBytes() noexcept {
 // A big copy writes past the caches: its bytes are then written once
 // instead of read first.
 result::dataMap::dataMap(const dataMap& in)
-    : nbrSorted(0), room(in.room), form(in.form), hinted(0), tails(in.tails), lastRank(0) {
+    : nbrSorted(0), room(in.room), form(in.form), hinted(0), tails(in.tails), lastRank(0),
+      bare(in.bare), bareCid(in.bareCid) {
     in.normalize();
     const size_type n = in.entries.size();
     const size_type s = in.entries.recordBytes();
@@ -817,7 +906,8 @@ result::dataMap::dataMap(const dataMap& in)
         for (size_type c = 0; c < n; c += perChunk) {
             const size_type end = c + perChunk < n ? c + perChunk : n;
             bool arrays = false;
-            for (size_type j = c; j < end; ++j) arrays |= in.recordAt(j).onHeap();
+            if (!bare)
+                for (size_type j = c; j < end; ++j) arrays |= in.recordAt(j).onHeap();
             if (streamed)
                 streamBytes(to + c * s, from + c * s, (end - c) * s);
             else

@@ -258,6 +258,9 @@ public:
         // The values an entry has room for (0 while none was added or asked
         // for), and the bytes of one entry.
         int recordRoom() const noexcept { return room; }
+        // True while the records are held as their values alone, every one
+        // of the same count and coordinate system.
+        bool recordsBare() const noexcept { return bare; }
         size_type entryBytes() const noexcept { return strideOf(room); }
         // True when no entry added out of order waits for a merge.
         bool merged() const noexcept { return nbrSorted == entries.size(); }
@@ -421,11 +424,17 @@ public:
         // sub-layer), packed by node id (rests: element, layer, sub-layer,
         // one element id for all), or whole. noForm until the first key.
         enum keyForm : unsigned char { noForm, byElem, byNode, wholeKeys };
-        // The rest of a key, beside its id.
+        // The rest of a key, beside its id. Bare records of keys of one rest
+        // share a coordinate system, set by the first of them: the rests of
+        // a result's keys are its layers, and the records of a layer are in
+        // the system of its kind (fibres, plies). The system is no part of
+        // the rest's order or equality.
         struct tail {
             int a;
             int layer;
             char sub;
+            bool cidSet = false;
+            int cid = 0;
             bool operator<(const tail& o) const noexcept {
                 if (a != o.a) return a < o.a;
                 if (layer != o.layer) return layer < o.layer;
@@ -439,6 +448,19 @@ public:
         // The bytes of a key, and of an entry whose record has room for r values.
         size_type keyBytes() const noexcept;
         size_type strideOf(int r) const noexcept;
+        // The view of the record of the entry at e.
+        recordView viewIn(const char* e) const noexcept;
+        // True when a record shown by v may be added to the bare records as
+        // they are, under the key last encoded: its count that of every
+        // other, its system that of the others of the key's rest.
+        bool fitsBare(const recordView& v) const noexcept;
+        // The records given an object each (the entries lengthened), for
+        // the members that change records in place or hand them out: a
+        // failure changes nothing.
+        void dress();
+        // The entry of a new bare record of v under the key k, whose packed
+        // form is packed: its values written, nothing else to build.
+        void appendBare(const key& k, std::uint64_t packed, const recordView& v);
         // The room of a record of nbrVals values.
         static int roomFor(int nbrVals) noexcept;
         char* entryAt(size_type i) const noexcept;
@@ -465,8 +487,9 @@ public:
         void encodeRare(const key& k, std::uint64_t& v);
         void writeKey(char* e, const key& k, std::uint64_t v) const noexcept;
         // The entries moved to a fresh array of the given form and room,
-        // with room for minEntries entries at least. A failure changes nothing.
-        void relayout(keyForm f, int r, size_type minEntries);
+        // with room for minEntries entries at least, the records bare or
+        // not. A failure changes nothing.
+        void relayout(keyForm f, int r, size_type minEntries, bool toBare);
         char* last() const noexcept;
         void noteAppended() noexcept;
         // True when one more entry whose record holds nbrVals values fits
@@ -481,9 +504,9 @@ public:
         // room is set or lengthened as the first of them would, the block
         // grown as the additions would grow it. Nothing else changes.
         void makeRoom(size_type more, int nbrVals);
-        // The record of k among the first n entries, which are in order;
+        // The entry of k among the first n entries, which are in order;
         // null when there is none.
-        values* findIn(const key& k, size_type n) const noexcept;
+        char* findIn(const key& k, size_type n) const noexcept;
         // The index of the first of the n first entries whose key is not
         // below k (Upper: above k); n when there is none.
         template <bool Upper>
@@ -497,7 +520,7 @@ public:
         // normalize or normalizeKeepingFirst, once entries wait.
         void merge(bool keepFirst, mergeRoom* shared = nullptr) const noexcept;
         // insertOrAssign of a key not above the last one.
-        void replaceOrAppend(const key& k, const values& v);
+        void replaceOrAppend(const key& k, const recordView& v);
         // The place of the record of a new entry of key k, its record to
         // hold nbrVals values; the caller builds the record there.
         values* placeFor(const key& k, int nbrVals);
@@ -506,6 +529,8 @@ public:
         // append of a copy of v (not one of the map's records) under a key
         // already encoded.
         values& appendEncoded(const key& k, std::uint64_t packed, const values& v);
+        // The same for insertOrAssign: bare when it fits.
+        void addEncoded(const key& k, std::uint64_t packed, const recordView& v);
         // The order of the entry at e and the key k (v: its packed form):
         // negative, 0 or positive as the entry's key is below, equal to or
         // above k.
@@ -526,6 +551,11 @@ public:
         std::vector<tail> tails;
         // The rank of the rest of the last key encoded.
         size_type lastRank;
+        // Bare records: an entry is its key and room values, every record
+        // of count room and of the system of the rest of its key (whole
+        // keys: bareCid, that of the first record).
+        bool bare;
+        int bareCid;
     };
 
     // Read by the reading filters of the result storage and by the solver

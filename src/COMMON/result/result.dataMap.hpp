@@ -66,6 +66,7 @@ inline result::dataMap::size_type result::dataMap::keyBytes() const noexcept {
 }
 
 inline result::dataMap::size_type result::dataMap::strideOf(int r) const noexcept {
+    if (bare) return keyBytes() + sizeof(float) * static_cast<size_type>(r);
     return keyBytes() + offsetof(values, store) +
            sizeof(float) * static_cast<size_type>(r < leastRoom ? leastRoom : r);
 }
@@ -158,27 +159,38 @@ inline void result::dataMap::position<false>::build() const noexcept {
     viewAt = p;
 }
 
+inline result::recordView result::dataMap::viewIn(const char* e) const noexcept {
+    if (!bare) return recordView(recordIn(const_cast<char*>(e)));
+    if (form == wholeKeys)
+        return recordView(reinterpret_cast<const float*>(e + sizeof(key)), bareCid, room, nullptr);
+    const int cid = tails[static_cast<size_type>(static_cast<std::uint32_t>(packedAt(e))) >> 1].cid;
+    return recordView(reinterpret_cast<const float*>(e + 8), cid, room, nullptr);
+}
+
 template <>
 inline void result::dataMap::position<true>::build() const noexcept {
     // A key, then the record's view, written in place as bytes.
     map->keyBytesInto(p, held);
-    const recordView r(map->recordIn(const_cast<char*>(p)));
+    const recordView r = map->viewIn(p);
     std::memcpy(held + sizeof(key), &r, sizeof r);
     viewAt = p;
 }
 
 inline result::dataMap::dataMap() noexcept
-    : nbrSorted(0), room(0), form(noForm), hinted(0), lastRank(0) {}
+    : nbrSorted(0), room(0), form(noForm), hinted(0), lastRank(0), bare(false), bareCid(0) {}
 
 inline result::dataMap::dataMap(dataMap&& in) noexcept
     : entries(std::move(in.entries)), nbrSorted(in.nbrSorted), room(in.room), form(in.form),
-      hinted(in.hinted), tails(std::move(in.tails)), lastRank(in.lastRank) {
+      hinted(in.hinted), tails(std::move(in.tails)), lastRank(in.lastRank), bare(in.bare),
+      bareCid(in.bareCid) {
     in.nbrSorted = 0;
     in.room = 0;
     in.form = noForm;
     in.hinted = 0;
     in.tails.clear();
     in.lastRank = 0;
+    in.bare = false;
+    in.bareCid = 0;
 }
 
 inline result::dataMap::~dataMap() { destroyAll(); }
@@ -199,12 +211,15 @@ inline result::dataMap& result::dataMap::operator=(dataMap&& in) noexcept {
     return *this;
 }
 
+// Records are handed out to be changed in place: they get an object each.
 inline result::dataMap::iterator result::dataMap::begin() {
+    if (bare) dress();
     normalize();
     return iterator(this, entries.data());
 }
 
 inline result::dataMap::iterator result::dataMap::end() {
+    if (bare) dress();
     normalize();
     return iterator(this, entries.end());
 }
@@ -250,6 +265,8 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     std::swap(hinted, other.hinted);
     tails.swap(other.tails);
     std::swap(lastRank, other.lastRank);
+    std::swap(bare, other.bare);
+    std::swap(bareCid, other.bareCid);
 }
 
 // In line: every walk asks for its end at each step.
@@ -285,7 +302,21 @@ inline bool result::dataMap::holds(const values& v) const noexcept {
 }
 
 inline bool result::dataMap::holds(const recordView& v) const noexcept {
-    return v.object != nullptr && holds(*v.object);
+    if (v.object != nullptr) return holds(*v.object);
+    const char* const p = reinterpret_cast<const char*>(v.vals);
+    return p != nullptr && p >= entries.data() && p < entries.end();
+}
+
+// Records of one to values::inlineCapacity values are kept bare while they
+// share their count and system: a reader's results, whose records all do.
+inline bool result::dataMap::fitsBare(const recordView& v) const noexcept {
+    const int n = v.nbr;
+    if (n < 1 || n > values::inlineCapacity) return false;
+    if (entries.size() == 0) return true;
+    if (!bare || n != room) return false;
+    if (form == wholeKeys) return v.cid == bareCid;
+    const tail& t = tails[lastRank];
+    return !t.cidSet || t.cid == v.cid;
 }
 
 // The packed key of an addition, for the common case in line: a key whose
@@ -342,6 +373,7 @@ inline result::values* result::dataMap::placeEncoded(const key& k, std::uint64_t
 }
 
 inline result::values& result::dataMap::append(const key& k, const values& v) {
+    if (bare) dress();
     if (holds(v)) {
         // v is one of the entries, which may move.
         values held(v);
@@ -366,10 +398,12 @@ inline result::values& result::dataMap::appendEncoded(const key& k, std::uint64_
 }
 
 inline result::values& result::dataMap::append(const key& k, const recordView& v) {
-    return append(k, *v.object);
+    if (v.object != nullptr) return append(k, *v.object);
+    return append(k, values(v));
 }
 
 inline result::values& result::dataMap::append(const key& k, values&& v) {
+    if (bare) dress();
     if (holds(v)) {
         values held(std::move(v));
         return append(k, std::move(held));
@@ -383,6 +417,7 @@ inline result::values& result::dataMap::append(const key& k, values&& v) {
 }
 
 inline result::values& result::dataMap::appendNew(const key& k, int nbrVals) {
+    if (bare) dress();
     values* const r = placeFor(k, nbrVals);
     new (r) values(room);
     noteAppended();
@@ -390,6 +425,10 @@ inline result::values& result::dataMap::appendNew(const key& k, int nbrVals) {
 }
 
 inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
+    insertOrAssign(k, recordView(v));
+}
+
+inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
     // Results are mostly built in key order: a key above the last one is
     // appended without a search, after one comparison. While additions out
     // of order are waiting, the new one joins them and the merge keeps it.
@@ -398,7 +437,7 @@ inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
     // is copied first.
     if (holds(v)) {
         const values held(v);
-        insertOrAssign(k, held);
+        insertOrAssign(k, recordView(held));
         return;
     }
     std::uint64_t packed = 0;
@@ -408,11 +447,47 @@ inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
         replaceOrAppend(k, v);
         return;
     }
-    appendEncoded(k, packed, v);
+    addEncoded(k, packed, v);
 }
 
-inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
-    insertOrAssign(k, *v.object);
+inline void result::dataMap::addEncoded(const key& k, std::uint64_t packed, const recordView& v) {
+    if (fitsBare(v)) {
+        appendBare(k, packed, v);
+        return;
+    }
+    // Dressing keeps the form of the keys: packed stays the form of k.
+    if (bare) dress();
+    if (v.object != nullptr)
+        appendEncoded(k, packed, *v.object);
+    else
+        appendEncoded(k, packed, values(v));
+}
+
+inline void result::dataMap::appendBare(const key& k, std::uint64_t packed, const recordView& v) {
+    const int n = v.nbr;
+    if (entries.size() == 0) {
+        // The first record sets the count and the system of all. Room
+        // reserved for entries laid out otherwise is refitted to as many
+        // bare ones.
+        if (!bare || room != n) {
+            const size_type reserved = entries.capacity();
+            bare = true;
+            room = n;
+            entries.setRecordBytes(strideOf(room));
+            if (reserved > 0) entries.refitEmpty(reserved * entries.recordBytes());
+        }
+        bareCid = v.cid;
+        for (tail& t : tails) t.cidSet = false;
+    }
+    if (form != wholeKeys) {
+        tail& t = tails[lastRank];
+        t.cid = v.cid;
+        t.cidSet = true;
+    }
+    char* const e = entries.push();
+    writeKey(e, k, packed);
+    std::memcpy(e + keyBytes(), v.vals, sizeof(float) * static_cast<size_type>(n));
+    noteAppended();
 }
 
 template <class Doomed>
@@ -425,7 +500,7 @@ void result::dataMap::eraseIf(Doomed doomed) {
     for (size_type i = 0; i < n; ++i) {
         char* const e = base + i * stride;
         if (doomed(static_cast<const key&>(keyAt(e)))) {
-            recordIn(e).~values();
+            if (!bare) recordIn(e).~values();
             continue;
         }
         if (out != i) std::memcpy(base + out * stride, e, stride);
@@ -445,6 +520,7 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
         assignToKeys(first, last, keyOf, held);
         return;
     }
+    if (bare) dress();
     normalize();
     const size_type n0 = entries.size();
     const int nbrVals = v.getNbrVals();
@@ -470,8 +546,8 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     size_type i = 0;
     for (It it = first; it != last; ++it, ++i) {
         const key& k = keyOf(*it);
-        values* const e = findIn(k, n0);
-        values& r = e != nullptr ? *e : appendNew(k, nbrVals);
+        char* const e = findIn(k, n0);
+        values& r = e != nullptr ? recordIn(e) : appendNew(k, nbrVals);
         if (arrays.empty())
             r = v;
         else
@@ -521,26 +597,28 @@ inline result::dataMap::const_iterator result::dataMap::upper_bound(const key& k
 }
 
 inline result::dataMap::iterator result::dataMap::lower_bound(const key& k) {
+    if (bare) dress();
     normalize();
     return iterator(this, entryAt(boundIn<false>(k, entries.size())));
 }
 
 inline result::dataMap::iterator result::dataMap::upper_bound(const key& k) {
+    if (bare) dress();
     normalize();
     return iterator(this, entryAt(boundIn<true>(k, entries.size())));
 }
 
 inline result::dataMap::const_iterator result::dataMap::find(const key& k) const {
     normalize();
-    values* const r = findIn(k, entries.size());
-    return r == nullptr ? end()
-                        : const_iterator(this, reinterpret_cast<const char*>(r) - keyBytes());
+    const char* const e = findIn(k, entries.size());
+    return e == nullptr ? end() : const_iterator(this, e);
 }
 
 inline result::dataMap::iterator result::dataMap::find(const key& k) {
+    if (bare) dress();
     normalize();
-    values* const r = findIn(k, entries.size());
-    return r == nullptr ? end() : iterator(this, reinterpret_cast<char*>(r) - keyBytes());
+    char* const e = findIn(k, entries.size());
+    return e == nullptr ? end() : iterator(this, e);
 }
 
 inline result::dataMap::size_type result::dataMap::count(const key& k) const {
@@ -563,7 +641,7 @@ inline result::key result::dataMap::keyOfEntry(size_type i) const noexcept {
 }
 
 inline result::recordView result::dataMap::recordOfEntry(size_type i) const noexcept {
-    return recordAt(i);
+    return viewIn(entryAt(i));
 }
 
 inline result::dataMap::size_type result::dataMap::indexOf(const const_iterator& it) const
@@ -587,12 +665,13 @@ void result::dataMap::forEachKey(size_type first, size_type last, F f) const {
 template <class Fill>
 void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_type last,
                                    int nbrVals, bool asBytes, Fill fill) {
+    if (bare) dress();
     if (!asBytes) {
         for (size_type i = first; i < last; ++i) {
             values& r = appendNew(src.keyOfEntry(i), nbrVals);
             try {
                 r.setNbrVals(nbrVals);
-                fill(i, recordView(src.recordAt(i)), r);
+                fill(i, src.viewIn(src.entryAt(i)), r);
             } catch (...) {
                 r.~values();
                 entries.dropLast();
@@ -618,7 +697,7 @@ void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_typ
         values* const rec = new (e + kb) values(r);
         try {
             rec->setNbrVals(nbrVals);
-            fill(i, recordView(*reinterpret_cast<const values*>(from + kb)), *rec);
+            fill(i, src.viewIn(from), *rec);
         } catch (...) {
             rec->~values();
             entries.dropLast();
@@ -643,6 +722,7 @@ inline char* result::dataMap::pushKeyOf(const dataMap& src, size_type i, int nbr
 
 inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
                                                      int nbrVals, bool asBytes) {
+    if (bare) dress();
     if (!asBytes) return appendNew(src.keyOfEntry(i), nbrVals);
     char* const e = pushKeyOf(src, i, nbrVals);
     values* const r = new (e + keyBytes()) values(room);
@@ -652,6 +732,7 @@ inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_typ
 
 inline result::values& result::dataMap::appendAs(const dataMap& src, size_type i,
                                                   const values& v, bool asBytes) {
+    if (bare) dress();
     if (!asBytes || holds(v)) return append(src.keyOfEntry(i), v);
     char* const e = pushKeyOf(src, i, v.getNbrVals());
     values* const r = reinterpret_cast<values*>(e + keyBytes());
@@ -667,6 +748,16 @@ inline result::values& result::dataMap::appendAs(const dataMap& src, size_type i
 
 inline result::values& result::dataMap::appendCopyOf(const dataMap& src, size_type i,
                                                      bool asBytes) {
+    if (bare) dress();
+    if (src.bare) {
+        // A record of its own, built from the bare values.
+        const recordView v = src.viewIn(src.entryAt(i));
+        if (!asBytes) return append(src.keyOfEntry(i), values(v));
+        char* const e = pushKeyOf(src, i, v.nbr);
+        values* const r = new (e + keyBytes()) values(v, room, true);
+        nbrSorted = entries.size();
+        return *r;
+    }
     const values& v = src.recordAt(i);
     if (!asBytes || entries.recordBytes() != src.entries.recordBytes() || v.onHeap())
         return appendAs(src, i, v, asBytes);

@@ -171,6 +171,9 @@ private:
     values(const values& in, int recordRoom) : cid(in.cid), shape(shapeOf(0, recordRoom)) {
         if (!copyInline(in)) copyFrom(in, "result::values::values(const values &in)");
     }
+    // The record a view shows, its values within the given room: no
+    // allocation.
+    values(const recordView& in, int recordRoom, bool) noexcept;
     // The record of in, whose values fit in the given room or lie on the
     // heap: no allocation. in is left as a new record.
     values(values&& in, int recordRoom) noexcept : cid(in.cid), shape(shapeOf(0, recordRoom)) {
@@ -276,6 +279,12 @@ private:
     // The record object shown; null for a record kept without one.
     const values* object;
 };
+
+inline result::values::values(const recordView& in, int recordRoom, bool) noexcept
+    : cid(in.getCid()), shape(shapeOf(in.getNbrVals(), recordRoom)) {
+    if (in.getNbrVals() > 0)
+        std::memcpy(local(), in.getVals(), sizeof(float) * static_cast<std::size_t>(in.getNbrVals()));
+}
 
 inline result::values::values(const recordView& in)
     : cid(in.getCid()), shape(shapeOf(0, inlineCapacity)) {

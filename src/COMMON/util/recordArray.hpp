@@ -84,6 +84,15 @@ public:
         if (bytes > capBytes) relocate(bytes);
     }
 
+    // The block of an array holding no record replaced by one of bytes,
+    // smaller or larger: room asked for before the size of the records was
+    // known is given back instead of lying unused. A failure leaves the
+    // array without a block.
+    void refitEmpty(size_type bytes) {
+        if (nbr != 0 || bytes == capBytes) return;
+        relocate(bytes);
+    }
+
     // True when one more record fits without the block moving.
     bool roomForOne() const noexcept { return capBytes - used >= rec; }
 

@@ -380,14 +380,16 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
 }
 
 TEST(ResultEntries, EntriesAsLongAsTheirValues) {
-    // A key packed in eight bytes, the id and the count, then room for the
-    // values of the result: two at least (the room of the address of an
-    // array), six at most, an even number.
+    // Records of one count (up to six values) and one system are held as
+    // their values alone behind a key packed in eight bytes. Otherwise an
+    // entry holds the key, the id and the count, then room for the values
+    // of the result: two at least (the room of the address of an array),
+    // six at most, an even number.
     struct sized {
         int nbrVals;
         std::size_t bytes;
     };
-    for (const sized& c : {sized{1, 24}, sized{2, 24}, sized{3, 32}, sized{5, 40}, sized{6, 40}, sized{12, 40}}) {
+    for (const sized& c : {sized{1, 12}, sized{2, 16}, sized{3, 20}, sized{5, 28}, sized{6, 32}, sized{12, 40}}) {
         SCOPED_TRACE(c.nbrVals);
         result r;
         values v;
@@ -747,6 +749,87 @@ TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
                                   [&] { ins.insertKeyVal(key(2, 1, -999, 0), vals(0, {1.0f})); }),
               1);
     EXPECT_EQ(ins.getSize(), 3);
+}
+
+// Records held bare (values alone, one count and one system for all) get an
+// object each when a record of another count or system joins them, when one
+// replaces a record, or when the records are handed out to be changed in
+// place: every record keeps its values and system, in key order, and a
+// failure leaves the result as it was.
+TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
+    struct joiner {
+        const char* what;
+        key k;
+        values v;
+    };
+    const std::vector<joiner> joiners = {
+        {"another system, after the last key", key(300, -999, -999, 0), vals(5, {1, 2, 3})},
+        {"another count, among the keys", key(41, -999, -999, 0), vals(-1, {1, 2, 3, 4, 5, 6})},
+        {"another system, replacing a record", key(40, -999, -999, 0), vals(5, {7, 8, 9})},
+        {"no values", key(301, -999, -999, 0), vals(-1, {})},
+    };
+    for (const joiner& j : joiners) {
+        SCOPED_TRACE(j.what);
+        result r;
+        std::map<key, values> expected;
+        for (int e = 1; e <= 200; e += 3) {
+            const values v = vals(-1, {float(e), 0.5f, -float(e)});
+            r.insertKeyVal(key(e, -999, -999, 0), v);
+            expected[key(e, -999, -999, 0)] = v;
+        }
+        ASSERT_TRUE(r.getData().recordsBare());
+        EXPECT_EQ(r.getData().entryBytes(), 20u);
+        EXPECT_GE(failEveryAllocation(r, "result::insertKeyVal", [&] { r.insertKeyVal(j.k, j.v); }),
+                  1);
+        expected[j.k] = j.v;
+        EXPECT_FALSE(r.getData().recordsBare());
+        ASSERT_EQ(r.getData().size(), expected.size());
+        auto it = expected.begin();
+        for (const auto& e : r.getData()) {
+            EXPECT_EQ(e.first, it->first);
+            EXPECT_TRUE(sameRecord(e.second, it->second));
+            ++it;
+        }
+    }
+    // Keys made whole (a key of an element among nodal ones): records whose
+    // layers have systems of their own get an object each, those of one
+    // system stay bare.
+    for (const bool twoSystems : {false, true}) {
+        SCOPED_TRACE(twoSystems);
+        result r;
+        std::map<key, values> expected;
+        for (int n = 1; n <= 60; ++n)
+            for (int l = 1; l <= 2; ++l) {
+                const key k(-999, n, l, 101);
+                expected[k] = vals(twoSystems ? -l : -1, {float(n), float(l)});
+                r.insertKeyVal(k, expected[k]);
+            }
+        ASSERT_TRUE(r.getData().recordsBare());
+        ASSERT_TRUE(r.getData().keysPacked());
+        const key corner(5, 3, 1, 101);
+        expected[corner] = vals(-1, {9.0f, 9.0f});
+        EXPECT_GE(failEveryAllocation(r, "result::insertKeyVal",
+                                      [&] { r.insertKeyVal(corner, expected[corner]); }),
+                  1);
+        EXPECT_FALSE(r.getData().keysPacked());
+        EXPECT_EQ(r.getData().recordsBare(), !twoSystems);
+        ASSERT_EQ(r.getData().size(), expected.size());
+        auto it = expected.begin();
+        for (const auto& e : r.getData()) {
+            EXPECT_EQ(e.first, it->first);
+            EXPECT_TRUE(sameRecord(e.second, it->second));
+            ++it;
+        }
+    }
+    // Handed out to be changed in place: one component of every record.
+    result r;
+    r.setTensorOrder(0);
+    for (int e = 1; e <= 50; ++e) r.insertKeyVal(key(e, -999, -999, 0), vals(-1, {float(e)}));
+    ASSERT_TRUE(r.getData().recordsBare());
+    EXPECT_GE(failEveryAllocation(r, "result::setOneComponentValue",
+                                  [&] { r.setOneComponentValue(0, 4.0f); }),
+              0);
+    for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, vals(-1, {4.0f})));
 }
 
 TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
