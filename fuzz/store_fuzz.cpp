@@ -143,7 +143,7 @@ values recordOf(const plain& p) {
     return v;
 }
 
-bool same(const values& v, const plain& p) {
+bool same(const result::recordView& v, const plain& p) {
     if (v.getCid() != p.cid || v.getNbrVals() != static_cast<int>(p.vals.size())) return false;
     return p.vals.empty() || std::memcmp(v.getConstVals(), p.vals.data(),
                                          sizeof(float) * p.vals.size()) == 0;
@@ -389,12 +389,12 @@ bool step(store& s, input& in) {
             const unsigned pick = in.byte();
             const plain fresh = plainFrom(in);
             const values freshRecord = recordOf(fresh);
-            const values* v = &freshRecord;
+            dravik::result::recordView v = freshRecord;
             plain p = fresh;
             if (!m.empty() && (pick & 1) != 0) {
                 auto it = m.begin();
                 std::advance(it, (pick >> 1) % m.size());
-                v = &r.getData().at(it->first);
+                v = r.getData().at(it->first);
                 p = it->second;
             }
             for (const auto& e : otherRef) after[e.first] = p;
@@ -404,10 +404,10 @@ bool step(store& s, input& in) {
                 // The key list is read once, before the insertion.
                 list.getSize();
                 failing armed;
-                r.insertRklVals(list, *v);
+                r.insertRklVals(list, v);
             } else {
                 failing armed;
-                r.insertRklVals(other, *v);
+                r.insertRklVals(other, v);
             }
             break;
         }
