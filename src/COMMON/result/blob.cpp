@@ -223,7 +223,7 @@ inline int perEntryFields(const entryLayout& l) {
 // common counts and layouts get a loop of fixed-size copies without a test
 // of the layout per field.
 template <int N, int Fields>
-std::size_t writeRun(result::dataMap::const_iterator data, std::size_t i, std::size_t n,
+std::size_t writeRun(const result::dataMap& data, std::size_t i, std::size_t n,
                      const entryLayout& l, unsigned char* first, std::size_t width) {
     constexpr bool elem = (Fields >> ELEM) & 1, node = (Fields >> NODE) & 1,
                    layer = (Fields >> LAYER) & 1, subLayer = (Fields >> SUBLAYER) & 1,
@@ -235,9 +235,9 @@ std::size_t writeRun(result::dataMap::const_iterator data, std::size_t i, std::s
     const int elemId = l.elemId, nodeId = l.nodeId, layerId = l.layerId, cidId = l.cid;
     const char subLayerId = l.subLayerId;
     for (; i < n; ++i) {
-        const result::dataMap::value_type e = data[static_cast<std::ptrdiff_t>(i)];
-        const result::key& k = e.first;
-        const result::recordView v = e.second;
+        // By index, without a position's view.
+        const result::key k = data.keyOfEntry(i);
+        const result::recordView v = data.recordOfEntry(i);
         // One value count holds for the whole block: a result with records
         // of different lengths cannot be written without losing or inventing
         // values.
@@ -281,7 +281,7 @@ std::size_t writeRun(result::dataMap::const_iterator data, std::size_t i, std::s
 
 template <int N, int... Fields>
 constexpr auto runTable(std::integer_sequence<int, Fields...>) {
-    typedef std::size_t (*run)(result::dataMap::const_iterator, std::size_t, std::size_t,
+    typedef std::size_t (*run)(const result::dataMap&, std::size_t, std::size_t,
                                const entryLayout&, unsigned char*, std::size_t);
     return std::array<run, sizeof...(Fields)>{{&writeRun<N, Fields>...}};
 }
@@ -291,14 +291,13 @@ constexpr auto runTable(std::integer_sequence<int, Fields...>) {
 template <int N>
 void writeEntries(const result::dataMap& data, entryWriter& w) {
     static constexpr auto runs = runTable<N>(std::make_integer_sequence<int, 1 << NBR_FIELDS>());
-    const result::dataMap::const_iterator entries = data.begin();
     const std::size_t n = data.size();
     std::size_t i = 0;
     for (;;) {
         i = runs[static_cast<std::size_t>(perEntryFields(w.layout()))](
-            entries, i, n, w.layout(), w.at(0), w.entryWidth());
+            data, i, n, w.layout(), w.at(0), w.entryWidth());
         if (i == n) return;
-        w.widen(entries[i].first, entries[i].second, i);
+        w.widen(data.keyOfEntry(i), data.recordOfEntry(i), i);
     }
 }
 

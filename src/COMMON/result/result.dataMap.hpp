@@ -169,10 +169,10 @@ inline result::recordView result::dataMap::viewIn(const char* e) const noexcept 
 
 template <>
 inline void result::dataMap::position<true>::build() const noexcept {
-    // A key, then the record's view, written in place as bytes.
+    // A key, then the record's view, built in place: read back at once, its
+    // fields are best stored one by one rather than copied as a block.
     map->keyBytesInto(p, held);
-    const recordView r = map->viewIn(p);
-    std::memcpy(held + sizeof(key), &r, sizeof r);
+    new (held + sizeof(key)) recordView(map->viewIn(p));
     viewAt = p;
 }
 
