@@ -406,6 +406,14 @@ public:
         recordView recordOfEntry(size_type i) const noexcept;
         // The index of the entry at a position of this map.
         size_type indexOf(const const_iterator& it) const noexcept;
+        // Calls f(vals, n) for the n values of each record, in key order,
+        // to change them in place: the records keep their count and system,
+        // and bare ones stay so. Merges first; cannot fail.
+        template <class F>
+        void forEachValues(F f);
+        // Every record labelled with the system cid, its values unchanged;
+        // bare ones stay so. Cannot fail.
+        void setEveryCid(int cid) noexcept;
         // Calls f(i, k) for the key k of each entry i of [first, last), in
         // order, without a view: for walks that read keys alone. The map
         // must be merged.

@@ -329,7 +329,7 @@ void result::renumberSubLayers(const std::map<int, int>& renum) {
 
 void result::setRefCoordSys(int cid) {
     try {
-        for (auto& entry : data) entry.second.setCid(cid);
+        data.setEveryCid(cid);
     }
     DRAVIK_TRACE("result::setRefCoordSys(int)")
 }
@@ -337,7 +337,7 @@ void result::setRefCoordSys(int cid) {
 void result::setRefCoordSys(const std::string& cidName) {
     try {
         const int cid = values::cidType::getIntIdFromName(cidName);
-        for (auto& entry : data) entry.second.setCid(cid);
+        data.setEveryCid(cid);
     }
     DRAVIK_TRACE("result::setRefCoordSys(string)")
 }

@@ -651,6 +651,36 @@ inline result::dataMap::size_type result::dataMap::indexOf(const const_iterator&
 }
 
 template <class F>
+void result::dataMap::forEachValues(F f) {
+    normalize();
+    const size_type n = entries.size();
+    const size_type s = entries.recordBytes();
+    char* e = entries.data();
+    if (bare) {
+        const size_type kb = keyBytes();
+        for (size_type i = 0; i < n; ++i, e += s) f(reinterpret_cast<float*>(e + kb), room);
+        return;
+    }
+    for (size_type i = 0; i < n; ++i, e += s) {
+        values& r = recordIn(e);
+        f(r.getVals(), r.getNbrVals());
+    }
+}
+
+inline void result::dataMap::setEveryCid(int cid) noexcept {
+    if (bare) {
+        bareCid = cid;
+        for (tail& t : tails) {
+            t.cid = cid;
+            t.cidSet = true;
+        }
+        return;
+    }
+    const size_type n = entries.size();
+    for (size_type i = 0; i < n; ++i) recordAt(i).setCid(cid);
+}
+
+template <class F>
 void result::dataMap::forEachKey(size_type first, size_type last, F f) const {
     const size_type s = entries.recordBytes();
     const char* e = entries.data() + first * s;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -207,7 +208,7 @@ void result::setOneComponentValue(int index, float value) {
         if (static_cast<unsigned>(index) >= static_cast<unsigned>(n))
             DRAVIK_RAISE("result::setOneComponentValue", badComponent[tensorOrder]);
         checkRecordsHold(data, index + 1, "result::setOneComponentValue");
-        for (auto& entry : data) entry.second.getVals()[index] = value;
+        data.forEachValues([index, value](float* v, int) { v[index] = value; });
     }
     DRAVIK_TRACE("result::setOneComponentValue")
 }
@@ -225,10 +226,9 @@ void result::setSomeComponentsToZero(std::vector<bool>& flags) {
             if (flags[i]) zeroed[nbrZeroed++] = static_cast<int>(i);
         if (nbrZeroed == 0) return;
         checkRecordsHold(data, zeroed[nbrZeroed - 1] + 1, "result::setSomeComponentsToZero");
-        for (auto& entry : data) {
-            float* v = entry.second.getVals();
+        data.forEachValues([&zeroed, nbrZeroed](float* v, int) {
             for (int j = 0; j < nbrZeroed; ++j) v[zeroed[j]] = 0.0f;
-        }
+        });
     }
     DRAVIK_TRACE("result::setSomeComponentsToZero")
 }
@@ -677,9 +677,19 @@ public:
         cids.push_back(cid);
         vals.insert(vals.end(), v, v + nbrVals);
     }
-    // Every record keeps its count, so writing back cannot fail.
+    // Every record keeps its count. Records of one system are written back
+    // as they lie, which cannot fail; records of several systems get an
+    // object each first, which alone may fail, before any change.
     void commit(result::dataMap& data) const {
         const float* v = vals.data();
+        if (std::adjacent_find(cids.begin(), cids.end(), std::not_equal_to<int>()) == cids.end()) {
+            data.forEachValues([&v](float* rec, int m) {
+                if (m > 0) std::memcpy(rec, v, sizeof(float) * static_cast<size_t>(m));
+                v += m;
+            });
+            if (!cids.empty()) data.setEveryCid(cids.front());
+            return;
+        }
         size_t i = 0;
         for (auto& entry : data) {
             result::values& rec = entry.second;
@@ -796,7 +806,7 @@ void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys&
     try {
         // Scalars have no components to turn: they lie in no system.
         if (tensorOrder == 0) {
-            for (auto& entry : data) entry.second.setCid(csNone);
+            data.setEveryCid(csNone);
             return;
         }
         // An id that names no system would label the values with a system
@@ -807,7 +817,7 @@ void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys&
                              tensorOrder, format);
         pendingRecords pending(data, valsPerRecord(tensorOrder, format));
         values work;
-        for (const auto& entry : data) {
+        for (const auto& entry : static_cast<const dataMap&>(data)) {
             const recordView out = changer.change(entry.first, entry.second, work) ? work
                                                                                  : entry.second;
             pending.add(out.getCid(), out.getConstVals(), out.getNbrVals());
@@ -838,7 +848,7 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
         csLookup systems(db);
         pendingRecords pending(data, 3);
         vector3 a, b;
-        for (const auto& entry : data) {
+        for (const auto& entry : static_cast<const dataMap&>(data)) {
             const recordView rec = entry.second;
             if (rec.getNbrVals() != 3)
                 DRAVIK_RAISE(modifyPositionText, "Number of coordinate components must be 3.");

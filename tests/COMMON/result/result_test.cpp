@@ -821,15 +821,19 @@ TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
             ++it;
         }
     }
-    // Handed out to be changed in place: one component of every record.
+    // Changed value by value or relabelled: bare records stay so, and the
+    // change cannot fail.
     result r;
     r.setTensorOrder(0);
     for (int e = 1; e <= 50; ++e) r.insertKeyVal(key(e, -999, -999, 0), vals(-1, {float(e)}));
     ASSERT_TRUE(r.getData().recordsBare());
-    EXPECT_GE(failEveryAllocation(r, "result::setOneComponentValue",
+    EXPECT_EQ(failEveryAllocation(r, "result::setOneComponentValue",
                                   [&] { r.setOneComponentValue(0, 4.0f); }),
               0);
-    for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, vals(-1, {4.0f})));
+    EXPECT_EQ(failEveryAllocation(r, "result::setRefCoordSys(int)", [&] { r.setRefCoordSys(7); }),
+              0);
+    EXPECT_TRUE(r.getData().recordsBare());
+    for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, vals(7, {4.0f})));
 }
 
 TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
