@@ -67,18 +67,29 @@ public:
     // many node ids, nodal keys of several element ids) holds whole keys
     // instead, sixteen bytes each.
     //
-    // Each record is as long as the values of the result need: the records
-    // of a result of scalars have room for two values (the least a record
-    // has), those of vectors for four, of tensors for six; rooms are even,
-    // so that entries lie at multiples of eight bytes. The room is that of
-    // the first record added, or the one asked for with reserve; a record
-    // added with more values (up to values::inlineCapacity) lengthens every
-    // entry once. A record given more values in place than its room keeps
-    // them in an array of its own.
+    // The records of a result read from a file share their count and, for
+    // the keys of one rest (a layer), their coordinate system: such records
+    // are held bare, as their values alone (a key and three values, twenty
+    // bytes), the count and the systems kept once by the map. A record of
+    // another count or of another system for its rest, a record replaced by
+    // one that differs so, or a walk that hands the records out to be
+    // changed in place (a non-const iterator or look-up, appendNew...) gives
+    // every record an object of its own first, all entries lengthened once.
+    //
+    // A record with an object is as long as the values of the result need:
+    // the records of a result of scalars have room for two values (the
+    // least a record has), those of vectors for four, of tensors for six;
+    // rooms are even, so that entries lie at multiples of eight bytes. The
+    // room is that of the first record added, or the one asked for with
+    // reserve; a record added with more values (up to
+    // values::inlineCapacity) lengthens every entry once. A record given
+    // more values in place than its room keeps them in an array of its own.
     //
     // Iterators walk the entries as pointers would; *it is a view of the
     // entry held by the iterator itself: it->first a copy of the key, and
-    // it->second the record in the array, which may be changed in place.
+    // it->second a recordView of the record through a read-only position,
+    // the record in the array, which may be changed in place, through a
+    // modifiable one. Both hold until the position moves.
     // References taken from a view hold while its iterator stays where it
     // is; any addition or removal invalidates them. Growing the array moves
     // the entries as plain bytes (a packed key is a number; a record holds
