@@ -751,11 +751,27 @@ TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
     EXPECT_EQ(ins.getSize(), 3);
 }
 
-// Records held bare (values alone, one count and one system for all) get an
-// object each when a record of another count or system joins them, when one
-// replaces a record, or when the records are handed out to be changed in
-// place: every record keeps its values and system, in key order, and a
-// failure leaves the result as it was.
+namespace {
+
+// The entries of r are those of expected, in its order.
+void expectHolds(const result& r, const std::map<key, values>& expected) {
+    ASSERT_EQ(r.getData().size(), expected.size());
+    auto it = expected.begin();
+    for (const auto& e : r.getData()) {
+        EXPECT_EQ(e.first, it->first);
+        EXPECT_TRUE(sameRecord(e.second, it->second));
+        ++it;
+    }
+}
+
+} // namespace
+
+// Records held bare (values alone, one count, one system per layer) get an
+// object each when a record of another count or system joins them or
+// replaces one of them, or when their keys are made whole with layers of
+// several systems: every record keeps its values and system, in key order,
+// and a failure leaves the result as it was. Values changed in place and a
+// relabelling leave them bare.
 TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
     struct joiner {
         const char* what;
@@ -783,13 +799,7 @@ TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
                   1);
         expected[j.k] = j.v;
         EXPECT_FALSE(r.getData().recordsBare());
-        ASSERT_EQ(r.getData().size(), expected.size());
-        auto it = expected.begin();
-        for (const auto& e : r.getData()) {
-            EXPECT_EQ(e.first, it->first);
-            EXPECT_TRUE(sameRecord(e.second, it->second));
-            ++it;
-        }
+        expectHolds(r, expected);
     }
     // Keys made whole (a key of an element among nodal ones): records whose
     // layers have systems of their own get an object each, those of one
@@ -813,13 +823,7 @@ TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
                   1);
         EXPECT_FALSE(r.getData().keysPacked());
         EXPECT_EQ(r.getData().recordsBare(), !twoSystems);
-        ASSERT_EQ(r.getData().size(), expected.size());
-        auto it = expected.begin();
-        for (const auto& e : r.getData()) {
-            EXPECT_EQ(e.first, it->first);
-            EXPECT_TRUE(sameRecord(e.second, it->second));
-            ++it;
-        }
+        expectHolds(r, expected);
     }
     // Changed value by value or relabelled: bare records stay so, and the
     // change cannot fail.
