@@ -1,3 +1,4 @@
+#include <cstring>
 #include "COMMON/result/result.hpp"
 
 #include <cmath>
@@ -12,13 +13,28 @@ namespace dravik {
 namespace {
 
 // Applies op to every record of d. A record with an odd count cannot hold two
-// halves: it is handed to op before any record changes, and op refuses it, so
-// that a refused conversion leaves every record as it was.
+// halves: a copy of it is handed to op before any record changes, and op
+// refuses it, so that a refused conversion leaves every record as it was.
 template <class Op>
 void convertRecords(result::dataMap& d, Op op) {
-    for (auto& entry : d)
-        if (entry.second.getNbrVals() % 2 != 0) op(entry.second);
-    for (auto& entry : d) op(entry.second);
+    for (const auto& entry : static_cast<const result::dataMap&>(d))
+        if (entry.second.getNbrVals() % 2 != 0) {
+            result::values refused(entry.second);
+            op(refused);
+        }
+    if (!d.recordsBare()) {
+        for (auto& entry : d) op(entry.second);
+        return;
+    }
+    // Bare records (six values at most) converted in a record of their own,
+    // their values written back: they stay bare, and nothing allocates.
+    result::values work;
+    d.forEachValues([&op, &work](float* vals, int n) {
+        work.setNbrVals(n);
+        std::memcpy(work.getVals(), vals, sizeof(float) * static_cast<std::size_t>(n));
+        op(work);
+        std::memcpy(vals, work.getConstVals(), sizeof(float) * static_cast<std::size_t>(n));
+    });
 }
 
 // A new entry at the end of d under k, whose record the caller then fills.

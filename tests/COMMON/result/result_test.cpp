@@ -838,6 +838,18 @@ TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
               0);
     EXPECT_TRUE(r.getData().recordsBare());
     for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, vals(7, {4.0f})));
+    // A complex conversion in place, record by record.
+    result z;
+    z.setFormat(2);
+    z.setTensorOrder(0);
+    for (int id = 1; id <= 20; ++id)
+        z.insertKeyVal(key(id, -999, -999, 0), vals(-1, {float(id), 2.0f}));
+    ASSERT_TRUE(z.getData().recordsBare());
+    EXPECT_EQ(failEveryAllocation(z, "result::conjugate", [&] { z.conjugate(); }), 0);
+    EXPECT_TRUE(z.getData().recordsBare());
+    int e = 1;
+    for (const auto& entry : z.getData())
+        EXPECT_TRUE(sameRecord(entry.second, vals(-1, {float(e++), -2.0f})));
 }
 
 TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
