@@ -286,17 +286,7 @@ inline result::values::values(const recordView& in, int recordRoom, bool) noexce
         std::memcpy(local(), in.getVals(), sizeof(float) * static_cast<std::size_t>(in.getNbrVals()));
 }
 
-inline result::values::values(const recordView& in)
-    : cid(in.getCid()), shape(shapeOf(0, inlineCapacity)) {
-    const int n = in.getNbrVals();
-    if (n <= inlineCapacity) {
-        if (n > 0) std::memcpy(local(), in.getVals(), sizeof(float) * static_cast<std::size_t>(n));
-        shape = shapeOf(n, inlineCapacity);
-    } else {
-        reshape(n, in.getCid());
-        std::memcpy(getVals(), in.getVals(), sizeof(float) * static_cast<std::size_t>(n));
-    }
-}
+inline result::values::values(const recordView& in) : values() { assign(in); }
 
 } // namespace dravik
 

@@ -47,6 +47,17 @@ std::vector<key> keysOf(const result& r) {
     return out;
 }
 
+// The entries of r are those of expected, in its order.
+void expectHolds(const result& r, const std::map<key, values>& expected) {
+    ASSERT_EQ(r.getData().size(), expected.size());
+    auto it = expected.begin();
+    for (const auto& e : r.getData()) {
+        EXPECT_EQ(e.first, it->first);
+        EXPECT_TRUE(sameRecord(e.second, it->second));
+        ++it;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -368,13 +379,7 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
                     r.getData().begin();
                 EXPECT_TRUE(r.getData().merged());
             }
-            ASSERT_EQ(r.getSize(), static_cast<int>(ref.size()));
-            auto it = ref.begin();
-            for (const auto& e : r.getData()) {
-                EXPECT_TRUE(e.first == it->first);
-                EXPECT_TRUE(sameRecord(e.second, it->second));
-                ++it;
-            }
+            expectHolds(r, ref);
         }
     }
 }
@@ -751,21 +756,6 @@ TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
     EXPECT_EQ(ins.getSize(), 3);
 }
 
-namespace {
-
-// The entries of r are those of expected, in its order.
-void expectHolds(const result& r, const std::map<key, values>& expected) {
-    ASSERT_EQ(r.getData().size(), expected.size());
-    auto it = expected.begin();
-    for (const auto& e : r.getData()) {
-        EXPECT_EQ(e.first, it->first);
-        EXPECT_TRUE(sameRecord(e.second, it->second));
-        ++it;
-    }
-}
-
-} // namespace
-
 // Records held bare (values alone, one count, one system per layer) get an
 // object each when a record of another count or system joins them or
 // replaces one of them, or when their keys are made whole with layers of
@@ -967,13 +957,7 @@ TEST(ResultFailure, InsertKeyValOfARecordOfTheResultItself) {
         failEveryAllocation(r, "result::insertKeyVal", [&] {
             r.insertKeyVal(added, r.getData().at(key(-999, 5, -999, 0)));
         });
-        ASSERT_EQ(r.getSize(), static_cast<int>(mirror.size()));
-        auto m = mirror.begin();
-        for (const auto& e : r.getData()) {
-            EXPECT_TRUE(e.first == m->first);
-            EXPECT_TRUE(sameRecord(e.second, m->second));
-            ++m;
-        }
+        expectHolds(r, mirror);
     }
 }
 
