@@ -367,6 +367,10 @@ public:
         // The same, but of the additions of one key the first is kept: for
         // readers of stored data, where the first occurrence holds.
         void normalizeKeepingFirst() noexcept;
+        // The room reserved behind the entries given back, where the array
+        // is big: a producer that reserved ahead for entries that may come
+        // later is done. Cannot fail; no merge.
+        void shrinkToFit() const noexcept { entries.shrinkToFit(); }
 
         // ---- Fills from a source holding the same keys ----
         //

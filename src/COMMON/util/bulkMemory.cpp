@@ -121,18 +121,17 @@ inline void forgetForLeaks(const void* p, std::size_t size) {
 }
 
 // A mapping of the size, aligned on a large page when large pages are asked
-// for and it holds one, so that all of it can be backed by them, with lead
-// bytes (whole pages) mapped before it; prot is the access to all of it.
-void* mapAligned(std::size_t size, std::size_t lead = 0, int prot = PROT_READ | PROT_WRITE) {
+// for and it holds one, so that all of it can be backed by them.
+void* mapAligned(std::size_t size) {
     const std::size_t page = pageBytes();
     const std::size_t align =
         size >= largePageBytes && largePagesWanted() ? largePageBytes : page;
-    const std::size_t total = lead + size + align - page;
-    void* const m = ::mmap(nullptr, total, prot, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::size_t total = size + align - page;
+    void* const m = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) return nullptr;
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(m);
-    const std::uintptr_t begin = (first + lead + align - 1) & ~(align - 1);
-    if (begin - lead > first) ::munmap(m, begin - lead - first);
+    const std::uintptr_t begin = (first + align - 1) & ~(align - 1);
+    if (begin > first) ::munmap(m, begin - first);
     const std::uintptr_t tail = first + total - (begin + size);
     if (tail > 0) ::munmap(reinterpret_cast<void*>(begin + size), tail);
     return reinterpret_cast<void*>(begin);
@@ -180,143 +179,98 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
     std::free(p);
 }
 
-#if defined(__linux__)
-namespace {
-
-// A growable block lies in a range of addresses reserved for twice its size,
-// the part past its bytes kept inaccessible (it holds no memory, and is
-// charged against the system's commit limit only as it is made writable):
-// it grows in place, by making more of its range writable, until it passes
-// that. Left to the system, a
-// block grows in place only when nothing lies behind it, which new mappings,
-// placed one below the other, rarely leave; moved, its pages keep their
-// bytes but take new addresses, and on virtual machines whose page tables
-// are shadowed by the host every page is then faulted in anew at its next
-// use, as if it were fresh (a reader's results growing from one table block
-// to the next paid that on every entry). Blocks whose records never moved
-// also keep their addresses for the caches.
-//
-// The range begins with a page of its own, before the block, which holds the
-// size of the range.
-struct reservation {
-    std::size_t span; // bytes of the range from the block's first byte
-};
-
-inline reservation& reservationOf(void* p) {
-    return *reinterpret_cast<reservation*>(static_cast<char*>(p) - pageBytes());
-}
-
-// Makes [from, from + bytes) writable; false when the system has no memory
-// to commit for it.
-inline bool makeWritable(char* from, std::size_t bytes) {
-    return bytes == 0 || ::mprotect(from, bytes, PROT_READ | PROT_WRITE) == 0;
-}
-
-// A range of span bytes behind a header page, the first writable bytes of
-// the block writable; null without memory or addresses. When large pages are
-// asked for and the range holds one, the block begins on a large page and
-// its range is advised.
-char* reserveBlock(std::size_t writable, std::size_t span) {
-    const std::size_t page = pageBytes();
-    char* const p = static_cast<char*>(mapAligned(span, page, PROT_NONE));
-    if (p == nullptr) return nullptr;
-    if (!makeWritable(p - page, page + writable)) {
-        ::munmap(p - page, page + span);
-        return nullptr;
-    }
-    reservationOf(p).span = span;
-    adviseWhole(p, span);
-    return p;
-}
-
-inline void unreserveBlock(void* p) noexcept {
-    const std::size_t page = pageBytes();
-    ::munmap(static_cast<char*>(p) - page, page + reservationOf(p).span);
-}
-
-// The range reserved for a block of these bytes: twice them, whole pages.
-inline std::size_t spanFor(std::size_t bytes) {
-    const std::size_t size = mappedBytes(bytes);
-    return size > (static_cast<std::size_t>(-1) >> 2) ? size : 2 * size;
-}
-
-} // namespace
-#endif
-
-// Their pages, unmapped when released, go back to the system at once.
+// Without large pages the blocks come from the C allocator: it maps the big
+// ones apart and grows them in place or moves their pages without copying
+// (realloc), and in a program that keeps its freed memory (a long session
+// that reads one file after another) a new block reuses the pages of the
+// last instead of faulting fresh ones in.
 void* allocateGrowable(std::size_t bytes) {
 #if defined(__linux__)
-    const std::size_t size = mappedBytes(bytes);
-    char* const p = reserveBlock(size, spanFor(bytes));
-    if (p == nullptr) throw std::bad_alloc();
-    tellMapped(static_cast<long long>(size));
-    watchForLeaks(p, size);
-    return p;
-#else
+    if (largePagesWanted()) {
+        const std::size_t size = mappedBytes(bytes);
+        void* const p = mapAligned(size);
+        if (p == nullptr) throw std::bad_alloc();
+        tellMapped(static_cast<long long>(size));
+        adviseWhole(p, size);
+        watchForLeaks(p, size);
+        return p;
+    }
+#endif
     void* const p = std::malloc(bytes);
     if (p == nullptr) throw std::bad_alloc();
     return p;
-#endif
 }
 
 void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
 #if defined(__linux__)
-    const std::size_t oldSize = mappedBytes(oldBytes);
-    const std::size_t newSize = mappedBytes(newBytes);
-    if (newSize <= oldSize) {
-        // The writable pages already hold the new size; only its record changes.
-        tellMapped(static_cast<long long>(newSize) - static_cast<long long>(oldSize));
-        return p;
-    }
-    char* const from = static_cast<char*>(p);
-    char* grown = from;
-    if (newSize <= reservationOf(p).span) {
-        // In place, within the range reserved.
-        if (!makeWritable(from + oldSize, newSize - oldSize)) throw std::bad_alloc();
-    } else {
-        // A range of its own, its new pages made writable first, into which
-        // the header and the pages written so far then move, their bytes not
-        // copied; the rest of the old range goes. Until the move the old
-        // block is untouched, and the move fails only before it begins.
-        const std::size_t page = pageBytes();
-        grown = reserveBlock(0, spanFor(newBytes));
-        if (grown == nullptr) throw std::bad_alloc();
-        const std::size_t oldSpan = reservationOf(p).span;
-        const std::size_t newSpan = reservationOf(grown).span;
-        if (!makeWritable(grown + oldSize, newSize - oldSize) ||
-            ::mremap(from - page, page + oldSize, page + oldSize, MREMAP_MAYMOVE | MREMAP_FIXED,
-                     grown - page) == MAP_FAILED) {
-            unreserveBlock(grown);
-            throw std::bad_alloc();
+    if (largePagesWanted()) {
+        const std::size_t oldSize = mappedBytes(oldBytes);
+        const std::size_t newSize = mappedBytes(newBytes);
+        if (newSize <= oldSize) {
+            // The mapping already holds the new size; only its record changes.
+            tellMapped(static_cast<long long>(newSize) - static_cast<long long>(oldSize));
+            return p;
         }
-        reservationOf(grown).span = newSpan;
-        if (oldSpan > oldSize) ::munmap(from + oldSize, oldSpan - oldSize);
+        void* grown = p;
+        // In place when the addresses behind the block are free.
+        if (::mremap(p, oldSize, newSize, 0) == MAP_FAILED) {
+            // Else its pages move to a place aligned as a new block would be, so
+            // that large pages move whole; the place is taken by a mapping first,
+            // which the move replaces.
+            void* const to = mapAligned(newSize);
+            if (to == nullptr) throw std::bad_alloc();
+            grown = ::mremap(p, oldSize, newSize, MREMAP_MAYMOVE | MREMAP_FIXED, to);
+            if (grown == MAP_FAILED) {
+                ::munmap(to, newSize);
+                throw std::bad_alloc();
+            }
+        }
+        tellMapped(static_cast<long long>(newSize - oldSize));
+        // A block that was below a large page may now hold some.
+        adviseWhole(grown, newSize);
+        forgetForLeaks(p, oldSize);
+        watchForLeaks(grown, newSize);
+        return grown;
     }
-    tellMapped(static_cast<long long>(newSize - oldSize));
-    // A block that was below a large page may now hold some.
-    adviseWhole(grown, newSize);
-    forgetForLeaks(p, oldSize);
-    watchForLeaks(grown, newSize);
-    return grown;
-#else
+#endif
     (void)oldBytes;
     void* const q = std::realloc(p, newBytes);
     if (q == nullptr) throw std::bad_alloc();
     return q;
+}
+
+void* shrinkGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) noexcept {
+#if defined(__linux__)
+    if (largePagesWanted()) {
+        const std::size_t oldSize = mappedBytes(oldBytes);
+        const std::size_t newSize = mappedBytes(newBytes);
+        if (newSize < oldSize) {
+            forgetForLeaks(p, oldSize);
+            ::munmap(static_cast<char*>(p) + newSize, oldSize - newSize);
+            watchForLeaks(p, newSize);
+            tellMapped(static_cast<long long>(newSize) - static_cast<long long>(oldSize));
+        }
+        return p;
+    }
 #endif
+    (void)oldBytes;
+    void* const q = std::realloc(p, newBytes);
+    return q != nullptr ? q : p;
 }
 
 void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
 #if defined(__linux__)
-    const std::size_t size = mappedBytes(bytes);
-    tellMapped(-static_cast<long long>(size));
-    forgetForLeaks(p, size);
-    unreserveBlock(p);
-#else
+    if (largePagesWanted()) {
+        const std::size_t size = mappedBytes(bytes);
+        tellMapped(-static_cast<long long>(size));
+        forgetForLeaks(p, size);
+        ::munmap(p, size);
+        return;
+    }
+#endif
     (void)bytes;
     std::free(p);
-#endif
 }
 
 } // namespace common

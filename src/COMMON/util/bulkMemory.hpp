@@ -32,10 +32,11 @@ void* allocateBulk(std::size_t bytes);
 void releaseBulk(void* p, std::size_t bytes) noexcept;
 
 // Big blocks that grow, filled from front to back as records come (the
-// arrays of tens of millions of result entries). They are mapped apart
-// (aligned for large pages when those were asked for), grown in place or
-// their pages moved without copying a byte, and their pages given back to
-// the system when they are released. Their pages are not brought in here: the owner brings them in as it
+// arrays of tens of millions of result entries). They come from the C
+// allocator, which maps the big ones apart and grows them in place or moves
+// their pages without copying a byte, and reuses the memory a program freed;
+// when large pages were asked for, they are mapped apart here, aligned for
+// them. Their pages are not brought in here: the owner brings them in as it
 // writes them (populateFreshPages), so that room reserved but never written
 // costs nothing. All three throw std::bad_alloc without memory, the block
 // left as it was; sizes are in bytes, not zero, and a block is given with the
@@ -44,6 +45,10 @@ void* allocateGrowable(std::size_t bytes);
 // The block of newBytes (more than oldBytes) holding the bytes of p, which
 // it replaces.
 void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes);
+// The block of newBytes (fewer than oldBytes, at least bulkBytes) holding
+// the first newBytes of p, which it replaces: shortened where it lies, the
+// bytes behind given back. Cannot fail: without a shorter block, p is kept.
+void* shrinkGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) noexcept;
 void releaseGrowable(void* p, std::size_t bytes) noexcept;
 
 // The allocator of the standard containers that hold such arrays.

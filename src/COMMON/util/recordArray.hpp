@@ -93,6 +93,15 @@ public:
         relocate(bytes);
     }
 
+    // The room behind the records given back, where a big block lies: room
+    // reserved for more records than came. Cannot fail.
+    void shrinkToFit() noexcept {
+        if (!isBig(capBytes) || !isBig(used) || used == capBytes) return;
+        buf = static_cast<char*>(common::shrinkGrowable(buf, capBytes, used));
+        capBytes = used;
+        if (ready > used) ready = used;
+    }
+
     // True when one more record fits without the block moving.
     bool roomForOne() const noexcept { return capBytes - used >= rec; }
 
@@ -147,7 +156,7 @@ public:
 private:
     static constexpr size_type bigBytes = size_type(1) << 20;
     // The pages brought in at a time ahead of the additions.
-    static constexpr size_type aheadBytes = size_type(4) << 20;
+    static constexpr size_type aheadBytes = size_type(1) << 20;
 
     static bool isBig(size_type bytes) noexcept { return bytes >= bigBytes; }
 

@@ -204,6 +204,7 @@ void dataBase::readOp2(std::string fileName, std::string what,
         ctx.journal = &journal;
         try {
             readBlocks(ctx, *this, fileName, readModel, readResults);
+            ctx.fitReservedResults();
             if (readModel) {
                 for (crossTable* t : tables) aside.push_back(std::move(*t));
                 makeAllCrossTables();

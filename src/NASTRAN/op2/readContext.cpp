@@ -1,8 +1,11 @@
 #include "NASTRAN/op2/readContext.hpp"
 
+#include <limits>
+
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/result/values.hpp"
+#include "COMMON/util/bulkMemory.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -68,14 +71,28 @@ void op2::readContext::reserveFor(const common::dataBase::key& k, result& r) {
     // Emptiness alone is asked: the size of a result that holds entries
     // added out of order would merge them. A result that held entries
     // before this reading grows as its entries come.
+    //
+    // A big result first reserved by this reading gets room for as many
+    // entries again: another block of the file (the plies' stresses after the
+    // shells') often brings it more. Its array then grows where it lies
+    // instead of being copied or moved, which on some virtual machines
+    // faults every page it holds in anew. The room no entry took is given
+    // back at the end of the reading; untouched, it never held memory.
     const auto it = reserved.find(&r);
     if (it != reserved.end()) {
         it->second += incoming;
         r.reserve(it->second);
     } else if (r.getData().empty()) {
         r.reserve(incoming);
+        if (r.getData().capacityBytes() >= common::bulkBytes &&
+            incoming <= std::numeric_limits<std::size_t>::max() / 4)
+            r.reserve(2 * incoming);
         reserved.emplace(&r, incoming);
     }
+}
+
+void op2::readContext::fitReservedResults() noexcept {
+    for (const auto& r : reserved) r.first->getData().shrinkToFit();
 }
 
 int op2::readContext::plyLayer(int ply) {

@@ -114,6 +114,9 @@ public:
     std::map<common::dataBase::key, std::size_t> plannedEntries;
     std::unordered_map<const result*, std::size_t> reserved;
     void reserveFor(const common::dataBase::key& k, result& r);
+    // Gives back the room reserved ahead that no entry took, once the
+    // reading has stored all its entries. Cannot fail.
+    void fitReservedResults() noexcept;
 
     // The triples of the PCOMPTS block being read.
     std::vector<int> pcomptsTable;

@@ -98,40 +98,11 @@ TEST(BulkMemory, GrowableBlocksKeepTheirBytesThroughGrowth) {
 }
 
 #if defined(__linux__)
-// A block keeps its address while it grows up to twice the size it was made
-// with, though another block lies right behind it (moved, its pages would be
-// faulted in anew on virtual machines that shadow the page tables). Past that
-// it moves with its bytes, and again keeps its address up to twice its new
-// size. A growth the addresses cannot hold throws and leaves it as it was.
-TEST(BulkMemory, GrowableBlocksGrowInPlaceWithinTwiceTheirSize) {
-    // New mappings are placed one below the other: the block made first
-    // lies right behind the second.
-    void* behind = allocateGrowable(3 * MiB);
-    void* p = allocateGrowable(3 * MiB);
-    fill(p, 3 * MiB);
-    void* q = growGrowable(p, 3 * MiB, 5 * MiB);
-    EXPECT_EQ(q, p);
-    q = growGrowable(q, 5 * MiB, 6 * MiB);
-    EXPECT_EQ(q, p);
-    EXPECT_TRUE(holds(q, 3 * MiB));
-    fill(q, 6 * MiB);
-    void* moved = growGrowable(q, 6 * MiB, 6 * MiB + 1);
-    EXPECT_TRUE(holds(moved, 6 * MiB));
-    EXPECT_FALSE(mapped(static_cast<char*>(q) + 3 * MiB)) << "the old range is given back";
-    EXPECT_EQ(growGrowable(moved, 6 * MiB + 1, 12 * MiB), moved);
-    EXPECT_THROW(growGrowable(moved, 12 * MiB, std::size_t(1) << 62), std::bad_alloc);
-    EXPECT_TRUE(holds(moved, 6 * MiB));
-    fill(moved, 12 * MiB);
-    EXPECT_TRUE(holds(moved, 12 * MiB));
-    releaseGrowable(moved, 12 * MiB);
-    releaseGrowable(behind, 3 * MiB);
-}
-
 // Blocks mapped apart for large pages go back to the system at once, and
 // the bytes reported to a program that accounts for them are those asked
 // for, through growth inside and past a block, and none once given back.
-// Growable blocks are mapped apart with small pages as well; bulk ones are
-// then the C allocator's, which accounts for them itself.
+// Without large pages the blocks are the C allocator's, which accounts for
+// them itself.
 TEST(BulkMemoryDeathTest, BlocksMappedApartAreUnmappedAndReported) {
     testing_support::inFreshProcess([] {
         ::setenv("PELOMARIX_LARGE_PAGES", "1", 1);

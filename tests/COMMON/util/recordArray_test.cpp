@@ -87,3 +87,27 @@ TEST(RecordArray, FailedGrowthLeavesTheArrayAsItWas) {
     EXPECT_THROW(a.reserveBytes(std::numeric_limits<std::size_t>::max() / 2 + 1), std::bad_alloc);
     expectRecords(a, 16);
 }
+
+// Room reserved ahead and not taken is given back where the block is big,
+// the records kept, the array still growing after; a small block keeps its
+// room (giving it back would copy it).
+TEST(RecordArray, RoomNotTakenIsGivenBackFromBigBlocks) {
+    recordArray big;
+    big.setRecordBytes(recBytes);
+    const std::size_t n = (std::size_t(2) << 20) / recBytes;
+    big.reserveBytes(2 * n * recBytes);
+    while (big.size() < n) pushRecord(big);
+    big.shrinkToFit();
+    EXPECT_EQ(big.capacity(), n);
+    expectRecords(big, n);
+    pushRecord(big);
+    expectRecords(big, n + 1);
+
+    recordArray small;
+    small.setRecordBytes(recBytes);
+    small.reserveBytes(1000 * recBytes);
+    for (int i = 0; i < 10; ++i) pushRecord(small);
+    small.shrinkToFit();
+    EXPECT_EQ(small.capacity(), 1000u);
+    expectRecords(small, 10);
+}

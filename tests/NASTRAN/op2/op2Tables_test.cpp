@@ -265,6 +265,42 @@ TEST_F(op2TablesTest, tablesOfElementTypesWhoseIdsInterleaveAreMergedByTheReadin
     EXPECT_EQ(results, 2u);
 }
 
+TEST_F(op2TablesTest, bigResultsFilledFromTwoBlocksKeepNoRoomBeyondTheirEntries) {
+    // QUAD4 stresses at the odd ids in one block and TRIA3 stresses at the
+    // even ids in the next, more than a megabyte of entries each: the room
+    // reserved ahead for the second block is taken, what remains is given
+    // back, and the entries are merged and whole.
+    constexpr int n = 40000;
+    words quads, trias;
+    for (int id = 1; id <= n; ++id) {
+        const words e = centreShell(id, id, 0, 0, -id, 0, 0);
+        words& table = id % 2 == 1 ? quads : trias;
+        table.insert(table.end(), e.begin(), e.end());
+    }
+    op2Writer w(false);
+    w.tapeHeader();
+    w.blockHeader("OES1X1").resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), quads).blockEnd();
+    w.blockHeader("OES1X1").resultTable(op2TableHeader(1, 5, 74, 1, 17, 1), trias).blockEnd();
+    w.fileEnd();
+    read(w.write(scratchFile("twoBlocks")));
+    const auto stress = db.getResults().begin();
+    ASSERT_EQ(db.getResults().size(), 1u);
+    const dravik::result::dataMap& d = stress->second->getData();
+    EXPECT_TRUE(d.merged());
+    ASSERT_EQ(d.size(), 2u * n);
+    EXPECT_GE(d.capacityBytes(), std::size_t(1) << 20);
+    EXPECT_EQ(d.capacity(), d.size());
+    int expected = 0;
+    bool inOrder = true;
+    for (const auto& e : d) {
+        if (e.first.getLayerId() != -101) continue;
+        inOrder &= e.first.getElemId() == ++expected &&
+                   e.second.getConstVals()[0] == static_cast<float>(expected);
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, n);
+}
+
 TEST_F(op2TablesTest, plyStrainPartsDoNotReplaceTheTotals) {
     const words total =
         op2Entry(layout::plyStress{71, 2, 1e-3f, 2e-3f, 4e-3f, 6e-3f, 8e-3f, 0, 0, 0, 0});
