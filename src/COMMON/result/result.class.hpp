@@ -607,6 +607,10 @@ public:
     // A real result (format 1) of tensor order 0, 1 or 2 given before its
     // first entry gets entries sized to its values at once.
     void reserve(std::size_t n);
+    // The same, for room that may serve: false, without an error, when the
+    // memory will not hold it, the entries as they were (a result that holds
+    // none may have lost the room it had).
+    bool reserveIfAble(std::size_t n) noexcept;
 
     // General data.
     const dataMap& getData() const { return data; }

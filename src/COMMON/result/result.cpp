@@ -166,15 +166,31 @@ void result::clearData() {
     DRAVIK_TRACE("result::clearData(void)")
 }
 
+namespace {
+
+// Real scalars, vectors and tensors: entries as long as their values.
+int valuesOfEntries(int format, int tensorOrder) {
+    return format == 1 && tensorOrder >= 0 && tensorOrder <= 2
+               ? (tensorOrder == 0 ? 1 : 3 * tensorOrder)
+               : 0;
+}
+
+} // namespace
+
 void result::reserve(std::size_t n) {
     try {
-        // Real scalars, vectors and tensors: entries as long as their values.
-        const int nbrVals = format == 1 && tensorOrder >= 0 && tensorOrder <= 2
-                                ? (tensorOrder == 0 ? 1 : 3 * tensorOrder)
-                                : 0;
-        data.reserve(n, nbrVals);
+        data.reserve(n, valuesOfEntries(format, tensorOrder));
     }
     DRAVIK_TRACE("result::reserve(size_t n)")
+}
+
+bool result::reserveIfAble(std::size_t n) noexcept {
+    try {
+        data.reserve(n, valuesOfEntries(format, tensorOrder));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 std::string result::getName() const {

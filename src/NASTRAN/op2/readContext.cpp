@@ -72,12 +72,14 @@ void op2::readContext::reserveFor(const common::dataBase::key& k, result& r) {
     // added out of order would merge them. A result that held entries
     // before this reading grows as its entries come.
     //
-    // A big result first reserved by this reading gets room for as many
-    // entries again: another block of the file (the plies' stresses after the
-    // shells') often brings it more. Its array then grows where it lies
-    // instead of being copied or moved, which on some virtual machines
-    // faults every page it holds in anew. The room no entry took is given
-    // back at the end of the reading; untouched, it never held memory.
+    // A big result first reserved by this reading gets room for three times
+    // as many entries more: other blocks of the file often bring it more
+    // (the stresses of four plies after those of the shells' two fibres).
+    // Its array then grows where it lies instead of being copied or moved,
+    // which on some virtual machines faults every page it holds in anew.
+    // The room no entry took is given back at the end of the reading;
+    // untouched, it never held memory. Where the system will not promise
+    // that room, the entries of the block alone are reserved.
     const auto it = reserved.find(&r);
     if (it != reserved.end()) {
         it->second += incoming;
@@ -85,8 +87,10 @@ void op2::readContext::reserveFor(const common::dataBase::key& k, result& r) {
     } else if (r.getData().empty()) {
         r.reserve(incoming);
         if (r.getData().capacityBytes() >= common::bulkBytes &&
-            incoming <= std::numeric_limits<std::size_t>::max() / 4)
-            r.reserve(2 * incoming);
+            incoming <= std::numeric_limits<std::size_t>::max() / 8) {
+            // A refusal may have taken the room of the block's entries too.
+            if (!r.reserveIfAble(4 * incoming)) r.reserve(incoming);
+        }
         reserved.emplace(&r, incoming);
     }
 }

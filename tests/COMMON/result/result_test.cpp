@@ -415,6 +415,24 @@ TEST(ResultEntries, EntriesAsLongAsTheirValues) {
         EXPECT_EQ(r.getData().entryBytes(), c.bytes);
         EXPECT_GE(r.getData().capacity(), 1000u);
     }
+    // Room asked for where it may serve: refused, quietly, when the memory
+    // will not hold it, the entries and their room as they were.
+    result r;
+    r.setFormat(1);
+    r.setTensorOrder(1);
+    values v;
+    v.setNbrVals(3);
+    for (int e = 1; e <= 10; ++e) r.insertKeyVal(key(e, -999, -999, 0), v);
+    const std::size_t room = r.getData().capacity();
+    {
+        testing_support::AllocationFailureScope failing(0);
+        EXPECT_FALSE(r.reserveIfAble(4000));
+    }
+    EXPECT_EQ(r.getData().capacity(), room);
+    EXPECT_EQ(r.getData().size(), 10u);
+    EXPECT_TRUE(r.reserveIfAble(4000));
+    EXPECT_GE(r.getData().capacity(), 4000u);
+    EXPECT_EQ(r.getData().size(), 10u);
 }
 
 // Keys are packed while they fit (one id and a small table of the rests of
