@@ -580,9 +580,11 @@ bool pointElementFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         break;
     }
     case elemType::CONM2: {
+        // Mass, offsets and inertias are reals: a negative zero, written
+        // "0." as any zero, asks for no field of its own.
         int last = 2;
         for (int k = 3; k <= 12; ++k)
-            if (w[k] != 0) last = k;
+            if (realOf(w[k]) != 0.0f) last = k;
         f.ir(0, 2);
         for (int k = 3; k <= 6 && k <= last; ++k) f.r(k);
         if (last >= 7) {

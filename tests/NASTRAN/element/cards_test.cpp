@@ -106,6 +106,18 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
     EXPECT_EQ(bulkElement("cfast", {"100", "1000", "prop", "2", "20", "999"}).getType(), 93);
 }
 
+// A negative zero is written as any zero: a CONM2 whose inertias are zeros,
+// one of them negative, is written without its continuation, and read back
+// it writes the same card.
+TEST(NastranElementCards, NegativeZerosAskForNoFieldOfTheirOwn) {
+    const element e =
+        bulkElement("CONM2", {"41", "1", "", "20.", "0.", "0.", "0.", "", "0.", "0.", "0.", "0.",
+                              "0.", "-.0"});
+    const std::string text = cardText(e);
+    EXPECT_EQ(text, "CONM2    41      1       0       20.\n");
+    EXPECT_EQ(cardText(readBack(text)), text);
+}
+
 TEST(NastranElementCards, Spoints) {
     dataBase db;
     element::scanBdfCard(db, cardOf("SPOINT", {"5", "thru", "9"}));
