@@ -19,27 +19,29 @@
 //
 // Producers add their entries as sorted runs: a reader stores each table of
 // a sub-case in key order, and the tables of different element types
-// interleave their ids. The runs are found as they lie in the array and
+// interleave their ids. The runs are found as they lie in the columns and
 // merged two by two, the two adjacent runs of the smallest total first, in
 // linear time per merge and with a scratch block of the shorter of the two.
-// Entries move as plain bytes, as the array itself moves them when it grows.
-// Only an array cut into many short runs (entries added in no order at all)
-// is sorted instead.
+// Entries move as plain bytes, column by column, as the columns themselves
+// move them when they grow. Only columns cut into many short runs (entries
+// added in no order at all) are sorted instead.
 
 namespace dravik {
 
 namespace {
 
+typedef std::size_t size_type;
+
 // More runs than this are merged pass by pass rather than smallest pair first.
-constexpr std::size_t maxRuns = 64;
+constexpr size_type maxRuns = 64;
 // Entries taken in a row from one run of a merge before the rest of its
 // stretch is looked for at once.
 constexpr int minGallop = 4;
 
-// The longest entry: a whole key and a record with all its room.
-constexpr std::size_t maxEntryBytes = sizeof(result::key) + sizeof(result::values);
-static_assert(maxEntryBytes == 48 && result::values::inlineCapacity == 6,
-              "the merge has an instance for each length of entry: 12 to 48 bytes");
+// The longest record: a record object with all its room.
+constexpr size_type maxRecordBytes = sizeof(result::values);
+static_assert(maxRecordBytes == 32 && result::values::inlineCapacity == 6,
+              "the merge has an instance for each length of record: 4 to 32 bytes");
 
 inline int compareKeys(const result::key& a, const result::key& b) {
     if (a.getElemId() != b.getElemId()) return a.getElemId() < b.getElemId() ? -1 : 1;
@@ -52,297 +54,352 @@ inline int compareKeys(const result::key& a, const result::key& b) {
 
 inline int compareKeys(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
-// The keys of the entries of a merge: packed in eight bytes, or whole.
-struct packedKeyBytes {
+// The key columns of a merge: ids of four bytes, with a column of ranks or
+// without one (every rank 0), or whole keys. A packed key is compared as the
+// id with its sign bit flipped, then the rank, in one number.
+struct idColumn {
     typedef std::uint64_t type;
-    static constexpr std::size_t bytes = 8;
-    static type at(const char* p) {
-        type v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
+    static constexpr size_type bytes = sizeof(int);
+    static constexpr bool ranked = false;
+    static type at(const char* id, const char*) {
+        std::uint32_t v;
+        std::memcpy(&v, id, sizeof v);
+        return static_cast<type>(v ^ 0x80000000u) << 32;
     }
 };
-struct wholeKeyBytes {
+struct rankedIdColumn {
+    typedef std::uint64_t type;
+    static constexpr size_type bytes = sizeof(int);
+    static constexpr bool ranked = true;
+    static type at(const char* id, const char* rank) {
+        std::uint32_t v;
+        std::memcpy(&v, id, sizeof v);
+        return static_cast<type>(v ^ 0x80000000u) << 32 |
+               static_cast<type>(static_cast<unsigned char>(*rank));
+    }
+};
+struct wholeKeyColumn {
     typedef result::key type;
-    static constexpr std::size_t bytes = sizeof(result::key);
-    static const type& at(const char* p) { return *reinterpret_cast<const result::key*>(p); }
+    static constexpr size_type bytes = sizeof(result::key);
+    static constexpr bool ranked = false;
+    static const type& at(const char* p, const char*) {
+        return *reinterpret_cast<const result::key*>(p);
+    }
 };
 
-// The entries of a merge: S bytes each, moved as plain bytes, as the array
-// itself moves them when it grows. The length is fixed at compile time, one
-// instance for each room and form of key, so that each move is a few
-// instructions. Bare records are values alone, with nothing to destroy.
-template <std::size_t S, class Keys, bool Bare>
-struct span {
-    static constexpr std::size_t s = S;
+// The columns of the entries of a merge, or of its scratch: keys of
+// Keys::bytes, ranks of one byte when Keys::ranked, records of R bytes. The
+// lengths are fixed at compile time, one instance for each, so that each
+// move is a few instructions. Bare records are values alone, with nothing to
+// destroy.
+template <class Keys, size_type R, bool Bare>
+struct columns {
     typedef typename Keys::type keyType;
-
-    static decltype(Keys::at(nullptr)) keyAt(const char* p) { return Keys::at(p); }
-    static void destroyRecordIn(char* p) noexcept {
-        if (!Bare) reinterpret_cast<result::values*>(p + Keys::bytes)->~values();
+    static constexpr size_type kb = Keys::bytes;
+    static constexpr bool ranked = Keys::ranked;
+    static constexpr size_type rb = R;
+    // The bytes of the scratch columns of n entries, laid end to end, each
+    // starting at a multiple of eight bytes.
+    static size_type bytesFor(size_type n) noexcept {
+        return round8(n * kb) + (ranked ? round8(n) : 0) + n * rb;
+    }
+    static size_type round8(size_type b) noexcept { return (b + 7) & ~size_type(7); }
+    static columns over(char* block, size_type n) noexcept {
+        char* const rank = block + round8(n * kb);
+        return columns{block, rank, rank + (ranked ? round8(n) : 0)};
     }
 
-    std::size_t count(const char* a, const char* b) const noexcept {
-        return static_cast<std::size_t>(b - a) / s;
-    }
-    void moveBytes(char* to, const char* from, std::size_t n) const noexcept {
-        if (n > 0) std::memmove(to, from, n * s);
-    }
-    void moveOne(char* to, const char* from) const noexcept { std::memcpy(to, from, s); }
+    char* key;
+    char* rank;
+    char* rec;
 
-    // The first entry of [first, last) whose key is above k (after the equal ones).
-    char* upperBound(char* first, char* last, const keyType& k) const noexcept {
-        std::size_t n = count(first, last);
-        while (n > 0) {
-            const std::size_t half = n / 2;
-            if (!(k < keyAt(first + half * s))) {
-                first += (half + 1) * s;
-                n -= half + 1;
-            } else {
-                n = half;
-            }
-        }
-        return first;
+    decltype(Keys::at(nullptr, nullptr)) keyAt(size_type i) const {
+        return Keys::at(key + i * kb, ranked ? rank + i : nullptr);
     }
-    // The first entry of [first, last) whose key is not below k.
-    char* lowerBound(char* first, char* last, const keyType& k) const noexcept {
-        std::size_t n = count(first, last);
-        while (n > 0) {
-            const std::size_t half = n / 2;
-            if (keyAt(first + half * s) < k) {
-                first += (half + 1) * s;
-                n -= half + 1;
-            } else {
-                n = half;
-            }
-        }
-        return first;
-    }
-
-    // The first entry of [first, last) not below k (Upper: above k), when
-    // the entry at first is below k (not above k): looked for in steps that
-    // double, then by halves, so that a long stretch costs a few
-    // comparisons and short ones little more than one.
-    template <bool Upper>
-    char* gallop(char* first, char* last, const keyType& k) const noexcept {
-        const std::size_t n = count(first, last);
-        std::size_t t = 1;
-        while (2 * t < n && (Upper ? !(k < keyAt(first + 2 * t * s)) : keyAt(first + 2 * t * s) < k))
-            t *= 2;
-        char* const hi = 2 * t < n ? first + 2 * t * s : last;
-        return Upper ? upperBound(first + t * s, hi, k) : lowerBound(first + t * s, hi, k);
-    }
-    // The first entry of [first, last) above k (Upper) or not below k,
-    // when the entry before last is: looked for from the back in the same
-    // way. Every entry from there to last is above k (not below k).
-    template <bool Upper>
-    char* gallopBack(char* first, char* last, const keyType& k) const noexcept {
-        const std::size_t n = count(first, last);
-        std::size_t t = 1;
-        while (2 * t <= n &&
-               (Upper ? k < keyAt(last - 2 * t * s) : !(keyAt(last - 2 * t * s) < k)))
-            t *= 2;
-        char* const lo = 2 * t <= n ? last - 2 * t * s : first;
-        return Upper ? upperBound(lo, last - t * s, k) : lowerBound(lo, last - t * s, k);
-    }
-
-    // Merges [a, m) and [m, e) without room, by rotations; equal keys keep
-    // their order.
-    void mergeInPlace(char* a, char* m, char* e) const noexcept {
-        const std::size_t n1 = count(a, m);
-        const std::size_t n2 = count(m, e);
-        if (n1 == 0 || n2 == 0) return;
-        if (n1 + n2 == 2) {
-            if (keyAt(m) < keyAt(a)) std::rotate(a, m, e);
-            return;
-        }
-        char* cut1;
-        char* cut2;
-        if (n1 >= n2) {
-            cut1 = a + (n1 / 2) * s;
-            const keyType k = keyAt(cut1);
-            cut2 = lowerBound(m, e, k);
-        } else {
-            cut2 = m + (n2 / 2) * s;
-            const keyType k = keyAt(cut2);
-            cut1 = upperBound(a, m, k);
-        }
-        // Entries are whole multiples of s bytes: rotating the bytes
-        // rotates the entries.
-        char* const middle = std::rotate(cut1, m, cut2);
-        mergeInPlace(a, cut1, middle);
-        mergeInPlace(middle, cut2, e);
+    void destroyRecord(size_type i) const noexcept {
+        if (!Bare) reinterpret_cast<result::values*>(rec + i * rb)->~values();
     }
 };
 
-// Room for entries as raw bytes: the spare capacity of the array when it is
-// large enough, else the room shared by the merges of a reading when one is
-// given, else a room of its own, kept for the next merges of the array.
+// Moves of entries between columns of one instance, as plain bytes.
+template <class C>
+inline void moveEntries(const C& to, size_type ti, const C& from, size_type fi,
+                        size_type n) noexcept {
+    if (n == 0) return;
+    std::memmove(to.key + ti * C::kb, from.key + fi * C::kb, n * C::kb);
+    if (C::ranked) std::memmove(to.rank + ti, from.rank + fi, n);
+    std::memmove(to.rec + ti * C::rb, from.rec + fi * C::rb, n * C::rb);
+}
+template <class C>
+inline void moveEntry(const C& to, size_type ti, const C& from, size_type fi) noexcept {
+    std::memcpy(to.key + ti * C::kb, from.key + fi * C::kb, C::kb);
+    if (C::ranked) to.rank[ti] = from.rank[fi];
+    std::memcpy(to.rec + ti * C::rb, from.rec + fi * C::rb, C::rb);
+}
+
+// The first entry of [first, last) of c whose key is above k (after the
+// equal ones), or not below k.
+template <class C>
+size_type upperBound(const C& c, size_type first, size_type last, const typename C::keyType& k) {
+    size_type n = last - first;
+    while (n > 0) {
+        const size_type half = n / 2;
+        if (!(k < c.keyAt(first + half))) {
+            first += half + 1;
+            n -= half + 1;
+        } else {
+            n = half;
+        }
+    }
+    return first;
+}
+template <class C>
+size_type lowerBound(const C& c, size_type first, size_type last, const typename C::keyType& k) {
+    size_type n = last - first;
+    while (n > 0) {
+        const size_type half = n / 2;
+        if (c.keyAt(first + half) < k) {
+            first += half + 1;
+            n -= half + 1;
+        } else {
+            n = half;
+        }
+    }
+    return first;
+}
+
+// The first entry of [first, last) not below k (Upper: above k), when the
+// entry at first is below k (not above k): looked for in steps that double,
+// then by halves, so that a long stretch costs a few comparisons and short
+// ones little more than one.
+template <bool Upper, class C>
+size_type gallop(const C& c, size_type first, size_type last, const typename C::keyType& k) {
+    const size_type n = last - first;
+    size_type t = 1;
+    while (2 * t < n && (Upper ? !(k < c.keyAt(first + 2 * t)) : c.keyAt(first + 2 * t) < k))
+        t *= 2;
+    const size_type hi = 2 * t < n ? first + 2 * t : last;
+    return Upper ? upperBound(c, first + t, hi, k) : lowerBound(c, first + t, hi, k);
+}
+// The first entry of [first, last) above k (Upper) or not below k, when the
+// entry before last is: looked for from the back in the same way. Every
+// entry from there to last is above k (not below k).
+template <bool Upper, class C>
+size_type gallopBack(const C& c, size_type first, size_type last, const typename C::keyType& k) {
+    const size_type n = last - first;
+    size_type t = 1;
+    while (2 * t <= n && (Upper ? k < c.keyAt(last - 2 * t) : !(c.keyAt(last - 2 * t) < k)))
+        t *= 2;
+    const size_type lo = 2 * t <= n ? last - 2 * t : first;
+    return Upper ? upperBound(c, lo, last - t, k) : lowerBound(c, lo, last - t, k);
+}
+
+// The entries [a, e) of c rotated so that those of [m, e) come first.
+template <class C>
+void rotateEntries(const C& c, size_type a, size_type m, size_type e) noexcept {
+    std::rotate(c.key + a * C::kb, c.key + m * C::kb, c.key + e * C::kb);
+    if (C::ranked) std::rotate(c.rank + a, c.rank + m, c.rank + e);
+    std::rotate(c.rec + a * C::rb, c.rec + m * C::rb, c.rec + e * C::rb);
+}
+
+// Merges [a, m) and [m, e) without room, by rotations; equal keys keep
+// their order.
+template <class C>
+void mergeInPlace(const C& c, size_type a, size_type m, size_type e) noexcept {
+    const size_type n1 = m - a;
+    const size_type n2 = e - m;
+    if (n1 == 0 || n2 == 0) return;
+    if (n1 + n2 == 2) {
+        if (c.keyAt(m) < c.keyAt(a)) rotateEntries(c, a, m, e);
+        return;
+    }
+    size_type cut1;
+    size_type cut2;
+    if (n1 >= n2) {
+        cut1 = a + n1 / 2;
+        const typename C::keyType k = c.keyAt(cut1);
+        cut2 = lowerBound(c, m, e, k);
+    } else {
+        cut2 = m + n2 / 2;
+        const typename C::keyType k = c.keyAt(cut2);
+        cut1 = upperBound(c, a, m, k);
+    }
+    rotateEntries(c, cut1, m, cut2);
+    const size_type middle = cut1 + (cut2 - m);
+    mergeInPlace(c, a, cut1, middle);
+    mergeInPlace(c, middle, cut2, e);
+}
+
+// Room for entries as raw bytes: the spare capacity of the columns when each
+// is large enough, else the room shared by the merges of a reading when one
+// is given, else a room of its own, kept for the next merges of the map.
 // Without memory, none is given and the merge does without.
+template <class C>
 class scratch {
 public:
-    scratch(char* room, std::size_t roomBytes, result::dataMap::mergeRoom* sharedRoom)
-        : spare(room), spareBytes(roomBytes), shared(sharedRoom) {}
+    scratch(const C& spareColumns, size_type spareEntries, result::dataMap::mergeRoom* sharedRoom)
+        : spare(spareColumns), spareN(spareEntries), shared(sharedRoom) {}
 
-    char* get(std::size_t bytes) noexcept {
-        if (bytes <= spareBytes) return spare;
-        return (shared != nullptr ? *shared : own).get(bytes);
+    // Columns for n entries, or false.
+    bool get(size_type n, C& out) noexcept {
+        if (n <= spareN) {
+            out = spare;
+            return true;
+        }
+        char* const block = (shared != nullptr ? *shared : own).get(C::bytesFor(n));
+        if (block == nullptr) return false;
+        out = C::over(block, n);
+        return true;
     }
 
 private:
-    char* spare;
-    std::size_t spareBytes;
+    C spare;
+    size_type spareN;
     result::dataMap::mergeRoom* shared;
     result::dataMap::mergeRoom own;
 };
 
-// Merges the adjacent runs [a, m) and [m, e), both in ascending key order,
-// into [a, e). Equal keys keep their order: those of the first run come
-// first. Returns true when equal keys may have met.
-template <class Span>
-bool mergeRuns(const Span& sp, char* a, char* m, char* e, scratch& room) noexcept {
+// Merges the adjacent runs [a, m) and [m, e) of c, both in ascending key
+// order, into [a, e). Equal keys keep their order: those of the first run
+// come first. Returns true when equal keys may have met.
+template <class C>
+bool mergeRuns(const C& c, size_type a, size_type m, size_type e, scratch<C>& room) noexcept {
     if (a == m || m == e) return false;
-    const std::size_t s = sp.s;
     // The entries of the first run not above the first one of the second, and
     // those of the second not below the last one of the first, stay in place.
     bool equal = false;
-    char* from = sp.upperBound(a, m, sp.keyAt(m));
-    if (from != a && sp.keyAt(from - s) == sp.keyAt(m)) equal = true;
+    const size_type from = upperBound(c, a, m, c.keyAt(m));
+    if (from != a && c.keyAt(from - 1) == c.keyAt(m)) equal = true;
     if (from == m) return equal;
-    char* to = sp.lowerBound(m, e, sp.keyAt(m - s));
-    if (to != e && sp.keyAt(to) == sp.keyAt(m - s)) equal = true;
+    const size_type to = lowerBound(c, m, e, c.keyAt(m - 1));
+    if (to != e && c.keyAt(to) == c.keyAt(m - 1)) equal = true;
 
-    const std::size_t n1 = sp.count(from, m);
-    const std::size_t n2 = sp.count(m, to);
-    char* buf = room.get((n1 < n2 ? n1 : n2) * s);
-    if (buf == nullptr) {
-        sp.mergeInPlace(from, m, to);
+    const size_type n1 = m - from;
+    const size_type n2 = to - m;
+    C buf = c;
+    if (!room.get(n1 < n2 ? n1 : n2, buf)) {
+        mergeInPlace(c, from, m, to);
         return true;
     }
     if (n1 <= n2) {
         // The first run aside, the merge from the front.
-        sp.moveBytes(buf, from, n1);
-        char* i = buf;
-        char* const iEnd = buf + n1 * s;
-        char* j = m;
-        char* out = from;
+        moveEntries(buf, 0, c, from, n1);
+        size_type i = 0;
+        const size_type iEnd = n1;
+        size_type j = m;
+        size_type out = from;
         // Runs of element types interleave in stretches (rows of one type):
         // once one side gives several entries in a row, its stretch is
         // found by galloping and moved at once.
         int streak = 0;
         bool lastFromSecond = false;
         while (i != iEnd && j != to) {
-            const int c = compareKeys(sp.keyAt(j), sp.keyAt(i));
-            const bool second = c < 0;
-            equal |= c == 0;
+            const int cmp = compareKeys(c.keyAt(j), buf.keyAt(i));
+            const bool second = cmp < 0;
+            equal |= cmp == 0;
             streak = second == lastFromSecond ? streak + 1 : 1;
             lastFromSecond = second;
             if (streak < minGallop) {
-                sp.moveOne(out, second ? j : i);
                 if (second)
-                    j += s;
+                    moveEntry(c, out, c, j++);
                 else
-                    i += s;
-                out += s;
+                    moveEntry(c, out, buf, i++);
+                ++out;
                 continue;
             }
             streak = 0;
             if (second) {
-                char* const k = sp.template gallop<false>(j, to, sp.keyAt(i));
-                sp.moveBytes(out, j, sp.count(j, k));
+                const size_type k = gallop<false>(c, j, to, buf.keyAt(i));
+                moveEntries(c, out, c, j, k - j);
                 out += k - j;
                 j = k;
             } else {
-                char* const k = sp.template gallop<true>(i, iEnd, sp.keyAt(j));
-                if (sp.keyAt(k - s) == sp.keyAt(j)) equal = true;
-                sp.moveBytes(out, i, sp.count(i, k));
+                const size_type k = gallop<true>(buf, i, iEnd, c.keyAt(j));
+                if (buf.keyAt(k - 1) == c.keyAt(j)) equal = true;
+                moveEntries(c, out, buf, i, k - i);
                 out += k - i;
                 i = k;
             }
         }
-        sp.moveBytes(out, i, sp.count(i, iEnd));
+        moveEntries(c, out, buf, i, iEnd - i);
     } else {
         // The second run aside, the merge from the back.
-        sp.moveBytes(buf, m, n2);
-        char* i = m;
-        char* j = buf + n2 * s;
-        char* out = to;
+        moveEntries(buf, 0, c, m, n2);
+        size_type i = m;
+        size_type j = n2;
+        size_type out = to;
         int streak = 0;
         bool lastFromFirst = false;
-        while (i != from && j != buf) {
-            const int c = compareKeys(sp.keyAt(j - s), sp.keyAt(i - s));
-            const bool first = c < 0;
-            equal |= c == 0;
+        while (i != from && j != 0) {
+            const int cmp = compareKeys(buf.keyAt(j - 1), c.keyAt(i - 1));
+            const bool first = cmp < 0;
+            equal |= cmp == 0;
             streak = first == lastFromFirst ? streak + 1 : 1;
             lastFromFirst = first;
             if (streak < minGallop) {
-                out -= s;
-                if (first) {
-                    i -= s;
-                    sp.moveOne(out, i);
-                } else {
-                    j -= s;
-                    sp.moveOne(out, j);
-                }
+                --out;
+                if (first)
+                    moveEntry(c, out, c, --i);
+                else
+                    moveEntry(c, out, buf, --j);
                 continue;
             }
             streak = 0;
             if (first) {
-                char* const k = sp.template gallopBack<true>(from, i, sp.keyAt(j - s));
+                const size_type k = gallopBack<true>(c, from, i, buf.keyAt(j - 1));
                 out -= i - k;
-                sp.moveBytes(out, k, sp.count(k, i));
+                moveEntries(c, out, c, k, i - k);
                 i = k;
             } else {
-                char* const k = sp.template gallopBack<false>(buf, j, sp.keyAt(i - s));
-                if (sp.keyAt(k) == sp.keyAt(i - s)) equal = true;
+                const size_type k = gallopBack<false>(buf, 0, j, c.keyAt(i - 1));
+                if (buf.keyAt(k) == c.keyAt(i - 1)) equal = true;
                 out -= j - k;
-                sp.moveBytes(out, k, sp.count(k, j));
+                moveEntries(c, out, buf, k, j - k);
                 j = k;
             }
         }
-        const std::size_t rest = static_cast<std::size_t>(j - buf);
-        if (rest > 0) std::memmove(out - rest, buf, rest);
+        moveEntries(c, out - j, buf, 0, j);
     }
     return equal;
 }
 
 // Merges the runs of [first, last) pass by pass, each pass merging the
 // adjacent runs two by two: for entries added in no order at all.
-template <class Span>
-bool mergeAllRuns(const Span& sp, char* first, char* last, scratch& room) noexcept {
-    const std::size_t s = sp.s;
+template <class C>
+bool mergeAllRuns(const C& c, size_type first, size_type last, scratch<C>& room) noexcept {
     bool equal = false;
     // Chunks of a few entries sorted by insertion first (stably): the passes
     // then start from runs of that length instead of one or two entries.
-    constexpr std::size_t minRun = 16;
-    alignas(8) char held[maxEntryBytes];
-    for (char* c = first; c < last; c += minRun * s) {
-        char* const cEnd = sp.count(c, last) > minRun ? c + minRun * s : last;
-        for (char* i = c + s; i < cEnd; i += s) {
-            if (!(sp.keyAt(i) < sp.keyAt(i - s))) continue;
-            std::memcpy(held, i, s);
-            char* j = i - s;
-            while (j > c && sp.keyAt(held) < sp.keyAt(j - s)) j -= s;
-            std::memmove(j + s, j, static_cast<std::size_t>(i - j));
-            std::memcpy(j, held, s);
+    constexpr size_type minRun = 16;
+    alignas(8) char heldBytes[C::kb + 8 + C::rb];
+    const C held{heldBytes, heldBytes + C::kb, heldBytes + C::kb + 8};
+    for (size_type ch = first; ch < last; ch += minRun) {
+        const size_type chEnd = last - ch > minRun ? ch + minRun : last;
+        for (size_type i = ch + 1; i < chEnd; ++i) {
+            if (!(c.keyAt(i) < c.keyAt(i - 1))) continue;
+            moveEntry(held, 0, c, i);
+            size_type j = i - 1;
+            while (j > ch && held.keyAt(0) < c.keyAt(j - 1)) --j;
+            moveEntries(c, j + 1, c, j, i - j);
+            moveEntry(c, j, held, 0);
         }
     }
     for (;;) {
         bool merged = false;
-        char* a = first;
+        size_type a = first;
         while (a != last) {
-            char* m = a + s;
-            while (m != last && !(sp.keyAt(m) < sp.keyAt(m - s))) {
-                if (sp.keyAt(m) == sp.keyAt(m - s)) equal = true;
-                m += s;
+            size_type m = a + 1;
+            while (m != last && !(c.keyAt(m) < c.keyAt(m - 1))) {
+                if (c.keyAt(m) == c.keyAt(m - 1)) equal = true;
+                ++m;
             }
             if (m == last) break;
-            char* e = m + s;
-            while (e != last && !(sp.keyAt(e) < sp.keyAt(e - s))) {
-                if (sp.keyAt(e) == sp.keyAt(e - s)) equal = true;
-                e += s;
+            size_type e = m + 1;
+            while (e != last && !(c.keyAt(e) < c.keyAt(e - 1))) {
+                if (c.keyAt(e) == c.keyAt(e - 1)) equal = true;
+                ++e;
             }
-            equal |= mergeRuns(sp, a, m, e, room);
+            equal |= mergeRuns(c, a, m, e, room);
             merged = true;
             a = e;
         }
@@ -352,29 +409,81 @@ bool mergeAllRuns(const Span& sp, char* first, char* last, scratch& room) noexce
 
 // Of each group of equal keys of the ascending entries [first, last), keeps
 // the first or the last added one, destroying the others; returns the new end.
-template <class Span>
-char* keepOneOfEqualKeys(const Span& sp, char* first, char* last, bool keepFirst) noexcept {
-    const std::size_t s = sp.s;
+template <class C>
+size_type keepOneOfEqualKeys(const C& c, size_type first, size_type last, bool keepFirst) noexcept {
     // Up to the first pair of equal keys, nothing moves.
-    char* i = first;
-    while (i + s < last && !(sp.keyAt(i) == sp.keyAt(i + s))) i += s;
-    if (i + s >= last) return last;
-    char* out = i;
+    size_type i = first;
+    while (i + 1 < last && !(c.keyAt(i) == c.keyAt(i + 1))) ++i;
+    if (i + 1 >= last) return last;
+    size_type out = i;
     while (i != last) {
-        char* j = i + s;
-        while (j != last && sp.keyAt(j) == sp.keyAt(i)) j += s;
-        char* kept = keepFirst ? i : j - s;
-        for (char* d = i; d != j; d += s)
-            if (d != kept) sp.destroyRecordIn(d);
-        if (out != kept) sp.moveOne(out, kept);
-        out += s;
+        size_type j = i + 1;
+        while (j != last && c.keyAt(j) == c.keyAt(i)) ++j;
+        const size_type kept = keepFirst ? i : j - 1;
+        for (size_type d = i; d != j; ++d)
+            if (d != kept) c.destroyRecord(d);
+        if (out != kept) moveEntry(c, out, c, kept);
+        ++out;
         i = j;
     }
     return out;
 }
 
+// The merge of the n entries of c, of which the first nbrSorted are in
+// order, with spareN entries of room behind them in every column. Returns the
+// entries kept.
+template <class C>
+size_type mergeEntries(const C& c, size_type n, size_type nbrSorted, size_type spareN,
+                       bool keepFirst, result::dataMap::mergeRoom* shared) noexcept {
+    // The runs: the entries in order, then the strictly descending steps of
+    // the rest cut it into ascending runs. A key met twice in a row inside a
+    // run is noted, so that one of them is dropped as across runs.
+    size_type starts[maxRuns + 1];
+    size_type nbrRuns = 0;
+    bool equal = false;
+    if (nbrSorted > 0) starts[nbrRuns++] = 0;
+    starts[nbrRuns++] = nbrSorted;
+    for (size_type i = nbrSorted + 1; i < n && nbrRuns <= maxRuns; ++i) {
+        if (c.keyAt(i) < c.keyAt(i - 1))
+            starts[nbrRuns++] = i;
+        else if (!(c.keyAt(i - 1) < c.keyAt(i)))
+            equal = true;
+    }
+
+    const C spare{c.key + n * C::kb, C::ranked ? c.rank + n : nullptr, c.rec + n * C::rb};
+    scratch<C> spareRoom(spare, spareN, shared);
+    if (nbrRuns > maxRuns) {
+        // Added in no order: the added entries are merged pass by pass (equal
+        // keys keep the order they came in), then with those in order.
+        mergeAllRuns(c, nbrSorted, n, spareRoom);
+        mergeRuns(c, 0, nbrSorted, n, spareRoom);
+        equal = true;
+    } else {
+        // Adjacent runs merged two by two, the smallest pair first: runs of
+        // very different lengths cost the long one a single pass.
+        starts[nbrRuns] = n;
+        while (nbrRuns > 1) {
+            size_type best = 0;
+            for (size_type r = 1; r + 1 < nbrRuns; ++r)
+                if (starts[r + 2] - starts[r] < starts[best + 2] - starts[best]) best = r;
+            equal |= mergeRuns(c, starts[best], starts[best + 1], starts[best + 2], spareRoom);
+            for (size_type r = best + 1; r < nbrRuns; ++r) starts[r] = starts[r + 1];
+            --nbrRuns;
+        }
+    }
+    if (!equal) return n;
+    return keepOneOfEqualKeys(c, 0, n, keepFirst);
+}
+
+template <class Keys, size_type R, bool Bare>
+size_type mergeAs(char* key, char* rank, char* rec, size_type n, size_type nbrSorted,
+                  size_type spareN, bool keepFirst, result::dataMap::mergeRoom* shared) noexcept {
+    return mergeEntries(columns<Keys, R, Bare>{key, rank, rec}, n, nbrSorted, spareN, keepFirst,
+                        shared);
+}
+
 // Bytes of a copy moved at a time before its records with arrays are copied.
-constexpr std::size_t copyChunkBytes = std::size_t(64) << 10;
+constexpr size_type copyChunkBytes = size_type(64) << 10;
 
 } // namespace
 
@@ -390,7 +499,7 @@ void result::dataMap::mergeRoom::release() noexcept {
     held = 0;
 }
 
-// A big block is obtained as the big arrays are, its pages brought in at
+// A big block is obtained as the big columns are, its pages brought in at
 // once: the merge that asked for it writes it whole.
 char* result::dataMap::mergeRoom::get(std::size_t bytes) noexcept {
     if (bytes <= held) return block;
@@ -423,34 +532,39 @@ char* result::dataMap::mergeRoom::get(std::size_t bytes) noexcept {
 
 void result::dataMap::destroyAll() noexcept {
     if (bare) return;
-    const size_type n = entries.size();
-    const size_type s = entries.recordBytes();
-    char* const base = entries.data();
+    const size_type n = recs.size();
     for (size_type i = 0; i < n; ++i) {
-        values& v = recordIn(base + i * s);
+        values& v = recordAt(i);
         if (v.onHeap()) delete[] v.heap();
     }
 }
 
+void result::dataMap::reserveColumns(size_type n) {
+    const size_type rb = room != 0 ? recordBytesOf(room) : recordBytesOf(values::inlineCapacity);
+    const size_type limit = static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max());
+    if (n > limit / (sizeof(key) + 1 + sizeof(values))) throw std::bad_alloc();
+    ids.reserveBytes(n * idBytes());
+    if (ranked) ranks.reserveBytes(n);
+    recs.reserveBytes(n * rb);
+}
+
 void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike) {
-    if (form == noForm && entries.size() == 0 && keysLike != nullptr && keysLike != this &&
+    if (form == noForm && ids.size() == 0 && keysLike != nullptr && keysLike != this &&
         keysLike->form != noForm) {
         std::vector<tail> taken(keysLike->tails);
         form = keysLike->form;
         tails.swap(taken);
-        if (room != 0) entries.setRecordBytes(strideOf(room));
+        ids.setRecordBytes(idBytes());
+        ranked = form != wholeKeys && tails.size() > 1;
     }
     // The table of the rests of the keys too: a result filled within its
     // hint allocates nothing.
     if (tails.capacity() == 0 && form != wholeKeys) tails.reserve(4);
-    if (room == 0 && entries.size() == 0 && nbrVals > 0) {
+    if (room == 0 && ids.size() == 0 && nbrVals > 0) {
         room = roomFor(nbrVals);
-        entries.setRecordBytes(strideOf(room));
+        recs.setRecordBytes(recordBytesOf(room));
     }
-    const size_type s = room != 0 ? strideOf(room) : strideOf(values::inlineCapacity);
-    if (n > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) / s)
-        throw std::bad_alloc();
-    entries.reserveBytes(n * s);
+    reserveColumns(n);
     if (form == noForm && n > hinted) hinted = n;
 }
 
@@ -459,7 +573,7 @@ void result::dataMap::growForOne(int nbrVals) {
         // The first record sets the room; a new record to be filled in place
         // gets the largest.
         room = nbrVals == 0 ? values::inlineCapacity : roomFor(nbrVals);
-        entries.setRecordBytes(strideOf(room));
+        recs.setRecordBytes(recordBytesOf(room));
     } else if (nbrVals > room && nbrVals <= values::inlineCapacity) {
         relayout(form, roomFor(nbrVals), 0, false);
     }
@@ -468,71 +582,90 @@ void result::dataMap::growForOne(int nbrVals) {
 void result::dataMap::dress() {
     if (!bare) return;
     const int r = roomFor(room);
-    if (entries.size() == 0) {
-        // Nothing to move: the entries to come are laid out so.
+    if (ids.size() == 0) {
+        // Nothing to move: the records to come are laid out so.
         bare = false;
         room = r;
-        entries.setRecordBytes(strideOf(room));
+        recs.setRecordBytes(recordBytesOf(room));
         return;
     }
     relayout(form, r, 0, false);
 }
 
 void result::dataMap::relayout(keyForm f, int r, size_type minEntries, bool toBare) {
-    const size_type n = entries.size();
-    const size_type oldS = entries.recordBytes();
-    const keyForm oldForm = form;
-    const int oldRoom = room;
+    const size_type n = ids.size();
     const bool oldBare = bare;
-    form = f;
-    room = r;
     bare = toBare;
-    const size_type newS = strideOf(r);
-    form = oldForm;
-    room = oldRoom;
+    const size_type newRb = recordBytesOf(r);
     bare = oldBare;
-    size_type cap = entries.capacity() > n ? entries.capacity() : n;
+    size_type cap = capacity() > n ? capacity() : n;
     if (cap < minEntries) cap = minEntries;
-    if (cap > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) / newS)
-        throw std::bad_alloc();
-    recordArray fresh;
-    fresh.adoptFresh((cap > 0 ? cap : 1) * newS, newS, n * newS);
+    const size_type limit = static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max());
+    if (cap > limit / (sizeof(key) + newRb)) throw std::bad_alloc();
+    if (cap == 0) cap = 1;
+    // Everything that may fail first: the fresh columns, and the room of
+    // the key columns kept.
+    recordArray freshRecs;
+    freshRecs.adoptFresh(cap * newRb, newRb, n * newRb);
+    recordArray freshKeys;
+    if (f != form) {
+        freshKeys.adoptFresh(cap * sizeof(key), sizeof(key), n * sizeof(key));
+    } else {
+        ids.reserveBytes(cap * idBytes());
+        if (ranked) ranks.reserveBytes(cap);
+    }
     // Nothing below can fail: the keys are written in the new form, the
     // records move to their new room, those on the heap that now fit coming
     // back inline.
-    char* const to = fresh.data();
-    char* const from = entries.data();
-    const size_type oldKeyBytes = keyBytes();
-    const size_type newKeyBytes = f == wholeKeys ? sizeof(key) : 8;
+    if (f != form) {
+        char* const to = freshKeys.data();
+        for (size_type i = 0; i < n; ++i) new (to + i * sizeof(key)) key(keyAt(i));
+        freshKeys.setFilled(n);
+    }
+    char* const to = freshRecs.data();
     for (size_type i = 0; i < n; ++i) {
-        char* const src = from + i * oldS;
-        char* const dst = to + i * newS;
-        if (f == oldForm)
-            std::memcpy(dst, src, newKeyBytes);
-        else
-            new (dst) key(keyAt(src));
+        char* const dst = to + i * newRb;
         if (toBare) {
             // Bare to bare: the values as they are (every count is r).
-            std::memcpy(dst + newKeyBytes, src + oldKeyBytes, sizeof(float) * static_cast<size_type>(r));
+            std::memcpy(dst, recAt(i), sizeof(float) * static_cast<size_type>(r));
         } else if (oldBare) {
-            new (dst + newKeyBytes) values(viewIn(src), r, true);
+            new (dst) values(viewOf(i), r, true);
         } else {
-            values& rec = *reinterpret_cast<values*>(src + oldKeyBytes);
-            new (dst + newKeyBytes) values(std::move(rec), r);
+            new (dst) values(std::move(recordAt(i)), r);
         }
     }
-    fresh.setFilled(n);
-    entries.clear();
-    entries.swap(fresh);
+    freshRecs.setFilled(n);
+    recs.clear();
+    recs.swap(freshRecs);
     room = r;
-    form = f;
     bare = toBare;
-    if (f == wholeKeys) tails.clear();
+    if (f != form) {
+        ids.clear();
+        ids.swap(freshKeys);
+        form = f;
+        if (f == wholeKeys) {
+            tails.clear();
+            ranked = false;
+            recordArray none;
+            none.setRecordBytes(1);
+            ranks.swap(none);
+        }
+    }
+}
+
+void result::dataMap::takeUpRanks() {
+    const size_type n = ids.size();
+    const size_type cap = ids.capacity() > n ? ids.capacity() : n;
+    ranks.setRecordBytes(1);
+    ranks.reserveBytes(cap > 0 ? cap : 1);
+    if (n > 0) std::memset(ranks.data(), 0, n);
+    ranks.setFilled(n);
+    ranked = true;
 }
 
 void result::dataMap::makeRoom(size_type more, int nbrVals) {
     if (more == 0) return;
-    const size_type n = entries.size();
+    const size_type n = ids.size();
     if (more > static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max()) - n)
         throw std::bad_alloc();
     const size_type wanted = n + more;
@@ -541,34 +674,37 @@ void result::dataMap::makeRoom(size_type more, int nbrVals) {
         return;
     }
     if (room == 0) growForOne(nbrVals);
-    if (wanted <= entries.capacity()) return;
-    // Grown as the additions one by one would grow it: doubled at least.
-    const size_type s = entries.recordBytes();
-    const size_type limit = static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max());
-    if (wanted > limit / s) throw std::bad_alloc();
-    const size_type held = entries.capacityBytes();
-    size_type bytes = held > limit / 2 ? limit : 2 * held;
-    if (bytes < 16 * s) bytes = 16 * s;
-    if (bytes < wanted * s) bytes = wanted * s;
-    entries.reserveBytes(bytes);
+    if (wanted <= capacity()) return;
+    // Grown as the additions one by one would grow them: doubled at least.
+    const size_type held = capacity();
+    size_type target = held > static_cast<size_type>(-1) / 4 ? held : 2 * held;
+    if (target < 16) target = 16;
+    if (target < wanted) target = wanted;
+    reserveColumns(target);
 }
 
-char* result::dataMap::findIn(const key& k, size_type n) const noexcept {
+result::dataMap::size_type result::dataMap::findIn(const key& k, size_type n) const noexcept {
     // Keys above the last one, as when a result is filled in order, cost
     // one comparison.
-    if (n == 0) return nullptr;
+    if (n == 0) return n;
     if (form == wholeKeys) {
-        if (*reinterpret_cast<const key*>(entryAt(n - 1)) < k) return nullptr;
-        char* const e = entryAt(boundIn<false>(k, n));
-        return e != entryAt(n) && *reinterpret_cast<const key*>(e) == k ? e : nullptr;
+        if (wholeAt(n - 1) < k) return n;
+        const size_type i = boundIn<false>(k, n);
+        return i != n && wholeAt(i) == k ? i : n;
     }
     std::uint64_t v = 0;
     // A key whose rest the table lacks is held by no entry.
-    if (probe(k, v) != 0 || (v & 1) == 0 || packedAt(entryAt(n - 1)) < v) return nullptr;
-    const size_type first =
-        searchIn<false>(n, v, [this](size_type i) { return packedAt(entryAt(i)); });
-    char* const e = entryAt(first);
-    return first < n && packedAt(e) == v ? e : nullptr;
+    if (probe(k, v) != 0 || (v & 1) == 0 || packedAt(n - 1) < v) return n;
+    const int id = static_cast<int>(static_cast<std::uint32_t>(v >> 32) ^ 0x80000000u);
+    // The ids alone first, the ranks of the entries of that id then.
+    size_type first = searchIn<false>(n, id, [this](size_type i) { return idAt(i); });
+    while (first < n && idAt(first) == id) {
+        const std::uint64_t at = packedAt(first);
+        if (at == v) return first;
+        if (v < at) return n;
+        ++first;
+    }
+    return n;
 }
 
 int result::dataMap::probe(const key& k, std::uint64_t& v) const noexcept {
@@ -586,18 +722,18 @@ void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
         // The first key chooses: nodal keys (no element) are packed by node,
         // keys of element centres by element; keys of an element and a node
         // (corners), whose node ids are many, are held whole.
+        keyForm chosen;
         if (k.getNodeId() > 0)
-            form = k.getElemId() <= 0 ? byNode : wholeKeys;
+            chosen = k.getElemId() <= 0 ? byNode : wholeKeys;
         else
-            form = byElem;
-        if (room != 0) entries.setRecordBytes(strideOf(room));
+            chosen = byElem;
         // Room asked for before entries of whole keys were known to come is
         // asked for again, as long as they now are. Nothing is held yet: a
-        // failure leaves the map empty, as it was.
-        const size_type wanted = hinted;
+        // failure leaves the map as it was.
+        if (chosen == wholeKeys && hinted > 0) ids.reserveBytes(hinted * sizeof(key));
         hinted = 0;
-        if (form == wholeKeys && wanted > 0)
-            entries.reserveBytes(wanted * strideOf(room != 0 ? room : values::inlineCapacity));
+        form = chosen;
+        ids.setRecordBytes(idBytes());
     }
     if (form == wholeKeys) return;
     const tail t = tailOf(k);
@@ -612,19 +748,14 @@ void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
     }
     if (otherElement || tails.size() >= maxTails) {
         // The keys no longer fit the packed form: every key is made whole.
-        if (entries.size() == 0) {
-            // The room reserved, in entries, is kept for the longer ones.
-            const size_type reserved = entries.capacity();
-            if (room != 0 && reserved > 0) {
-                const keyForm was = form;
-                form = wholeKeys;
-                const size_type s = strideOf(room);
-                form = was;
-                entries.reserveBytes(reserved * s);
-            }
+        if (ids.size() == 0) {
+            // The room reserved, in entries, is kept for the longer keys.
+            const size_type reserved = ids.capacity();
+            if (reserved > 0) ids.reserveBytes(reserved * sizeof(key));
             form = wholeKeys;
             tails.clear();
-            if (room != 0) entries.setRecordBytes(strideOf(room));
+            ranked = false;
+            ids.setRecordBytes(sizeof(key));
         } else if (bare) {
             // Bare records stay so when their rests share one system, the
             // one whole keys then keep for all.
@@ -648,19 +779,19 @@ void result::dataMap::encodeRare(const key& k, std::uint64_t& v) {
         }
         return;
     }
+    // A second rest takes up the column of ranks; the table's room comes
+    // first, so that the insertion cannot fail once the ranks are there.
+    if (tails.size() == tails.capacity()) tails.reserve(tails.size() + 4);
+    if (!ranked && !tails.empty()) takeUpRanks();
     tails.insert(tails.begin() + static_cast<std::ptrdiff_t>(rank), t);
     lastRank = rank;
-    // The codes at and above the new rest's move up by one rank: none when
-    // it comes last, as the plies of a block that follows the fibres.
-    const size_type n = rank + 1 < tails.size() ? entries.size() : 0;
-    const std::uint64_t from = 2 * rank + 1;
-    for (size_type i = 0; i < n; ++i) {
-        char* const e = entryAt(i);
-        const std::uint64_t at = packedAt(e);
-        if ((at & 0xffffffffu) >= from) {
-            const std::uint64_t moved = at + 2;
-            std::memcpy(e, &moved, sizeof moved);
-        }
+    // The ranks at and above the new rest's move up by one: none when it
+    // comes last, as the plies of a block that follows the fibres.
+    if (ranked && rank + 1 < tails.size()) {
+        const size_type n = ids.size();
+        unsigned char* const r = reinterpret_cast<unsigned char*>(ranks.data());
+        for (size_type i = 0; i < n; ++i)
+            if (r[i] >= rank) ++r[i];
     }
     v = pack(id, 2 * rank + 1);
 }
@@ -681,7 +812,7 @@ void result::dataMap::assignToAll(const values& v) {
         return;
     }
     if (bare) dress();
-    const size_type n = entries.size();
+    const size_type n = ids.size();
     const int nbrVals = v.getNbrVals();
     if (nbrVals <= room) {
         // In line: no record allocates.
@@ -697,7 +828,7 @@ void result::dataMap::assignToAll(const values& v) {
 int result::dataMap::roomForEvery() const noexcept {
     if (bare) return roomFor(room);
     int r = room;
-    const size_type n = entries.size();
+    const size_type n = ids.size();
     for (size_type i = 0; i < n && r < values::inlineCapacity; ++i) {
         const int c = recordAt(i).getNbrVals();
         if (c > r && c <= values::inlineCapacity) r = roomFor(c);
@@ -705,116 +836,60 @@ int result::dataMap::roomForEvery() const noexcept {
     return r;
 }
 
-namespace {
-
-// The merge of the n entries at base, of which the first nbrSorted are in
-// order, with spare bytes of room behind them. Returns the entries kept.
-template <class Span>
-std::size_t mergeEntries(const Span& sp, char* base, std::size_t n, std::size_t nbrSorted,
-                         std::size_t spareBytes, bool keepFirst,
-                         result::dataMap::mergeRoom* shared) noexcept {
-    typedef std::size_t size_type;
-    const size_type s = sp.s;
-    // The runs: the entries in order, then the strictly descending steps of
-    // the rest cut it into ascending runs. A key met twice in a row inside a
-    // run is noted, so that one of them is dropped as across runs.
-    size_type starts[maxRuns + 1];
-    size_type nbrRuns = 0;
-    bool equal = false;
-    if (nbrSorted > 0) starts[nbrRuns++] = 0;
-    starts[nbrRuns++] = nbrSorted;
-    for (size_type i = nbrSorted + 1; i < n && nbrRuns <= maxRuns; ++i) {
-        if (sp.keyAt(base + i * s) < sp.keyAt(base + (i - 1) * s))
-            starts[nbrRuns++] = i;
-        else if (!(sp.keyAt(base + (i - 1) * s) < sp.keyAt(base + i * s)))
-            equal = true;
-    }
-
-    scratch spareRoom(base + n * s, spareBytes, shared);
-    if (nbrRuns > maxRuns) {
-        // Added in no order: the added entries are merged pass by pass (equal
-        // keys keep the order they came in), then with those in order.
-        mergeAllRuns(sp, base + nbrSorted * s, base + n * s, spareRoom);
-        mergeRuns(sp, base, base + nbrSorted * s, base + n * s, spareRoom);
-        equal = true;
-    } else {
-        // Adjacent runs merged two by two, the smallest pair first: runs of
-        // very different lengths cost the long one a single pass.
-        starts[nbrRuns] = n;
-        while (nbrRuns > 1) {
-            size_type best = 0;
-            for (size_type r = 1; r + 1 < nbrRuns; ++r)
-                if (starts[r + 2] - starts[r] < starts[best + 2] - starts[best]) best = r;
-            equal |= mergeRuns(sp, base + starts[best] * s, base + starts[best + 1] * s,
-                               base + starts[best + 2] * s, spareRoom);
-            for (size_type r = best + 1; r < nbrRuns; ++r) starts[r] = starts[r + 1];
-            --nbrRuns;
-        }
-    }
-    if (!equal) return n;
-    return sp.count(base, keepOneOfEqualKeys(sp, base, base + n * s, keepFirst));
-}
-
-} // namespace
-
 void result::dataMap::normalize(mergeRoom& shared) const noexcept {
-    if (nbrSorted != entries.size()) merge(false, &shared);
+    if (nbrSorted != ids.size()) merge(false, &shared);
 }
 
 void result::dataMap::merge(bool keepFirst, mergeRoom* shared) const noexcept {
-    const size_type n = entries.size();
-    char* const base = entries.data();
-    const size_type spare = entries.spareBytes();
+    const size_type n = ids.size();
+    char* const key = ids.data();
+    char* const rank = ranked ? ranks.data() : nullptr;
+    char* const rec = recs.data();
+    const size_type rb = recs.recordBytes();
+    size_type spare = ids.spareBytes() / idBytes();
+    if (rb != 0 && recs.spareBytes() / rb < spare) spare = recs.spareBytes() / rb;
+    if (ranked && ranks.spareBytes() < spare) spare = ranks.spareBytes();
     size_type kept = n;
-#define DRAVIK_MERGE_AS(S, K, B)                                                                  \
-    case S:                                                                                       \
-        kept = mergeEntries(span<S, K, B>(), base, n, nbrSorted, spare, keepFirst, shared);       \
+#define DRAVIK_MERGE_AS(R, K, B)                                                                  \
+    case R:                                                                                       \
+        kept = mergeAs<K, R, B>(key, rank, rec, n, nbrSorted, spare, keepFirst, shared);          \
         break
-    if (bare) {
-        // A key, then one to values::inlineCapacity values.
-        if (form == wholeKeys) {
-            switch (entries.recordBytes()) {
-                DRAVIK_MERGE_AS(20, wholeKeyBytes, true);
-                DRAVIK_MERGE_AS(24, wholeKeyBytes, true);
-                DRAVIK_MERGE_AS(28, wholeKeyBytes, true);
-                DRAVIK_MERGE_AS(32, wholeKeyBytes, true);
-                DRAVIK_MERGE_AS(36, wholeKeyBytes, true);
-                DRAVIK_MERGE_AS(40, wholeKeyBytes, true);
-            default: break;
-            }
-        } else {
-            switch (entries.recordBytes()) {
-                DRAVIK_MERGE_AS(12, packedKeyBytes, true);
-                DRAVIK_MERGE_AS(16, packedKeyBytes, true);
-                DRAVIK_MERGE_AS(20, packedKeyBytes, true);
-                DRAVIK_MERGE_AS(24, packedKeyBytes, true);
-                DRAVIK_MERGE_AS(28, packedKeyBytes, true);
-                DRAVIK_MERGE_AS(32, packedKeyBytes, true);
-            default: break;
-            }
-        }
-    } else if (form == wholeKeys) {
-        switch (entries.recordBytes()) {
-            DRAVIK_MERGE_AS(32, wholeKeyBytes, false);
-            DRAVIK_MERGE_AS(40, wholeKeyBytes, false);
-            DRAVIK_MERGE_AS(48, wholeKeyBytes, false);
-        default: break;
-        }
-    } else {
-        switch (entries.recordBytes()) {
-            DRAVIK_MERGE_AS(24, packedKeyBytes, false);
-            DRAVIK_MERGE_AS(32, packedKeyBytes, false);
-            DRAVIK_MERGE_AS(40, packedKeyBytes, false);
-        default: break;
-        }
+#define DRAVIK_MERGE_KEYS(K)                                                                      \
+    if (bare) {                                                                                   \
+        switch (rb) {                                                                             \
+            DRAVIK_MERGE_AS(4, K, true);                                                          \
+            DRAVIK_MERGE_AS(8, K, true);                                                          \
+            DRAVIK_MERGE_AS(12, K, true);                                                         \
+            DRAVIK_MERGE_AS(16, K, true);                                                         \
+            DRAVIK_MERGE_AS(20, K, true);                                                         \
+            DRAVIK_MERGE_AS(24, K, true);                                                         \
+        default: break;                                                                           \
+        }                                                                                         \
+    } else {                                                                                      \
+        switch (rb) {                                                                             \
+            DRAVIK_MERGE_AS(16, K, false);                                                        \
+            DRAVIK_MERGE_AS(24, K, false);                                                        \
+            DRAVIK_MERGE_AS(32, K, false);                                                        \
+        default: break;                                                                           \
+        }                                                                                         \
     }
+    if (form == wholeKeys) {
+        DRAVIK_MERGE_KEYS(wholeKeyColumn)
+    } else if (ranked) {
+        DRAVIK_MERGE_KEYS(rankedIdColumn)
+    } else {
+        DRAVIK_MERGE_KEYS(idColumn)
+    }
+#undef DRAVIK_MERGE_KEYS
 #undef DRAVIK_MERGE_AS
-    entries.forgetFrom(kept);
-    nbrSorted = entries.size();
+    ids.forgetFrom(kept);
+    ranks.forgetFrom(kept);
+    recs.forgetFrom(kept);
+    nbrSorted = ids.size();
 }
 
 void result::dataMap::normalizeKeepingFirst() noexcept {
-    if (nbrSorted != entries.size()) merge(true);
+    if (nbrSorted != ids.size()) merge(true);
 }
 
 result::recordView result::dataMap::at(const key& k) const {
@@ -824,39 +899,37 @@ result::recordView result::dataMap::at(const key& k) const {
 }
 
 void result::dataMap::replaceOrAppend(const key& k, const recordView& v) {
-    char* e = findIn(k, entries.size());
-    if (e == nullptr) {
+    const size_type n = ids.size();
+    size_type e = findIn(k, n);
+    if (e == n) {
         std::uint64_t packed = 0;
         encode(k, packed);
         addEncoded(k, packed, v);
         return;
     }
     if (bare && fitsBare(v)) {
-        std::memcpy(e + keyBytes(), v.vals, sizeof(float) * static_cast<size_type>(room));
+        std::memcpy(recAt(e), v.vals, sizeof(float) * static_cast<size_type>(room));
         return;
     }
-    if (bare) {
-        // v is no record of the map (insertOrAssign copied those): it stays
-        // as it is while the entries move.
-        dress();
-        e = findIn(k, entries.size());
-    }
-    recordIn(e).assign(v);
+    // v is no record of the map (insertOrAssign copied those): it stays as
+    // it is while the records move.
+    if (bare) dress();
+    recordAt(e).assign(v);
 }
 
 // ---------------------------------------------------------------------------
-// Fills from a source holding the same keys
+// Copies
 
 namespace {
 
 // Copies below this are left to memcpy: their bytes are best kept in the caches.
-constexpr std::size_t streamedCopyBytes = std::size_t(4) << 20;
+constexpr size_type streamedCopyBytes = size_type(4) << 20;
 
 // Copies n bytes to to, the stores bypassing the caches where the machine
 // can; fenceStreamedBytes then orders them before any later store.
-void streamBytes(char* to, const char* from, std::size_t n) noexcept {
+void streamBytes(char* to, const char* from, size_type n) noexcept {
 #if defined(__SSE2__)
-    std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
+    size_type head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
     if (head > n) head = n;
     std::memcpy(to, from, head);
     to += head;
@@ -882,25 +955,45 @@ void fenceStreamedBytes() noexcept {
 #endif
 }
 
+// A fresh column holding a copy of the n records of recBytes of from: past
+// the caches when big.
+void copyColumn(recordArray& to, const recordArray& from, size_type n, size_type recBytes) {
+    to.setRecordBytes(recBytes);
+    if (n == 0) return;
+    const size_type bytes = n * recBytes;
+    to.adoptFresh(bytes, recBytes, bytes);
+    if (bytes >= streamedCopyBytes) {
+        streamBytes(to.data(), from.data(), bytes);
+        fenceStreamedBytes();
+    } else {
+        std::memcpy(to.data(), from.data(), bytes);
+    }
+    to.setFilled(n);
+}
+
 } // namespace
 
-// The bytes are copied a chunk at a time, then the arrays of the records of
-// the chunk that have one, found in the source while the chunk is at hand.
-// A big copy writes past the caches: its bytes are then written once
-// instead of read first.
+// The keys are copied as they lie; the records a chunk at a time, then the
+// arrays of the records of the chunk that have one, found in the source
+// while the chunk is at hand. A big copy writes past the caches: its bytes
+// are then written once instead of read first.
 result::dataMap::dataMap(const dataMap& in)
-    : nbrSorted(0), room(in.room), form(in.form), hinted(0), tails(in.tails), lastRank(0),
-      bare(in.bare), bareCid(in.bareCid) {
+    : nbrSorted(0), room(in.room), form(in.form), ranked(in.ranked), bare(in.bare),
+      bareCid(in.bareCid), hinted(0), tails(in.tails), lastRank(0) {
     in.normalize();
-    const size_type n = in.entries.size();
-    const size_type s = in.entries.recordBytes();
-    entries.setRecordBytes(s);
+    const size_type n = in.ids.size();
+    const size_type s = in.recs.recordBytes();
+    ids.setRecordBytes(idBytes());
+    ranks.setRecordBytes(1);
+    recs.setRecordBytes(s);
     if (n == 0) return;
-    entries.adoptFresh(n * s, s, n * s);
+    copyColumn(ids, in.ids, n, idBytes());
+    if (ranked) copyColumn(ranks, in.ranks, n, 1);
+    recs.adoptFresh(n * s, s, n * s);
     const bool streamed = n * s >= streamedCopyBytes;
     const size_type perChunk = copyChunkBytes / s > 0 ? copyChunkBytes / s : 1;
-    char* const to = entries.data();
-    const char* const from = in.entries.data();
+    char* const to = recs.data();
+    const char* const from = in.recs.data();
     size_type i = 0;
     try {
         for (size_type c = 0; c < n; c += perChunk) {
@@ -916,7 +1009,7 @@ result::dataMap::dataMap(const dataMap& in)
             if (!arrays) continue;
             if (streamed) fenceStreamedBytes();
             for (i = c; i < end; ++i) {
-                values& v = recordIn(to + i * s);
+                values& v = *reinterpret_cast<values*>(to + i * s);
                 if (!v.onHeap()) continue;
                 const int m = v.getNbrVals();
                 float* fresh = new float[m];
@@ -929,12 +1022,12 @@ result::dataMap::dataMap(const dataMap& in)
         // The records before i are copies of their own; the others still
         // name the arrays of in.
         if (streamed) fenceStreamedBytes();
-        entries.setFilled(i);
+        recs.setFilled(i);
         destroyAll();
-        entries.clear();
+        recs.clear();
         throw;
     }
-    entries.setFilled(n);
+    recs.setFilled(n);
     nbrSorted = n;
 }
 

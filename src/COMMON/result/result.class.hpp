@@ -46,54 +46,55 @@ public:
     class values;
     class recordView;
 
-    // The container of the entries: one flat array of entries in ascending
-    // key order. Entries appended in key order cost one comparison each;
-    // entries added out of order wait at the end of the array and are merged
-    // into place, all at once, before the next read (a key added several
-    // times keeps its last record). They are best added as sorted runs (one
-    // per table of a reader, say): the runs are merged in linear time, each
-    // entry moved once per merge. Every reading member merges first, const
-    // ones included (all but empty(): a result that holds an entry is not
-    // empty, merged or not), so a result that still holds unmerged entries
-    // must not be read by two threads at once.
+    // The container of the entries, in ascending key order, held as columns:
+    // the keys apart from the records, entry i of the map being entry i of
+    // every column. Entries appended in key order cost one comparison each;
+    // entries added out of order wait at the end of the columns and are
+    // merged into place, all at once, before the next read (a key added
+    // several times keeps its last record). They are best added as sorted
+    // runs (one per table of a reader, say): the runs are merged in linear
+    // time, each entry moved once per merge. Every reading member merges
+    // first, const ones included (all but empty(): a result that holds an
+    // entry is not empty, merged or not), so a result that still holds
+    // unmerged entries must not be read by two threads at once.
     //
-    // An entry holds its key in eight bytes and its record behind it. The
-    // key is kept as one id (the element's, or the node's for a result of
-    // nodes, whose element id is the same for every entry) and the rank of
-    // the rest of the key (node, layer, sub-layer; or element, layer,
-    // sub-layer) in a small ordered table of the result's own: comparing two
-    // keys is comparing two 64-bit numbers. A result whose keys do not fit
-    // that form (more than maxTails distinct rests, corner results with their
-    // many node ids, nodal keys of several element ids) holds whole keys
-    // instead, sixteen bytes each.
+    // The keys are held as one id per entry, four bytes (the element's, or
+    // the node's for a result of nodes, whose element id is the same for
+    // every entry), and the rank of the rest of the key (node, layer,
+    // sub-layer; or element, layer, sub-layer) in a small ordered table of
+    // the result's own, one byte per entry once the table holds more than one
+    // rest: comparing two keys is comparing two ids, then two ranks. A result
+    // whose keys do not fit that form (more than maxTails distinct rests,
+    // corner results with their many node ids, nodal keys of several element
+    // ids) holds whole keys instead, sixteen bytes each.
     //
     // The records of a result read from a file share their count and, for
     // the keys of one rest (a layer), their coordinate system: such records
-    // are held bare, as their values alone (a key and three values, twenty
-    // bytes), the count and the systems kept once by the map. A record of
-    // another count or of another system for its rest, a record replaced by
-    // one that differs so, or a walk that hands the records out to be
-    // changed in place (a non-const iterator or look-up, appendNew...) gives
-    // every record an object of its own first, all entries lengthened once.
+    // are held bare, as their values alone (three values, twelve bytes), the
+    // count and the systems kept once by the map. A record of another count
+    // or of another system for its rest, a record replaced by one that
+    // differs so, or a walk that hands the records out to be changed in
+    // place (a non-const iterator or look-up, appendNew...) gives every
+    // record an object of its own first, the records' column laid out anew
+    // once (the keys stay where they are).
     //
     // A record with an object is as long as the values of the result need:
     // the records of a result of scalars have room for two values (the
     // least a record has), those of vectors for four, of tensors for six;
-    // rooms are even, so that entries lie at multiples of eight bytes. The
-    // room is that of the first record added, or the one asked for with
-    // reserve; a record added with more values (up to
-    // values::inlineCapacity) lengthens every entry once. A record given
+    // rooms are even. The room is that of the first record added, or the one
+    // asked for with reserve; a record added with more values (up to
+    // values::inlineCapacity) lengthens every record once. A record given
     // more values in place than its room keeps them in an array of its own.
     //
-    // Iterators walk the entries as pointers would; *it is a view of the
-    // entry held by the iterator itself: it->first a copy of the key, and
-    // it->second a recordView of the record through a read-only position,
-    // the record in the array, which may be changed in place, through a
-    // modifiable one. Both hold until the position moves.
-    // References taken from a view hold while its iterator stays where it
-    // is; any addition or removal invalidates them. Growing the array moves
-    // the entries as plain bytes (a packed key is a number; a record holds
-    // its values inline or owns a heap block, never a pointer into itself).
+    // Iterators walk the entries by index; *it is a view of the entry held
+    // by the iterator itself: it->first a copy of the key, and it->second a
+    // recordView of the record through a read-only position, the record in
+    // its column, which may be changed in place, through a modifiable one.
+    // Both hold until the position moves. References taken from a view hold
+    // while its iterator stays where it is; any addition or removal
+    // invalidates them. Growing a column moves its entries as plain bytes (an
+    // id or a key is numbers; a record holds its values inline or owns a heap
+    // block, never a pointer into itself).
     class dataMap {
     public:
         // A view of an entry: first the key, second the record (read-only
@@ -105,7 +106,7 @@ public:
         typedef entryView<true> value_type;
         typedef std::size_t size_type;
 
-        // A position among the entries, which lie stride bytes apart.
+        // A position among the entries: an index.
         template <bool Const>
         class position {
         public:
@@ -116,23 +117,18 @@ public:
             typedef const entryView<Const>& reference;
             typedef typename std::conditional<Const, const char*, char*>::type bytes;
 
-            position() noexcept : map(nullptr), p(nullptr), stride(0), viewAt(nullptr) {}
-            position(const dataMap* owner, bytes at) noexcept
-                : map(owner), p(at),
-                  stride(owner != nullptr ? static_cast<std::ptrdiff_t>(owner->entries.recordBytes())
-                                          : 0),
-                  viewAt(nullptr) {}
-            position(const position& o) noexcept
-                : map(o.map), p(o.p), stride(o.stride), viewAt(nullptr) {}
+            position() noexcept : map(nullptr), i(0), viewAt(-1) {}
+            position(const dataMap* owner, difference_type at) noexcept
+                : map(owner), i(at), viewAt(-1) {}
+            position(const position& o) noexcept : map(o.map), i(o.i), viewAt(-1) {}
             position& operator=(const position& o) noexcept {
                 map = o.map;
-                p = o.p;
-                stride = o.stride;
-                viewAt = nullptr;
+                i = o.i;
+                viewAt = -1;
                 return *this;
             }
             // Positions of modifiable entries convert to positions of read-only ones.
-            operator position<true>() const noexcept { return position<true>(map, p); }
+            operator position<true>() const noexcept { return position<true>(map, i); }
 
             // The view lies in the position: it holds until the position moves.
             reference operator*() const noexcept { return *view(); }
@@ -140,72 +136,73 @@ public:
             // A view of its own, for positions computed on the fly.
             value_type operator[](difference_type n) const noexcept { return *(*this + n); }
             position& operator++() noexcept {
-                p += stride;
+                ++i;
                 return *this;
             }
             position operator++(int) noexcept {
                 position old(*this);
-                p += stride;
+                ++i;
                 return old;
             }
             position& operator--() noexcept {
-                p -= stride;
+                --i;
                 return *this;
             }
             position operator--(int) noexcept {
                 position old(*this);
-                p -= stride;
+                --i;
                 return old;
             }
             position& operator+=(difference_type n) noexcept {
-                p += n * stride;
+                i += n;
                 return *this;
             }
             position& operator-=(difference_type n) noexcept {
-                p -= n * stride;
+                i -= n;
                 return *this;
             }
             friend position operator+(position a, difference_type n) noexcept { return a += n; }
             friend position operator+(difference_type n, position a) noexcept { return a += n; }
             friend position operator-(position a, difference_type n) noexcept { return a -= n; }
             friend difference_type operator-(const position& a, const position& b) noexcept {
-                return a.stride == 0 ? 0 : (a.p - b.p) / a.stride;
+                return a.i - b.i;
             }
             friend bool operator==(const position& a, const position& b) noexcept {
-                return a.p == b.p;
+                return a.i == b.i;
             }
             friend bool operator!=(const position& a, const position& b) noexcept {
-                return a.p != b.p;
+                return a.i != b.i;
             }
             friend bool operator<(const position& a, const position& b) noexcept {
-                return a.p < b.p;
+                return a.i < b.i;
             }
             friend bool operator>(const position& a, const position& b) noexcept {
-                return a.p > b.p;
+                return a.i > b.i;
             }
             friend bool operator<=(const position& a, const position& b) noexcept {
-                return a.p <= b.p;
+                return a.i <= b.i;
             }
             friend bool operator>=(const position& a, const position& b) noexcept {
-                return a.p >= b.p;
+                return a.i >= b.i;
             }
-            // The entry's first byte.
-            bytes address() const noexcept { return p; }
+            // The index of the entry, and the first byte of its record (for
+            // prefetches).
+            difference_type index() const noexcept { return i; }
+            bytes address() const noexcept;
 
         private:
             // The view of the entry, built in held when the position moved
             // since it was last built.
             const entryView<Const>* view() const noexcept {
-                if (viewAt != p) build();
+                if (viewAt != i) build();
                 return reinterpret_cast<const entryView<Const>*>(held);
             }
             void build() const noexcept;
 
             const dataMap* map;
-            bytes p;
-            std::ptrdiff_t stride;
+            difference_type i;
             // Where the view in held was built.
-            mutable const char* viewAt;
+            mutable difference_type viewAt;
             alignas(8) mutable unsigned char held[viewBytes];
         };
         typedef position<false> iterator;
@@ -262,21 +259,25 @@ public:
         reversePosition rend() const { return reversePosition(begin()); }
         size_type size() const;
         bool empty() const noexcept;
-        // Room of the array in entries, waiting ones included: no merge.
-        size_type capacity() const noexcept { return entries.capacity(); }
-        // Bytes of the array, spare room included: no merge.
-        size_type capacityBytes() const noexcept { return entries.capacityBytes(); }
+        // Room of the columns in entries, waiting ones included: no merge.
+        size_type capacity() const noexcept;
+        // Bytes of the columns, spare room included: no merge.
+        size_type capacityBytes() const noexcept {
+            return ids.capacityBytes() + ranks.capacityBytes() + recs.capacityBytes();
+        }
         // The values an entry has room for (0 while none was added or asked
-        // for), and the bytes of one entry.
+        // for), and the bytes of one entry in all its columns.
         int recordRoom() const noexcept { return room; }
         // True while the records are held as their values alone, every one
         // of the same count and coordinate system.
         bool recordsBare() const noexcept { return bare; }
-        size_type entryBytes() const noexcept { return strideOf(room); }
+        size_type entryBytes() const noexcept {
+            return idBytes() + (ranked ? 1 : 0) + recordBytesOf(room);
+        }
         // True when no entry added out of order waits for a merge.
-        bool merged() const noexcept { return nbrSorted == entries.size(); }
-        // True while the keys are held packed in eight bytes, false once
-        // whole keys are.
+        bool merged() const noexcept { return nbrSorted == ids.size(); }
+        // True while the keys are held packed as an id and a rank, false
+        // once whole keys are.
         bool keysPacked() const noexcept { return form != wholeKeys; }
 
         const_iterator find(const key& k) const;
@@ -313,6 +314,12 @@ public:
         // Replaces the record of k when present, else adds the entry.
         void insertOrAssign(const key& k, const values& v);
         void insertOrAssign(const key& k, const recordView& v);
+        // insertOrAssign of the common case of readers, in line: a bare
+        // record of the count of the others and of the system of its key's
+        // rest, a rest the map holds, with room ready for it, under a key
+        // above the last one (or any key while additions out of order wait:
+        // it joins them). False, and nothing done, in any other case.
+        bool addBareInLine(const key& k, const recordView& v) noexcept;
         // Readies the map for an entry of key k: the way keys are held is
         // settled for it, so that adding it then allocates nothing but room
         // for its entry (none within the room reserved). For moves of
@@ -361,16 +368,20 @@ public:
             char* block = nullptr;
             std::size_t held = 0;
         };
-        // normalize, the merge taking its room from room when the array has
-        // not enough spare room of its own.
+        // normalize, the merge taking its room from room when the columns
+        // have not enough spare room of their own.
         void normalize(mergeRoom& room) const noexcept;
         // The same, but of the additions of one key the first is kept: for
         // readers of stored data, where the first occurrence holds.
         void normalizeKeepingFirst() noexcept;
-        // The room reserved behind the entries given back, where the array
-        // is big: a producer that reserved ahead for entries that may come
+        // The room reserved behind the entries given back, where the columns
+        // are big: a producer that reserved ahead for entries that may come
         // later is done. Cannot fail; no merge.
-        void shrinkToFit() const noexcept { entries.shrinkToFit(); }
+        void shrinkToFit() const noexcept {
+            ids.shrinkToFit();
+            ranks.shrinkToFit();
+            recs.shrinkToFit();
+        }
 
         // ---- Fills from a source holding the same keys ----
         //
@@ -410,17 +421,14 @@ public:
         // Appends a copy of v, a record of no map, under the key of entry i
         // of src (merged). A failure adds nothing.
         values& appendAs(const dataMap& src, size_type i, const values& v, bool asBytes);
-        // A new entry under the key of entry i of src, which holds its keys
-        // as this map does, copied as its bytes; room for a record of
-        // nbrVals values (the entries lengthened or the block grown as
-        // needed). The caller builds the record.
-        char* pushKeyOf(const dataMap& src, size_type i, int nbrVals);
         // The key and the record of entry i, read without a view. The map
         // must be merged (begin, size or normalize do it) and i below its size.
         key keyOfEntry(size_type i) const noexcept;
         recordView recordOfEntry(size_type i) const noexcept;
         // The index of the entry at a position of this map.
-        size_type indexOf(const const_iterator& it) const noexcept;
+        size_type indexOf(const const_iterator& it) const noexcept {
+            return static_cast<size_type>(it.index());
+        }
         // Calls f(vals, n) for the n values of each record, in key order,
         // to change them in place: the records keep their count and system,
         // and bare ones stay so. Merges first; cannot fail.
@@ -440,8 +448,10 @@ public:
         friend class position;
 
         static constexpr int leastRoom = 2;
-        // The most distinct rests of keys held packed.
+        // The most distinct rests of keys held packed: a rank is one byte.
         static constexpr size_type maxTails = 255;
+        // The rests looked for one by one by the additions in line.
+        static constexpr size_type shortTails = 16;
 
         // How the keys are held: packed by element id (rests: node, layer,
         // sub-layer), packed by node id (rests: element, layer, sub-layer,
@@ -468,17 +478,26 @@ public:
             }
         };
 
-        // The bytes of a key, and of an entry whose record has room for r values.
-        size_type keyBytes() const noexcept;
-        size_type strideOf(int r) const noexcept;
-        // The view of the record of the entry at e.
-        recordView viewIn(const char* e) const noexcept;
+        // The bytes of a key in the key column (four of an id, or a whole
+        // key), and of a record of room r in the records' column.
+        size_type idBytes() const noexcept;
+        size_type recordBytesOf(int r) const noexcept;
+        // The packed key of entry i: its id, then its code (twice the rank
+        // of its rest plus one), so that unsigned order is the keys' order.
+        std::uint64_t packedAt(size_type i) const noexcept;
+        int idAt(size_type i) const noexcept;
+        unsigned rankAt(size_type i) const noexcept;
+        const key& wholeAt(size_type i) const noexcept;
+        char* recAt(size_type i) const noexcept;
+        values& recordAt(size_type i) const noexcept;
+        // The view of the record of entry i.
+        recordView viewOf(size_type i) const noexcept;
         // True when a record shown by v may be added to the bare records as
         // they are, under the key last encoded: its count that of every
         // other, its system that of the others of the key's rest.
         bool fitsBare(const recordView& v) const noexcept;
-        // The records given an object each (the entries lengthened), for
-        // the members that change records in place or hand them out: a
+        // The records given an object each (their column laid out anew),
+        // for the members that change records in place or hand them out: a
         // failure changes nothing.
         void dress();
         // The entry of a new bare record of v under the key k, whose packed
@@ -486,19 +505,13 @@ public:
         void appendBare(const key& k, std::uint64_t packed, const recordView& v);
         // The room of a record of nbrVals values.
         static int roomFor(int nbrVals) noexcept;
-        char* entryAt(size_type i) const noexcept;
-        values& recordAt(size_type i) const noexcept;
-        values& recordIn(char* e) const noexcept {
-            return *reinterpret_cast<values*>(e + keyBytes());
-        }
-        // The key of the entry at e.
-        key keyAt(const char* e) const noexcept;
-        void keyBytesInto(const char* e, unsigned char* out) const noexcept;
+        // The key of entry i.
+        key keyAt(size_type i) const noexcept;
+        void keyBytesInto(size_type i, unsigned char* out) const noexcept;
         tail tailOf(const key& k) const noexcept;
-        static std::uint64_t packedAt(const char* e) noexcept;
         static std::uint64_t pack(int id, size_type code) noexcept;
-        // True when the key of the entry at a is below that of b.
-        bool keyLess(const char* a, const char* b) const noexcept;
+        // True when the key of entry a is below that of entry b.
+        bool keyLess(size_type a, size_type b) const noexcept;
         // k as a packed key comparable with the entries' (its rest absent
         // from the table falls between ranks): 0, or -1 (+1) when k lies
         // below (above) every key this form can hold.
@@ -508,28 +521,40 @@ public:
         // fit: v is then not set. A failure changes nothing.
         void encode(const key& k, std::uint64_t& v);
         void encodeRare(const key& k, std::uint64_t& v);
-        void writeKey(char* e, const key& k, std::uint64_t v) const noexcept;
-        // The entries moved to a fresh array of the given form and room,
-        // with room for minEntries entries at least, the records bare or
-        // not. A failure changes nothing.
+        // Writes the key of the new last entry i: k, whose packed form is v.
+        void writeKey(size_type i, const key& k, std::uint64_t v) const noexcept;
+        // The entries moved to fresh columns of the given form and room, with
+        // room for minEntries entries at least, the records bare or not. A
+        // failure changes nothing.
         void relayout(keyForm f, int r, size_type minEntries, bool toBare);
-        char* last() const noexcept;
+        // The column of ranks taken up, when the table of rests is to hold
+        // a second rest: every entry held has rank 0, room as the ids. A
+        // failure changes nothing.
+        void takeUpRanks();
         void noteAppended() noexcept;
         // True when one more entry whose record holds nbrVals values fits
         // as the entries lie, without a move.
         bool fits(int nbrVals) const noexcept;
-        // Makes it fit: the room is set or lengthened, the block grown.
+        // Makes it fit: the room is set or lengthened, the columns grown.
         void growForOne(int nbrVals);
-        // True when v lies in the array.
+        // Room for n entries in every column, in all. A failure leaves the
+        // entries as they were (some columns grown).
+        void reserveColumns(size_type n);
+        // Room for one more entry in every column, counted, its index
+        // returned: the caller writes its key and builds its record (or calls
+        // dropLastEntry when it cannot). Cannot fail once fits() holds.
+        size_type pushEntry();
+        void dropLastEntry() noexcept;
+        // True when v lies in the records' column.
         bool holds(const values& v) const noexcept;
         bool holds(const recordView& v) const noexcept;
         // Room for more new entries whose records hold nbrVals values: the
-        // room is set or lengthened as the first of them would, the block
-        // grown as the additions would grow it. Nothing else changes.
+        // room is set or lengthened as the first of them would, the columns
+        // grown as the additions would grow them. Nothing else changes.
         void makeRoom(size_type more, int nbrVals);
         // The entry of k among the first n entries, which are in order;
-        // null when there is none.
-        char* findIn(const key& k, size_type n) const noexcept;
+        // n when there is none.
+        size_type findIn(const key& k, size_type n) const noexcept;
         // The index of the first of the n first entries whose key is not
         // below k (Upper: above k); n when there is none.
         template <bool Upper>
@@ -544,28 +569,46 @@ public:
         void merge(bool keepFirst, mergeRoom* shared = nullptr) const noexcept;
         // insertOrAssign of a key not above the last one.
         void replaceOrAppend(const key& k, const recordView& v);
-        // The place of the record of a new entry of key k, its record to
-        // hold nbrVals values; the caller builds the record there.
+        // The record of a new entry of key k, its record to hold nbrVals
+        // values; the caller builds the record there.
         values* placeFor(const key& k, int nbrVals);
         // The same for a key already encoded: v is its packed form.
         values* placeEncoded(const key& k, std::uint64_t v, int nbrVals);
+        // A new entry under the key of entry i of src, which holds its keys
+        // as this map does, copied as its bytes; room for a record of
+        // nbrVals values (the records lengthened or the columns grown as
+        // needed). Returns its record's place: the caller builds the record.
+        char* pushKeyOf(const dataMap& src, size_type i, int nbrVals);
         // append of a copy of v (not one of the map's records) under a key
         // already encoded.
         values& appendEncoded(const key& k, std::uint64_t packed, const values& v);
         // The same for insertOrAssign: bare when it fits.
         void addEncoded(const key& k, std::uint64_t packed, const recordView& v);
-        // The order of the entry at e and the key k (v: its packed form):
-        // negative, 0 or positive as the entry's key is below, equal to or
-        // above k.
-        int compareWith(const char* e, const key& k, std::uint64_t v) const noexcept;
+        // The order of entry i and the key k (v: its packed form): negative,
+        // 0 or positive as the entry's key is below, equal to or above k.
+        int compareWith(size_type i, const key& k, std::uint64_t v) const noexcept;
 
-        mutable recordArray entries;
-        // entries[0, nbrSorted) are in strictly ascending key order; the rest
-        // were added out of order and wait for normalize.
+        // The key column: an id of four bytes per entry, or a whole key.
+        mutable recordArray ids;
+        // The ranks of the rests of the entries' keys, one byte each, while
+        // ranked; empty otherwise (every entry then has rank 0).
+        mutable recordArray ranks;
+        // The records: room values each when bare, else a record object with
+        // room for room values.
+        mutable recordArray recs;
+        // Entries [0, nbrSorted) are in strictly ascending key order; the
+        // rest were added out of order and wait for normalize.
         mutable size_type nbrSorted;
         // The values an entry has room for; 0 until decided.
         int room;
         keyForm form;
+        // True while the column of ranks is in use: the keys are packed and
+        // the table of rests has held more than one rest.
+        bool ranked;
+        // Bare records: every record of count room and of the system of the
+        // rest of its key (whole keys: bareCid, that of the first record).
+        bool bare;
+        int bareCid;
         // The entries room was last asked for before the form was known,
         // asked for again once it is.
         size_type hinted;
@@ -574,11 +617,6 @@ public:
         std::vector<tail> tails;
         // The rank of the rest of the last key encoded.
         size_type lastRank;
-        // Bare records: an entry is its key and room values, every record
-        // of count room and of the system of the rest of its key (whole
-        // keys: bareCid, that of the first record).
-        bool bare;
-        int bareCid;
     };
 
     // Read by the reading filters of the result storage and by the solver
@@ -863,6 +901,8 @@ public:
     void division(const result& first, const std::complex<float>& z);
 
 private:
+    // insertKeyVal past its path in line.
+    void insertKeyValTraced(const key& k, const recordView& v);
     void swapContent(result& other) noexcept;
     void resetGeneralData() noexcept;
 

@@ -268,7 +268,7 @@ void result::write(std::ostream& os) const {
     DRAVIK_TRACE("esult::write(ostream &os) const")
 }
 
-void result::insertKeyVal(const key& k, const recordView& v) {
+void result::insertKeyValTraced(const key& k, const recordView& v) {
     try {
         data.insertOrAssign(k, v);
     }

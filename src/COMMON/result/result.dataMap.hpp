@@ -29,13 +29,12 @@ template <>
 struct relocatableAsBytes<result::values> : std::true_type {};
 
 static_assert(relocatableAsBytes<result::key>::value && relocatableAsBytes<result::values>::value,
-              "entries are relocated as bytes when their array grows or is merged");
+              "entries are relocated as bytes when their columns grow or are merged");
 static_assert(std::is_standard_layout<result::values>::value,
-              "a record of a result's array ends within its room: its layout is fixed");
+              "a record of a result's column ends within its room: its layout is fixed");
 static_assert(sizeof(result::key) == 16 && alignof(result::values) == 4 &&
                   alignof(result::key) == 4,
-              "entries lie at multiples of eight bytes: packed keys of eight bytes, whole "
-              "keys of sixteen, records of an even room");
+              "whole keys of sixteen bytes and records lie at multiples of four bytes");
 
 // A view of an entry: its key, and its record, read-only (a recordView) or
 // modifiable in place.
@@ -61,35 +60,50 @@ static_assert(sizeof(result::dataMap::entryView<true>) <= result::dataMap::viewB
                   alignof(result::dataMap::entryView<false>) <= 8,
               "a position holds the view of its entry");
 
-inline result::dataMap::size_type result::dataMap::keyBytes() const noexcept {
-    return form == wholeKeys ? sizeof(key) : 8;
+inline result::dataMap::size_type result::dataMap::idBytes() const noexcept {
+    return form == wholeKeys ? sizeof(key) : sizeof(int);
 }
 
-inline result::dataMap::size_type result::dataMap::strideOf(int r) const noexcept {
-    if (bare) return keyBytes() + sizeof(float) * static_cast<size_type>(r);
-    return keyBytes() + offsetof(values, store) +
+inline result::dataMap::size_type result::dataMap::recordBytesOf(int r) const noexcept {
+    if (bare) return sizeof(float) * static_cast<size_type>(r);
+    return offsetof(values, store) +
            sizeof(float) * static_cast<size_type>(r < leastRoom ? leastRoom : r);
 }
 
-// An even room: entries then lie at multiples of eight bytes. Appending to
-// fresh memory entries of 36 bytes, whose eight- and sixteen-byte stores
-// straddle, was measured twice as slow as entries of 40.
+// An even room: records then lie at multiples of eight bytes.
 inline int result::dataMap::roomFor(int nbrVals) noexcept {
     if (nbrVals < leastRoom) return leastRoom;
     if (nbrVals >= values::inlineCapacity) return values::inlineCapacity;
     return (nbrVals + 1) & ~1;
 }
 
-inline char* result::dataMap::entryAt(size_type i) const noexcept {
-    return entries.data() + i * entries.recordBytes();
+inline result::dataMap::size_type result::dataMap::capacity() const noexcept {
+    size_type c = ids.capacity();
+    if (recs.recordBytes() != 0 && recs.capacity() < c) c = recs.capacity();
+    if (ranked && ranks.capacity() < c) c = ranks.capacity();
+    return c;
+}
+
+inline int result::dataMap::idAt(size_type i) const noexcept {
+    int v;
+    std::memcpy(&v, ids.data() + i * sizeof(int), sizeof v);
+    return v;
+}
+
+inline unsigned result::dataMap::rankAt(size_type i) const noexcept {
+    return ranked ? static_cast<unsigned char>(ranks.data()[i]) : 0u;
+}
+
+inline const result::key& result::dataMap::wholeAt(size_type i) const noexcept {
+    return *reinterpret_cast<const key*>(ids.data() + i * sizeof(key));
+}
+
+inline char* result::dataMap::recAt(size_type i) const noexcept {
+    return recs.data() + i * recs.recordBytes();
 }
 
 inline result::values& result::dataMap::recordAt(size_type i) const noexcept {
-    return recordIn(entryAt(i));
-}
-
-inline char* result::dataMap::last() const noexcept {
-    return entries.end() - entries.recordBytes();
+    return *reinterpret_cast<values*>(recAt(i));
 }
 
 // The id in the high half with its sign bit flipped, so that unsigned order
@@ -99,15 +113,13 @@ inline std::uint64_t result::dataMap::pack(int id, size_type code) noexcept {
            static_cast<std::uint64_t>(code);
 }
 
-inline std::uint64_t result::dataMap::packedAt(const char* e) noexcept {
-    std::uint64_t v;
-    std::memcpy(&v, e, sizeof v);
-    return v;
+inline std::uint64_t result::dataMap::packedAt(size_type i) const noexcept {
+    return pack(idAt(i), 2 * static_cast<size_type>(rankAt(i)) + 1);
 }
 
-inline result::key result::dataMap::keyAt(const char* e) const noexcept {
+inline result::key result::dataMap::keyAt(size_type i) const noexcept {
     alignas(key) unsigned char raw[sizeof(key)];
-    keyBytesInto(e, raw);
+    keyBytesInto(i, raw);
     return *reinterpret_cast<const key*>(raw);
 }
 
@@ -116,28 +128,31 @@ inline result::dataMap::tail result::dataMap::tailOf(const key& k) const noexcep
                           : tail{k.getNodeId(), k.getLayerId(), k.getSubLayerId()};
 }
 
-inline bool result::dataMap::keyLess(const char* a, const char* b) const noexcept {
+inline bool result::dataMap::keyLess(size_type a, size_type b) const noexcept {
     if (form != wholeKeys) return packedAt(a) < packedAt(b);
-    return *reinterpret_cast<const key*>(a) < *reinterpret_cast<const key*>(b);
+    return wholeAt(a) < wholeAt(b);
 }
 
-inline void result::dataMap::writeKey(char* e, const key& k, std::uint64_t v) const noexcept {
-    if (form == wholeKeys)
-        new (e) key(k);
-    else
-        std::memcpy(e, &v, sizeof v);
-}
-
-// The sixteen bytes of the key of the entry at e, written at once: a view
-// read right after it is built then reads them as they were stored.
-inline void result::dataMap::keyBytesInto(const char* e, unsigned char* out) const noexcept {
+inline void result::dataMap::writeKey(size_type i, const key& k, std::uint64_t v) const noexcept {
     if (form == wholeKeys) {
-        std::memcpy(out, e, sizeof(key));
+        new (ids.data() + i * sizeof(key)) key(k);
         return;
     }
-    const std::uint64_t v = packedAt(e);
     const int id = static_cast<int>(static_cast<std::uint32_t>(v >> 32) ^ 0x80000000u);
-    const tail& t = tails[static_cast<size_type>(static_cast<std::uint32_t>(v)) >> 1];
+    std::memcpy(ids.data() + i * sizeof(int), &id, sizeof id);
+    if (ranked)
+        ranks.data()[i] = static_cast<char>(static_cast<unsigned char>((v & 0xffffffffu) >> 1));
+}
+
+// The sixteen bytes of the key of entry i, written at once: a view read
+// right after it is built then reads them as they were stored.
+inline void result::dataMap::keyBytesInto(size_type i, unsigned char* out) const noexcept {
+    if (form == wholeKeys) {
+        std::memcpy(out, ids.data() + i * sizeof(key), sizeof(key));
+        return;
+    }
+    const int id = idAt(i);
+    const tail& t = tails[rankAt(i)];
     const std::uint64_t low = form == byNode
                                   ? static_cast<std::uint32_t>(t.a) |
                                         static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 32
@@ -149,43 +164,59 @@ inline void result::dataMap::keyBytesInto(const char* e, unsigned char* out) con
     std::memcpy(out, both, sizeof both);
 }
 
+template <bool Const>
+inline typename result::dataMap::position<Const>::bytes
+result::dataMap::position<Const>::address() const noexcept {
+    return map->recAt(static_cast<size_type>(i));
+}
+
 template <>
 inline void result::dataMap::position<false>::build() const noexcept {
     // The view is plain bytes (a key, then the address of the record),
     // written in place.
-    map->keyBytesInto(p, held);
-    values* const r = &map->recordIn(p);
+    const size_type at = static_cast<size_type>(i);
+    map->keyBytesInto(at, held);
+    values* const r = &map->recordAt(at);
     std::memcpy(held + sizeof(key), &r, sizeof r);
-    viewAt = p;
+    viewAt = i;
 }
 
-inline result::recordView result::dataMap::viewIn(const char* e) const noexcept {
-    if (!bare) return recordView(recordIn(const_cast<char*>(e)));
-    if (form == wholeKeys)
-        return recordView(reinterpret_cast<const float*>(e + sizeof(key)), bareCid, room, nullptr);
-    const int cid = tails[static_cast<size_type>(static_cast<std::uint32_t>(packedAt(e))) >> 1].cid;
-    return recordView(reinterpret_cast<const float*>(e + 8), cid, room, nullptr);
+inline result::recordView result::dataMap::viewOf(size_type i) const noexcept {
+    if (!bare) return recordView(recordAt(i));
+    const float* const v = reinterpret_cast<const float*>(recAt(i));
+    if (form == wholeKeys) return recordView(v, bareCid, room, nullptr);
+    return recordView(v, tails[rankAt(i)].cid, room, nullptr);
 }
 
 template <>
 inline void result::dataMap::position<true>::build() const noexcept {
     // A key, then the record's view, built in place: read back at once, its
     // fields are best stored one by one rather than copied as a block.
-    map->keyBytesInto(p, held);
-    new (held + sizeof(key)) recordView(map->viewIn(p));
-    viewAt = p;
+    const size_type at = static_cast<size_type>(i);
+    map->keyBytesInto(at, held);
+    new (held + sizeof(key)) recordView(map->viewOf(at));
+    viewAt = i;
 }
 
 inline result::dataMap::dataMap() noexcept
-    : nbrSorted(0), room(0), form(noForm), hinted(0), lastRank(0), bare(false), bareCid(0) {}
+    : nbrSorted(0), room(0), form(noForm), ranked(false), bare(false), bareCid(0), hinted(0),
+      lastRank(0) {
+    ids.setRecordBytes(sizeof(int));
+    ranks.setRecordBytes(1);
+}
 
 inline result::dataMap::dataMap(dataMap&& in) noexcept
-    : entries(std::move(in.entries)), nbrSorted(in.nbrSorted), room(in.room), form(in.form),
-      hinted(in.hinted), tails(std::move(in.tails)), lastRank(in.lastRank), bare(in.bare),
-      bareCid(in.bareCid) {
+    : ids(std::move(in.ids)), ranks(std::move(in.ranks)), recs(std::move(in.recs)),
+      nbrSorted(in.nbrSorted), room(in.room), form(in.form), ranked(in.ranked), bare(in.bare),
+      bareCid(in.bareCid), hinted(in.hinted), tails(std::move(in.tails)), lastRank(in.lastRank) {
+    ids.setRecordBytes(idBytes());
+    ranks.setRecordBytes(1);
+    in.ids.setRecordBytes(sizeof(int));
+    in.ranks.setRecordBytes(1);
     in.nbrSorted = 0;
     in.room = 0;
     in.form = noForm;
+    in.ranked = false;
     in.hinted = 0;
     in.tails.clear();
     in.lastRank = 0;
@@ -215,23 +246,23 @@ inline result::dataMap& result::dataMap::operator=(dataMap&& in) noexcept {
 inline result::dataMap::iterator result::dataMap::begin() {
     if (bare) dress();
     normalize();
-    return iterator(this, entries.data());
+    return iterator(this, 0);
 }
 
 inline result::dataMap::iterator result::dataMap::end() {
     if (bare) dress();
     normalize();
-    return iterator(this, entries.end());
+    return iterator(this, static_cast<std::ptrdiff_t>(ids.size()));
 }
 
 inline result::dataMap::const_iterator result::dataMap::begin() const {
     normalize();
-    return const_iterator(this, entries.data());
+    return const_iterator(this, 0);
 }
 
 inline result::dataMap::const_iterator result::dataMap::end() const {
     normalize();
-    return const_iterator(this, entries.end());
+    return const_iterator(this, static_cast<std::ptrdiff_t>(ids.size()));
 }
 
 inline result::dataMap::const_iterator result::dataMap::cbegin() const { return begin(); }
@@ -240,28 +271,34 @@ inline result::dataMap::const_iterator result::dataMap::cend() const { return en
 
 inline result::dataMap::size_type result::dataMap::size() const {
     normalize();
-    return entries.size();
+    return ids.size();
 }
 
-inline bool result::dataMap::empty() const noexcept { return entries.size() == 0; }
+inline bool result::dataMap::empty() const noexcept { return ids.size() == 0; }
 
 inline std::size_t result::heldBytes() const noexcept { return data.capacityBytes(); }
 
 inline void result::dataMap::clear() noexcept {
     destroyAll();
-    entries.clear();
+    ids.clear();
+    ranks.clear();
+    recs.clear();
     nbrSorted = 0;
     // The next keys choose their form again; the room is kept.
     form = noForm;
+    ranked = false;
     tails.clear();
-    if (room != 0) entries.setRecordBytes(strideOf(room));
+    ids.setRecordBytes(sizeof(int));
 }
 
 inline void result::dataMap::swap(dataMap& other) noexcept {
-    entries.swap(other.entries);
+    ids.swap(other.ids);
+    ranks.swap(other.ranks);
+    recs.swap(other.recs);
     std::swap(nbrSorted, other.nbrSorted);
     std::swap(room, other.room);
     std::swap(form, other.form);
+    std::swap(ranked, other.ranked);
     std::swap(hinted, other.hinted);
     tails.swap(other.tails);
     std::swap(lastRank, other.lastRank);
@@ -271,40 +308,61 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
 
 // In line: every walk asks for its end at each step.
 inline void result::dataMap::normalize() const noexcept {
-    if (nbrSorted != entries.size()) merge(false);
+    if (nbrSorted != ids.size()) merge(false);
 }
 
-inline int result::dataMap::compareWith(const char* e, const key& k,
+inline int result::dataMap::compareWith(size_type i, const key& k,
                                         std::uint64_t v) const noexcept {
     if (form == wholeKeys) {
-        const key& held = *reinterpret_cast<const key*>(e);
+        const key& held = wholeAt(i);
         return held < k ? -1 : (k < held ? 1 : 0);
     }
-    const std::uint64_t held = packedAt(e);
+    const std::uint64_t held = packedAt(i);
     return held < v ? -1 : (v < held ? 1 : 0);
 }
 
 inline void result::dataMap::noteAppended() noexcept {
-    const size_type n = entries.size();
-    if (nbrSorted + 1 == n && (n == 1 || keyLess(entryAt(n - 2), entryAt(n - 1)))) nbrSorted = n;
+    const size_type n = ids.size();
+    if (nbrSorted + 1 == n && (n == 1 || keyLess(n - 2, n - 1))) nbrSorted = n;
 }
 
 // The test on the way of every addition. A record longer than any room
-// lies on the heap whatever the room: it lengthens no entry.
+// lies on the heap whatever the room: it lengthens no record.
 inline bool result::dataMap::fits(int nbrVals) const noexcept {
     return room != 0 && (nbrVals <= room || nbrVals > values::inlineCapacity) &&
-           entries.roomForOne();
+           ids.roomForOne() && recs.roomForOne() && (!ranked || ranks.roomForOne());
+}
+
+inline result::dataMap::size_type result::dataMap::pushEntry() {
+    if (!ids.roomForOne() || !recs.roomForOne() || (ranked && !ranks.roomForOne())) {
+        const size_type n = ids.size();
+        const size_type held = capacity();
+        size_type wanted = held > static_cast<size_type>(-1) / 4 ? held : 2 * held;
+        if (wanted < 16) wanted = 16;
+        if (wanted < n + 1) wanted = n + 1;
+        reserveColumns(wanted);
+    }
+    ids.push();
+    if (ranked) ranks.push();
+    recs.push();
+    return ids.size() - 1;
+}
+
+inline void result::dataMap::dropLastEntry() noexcept {
+    ids.dropLast();
+    if (ranked) ranks.dropLast();
+    recs.dropLast();
 }
 
 inline bool result::dataMap::holds(const values& v) const noexcept {
     const char* const p = reinterpret_cast<const char*>(&v);
-    return p >= entries.data() && p < entries.end();
+    return p >= recs.data() && p < recs.end();
 }
 
 inline bool result::dataMap::holds(const recordView& v) const noexcept {
     if (v.object != nullptr) return holds(*v.object);
     const char* const p = reinterpret_cast<const char*>(v.vals);
-    return p != nullptr && p >= entries.data() && p < entries.end();
+    return p != nullptr && p >= recs.data() && p < recs.end();
 }
 
 // Records of one to values::inlineCapacity values are kept bare while they
@@ -312,7 +370,7 @@ inline bool result::dataMap::holds(const recordView& v) const noexcept {
 inline bool result::dataMap::fitsBare(const recordView& v) const noexcept {
     const int n = v.nbr;
     if (n < 1 || n > values::inlineCapacity) return false;
-    if (entries.size() == 0) return true;
+    if (ids.size() == 0) return true;
     if (!bare || n != room) return false;
     if (form == wholeKeys) return v.cid == bareCid;
     const tail& t = tails[lastRank];
@@ -353,10 +411,10 @@ inline void result::dataMap::prepareKey(const key& k) {
     encode(k, packed);
 }
 
-// The place of the record of a new entry of key k whose record holds
-// nbrVals values: the key settled, the entries lengthened or the block grown
-// as needed, then the entry counted with its key written. The caller builds
-// the record there (or drops the entry when it cannot).
+// The record of a new entry of key k whose record holds nbrVals values: the
+// key settled, the records lengthened or the columns grown as needed, then
+// the entry counted with its key written. The caller builds the record there
+// (or drops the entry when it cannot).
 inline result::values* result::dataMap::placeFor(const key& k, int nbrVals) {
     std::uint64_t packed = 0;
     encode(k, packed);
@@ -367,9 +425,9 @@ inline result::values* result::dataMap::placeFor(const key& k, int nbrVals) {
 inline result::values* result::dataMap::placeEncoded(const key& k, std::uint64_t v,
                                                      int nbrVals) {
     if (!fits(nbrVals)) growForOne(nbrVals);
-    char* const e = entries.push();
-    writeKey(e, k, v);
-    return &recordIn(e);
+    const size_type i = pushEntry();
+    writeKey(i, k, v);
+    return &recordAt(i);
 }
 
 inline result::values& result::dataMap::append(const key& k, const values& v) {
@@ -390,7 +448,7 @@ inline result::values& result::dataMap::appendEncoded(const key& k, std::uint64_
     try {
         new (r) values(v, room);
     } catch (...) {
-        entries.dropLast();
+        dropLastEntry();
         throw;
     }
     noteAppended();
@@ -428,6 +486,57 @@ inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
     insertOrAssign(k, recordView(v));
 }
 
+inline bool result::dataMap::addBareInLine(const key& k, const recordView& v) noexcept {
+    if (!bare || v.nbr != room || form == wholeKeys || form == noForm) return false;
+    const size_type n = ids.size();
+    if (n == 0 || !ids.readyForOne() || !recs.readyForOne() || (ranked && !ranks.readyForOne()))
+        return false;
+    // A record of the map itself takes the general path, which copies it.
+    const char* const p = reinterpret_cast<const char*>(v.vals);
+    if (p >= recs.data() && p < recs.end()) return false;
+    const tail t = tailOf(k);
+    const size_type nbrTails = tails.size();
+    size_type r = lastRank;
+    if (!(r < nbrTails && tails[r] == t)) {
+        // The next rest, as the points or plies of an element follow each
+        // other, else any of a short table (back to the first ply of the
+        // next element).
+        if (r + 1 < nbrTails && tails[r + 1] == t) {
+            ++r;
+        } else {
+            if (nbrTails > shortTails) return false;
+            r = 0;
+            while (r < nbrTails && !(tails[r] == t)) ++r;
+            if (r == nbrTails) return false;
+        }
+    }
+    const tail& rest = tails[r];
+    if (!rest.cidSet || rest.cid != v.cid) return false;
+    const int id = form == byNode ? k.getNodeId() : k.getElemId();
+    // In order, a key above the last one; while additions out of order wait,
+    // any key joins them, the merge keeping the last of equal ones.
+    const bool inOrder = nbrSorted == n;
+    if (inOrder) {
+        const int lastId = idAt(n - 1);
+        if (id < lastId || (id == lastId && r <= rankAt(n - 1))) return false;
+    }
+    lastRank = r;
+    std::memcpy(ids.pushReady(), &id, sizeof id);
+    if (ranked) *ranks.pushReady() = static_cast<char>(static_cast<unsigned char>(r));
+    float* const to = reinterpret_cast<float*>(recs.pushReady());
+    // One copy of a known length for each count.
+    switch (room) {
+    case 6: std::memcpy(to, v.vals, 6 * sizeof(float)); break;
+    case 5: std::memcpy(to, v.vals, 5 * sizeof(float)); break;
+    case 4: std::memcpy(to, v.vals, 4 * sizeof(float)); break;
+    case 3: std::memcpy(to, v.vals, 3 * sizeof(float)); break;
+    case 2: std::memcpy(to, v.vals, 2 * sizeof(float)); break;
+    default: std::memcpy(to, v.vals, sizeof(float)); break;
+    }
+    if (inOrder) nbrSorted = n + 1;
+    return true;
+}
+
 inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
     // Results are mostly built in key order: a key above the last one is
     // appended without a search, after one comparison. While additions out
@@ -435,6 +544,7 @@ inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
     // The key is encoded once, compared in the form the entries hold it
     // and written so. Encoding may move the entries: a record of the map
     // is copied first.
+    if (addBareInLine(k, v)) return;
     if (holds(v)) {
         const values held(v);
         insertOrAssign(k, recordView(held));
@@ -442,8 +552,8 @@ inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
     }
     std::uint64_t packed = 0;
     encode(k, packed);
-    if (nbrSorted == entries.size() && entries.size() != 0 &&
-        compareWith(last(), k, packed) >= 0) {
+    const size_type n = ids.size();
+    if (nbrSorted == n && n != 0 && compareWith(n - 1, k, packed) >= 0) {
         replaceOrAppend(k, v);
         return;
     }
@@ -465,49 +575,57 @@ inline void result::dataMap::addEncoded(const key& k, std::uint64_t packed, cons
 
 inline void result::dataMap::appendBare(const key& k, std::uint64_t packed, const recordView& v) {
     const int n = v.nbr;
-    if (entries.size() == 0) {
+    if (ids.size() == 0) {
         // The first record sets the count and the system of all. Room
-        // reserved for entries laid out otherwise is refitted to as many
+        // reserved for records laid out otherwise is refitted to as many
         // bare ones.
         if (!bare || room != n) {
-            const size_type reserved = entries.capacity();
+            const size_type reserved = recs.recordBytes() != 0 ? recs.capacity() : 0;
             bare = true;
             room = n;
-            entries.setRecordBytes(strideOf(room));
-            if (reserved > 0) entries.refitEmpty(reserved * entries.recordBytes());
+            recs.setRecordBytes(recordBytesOf(room));
+            if (reserved > 0) recs.refitEmpty(reserved * recs.recordBytes());
         }
         bareCid = v.cid;
         for (tail& t : tails) t.cidSet = false;
     }
+    const size_type i = pushEntry();
     if (form != wholeKeys) {
         tail& t = tails[lastRank];
         t.cid = v.cid;
         t.cidSet = true;
     }
-    char* const e = entries.push();
-    writeKey(e, k, packed);
-    std::memcpy(e + keyBytes(), v.vals, sizeof(float) * static_cast<size_type>(n));
+    writeKey(i, k, packed);
+    std::memcpy(recAt(i), v.vals, sizeof(float) * static_cast<size_type>(n));
     noteAppended();
 }
 
 template <class Doomed>
 void result::dataMap::eraseIf(Doomed doomed) {
     normalize();
-    const size_type n = entries.size();
-    const size_type stride = entries.recordBytes();
-    char* const base = entries.data();
+    const size_type n = ids.size();
+    const size_type kb = idBytes();
+    const size_type rb = recs.recordBytes();
+    char* const keyBase = ids.data();
+    char* const rankBase = ranks.data();
+    char* const recBase = recs.data();
     size_type out = 0;
     for (size_type i = 0; i < n; ++i) {
-        char* const e = base + i * stride;
-        if (doomed(static_cast<const key&>(keyAt(e)))) {
-            if (!bare) recordIn(e).~values();
+        if (doomed(static_cast<const key&>(keyAt(i)))) {
+            if (!bare) recordAt(i).~values();
             continue;
         }
-        if (out != i) std::memcpy(base + out * stride, e, stride);
+        if (out != i) {
+            std::memcpy(keyBase + out * kb, keyBase + i * kb, kb);
+            if (ranked) rankBase[out] = rankBase[i];
+            std::memcpy(recBase + out * rb, recBase + i * rb, rb);
+        }
         ++out;
     }
-    entries.forgetFrom(out);
-    nbrSorted = entries.size();
+    ids.forgetFrom(out);
+    ranks.forgetFrom(out);
+    recs.forgetFrom(out);
+    nbrSorted = ids.size();
 }
 
 template <class It, class KeyOf>
@@ -522,14 +640,14 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     }
     if (bare) dress();
     normalize();
-    const size_type n0 = entries.size();
+    const size_type n0 = ids.size();
     const int nbrVals = v.getNbrVals();
     size_type nbrKeys = 0;
     size_type added = 0;
     // The keys of the new entries are readied as they are counted: the way
     // the keys are held is settled before room is made for them.
     for (It it = first; it != last; ++it, ++nbrKeys) {
-        if (findIn(keyOf(*it), n0) != nullptr) continue;
+        if (findIn(keyOf(*it), n0) != n0) continue;
         prepareKey(keyOf(*it));
         ++added;
     }
@@ -546,8 +664,8 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     size_type i = 0;
     for (It it = first; it != last; ++it, ++i) {
         const key& k = keyOf(*it);
-        char* const e = findIn(k, n0);
-        values& r = e != nullptr ? recordIn(e) : appendNew(k, nbrVals);
+        const size_type e = findIn(k, n0);
+        values& r = e != n0 ? recordAt(e) : appendNew(k, nbrVals);
         if (arrays.empty())
             r = v;
         else
@@ -577,56 +695,59 @@ inline result::dataMap::size_type result::dataMap::searchIn(size_type n, const P
 template <bool Upper>
 inline result::dataMap::size_type result::dataMap::boundIn(const key& k, size_type n) const noexcept {
     if (form == wholeKeys)
-        return searchIn<Upper>(n, k, [this](size_type i) -> const key& {
-            return *reinterpret_cast<const key*>(entryAt(i));
-        });
+        return searchIn<Upper>(n, k, [this](size_type i) -> const key& { return wholeAt(i); });
     std::uint64_t v = 0;
     const int side = probe(k, v);
     if (side != 0) return side < 0 ? 0 : n;
-    return searchIn<Upper>(n, v, [this](size_type i) { return packedAt(entryAt(i)); });
+    return searchIn<Upper>(n, v, [this](size_type i) { return packedAt(i); });
 }
 
 inline result::dataMap::const_iterator result::dataMap::lower_bound(const key& k) const {
     normalize();
-    return const_iterator(this, entryAt(boundIn<false>(k, entries.size())));
+    return const_iterator(this, static_cast<std::ptrdiff_t>(boundIn<false>(k, ids.size())));
 }
 
 inline result::dataMap::const_iterator result::dataMap::upper_bound(const key& k) const {
     normalize();
-    return const_iterator(this, entryAt(boundIn<true>(k, entries.size())));
+    return const_iterator(this, static_cast<std::ptrdiff_t>(boundIn<true>(k, ids.size())));
 }
 
 inline result::dataMap::iterator result::dataMap::lower_bound(const key& k) {
     if (bare) dress();
     normalize();
-    return iterator(this, entryAt(boundIn<false>(k, entries.size())));
+    return iterator(this, static_cast<std::ptrdiff_t>(boundIn<false>(k, ids.size())));
 }
 
 inline result::dataMap::iterator result::dataMap::upper_bound(const key& k) {
     if (bare) dress();
     normalize();
-    return iterator(this, entryAt(boundIn<true>(k, entries.size())));
+    return iterator(this, static_cast<std::ptrdiff_t>(boundIn<true>(k, ids.size())));
 }
 
 inline result::dataMap::const_iterator result::dataMap::find(const key& k) const {
     normalize();
-    const char* const e = findIn(k, entries.size());
-    return e == nullptr ? end() : const_iterator(this, e);
+    const size_type n = ids.size();
+    return const_iterator(this, static_cast<std::ptrdiff_t>(findIn(k, n)));
 }
 
 inline result::dataMap::iterator result::dataMap::find(const key& k) {
     if (bare) dress();
     normalize();
-    char* const e = findIn(k, entries.size());
-    return e == nullptr ? end() : iterator(this, e);
+    const size_type n = ids.size();
+    return iterator(this, static_cast<std::ptrdiff_t>(findIn(k, n)));
 }
 
 inline result::dataMap::size_type result::dataMap::count(const key& k) const {
     normalize();
-    return findIn(k, entries.size()) != nullptr ? 1 : 0;
+    const size_type n = ids.size();
+    return findIn(k, n) != n ? 1 : 0;
 }
 
 inline int result::getSize() const { return static_cast<int>(data.size()); }
+
+inline void result::insertKeyVal(const key& k, const recordView& v) {
+    if (!data.addBareInLine(k, v)) insertKeyValTraced(k, v);
+}
 
 inline void swap(result::dataMap& a, result::dataMap& b) noexcept { a.swap(b); }
 
@@ -636,33 +757,24 @@ inline bool result::dataMap::keysAlike(const dataMap& src) const noexcept {
     return src.form != noForm && form == src.form && (form == wholeKeys || tails == src.tails);
 }
 
-inline result::key result::dataMap::keyOfEntry(size_type i) const noexcept {
-    return keyAt(entryAt(i));
-}
+inline result::key result::dataMap::keyOfEntry(size_type i) const noexcept { return keyAt(i); }
 
 inline result::recordView result::dataMap::recordOfEntry(size_type i) const noexcept {
-    return viewIn(entryAt(i));
-}
-
-inline result::dataMap::size_type result::dataMap::indexOf(const const_iterator& it) const
-    noexcept {
-    const size_type s = entries.recordBytes();
-    return s == 0 ? 0 : static_cast<size_type>(it.address() - entries.data()) / s;
+    return viewOf(i);
 }
 
 template <class F>
 void result::dataMap::forEachValues(F f) {
     normalize();
-    const size_type n = entries.size();
-    const size_type s = entries.recordBytes();
-    char* e = entries.data();
+    const size_type n = ids.size();
     if (bare) {
-        const size_type kb = keyBytes();
-        for (size_type i = 0; i < n; ++i, e += s) f(reinterpret_cast<float*>(e + kb), room);
+        const size_type s = recs.recordBytes();
+        char* e = recs.data();
+        for (size_type i = 0; i < n; ++i, e += s) f(reinterpret_cast<float*>(e), room);
         return;
     }
-    for (size_type i = 0; i < n; ++i, e += s) {
-        values& r = recordIn(e);
+    for (size_type i = 0; i < n; ++i) {
+        values& r = recordAt(i);
         f(r.getVals(), r.getNbrVals());
     }
 }
@@ -676,21 +788,32 @@ inline void result::dataMap::setEveryCid(int cid) noexcept {
         }
         return;
     }
-    const size_type n = entries.size();
+    const size_type n = ids.size();
     for (size_type i = 0; i < n; ++i) recordAt(i).setCid(cid);
 }
 
 template <class F>
 void result::dataMap::forEachKey(size_type first, size_type last, F f) const {
-    const size_type s = entries.recordBytes();
-    const char* e = entries.data() + first * s;
     if (form == wholeKeys) {
         // The keys as they lie.
-        for (size_type i = first; i < last; ++i, e += s) f(i, *reinterpret_cast<const key*>(e));
+        for (size_type i = first; i < last; ++i) f(i, wholeAt(i));
         return;
     }
-    for (size_type i = first; i < last; ++i, e += s) f(i, static_cast<const key&>(keyAt(e)));
+    for (size_type i = first; i < last; ++i) f(i, static_cast<const key&>(keyAt(i)));
 }
+
+// A copy of the key of entry i of src, which holds its keys as this map does,
+// into the new last entry i of this map: its bytes in every key column.
+#define DRAVIK_COPY_KEY_OF(SRC, FROM, TO)                                                        \
+    do {                                                                                         \
+        if (form == wholeKeys)                                                                   \
+            std::memcpy(ids.data() + (TO) * sizeof(key), (SRC).ids.data() + (FROM) * sizeof(key), \
+                        sizeof(key));                                                            \
+        else                                                                                     \
+            std::memcpy(ids.data() + (TO) * sizeof(int), (SRC).ids.data() + (FROM) * sizeof(int), \
+                        sizeof(int));                                                            \
+        if (ranked) ranks.data()[TO] = (SRC).ranks.data()[FROM];                                 \
+    } while (false)
 
 template <class Fill>
 void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_type last,
@@ -701,11 +824,11 @@ void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_typ
             values& r = appendNew(src.keyOfEntry(i), nbrVals);
             try {
                 r.setNbrVals(nbrVals);
-                fill(i, src.viewIn(src.entryAt(i)), r);
+                fill(i, src.viewOf(i), r);
             } catch (...) {
                 r.~values();
-                entries.dropLast();
-                nbrSorted = entries.size();
+                dropLastEntry();
+                nbrSorted = ids.size();
                 throw;
             }
         }
@@ -715,48 +838,39 @@ void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_typ
     // The room settled as for the first entry; every other one fits it.
     if (!fits(nbrVals)) growForOne(nbrVals);
     const int r = room;
-    const size_type kb = keyBytes();
-    const size_type s = src.entries.recordBytes();
-    const char* from = src.entries.data() + first * s;
-    for (size_type i = first; i < last; ++i, from += s) {
-        char* const e = entries.push();
-        if (kb == 8)
-            std::memcpy(e, from, 8);
-        else
-            std::memcpy(e, from, sizeof(key));
-        values* const rec = new (e + kb) values(r);
+    for (size_type i = first; i < last; ++i) {
+        const size_type e = pushEntry();
+        DRAVIK_COPY_KEY_OF(src, i, e);
+        values* const rec = new (recAt(e)) values(r);
         try {
             rec->setNbrVals(nbrVals);
-            fill(i, src.viewIn(from), *rec);
+            fill(i, src.viewOf(i), *rec);
         } catch (...) {
             rec->~values();
-            entries.dropLast();
-            nbrSorted = entries.size();
+            dropLastEntry();
+            nbrSorted = ids.size();
             throw;
         }
     }
-    nbrSorted = entries.size();
+    nbrSorted = ids.size();
 }
 
 inline char* result::dataMap::pushKeyOf(const dataMap& src, size_type i, int nbrVals) {
     // As placeFor, less the key's encoding.
     if (!fits(nbrVals)) growForOne(nbrVals);
-    const char* const from = src.entryAt(i);
-    char* const e = entries.push();
-    if (keyBytes() == 8)
-        std::memcpy(e, from, 8);
-    else
-        std::memcpy(e, from, sizeof(key));
-    return e;
+    const size_type e = pushEntry();
+    DRAVIK_COPY_KEY_OF(src, i, e);
+    return recAt(e);
 }
+
+#undef DRAVIK_COPY_KEY_OF
 
 inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
                                                      int nbrVals, bool asBytes) {
     if (bare) dress();
     if (!asBytes) return appendNew(src.keyOfEntry(i), nbrVals);
-    char* const e = pushKeyOf(src, i, nbrVals);
-    values* const r = new (e + keyBytes()) values(room);
-    nbrSorted = entries.size();
+    values* const r = new (pushKeyOf(src, i, nbrVals)) values(room);
+    nbrSorted = ids.size();
     return *r;
 }
 
@@ -764,15 +878,14 @@ inline result::values& result::dataMap::appendAs(const dataMap& src, size_type i
                                                   const values& v, bool asBytes) {
     if (bare) dress();
     if (!asBytes || holds(v)) return append(src.keyOfEntry(i), v);
-    char* const e = pushKeyOf(src, i, v.getNbrVals());
-    values* const r = reinterpret_cast<values*>(e + keyBytes());
+    values* const r = reinterpret_cast<values*>(pushKeyOf(src, i, v.getNbrVals()));
     try {
         new (r) values(v, room);
     } catch (...) {
-        entries.dropLast();
+        dropLastEntry();
         throw;
     }
-    nbrSorted = entries.size();
+    nbrSorted = ids.size();
     return *r;
 }
 
@@ -781,30 +894,28 @@ inline result::values& result::dataMap::appendCopyOf(const dataMap& src, size_ty
     if (bare) dress();
     if (src.bare) {
         // A record of its own, built from the bare values.
-        const recordView v = src.viewIn(src.entryAt(i));
+        const recordView v = src.viewOf(i);
         if (!asBytes) return append(src.keyOfEntry(i), values(v));
-        char* const e = pushKeyOf(src, i, v.nbr);
-        values* const r = new (e + keyBytes()) values(v, room, true);
-        nbrSorted = entries.size();
+        values* const r = new (pushKeyOf(src, i, v.nbr)) values(v, room, true);
+        nbrSorted = ids.size();
         return *r;
     }
     const values& v = src.recordAt(i);
-    if (!asBytes || entries.recordBytes() != src.entries.recordBytes() || v.onHeap())
+    if (!asBytes || recs.recordBytes() != src.recs.recordBytes() || v.onHeap())
         return appendAs(src, i, v, asBytes);
-    // The same room: the entry is its bytes, key and record at once.
-    // Lengths are fixed for the compiler: one copy of a few moves.
+    // The same room: the record is its bytes. Lengths are fixed for the
+    // compiler: one copy of a few moves.
     char* const e = pushKeyOf(src, i, v.getNbrVals());
-    const char* const from = src.entryAt(i);
-    const size_type s = entries.recordBytes();
+    const char* const from = src.recAt(i);
+    const size_type s = recs.recordBytes();
     switch (s) {
+    case 16: std::memcpy(e, from, 16); break;
     case 24: std::memcpy(e, from, 24); break;
     case 32: std::memcpy(e, from, 32); break;
-    case 40: std::memcpy(e, from, 40); break;
-    case 48: std::memcpy(e, from, 48); break;
     default: std::memcpy(e, from, s); break;
     }
-    nbrSorted = entries.size();
-    return *reinterpret_cast<values*>(e + keyBytes());
+    nbrSorted = ids.size();
+    return *reinterpret_cast<values*>(e);
 }
 
 } // namespace dravik

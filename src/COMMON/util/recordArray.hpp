@@ -44,7 +44,7 @@ public:
     recordArray& operator=(const recordArray&) = delete;
     recordArray(recordArray&& in) noexcept
         : buf(in.buf), rec(in.rec), nbr(in.nbr), used(in.used), capBytes(in.capBytes),
-          ready(in.ready) {
+          ready(in.ready), growable(in.growable) {
         in.forgetBlock();
     }
     recordArray& operator=(recordArray&& in) noexcept {
@@ -55,7 +55,7 @@ public:
         return *this;
     }
     // The records must have been destroyed by the owner.
-    ~recordArray() { release(buf, capBytes); }
+    ~recordArray() { release(buf, growable); }
 
     char* data() const noexcept { return buf; }
     char* end() const noexcept { return buf + used; }
@@ -77,6 +77,7 @@ public:
         std::swap(used, o.used);
         std::swap(capBytes, o.capBytes);
         std::swap(ready, o.ready);
+        std::swap(growable, o.growable);
     }
 
     // Room for bytes in all.
@@ -94,9 +95,10 @@ public:
     }
 
     // The room behind the records given back, where a big block lies: room
-    // reserved for more records than came. Cannot fail.
+    // reserved for more records than came, a small number of them included.
+    // The block is shortened where it lies. Cannot fail.
     void shrinkToFit() noexcept {
-        if (!isBig(capBytes) || !isBig(used) || used == capBytes) return;
+        if (!growable || used == capBytes || used == 0) return;
         buf = static_cast<char*>(common::shrinkGrowable(buf, capBytes, used));
         capBytes = used;
         if (ready > used) ready = used;
@@ -111,6 +113,15 @@ public:
     // roomForOne() said so.
     char* push() {
         if (used + rec > ready) makeReady();
+        char* p = buf + used;
+        used += rec;
+        ++nbr;
+        return p;
+    }
+    // push for a record that fits below ready: the additions in line check
+    // readyForOne and take the general path otherwise.
+    bool readyForOne() const noexcept { return used + rec <= ready; }
+    char* pushReady() noexcept {
         char* p = buf + used;
         used += rec;
         ++nbr;
@@ -137,7 +148,7 @@ public:
     // the first filledBytes are brought in at once.
     void adoptFresh(size_type bytes, size_type recBytes, size_type filledBytes) {
         recordArray fresh;
-        fresh.buf = allocate(bytes);
+        fresh.buf = allocate(bytes, fresh.growable);
         fresh.capBytes = bytes;
         fresh.rec = recBytes;
         fresh.ready = isBig(bytes) ? 0 : bytes;
@@ -165,16 +176,23 @@ private:
         return static_cast<size_type>(std::numeric_limits<std::ptrdiff_t>::max());
     }
 
-    static char* allocate(size_type bytes) {
+    // A block of bytes: big ones growable, small ones from operator new.
+    static char* allocate(size_type bytes, bool& isGrowable) {
         if (bytes > maxBytes()) throw std::bad_alloc();
-        if (!isBig(bytes)) return static_cast<char*>(::operator new(bytes));
-        return static_cast<char*>(common::allocateGrowable(bytes));
+        if (!isBig(bytes)) {
+            char* const p = static_cast<char*>(::operator new(bytes));
+            isGrowable = false;
+            return p;
+        }
+        char* const p = static_cast<char*>(common::allocateGrowable(bytes));
+        isGrowable = true;
+        return p;
     }
 
-    static void release(char* p, size_type bytes) noexcept {
+    void release(char* p, bool isGrowable) noexcept {
         if (p == nullptr) return;
-        if (isBig(bytes))
-            common::releaseGrowable(p, bytes);
+        if (isGrowable)
+            common::releaseGrowable(p, capBytes);
         else
             ::operator delete(static_cast<void*>(p));
     }
@@ -182,31 +200,35 @@ private:
     void forgetBlock() noexcept {
         buf = nullptr;
         nbr = used = capBytes = ready = 0;
+        growable = false;
     }
 
     // The records keep their bytes; only their address changes.
     void relocate(size_type bytes) {
         if (bytes > maxBytes()) throw std::bad_alloc();
-        if (buf != nullptr && isBig(capBytes) && isBig(bytes) && used > 0) {
+        if (buf != nullptr && growable && isBig(bytes) && used > 0) {
             // Grown in place or moved by the system: the records already
             // there keep their pages.
             buf = static_cast<char*>(common::growGrowable(buf, capBytes, bytes));
         } else if (used == 0) {
             // Nothing to keep: the old block goes first, so that the two are
             // never held at once. Without memory the array is left empty.
-            release(buf, capBytes);
+            release(buf, growable);
             buf = nullptr;
             capBytes = ready = 0;
-            buf = allocate(bytes);
+            growable = false;
+            buf = allocate(bytes, growable);
         } else {
-            char* p = allocate(bytes);
-            if (isBig(bytes)) populateFreshPages(p, used);
+            bool freshGrowable = false;
+            char* p = allocate(bytes, freshGrowable);
+            if (freshGrowable) populateFreshPages(p, used);
             std::memcpy(p, buf, used);
-            release(buf, capBytes);
+            release(buf, growable);
             buf = p;
+            growable = freshGrowable;
         }
         capBytes = bytes;
-        ready = isBig(bytes) ? used : bytes;
+        ready = growable ? used : bytes;
     }
 
     // Out of line, as the growth: the additions stay small enough to be
@@ -235,6 +257,8 @@ private:
     // Bytes below ready may be written without a look at the pages: the
     // capacity for small blocks, the end of the pages brought in for big ones.
     size_type ready = 0;
+    // The block is a growable one, released as such.
+    bool growable = false;
 };
 
 } // namespace dravik

@@ -386,15 +386,15 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
 
 TEST(ResultEntries, EntriesAsLongAsTheirValues) {
     // Records of one count (up to six values) and one system are held as
-    // their values alone behind a key packed in eight bytes. Otherwise an
-    // entry holds the key, the id and the count, then room for the values
-    // of the result: two at least (the room of the address of an array),
-    // six at most, an even number.
+    // their values alone, beside a key column of four-byte ids. Otherwise a
+    // record holds the id and the count, then room for the values of the
+    // result: two at least (the room of the address of an array), six at
+    // most, an even number.
     struct sized {
         int nbrVals;
         std::size_t bytes;
     };
-    for (const sized& c : {sized{1, 12}, sized{2, 16}, sized{3, 20}, sized{5, 28}, sized{6, 32}, sized{12, 40}}) {
+    for (const sized& c : {sized{1, 8}, sized{2, 12}, sized{3, 16}, sized{5, 24}, sized{6, 28}, sized{12, 36}}) {
         SCOPED_TRACE(c.nbrVals);
         result r;
         values v;
@@ -407,7 +407,7 @@ TEST(ResultEntries, EntriesAsLongAsTheirValues) {
         for (const auto& e : r.getData()) ASSERT_TRUE(sameRecord(e.second, v));
     }
     // Real results sized before their first entry by their tensor order.
-    for (const sized& c : {sized{1, 24}, sized{3, 32}, sized{6, 40}}) {
+    for (const sized& c : {sized{1, 20}, sized{3, 28}, sized{6, 36}}) {
         result r;
         r.setFormat(1);
         r.setTensorOrder(c.nbrVals == 1 ? 0 : (c.nbrVals == 3 ? 1 : 2));
@@ -541,7 +541,7 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
     longer.getVals()[11] = 43.0f;
     const result::dataMap copy(d);
     d.append(key(0, -999, -999, 0), vals(0, {1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(d.entryBytes(), 40u);
+    EXPECT_EQ(d.entryBytes(), 36u);
     d.append(key(60, -999, -999, 0), vals(60, {1}));
     const result::dataMap* both[] = {&d, &copy};
     for (const result::dataMap* x : both) {
@@ -554,7 +554,7 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
         EXPECT_EQ(b.getConstVals()[11], 43.0f);
         EXPECT_TRUE(sameRecord(x->at(key(9, -999, -999, 0)), vals(9, {9, 2, 3})));
     }
-    EXPECT_EQ(copy.entryBytes(), 32u);
+    EXPECT_EQ(copy.entryBytes(), 28u);
     EXPECT_EQ(d.size(), 52u);
     EXPECT_EQ(copy.size(), 50u);
 
@@ -802,7 +802,7 @@ TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
             expected[key(e, -999, -999, 0)] = v;
         }
         ASSERT_TRUE(r.getData().recordsBare());
-        EXPECT_EQ(r.getData().entryBytes(), 20u);
+        EXPECT_EQ(r.getData().entryBytes(), 16u);
         EXPECT_GE(failEveryAllocation(r, "result::insertKeyVal", [&] { r.insertKeyVal(j.k, j.v); }),
                   1);
         expected[j.k] = j.v;

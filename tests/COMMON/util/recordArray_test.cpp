@@ -110,4 +110,15 @@ TEST(RecordArray, RoomNotTakenIsGivenBackFromBigBlocks) {
     small.shrinkToFit();
     EXPECT_EQ(small.capacity(), 1000u);
     expectRecords(small, 10);
+
+    // A big block whose records no longer fill one gives them a small block.
+    recordArray few;
+    few.setRecordBytes(recBytes);
+    few.reserveBytes(2 * n * recBytes);
+    for (int i = 0; i < 10; ++i) pushRecord(few);
+    few.shrinkToFit();
+    EXPECT_EQ(few.capacity(), 10u);
+    expectRecords(few, 10);
+    pushRecord(few);
+    expectRecords(few, 11);
 }
