@@ -739,9 +739,15 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         auto room = [&] { return static_cast<int>(c.getNbrFields()) < limit; };
         // A vector in basic keeps its "BGG" field.
         if (room() || w[9] == 0) f.offt(w[9]);
+        // A line of blank fields is no line to the reader of a deck: before
+        // SA and SB, a line without PA, PB or any offset has its zero
+        // offsets written, as a bar writes them.
+        bool zeroOffsets = limit > 16 && w[10] <= 0 && w[11] <= 0;
+        for (int k = 12; k <= 17; ++k)
+            if (realOf(w[k]) != 0.0f) zeroOffsets = false;
         for (int k = 10; k <= 11 && room(); ++k) f.idOrBlank(k);
         for (int k = 12; k <= 17 && room(); ++k) {
-            if (realOf(w[k]) != 0.0f)
+            if (zeroOffsets || realOf(w[k]) != 0.0f)
                 f.r(k);
             else
                 f.blank();

@@ -91,6 +91,14 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          "         115\n"},
         {"CBEAM", {"12", "5", "22", "26", "0.", "1.", "0."}, {},
          "CBEAM    12      5       22      26      0.      1.      0.\n"},
+        // A line of blank fields would be no line to the reader of a deck:
+        // before SA and SB, the zero offsets are written.
+        {"CBEAM", {"13", "5", "22", "26", "0.", "1.", "0.", "", "", "", "", "", "", "", "", "",
+                   "3", "4"},
+         {13, 5, 22, 26, 3, 4, 0, bits(1.f), 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CBEAM    13      5       22      26      0.      1.      0.\n"
+         "                         0.      0.      0.      0.      0.      0.\n"
+         "         3       4\n"},
     };
     for (const roundTrip& c : cases) {
         SCOPED_TRACE(c.name + " " + c.fields[0]);
