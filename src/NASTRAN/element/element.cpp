@@ -519,10 +519,12 @@ struct cardFiller {
     }
     // Shell corner thicknesses: a continuation only when TFLAG or some
     // thickness is given; a thickness not given (-1.0) is a blank field.
+    // TFLAG is an integer; a thickness of negative zero, written "0." as any
+    // zero, asks for no continuation.
     void shellThicknesses(int nbrCorners) {
         bool any = w[9] != 0;
         for (int k = 10; k < 10 + nbrCorners; ++k)
-            if (w[k] != minusOneBits && w[k] != 0) any = true;
+            if (w[k] != minusOneBits && realOf(w[k]) != 0.0f) any = true;
         if (!any) return;
         blank();
         if (w[9] != 0)
@@ -649,9 +651,15 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         if (w[8] >= 0) f.i(8);
         break;
     case elemType::CBAR: {
+        // Up to PB, any word but 0 asks for its field (the orientation is
+        // written whole anyway: a vector's flag or its "BGG" field follows
+        // it). The offsets are reals: a negative zero, written "0." as any
+        // zero, asks for no line of its own.
         int limit = 3;
-        for (int k = 3; k <= 15; ++k)
+        for (int k = 3; k <= 9; ++k)
             if (w[k] != 0) limit = k + 1;
+        for (int k = 10; k <= 15; ++k)
+            if (realOf(w[k]) != 0.0f) limit = k + 1;
         // A vector in basic keeps its "BGG" field.
         if (w[7] == 0 && limit < 8) limit = 8;
         f.ir(0, 3);
@@ -717,9 +725,11 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         } else if (w[4] != 0) {
             limit = 17;
         } else {
+            // PA and PB are integers, the offsets reals: an offset of
+            // negative zero is a zero, a blank field.
             limit = 8;
             for (int k = 17; k >= 10; --k)
-                if (w[k] != 0) {
+                if (k >= 12 ? realOf(w[k]) != 0.0f : w[k] != 0) {
                     limit = k - 1;
                     break;
                 }
@@ -729,9 +739,15 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         auto room = [&] { return static_cast<int>(c.getNbrFields()) < limit; };
         // A vector in basic keeps its "BGG" field.
         if (room() || w[9] == 0) f.offt(w[9]);
+        // A line of blank fields is no line to the reader of a deck: before
+        // SA and SB, a line without PA, PB or any offset has its zero
+        // offsets written, as a bar writes them.
+        bool zeroOffsets = limit > 16 && w[10] <= 0 && w[11] <= 0;
+        for (int k = 12; k <= 17; ++k)
+            if (realOf(w[k]) != 0.0f) zeroOffsets = false;
         for (int k = 10; k <= 11 && room(); ++k) f.idOrBlank(k);
         for (int k = 12; k <= 17 && room(); ++k) {
-            if (w[k] != 0)
+            if (zeroOffsets || realOf(w[k]) != 0.0f)
                 f.r(k);
             else
                 f.blank();

@@ -326,8 +326,10 @@ void beamSectionFields(scanBdf::card& c, const int* w, unsigned n, int type) {
     c.addField(group);
     c.addField(sec);
     for (int k = 0; k < 4; ++k) c.addField("");
+    // The words before the closing -1 are reals (the stress output flags
+    // too, 0. for NO): a negative zero closing them is a zero, no field.
     unsigned last = n - 2;
-    while (last >= 6 && w[last] == 0) --last;
+    while (last >= 6 && realOf(w[last]) == 0.0f) --last;
     if (type == propType::PBARL) {
         for (unsigned i = 6; i <= last && last != 5; ++i) c.addField(realOf(w[i]));
     } else {

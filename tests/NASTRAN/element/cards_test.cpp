@@ -91,6 +91,14 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          "         115\n"},
         {"CBEAM", {"12", "5", "22", "26", "0.", "1.", "0."}, {},
          "CBEAM    12      5       22      26      0.      1.      0.\n"},
+        // A line of blank fields would be no line to the reader of a deck:
+        // before SA and SB, the zero offsets are written.
+        {"CBEAM", {"13", "5", "22", "26", "0.", "1.", "0.", "", "", "", "", "", "", "", "", "",
+                   "3", "4"},
+         {13, 5, 22, 26, 3, 4, 0, bits(1.f), 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CBEAM    13      5       22      26      0.      1.      0.\n"
+         "                         0.      0.      0.      0.      0.      0.\n"
+         "         3       4\n"},
     };
     for (const roundTrip& c : cases) {
         SCOPED_TRACE(c.name + " " + c.fields[0]);
@@ -116,6 +124,48 @@ TEST(NastranElementCards, NegativeZerosAskForNoFieldOfTheirOwn) {
     const std::string text = cardText(e);
     EXPECT_EQ(text, "CONM2    41      1       0       20.\n");
     EXPECT_EQ(cardText(readBack(text)), text);
+}
+
+// The real fields that decide which fields or lines a card has: a negative
+// zero there is written as the card writes a zero, and asks for no field or
+// line of its own, so that the card read back writes the same.
+TEST(NastranElementCards, NegativeZerosAreWrittenAsZeros) {
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+        std::string card;
+    } cases[] = {
+        // Offsets of a bar: W3B alone, then W1A beside a W2A.
+        {"CBAR", {"50", "2", "1", "2", "0.", "1.", "0.", "", "", "", "", "", "", "", "", "-0."},
+         "CBAR     50      2       1       2       0.      1.      0.\n"},
+        {"CBAR", {"51", "2", "1", "2", "0.", "1.", "0.", "", "", "", "-0.", "1."},
+         "CBAR     51      2       1       2       0.      1.      0.\n"
+         "         0       0       0.      1.      0.      0.      0.      0.\n"},
+        // Offsets of a beam, whose zero offsets are blank fields.
+        {"CBEAM", {"52", "5", "1", "2", "0.", "1.", "0.", "", "", "", "", "", "", "", "", "-0."},
+         "CBEAM    52      5       1       2       0.      1.      0.\n"},
+        {"CBEAM", {"53", "5", "1", "2", "0.", "1.", "0.", "", "", "", "-0.", "1."},
+         "CBEAM    53      5       1       2       0.      1.      0.\n"
+         "                                 1.\n"},
+        // Corner thicknesses of the shells: alone, then beside a given one.
+        {"CQUAD4", {"54", "1", "1", "2", "3", "4", "", "", "", "", "", "", "", "-0."},
+         "CQUAD4   54      1       1       2       3       4       0.      0.\n"},
+        {"CQUAD4", {"55", "1", "1", "2", "3", "4", "", "", "", "", "-0.", ".5"},
+         "CQUAD4   55      1       1       2       3       4       0.      0.\n"
+         "                         0.      .5\n"},
+        {"CQUADR", {"56", "1", "1", "2", "3", "4", "", "", "", "", "-0."},
+         "CQUADR   56      1       1       2       3       4       0.      0.\n"},
+        {"CTRIA3", {"57", "1", "1", "2", "3", "", "", "", "", "", "", "", "-0."},
+         "CTRIA3   57      1       1       2       3       0.      0.\n"},
+        {"CTRIAR", {"58", "1", "1", "2", "3", "", "", "", "", "", "-0."},
+         "CTRIAR   58      1       1       2       3       0.      0.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.fields[0]);
+        const std::string text = cardText(bulkElement(c.name, c.fields));
+        EXPECT_EQ(text, c.card);
+        EXPECT_EQ(cardText(readBack(text)), text);
+    }
 }
 
 TEST(NastranElementCards, Spoints) {

@@ -168,6 +168,38 @@ TEST(NastranElempropComposite, CardsWrittenBack) {
     }
 }
 
+// A negative zero closing the section of a beam or bar is a zero: no field
+// of its own, so that the card read back writes the same.
+TEST(NastranElempropComposite, SectionsEndingInNegativeZeros) {
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+        std::string card;
+    } cases[] = {
+        {"PBARL", {"1", "2", "", "BAR", "", "", "", "", "10.", "30.", "-0."},
+         "PBARL    1       2       MSCBML0 BAR\n         10.     30.\n"},
+        {"PBEAML", {"2", "2", "", "BAR", "", "", "", "", "1.", "2.", "-0."},
+         "PBEAML   2       2       MSCBML0 BAR\n         1.      2.\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = written(readOne(c.name, c.fields));
+        const std::string path = "/tmp/pelomarix_written_" + std::to_string(getpid()) + "_" +
+                                 c.name + ".bdf";
+        std::ofstream(path) << text;
+        const std::vector<scanBdf::card> cards = deckCards(path);
+        std::remove(path.c_str());
+        ASSERT_EQ(cards.size(), 1u) << text;
+        elemprop::propertyMap again;
+        elemprop::scanBdfCard(again, cards[0]);
+        EXPECT_EQ(written(again.begin()->second), text) << c.name;
+        std::string trimmed;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);)
+            trimmed += l.substr(0, l.find_last_not_of(' ') + 1) + "\n";
+        EXPECT_EQ(trimmed, c.card) << c.name;
+    }
+}
+
 TEST(NastranElempropComposite, RealDeckCardsReadBack) {
     PELOMARIX_NEEDS_FIXTURE("");
     // Every property of the decks written and read again gives its words.
