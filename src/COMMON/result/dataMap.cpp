@@ -548,6 +548,15 @@ void result::dataMap::reserveColumns(size_type n) {
     recs.reserveBytes(n * rb);
 }
 
+void result::dataMap::growColumns() {
+    const size_type n = ids.size();
+    const size_type held = capacity();
+    size_type wanted = held > static_cast<size_type>(-1) / 4 ? held : 2 * held;
+    if (wanted < 16) wanted = 16;
+    if (wanted < n + 1) wanted = n + 1;
+    reserveColumns(wanted);
+}
+
 void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike) {
     if (form == noForm && ids.size() == 0 && keysLike != nullptr && keysLike != this &&
         keysLike->form != noForm) {

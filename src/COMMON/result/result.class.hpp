@@ -545,6 +545,8 @@ public:
         // dropLastEntry when it cannot). Cannot fail once fits() holds.
         size_type pushEntry();
         void dropLastEntry() noexcept;
+        // Room for one more entry in every column: doubled at least.
+        void growColumns();
         // True when v lies in the records' column.
         bool holds(const values& v) const noexcept;
         bool holds(const recordView& v) const noexcept;

@@ -334,14 +334,8 @@ inline bool result::dataMap::fits(int nbrVals) const noexcept {
 }
 
 inline result::dataMap::size_type result::dataMap::pushEntry() {
-    if (!ids.roomForOne() || !recs.roomForOne() || (ranked && !ranks.roomForOne())) {
-        const size_type n = ids.size();
-        const size_type held = capacity();
-        size_type wanted = held > static_cast<size_type>(-1) / 4 ? held : 2 * held;
-        if (wanted < 16) wanted = 16;
-        if (wanted < n + 1) wanted = n + 1;
-        reserveColumns(wanted);
-    }
+    if (!ids.roomForOne() || !recs.roomForOne() || (ranked && !ranks.roomForOne()))
+        growColumns();
     ids.push();
     if (ranked) ranks.push();
     recs.push();
@@ -487,42 +481,47 @@ inline void result::dataMap::insertOrAssign(const key& k, const values& v) {
 }
 
 inline bool result::dataMap::addBareInLine(const key& k, const recordView& v) noexcept {
-    if (!bare || v.nbr != room || form == wholeKeys || form == noForm) return false;
+    if (!bare || v.nbr != room) return false;
     const size_type n = ids.size();
-    if (n == 0 || !ids.readyForOne() || !recs.readyForOne() || (ranked && !ranks.readyForOne()))
-        return false;
+    if (n == 0 || !ids.readyForOne() || !recs.readyForOne()) return false;
     // A record of the map itself takes the general path, which copies it.
     const char* const p = reinterpret_cast<const char*>(v.vals);
     if (p >= recs.data() && p < recs.end()) return false;
-    const tail t = tailOf(k);
-    const size_type nbrTails = tails.size();
-    size_type r = lastRank;
-    if (!(r < nbrTails && tails[r] == t)) {
-        // The next rest, as the points or plies of an element follow each
-        // other, else any of a short table (back to the first ply of the
-        // next element).
-        if (r + 1 < nbrTails && tails[r + 1] == t) {
-            ++r;
-        } else {
-            if (nbrTails > shortTails) return false;
-            r = 0;
-            while (r < nbrTails && !(tails[r] == t)) ++r;
-            if (r == nbrTails) return false;
-        }
-    }
-    const tail& rest = tails[r];
-    if (!rest.cidSet || rest.cid != v.cid) return false;
-    const int id = form == byNode ? k.getNodeId() : k.getElemId();
     // In order, a key above the last one; while additions out of order wait,
     // any key joins them, the merge keeping the last of equal ones.
     const bool inOrder = nbrSorted == n;
-    if (inOrder) {
-        const int lastId = idAt(n - 1);
-        if (id < lastId || (id == lastId && r <= rankAt(n - 1))) return false;
+    if (form == wholeKeys) {
+        if (v.cid != bareCid || (inOrder && !(wholeAt(n - 1) < k))) return false;
+        new (ids.pushReady()) key(k);
+    } else {
+        if (ranked && !ranks.readyForOne()) return false;
+        const tail t = tailOf(k);
+        const size_type nbrTails = tails.size();
+        size_type r = lastRank;
+        if (!(r < nbrTails && tails[r] == t)) {
+            // The next rest, as the points or plies of an element follow
+            // each other, else any of a short table (back to the first ply
+            // of the next element).
+            if (r + 1 < nbrTails && tails[r + 1] == t) {
+                ++r;
+            } else {
+                if (nbrTails > shortTails) return false;
+                r = 0;
+                while (r < nbrTails && !(tails[r] == t)) ++r;
+                if (r == nbrTails) return false;
+            }
+        }
+        const tail& rest = tails[r];
+        if (!rest.cidSet || rest.cid != v.cid) return false;
+        const int id = form == byNode ? k.getNodeId() : k.getElemId();
+        if (inOrder) {
+            const int lastId = idAt(n - 1);
+            if (id < lastId || (id == lastId && r <= rankAt(n - 1))) return false;
+        }
+        lastRank = r;
+        std::memcpy(ids.pushReady(), &id, sizeof id);
+        if (ranked) *ranks.pushReady() = static_cast<char>(static_cast<unsigned char>(r));
     }
-    lastRank = r;
-    std::memcpy(ids.pushReady(), &id, sizeof id);
-    if (ranked) *ranks.pushReady() = static_cast<char>(static_cast<unsigned char>(r));
     float* const to = reinterpret_cast<float*>(recs.pushReady());
     // One copy of a known length for each count.
     switch (room) {

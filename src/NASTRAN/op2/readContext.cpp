@@ -99,9 +99,8 @@ void op2::readContext::fitReservedResults() noexcept {
     for (const auto& r : reserved) r.first->getData().shrinkToFit();
 }
 
-int op2::readContext::plyLayer(int ply) {
+int op2::readContext::registerPlyLayer(int ply) {
     const std::size_t p = static_cast<std::size_t>(ply);
-    if (ply >= 1 && p < plyRegistered.size() && plyRegistered[p]) return ply;
     const int layer = result::key::addLayer(ply);
     if (ply >= 1 && p < 65536) {
         if (p >= plyRegistered.size()) plyRegistered.resize(p + 1, false);

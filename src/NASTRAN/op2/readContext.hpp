@@ -123,8 +123,14 @@ public:
 
     // The ply ids already registered as layers by this reading.
     std::vector<bool> plyRegistered;
-    // The layer id of a ply id, registered once.
-    int plyLayer(int ply);
+    // The layer id of a ply id, registered once: in line for a ply met
+    // before, as every ply of a table but the first of each id.
+    int plyLayer(int ply) {
+        const std::size_t p = static_cast<std::size_t>(ply);
+        if (ply >= 1 && p < plyRegistered.size() && plyRegistered[p]) return ply;
+        return registerPlyLayer(ply);
+    }
+    int registerPlyLayer(int ply);
 };
 
 } // namespace op2
