@@ -418,6 +418,10 @@ public:
         // Appends a copy of entry i of src (merged): its key and its record.
         // A failure adds nothing.
         values& appendCopyOf(const dataMap& src, size_type i, bool asBytes);
+        // The same for a selection, whose records are copies alone: bare
+        // records of src stay bare in a map filled from it with keys alike
+        // (asBytes), as long as every record comes so.
+        void copyEntryOf(const dataMap& src, size_type i, bool asBytes);
         // Appends a copy of v, a record of no map, under the key of entry i
         // of src (merged). A failure adds nothing.
         values& appendAs(const dataMap& src, size_type i, const values& v, bool asBytes);
@@ -503,6 +507,15 @@ public:
         // The entry of a new bare record of v under the key k, whose packed
         // form is packed: its values written, nothing else to build.
         void appendBare(const key& k, std::uint64_t packed, const recordView& v);
+        // An empty map readied for bare records of count n and of system
+        // cid (whole keys): the first record sets them. A failure leaves it
+        // empty, without room.
+        void startBare(int n, int cid);
+        // True when entry i of src, bare and holding its keys as this map,
+        // may be copied as it lies: this map holds bare records of its
+        // count, the system of its rest that of src's (then set, when this
+        // map holds no record of that rest yet).
+        bool takesBareOf(const dataMap& src, size_type i);
         // The room of a record of nbrVals values.
         static int roomFor(int nbrVals) noexcept;
         // The key of entry i.

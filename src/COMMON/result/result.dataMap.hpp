@@ -572,22 +572,23 @@ inline void result::dataMap::addEncoded(const key& k, std::uint64_t packed, cons
         appendEncoded(k, packed, values(v));
 }
 
+inline void result::dataMap::startBare(int n, int cid) {
+    // The first record sets the count and the system of all. Room reserved
+    // for records laid out otherwise is refitted to as many bare ones.
+    if (!bare || room != n) {
+        const size_type reserved = recs.recordBytes() != 0 ? recs.capacity() : 0;
+        bare = true;
+        room = n;
+        recs.setRecordBytes(recordBytesOf(room));
+        if (reserved > 0) recs.refitEmpty(reserved * recs.recordBytes());
+    }
+    bareCid = cid;
+    for (tail& t : tails) t.cidSet = false;
+}
+
 inline void result::dataMap::appendBare(const key& k, std::uint64_t packed, const recordView& v) {
     const int n = v.nbr;
-    if (ids.size() == 0) {
-        // The first record sets the count and the system of all. Room
-        // reserved for records laid out otherwise is refitted to as many
-        // bare ones.
-        if (!bare || room != n) {
-            const size_type reserved = recs.recordBytes() != 0 ? recs.capacity() : 0;
-            bare = true;
-            room = n;
-            recs.setRecordBytes(recordBytesOf(room));
-            if (reserved > 0) recs.refitEmpty(reserved * recs.recordBytes());
-        }
-        bareCid = v.cid;
-        for (tail& t : tails) t.cidSet = false;
-    }
+    if (ids.size() == 0) startBare(n, v.cid);
     const size_type i = pushEntry();
     if (form != wholeKeys) {
         tail& t = tails[lastRank];
@@ -860,6 +861,40 @@ inline char* result::dataMap::pushKeyOf(const dataMap& src, size_type i, int nbr
     const size_type e = pushEntry();
     DRAVIK_COPY_KEY_OF(src, i, e);
     return recAt(e);
+}
+
+inline bool result::dataMap::takesBareOf(const dataMap& src, size_type i) {
+    if (ids.size() == 0) startBare(src.room, src.bareCid);
+    if (!bare || room != src.room) return false;
+    if (form == wholeKeys) return bareCid == src.bareCid;
+    const size_type r = src.rankAt(i);
+    tail& mine = tails[r];
+    if (!mine.cidSet) {
+        mine.cid = src.tails[r].cid;
+        mine.cidSet = true;
+        return true;
+    }
+    return mine.cid == src.tails[r].cid;
+}
+
+inline void result::dataMap::copyEntryOf(const dataMap& src, size_type i, bool asBytes) {
+    if (!asBytes || !src.bare || !takesBareOf(src, i)) {
+        appendCopyOf(src, i, asBytes);
+        return;
+    }
+    const size_type e = pushEntry();
+    DRAVIK_COPY_KEY_OF(src, i, e);
+    float* const to = reinterpret_cast<float*>(recAt(e));
+    const float* const from = reinterpret_cast<const float*>(src.recAt(i));
+    switch (room) {
+    case 6: std::memcpy(to, from, 6 * sizeof(float)); break;
+    case 5: std::memcpy(to, from, 5 * sizeof(float)); break;
+    case 4: std::memcpy(to, from, 4 * sizeof(float)); break;
+    case 3: std::memcpy(to, from, 3 * sizeof(float)); break;
+    case 2: std::memcpy(to, from, 2 * sizeof(float)); break;
+    default: std::memcpy(to, from, sizeof(float)); break;
+    }
+    nbrSorted = ids.size();
 }
 
 #undef DRAVIK_COPY_KEY_OF

@@ -250,7 +250,7 @@ void copyEntriesAtKeys(const result::dataMap& src, It k, It kEnd, result::dataMa
     while (k != kEnd) {
         const result::key& wanted = keyOf(*k);
         if (wanted == held) {
-            out.appendCopyOf(src, s, asBytes);
+            out.copyEntryOf(src, s, asBytes);
             ++k;
             if (++s == n) break;
             held = src.keyOfEntry(s);
@@ -575,7 +575,7 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
         for (std::size_t w = 0; w < taken.size(); ++w) {
             for (unsigned long long bits = taken[w]; bits != 0; bits &= bits - 1) {
                 const std::size_t j = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-                sel.appendCopyOf(data, from + j, asBytes);
+                sel.copyEntryOf(data, from + j, asBytes);
             }
         }
         addKeepingPresent(out.data, sel);
@@ -693,7 +693,7 @@ void result::extractOnLayers(const std::set<int>& layers, result& out) const {
         const bool asBytes = selection.data.startFillFrom(data, 0, 0);
         const auto select = [&](const auto& passes) {
             data.forEachKey(0, n, [&](std::size_t i, const key& k) {
-                if (passes(k.getLayerId())) selection.data.appendCopyOf(data, i, asBytes);
+                if (passes(k.getLayerId())) selection.data.copyEntryOf(data, i, asBytes);
             });
         };
         // One layer that stands for no range, as mostly asked: its id alone.
@@ -729,7 +729,7 @@ void result::extractOnSubLayers(const std::set<char>& subLayers, result& out) co
         const bool asBytes = selection.data.startFillFrom(data, 0, 0);
         data.forEachKey(0, n, [&](std::size_t i, const key& k) {
             if (subLayers.count(k.getSubLayerId()) != 0)
-                selection.data.appendCopyOf(data, i, asBytes);
+                selection.data.copyEntryOf(data, i, asBytes);
         });
         out = std::move(selection);
     }

@@ -4,6 +4,7 @@
 // otherwise. Both ways must give what a walk of the source gives, for keys
 // packed by element, packed by node, and whole.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -208,6 +209,73 @@ TEST(FillFromSource, FailedAllocationsLeaveTheOutputAsItWas) {
         for (const auto& e : src.getData())
             if (e.first.getLayerId() == 2) layer2.emplace(e.first, e.second);
         expectEntries(out, layer2);
+    }
+}
+
+TEST(FillFromSource, SelectionsOfBareRecordsStayBare) {
+    // Records of one count, in a system per layer where the keys are packed:
+    // held as their values alone, and so are the selections made of them.
+    for (const keyShape& sh : shapes()) {
+        SCOPED_TRACE(sh.what);
+        result src;
+        src.setTensorOrder(1);
+        src.setFormat(1);
+        float x = 1.0f;
+        for (const key& k : sh.keys) {
+            src.insertKeyVal(k, vals(sh.packed ? 10 + k.getLayerId() : 7, {x, -x, 0.5f * x}));
+            x += 1.0f;
+        }
+        ASSERT_TRUE(src.getData().recordsBare());
+        reference layer2, atKeys, ofElements;
+        dravik::resKeyList keys;
+        dravik::group elements;
+        int i = 0;
+        for (const auto& e : src.getData()) {
+            if (e.first.getLayerId() == 2) layer2.emplace(e.first, values(e.second));
+            if (i++ % 3 == 1) {
+                keys.addOneKey(e.first);
+                atKeys.emplace(e.first, values(e.second));
+            }
+            if (e.first.getElemId() % 2 == 0) {
+                elements.addElementEntity(e.first.getElemId());
+                ofElements.emplace(e.first, values(e.second));
+            }
+        }
+        struct selection {
+            const char* what;
+            std::function<void(result&)> take;
+            const reference* expected;
+        };
+        std::vector<selection> selections = {
+            {"layer", [&](result& out) { src.extractOnLayers(std::set<int>{2}, out); }, &layer2},
+            {"keys", [&](result& out) { src.extractOnKeys(keys, out); }, &atKeys}};
+        if (sh.keys.front().getElemId() != -999)
+            selections.push_back({"elements",
+                                  [&](result& out) {
+                                      src.extractOnEntities("Elements", elements, std::set<int>{},
+                                                            std::set<char>{}, out);
+                                  },
+                                  &ofElements});
+        for (const selection& sel : selections) {
+            SCOPED_TRACE(sel.what);
+            result out = vectorResult({key(3, -999, -999, 0)}, 50.0f);
+            const reference before = entriesOf(out);
+            bool done = false;
+            for (long n = 0; !done && n < 10000; ++n) {
+                try {
+                    CoutCapture cap;
+                    const AllocationFailureScope failure(n);
+                    sel.take(out);
+                    done = true;
+                } catch (...) {
+                    expectEntries(out, before);
+                }
+            }
+            ASSERT_TRUE(done);
+            expectEntries(out, *sel.expected);
+            EXPECT_TRUE(out.getData().recordsBare());
+            EXPECT_EQ(out.getData().keysPacked(), sh.packed);
+        }
     }
 }
 
