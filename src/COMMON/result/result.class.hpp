@@ -408,10 +408,11 @@ public:
         // appendNew gives. asBytes: what startFillFrom or keysAlike said.
         values& appendNewAs(const dataMap& src, size_type i, int nbrVals, bool asBytes);
         // For each entry i of [first, last) of src (merged), in order:
-        // appends under its key a new record of nbrVals values, all 0, id
-        // -9999, then calls fill(i, src record, new record) to set it. A
-        // fill that throws takes its own entry away: those before it stay.
-        // One loop for the whole range, the maps read once.
+        // appends under its key a record that fill(i, src record, new
+        // record) sets, from a record of nbrVals values, all 0, id -9999.
+        // Records that share their count and the system of their rest are
+        // held bare. A fill that throws adds nothing of its own: the entries
+        // before it stay. One loop for the whole range, the maps read once.
         template <class Fill>
         void appendEachOf(const dataMap& src, size_type first, size_type last, int nbrVals,
                           bool asBytes, Fill fill);
@@ -511,11 +512,12 @@ public:
         // cid (whole keys): the first record sets them. A failure leaves it
         // empty, without room.
         void startBare(int n, int cid);
-        // True when entry i of src, bare and holding its keys as this map,
-        // may be copied as it lies: this map holds bare records of its
-        // count, the system of its rest that of src's (then set, when this
-        // map holds no record of that rest yet).
-        bool takesBareOf(const dataMap& src, size_type i);
+        // True when a record of n values in the system cid, under a key of
+        // the rest of the given rank (whole keys: any), may be added bare to
+        // the records held: their count is n, the system of that rest cid
+        // (then set, when no record of that rest is held yet). An empty map
+        // is readied for such records; a failure leaves it empty.
+        bool takesBare(unsigned rank, int n, int cid);
         // The room of a record of nbrVals values.
         static int roomFor(int nbrVals) noexcept;
         // The key of entry i.

@@ -818,41 +818,28 @@ void result::dataMap::forEachKey(size_type first, size_type last, F f) const {
 template <class Fill>
 void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_type last,
                                    int nbrVals, bool asBytes, Fill fill) {
-    if (bare) dress();
-    if (!asBytes) {
-        for (size_type i = first; i < last; ++i) {
-            values& r = appendNew(src.keyOfEntry(i), nbrVals);
-            try {
-                r.setNbrVals(nbrVals);
-                fill(i, src.viewOf(i), r);
-            } catch (...) {
-                r.~values();
-                dropLastEntry();
-                nbrSorted = ids.size();
-                throw;
-            }
-        }
-        return;
-    }
-    if (first >= last) return;
-    // The room settled as for the first entry; every other one fits it.
-    if (!fits(nbrVals)) growForOne(nbrVals);
-    const int r = room;
+    // Each record is filled aside, then stored as the additions store it:
+    // bare while the records share their count and the system of their
+    // rest, as the outcomes of a derivation mostly do.
+    values w;
     for (size_type i = first; i < last; ++i) {
+        w.setCid(values::cidType::NONE);
+        w.setNbrVals(nbrVals);
+        fill(i, src.viewOf(i), w);
+        if (!asBytes) {
+            insertOrAssign(src.keyOfEntry(i), w);
+            continue;
+        }
+        const int n = w.getNbrVals();
+        if (!takesBare(form == wholeKeys ? 0u : src.rankAt(i), n, w.getCid())) {
+            appendAs(src, i, w, true);
+            continue;
+        }
         const size_type e = pushEntry();
         DRAVIK_COPY_KEY_OF(src, i, e);
-        values* const rec = new (recAt(e)) values(r);
-        try {
-            rec->setNbrVals(nbrVals);
-            fill(i, src.viewOf(i), *rec);
-        } catch (...) {
-            rec->~values();
-            dropLastEntry();
-            nbrSorted = ids.size();
-            throw;
-        }
+        std::memcpy(recAt(e), w.getConstVals(), sizeof(float) * static_cast<size_type>(n));
+        nbrSorted = ids.size();
     }
-    nbrSorted = ids.size();
 }
 
 inline char* result::dataMap::pushKeyOf(const dataMap& src, size_type i, int nbrVals) {
@@ -863,22 +850,24 @@ inline char* result::dataMap::pushKeyOf(const dataMap& src, size_type i, int nbr
     return recAt(e);
 }
 
-inline bool result::dataMap::takesBareOf(const dataMap& src, size_type i) {
-    if (ids.size() == 0) startBare(src.room, src.bareCid);
-    if (!bare || room != src.room) return false;
-    if (form == wholeKeys) return bareCid == src.bareCid;
-    const size_type r = src.rankAt(i);
-    tail& mine = tails[r];
-    if (!mine.cidSet) {
-        mine.cid = src.tails[r].cid;
-        mine.cidSet = true;
+inline bool result::dataMap::takesBare(unsigned rank, int n, int cid) {
+    if (n < 1 || n > values::inlineCapacity) return false;
+    if (ids.size() == 0) startBare(n, cid);
+    if (!bare || room != n) return false;
+    if (form == wholeKeys) return bareCid == cid;
+    tail& t = tails[rank];
+    if (!t.cidSet) {
+        t.cid = cid;
+        t.cidSet = true;
         return true;
     }
-    return mine.cid == src.tails[r].cid;
+    return t.cid == cid;
 }
 
 inline void result::dataMap::copyEntryOf(const dataMap& src, size_type i, bool asBytes) {
-    if (!asBytes || !src.bare || !takesBareOf(src, i)) {
+    if (!asBytes || !src.bare ||
+        !takesBare(form == wholeKeys ? 0u : src.rankAt(i), src.room,
+                   form == wholeKeys ? src.bareCid : src.tails[src.rankAt(i)].cid)) {
         appendCopyOf(src, i, asBytes);
         return;
     }
