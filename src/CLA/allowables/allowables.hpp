@@ -108,7 +108,31 @@ public:
                             const algebra::vectorN& stresses,
                             const algebra::vectorN& mechStrains) const;
 
+    // The polynomial criteria (Tsai-Wu, plane and solid, and Hoffman) of the
+    // record made ready for one of them: the quotients of the allowables
+    // that every evaluation forms, formed once, for callers that evaluate
+    // one criterion on many stress states. interactionFailureIndex and
+    // interactionReserveFactor give, bit for bit, what calcFailureIndex and
+    // calcReserveFactor give for the six stresses s (ply axes, ordered 11,
+    // 22, 33, 23, 31, 12).
+    struct interaction {
+        int critId;
+        float F1, F2, F3;          // 1/st - 1/sc along 11, 22, 33
+        float P1, P2, P3;          // st sc along 11, 22, 33
+        float Q12, Q23, Q31;       // squared shear strengths
+        float F12x2, F23x2, F31x2; // twice the interaction coefficients
+    };
+    static bool isInteraction(int critId);
+    // critId must be one of them.
+    interaction interactionOf(int critId) const;
+    static float interactionFailureIndex(const interaction& I, const float* s);
+    static float interactionReserveFactor(const interaction& I, float fos, const float* s);
+
 private:
+    // Quadratic part a and linear part b of the polynomial of a stress
+    // state.
+    static void interactionTerms(const interaction& I, const float* s, float& a, float& b);
+
     // The two criteria before their NaN guard.
     float failureIndexOf(int critId, const algebra::vectorN& strains,
                          const algebra::vectorN& stresses,
@@ -135,11 +159,6 @@ private:
     // The 28 fields by name, with what a unit change does to them.
     struct namedField;
     static const namedField namedFields[28];
-
-    // Quadratic part a and linear part b of the Tsai-Wu and Hoffman
-    // polynomials of a ply stress state.
-    void interactionTerms(int critId, const algebra::vectorN& stresses, float& a,
-                          float& b) const;
 };
 
 } // namespace cla
