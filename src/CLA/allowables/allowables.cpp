@@ -291,18 +291,6 @@ inline float larger(float current, float candidate) {
     return candidate > current ? candidate : current;
 }
 
-// Load multiplier x > 0 at which a·x² + b·x reaches 1: the root taken with the
-// positive sign of the discriminant. With a = 0 the polynomial is linear and
-// the root 1/b, or no root (+infinity) when b is not positive; the general
-// formula would give 0/0 there.
-inline float loadFactorRoot(float a, float b) {
-    if (a == 0.0f) return b > 0.0f ? 1.0f / b : infinity;
-    const float c = -1.0f;
-    const float tmp = b * b - 4.0f * a * c;
-    const float discr = rootOrZero(tmp);
-    return (discr - b) / (a + a);
-}
-
 // Stresses of one ply state, read through component() so that a vector too
 // short for the criterion fails with "invalid component".
 struct plane {
@@ -386,7 +374,8 @@ bool allowables::isInteraction(int critId) {
 
 allowables::interaction allowables::interactionOf(int critId) const {
     interaction I;
-    I.critId = critId;
+    I.solid = critId == critType::TsaiWu3D;
+    I.hoffman = critId == critType::Hoffman;
     I.F1 = 1.0f / s1t - 1.0f / s1c;
     I.F2 = 1.0f / s2t - 1.0f / s2c;
     I.F3 = 1.0f / s3t - 1.0f / s3c;
@@ -400,38 +389,6 @@ allowables::interaction allowables::interactionOf(int critId) const {
     I.F23x2 = 2.0f * F23;
     I.F31x2 = 2.0f * F31;
     return I;
-}
-
-void allowables::interactionTerms(const interaction& I, const float* s, float& a, float& b) {
-    const float s11 = s[0], s22 = s[1], s12v = s[5];
-    if (I.critId == critType::TsaiWu3D) {
-        const float s33 = s[2], s23v = s[3], s31v = s[4];
-        a = sq(s11) / I.P1 + sq(s22) / I.P2 + sq(s33) / I.P3 + sq(s12v) / I.Q12 +
-            sq(s23v) / I.Q23 + sq(s31v) / I.Q31 + I.F12x2 * s11 * s22 + I.F23x2 * s22 * s33 +
-            I.F31x2 * s33 * s11;
-        b = I.F1 * s11 + I.F2 * s22 + I.F3 * s33;
-        return;
-    }
-    a = sq(s11) / I.P1 + sq(s22) / I.P2 + sq(s12v) / I.Q12;
-    if (I.critId == critType::Hoffman)
-        a -= s11 * s22 / I.P1;
-    else
-        a += I.F12x2 * s11 * s22;
-    b = I.F1 * s11 + I.F2 * s22;
-}
-
-float allowables::interactionFailureIndex(const interaction& I, const float* s) {
-    float a, b;
-    interactionTerms(I, s, a, b);
-    const float FI = a + b;
-    return std::isnan(FI) ? infinity : FI;
-}
-
-float allowables::interactionReserveFactor(const interaction& I, float fos, const float* s) {
-    float a, b;
-    interactionTerms(I, s, a, b);
-    const float RF = loadFactorRoot(a, b) / fos;
-    return std::isnan(RF) ? 0.0f : RF;
 }
 
 // The stresses of a state as the polynomials read them: those of the plane

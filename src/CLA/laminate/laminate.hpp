@@ -370,9 +370,15 @@ public:
         // eps).
         float value(int plyIndex, const float* eps, const float* sig, const float* epsEq,
                     scratch& s) const;
+        // False when the value reads the stresses alone (the strains given
+        // may then be anything).
+        bool readsStrains() const { return !polynomial; }
 
     private:
         friend class laminate;
+        // The criteria other than the polynomial ones, through vectors.
+        float generalValue(int plyIndex, const float* eps, const float* sig, const float* epsEq,
+                           scratch& s) const;
         struct plyTerms {
             const allowables* A; // the material's, the laminate's or ilss's
             float f;             // laminate pressure into A's
@@ -568,6 +574,24 @@ private:
 
 // Writes the neutral block of the laminate.
 std::ostream& operator<<(std::ostream& os, const laminate& lam);
+
+// Evaluated where it is called, once per ply state of the loops over
+// finite elements.
+inline float laminate::plyCriterion::value(int plyIndex, const float* eps, const float* sig,
+                                           const float* epsEq, scratch& s) const {
+    if (!polynomial) return generalValue(plyIndex, eps, sig, epsEq, s);
+    // The stresses carried into the units of the allowables first, as the
+    // vectors of the general evaluation are.
+    const plyTerms& t = terms[static_cast<std::size_t>(plyIndex)];
+    float carried[6];
+    const float* stresses = sig;
+    if (t.f != 1.0f) {
+        for (int c = 0; c < 6; ++c) carried[c] = t.f * sig[c];
+        stresses = carried;
+    }
+    return kind == 2 ? allowables::interactionFailureIndex(t.I, stresses)
+                     : allowables::interactionReserveFactor(t.I, fos, stresses);
+}
 
 } // namespace cla
 } // namespace dravik

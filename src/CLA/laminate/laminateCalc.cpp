@@ -1011,21 +1011,9 @@ bool laminate::prepareCriterion(const dataBase* db, int kind, float fos, int cri
     DRAVIK_TRACE("laminate::calcPliesCrit(...)")
 }
 
-float laminate::plyCriterion::value(int plyIndex, const float* eps, const float* sig,
-                                    const float* epsEq, scratch& s) const {
+float laminate::plyCriterion::generalValue(int plyIndex, const float* eps, const float* sig,
+                                           const float* epsEq, scratch& s) const {
     const std::size_t i = static_cast<std::size_t>(plyIndex);
-    if (polynomial) {
-        // As termsValue: the stresses carried into the units of A first.
-        const plyTerms& t = terms[i];
-        float carried[6];
-        const float* stresses = sig;
-        if (t.f != 1.0f) {
-            for (int c = 0; c < 6; ++c) carried[c] = t.f * sig[c];
-            stresses = carried;
-        }
-        return kind == 2 ? allowables::interactionFailureIndex(t.I, stresses)
-                         : allowables::interactionReserveFactor(t.I, fos, stresses);
-    }
     float* e = s.eps.getComponents();
     float* g = s.sig.getComponents();
     float* q = s.epsEq.getComponents();

@@ -779,16 +779,18 @@ public:
                 byId.assign(static_cast<std::size_t>(span), -1);
                 for (auto it = sortedIds.rbegin(); it != sortedIds.rend(); ++it)
                     byId[static_cast<std::size_t>(it->first - firstId)] = it->second;
+                table = byId.data();
+                tableSize = static_cast<unsigned>(byId.size());
             }
         }
     }
 
     // The index of the ply whose identifier is intId, -1 when none.
     int plyIndex(int intId) const {
-        if (!byId.empty()) {
-            const long long at = static_cast<long long>(intId) - firstId;
-            if (at < 0 || at >= static_cast<long long>(byId.size())) return -1;
-            return byId[static_cast<std::size_t>(at)];
+        if (tableSize != 0) {
+            // Unsigned: an identifier below the first one is beyond the end.
+            const unsigned at = static_cast<unsigned>(intId) - static_cast<unsigned>(firstId);
+            return at < tableSize ? table[at] : -1;
         }
         const auto at =
             std::lower_bound(sortedIds.begin(), sortedIds.end(), std::make_pair(intId, INT_MIN));
@@ -825,32 +827,23 @@ private:
     std::vector<std::pair<int, int>> sortedIds; // (integer, ply index)
     int firstId = 0;
     std::vector<int> byId; // ply index by integer - firstId, -1 for none
+    const int* table = nullptr;
+    unsigned tableSize = 0;
     std::vector<readyRequest> requests;
 };
 
-// The laminates of a model's elements, asked of the model only when the
-// element differs from the one asked last (the entries of one element come
-// together), and made once per laminate and call. Null for an element
-// without laminate.
+// The laminates of a model's elements, made once per laminate and call.
 class criteriaLaminates {
 public:
     criteriaLaminates(const dravik::common::dataBase& model, const dravik::cla::dataBase& db,
                       std::size_t n)
         : modelDb(model), claDb(db), nbrRequests(n) {}
 
+    // The laminate that the model associates with the element; null for
+    // none.
     criteriaLaminate* get(int elemId) {
-        if (!known || elemId != lastElemId) {
-            known = false;
-            const int lamId = modelDb.getLamIdAssociatedToElement(elemId);
-            lastLam = lamId == -1 ? nullptr : laminateOf(lamId);
-            lastElemId = elemId;
-            known = true;
-        }
-        return lastLam;
-    }
-
-private:
-    criteriaLaminate* laminateOf(int lamId) {
+        const int lamId = modelDb.getLamIdAssociatedToElement(elemId);
+        if (lamId == -1) return nullptr;
         if (lastMade != nullptr && lamId == lastMadeId) return lastMade;
         auto it = made.find(lamId);
         if (it == made.end()) {
@@ -866,25 +859,35 @@ private:
         return lastMade;
     }
 
+private:
     const dravik::common::dataBase& modelDb;
     const dravik::cla::dataBase& claDb;
     std::size_t nbrRequests;
     std::map<int, std::unique_ptr<criteriaLaminate>> made;
     int lastMadeId = 0;
     criteriaLaminate* lastMade = nullptr;
-    bool known = false;
-    int lastElemId = 0;
-    criteriaLaminate* lastLam = nullptr;
 };
 
-// The tensor of one entry as its ply's state at one position: stresses in
-// the laminate's units, the strains (mechanical ones alike) engineering.
+// The tensor of one entry as its ply's state at one position, in ply order
+// 11, 22, 33, 23, 31, 12 and in the database's units: the laminate's
+// stresses are its components times the laminate's factor, the strains
+// (mechanical ones alike) the components with engineering shears.
 struct plyState {
     result::dataMap::size_type entry;
     int plyIndex;
     int position; // 0 bottom, 1 mid, 2 top
-    float sigma[6];
-    float epsilon[6];
+    float tensor[6];
+
+    void stresses(float factor, float* sig) const {
+        if (factor != 1.0f)
+            for (int c = 0; c < 6; ++c) sig[c] = factor * tensor[c];
+        else
+            for (int c = 0; c < 6; ++c) sig[c] = tensor[c];
+    }
+    void strains(float* eps) const {
+        for (int c = 0; c < 3; ++c) eps[c] = tensor[c];
+        for (int c = 3; c < 6; ++c) eps[c] = 2.0f * tensor[c];
+    }
 };
 
 // The states of the pair being gathered: kept from pair to pair, so that
@@ -892,16 +895,23 @@ struct plyState {
 class pairStates {
 public:
     plyState& add() {
-        if (count == states.size()) states.emplace_back();
-        return states[count++];
+        if (next == limit) grow();
+        return *next++;
     }
-    void clear() { count = 0; }
+    void clear() { next = states.data(); }
     const plyState* begin() const { return states.data(); }
-    const plyState* end() const { return states.data() + count; }
+    const plyState* end() const { return next; }
 
 private:
+    void grow() {
+        const std::size_t count = states.size();
+        states.resize(count < 8 ? 16 : 2 * count);
+        next = states.data() + count;
+        limit = states.data() + states.size();
+    }
     std::vector<plyState> states;
-    std::size_t count = 0;
+    plyState* next = nullptr;
+    plyState* limit = nullptr;
 };
 
 // Evaluates every request on the states of one pair, entries of src, and
@@ -926,15 +936,27 @@ void insertScalarResults(const std::vector<femCalc::fiRfReq>& requests,
             const criteriaLaminate::readyRequest* ready = lam.request(i, req, claDb, fos);
             if (ready == nullptr) continue;
             const laminate::plyCriterion& crit = ready->criterion;
+            const bool strainsRead = crit.readsStrains();
             const float factor = ready->factor;
             // Interlaminar shear is checked at ply bottoms only.
             const bool bottomsOnly = req.critId == allowables::critType::Ilss;
+            const float lamFactor = lam.factor;
+            float sig[6];
+            float eps[6] = {0, 0, 0, 0, 0, 0};
+            const auto valueOf = [&](const plyState& s) {
+                const float* stresses = s.tensor;
+                if (lamFactor != 1.0f) {
+                    s.stresses(lamFactor, sig);
+                    stresses = sig;
+                }
+                if (strainsRead) s.strains(eps);
+                return crit.value(s.plyIndex, eps, stresses, eps, scratch);
+            };
 
             if (req.plyByPly) {
                 for (const plyState& s : states) {
                     if (bottomsOnly && s.position != 0) continue;
-                    const float v =
-                        crit.value(s.plyIndex, s.epsilon, s.sigma, s.epsilon, scratch);
+                    const float v = valueOf(s);
                     value[0] = factor != 1.0f ? v * factor : v;
                     res->insertKeyVal(src.keyOfEntry(s.entry), record);
                 }
@@ -946,7 +968,7 @@ void insertScalarResults(const std::vector<femCalc::fiRfReq>& requests,
             float bestValue = 0.0f;
             for (const plyState& s : states) {
                 if (bottomsOnly && s.position != 0) continue;
-                const float v = crit.value(s.plyIndex, s.epsilon, s.sigma, s.epsilon, scratch);
+                const float v = valueOf(s);
                 const bool replaces =
                     best == nullptr || (std::isnan(bestValue) && !std::isnan(v)) ||
                     (req.calcType == 3 ? v < bestValue : v > bestValue);
@@ -962,6 +984,129 @@ void insertScalarResults(const std::vector<femCalc::fiRfReq>& requests,
     }
     DRAVIK_TRACE("inline insertScalarResults(...)")
 }
+
+// The walk over the entries of ply tensors, pair by pair: the states of
+// each pair are gathered, then every request is evaluated on them. The
+// entries of an element come together, and so do those of a pair.
+class criteriaWalk {
+public:
+    criteriaWalk(const dravik::cla::dataBase& db, const std::vector<femCalc::fiRfReq>& reqs,
+                 const std::vector<result*>& results, float f, const result::dataMap& data)
+        : claDb(db), requests(reqs), requestResults(results), fos(f), src(data) {}
+
+    // laminateOf(elemId) gives the laminate of an element, null for none;
+    // it is asked once per element met.
+    template <class LaminateOf>
+    void run(LaminateOf laminateOf) {
+        const result::dataMap::size_type n = src.size();
+        bool elemKnown = false;
+        int elem = 0;
+        criteriaLaminate* cur = nullptr;
+        // The keys are read a block at a time, in a loop of their own.
+        constexpr result::dataMap::size_type blockSize = 256;
+        struct entryKey {
+            int elem, node, layer;
+            char sub;
+        };
+        entryKey keys[blockSize];
+        for (result::dataMap::size_type first = 0; first < n; first += blockSize) {
+            const result::dataMap::size_type last = std::min(n, first + blockSize);
+            src.forEachKey(first, last, [&](result::dataMap::size_type i, const result::key& k) {
+                keys[i - first] = {k.getElemId(), k.getNodeId(), k.getLayerId(),
+                                   k.getSubLayerId()};
+            });
+            for (result::dataMap::size_type i = first; i < last; ++i) {
+                const entryKey& k = keys[i - first];
+                if (!elemKnown || k.elem != elem) {
+                    elemKnown = false;
+                    cur = laminateOf(k.elem);
+                    elem = k.elem;
+                    elemKnown = true;
+                }
+                if (cur == nullptr || k.layer <= 0) continue;
+                if (!pending || k.elem != pendingElem || k.node != pendingNode)
+                    startPair(k.elem, k.node, cur);
+
+                const int plyIndex = cur->plyIndex(k.layer);
+                if (plyIndex < 0 || k.sub < 101 || k.sub > 103) continue;
+
+                const result::recordView v = src.recordOfEntry(i);
+                if (v.getNbrVals() < 6) shortEntry(k.elem, k.node, k.layer, k.sub, v.getNbrVals());
+                const float* x = v.getConstVals();
+                plyState& s = states.add();
+                s.entry = i;
+                s.plyIndex = plyIndex;
+                s.position = k.sub - 101;
+                // Tensor XX, YY, ZZ, XY, YZ, ZX into ply order.
+                s.tensor[0] = x[0];
+                s.tensor[1] = x[1];
+                s.tensor[2] = x[2];
+                s.tensor[3] = x[4];
+                s.tensor[4] = x[5];
+                s.tensor[5] = x[3];
+            }
+        }
+        if (pending) {
+            evaluatePair();
+            pending = false;
+        }
+    }
+
+    // Gives lam the states of the last pair evaluated, as the laminate
+    // whose ply results served it.
+    void storeLastPair(laminate& lam) const {
+        if (pendingLam == nullptr) return;
+        for (const plyState& s : states) {
+            laminate::ply::position& at = plyPositions[s.position].of(*lam.getPly(s.plyIndex));
+            at.sigma.setSize(6);
+            at.epsilon.setSize(6);
+            at.epsilonEq.setSize(6);
+            s.stresses(pendingLam->factor, at.sigma.getComponents());
+            s.strains(at.epsilon.getComponents());
+            s.strains(at.epsilonEq.getComponents());
+            at.done = true;
+        }
+    }
+
+private:
+    // The pair that follows the one gathered so far, which is evaluated.
+    void startPair(int elemId, int nodeId, criteriaLaminate* lam) {
+        if (pending) evaluatePair();
+        states.clear();
+        pending = true;
+        pendingElem = elemId;
+        pendingNode = nodeId;
+        pendingLam = lam;
+    }
+
+    void evaluatePair() {
+        insertScalarResults(requests, claDb, *pendingLam, fos, src, states, requestResults,
+                            scratch);
+    }
+
+    [[noreturn]] static void shortEntry(int elemId, int nodeId, int layerId, char subLayerId,
+                                        int nbrVals) {
+        DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
+                     "inRes entry (element " + std::to_string(elemId) + ", node " +
+                         std::to_string(nodeId) + ", layer " + std::to_string(layerId) +
+                         ", sub-layer " + std::to_string(int(subLayerId)) + ") holds " +
+                         std::to_string(nbrVals) + " values, 6 needed");
+    }
+
+    const dravik::cla::dataBase& claDb;
+    const std::vector<femCalc::fiRfReq>& requests;
+    const std::vector<result*>& requestResults;
+    const float fos;
+    const result::dataMap& src;
+
+    pairStates states;
+    laminate::plyCriterion::scratch scratch;
+    // The pair whose states are being gathered, and its laminate.
+    bool pending = false;
+    int pendingElem = 0;
+    int pendingNode = 0;
+    criteriaLaminate* pendingLam = nullptr;
+};
 
 } // namespace
 
@@ -985,104 +1130,25 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
         // pair evaluated, as the one that served the calculation.
         if (lam != nullptr) lam->reInitResponse();
 
-        std::unique_ptr<criteriaLaminates> laminates;
-        if (modelDb != nullptr)
-            laminates.reset(new criteriaLaminates(*modelDb, claDb, requests.size()));
+        criteriaWalk walk(claDb, requests, requestResults, fos, inRes->getData());
+        if (modelDb != nullptr) {
+            criteriaLaminates laminates(*modelDb, claDb, requests.size());
+            walk.run([&](int elemId) { return laminates.get(elemId); });
+            return;
+        }
         std::unique_ptr<criteriaLaminate> given;
-
-        pairStates states;
-        laminate::plyCriterion::scratch scratch;
-
-        // The pair whose ply states are being gathered, and its laminate.
-        bool pending = false;
-        int pendingElem = 0;
-        int pendingNode = 0;
-        criteriaLaminate* pendingLam = nullptr;
-
-        const result::dataMap& src = inRes->getData();
-        const result::dataMap::size_type nbrEntries = src.size();
-        for (result::dataMap::size_type i = 0; i < nbrEntries; ++i) {
-            const result::key k = src.keyOfEntry(i);
-            criteriaLaminate* cur;
-            if (modelDb != nullptr) {
-                cur = laminates->get(k.getElemId());
-                if (cur == nullptr) continue;
-            } else if (given != nullptr) {
-                cur = given.get();
-            } else if (lam == nullptr) {
-                DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
-                             "No laminate to perform the calculation.");
-            } else {
+        walk.run([&](int) {
+            if (given == nullptr) {
+                if (lam == nullptr)
+                    DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
+                                 "No laminate to perform the calculation.");
                 checkPlyIds(*lam, "cla::femCalc::calcFiniteElementCriteria");
                 given.reset(new criteriaLaminate(*lam, claDb, requests.size()));
-                cur = given.get();
             }
-            if (k.getLayerId() <= 0) continue;
-
-            if (!pending || k.getElemId() != pendingElem || k.getNodeId() != pendingNode) {
-                if (pending) {
-                    insertScalarResults(requests, claDb, *pendingLam, fos, src, states,
-                                        requestResults, scratch);
-                    states.clear();
-                }
-                pending = true;
-                pendingElem = k.getElemId();
-                pendingNode = k.getNodeId();
-                pendingLam = cur;
-            }
-
-            const int plyIndex = cur->plyIndex(k.getLayerId());
-            if (plyIndex < 0) continue;
-            const char sub = k.getSubLayerId();
-            if (sub < 101 || sub > 103) continue;
-
-            const result::recordView v = src.recordOfEntry(i);
-            if (v.getNbrVals() < 6)
-                DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
-                             "inRes entry (element " + std::to_string(k.getElemId()) +
-                                 ", node " + std::to_string(k.getNodeId()) + ", layer " +
-                                 std::to_string(k.getLayerId()) + ", sub-layer " +
-                                 std::to_string(int(k.getSubLayerId())) + ") holds " +
-                                 std::to_string(v.getNbrVals()) + " values, 6 needed");
-            const float* x = v.getConstVals();
-            plyState& s = states.add();
-            s.entry = i;
-            s.plyIndex = plyIndex;
-            s.position = sub - 101;
-            float* sig = s.sigma;
-            float* eps = s.epsilon;
-            const float factor = cur->factor;
-            // Tensor XX, YY, ZZ, XY, YZ, ZX into ply order 11, 22, 33, 23, 31, 12.
-            static const int from[6] = {0, 1, 2, 4, 5, 3};
-            for (int c = 0; c < 6; ++c) {
-                const float xc = x[from[c]];
-                sig[c] = factor != 1.0f ? factor * xc : xc;
-                eps[c] = c < 3 ? xc : 2.0f * xc;
-            }
-        }
-
-        if (pending) {
-            insertScalarResults(requests, claDb, *pendingLam, fos, src, states, requestResults,
-                                scratch);
-            if (lam != nullptr && modelDb == nullptr) {
-                for (const plyState& s : states) {
-                    laminate::ply::position& at =
-                        plyPositions[s.position].of(*lam->getPly(s.plyIndex));
-                    at.sigma.setSize(6);
-                    at.epsilon.setSize(6);
-                    at.epsilonEq.setSize(6);
-                    float* sig = at.sigma.getComponents();
-                    float* eps = at.epsilon.getComponents();
-                    float* eq = at.epsilonEq.getComponents();
-                    for (int c = 0; c < 6; ++c) {
-                        sig[c] = s.sigma[c];
-                        eps[c] = s.epsilon[c];
-                        eq[c] = s.epsilon[c];
-                    }
-                    at.done = true;
-                }
-            }
-        }
+            return given.get();
+        });
+        // The laminate given holds the states of the last pair evaluated.
+        if (lam != nullptr) walk.storeLastPair(*lam);
     }
     DRAVIK_TRACE("cla::femCalc::calcFiniteElementCriteria(...)")
 }
