@@ -291,18 +291,6 @@ inline float larger(float current, float candidate) {
     return candidate > current ? candidate : current;
 }
 
-// Load multiplier x > 0 at which a·x² + b·x reaches 1: the root taken with the
-// positive sign of the discriminant. With a = 0 the polynomial is linear and
-// the root 1/b, or no root (+infinity) when b is not positive; the general
-// formula would give 0/0 there.
-inline float loadFactorRoot(float a, float b) {
-    if (a == 0.0f) return b > 0.0f ? 1.0f / b : infinity;
-    const float c = -1.0f;
-    const float tmp = b * b - 4.0f * a * c;
-    const float discr = rootOrZero(tmp);
-    return (discr - b) / (a + a);
-}
-
 // Stresses of one ply state, read through component() so that a vector too
 // short for the criterion fails with "invalid component".
 struct plane {
@@ -379,26 +367,48 @@ float tsaiHill3D(int critId, const vectorN& stresses, const limits& L) {
 
 } // namespace
 
-void allowables::interactionTerms(int critId, const vectorN& stresses, float& a,
-                                  float& b) const {
-    const float F1 = 1.0f / s1t - 1.0f / s1c;
-    const float F2 = 1.0f / s2t - 1.0f / s2c;
-    if (critId == critType::TsaiWu3D) {
-        const solid s(stresses);
-        const float F3 = 1.0f / s3t - 1.0f / s3c;
-        a = sq(s.s11) / (s1t * s1c) + sq(s.s22) / (s2t * s2c) + sq(s.s33) / (s3t * s3c) +
-            sq(s.s12) / sq(s12) + sq(s.s23) / sq(s23) + sq(s.s31) / sq(s31) +
-            2.0f * F12 * s.s11 * s.s22 + 2.0f * F23 * s.s22 * s.s33 + 2.0f * F31 * s.s33 * s.s11;
-        b = F1 * s.s11 + F2 * s.s22 + F3 * s.s33;
+bool allowables::isInteraction(int critId) {
+    return critId == critType::TsaiWu || critId == critType::TsaiWu3D ||
+           critId == critType::Hoffman;
+}
+
+allowables::interaction allowables::interactionOf(int critId) const {
+    interaction I;
+    I.solid = critId == critType::TsaiWu3D;
+    I.hoffman = critId == critType::Hoffman;
+    I.F1 = 1.0f / s1t - 1.0f / s1c;
+    I.F2 = 1.0f / s2t - 1.0f / s2c;
+    I.F3 = 1.0f / s3t - 1.0f / s3c;
+    I.P1 = s1t * s1c;
+    I.P2 = s2t * s2c;
+    I.P3 = s3t * s3c;
+    I.Q12 = sq(s12);
+    I.Q23 = sq(s23);
+    I.Q31 = sq(s31);
+    I.F12x2 = 2.0f * F12;
+    I.F23x2 = 2.0f * F23;
+    I.F31x2 = 2.0f * F31;
+    return I;
+}
+
+// The stresses of a state as the polynomials read them: those of the plane
+// state alone for the plane criteria.
+static void interactionStresses(int critId, const vectorN& stresses, float* s) {
+    if (critId == allowables::critType::TsaiWu3D) {
+        const solid v(stresses);
+        s[0] = v.s11;
+        s[1] = v.s22;
+        s[2] = v.s33;
+        s[3] = v.s23;
+        s[4] = v.s31;
+        s[5] = v.s12;
         return;
     }
     const plane p(stresses);
-    a = sq(p.s11) / (s1t * s1c) + sq(p.s22) / (s2t * s2c) + sq(p.s12) / sq(s12);
-    if (critId == critType::Hoffman)
-        a -= p.s11 * p.s22 / (s1t * s1c);
-    else
-        a += 2.0f * F12 * p.s11 * p.s22;
-    b = F1 * p.s11 + F2 * p.s22;
+    s[0] = p.s11;
+    s[1] = p.s22;
+    s[2] = s[3] = s[4] = 0.0f;
+    s[5] = p.s12;
 }
 
 float allowables::calcScalarDerived(int critId, const vectorN& /*strains*/,
@@ -493,8 +503,10 @@ float allowables::failureIndexOf(int critId, const vectorN& strains, const vecto
         case critType::TsaiWu:
         case critType::TsaiWu3D:
         case critType::Hoffman: {
+            float s[6];
+            interactionStresses(critId, stresses, s);
             float a, b;
-            interactionTerms(critId, stresses, a, b);
+            interactionTerms(interactionOf(critId), s, a, b);
             return a + b;
         }
 
@@ -594,8 +606,10 @@ float allowables::reserveFactorOf(int critId, float fos, const vectorN& strains,
         case critType::TsaiWu:
         case critType::TsaiWu3D:
         case critType::Hoffman: {
+            float s[6];
+            interactionStresses(critId, stresses, s);
             float a, b;
-            interactionTerms(critId, stresses, a, b);
+            interactionTerms(interactionOf(critId), s, a, b);
             return loadFactorRoot(a, b) / fos;
         }
 

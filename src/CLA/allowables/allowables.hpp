@@ -1,7 +1,9 @@
 #ifndef DRAVIK_CLA_ALLOWABLES_ALLOWABLES_HPP
 #define DRAVIK_CLA_ALLOWABLES_ALLOWABLES_HPP
 
+#include <cmath>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,7 +110,37 @@ public:
                             const algebra::vectorN& stresses,
                             const algebra::vectorN& mechStrains) const;
 
+    // The polynomial criteria (Tsai-Wu, plane and solid, and Hoffman) of the
+    // record made ready for one of them: the quotients of the allowables
+    // that every evaluation forms, formed once, for callers that evaluate
+    // one criterion on many stress states. interactionFailureIndex and
+    // interactionReserveFactor give, bit for bit, what calcFailureIndex and
+    // calcReserveFactor give for the six stresses s (ply axes, ordered 11,
+    // 22, 33, 23, 31, 12).
+    struct interaction {
+        bool solid;   // Tsai-Wu 3D
+        bool hoffman; // Hoffman (else Tsai-Wu)
+        float F1, F2, F3;          // 1/st - 1/sc along 11, 22, 33
+        float P1, P2, P3;          // st sc along 11, 22, 33
+        float Q12, Q23, Q31;       // squared shear strengths
+        float F12x2, F23x2, F31x2; // twice the interaction coefficients
+    };
+    static bool isInteraction(int critId);
+    // critId must be one of them.
+    interaction interactionOf(int critId) const;
+    static float interactionFailureIndex(const interaction& I, const float* s);
+    static float interactionReserveFactor(const interaction& I, float fos, const float* s);
+
 private:
+    // Quadratic part a and linear part b of the polynomial of a stress
+    // state.
+    static void interactionTerms(const interaction& I, const float* s, float& a, float& b);
+    // Load multiplier x > 0 at which a·x² + b·x reaches 1: the root taken
+    // with the positive sign of the discriminant. With a = 0 the polynomial
+    // is linear and the root 1/b, or no root (+infinity) when b is not
+    // positive; the general formula would give 0/0 there.
+    static float loadFactorRoot(float a, float b);
+
     // The two criteria before their NaN guard.
     float failureIndexOf(int critId, const algebra::vectorN& strains,
                          const algebra::vectorN& stresses,
@@ -135,16 +167,62 @@ private:
     // The 28 fields by name, with what a unit change does to them.
     struct namedField;
     static const namedField namedFields[28];
-
-    // Quadratic part a and linear part b of the Tsai-Wu and Hoffman
-    // polynomials of a ply stress state.
-    void interactionTerms(int critId, const algebra::vectorN& stresses, float& a,
-                          float& b) const;
 };
 
 } // namespace cla
 } // namespace dravik
 
 #include "CLA/allowables/critType.hpp"
+
+namespace dravik {
+namespace cla {
+
+// The polynomials are evaluated where they are called, once per ply state
+// of the loops that call them.
+
+inline void allowables::interactionTerms(const interaction& I, const float* s, float& a,
+                                         float& b) {
+    const float s11 = s[0], s22 = s[1], s12v = s[5];
+    if (I.solid) {
+        const float s33 = s[2], s23v = s[3], s31v = s[4];
+        a = s11 * s11 / I.P1 + s22 * s22 / I.P2 + s33 * s33 / I.P3 + s12v * s12v / I.Q12 +
+            s23v * s23v / I.Q23 + s31v * s31v / I.Q31 + I.F12x2 * s11 * s22 +
+            I.F23x2 * s22 * s33 + I.F31x2 * s33 * s11;
+        b = I.F1 * s11 + I.F2 * s22 + I.F3 * s33;
+        return;
+    }
+    a = s11 * s11 / I.P1 + s22 * s22 / I.P2 + s12v * s12v / I.Q12;
+    if (I.hoffman)
+        a -= s11 * s22 / I.P1;
+    else
+        a += I.F12x2 * s11 * s22;
+    b = I.F1 * s11 + I.F2 * s22;
+}
+
+inline float allowables::loadFactorRoot(float a, float b) {
+    if (a == 0.0f) return b > 0.0f ? 1.0f / b : std::numeric_limits<float>::infinity();
+    const float c = -1.0f;
+    const float tmp = b * b - 4.0f * a * c;
+    const float discr = tmp > 0.0f ? std::sqrt(tmp) : 0.0f;
+    return (discr - b) / (a + a);
+}
+
+inline float allowables::interactionFailureIndex(const interaction& I, const float* s) {
+    float a, b;
+    interactionTerms(I, s, a, b);
+    const float FI = a + b;
+    return std::isnan(FI) ? std::numeric_limits<float>::infinity() : FI;
+}
+
+inline float allowables::interactionReserveFactor(const interaction& I, float fos,
+                                                  const float* s) {
+    float a, b;
+    interactionTerms(I, s, a, b);
+    const float RF = loadFactorRoot(a, b) / fos;
+    return std::isnan(RF) ? 0.0f : RF;
+}
+
+} // namespace cla
+} // namespace dravik
 
 #endif

@@ -348,6 +348,61 @@ public:
     };
     bool calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                        std::vector<plyValue>& values, workspace& work) const;
+    // One criterion of calcPliesCrit made ready for the plies of a laminate,
+    // for a caller that evaluates it on one ply state after the other (those
+    // of one finite element after the other's): what calcPliesCrit finds at
+    // every call, each ply's allowables and the factor that carries its
+    // stresses into their units, found once by prepareCriterion. The values
+    // are those that calcPliesCrit gives for the same states. The laminate
+    // and the database it was made with must outlive it, unchanged.
+    class plyCriterion {
+    public:
+        // Storage of the evaluations that go through vectors.
+        struct scratch {
+            algebra::vectorN eps{6};
+            algebra::vectorN sig{6};
+            algebra::vectorN epsEq{6};
+            algebra::vectorN converted;
+        };
+        // The value at a position of the ply of index plyIndex (valid for
+        // the laminate) whose strains, stresses and mechanical strains are
+        // eps, sig and epsEq, six components each in ply axes (epsEq may be
+        // eps).
+        float value(int plyIndex, const float* eps, const float* sig, const float* epsEq,
+                    scratch& s) const;
+        // False when the value reads the stresses alone (the strains given
+        // may then be anything).
+        bool readsStrains() const { return !polynomial; }
+
+    private:
+        friend class laminate;
+        // The criteria other than the polynomial ones, through vectors.
+        float generalValue(int plyIndex, const float* eps, const float* sig, const float* epsEq,
+                           scratch& s) const;
+        struct plyTerms {
+            const allowables* A; // the material's, the laminate's or ilss's
+            float f;             // laminate pressure into A's
+            bool viaMaterial;
+            // The polynomial criteria, failure index or reserve factor,
+            // made ready on A.
+            allowables::interaction I;
+        };
+        int kind = 0;
+        float fos = 0.0f;
+        int critId = 0;
+        bool polynomial = false;
+        std::vector<plyTerms> terms;
+        // Interlaminar shear takes the ilss of each ply (with a database)
+        // or of the laminate, in records of their own.
+        std::vector<allowables> ilssRecords;
+    };
+    // Readies out for the criterion as calcPliesCrit evaluates it: false,
+    // out left as it was, for a criterion that the kind does not define.
+    // With db, the material of every ply must be there: one missing is
+    // refused as by calcPliesCrit, and so are plies without integer
+    // identifiers of their own.
+    bool prepareCriterion(const dataBase* db, int kind, float fos, int critId,
+                          plyCriterion& out) const;
     // Empty when every ply has an integer identifier of its own; else the
     // first conflict, as "ply 2 of laminate 7 has the integer identifier of
     // ply 0" or "ply 1 of laminate 7 has no integer identifier". Results
@@ -519,6 +574,24 @@ private:
 
 // Writes the neutral block of the laminate.
 std::ostream& operator<<(std::ostream& os, const laminate& lam);
+
+// Evaluated where it is called, once per ply state of the loops over
+// finite elements.
+inline float laminate::plyCriterion::value(int plyIndex, const float* eps, const float* sig,
+                                           const float* epsEq, scratch& s) const {
+    if (!polynomial) return generalValue(plyIndex, eps, sig, epsEq, s);
+    // The stresses carried into the units of the allowables first, as the
+    // vectors of the general evaluation are.
+    const plyTerms& t = terms[static_cast<std::size_t>(plyIndex)];
+    float carried[6];
+    const float* stresses = sig;
+    if (t.f != 1.0f) {
+        for (int c = 0; c < 6; ++c) carried[c] = t.f * sig[c];
+        stresses = carried;
+    }
+    return kind == 2 ? allowables::interactionFailureIndex(t.I, stresses)
+                     : allowables::interactionReserveFactor(t.I, fos, stresses);
+}
 
 } // namespace cla
 } // namespace dravik

@@ -944,6 +944,25 @@ bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId
     DRAVIK_TRACE("laminate::calcPliesCrit(...)")
 }
 
+namespace {
+
+// A criterion value on the allowables A of a ply: the stresses go to the
+// criterion carried by f into the units of A, and an equivalent stress of
+// a material's allowables comes back.
+float termsValue(const allowables& A, float f, bool viaMaterial, int kind, float fos,
+                 int critId, const vectorN& eps, const vectorN& sig, const vectorN& epsEq,
+                 vectorN& converted) {
+    const vectorN* s = &sig;
+    if (f != 1.0f) {
+        converted.setToProduct(f, sig);
+        s = &converted;
+    }
+    const float value = kindValue(A, kind, fos, critId, eps, *s, epsEq);
+    return kind == 1 && viaMaterial ? value / f : value;
+}
+
+} // namespace
+
 float laminate::positionValue(const ply& p, const material* mat, const ply::position& at,
                               int kind, float fos, int critId, vectorN& converted) const {
     const vectorN& eps = at.epsilon;
@@ -954,17 +973,61 @@ float laminate::positionValue(const ply& p, const material* mat, const ply::posi
         ilssAllowables.ilss = mat != nullptr ? p.ilss : ilss;
         return kindValue(ilssAllowables, kind, fos, critId, eps, sig, epsEq);
     }
-    // Stresses go to the criteria in the units of the allowables, and
-    // equivalent stresses come back.
     const float f = mat != nullptr ? convertPressure(1.0f, *this, *mat) : 1.0f;
-    const vectorN* s = &sig;
-    if (f != 1.0f) {
-        converted.setToProduct(f, sig);
-        s = &converted;
-    }
     const allowables& A = mat != nullptr ? static_cast<const allowables&>(*mat) : *this;
-    const float value = kindValue(A, kind, fos, critId, eps, *s, epsEq);
-    return kind == 1 && mat != nullptr ? value / f : value;
+    return termsValue(A, f, mat != nullptr, kind, fos, critId, eps, sig, epsEq, converted);
+}
+
+bool laminate::prepareCriterion(const dataBase* db, int kind, float fos, int critId,
+                                plyCriterion& out) const {
+    try {
+        if (!allowables::calcType::isDefined(kind, critId)) return false;
+        std::vector<int> ids;
+        if (!distinctIntIds(plies, ids))
+            DRAVIK_RAISE("laminate::calcPliesCrit", plyIntIdConflict());
+        // Built apart and swapped in: a missing material leaves out as it was.
+        plyCriterion made;
+        made.kind = kind;
+        made.fos = fos;
+        made.critId = critId;
+        const bool ilssCrit = critId == allowables::critType::Ilss;
+        made.polynomial = (kind == 2 || kind == 3) && allowables::isInteraction(critId);
+        made.terms.reserve(plies.size());
+        if (ilssCrit) made.ilssRecords.resize(plies.size());
+        for (std::size_t i = 0; i < plies.size(); ++i) {
+            const ply& p = plies[i];
+            const material* mat =
+                db == nullptr ? nullptr : &plyMaterial(*db, p.matId, "laminate::calcPliesCrit");
+            if (ilssCrit) made.ilssRecords[i].ilss = mat != nullptr ? p.ilss : ilss;
+            const float f = mat != nullptr ? convertPressure(1.0f, *this, *mat) : 1.0f;
+            const allowables* A = mat != nullptr ? static_cast<const allowables*>(mat) : this;
+            plyCriterion::plyTerms t{A, f, mat != nullptr, allowables::interaction()};
+            if (made.polynomial) t.I = A->interactionOf(critId);
+            made.terms.push_back(t);
+        }
+        std::swap(out, made);
+        return true;
+    }
+    DRAVIK_TRACE("laminate::calcPliesCrit(...)")
+}
+
+float laminate::plyCriterion::generalValue(int plyIndex, const float* eps, const float* sig,
+                                           const float* epsEq, scratch& s) const {
+    const std::size_t i = static_cast<std::size_t>(plyIndex);
+    float* e = s.eps.getComponents();
+    float* g = s.sig.getComponents();
+    float* q = s.epsEq.getComponents();
+    for (int c = 0; c < 6; ++c) {
+        e[c] = eps[c];
+        g[c] = sig[c];
+        q[c] = epsEq[c];
+    }
+    const vectorN& mech = epsEq == eps ? s.eps : s.epsEq;
+    if (critId == allowables::critType::Ilss)
+        return kindValue(ilssRecords[i], kind, fos, critId, s.eps, s.sig, mech);
+    const plyTerms& t = terms[i];
+    return termsValue(*t.A, t.f, t.viaMaterial, kind, fos, critId, s.eps, s.sig, mech,
+                      s.converted);
 }
 
 bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId,

@@ -174,44 +174,6 @@ struct criteriaScratch {
     std::vector<laminate::plyValue> plyValues;
 };
 
-// The ply of a laminate whose identifier is a given integer without text,
-// the lowest one when several are (as laminate::getPly finds it), by a
-// binary search in an index made once per laminate: the entries of a ply
-// result are matched to their plies in time linear in their number.
-class plyFinder {
-public:
-    laminate::ply* find(laminate& lam, int intId) {
-        if (&lam != last) {
-            auto it = indexes.find(&lam);
-            if (it == indexes.end()) it = indexes.emplace(&lam, indexOf(lam)).first;
-            last = &lam;
-            lastIndex = &it->second;
-        }
-        const auto at = std::lower_bound(lastIndex->begin(), lastIndex->end(),
-                                         std::make_pair(intId, INT_MIN));
-        if (at == lastIndex->end() || at->first != intId) return nullptr;
-        return lam.getPly(at->second);
-    }
-
-private:
-    typedef std::vector<std::pair<int, int>> index; // (integer, ply index)
-
-    static index indexOf(laminate& lam) {
-        index out;
-        const int n = lam.getNbrPlies();
-        for (int i = 0; i < n; ++i) {
-            const idfier& id = lam.getPly(i)->plyId;
-            if (id.strId.empty()) out.emplace_back(id.intId, i);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    std::map<const laminate*, index> indexes;
-    const laminate* last = nullptr;
-    const index* lastIndex = nullptr;
-};
-
 // Evaluates every request on the ply results that lam holds and writes the
 // values under key's element and node into the request results. Equivalent
 // stresses come out of the evaluation in the laminate's units; dbUnits
@@ -786,6 +748,368 @@ void calcFiniteElementResponse(const common::dataBase* modelDb, const dataBase& 
 // ---------------------------------------------------------------------------
 // Criteria from ply tensors
 
+namespace {
+
+// A laminate of the criteria as its elements' pairs need it, made when the
+// first element of the laminate comes: the factor of its stresses, its plies
+// by the integer of their identifiers, and each request made ready for it
+// when a pair is first evaluated with it (as the laminate's own evaluation
+// would look the plies' materials up then).
+class criteriaLaminate {
+public:
+    criteriaLaminate(const laminate& l, const dravik::cla::dataBase& claDb,
+                     std::size_t nbrRequests)
+        : lam(l), factor(units::convertPressure(1.0f, claDb, l)), requests(nbrRequests) {
+        // The plies whose identifier is an integer without text, the lowest
+        // of several with one integer (as laminate::getPly finds it).
+        const int n = lam.getNbrPlies();
+        idfier id, matId;
+        float thickness, angle, ilss;
+        for (int i = 0; i < n; ++i) {
+            lam.getPlyData(i, id, matId, thickness, angle, ilss);
+            if (id.strId.empty()) sortedIds.emplace_back(id.intId, i);
+        }
+        std::sort(sortedIds.begin(), sortedIds.end());
+        // Identifiers of a compact range are looked up in a table.
+        if (!sortedIds.empty()) {
+            const long long low = sortedIds.front().first;
+            const long long span = static_cast<long long>(sortedIds.back().first) - low + 1;
+            if (span <= 4 * static_cast<long long>(sortedIds.size()) + 64) {
+                firstId = sortedIds.front().first;
+                byId.assign(static_cast<std::size_t>(span), -1);
+                for (auto it = sortedIds.rbegin(); it != sortedIds.rend(); ++it)
+                    byId[static_cast<std::size_t>(it->first - firstId)] = it->second;
+                table = byId.data();
+                tableSize = static_cast<unsigned>(byId.size());
+            }
+        }
+    }
+
+    // The index of the ply whose identifier is intId, -1 when none.
+    int plyIndex(int intId) const {
+        if (tableSize != 0) {
+            // Unsigned: an identifier below the first one is beyond the end.
+            const unsigned at = static_cast<unsigned>(intId) - static_cast<unsigned>(firstId);
+            return at < tableSize ? table[at] : -1;
+        }
+        const auto at =
+            std::lower_bound(sortedIds.begin(), sortedIds.end(), std::make_pair(intId, INT_MIN));
+        return at == sortedIds.end() || at->first != intId ? -1 : at->second;
+    }
+
+    // A request made ready for the laminate; null when the laminate
+    // declines its criterion.
+    struct readyRequest {
+        bool prepared = false;
+        bool defined = false;
+        float factor = 1.0f; // equivalent stresses into the database's units
+        laminate::plyCriterion criterion;
+    };
+    const readyRequest* request(std::size_t i, const femCalc::fiRfReq& req,
+                                const dravik::cla::dataBase& claDb, float fos) {
+        readyRequest& r = requests[i];
+        if (!r.prepared) {
+            const dravik::cla::dataBase* db = req.laminateAllowables ? nullptr : &claDb;
+            r.defined = lam.prepareCriterion(db, req.calcType, fos, req.critId, r.criterion);
+            if (req.calcType == 1 && !units::checkEquality(lam, claDb) &&
+                isStressEquivalent(req.critId))
+                r.factor = units::convertPressure(1.0f, lam, claDb);
+            r.prepared = true;
+        }
+        return r.defined ? &r : nullptr;
+    }
+
+    const laminate& lam;
+    // The database's pressures into the laminate's.
+    const float factor;
+
+private:
+    std::vector<std::pair<int, int>> sortedIds; // (integer, ply index)
+    int firstId = 0;
+    std::vector<int> byId; // ply index by integer - firstId, -1 for none
+    const int* table = nullptr;
+    unsigned tableSize = 0;
+    std::vector<readyRequest> requests;
+};
+
+// The laminates of a model's elements, made once per laminate and call.
+class criteriaLaminates {
+public:
+    criteriaLaminates(const dravik::common::dataBase& model, const dravik::cla::dataBase& db,
+                      std::size_t n)
+        : modelDb(model), claDb(db), nbrRequests(n) {}
+
+    // The laminate that the model associates with the element; null for
+    // none.
+    criteriaLaminate* get(int elemId) {
+        const int lamId = modelDb.getLamIdAssociatedToElement(elemId);
+        if (lamId == -1) return nullptr;
+        if (lastMade != nullptr && lamId == lastMadeId) return lastMade;
+        auto it = made.find(lamId);
+        if (it == made.end()) {
+            static const char* const text = "cla::femCalc::calcFiniteElementCriteria";
+            const laminate* stored = findLaminate(claDb, lamId, text);
+            checkPlyIds(*stored, text);
+            it = made.emplace(lamId, std::unique_ptr<criteriaLaminate>(
+                                         new criteriaLaminate(*stored, claDb, nbrRequests)))
+                     .first;
+        }
+        lastMadeId = lamId;
+        lastMade = it->second.get();
+        return lastMade;
+    }
+
+private:
+    const dravik::common::dataBase& modelDb;
+    const dravik::cla::dataBase& claDb;
+    std::size_t nbrRequests;
+    std::map<int, std::unique_ptr<criteriaLaminate>> made;
+    int lastMadeId = 0;
+    criteriaLaminate* lastMade = nullptr;
+};
+
+// The tensor of one entry as its ply's state at one position, in ply order
+// 11, 22, 33, 23, 31, 12 and in the database's units: the laminate's
+// stresses are its components times the laminate's factor, the strains
+// (mechanical ones alike) the components with engineering shears.
+struct plyState {
+    result::dataMap::size_type entry;
+    int plyIndex;
+    int position; // 0 bottom, 1 mid, 2 top
+    float tensor[6];
+
+    void stresses(float factor, float* sig) const {
+        if (factor != 1.0f)
+            for (int c = 0; c < 6; ++c) sig[c] = factor * tensor[c];
+        else
+            for (int c = 0; c < 6; ++c) sig[c] = tensor[c];
+    }
+    void strains(float* eps) const {
+        for (int c = 0; c < 3; ++c) eps[c] = tensor[c];
+        for (int c = 3; c < 6; ++c) eps[c] = 2.0f * tensor[c];
+    }
+};
+
+// The states of the pair being gathered: kept from pair to pair, so that
+// nothing is allocated once they hold as many as a pair has.
+class pairStates {
+public:
+    plyState& add() {
+        if (next == limit) grow();
+        return *next++;
+    }
+    void clear() { next = states.data(); }
+    const plyState* begin() const { return states.data(); }
+    const plyState* end() const { return next; }
+
+private:
+    void grow() {
+        const std::size_t count = states.size();
+        states.resize(count < 8 ? 16 : 2 * count);
+        next = states.data() + count;
+        limit = states.data() + states.size();
+    }
+    std::vector<plyState> states;
+    plyState* next = nullptr;
+    plyState* limit = nullptr;
+};
+
+// Evaluates every request on the states of one pair, entries of src, and
+// writes the values under the keys of their entries into the request
+// results.
+void insertScalarResults(const std::vector<femCalc::fiRfReq>& requests,
+                         const dravik::cla::dataBase& claDb, criteriaLaminate& lam, float fos,
+                         const result::dataMap& src, const pairStates& states,
+                         const std::vector<result*>& requestResults,
+                         laminate::plyCriterion::scratch& scratch) {
+    try {
+        result::values record;
+        record.setNbrVals(1);
+        float* value = record.getVals();
+        const std::size_t n = std::min(requests.size(), requestResults.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            result* res = requestResults[i];
+            if (res == nullptr) continue;
+            const femCalc::fiRfReq& req = requests[i];
+            // A request with a result asks for a defined kind; should the
+            // evaluation still decline, the map holds nothing of this request.
+            const criteriaLaminate::readyRequest* ready = lam.request(i, req, claDb, fos);
+            if (ready == nullptr) continue;
+            const laminate::plyCriterion& crit = ready->criterion;
+            const bool strainsRead = crit.readsStrains();
+            const float factor = ready->factor;
+            // Interlaminar shear is checked at ply bottoms only.
+            const bool bottomsOnly = req.critId == allowables::critType::Ilss;
+            const float lamFactor = lam.factor;
+            float sig[6];
+            float eps[6] = {0, 0, 0, 0, 0, 0};
+            const auto valueOf = [&](const plyState& s) {
+                const float* stresses = s.tensor;
+                if (lamFactor != 1.0f) {
+                    s.stresses(lamFactor, sig);
+                    stresses = sig;
+                }
+                if (strainsRead) s.strains(eps);
+                return crit.value(s.plyIndex, eps, stresses, eps, scratch);
+            };
+
+            if (req.plyByPly) {
+                for (const plyState& s : states) {
+                    if (bottomsOnly && s.position != 0) continue;
+                    const float v = valueOf(s);
+                    value[0] = factor != 1.0f ? v * factor : v;
+                    res->insertKeyVal(src.keyOfEntry(s.entry), record);
+                }
+                continue;
+            }
+            // The first critical entry wins a tie. A NaN is no value: it
+            // never replaces, and any number replaces it.
+            const plyState* best = nullptr;
+            float bestValue = 0.0f;
+            for (const plyState& s : states) {
+                if (bottomsOnly && s.position != 0) continue;
+                const float v = valueOf(s);
+                const bool replaces =
+                    best == nullptr || (std::isnan(bestValue) && !std::isnan(v)) ||
+                    (req.calcType == 3 ? v < bestValue : v > bestValue);
+                if (replaces) {
+                    best = &s;
+                    bestValue = v;
+                }
+            }
+            if (best == nullptr) continue;
+            value[0] = factor != 1.0f ? bestValue * factor : bestValue;
+            res->insertKeyVal(src.keyOfEntry(best->entry), record);
+        }
+    }
+    DRAVIK_TRACE("inline insertScalarResults(...)")
+}
+
+// The walk over the entries of ply tensors, pair by pair: the states of
+// each pair are gathered, then every request is evaluated on them. The
+// entries of an element come together, and so do those of a pair.
+class criteriaWalk {
+public:
+    criteriaWalk(const dravik::cla::dataBase& db, const std::vector<femCalc::fiRfReq>& reqs,
+                 const std::vector<result*>& results, float f, const result::dataMap& data)
+        : claDb(db), requests(reqs), requestResults(results), fos(f), src(data) {}
+
+    // laminateOf(elemId) gives the laminate of an element, null for none;
+    // it is asked once per element met.
+    template <class LaminateOf>
+    void run(LaminateOf laminateOf) {
+        const result::dataMap::size_type n = src.size();
+        bool elemKnown = false;
+        int elem = 0;
+        criteriaLaminate* cur = nullptr;
+        // The keys are read a block at a time, in a loop of their own.
+        constexpr result::dataMap::size_type blockSize = 256;
+        struct entryKey {
+            int elem, node, layer;
+            char sub;
+        };
+        entryKey keys[blockSize];
+        for (result::dataMap::size_type first = 0; first < n; first += blockSize) {
+            const result::dataMap::size_type last = std::min(n, first + blockSize);
+            src.forEachKey(first, last, [&](result::dataMap::size_type i, const result::key& k) {
+                keys[i - first] = {k.getElemId(), k.getNodeId(), k.getLayerId(),
+                                   k.getSubLayerId()};
+            });
+            for (result::dataMap::size_type i = first; i < last; ++i) {
+                const entryKey& k = keys[i - first];
+                if (!elemKnown || k.elem != elem) {
+                    elemKnown = false;
+                    cur = laminateOf(k.elem);
+                    elem = k.elem;
+                    elemKnown = true;
+                }
+                if (cur == nullptr || k.layer <= 0) continue;
+                if (!pending || k.elem != pendingElem || k.node != pendingNode)
+                    startPair(k.elem, k.node, cur);
+
+                const int plyIndex = cur->plyIndex(k.layer);
+                if (plyIndex < 0 || k.sub < 101 || k.sub > 103) continue;
+
+                const result::recordView v = src.recordOfEntry(i);
+                if (v.getNbrVals() < 6) shortEntry(k.elem, k.node, k.layer, k.sub, v.getNbrVals());
+                const float* x = v.getConstVals();
+                plyState& s = states.add();
+                s.entry = i;
+                s.plyIndex = plyIndex;
+                s.position = k.sub - 101;
+                // Tensor XX, YY, ZZ, XY, YZ, ZX into ply order.
+                s.tensor[0] = x[0];
+                s.tensor[1] = x[1];
+                s.tensor[2] = x[2];
+                s.tensor[3] = x[4];
+                s.tensor[4] = x[5];
+                s.tensor[5] = x[3];
+            }
+        }
+        if (pending) {
+            evaluatePair();
+            pending = false;
+        }
+    }
+
+    // Gives lam the states of the last pair evaluated, as the laminate
+    // whose ply results served it.
+    void storeLastPair(laminate& lam) const {
+        if (pendingLam == nullptr) return;
+        for (const plyState& s : states) {
+            laminate::ply::position& at = plyPositions[s.position].of(*lam.getPly(s.plyIndex));
+            at.sigma.setSize(6);
+            at.epsilon.setSize(6);
+            at.epsilonEq.setSize(6);
+            s.stresses(pendingLam->factor, at.sigma.getComponents());
+            s.strains(at.epsilon.getComponents());
+            s.strains(at.epsilonEq.getComponents());
+            at.done = true;
+        }
+    }
+
+private:
+    // The pair that follows the one gathered so far, which is evaluated.
+    void startPair(int elemId, int nodeId, criteriaLaminate* lam) {
+        if (pending) evaluatePair();
+        states.clear();
+        pending = true;
+        pendingElem = elemId;
+        pendingNode = nodeId;
+        pendingLam = lam;
+    }
+
+    void evaluatePair() {
+        insertScalarResults(requests, claDb, *pendingLam, fos, src, states, requestResults,
+                            scratch);
+    }
+
+    [[noreturn]] static void shortEntry(int elemId, int nodeId, int layerId, char subLayerId,
+                                        int nbrVals) {
+        DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
+                     "inRes entry (element " + std::to_string(elemId) + ", node " +
+                         std::to_string(nodeId) + ", layer " + std::to_string(layerId) +
+                         ", sub-layer " + std::to_string(int(subLayerId)) + ") holds " +
+                         std::to_string(nbrVals) + " values, 6 needed");
+    }
+
+    const dravik::cla::dataBase& claDb;
+    const std::vector<femCalc::fiRfReq>& requests;
+    const std::vector<result*>& requestResults;
+    const float fos;
+    const result::dataMap& src;
+
+    pairStates states;
+    laminate::plyCriterion::scratch scratch;
+    // The pair whose states are being gathered, and its laminate.
+    bool pending = false;
+    int pendingElem = 0;
+    int pendingNode = 0;
+    criteriaLaminate* pendingLam = nullptr;
+};
+
+} // namespace
+
 void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& claDb,
                                laminate* lam, const result* inRes, float fos,
                                const std::vector<fiRfReq>& requests, outputMap& outputs) {
@@ -801,97 +1125,30 @@ void calcFiniteElementCriteria(const common::dataBase* modelDb, const dataBase& 
         std::vector<result*> requestResults;
         prepareScalarResults(requests, requestResults, outputs);
 
-        // The database's laminates are not touched: the model's elements are
-        // evaluated on working copies, which start without ply results.
+        // The database's laminates are not touched: the states of a pair are
+        // held apart from them. A laminate given receives those of the last
+        // pair evaluated, as the one that served the calculation.
         if (lam != nullptr) lam->reInitResponse();
-        bool lamChecked = false;
 
-        std::unique_ptr<elementLaminates> laminates;
-        if (modelDb != nullptr)
-            laminates.reset(new elementLaminates(
-                *modelDb, claDb, "cla::femCalc::calcFiniteElementCriteria", true));
-
-        criteriaScratch scratch;
-        plyFinder plies;
-
-        // The pair whose ply results are being gathered, and its laminate.
-        bool pending = false;
-        int pendingElem = 0;
-        int pendingNode = 0;
-        laminate* pendingLam = nullptr;
-        result::key evalKey;
-
-        for (const auto& entry : inRes->getData()) {
-            const result::key& k = entry.first;
-            laminate* cur = lam;
-            if (modelDb != nullptr) {
-                cur = laminates->get(k.getElemId());
-                if (cur == nullptr) continue;
-            } else if (cur == nullptr) {
-                DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
-                             "No laminate to perform the calculation.");
-            } else if (!lamChecked) {
-                checkPlyIds(*cur, "cla::femCalc::calcFiniteElementCriteria");
-                lamChecked = true;
-            }
-            if (k.getLayerId() <= 0) continue;
-
-            if (!pending || k.getElemId() != pendingElem || k.getNodeId() != pendingNode) {
-                if (pending) {
-                    evalKey.setElemId(pendingElem);
-                    evalKey.setNodeId(pendingNode);
-                    insertScalarResults(requests, claDb, pendingLam, fos, evalKey,
-                                        requestResults, true, scratch);
-                    pendingLam->reInitResponse();
-                }
-                pending = true;
-                pendingElem = k.getElemId();
-                pendingNode = k.getNodeId();
-                pendingLam = cur;
-            }
-
-            const float factor = units::convertPressure(1.0f, claDb, *cur);
-            laminate::ply* p = plies.find(*cur, k.getLayerId());
-            if (p == nullptr) continue;
-            const char sub = k.getSubLayerId();
-            if (sub < 101 || sub > 103) continue;
-            const plyPosition& pos = plyPositions[sub - 101];
-
-            const result::recordView v = entry.second;
-            if (v.getNbrVals() < 6)
-                DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
-                             "inRes entry (element " + std::to_string(k.getElemId()) +
-                                 ", node " + std::to_string(k.getNodeId()) + ", layer " +
-                                 std::to_string(k.getLayerId()) + ", sub-layer " +
-                                 std::to_string(int(k.getSubLayerId())) + ") holds " +
-                                 std::to_string(v.getNbrVals()) + " values, 6 needed");
-            const float* x = v.getConstVals();
-            vectorN& sigV = pos.of(*p).sigma;
-            vectorN& epsV = pos.of(*p).epsilon;
-            vectorN& eqV = pos.of(*p).epsilonEq;
-            sigV.setSize(6);
-            epsV.setSize(6);
-            eqV.setSize(6);
-            float* sig = sigV.getComponents();
-            float* eps = epsV.getComponents();
-            float* eq = eqV.getComponents();
-            // Tensor XX, YY, ZZ, XY, YZ, ZX into ply order 11, 22, 33, 23, 31, 12.
-            static const int from[6] = {0, 1, 2, 4, 5, 3};
-            for (int c = 0; c < 6; ++c) {
-                const float xc = x[from[c]];
-                sig[c] = factor != 1.0f ? factor * xc : xc;
-                eps[c] = c < 3 ? xc : 2.0f * xc;
-                eq[c] = eps[c];
-            }
-            pos.of(*p).done = true;
+        criteriaWalk walk(claDb, requests, requestResults, fos, inRes->getData());
+        if (modelDb != nullptr) {
+            criteriaLaminates laminates(*modelDb, claDb, requests.size());
+            walk.run([&](int elemId) { return laminates.get(elemId); });
+            return;
         }
-
-        if (pending) {
-            evalKey.setElemId(pendingElem);
-            evalKey.setNodeId(pendingNode);
-            insertScalarResults(requests, claDb, pendingLam, fos, evalKey, requestResults, true,
-                                scratch);
-        }
+        std::unique_ptr<criteriaLaminate> given;
+        walk.run([&](int) {
+            if (given == nullptr) {
+                if (lam == nullptr)
+                    DRAVIK_RAISE("cla::femCalc::calcFiniteElementCriteria",
+                                 "No laminate to perform the calculation.");
+                checkPlyIds(*lam, "cla::femCalc::calcFiniteElementCriteria");
+                given.reset(new criteriaLaminate(*lam, claDb, requests.size()));
+            }
+            return given.get();
+        });
+        // The laminate given holds the states of the last pair evaluated.
+        if (lam != nullptr) walk.storeLastPair(*lam);
     }
     DRAVIK_TRACE("cla::femCalc::calcFiniteElementCriteria(...)")
 }

@@ -30,7 +30,7 @@ class load;
 //
 // The laminate given serves as working storage: its stored response and ply
 // results are overwritten. The laminates of the laminate database are not
-// touched: the calculations run on copies of them, with work storage of
+// touched: the calculations only read them, with copies and work storage of
 // their own call. Calculations may run at once on one laminate database as
 // long as they write to laminates of their own.
 //

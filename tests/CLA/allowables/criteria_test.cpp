@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -395,4 +397,48 @@ TEST(Criteria, EvaluationAllocatesNothing) {
     }
     EXPECT_EQ(testing_support::allocationCount(), before);
     EXPECT_TRUE(std::isfinite(sum));
+}
+
+// The polynomials made ready on a record give the values of the criteria
+// themselves to the bit, whatever the record (couplings, missing allowables,
+// a linear polynomial) and the state (signs, zeros, a stress without a
+// number).
+TEST(Criteria, PreparedPolynomialsGiveTheCriteriasValues) {
+    std::vector<int> polynomials;
+    for (int id : allIds())
+        if (allowables::isInteraction(id)) polynomials.push_back(id);
+    EXPECT_EQ(polynomials, (std::vector<int>{C::TsaiWu, C::TsaiWu3D, C::Hoffman}));
+
+    allowables coupled = material();
+    coupled.insertAllowables({{"F12", -2e-7f}, {"F23", 3e-5f}, {"F31", -1e-6f}});
+    allowables partial;
+    partial.insertAllowables({{"s1t", 1500.0f}, {"s1c", 1200.0f}, {"s12", 70.0f}});
+    allowables linear;
+    linear.insertAllowables({{"s1t", 2}, {"s1c", 4}, {"s2t", 2}, {"s2c", 4}, {"s12", 1},
+                             {"F12", -0.125f}});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<float>> states = {
+        {0, 0, 0, 0, 0, 0},           {300, 20, 0, 0, 0, 10},     {-1200, 0, 0, 0, 0, 0},
+        {1, 1, 0, 0, 0, 0},           {-1, -1, 0, 0, 0, 0},       {0, 0, 40, 0, 0, 0},
+        {700, -150, 30, 12, -20, 55}, {-3e4f, 2e3f, -90, 1, 2, 3}, {nan, 10, 0, 0, 0, 5},
+        {1e-30f, -1e-30f, 0, 0, 0, 0}};
+    const auto bits = [](float x) {
+        std::uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    for (const allowables* a : {&coupled, &partial, &linear})
+        for (int id : polynomials) {
+            const allowables::interaction I = a->interactionOf(id);
+            for (const std::vector<float>& s : states) {
+                const vectorN v = ply(s[0], s[1], s[2], s[3], s[4], s[5]);
+                EXPECT_EQ(bits(allowables::interactionFailureIndex(I, s.data())),
+                          bits(a->calcFailureIndex(id, zero, v, zero)))
+                    << id << " " << s[0] << " " << s[1];
+                for (float fos : {1.0f, 1.5f})
+                    EXPECT_EQ(bits(allowables::interactionReserveFactor(I, fos, s.data())),
+                              bits(a->calcReserveFactor(id, fos, zero, v, zero)))
+                        << id << " " << s[0] << " " << s[1] << " " << fos;
+            }
+        }
 }

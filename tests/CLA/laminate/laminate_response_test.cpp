@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -866,6 +868,81 @@ TEST(LaminateCriteria, ListFormFollowsTheMapForm) {
                        "ply 2 of laminate 3 has the integer identifier of ply 1") +
                   tracedIn("laminateCalc", "laminate::calcPliesCrit(...)"));
     EXPECT_EQ(list.size(), 1u);
+}
+
+// A criterion made ready once gives, position after position, the values of
+// the list form to the bit: plies of two materials, one of them in other
+// units than the laminate, a thermal response whose mechanical strains are
+// not the strains, the laminate's own allowables without a database.
+TEST(LaminateCriteria, APreparedCriterionGivesTheValuesOfTheListForm) {
+    dataBase db = orthoBase();
+    material other = orthotropic(idfier(2));
+    other.insertAllowables({{"F12", -2e-5f}, {"s3t", 40.0f}, {"s3c", 150.0f}, {"s23", 30.0f},
+                            {"s31", 60.0f}, {"e1t", 0.01f}, {"e1c", 0.008f}, {"g12", 0.02f}});
+    other.changeUnits(std::map<std::string, std::string>{{"F", "kN"}});
+    db.insertMaterial(other);
+    laminate l;
+    l.setId(idfier(5));
+    const int ids[4] = {30, 10, 20, 40};
+    for (int i = 0; i < 4; ++i)
+        l.addPly(idfier(ids[i]), idfier(1 + i % 2), 0.25f, 30.0f * float(i), 40.0f + float(i));
+    l.insertAllowables({{"s1t", 900.0f}, {"s1c", 700.0f}, {"s2t", 40.0f}, {"s2c", 120.0f},
+                        {"s12", 60.0f}, {"st", 300.0f}, {"F12", -1e-6f}});
+    load ld = forces({100, 20, 5, 1, 0.5f, 0, 3, 1});
+    ld.setTinfsup("noFem", 80.0f, 120.0f);
+    l.calcResponse(db, 15.0f, ld, true, true, true);
+
+    const auto bits = [](float x) {
+        std::uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    std::map<int, int> indexOf;
+    for (int i = 0; i < 4; ++i) indexOf[ids[i]] = i;
+    laminate::plyCriterion::scratch scratch;
+    for (const dataBase* withDb : {static_cast<const dataBase*>(&db),
+                                   static_cast<const dataBase*>(nullptr)})
+        for (int kind : {1, 2, 3})
+            for (int crit = 0; crit < 100; ++crit) {
+                std::vector<laminate::plyValue> list;
+                laminate::workspace work;
+                const bool listed = l.calcPliesCrit(withDb, kind, 1.3f, crit, list, work);
+                laminate::plyCriterion c;
+                ASSERT_EQ(l.prepareCriterion(withDb, kind, 1.3f, crit, c), listed) << crit;
+                for (const laminate::plyValue& v : list) {
+                    const int index = indexOf.at(v.plyId);
+                    const laminate::ply& p = *l.getPly(index);
+                    const laminate::ply::position& at =
+                        v.position == 101 ? p.inf : (v.position == 102 ? p.mid : p.sup);
+                    EXPECT_EQ(bits(c.value(index, at.epsilon.getComponents(),
+                                           at.sigma.getComponents(),
+                                           at.epsilonEq.getComponents(), scratch)),
+                              bits(v.value))
+                        << (withDb ? "db " : "laminate ") << kind << " " << crit << " "
+                        << v.plyId << " " << v.position;
+                }
+            }
+
+    // A material missing is refused as by the list form, the criterion made
+    // before kept as it was.
+    laminate::plyCriterion kept;
+    ASSERT_TRUE(l.prepareCriterion(&db, 2, 1.0f, 41, kept));
+    laminate::ply& bottom = *l.getPly(0);
+    const float before = kept.value(0, bottom.inf.epsilon.getComponents(),
+                                    bottom.inf.sigma.getComponents(),
+                                    bottom.inf.epsilonEq.getComponents(), scratch);
+    const dataBase lacking = orthoBase();
+    CoutCapture cap;
+    expectErr([&] { l.prepareCriterion(&lacking, 2, 1.0f, 41, kept); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()),
+              lines({"Cannot find in DataBase material with ID = idfier(2,)", ""}) +
+                  raisedIn("laminateCalc", "laminate::calcPliesCrit",
+                           "Material not found in DataBase") +
+                  tracedIn("laminateCalc", "laminate::calcPliesCrit(...)"));
+    EXPECT_EQ(bits(kept.value(0, bottom.inf.epsilon.getComponents(),
+                              bottom.inf.sigma.getComponents(),
+                              bottom.inf.epsilonEq.getComponents(), scratch)),
+              bits(before));
 }
 
 // The finite-element calculations compute one response after the other with

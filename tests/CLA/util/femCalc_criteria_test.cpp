@@ -1,6 +1,8 @@
 // Criteria evaluated on ply tensors given element by element, and the
 // criterion values written into the request results.
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "CLA/util/femCalc_support.hpp"
@@ -325,4 +327,131 @@ TEST_F(criteriaFixture, theWalkAllocatesNothingPerEntry) {
     const long half = allocations(entries.size() / 2);
     const long whole = allocations(entries.size());
     EXPECT_LT(whole - half, 100) << half << " then " << whole;
+}
+
+// Every criterion, kind and choice of allowables, element by element with
+// the laminates of a model: the values are those that the laminate's own
+// evaluation gives for the tensors of each pair, to the bit. The plies are
+// found by identifiers close together (1 to 8, given out of order) and far
+// apart (3 to 2000000), pairs hold up to 24 states, and a laminate and a
+// material are in other units than the database.
+TEST_F(criteriaFixture, everyCriterionAgreesWithTheLaminatesOwnEvaluation) {
+    material other = orthotropic(idfier(2));
+    other.insertAllowables({{"F12", -2e-5f}, {"s3t", 40.0f}, {"s3c", 150.0f}, {"s23", 30.0f},
+                            {"s31", 60.0f}, {"e1t", 0.01f}, {"g12", 0.02f}});
+    other.changeUnits(std::map<std::string, std::string>{{"F", "kN"}});
+    db.insertMaterial(other);
+    const std::map<std::string, float> own = {{"s1t", 900.0f}, {"s1c", 700.0f},
+                                              {"s2t", 40.0f},  {"s2c", 120.0f},
+                                              {"s12", 60.0f},  {"st", 300.0f},
+                                              {"F12", -1e-6f}};
+    laminate compact;
+    compact.setId(idfier(10));
+    for (int id : {4, 2, 7, 1, 3, 5, 6, 8})
+        compact.addPly(idfier(id), idfier(1 + id % 2), 0.25f, 0.0f, 40.0f + float(id));
+    compact.insertAllowables(own);
+    laminate sparse;
+    sparse.setId(idfier(20));
+    sparse.setUnits(std::map<std::string, std::string>{{"L", "mm"}});
+    for (int id : {3, 2000000, 70000}) sparse.addPly(idfier(id), idfier(2), 0.5f, 0.0f, 30.0f);
+    sparse.insertAllowables(own);
+    db.insertLaminate(compact);
+    db.insertLaminate(sparse);
+
+    lamModel model;
+    std::vector<entry> entries;
+    unsigned seed = 1;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float(int((seed >> 8) % 4001u) - 2000);
+    };
+    for (int e = 1; e <= 6; ++e) {
+        model.lamIds[e] = e % 2 == 1 ? 10 : 20;
+        // A layer without ply in each pair.
+        const std::vector<int> layers = e % 2 == 1 ? std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}
+                                                   : std::vector<int>{3, 4, 70000, 2000000};
+        for (int node : {-999, 2})
+            for (int layer : layers)
+                for (int sub : {101, 102, 103})
+                    entries.push_back({e, node, layer, sub,
+                                       {next(), 0.1f * next(), 0.01f * next(), 0.05f * next(),
+                                        0.02f * next(), 0.02f * next()}});
+    }
+    const result inRes = makeResult("stresses", 2, entries);
+
+    std::vector<fiRfReq> requests;
+    for (int crit = 1; crit < 100; ++crit) {
+        if (dravik::cla::allowables::critType::getLongCritName(crit).empty()) continue;
+        for (int kind : {1, 2, 3})
+            for (bool lamAllowables : {false, true})
+                for (bool plyByPly : {false, true})
+                    requests.push_back({std::to_string(crit) + "/" + std::to_string(kind) +
+                                            (lamAllowables ? "L" : "M") + (plyByPly ? "P" : "E"),
+                                        crit, kind, lamAllowables, plyByPly});
+    }
+    const float fos = 1.3f;
+    femCalc::calcFiniteElementCriteria(&model, db, nullptr, &inRes, fos, requests, out.map);
+
+    const auto bits = [](float x) {
+        std::uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    for (const fiRfReq& req : requests) {
+        if (!dravik::cla::allowables::calcType::isDefined(req.calcType, req.critId)) {
+            EXPECT_EQ(out.map.count(req.name), 0u) << req.name;
+            continue;
+        }
+        std::vector<std::array<int, 4>> keys;
+        std::vector<std::uint32_t> values;
+        for (int e = 1; e <= 6; ++e)
+            for (int node : {-999, 2}) {
+                laminate l = *db.getLaminate(idfier(model.lamIds.at(e)));
+                const float in = dravik::cla::units::convertPressure(1.0f, db, l);
+                for (const entry& x : entries) {
+                    if (x.elem != e || x.node != node) continue;
+                    laminate::ply* p = l.getPly(idfier(x.layer));
+                    if (p == nullptr) continue;
+                    laminate::ply::position& at =
+                        x.subLayer == 101 ? p->inf : (x.subLayer == 102 ? p->mid : p->sup);
+                    const float t[6] = {x.values[0], x.values[1], x.values[2],
+                                        x.values[4], x.values[5], x.values[3]};
+                    for (int c = 0; c < 6; ++c) {
+                        at.sigma.getComponents()[c] = in != 1.0f ? in * t[c] : t[c];
+                        at.epsilon.getComponents()[c] = c < 3 ? t[c] : 2.0f * t[c];
+                        at.epsilonEq.getComponents()[c] = at.epsilon.getComponents()[c];
+                    }
+                    at.done = true;
+                }
+                std::map<dravik::iiKey, float> byKey;
+                ASSERT_TRUE(l.calcPliesCrit(req.laminateAllowables ? nullptr : &db,
+                                            req.calcType, fos, req.critId, byKey));
+                const float toDb =
+                    req.calcType == 1 && !dravik::cla::units::checkEquality(l, db)
+                        ? dravik::cla::units::convertPressure(1.0f, l, db)
+                        : 1.0f;
+                const auto keep = [&](const std::pair<const dravik::iiKey, float>& v) {
+                    keys.push_back({e, node, v.first.getIndex1(), v.first.getIndex2()});
+                    values.push_back(bits(toDb != 1.0f ? v.second * toDb : v.second));
+                };
+                if (req.plyByPly) {
+                    for (const auto& v : byKey) keep(v);
+                    continue;
+                }
+                auto best = byKey.begin();
+                for (auto it = byKey.begin(); it != byKey.end(); ++it) {
+                    const bool replaces =
+                        (std::isnan(best->second) && !std::isnan(it->second)) ||
+                        (req.calcType == 3 ? it->second < best->second
+                                           : it->second > best->second);
+                    if (replaces) best = it;
+                }
+                if (best != byKey.end()) keep(*best);
+            }
+        const result& r = out.at(req.name);
+        ASSERT_EQ(keysOf(r), keys) << req.name;
+        std::vector<std::uint32_t> got;
+        for (const auto& e : r.getData()) got.push_back(bits(e.second.getConstVals()[0]));
+        EXPECT_EQ(got, values) << req.name;
+    }
 }
