@@ -463,7 +463,7 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
                 for (int j = 0; j < nbrVals; ++j) c.read(vals[j]);
                 // Blocks hold their entries in key order, so the end is the
                 // right place but for corrupt blocks.
-                res.data.append(k, v);
+                res.data.appendRecord(k, v);
             }
             // A key met twice keeps the entry read first.
             res.data.normalizeKeepingFirst();

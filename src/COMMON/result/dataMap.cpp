@@ -901,6 +901,37 @@ void result::dataMap::normalizeKeepingFirst() noexcept {
     if (nbrSorted != ids.size()) merge(true);
 }
 
+void result::dataMap::appendFilledAsAnyhow(const dataMap& src, size_type i,
+                                                  const values& v, bool asBytes) {
+    if (!asBytes) {
+        appendRecord(src.keyOfEntry(i), v);
+        return;
+    }
+    const int n = v.getNbrVals();
+    if (!takesBare(form == wholeKeys ? 0u : src.rankAt(i), n, v.getCid())) {
+        appendAs(src, i, v, true);
+        return;
+    }
+    const size_type e = pushEntry();
+    copyKeyOf(src, i, e);
+    copyBareValues(recAt(e), v.getConstVals());
+    nbrSorted = ids.size();
+}
+
+
+void result::dataMap::copyEntryOfAnyhow(const dataMap& src, size_type i, bool asBytes) {
+    if (!asBytes || !src.bare ||
+        !takesBare(form == wholeKeys ? 0u : src.rankAt(i), src.room,
+                   form == wholeKeys ? src.bareCid : src.tails[src.rankAt(i)].cid)) {
+        appendCopyOf(src, i, asBytes);
+        return;
+    }
+    const size_type e = pushEntry();
+    copyKeyOf(src, i, e);
+    copyBareValues(recAt(e), reinterpret_cast<const float*>(src.recAt(i)));
+    nbrSorted = ids.size();
+}
+
 result::recordView result::dataMap::at(const key& k) const {
     const_iterator it = find(k);
     if (it == end()) throw std::out_of_range("result::dataMap::at");

@@ -311,6 +311,10 @@ public:
         // entry has room for nbrVals values (0: as the others, or for
         // values::inlineCapacity while there are none).
         values& appendNew(const key& k, int nbrVals = 0);
+        // append of a copy of the record v shows, held bare while the
+        // records share their count and the system of their rest: an equal
+        // key waits for the merge, as with append.
+        void appendRecord(const key& k, const recordView& v);
         // Replaces the record of k when present, else adds the entry.
         void insertOrAssign(const key& k, const values& v);
         void insertOrAssign(const key& k, const recordView& v);
@@ -419,6 +423,10 @@ public:
         // Appends a copy of entry i of src (merged): its key and its record.
         // A failure adds nothing.
         values& appendCopyOf(const dataMap& src, size_type i, bool asBytes);
+        // Appends a copy of v, a record of no map, under the key of entry i
+        // of src (merged), held bare while the records share their count and
+        // the system of their rest. A failure adds nothing.
+        void appendFilledAs(const dataMap& src, size_type i, const values& v, bool asBytes);
         // The same for a selection, whose records are copies alone: bare
         // records of src stay bare in a map filled from it with keys alike
         // (asBytes), as long as every record comes so.
@@ -518,6 +526,22 @@ public:
         // (then set, when no record of that rest is held yet). An empty map
         // is readied for such records; a failure leaves it empty.
         bool takesBare(unsigned rank, int n, int cid);
+        // The values of a bare record copied to to: room values.
+        void copyBareValues(char* to, const float* from) const noexcept;
+        // The addition in line of a bare record of n values vals in the
+        // system cid under the key of entry i of src, which holds its keys
+        // as this map: false, and nothing done, unless this map holds bare
+        // records of count n, of that system for the key's rest, and has
+        // room ready for it.
+        bool pushBareAs(const dataMap& src, size_type i, int n, int cid,
+                        const float* vals) noexcept;
+        // appendFilledAs and copyEntryOf past their paths in line.
+        void appendFilledAsAnyhow(const dataMap& src, size_type i, const values& v,
+                                  bool asBytes);
+        void copyEntryOfAnyhow(const dataMap& src, size_type i, bool asBytes);
+        // The key of entry from of src, which holds its keys as this map,
+        // written as the key of entry to.
+        void copyKeyOf(const dataMap& src, size_type from, size_type to) const noexcept;
         // The room of a record of nbrVals values.
         static int roomFor(int nbrVals) noexcept;
         // The key of entry i.

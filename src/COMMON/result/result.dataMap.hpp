@@ -16,6 +16,10 @@
 #include "COMMON/result/result.key.hpp"
 #include "COMMON/result/result.values.hpp"
 
+// The small accessors of the columns, on the way of every walk and
+// addition: in line wherever they are called.
+#define DRAVIK_HOT inline __attribute__((always_inline))
+
 namespace dravik {
 
 // Types whose objects may be moved as plain bytes, the bytes at the old
@@ -84,51 +88,51 @@ inline result::dataMap::size_type result::dataMap::capacity() const noexcept {
     return c;
 }
 
-inline int result::dataMap::idAt(size_type i) const noexcept {
+DRAVIK_HOT int result::dataMap::idAt(size_type i) const noexcept {
     int v;
     std::memcpy(&v, ids.data() + i * sizeof(int), sizeof v);
     return v;
 }
 
-inline unsigned result::dataMap::rankAt(size_type i) const noexcept {
+DRAVIK_HOT unsigned result::dataMap::rankAt(size_type i) const noexcept {
     return ranked ? static_cast<unsigned char>(ranks.data()[i]) : 0u;
 }
 
-inline const result::key& result::dataMap::wholeAt(size_type i) const noexcept {
+DRAVIK_HOT const result::key& result::dataMap::wholeAt(size_type i) const noexcept {
     return *reinterpret_cast<const key*>(ids.data() + i * sizeof(key));
 }
 
-inline char* result::dataMap::recAt(size_type i) const noexcept {
+DRAVIK_HOT char* result::dataMap::recAt(size_type i) const noexcept {
     return recs.data() + i * recs.recordBytes();
 }
 
-inline result::values& result::dataMap::recordAt(size_type i) const noexcept {
+DRAVIK_HOT result::values& result::dataMap::recordAt(size_type i) const noexcept {
     return *reinterpret_cast<values*>(recAt(i));
 }
 
 // The id in the high half with its sign bit flipped, so that unsigned order
 // is the order of the ids, then the code.
-inline std::uint64_t result::dataMap::pack(int id, size_type code) noexcept {
+DRAVIK_HOT std::uint64_t result::dataMap::pack(int id, size_type code) noexcept {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(id) ^ 0x80000000u) << 32 |
            static_cast<std::uint64_t>(code);
 }
 
-inline std::uint64_t result::dataMap::packedAt(size_type i) const noexcept {
+DRAVIK_HOT std::uint64_t result::dataMap::packedAt(size_type i) const noexcept {
     return pack(idAt(i), 2 * static_cast<size_type>(rankAt(i)) + 1);
 }
 
-inline result::key result::dataMap::keyAt(size_type i) const noexcept {
+DRAVIK_HOT result::key result::dataMap::keyAt(size_type i) const noexcept {
     alignas(key) unsigned char raw[sizeof(key)];
     keyBytesInto(i, raw);
     return *reinterpret_cast<const key*>(raw);
 }
 
-inline result::dataMap::tail result::dataMap::tailOf(const key& k) const noexcept {
+DRAVIK_HOT result::dataMap::tail result::dataMap::tailOf(const key& k) const noexcept {
     return form == byNode ? tail{k.getElemId(), k.getLayerId(), k.getSubLayerId()}
                           : tail{k.getNodeId(), k.getLayerId(), k.getSubLayerId()};
 }
 
-inline bool result::dataMap::keyLess(size_type a, size_type b) const noexcept {
+DRAVIK_HOT bool result::dataMap::keyLess(size_type a, size_type b) const noexcept {
     if (form != wholeKeys) return packedAt(a) < packedAt(b);
     return wholeAt(a) < wholeAt(b);
 }
@@ -146,7 +150,7 @@ inline void result::dataMap::writeKey(size_type i, const key& k, std::uint64_t v
 
 // The sixteen bytes of the key of entry i, written at once: a view read
 // right after it is built then reads them as they were stored.
-inline void result::dataMap::keyBytesInto(size_type i, unsigned char* out) const noexcept {
+DRAVIK_HOT void result::dataMap::keyBytesInto(size_type i, unsigned char* out) const noexcept {
     if (form == wholeKeys) {
         std::memcpy(out, ids.data() + i * sizeof(key), sizeof(key));
         return;
@@ -171,7 +175,7 @@ result::dataMap::position<Const>::address() const noexcept {
 }
 
 template <>
-inline void result::dataMap::position<false>::build() const noexcept {
+DRAVIK_HOT void result::dataMap::position<false>::build() const noexcept {
     // The view is plain bytes (a key, then the address of the record),
     // written in place.
     const size_type at = static_cast<size_type>(i);
@@ -181,7 +185,7 @@ inline void result::dataMap::position<false>::build() const noexcept {
     viewAt = i;
 }
 
-inline result::recordView result::dataMap::viewOf(size_type i) const noexcept {
+DRAVIK_HOT result::recordView result::dataMap::viewOf(size_type i) const noexcept {
     if (!bare) return recordView(recordAt(i));
     const float* const v = reinterpret_cast<const float*>(recAt(i));
     if (form == wholeKeys) return recordView(v, bareCid, room, nullptr);
@@ -189,7 +193,7 @@ inline result::recordView result::dataMap::viewOf(size_type i) const noexcept {
 }
 
 template <>
-inline void result::dataMap::position<true>::build() const noexcept {
+DRAVIK_HOT void result::dataMap::position<true>::build() const noexcept {
     // A key, then the record's view, built in place: read back at once, its
     // fields are best stored one by one rather than copied as a block.
     const size_type at = static_cast<size_type>(i);
@@ -311,7 +315,7 @@ inline void result::dataMap::normalize() const noexcept {
     if (nbrSorted != ids.size()) merge(false);
 }
 
-inline int result::dataMap::compareWith(size_type i, const key& k,
+DRAVIK_HOT int result::dataMap::compareWith(size_type i, const key& k,
                                         std::uint64_t v) const noexcept {
     if (form == wholeKeys) {
         const key& held = wholeAt(i);
@@ -522,16 +526,7 @@ inline bool result::dataMap::addBareInLine(const key& k, const recordView& v) no
         std::memcpy(ids.pushReady(), &id, sizeof id);
         if (ranked) *ranks.pushReady() = static_cast<char>(static_cast<unsigned char>(r));
     }
-    float* const to = reinterpret_cast<float*>(recs.pushReady());
-    // One copy of a known length for each count.
-    switch (room) {
-    case 6: std::memcpy(to, v.vals, 6 * sizeof(float)); break;
-    case 5: std::memcpy(to, v.vals, 5 * sizeof(float)); break;
-    case 4: std::memcpy(to, v.vals, 4 * sizeof(float)); break;
-    case 3: std::memcpy(to, v.vals, 3 * sizeof(float)); break;
-    case 2: std::memcpy(to, v.vals, 2 * sizeof(float)); break;
-    default: std::memcpy(to, v.vals, sizeof(float)); break;
-    }
+    copyBareValues(recs.pushReady(), v.vals);
     if (inOrder) nbrSorted = n + 1;
     return true;
 }
@@ -556,6 +551,18 @@ inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
         replaceOrAppend(k, v);
         return;
     }
+    addEncoded(k, packed, v);
+}
+
+inline void result::dataMap::appendRecord(const key& k, const recordView& v) {
+    if (addBareInLine(k, v)) return;
+    if (holds(v)) {
+        const values held(v);
+        appendRecord(k, recordView(held));
+        return;
+    }
+    std::uint64_t packed = 0;
+    encode(k, packed);
     addEncoded(k, packed, v);
 }
 
@@ -757,9 +764,9 @@ inline bool result::dataMap::keysAlike(const dataMap& src) const noexcept {
     return src.form != noForm && form == src.form && (form == wholeKeys || tails == src.tails);
 }
 
-inline result::key result::dataMap::keyOfEntry(size_type i) const noexcept { return keyAt(i); }
+DRAVIK_HOT result::key result::dataMap::keyOfEntry(size_type i) const noexcept { return keyAt(i); }
 
-inline result::recordView result::dataMap::recordOfEntry(size_type i) const noexcept {
+DRAVIK_HOT result::recordView result::dataMap::recordOfEntry(size_type i) const noexcept {
     return viewOf(i);
 }
 
@@ -802,18 +809,18 @@ void result::dataMap::forEachKey(size_type first, size_type last, F f) const {
     for (size_type i = first; i < last; ++i) f(i, static_cast<const key&>(keyAt(i)));
 }
 
-// A copy of the key of entry i of src, which holds its keys as this map does,
-// into the new last entry i of this map: its bytes in every key column.
-#define DRAVIK_COPY_KEY_OF(SRC, FROM, TO)                                                        \
-    do {                                                                                         \
-        if (form == wholeKeys)                                                                   \
-            std::memcpy(ids.data() + (TO) * sizeof(key), (SRC).ids.data() + (FROM) * sizeof(key), \
-                        sizeof(key));                                                            \
-        else                                                                                     \
-            std::memcpy(ids.data() + (TO) * sizeof(int), (SRC).ids.data() + (FROM) * sizeof(int), \
-                        sizeof(int));                                                            \
-        if (ranked) ranks.data()[TO] = (SRC).ranks.data()[FROM];                                 \
-    } while (false)
+// A copy of the key of entry from of src, which holds its keys as this map
+// does, into the new last entry to of this map: its bytes in every key column.
+DRAVIK_HOT void result::dataMap::copyKeyOf(const dataMap& src, size_type from,
+                                           size_type to) const noexcept {
+    if (form == wholeKeys)
+        std::memcpy(ids.data() + to * sizeof(key), src.ids.data() + from * sizeof(key),
+                    sizeof(key));
+    else
+        std::memcpy(ids.data() + to * sizeof(int), src.ids.data() + from * sizeof(int),
+                    sizeof(int));
+    if (ranked) ranks.data()[to] = src.ranks.data()[from];
+}
 
 template <class Fill>
 void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_type last,
@@ -822,23 +829,72 @@ void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_typ
     // bare while the records share their count and the system of their
     // rest, as the outcomes of a derivation mostly do.
     values w;
-    for (size_type i = first; i < last; ++i) {
+    size_type i = first;
+    while (i < last) {
         w.setCid(values::cidType::NONE);
         w.setNbrVals(nbrVals);
         fill(i, src.viewOf(i), w);
-        if (!asBytes) {
-            insertOrAssign(src.keyOfEntry(i), w);
-            continue;
+        appendFilledAs(src, i, w, asBytes);
+        ++i;
+        if (!asBytes || !bare || room != nbrVals || i == last) continue;
+        // Then, bare, as many as the room ready of every column holds, in a
+        // loop of its own: the first record that is not of the others' kind
+        // ends it, and goes the general way.
+        size_type fit = ids.readyRecords() < recs.readyRecords() ? ids.readyRecords()
+                                                                 : recs.readyRecords();
+        if (ranked && ranks.readyRecords() < fit) fit = ranks.readyRecords();
+        if (fit > last - i) fit = last - i;
+        const size_type kb = idBytes();
+        const size_type rb = recs.recordBytes();
+        char* idTo = ids.end();
+        char* rankTo = ranks.end();
+        char* recTo = recs.end();
+        size_type done = 0;
+        bool pending = false;
+        const bool whole = form == wholeKeys;
+        try {
+            for (; done < fit; ++done, ++i) {
+                // A record of nbrVals values, all 0, id -9999, as setNbrVals
+                // leaves one that already has that count in line.
+                w.cid = values::cidType::NONE;
+                if (w.getNbrVals() == nbrVals && !w.onHeap())
+                    for (int v = 0; v < nbrVals; ++v) w.store[v] = 0.0f;
+                else
+                    w.setNbrVals(nbrVals);
+                fill(i, src.viewOf(i), w);
+                const int cid = w.cid;
+                const bool same =
+                    w.getNbrVals() == room &&
+                    (whole ? cid == bareCid
+                           : (tails[src.rankAt(i)].cidSet && tails[src.rankAt(i)].cid == cid));
+                if (!same) {
+                    pending = true;
+                    break;
+                }
+                if (whole)
+                    std::memcpy(idTo, src.ids.data() + i * sizeof(key), sizeof(key));
+                else
+                    std::memcpy(idTo, src.ids.data() + i * sizeof(int), sizeof(int));
+                idTo += kb;
+                if (ranked) *rankTo++ = src.ranks.data()[i];
+                copyBareValues(recTo, w.store);
+                recTo += rb;
+            }
+        } catch (...) {
+            ids.addWritten(done);
+            if (ranked) ranks.addWritten(done);
+            recs.addWritten(done);
+            nbrSorted = ids.size();
+            throw;
         }
-        const int n = w.getNbrVals();
-        if (!takesBare(form == wholeKeys ? 0u : src.rankAt(i), n, w.getCid())) {
-            appendAs(src, i, w, true);
-            continue;
-        }
-        const size_type e = pushEntry();
-        DRAVIK_COPY_KEY_OF(src, i, e);
-        std::memcpy(recAt(e), w.getConstVals(), sizeof(float) * static_cast<size_type>(n));
+        ids.addWritten(done);
+        if (ranked) ranks.addWritten(done);
+        recs.addWritten(done);
         nbrSorted = ids.size();
+        if (pending) {
+            appendFilledAs(src, i, w, asBytes);
+            ++i;
+        }
     }
 }
 
@@ -846,7 +902,7 @@ inline char* result::dataMap::pushKeyOf(const dataMap& src, size_type i, int nbr
     // As placeFor, less the key's encoding.
     if (!fits(nbrVals)) growForOne(nbrVals);
     const size_type e = pushEntry();
-    DRAVIK_COPY_KEY_OF(src, i, e);
+    copyKeyOf(src, i, e);
     return recAt(e);
 }
 
@@ -864,17 +920,9 @@ inline bool result::dataMap::takesBare(unsigned rank, int n, int cid) {
     return t.cid == cid;
 }
 
-inline void result::dataMap::copyEntryOf(const dataMap& src, size_type i, bool asBytes) {
-    if (!asBytes || !src.bare ||
-        !takesBare(form == wholeKeys ? 0u : src.rankAt(i), src.room,
-                   form == wholeKeys ? src.bareCid : src.tails[src.rankAt(i)].cid)) {
-        appendCopyOf(src, i, asBytes);
-        return;
-    }
-    const size_type e = pushEntry();
-    DRAVIK_COPY_KEY_OF(src, i, e);
-    float* const to = reinterpret_cast<float*>(recAt(e));
-    const float* const from = reinterpret_cast<const float*>(src.recAt(i));
+// The values of a bare record of the map's count copied in, one copy of a
+// known length for each count.
+DRAVIK_HOT void result::dataMap::copyBareValues(char* to, const float* from) const noexcept {
     switch (room) {
     case 6: std::memcpy(to, from, 6 * sizeof(float)); break;
     case 5: std::memcpy(to, from, 5 * sizeof(float)); break;
@@ -883,10 +931,41 @@ inline void result::dataMap::copyEntryOf(const dataMap& src, size_type i, bool a
     case 2: std::memcpy(to, from, 2 * sizeof(float)); break;
     default: std::memcpy(to, from, sizeof(float)); break;
     }
-    nbrSorted = ids.size();
 }
 
-#undef DRAVIK_COPY_KEY_OF
+DRAVIK_HOT bool result::dataMap::pushBareAs(const dataMap& src, size_type i, int n, int cid,
+                                        const float* vals) noexcept {
+    if (!bare || n != room || ids.size() == 0 || !ids.readyForOne() || !recs.readyForOne() ||
+        (ranked && !ranks.readyForOne()))
+        return false;
+    if (form == wholeKeys) {
+        if (bareCid != cid) return false;
+        std::memcpy(ids.pushReady(), src.ids.data() + i * sizeof(key), sizeof(key));
+    } else {
+        const tail& t = tails[src.rankAt(i)];
+        if (!t.cidSet || t.cid != cid) return false;
+        std::memcpy(ids.pushReady(), src.ids.data() + i * sizeof(int), sizeof(int));
+        if (ranked) *ranks.pushReady() = src.ranks.data()[i];
+    }
+    copyBareValues(recs.pushReady(), vals);
+    nbrSorted = ids.size();
+    return true;
+}
+
+DRAVIK_HOT void result::dataMap::appendFilledAs(const dataMap& src, size_type i, const values& v,
+                                            bool asBytes) {
+    if (asBytes && pushBareAs(src, i, v.getNbrVals(), v.getCid(), v.getConstVals())) return;
+    appendFilledAsAnyhow(src, i, v, asBytes);
+}
+
+DRAVIK_HOT void result::dataMap::copyEntryOf(const dataMap& src, size_type i, bool asBytes) {
+    if (asBytes && src.bare &&
+        pushBareAs(src, i, src.room, form == wholeKeys ? src.bareCid : src.tails[src.rankAt(i)].cid,
+                   reinterpret_cast<const float*>(src.recAt(i))))
+        return;
+    copyEntryOfAnyhow(src, i, asBytes);
+}
+
 
 inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
                                                      int nbrVals, bool asBytes) {

@@ -154,13 +154,12 @@ public:
         read(x, a, label);
         read(y, b, label);
         apply(r, x, y);
-        // Written in place: a record built aside and copied would be read
-        // back right after its values were written.
-        const int cid = cidOf(where, a, b);
-        result::values& w = out.appendNewAs(first, i, kind<R>::nbrVals, asBytes);
+        // Written aside, then held as the outcomes of the others: bare while
+        // they share their count and the system of their rest.
         w.setNbrVals(kind<R>::nbrVals);
         write(r, w);
-        w.setCid(cid);
+        w.setCid(cidOf(where, a, b));
+        out.appendFilledAs(first, i, w, asBytes);
     }
 
 private:
@@ -172,6 +171,7 @@ private:
     bool sameCid;
     outSystem where;
     Apply apply;
+    result::values w;
     A x{};
     B y{};
     R r{};
@@ -271,7 +271,7 @@ struct sumOfResults {
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.sum(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.sum(a, b); }
     static void onlySecond(dataMap& out, const dataMap& b, std::size_t j, bool asBytes) {
-        out.appendCopyOf(b, j, asBytes);
+        out.copyEntryOf(b, j, asBytes);
     }
     static void secondAlone(result& out, const result& second) { out = second; }
     static void call(result& out, const result& a, const result& b) { out.addition(a, b); }
@@ -284,7 +284,9 @@ struct differenceOfResults {
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.diff(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.diff(a, b); }
     static void onlySecond(dataMap& out, const dataMap& b, std::size_t j, bool asBytes) {
-        out.appendCopyOf(b, j, asBytes) *= -1.0f;
+        result::values negated(b.recordOfEntry(j));
+        negated *= -1.0f;
+        out.appendFilledAs(b, j, negated, asBytes);
     }
     static void secondAlone(result& out, const result& second) {
         out.multiplication(-1.0f, second);
@@ -304,7 +306,7 @@ void combineEntries(const dataMap& a, const dataMap& b, dataMap& out) {
     walkUnion(a, b,
               pairwiseOf<T, T, T>(out, a, b, asBytes, Op::label, true, outSystem::first,
                                   [](T& r, const T& x, const T& y) { Op::apply(r, x, y); }),
-              [&](std::size_t i) { out.appendCopyOf(a, i, asBytes); },
+              [&](std::size_t i) { out.copyEntryOf(a, i, asBytes); },
               [&](std::size_t j) { Op::onlySecond(out, b, j, asBytes); });
 }
 
@@ -592,7 +594,7 @@ void result::division(const result& first, const result& second) {
                 tr.transferToTensorialResult(work);
                 work.setCid(a.getCid());
             }
-            out.data.appendAs(first.data, i, work, asBytes);
+            out.data.appendFilledAs(first.data, i, work, asBytes);
         });
         *this = std::move(out);
     }

@@ -118,6 +118,14 @@ public:
         ++nbr;
         return p;
     }
+    // The records that fit below ready, and the count of those written there
+    // (at end(), one after the other) by a caller that asked: for loops that
+    // write many records without a check of their own.
+    size_type readyRecords() const noexcept { return rec == 0 ? 0 : (ready - used) / rec; }
+    void addWritten(size_type n) noexcept {
+        used += n * rec;
+        nbr += n;
+    }
     // push for a record that fits below ready: the additions in line check
     // readyForOne and take the general path otherwise.
     bool readyForOne() const noexcept { return used + rec <= ready; }
