@@ -920,7 +920,11 @@ void result::dataMap::appendFilledAsAnyhow(const dataMap& src, size_type i,
 
 
 void result::dataMap::copyEntryOfAnyhow(const dataMap& src, size_type i, bool asBytes) {
-    if (!asBytes || !src.bare ||
+    if (!asBytes) {
+        appendRecord(src.keyOfEntry(i), src.viewOf(i));
+        return;
+    }
+    if (!src.bare ||
         !takesBare(form == wholeKeys ? 0u : src.rankAt(i), src.room,
                    form == wholeKeys ? src.bareCid : src.tails[src.rankAt(i)].cid)) {
         appendCopyOf(src, i, asBytes);

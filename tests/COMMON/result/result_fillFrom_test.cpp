@@ -150,6 +150,8 @@ TEST(FillFromSource, DerivationsAndOperatorsKeepTheKeysOfTheirOperands) {
         result norms;
         a.deriveVectorToOneScal("sq", norms);
         ASSERT_EQ(norms.getSize(), a.getSize());
+        // Outcomes of one count and one system are held as their values alone.
+        EXPECT_TRUE(norms.getData().recordsBare());
         auto n = norms.getData().begin();
         for (const auto& e : a.getData()) {
             const float* v = e.second.getConstVals();
@@ -172,6 +174,7 @@ TEST(FillFromSource, DerivationsAndOperatorsKeepTheKeysOfTheirOperands) {
         result s;
         s.addition(a, b);
         expectEntries(s, sum);
+        EXPECT_TRUE(s.getData().recordsBare());
 
         reference scaled = entriesOf(a);
         for (auto& e : scaled)
@@ -179,6 +182,7 @@ TEST(FillFromSource, DerivationsAndOperatorsKeepTheKeysOfTheirOperands) {
         result m;
         m.multiplication(a, 2.0f);
         expectEntries(m, scaled);
+        EXPECT_TRUE(m.getData().recordsBare());
     }
 }
 
