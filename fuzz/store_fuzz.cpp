@@ -6,7 +6,7 @@
 // to 12 values, removals, extractions onto entity sets into a result that
 // keeps its entries, renumberings of layers and sub-layers, insertions of one
 // record at the keys of another result or of a key list (the record one of
-// the result's own entries), copies and walks. Each operation is mirrored on
+// the result's own entries), copies, byte blocks read back and walks. Each operation is mirrored on
 // a std::map of plain records. An input-chosen allocation of the operation
 // fails: an operation that throws must leave every result equal to its
 // mirror before the operation, one that returns equal to the mirror after
@@ -219,7 +219,7 @@ bool picked(int iMethod, const std::set<int>& elems, const std::set<int>& nodes,
 // One operation; returns false when the input is used up.
 bool step(store& s, input& in) {
     if (in.done()) return false;
-    const unsigned op = in.below(9);
+    const unsigned op = in.below(10);
     const unsigned target = in.below(3);
     result& r = s.res[target];
     mirror& m = s.ref[target];
@@ -423,6 +423,24 @@ bool step(store& s, input& in) {
                 result copy(s.res[which]);
                 r = std::move(copy);
             }
+            break;
+        }
+        case 9: {
+            // The byte block of a result read into this one: the records of
+            // one count read back as the additions hold them.
+            const unsigned which = in.below(3);
+            std::vector<unsigned char> block;
+            bool filled = true;
+            try {
+                s.res[which].fillBlob(block);
+            } catch (const dravik::err&) {
+                // Records of several counts make no block.
+                filled = false;
+            }
+            if (!filled) break;
+            after = s.ref[which];
+            failing armed;
+            r.initFromBlob(block);
             break;
         }
         default: {
