@@ -17,6 +17,9 @@ class result;
 
 namespace common {
 
+// The points and elements that the element views of a writer have drawn.
+class gmshCornerTable;
+
 // Writer of Gmsh files: one group as a mesh file (format 2), or results,
 // group meshes and group outlines as the views of one view file (legacy
 // format 1.3), in text or binary form. Every position and every result
@@ -112,14 +115,21 @@ private:
     void writeView(const result& res, const std::string& name, const std::string& location,
                    bool selected);
 
+    // The mesh view of grp drawn by grid point; false, with nothing
+    // written, when it is to be drawn as the view of a result.
+    bool writeMeshView(const group& grp, const std::string& name);
+
     // The positions of the entities of the last view, for the next view
     // when it draws the same entities.
     struct viewPositions;
     // The positions at the given location of the given entities.
     const viewPositions& positionsOf(const group& entities, const std::string& location);
+    // The table of the drawn corners for csId and the form of the file.
+    gmshCornerTable& cornersNow();
 
     std::ofstream stream;
     std::unique_ptr<viewPositions> lastPositions[2];
+    std::unique_ptr<gmshCornerTable> drawnCorners;
     bool binary;
     int csId;
     dataBase* db;
