@@ -220,8 +220,9 @@ public:
     }
 
     // The largest item: an element of 8 corners of 3 coordinates and 9
-    // components, as text.
-    static constexpr std::size_t largest = 8 * 12 * (gmshText::longest + 1) + 8 + 3;
+    // components, as text, and room for copies of 32 characters past its
+    // end.
+    static constexpr std::size_t largest = 8 * 12 * (gmshText::longest + 1) + 8 + 3 + 32;
 
 private:
     static constexpr std::size_t capacity = std::size_t(1) << 20;
@@ -343,14 +344,27 @@ private:
     char* valueLines(int n, const float* const* v, char* w) const {
         const char* line = nullptr;
         std::size_t lineLength = 0;
+        // A short line read back once: reading it anew for each copy, right
+        // after it was written, would stall.
+        char held[32];
+        bool isHeld = false;
         for (int j = 0; j < n; ++j) {
             // A record drawn at every corner (a value at the element's
             // centre) makes its line once.
             if (j > 0 && v[j] == v[j - 1]) {
-                std::memcpy(w, line, lineLength);
+                if (lineLength <= sizeof held) {
+                    // As a block, the characters past the line being
+                    // written over next.
+                    if (!isHeld) std::memcpy(held, line, sizeof held);
+                    isHeld = true;
+                    std::memcpy(w, held, sizeof held);
+                } else {
+                    std::memcpy(w, line, lineLength);
+                }
                 w += lineLength;
                 continue;
             }
+            isHeld = false;
             line = w;
             const float* c = v[j];
             for (int i = 0; i < k; ++i) {
@@ -729,6 +743,7 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     std::size_t nbrRefs = 0;
     bool belowOne = false;
     int lo = 0, hi = 0;
+    elements.reserveMore(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int e = ids[i];
         const std::uint32_t p = elementPlaces.find(e);
@@ -775,6 +790,9 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
                     bits[o / 64] |= std::uint64_t(1) << (o % 64);
                 }
             }
+            std::size_t count = 0;
+            for (const std::uint64_t b : bits) count += static_cast<std::size_t>(__builtin_popcountll(b));
+            fresh.reserve(count);
             for (std::size_t w = 0; w < bits.size(); ++w)
                 for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
                     fresh.push_back(
@@ -791,19 +809,27 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
             fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
         }
     }
+    // Their positions as the model holds them, with their systems.
+    std::vector<float> placed(3 * fresh.size());
     bool lacking = false;
-    for (int id : fresh) {
-        if (!db.checkNodeExists(id)) {
+    bool allInCs = true;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const node* nd = db.getNode(fresh[i]);
+        if (nd == nullptr) {
             lacking = true;
             break;
         }
+        if (nd->getRCid() != csId) allInCs = false;
+        const algebra::vector3& c = nd->getCoords();
+        for (int axis = 0; axis < 3; ++axis)
+            placed[3 * i + static_cast<std::size_t>(axis)] = c(axis);
     }
     if (belowOne || lacking) {
         // The elements at fault are marked, so that the views of them find
         // it at once.
         std::vector<int> missing;
         for (int id : fresh)
-            if (!db.checkNodeExists(id)) missing.push_back(id);
+            if (db.getNode(id) == nullptr) missing.push_back(id);
         std::vector<int> faulty;
         std::size_t j = before, m = 0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -831,25 +857,9 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
         elements.size() >= idPlaces::firstMark)
         return false;
 
-    // The positions of the new points: a point whose coordinates are given
-    // in csId keeps them as they are; when every new point is so, they are
-    // read straight from the model, else the model places them all.
-    std::vector<float> placed(3 * fresh.size());
-    bool allInCs = true;
-    for (int id : fresh) {
-        const node* nd = db.getNode(id);
-        if (nd == nullptr || nd->getRCid() != csId) {
-            allInCs = false;
-            break;
-        }
-    }
-    if (allInCs) {
-        for (std::size_t i = 0; i < fresh.size(); ++i) {
-            const algebra::vector3& c = db.getNode(fresh[i])->getCoords();
-            for (int axis = 0; axis < 3; ++axis)
-                placed[3 * i + static_cast<std::size_t>(axis)] = c(axis);
-        }
-    } else if (!fresh.empty()) {
+    // A point whose coordinates are given in csId keeps them as they are;
+    // unless every new point is so, the model places them all.
+    if (!allInCs) {
         group nodes;
         for (int id : fresh) nodes.addNodeEntity(id);
         result coords;
