@@ -624,14 +624,22 @@ public:
     const int csId;
     const bool texts;
 
-    // The places of the points, and by place: their ids, their coordinates
-    // (binary files), or where the texts of their coordinates start in chars
-    // (the bits from 24 on) and the lengths of the three (8 bits each).
+    // The places of the points. For binary files, a place indexes their ids
+    // and their coordinates; for text files, it is where the point's record
+    // starts in chars: its id (4 bytes), the lengths of the texts of its
+    // coordinates (2 bytes, 5 bits each from the lowest), then the texts.
     idPlaces pointPlaces;
     growingArray<int> pointIds;
     growingArray<float> xyz;
-    growingArray<std::uint64_t> pointTexts;
     textStore chars;
+    static constexpr std::size_t recordHead = 6;
+
+    int pointIdAt(std::uint32_t place) const {
+        if (!texts) return pointIds[place];
+        int id;
+        std::memcpy(&id, chars.chars() + place, sizeof id);
+        return id;
+    }
 
     // The places of the elements, or these marks.
     static constexpr std::uint32_t absent = idPlaces::firstMark;  // the model lacks it
@@ -853,9 +861,10 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
         mark(faulty, unplaceable);
         return false;
     }
-    if (pointIds.size() + fresh.size() >= idPlaces::firstMark ||
-        elements.size() >= idPlaces::firstMark)
-        return false;
+    // Places and marks must not meet.
+    const std::size_t room = texts ? chars.size() + (recordHead + 3 * gmshText::longest) * fresh.size()
+                                   : pointIds.size() + fresh.size();
+    if (room >= idPlaces::firstMark || elements.size() >= idPlaces::firstMark) return false;
 
     // A point whose coordinates are given in csId keeps them as they are;
     // unless every new point is so, the model places them all.
@@ -881,11 +890,10 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     char* w = nullptr;
     if (nbrFresh > 0) {
         pointPlaces.prepare(fresh.front(), fresh.back(), nbrFresh);
-        pointIds.reserveMore(nbrFresh);
         if (texts) {
-            pointTexts.reserveMore(nbrFresh);
-            w = chars.extend(3 * gmshText::longest * nbrFresh);
+            w = chars.extend((recordHead + 3 * gmshText::longest) * nbrFresh);
         } else {
+            pointIds.reserveMore(nbrFresh);
             xyz.reserveMore(3 * nbrFresh);
         }
     }
@@ -893,23 +901,27 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     shapes.reserveMore(nbrHeld);
     cornersAt.reserveMore(nbrHeld);
 
-    for (std::size_t i = 0; i < nbrFresh; ++i) {
-        pointPlaces.add(fresh[i], static_cast<std::uint32_t>(pointIds.size()));
-        pointIds.push_back(fresh[i]);
-    }
     if (texts) {
         const char* const first = chars.chars();
         for (std::size_t i = 0; i < nbrFresh; ++i) {
-            std::uint64_t word = static_cast<std::uint64_t>(w - first) << 24;
+            pointPlaces.add(fresh[i], static_cast<std::uint32_t>(w - first));
+            std::memcpy(w, &fresh[i], sizeof(int));
+            char* text = w + recordHead;
+            std::uint16_t lengths = 0;
             for (int axis = 0; axis < 3; ++axis) {
-                char* end = gmshText::put(w, placed[3 * i + static_cast<std::size_t>(axis)]);
-                word |= static_cast<std::uint64_t>(end - w) << (16 - 8 * axis);
-                w = end;
+                char* end = gmshText::put(text, placed[3 * i + static_cast<std::size_t>(axis)]);
+                lengths = static_cast<std::uint16_t>(lengths | (end - text) << (5 * axis));
+                text = end;
             }
-            pointTexts.push_back(word);
+            std::memcpy(w + sizeof(int), &lengths, sizeof lengths);
+            w = text;
         }
         if (nbrFresh > 0) chars.keep(w);
     } else {
+        for (std::size_t i = 0; i < nbrFresh; ++i) {
+            pointPlaces.add(fresh[i], static_cast<std::uint32_t>(pointIds.size()));
+            pointIds.push_back(fresh[i]);
+        }
         xyz.append(placed.data(), placed.size());
     }
     std::size_t place = before, m = 0;
@@ -944,17 +956,24 @@ void viewWriter::element(const gmshCornerTable& table, int n, const std::uint32_
     }
     char* w = out.room(itemBuffer::largest);
     const char* const chars = table.chars.chars();
-    std::uint64_t words[8];
-    for (int j = 0; j < n; ++j) words[j] = table.pointTexts[places[j]];
+    // Each corner's texts and their lengths.
+    const char* text[8];
+    unsigned lengths[8];
+    for (int j = 0; j < n; ++j) {
+        const char* record = chars + places[j];
+        std::uint16_t l;
+        std::memcpy(&l, record + sizeof(int), sizeof l);
+        lengths[j] = l;
+        text[j] = record + gmshCornerTable::recordHead;
+    }
     for (int axis = 0; axis < 3; ++axis) {
         for (int j = 0; j < n; ++j) {
-            const std::uint64_t word = words[j];
-            std::size_t at = static_cast<std::size_t>(word >> 24);
-            if (axis > 0) at += (word >> 16) & 0xFFu;
-            if (axis > 1) at += (word >> 8) & 0xFFu;
+            const unsigned length = lengths[j] & 31u;
             *w++ = ' ';
-            std::memcpy(w, chars + at, gmshText::longest);
-            w += (word >> (16 - 8 * axis)) & 0xFFu;
+            std::memcpy(w, text[j], gmshText::longest);
+            w += length;
+            text[j] += length;
+            lengths[j] >>= 5;
         }
         *w++ = '\n';
     }
@@ -1456,7 +1475,7 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
                 const float* v = r.at(-999);
                 for (int j = 0; j < n; ++j) drawn[j] = v;
             } else {
-                for (int j = 0; j < n; ++j) drawn[j] = r.at(table.pointIds[corners[j]]);
+                for (int j = 0; j < n; ++j) drawn[j] = r.at(table.pointIdAt(corners[j]));
             }
             view.element(table, n, corners, drawn);
         });
