@@ -747,8 +747,9 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     std::vector<std::pair<int, std::uint32_t>> marks;
     std::size_t nbrNew = 0;
     int firstNew = 0, lastNew = 0;
-    // The node references of the held ones, and their range.
-    std::size_t nbrRefs = 0;
+    // The references of the held ones to points not placed yet, and their
+    // range.
+    std::vector<int> refs;
     bool belowOne = false;
     int lo = 0, hi = 0;
     elements.reserveMore(n);
@@ -771,50 +772,43 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
             const int id = nodeIds[j];
             if (id < 1) {
                 belowOne = true;
-            } else if (nbrRefs++ == 0) {
+                continue;
+            }
+            if (pointPlaces.find(id) != idPlaces::none) continue;
+            if (refs.empty()) {
                 lo = hi = id;
             } else {
                 lo = std::min(lo, id);
                 hi = std::max(hi, id);
             }
+            refs.push_back(id);
         }
     }
     if (nbrNew == 0) return true;
 
-    // The points that are new, ascending: marked over their range when it
-    // is not much wider than their count, else sorted.
+    // The new points, ascending: marked over their range when it is not
+    // much wider than their count, else sorted.
     std::vector<int> fresh;
-    if (nbrRefs > 0) {
+    if (!refs.empty()) {
         const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
-        if (span <= 64 * static_cast<std::uint64_t>(nbrRefs) + 4096) {
+        if (span <= 64 * static_cast<std::uint64_t>(refs.size()) + 4096) {
             std::vector<std::uint64_t> bits(static_cast<std::size_t>((span + 63) / 64), 0);
-            for (std::size_t j = before; j < elements.size(); ++j) {
-                const int* nodeIds = elements[j]->getNodes();
-                const int k = elements[j]->getNbrNodes();
-                for (int i = 0; i < k; ++i) {
-                    const int id = nodeIds[i];
-                    if (id < 1 || pointPlaces.find(id) != idPlaces::none) continue;
-                    const std::size_t o = static_cast<std::size_t>(id - lo);
-                    bits[o / 64] |= std::uint64_t(1) << (o % 64);
-                }
+            for (const int id : refs) {
+                const std::size_t o = static_cast<std::size_t>(id - lo);
+                bits[o / 64] |= std::uint64_t(1) << (o % 64);
             }
+            std::vector<int>().swap(refs);
             std::size_t count = 0;
             for (const std::uint64_t b : bits) count += static_cast<std::size_t>(__builtin_popcountll(b));
             fresh.reserve(count);
             for (std::size_t w = 0; w < bits.size(); ++w)
                 for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
-                    fresh.push_back(
-                        static_cast<int>(lo + static_cast<std::int64_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(b)))));
+                    fresh.push_back(static_cast<int>(
+                        lo + static_cast<std::int64_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(b)))));
         } else {
-            for (std::size_t j = before; j < elements.size(); ++j) {
-                const int* nodeIds = elements[j]->getNodes();
-                const int k = elements[j]->getNbrNodes();
-                for (int i = 0; i < k; ++i)
-                    if (nodeIds[i] >= 1 && pointPlaces.find(nodeIds[i]) == idPlaces::none)
-                        fresh.push_back(nodeIds[i]);
-            }
-            std::sort(fresh.begin(), fresh.end());
-            fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+            std::sort(refs.begin(), refs.end());
+            refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+            fresh.swap(refs);
         }
     }
     // Their positions as the model holds them, with their systems.
