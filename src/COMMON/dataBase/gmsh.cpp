@@ -654,29 +654,28 @@ public:
     growingArray<std::uint32_t> cornersAt;
     growingArray<std::uint32_t> corners;
 
-    // The shape of element e; el receives the element (null when the model
-    // lacks it) and place its place or mark.
-    std::int8_t shapeOf(const dataBase& db, int e, const element*& el, std::uint32_t& place) {
+    // The shape of element e; place receives its place or mark.
+    std::int8_t shapeOf(const dataBase& db, int e, std::uint32_t& place) {
         place = elementPlaces.find(e);
         if (place < idPlaces::firstMark) {
-            el = elements[place];
             std::int8_t& s = shapes[place];
-            if (s == notYetKnown) s = shapeOfTopology(el->getGeneralTopology());
+            if (s == notYetKnown) s = shapeOfTopology(elements[place]->getGeneralTopology());
             return s;
         }
-        el = place == absent ? nullptr : db.getElement(e);
+        const element* el = place == absent ? nullptr : db.getElement(e);
         return el ? shapeOfTopology(el->getGeneralTopology()) : notInModel;
     }
 
-    // The places of the points of the n corners of element el of id e and
-    // place `place`, for a view of its kind: found once for an element of
+    // The places of the points of the n corners of element e of place
+    // `place` (one that the model holds), for a view of its kind: found once for an element of
     // the table, else in scratch. A corner count other than n and a corner
     // that is none of the element's nodes (for an element outside the
     // table, any corner) are errors, which end the view there.
-    const std::uint32_t* cornersOf(const element& el, int e, std::uint32_t place, int n,
+    const std::uint32_t* cornersOf(const dataBase& db, int e, std::uint32_t place, int n,
                                    std::uint32_t* scratch) {
         const bool held = place < idPlaces::firstMark;
         if (held && cornersAt[place] != notYet) return &corners[cornersAt[place]];
+        const element& el = held ? *elements[place] : *db.getElement(e);
         if (el.getNbrCornerNodes() != n)
             DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
         const int* cornerNodes = el.getCornerNodes();
@@ -767,6 +766,9 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
             continue;
         }
         elements.push_back(el);
+        // Room for four points an element, what shells and tetrahedra
+        // have, as the first new element comes.
+        if (refs.capacity() == 0) refs.reserve(4 * (n - i));
         const int* nodeIds = el->getNodes();
         for (int j = 0; j < k; ++j) {
             const int id = nodeIds[j];
@@ -1349,42 +1351,56 @@ public:
 
     class records {
     public:
-        records(const result::dataMap& entries, std::size_t from, std::size_t to, int id)
-            : data(entries), first(from), last(to), e(id) {}
-        int element() const { return e; }
-        result::key firstKey() const { return data.keyOfEntry(first); }
+        records(const result::dataMap& entries, std::size_t from, std::size_t to,
+                const result::key& firstOne)
+            : data(entries), first(from), last(to), head(firstOne) {}
+        int element() const { return head.getElemId(); }
+        const result::key& firstKey() const { return head; }
         template <class F>
         void forEachKey(F f) const {
-            for (std::size_t i = first; i < last; ++i) f(data.keyOfEntry(i));
+            f(head);
+            for (std::size_t i = first + 1; i < last; ++i) f(data.keyOfEntry(i));
         }
         const float* at(int m) const {
-            const result::key k(e, m, -999, 0);
-            std::size_t lo = first, hi = last;
-            while (lo < hi) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (data.keyOfEntry(mid) < k)
-                    lo = mid + 1;
-                else
-                    hi = mid;
+            const result::key k(head.getElemId(), m, -999, 0);
+            std::size_t lo = first;
+            if (head < k) {
+                std::size_t hi = last;
+                ++lo;
+                while (lo < hi) {
+                    const std::size_t mid = lo + (hi - lo) / 2;
+                    if (data.keyOfEntry(mid) < k)
+                        lo = mid + 1;
+                    else
+                        hi = mid;
+                }
+                if (lo == last || data.keyOfEntry(lo).getNodeId() != m) return nullptr;
+            } else if (head.getNodeId() != m) {
+                return nullptr;
             }
-            if (lo == last || data.keyOfEntry(lo).getNodeId() != m) return nullptr;
             return data.recordOfEntry(lo).getConstVals();
         }
 
     private:
         const result::dataMap& data;
         std::size_t first, last;
-        int e;
+        result::key head;
     };
 
     template <class F>
     void forEach(F f) const {
+        if (size == 0) return;
         std::size_t i = 0;
+        result::key k = data.keyOfEntry(0);
         while (i < size) {
-            const int e = data.keyOfEntry(i).getElemId();
+            const result::key head = k;
+            const int e = head.getElemId();
             std::size_t next = i + 1;
-            while (next < size && data.keyOfEntry(next).getElemId() == e) ++next;
-            f(records(data, i, next, e));
+            for (; next < size; ++next) {
+                k = data.keyOfEntry(next);
+                if (k.getElemId() != e) break;
+            }
+            f(records(data, i, next, head));
             i = next;
         }
     }
@@ -1437,9 +1453,8 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
     std::size_t counts[nbrKinds] = {};
     bool any = false;
     entries.forEach([&](const typename Entries::records& r) {
-        const element* el;
         std::uint32_t place;
-        const std::int8_t shape = table.shapeOf(db, r.element(), el, place);
+        const std::int8_t shape = table.shapeOf(db, r.element(), place);
         if (shape == notInModel) {
             // Each key of an element that the model lacks is reported, the
             // first one of an element without shape.
@@ -1461,10 +1476,9 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
         const int n = kindCorners[kind];
         entries.forEach([&](const typename Entries::records& r) {
             const int e = r.element();
-            const element* el;
             std::uint32_t place;
-            if (table.shapeOf(db, e, el, place) != kind) return;
-            const std::uint32_t* corners = table.cornersOf(*el, e, place, n, scratch);
+            if (table.shapeOf(db, e, place) != kind) return;
+            const std::uint32_t* corners = table.cornersOf(db, e, place, n, scratch);
             if (atCentres) {
                 const float* v = r.at(-999);
                 for (int j = 0; j < n; ++j) drawn[j] = v;
