@@ -654,6 +654,8 @@ public:
     growingArray<std::uint32_t> cornersAt;
     growingArray<std::uint32_t> corners;
 
+    // The place or mark of element e.
+    std::uint32_t placeOf(int e) const { return elementPlaces.find(e); }
     // The shape of element e; place receives its place or mark.
     std::int8_t shapeOf(const dataBase& db, int e, std::uint32_t& place) {
         place = elementPlaces.find(e);
@@ -1341,13 +1343,15 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
     return true;
 }
 
-// The entries of a result, element by element: each element gives its id,
+// The entries of a result, element by element (forEach(f) calls f with
+// each element's records in turn, while it returns true): each element gives its id,
 // the keys of its entries, and the values drawn at its corner m or, with m
 // -999, at its centre (the first entry of that node, whatever its layer,
 // from layer -999 on), or null.
 class resultElements {
 public:
     explicit resultElements(const result::dataMap& entries) : data(entries), size(entries.size()) {}
+    std::size_t nbrElementsAtMost() const { return size; }
 
     class records {
     public:
@@ -1400,7 +1404,7 @@ public:
                 k = data.keyOfEntry(next);
                 if (k.getElemId() != e) break;
             }
-            f(records(data, i, next, head));
+            if (!f(records(data, i, next, head))) return;
             i = next;
         }
     }
@@ -1415,6 +1419,7 @@ private:
 class meshElements {
 public:
     meshElements(const int* first, const int* last) : ids(first), end(last) {}
+    std::size_t nbrElementsAtMost() const { return static_cast<std::size_t>(end - ids); }
 
     class records {
     public:
@@ -1434,7 +1439,8 @@ public:
 
     template <class F>
     void forEach(F f) const {
-        for (const int* id = ids; id != end; ++id) f(records(*id));
+        for (const int* id = ids; id != end; ++id)
+            if (!f(records(*id))) return;
     }
 
 private:
@@ -1452,9 +1458,13 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
                  std::set<result::key>& failed) {
     std::size_t counts[nbrKinds] = {};
     bool any = false;
+    // The shape of each element, in the order of entries.
+    std::vector<std::int8_t> shapes;
+    shapes.reserve(entries.nbrElementsAtMost());
     entries.forEach([&](const typename Entries::records& r) {
         std::uint32_t place;
         const std::int8_t shape = table.shapeOf(db, r.element(), place);
+        shapes.push_back(shape);
         if (shape == notInModel) {
             // Each key of an element that the model lacks is reported, the
             // first one of an element without shape.
@@ -1465,6 +1475,7 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
             ++counts[shape];
             any = true;
         }
+        return true;
     });
     if (!any) return false;
 
@@ -1474,10 +1485,13 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
     for (int kind = 0; kind < nbrKinds; ++kind) {
         if (counts[kind] == 0) continue;
         const int n = kindCorners[kind];
+        // The walk ends with the last element of the kind.
+        std::size_t left = counts[kind];
+        std::size_t at = 0;
         entries.forEach([&](const typename Entries::records& r) {
+            if (shapes[at++] != kind) return true;
             const int e = r.element();
-            std::uint32_t place;
-            if (table.shapeOf(db, e, place) != kind) return;
+            const std::uint32_t place = table.placeOf(e);
             const std::uint32_t* corners = table.cornersOf(db, e, place, n, scratch);
             if (atCentres) {
                 const float* v = r.at(-999);
@@ -1486,6 +1500,7 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
                 for (int j = 0; j < n; ++j) drawn[j] = r.at(table.pointIdAt(corners[j]));
             }
             view.element(table, n, corners, drawn);
+            return --left > 0;
         });
     }
     view.end();
