@@ -315,6 +315,8 @@ public:
             putValues(n, v, item, w);
             return;
         }
+        valueText once;
+        makeOnce(n, v, once);
         char* w = out.room(itemBuffer::largest);
         for (int axis = 0; axis < 3; ++axis) {
             for (int j = 0; j < n; ++j) {
@@ -323,7 +325,7 @@ public:
             }
             *w++ = '\n';
         }
-        out.keep(valueLines(n, v, w));
+        out.keep(valueLines(n, v, once, w));
     }
 
     // ... or as the places of the corners' points in a table (defined with it).
@@ -340,31 +342,50 @@ private:
         }
         out.putDoubles(item, w);
     }
-    // The value lines of the n corners at w, and their end.
-    char* valueLines(int n, const float* const* v, char* w) const {
+    // The line of the one record drawn at every corner of an element (a
+    // value at its centre), made before the coordinates are written: copied
+    // right after it is made, it would stall.
+    struct valueText {
+        // Room for 9 components and 32 characters read past them.
+        char line[160];
+        std::size_t length = 0;
+    };
+    void makeOnce(int n, const float* const* v, valueText& once) const {
+        once.length = 0;
+        if (n < 2) return;
+        for (int j = 1; j < n; ++j)
+            if (v[j] != v[0]) return;
+        char* w = once.line;
+        const float* c = v[0];
+        for (int i = 0; i < k; ++i) {
+            *w++ = ' ';
+            w = gmshText::put(w, c ? c[comps[i]] : 0.0f);
+        }
+        *w++ = '\n';
+        once.length = static_cast<std::size_t>(w - once.line);
+    }
+    // The value lines of the n corners at w, and their end: the line made
+    // once, else line by line.
+    char* valueLines(int n, const float* const* v, const valueText& once, char* w) const {
+        if (once.length > 0) {
+            // By blocks of 32 characters, the characters past the line being
+            // written over next.
+            for (int j = 0; j < n; ++j) {
+                for (std::size_t at = 0; at < once.length; at += 32)
+                    std::memcpy(w + at, once.line + at, 32);
+                w += once.length;
+            }
+            return w;
+        }
         const char* line = nullptr;
         std::size_t lineLength = 0;
-        // A short line read back once: reading it anew for each copy, right
-        // after it was written, would stall.
-        char held[32];
-        bool isHeld = false;
         for (int j = 0; j < n; ++j) {
-            // A record drawn at every corner (a value at the element's
-            // centre) makes its line once.
+            // A record drawn at neighbouring corners makes its line once.
             if (j > 0 && v[j] == v[j - 1]) {
-                if (lineLength <= sizeof held) {
-                    // As a block, the characters past the line being
-                    // written over next.
-                    if (!isHeld) std::memcpy(held, line, sizeof held);
-                    isHeld = true;
-                    std::memcpy(w, held, sizeof held);
-                } else {
-                    std::memcpy(w, line, lineLength);
-                }
+                std::memcpy(w, line, lineLength);
                 w += lineLength;
                 continue;
             }
-            isHeld = false;
             line = w;
             const float* c = v[j];
             for (int i = 0; i < k; ++i) {
@@ -952,6 +973,8 @@ void viewWriter::element(const gmshCornerTable& table, int n, const std::uint32_
         putValues(n, v, item, w);
         return;
     }
+    valueText once;
+    makeOnce(n, v, once);
     char* w = out.room(itemBuffer::largest);
     const char* const chars = table.chars.chars();
     // Each corner's texts and their lengths.
@@ -975,7 +998,7 @@ void viewWriter::element(const gmshCornerTable& table, int n, const std::uint32_
         }
         *w++ = '\n';
     }
-    out.keep(valueLines(n, v, w));
+    out.keep(valueLines(n, v, once, w));
 }
 
 } // namespace
