@@ -682,7 +682,10 @@ public:
         place = elementPlaces.find(e);
         if (place < idPlaces::firstMark) {
             std::int8_t& s = shapes[place];
-            if (s == notYetKnown) s = shapeOfTopology(elements[place]->getGeneralTopology());
+            if (s == notYetKnown) {
+                prefetchAfter(place);
+                s = shapeOfTopology(elements[place]->getGeneralTopology());
+            }
             return s;
         }
         const element* el = place == absent ? nullptr : db.getElement(e);
@@ -698,6 +701,7 @@ public:
                                    std::uint32_t* scratch) {
         const bool held = place < idPlaces::firstMark;
         if (held && cornersAt[place] != notYet) return &corners[cornersAt[place]];
+        if (held) prefetchAfter(place);
         const element& el = held ? *elements[place] : *db.getElement(e);
         if (el.getNbrCornerNodes() != n)
             DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
@@ -740,6 +744,18 @@ private:
     bool placeNew(const dataBase& db, const int* ids, std::size_t n, std::size_t before);
 
     idPlaces elementPlaces;
+
+    // The elements of a view follow each other in the table as they do in
+    // the view, and in the model's memory as they do by id: the one some
+    // places ahead is asked for from memory before it is needed.
+    void prefetchAfter(std::uint32_t place) const {
+        const std::size_t ahead = static_cast<std::size_t>(place) + 16;
+        if (ahead >= elements.size()) return;
+        // Its first two lines of memory: a prefetch never faults.
+        const char* const at = reinterpret_cast<const char*>(elements[ahead]);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+    }
 
     // Marks the elements of ids (ascending, none held).
     void mark(const std::vector<int>& ids, std::uint32_t what) {
