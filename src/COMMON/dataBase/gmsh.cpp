@@ -26,7 +26,6 @@
 #include "COMMON/group/group.hpp"
 #include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
-#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -532,86 +531,99 @@ private:
     std::size_t count = 0;
 };
 
-// Characters in one block that grows in place; the block ends with at least
-// gmshText::longest blanks after the characters kept, for the copies that
-// read a whole longest text from the last one on.
-class textStore {
-public:
-    textStore() = default;
-    textStore(const textStore&) = delete;
-    textStore& operator=(const textStore&) = delete;
-    ~textStore() { releaseGrowable(data, room); }
-
-    const char* chars() const { return data; }
-    std::size_t size() const { return used; }
-
-    // Where n more characters go.
-    char* extend(std::size_t n) {
-        const std::size_t need = used + n + gmshText::longest;
-        if (need > room) {
-            const std::size_t grown = std::max(need, room + room / 2);
-            data = static_cast<char*>(data ? growGrowable(data, room, grown)
-                                           : allocateGrowable(grown));
-            room = grown;
-        }
-        return data + used;
-    }
-    // The characters made up to end are kept.
-    void keep(char* end) {
-        used = static_cast<std::size_t>(end - data);
-        std::memset(end, ' ', gmshText::longest);
-    }
-
-private:
-    char* data = nullptr;
-    std::size_t used = 0;
-    std::size_t room = 0;
-};
-
-// An array of plain items that grows in place: its block is reallocated, and
-// the system moves the pages of a big one without copying a byte, so that
-// the array never lies twice in memory.
+// Plain items in blocks that never move: an array that grows view after
+// view never lies twice in memory while it grows, and its items keep their
+// places. A run of items appended at once lies in one block.
 template <class T>
-class growingArray {
-    static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
+class blockArray {
+    static_assert(std::is_trivially_copyable<T>::value, "items are copied as bytes");
 
 public:
-    growingArray() = default;
-    growingArray(const growingArray&) = delete;
-    growingArray& operator=(const growingArray&) = delete;
-    ~growingArray() { releaseGrowable(items, room * sizeof(T)); }
+    static constexpr int shift = 16;
+    static constexpr std::size_t blockItems = std::size_t(1) << shift;
 
     std::size_t size() const { return used; }
-    const T* data() const { return items; }
-    T& operator[](std::size_t i) { return items[i]; }
-    const T& operator[](std::size_t i) const { return items[i]; }
+    T& operator[](std::size_t i) { return blocks[i >> shift][i & (blockItems - 1)]; }
+    const T& operator[](std::size_t i) const { return blocks[i >> shift][i & (blockItems - 1)]; }
 
-    // Room for n more items, growing by half at least.
+    // Room for n more items, so that appending them allocates nothing.
     void reserveMore(std::size_t n) {
-        if (room - used >= n) return;
-        const std::size_t grown = std::max(used + n, room + room / 2);
-        if (grown > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-        items = static_cast<T*>(items ? growGrowable(items, room * sizeof(T), grown * sizeof(T))
-                                      : allocateGrowable(grown * sizeof(T)));
-        room = grown;
+        while (blocks.size() * blockItems < used + n) blocks.emplace_back(new T[blockItems]);
     }
     void push_back(const T& v) {
         reserveMore(1);
-        items[used++] = v;
+        (*this)[used++] = v;
     }
-    void append(const T* first, std::size_t n) {
-        if (n == 0) return;
-        reserveMore(n);
-        std::memcpy(static_cast<void*>(items + used), first, n * sizeof(T));
-        used += n;
+    // Appends the n items of a run (n at most blockItems) and returns the
+    // place of the first one.
+    std::size_t appendRun(const T* first, std::size_t n) {
+        const std::size_t at = (used & (blockItems - 1)) + n > blockItems
+                                   ? (used | (blockItems - 1)) + 1
+                                   : used;
+        reserveMore(at + n - used);
+        std::memcpy(static_cast<void*>(&(*this)[at]), first, n * sizeof(T));
+        used = at + n;
+        return at;
     }
     // The first n items are kept (n at most the size).
     void shrinkTo(std::size_t n) { used = n; }
 
 private:
-    T* items = nullptr;
+    std::vector<std::unique_ptr<T[]>> blocks;
     std::size_t used = 0;
-    std::size_t room = 0;
+};
+
+// Records of characters in blocks that never move, each record within one
+// block and followed there by gmshText::longest blanks at least, for the
+// copies that read a whole longest text from the last one on. A record's
+// place is its block (the bits from `shift` on) and its offset there.
+class recordStore {
+public:
+    static constexpr int shift = 20;
+    static constexpr std::size_t blockBytes = std::size_t(1) << shift;
+
+    const char* at(std::uint32_t place) const {
+        return blocks[place >> shift].get() + (place & (blockBytes - 1));
+    }
+
+    // Whether n more records of at most longestRecord characters each keep
+    // their places below idPlaces::firstMark; room for them, so that making
+    // them allocates nothing.
+    bool canHold(std::size_t n, std::size_t longestRecord) const {
+        return blocksFor(n, longestRecord) < (std::size_t(1) << (32 - shift));
+    }
+    void reserve(std::size_t n, std::size_t longestRecord) {
+        const std::size_t need = blocksFor(n, longestRecord);
+        blocks.reserve(need);
+        while (blocks.size() < need) blocks.emplace_back(new char[blockBytes]);
+    }
+    // Where a record of at most longestRecord characters starts, and its
+    // place; the characters made up to end are kept with keep(end).
+    char* start(std::size_t longestRecord, std::uint32_t& place) {
+        if (begun == 0 || used + longestRecord + gmshText::longest > blockBytes) {
+            ++begun;
+            used = 0;
+        }
+        place = static_cast<std::uint32_t>((begun - 1) << shift | used);
+        return blocks[begun - 1].get() + used;
+    }
+    void keep(char* end) {
+        used = static_cast<std::size_t>(end - blocks[begun - 1].get());
+        std::memset(end, ' ', gmshText::longest);
+    }
+    // The blocks reserved and not begun are given back.
+    void trim() { blocks.resize(begun); }
+
+private:
+    std::size_t blocksFor(std::size_t n, std::size_t longestRecord) const {
+        const std::size_t perBlock = blockBytes / (longestRecord + gmshText::longest);
+        return begun + (n + perBlock - 1) / perBlock;
+    }
+
+    std::vector<std::unique_ptr<char[]>> blocks;
+    // The blocks begun, the last one holding `used` characters.
+    std::size_t begun = 0;
+    std::size_t used = 0;
 };
 
 // The shape of an element for the views: its kind (0 to nbrKinds - 1) or one
@@ -650,15 +662,19 @@ public:
     // starts in chars: its id (4 bytes), the lengths of the texts of its
     // coordinates (2 bytes, 5 bits each from the lowest), then the texts.
     idPlaces pointPlaces;
-    growingArray<int> pointIds;
-    growingArray<float> xyz;
-    textStore chars;
+    struct position {
+        float xyz[3];
+    };
+    blockArray<int> pointIds;
+    blockArray<position> positions;
+    recordStore records;
     static constexpr std::size_t recordHead = 6;
+    static constexpr std::size_t longestRecord = recordHead + 3 * gmshText::longest;
 
     int pointIdAt(std::uint32_t place) const {
         if (!texts) return pointIds[place];
         int id;
-        std::memcpy(&id, chars.chars() + place, sizeof id);
+        std::memcpy(&id, records.at(place), sizeof id);
         return id;
     }
 
@@ -670,10 +686,10 @@ public:
     // By place: the element, its shape, and where its corners start in
     // corners (the places of their points), or notYet.
     static constexpr std::uint32_t notYet = 0xFFFFFFFFu;
-    growingArray<const element*> elements;
-    growingArray<std::int8_t> shapes;
-    growingArray<std::uint32_t> cornersAt;
-    growingArray<std::uint32_t> corners;
+    blockArray<const element*> elements;
+    blockArray<std::int8_t> shapes;
+    blockArray<std::uint32_t> cornersAt;
+    blockArray<std::uint32_t> corners;
 
     // The place or mark of element e.
     std::uint32_t placeOf(int e) const { return elementPlaces.find(e); }
@@ -723,9 +739,8 @@ public:
             }
             scratch[j] = p;
         }
-        if (!held || corners.size() + static_cast<std::size_t>(n) >= notYet) return scratch;
-        const std::size_t at = corners.size();
-        corners.append(scratch, static_cast<std::size_t>(n));
+        if (!held || corners.size() + blockArray<std::uint32_t>::blockItems >= notYet) return scratch;
+        const std::size_t at = corners.appendRun(scratch, static_cast<std::size_t>(n));
         cornersAt[place] = static_cast<std::uint32_t>(at);
         return &corners[at];
     }
@@ -790,7 +805,6 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     std::vector<int> refs;
     bool belowOne = false;
     int lo = 0, hi = 0;
-    elements.reserveMore(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int e = ids[i];
         const std::uint32_t p = elementPlaces.find(e);
@@ -897,9 +911,10 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
         return false;
     }
     // Places and marks must not meet.
-    const std::size_t room = texts ? chars.size() + (recordHead + 3 * gmshText::longest) * fresh.size()
-                                   : pointIds.size() + fresh.size();
-    if (room >= idPlaces::firstMark || elements.size() >= idPlaces::firstMark) return false;
+    if ((texts ? !records.canHold(fresh.size(), longestRecord)
+               : pointIds.size() + fresh.size() >= idPlaces::firstMark) ||
+        elements.size() >= idPlaces::firstMark)
+        return false;
 
     // A point whose coordinates are given in csId keeps them as they are;
     // unless every new point is so, the model places them all.
@@ -922,14 +937,13 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     // points and elements whole.
     const std::size_t nbrFresh = fresh.size();
     const std::size_t nbrHeld = elements.size() - before;
-    char* w = nullptr;
     if (nbrFresh > 0) {
         pointPlaces.prepare(fresh.front(), fresh.back(), nbrFresh);
         if (texts) {
-            w = chars.extend((recordHead + 3 * gmshText::longest) * nbrFresh);
+            records.reserve(nbrFresh, longestRecord);
         } else {
             pointIds.reserveMore(nbrFresh);
-            xyz.reserveMore(3 * nbrFresh);
+            positions.reserveMore(nbrFresh);
         }
     }
     elementPlaces.prepare(firstNew, lastNew, nbrNew);
@@ -937,9 +951,10 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     cornersAt.reserveMore(nbrHeld);
 
     if (texts) {
-        const char* const first = chars.chars();
         for (std::size_t i = 0; i < nbrFresh; ++i) {
-            pointPlaces.add(fresh[i], static_cast<std::uint32_t>(w - first));
+            std::uint32_t at;
+            char* const w = records.start(longestRecord, at);
+            pointPlaces.add(fresh[i], at);
             std::memcpy(w, &fresh[i], sizeof(int));
             char* text = w + recordHead;
             std::uint16_t lengths = 0;
@@ -949,15 +964,17 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
                 text = end;
             }
             std::memcpy(w + sizeof(int), &lengths, sizeof lengths);
-            w = text;
+            records.keep(text);
         }
-        if (nbrFresh > 0) chars.keep(w);
+        records.trim();
     } else {
         for (std::size_t i = 0; i < nbrFresh; ++i) {
             pointPlaces.add(fresh[i], static_cast<std::uint32_t>(pointIds.size()));
             pointIds.push_back(fresh[i]);
+            position p;
+            std::memcpy(p.xyz, &placed[3 * i], sizeof p.xyz);
+            positions.push_back(p);
         }
-        xyz.append(placed.data(), placed.size());
     }
     std::size_t place = before, m = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -982,22 +999,19 @@ void viewWriter::element(const gmshCornerTable& table, int n, const std::uint32_
     if (binary) {
         double item[8 * 12];
         int w = 0;
-        const float* const xyz = table.xyz.data();
         for (int axis = 0; axis < 3; ++axis)
-            for (int j = 0; j < n; ++j)
-                item[w++] = xyz[3 * static_cast<std::size_t>(places[j]) + static_cast<std::size_t>(axis)];
+            for (int j = 0; j < n; ++j) item[w++] = table.positions[places[j]].xyz[axis];
         putValues(n, v, item, w);
         return;
     }
     valueText once;
     makeOnce(n, v, once);
     char* w = out.room(itemBuffer::largest);
-    const char* const chars = table.chars.chars();
     // Each corner's texts and their lengths.
     const char* text[8];
     unsigned lengths[8];
     for (int j = 0; j < n; ++j) {
-        const char* record = chars + places[j];
+        const char* record = table.records.at(places[j]);
         std::uint16_t l;
         std::memcpy(&l, record + sizeof(int), sizeof l);
         lengths[j] = l;
