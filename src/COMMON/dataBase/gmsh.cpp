@@ -693,17 +693,19 @@ public:
 
     // The place or mark of element e.
     std::uint32_t placeOf(int e) const { return elementPlaces.find(e); }
+    // The shape of the element of a place.
+    std::int8_t shapeAt(std::uint32_t place) {
+        std::int8_t& s = shapes[place];
+        if (s == notYetKnown) {
+            prefetchAfter(place);
+            s = shapeOfTopology(elements[place]->getGeneralTopology());
+        }
+        return s;
+    }
     // The shape of element e; place receives its place or mark.
     std::int8_t shapeOf(const dataBase& db, int e, std::uint32_t& place) {
         place = elementPlaces.find(e);
-        if (place < idPlaces::firstMark) {
-            std::int8_t& s = shapes[place];
-            if (s == notYetKnown) {
-                prefetchAfter(place);
-                s = shapeOfTopology(elements[place]->getGeneralTopology());
-            }
-            return s;
-        }
+        if (place < idPlaces::firstMark) return shapeAt(place);
         const element* el = place == absent ? nullptr : db.getElement(e);
         return el ? shapeOfTopology(el->getGeneralTopology()) : notInModel;
     }
@@ -751,7 +753,10 @@ public:
     // lacks, or when the model does not place the new points: the view then
     // takes the model's own corner positions, which fail or pass such points
     // over as the model decides.
-    bool cover(const dataBase& db, const int* ids, std::size_t n);
+    // With placesOut, the place or mark of each element of ids lies there
+    // after (placesOut may be ids itself).
+    bool cover(const dataBase& db, const int* ids, std::size_t n,
+               std::uint32_t* placesOut = nullptr);
 
 private:
     // cover, with the new elements that have nodes appended to elements
@@ -780,12 +785,17 @@ private:
     }
 };
 
-bool gmshCornerTable::cover(const dataBase& db, const int* ids, std::size_t n) {
+bool gmshCornerTable::cover(const dataBase& db, const int* ids, std::size_t n,
+                            std::uint32_t* placesOut) {
     // The elements new to the table with nodes join its list at once, and
     // leave it again unless they are all placed.
     const std::size_t before = elements.size();
     try {
-        if (placeNew(db, ids, n, before)) return true;
+        if (placeNew(db, ids, n, before)) {
+            if (placesOut)
+                for (std::size_t i = 0; i < n; ++i) placesOut[i] = elementPlaces.find(ids[i]);
+            return true;
+        }
     } catch (...) {
         elements.shrinkTo(before);
         throw;
@@ -1504,17 +1514,43 @@ private:
 // The elements of entries drawn on their corners by grid point, as the
 // table holds them, with the values at their corners or the one at their
 // centre; false, with nothing written, when no element is of a kind that
-// can be drawn. Every element of entries is covered by the table.
+// can be drawn. Every element of entries is covered by the table; places,
+// when given, holds the place in the table of each element of entries in
+// turn.
 template <class Entries>
 bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entries,
                  gmshCornerTable& table, const dataBase& db, bool atCentres,
+                 const std::uint32_t* places, std::size_t nbrPlaces,
                  std::set<result::key>& failed) {
     std::size_t counts[nbrKinds] = {};
     bool any = false;
-    // The shape of each element, in the order of entries.
+    // The shape of each element, in the order of entries: from the places
+    // when they are all of elements of some shape, else from the entries,
+    // whose keys report the others.
     std::vector<std::int8_t> shapes;
-    shapes.reserve(entries.nbrElementsAtMost());
-    entries.forEach([&](const typename Entries::records& r) {
+    if (places) {
+        shapes.reserve(nbrPlaces);
+        for (std::size_t i = 0; i < nbrPlaces; ++i) {
+            const std::uint32_t p = places[i];
+            const std::int8_t shape = p < idPlaces::firstMark ? table.shapeAt(p) : notInModel;
+            if (shape == notInModel || shape == shapeless) {
+                places = nullptr;
+                break;
+            }
+            shapes.push_back(shape);
+            if (shape >= 0) {
+                ++counts[shape];
+                any = true;
+            }
+        }
+    }
+    if (!places) {
+        std::fill(counts, counts + nbrKinds, std::size_t(0));
+        any = false;
+        shapes.clear();
+        shapes.reserve(entries.nbrElementsAtMost());
+    }
+    if (!places) entries.forEach([&](const typename Entries::records& r) {
         std::uint32_t place;
         const std::int8_t shape = table.shapeOf(db, r.element(), place);
         shapes.push_back(shape);
@@ -1542,9 +1578,10 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
         std::size_t left = counts[kind];
         std::size_t at = 0;
         entries.forEach([&](const typename Entries::records& r) {
-            if (shapes[at++] != kind) return true;
+            const std::size_t i = at++;
+            if (shapes[i] != kind) return true;
             const int e = r.element();
-            const std::uint32_t place = table.placeOf(e);
+            const std::uint32_t place = places ? places[i] : table.placeOf(e);
             const std::uint32_t* corners = table.cornersOf(db, e, place, n, scratch);
             if (atCentres) {
                 const float* v = r.at(-999);
@@ -1629,21 +1666,27 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         if (where->how == drawing::elements) {
             // Elements are drawn by grid point, unless their points cannot
             // all be placed.
+            // The elements of a result drawn whole are those of its entries,
+            // in their order: their places are written over their ids.
+            static_assert(std::is_same<std::uint32_t, unsigned int>::value,
+                          "an id and a place share their room");
             const group::idSet& ids = entities.getElements();
             gmshCornerTable& table = cornersNow();
-            const bool covered = whole ? table.cover(*db, elementIds.data(), elementIds.size())
+            std::uint32_t* const places = reinterpret_cast<std::uint32_t*>(elementIds.data());
+            const bool covered = whole ? table.cover(*db, elementIds.data(), elementIds.size(), places)
                                        : table.cover(*db, ids.begin(), ids.size());
-            std::vector<int>().swap(elementIds);
             if (covered) {
                 viewWriter view(stream, binary, selected.getTensorOrder());
                 view.checkRecords(data);
                 if (!drawByPoint(view, vName, resultElements(data), table, *db,
-                                 location == "ElemCenters", failed))
+                                 location == "ElemCenters", whole ? places : nullptr,
+                                 elementIds.size(), failed))
                     return;
                 if (!failed.empty()) writeWarning(name, failed);
                 return;
             }
         }
+        std::vector<int>().swap(elementIds);
         if (whole) res.extractGroup(entities);
         const viewPositions& positions = positionsOf(entities, where->positions);
 
@@ -1797,7 +1840,7 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
         viewWriter view(stream, binary, 0);
         std::set<result::key> failed;
         if (!drawByPoint(view, viewName(name), meshElements(first, last), table, *db, true,
-                         failed))
+                         nullptr, 0, failed))
             return true;
         if (!failed.empty()) writeWarning(name, failed);
         return true;
