@@ -539,7 +539,7 @@ class blockArray {
     static_assert(std::is_trivially_copyable<T>::value, "items are copied as bytes");
 
 public:
-    static constexpr int shift = 16;
+    static constexpr int shift = 12;
     static constexpr std::size_t blockItems = std::size_t(1) << shift;
 
     std::size_t size() const { return used; }
@@ -579,7 +579,7 @@ private:
 // place is its block (the bits from `shift` on) and its offset there.
 class recordStore {
 public:
-    static constexpr int shift = 20;
+    static constexpr int shift = 16;
     static constexpr std::size_t blockBytes = std::size_t(1) << shift;
 
     const char* at(std::uint32_t place) const {
