@@ -1,7 +1,6 @@
 #include "COMMON/dataBase/gmsh.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <iostream>
 #include <locale>
 #include <memory>
-#include <new>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -19,7 +17,6 @@
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
-#include "COMMON/dataBase/cornerCoords.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/dataBase/gmshText.hpp"
 #include "COMMON/element/element.hpp"
@@ -304,7 +301,7 @@ public:
 
     // An element item of n corners: the coordinates axis by axis, then the
     // components of each corner (the values of the record drawn at the
-    // corner, or zeros). The positions are given by corner...
+    // corner, or zeros). The positions are given corner by corner...
     void element(int n, const float* const* pos, const float* const* v) {
         if (binary) {
             double item[8 * 12];
@@ -658,9 +655,9 @@ public:
     const bool texts;
 
     // The places of the points. For binary files, a place indexes their ids
-    // and their coordinates; for text files, it is where the point's record
-    // starts in chars: its id (4 bytes), the lengths of the texts of its
-    // coordinates (2 bytes, 5 bits each from the lowest), then the texts.
+    // and their coordinates; for text files, it is the place of the point's
+    // record: its id (4 bytes), the lengths of the texts of its coordinates
+    // (2 bytes, 5 bits each from the lowest), then the texts.
     idPlaces pointPlaces;
     struct position {
         float xyz[3];
@@ -711,10 +708,11 @@ public:
     }
 
     // The places of the points of the n corners of element e of place
-    // `place` (one that the model holds), for a view of its kind: found once for an element of
-    // the table, else in scratch. A corner count other than n and a corner
-    // that is none of the element's nodes (for an element outside the
-    // table, any corner) are errors, which end the view there.
+    // `place` (one that the model holds), for a view of its kind: found once
+    // for an element of the table, else in scratch. A corner count other
+    // than n and a corner that is none of the element's nodes (for an
+    // element outside the table, any corner) are errors, which end the view
+    // there.
     const std::uint32_t* cornersOf(const dataBase& db, int e, std::uint32_t place, int n,
                                    std::uint32_t* scratch) {
         const bool held = place < idPlaces::firstMark;
@@ -748,13 +746,12 @@ public:
     }
 
     // Makes sure that the table holds each element of [ids, ids + n)
-    // (ascending, distinct, above 0) with its points, or a mark for it.
-    // False when one of them names an id below 1 or a point that the model
-    // lacks, or when the model does not place the new points: the view then
-    // takes the model's own corner positions, which fail or pass such points
-    // over as the model decides.
-    // With placesOut, the place or mark of each element of ids lies there
-    // after (placesOut may be ids itself).
+    // (ascending, distinct, above 0) with its points, or a mark for it; with
+    // placesOut, the place or mark of each lies there after (placesOut may
+    // be ids itself). False when one of them names an id below 1 or a point
+    // that the model lacks, or when the model does not place the new points:
+    // the view then takes the model's own corner positions, which fail or
+    // pass such points over as the model decides.
     bool cover(const dataBase& db, const int* ids, std::size_t n,
                std::uint32_t* placesOut = nullptr);
 
