@@ -28,10 +28,12 @@ class gmshCornerTable;
 //
 // A writer lives for one call of writeGmshMesh or writeRMSs and writes at most
 // one file. It reads the database, the results and the groups handed to it
-// and keeps none of them; it keeps the positions it computed for the entities
-// of its last views in its coordinate system, which the next views of the
-// same entities draw with, and whose grid points the element views of other
-// entities take over. An error ends the writing where it stands: the view or
+// and keeps none of them; it keeps, in its coordinate system, the grid points
+// and elements its element views drew (the texts or coordinates of the
+// points, the kinds and corners of the elements), which the next element
+// views draw with, and the positions it had the database compute for the
+// entities of its last other views, which the next views of the same
+// entities draw with. An error ends the writing where it stands: the view or
 // section in progress stays incomplete in the file, which is closed when the
 // writer is destroyed.
 class dataBase::gmsh {

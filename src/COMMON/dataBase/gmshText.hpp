@@ -38,11 +38,10 @@ inline char* putInteger(char* out, std::uint32_t i) {
     return out + n;
 }
 
+// Words of eight characters, in memory order.
+//
 // The digits of a number of six digits (10^5 to 10^6 - 1) as the first six
-// bytes of a word in memory order, the last two being '0'; the bytes of such
-// a word from the nth on, as the first ones of a word; the place of the last
-// byte in memory order that is not zero in a word (one byte at least is not);
-// a word written to memory.
+// characters of a word, the last two being '0'.
 inline std::uint64_t digitWord(std::uint32_t digits) {
     unsigned char six[8];
     std::memcpy(six, digitPairs + 2 * (digits / 10000), 2);
@@ -61,6 +60,7 @@ inline std::uint64_t digitWord(std::uint32_t digits) {
     return w;
 #endif
 }
+// The characters of w from the nth on, as the first ones of a word.
 inline std::uint64_t afterBytes(std::uint64_t w, int n) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     return w >> (8 * n);
@@ -68,6 +68,8 @@ inline std::uint64_t afterBytes(std::uint64_t w, int n) {
     return w << (8 * n);
 #endif
 }
+// The place of the last byte of w that is not zero (one byte at least is
+// not).
 inline int lastByte(std::uint64_t w) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     return (63 - __builtin_clzll(w)) / 8;
@@ -76,7 +78,7 @@ inline int lastByte(std::uint64_t w) {
 #endif
 }
 inline void putWord(char* out, std::uint64_t w) { std::memcpy(out, &w, sizeof w); }
-// The mask of the first n bytes (1 to 7) of a word in memory order.
+// The mask of the first n bytes of a word (1 to 7).
 inline std::uint64_t firstBytes(int n) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     return (std::uint64_t(1) << (8 * n)) - 1;
