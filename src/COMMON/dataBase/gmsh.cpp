@@ -1,7 +1,7 @@
 #include "COMMON/dataBase/gmsh.hpp"
 
 #include <algorithm>
-#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
@@ -11,19 +11,18 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
-#include "COMMON/dataBase/cornerCoords.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/dataBase/gmshText.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
-#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -184,13 +183,6 @@ const float* firstAt(forwardSearch::entryIt first, forwardSearch::entryIt last, 
     return it->second.getConstVals();
 }
 
-// The texts of the coordinates of a point, one after the other from `at` in
-// a shared list of characters.
-struct pointText {
-    std::uint32_t at;
-    std::uint8_t length[3];
-};
-
 // What a view writes goes to the stream in large pieces: the items are made
 // in a buffer that reaches the stream when it is full and when the view or
 // the writing ends, also by an error, so that the file holds everything made
@@ -224,8 +216,9 @@ public:
     }
 
     // The largest item: an element of 8 corners of 3 coordinates and 9
-    // components, as text.
-    static constexpr std::size_t largest = 8 * 12 * (gmshText::longest + 1) + 8 + 3;
+    // components, as text, and room for copies of 32 characters past its
+    // end.
+    static constexpr std::size_t largest = 8 * 12 * (gmshText::longest + 1) + 8 + 3 + 32;
 
 private:
     static constexpr std::size_t capacity = std::size_t(1) << 20;
@@ -253,8 +246,9 @@ public:
     // own: every record is checked before anything of the view is written.
     void checkRecords(const result::dataMap& data) const {
         if (!comps) return;
-        for (const auto& entry : data)
-            if (entry.second.getNbrVals() < needed)
+        const result::dataMap::size_type n = data.size();
+        for (result::dataMap::size_type i = 0; i < n; ++i)
+            if (data.recordOfEntry(i).getNbrVals() < needed)
                 DRAVIK_RAISE(writeResultText, "Too large index for this values object");
     }
 
@@ -307,45 +301,82 @@ public:
 
     // An element item of n corners: the coordinates axis by axis, then the
     // components of each corner (the values of the record drawn at the
-    // corner, or zeros).
-    //
-    // The texts of the coordinates are taken from `chars` where pt is given.
-    void element(int n, const float* const* pos, const pointText* const* pt, const char* chars,
-                 const float* const* v) {
+    // corner, or zeros). The positions are given corner by corner...
+    void element(int n, const float* const* pos, const float* const* v) {
         if (binary) {
-            // At most 8 corners of 3 coordinates and 9 components.
             double item[8 * 12];
             int w = 0;
             for (int axis = 0; axis < 3; ++axis)
                 for (int j = 0; j < n; ++j) item[w++] = pos[j][axis];
-            for (int j = 0; j < n; ++j) {
-                const float* c = v[j];
-                for (int i = 0; i < k; ++i) item[w++] = c ? c[comps[i]] : 0.0f;
-            }
-            out.putDoubles(item, w);
+            putValues(n, v, item, w);
             return;
         }
+        valueText once;
+        makeOnce(n, v, once);
         char* w = out.room(itemBuffer::largest);
         for (int axis = 0; axis < 3; ++axis) {
             for (int j = 0; j < n; ++j) {
                 *w++ = ' ';
-                if (pt) {
-                    const pointText& t = *pt[j];
-                    std::size_t at = t.at;
-                    for (int before = 0; before < axis; ++before) at += t.length[before];
-                    std::memcpy(w, chars + at, gmshText::longest);
-                    w += t.length[axis];
-                } else {
-                    w = gmshText::put(w, pos[j][axis]);
-                }
+                w = gmshText::put(w, pos[j][axis]);
             }
             *w++ = '\n';
+        }
+        out.keep(valueLines(n, v, once, w));
+    }
+
+    // ... or as the places of the corners' points in a table (defined with it).
+    void element(const gmshCornerTable& table, int n, const std::uint32_t* places,
+                 const float* const* v);
+
+private:
+    // The values of the n corners, after the w numbers of item, and the item
+    // to the buffer.
+    void putValues(int n, const float* const* v, double* item, int w) {
+        for (int j = 0; j < n; ++j) {
+            const float* c = v[j];
+            for (int i = 0; i < k; ++i) item[w++] = c ? c[comps[i]] : 0.0f;
+        }
+        out.putDoubles(item, w);
+    }
+    // The line of the one record drawn at every corner of an element (a
+    // value at its centre), made before the coordinates are written: copied
+    // right after it is made, it would stall.
+    struct valueText {
+        // Room for 9 components and 32 characters read past them.
+        char line[160];
+        std::size_t length = 0;
+    };
+    void makeOnce(int n, const float* const* v, valueText& once) const {
+        once.length = 0;
+        if (n < 2) return;
+        for (int j = 1; j < n; ++j)
+            if (v[j] != v[0]) return;
+        char* w = once.line;
+        const float* c = v[0];
+        for (int i = 0; i < k; ++i) {
+            *w++ = ' ';
+            w = gmshText::put(w, c ? c[comps[i]] : 0.0f);
+        }
+        *w++ = '\n';
+        once.length = static_cast<std::size_t>(w - once.line);
+    }
+    // The value lines of the n corners at w, and their end: the line made
+    // once, else line by line.
+    char* valueLines(int n, const float* const* v, const valueText& once, char* w) const {
+        if (once.length > 0) {
+            // By blocks of 32 characters, the characters past the line being
+            // written over next.
+            for (int j = 0; j < n; ++j) {
+                for (std::size_t at = 0; at < once.length; at += 32)
+                    std::memcpy(w + at, once.line + at, 32);
+                w += once.length;
+            }
+            return w;
         }
         const char* line = nullptr;
         std::size_t lineLength = 0;
         for (int j = 0; j < n; ++j) {
-            // A record drawn at every corner (a value at the element's
-            // centre) makes its line once.
+            // A record drawn at neighbouring corners makes its line once.
             if (j > 0 && v[j] == v[j - 1]) {
                 std::memcpy(w, line, lineLength);
                 w += lineLength;
@@ -360,10 +391,9 @@ public:
             *w++ = '\n';
             lineLength = static_cast<std::size_t>(w - line);
         }
-        out.keep(w);
+        return w;
     }
 
-private:
     std::ostream& os;
     itemBuffer out;
     bool binary;
@@ -395,190 +425,617 @@ void writeMissingCorner(const element& el, int e, int j, int m) {
     el.write(std::cout);
 }
 
-// The positions of the corners of a set of elements, kept by grid point: a
-// million shells have four million corners but under a million points, and
-// a corner's position is that of its point whatever the element.
-struct cornerPoints {
-    // The elements of the set that the model holds with at least one node,
-    // ascending.
-    std::vector<int> elementIds;
-    std::vector<const element*> elements;
-    // Their grid points, ascending, and the position of each by its place.
-    std::vector<int> pointIds;
-    pointIndex points;
-    std::unique_ptr<float[]> xyz;
-    // For text views, the texts of the positions by place, made once.
-    std::vector<pointText> texts;
-    std::unique_ptr<char[]> chars;
+} // namespace
 
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    // The source of a point placed by the model rather than taken from a
-    // known set.
-    static constexpr std::uint32_t fresh = 0xFFFFFFFFu;
+namespace {
 
-    // The place of grid point m as a corner of a held element of the n
-    // nodes ids, or none when m is no node of it.
-    std::size_t corner(const int* ids, int n, int m) const {
-        for (int i = 0; i < n; ++i)
-            if (ids[i] == m) return points.of(m);
-        return none;
+// The place given to each id of a set that grows, found again by id. Ids that
+// lie close together (most models number their grid points and elements from
+// 1 with few gaps) go through a table over their range, which keeps
+// neighbouring ids together in memory; others through a hash table. The
+// place values from firstMark on are marks, held as places are.
+class idPlaces {
+public:
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    static constexpr std::uint32_t firstMark = 0xFFFFFFF0u;
+
+    // The place of id, or none.
+    std::uint32_t find(int id) const {
+        if (dense) {
+            const std::uint64_t at =
+                static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - low);
+            return at < byRange.size() ? byRange[static_cast<std::size_t>(at)] : none;
+        }
+        for (std::size_t h = slotOf(id);; h = (h + 1) & mask) {
+            const std::pair<int, std::uint32_t>& s = byHash[h];
+            if (s.second == none || s.first == id) return s.second;
+        }
     }
 
-    // Makes the texts, unless they would not fit the offsets of pointText
-    // (the values are then formatted as they are written); the text of a
-    // point whose position came from a known set with texts is copied
-    // (sources as placeCorners tells them).
-    void makeTexts(const std::vector<std::uint32_t>& from,
-                   const std::vector<const cornerPoints*>& known) {
-        const std::size_t n = pointIds.size();
-        if (!texts.empty() || n == 0 || n > 0xFFFFFFFFu / (3 * gmshText::longest)) return;
-        texts.resize(n);
-        // Room for the longest texts, left unfilled: the pages past the
-        // texts made are never touched. Copies read a whole longest text
-        // from the last one on.
-        chars.reset(new char[3 * gmshText::longest * n + gmshText::longest]);
-        char* const first = chars.get();
-        char* w = first;
-        for (std::size_t i = 0; i < n; ++i) {
-            texts[i].at = static_cast<std::uint32_t>(w - first);
-            const cornerPoints* k = from[i] == fresh ? nullptr : known[from[i] >> 31];
-            if (k && !k->texts.empty()) {
-                const pointText& t = k->texts[from[i] & 0x7FFFFFFFu];
-                const std::size_t length = std::size_t(t.length[0]) + t.length[1] + t.length[2];
-                std::memcpy(w, k->chars.get() + t.at, length);
-                for (int axis = 0; axis < 3; ++axis) texts[i].length[axis] = t.length[axis];
-                w += length;
-                continue;
+    // Room for `more` ids of [lo, hi] that are not held yet, so that adding
+    // them allocates nothing.
+    void prepare(int lo, int hi, std::size_t more) {
+        if (more == 0) return;
+        const std::size_t total = count + more;
+        if (dense) {
+            std::int64_t first = lo;
+            std::int64_t last = hi;
+            if (!byRange.empty()) {
+                first = std::min(first, low);
+                last = std::max(last, low + static_cast<std::int64_t>(byRange.size()) - 1);
             }
-            for (int axis = 0; axis < 3; ++axis) {
-                char* end = gmshText::put(w, xyz[3 * i + static_cast<std::size_t>(axis)]);
-                texts[i].length[axis] = static_cast<std::uint8_t>(end - w);
-                w = end;
+            const std::uint64_t span = static_cast<std::uint64_t>(last - first) + 1;
+            if (span <= 4 * static_cast<std::uint64_t>(total) + 1024) {
+                if (first == low && span <= byRange.size()) return;
+                std::vector<std::uint32_t> wider(static_cast<std::size_t>(span), none);
+                std::copy(byRange.begin(), byRange.end(),
+                          wider.begin() + static_cast<std::ptrdiff_t>(low - first));
+                byRange.swap(wider);
+                low = first;
+                return;
             }
         }
-        std::memset(w, ' ', gmshText::longest);
+        std::size_t size = 16;
+        int b = 4;
+        while (size < 2 * total) {
+            size *= 2;
+            ++b;
+        }
+        if (!dense && size <= byHash.size()) return;
+        std::vector<std::pair<int, std::uint32_t>> slots(size, std::make_pair(0, none));
+        slots.swap(byHash);
+        bits = b;
+        mask = size - 1;
+        if (dense) {
+            for (std::size_t i = 0; i < byRange.size(); ++i)
+                if (byRange[i] != none)
+                    place(static_cast<int>(low + static_cast<std::int64_t>(i)), byRange[i]);
+            std::vector<std::uint32_t>().swap(byRange);
+            dense = false;
+        } else {
+            for (const auto& s : slots)
+                if (s.second != none) place(s.first, s.second);
+        }
+    }
+
+    // Gives its place to an id not held, of those prepared for.
+    void add(int id, std::uint32_t p) {
+        ++count;
+        if (dense)
+            byRange[static_cast<std::size_t>(static_cast<std::int64_t>(id) - low)] = p;
+        else
+            place(id, p);
+    }
+
+private:
+    std::size_t slotOf(int id) const {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >>
+            (64 - bits));
+    }
+    void place(int id, std::uint32_t p) {
+        std::size_t h = slotOf(id);
+        while (byHash[h].second != none) h = (h + 1) & mask;
+        byHash[h] = std::make_pair(id, p);
+    }
+
+    bool dense = true;
+    std::int64_t low = 0;
+    std::vector<std::uint32_t> byRange;
+    std::vector<std::pair<int, std::uint32_t>> byHash;
+    std::size_t mask = 0;
+    int bits = 0;
+    std::size_t count = 0;
+};
+
+// Plain items in blocks that never move: an array that grows view after
+// view never lies twice in memory while it grows, and its items keep their
+// places. A run of items appended at once lies in one block.
+template <class T>
+class blockArray {
+    static_assert(std::is_trivially_copyable<T>::value, "items are copied as bytes");
+
+public:
+    static constexpr int shift = 12;
+    static constexpr std::size_t blockItems = std::size_t(1) << shift;
+
+    std::size_t size() const { return used; }
+    T& operator[](std::size_t i) { return blocks[i >> shift][i & (blockItems - 1)]; }
+    const T& operator[](std::size_t i) const { return blocks[i >> shift][i & (blockItems - 1)]; }
+
+    // Room for n more items, so that appending them allocates nothing.
+    void reserveMore(std::size_t n) {
+        while (blocks.size() * blockItems < used + n) blocks.emplace_back(new T[blockItems]);
+    }
+    void push_back(const T& v) {
+        reserveMore(1);
+        (*this)[used++] = v;
+    }
+    // Appends the n items of a run (n at most blockItems) and returns the
+    // place of the first one.
+    std::size_t appendRun(const T* first, std::size_t n) {
+        const std::size_t at = (used & (blockItems - 1)) + n > blockItems
+                                   ? (used | (blockItems - 1)) + 1
+                                   : used;
+        reserveMore(at + n - used);
+        std::memcpy(static_cast<void*>(&(*this)[at]), first, n * sizeof(T));
+        used = at + n;
+        return at;
+    }
+    // The first n items are kept (n at most the size).
+    void shrinkTo(std::size_t n) { used = n; }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks;
+    std::size_t used = 0;
+};
+
+// Records of characters in blocks that never move, each record within one
+// block and followed there by gmshText::longest blanks at least, for the
+// copies that read a whole longest text from the last one on. A record's
+// place is its block (the bits from `shift` on) and its offset there.
+class recordStore {
+public:
+    static constexpr int shift = 16;
+    static constexpr std::size_t blockBytes = std::size_t(1) << shift;
+
+    const char* at(std::uint32_t place) const {
+        return blocks[place >> shift].get() + (place & (blockBytes - 1));
+    }
+
+    // Whether n more records of at most longestRecord characters each keep
+    // their places below idPlaces::firstMark; room for them, so that making
+    // them allocates nothing.
+    bool canHold(std::size_t n, std::size_t longestRecord) const {
+        return blocksFor(n, longestRecord) < (std::size_t(1) << (32 - shift));
+    }
+    void reserve(std::size_t n, std::size_t longestRecord) {
+        const std::size_t need = blocksFor(n, longestRecord);
+        blocks.reserve(need);
+        while (blocks.size() < need) blocks.emplace_back(new char[blockBytes]);
+    }
+    // Where a record of at most longestRecord characters starts, and its
+    // place; the characters made up to end are kept with keep(end).
+    char* start(std::size_t longestRecord, std::uint32_t& place) {
+        if (begun == 0 || used + longestRecord + gmshText::longest > blockBytes) {
+            ++begun;
+            used = 0;
+        }
+        place = static_cast<std::uint32_t>((begun - 1) << shift | used);
+        return blocks[begun - 1].get() + used;
+    }
+    void keep(char* end) {
+        used = static_cast<std::size_t>(end - blocks[begun - 1].get());
+        std::memset(end, ' ', gmshText::longest);
+    }
+    // The blocks reserved and not begun are given back.
+    void trim() { blocks.resize(begun); }
+
+private:
+    std::size_t blocksFor(std::size_t n, std::size_t longestRecord) const {
+        const std::size_t perBlock = blockBytes / (longestRecord + gmshText::longest);
+        return begun + (n + perBlock - 1) / perBlock;
+    }
+
+    std::vector<std::unique_ptr<char[]>> blocks;
+    // The blocks begun, the last one holding `used` characters.
+    std::size_t begun = 0;
+    std::size_t used = 0;
+};
+
+// The shape of an element for the views: its kind (0 to nbrKinds - 1) or one
+// of these.
+const std::int8_t undrawn = -1;     // of a topology that no kind draws
+const std::int8_t shapeless = -2;   // of no topology: reported by its first key
+const std::int8_t notInModel = -3;  // the model lacks it: each key reported
+const std::int8_t notYetKnown = -4;
+
+std::int8_t shapeOfTopology(int code) {
+    return code == 20000 ? shapeless : static_cast<std::int8_t>(kindOfTopology(code));
+}
+
+} // namespace
+
+// The grid points and the elements that the element views of a writer have
+// drawn, in one coordinate system, for the views after them: a view of the
+// elements of a model draws its corners by grid point, and a million shells
+// have four million corners but under a million points, placed once.
+//
+// Each point keeps the texts of its coordinates (text files) or the
+// coordinates themselves (binary files); each element its kind and the
+// places of its corners' points, found when a view first needs them, as the
+// element itself tells them.
+class gmshCornerTable {
+public:
+    gmshCornerTable(int cs, bool withTexts) : csId(cs), texts(withTexts) {}
+    gmshCornerTable(const gmshCornerTable&) = delete;
+    gmshCornerTable& operator=(const gmshCornerTable&) = delete;
+
+    const int csId;
+    const bool texts;
+
+    // The places of the points. For binary files, a place indexes their ids
+    // and their coordinates; for text files, it is the place of the point's
+    // record: its id (4 bytes), the lengths of the texts of its coordinates
+    // (2 bytes, 5 bits each from the lowest), then the texts.
+    idPlaces pointPlaces;
+    struct position {
+        float xyz[3];
+    };
+    blockArray<int> pointIds;
+    blockArray<position> positions;
+    recordStore records;
+    static constexpr std::size_t recordHead = 6;
+    static constexpr std::size_t longestRecord = recordHead + 3 * gmshText::longest;
+
+    int pointIdAt(std::uint32_t place) const {
+        if (!texts) return pointIds[place];
+        int id;
+        std::memcpy(&id, records.at(place), sizeof id);
+        return id;
+    }
+
+    // The places of the elements, or these marks.
+    static constexpr std::uint32_t absent = idPlaces::firstMark;  // the model lacks it
+    static constexpr std::uint32_t nodeless = absent + 1;         // it has no node
+    // It names an id below 1 or a point that the model lacks.
+    static constexpr std::uint32_t unplaceable = absent + 2;
+    // By place: the element, its shape, and where its corners start in
+    // corners (the places of their points), or notYet.
+    static constexpr std::uint32_t notYet = 0xFFFFFFFFu;
+    blockArray<const element*> elements;
+    blockArray<std::int8_t> shapes;
+    blockArray<std::uint32_t> cornersAt;
+    blockArray<std::uint32_t> corners;
+
+    // The place or mark of element e.
+    std::uint32_t placeOf(int e) const { return elementPlaces.find(e); }
+    // The shape of the element of a place.
+    std::int8_t shapeAt(std::uint32_t place) {
+        std::int8_t& s = shapes[place];
+        if (s == notYetKnown) {
+            prefetchAfter(place);
+            s = shapeOfTopology(elements[place]->getGeneralTopology());
+        }
+        return s;
+    }
+    // The shape of element e; place receives its place or mark.
+    std::int8_t shapeOf(const dataBase& db, int e, std::uint32_t& place) {
+        place = elementPlaces.find(e);
+        if (place < idPlaces::firstMark) return shapeAt(place);
+        const element* el = place == absent ? nullptr : db.getElement(e);
+        return el ? shapeOfTopology(el->getGeneralTopology()) : notInModel;
+    }
+
+    // The places of the points of the n corners of element e of place
+    // `place` (one that the model holds), for a view of its kind: found once
+    // for an element of the table, else in scratch. A corner count other
+    // than n and a corner that is none of the element's nodes (for an
+    // element outside the table, any corner) are errors, which end the view
+    // there.
+    const std::uint32_t* cornersOf(const dataBase& db, int e, std::uint32_t place, int n,
+                                   std::uint32_t* scratch) {
+        const bool held = place < idPlaces::firstMark;
+        if (held && cornersAt[place] != notYet) return &corners[cornersAt[place]];
+        if (held) prefetchAfter(place);
+        const element& el = held ? *elements[place] : *db.getElement(e);
+        if (el.getNbrCornerNodes() != n)
+            DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
+        const int* cornerNodes = el.getCornerNodes();
+        const int* nodeIds = held ? el.getNodes() : nullptr;
+        const int nbrNodes = held ? el.getNbrNodes() : 0;
+        for (int j = 0; j < n; ++j) {
+            const int m = cornerNodes[j];
+            std::uint32_t p = idPlaces::none;
+            for (int i = 0; i < nbrNodes; ++i) {
+                if (nodeIds[i] == m) {
+                    p = pointPlaces.find(m);
+                    break;
+                }
+            }
+            if (p >= idPlaces::firstMark) {
+                writeMissingCorner(el, e, j, m);
+                DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
+            }
+            scratch[j] = p;
+        }
+        if (!held || corners.size() + blockArray<std::uint32_t>::blockItems >= notYet) return scratch;
+        const std::size_t at = corners.appendRun(scratch, static_cast<std::size_t>(n));
+        cornersAt[place] = static_cast<std::uint32_t>(at);
+        return &corners[at];
+    }
+
+    // Makes sure that the table holds each element of [ids, ids + n)
+    // (ascending, distinct, above 0) with its points, or a mark for it; with
+    // placesOut, the place or mark of each lies there after (placesOut may
+    // be ids itself). False when one of them names an id below 1 or a point
+    // that the model lacks, or when the model does not place the new points:
+    // the view then takes the model's own corner positions, which fail or
+    // pass such points over as the model decides.
+    bool cover(const dataBase& db, const int* ids, std::size_t n,
+               std::uint32_t* placesOut = nullptr);
+
+private:
+    // cover, with the new elements that have nodes appended to elements
+    // after the first `before`, which cover takes back unless it succeeds.
+    bool placeNew(const dataBase& db, const int* ids, std::size_t n, std::size_t before);
+
+    idPlaces elementPlaces;
+
+    // The elements of a view follow each other in the table as they do in
+    // the view, and in the model's memory as they do by id: the one some
+    // places ahead is asked for from memory before it is needed.
+    void prefetchAfter(std::uint32_t place) const {
+        const std::size_t ahead = static_cast<std::size_t>(place) + 16;
+        if (ahead >= elements.size()) return;
+        // Its first two lines of memory: a prefetch never faults.
+        const char* const at = reinterpret_cast<const char*>(elements[ahead]);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+    }
+
+    // Marks the elements of ids (ascending, none held).
+    void mark(const std::vector<int>& ids, std::uint32_t what) {
+        if (ids.empty()) return;
+        elementPlaces.prepare(ids.front(), ids.back(), ids.size());
+        for (int e : ids) elementPlaces.add(e, what);
     }
 };
 
-// The first place from `at` on of an ascending list whose id is not below id:
-// a few steps, else a search in what is left.
-std::size_t stepAlong(const std::vector<int>& ids, std::size_t at, int id) {
-    for (int steps = 0; steps < 8; ++steps) {
-        if (at == ids.size() || ids[at] >= id) return at;
-        ++at;
+bool gmshCornerTable::cover(const dataBase& db, const int* ids, std::size_t n,
+                            std::uint32_t* placesOut) {
+    // The elements new to the table with nodes join its list at once, and
+    // leave it again unless they are all placed.
+    const std::size_t before = elements.size();
+    try {
+        if (placeNew(db, ids, n, before)) {
+            if (placesOut)
+                for (std::size_t i = 0; i < n; ++i) placesOut[i] = elementPlaces.find(ids[i]);
+            return true;
+        }
+    } catch (...) {
+        elements.shrinkTo(before);
+        throw;
     }
-    return static_cast<std::size_t>(
-        std::lower_bound(ids.begin() + static_cast<std::ptrdiff_t>(at), ids.end(), id) -
-        ids.begin());
+    elements.shrinkTo(before);
+    return false;
 }
 
-// Fills cp with the corners of the elements of entities in system csId, with
-// the texts of their positions for text views (withTexts). A grid point that
-// a set of known corners (in the same system) holds is taken from there; the
-// model places the others, each once, as it places its points. False when an
-// element names a point that the model lacks or an id below 1: such points
-// are left to the model's own corner positions, which fail or pass them over
-// as the model decides.
-bool placeCorners(const dataBase& db, const group& entities, int csId, bool withTexts,
-                  const std::vector<const cornerPoints*>& known, cornerPoints& cp) {
-    const group::idSet& ids = entities.getElements();
-    cp.elementIds.reserve(ids.size());
-    cp.elements.reserve(ids.size());
-    // The elements the known sets hold are taken from there, walking their
-    // ascending lists along the set.
-    std::vector<std::size_t> knownAt(known.size(), 0);
-    std::size_t nbrNodes = 0;
-    for (int e : ids) {
-        const element* el = nullptr;
-        for (std::size_t k = 0; k < known.size() && !el; ++k) {
-            const std::vector<int>& kIds = known[k]->elementIds;
-            std::size_t& at = knownAt[k];
-            at = stepAlong(kIds, at, e);
-            if (at < kIds.size() && kIds[at] == e) el = known[k]->elements[at];
-        }
-        if (!el) el = db.getElement(e);
-        if (!el) continue;
-        const int n = el->getNbrNodes();
-        if (n < 1) continue;
-        cp.elementIds.push_back(e);
-        cp.elements.push_back(el);
-        nbrNodes += static_cast<std::size_t>(n);
-    }
-    cp.points.reserve(nbrNodes);
-    for (const element* el : cp.elements) {
-        const int* nodeIds = el->getNodes();
-        const int n = el->getNbrNodes();
-        for (int i = 0; i < n; ++i) {
-            if (nodeIds[i] < 1) return false;
-            cp.points.add(nodeIds[i]);
-        }
-    }
-    cp.pointIds = cp.points.finish();
-    const std::vector<int>& pointIds = cp.pointIds;
-    const std::size_t n = pointIds.size();
-
-    // Where each point comes from: the known set (bit 31) and the place
-    // there (the other bits), or fresh for the model.
-    std::vector<std::uint32_t> from(n, cornerPoints::fresh);
-    for (std::uint32_t s = 0; s < known.size() && s < 2; ++s) {
-        const cornerPoints* k = known[s];
-        if (k->pointIds.size() >= 0x7FFFFFFFu) continue;
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (from[i] != cornerPoints::fresh) continue;
-            at = stepAlong(k->pointIds, at, pointIds[i]);
-            if (at == k->pointIds.size()) break;
-            if (k->pointIds[at] == pointIds[i]) from[i] = s << 31 | static_cast<std::uint32_t>(at);
-        }
-    }
-    // A point whose coordinates are given in csId keeps them as they are;
-    // when every fresh point is so, they are read straight from the model.
-    bool allInCs = true;
+bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n,
+                               std::size_t before) {
+    // The elements new to the table: marked ones, and those held with nodes.
+    std::vector<std::pair<int, std::uint32_t>> marks;
+    std::size_t nbrNew = 0;
+    int firstNew = 0, lastNew = 0;
+    // The references of the held ones to points not placed yet, and their
+    // range.
+    std::vector<int> refs;
+    bool belowOne = false;
+    int lo = 0, hi = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (from[i] != cornerPoints::fresh) continue;
-        if (!db.checkNodeExists(pointIds[i])) return false;
-        const node* nd = db.getNode(pointIds[i]);
-        if (nd == nullptr || nd->getRCid() != csId) {
-            allInCs = false;
+        const int e = ids[i];
+        const std::uint32_t p = elementPlaces.find(e);
+        if (p == unplaceable) return false;
+        if (p != idPlaces::none) continue;
+        if (nbrNew++ == 0) firstNew = e;
+        lastNew = e;
+        const element* el = db.getElement(e);
+        const int k = el ? el->getNbrNodes() : 0;
+        if (k < 1) {
+            marks.emplace_back(e, el ? nodeless : absent);
+            continue;
+        }
+        elements.push_back(el);
+        // Room for four points an element, what shells and tetrahedra
+        // have, as the first new element comes.
+        if (refs.capacity() == 0) refs.reserve(4 * (n - i));
+        const int* nodeIds = el->getNodes();
+        for (int j = 0; j < k; ++j) {
+            const int id = nodeIds[j];
+            if (id < 1) {
+                belowOne = true;
+                continue;
+            }
+            if (pointPlaces.find(id) != idPlaces::none) continue;
+            if (refs.empty()) {
+                lo = hi = id;
+            } else {
+                lo = std::min(lo, id);
+                hi = std::max(hi, id);
+            }
+            refs.push_back(id);
+        }
+    }
+    if (nbrNew == 0) return true;
+
+    // The new points, ascending: marked over their range when it is not
+    // much wider than their count, else sorted.
+    std::vector<int> fresh;
+    if (!refs.empty()) {
+        const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
+        if (span <= 64 * static_cast<std::uint64_t>(refs.size()) + 4096) {
+            std::vector<std::uint64_t> bits(static_cast<std::size_t>((span + 63) / 64), 0);
+            for (const int id : refs) {
+                const std::size_t o = static_cast<std::size_t>(id - lo);
+                bits[o / 64] |= std::uint64_t(1) << (o % 64);
+            }
+            std::vector<int>().swap(refs);
+            std::size_t count = 0;
+            for (const std::uint64_t b : bits) count += static_cast<std::size_t>(__builtin_popcountll(b));
+            fresh.reserve(count);
+            for (std::size_t w = 0; w < bits.size(); ++w)
+                for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
+                    fresh.push_back(static_cast<int>(
+                        lo + static_cast<std::int64_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(b)))));
+        } else {
+            std::sort(refs.begin(), refs.end());
+            refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+            fresh.swap(refs);
+        }
+    }
+    // Their positions as the model holds them, with their systems.
+    std::vector<float> placed(3 * fresh.size());
+    bool lacking = false;
+    bool allInCs = true;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const node* nd = db.getNode(fresh[i]);
+        if (nd == nullptr) {
+            lacking = true;
             break;
         }
+        if (nd->getRCid() != csId) allInCs = false;
+        const algebra::vector3& c = nd->getCoords();
+        for (int axis = 0; axis < 3; ++axis)
+            placed[3 * i + static_cast<std::size_t>(axis)] = c(axis);
     }
-    group nodes;
+    if (belowOne || lacking) {
+        // The elements at fault are marked, so that the views of them find
+        // it at once.
+        std::vector<int> missing;
+        for (int id : fresh)
+            if (db.getNode(id) == nullptr) missing.push_back(id);
+        std::vector<int> faulty;
+        std::size_t j = before, m = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int e = ids[i];
+            if (elementPlaces.find(e) != idPlaces::none) continue;
+            if (m < marks.size() && marks[m].first == e) {
+                ++m;
+                continue;
+            }
+            const element* el = elements[j++];
+            const int* nodeIds = el->getNodes();
+            const int k = el->getNbrNodes();
+            for (int r = 0; r < k; ++r) {
+                if (nodeIds[r] < 1 ||
+                    std::binary_search(missing.begin(), missing.end(), nodeIds[r])) {
+                    faulty.push_back(e);
+                    break;
+                }
+            }
+        }
+        mark(faulty, unplaceable);
+        return false;
+    }
+    // Places and marks must not meet.
+    if ((texts ? !records.canHold(fresh.size(), longestRecord)
+               : pointIds.size() + fresh.size() >= idPlaces::firstMark) ||
+        elements.size() >= idPlaces::firstMark)
+        return false;
+
+    // A point whose coordinates are given in csId keeps them as they are;
+    // unless every new point is so, the model places them all.
     if (!allInCs) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (from[i] != cornerPoints::fresh) continue;
-            if (!db.checkNodeExists(pointIds[i])) return false;
-            nodes.addNodeEntity(pointIds[i]);
+        group nodes;
+        for (int id : fresh) nodes.addNodeEntity(id);
+        result coords;
+        db.generateCoordResults(nodes, "Nodes", csId, coords);
+        const result::dataMap& data = coords.getData();
+        bool complete = data.size() == fresh.size();
+        for (std::size_t i = 0; complete && i < fresh.size(); ++i) {
+            const result::recordView v = data.recordOfEntry(i);
+            complete = data.keyOfEntry(i).getNodeId() == fresh[i] && v.getNbrVals() >= 3;
+            if (complete) std::memcpy(&placed[3 * i], v.getConstVals(), 3 * sizeof(float));
+        }
+        if (!complete) return false;
+    }
+
+    // Everything that may fail comes first: the table then takes the new
+    // points and elements whole.
+    const std::size_t nbrFresh = fresh.size();
+    const std::size_t nbrHeld = elements.size() - before;
+    if (nbrFresh > 0) {
+        pointPlaces.prepare(fresh.front(), fresh.back(), nbrFresh);
+        if (texts) {
+            records.reserve(nbrFresh, longestRecord);
+        } else {
+            pointIds.reserveMore(nbrFresh);
+            positions.reserveMore(nbrFresh);
         }
     }
-    cp.xyz.reset(new float[3 * n]);
-    if (allInCs) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (from[i] != cornerPoints::fresh) continue;
-            const algebra::vector3& c = db.getNode(pointIds[i])->getCoords();
-            for (int axis = 0; axis < 3; ++axis)
-                cp.xyz[3 * i + static_cast<std::size_t>(axis)] = c(axis);
+    elementPlaces.prepare(firstNew, lastNew, nbrNew);
+    shapes.reserveMore(nbrHeld);
+    cornersAt.reserveMore(nbrHeld);
+
+    if (texts) {
+        for (std::size_t i = 0; i < nbrFresh; ++i) {
+            std::uint32_t at;
+            char* const w = records.start(longestRecord, at);
+            pointPlaces.add(fresh[i], at);
+            std::memcpy(w, &fresh[i], sizeof(int));
+            char* text = w + recordHead;
+            std::uint16_t lengths = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                char* end = gmshText::put(text, placed[3 * i + static_cast<std::size_t>(axis)]);
+                lengths = static_cast<std::uint16_t>(lengths | (end - text) << (5 * axis));
+                text = end;
+            }
+            std::memcpy(w + sizeof(int), &lengths, sizeof lengths);
+            records.keep(text);
         }
-    } else if (nodes.getNbrNodes() > 0) {
-        result placed;
-        db.generateCoordResults(nodes, "Nodes", csId, placed);
-        const result::dataMap& data = placed.getData();
-        if (data.size() != static_cast<std::size_t>(nodes.getNbrNodes())) return false;
-        auto entry = data.begin();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (from[i] != cornerPoints::fresh) continue;
-            if (entry->first.getNodeId() != pointIds[i] || entry->second.getNbrVals() < 3)
-                return false;
-            std::memcpy(&cp.xyz[3 * i], entry->second.getConstVals(), 3 * sizeof(float));
-            ++entry;
+        records.trim();
+    } else {
+        for (std::size_t i = 0; i < nbrFresh; ++i) {
+            pointPlaces.add(fresh[i], static_cast<std::uint32_t>(pointIds.size()));
+            pointIds.push_back(fresh[i]);
+            position p;
+            std::memcpy(p.xyz, &placed[3 * i], sizeof p.xyz);
+            positions.push_back(p);
         }
     }
-    for (std::size_t i = 0; i < n; ++i)
-        if (from[i] != cornerPoints::fresh)
-            std::memcpy(&cp.xyz[3 * i], &known[from[i] >> 31]->xyz[3 * (from[i] & 0x7FFFFFFFu)],
-                        3 * sizeof(float));
-    if (withTexts) cp.makeTexts(from, known);
+    std::size_t place = before, m = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int e = ids[i];
+        if (elementPlaces.find(e) != idPlaces::none) continue;
+        if (m < marks.size() && marks[m].first == e) {
+            elementPlaces.add(e, marks[m++].second);
+            continue;
+        }
+        elementPlaces.add(e, static_cast<std::uint32_t>(place++));
+        shapes.push_back(notYetKnown);
+        cornersAt.push_back(notYet);
+    }
     return true;
+}
+
+namespace {
+
+// An element item of n corners at the given places of a table.
+void viewWriter::element(const gmshCornerTable& table, int n, const std::uint32_t* places,
+                         const float* const* v) {
+    if (binary) {
+        double item[8 * 12];
+        int w = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            for (int j = 0; j < n; ++j) item[w++] = table.positions[places[j]].xyz[axis];
+        putValues(n, v, item, w);
+        return;
+    }
+    valueText once;
+    makeOnce(n, v, once);
+    char* w = out.room(itemBuffer::largest);
+    // Each corner's texts and their lengths.
+    const char* text[8];
+    unsigned lengths[8];
+    for (int j = 0; j < n; ++j) {
+        const char* record = table.records.at(places[j]);
+        std::uint16_t l;
+        std::memcpy(&l, record + sizeof(int), sizeof l);
+        lengths[j] = l;
+        text[j] = record + gmshCornerTable::recordHead;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int j = 0; j < n; ++j) {
+            const unsigned length = lengths[j] & 31u;
+            *w++ = ' ';
+            std::memcpy(w, text[j], gmshText::longest);
+            w += length;
+            text[j] += length;
+            lengths[j] >>= 5;
+        }
+        *w++ = '\n';
+    }
+    out.keep(valueLines(n, v, once, w));
 }
 
 } // namespace
@@ -590,20 +1047,15 @@ struct dataBase::gmsh::viewPositions {
     group entities;
     std::string location;
     int csId = -1;
-    // The corners by grid point (byPoint), else the positions as the model
-    // gives them for the location.
-    bool byPoint = false;
-    cornerPoints corners;
     result coords;
 };
 
 const dataBase::gmsh::viewPositions& dataBase::gmsh::positionsOf(const group& entities,
                                                                  const std::string& location) {
-    // Views of one load case mostly draw the same elements, or the elements
-    // of a few groups in turn (all shells, then the composite ones): the
-    // positions of the last two sets of entities are kept, the last one
-    // first. Positions at nodes are those of the entities' nodes, the others
-    // those of their elements.
+    // Views of one load case mostly draw the same entities, or those of a
+    // few groups in turn: the positions of the last two sets of entities are
+    // kept, the last one first. Positions at nodes are those of the
+    // entities' nodes, the others those of their elements.
     auto same = [&](const std::unique_ptr<viewPositions>& p) {
         return p && p->location == location && p->csId == csId &&
                (location == "Nodes" ? p->entities.getNodes() == entities.getNodes()
@@ -612,20 +1064,9 @@ const dataBase::gmsh::viewPositions& dataBase::gmsh::positionsOf(const group& en
     if (same(lastPositions[0])) return *lastPositions[0];
     if (!same(lastPositions[1])) {
         std::unique_ptr<viewPositions> made(new viewPositions);
-        if (location == "ElemCorners") {
-            // The corners of the kept sets give theirs to the new one; the
-            // older set goes once the new one is made.
-            std::vector<const cornerPoints*> known;
-            for (const auto& p : lastPositions)
-                if (p && p->byPoint && p->csId == csId) known.push_back(&p->corners);
-            made->byPoint = placeCorners(*db, entities, csId, !binary, known, made->corners);
-        }
-        if (!made->byPoint) {
-            made->corners = cornerPoints();
-            // The older set goes before the new one is made.
-            lastPositions[1].reset();
-            db->generateCoordResults(entities, location, csId, made->coords);
-        }
+        // The older set goes before the new one is made.
+        lastPositions[1].reset();
+        db->generateCoordResults(entities, location, csId, made->coords);
         made->entities = entities;
         made->location = location;
         made->csId = csId;
@@ -633,6 +1074,15 @@ const dataBase::gmsh::viewPositions& dataBase::gmsh::positionsOf(const group& en
     }
     std::swap(lastPositions[0], lastPositions[1]);
     return *lastPositions[0];
+}
+
+gmshCornerTable& dataBase::gmsh::cornersNow() {
+    // The table holds one system and one form; another starts it afresh.
+    if (!drawnCorners || drawnCorners->csId != csId || drawnCorners->texts == binary) {
+        drawnCorners.reset();
+        drawnCorners.reset(new gmshCornerTable(csId, !binary));
+    }
+    return *drawnCorners;
 }
 
 dataBase::gmsh::gmsh() : binary(true), csId(-1), db(nullptr) {
@@ -803,19 +1253,23 @@ namespace {
 // How a result view draws its entries, by location: the entries selected,
 // the positions they are drawn at, and the drawing.
 enum class drawing { centrePoints, nodes, elements };
+// The entries that the selection takes: those of an element above 0 at its
+// centre (node -999) or at a corner, or those of a node above 0 alone.
+enum class entries { atCentres, atCorners, atNodes };
 
 struct viewLocation {
     const char* name;
     const char* selection;
     const char* positions;
     drawing how;
+    entries taken;
 };
 
 const viewLocation viewLocations[] = {
-    {"ElemCenters", "ElemCenters", "ElemCorners", drawing::elements},
-    {"ElemCorners", "ElemCorners", "ElemCorners", drawing::elements},
-    {"Nodes", "NodesOnly", "Nodes", drawing::nodes},
-    {"ElemCenterPoints", "ElemCenters", "ElemCenters", drawing::centrePoints},
+    {"ElemCenters", "ElemCenters", "ElemCorners", drawing::elements, entries::atCentres},
+    {"ElemCorners", "ElemCorners", "ElemCorners", drawing::elements, entries::atCorners},
+    {"Nodes", "NodesOnly", "Nodes", drawing::nodes, entries::atNodes},
+    {"ElemCenterPoints", "ElemCenters", "ElemCenters", drawing::centrePoints, entries::atCentres},
 };
 
 // One point per element, drawn with its last entry in key order. Elements
@@ -870,33 +1324,18 @@ bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap
 }
 
 // The elements drawn on their corners, with the values at their corners or
-// the one at their centre; false, with nothing written, when no element is
-// of a kind that can be drawn. The corners are found by grid point in cp,
-// else, with cp null, as the entries of pos.
+// the one at their centre, the positions being the entries of pos; false,
+// with nothing written, when no element is of a kind that can be drawn.
 bool drawElements(viewWriter& view, const std::string& vName, const result::dataMap& data,
-                  const result::dataMap& pos, const cornerPoints* cp, const dataBase& db,
-                  bool atCentres, std::set<result::key>& failed) {
-    // The place of an element among the held ones of cp, when it is there.
-    const std::size_t notHeld = static_cast<std::size_t>(-1);
-    std::size_t nextHeld = 0;
-    auto heldPlace = [&](int e) {
-        if (!cp) return notHeld;
-        const std::vector<int>& ids = cp->elementIds;
-        nextHeld = stepAlong(ids, nextHeld, e);
-        return nextHeld < ids.size() && ids[nextHeld] == e ? nextHeld : notHeld;
-    };
-
-    // The elements drawn, in id order, with their kind and whether cp holds
-    // them. A million of them make a block of fresh memory written whole at
-    // once: its pages are brought in together.
+                  const result::dataMap& pos, const dataBase& db, bool atCentres,
+                  std::set<result::key>& failed) {
+    // The elements drawn, in id order, with their kind.
     struct drawnElement {
         const element* el;
         int e;
-        short kind;
-        bool held;
+        int kind;
     };
-    std::vector<drawnElement, bulkAllocator<drawnElement>> drawnElements;
-    if (cp) drawnElements.reserve(cp->elementIds.size());
+    std::vector<drawnElement> drawnElements;
     std::size_t counts[nbrKinds] = {};
     // Each element is classified once; the entries of one element
     // follow each other. An element that db lacks stays unclassified,
@@ -907,8 +1346,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         const int e = entry.first.getElemId();
         if (anyClassified && e == lastClassified) continue;
         int code = 20000;
-        const std::size_t held = heldPlace(e);
-        const element* el = held != notHeld ? cp->elements[held] : db.getElement(e);
+        const element* el = db.getElement(e);
         if (el) {
             code = el->getGeneralTopology();
             lastClassified = e;
@@ -919,7 +1357,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         } else {
             const int kind = kindOfTopology(code);
             if (kind >= 0) {
-                drawnElements.push_back({el, e, static_cast<short>(kind), held != notHeld});
+                drawnElements.push_back({el, e, kind});
                 ++counts[kind];
             }
         }
@@ -928,8 +1366,6 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
 
     view.head(vName, counts);
     const float* corner[8];
-    const pointText* cornerText[8] = {};
-    const bool withTexts = cp && !cp->texts.empty();
     const float* drawn[8];
     for (int kind = 0; kind < nbrKinds; ++kind) {
         if (counts[kind] == 0) continue;
@@ -945,44 +1381,240 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
                 DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
             const int* cornerNodes = el->getCornerNodes();
             const auto of = records.element(e);
-            if (cp) {
-                const bool held = d.held;
-                const int* nodeIds = held ? el->getNodes() : nullptr;
-                const int nbrNodes = held ? el->getNbrNodes() : 0;
-                for (int j = 0; j < n; ++j) {
-                    const int m = cornerNodes[j];
-                    const std::size_t place =
-                        held ? cp->corner(nodeIds, nbrNodes, m) : cornerPoints::none;
-                    if (place == cornerPoints::none) {
-                        writeMissingCorner(*el, e, j, m);
-                        DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
-                    }
-                    corner[j] = &cp->xyz[3 * place];
-                    if (withTexts) cornerText[j] = &cp->texts[place];
-                    drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
+            const auto at = placed.element(e);
+            for (int j = 0; j < n; ++j) {
+                const int m = cornerNodes[j];
+                const float* p = firstAt(at.first, at.second, e, m, true);
+                if (!p) {
+                    writeMissingCorner(*el, e, j, m);
+                    DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
                 }
-            } else {
-                const auto at = placed.element(e);
-                for (int j = 0; j < n; ++j) {
-                    const int m = cornerNodes[j];
-                    const float* p = firstAt(at.first, at.second, e, m, true);
-                    if (!p) {
-                        writeMissingCorner(*el, e, j, m);
-                        DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
-                    }
-                    corner[j] = p;
-                    drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
-                }
+                corner[j] = p;
+                drawn[j] = atCentres ? nullptr : firstAt(of.first, of.second, e, m, false);
             }
             if (atCentres) {
                 const float* v = firstAt(of.first, of.second, e, -999, false);
                 for (int j = 0; j < n; ++j) drawn[j] = v;
             }
-            view.element(n, corner, withTexts ? cornerText : nullptr,
-                         withTexts ? cp->chars.get() : nullptr, drawn);
+            view.element(n, corner, drawn);
         }
     }
     view.end();
+    return true;
+}
+
+// The entries of a result, element by element (forEach(f) calls f with
+// each element's records in turn, while it returns true): each element gives its id,
+// the keys of its entries, and the values drawn at its corner m or, with m
+// -999, at its centre (the first entry of that node, whatever its layer,
+// from layer -999 on), or null.
+class resultElements {
+public:
+    explicit resultElements(const result::dataMap& entries) : data(entries), size(entries.size()) {}
+    std::size_t nbrElementsAtMost() const { return size; }
+
+    class records {
+    public:
+        records(const result::dataMap& entries, std::size_t from, std::size_t to,
+                const result::key& firstOne)
+            : data(entries), first(from), last(to), head(firstOne) {}
+        int element() const { return head.getElemId(); }
+        const result::key& firstKey() const { return head; }
+        template <class F>
+        void forEachKey(F f) const {
+            f(head);
+            for (std::size_t i = first + 1; i < last; ++i) f(data.keyOfEntry(i));
+        }
+        const float* at(int m) const {
+            const result::key k(head.getElemId(), m, -999, 0);
+            std::size_t lo = first;
+            if (head < k) {
+                std::size_t hi = last;
+                ++lo;
+                while (lo < hi) {
+                    const std::size_t mid = lo + (hi - lo) / 2;
+                    if (data.keyOfEntry(mid) < k)
+                        lo = mid + 1;
+                    else
+                        hi = mid;
+                }
+                if (lo == last || data.keyOfEntry(lo).getNodeId() != m) return nullptr;
+            } else if (head.getNodeId() != m) {
+                return nullptr;
+            }
+            return data.recordOfEntry(lo).getConstVals();
+        }
+
+    private:
+        const result::dataMap& data;
+        std::size_t first, last;
+        result::key head;
+    };
+
+    template <class F>
+    void forEach(F f) const {
+        if (size == 0) return;
+        std::size_t i = 0;
+        result::key k = data.keyOfEntry(0);
+        while (i < size) {
+            const result::key head = k;
+            const int e = head.getElemId();
+            std::size_t next = i + 1;
+            for (; next < size; ++next) {
+                k = data.keyOfEntry(next);
+                if (k.getElemId() != e) break;
+            }
+            if (!f(records(data, i, next, head))) return;
+            i = next;
+        }
+    }
+
+private:
+    const result::dataMap& data;
+    const std::size_t size;
+};
+
+// The elements of a mesh view, ascending and above 0, each with its id as
+// its one value, at its centre.
+class meshElements {
+public:
+    meshElements(const int* first, const int* last) : ids(first), end(last) {}
+    std::size_t nbrElementsAtMost() const { return static_cast<std::size_t>(end - ids); }
+
+    class records {
+    public:
+        explicit records(int id) : e(id), value(static_cast<float>(id)) {}
+        int element() const { return e; }
+        result::key firstKey() const { return result::key(e, -999, -999, 0); }
+        template <class F>
+        void forEachKey(F f) const {
+            f(firstKey());
+        }
+        const float* at(int m) const { return m == -999 ? &value : nullptr; }
+
+    private:
+        int e;
+        float value;
+    };
+
+    template <class F>
+    void forEach(F f) const {
+        for (const int* id = ids; id != end; ++id)
+            if (!f(records(*id))) return;
+    }
+
+private:
+    const int* ids;
+    const int* end;
+};
+
+// The elements of entries drawn on their corners by grid point, as the
+// table holds them, with the values at their corners or the one at their
+// centre; false, with nothing written, when no element is of a kind that
+// can be drawn. Every element of entries is covered by the table; places,
+// when given, holds the place in the table of each element of entries in
+// turn.
+template <class Entries>
+bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entries,
+                 gmshCornerTable& table, const dataBase& db, bool atCentres,
+                 const std::uint32_t* places, std::size_t nbrPlaces,
+                 std::set<result::key>& failed) {
+    std::size_t counts[nbrKinds] = {};
+    bool any = false;
+    // The shape of each element, in the order of entries: from the places
+    // when they are all of elements of some shape, else from the entries,
+    // whose keys report the others.
+    std::vector<std::int8_t> shapes;
+    if (places) {
+        shapes.reserve(nbrPlaces);
+        for (std::size_t i = 0; i < nbrPlaces; ++i) {
+            const std::uint32_t p = places[i];
+            const std::int8_t shape = p < idPlaces::firstMark ? table.shapeAt(p) : notInModel;
+            if (shape == notInModel || shape == shapeless) {
+                places = nullptr;
+                break;
+            }
+            shapes.push_back(shape);
+            if (shape >= 0) {
+                ++counts[shape];
+                any = true;
+            }
+        }
+    }
+    if (!places) {
+        std::fill(counts, counts + nbrKinds, std::size_t(0));
+        any = false;
+        shapes.clear();
+        shapes.reserve(entries.nbrElementsAtMost());
+    }
+    if (!places) entries.forEach([&](const typename Entries::records& r) {
+        std::uint32_t place;
+        const std::int8_t shape = table.shapeOf(db, r.element(), place);
+        shapes.push_back(shape);
+        if (shape == notInModel) {
+            // Each key of an element that the model lacks is reported, the
+            // first one of an element without shape.
+            r.forEachKey([&failed](const result::key& k) { failed.insert(k); });
+        } else if (shape == shapeless) {
+            failed.insert(r.firstKey());
+        } else if (shape >= 0) {
+            ++counts[shape];
+            any = true;
+        }
+        return true;
+    });
+    if (!any) return false;
+
+    view.head(vName, counts);
+    std::uint32_t scratch[8];
+    const float* drawn[8];
+    for (int kind = 0; kind < nbrKinds; ++kind) {
+        if (counts[kind] == 0) continue;
+        const int n = kindCorners[kind];
+        // The walk ends with the last element of the kind.
+        std::size_t left = counts[kind];
+        std::size_t at = 0;
+        entries.forEach([&](const typename Entries::records& r) {
+            const std::size_t i = at++;
+            if (shapes[i] != kind) return true;
+            const int e = r.element();
+            const std::uint32_t place = places ? places[i] : table.placeOf(e);
+            const std::uint32_t* corners = table.cornersOf(db, e, place, n, scratch);
+            if (atCentres) {
+                const float* v = r.at(-999);
+                for (int j = 0; j < n; ++j) drawn[j] = v;
+            } else {
+                for (int j = 0; j < n; ++j) drawn[j] = r.at(table.pointIdAt(corners[j]));
+            }
+            view.element(table, n, corners, drawn);
+            return --left > 0;
+        });
+    }
+    view.end();
+    return true;
+}
+
+// Whether every entry of data is one that a view at location takes (for a
+// result whose entries need no other selection), and the ids of their
+// elements, ascending and distinct, for the views of elements.
+bool takenWhole(const result::dataMap& data, const viewLocation& location,
+                std::vector<int>& elementIds) {
+    const std::size_t n = data.size();
+    const bool ofElements = location.how == drawing::elements;
+    if (ofElements) elementIds.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const result::key k = data.keyOfEntry(i);
+        const int e = k.getElemId();
+        const int m = k.getNodeId();
+        bool taken;
+        switch (location.taken) {
+        case entries::atCentres: taken = e > 0 && m == -999; break;
+        case entries::atCorners: taken = e > 0 && m != -999; break;
+        default: taken = e == -999 && m > 0; break;
+        }
+        if (!taken) return false;
+        if (ofElements && (elementIds.empty() || elementIds.back() != e)) elementIds.push_back(e);
+    }
     return true;
 }
 
@@ -1003,11 +1635,18 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
             if (location == l.name) where = &l;
         if (where == nullptr) DRAVIK_RAISE(writeResultText, "invalid location");
         checkCsDb();
+        const std::string vName = viewName(name);
 
+        // A scalar result (no component to turn) whose entries are all of
+        // the location is drawn as it is; the others are drawn from their
+        // entries of the location, in csId.
+        std::vector<int> elementIds;
+        const bool whole = (isSelected || res.getTensorOrder() == 0) &&
+                           takenWhole(res.getData(), *where, elementIds);
         group entities;
-        res.extractGroup(entities);
         result copy;
-        if (!isSelected) {
+        if (!whole) {
+            res.extractGroup(entities);
             res.extractOnEntities(where->selection, entities, std::set<int>(), std::set<char>(),
                                   copy);
             coordSys zeroCs;
@@ -1016,17 +1655,41 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
             const algebra::vector3 fromDir, toDir;
             copy.modifyRefCoordSys(*db, -9999, zeroCs, fromDir, csId, targetCs, toDir);
         }
-        const result& selected = isSelected ? res : copy;
-        const viewPositions& positions = positionsOf(entities, where->positions);
-        const std::string vName = viewName(name);
-
-        viewWriter view(stream, binary, selected.getTensorOrder());
-        view.checkRecords(selected.getData());
+        const result& selected = whole ? res : copy;
         const result::dataMap& data = selected.getData();
-        const result::dataMap& pos = positions.coords.getData();
 
         // The entries that found no position, reported after the view.
         std::set<result::key> failed;
+        if (where->how == drawing::elements) {
+            // Elements are drawn by grid point, unless their points cannot
+            // all be placed.
+            // The elements of a result drawn whole are those of its entries,
+            // in their order: their places are written over their ids.
+            static_assert(std::is_same<std::uint32_t, unsigned int>::value,
+                          "an id and a place share their room");
+            const group::idSet& ids = entities.getElements();
+            gmshCornerTable& table = cornersNow();
+            std::uint32_t* const places = reinterpret_cast<std::uint32_t*>(elementIds.data());
+            const bool covered = whole ? table.cover(*db, elementIds.data(), elementIds.size(), places)
+                                       : table.cover(*db, ids.begin(), ids.size());
+            if (covered) {
+                viewWriter view(stream, binary, selected.getTensorOrder());
+                view.checkRecords(data);
+                if (!drawByPoint(view, vName, resultElements(data), table, *db,
+                                 location == "ElemCenters", whole ? places : nullptr,
+                                 elementIds.size(), failed))
+                    return;
+                if (!failed.empty()) writeWarning(name, failed);
+                return;
+            }
+        }
+        std::vector<int>().swap(elementIds);
+        if (whole) res.extractGroup(entities);
+        const viewPositions& positions = positionsOf(entities, where->positions);
+
+        viewWriter view(stream, binary, selected.getTensorOrder());
+        view.checkRecords(data);
+        const result::dataMap& pos = positions.coords.getData();
         switch (where->how) {
         case drawing::centrePoints:
             drawCentrePoints(view, vName, data, pos, failed);
@@ -1035,9 +1698,7 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
             if (!drawNodes(view, vName, data, pos, failed)) return;
             break;
         case drawing::elements:
-            if (!drawElements(view, vName, data, pos,
-                              positions.byPoint ? &positions.corners : nullptr, *db,
-                              location == "ElemCenters", failed))
+            if (!drawElements(view, vName, data, pos, *db, location == "ElemCenters", failed))
                 return;
             break;
         }
@@ -1161,9 +1822,34 @@ void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
     DRAVIK_TRACE("dataBase::gmsh::writeSkeleton")
 }
 
+bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
+    try {
+        // Without a file, the view of the result reports it.
+        if (!stream.is_open()) return false;
+        checkCsDb();
+        // The view of the elements' ids at their centres, of the ids above
+        // 0, drawn by grid point: as the view of the result of those ids.
+        const group::idSet& ids = grp.getElements();
+        const int* const first = std::upper_bound(ids.begin(), ids.end(), 0);
+        const int* const last = ids.end();
+        gmshCornerTable& table = cornersNow();
+        if (!table.cover(*db, first, static_cast<std::size_t>(last - first))) return false;
+        viewWriter view(stream, binary, 0);
+        std::set<result::key> failed;
+        if (!drawByPoint(view, viewName(name), meshElements(first, last), table, *db, true,
+                         nullptr, 0, failed))
+            return true;
+        if (!failed.empty()) writeWarning(name, failed);
+        return true;
+    }
+    DRAVIK_TRACE(writeResultText)
+}
+
 void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
     try {
         checkCsDb();
+        if (grp.getElements().empty()) return;
+        if (writeMeshView(grp, name)) return;
         result mesh;
         mesh.setTensorOrder(0);
         mesh.setFormat(1);
@@ -1171,7 +1857,6 @@ void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
         result::values v;
         v.setCid(-1);
         v.setNbrVals(1);
-        if (grp.getElements().empty()) return;
         mesh.reserve(grp.getElements().size());
         for (int e : grp.getElements()) {
             k.setElemId(e);

@@ -17,6 +17,9 @@ class result;
 
 namespace common {
 
+// The points and elements that the element views of a writer have drawn.
+class gmshCornerTable;
+
 // Writer of Gmsh files: one group as a mesh file (format 2), or results,
 // group meshes and group outlines as the views of one view file (legacy
 // format 1.3), in text or binary form. Every position and every result
@@ -25,10 +28,12 @@ namespace common {
 //
 // A writer lives for one call of writeGmshMesh or writeRMSs and writes at most
 // one file. It reads the database, the results and the groups handed to it
-// and keeps none of them; it keeps the positions it computed for the entities
-// of its last views in its coordinate system, which the next views of the
-// same entities draw with, and whose grid points the element views of other
-// entities take over. An error ends the writing where it stands: the view or
+// and keeps none of them; it keeps, in its coordinate system, the grid points
+// and elements its element views drew (the texts or coordinates of the
+// points, the kinds and corners of the elements), which the next element
+// views draw with, and the positions it had the database compute for the
+// entities of its last other views, which the next views of the same
+// entities draw with. An error ends the writing where it stands: the view or
 // section in progress stays incomplete in the file, which is closed when the
 // writer is destroyed.
 class dataBase::gmsh {
@@ -112,14 +117,21 @@ private:
     void writeView(const result& res, const std::string& name, const std::string& location,
                    bool selected);
 
+    // The mesh view of grp drawn by grid point; false, with nothing
+    // written, when it is to be drawn as the view of a result.
+    bool writeMeshView(const group& grp, const std::string& name);
+
     // The positions of the entities of the last view, for the next view
     // when it draws the same entities.
     struct viewPositions;
     // The positions at the given location of the given entities.
     const viewPositions& positionsOf(const group& entities, const std::string& location);
+    // The table of the drawn corners for csId and the form of the file.
+    gmshCornerTable& cornersNow();
 
     std::ofstream stream;
     std::unique_ptr<viewPositions> lastPositions[2];
+    std::unique_ptr<gmshCornerTable> drawnCorners;
     bool binary;
     int csId;
     dataBase* db;

@@ -284,7 +284,9 @@ inline std::string tempPath(const std::string& name) {
 
 inline std::string fileBytes(const std::string& path) {
     std::ifstream is(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
+    std::ostringstream all;
+    if (is.peek() != std::ifstream::traits_type::eof()) all << is.rdbuf();
+    return all.str();
 }
 
 inline bool fileExists(const std::string& path) {

@@ -1,6 +1,9 @@
 // Gmsh result views: the view block of one result at each location, in text
 // and binary form, the entries that cannot be drawn, and the failures.
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -471,4 +474,176 @@ TEST(GmshResultView, FailuresWhileTheViewIsWritten) {
                                     resultTrace);
         EXPECT_EQ(v.body(), "");
     }
+}
+
+namespace {
+
+// A grid of nx x ny cells, each a quadrangle or, every seventh, two
+// triangles, with element ids ascending from 1 and the point of column i
+// and row j of id 1 + stride (i + (nx + 1) j), at positions whose texts
+// vary in length.
+struct grid {
+    grid(int nx, int ny, int stride) : step(stride) {
+        auto id = [&](int i, int j) { return 1 + stride * (i + (nx + 1) * j); };
+        for (int j = 0; j <= ny; ++j) {
+            for (int i = 0; i <= nx; ++i) {
+                const std::array<float, 3> p = {
+                    0.1f * static_cast<float>(i) + 0.001f * static_cast<float>(j),
+                    0.37f * static_cast<float>(j) - 2.5f, -1.25f * static_cast<float>((i * j) % 5)};
+                db.addNode(id(i, j), p[0], p[1], p[2]);
+                xyz.push_back(p);
+            }
+        }
+        corners.emplace_back();
+        for (int j = 0; j < ny; ++j) {
+            for (int i = 0; i < nx; ++i) {
+                const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+                if ((i + nx * j) % 7 == 6) {
+                    add(tria, {a, b, c});
+                    add(tria, {a, c, d});
+                } else {
+                    add(quad, {a, b, c, d});
+                }
+            }
+        }
+    }
+    void add(int shape, const std::vector<int>& nodes) {
+        db.addShape(static_cast<int>(corners.size()), shape, nodes);
+        corners.push_back(nodes);
+    }
+    std::vector<int> all() const {
+        std::vector<int> ids;
+        for (std::size_t e = 1; e < corners.size(); ++e) ids.push_back(static_cast<int>(e));
+        return ids;
+    }
+    const std::array<float, 3>& at(int m) const {
+        return xyz[static_cast<std::size_t>((m - 1) / step)];
+    }
+
+    // The view of the given elements (ascending), each valued at its
+    // corners by value(e, m); the triangles come first.
+    template <class Value>
+    std::string view(const std::string& name, const std::vector<int>& ids, bool binary,
+                     Value value) const {
+        std::vector<int> counts(8, 0);
+        for (int e : ids) ++counts[corners[static_cast<std::size_t>(e)].size() == 3 ? 2 : 3];
+        std::string out = binary ? binaryHead(name, 0, counts)
+                                 : text(head(name, 0, counts) + Lines{"0.0"});
+        for (std::size_t n : {3u, 4u}) {
+            for (int e : ids) {
+                const std::vector<int>& c = corners[static_cast<std::size_t>(e)];
+                if (c.size() != n) continue;
+                if (binary) {
+                    bytes b;
+                    for (int axis = 0; axis < 3; ++axis)
+                        for (int m : c) b.reals({at(m)[static_cast<std::size_t>(axis)]});
+                    for (int m : c) b.reals({value(e, m)});
+                    out += b.data;
+                    continue;
+                }
+                for (int axis = 0; axis < 3; ++axis) {
+                    for (int m : c) printed(out, at(m)[static_cast<std::size_t>(axis)]);
+                    out += '\n';
+                }
+                for (int m : c) {
+                    printed(out, value(e, m));
+                    out += '\n';
+                }
+            }
+        }
+        return out + (binary ? binaryEnd : "$EndView\n");
+    }
+    // A blank and v as printf prints it.
+    static void printed(std::string& out, float v) {
+        char buf[32];
+        out.append(buf, static_cast<std::size_t>(
+                            std::snprintf(buf, sizeof buf, " %g", static_cast<double>(v))));
+    }
+
+    const int step;
+    gmshDb db;
+    std::vector<std::vector<int>> corners;
+    std::vector<std::array<float, 3>> xyz;
+};
+
+} // namespace
+
+TEST(GmshResultView, ViewsOfManyElementsDrawEachCornerAtItsPoint) {
+    // Thousands of elements and points, their ids close together or far
+    // apart; the views draw a third of the elements, then all of them, then
+    // their corners.
+    for (int stride : {1, 20011}) {
+        grid g(80, 60, stride);
+        const std::vector<int> all = g.all();
+        std::vector<int> third;
+        for (int e : all)
+            if (e % 3 == 0) third.push_back(e);
+        std::vector<entry> centres, corners;
+        for (int e : third) centres.push_back({e, -999, -999, 0, {0.5f * static_cast<float>(e)}});
+        for (int e : all) {
+            const std::vector<int>& c = g.corners[static_cast<std::size_t>(e)];
+            // Every fifth element has no value at its first corner.
+            for (std::size_t j = e % 5 == 0 ? 1 : 0; j < c.size(); ++j)
+                corners.push_back({e, c[j], -999, 0, {0.25f * static_cast<float>(c[j])}});
+        }
+        std::sort(corners.begin(), corners.end(), [](const entry& a, const entry& b) {
+            return a.elem != b.elem ? a.elem < b.elem : a.node < b.node;
+        });
+        group mesh;
+        for (int e : all) mesh.addElementEntity(e);
+        for (bool binary : {false, true}) {
+            if (stride > 1 && binary) continue;
+            SCOPED_TRACE(std::to_string(stride) + (binary ? " binary" : " text"));
+            viewFile v(g.db, binary);
+            v.w.writeResult(makeResult(0, centres), "third", "ElemCenters");
+            v.w.writeMesh(mesh, "mesh");
+            v.w.writeResult(makeResult(0, corners), "corners", "ElemCorners");
+            const std::string expected =
+                g.view("third", third, binary,
+                       [](int e, int) { return 0.5f * static_cast<float>(e); }) +
+                g.view("mesh", all, binary, [](int e, int) { return static_cast<float>(e); }) +
+                g.view("corners", all, binary, [&g](int e, int m) {
+                    return e % 5 == 0 && m == g.corners[static_cast<std::size_t>(e)][0] ? 0.0f
+                                                                 : 0.25f * static_cast<float>(m);
+                });
+            EXPECT_TRUE(v.body() == expected);
+        }
+    }
+}
+
+TEST(GmshResultView, ElementsWhosePointsTheModelLacksDrawTheModelsPositions) {
+    // An element that names an id below 1 (the model passes it over) or a
+    // point that the model lacks (the model fails) leaves the view of its
+    // elements to the positions the model gives; the views before and after
+    // it draw theirs from the points placed.
+    gmshDb db;
+    fillModel(db);
+    db.addShape(10, quad, {1, 2, 4, 3, 0}).corners = {1, 2, 4, 3};
+    db.addShape(11, tria, {1, 2, 42});
+    auto centres = [](const std::vector<int>& ids) {
+        std::vector<entry> entries;
+        for (int e : ids) entries.push_back({e, -999, -999, 0, {static_cast<float>(e)}});
+        return makeResult(0, entries);
+    };
+    const std::string tria5 = text(Lines{" 0 1 0", " 0 0 1", " 0 0 0", " 5", " 5", " 5"});
+    const std::string quad10 =
+        text(Lines{" 0 1 1 0", " 0 0 1 1", " 0 0 0 0", " 10", " 10", " 10", " 10"});
+    const std::string quad6 =
+        text(Lines{" 0 1 1 0", " 0 0 1 1", " 0 0 0 0", " 6", " 6", " 6", " 6"});
+    const std::string withTen = text(head("v", 0, {0, 0, 1, 1, 0, 0, 0, 0}) + Lines{"0.0"}) +
+                                tria5 + quad10 + "$EndView\n";
+    const std::string withSix = text(head("v", 0, {0, 0, 1, 1, 0, 0, 0, 0}) + Lines{"0.0"}) +
+                                tria5 + quad6 + "$EndView\n";
+    const std::string five =
+        text(head("v", 0, oneTria) + Lines{"0.0"}) + tria5 + "$EndView\n";
+    viewFile v(db, false);
+    for (const std::vector<int>& ids : {std::vector<int>{5}, std::vector<int>{5, 10},
+                                        std::vector<int>{5, 6}, std::vector<int>{5, 10}})
+        v.w.writeResult(centres(ids), "v", "ElemCenters");
+    CoutCapture out;
+    expectErr([&] { v.w.writeResult(centres({5, 11}), "v", "ElemCenters"); });
+    EXPECT_EQ(printed(out), Lines({"Error in function dataBase::generateCoordResults",
+                                   "   Element node cannot be found."}) +
+                                resultTrace);
+    EXPECT_EQ(v.body(), five + withTen + withSix + withTen);
 }
