@@ -216,6 +216,42 @@ TEST(FillFromSource, FailedAllocationsLeaveTheOutputAsItWas) {
     }
 }
 
+TEST(FillFromSource, OutcomesInSeveralSystemsGetAnObjectEach) {
+    // The records of one rest in two systems: the outcome of an operation
+    // by a constant keeps each record's system, so its records are given an
+    // object each from the first that differs, the first ones moved along.
+    for (const keyShape& sh : shapes()) {
+        SCOPED_TRACE(sh.what);
+        result src;
+        src.setTensorOrder(1);
+        src.setFormat(1);
+        reference doubled;
+        int i = 0;
+        for (const key& k : sh.keys) {
+            const float x = static_cast<float>(++i);
+            const int cid = i > 40 && i % 3 == 0 ? 4 : 2;
+            src.insertKeyVal(k, vals(cid, {x, -x, 0.5f}));
+            doubled.emplace(k, vals(cid, {2.0f * x, -2.0f * x, 1.0f}));
+        }
+        result out = vectorResult({key(3, -999, -999, 0)}, 50.0f);
+        const reference before = entriesOf(out);
+        bool done = false;
+        for (long n = 0; !done && n < 10000; ++n) {
+            try {
+                CoutCapture cap;
+                const AllocationFailureScope failure(n);
+                out.multiplication(src, 2.0f);
+                done = true;
+            } catch (...) {
+                expectEntries(out, before);
+            }
+        }
+        ASSERT_TRUE(done);
+        expectEntries(out, doubled);
+        EXPECT_FALSE(out.getData().recordsBare());
+    }
+}
+
 TEST(FillFromSource, SelectionsOfBareRecordsStayBare) {
     // Records of one count, in a system per layer where the keys are packed:
     // held as their values alone, and so are the selections made of them.
