@@ -10,6 +10,7 @@
 #include "COMMON/group/group.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,16 @@ VALUE cGroup_removeEntities(wrapper::call& c, VALUE self, VALUE a1) {
 // would otherwise empty the four sets before the library refuses the word.
 VALUE makeEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE entities,
                          int addType) {
+    // One id added under a type word, as scripts add them in loops: read in
+    // place, no text or list is made for it. Anything else takes the general
+    // way, with its messages.
+    int id = 0;
+    if (addType == 1 && RB_TYPE_P(typeName, T_STRING) && args::isInt32(entities, id)) {
+        const char* const text = RSTRING_PTR(typeName);
+        // The text converter's reading: the bytes up to the first zero byte.
+        const std::string_view word(text, strnlen(text, static_cast<size_t>(RSTRING_LEN(typeName))));
+        if (wrapper::receiver<group>(c, self)->addEntityByType(word, id)) return self;
+    }
     std::string type;
     group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);
     if (!isTypeWord(type)) DRAVIK_RAISE(c.name, "invalid entity type.");

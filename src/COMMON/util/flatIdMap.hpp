@@ -428,9 +428,12 @@ private:
     }
 
     // Merges the pairs appended out of order into the sorted ones; of the
-    // pairs of one id the last appended is kept.
+    // pairs of one id the last appended is kept. The test is inline: every
+    // lookup makes it.
     void normalize() const {
-        if (nbrSorted == entries.size()) return;
+        if (nbrSorted != entries.size()) mergeWaiting();
+    }
+    void mergeWaiting() const {
         auto first = entries.begin(), middle = first + static_cast<std::ptrdiff_t>(nbrSorted);
         std::stable_sort(middle, entries.end(),
                          [](const value_type& a, const value_type& b) { return a.first < b.first; });

@@ -191,12 +191,22 @@ void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) c
     try {
         // The elements' ids are read before grp changes: it may be elemsGrp.
         const group::idSet& ids = elemsGrp.getElements();
+        // The group's ids and the map both ascend: each element is sought
+        // from the last one found, mostly the entry right after it.
+        std::vector<int> scratch;
         const auto forEachNode = [&](auto&& use) {
+            elementMap::const_iterator it = elements.begin();
+            const elementMap::const_iterator end = elements.end();
             for (int id : ids) {
-                const elementMap::const_iterator it = elements.find(id);
-                if (it == elements.end()) continue;
-                const int n = it->second.getNbrNodes();
-                const int* nodeIds = n > 0 ? it->second.getNodes() : nullptr;
+                if (it == end || it->first != id) {
+                    if (it != end && it->first < id) ++it;
+                    if (it == end || it->first != id) it = elements.lower_bound(id);
+                    // Past the last element, no later id is held either.
+                    if (it == end) break;
+                    if (it->first != id) continue;
+                }
+                const int* nodeIds = nullptr;
+                const int n = it->second.getNodeList(nodeIds, scratch);
                 for (int k = 0; k < n; ++k) use(nodeIds[k]);
             }
         };
@@ -231,9 +241,9 @@ void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) c
             std::sort(sorted.begin(), sorted.end());
             sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         }
-        // In ascending order, each addition is an append.
+        // Ascending and distinct: the set takes the array as it is.
         grp.removeAllEntities();
-        for (int nodeId : sorted) grp.addNodeEntity(nodeId);
+        grp.adoptNodes(std::move(sorted));
     }
     DRAVIK_TRACE("dataBase::getNodesAssociatedToElements")
 }

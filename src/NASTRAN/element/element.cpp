@@ -425,11 +425,37 @@ const int* element::nodeList(bool corners, const char* function, std::vector<int
 }
 
 const int* element::getNodes() const {
-    thread_local std::vector<int> scratch;
     try {
+        // Most kinds hold their nodes in their words: no scratch list, which
+        // is found through the thread's storage, for them.
+        nodeRow r;
+        if (nodeRowOf(type, r) && (r.source == nodeSource::words || r.source == nodeSource::pair))
+            return wordData() + r.first;
+        thread_local std::vector<int> scratch;
         return nodeList(false, "element::getNodes", scratch);
     }
     DRAVIK_TRACE("element::getNodes")
+}
+
+int element::getNodeList(const int*& list, std::vector<int>& scratch) const {
+    try {
+        nodeRow r;
+        if (!nodeRowOf(type, r)) return getNbrNodes(); // fails as it does
+        list = nullptr;
+        switch (r.source) {
+        case nodeSource::words:
+        case nodeSource::pair:
+            if (r.count > 0) list = wordData() + r.first;
+            return r.count;
+        case nodeSource::compacted:
+        case nodeSource::fastener:
+            list = nodeList(false, "element::getNodes", scratch);
+            return static_cast<int>(scratch.size());
+        default:
+            return 0;
+        }
+    }
+    DRAVIK_TRACE("element::getNodeList")
 }
 
 const int* element::getCornerNodes() const {

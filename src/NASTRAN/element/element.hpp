@@ -89,6 +89,11 @@ public:
     int getNbrCornerNodes() const override;
     const int* getCornerNodes() const override;
     int getNode(int index) const override;
+    // The count of getNbrNodes and, when it is not 0, the list of getNodes
+    // in list, at once: the list lies in the words, or in scratch (which the
+    // caller keeps from element to element) for the kinds whose nodes must
+    // be put together. For the walks over every element of a model.
+    int getNodeList(const int*& list, std::vector<int>& scratch) const;
     bool isNastranElement() const;
 
     int getGeneralTopology() const override;
