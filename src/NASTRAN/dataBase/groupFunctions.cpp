@@ -125,6 +125,7 @@ void dataBase::insertEntitiesByType(const std::string& type, group::idSet& ids, 
 
 void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& grp) const {
     try {
+        needElementTables();
         grp.removeAllEntities();
         lookUp(plyToElements, plies, [&](int e) { grp.addElementEntity(e); });
     }
@@ -133,6 +134,7 @@ void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& g
 
 void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, group& grp) const {
     try {
+        needElementTables();
         grp.removeAllEntities();
         lookUp(propertyToElements, pids, [&](int e) { grp.addElementEntity(e); });
     }
@@ -141,6 +143,7 @@ void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, grou
 
 void dataBase::getElementsAssociatedToMaterials(const std::set<int>& mids, group& grp) const {
     try {
+        needElementTables();
         grp.removeAllEntities();
         lookUp(materialToElements, mids, [&](int e) { grp.addElementEntity(e); });
     }
@@ -159,6 +162,7 @@ void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const
 
 void dataBase::getElementsAssociatedToNodes(const group& nodesGrp, group& grp) const {
     try {
+        needElementTables();
         const group::idSet ids = nodesGrp.getNodes();
         grp.removeAllEntities();
         lookUp(nodeToElements, ids, [&](int e) { grp.addElementEntity(e); });

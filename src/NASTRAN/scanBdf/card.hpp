@@ -71,6 +71,12 @@ public:
         return fields[nbrFields];
     }
     void keepNextField() { ++nbrFields; }
+    // The same for the n fields after the last one at once.
+    value* nextFields(unsigned int n) {
+        while (fields.size() < nbrFields + n) growFields();
+        return fields.data() + nbrFields;
+    }
+    void keepFields(unsigned int n) { nbrFields += n; }
 
     // Writes the card as bulk data lines with the width and alignment of opf:
     // the name in 8 columns, then the fields, 8 to a line in small fields and

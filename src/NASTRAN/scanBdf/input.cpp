@@ -3,24 +3,29 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
 namespace nastran {
 
 scanBdfInput::scanBdfInput()
-try : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {
+try : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1), mayHoldTab(true), inBlock(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(void)")
 
 scanBdfInput::scanBdfInput(const std::string& name)
-try : fileName(name), blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {
+try : fileName(name), blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1),
+      mayHoldTab(true), inBlock(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(const string &str)")
 
 scanBdfInput::scanBdfInput(const scanBdfInput& in)
 try : fileName(in.fileName), blockPos(0), blockEnd(0), atEnd(false), failed(false),
-      lineNumber(-1) {
+      lineNumber(-1), mayHoldTab(true), inBlock(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(const input &in)")
 
@@ -78,17 +83,61 @@ void scanBdfInput::close() {
 bool scanBdfInput::isOpen() const { return file != nullptr; }
 
 
+namespace {
+
+// A block that stays in the cache of the core between its reading and its
+// scanning: a larger one is read more slowly than the scanner reads it. The
+// storage has room for a last group of characters read past the end.
+constexpr std::size_t blockSize = 1 << 16;
+constexpr std::size_t blockSlack = scanBdfInput::blockSlack;
+
+// The length of the line at p: up to its line end, or avail when none lies
+// in the avail characters; special tells whether they hold a zero byte or a
+// tab. The characters are looked at sixteen at a time where the machine can,
+// the last group maybe past avail (within the block's slack).
+inline std::size_t lineLength(const char* p, std::size_t avail, bool& special) {
+#if defined(__SSE2__)
+    const __m128i lineEnd = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    const __m128i tab = _mm_set1_epi8('\t');
+    unsigned seen = 0;
+    for (std::size_t k = 0; k < avail; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd)));
+        const unsigned marks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, tab))));
+        if (ends != 0) {
+            const std::size_t at = k + static_cast<std::size_t>(__builtin_ctz(ends));
+            if (at >= avail) break;
+            special = (seen | (marks & ((1u << __builtin_ctz(ends)) - 1))) != 0;
+            return at;
+        }
+        seen |= marks;
+    }
+    // No line end: what lies past avail is no character of the file.
+    special = true;
+    return avail;
+#else
+    const void* const nl = std::memchr(p, '\n', avail);
+    special = true;
+    return nl == nullptr ? avail : static_cast<std::size_t>(static_cast<const char*>(nl) - p);
+#endif
+}
+
+} // namespace
+
 bool scanBdfInput::refill() {
-    static const std::size_t blockSize = 1 << 18;
-    if (block.size() < blockSize) block.resize(blockSize);
+    if (block.size() < blockSize + blockSlack) block.resize(blockSize + blockSlack);
     blockPos = 0;
-    blockEnd = std::fread(block.data(), 1, block.size(), file.get());
+    blockEnd = std::fread(block.data(), 1, blockSize, file.get());
     return blockEnd > 0;
 }
 
 bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
     text = "";
     length = 0;
+    mayHoldTab = true;
+    inBlock = false;
+    bool special = true;
     if (!pushedBack.empty()) {
         current.swap(pushedBack.front());
         pushedBack.pop_front();
@@ -116,14 +165,16 @@ bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
             }
             const char* const from = block.data() + blockPos;
             const std::size_t avail = blockEnd - blockPos;
-            const void* const nl = std::memchr(from, '\n', avail);
-            if (nl != nullptr) {
-                const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
+            bool marks;
+            const std::size_t n = lineLength(from, avail, marks);
+            if (n < avail) {
                 if (pieced) {
                     current.append(from, n);
                 } else {
                     text = from;
                     length = n;
+                    special = marks;
+                    inBlock = true;
                 }
                 blockPos += n + 1;
                 break;
@@ -141,8 +192,13 @@ bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
     } else {
         failed = true;
     }
-    const void* const nul = std::memchr(text, '\0', length);
-    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    // A line that lies in the block and holds neither zero byte nor tab needs
+    // no search for them.
+    if (special) {
+        const void* const nul = std::memchr(text, '\0', length);
+        if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    }
+    mayHoldTab = special;
     if (length > 0 && text[length - 1] == '\r') --length;
     ++lineNumber;
     return true;

@@ -43,6 +43,13 @@ public:
     // The same line as a view into the input's own storage, valid until the
     // next reading of a line from this input, its closing or destruction.
     bool nextLine(const char*& text, std::size_t& length);
+    // False when the last line that nextLine delivered surely holds no tab.
+    bool lastLineMayHoldTab() const { return mayHoldTab; }
+    // Whether the last line that nextLine delivered lies in the input's
+    // block of the file, which may be read up to blockSlack characters past
+    // the end of the line.
+    bool lastLineInBlock() const { return inBlock; }
+    static const std::size_t blockSlack = 80;
     void unGetLine(const std::string& line);
     const std::string& getFileName() const { return fileName; }
     int getLineNumber() const { return lineNumber; }
@@ -84,6 +91,8 @@ private:
     // The last line delivered when it does not lie whole in the block.
     std::string current;
     int lineNumber;
+    bool mayHoldTab;
+    bool inBlock;
 };
 
 // The line operations of the bulk data scanner: line tests, tab expansion

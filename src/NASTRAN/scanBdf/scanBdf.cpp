@@ -124,8 +124,23 @@ bool isInclude(sv line) {
 bool isBeginBulk(sv line) { return wordIs(line, 0, "BEGIN") && wordIs(line, 1, "BULK"); }
 
 int lineFormatOf(sv line) {
-    // Most lines are cards whose first character tells them apart from the
-    // comments, blank lines and keyword lines.
+    // Most lines are small-field cards: a seven-bit letter that begins no
+    // keyword first, and a blank that ends the name before column 9, without
+    // comma, "$", "*" or tab in columns 1-8. The general tests below answer
+    // the same for them.
+    if (!line.empty()) {
+        const unsigned char lower = static_cast<unsigned char>(line[0]) | 0x20;
+        if (lower >= 'a' && lower <= 'z' && lower != 'b' && lower != 'e' && lower != 'i') {
+            const std::uint64_t head = fieldText::headWord(line.data(), line.size());
+            const std::uint64_t marks = fieldText::bytesEqual(head, ',') |
+                                        fieldText::bytesEqual(head, '$') |
+                                        fieldText::bytesEqual(head, '*') |
+                                        fieldText::bytesEqual(head, '\t');
+            if (marks == 0 && fieldText::bytesEqual(head, ' ') != 0) return scanBdfLines::smallField;
+        }
+    }
+    // Most other lines are cards whose first character tells them apart from
+    // the comments, blank lines and keyword lines.
     std::size_t b = 0;
     while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
     if (b == line.size() || line[b] == '$') return scanBdfLines::noData;
@@ -282,8 +297,9 @@ std::string lowerAscii(std::string s) {
 
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
-      inputsVersion(0), lineNameVersion(~0ul), lineNumber(0), lineDepth(0), lineFormat(-1),
-      nextFormat(-1), hasPending(false), pendingNumber(0), pendingDepth(0),
+      inputsVersion(0), lineNameVersion(~0ul), inputsDepth(0), lineNumber(0), lineDepth(0),
+      lineFormat(-1),
+      nextFormat(-1), lineInBlock(false), hasPending(false), pendingNumber(0), pendingDepth(0),
       statementNameVersion(~0ul), statementDepth(0), lastLineFree(false) {
     std::memset(lastCont, ' ', sizeof lastCont);
 }
@@ -370,6 +386,7 @@ bool scanBdf::nextLine() {
     nextFormat = -1;
     if (!isOk()) {
         line = std::string_view();
+        lineInBlock = false;
         return false;
     }
     if (hasPending) {
@@ -382,23 +399,27 @@ bool scanBdf::nextLine() {
     while (true) {
         if (inputs.empty()) {
             line = std::string_view();
+            lineInBlock = false;
             return false;
         }
         const char* t;
         std::size_t n;
         if (currentInput->nextLine(t, n)) ++reallyReadLines;
         line = std::string_view(t, n);
+        lineInBlock = currentInput->lastLineInBlock();
         // Where the line came from, kept before its input may be popped.
         if (lineNameVersion != inputsVersion) {
             lineFileName = currentInput->getFileName();
+            inputsDepth = inputs.size();
             lineNameVersion = inputsVersion;
         }
         lineNumber = currentInput->getLineNumber();
-        lineDepth = inputs.size();
-        if (n > 0 && std::memchr(t, '\t', n) != nullptr) {
+        lineDepth = inputsDepth;
+        if (n > 0 && currentInput->lastLineMayHoldTab() && std::memchr(t, '\t', n) != nullptr) {
             expanded.assign(t, n);
             scanBdfLines::replaceLineTabs(expanded);
             line = expanded;
+            lineInBlock = false;
         }
         if (!isOk()) {
             // The line outlives the input that holds it.
@@ -406,6 +427,7 @@ bool scanBdf::nextLine() {
                 lastOfInput.assign(line.data(), line.size());
                 line = lastOfInput;
             }
+            lineInBlock = false;
             popInput();
         }
         if (!line.empty() || isOk()) return true;
@@ -490,6 +512,55 @@ inline void scanBdf::readField(const char* t, std::size_t n, std::size_t width, 
 }
 
 void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
+    if (kind != scanBdfLines::largeField) {
+        // Columns 9-72, blank past the end of the line, as eight words: each
+        // field is read from its word, no length looked at.
+        const std::size_t end = std::min<std::size_t>(l.size(), 72);
+        const std::size_t avail = end > 8 ? end - 8 : 0;
+        alignas(16) char columns[64];
+#if defined(__SSE2__)
+        // A line in the block of its file is read there, past its end; the
+        // characters after it are made blanks.
+        if (lineInBlock && l.data() == line.data()) {
+            const __m128i blanks = _mm_set1_epi8(' ');
+            const __m128i count = _mm_set1_epi8(static_cast<char>(avail));
+            const __m128i firstIndices =
+                _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            for (int j = 0; j < 4; ++j) {
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.data() + 8 + 16 * j));
+                const __m128i inLine =
+                    _mm_cmplt_epi8(_mm_add_epi8(firstIndices, _mm_set1_epi8(static_cast<char>(16 * j))), count);
+                _mm_store_si128(reinterpret_cast<__m128i*>(columns + 16 * j),
+                                _mm_or_si128(_mm_and_si128(inLine, v), _mm_andnot_si128(inLine, blanks)));
+            }
+        } else
+#endif
+        {
+            if (avail > 0) std::memcpy(columns, l.data() + 8, avail);
+            std::memset(columns + avail, ' ', 64 - avail);
+        }
+        value* const fields = c.nextFields(8);
+#if defined(__SSE2__)
+        const fieldText::columnKinds kinds = fieldText::kindsOfColumns(columns);
+#endif
+        for (std::size_t k = 0; k < 8; ++k) {
+            std::uint64_t eight;
+            std::memcpy(&eight, columns + 8 * k, 8);
+#if defined(__SSE2__)
+            if (fields[k].assignCommon(kinds, static_cast<int>(k), eight)) continue;
+#else
+            if (fields[k].assignCommon(eight)) continue;
+#endif
+            // The other texts are read from the line, as they are.
+            const std::size_t from = 8 * k;
+            const std::size_t n = from < avail ? std::min<std::size_t>(8, avail - from) : 0;
+            fields[k].assignOther(l.data() + (n > 0 ? 8 + from : 0), n, 8 - n);
+        }
+        c.keepFields(8);
+        lastLineFree = false;
+        return;
+    }
     const std::size_t width = kind == scanBdfLines::largeField ? 16 : 8;
     const std::size_t n = kind == scanBdfLines::largeField ? 4 : 8;
     // The fields are read in place, in columns 9-72; columns past the end

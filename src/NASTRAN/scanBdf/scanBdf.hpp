@@ -154,12 +154,15 @@ private:
     std::string lineFileName;
     unsigned long inputsVersion;
     unsigned long lineNameVersion;
+    std::size_t inputsDepth; // the depth of the stack at lineNameVersion
     int lineNumber;
     std::size_t lineDepth;
     // The format of the line the last nextLine delivered, -1 when unknown;
     // and that of the line handed back, for the nextLine to come.
     int lineFormat;
     int nextFormat;
+    // Whether line lies in the block of its input (scanBdfInput::lastLineInBlock).
+    bool lineInBlock;
     // The line delivered last (or handed back, when hasPending): its file
     // name is still lineFileName, which only the reading of a line changes.
     std::string_view line;
