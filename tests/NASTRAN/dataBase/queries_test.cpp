@@ -7,6 +7,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,27 @@ TEST_F(NastranQueries, AssociationsThroughTheCrossTables) {
     // Only composite properties are laminates.
     db.getElementsAssociatedToLaminates({6, 7, 8}, out);
     EXPECT_EQ(out.getElements(), (ids{10, 11}));
+}
+
+// The tables of the elements are built by the first query that needs them:
+// threads that query a model read once at the same time all find them whole.
+TEST_F(NastranQueries, FirstQueriesFromSeveralThreads) {
+    constexpr int nbrThreads = 4;
+    group answers[nbrThreads][2];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < nbrThreads; ++t)
+        threads.emplace_back([&, t] {
+            group nodes;
+            nodes.addNodeEntity(2);
+            nodes.addNodeEntity(3);
+            db.getElementsAssociatedToNodes(nodes, answers[t][0]);
+            db.getElementsAssociatedToMaterials({1}, answers[t][1]);
+        });
+    for (std::thread& t : threads) t.join();
+    for (const auto& a : answers) {
+        EXPECT_EQ(a[0].getElements(), (ids{10, 11}));
+        EXPECT_EQ(a[1].getElements(), (ids{10, 11, 12}));
+    }
 }
 
 // The nodes of elements come out ascending and once each, however the model
