@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <iterator>
 #include <new>
@@ -351,6 +352,14 @@ public:
     template <class V>
     void insert_or_assign(int id, V&& v) {
         append(id, std::forward<V>(v));
+    }
+    // The same for the entity made of args, in its place in the map.
+    template <class... Args>
+    void emplace_or_assign(int id, Args&&... args) {
+        const bool inOrder = appendsInOrder(id);
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
+                             std::forward_as_tuple(std::forward<Args>(args)...));
+        if (inOrder) nbrSorted = entries.size();
     }
 
     size_type erase(int id) {

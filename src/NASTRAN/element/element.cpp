@@ -29,6 +29,18 @@ element::element() : common::element(), type(-1), nbrWords(0), wordBuf() {}
 // otherwise. A copy allocates before anything changes, so that a failed
 // allocation (std::bad_alloc) leaves the element as it was.
 
+element::element(int elemId, int typeId, const int* words, unsigned int n)
+try : common::element(), type(static_cast<short>(typeId)), nbrWords(0) {
+    if (n > 0xFFFFu) DRAVIK_RAISE("element::setNbrWords", "too many words.");
+    id = elemId;
+    if (n > nbrLocalWords)
+        wordBuf.heap = words::copyOf(words, n);
+    else
+        std::copy(words, words + n, wordBuf.local);
+    nbrWords = static_cast<unsigned short>(n);
+}
+DRAVIK_TRACE("element::element(id, type, words)")
+
 element::element(const element& in)
 try : common::element(in), type(in.type), nbrWords(0), wordBuf() {
     if (in.wordsOnHeap())

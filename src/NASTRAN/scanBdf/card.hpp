@@ -2,6 +2,7 @@
 #define DRAVIK_NASTRAN_SCANBDF_CARD_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <utility>
 #include <string>
@@ -35,6 +36,13 @@ public:
     void setName(const std::string& str);
     // The upper-case form of the text [str, str + n).
     void setName(const char* str, std::size_t n);
+    // The same for a text of at most 8 characters also given as a word
+    // (the first character in the lowest byte, zeros past the last): a
+    // card given the name it holds, as the cards of a run are, is left as
+    // it is at once.
+    void setName(std::uint64_t word, const char* str, std::size_t n) {
+        if (n != name.size() || word != nameWord) setName(str, n);
+    }
     unsigned int getNbrFields() const { return nbrFields; }
     // The field at a position, or the shared void value past the end. The
     // reference lasts until the fields change.
@@ -50,6 +58,7 @@ public:
     void swap(card& other) noexcept {
         // Cards of a run share their name: it needs no exchange.
         if (!sameText(name, other.name.data(), other.name.size())) name.swap(other.name);
+        std::swap(nameWord, other.nameWord);
         fields.swap(other.fields);
         std::swap(nbrFields, other.nbrFields);
     }
@@ -104,6 +113,9 @@ private:
     // The fields held are the first nbrFields; the values after them are
     // storage kept for the next statements.
     std::string name;
+    // The name's characters as a word, zeros past its end, when it has at
+    // most 8 of them.
+    std::uint64_t nameWord;
     std::vector<value> fields;
     unsigned int nbrFields;
 };

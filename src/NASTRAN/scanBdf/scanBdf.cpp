@@ -615,7 +615,9 @@ void scanBdf::readFirstFixedLine(int kind, card& c) {
     const int e = after == 0 ? 8 : fieldText::firstByte(after);
     char head[8];
     std::memcpy(head, &w, 8);
-    c.setName(head + b, static_cast<std::size_t>(e - b));
+    const std::size_t n = static_cast<std::size_t>(e - b);
+    const std::uint64_t nameWord = n == 0 ? 0 : (w >> (8 * b)) & (~0ULL >> (64 - 8 * n));
+    c.setName(nameWord, head + b, n);
     // The continuation mark of the first line: a following line whose first
     // columns repeat it goes on with this card.
     continuationMark(line, lastCont);
