@@ -32,6 +32,9 @@ public:
     const card& operator=(const card& in);
 
     const std::string& getName() const { return name; }
+    // The name's characters as a word (the first in the lowest byte, zeros
+    // past the last) when it has at most 8 of them, else 0.
+    std::uint64_t getNameWord() const { return name.size() <= 8 ? nameWord : 0; }
     // The upper-case form of the text, neither trimmed nor checked.
     void setName(const std::string& str);
     // The upper-case form of the text [str, str + n).

@@ -91,15 +91,19 @@ inline std::uint32_t digitsValue(std::uint64_t d, int last) {
     return static_cast<std::uint32_t>(d);
 }
 
-// The integer of the digits in bytes first to last of w (at most 8).
+// The integer of the digits in bytes first to last of w (at most 8), the
+// bytes after last blanks. Blanks have no digit value: only the sign that
+// may stand before first is cleared, and digitsValue drops what follows
+// last.
 inline int integerOf(std::uint64_t w, int first, int last) {
-    return static_cast<int>(digitsValue(w & 0x0F0F0F0F0F0F0F0FULL & byteRange(first, last), last));
+    return static_cast<int>(digitsValue(w & 0x0F0F0F0F0F0F0F0FULL & (~0ULL << (8 * first)), last));
 }
 
 // The decimal of the digits in bytes first to last of w around the point at
-// byte point (first <= point <= last, at most 7 digits).
+// byte point (first <= point <= last, at most 7 digits), the bytes after
+// last blanks.
 inline float decimalOf(std::uint64_t w, int first, int last, int point) {
-    const std::uint64_t withoutPoint = byteRange(first, last) & ~(0xFFULL << (8 * point));
+    const std::uint64_t withoutPoint = (~0ULL << (8 * first)) & ~(0xFFULL << (8 * point));
     const std::uint64_t d = w & 0x0F0F0F0F0F0F0F0FULL & withoutPoint;
     // The digits after the point moved down one byte, over it.
     const std::uint64_t below = d & ((1ULL << (8 * point)) - 1);
@@ -154,32 +158,27 @@ inline bool readCommonWord(std::uint64_t w, int& type, int& intVal, float& realV
 }
 
 // The kinds of the 64 characters of columns 9-72 of a small-field line, a
-// bit each (bit i for character i): blank, digit, point, sign and minus.
-// With them, the eight fields are told apart by a few operations on their
-// eight bits each, instead of the tests of readCommonWord on every field.
+// bit each (bit i for character i): blank and digit. With them, the eight
+// fields are told apart by a few operations on their eight bits each,
+// instead of the tests of readCommonWord on every field.
 struct columnKinds {
-    std::uint64_t blank, digit, point, sign, minus;
+    std::uint64_t blank, digit;
 };
 
 #if defined(__SSE2__)
 inline columnKinds kindsOfColumns(const char* columns) {
     const __m128i blank = _mm_set1_epi8(' '), belowDigits = _mm_set1_epi8('0' - 1);
-    const __m128i aboveDigits = _mm_set1_epi8('9' + 1), point = _mm_set1_epi8('.');
-    const __m128i plus = _mm_set1_epi8('+'), minus = _mm_set1_epi8('-');
-    columnKinds k{0, 0, 0, 0, 0};
+    const __m128i aboveDigits = _mm_set1_epi8('9' + 1);
+    columnKinds k{0, 0};
     for (int j = 0; j < 4; ++j) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 16 * j));
         const auto bits = [j](__m128i m) {
             return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)))
                    << (16 * j);
         };
-        // Signed comparisons: the bytes from 128 up are below '0'.
         k.blank |= bits(_mm_cmpeq_epi8(v, blank));
+        // Signed comparisons: the bytes from 128 up are below '0'.
         k.digit |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, belowDigits), _mm_cmplt_epi8(v, aboveDigits)));
-        k.point |= bits(_mm_cmpeq_epi8(v, point));
-        const __m128i isMinus = _mm_cmpeq_epi8(v, minus);
-        k.minus |= bits(isMinus);
-        k.sign |= bits(_mm_or_si128(isMinus, _mm_cmpeq_epi8(v, plus)));
     }
     return k;
 }
@@ -197,14 +196,13 @@ inline bool readCommonColumn(const columnKinds& k, int f, std::uint64_t w, int& 
     const unsigned nonBlank = ~blank & 0xFFu;
     int first = __builtin_ctz(nonBlank);
     const int last = 31 - __builtin_clz(nonBlank);
-    const unsigned range = (2u << last) - (1u << first);
+    unsigned number = (2u << last) - (1u << first);
     // A blank between the first and last characters: no number.
-    if (nonBlank != range) return false;
-    const unsigned lead = 1u << first;
-    const bool negative = ((k.minus >> shift) & lead) != 0;
-    unsigned number = range;
-    if (((k.sign >> shift) & lead) != 0) {
-        number &= ~lead;
+    if (nonBlank != number) return false;
+    const char lead = static_cast<char>(w >> (8 * first));
+    const bool negative = lead == '-';
+    if (negative || lead == '+') {
+        number &= number - 1;
         ++first;
         if (number == 0) return false;
     }
@@ -216,11 +214,13 @@ inline bool readCommonColumn(const columnKinds& k, int f, std::uint64_t w, int& 
         return true;
     }
     // One point among digits, at most 7 of them.
-    const unsigned points = static_cast<unsigned>(k.point >> shift) & number;
-    if (points == 0 || (points & (points - 1)) != 0 || (digits | points) != number) return false;
+    const unsigned other = number & ~digits;
+    if ((other & (other - 1)) != 0) return false;
+    const int point = __builtin_ctz(other);
+    if (static_cast<char>(w >> (8 * point)) != '.') return false;
     const int nbrDigits = last - first;
     if (nbrDigits < 1 || nbrDigits > 7) return false;
-    const float f32 = decimalOf(w, first, last, __builtin_ctz(points));
+    const float f32 = decimalOf(w, first, last, point);
     realVal = negative ? -f32 : f32;
     type = realKind;
     return true;

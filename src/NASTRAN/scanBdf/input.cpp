@@ -3,10 +3,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -91,38 +87,6 @@ namespace {
 constexpr std::size_t blockSize = 1 << 16;
 constexpr std::size_t blockSlack = scanBdfInput::blockSlack;
 
-// The length of the line at p: up to its line end, or avail when none lies
-// in the avail characters; special tells whether they hold a zero byte or a
-// tab. The characters are looked at sixteen at a time where the machine can,
-// the last group maybe past avail (within the block's slack).
-inline std::size_t lineLength(const char* p, std::size_t avail, bool& special) {
-#if defined(__SSE2__)
-    const __m128i lineEnd = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    const __m128i tab = _mm_set1_epi8('\t');
-    unsigned seen = 0;
-    for (std::size_t k = 0; k < avail; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd)));
-        const unsigned marks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, tab))));
-        if (ends != 0) {
-            const std::size_t at = k + static_cast<std::size_t>(__builtin_ctz(ends));
-            if (at >= avail) break;
-            special = (seen | (marks & ((1u << __builtin_ctz(ends)) - 1))) != 0;
-            return at;
-        }
-        seen |= marks;
-    }
-    // No line end: what lies past avail is no character of the file.
-    special = true;
-    return avail;
-#else
-    const void* const nl = std::memchr(p, '\n', avail);
-    special = true;
-    return nl == nullptr ? avail : static_cast<std::size_t>(static_cast<const char*>(nl) - p);
-#endif
-}
-
 } // namespace
 
 bool scanBdfInput::refill() {
@@ -166,7 +130,7 @@ bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
             const char* const from = block.data() + blockPos;
             const std::size_t avail = blockEnd - blockPos;
             bool marks;
-            const std::size_t n = lineLength(from, avail, marks);
+            const std::size_t n = inputText::lineLength(from, avail, marks);
             if (n < avail) {
                 if (pieced) {
                     current.append(from, n);

@@ -396,6 +396,19 @@ bool scanBdf::nextLine() {
         ++reallyReadLines;
         return true;
     }
+    // Most lines are read where they lie, as below, without more ado.
+    if (lineNameVersion == inputsVersion) {
+        const char* t;
+        std::size_t n;
+        if (currentInput->nextLineInBlock(t, n)) {
+            ++reallyReadLines;
+            line = std::string_view(t, n);
+            lineInBlock = true;
+            lineNumber = currentInput->getLineNumber();
+            lineDepth = inputsDepth;
+            return true;
+        }
+    }
     while (true) {
         if (inputs.empty()) {
             line = std::string_view();
@@ -890,7 +903,12 @@ public:
         cardFamily family;
         int elementKind;
     };
-    const entry& of(const std::string& name) {
+    const entry& of(const scanBdf::card& c) {
+        // The name of the last card, mostly, told by its word.
+        const std::uint64_t word = c.getNameWord();
+        const std::string& name = c.getName();
+        if (word != 0 && word == lastWord && name.size() == lastName.size()) return last;
+        lastWord = word;
         if (!scanBdf::card::sameText(lastName, name.data(), name.size())) {
             auto it = known.find(name);
             if (it == known.end()) {
@@ -907,6 +925,7 @@ public:
 private:
     std::map<std::string, entry> known;
     std::string lastName;
+    std::uint64_t lastWord = 0;
     entry last{cardFamily::skipped, -1};
 };
 
@@ -975,7 +994,7 @@ void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped)
                     continue;
                 }
                 try {
-                    storeCard(db, c, kinds.of(c.getName()), defaults, skipped);
+                    storeCard(db, c, kinds.of(c), defaults, skipped);
                 } catch (...) {
                     reportRefusedCard(c);
                     err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");
