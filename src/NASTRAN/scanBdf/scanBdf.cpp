@@ -556,8 +556,15 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
         value* const fields = c.nextFields(8);
 #if defined(__SSE2__)
         const fieldText::columnKinds kinds = fieldText::kindsOfColumns(columns);
+        // The fields after the last character of the line are blank.
+        const std::uint64_t characters = ~kinds.blank;
+        const std::size_t used =
+            characters == 0 ? 0 : static_cast<std::size_t>((63 - __builtin_clzll(characters)) / 8 + 1);
+        for (std::size_t k = used; k < 8; ++k) fields[k].makeVoid();
+#else
+        const std::size_t used = 8;
 #endif
-        for (std::size_t k = 0; k < 8; ++k) {
+        for (std::size_t k = 0; k < used; ++k) {
             std::uint64_t eight;
             std::memcpy(&eight, columns + 8 * k, 8);
 #if defined(__SSE2__)

@@ -58,6 +58,8 @@ public:
         if (!fieldText::readCommonField(field, n, type, intVal, realVal))
             assignOther(field, n, blanksAfter);
     }
+    // Makes the value void (a blank field).
+    void makeVoid() { type = fieldText::voidKind; }
     // The two steps of assign for a field of at most 8 characters: the
     // common fields from the word of its characters (blanks past its end),
     // false, with the value unchanged, for the others; then those from their
