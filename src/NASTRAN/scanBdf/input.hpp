@@ -21,24 +21,32 @@ namespace inputText {
 // The length of the line at p: up to its line end, or avail when none lies
 // in the avail characters; special tells whether they hold a zero byte or a
 // tab. The characters are looked at sixteen at a time where the machine can,
-// the last group maybe past avail (within the block's slack).
+// the last group of 64 maybe past avail (within the block's slack).
 inline std::size_t lineLength(const char* p, std::size_t avail, bool& special) {
 #if defined(__SSE2__)
     const __m128i lineEnd = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
     const __m128i tab = _mm_set1_epi8('\t');
-    unsigned seen = 0;
-    for (std::size_t k = 0; k < avail; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd)));
-        const unsigned marks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, tab))));
+    bool seen = false;
+    // Sixty-four characters at a time: most lines end in the first group.
+    for (std::size_t k = 0; k < avail; k += 64) {
+        std::uint64_t ends = 0, marks = 0;
+        for (int j = 0; j < 4; ++j) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 16 * j));
+            ends |= static_cast<std::uint64_t>(
+                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd))))
+                    << (16 * j);
+            marks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+                         _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, tab)))))
+                     << (16 * j);
+        }
         if (ends != 0) {
-            const std::size_t at = k + static_cast<std::size_t>(__builtin_ctz(ends));
+            const int end = __builtin_ctzll(ends);
+            const std::size_t at = k + static_cast<std::size_t>(end);
             if (at >= avail) break;
-            special = (seen | (marks & ((1u << __builtin_ctz(ends)) - 1))) != 0;
+            special = seen || (marks & ((std::uint64_t(1) << end) - 1)) != 0;
             return at;
         }
-        seen |= marks;
+        seen = seen || marks != 0;
     }
     // No line end: what lies past avail is no character of the file.
     special = true;

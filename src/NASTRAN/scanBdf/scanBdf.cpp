@@ -300,8 +300,8 @@ scanBdf::scanBdf()
       inputsVersion(0), lineNameVersion(~0ul), inputsDepth(0), lineNumber(0), lineDepth(0),
       lineFormat(-1),
       nextFormat(-1), lineInBlock(false), hasPending(false), pendingNumber(0), pendingDepth(0),
-      statementNameVersion(~0ul), statementDepth(0), lastLineFree(false) {
-    std::memset(lastCont, ' ', sizeof lastCont);
+      statementNameVersion(~0ul), statementDepth(0), lastCont(fieldText::spaces),
+      lastLineFree(false) {
 }
 
 scanBdf::~scanBdf() {
@@ -498,23 +498,11 @@ bool isFreeMark(std::size_t k, std::string_view piece) {
     return (r == 0 || r == 9) && !piece.empty() && (piece[0] == '+' || piece[0] == '*');
 }
 
-// Columns 1 to 8 of a fixed line, blank past its end, equal to eight
-// characters.
-bool headEquals(std::string_view l, const char* eight) {
-    if (l.size() >= 8) return std::memcmp(l.data(), eight, 8) == 0;
-    if (std::memcmp(l.data(), eight, l.size()) != 0) return false;
-    for (std::size_t k = l.size(); k < 8; ++k)
-        if (eight[k] != ' ') return false;
-    return true;
+// Columns 73 to 80 of a fixed line, blank past its end, as a word.
+std::uint64_t continuationMark(std::string_view l) {
+    return l.size() > 72 ? fieldText::headWord(l.data() + 72, std::min<std::size_t>(8, l.size() - 72))
+                         : fieldText::spaces;
 }
-
-// Columns 73 to 80 of a fixed line, blank past its end.
-void continuationMark(std::string_view l, char mark[8]) {
-    std::memset(mark, ' ', 8);
-    if (l.size() > 72) std::memcpy(mark, l.data() + 72, std::min<std::size_t>(8, l.size() - 72));
-}
-
-const char* const eightBlanks = "        ";
 
 } // namespace
 
@@ -607,8 +595,7 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
         // The mark closing the first line, which a fixed continuation line
         // may repeat in its first columns.
         if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
-            std::memset(lastCont, ' ', 8);
-            std::memcpy(lastCont, pieces[9].data(), std::min<std::size_t>(8, pieces[9].size()));
+            lastCont = fieldText::headWord(pieces[9].data(), std::min<std::size_t>(8, pieces[9].size()));
         }
     }
     // Piece 0 is the name, or the mark (or empty text) opening a
@@ -640,7 +627,7 @@ void scanBdf::readFirstFixedLine(int kind, card& c) {
     c.setName(nameWord, head + b, n);
     // The continuation mark of the first line: a following line whose first
     // columns repeat it goes on with this card.
-    continuationMark(line, lastCont);
+    lastCont = continuationMark(line);
     readFixedLine(line, kind, c);
 }
 
@@ -675,7 +662,7 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 return includeStatement;
             }
             if (kind == scanBdfLines::freeField) {
-                std::memset(lastCont, ' ', 8);
+                lastCont = fieldText::spaces;
                 readFreeLine(line, true, c);
             } else {
                 readFirstFixedLine(kind, c);
@@ -710,8 +697,9 @@ bool scanBdf::contCard(card& c) {
             if (kind == scanBdfLines::freeField) {
                 continuation = line[0] == '+' || line[0] == ',';
             } else if (kind == scanBdfLines::smallField || kind == scanBdfLines::largeField) {
-                continuation = line[0] == '+' || line[0] == '*' || headEquals(line, lastCont) ||
-                               headEquals(line, eightBlanks);
+                const std::uint64_t head = fieldText::headWord(line.data(), line.size());
+                continuation = line[0] == '+' || line[0] == '*' || head == lastCont ||
+                               head == fieldText::spaces;
             }
             if (!continuation) {
                 pushBack(kind);
@@ -722,7 +710,7 @@ bool scanBdf::contCard(card& c) {
             if (kind == scanBdfLines::freeField) {
                 readFreeLine(line, false, c);
             } else {
-                continuationMark(line, lastCont);
+                lastCont = continuationMark(line);
                 readFixedLine(line, kind, c);
             }
         }

@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_SCANBDF_SCANBDF_HPP
 #define DRAVIK_NASTRAN_SCANBDF_SCANBDF_HPP
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -180,7 +181,7 @@ private:
     std::string statementFileName;
     unsigned long statementNameVersion;
     std::size_t statementDepth;
-    char lastCont[8];
+    std::uint64_t lastCont; // as fieldText::headWord gives it
     bool lastLineFree;
     // The pieces of the free-field line being read.
     std::vector<std::string_view> pieces;
