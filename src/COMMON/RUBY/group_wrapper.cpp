@@ -30,6 +30,19 @@ const group::idSet* setOf(const group& grp, const std::string& type) {
     return nullptr;
 }
 
+// The entity type word that a String holds, read as the text converter
+// reads it (its bytes up to the first zero byte); empty for any other text.
+std::string_view typeWordOf(VALUE text) {
+    static const std::string_view words[] = {"Element", "Node", "MPC", "CoordSys"};
+    const char* const p = RSTRING_PTR(text);
+    const std::size_t n = static_cast<std::size_t>(RSTRING_LEN(text));
+    for (const std::string_view w : words)
+        if (n >= w.size() && (n == w.size() || p[w.size()] == '\0') &&
+            std::memcmp(p, w.data(), w.size()) == 0)
+            return w;
+    return std::string_view();
+}
+
 bool isTypeWord(const std::string& type) {
     const std::string_view word(type);
     return word == "Node" || word == "Element" || word == "MPC" || word == "CoordSys";
@@ -117,10 +130,9 @@ VALUE makeEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE ent
     // way, with its messages.
     int id = 0;
     if (addType == 1 && RB_TYPE_P(typeName, T_STRING) && args::isInt32(entities, id)) {
-        const char* const text = RSTRING_PTR(typeName);
-        // The text converter's reading: the bytes up to the first zero byte.
-        const std::string_view word(text, strnlen(text, static_cast<size_t>(RSTRING_LEN(typeName))));
-        if (wrapper::receiver<group>(c, self)->addEntityByType(word, id)) return self;
+        const std::string_view word = typeWordOf(typeName);
+        if (!word.empty() && wrapper::receiver<group>(c, self)->addEntityByType(word, id))
+            return self;
     }
     std::string type;
     group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);

@@ -80,9 +80,7 @@ void reportHeldChange(std::size_t before, std::size_t after) noexcept {
                                                  : -static_cast<ssize_t>(before - after));
 }
 
-} // namespace
-
-void tellHeld(const void* object, std::size_t held) noexcept {
+void rememberHeld(const void* object, std::size_t held) noexcept {
     try {
         if (object != lastObject || lastTold == nullptr) {
             lastTold = &toldBytes()[object];
@@ -96,13 +94,21 @@ void tellHeld(const void* object, std::size_t held) noexcept {
     }
 }
 
+} // namespace
+
+void tellHeld(const void* object, std::size_t held) noexcept {
+    rememberHeld(object, held);
+}
+
 void tellHeldOfData(VALUE v) noexcept {
     const rb_data_type_t* type = RTYPEDDATA_TYPE(v);
     const void* p = DATA_PTR(v);
+    // The object of the last call, with what was told for it unchanged,
+    // needs nothing more (the calls of a loop on one group).
     if (type == &resultDataType)
-        tellHeld(p, static_cast<const dravik::result*>(p)->heldBytes());
+        rememberHeld(p, static_cast<const dravik::result*>(p)->heldBytes());
     else if (type == &groupDataType)
-        tellHeld(p, static_cast<const dravik::group*>(p)->heldBytes());
+        rememberHeld(p, static_cast<const dravik::group*>(p)->heldBytes());
 }
 
 void forgetHeld(const void* object) noexcept {
