@@ -125,7 +125,9 @@ public:
     bool addEntityByType(std::string_view typeName, int id);
     // Replaces the node ids by those of an ascending array without
     // duplicates, taken as it is (the array is left empty).
-    void adoptNodes(std::vector<int>&& sortedIds) noexcept { nodes.adoptSorted(std::move(sortedIds)); }
+    void adoptNodes(std::vector<int>&& sortedIds) noexcept {
+        nodes.adoptSorted(std::move(sortedIds));
+    }
     // Adds the source's ids of one type from first to last inclusive; -1, -1
     // takes them all.
     void importEntitiesByType(const std::string& typeName, const common::dataBase& db, int first,

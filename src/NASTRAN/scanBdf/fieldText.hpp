@@ -178,7 +178,8 @@ inline columnKinds kindsOfColumns(const char* columns) {
         };
         k.blank |= bits(_mm_cmpeq_epi8(v, blank));
         // Signed comparisons: the bytes from 128 up are below '0'.
-        k.digit |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, belowDigits), _mm_cmplt_epi8(v, aboveDigits)));
+        k.digit |= bits(
+            _mm_and_si128(_mm_cmpgt_epi8(v, belowDigits), _mm_cmplt_epi8(v, aboveDigits)));
     }
     return k;
 }

@@ -9,7 +9,8 @@ namespace dravik {
 namespace nastran {
 
 scanBdfInput::scanBdfInput()
-try : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1), mayHoldTab(true), inBlock(false) {
+try : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1), mayHoldTab(true),
+      inBlock(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(void)")
 

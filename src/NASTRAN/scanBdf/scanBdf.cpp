@@ -136,7 +136,8 @@ int lineFormatOf(sv line) {
                                         fieldText::bytesEqual(head, '$') |
                                         fieldText::bytesEqual(head, '*') |
                                         fieldText::bytesEqual(head, '\t');
-            if (marks == 0 && fieldText::bytesEqual(head, ' ') != 0) return scanBdfLines::smallField;
+            if (marks == 0 && fieldText::bytesEqual(head, ' ') != 0)
+                return scanBdfLines::smallField;
         }
     }
     // Most other lines are cards whose first character tells them apart from
@@ -298,8 +299,8 @@ std::string lowerAscii(std::string s) {
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
       inputsVersion(0), lineNameVersion(~0ul), inputsDepth(0), lineNumber(0), lineDepth(0),
-      lineFormat(-1),
-      nextFormat(-1), lineInBlock(false), hasPending(false), pendingNumber(0), pendingDepth(0),
+      lineFormat(-1), nextFormat(-1), lineInBlock(false), hasPending(false), pendingNumber(0),
+      pendingDepth(0),
       statementNameVersion(~0ul), statementDepth(0), lastCont(fieldText::spaces),
       lastLineFree(false) {
 }
@@ -500,8 +501,8 @@ bool isFreeMark(std::size_t k, std::string_view piece) {
 
 // Columns 73 to 80 of a fixed line, blank past its end, as a word.
 std::uint64_t continuationMark(std::string_view l) {
-    return l.size() > 72 ? fieldText::headWord(l.data() + 72, std::min<std::size_t>(8, l.size() - 72))
-                         : fieldText::spaces;
+    if (l.size() <= 72) return fieldText::spaces;
+    return fieldText::headWord(l.data() + 72, std::min<std::size_t>(8, l.size() - 72));
 }
 
 } // namespace
@@ -525,15 +526,15 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
         if (lineInBlock && l.data() == line.data()) {
             const __m128i blanks = _mm_set1_epi8(' ');
             const __m128i count = _mm_set1_epi8(static_cast<char>(avail));
-            const __m128i firstIndices =
-                _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            __m128i indices = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
             for (int j = 0; j < 4; ++j) {
                 const __m128i v =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.data() + 8 + 16 * j));
-                const __m128i inLine =
-                    _mm_cmplt_epi8(_mm_add_epi8(firstIndices, _mm_set1_epi8(static_cast<char>(16 * j))), count);
-                _mm_store_si128(reinterpret_cast<__m128i*>(columns + 16 * j),
-                                _mm_or_si128(_mm_and_si128(inLine, v), _mm_andnot_si128(inLine, blanks)));
+                const __m128i inLine = _mm_cmplt_epi8(indices, count);
+                const __m128i kept =
+                    _mm_or_si128(_mm_and_si128(inLine, v), _mm_andnot_si128(inLine, blanks));
+                _mm_store_si128(reinterpret_cast<__m128i*>(columns + 16 * j), kept);
+                indices = _mm_add_epi8(indices, _mm_set1_epi8(16));
             }
         } else
 #endif
@@ -547,7 +548,8 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
         // The fields after the last character of the line are blank.
         const std::uint64_t characters = ~kinds.blank;
         const std::size_t used =
-            characters == 0 ? 0 : static_cast<std::size_t>((63 - __builtin_clzll(characters)) / 8 + 1);
+            characters == 0 ? 0
+                            : static_cast<std::size_t>((63 - __builtin_clzll(characters)) / 8 + 1);
         for (std::size_t k = used; k < 8; ++k) fields[k].makeVoid();
 #else
         const std::size_t used = 8;
@@ -595,7 +597,8 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
         // The mark closing the first line, which a fixed continuation line
         // may repeat in its first columns.
         if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
-            lastCont = fieldText::headWord(pieces[9].data(), std::min<std::size_t>(8, pieces[9].size()));
+            lastCont = fieldText::headWord(pieces[9].data(),
+                                           std::min<std::size_t>(8, pieces[9].size()));
         }
     }
     // Piece 0 is the name, or the mark (or empty text) opening a

@@ -130,7 +130,8 @@ TEST(BulkStatements, RefusedFieldsStopTheReading) {
 // then expanded) and as a last line without line end.
 TEST(BulkStatements, SmallFieldsAsTheirTextsAssigned) {
     using dravik::nastran::scanBdf;
-    const char alphabet[] = {' ', ' ', ' ', ' ', '0', '1', '7', '9', '.', '.', '-', '+', 'E', 'x', '='};
+    const char alphabet[] = {' ', ' ', ' ', ' ', '0', '1', '7', '9',
+                             '.', '.', '-', '+', 'E', 'x', '='};
     unsigned seed = 4321;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
