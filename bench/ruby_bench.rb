@@ -1,13 +1,16 @@
 # Ruby-side costs of the extension beside the same work done in plain Ruby,
 # run by hand with the extension on the load path:
-#   ruby -I build/rel/ruby bench/ruby_bench.rb [ids] [entries]
+#   ruby -I build/rel/ruby bench/ruby_bench.rb [ids] [entries] [deck]
 # (defaults: 1,000,000 ids added one by one; a result of 10,000,000 entries).
+# With a deck (nastran_plate_bdf plate.bdf 1010000), also the group of its
+# shells built one id at a time, as scripts do, beside the bare loops.
 require "benchmark"
 $stdout.sync = true
 require "Pelomarix"
 
 NBR_IDS = Integer(ARGV[0] || 1_000_000)
 NBR_ENTRIES = Integer(ARGV[1] || 10_000_000)
+DECK = ARGV[2]
 
 # Wall and processor time of each row: on a machine shared with other work,
 # the processor time is the figure to compare.
@@ -85,3 +88,33 @@ twins(NBR_ENTRIES,
         NBR_ENTRIES.times { |i| [[i + 1, "NONE", "NONE", "NONE"], [0, 1.0]].then { |k, v| n += 1 } }
         raise "wrong walk" unless n == NBR_ENTRIES
       end])
+
+if DECK
+  db = Pelomarix::NastranDb.new
+  $stdout.reopen(File::NULL, "w") # the reader's lines
+  db.readBdf(DECK)
+  $stdout.reopen(STDERR)
+  $stdout.sync = true
+  n = db.NbrElements
+  puts "--- the shells of a model of #{n} elements, one id at a time"
+  # The same calls of the block on plain Ruby objects: what Ruby itself
+  # costs, the floor of the library's calls.
+  stub = Object.new
+  def stub.addEntitiesByType(_type, _id) = self
+  def stub.getElementDim(_id) = 2
+  ids = []
+  db.each_elemId { |id| ids << id }
+  row("Integer#times, empty block", time { n.times { |i| } }, n)
+  row("NastranDb#each_elemId, empty block", time { db.each_elemId { |id| } }, n)
+  row("plain Ruby: the block's calls on a stub", time do
+    ids.each { |id| stub.addEntitiesByType("Element", id) if stub.getElementDim(id) == 2 }
+  end, n)
+  row("NastranDb#getElementDim", time { ids.each { |id| db.getElementDim(id) } }, n)
+  g = nil
+  row("each_elemId: getElementDim, addEntitiesByType", time do
+    g = Pelomarix::Group.new
+    db.each_elemId { |id| g.addEntitiesByType("Element", id) if db.getElementDim(id) == 2 }
+  end, n)
+  row("getNodesAssociatedToElements and Group#+", time { g += db.getNodesAssociatedToElements(g) },
+      g.NbrElements)
+end

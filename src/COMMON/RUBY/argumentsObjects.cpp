@@ -28,7 +28,20 @@ void* instanceData(VALUE v, VALUE klass, const rb_data_type_t& type) {
 
 void* kindData(VALUE v, VALUE klass, const rb_data_type_t& type) {
     if (NIL_P(klass) || !RB_TYPE_P(v, T_DATA)) return nullptr;
-    if (rb_obj_is_kind_of(v, klass) != Qtrue) return nullptr;
+    // A class found to descend from klass does so for good (a class keeps
+    // its ancestors): the last one found is remembered, so that the methods
+    // called on one database in a loop do not search its ancestors each
+    // time. Singleton classes go with their object and are not remembered.
+    static VALUE lastClass = Qnil;
+    static VALUE lastKlass = Qnil;
+    const VALUE own = CLASS_OF(v);
+    if (own != lastClass || klass != lastKlass) {
+        if (rb_obj_is_kind_of(v, klass) != Qtrue) return nullptr;
+        if (!RB_FL_TEST(own, RUBY_FL_SINGLETON)) {
+            lastClass = own;
+            lastKlass = klass;
+        }
+    }
     return wrapper::dataOf(v, type);
 }
 

@@ -451,7 +451,9 @@ VALUE nodeCoords(wrapper::call& c, VALUE self, VALUE argv) {
 // Walks the ids of a live table: after each yield the walk finds its place
 // again from the last id yielded, so that a block changing the table (adding
 // a coordinate system, reading another deck) cannot leave it on a freed
-// entry.
+// entry. The whole walk runs under one protection (a Ruby exit of the block
+// leaves through it): its frame holds nothing that needs destruction while
+// it yields.
 template <class DB, class Map>
 VALUE eachId(wrapper::call& c, DB* db, VALUE argv, const Map& (DB::*table)() const) {
     const long n = wrapper::argCount(c, argv);
@@ -466,30 +468,35 @@ VALUE eachId(wrapper::call& c, DB* db, VALUE argv, const Map& (DB::*table)() con
         if (!NIL_P(a)) args::convert(a, idMax, c.name, "IdMax", c.ok);
     }
     c.check();
-    const Map& m = (db->*table)();
-    auto it = idMin == -1 ? m.begin() : m.lower_bound(idMin);
-    while (it != m.end()) {
-        const int id = it->first;
-        if (idMax != -1 && id > idMax) break;
-        typedef typename Map::const_iterator iterator;
-        constexpr bool indexed =
-            std::is_same<typename std::iterator_traits<iterator>::iterator_category,
-                         std::random_access_iterator_tag>::value;
-        if constexpr (indexed) {
-            const std::ptrdiff_t at = it - m.begin();
-            wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
-            // Ids are held once each in ascending order: while the id yielded
-            // is still where it was, the next one follows it, with no search.
-            const Map& now = (db->*table)();
-            const iterator b = now.begin();
-            const std::ptrdiff_t size = now.end() - b;
-            it = at < size && b[at].first == id ? b + (at + 1) : now.upper_bound(id);
-        } else {
-            wrapper::protect([&]() { return rb_yield(INT2NUM(id)); });
-            it = (db->*table)().upper_bound(id);
+    typedef typename Map::const_iterator iterator;
+    static_assert(std::is_trivially_destructible<iterator>::value,
+                  "the walk's iterator lives across yields");
+    return wrapper::protect([&]() {
+        const Map& m = (db->*table)();
+        iterator it = idMin == -1 ? m.begin() : m.lower_bound(idMin);
+        while (it != (db->*table)().end()) {
+            const int id = it->first;
+            if (idMax != -1 && id > idMax) break;
+            constexpr bool indexed =
+                std::is_same<typename std::iterator_traits<iterator>::iterator_category,
+                             std::random_access_iterator_tag>::value;
+            if constexpr (indexed) {
+                const std::ptrdiff_t at = it - (db->*table)().begin();
+                rb_yield(INT2NUM(id));
+                // Ids are held once each in ascending order: while the id
+                // yielded is still where it was, the next one follows it,
+                // with no search.
+                const Map& now = (db->*table)();
+                const iterator b = now.begin();
+                const std::ptrdiff_t size = now.end() - b;
+                it = at < size && b[at].first == id ? b + (at + 1) : now.upper_bound(id);
+            } else {
+                rb_yield(INT2NUM(id));
+                it = (db->*table)().upper_bound(id);
+            }
         }
-    }
-    return Qnil;
+        return Qnil;
+    });
 }
 
 // eachId over the table of the receiver.

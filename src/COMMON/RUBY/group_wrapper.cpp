@@ -10,6 +10,7 @@
 #include "COMMON/group/group.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,19 @@ const group::idSet* setOf(const group& grp, const std::string& type) {
     if (type == "MPC") return &grp.getRbes();
     if (type == "CoordSys") return &grp.getCoordinateSystems();
     return nullptr;
+}
+
+// The entity type word that a String holds, read as the text converter
+// reads it (its bytes up to the first zero byte); empty for any other text.
+std::string_view typeWordOf(VALUE text) {
+    static const std::string_view words[] = {"Element", "Node", "MPC", "CoordSys"};
+    const char* const p = RSTRING_PTR(text);
+    const std::size_t n = static_cast<std::size_t>(RSTRING_LEN(text));
+    for (const std::string_view w : words)
+        if (n >= w.size() && (n == w.size() || p[w.size()] == '\0') &&
+            std::memcmp(p, w.data(), w.size()) == 0)
+            return w;
+    return std::string_view();
 }
 
 bool isTypeWord(const std::string& type) {
@@ -111,6 +125,15 @@ VALUE cGroup_removeEntities(wrapper::call& c, VALUE self, VALUE a1) {
 // would otherwise empty the four sets before the library refuses the word.
 VALUE makeEntitiesByType(wrapper::call& c, VALUE self, VALUE typeName, VALUE entities,
                          int addType) {
+    // One id added under a type word, as scripts add them in loops: read in
+    // place, no text or list is made for it. Anything else takes the general
+    // way, with its messages.
+    int id = 0;
+    if (addType == 1 && RB_TYPE_P(typeName, T_STRING) && args::isInt32(entities, id)) {
+        const std::string_view word = typeWordOf(typeName);
+        if (!word.empty() && wrapper::receiver<group>(c, self)->addEntityByType(word, id))
+            return self;
+    }
     std::string type;
     group* grp = accessors::receiverAnd<group>(c, self, typeName, "TypeName", type);
     if (!isTypeWord(type)) DRAVIK_RAISE(c.name, "invalid entity type.");

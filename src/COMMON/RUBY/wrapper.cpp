@@ -16,12 +16,6 @@ VALUE funcall(VALUE recv, ID method, int argc, const VALUE* argv) {
     return protect([&]() { return rb_funcallv(recv, method, argc, argv); });
 }
 
-void* dataOf(VALUE v, const rb_data_type_t& type) noexcept {
-    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v)) return nullptr;
-    if (!rb_typeddata_inherited_p(RTYPEDDATA_TYPE(v), &type)) return nullptr;
-    return DATA_PTR(v);
-}
-
 void call::release(const void* p) noexcept {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         if (it->p == p) {
@@ -86,9 +80,7 @@ void reportHeldChange(std::size_t before, std::size_t after) noexcept {
                                                  : -static_cast<ssize_t>(before - after));
 }
 
-} // namespace
-
-void tellHeld(const void* object, std::size_t held) noexcept {
+void rememberHeld(const void* object, std::size_t held) noexcept {
     try {
         if (object != lastObject || lastTold == nullptr) {
             lastTold = &toldBytes()[object];
@@ -102,14 +94,21 @@ void tellHeld(const void* object, std::size_t held) noexcept {
     }
 }
 
-void tellHeldOf(VALUE v) noexcept {
-    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v) || DATA_PTR(v) == nullptr) return;
+} // namespace
+
+void tellHeld(const void* object, std::size_t held) noexcept {
+    rememberHeld(object, held);
+}
+
+void tellHeldOfData(VALUE v) noexcept {
     const rb_data_type_t* type = RTYPEDDATA_TYPE(v);
     const void* p = DATA_PTR(v);
+    // The object of the last call, with what was told for it unchanged,
+    // needs nothing more (the calls of a loop on one group).
     if (type == &resultDataType)
-        tellHeld(p, static_cast<const dravik::result*>(p)->heldBytes());
+        rememberHeld(p, static_cast<const dravik::result*>(p)->heldBytes());
     else if (type == &groupDataType)
-        tellHeld(p, static_cast<const dravik::group*>(p)->heldBytes());
+        rememberHeld(p, static_cast<const dravik::group*>(p)->heldBytes());
 }
 
 void forgetHeld(const void* object) noexcept {
@@ -124,21 +123,15 @@ void forgetHeld(const void* object) noexcept {
     told.erase(it);
 }
 
-namespace {
-
-// The walks in progress, most recent first. Read and written under Ruby's
-// lock only: a walk of one Ruby thread sees the changes made by another.
-watch* watches = nullptr;
-
-} // namespace
+watch* watch::first = nullptr;
 
 watch::watch(const void* watched, onChange changing, void* walkContext) noexcept
-    : object(watched), changed(changing), context(walkContext), next(watches) {
-    watches = this;
+    : object(watched), changed(changing), context(walkContext), next(first) {
+    first = this;
 }
 
 watch::~watch() {
-    for (watch** w = &watches; *w != nullptr; w = &(*w)->next) {
+    for (watch** w = &first; *w != nullptr; w = &(*w)->next) {
         if (*w == this) {
             *w = next;
             return;
@@ -146,10 +139,10 @@ watch::~watch() {
     }
 }
 
-void watch::beforeCall(VALUE self) noexcept {
-    if (watches == nullptr || !RB_TYPE_P(self, T_DATA)) return;
+void watch::tellWalks(VALUE self) noexcept {
+    if (!RB_TYPE_P(self, T_DATA)) return;
     const void* p = DATA_PTR(self);
-    for (watch* w = watches; w != nullptr; w = w->next)
+    for (watch* w = first; w != nullptr; w = w->next)
         if (w->object == p) w->changed(w->context);
 }
 
@@ -219,7 +212,7 @@ void replaceWith(const std::string& temporary, const std::string& fileName) {
     }
 }
 
-VALUE finish(const site& where, outcome o) {
+VALUE finishFailed(const site& where, const outcome& o) {
     if (o.rubyState != 0) rb_jump_tag(o.rubyState);
     if (o.failed) rubyRaise();
     if (o.before != nullptr) rb_raise(rb_eException, "%s%s%s", o.before, where.name, o.after);

@@ -81,6 +81,7 @@
 #include <vector>
 
 #include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/RUBY/classes.hpp"
 
 namespace wrapper {
 
@@ -153,8 +154,15 @@ constexpr rb_data_type_t dataType(const char* name, void (*freeFunction)(void*) 
 
 // The wrapped pointer of v when v is a TypedData object of the data type
 // `type` (or of a data type derived from it) whose pointer is set; else null.
-// Calls nothing in Ruby.
-void* dataOf(VALUE v, const rb_data_type_t& type) noexcept;
+// Calls nothing in Ruby. Inline: every call of a method reads its receiver so.
+inline void* dataOf(VALUE v, const rb_data_type_t& type) noexcept {
+    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v)) return nullptr;
+    // The data type or one of its parents, as rb_typeddata_inherited_p
+    // answers.
+    for (const rb_data_type_t* t = RTYPEDDATA_TYPE(v); t != nullptr; t = t->parent)
+        if (t == &type) return DATA_PTR(v);
+    return nullptr;
+}
 
 // The memory that a core object holds beyond its own size, told to Ruby's
 // collector when the object is handed to Ruby, as it changes in the calls of
@@ -173,6 +181,8 @@ std::size_t heldMemory(const dravik::group* p) noexcept;
 // results and groups).
 void tellHeld(const void* object, std::size_t held) noexcept;
 void forgetHeld(const void* object) noexcept;
+// tellHeld for the wrapped result or group of a data object v.
+void tellHeldOfData(VALUE v) noexcept;
 
 // Holds Ruby's collector off while one call builds a big Array of which
 // every new object stays reachable (the rows of getData): a collection in
@@ -214,7 +224,9 @@ public:
     explicit call(const site& where) : name(where.name), path(where.path), line(where.line) {}
     call(const call&) = delete;
     call& operator=(const call&) = delete;
-    ~call() { cleanUp(); }
+    ~call() {
+        if (!objects.empty()) cleanUp();
+    }
 
     const char* const name;
     const char* const path;
@@ -294,8 +306,13 @@ struct outcome {
 void traceCall(const char* functionText, const char* sourcePath, int line) noexcept;
 
 // Tells the collector of the bytes that the object wrapped by v holds, when
-// it is a result or a group.
-void tellHeldOf(VALUE v) noexcept;
+// it is a result or a group. The test of the receiver's kind is inline: most
+// calls have another receiver.
+inline void tellHeldOf(VALUE v) noexcept {
+    if (!RB_TYPE_P(v, T_DATA) || !RTYPEDDATA_P(v) || DATA_PTR(v) == nullptr) return;
+    const rb_data_type_t* const type = RTYPEDDATA_TYPE(v);
+    if (type == &resultDataType || type == &groupDataType) tellHeldOfData(v);
+}
 
 // A walk over the content of a wrapped object that yields to Ruby, watching
 // the object: before any call whose receiver is that object starts (the
@@ -309,10 +326,19 @@ public:
     watch(const watch&) = delete;
     watch& operator=(const watch&) = delete;
 
-    // Called by the frame before every call, with its receiver.
-    static void beforeCall(VALUE self) noexcept;
+    // Called by the frame before every call, with its receiver: inline, as
+    // there is mostly no walk to tell.
+    static void beforeCall(VALUE self) noexcept {
+        if (first != nullptr) tellWalks(self);
+    }
 
 private:
+    static void tellWalks(VALUE self) noexcept;
+    // The walks in progress, most recent first. Read and written under
+    // Ruby's lock only: a walk of one Ruby thread sees the changes made by
+    // another.
+    static watch* first;
+
     const void* object;
     onChange changed;
     void* context;
@@ -349,8 +375,13 @@ outcome invoke(const site& where, VALUE self, Body&& body) noexcept {
 }
 
 // Resumes the Ruby exit, raises Exception, or returns the value. Runs after
-// every C++ frame of the call is gone.
-VALUE finish(const site& where, outcome o);
+// every C++ frame of the call is gone. The value of a call that went well is
+// returned inline.
+VALUE finishFailed(const site& where, const outcome& o);
+inline VALUE finish(const site& where, const outcome& o) {
+    if (o.rubyState == 0 && !o.failed && o.before == nullptr) return o.value;
+    return finishFailed(where, o);
+}
 
 // The function that Ruby calls for a method: the frame around Body.
 template <class F, F Body, const site* Where>

@@ -69,11 +69,6 @@ void group::write(std::ostream& os) const {
     DRAVIK_TRACE("group::write")
 }
 
-std::size_t group::heldBytes() const noexcept {
-    return name.size() + coordinateSystems.heldBytes() + nodes.heldBytes() + elements.heldBytes() +
-           rbes.heldBytes();
-}
-
 void group::swapContent(group& other) noexcept {
     name.swap(other.name);
     coordinateSystems.swap(other.coordinateSystems);

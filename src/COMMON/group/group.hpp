@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "COMMON/util/flatIdSet.hpp"
@@ -118,6 +119,15 @@ public:
     // As the std::set form; the set may be one of this group's own.
     void makeEntitiesByType(const common::dataBase* db, const idSet& ids,
                             const std::string& typeName, int addType);
+    // Adds one id to the set of a type word, as the vector form does for a
+    // single id without a database; false, with nothing changed, when the
+    // word names no type.
+    bool addEntityByType(std::string_view typeName, int id);
+    // Replaces the node ids by those of an ascending array without
+    // duplicates, taken as it is (the array is left empty).
+    void adoptNodes(std::vector<int>&& sortedIds) noexcept {
+        nodes.adoptSorted(std::move(sortedIds));
+    }
     // Adds the source's ids of one type from first to last inclusive; -1, -1
     // takes them all.
     void importEntitiesByType(const std::string& typeName, const common::dataBase& db, int first,
@@ -147,7 +157,11 @@ public:
     void initFromBlob(const std::vector<unsigned char>& block);
 
     // Memory held by the four sets and the name, beyond the group's own size.
-    std::size_t heldBytes() const noexcept;
+    // Inline: the Ruby layer asks it after every call of a group's method.
+    std::size_t heldBytes() const noexcept {
+        return name.size() + coordinateSystems.heldBytes() + nodes.heldBytes() +
+               elements.heldBytes() + rbes.heldBytes();
+    }
 
 private:
     void swapContent(group& other) noexcept;

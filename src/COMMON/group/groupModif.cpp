@@ -91,8 +91,7 @@ enum entityType { nodeType = 0, elementType = 1, rbeType = 2, coordSysType = 3, 
 
 const char* const typeKeywords[4] = {"Node", "Element", "MPC", "CoordSys"};
 
-int typeIndex(const std::string& typeName) {
-    const std::string_view word(typeName);
+int typeIndex(std::string_view word) {
     for (int t = 0; t < 4; ++t)
         if (word == std::string_view(typeKeywords[t])) return t;
     return noType;
@@ -460,6 +459,17 @@ void group::makeEntitiesByType(const common::dataBase* db, const std::vector<int
                                const std::string& typeName, int addType) {
     makeEntitiesFromIds(db, ids, typeName, addType, "group::makeEntitiesByType(vector<int>,...)",
                         false);
+}
+
+bool group::addEntityByType(std::string_view typeName, int id) {
+    try {
+        const int type = typeIndex(typeName);
+        if (type == noType) return false;
+        idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
+        sets[type]->insert(id);
+        return true;
+    }
+    DRAVIK_TRACE("group::makeEntitiesByType(vector<int>,...)")
 }
 
 void group::importEntitiesByType(const std::string& typeName, const common::dataBase& db,

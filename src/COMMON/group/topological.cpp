@@ -1,6 +1,7 @@
 #include "COMMON/group/group.hpp"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -9,16 +10,33 @@
 
 namespace dravik {
 
+namespace {
+
+// One set of a combination. The union with an empty set is the other set,
+// copied as it is (a group of elements and the group of their nodes are
+// joined so).
+template <class Op>
+void combineSet(std::vector<int>& out, const group::idSet& a, const group::idSet& b, Op op) {
+    if (std::is_same<Op, setAlgebra::unionOf>::value && (a.empty() || b.empty())) {
+        const group::idSet& whole = a.empty() ? b : a;
+        out.assign(whole.begin(), whole.end());
+        return;
+    }
+    setAlgebra::combineSorted(out, a, b, op);
+}
+
+} // namespace
+
 // The four results are built aside, then taken at once: a lack of memory
 // leaves this group as it was, and an operand may be this group itself.
 template <class Op>
 void group::combine(const group& a, const group& b, Op op) {
     std::string newName = a.name;
     std::vector<int> res[4];
-    setAlgebra::combineSorted(res[0], a.coordinateSystems, b.coordinateSystems, op);
-    setAlgebra::combineSorted(res[1], a.nodes, b.nodes, op);
-    setAlgebra::combineSorted(res[2], a.elements, b.elements, op);
-    setAlgebra::combineSorted(res[3], a.rbes, b.rbes, op);
+    combineSet(res[0], a.coordinateSystems, b.coordinateSystems, op);
+    combineSet(res[1], a.nodes, b.nodes, op);
+    combineSet(res[2], a.elements, b.elements, op);
+    combineSet(res[3], a.rbes, b.rbes, op);
     name.swap(newName);
     coordinateSystems.adoptSorted(std::move(res[0]));
     nodes.adoptSorted(std::move(res[1]));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <iterator>
 #include <new>
@@ -352,6 +353,14 @@ public:
     void insert_or_assign(int id, V&& v) {
         append(id, std::forward<V>(v));
     }
+    // The same for the entity made of args, in its place in the map.
+    template <class... Args>
+    void emplace_or_assign(int id, Args&&... args) {
+        const bool inOrder = appendsInOrder(id);
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
+                             std::forward_as_tuple(std::forward<Args>(args)...));
+        if (inOrder) nbrSorted = entries.size();
+    }
 
     size_type erase(int id) {
         const iterator it = find(id);
@@ -428,9 +437,12 @@ private:
     }
 
     // Merges the pairs appended out of order into the sorted ones; of the
-    // pairs of one id the last appended is kept.
+    // pairs of one id the last appended is kept. The test is inline: every
+    // lookup makes it.
     void normalize() const {
-        if (nbrSorted == entries.size()) return;
+        if (nbrSorted != entries.size()) mergeWaiting();
+    }
+    void mergeWaiting() const {
         auto first = entries.begin(), middle = first + static_cast<std::ptrdiff_t>(nbrSorted);
         std::stable_sort(middle, entries.end(),
                          [](const value_type& a, const value_type& b) { return a.first < b.first; });

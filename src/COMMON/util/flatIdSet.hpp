@@ -206,7 +206,9 @@ private:
     // ints nothing here throws: inplace_merge works without its buffer when
     // that cannot be had.
     void normalize() const noexcept {
-        if (nbrSorted == ids.size()) return;
+        if (nbrSorted != ids.size()) mergeWaiting();
+    }
+    void mergeWaiting() const noexcept {
         const auto first = ids.begin(), middle = first + static_cast<std::ptrdiff_t>(nbrSorted);
         std::sort(middle, ids.end());
         std::inplace_merge(first, middle, ids.end());

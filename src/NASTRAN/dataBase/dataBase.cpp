@@ -83,6 +83,8 @@ void dataBase::makeAllCrossTables() {
         materialToElements.clear();
         materialToProperties.clear();
         propertyToElements.clear();
+        // Empty until a query needs them.
+        elementTablesBuilt.store(false, std::memory_order_release);
 
         // The grid points and elements read out of order are merged now, not
         // at the first lookup of a model that may then be shared.
@@ -97,22 +99,41 @@ void dataBase::makeAllCrossTables() {
         }
 
         std::set<std::pair<int, int>> pairs;
-        std::set<int> pcompgIds;
         for (const auto& entry : properties) {
             entry.second.fillMaterials(ids);
             for (int mid : ids) pairs.emplace(mid, entry.first);
-            if (entry.second.getType() == elemprop::propType::PCOMPG) pcompgIds.insert(entry.first);
         }
         nodeToRbes.finish();
         for (const auto& p : pairs) materialToProperties.add(p.first, p.second);
         materialToProperties.finish();
 
-        nodeToElements.build([this](const auto& add) {
+        makeAllCoordSysWrt0(false);
+    }
+    DRAVIK_TRACE("dataBase::makeAllCrossTables")
+}
+
+void dataBase::buildElementTables() const {
+    try {
+        const std::lock_guard<std::mutex> hold(elementTablesLock);
+        if (elementTablesBuilt.load(std::memory_order_relaxed)) return;
+        // A failure leaves them empty, to be built again by the next query.
+        struct emptiedOnFailure {
+            const dataBase& db;
+            bool done = false;
+            ~emptiedOnFailure() {
+                if (done) return;
+                db.nodeToElements.clear();
+                db.propertyToElements.clear();
+                db.materialToElements.clear();
+                db.plyToElements.clear();
+            }
+        } guard{*this};
+
+        std::vector<int> scratch;
+        nodeToElements.build([&](const auto& add) {
             for (const auto& entry : elements) {
-                const element& e = entry.second;
-                const int n = e.getNbrNodes();
-                if (n <= 0) continue;
-                const int* nodeIds = e.getNodes();
+                const int* nodeIds = nullptr;
+                const int n = entry.second.getNodeList(nodeIds, scratch);
                 for (int k = 0; k < n; ++k) add(nodeIds[k], entry.first);
             }
         });
@@ -146,18 +167,21 @@ void dataBase::makeAllCrossTables() {
         }
         materialToElements.finish();
 
-        for (int pid : pcompgIds) {
-            properties.at(pid).fillPlies(ids);
-            const auto elems = propertyToElements.equal_range(pid);
-            for (int ply : ids)
+        std::vector<int> plies;
+        for (const auto& entry : properties) {
+            if (entry.second.getType() != elemprop::propType::PCOMPG) continue;
+            entry.second.fillPlies(plies);
+            const auto elems = propertyToElements.equal_range(entry.first);
+            for (int ply : plies)
                 for (auto e = elems.first; e != elems.second; ++e)
                     plyToElements.add(ply, *e);
         }
         plyToElements.finish();
 
-        makeAllCoordSysWrt0(false);
+        guard.done = true;
+        elementTablesBuilt.store(true, std::memory_order_release);
     }
-    DRAVIK_TRACE("dataBase::makeAllCrossTables")
+    DRAVIK_TRACE("dataBase::buildElementTables")
 }
 
 void dataBase::makeAllCoordSysWrt0(bool rebuild) {

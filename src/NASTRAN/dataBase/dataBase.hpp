@@ -1,10 +1,12 @@
 #ifndef DRAVIK_NASTRAN_DATABASE_DATABASE_HPP
 #define DRAVIK_NASTRAN_DATABASE_DATABASE_HPP
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,8 +32,11 @@ class opfManip;
 // elements, rigid elements, MPC sets, element properties and materials, each
 // by id, and the cross tables derived from them (which elements and rigid
 // elements touch a grid point, which elements use a property, a material or
-// a ply, which properties use a material). The queries that would need the
-// result readers fail with "not available yet.".
+// a ply, which properties use a material). The tables of the elements are
+// built at the first query that needs them, once (also when several threads
+// query the model at once): most scripts ask none of them, and for a model of
+// millions of elements they would cost a good part of its reading. The
+// queries that would need the result readers fail with "not available yet.".
 class dataBase : public common::dataBase {
 public:
     typedef std::map<int, coordSys> coordSysMap;
@@ -310,6 +315,12 @@ public:
 
 private:
     void writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const;
+    // The tables of the elements (by grid point, property, material and
+    // ply), built from the entities when they are not yet.
+    void needElementTables() const {
+        if (!elementTablesBuilt.load(std::memory_order_acquire)) buildElementTables();
+    }
+    void buildElementTables() const;
     // The coordinates of the grid points, element corners and element
     // centres, as the stored form of generateCoordResults gives them.
     void fillCoordResults(const std::string& resName, result& res) const;
@@ -333,6 +344,7 @@ private:
         crossTable materialToElements;
         crossTable materialToProperties;
         crossTable propertyToElements;
+        bool elementTablesBuilt;
 
         explicit modelCopy(const dataBase& db)
             : coordinateSystems(db.coordinateSystems), nodes(db.nodes), elements(db.elements),
@@ -341,8 +353,10 @@ private:
               nodeToRbes(db.nodeToRbes), plyToElements(db.plyToElements),
               materialToElements(db.materialToElements),
               materialToProperties(db.materialToProperties),
-              propertyToElements(db.propertyToElements) {}
+              propertyToElements(db.propertyToElements),
+              elementTablesBuilt(db.elementTablesBuilt.load()) {}
         void restore(dataBase& db) {
+            db.elementTablesBuilt.store(elementTablesBuilt);
             std::swap(coordinateSystems, db.coordinateSystems);
             std::swap(nodes, db.nodes);
             std::swap(elements, db.elements);
@@ -367,12 +381,16 @@ private:
     rbeMap rbes;
     propertyMap properties;
     mpcMap mpcs;
-    crossTable nodeToElements;
+    // The tables of the elements are filled by the const queries that first
+    // need them (needElementTables), under the lock.
+    mutable crossTable nodeToElements;
     crossTable nodeToRbes;
-    crossTable plyToElements;
-    crossTable materialToElements;
+    mutable crossTable plyToElements;
+    mutable crossTable materialToElements;
     crossTable materialToProperties;
-    crossTable propertyToElements;
+    mutable crossTable propertyToElements;
+    mutable std::atomic<bool> elementTablesBuilt{true};
+    mutable std::mutex elementTablesLock;
     std::map<int, int> propertyTypes;
     // The attached XDB files, by attachment name.
     std::map<std::string, xdbAttachment> xdbAttachments;

@@ -25,8 +25,10 @@ std::string dataBase::getElementTypeName(int elemId) const {
 
 int dataBase::getElementDim(int elemId) const {
     try {
-        const common::element* e = getElement(elemId);
-        return e ? e->getDim() : -1;
+        // Scripts ask it of every element in turn: found in the map and
+        // answered by the Nastran element itself, with no virtual call.
+        const elementMap::const_iterator it = elements.find(elemId);
+        return it == elements.end() ? -1 : it->second.element::getDim();
     }
     DRAVIK_TRACE("dataBase::getElementDim(...)")
 }

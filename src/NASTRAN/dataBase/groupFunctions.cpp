@@ -125,6 +125,7 @@ void dataBase::insertEntitiesByType(const std::string& type, group::idSet& ids, 
 
 void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& grp) const {
     try {
+        needElementTables();
         grp.removeAllEntities();
         lookUp(plyToElements, plies, [&](int e) { grp.addElementEntity(e); });
     }
@@ -133,6 +134,7 @@ void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& g
 
 void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, group& grp) const {
     try {
+        needElementTables();
         grp.removeAllEntities();
         lookUp(propertyToElements, pids, [&](int e) { grp.addElementEntity(e); });
     }
@@ -141,6 +143,7 @@ void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, grou
 
 void dataBase::getElementsAssociatedToMaterials(const std::set<int>& mids, group& grp) const {
     try {
+        needElementTables();
         grp.removeAllEntities();
         lookUp(materialToElements, mids, [&](int e) { grp.addElementEntity(e); });
     }
@@ -159,6 +162,7 @@ void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const
 
 void dataBase::getElementsAssociatedToNodes(const group& nodesGrp, group& grp) const {
     try {
+        needElementTables();
         const group::idSet ids = nodesGrp.getNodes();
         grp.removeAllEntities();
         lookUp(nodeToElements, ids, [&](int e) { grp.addElementEntity(e); });
@@ -191,12 +195,22 @@ void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) c
     try {
         // The elements' ids are read before grp changes: it may be elemsGrp.
         const group::idSet& ids = elemsGrp.getElements();
+        // The group's ids and the map both ascend: each element is sought
+        // from the last one found, mostly the entry right after it.
+        std::vector<int> scratch;
         const auto forEachNode = [&](auto&& use) {
+            elementMap::const_iterator it = elements.begin();
+            const elementMap::const_iterator end = elements.end();
             for (int id : ids) {
-                const elementMap::const_iterator it = elements.find(id);
-                if (it == elements.end()) continue;
-                const int n = it->second.getNbrNodes();
-                const int* nodeIds = n > 0 ? it->second.getNodes() : nullptr;
+                if (it == end || it->first != id) {
+                    if (it != end && it->first < id) ++it;
+                    if (it == end || it->first != id) it = elements.lower_bound(id);
+                    // Past the last element, no later id is held either.
+                    if (it == end) break;
+                    if (it->first != id) continue;
+                }
+                const int* nodeIds = nullptr;
+                const int n = it->second.getNodeList(nodeIds, scratch);
                 for (int k = 0; k < n; ++k) use(nodeIds[k]);
             }
         };
@@ -231,9 +245,9 @@ void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) c
             std::sort(sorted.begin(), sorted.end());
             sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         }
-        // In ascending order, each addition is an append.
+        // Ascending and distinct: the set takes the array as it is.
         grp.removeAllEntities();
-        for (int nodeId : sorted) grp.addNodeEntity(nodeId);
+        grp.adoptNodes(std::move(sorted));
     }
     DRAVIK_TRACE("dataBase::getNodesAssociatedToElements")
 }

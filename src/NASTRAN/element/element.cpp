@@ -29,6 +29,18 @@ element::element() : common::element(), type(-1), nbrWords(0), wordBuf() {}
 // otherwise. A copy allocates before anything changes, so that a failed
 // allocation (std::bad_alloc) leaves the element as it was.
 
+element::element(int elemId, int typeId, const int* words, unsigned int n)
+try : common::element(), type(static_cast<short>(typeId)), nbrWords(0) {
+    if (n > 0xFFFFu) DRAVIK_RAISE("element::setNbrWords", "too many words.");
+    id = elemId;
+    if (n > nbrLocalWords)
+        wordBuf.heap = words::copyOf(words, n);
+    else
+        std::copy(words, words + n, wordBuf.local);
+    nbrWords = static_cast<unsigned short>(n);
+}
+DRAVIK_TRACE("element::element(id, type, words)")
+
 element::element(const element& in)
 try : common::element(in), type(in.type), nbrWords(0), wordBuf() {
     if (in.wordsOnHeap())
@@ -425,11 +437,37 @@ const int* element::nodeList(bool corners, const char* function, std::vector<int
 }
 
 const int* element::getNodes() const {
-    thread_local std::vector<int> scratch;
     try {
+        // Most kinds hold their nodes in their words: no scratch list, which
+        // is found through the thread's storage, for them.
+        nodeRow r;
+        if (nodeRowOf(type, r) && (r.source == nodeSource::words || r.source == nodeSource::pair))
+            return wordData() + r.first;
+        thread_local std::vector<int> scratch;
         return nodeList(false, "element::getNodes", scratch);
     }
     DRAVIK_TRACE("element::getNodes")
+}
+
+int element::getNodeList(const int*& list, std::vector<int>& scratch) const {
+    try {
+        nodeRow r;
+        if (!nodeRowOf(type, r)) return getNbrNodes(); // fails as it does
+        list = nullptr;
+        switch (r.source) {
+        case nodeSource::words:
+        case nodeSource::pair:
+            if (r.count > 0) list = wordData() + r.first;
+            return r.count;
+        case nodeSource::compacted:
+        case nodeSource::fastener:
+            list = nodeList(false, "element::getNodes", scratch);
+            return static_cast<int>(scratch.size());
+        default:
+            return 0;
+        }
+    }
+    DRAVIK_TRACE("element::getNodeList")
 }
 
 const int* element::getCornerNodes() const {

@@ -60,6 +60,8 @@ public:
     class elemType;
 
     element();
+    // An element of a kind code (at most 65535 words), the words copied.
+    element(int id, int typeId, const int* words, unsigned int nbrWords);
     element(const element& in);
     element(element&& in) noexcept;
     ~element() override;
@@ -75,6 +77,8 @@ public:
     const int* getWords() const { return wordData(); }
     // Words per element of a kind code; -1 for a code without layout.
     static int getNbrWordsFromTypeId(int typeId);
+    // The most words of a kind (CFASTP).
+    static constexpr int maxNbrWords = 82;
 
     std::string getTypeName() const override;
     int getType() const override { return type; }
@@ -89,6 +93,11 @@ public:
     int getNbrCornerNodes() const override;
     const int* getCornerNodes() const override;
     int getNode(int index) const override;
+    // The count of getNbrNodes and, when it is not 0, the list of getNodes
+    // in list, at once: the list lies in the words, or in scratch (which the
+    // caller keeps from element to element) for the kinds whose nodes must
+    // be put together. For the walks over every element of a model.
+    int getNodeList(const int*& list, std::vector<int>& scratch) const;
     bool isNastranElement() const;
 
     int getGeneralTopology() const override;

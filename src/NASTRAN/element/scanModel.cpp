@@ -271,17 +271,16 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
 void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
     try {
         dataBase::elementMap& elements = db.getElements();
-        element e;
-        e.id = intField(c, 0);
-        e.type = kind;
+        const int id = intField(c, 0);
         const int n = getNbrWordsFromTypeId(kind);
         if (n < 0) {
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
-        e.setNbrWords(static_cast<unsigned>(n));
-        int* w = e.wordData();
+        // The words are put together aside, then the element is made in the
+        // map with them.
+        int w[maxNbrWords];
         util::initWordsToZero(n, w);
-        w[0] = e.id;
+        w[0] = id;
 
         switch (kind) {
         case elemType::CDAMP1: case elemType::CDAMP2: case elemType::CELAS1: case elemType::CELAS2:
@@ -318,20 +317,19 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
             orientedLineWords(c, kind, w);
             break;
         case elemType::CFASTP: case elemType::CFAST:
-            e.type = static_cast<short>(fastenerWords(c, kind, w));
+            kind = fastenerWords(c, kind, w);
             break;
         case elemType::SPOINT:
             // One element per scalar point.
-            forEachScalarPoint(c, [&](int id) {
-                e.id = id;
-                w[0] = id;
-                store(elements, e);
+            forEachScalarPoint(c, [&](int pointId) {
+                w[0] = pointId;
+                store(elements, element(pointId, kind, w, static_cast<unsigned>(n)));
             });
             return;
         default:
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
-        elements.insert_or_assign(e.getId(), std::move(e));
+        elements.emplace_or_assign(id, id, kind, w, static_cast<unsigned>(n));
     }
     DRAVIK_TRACE("element::scanBdfCard")
 }

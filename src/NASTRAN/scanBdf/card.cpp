@@ -11,13 +11,13 @@
 namespace dravik {
 namespace nastran {
 
-scanBdf::card::card() try : name(), fields(), nbrFields(0) {
+scanBdf::card::card() try : name(), nameWord(0), fields(), nbrFields(0) {
 }
 DRAVIK_TRACE("scanBdf::card::card(void)")
 
 scanBdf::card::card(const card& in)
-try : name(in.name), fields(in.fields.begin(), in.fields.begin() + in.nbrFields),
-      nbrFields(in.nbrFields) {
+try : name(in.name), nameWord(in.nameWord),
+      fields(in.fields.begin(), in.fields.begin() + in.nbrFields), nbrFields(in.nbrFields) {
 }
 DRAVIK_TRACE("scanBdf::card::card(const card &in)")
 
@@ -31,6 +31,7 @@ const scanBdf::card& scanBdf::card::operator=(const card& in) {
             fields.swap(newFields);
             nbrFields = in.nbrFields;
             name.swap(newName);
+            nameWord = in.nameWord;
         }
         return *this;
     }
@@ -55,6 +56,8 @@ void scanBdf::card::setName(const char* str, std::size_t n) {
             name[k] = ch < 128 ? static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch)
                                : static_cast<char>(std::toupper(ch));
         }
+        nameWord = 0;
+        if (n <= 8) std::memcpy(&nameWord, name.data(), n);
     }
     DRAVIK_TRACE("void scanBdf::card::setName(const string &str)")
 }
@@ -65,6 +68,7 @@ void scanBdf::card::initFields() { nbrFields = 0; }
 
 void scanBdf::card::clear() {
     name.clear();
+    nameWord = 0;
     nbrFields = 0;
 }
 

@@ -2,6 +2,7 @@
 #define DRAVIK_NASTRAN_SCANBDF_CARD_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <utility>
 #include <string>
@@ -31,10 +32,20 @@ public:
     const card& operator=(const card& in);
 
     const std::string& getName() const { return name; }
+    // The name's characters as a word (the first in the lowest byte, zeros
+    // past the last) when it has at most 8 of them, else 0.
+    std::uint64_t getNameWord() const { return name.size() <= 8 ? nameWord : 0; }
     // The upper-case form of the text, neither trimmed nor checked.
     void setName(const std::string& str);
     // The upper-case form of the text [str, str + n).
     void setName(const char* str, std::size_t n);
+    // The same for a text of at most 8 characters also given as a word
+    // (the first character in the lowest byte, zeros past the last): a
+    // card given the name it holds, as the cards of a run are, is left as
+    // it is at once.
+    void setName(std::uint64_t word, const char* str, std::size_t n) {
+        if (n != name.size() || word != nameWord) setName(str, n);
+    }
     unsigned int getNbrFields() const { return nbrFields; }
     // The field at a position, or the shared void value past the end. The
     // reference lasts until the fields change.
@@ -50,6 +61,7 @@ public:
     void swap(card& other) noexcept {
         // Cards of a run share their name: it needs no exchange.
         if (!sameText(name, other.name.data(), other.name.size())) name.swap(other.name);
+        std::swap(nameWord, other.nameWord);
         fields.swap(other.fields);
         std::swap(nbrFields, other.nbrFields);
     }
@@ -71,6 +83,12 @@ public:
         return fields[nbrFields];
     }
     void keepNextField() { ++nbrFields; }
+    // The same for the n fields after the last one at once.
+    value* nextFields(unsigned int n) {
+        while (fields.size() < nbrFields + n) growFields();
+        return fields.data() + nbrFields;
+    }
+    void keepFields(unsigned int n) { nbrFields += n; }
 
     // Writes the card as bulk data lines with the width and alignment of opf:
     // the name in 8 columns, then the fields, 8 to a line in small fields and
@@ -98,6 +116,9 @@ private:
     // The fields held are the first nbrFields; the values after them are
     // storage kept for the next statements.
     std::string name;
+    // The name's characters as a word, zeros past its end, when it has at
+    // most 8 of them.
+    std::uint64_t nameWord;
     std::vector<value> fields;
     unsigned int nbrFields;
 };

@@ -9,18 +9,20 @@ namespace dravik {
 namespace nastran {
 
 scanBdfInput::scanBdfInput()
-try : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {
+try : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1), mayHoldTab(true),
+      inBlock(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(void)")
 
 scanBdfInput::scanBdfInput(const std::string& name)
-try : fileName(name), blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1) {
+try : fileName(name), blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1),
+      mayHoldTab(true), inBlock(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(const string &str)")
 
 scanBdfInput::scanBdfInput(const scanBdfInput& in)
 try : fileName(in.fileName), blockPos(0), blockEnd(0), atEnd(false), failed(false),
-      lineNumber(-1) {
+      lineNumber(-1), mayHoldTab(true), inBlock(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(const input &in)")
 
@@ -78,17 +80,29 @@ void scanBdfInput::close() {
 bool scanBdfInput::isOpen() const { return file != nullptr; }
 
 
+namespace {
+
+// A block that stays in the cache of the core between its reading and its
+// scanning: a larger one is read more slowly than the scanner reads it. The
+// storage has room for a last group of characters read past the end.
+constexpr std::size_t blockSize = 1 << 16;
+constexpr std::size_t blockSlack = scanBdfInput::blockSlack;
+
+} // namespace
+
 bool scanBdfInput::refill() {
-    static const std::size_t blockSize = 1 << 18;
-    if (block.size() < blockSize) block.resize(blockSize);
+    if (block.size() < blockSize + blockSlack) block.resize(blockSize + blockSlack);
     blockPos = 0;
-    blockEnd = std::fread(block.data(), 1, block.size(), file.get());
+    blockEnd = std::fread(block.data(), 1, blockSize, file.get());
     return blockEnd > 0;
 }
 
 bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
     text = "";
     length = 0;
+    mayHoldTab = true;
+    inBlock = false;
+    bool special = true;
     if (!pushedBack.empty()) {
         current.swap(pushedBack.front());
         pushedBack.pop_front();
@@ -116,14 +130,16 @@ bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
             }
             const char* const from = block.data() + blockPos;
             const std::size_t avail = blockEnd - blockPos;
-            const void* const nl = std::memchr(from, '\n', avail);
-            if (nl != nullptr) {
-                const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
+            bool marks;
+            const std::size_t n = inputText::lineLength(from, avail, marks);
+            if (n < avail) {
                 if (pieced) {
                     current.append(from, n);
                 } else {
                     text = from;
                     length = n;
+                    special = marks;
+                    inBlock = true;
                 }
                 blockPos += n + 1;
                 break;
@@ -141,8 +157,13 @@ bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
     } else {
         failed = true;
     }
-    const void* const nul = std::memchr(text, '\0', length);
-    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    // A line that lies in the block and holds neither zero byte nor tab needs
+    // no search for them.
+    if (special) {
+        const void* const nul = std::memchr(text, '\0', length);
+        if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    }
+    mayHoldTab = special;
     if (length > 0 && text[length - 1] == '\r') --length;
     ++lineNumber;
     return true;

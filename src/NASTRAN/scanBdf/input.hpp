@@ -3,13 +3,62 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dravik {
 namespace nastran {
+
+namespace inputText {
+
+// The length of the line at p: up to its line end, or avail when none lies
+// in the avail characters; special tells whether they hold a zero byte or a
+// tab. The characters are looked at sixteen at a time where the machine can,
+// the last group of 64 maybe past avail (within the block's slack).
+inline std::size_t lineLength(const char* p, std::size_t avail, bool& special) {
+#if defined(__SSE2__)
+    const __m128i lineEnd = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    const __m128i tab = _mm_set1_epi8('\t');
+    bool seen = false;
+    // Sixty-four characters at a time: most lines end in the first group.
+    for (std::size_t k = 0; k < avail; k += 64) {
+        std::uint64_t ends = 0, marks = 0;
+        for (int j = 0; j < 4; ++j) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 16 * j));
+            ends |= static_cast<std::uint64_t>(
+                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd))))
+                    << (16 * j);
+            marks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+                         _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, tab)))))
+                     << (16 * j);
+        }
+        if (ends != 0) {
+            const int end = __builtin_ctzll(ends);
+            const std::size_t at = k + static_cast<std::size_t>(end);
+            if (at >= avail) break;
+            special = seen || (marks & ((std::uint64_t(1) << end) - 1)) != 0;
+            return at;
+        }
+        seen = seen || marks != 0;
+    }
+    // No line end: what lies past avail is no character of the file.
+    special = true;
+    return avail;
+#else
+    const void* const nl = std::memchr(p, '\n', avail);
+    special = true;
+    return nl == nullptr ? avail : static_cast<std::size_t>(static_cast<const char*>(nl) - p);
+#endif
+}
+
+} // namespace inputText
 
 // One bulk data file read line by line, for the deck scanner's stack of
 // files (the main file and one more per INCLUDE being followed). It keeps the
@@ -43,6 +92,32 @@ public:
     // The same line as a view into the input's own storage, valid until the
     // next reading of a line from this input, its closing or destruction.
     bool nextLine(const char*& text, std::size_t& length);
+    // nextLine for the common line, inline: one that lies whole in the block
+    // and holds neither zero byte nor tab, with no line handed back before
+    // it. False, with nothing read, for any other line, which nextLine then
+    // reads.
+    bool nextLineInBlock(const char*& text, std::size_t& length) {
+        if (!pushedBack.empty() || atEnd || failed || blockPos >= blockEnd) return false;
+        const char* const from = block.data() + blockPos;
+        bool special;
+        std::size_t n = inputText::lineLength(from, blockEnd - blockPos, special);
+        if (special || n == blockEnd - blockPos) return false;
+        blockPos += n + 1;
+        if (n > 0 && from[n - 1] == '\r') --n;
+        text = from;
+        length = n;
+        mayHoldTab = false;
+        inBlock = true;
+        ++lineNumber;
+        return true;
+    }
+    // False when the last line that nextLine delivered surely holds no tab.
+    bool lastLineMayHoldTab() const { return mayHoldTab; }
+    // Whether the last line that nextLine delivered lies in the input's
+    // block of the file, which may be read up to blockSlack characters past
+    // the end of the line.
+    bool lastLineInBlock() const { return inBlock; }
+    static const std::size_t blockSlack = 80;
     void unGetLine(const std::string& line);
     const std::string& getFileName() const { return fileName; }
     int getLineNumber() const { return lineNumber; }
@@ -84,6 +159,8 @@ private:
     // The last line delivered when it does not lie whole in the block.
     std::string current;
     int lineNumber;
+    bool mayHoldTab;
+    bool inBlock;
 };
 
 // The line operations of the bulk data scanner: line tests, tab expansion

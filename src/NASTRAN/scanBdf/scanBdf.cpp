@@ -124,8 +124,24 @@ bool isInclude(sv line) {
 bool isBeginBulk(sv line) { return wordIs(line, 0, "BEGIN") && wordIs(line, 1, "BULK"); }
 
 int lineFormatOf(sv line) {
-    // Most lines are cards whose first character tells them apart from the
-    // comments, blank lines and keyword lines.
+    // Most lines are small-field cards: a seven-bit letter that begins no
+    // keyword first, and a blank that ends the name before column 9, without
+    // comma, "$", "*" or tab in columns 1-8. The general tests below answer
+    // the same for them.
+    if (!line.empty()) {
+        const unsigned char lower = static_cast<unsigned char>(line[0]) | 0x20;
+        if (lower >= 'a' && lower <= 'z' && lower != 'b' && lower != 'e' && lower != 'i') {
+            const std::uint64_t head = fieldText::headWord(line.data(), line.size());
+            const std::uint64_t marks = fieldText::bytesEqual(head, ',') |
+                                        fieldText::bytesEqual(head, '$') |
+                                        fieldText::bytesEqual(head, '*') |
+                                        fieldText::bytesEqual(head, '\t');
+            if (marks == 0 && fieldText::bytesEqual(head, ' ') != 0)
+                return scanBdfLines::smallField;
+        }
+    }
+    // Most other lines are cards whose first character tells them apart from
+    // the comments, blank lines and keyword lines.
     std::size_t b = 0;
     while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
     if (b == line.size() || line[b] == '$') return scanBdfLines::noData;
@@ -282,10 +298,11 @@ std::string lowerAscii(std::string s) {
 
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
-      inputsVersion(0), lineNameVersion(~0ul), lineNumber(0), lineDepth(0), lineFormat(-1),
-      nextFormat(-1), hasPending(false), pendingNumber(0), pendingDepth(0),
-      statementNameVersion(~0ul), statementDepth(0), lastLineFree(false) {
-    std::memset(lastCont, ' ', sizeof lastCont);
+      inputsVersion(0), lineNameVersion(~0ul), inputsDepth(0), lineNumber(0), lineDepth(0),
+      lineFormat(-1), nextFormat(-1), lineInBlock(false), hasPending(false), pendingNumber(0),
+      pendingDepth(0),
+      statementNameVersion(~0ul), statementDepth(0), lastCont(fieldText::spaces),
+      lastLineFree(false) {
 }
 
 scanBdf::~scanBdf() {
@@ -370,6 +387,7 @@ bool scanBdf::nextLine() {
     nextFormat = -1;
     if (!isOk()) {
         line = std::string_view();
+        lineInBlock = false;
         return false;
     }
     if (hasPending) {
@@ -379,26 +397,43 @@ bool scanBdf::nextLine() {
         ++reallyReadLines;
         return true;
     }
+    // Most lines are read where they lie, as below, without more ado.
+    if (lineNameVersion == inputsVersion) {
+        const char* t;
+        std::size_t n;
+        if (currentInput->nextLineInBlock(t, n)) {
+            ++reallyReadLines;
+            line = std::string_view(t, n);
+            lineInBlock = true;
+            lineNumber = currentInput->getLineNumber();
+            lineDepth = inputsDepth;
+            return true;
+        }
+    }
     while (true) {
         if (inputs.empty()) {
             line = std::string_view();
+            lineInBlock = false;
             return false;
         }
         const char* t;
         std::size_t n;
         if (currentInput->nextLine(t, n)) ++reallyReadLines;
         line = std::string_view(t, n);
+        lineInBlock = currentInput->lastLineInBlock();
         // Where the line came from, kept before its input may be popped.
         if (lineNameVersion != inputsVersion) {
             lineFileName = currentInput->getFileName();
+            inputsDepth = inputs.size();
             lineNameVersion = inputsVersion;
         }
         lineNumber = currentInput->getLineNumber();
-        lineDepth = inputs.size();
-        if (n > 0 && std::memchr(t, '\t', n) != nullptr) {
+        lineDepth = inputsDepth;
+        if (n > 0 && currentInput->lastLineMayHoldTab() && std::memchr(t, '\t', n) != nullptr) {
             expanded.assign(t, n);
             scanBdfLines::replaceLineTabs(expanded);
             line = expanded;
+            lineInBlock = false;
         }
         if (!isOk()) {
             // The line outlives the input that holds it.
@@ -406,6 +441,7 @@ bool scanBdf::nextLine() {
                 lastOfInput.assign(line.data(), line.size());
                 line = lastOfInput;
             }
+            lineInBlock = false;
             popInput();
         }
         if (!line.empty() || isOk()) return true;
@@ -463,23 +499,11 @@ bool isFreeMark(std::size_t k, std::string_view piece) {
     return (r == 0 || r == 9) && !piece.empty() && (piece[0] == '+' || piece[0] == '*');
 }
 
-// Columns 1 to 8 of a fixed line, blank past its end, equal to eight
-// characters.
-bool headEquals(std::string_view l, const char* eight) {
-    if (l.size() >= 8) return std::memcmp(l.data(), eight, 8) == 0;
-    if (std::memcmp(l.data(), eight, l.size()) != 0) return false;
-    for (std::size_t k = l.size(); k < 8; ++k)
-        if (eight[k] != ' ') return false;
-    return true;
+// Columns 73 to 80 of a fixed line, blank past its end, as a word.
+std::uint64_t continuationMark(std::string_view l) {
+    if (l.size() <= 72) return fieldText::spaces;
+    return fieldText::headWord(l.data() + 72, std::min<std::size_t>(8, l.size() - 72));
 }
-
-// Columns 73 to 80 of a fixed line, blank past its end.
-void continuationMark(std::string_view l, char mark[8]) {
-    std::memset(mark, ' ', 8);
-    if (l.size() > 72) std::memcpy(mark, l.data() + 72, std::min<std::size_t>(8, l.size() - 72));
-}
-
-const char* const eightBlanks = "        ";
 
 } // namespace
 
@@ -490,6 +514,63 @@ inline void scanBdf::readField(const char* t, std::size_t n, std::size_t width, 
 }
 
 void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
+    if (kind != scanBdfLines::largeField) {
+        // Columns 9-72, blank past the end of the line, as eight words: each
+        // field is read from its word, no length looked at.
+        const std::size_t end = std::min<std::size_t>(l.size(), 72);
+        const std::size_t avail = end > 8 ? end - 8 : 0;
+        alignas(16) char columns[64];
+#if defined(__SSE2__)
+        // A line in the block of its file is read there, past its end; the
+        // characters after it are made blanks.
+        if (lineInBlock && l.data() == line.data()) {
+            const __m128i blanks = _mm_set1_epi8(' ');
+            const __m128i count = _mm_set1_epi8(static_cast<char>(avail));
+            __m128i indices = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            for (int j = 0; j < 4; ++j) {
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.data() + 8 + 16 * j));
+                const __m128i inLine = _mm_cmplt_epi8(indices, count);
+                const __m128i kept =
+                    _mm_or_si128(_mm_and_si128(inLine, v), _mm_andnot_si128(inLine, blanks));
+                _mm_store_si128(reinterpret_cast<__m128i*>(columns + 16 * j), kept);
+                indices = _mm_add_epi8(indices, _mm_set1_epi8(16));
+            }
+        } else
+#endif
+        {
+            if (avail > 0) std::memcpy(columns, l.data() + 8, avail);
+            std::memset(columns + avail, ' ', 64 - avail);
+        }
+        value* const fields = c.nextFields(8);
+#if defined(__SSE2__)
+        const fieldText::columnKinds kinds = fieldText::kindsOfColumns(columns);
+        // The fields after the last character of the line are blank.
+        const std::uint64_t characters = ~kinds.blank;
+        const std::size_t used =
+            characters == 0 ? 0
+                            : static_cast<std::size_t>((63 - __builtin_clzll(characters)) / 8 + 1);
+        for (std::size_t k = used; k < 8; ++k) fields[k].makeVoid();
+#else
+        const std::size_t used = 8;
+#endif
+        for (std::size_t k = 0; k < used; ++k) {
+            std::uint64_t eight;
+            std::memcpy(&eight, columns + 8 * k, 8);
+#if defined(__SSE2__)
+            if (fields[k].assignCommon(kinds, static_cast<int>(k), eight)) continue;
+#else
+            if (fields[k].assignCommon(eight)) continue;
+#endif
+            // The other texts are read from the line, as they are.
+            const std::size_t from = 8 * k;
+            const std::size_t n = from < avail ? std::min<std::size_t>(8, avail - from) : 0;
+            fields[k].assignOther(l.data() + (n > 0 ? 8 + from : 0), n, 8 - n);
+        }
+        c.keepFields(8);
+        lastLineFree = false;
+        return;
+    }
     const std::size_t width = kind == scanBdfLines::largeField ? 16 : 8;
     const std::size_t n = kind == scanBdfLines::largeField ? 4 : 8;
     // The fields are read in place, in columns 9-72; columns past the end
@@ -516,8 +597,8 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
         // The mark closing the first line, which a fixed continuation line
         // may repeat in its first columns.
         if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
-            std::memset(lastCont, ' ', 8);
-            std::memcpy(lastCont, pieces[9].data(), std::min<std::size_t>(8, pieces[9].size()));
+            lastCont = fieldText::headWord(pieces[9].data(),
+                                           std::min<std::size_t>(8, pieces[9].size()));
         }
     }
     // Piece 0 is the name, or the mark (or empty text) opening a
@@ -544,10 +625,12 @@ void scanBdf::readFirstFixedLine(int kind, card& c) {
     const int e = after == 0 ? 8 : fieldText::firstByte(after);
     char head[8];
     std::memcpy(head, &w, 8);
-    c.setName(head + b, static_cast<std::size_t>(e - b));
+    const std::size_t n = static_cast<std::size_t>(e - b);
+    const std::uint64_t nameWord = n == 0 ? 0 : (w >> (8 * b)) & (~0ULL >> (64 - 8 * n));
+    c.setName(nameWord, head + b, n);
     // The continuation mark of the first line: a following line whose first
     // columns repeat it goes on with this card.
-    continuationMark(line, lastCont);
+    lastCont = continuationMark(line);
     readFixedLine(line, kind, c);
 }
 
@@ -582,7 +665,7 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 return includeStatement;
             }
             if (kind == scanBdfLines::freeField) {
-                std::memset(lastCont, ' ', 8);
+                lastCont = fieldText::spaces;
                 readFreeLine(line, true, c);
             } else {
                 readFirstFixedLine(kind, c);
@@ -617,8 +700,9 @@ bool scanBdf::contCard(card& c) {
             if (kind == scanBdfLines::freeField) {
                 continuation = line[0] == '+' || line[0] == ',';
             } else if (kind == scanBdfLines::smallField || kind == scanBdfLines::largeField) {
-                continuation = line[0] == '+' || line[0] == '*' || headEquals(line, lastCont) ||
-                               headEquals(line, eightBlanks);
+                const std::uint64_t head = fieldText::headWord(line.data(), line.size());
+                continuation = line[0] == '+' || line[0] == '*' || head == lastCont ||
+                               head == fieldText::spaces;
             }
             if (!continuation) {
                 pushBack(kind);
@@ -629,7 +713,7 @@ bool scanBdf::contCard(card& c) {
             if (kind == scanBdfLines::freeField) {
                 readFreeLine(line, false, c);
             } else {
-                continuationMark(line, lastCont);
+                lastCont = continuationMark(line);
                 readFixedLine(line, kind, c);
             }
         }
@@ -817,7 +901,12 @@ public:
         cardFamily family;
         int elementKind;
     };
-    const entry& of(const std::string& name) {
+    const entry& of(const scanBdf::card& c) {
+        // The name of the last card, mostly, told by its word.
+        const std::uint64_t word = c.getNameWord();
+        const std::string& name = c.getName();
+        if (word != 0 && word == lastWord && name.size() == lastName.size()) return last;
+        lastWord = word;
         if (!scanBdf::card::sameText(lastName, name.data(), name.size())) {
             auto it = known.find(name);
             if (it == known.end()) {
@@ -834,6 +923,7 @@ public:
 private:
     std::map<std::string, entry> known;
     std::string lastName;
+    std::uint64_t lastWord = 0;
     entry last{cardFamily::skipped, -1};
 };
 
@@ -902,7 +992,7 @@ void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped)
                     continue;
                 }
                 try {
-                    storeCard(db, c, kinds.of(c.getName()), defaults, skipped);
+                    storeCard(db, c, kinds.of(c), defaults, skipped);
                 } catch (...) {
                     reportRefusedCard(c);
                     err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");

@@ -1,6 +1,7 @@
 #ifndef DRAVIK_NASTRAN_SCANBDF_SCANBDF_HPP
 #define DRAVIK_NASTRAN_SCANBDF_SCANBDF_HPP
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -154,12 +155,15 @@ private:
     std::string lineFileName;
     unsigned long inputsVersion;
     unsigned long lineNameVersion;
+    std::size_t inputsDepth; // the depth of the stack at lineNameVersion
     int lineNumber;
     std::size_t lineDepth;
     // The format of the line the last nextLine delivered, -1 when unknown;
     // and that of the line handed back, for the nextLine to come.
     int lineFormat;
     int nextFormat;
+    // Whether line lies in the block of its input (scanBdfInput::lastLineInBlock).
+    bool lineInBlock;
     // The line delivered last (or handed back, when hasPending): its file
     // name is still lineFileName, which only the reading of a line changes.
     std::string_view line;
@@ -177,7 +181,7 @@ private:
     std::string statementFileName;
     unsigned long statementNameVersion;
     std::size_t statementDepth;
-    char lastCont[8];
+    std::uint64_t lastCont; // as fieldText::headWord gives it
     bool lastLineFree;
     // The pieces of the free-field line being read.
     std::vector<std::string_view> pieces;

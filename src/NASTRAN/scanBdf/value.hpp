@@ -2,6 +2,7 @@
 #define DRAVIK_NASTRAN_SCANBDF_VALUE_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -57,6 +58,26 @@ public:
         if (!fieldText::readCommonField(field, n, type, intVal, realVal))
             assignOther(field, n, blanksAfter);
     }
+    // Makes the value void (a blank field).
+    void makeVoid() { type = fieldText::voidKind; }
+    // The two steps of assign for a field of at most 8 characters: the
+    // common fields from the word of its characters (blanks past its end),
+    // false, with the value unchanged, for the others; then those from their
+    // text. The first step also for field f of the columns of a small-field
+    // line, whose kinds of characters are known.
+    bool assignCommon(std::uint64_t eight) {
+        return fieldText::readCommonWord(eight, type, intVal, realVal);
+    }
+#if defined(__SSE2__)
+    bool assignCommon(const fieldText::columnKinds& kinds, int f, std::uint64_t eight) {
+        return fieldText::readCommonColumn(kinds, f, eight, type, intVal, realVal);
+    }
+#endif
+    // What assign does for the fields that the reading of common fields
+    // leaves: what operator= does, without a text of the field for the
+    // numbers and words that read well; whatever must fail goes through
+    // operator= for its messages.
+    void assignOther(const char* field, std::size_t n, std::size_t blanksAfter);
 
     operator int() const { return type == fieldText::integerKind ? intVal : type == fieldText::voidKind ? 0 : badInt(); }
     operator double() const {
@@ -74,11 +95,6 @@ public:
     void write(opfManip& opf) const;
 
 private:
-    // What assign does for the fields that the reading of common fields
-    // leaves: what operator= does, without a text of the field for the
-    // numbers and words that read well; whatever must fail goes through
-    // operator= for its messages.
-    void assignOther(const char* field, std::size_t n, std::size_t blanksAfter);
     // The refusals of the conversions to a number.
     [[noreturn]] static int badInt();
     [[noreturn]] static double badDouble();

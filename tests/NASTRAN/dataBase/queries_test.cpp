@@ -7,6 +7,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,27 @@ TEST_F(NastranQueries, AssociationsThroughTheCrossTables) {
     EXPECT_EQ(out.getElements(), (ids{10, 11}));
 }
 
+// The tables of the elements are built by the first query that needs them:
+// threads that query a model read once at the same time all find them whole.
+TEST_F(NastranQueries, FirstQueriesFromSeveralThreads) {
+    constexpr int nbrThreads = 4;
+    group answers[nbrThreads][2];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < nbrThreads; ++t)
+        threads.emplace_back([&, t] {
+            group nodes;
+            nodes.addNodeEntity(2);
+            nodes.addNodeEntity(3);
+            db.getElementsAssociatedToNodes(nodes, answers[t][0]);
+            db.getElementsAssociatedToMaterials({1}, answers[t][1]);
+        });
+    for (std::thread& t : threads) t.join();
+    for (const auto& a : answers) {
+        EXPECT_EQ(a[0].getElements(), (ids{10, 11}));
+        EXPECT_EQ(a[1].getElements(), (ids{10, 11, 12}));
+    }
+}
+
 // The nodes of elements come out ascending and once each, however the model
 // numbers them: ids far apart, negative ones, ids that no grid point has, and
 // a group that is both the elements asked about and the answer.
@@ -149,6 +171,53 @@ TEST_F(NastranQueries, NodesOfElementsWhateverTheNumbering) {
     four.addElementEntity(12);
     db.getNodesAssociatedToElements(four, four);
     EXPECT_EQ(four.getNodes(), (ids{1, 2, 3, 4, 5}));
+}
+
+// The elements of a group are found in the model whatever ids it holds
+// besides: below, between and above those of the model; and the nodes of
+// kinds whose lists are put together (a tetrahedron without its mid-side
+// nodes) or that have none (scalar points).
+TEST_F(NastranQueries, NodesOfElementsAmongIdsTheModelLacks) {
+    const char* const mixed =
+        "BEGIN BULK\n"
+        "GRID,1,,0.,0.,0.\n"
+        "GRID,2,,1.,0.,0.\n"
+        "GRID,3,,0.,1.,0.\n"
+        "GRID,4,,0.,0.,1.\n"
+        "GRID,9,,2.,0.,0.\n"
+        "CROD,10,8,1,2\n"
+        "CTETRA,11,5,1,2,3,4\n"
+        "CROD,13,8,3,9\n"
+        "SPOINT,14\n"
+        "CROD,16,8,4,9\n"
+        "PROD,8,1,1.\n"
+        "PSOLID,5,1\n"
+        "MAT1,1,1.+7,,0.3\n"
+        "ENDDATA\n";
+    dataBase mixedDb;
+    {
+        CoutCapture out;
+        mixedDb.readBdf(dir.write("mixed.bdf", mixed), {}, "", {}, false, false);
+    }
+    const struct {
+        std::vector<int> elements;
+        ids nodes;
+    } cases[] = {
+        {{5, 10}, {1, 2}},
+        {{11}, {1, 2, 3, 4}},
+        {{10, 13}, {1, 2, 3, 9}},
+        {{12, 13, 15, 16}, {3, 4, 9}},
+        {{14}, {}},
+        {{14, 16, 17, 99}, {4, 9}},
+        {{-3, 0, 99}, {}},
+    };
+    for (const auto& c : cases) {
+        group in, out;
+        for (int e : c.elements) in.addElementEntity(e);
+        mixedDb.getNodesAssociatedToElements(in, out);
+        EXPECT_EQ(out.getNodes(), c.nodes) << c.elements.front() << "..." << c.elements.back();
+        EXPECT_TRUE(out.getElements().empty());
+    }
 }
 
 TEST_F(NastranQueries, GroupsAndRanges) {

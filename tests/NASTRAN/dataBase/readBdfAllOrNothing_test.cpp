@@ -161,3 +161,18 @@ TEST(NastranReadBdfAllOrNothing, UnresolvableFrameLeavesNothingBehind) {
         expectSame(modelState(control), modelState(db), loaded ? "loaded" : "empty");
     }
 }
+
+// The tables of the elements are built at their first query: a deck that
+// fails before any was asked leaves them to be built from the model as it
+// was.
+TEST(NastranReadBdfAllOrNothing, FailedDeckBeforeTheTablesWereAsked) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.dat");
+    deckDir dir;
+    const std::string bad = dir.write("bad.bdf", std::string(changes) + "GRID,11,,x.y,0.,0.\n");
+    dataBase db, control;
+    CoutCapture out;
+    db.readBdf(nastranFixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
+    control.readBdf(nastranFixture("frame_three_bars/bar1.dat"), {}, "", {}, false, false);
+    expectErr([&] { db.readBdf(bad, {}, "", {}, false, false); });
+    expectSame(modelState(control), modelState(db), "tables not asked");
+}

@@ -3,6 +3,7 @@
 // marks among them).
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -118,5 +119,69 @@ TEST(BulkStatements, RefusedFieldsStopTheReading) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "No replication is allowed in Bulk Data File!"),
                   replication ? 1 : 0)
             << c.first;
+    }
+}
+
+// Small-field lines made of blanks, signs, digits, points and letters at
+// every place, of every length up to and past column 72: the card of a line
+// holds, field by field, the value of the field's text assigned (columns
+// past the end of the line blank), or the reading fails as that assignment
+// does. Each line is read where it lies in its file, after a tab (the line
+// then expanded) and as a last line without line end.
+TEST(BulkStatements, SmallFieldsAsTheirTextsAssigned) {
+    using dravik::nastran::scanBdf;
+    const char alphabet[] = {' ', ' ', ' ', ' ', '0', '1', '7', '9',
+                             '.', '.', '-', '+', 'E', 'x', '='};
+    unsigned seed = 4321;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    deckDir dir;
+    CoutCapture out;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::size_t length = 8 + next() % 70;
+        std::string columns(length - 8, ' ');
+        for (char& ch : columns)
+            if (next() % 3 != 0) ch = alphabet[next() % sizeof alphabet];
+        const int form = trial % 3;
+        const std::string text = (form == 1 ? "GRID\t" : "GRID    ") + columns;
+        std::vector<scanBdf::value> expected;
+        bool refused = false;
+        const std::string in72 = (columns + std::string(64, ' ')).substr(0, 64);
+        for (int k = 0; k < 8 && !refused; ++k) {
+            scanBdf::value v;
+            try {
+                v = in72.substr(8 * k, 8);
+            } catch (const dravik::err&) {
+                refused = true;
+            }
+            expected.push_back(v);
+        }
+        const std::string path = dir.path() + "/line.bdf";
+        std::ofstream(path, std::ios::binary) << text << (form == 2 ? "" : "\n");
+        scanBdf scanner;
+        scanner.open(path, {}, "", {}, false);
+        scanBdf::card c;
+        std::string include;
+        bool failed = false;
+        try {
+            scanner.getNextStatement(c, include);
+        } catch (const dravik::err&) {
+            failed = true;
+        }
+        ASSERT_EQ(failed, refused) << "\"" << text << "\"";
+        if (failed) continue;
+        ASSERT_EQ(c.getNbrFields(), 8u) << "\"" << text << "\"";
+        for (unsigned k = 0; k < 8; ++k) {
+            ASSERT_EQ(c[k].getType(), expected[k].getType()) << "\"" << text << "\" field " << k;
+            if (c[k].isInteger()) {
+                EXPECT_EQ(static_cast<int>(c[k]), static_cast<int>(expected[k]));
+            } else if (c[k].isReal()) {
+                EXPECT_EQ(static_cast<float>(c[k]), static_cast<float>(expected[k]));
+            } else if (c[k].isChar()) {
+                EXPECT_STREQ(static_cast<const char*>(c[k]), static_cast<const char*>(expected[k]));
+            }
+        }
     }
 }
