@@ -104,6 +104,10 @@ opfManip& operator<<(opfManip& opf, const material& in) {
         unsigned end = r->lastReal + 1;
         if (!withInt)
             while (end > 1 && realOf(w[end - 1]) == 0.0f) --end;
+        // A reader completes a MAT1 whose E, G or NU is blank from the other
+        // two: a zero NU behind E and G, or E, G and NU all zero, are written,
+        // so that the card read back holds what this one holds.
+        if (in.getType() == material::matType::MAT1 && (end == 1 || end == 3)) end = 4;
         for (unsigned i = 1; i < end; ++i) c.addField(realOf(w[i]));
         if (withInt) c.addField(w[r->lastReal + 1]);
         scanBdf::writeValues(opf, c);

@@ -62,6 +62,40 @@ TEST(NastranMaterialCards, WrittenBack) {
         EXPECT_EQ(trimmedLines(written(readOne(c.name, c.fields))), c.card) << c.name;
 }
 
+TEST(NastranMaterialCards, Mat1ReadBackHoldsWhatWasWritten) {
+    // A reader completes E, G or NU left blank from the other two: the card
+    // written for a MAT1 must read back into the same moduli, and read again
+    // without a refusal.
+    const struct {
+        std::vector<std::string> fields;
+        std::string card;
+    } cases[] = {
+        {{"5", "", ".3"}, "MAT1     5       0.      .3      0.\n"},
+        {{"1", "", ".0", "0.", "0."}, "MAT1     1       0.      0.      0.\n"},
+        {{"1", "5."}, "MAT1     1       5.\n"},
+        {{"2", "", "4.", ".25"}, "MAT1     2       10.     4.      .25\n"},
+        {{"3", "2.", "1."}, "MAT1     3       2.      1.      0.\n"},
+    };
+    for (const auto& c : cases) {
+        const material first = readOne("MAT1", c.fields);
+        const std::string text = trimmedLines(written(first));
+        EXPECT_EQ(text, c.card);
+        // The fields of the card as written, read again.
+        std::vector<std::string> fields;
+        std::size_t b = text.find_first_not_of(' ', 4);
+        while (b < text.size() && text[b] != '\n') {
+            const std::size_t e = text.find_first_of(" \n", b);
+            fields.push_back(text.substr(b, e - b));
+            b = text.find_first_not_of(' ', e);
+        }
+        const material again = readOne("MAT1", fields);
+        EXPECT_EQ(std::vector<int>(again.getWords(), again.getWords() + again.getNbrWords()),
+                  std::vector<int>(first.getWords(), first.getWords() + first.getNbrWords()))
+            << text;
+        EXPECT_EQ(trimmedLines(written(again)), text);
+    }
+}
+
 TEST(NastranMaterialCards, LaminateMaterials) {
     cla::material m;
     ASSERT_TRUE(readOne("MAT1", {"7", "3.+7", "", ".25", "2.", "1.-5", "", "", "100.", "90.",
