@@ -923,14 +923,7 @@ inline bool result::dataMap::takesBare(unsigned rank, int n, int cid) {
 // The values of a bare record of the map's count copied in, one copy of a
 // known length for each count.
 DRAVIK_HOT void result::dataMap::copyBareValues(char* to, const float* from) const noexcept {
-    switch (room) {
-    case 6: std::memcpy(to, from, 6 * sizeof(float)); break;
-    case 5: std::memcpy(to, from, 5 * sizeof(float)); break;
-    case 4: std::memcpy(to, from, 4 * sizeof(float)); break;
-    case 3: std::memcpy(to, from, 3 * sizeof(float)); break;
-    case 2: std::memcpy(to, from, 2 * sizeof(float)); break;
-    default: std::memcpy(to, from, sizeof(float)); break;
-    }
+    values::copyInlineValues(to, from, room);
 }
 
 DRAVIK_HOT bool result::dataMap::pushBareAs(const dataMap& src, size_type i, int n, int cid,

@@ -186,10 +186,14 @@ private:
     bool copyInline(const values& in) {
         const int n = in.getNbrVals();
         if (n > room()) return false;
-        const float* from = in.getVals();
-        float* to = local();
-        // As 32-bit patterns: negative zeros and NaN payloads survive. One
-        // copy of a known length for each count.
+        copyInlineValues(local(), in.getVals(), n);
+        shape = shapeOf(n, room());
+        return true;
+    }
+    // n values (up to inlineCapacity) copied as 32-bit patterns: negative
+    // zeros and NaN payloads survive. One copy of a known length for each
+    // count.
+    static void copyInlineValues(void* to, const float* from, int n) noexcept {
         switch (n) {
         case 6: std::memcpy(to, from, 6 * sizeof(float)); break;
         case 5: std::memcpy(to, from, 5 * sizeof(float)); break;
@@ -199,8 +203,6 @@ private:
         case 1: std::memcpy(to, from, sizeof(float)); break;
         default: break;
         }
-        shape = shapeOf(n, room());
-        return true;
     }
     // The same with an array of its own when they do not fit.
     void copyFrom(const values& in, const char* function);

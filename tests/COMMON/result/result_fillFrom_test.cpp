@@ -60,6 +60,26 @@ void expectEntries(const result& r, const reference& ref) {
     }
 }
 
+// Runs op with every allocation made to fail in turn until it succeeds:
+// each failure must leave out as it was, its name included.
+void expectAllOrNothing(const result& out, const std::function<void()>& op) {
+    const reference before = entriesOf(out);
+    const std::string name = out.getName();
+    bool done = false;
+    for (long n = 0; !done && n < 10000; ++n) {
+        try {
+            CoutCapture cap;
+            const AllocationFailureScope failure(n);
+            op();
+            done = true;
+        } catch (...) {
+            EXPECT_EQ(out.getName(), name);
+            expectEntries(out, before);
+        }
+    }
+    ASSERT_TRUE(done);
+}
+
 struct keyShape {
     const char* what;
     std::vector<key> keys;
@@ -195,20 +215,7 @@ TEST(FillFromSource, FailedAllocationsLeaveTheOutputAsItWas) {
             if (e.first.getLayerId() == 2) e.second.setNbrVals(12);
         result out = vectorResult({key(3, -999, -999, 0)}, 50.0f);
         out.setName("kept");
-        const reference before = entriesOf(out);
-        bool done = false;
-        for (long n = 0; !done && n < 10000; ++n) {
-            try {
-                CoutCapture cap;
-                const AllocationFailureScope failure(n);
-                src.extractOnLayers(std::set<int>{2}, out);
-                done = true;
-            } catch (...) {
-                EXPECT_EQ(out.getName(), "kept");
-                expectEntries(out, before);
-            }
-        }
-        ASSERT_TRUE(done);
+        expectAllOrNothing(out, [&] { src.extractOnLayers(std::set<int>{2}, out); });
         reference layer2;
         for (const auto& e : src.getData())
             if (e.first.getLayerId() == 2) layer2.emplace(e.first, e.second);
@@ -234,19 +241,7 @@ TEST(FillFromSource, OutcomesInSeveralSystemsGetAnObjectEach) {
             doubled.emplace(k, vals(cid, {2.0f * x, -2.0f * x, 1.0f}));
         }
         result out = vectorResult({key(3, -999, -999, 0)}, 50.0f);
-        const reference before = entriesOf(out);
-        bool done = false;
-        for (long n = 0; !done && n < 10000; ++n) {
-            try {
-                CoutCapture cap;
-                const AllocationFailureScope failure(n);
-                out.multiplication(src, 2.0f);
-                done = true;
-            } catch (...) {
-                expectEntries(out, before);
-            }
-        }
-        ASSERT_TRUE(done);
+        expectAllOrNothing(out, [&] { out.multiplication(src, 2.0f); });
         expectEntries(out, doubled);
         EXPECT_FALSE(out.getData().recordsBare());
     }
@@ -299,19 +294,7 @@ TEST(FillFromSource, SelectionsOfBareRecordsStayBare) {
         for (const selection& sel : selections) {
             SCOPED_TRACE(sel.what);
             result out = vectorResult({key(3, -999, -999, 0)}, 50.0f);
-            const reference before = entriesOf(out);
-            bool done = false;
-            for (long n = 0; !done && n < 10000; ++n) {
-                try {
-                    CoutCapture cap;
-                    const AllocationFailureScope failure(n);
-                    sel.take(out);
-                    done = true;
-                } catch (...) {
-                    expectEntries(out, before);
-                }
-            }
-            ASSERT_TRUE(done);
+            expectAllOrNothing(out, [&] { sel.take(out); });
             expectEntries(out, *sel.expected);
             EXPECT_TRUE(out.getData().recordsBare());
             EXPECT_EQ(out.getData().keysPacked(), sh.packed);
