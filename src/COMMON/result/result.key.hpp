@@ -80,7 +80,9 @@ public:
         SubLayerId = SubLayerId_;
     }
 
-    bool operator<(const key& o) const {
+    // In line wherever keys are compared: the walks and merges of results
+    // compare millions of them.
+    __attribute__((always_inline)) bool operator<(const key& o) const {
         if (ElemId != o.ElemId) return ElemId < o.ElemId;
         if (NodeId != o.NodeId) return NodeId < o.NodeId;
         if (LayerId != o.LayerId) return LayerId < o.LayerId;
@@ -89,7 +91,7 @@ public:
     bool operator>(const key& o) const { return o < *this; }
     bool operator<=(const key& o) const { return !(o < *this); }
     bool operator>=(const key& o) const { return !(*this < o); }
-    bool operator==(const key& o) const {
+    __attribute__((always_inline)) bool operator==(const key& o) const {
         return ElemId == o.ElemId && NodeId == o.NodeId && LayerId == o.LayerId &&
                SubLayerId == o.SubLayerId;
     }
