@@ -439,35 +439,41 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
                 l.shared[ELEM] && l.shared[NODE] && l.shared[LAYER] && l.shared[SUBLAYER];
             const int nbrRead = oneKey ? 1 : nbrEntries;
             res.data.reserve(static_cast<std::size_t>(nbrRead));
+            // The length of the entries was checked above: they are read
+            // straight from the block, word by word.
+            const unsigned char* p = block.data() + c.position();
+            const bool swapped = c.swapped();
+            const auto word = [&p, swapped](void* to) {
+                std::memcpy(to, p, 4);
+                if (swapped) util::swapEndiannes4(to);
+                p += 4;
+            };
             for (int i = 0; i < nbrRead; ++i) {
                 if (!l.shared[ELEM]) {
-                    c.read(id);
+                    word(&id);
                     k.setElemId(id);
                 }
                 if (!l.shared[NODE]) {
-                    c.read(id);
+                    word(&id);
                     k.setNodeId(id);
                 }
                 if (!l.shared[LAYER]) {
-                    c.read(id);
+                    word(&id);
                     k.setLayerId(id);
                 }
-                if (!l.shared[SUBLAYER]) {
-                    c.read(subLayerId);
-                    k.setSubLayerId(subLayerId);
-                }
+                if (!l.shared[SUBLAYER]) k.setSubLayerId(static_cast<char>(*p++));
                 if (!l.shared[CID]) {
-                    c.read(id);
+                    word(&id);
                     v.setCid(id);
                 }
-                for (int j = 0; j < nbrVals; ++j) c.read(vals[j]);
+                for (int j = 0; j < nbrVals; ++j) word(&vals[j]);
                 // Blocks hold their entries in key order, so the end is the
                 // right place but for corrupt blocks.
-                res.data.appendRecord(k, v);
+                if (!res.data.addBareInLine(k, v)) res.data.appendRecord(k, v);
             }
             // A key met twice keeps the entry read first.
             res.data.normalizeKeepingFirst();
-            if (oneKey) c.skip(static_cast<std::size_t>(nbrEntries - 1) * width);
+            c.skip(static_cast<std::size_t>(nbrEntries) * width);
         }
 
         blob::checkEnd(bSize, c.position(), refuseRetrieve);
