@@ -363,6 +363,93 @@ bool mergeRuns(const C& c, size_type a, size_type m, size_type e, scratch<C>& ro
     return equal;
 }
 
+// Runs merged at once from the back at most: each step looks at the last
+// entry of every run.
+constexpr size_type maxRunsFromBack = 8;
+
+// Merges the nbrRuns adjacent runs of c that start at starts[r] (starts[nbrRuns]
+// is their end), each in ascending key order, in one pass: the runs after the
+// first are moved aside, then the entries are placed from the back, the
+// largest last entry first (of equal ones, that of the later run). Each entry
+// of the first run above the smallest of the others and each of the others
+// is moved once more, where merging them two by two would move most entries
+// once a pass. The table readers bring a run for each table of a result,
+// interleaved in stretches (rows of one element type): these are found by
+// galloping and moved at once. Returns false, and nothing moved, without
+// room for the runs set aside; else true, with equal set when equal keys
+// may have met.
+template <class C>
+bool mergeRunsFromBack(const C& c, const size_type* starts, size_type nbrRuns,
+                       scratch<C>& room, bool& equal) noexcept {
+    const size_type m = starts[1];
+    const size_type tailN = starts[nbrRuns] - m;
+    C buf = c;
+    if (!room.get(tailN, buf)) return false;
+    moveEntries(buf, 0, c, m, tailN);
+    // The entries of each run not placed yet: [begin, end), the first run in
+    // c, the others in buf.
+    size_type begin[maxRunsFromBack];
+    size_type end[maxRunsFromBack];
+    begin[0] = starts[0];
+    end[0] = m;
+    for (size_type r = 1; r < nbrRuns; ++r) {
+        begin[r] = starts[r] - m;
+        end[r] = starts[r + 1] - m;
+    }
+    constexpr size_type none = maxRunsFromBack;
+    size_type out = starts[nbrRuns];
+    size_type left = tailN;
+    // The first run's entries below every one placed stay where they are:
+    // out never comes below the end of those not placed yet.
+    while (left > 0) {
+        size_type best = none;
+        size_type second = none;
+        for (size_type r = 0; r < nbrRuns; ++r) {
+            if (begin[r] == end[r]) continue;
+            if (best == none) {
+                best = r;
+                continue;
+            }
+            const C& src = r == 0 ? c : buf;
+            const C& bestSrc = best == 0 ? c : buf;
+            const int cmp = compareKeys(src.keyAt(end[r] - 1), bestSrc.keyAt(end[best] - 1));
+            if (cmp >= 0) {
+                equal |= cmp == 0;
+                second = best;
+                best = r;
+            } else if (second == none ||
+                       !(src.keyAt(end[r] - 1) <
+                         (second == 0 ? c : buf).keyAt(end[second] - 1))) {
+                second = r;
+            }
+        }
+        const C& src = best == 0 ? c : buf;
+        size_type from = begin[best];
+        if (second != none) {
+            const C& secondSrc = second == 0 ? c : buf;
+            const typename C::keyType k = secondSrc.keyAt(end[second] - 1);
+            // Equal to the largest of the others: that entry alone, the
+            // next step sees the equal ones.
+            if (!(k < src.keyAt(end[best] - 1)))
+                from = end[best] - 1;
+            else
+                from = gallopBack<true>(src, begin[best], end[best], k);
+        }
+        const size_type count = end[best] - from;
+        out -= count;
+        if (count < static_cast<size_type>(minGallop)) {
+            // From the last one: a source of the first run lies below its
+            // destination.
+            for (size_type i = count; i-- > 0;) moveEntry(c, out + i, src, from + i);
+        } else {
+            moveEntries(c, out, src, from, count);
+        }
+        if (best != 0) left -= count;
+        end[best] = from;
+    }
+    return true;
+}
+
 // Merges the runs of [first, last) pass by pass, each pass merging the
 // adjacent runs two by two: for entries added in no order at all.
 template <class C>
@@ -459,9 +546,14 @@ size_type mergeEntries(const C& c, size_type n, size_type nbrSorted, size_type s
         mergeRuns(c, 0, nbrSorted, n, spareRoom);
         equal = true;
     } else {
-        // Adjacent runs merged two by two, the smallest pair first: runs of
-        // very different lengths cost the long one a single pass.
+        // A few runs merged in one pass from the back, when there is room
+        // for all but the first; else adjacent runs merged two by two, the
+        // smallest pair first: runs of very different lengths cost the long
+        // one a single pass.
         starts[nbrRuns] = n;
+        if (nbrRuns > 2 && nbrRuns <= maxRunsFromBack &&
+            mergeRunsFromBack(c, starts, nbrRuns, spareRoom, equal))
+            nbrRuns = 1;
         while (nbrRuns > 1) {
             size_type best = 0;
             for (size_type r = 1; r + 1 < nbrRuns; ++r)

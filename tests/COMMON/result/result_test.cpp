@@ -337,6 +337,21 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
         bands.insert(bands.end(), bands.begin() + 3, bands.begin() + 27);
         orders.push_back(bands);
     }
+    // Four runs whose elements interleave in bands of four (a reader's
+    // tables of a result: two element types at two kinds of points), one
+    // band of a single element; then the same with the first band stored
+    // again at the end.
+    {
+        std::vector<key> four;
+        for (int run : {0, 1, 2, 3})
+            for (const key& k : ks) {
+                const int e = k.getElemId() + 2;
+                if ((e == 13 ? 3 : (e / 4) % 4) == run) four.push_back(k);
+            }
+        orders.push_back(four);
+        four.insert(four.end(), four.begin(), four.begin() + 12);
+        orders.push_back(four);
+    }
     // A sorted prefix, then runs of one or two entries: more runs than are
     // worth merging one by one.
     std::vector<key> shortRuns(ks.begin(), ks.begin() + 10);
