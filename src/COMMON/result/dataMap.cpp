@@ -1167,6 +1167,64 @@ result::dataMap::dataMap(const dataMap& in)
     nbrSorted = n;
 }
 
+bool result::dataMap::fillBareSumsOf(const dataMap& a, const dataMap& b, int n,
+                                     bool difference) {
+    a.normalize();
+    b.normalize();
+    const size_type count = a.ids.size();
+    if (ids.size() != 0 || form != noForm || count == 0 || b.ids.size() != count)
+        return false;
+    if (!a.bare || !b.bare || a.room != n || b.room != n || a.form != b.form ||
+        a.ranked != b.ranked || a.tails.size() != b.tails.size())
+        return false;
+    if (a.form == wholeKeys) {
+        if (a.bareCid != b.bareCid) return false;
+        // Compared by field: the bytes between them are no part of a key.
+        for (size_type i = 0; i < count; ++i)
+            if (!(a.wholeAt(i) == b.wholeAt(i))) return false;
+    } else {
+        for (size_type r = 0; r < a.tails.size(); ++r) {
+            const tail& ta = a.tails[r];
+            const tail& tb = b.tails[r];
+            if (!(ta == tb) || ta.cidSet != tb.cidSet || (ta.cidSet && ta.cid != tb.cid))
+                return false;
+        }
+        if (std::memcmp(a.ids.data(), b.ids.data(), count * sizeof(int)) != 0) return false;
+        if (a.ranked && std::memcmp(a.ranks.data(), b.ranks.data(), count) != 0) return false;
+    }
+    // Everything that may fail first, aside.
+    std::vector<tail> freshTails(a.tails);
+    recordArray freshIds;
+    recordArray freshRanks;
+    recordArray freshRecs;
+    copyColumn(freshIds, a.ids, count, a.idBytes());
+    if (a.ranked) copyColumn(freshRanks, a.ranks, count, 1);
+    const size_type nbrFloats = count * static_cast<size_type>(n);
+    const size_type rb = a.recs.recordBytes();
+    freshRecs.adoptFresh(count * rb, rb, count * rb);
+    float* const to = reinterpret_cast<float*>(freshRecs.data());
+    const float* const x = reinterpret_cast<const float*>(a.recs.data());
+    const float* const y = reinterpret_cast<const float*>(b.recs.data());
+    if (difference)
+        for (size_type k = 0; k < nbrFloats; ++k) to[k] = x[k] - y[k];
+    else
+        for (size_type k = 0; k < nbrFloats; ++k) to[k] = x[k] + y[k];
+    freshRecs.setFilled(count);
+    form = a.form;
+    ranked = a.ranked;
+    bare = true;
+    room = n;
+    bareCid = a.bareCid;
+    tails.swap(freshTails);
+    lastRank = 0;
+    ids.swap(freshIds);
+    ranks.setRecordBytes(1);
+    if (ranked) ranks.swap(freshRanks);
+    recs.swap(freshRecs);
+    nbrSorted = count;
+    return true;
+}
+
 bool result::dataMap::startFillFrom(const dataMap& src, size_type n, int nbrVals) {
     // Raw entries of src are read: its waiting additions merged first.
     src.normalize();

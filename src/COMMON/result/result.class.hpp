@@ -407,6 +407,13 @@ public:
         // True when the keys of src, merged, may be copied into this map as
         // bytes: both hold their keys alike.
         bool keysAlike(const dataMap& src) const noexcept;
+        // The sums of the records of a and b (their differences when
+        // difference), which hold the same keys alike and bare records of n
+        // values, in the same systems rest by rest: this map, new, takes
+        // their keys as they lie and the values added one by one, and true
+        // is returned. False, and nothing done, in any other case. Without
+        // memory it throws, this map as it was.
+        bool fillBareSumsOf(const dataMap& a, const dataMap& b, int n, bool difference);
         // Appends a new record (id -9999, no values) under the key of entry
         // i of src (merged) and returns it, to be filled in place; room as
         // appendNew gives. asBytes: what startFillFrom or keysAlike said.

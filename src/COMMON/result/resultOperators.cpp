@@ -267,6 +267,7 @@ void byParts(bool magnitudePhase, result& out, Half half) {
 struct sumOfResults {
     static constexpr const char* label = "result::addition";
     static constexpr const char* unexpected = "unexpected type of addition.";
+    static constexpr bool difference = false;
     static void apply(float& r, float a, float b) { r = a + b; }
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.sum(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.sum(a, b); }
@@ -280,6 +281,7 @@ struct sumOfResults {
 struct differenceOfResults {
     static constexpr const char* label = "result::substraction";
     static constexpr const char* unexpected = "unexpected type of substraction.";
+    static constexpr bool difference = true;
     static void apply(float& r, float a, float b) { r = a - b; }
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.diff(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.diff(a, b); }
@@ -301,6 +303,9 @@ struct differenceOfResults {
 // lies in the system of the entries, which must share it.
 template <class Op, class T>
 void combineEntries(const dataMap& a, const dataMap& b, dataMap& out) {
+    // Operands on the same keys (load cases of one mesh), their records
+    // bare: value by value, in one loop.
+    if (out.fillBareSumsOf(a, b, kind<T>::nbrVals, Op::difference)) return;
     const bool asBytes = startFillFromBoth(out, a, b, a.size() >= b.size() ? a : b,
                                            std::max(a.size(), b.size()));
     walkUnion(a, b,

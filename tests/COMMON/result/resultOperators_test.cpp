@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -184,6 +186,91 @@ TEST(ResultSumOfResults, VectorsAndTensorsAreCombinedComponentByComponent) {
     out.substraction(ta, tb);
     expectGeneral(out, "ta", 2, 1);
     expectRows(out, {{K(1), 0, {-5, -3, -1, 1, 3, 5}}});
+}
+
+TEST(ResultSumOfResults, OperandsOnTheSameKeysAreCombinedValueByValue) {
+    // Load cases of one mesh: the same keys, held as ids of grid points, as
+    // element ids with the ranks of their layers, or whole (corners). The
+    // outcome holds the keys of the operands, the system of the first and
+    // each value its float sum or difference, to the bit: negative zeros,
+    // infinities and NaN included.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<key>> keySets = {
+        {K(0, 1), K(0, 2), K(0, 7), K(0, 40)},
+        {key(3, -999, 1, 0), key(3, -999, 2, 0), key(5, -999, 1, 0), key(5, -999, 2, 0)},
+        {K(1, 10), K(1, 11), K(2, 10), K(2, 12)},
+    };
+    for (int order : {0, 1, 2}) {
+        const int n = order == 0 ? 1 : (order == 1 ? 3 : 6);
+        for (const auto& keys : keySets) {
+            SCOPED_TRACE(order);
+            std::vector<std::pair<key, values>> ea, eb;
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                std::vector<float> x, y;
+                for (int c = 0; c < n; ++c) {
+                    const float f = static_cast<float>(i * 7 + c);
+                    x.push_back(c == 0 ? -0.0f : (i == 2 ? nan : f * 0.1f));
+                    y.push_back(c == 0 ? (i == 1 ? -0.0f : 0.0f) : (i == 3 ? inf : 1.0f / (f + 3)));
+                }
+                values vx, vy;
+                for (values* v : {&vx, &vy}) {
+                    v->setCid(4);
+                    v->setNbrVals(n);
+                }
+                std::copy(x.begin(), x.end(), vx.getVals());
+                std::copy(y.begin(), y.end(), vy.getVals());
+                ea.push_back({keys[i], vx});
+                eb.push_back({keys[i], vy});
+            }
+            const result a = makeResult("a", order, 1, ea);
+            const result b = makeResult("b", order, 1, eb);
+            for (bool difference : {false, true}) {
+                result out = usedOutput();
+                if (difference)
+                    out.substraction(a, b);
+                else
+                    out.addition(a, b);
+                expectGeneral(out, "a", order, 1);
+                EXPECT_TRUE(out.getData().recordsBare());
+                ASSERT_EQ(out.getSize(), static_cast<int>(keys.size()));
+                auto it = out.getData().begin();
+                for (std::size_t i = 0; i < keys.size(); ++i, ++it) {
+                    EXPECT_TRUE(it->first == keys[i]);
+                    EXPECT_EQ(it->second.getCid(), 4);
+                    ASSERT_EQ(it->second.getNbrVals(), n);
+                    for (int c = 0; c < n; ++c) {
+                        const float x = ea[i].second.getConstVals()[c];
+                        const float y = eb[i].second.getConstVals()[c];
+                        const float want = difference ? x - y : x + y;
+                        const float got = it->second.getConstVals()[c];
+                        EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want)) << i << " " << c;
+                    }
+                }
+            }
+            // Memory that runs out on the way (the keys' table, the ids,
+            // the ranks, the values) leaves the output as it was.
+            long k = 0;
+            for (;; ++k) {
+                SCOPED_TRACE(k);
+                ASSERT_LT(k, 20);
+                result o = usedOutput();
+                const result before = o;
+                bool threw = false;
+                {
+                    CoutCapture cap;
+                    testing_support::AllocationFailureScope failAfter(k);
+                    try {
+                        o.addition(a, b);
+                    } catch (const dravik::err&) {
+                        threw = true;
+                    }
+                }
+                if (!threw) break;
+                expectSameResult(o, before);
+            }
+            EXPECT_GT(k, 1);
+        }
+    }
 }
 
 TEST(ResultSumOfResults, OperandsWithoutEntries) {
