@@ -137,14 +137,14 @@ inline void moveEntry(const C& to, size_type ti, const C& from, size_type fi) no
     std::memcpy(to.rec + ti * C::rb, from.rec + fi * C::rb, C::rb);
 }
 
-// The first entry of [first, last) of c whose key is above k (after the
-// equal ones), or not below k.
-template <class C>
-size_type upperBound(const C& c, size_type first, size_type last, const typename C::keyType& k) {
+// The first entry of [first, last) of c whose key is above k (Upper: after
+// the equal ones), or not below k.
+template <bool Upper, class C>
+size_type boundOf(const C& c, size_type first, size_type last, const typename C::keyType& k) {
     size_type n = last - first;
     while (n > 0) {
         const size_type half = n / 2;
-        if (!(k < c.keyAt(first + half))) {
+        if (Upper ? !(k < c.keyAt(first + half)) : c.keyAt(first + half) < k) {
             first += half + 1;
             n -= half + 1;
         } else {
@@ -154,18 +154,12 @@ size_type upperBound(const C& c, size_type first, size_type last, const typename
     return first;
 }
 template <class C>
+size_type upperBound(const C& c, size_type first, size_type last, const typename C::keyType& k) {
+    return boundOf<true>(c, first, last, k);
+}
+template <class C>
 size_type lowerBound(const C& c, size_type first, size_type last, const typename C::keyType& k) {
-    size_type n = last - first;
-    while (n > 0) {
-        const size_type half = n / 2;
-        if (c.keyAt(first + half) < k) {
-            first += half + 1;
-            n -= half + 1;
-        } else {
-            n = half;
-        }
-    }
-    return first;
+    return boundOf<false>(c, first, last, k);
 }
 
 // The first entry of [first, last) not below k (Upper: above k), when the
@@ -179,7 +173,7 @@ size_type gallop(const C& c, size_type first, size_type last, const typename C::
     while (2 * t < n && (Upper ? !(k < c.keyAt(first + 2 * t)) : c.keyAt(first + 2 * t) < k))
         t *= 2;
     const size_type hi = 2 * t < n ? first + 2 * t : last;
-    return Upper ? upperBound(c, first + t, hi, k) : lowerBound(c, first + t, hi, k);
+    return boundOf<Upper>(c, first + t, hi, k);
 }
 // The first entry of [first, last) above k (Upper) or not below k, when the
 // entry before last is: looked for from the back in the same way. Every
@@ -191,7 +185,7 @@ size_type gallopBack(const C& c, size_type first, size_type last, const typename
     while (2 * t <= n && (Upper ? k < c.keyAt(last - 2 * t) : !(c.keyAt(last - 2 * t) < k)))
         t *= 2;
     const size_type lo = 2 * t <= n ? last - 2 * t : first;
-    return Upper ? upperBound(c, lo, last - t, k) : lowerBound(c, lo, last - t, k);
+    return boundOf<Upper>(c, lo, last - t, k);
 }
 
 // The entries [a, e) of c rotated so that those of [m, e) come first.
