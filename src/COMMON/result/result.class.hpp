@@ -324,6 +324,23 @@ public:
         // above the last one (or any key while additions out of order wait:
         // it joins them). False, and nothing done, in any other case.
         bool addBareInLine(const key& k, const recordView& v) noexcept;
+        // The room ready behind the last entry, for a run of bare records
+        // written in place: records of nbrVals values in system cid, under
+        // keys that differ from like in their id alone (the node id of a
+        // nodal result, the element id of an element result), ascending
+        // from above lastId. Given only to a map in key order whose
+        // entries all hold like's rest, bare in that count and system, with
+        // room ready; false, and nothing done, otherwise. The caller writes
+        // up to room ids and records, one after the other, then declares
+        // them with closeBareRun before anything else touches the map.
+        struct bareRun {
+            char* ids = nullptr;  // ints
+            char* recs = nullptr; // nbrVals floats each
+            size_type room = 0;
+            int lastId = 0;
+        };
+        bool openBareRun(const key& like, int nbrVals, int cid, bareRun& run) noexcept;
+        void closeBareRun(size_type written) noexcept;
         // Readies the map for an entry of key k: the way keys are held is
         // settled for it, so that adding it then allocates nothing but room
         // for its entry (none within the room reserved). For moves of
@@ -728,6 +745,13 @@ public:
 
     // Entries. An insertion replaces the record of a key already present.
     void insertKeyVal(const key& k, const recordView& v);
+    // Runs of records written in place, for readers of big tables (see
+    // dataMap::openBareRun): what they add is what insertKeyVal would.
+    typedef dataMap::bareRun bareRun;
+    bool openBareRun(const key& like, int nbrVals, int cid, bareRun& run) noexcept {
+        return data.openBareRun(like, nbrVals, cid, run);
+    }
+    void closeBareRun(std::size_t written) noexcept { data.closeBareRun(written); }
     void insertRklVals(const result& other, const recordView& v);
     void insertRklVals(const resKeyList& keys, const recordView& v);
     bool checkKeyExists(const key& k) const;

@@ -531,6 +531,37 @@ inline bool result::dataMap::addBareInLine(const key& k, const recordView& v) no
     return true;
 }
 
+inline bool result::dataMap::openBareRun(const key& like, int nbrVals, int cid,
+                                         bareRun& run) noexcept {
+    run.room = 0;
+    const size_type n = ids.size();
+    // One rest: no ranks, and every key of the run holds it as the others.
+    if (!bare || nbrVals != room || n == 0 || nbrSorted != n || ranked || form == wholeKeys ||
+        form == noForm || tails.size() != 1)
+        return false;
+    const tail& rest = tails[0];
+    if (!(rest == tailOf(like)) || !rest.cidSet || rest.cid != cid) return false;
+    if (recs.recordBytes() != sizeof(float) * static_cast<size_type>(nbrVals) ||
+        ids.recordBytes() != sizeof(int))
+        return false;
+    const size_type fit =
+        ids.readyRecords() < recs.readyRecords() ? ids.readyRecords() : recs.readyRecords();
+    if (fit == 0) return false;
+    run.ids = ids.end();
+    run.recs = recs.end();
+    run.room = fit;
+    run.lastId = idAt(n - 1);
+    return true;
+}
+
+inline void result::dataMap::closeBareRun(size_type written) noexcept {
+    ids.addWritten(written);
+    recs.addWritten(written);
+    // The run was opened in key order and wrote keys above the last.
+    nbrSorted = ids.size();
+    lastRank = 0;
+}
+
 inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
     // Results are mostly built in key order: a key above the last one is
     // appended without a search, after one comparison. While additions out

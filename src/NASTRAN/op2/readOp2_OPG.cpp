@@ -63,7 +63,8 @@ DRAVIK_OP2_TABLE_FINALISER(OPG) {
     }
     w.vec.setNbrVals(3);
     w.vec.setCid(cidType::nodeCS);
-    walkRecord<layout::pointValues, loadWalk, storeLoad>(ctx, w, dataLength, data, h.numwde);
+    walkPointPairs<loadWalk, storeLoad>(ctx, w, w.forces, w.moments, w.k, cidType::nodeCS,
+                                        dataLength, data, h.numwde);
 }
 
 } // namespace nastran

@@ -93,7 +93,7 @@ DRAVIK_OP2_TABLE_FINALISER(OUG) {
 
     const bool basic = blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT";
     const int cid = basic ? 0 : cidType::nodeCS;
-    walkPoints<pointWalk, storePoint>(ctx, w, cid, dataLength, data);
+    walkPointPairs<pointWalk, storePoint>(ctx, w, w.trans, w.rot, cid, dataLength, data);
 }
 
 } // namespace nastran

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -116,6 +117,80 @@ void walkRecord(readContext& ctx, State& state, int dataLength, const dataRecord
     const std::size_t n = wholeEntries(dataLength, data, entrySize);
     entryCursor entries(ctx, data, entrySize);
     walkEntries<Layout, State, store>(state, n, entries);
+}
+
+// Walks the point entries of entrySize words of a data record, whose grid
+// points (type 1) give a pair of vectors under the key like with the point's
+// node id: the translation into a, the rotation into b (either may be null),
+// three values in the system cid. Tables list their points in ascending
+// order: the pairs are then written in runs straight into the room ready
+// behind the last entries of both results, with no check of a key's rest or
+// system per point. The first point, points of other types or out of order,
+// and the point where the room ready runs out are handed to store, which must
+// store a grid point as the runs do. What is stored is what store alone would
+// store, also when the walk fails part-way.
+template <class Walk, void (*store)(Walk&, const layout::pointValues&)>
+void walkPointPairs(readContext& ctx, Walk& w, result* a, result* b, const result::key& like,
+                    int cid, int dataLength, const dataRecord& data, int entrySize) {
+    const std::size_t n = wholeEntries(dataLength, data, entrySize);
+    entryCursor entries(ctx, data, entrySize);
+    constexpr std::size_t pairBytes = 3 * sizeof(float);
+    result::bareRun ra, rb;
+    std::size_t e = 0;
+    // After a run could not be opened, a few points go store's way before
+    // the next try: a result that takes no run costs little more than one
+    // filled by store alone.
+    std::size_t alone = 0;
+    while (e < n) {
+        layout::pointValues p;
+        if (alone == 0) {
+            if ((a == nullptr || a->openBareRun(like, 3, cid, ra)) &&
+                (b == nullptr || b->openBareRun(like, 3, cid, rb))) {
+                std::size_t room = n - e;
+                if (a != nullptr && ra.room < room) room = ra.room;
+                if (b != nullptr && rb.room < room) room = rb.room;
+                int lastA = a != nullptr ? ra.lastId : std::numeric_limits<int>::min();
+                int lastB = b != nullptr ? rb.lastId : std::numeric_limits<int>::min();
+                std::size_t done = 0;
+                bool other = false;
+                try {
+                    for (; done < room; ++done) {
+                        std::memcpy(&p, entries.next(), sizeof p);
+                        const int id = p.key / 10;
+                        if (p.type != 1 || id <= lastA || id <= lastB) {
+                            other = true;
+                            break;
+                        }
+                        if (a != nullptr) {
+                            std::memcpy(ra.ids + done * sizeof(int), &id, sizeof(int));
+                            std::memcpy(ra.recs + done * pairBytes, p.translation, pairBytes);
+                        }
+                        if (b != nullptr) {
+                            std::memcpy(rb.ids + done * sizeof(int), &id, sizeof(int));
+                            std::memcpy(rb.recs + done * pairBytes, p.rotation, pairBytes);
+                        }
+                        lastA = lastB = id;
+                    }
+                } catch (...) {
+                    if (a != nullptr) a->closeBareRun(done);
+                    if (b != nullptr) b->closeBareRun(done);
+                    throw;
+                }
+                if (a != nullptr) a->closeBareRun(done);
+                if (b != nullptr) b->closeBareRun(done);
+                e += done;
+                if (!other) continue;
+            } else {
+                alone = 16;
+                std::memcpy(&p, entries.next(), sizeof p);
+            }
+        } else {
+            --alone;
+            std::memcpy(&p, entries.next(), sizeof p);
+        }
+        store(w, p);
+        ++e;
+    }
 }
 
 inline float realOf(int w) {
@@ -310,6 +385,19 @@ void walkPoints(readContext& ctx, Walk& w, int cid, int dataLength, const dataRe
     w.one.setNbrVals(1);
     w.one.setCid(cidType::NONE);
     walkRecord<layout::pointValues, Walk, store>(ctx, w, dataLength, data, 8);
+    writeUnrecognizedTypes(w.unknownTypes);
+}
+
+// walkPoints for a walk whose grid points store their translation into a and
+// their rotation into b under the walk's key (walkPointPairs).
+template <class Walk, void (*store)(Walk&, const layout::pointValues&)>
+void walkPointPairs(readContext& ctx, Walk& w, result* a, result* b, int cid, int dataLength,
+                    const dataRecord& data) {
+    w.vec.setNbrVals(3);
+    w.vec.setCid(cid);
+    w.one.setNbrVals(1);
+    w.one.setCid(cidType::NONE);
+    walkPointPairs<Walk, store>(ctx, w, a, b, w.k, cid, dataLength, data, 8);
     writeUnrecognizedTypes(w.unknownTypes);
 }
 

@@ -144,6 +144,70 @@ TEST_F(op2TablesTest, pointTablesInBothByteOrders) {
     }
 }
 
+// Big tables of grid points are written into the results in runs; what they
+// hold must be what adding the points one by one gives, wherever a point
+// breaks a run: the first one, other point types, ids out of order or seen
+// before, and the room ready of the results running out (many times over).
+TEST_F(op2TablesTest, pointRunsHoldWhatAdditionsOneByOneHold) {
+    const int n = 300000;
+    std::vector<std::pair<int, int>> points; // id, type
+    for (int i = 0; i < n; ++i) points.push_back({3 * i + 1, 1});
+    points[1000].second = 2;                   // a scalar point
+    points[5000].second = 7;                   // a type no reader decodes
+    points[50001].first = points[50000].first; // the same id twice in a row
+    const std::vector<std::pair<int, int>> inOrder(points);
+    points[250000].first = 2; // below the last id, absent
+    points[280000].first = 7; // seen before: replaces it
+    // In order, the entries are never merged: a run must not take a key
+    // equal to the last one.
+    typedef std::vector<std::pair<int, int>> pointList;
+    for (const pointList* list : {&inOrder, static_cast<const pointList*>(&points)}) {
+        db.removeAllResults();
+        const pointList& pts = *list;
+        words oug;
+        for (int i = 0; i < n; ++i) {
+            const float f = static_cast<float>(i);
+            const std::vector<float> six = {f, -f, 0.5f * f, f + 1, -0.0f, 1e30f * f};
+            const words e = pointEntry(pts[i].first, pts[i].second, six);
+            oug.insert(oug.end(), e.begin(), e.end());
+        }
+        read(file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), oug}}, "oug"));
+        read(file(false, "OPG1", {{op2TableHeader(1, 2, 0, 1, 8), oug}}, "opg"));
+
+        // The reference: the same points added one by one.
+        typedef dravik::result::key::layerType L;
+        for (const char* name : {"Displacements, Translational", "Displacements, Rotational",
+                                 "Applied Loads, Forces", "Applied Loads, Moments"}) {
+            SCOPED_TRACE(name);
+            const bool second = std::strstr(name, "Rotational") || std::strstr(name, "Moments");
+            dravik::result expected;
+            dravik::result::values v;
+            v.setNbrVals(3);
+            v.setCid(-2); // the nodes' own systems, in both blocks
+            for (int i = 0; i < n; ++i) {
+                if (pts[i].second != 1) continue;
+                const float f = static_cast<float>(i);
+                const float six[6] = {f, -f, 0.5f * f, f + 1, -0.0f, 1e30f * f};
+                std::copy(six + (second ? 3 : 0), six + (second ? 6 : 3), v.getVals());
+                expected.insertKeyVal(dravik::result::key(-999, pts[i].first, L::NONE, 0), v);
+            }
+            const dravik::result* got = stored(db, lc, sc, name);
+            ASSERT_NE(got, nullptr);
+            ASSERT_EQ(got->getSize(), expected.getSize());
+            auto g = got->getData().begin();
+            for (const auto& e : expected.getData()) {
+                ASSERT_TRUE(g->first == e.first) << e.first.getNodeId();
+                ASSERT_EQ(g->second.getCid(), e.second.getCid());
+                ASSERT_EQ(g->second.getNbrVals(), 3);
+                ASSERT_EQ(std::memcmp(g->second.getConstVals(), e.second.getConstVals(), 12), 0)
+                    << e.first.getNodeId();
+                ++g;
+            }
+        }
+        expectValues(at("Displacements, Scalar", -999, pts[1000].first), {1000}, -9999);
+    }
+}
+
 TEST_F(op2TablesTest, driverSwitchesAndArguments) {
     const words point = pointEntry(1, 1, {1, 2, 3, 4, 5, 6});
     const std::string path = file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), point}});
