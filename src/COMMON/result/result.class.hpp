@@ -325,21 +325,33 @@ public:
         // it joins them). False, and nothing done, in any other case.
         bool addBareInLine(const key& k, const recordView& v) noexcept;
         // The room ready behind the last entry, for a run of bare records
-        // written in place: records of nbrVals values in system cid, under
-        // keys that differ from like in their id alone (the node id of a
-        // nodal result, the element id of an element result), ascending
-        // from above lastId. Given only to a map in key order whose
-        // entries all hold like's rest, bare in that count and system, with
-        // room ready; false, and nothing done, otherwise. The caller writes
-        // up to room ids and records, one after the other, then declares
-        // them with closeBareRun before anything else touches the map.
+        // written in place: records of nbrVals values under keys of the
+        // rests the map holds bare in the system of the records (the rest of
+        // like in cid, and any other that bareRankOf gives), each key given
+        // as its id (the node id of a nodal result, the element id of an
+        // element result) and, in a map of several rests, the rank of its
+        // rest. In a map in key order (inOrder), the keys must ascend from
+        // above the last entry's (lastId, lastRank); while additions out of
+        // order wait, any key joins them, the merge keeping the last of
+        // equal ones. False, and nothing done, when the map is not bare in
+        // that count, holds whole keys, holds no entry or has no room ready.
+        // The caller writes up to room entries, one after the other, then
+        // declares them with closeBareRun before anything else touches the
+        // map: what it adds is what insertOrAssign would.
         struct bareRun {
-            char* ids = nullptr;  // ints
-            char* recs = nullptr; // nbrVals floats each
+            char* ids = nullptr;   // ints
+            char* ranks = nullptr; // a byte each, in a map of several rests; else null
+            char* recs = nullptr;  // nbrVals floats each
             size_type room = 0;
+            int rank = 0; // the rank of like's rest
             int lastId = 0;
+            int lastRank = 0;
+            bool inOrder = false;
         };
         bool openBareRun(const key& like, int nbrVals, int cid, bareRun& run) noexcept;
+        // The rank of k's rest for a run, or -1 when the map does not hold
+        // it bare in system cid.
+        int bareRankOf(const key& k, int cid) const noexcept;
         void closeBareRun(size_type written) noexcept;
         // Readies the map for an entry of key k: the way keys are held is
         // settled for it, so that adding it then allocates nothing but room
@@ -751,6 +763,7 @@ public:
     bool openBareRun(const key& like, int nbrVals, int cid, bareRun& run) noexcept {
         return data.openBareRun(like, nbrVals, cid, run);
     }
+    int bareRankOf(const key& k, int cid) const noexcept { return data.bareRankOf(k, cid); }
     void closeBareRun(std::size_t written) noexcept { data.closeBareRun(written); }
     void insertRklVals(const result& other, const recordView& v);
     void insertRklVals(const resKeyList& keys, const recordView& v);

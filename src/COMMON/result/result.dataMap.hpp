@@ -531,35 +531,47 @@ inline bool result::dataMap::addBareInLine(const key& k, const recordView& v) no
     return true;
 }
 
+inline int result::dataMap::bareRankOf(const key& k, int cid) const noexcept {
+    const tail t = tailOf(k);
+    const size_type nbrTails = tails.size();
+    size_type r = 0;
+    while (r < nbrTails && !(tails[r] == t)) ++r;
+    if (r == nbrTails || !tails[r].cidSet || tails[r].cid != cid) return -1;
+    return static_cast<int>(r);
+}
+
 inline bool result::dataMap::openBareRun(const key& like, int nbrVals, int cid,
                                          bareRun& run) noexcept {
     run.room = 0;
     const size_type n = ids.size();
-    // One rest: no ranks, and every key of the run holds it as the others.
-    if (!bare || nbrVals != room || n == 0 || nbrSorted != n || ranked || form == wholeKeys ||
-        form == noForm || tails.size() != 1)
-        return false;
-    const tail& rest = tails[0];
-    if (!(rest == tailOf(like)) || !rest.cidSet || rest.cid != cid) return false;
+    if (!bare || nbrVals != room || n == 0 || form == wholeKeys || form == noForm) return false;
     if (recs.recordBytes() != sizeof(float) * static_cast<size_type>(nbrVals) ||
         ids.recordBytes() != sizeof(int))
         return false;
-    const size_type fit =
+    const int r = bareRankOf(like, cid);
+    if (r < 0) return false;
+    size_type fit =
         ids.readyRecords() < recs.readyRecords() ? ids.readyRecords() : recs.readyRecords();
+    if (ranked && ranks.readyRecords() < fit) fit = ranks.readyRecords();
     if (fit == 0) return false;
     run.ids = ids.end();
+    run.ranks = ranked ? ranks.end() : nullptr;
     run.recs = recs.end();
     run.room = fit;
+    run.rank = r;
     run.lastId = idAt(n - 1);
+    run.lastRank = static_cast<int>(rankAt(n - 1));
+    run.inOrder = nbrSorted == n;
     return true;
 }
 
 inline void result::dataMap::closeBareRun(size_type written) noexcept {
+    const bool inOrder = nbrSorted == ids.size();
     ids.addWritten(written);
+    if (ranked) ranks.addWritten(written);
     recs.addWritten(written);
-    // The run was opened in key order and wrote keys above the last.
-    nbrSorted = ids.size();
-    lastRank = 0;
+    // A run opened in key order wrote keys above the last.
+    if (inOrder) nbrSorted = ids.size();
 }
 
 inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {

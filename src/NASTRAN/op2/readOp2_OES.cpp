@@ -1,3 +1,4 @@
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -214,6 +215,140 @@ void storePly(walk& w, const layout::plyStress& e) {
     if (w.ctx.midPlies) w.slot[0]->insertKeyVal(w.k, w.six);
 }
 
+// The entries of a table written in runs into the result of slot 0 (see
+// op2::runWriter), for walks whose every entry brings records of six values
+// to it. The fill gives, for an entry: like(w, entry), a key of a rest the
+// entry brings; system(w, entry), the system of its records; and
+// fill(w, entry, r, ranks, cid, records), its records (at most 8) and the
+// ranks of their rests, 0 when the entry cannot go into the open run (a rest
+// the result does not hold bare in cid). restart() forgets what it knew of
+// the result: another way may have changed its rests. Entries that cannot go
+// into a run are stored by store, and the run is opened again. What is
+// stored is what store alone would store, also when the walk fails part-way.
+template <class Layout, class Fill>
+void walkInRuns(walk& w, std::size_t n, op2::entryCursor& entries, Fill& fill,
+                void (*store)(walk&, const Layout&)) {
+    result* const r = w.slot[0];
+    constexpr std::size_t recordBytes = 6 * sizeof(float);
+    op2::runWriter run;
+    std::size_t e = 0, alone = 0;
+    Layout entry;
+    bool have = false;
+    while (e < n) {
+        if (!have) {
+            std::memcpy(&entry, entries.next(), sizeof entry);
+            have = true;
+        }
+        if (alone == 0) {
+            const int cid = fill.system(w, entry);
+            fill.restart();
+            if (run.open(r, fill.like(w, entry), 6, cid)) {
+                float vals[8][6];
+                int ranks[8];
+                try {
+                    for (;;) {
+                        if (fill.system(w, entry) != cid) break;
+                        const int id = entry.key / 10;
+                        const int m = fill(w, entry, r, ranks, cid, vals);
+                        if (m <= 0 || run.done + static_cast<std::size_t>(m) > run.run.room)
+                            break;
+                        bool ascending = true;
+                        for (int i = 0; i < m && ascending; ++i)
+                            ascending = run.takes(id, ranks[i]) &&
+                                        (i == 0 || ranks[i] > ranks[i - 1] || !run.run.inOrder);
+                        if (!ascending) break;
+                        for (int i = 0; i < m; ++i) run.write(id, ranks[i], vals[i], recordBytes);
+                        have = false;
+                        if (++e == n) break;
+                        std::memcpy(&entry, entries.next(), sizeof entry);
+                        have = true;
+                    }
+                } catch (...) {
+                    run.close();
+                    throw;
+                }
+                run.close();
+                if (!have) continue;
+            } else {
+                alone = 16;
+            }
+        } else {
+            --alone;
+        }
+        store(w, entry);
+        have = false;
+        ++e;
+    }
+}
+
+// The two fibres of a shell, fibre 2 first, as storeShellPoint stores them.
+struct centreShellFill {
+    void restart() {}
+    int system(walk& w, const layout::centreShellStress& e) { return w.shellCid(e.key / 10); }
+    result::key like(walk&, const layout::centreShellStress& e) const {
+        return result::key(e.key / 10, -999, L::Z2, 0);
+    }
+    int operator()(walk& w, const layout::centreShellStress& e, const result* r, int* ranks,
+                   int cid, float (*vals)[6]) const {
+        const result::key z2(e.key / 10, -999, L::Z2, 0), z1(e.key / 10, -999, L::Z1, 0);
+        ranks[0] = r->bareRankOf(z2, cid);
+        ranks[1] = r->bareRankOf(z1, cid);
+        if (ranks[0] < 0 || ranks[1] < 0) return 0;
+        const layout::shellFibre* f[2] = {&e.fibre2, &e.fibre1};
+        for (int i = 0; i < 2; ++i) {
+            float* T = vals[i];
+            T[0] = f[i]->xx;
+            T[1] = f[i]->yy;
+            T[2] = T[4] = T[5] = 0.0f;
+            T[3] = f[i]->xy * w.shearFactor;
+        }
+        return 2;
+    }
+};
+
+void walkCentreShells(walk& w, std::size_t n, op2::entryCursor& entries) {
+    if (w.curvature || w.slot[0] == nullptr) {
+        op2::walkEntries<layout::centreShellStress, walk, storeCentreShell>(w, n, entries);
+        return;
+    }
+    centreShellFill fill;
+    walkInRuns<layout::centreShellStress>(w, n, entries, fill, storeCentreShell);
+}
+
+// A ply as storePly stores it, with the ranks of the plies of the open run
+// (-2: not asked yet).
+struct plyFill {
+    int rankOf[17];
+    void restart() {
+        for (int& r : rankOf) r = -2;
+    }
+    int system(walk&, const layout::plyStress&) const { return cidType::plyCS; }
+    result::key like(walk& w, const layout::plyStress& e) const {
+        return result::key(e.key / 10, -999, w.ctx.plyLayer(e.ply),
+                           result::key::subLayerType::Mid);
+    }
+    int operator()(walk& w, const layout::plyStress& e, const result* r, int* ranks, int cid,
+                   float (*vals)[6]) {
+        if (e.ply < 1 || e.ply > 16) return 0;
+        int& rank = rankOf[e.ply];
+        if (rank == -2) rank = r->bareRankOf(like(w, e), cid);
+        if (rank < 0) return 0;
+        ranks[0] = rank;
+        const float f = w.shearFactor;
+        op2::setTensor(vals[0], e.xx, e.yy, 0, e.xy * f, e.shear2z * f, e.shear1z * f);
+        return 1;
+    }
+};
+
+void walkPlies(walk& w, std::size_t n, op2::entryCursor& entries) {
+    if (!w.ctx.layeredResults || !w.ctx.midPlies || w.slot[0] == nullptr) {
+        op2::walkEntries<layout::plyStress, walk, storePly>(w, n, entries);
+        return;
+    }
+    plyFill fill;
+    walkInRuns<layout::plyStress>(w, n, entries, fill, storePly);
+}
+
 template <int N>
 void storeSolid(walk& w, const layout::solidStress<N>& e) {
     w.startEntry(e.key / 10);
@@ -320,8 +455,9 @@ const op2::elementFamily families[] = {
                                                      {springSlot}),
     op2::entriesOf<layout::springStressNl, storeSpringNl>({T::ELAS1NL, T::ELAS3NL}, 1,
                                                           {springSlot}),
-    op2::entriesOf<layout::centreShellStress, storeCentreShell>({T::QUAD4, T::TRIA3}, 1,
-                                                                {fibresSlot, curvatureSlot}),
+    op2::walkedBy(op2::entriesOf<layout::centreShellStress, storeCentreShell>(
+                      {T::QUAD4, T::TRIA3}, 1, {fibresSlot, curvatureSlot}),
+                  walkCentreShells),
     op2::entriesOf<layout::barStress, storeBar>(
         {T::BAR}, 1,
         {axialSlot,
@@ -354,9 +490,11 @@ const op2::elementFamily families[] = {
         {T::TRIA3NL, T::QUAD4NL, T::QUADRNL, T::TRIARNL}, 1, nlSlots),
     op2::entriesOf<layout::beamStressNl, storeBeamNl>(
         {T::BEAMNL}, 1, {own(totalStress, 0), own(totalStrain, 0), plasticSlot, creepSlot}),
-    op2::entriesOf<layout::plyStress, storePly>(
-        {T::QUAD4LC, T::QUAD8LC, T::TRIA3LC, T::TRIA6LC, T::QUADRLC, T::TRIARLC}, 1,
-        {byKind("Stress Tensor", "Strain Tensor", 2, resultSlot::perEntry), curvatureSlot}),
+    op2::walkedBy(
+        op2::entriesOf<layout::plyStress, storePly>(
+            {T::QUAD4LC, T::QUAD8LC, T::TRIA3LC, T::TRIA6LC, T::QUADRLC, T::TRIARLC}, 1,
+            {byKind("Stress Tensor", "Strain Tensor", 2, resultSlot::perEntry), curvatureSlot}),
+        walkPlies),
     op2::entriesOf<layout::bushValues, storeBush>(
         {T::BUSH, T::FAST}, 1,
         {byKind("Bush Forces Stress Tensor", "Bush Forces Strain Tensor", 2,

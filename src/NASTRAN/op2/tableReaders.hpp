@@ -119,6 +119,41 @@ void walkRecord(readContext& ctx, State& state, int dataLength, const dataRecord
     walkEntries<Layout, State, store>(state, n, entries);
 }
 
+// A run of bare records being written into a result (result::openBareRun),
+// one entry after the other; null result: nothing written.
+struct runWriter {
+    result* res = nullptr;
+    result::bareRun run;
+    std::size_t done = 0;
+
+    // Opens the run of records of nbrVals values of like's rest in system
+    // cid; true without a result.
+    bool open(result* r, const result::key& like, int nbrVals, int cid) noexcept {
+        res = r;
+        done = 0;
+        return r == nullptr || r->openBareRun(like, nbrVals, cid, run);
+    }
+    // Whether the key (id, rank) may come next: above the last one while
+    // the result is in key order.
+    bool takes(int id, int rank) const noexcept {
+        if (res == nullptr || !run.inOrder) return true;
+        return id > run.lastId || (id == run.lastId && rank > run.lastRank);
+    }
+    void write(int id, int rank, const float* vals, std::size_t bytes) noexcept {
+        if (res == nullptr) return;
+        std::memcpy(run.ids + done * sizeof(int), &id, sizeof(int));
+        if (run.ranks != nullptr) run.ranks[done] = static_cast<char>(rank);
+        std::memcpy(run.recs + done * bytes, vals, bytes);
+        run.lastId = id;
+        run.lastRank = rank;
+        ++done;
+    }
+    void close() noexcept {
+        if (res != nullptr) res->closeBareRun(done);
+        res = nullptr;
+    }
+};
+
 // Walks the point entries of entrySize words of a data record, whose grid
 // points (type 1) give a pair of vectors under the key like with the point's
 // node id: the translation into a, the rotation into b (either may be null),
@@ -135,7 +170,7 @@ void walkPointPairs(readContext& ctx, Walk& w, result* a, result* b, const resul
     const std::size_t n = wholeEntries(dataLength, data, entrySize);
     entryCursor entries(ctx, data, entrySize);
     constexpr std::size_t pairBytes = 3 * sizeof(float);
-    result::bareRun ra, rb;
+    runWriter ra, rb;
     std::size_t e = 0;
     // After a run could not be opened, a few points go store's way before
     // the next try: a result that takes no run costs little more than one
@@ -144,43 +179,34 @@ void walkPointPairs(readContext& ctx, Walk& w, result* a, result* b, const resul
     while (e < n) {
         layout::pointValues p;
         if (alone == 0) {
-            if ((a == nullptr || a->openBareRun(like, 3, cid, ra)) &&
-                (b == nullptr || b->openBareRun(like, 3, cid, rb))) {
+            if (ra.open(a, like, 3, cid) && rb.open(b, like, 3, cid)) {
                 std::size_t room = n - e;
-                if (a != nullptr && ra.room < room) room = ra.room;
-                if (b != nullptr && rb.room < room) room = rb.room;
-                int lastA = a != nullptr ? ra.lastId : std::numeric_limits<int>::min();
-                int lastB = b != nullptr ? rb.lastId : std::numeric_limits<int>::min();
-                std::size_t done = 0;
+                if (a != nullptr && ra.run.room < room) room = ra.run.room;
+                if (b != nullptr && rb.run.room < room) room = rb.run.room;
                 bool other = false;
                 try {
-                    for (; done < room; ++done) {
+                    for (std::size_t i = 0; i < room; ++i) {
                         std::memcpy(&p, entries.next(), sizeof p);
                         const int id = p.key / 10;
-                        if (p.type != 1 || id <= lastA || id <= lastB) {
+                        if (p.type != 1 || !ra.takes(id, ra.run.rank) ||
+                            !rb.takes(id, rb.run.rank)) {
                             other = true;
                             break;
                         }
-                        if (a != nullptr) {
-                            std::memcpy(ra.ids + done * sizeof(int), &id, sizeof(int));
-                            std::memcpy(ra.recs + done * pairBytes, p.translation, pairBytes);
-                        }
-                        if (b != nullptr) {
-                            std::memcpy(rb.ids + done * sizeof(int), &id, sizeof(int));
-                            std::memcpy(rb.recs + done * pairBytes, p.rotation, pairBytes);
-                        }
-                        lastA = lastB = id;
+                        ra.write(id, ra.run.rank, p.translation, pairBytes);
+                        rb.write(id, rb.run.rank, p.rotation, pairBytes);
+                        ++e;
                     }
                 } catch (...) {
-                    if (a != nullptr) a->closeBareRun(done);
-                    if (b != nullptr) b->closeBareRun(done);
+                    ra.close();
+                    rb.close();
                     throw;
                 }
-                if (a != nullptr) a->closeBareRun(done);
-                if (b != nullptr) b->closeBareRun(done);
-                e += done;
+                ra.close();
+                rb.close();
                 if (!other) continue;
             } else {
+                ra.res = rb.res = nullptr;
                 alone = 16;
                 std::memcpy(&p, entries.next(), sizeof p);
             }
@@ -448,6 +474,14 @@ elementFamily entriesOf(std::initializer_list<int> types, int points, const resu
     for (int t : types)
         if (i < 7) f.types[i++] = t;
     for (int s = 0; s < 6; ++s) f.slots[s] = slots[s];
+    return f;
+}
+
+// The family f walked by walk instead: a walk of the same entries into the
+// same slots that stores them as f's own walk would, faster.
+inline elementFamily walkedBy(elementFamily f,
+                              void (*walk)(elementWalk& w, std::size_t n, entryCursor& entries)) {
+    f.walk = walk;
     return f;
 }
 
