@@ -216,84 +216,102 @@ TEST_F(op2TablesTest, pointRunsHoldWhatAdditionsOneByOneHold) {
 // room ready running out.
 TEST_F(op2TablesTest, shellAndPlyRunsHoldWhatAdditionsOneByOneHold) {
     const int n = 60000;
-    std::vector<int> quadIds, triaIds;
-    for (int i = 0; i < n; ++i) quadIds.push_back(2 * i + 1);
+    std::vector<int> inOrder, triaIds;
+    for (int i = 0; i < n; ++i) inOrder.push_back(2 * i + 1);
     for (int i = 0; i < n / 2; ++i) triaIds.push_back(4 * i + 2);
-    quadIds[20001] = quadIds[20000]; // twice in a row
-    quadIds[40000] = 7;              // seen before, out of order
-    struct ply {
-        int elem, ply;
-    };
-    std::vector<ply> plies;
-    for (int i = 0; i < n; ++i)
-        for (int p = 1; p <= (i < 30000 ? 3 : 4); ++p) plies.push_back({quadIds[i], p});
+    inOrder[20001] = inOrder[20000]; // twice in a row
+    std::vector<int> outOfOrder(inOrder);
+    outOfOrder[40000] = 7; // seen before, out of order
     auto tensor = [](int i, int f) {
         const float x = static_cast<float>(i);
         return std::vector<float>{x * f, -x, 0.25f * x + f, x + 1e-3f * f, -0.0f, 3e38f * f};
     };
-    words quads, trias, plyWords;
     auto add = [](words& to, const words& e) { to.insert(to.end(), e.begin(), e.end()); };
-    for (int i = 0; i < n; ++i) {
-        const std::vector<float> a = tensor(i, 1), b = tensor(i, 2);
-        add(quads, centreShell(quadIds[i], a[0], a[1], a[2], b[0], b[1], b[2]));
-    }
-    for (int i = 0; i < n / 2; ++i) {
-        const std::vector<float> a = tensor(i, 3), b = tensor(i, 4);
-        add(trias, centreShell(triaIds[i], a[0], a[1], a[2], b[0], b[1], b[2]));
-    }
-    for (std::size_t i = 0; i < plies.size(); ++i) {
-        const std::vector<float> a = tensor(static_cast<int>(i), 5);
-        add(plyWords, op2Entry(layout::plyStress{10 * plies[i].elem + 1, plies[i].ply, a[0], a[1],
-                                                 a[2], a[3], a[4], 0, 0, 0, 0}));
-    }
-    op2Writer w(false);
-    w.tapeHeader().blockHeader("OES1X1");
-    w.resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), quads);
-    w.resultTable(op2TableHeader(1, 5, 74, 1, 17, 1), trias);
-    w.blockEnd().blockHeader("OES1C");
-    w.resultTable(op2TableHeader(1, 5, 95, 1, 11, 1), plyWords);
-    w.blockEnd().fileEnd();
-    read(w.write(scratchFile("runs")));
-    const dravik::result* got = stored(db, lc, sc, "Stress Tensor");
-    ASSERT_NE(got, nullptr);
+    struct ply {
+        int elem, ply;
+    };
+    // The QUAD4 table alone and in order is never merged: there a run must
+    // not take a key equal to the last one.
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all tables" : "QUAD4 table in order");
+        db.removeAllResults();
+        const std::vector<int>& quadIds = all ? outOfOrder : inOrder;
+        std::vector<ply> plies;
+        // Plies 2 and 3, then 1 to 4: ply 1 comes before the rests held, whose
+        // ranks then change.
+        for (int i = 0; all && i < n; ++i)
+            for (int p = i < 30000 ? 2 : 1; p <= (i < 30000 ? 3 : 4); ++p)
+                plies.push_back({quadIds[i], p});
+        words quads, trias, plyWords;
+        for (int i = 0; i < n; ++i) {
+            const std::vector<float> a = tensor(i, 1), b = tensor(i, 2);
+            add(quads, centreShell(quadIds[i], a[0], a[1], a[2], b[0], b[1], b[2]));
+        }
+        for (int i = 0; all && i < n / 2; ++i) {
+            const std::vector<float> a = tensor(i, 3), b = tensor(i, 4);
+            add(trias, centreShell(triaIds[i], a[0], a[1], a[2], b[0], b[1], b[2]));
+        }
+        for (std::size_t i = 0; i < plies.size(); ++i) {
+            const std::vector<float> a = tensor(static_cast<int>(i), 5);
+            add(plyWords, op2Entry(layout::plyStress{10 * plies[i].elem + 1, plies[i].ply, a[0],
+                                                     a[1], a[2], a[3], a[4], 0, 0, 0, 0}));
+        }
+        op2Writer w(false);
+        w.tapeHeader().blockHeader("OES1X1");
+        w.resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), quads);
+        if (all) {
+            w.resultTable(op2TableHeader(1, 5, 74, 1, 17, 1), trias);
+            w.blockEnd().blockHeader("OES1C");
+            w.resultTable(op2TableHeader(1, 5, 95, 1, 11, 1), plyWords);
+        }
+        w.blockEnd().fileEnd();
+        read(w.write(scratchFile(all ? "all" : "quads")));
+        const dravik::result* got = stored(db, lc, sc, "Stress Tensor");
+        ASSERT_NE(got, nullptr);
 
-    // The reference: the same records added one by one, in the systems the
-    // reading gives a fibre and a ply.
-    typedef dravik::result::key::subLayerType S;
-    const dravik::result::values* fibre = at("Stress Tensor", quadIds[0], -999, -101);
-    const dravik::result::values* ply1 = at("Stress Tensor", quadIds[0], -999, 1, S::Mid);
-    ASSERT_NE(fibre, nullptr);
-    ASSERT_NE(ply1, nullptr);
-    const int fibreCid = fibre->getCid(), plyCid = ply1->getCid();
-    dravik::result expected;
-    dravik::result::values v;
-    v.setNbrVals(6);
-    auto put = [&](int elem, int layer, int sub, int cid, const float* t) {
-        v.setCid(cid);
-        std::copy(t, t + 6, v.getVals());
-        expected.insertKeyVal(dravik::result::key(elem, -999, layer, static_cast<char>(sub)), v);
-    };
-    auto fibres = [&](int elem, const std::vector<float>& a, const std::vector<float>& b) {
-        const float t2[6] = {b[0], b[1], 0, b[2], 0, 0}, t1[6] = {a[0], a[1], 0, a[2], 0, 0};
-        put(elem, -102, 0, fibreCid, t2);
-        put(elem, -101, 0, fibreCid, t1);
-    };
-    for (int i = 0; i < n; ++i) fibres(quadIds[i], tensor(i, 1), tensor(i, 2));
-    for (int i = 0; i < n / 2; ++i) fibres(triaIds[i], tensor(i, 3), tensor(i, 4));
-    for (std::size_t i = 0; i < plies.size(); ++i) {
-        const std::vector<float> a = tensor(static_cast<int>(i), 5);
-        const float t[6] = {a[0], a[1], 0, a[2], a[4], a[3]}; // yz, then zx
-        put(plies[i].elem, plies[i].ply, S::Mid, plyCid, t);
-    }
-    ASSERT_EQ(got->getSize(), expected.getSize());
-    auto g = got->getData().begin();
-    for (const auto& e : expected.getData()) {
-        ASSERT_TRUE(g->first == e.first) << e.first.getElemId() << " " << e.first.getLayerId();
-        ASSERT_EQ(g->second.getCid(), e.second.getCid());
-        ASSERT_EQ(g->second.getNbrVals(), 6);
-        ASSERT_EQ(std::memcmp(g->second.getConstVals(), e.second.getConstVals(), 24), 0)
-            << e.first.getElemId() << " " << e.first.getLayerId();
-        ++g;
+        // The reference: the same records added one by one, in the systems
+        // the reading gives a fibre and a ply.
+        typedef dravik::result::key::subLayerType S;
+        const dravik::result::values* fibre = at("Stress Tensor", quadIds[0], -999, -101);
+        ASSERT_NE(fibre, nullptr);
+        const int fibreCid = fibre->getCid();
+        int plyCid = 0;
+        if (all) {
+            const dravik::result::values* ply1 = at("Stress Tensor", quadIds[0], -999, 2, S::Mid);
+            ASSERT_NE(ply1, nullptr);
+            plyCid = ply1->getCid();
+        }
+        dravik::result expected;
+        dravik::result::values v;
+        v.setNbrVals(6);
+        auto put = [&](int elem, int layer, int sub, int cid, const float* t) {
+            v.setCid(cid);
+            std::copy(t, t + 6, v.getVals());
+            expected.insertKeyVal(dravik::result::key(elem, -999, layer, static_cast<char>(sub)),
+                                  v);
+        };
+        auto fibres = [&](int elem, const std::vector<float>& a, const std::vector<float>& b) {
+            const float t2[6] = {b[0], b[1], 0, b[2], 0, 0}, t1[6] = {a[0], a[1], 0, a[2], 0, 0};
+            put(elem, -102, 0, fibreCid, t2);
+            put(elem, -101, 0, fibreCid, t1);
+        };
+        for (int i = 0; i < n; ++i) fibres(quadIds[i], tensor(i, 1), tensor(i, 2));
+        for (int i = 0; all && i < n / 2; ++i) fibres(triaIds[i], tensor(i, 3), tensor(i, 4));
+        for (std::size_t i = 0; i < plies.size(); ++i) {
+            const std::vector<float> a = tensor(static_cast<int>(i), 5);
+            const float t[6] = {a[0], a[1], 0, a[2], a[4], a[3]}; // yz, then zx
+            put(plies[i].elem, plies[i].ply, S::Mid, plyCid, t);
+        }
+        ASSERT_EQ(got->getSize(), expected.getSize());
+        auto g = got->getData().begin();
+        for (const auto& e : expected.getData()) {
+            ASSERT_TRUE(g->first == e.first) << e.first.getElemId() << " " << e.first.getLayerId();
+            ASSERT_EQ(g->second.getCid(), e.second.getCid());
+            ASSERT_EQ(g->second.getNbrVals(), 6);
+            ASSERT_EQ(std::memcmp(g->second.getConstVals(), e.second.getConstVals(), 24), 0)
+                << e.first.getElemId() << " " << e.first.getLayerId();
+            ++g;
+        }
     }
 }
 
