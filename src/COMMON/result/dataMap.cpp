@@ -1168,20 +1168,18 @@ bool result::dataMap::fillBareSumsOf(const dataMap& a, const dataMap& b, int n,
     const size_type count = a.ids.size();
     if (ids.size() != 0 || form != noForm || count == 0 || b.ids.size() != count)
         return false;
-    if (!a.bare || !b.bare || a.room != n || b.room != n || a.form != b.form ||
-        a.ranked != b.ranked || a.tails.size() != b.tails.size())
-        return false;
+    if (!a.bare || !b.bare || a.room != n || b.room != n || !a.keysAlike(b)) return false;
     if (a.form == wholeKeys) {
         if (a.bareCid != b.bareCid) return false;
         // Compared by field: the bytes between them are no part of a key.
         for (size_type i = 0; i < count; ++i)
             if (!(a.wholeAt(i) == b.wholeAt(i))) return false;
     } else {
+        // The same rests (keysAlike), in the same systems.
         for (size_type r = 0; r < a.tails.size(); ++r) {
             const tail& ta = a.tails[r];
             const tail& tb = b.tails[r];
-            if (!(ta == tb) || ta.cidSet != tb.cidSet || (ta.cidSet && ta.cid != tb.cid))
-                return false;
+            if (ta.cidSet != tb.cidSet || (ta.cidSet && ta.cid != tb.cid)) return false;
         }
         if (std::memcmp(a.ids.data(), b.ids.data(), count * sizeof(int)) != 0) return false;
         if (a.ranked && std::memcmp(a.ranks.data(), b.ranks.data(), count) != 0) return false;

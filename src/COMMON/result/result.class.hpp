@@ -328,9 +328,9 @@ public:
         // written in place: records of nbrVals values under keys of the
         // rests the map holds bare in the system of the records (the rest of
         // like in cid, and any other that bareRankOf gives), each key given
-        // as its id (the node id of a nodal result, the element id of an
-        // element result) and, in a map of several rests, the rank of its
-        // rest. In a map in key order (inOrder), the keys must ascend from
+        // as its id (its element id when elementIds, else its node id: the
+        // map must hold its keys by that id) and, in a map of several rests,
+        // the rank of its rest. In a map in key order (inOrder), the keys must ascend from
         // above the last entry's (lastId, lastRank); while additions out of
         // order wait, any key joins them, the merge keeping the last of
         // equal ones. False, and nothing done, when the map is not bare in
@@ -348,7 +348,8 @@ public:
             int lastRank = 0;
             bool inOrder = false;
         };
-        bool openBareRun(const key& like, int nbrVals, int cid, bareRun& run) noexcept;
+        bool openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
+                         bareRun& run) noexcept;
         // The rank of k's rest for a run, or -1 when the map does not hold
         // it bare in system cid.
         int bareRankOf(const key& k, int cid) const noexcept;
@@ -760,8 +761,9 @@ public:
     // Runs of records written in place, for readers of big tables (see
     // dataMap::openBareRun): what they add is what insertKeyVal would.
     typedef dataMap::bareRun bareRun;
-    bool openBareRun(const key& like, int nbrVals, int cid, bareRun& run) noexcept {
-        return data.openBareRun(like, nbrVals, cid, run);
+    bool openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
+                     bareRun& run) noexcept {
+        return data.openBareRun(like, elementIds, nbrVals, cid, run);
     }
     int bareRankOf(const key& k, int cid) const noexcept { return data.bareRankOf(k, cid); }
     void closeBareRun(std::size_t written) noexcept { data.closeBareRun(written); }

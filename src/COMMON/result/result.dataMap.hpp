@@ -540,11 +540,14 @@ inline int result::dataMap::bareRankOf(const key& k, int cid) const noexcept {
     return static_cast<int>(r);
 }
 
-inline bool result::dataMap::openBareRun(const key& like, int nbrVals, int cid,
+inline bool result::dataMap::openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
                                          bareRun& run) noexcept {
     run.room = 0;
     const size_type n = ids.size();
-    if (!bare || nbrVals != room || n == 0 || form == wholeKeys || form == noForm) return false;
+    // The ids written are those the map holds its keys by: an element id
+    // written into a map held by node ids would stand for a node.
+    if (!bare || nbrVals != room || n == 0 || form != (elementIds ? byElem : byNode))
+        return false;
     if (recs.recordBytes() != sizeof(float) * static_cast<size_type>(nbrVals) ||
         ids.recordBytes() != sizeof(int))
         return false;

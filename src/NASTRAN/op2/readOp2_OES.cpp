@@ -215,85 +215,58 @@ void storePly(walk& w, const layout::plyStress& e) {
     if (w.ctx.midPlies) w.slot[0]->insertKeyVal(w.k, w.six);
 }
 
-// The entries of a table written in runs into the result of slot 0 (see
-// op2::runWriter), for walks whose every entry brings records of six values
-// to it. The fill gives, for an entry: like(w, entry), a key of a rest the
-// entry brings; system(w, entry), the system of its records; and
-// fill(w, entry, r, ranks, cid, records), its records (at most 8) and the
-// ranks of their rests, 0 when the entry cannot go into the open run (a rest
-// the result does not hold bare in cid). restart() forgets what it knew of
-// the result: another way may have changed its rests. Entries that cannot go
-// into a run are stored by store, and the run is opened again. What is
-// stored is what store alone would store, also when the walk fails part-way.
+// The runs of a table whose every entry brings records of six values to the
+// result of slot 0 (see op2::walkInRuns). The fill gives, for an entry:
+// like(w, entry), a key of a rest the entry brings; system(w, entry), the
+// system of its records; and fill(w, entry, r, ranks, vals), its records (at
+// most 8) and the ranks of their rests, 0 when the entry cannot go into the
+// open run (a rest the result does not hold bare in the run's system).
+// start(w, r, cid) readies it for a new run in system cid, false when none
+// can be: another way may have changed the result's rests since the last.
 template <class Layout, class Fill>
-void walkInRuns(walk& w, std::size_t n, op2::entryCursor& entries, Fill& fill,
-                void (*store)(walk&, const Layout&)) {
-    result* const r = w.slot[0];
-    constexpr std::size_t recordBytes = 6 * sizeof(float);
+struct slotRuns {
+    Fill fill;
     op2::runWriter run;
-    std::size_t e = 0, alone = 0;
-    Layout entry;
-    bool have = false;
-    while (e < n) {
-        if (!have) {
-            std::memcpy(&entry, entries.next(), sizeof entry);
-            have = true;
-        }
-        if (alone == 0) {
-            const int cid = fill.system(w, entry);
-            fill.restart();
-            if (run.open(r, fill.like(w, entry), 6, cid)) {
-                float vals[8][6];
-                int ranks[8];
-                try {
-                    for (;;) {
-                        if (fill.system(w, entry) != cid) break;
-                        const int id = entry.key / 10;
-                        const int m = fill(w, entry, r, ranks, cid, vals);
-                        if (m <= 0 || run.done + static_cast<std::size_t>(m) > run.run.room)
-                            break;
-                        bool ascending = true;
-                        for (int i = 0; i < m && ascending; ++i)
-                            ascending = run.takes(id, ranks[i]) &&
-                                        (i == 0 || ranks[i] > ranks[i - 1] || !run.run.inOrder);
-                        if (!ascending) break;
-                        for (int i = 0; i < m; ++i) run.write(id, ranks[i], vals[i], recordBytes);
-                        have = false;
-                        if (++e == n) break;
-                        std::memcpy(&entry, entries.next(), sizeof entry);
-                        have = true;
-                    }
-                } catch (...) {
-                    run.close();
-                    throw;
-                }
-                run.close();
-                if (!have) continue;
-            } else {
-                alone = 16;
-            }
-        } else {
-            --alone;
-        }
-        store(w, entry);
-        have = false;
-        ++e;
-    }
-}
+    int cid = 0;
 
-// The two fibres of a shell, fibre 2 first, as storeShellPoint stores them.
+    bool open(walk& w, const Layout& e) {
+        cid = fill.system(w, e);
+        return run.open(w.slot[0], fill.like(w, e), true, 6, cid) &&
+               fill.start(w, w.slot[0], cid);
+    }
+    bool put(walk& w, const Layout& e) {
+        if (fill.system(w, e) != cid) return false;
+        float vals[8][6];
+        int ranks[8];
+        const int m = fill(w, e, w.slot[0], ranks, vals);
+        if (m <= 0 || run.done + static_cast<std::size_t>(m) > run.run.room) return false;
+        const int id = e.key / 10;
+        for (int i = 0; i < m; ++i)
+            if (!run.takes(id, ranks[i]) || (i > 0 && run.run.inOrder && ranks[i] <= ranks[i - 1]))
+                return false;
+        for (int i = 0; i < m; ++i) run.write(id, ranks[i], vals[i], 6 * sizeof(float));
+        return true;
+    }
+    void close() noexcept { run.close(); }
+};
+
+// The two fibres of a shell, fibre 2 first, as storeShellPoint stores them;
+// the ranks of their rests are those of the open run.
 struct centreShellFill {
-    void restart() {}
+    int rank2 = -1, rank1 = -1;
+    bool start(walk&, const result* r, int cid) {
+        rank2 = r->bareRankOf(result::key(0, -999, L::Z2, 0), cid);
+        rank1 = r->bareRankOf(result::key(0, -999, L::Z1, 0), cid);
+        return rank2 >= 0 && rank1 >= 0;
+    }
     int system(walk& w, const layout::centreShellStress& e) { return w.shellCid(e.key / 10); }
     result::key like(walk&, const layout::centreShellStress& e) const {
         return result::key(e.key / 10, -999, L::Z2, 0);
     }
-    int operator()(walk& w, const layout::centreShellStress& e, const result* r, int* ranks,
-                   int cid, float (*vals)[6]) const {
-        const result::key z2(e.key / 10, -999, L::Z2, 0), z1(e.key / 10, -999, L::Z1, 0);
-        ranks[0] = r->bareRankOf(z2, cid);
-        ranks[1] = r->bareRankOf(z1, cid);
-        if (ranks[0] < 0 || ranks[1] < 0) return 0;
+    int operator()(walk& w, const layout::centreShellStress& e, const result*, int* ranks,
+                   float (*vals)[6]) const {
+        ranks[0] = rank2;
+        ranks[1] = rank1;
         const layout::shellFibre* f[2] = {&e.fibre2, &e.fibre1};
         for (int i = 0; i < 2; ++i) {
             float* T = vals[i];
@@ -311,23 +284,26 @@ void walkCentreShells(walk& w, std::size_t n, op2::entryCursor& entries) {
         op2::walkEntries<layout::centreShellStress, walk, storeCentreShell>(w, n, entries);
         return;
     }
-    centreShellFill fill;
-    walkInRuns<layout::centreShellStress>(w, n, entries, fill, storeCentreShell);
+    slotRuns<layout::centreShellStress, centreShellFill> runs;
+    op2::walkInRuns<layout::centreShellStress>(w, n, entries, runs, storeCentreShell);
 }
 
 // A ply as storePly stores it, with the ranks of the plies of the open run
 // (-2: not asked yet).
 struct plyFill {
     int rankOf[17];
-    void restart() {
+    int cid = 0;
+    bool start(walk&, const result*, int system) {
+        cid = system;
         for (int& r : rankOf) r = -2;
+        return true;
     }
     int system(walk&, const layout::plyStress&) const { return cidType::plyCS; }
     result::key like(walk& w, const layout::plyStress& e) const {
         return result::key(e.key / 10, -999, w.ctx.plyLayer(e.ply),
                            result::key::subLayerType::Mid);
     }
-    int operator()(walk& w, const layout::plyStress& e, const result* r, int* ranks, int cid,
+    int operator()(walk& w, const layout::plyStress& e, const result* r, int* ranks,
                    float (*vals)[6]) {
         if (e.ply < 1 || e.ply > 16) return 0;
         int& rank = rankOf[e.ply];
@@ -345,8 +321,8 @@ void walkPlies(walk& w, std::size_t n, op2::entryCursor& entries) {
         op2::walkEntries<layout::plyStress, walk, storePly>(w, n, entries);
         return;
     }
-    plyFill fill;
-    walkInRuns<layout::plyStress>(w, n, entries, fill, storePly);
+    slotRuns<layout::plyStress, plyFill> runs;
+    op2::walkInRuns<layout::plyStress>(w, n, entries, runs, storePly);
 }
 
 template <int N>

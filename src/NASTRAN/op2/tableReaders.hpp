@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -127,11 +126,12 @@ struct runWriter {
     std::size_t done = 0;
 
     // Opens the run of records of nbrVals values of like's rest in system
-    // cid; true without a result.
-    bool open(result* r, const result::key& like, int nbrVals, int cid) noexcept {
+    // cid, under element ids or node ids; true without a result.
+    bool open(result* r, const result::key& like, bool elementIds, int nbrVals,
+              int cid) noexcept {
         res = r;
         done = 0;
-        return r == nullptr || r->openBareRun(like, nbrVals, cid, run);
+        return r == nullptr || r->openBareRun(like, elementIds, nbrVals, cid, run);
     }
     // Whether the key (id, rank) may come next: above the last one while
     // the result is in key order.
@@ -154,69 +154,106 @@ struct runWriter {
     }
 };
 
-// Walks the point entries of entrySize words of a data record, whose grid
-// points (type 1) give a pair of vectors under the key like with the point's
-// node id: the translation into a, the rotation into b (either may be null),
-// three values in the system cid. Tables list their points in ascending
-// order: the pairs are then written in runs straight into the room ready
-// behind the last entries of both results, with no check of a key's rest or
-// system per point. The first point, points of other types or out of order,
-// and the point where the room ready runs out are handed to store, which must
-// store a grid point as the runs do. What is stored is what store alone would
-// store, also when the walk fails part-way.
+// Walks n entries of the cursor in runs of records written in place (see
+// runWriter). runs.open(w, entry) opens the runs that the entry in hand would
+// go into, false when it cannot; runs.put(w, entry) writes the entry into
+// them, false when it cannot go there (nothing written then); runs.close()
+// declares what was written. An entry the runs do not take is handed to
+// store, which must store it as the runs would, and the runs are opened
+// again at the next one. After a failed open, a few entries go store's way
+// before the next try: a result that takes no run costs little more than one
+// filled by store alone. What is stored is what store alone would store,
+// also when the walk fails part-way.
+template <class Layout, class Walk, class Runs>
+void walkInRuns(Walk& w, std::size_t n, entryCursor& entries, Runs& runs,
+                void (*store)(Walk&, const Layout&)) {
+    std::size_t e = 0, alone = 0;
+    Layout entry;
+    bool have = false;
+    while (e < n) {
+        if (!have) {
+            std::memcpy(&entry, entries.next(), sizeof entry);
+            have = true;
+        }
+        if (alone == 0) {
+            if (runs.open(w, entry)) {
+                try {
+                    while (runs.put(w, entry)) {
+                        have = false;
+                        if (++e == n) break;
+                        std::memcpy(&entry, entries.next(), sizeof entry);
+                        have = true;
+                    }
+                } catch (...) {
+                    runs.close();
+                    throw;
+                }
+                runs.close();
+                if (!have) continue;
+            } else {
+                alone = 16;
+            }
+        } else {
+            --alone;
+        }
+        store(w, entry);
+        have = false;
+        ++e;
+    }
+}
+
+// The runs of the grid points (type 1) of a point table: a pair of vectors
+// under the key like with the point's node id, the translation into a, the
+// rotation into b (either may be null), three values in the system cid.
+// Tables list their points in ascending order, so that nearly every point
+// goes into a run.
+struct pointPairRuns {
+    result* a;
+    result* b;
+    const result::key& like;
+    int cid;
+    runWriter ra, rb;
+    std::size_t room = 0, done = 0;
+
+    template <class Walk>
+    bool open(Walk&, const layout::pointValues&) noexcept {
+        if (!ra.open(a, like, false, 3, cid) || !rb.open(b, like, false, 3, cid)) {
+            ra.res = rb.res = nullptr;
+            return false;
+        }
+        room = a != nullptr ? ra.run.room : rb.run.room;
+        if (b != nullptr && rb.run.room < room) room = rb.run.room;
+        done = 0;
+        return true;
+    }
+    template <class Walk>
+    bool put(Walk&, const layout::pointValues& p) noexcept {
+        const int id = p.key / 10;
+        if (done == room || p.type != 1 || !ra.takes(id, ra.run.rank) ||
+            !rb.takes(id, rb.run.rank))
+            return false;
+        constexpr std::size_t pairBytes = 3 * sizeof(float);
+        ra.write(id, ra.run.rank, p.translation, pairBytes);
+        rb.write(id, rb.run.rank, p.rotation, pairBytes);
+        ++done;
+        return true;
+    }
+    void close() noexcept {
+        ra.close();
+        rb.close();
+    }
+};
+
+// Walks the point entries of entrySize words of a data record into a and b
+// in runs (pointPairRuns); store takes every other point, and must store a
+// grid point as the runs do.
 template <class Walk, void (*store)(Walk&, const layout::pointValues&)>
 void walkPointPairs(readContext& ctx, Walk& w, result* a, result* b, const result::key& like,
                     int cid, int dataLength, const dataRecord& data, int entrySize) {
     const std::size_t n = wholeEntries(dataLength, data, entrySize);
     entryCursor entries(ctx, data, entrySize);
-    constexpr std::size_t pairBytes = 3 * sizeof(float);
-    runWriter ra, rb;
-    std::size_t e = 0;
-    // After a run could not be opened, a few points go store's way before
-    // the next try: a result that takes no run costs little more than one
-    // filled by store alone.
-    std::size_t alone = 0;
-    while (e < n) {
-        layout::pointValues p;
-        if (alone == 0) {
-            if (ra.open(a, like, 3, cid) && rb.open(b, like, 3, cid)) {
-                std::size_t room = n - e;
-                if (a != nullptr && ra.run.room < room) room = ra.run.room;
-                if (b != nullptr && rb.run.room < room) room = rb.run.room;
-                bool other = false;
-                try {
-                    for (std::size_t i = 0; i < room; ++i) {
-                        std::memcpy(&p, entries.next(), sizeof p);
-                        const int id = p.key / 10;
-                        if (p.type != 1 || !ra.takes(id, ra.run.rank) ||
-                            !rb.takes(id, rb.run.rank)) {
-                            other = true;
-                            break;
-                        }
-                        ra.write(id, ra.run.rank, p.translation, pairBytes);
-                        rb.write(id, rb.run.rank, p.rotation, pairBytes);
-                        ++e;
-                    }
-                } catch (...) {
-                    ra.close();
-                    rb.close();
-                    throw;
-                }
-                ra.close();
-                rb.close();
-                if (!other) continue;
-            } else {
-                ra.res = rb.res = nullptr;
-                alone = 16;
-                std::memcpy(&p, entries.next(), sizeof p);
-            }
-        } else {
-            --alone;
-            std::memcpy(&p, entries.next(), sizeof p);
-        }
-        store(w, p);
-        ++e;
-    }
+    pointPairRuns runs{a, b, like, cid, {}, {}};
+    walkInRuns<layout::pointValues>(w, n, entries, runs, store);
 }
 
 inline float realOf(int w) {

@@ -594,6 +594,32 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
     }
 }
 
+// A run writes bare records under ids alone: it is given only to a map held
+// by the ids it writes, the rest of its keys fixed by their rank. Element ids
+// written into a map held by node ids would stand for nodes.
+TEST(ResultEntries, RunsAreGivenOnlyUnderTheIdsTheMapHoldsItsKeysBy) {
+    values v;
+    v.setNbrVals(6);
+    v.setCid(-1);
+    result nodal, centres;
+    for (int node : {1, 2, 3}) nodal.insertKeyVal(key(-999, node, -102, 0), v);
+    for (int elem : {5, 6, 7}) centres.insertKeyVal(key(elem, -999, -102, 0), v);
+    result::bareRun run;
+    EXPECT_FALSE(nodal.openBareRun(key(-999, -999, -102, 0), true, 6, -1, run));
+    EXPECT_TRUE(nodal.openBareRun(key(-999, 4, -102, 0), false, 6, -1, run));
+    EXPECT_EQ(run.lastId, 3);
+    nodal.closeBareRun(0);
+    EXPECT_TRUE(centres.openBareRun(key(8, -999, -102, 0), true, 6, -1, run));
+    EXPECT_EQ(run.lastId, 7);
+    centres.closeBareRun(0);
+    EXPECT_FALSE(centres.openBareRun(key(8, -999, -102, 0), false, 6, -1, run));
+    // Nor in another count of values or another system.
+    EXPECT_FALSE(centres.openBareRun(key(8, -999, -102, 0), true, 3, -1, run));
+    EXPECT_FALSE(centres.openBareRun(key(8, -999, -102, 0), true, 6, 0, run));
+    EXPECT_EQ(nodal.getSize(), 3);
+    EXPECT_EQ(centres.getSize(), 3);
+}
+
 TEST(ResultEntries, InsertRklVals) {
     result r;
     for (int e : {1, 3, 5, 7, 9}) r.insertKeyVal(key(e, 1, -999, 0), vals(e, {float(e)}));
