@@ -468,6 +468,10 @@ public:
         // records of src stay bare in a map filled from it with keys alike
         // (asBytes), as long as every record comes so.
         void copyEntryOf(const dataMap& src, size_type i, bool asBytes);
+        // copyEntryOf for the count entries of src from i on, in order: the
+        // bare records that this map takes as they are (same count, same
+        // systems) go as blocks of bytes, the others one by one.
+        void copyEntriesOf(const dataMap& src, size_type i, size_type count, bool asBytes);
         // Appends a copy of v, a record of no map, under the key of entry i
         // of src (merged). A failure adds nothing.
         values& appendAs(const dataMap& src, size_type i, const values& v, bool asBytes);
@@ -576,6 +580,11 @@ public:
         void appendFilledAsAnyhow(const dataMap& src, size_type i, const values& v,
                                   bool asBytes);
         void copyEntryOfAnyhow(const dataMap& src, size_type i, bool asBytes);
+        // How many of the count entries of src from i on copyEntriesOf may
+        // copy as bytes at once into the room ready: 0 when the next one
+        // must go the way of copyEntryOf.
+        size_type bareBlockOf(const dataMap& src, size_type i, size_type count,
+                              bool asBytes) const noexcept;
         // The key of entry from of src, which holds its keys as this map,
         // written as the key of entry to.
         void copyKeyOf(const dataMap& src, size_type from, size_type to) const noexcept;

@@ -1005,6 +1005,49 @@ DRAVIK_HOT void result::dataMap::copyEntryOf(const dataMap& src, size_type i, bo
     copyEntryOfAnyhow(src, i, asBytes);
 }
 
+inline result::dataMap::size_type result::dataMap::bareBlockOf(const dataMap& src, size_type i,
+                                                               size_type count,
+                                                               bool asBytes) const noexcept {
+    // The first entry goes one by one: it sets how the map holds its records.
+    if (!asBytes || !src.bare || !bare || ids.size() == 0 || room != src.room) return 0;
+    const size_type rb = sizeof(float) * static_cast<size_type>(room);
+    if (recs.recordBytes() != rb || src.recs.recordBytes() != rb) return 0;
+    size_type fit = count;
+    if (ids.readyRecords() < fit) fit = ids.readyRecords();
+    if (recs.readyRecords() < fit) fit = recs.readyRecords();
+    if (ranked && ranks.readyRecords() < fit) fit = ranks.readyRecords();
+    if (form == wholeKeys) return bareCid == src.bareCid ? fit : 0;
+    // The keys alike, the rests are the same table: each entry's rest must
+    // already be held in the system of the source's.
+    for (size_type j = 0; j < fit; ++j) {
+        const size_type r = src.rankAt(i + j);
+        if (!tails[r].cidSet || tails[r].cid != src.tails[r].cid) return j;
+    }
+    return fit;
+}
+
+inline void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size_type count,
+                                           bool asBytes) {
+    const size_type end = i + count;
+    while (i < end) {
+        const size_type fit = bareBlockOf(src, i, end - i, asBytes);
+        if (fit == 0) {
+            copyEntryOf(src, i, asBytes);
+            ++i;
+            continue;
+        }
+        const size_type ib = idBytes();
+        std::memcpy(ids.end(), src.ids.data() + i * ib, fit * ib);
+        if (ranked) std::memcpy(ranks.end(), src.ranks.data() + i, fit);
+        std::memcpy(recs.end(), src.recAt(i), fit * recs.recordBytes());
+        ids.addWritten(fit);
+        if (ranked) ranks.addWritten(fit);
+        recs.addWritten(fit);
+        nbrSorted = ids.size();
+        i += fit;
+    }
+}
+
 
 inline result::values& result::dataMap::appendNewAs(const dataMap& src, size_type i,
                                                      int nbrVals, bool asBytes) {

@@ -127,6 +127,9 @@ public:
         : layers(layerIds), subLayers(subLayerIds), byLayer(!layerIds.empty()),
           bySubLayer(!subLayerIds.empty()) {}
 
+    // True when every key passes.
+    bool takesAll() const { return !byLayer && !bySubLayer; }
+
     bool operator()(const result::key& k) const {
         if (byLayer && !layers(k.getLayerId())) return false;
         return !bySubLayer || subLayers.count(k.getSubLayerId()) != 0;
@@ -160,14 +163,19 @@ public:
         }
     }
 
-    bool contains(int id) const {
-        if (!dense) return std::binary_search(first, last, id);
+    // The bit test in line, the search by halves apart.
+    __attribute__((always_inline)) bool contains(int id) const {
+        if (!dense) return searched(id);
         const long long o = static_cast<long long>(id) - low;
         if (o < 0 || o >= span) return false;
         return ((bits[static_cast<std::size_t>(o >> 6)] >> (o & 63)) & 1) != 0;
     }
 
 private:
+    __attribute__((noinline)) bool searched(int id) const {
+        return std::binary_search(first, last, id);
+    }
+
     const int* first;
     const int* last;
     bool dense = false;
@@ -210,14 +218,53 @@ std::size_t markEntries(const result::dataMap& d, std::size_t from, std::size_t 
                         Located located, const entryFilter& passes,
                         std::vector<unsigned long long>& taken) {
     std::size_t count = 0;
-    d.forEachKey(from, from + n, [&](std::size_t j, const result::key& k) {
-        if (located(k) && passes(k)) {
-            const std::size_t i = j - from;
-            taken[i >> 6] |= 1ULL << (i & 63);
-            ++count;
-        }
-    });
+    const auto markWith = [&](auto passing) {
+        d.forEachKey(from, from + n, [&](std::size_t j, const result::key& k) {
+            if (located(k) && passing(k)) {
+                const std::size_t i = j - from;
+                taken[i >> 6] |= 1ULL << (i & 63);
+                ++count;
+            }
+        });
+    };
+    // Without layers or sub-layers asked for, every entry passes: the walk
+    // then has no filter to call.
+    if (passes.takesAll())
+        markWith([](const result::key&) { return true; });
+    else
+        markWith([&](const result::key& k) { return passes(k); });
     return count;
+}
+
+// Calls f(first, count) for each run of consecutive bits set in bits, in
+// order, the positions counted from the first bit of the first word.
+template <class F>
+void forEachRunOf(const std::vector<unsigned long long>& bits, F f) {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        unsigned long long word = bits[w];
+        std::size_t at = w * 64;
+        while (word != 0) {
+            const unsigned skip = static_cast<unsigned>(__builtin_ctzll(word));
+            at += skip;
+            word >>= skip;
+            // The ones that follow: all the rest of the word when it is full.
+            const unsigned ones =
+                ~word == 0 ? 64u - static_cast<unsigned>(at - w * 64)
+                           : static_cast<unsigned>(__builtin_ctzll(~word));
+            if (count != 0 && first + count == at) {
+                count += ones;
+            } else {
+                if (count != 0) f(first, count);
+                first = at;
+                count = ones;
+            }
+            at += ones;
+            word = ones == 64 ? 0 : word >> ones;
+        }
+    }
+    if (count != 0) f(first, count);
 }
 
 // Location keywords of the extraction on entities, by iMethod.
@@ -572,12 +619,11 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
         }
         dataMap sel;
         const bool asBytes = sel.startFillFrom(data, nbrTaken, data.recordRoom());
-        for (std::size_t w = 0; w < taken.size(); ++w) {
-            for (unsigned long long bits = taken[w]; bits != 0; bits &= bits - 1) {
-                const std::size_t j = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-                sel.copyEntryOf(data, from + j, asBytes);
-            }
-        }
+        // The entries of an element follow each other: those taken are
+        // copied a run of neighbours at a time.
+        forEachRunOf(taken, [&](std::size_t j, std::size_t count) {
+            sel.copyEntriesOf(data, from + j, count, asBytes);
+        });
         addKeepingPresent(out.data, sel);
     }
     DRAVIK_TRACE("result::extractOnEntitiesA")

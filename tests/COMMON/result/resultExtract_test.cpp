@@ -174,6 +174,47 @@ TEST(ExtractOnEntities, IdsFarApartAndCloseTogetherSelectAlike) {
     }
 }
 
+TEST(ExtractOnEntities, BigSelectionsHoldWhatCopiesOneByOneHold) {
+    // Entries of the group's elements are copied a run of neighbours at a
+    // time: runs of one element, of many (across words of the marks and
+    // past the room made ready ahead), in sources held by whole keys (the
+    // corners) and by element with a rank per ply, whose rests have systems
+    // of their own; and a source holding one record of another count.
+    const int nbrElems = 40000;
+    auto inGroup = [](int e) { return e % 97 < 40 || e % 1000 == 500 || e == nbrElems; };
+    group grp("grp");
+    for (int e = 1; e <= nbrElems; ++e)
+        if (inGroup(e)) grp.addElementEntity(e);
+    auto corners = [&](bool odd) {
+        result r = resultOf("corners", 1, 1, sourceIds);
+        for (int e = 1; e <= nbrElems; ++e)
+            for (int c = 0; c < 4; ++c) {
+                const float f = static_cast<float>(4 * e + c);
+                if (odd && e == 777 && c == 2)
+                    r.insertKeyVal(K(e, 10 * e + c, -999, 0), vals(3, {f, 1.0f}));
+                else
+                    r.insertKeyVal(K(e, 10 * e + c, -999, 0), vals(3, {f, -f, 0.5f}));
+            }
+        return r;
+    };
+    result plies = resultOf("plies", 2, 1, sourceIds);
+    for (int e = 1; e <= nbrElems; ++e)
+        for (int ply = 1; ply <= 4; ++ply) {
+            const float f = static_cast<float>(4 * e + ply);
+            plies.insertKeyVal(K(e, -999, ply, 0), vals(ply % 2 == 0 ? 7 : 0, {f, 2.0f * f}));
+        }
+    const result sources[] = {corners(false), corners(true), plies};
+    for (const result& src : sources) {
+        SCOPED_TRACE(src.getName());
+        result expected;
+        for (const auto& entry : src.getData())
+            if (inGroup(entry.first.getElemId())) expected.insertKeyVal(entry.first, entry.second);
+        result out;
+        src.extractOnEntitiesA(1, grp, {}, {}, out);
+        expectSameEntries(out, expected);
+    }
+}
+
 TEST(ExtractOnEntities, OutputTakesTheSourceGeneralDataButNotItsName) {
     result src = source();
     src.setFormat(2);
