@@ -109,7 +109,9 @@ void insertInto(result& r, const std::vector<plainEntry>& entries) {
     v.setCid(0);
     v.setNbrVals(3);
     for (const plainEntry& e : entries) {
-        std::copy(e.second.begin(), e.second.end(), v.getVals());
+        // The values written as a reader writes them: one copy of a known
+        // length, in line, as the plain rows copy theirs.
+        std::memcpy(v.getVals(), e.second.data(), sizeof e.second);
         r.insertKeyVal(e.first, v);
     }
 }
@@ -749,7 +751,7 @@ void BM_Result_InsertRuns(benchmark::State& state) {
         v.setNbrVals(6);
         for (const auto& run : s.runs) {
             for (const plainTensorEntry& e : run) {
-                std::copy(e.second.begin(), e.second.end(), v.getVals());
+                std::memcpy(v.getVals(), e.second.data(), sizeof e.second);
                 r.insertKeyVal(e.first, v);
             }
         }
