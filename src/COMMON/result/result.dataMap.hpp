@@ -1030,7 +1030,9 @@ inline void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size
                                            bool asBytes) {
     const size_type end = i + count;
     while (i < end) {
-        const size_type fit = bareBlockOf(src, i, end - i, asBytes);
+        // A block is worth its three copies of a length known late only
+        // when it holds more than one entry.
+        const size_type fit = end - i > 1 ? bareBlockOf(src, i, end - i, asBytes) : 0;
         if (fit == 0) {
             copyEntryOf(src, i, asBytes);
             ++i;
