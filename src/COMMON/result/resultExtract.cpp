@@ -249,10 +249,10 @@ void forEachRunOf(const std::vector<unsigned long long>& bits, F f) {
             const unsigned skip = static_cast<unsigned>(__builtin_ctzll(word));
             at += skip;
             word >>= skip;
-            // The ones that follow: all the rest of the word when it is full.
+            // The ones that follow; a shifted word has a zero on top, so only
+            // a word set whole has no zero to stop at.
             const unsigned ones =
-                ~word == 0 ? 64u - static_cast<unsigned>(at - w * 64)
-                           : static_cast<unsigned>(__builtin_ctzll(~word));
+                ~word == 0 ? 64u : static_cast<unsigned>(__builtin_ctzll(~word));
             if (count != 0 && first + count == at) {
                 count += ones;
             } else {

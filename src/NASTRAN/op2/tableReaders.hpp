@@ -217,10 +217,7 @@ struct pointPairRuns {
 
     template <class Walk>
     bool open(Walk&, const layout::pointValues&) noexcept {
-        if (!ra.open(a, like, false, 3, cid) || !rb.open(b, like, false, 3, cid)) {
-            ra.res = rb.res = nullptr;
-            return false;
-        }
+        if (!ra.open(a, like, false, 3, cid) || !rb.open(b, like, false, 3, cid)) return false;
         room = a != nullptr ? ra.run.room : rb.run.room;
         if (b != nullptr && rb.run.room < room) room = rb.run.room;
         done = 0;
