@@ -1217,6 +1217,34 @@ bool result::dataMap::fillBareSumsOf(const dataMap& a, const dataMap& b, int n,
     return true;
 }
 
+void result::dataMap::keepScalarsOf(const dataMap& src, size_type count) noexcept {
+    if (count == 0) return;
+    std::memcpy(ids.end(), src.ids.data(), count * idBytes());
+    if (ranked) std::memcpy(ranks.end(), src.ranks.data(), count);
+    ids.addWritten(count);
+    if (ranked) ranks.addWritten(count);
+    recs.addWritten(count);
+    nbrSorted = ids.size();
+    if (form == wholeKeys || tails.empty()) return;
+    // The system is set for the rests the entries hold, as records appended
+    // one by one set it: those of no entry stay free for the next record.
+    if (!ranked) {
+        tails[0].cid = values::cidType::NONE;
+        tails[0].cidSet = true;
+        return;
+    }
+    bool seen[maxTails + 1] = {};
+    size_type left = tails.size();
+    const unsigned char* r = reinterpret_cast<const unsigned char*>(ranks.data());
+    for (size_type j = 0; j < count && left != 0; ++j) {
+        if (seen[r[j]]) continue;
+        seen[r[j]] = true;
+        --left;
+        tails[r[j]].cid = values::cidType::NONE;
+        tails[r[j]].cidSet = true;
+    }
+}
+
 bool result::dataMap::startFillFrom(const dataMap& src, size_type n, int nbrVals) {
     // Raw entries of src are read: its waiting additions merged first.
     src.normalize();

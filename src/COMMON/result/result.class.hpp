@@ -457,6 +457,14 @@ public:
         template <class Fill>
         void appendEachOf(const dataMap& src, size_type first, size_type last, int nbrVals,
                           bool asBytes, Fill fill);
+        // The same for a map just readied by startFillFrom(src, ...) with the
+        // keys alike, each record one value, value(record of src), in no
+        // system: the keys of src are taken as their columns lie, and the
+        // values computed in one loop over the records. False, and nothing
+        // done, when this map is not so readied. A value that throws leaves
+        // the entries before it, as appendEachOf does.
+        template <class Value>
+        bool fillScalarsOf(const dataMap& src, Value value);
         // Appends a copy of entry i of src (merged): its key and its record.
         // A failure adds nothing.
         values& appendCopyOf(const dataMap& src, size_type i, bool asBytes);
@@ -569,6 +577,10 @@ public:
         bool takesBare(unsigned rank, int n, int cid);
         // The values of a bare record copied to to: room values.
         void copyBareValues(char* to, const float* from) const noexcept;
+        // The keys of the first count entries of src, held alike, as the
+        // keys of the count values written past the last entry: the entries
+        // of fillScalarsOf.
+        void keepScalarsOf(const dataMap& src, size_type count) noexcept;
         // The addition in line of a bare record of n values vals in the
         // system cid under the key of entry i of src, which holds its keys
         // as this map: false, and nothing done, unless this map holds bare

@@ -944,6 +944,36 @@ void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_typ
     }
 }
 
+template <class Value>
+bool result::dataMap::fillScalarsOf(const dataMap& src, Value value) {
+    const size_type n = src.ids.size();
+    if (n == 0 || ids.size() != 0 || !keysAlike(src)) return false;
+    startBare(1, values::cidType::NONE);
+    if (!ids.readyFor(n) || !recs.readyFor(n) || (ranked && !ranks.readyFor(n))) return false;
+    float* const to = reinterpret_cast<float*>(recs.end());
+    size_type i = 0;
+    try {
+        if (!src.bare) {
+            for (; i < n; ++i) to[i] = value(recordView(src.recordAt(i)));
+        } else {
+            const int nv = src.room;
+            const float* from = reinterpret_cast<const float*>(src.recs.data());
+            if (src.form == wholeKeys) {
+                const int cid = src.bareCid;
+                for (; i < n; ++i, from += nv) to[i] = value(recordView(from, cid, nv, nullptr));
+            } else {
+                for (; i < n; ++i, from += nv)
+                    to[i] = value(recordView(from, src.tails[src.rankAt(i)].cid, nv, nullptr));
+            }
+        }
+    } catch (...) {
+        keepScalarsOf(src, i);
+        throw;
+    }
+    keepScalarsOf(src, n);
+    return true;
+}
+
 inline char* result::dataMap::pushKeyOf(const dataMap& src, size_type i, int nbrVals) {
     // As placeFor, less the key's encoding.
     if (!fits(nbrVals)) growForOne(nbrVals);

@@ -63,6 +63,7 @@ template <class Value>
 void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
     const std::size_t n = src.size();
     const bool asBytes = out.startFillFrom(src, n, 1);
+    if (asBytes && out.fillScalarsOf(src, value)) return;
     // The records read in order, without a view; the keys copied as they are
     // held. A value that fails leaves the entries before it.
     out.appendEachOf(src, 0, n, 1, asBytes,

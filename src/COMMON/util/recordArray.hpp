@@ -126,6 +126,18 @@ public:
         used += n * rec;
         nbr += n;
     }
+    // Makes the room for n more records ready, their pages brought in at
+    // once, for a caller about to write them all at end(). False, nothing
+    // done, when the block holds less room.
+    bool readyFor(size_type n) noexcept {
+        if (rec == 0 || n > (capBytes - used) / rec) return false;
+        const size_type end = used + n * rec;
+        if (end > ready) {
+            populateFreshPages(buf + used, end - used);
+            ready = end;
+        }
+        return true;
+    }
     // push for a record that fits below ready: the additions in line check
     // readyForOne and take the general path otherwise.
     bool readyForOne() const noexcept { return used + rec <= ready; }

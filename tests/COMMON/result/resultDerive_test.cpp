@@ -789,6 +789,68 @@ TEST(ResultDeriveDyadicNumber, Refusals) {
 // ---------------------------------------------------------------------------
 // Cost
 
+TEST(ResultDerive, ScalarsOfBigSourcesHoldWhatEntriesAddedOneByOneHold) {
+    // Sources of every layout of keys (whole corner keys, element ids with a
+    // rank per ply whose rests have systems of their own, node ids) and of
+    // records (bare, or one of another count among them), each derived whole.
+    const int n = 30000;
+    auto scalars = [&](const char* name, bool odd, auto keyOf) {
+        result r = resultOf(name, 0, 1, sourceIds);
+        for (int i = 1; i <= n; ++i) {
+            const float x = static_cast<float>(i % 101) - 50.0f;
+            if (odd && i == n / 2)
+                r.insertKeyVal(keyOf(i), vals(5, {x, 1.0f}));
+            else
+                r.insertKeyVal(keyOf(i), vals(i % 4 == 0 ? 7 : 5, {x}));
+        }
+        return r;
+    };
+    auto corner = [](int i) { return k(i / 4 + 1, 10 * i, -999, 0); };
+    auto ply = [](int i) { return k(i / 4 + 1, -999, i % 4, 0); };
+    auto node = [](int i) { return k(-999, i); };
+    const result sources[] = {scalars("corners", false, corner), scalars("odd corners", true, corner),
+                              scalars("plies", false, ply), scalars("odd plies", true, ply),
+                              scalars("nodes", false, node)};
+    for (const result& src : sources) {
+        SCOPED_TRACE(src.getName());
+        result expected;
+        for (const auto& entry : src.getData()) {
+            const float x = entry.second.getConstVals()[0];
+            expected.insertKeyVal(entry.first, vals(-9999, {x * x}));
+        }
+        result out = stale();
+        src.deriveScalToScal("sq", out);
+        expectSameEntries(out, expected);
+    }
+
+    // Tensors of plies, bare, or each with a record of its own once one is
+    // in a system other than its ply's.
+    for (bool odd : {false, true}) {
+        result src = make(2, 1, {});
+        result expected;
+        for (int i = 1; i <= n; ++i) {
+            const float x = static_cast<float>(i % 7);
+            src.insertKeyVal(ply(i), rec(odd && i == 77 ? 99 : i % 4, {x, 0, 0, 0, 0, 0}));
+            expected.insertKeyVal(ply(i), vals(-9999, {x}));
+        }
+        result out;
+        src.deriveTensorToOneScal("VonMises", out);
+        SCOPED_TRACE(odd);
+        expectSameEntries(out, expected);
+    }
+
+    // A value that cannot be read ends the derivation: the entries before it
+    // are kept, none after.
+    result src = make(0, 1, {});
+    for (int i = 1; i <= 10; ++i) src.insertKeyVal(k(i), i == 4 ? vals(0, {}) : vals(0, {2.0f}));
+    result out;
+    expectFailure([&] { src.deriveScalToScal("sq", out); }, "result::deriveScalToScal",
+                  "Too large index for this values object");
+    result before = make(0, 1, {});
+    for (int i = 1; i <= 3; ++i) before.insertKeyVal(k(i), vals(-9999, {4.0f}));
+    expectSameEntries(out, before);
+}
+
 TEST(ResultDerive, AllocatesNothingPerEntry) {
     result tensor = make(2, 1, {});
     result scal = make(0, 1, {});
