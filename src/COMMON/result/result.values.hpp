@@ -192,8 +192,9 @@ private:
     }
     // n values (up to inlineCapacity) copied as 32-bit patterns: negative
     // zeros and NaN payloads survive. One copy of a known length for each
-    // count.
-    static void copyInlineValues(void* to, const float* from, int n) noexcept {
+    // count, in line where it is called: its call would cost more than the copy.
+    __attribute__((always_inline)) static void copyInlineValues(void* to, const float* from,
+                                                                int n) noexcept {
         switch (n) {
         case 6: std::memcpy(to, from, 6 * sizeof(float)); break;
         case 5: std::memcpy(to, from, 5 * sizeof(float)); break;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -290,7 +291,10 @@ void copyEntriesAtKeys(const result::dataMap& src, It k, It kEnd, result::dataMa
     std::size_t s = src.indexOf(src.lower_bound(keyOf(*k)));
     const std::size_t n = src.size();
     if (s == n) return;
-    const bool asBytes = out.startFillFrom(src, 0, src.recordRoom());
+    // Room for as many entries as may match, given back once they are known:
+    // room never written costs no memory, a growth would copy the columns.
+    const std::size_t keys = static_cast<std::size_t>(std::distance(k, kEnd));
+    const bool asBytes = out.startFillFrom(src, std::min(keys, n - s), src.recordRoom());
     // The entries of src read by index, without a view; those taken copied
     // as they are held.
     result::key held = src.keyOfEntry(s);
@@ -308,6 +312,7 @@ void copyEntriesAtKeys(const result::dataMap& src, It k, It kEnd, result::dataMa
             held = src.keyOfEntry(s);
         }
     }
+    out.shrinkToFit();
 }
 
 // The selections by value work on real scalar results, whose records hold
