@@ -34,6 +34,9 @@ typedef std::size_t size_type;
 
 // More runs than this are merged pass by pass rather than smallest pair first.
 constexpr size_type maxRuns = 64;
+// Fewer entries added in no order than this are merged pass by pass, with
+// less room than a sort by digits asks for.
+constexpr size_type minDigitSort = 4096;
 // Entries taken in a row from one run of a merge before the rest of its
 // stretch is looked for at once.
 constexpr int minGallop = 4;
@@ -488,6 +491,117 @@ bool mergeAllRuns(const C& c, size_type first, size_type last, scratch<C>& room)
     }
 }
 
+// The 8-bit digits of the keys of a sort by digits, the least significant
+// first: a key's order is that of its digits read from the most
+// significant. Packed keys are one number; whole keys are read field by
+// field, each with its sign bit flipped so that negative ids come first.
+template <class K>
+struct keyDigits;
+template <>
+struct keyDigits<std::uint64_t> {
+    static constexpr int count = 8;
+    template <class C>
+    static void countAll(const C& c, size_type m, size_type (*n)[256]) {
+        for (size_type i = 0; i < m; ++i) {
+            const std::uint64_t k = c.keyAt(i);
+            for (int d = 0; d < count; ++d) ++n[d][(k >> (8 * d)) & 0xffu];
+        }
+    }
+    template <class C, class F>
+    static void pass(const C&, int d, F f) {
+        const int shift = 8 * d;
+        f([shift](const C& c, size_type i) {
+            return static_cast<unsigned>(c.keyAt(i) >> shift) & 0xffu;
+        });
+    }
+};
+template <>
+struct keyDigits<result::key> {
+    // The sub-layer, then four for each of the layer, the node, the element.
+    static constexpr int count = 13;
+    static std::uint32_t flipped(int v) { return static_cast<std::uint32_t>(v) ^ 0x80000000u; }
+    template <class C>
+    static void countAll(const C& c, size_type m, size_type (*n)[256]) {
+        const unsigned flip = std::numeric_limits<char>::is_signed ? 0x80u : 0u;
+        for (size_type i = 0; i < m; ++i) {
+            const result::key& k = c.keyAt(i);
+            ++n[0][(static_cast<unsigned char>(k.getSubLayerId()) ^ flip) & 0xffu];
+            const std::uint32_t f[3] = {flipped(k.getLayerId()), flipped(k.getNodeId()),
+                                        flipped(k.getElemId())};
+            for (int w = 0; w < 3; ++w)
+                for (int b = 0; b < 4; ++b) ++n[1 + 4 * w + b][(f[w] >> (8 * b)) & 0xffu];
+        }
+    }
+    template <class C, class F>
+    static void pass(const C&, int d, F f) {
+        if (d == 0) {
+            const unsigned flip = std::numeric_limits<char>::is_signed ? 0x80u : 0u;
+            f([flip](const C& c, size_type i) {
+                return (static_cast<unsigned char>(c.keyAt(i).getSubLayerId()) ^ flip) & 0xffu;
+            });
+            return;
+        }
+        const int shift = 8 * ((d - 1) % 4);
+        switch ((d - 1) / 4) {
+        case 0:
+            f([shift](const C& c, size_type i) {
+                return (flipped(c.keyAt(i).getLayerId()) >> shift) & 0xffu;
+            });
+            break;
+        case 1:
+            f([shift](const C& c, size_type i) {
+                return (flipped(c.keyAt(i).getNodeId()) >> shift) & 0xffu;
+            });
+            break;
+        default:
+            f([shift](const C& c, size_type i) {
+                return (flipped(c.keyAt(i).getElemId()) >> shift) & 0xffu;
+            });
+            break;
+        }
+    }
+};
+
+// Entries added in no order at all sorted by the digits of their keys, a
+// stable pass for each digit that is not the same in every key: the entries
+// [first, last) of c, moved to scratch columns and back. Far fewer moves
+// than merging runs pass by pass, and no comparison. False, nothing moved,
+// without room for a copy of the entries.
+template <class C>
+bool sortByDigits(const C& c, size_type first, size_type last, scratch<C>& room) noexcept {
+    typedef keyDigits<typename C::keyType> digits;
+    const size_type m = last - first;
+    C buf = c;
+    if (!room.get(m, buf)) return false;
+    // The counts of every digit at once, in one read of the keys.
+    static_assert(digits::count <= 13, "the counts are on the stack");
+    size_type counts[digits::count][256] = {};
+    const C from{c.key + first * C::kb, C::ranked ? c.rank + first : nullptr,
+                 c.rec + first * C::rb};
+    digits::countAll(from, m, counts);
+    C in = from;
+    C out = buf;
+    for (int d = 0; d < digits::count; ++d) {
+        size_type* const n = counts[d];
+        // A digit that every key shares moves nothing.
+        bool shared = false;
+        for (int v = 0; v < 256 && !shared; ++v) shared = n[v] == m;
+        if (shared) continue;
+        size_type at = 0;
+        for (int v = 0; v < 256; ++v) {
+            const size_type k = n[v];
+            n[v] = at;
+            at += k;
+        }
+        digits::pass(in, d, [&](auto digit) {
+            for (size_type i = 0; i < m; ++i) moveEntry(out, n[digit(in, i)]++, in, i);
+        });
+        std::swap(in, out);
+    }
+    if (in.key != from.key) moveEntries(from, 0, in, 0, m);
+    return true;
+}
+
 // Of each group of equal keys of the ascending entries [first, last), keeps
 // the first or the last added one, destroying the others; returns the new end.
 template <class C>
@@ -536,7 +650,8 @@ size_type mergeEntries(const C& c, size_type n, size_type nbrSorted, size_type s
     if (nbrRuns > maxRuns) {
         // Added in no order: the added entries are merged pass by pass (equal
         // keys keep the order they came in), then with those in order.
-        mergeAllRuns(c, nbrSorted, n, spareRoom);
+        if (n - nbrSorted < minDigitSort || !sortByDigits(c, nbrSorted, n, spareRoom))
+            mergeAllRuns(c, nbrSorted, n, spareRoom);
         mergeRuns(c, 0, nbrSorted, n, spareRoom);
         equal = true;
     } else {

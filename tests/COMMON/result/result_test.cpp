@@ -399,6 +399,87 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
     }
 }
 
+TEST(ResultEntries, ManyEntriesInNoOrderMatchPlainMap) {
+    // Thousands of entries added in no order, with repeats (the last one
+    // added is kept), under keys of every form: whole corner keys whose
+    // layers and sub-layers are negative for some, element ids (some
+    // negative) with a rank per ply, node ids alone. Records bare (one count,
+    // one system), or of 2 values and of 12 (in a block of their own) in
+    // turn, so that a record lost or copied twice shows under the sanitizers.
+    std::vector<std::pair<const char*, std::vector<key>>> shapes;
+    {
+        // Two keys of each element differ by their sub-layer alone, two by
+        // their layer alone.
+        std::vector<key> ks;
+        for (int e = -20; e <= 3000; ++e) {
+            if (e == 0) continue;
+            const int a = 1 + (e * 13 + 5000) % 5000;
+            const int b = 1 + (e * 13 + 5001) % 5000;
+            ks.push_back(key(e, a, -999, 0));
+            ks.push_back(key(e, a, -999, static_cast<char>(-3)));
+            ks.push_back(key(e, b, -999, 0));
+            ks.push_back(key(e, b, 5, 0));
+            ks.push_back(key(e, -a, -999, 0));
+        }
+        shapes.push_back({"corners", ks});
+    }
+    {
+        std::vector<key> ks;
+        for (int e = -40; e < 3000; ++e)
+            for (int ply = 1; ply <= 4; ++ply)
+                ks.push_back(key(e, -999, ply, static_cast<char>(ply % 2 == 0 ? 'a' : -2)));
+        shapes.push_back({"plies", ks});
+    }
+    {
+        std::vector<key> ks;
+        for (int n = -100; n < 12000; ++n)
+            if (n != 0) ks.push_back(key(-999, n, -999, 0));
+        shapes.push_back({"nodes", ks});
+    }
+    std::mt19937 gen(11);
+    result::dataMap::mergeRoom shared;
+    enum { ownRoom, withoutMemory, sharedRoom };
+    for (auto& shape : shapes) {
+        std::vector<key>& order = shape.second;
+        std::shuffle(order.begin(), order.end(), gen);
+        // A corner first: the map then holds whole keys from the start.
+        const auto corner = std::find_if(order.begin(), order.end(), [](const key& k) {
+            return k.getElemId() > 0 && k.getNodeId() > 0;
+        });
+        if (corner != order.end()) std::iter_swap(order.begin(), corner);
+        // Keys that come again: the first one too, which decides the form.
+        for (std::size_t i = 0; i < 2000; ++i) order.push_back(order[(i * 7919) % order.size()]);
+        for (bool bare : {true, false})
+            for (int mode : {ownRoom, withoutMemory, sharedRoom}) {
+                SCOPED_TRACE(std::string(shape.first) + (bare ? " bare " : " mixed ") +
+                             std::to_string(mode));
+                result r;
+                r.reserve(order.size());
+                std::map<key, values> ref;
+                float x = 0.0f;
+                for (const key& k : order) {
+                    const values v =
+                        bare ? vals(4, {x, -x, 2})
+                             : (static_cast<int>(x) % 2 == 1
+                                    ? vals(int(x), {x, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+                                    : vals(int(x), {x, -x}));
+                    r.insertKeyVal(k, v);
+                    ref[k] = v;
+                    x += 1.0f;
+                }
+                {
+                    AllocationFailureScope failure(mode == withoutMemory ? 0 : -1);
+                    if (mode == sharedRoom)
+                        r.getData().normalize(shared);
+                    else
+                        r.getData().begin();
+                    EXPECT_TRUE(r.getData().merged());
+                }
+                expectHolds(r, ref);
+            }
+    }
+}
+
 TEST(ResultEntries, EntriesAsLongAsTheirValues) {
     // Records of one count (up to six values) and one system are held as
     // their values alone, beside a key column of four-byte ids. Otherwise a
