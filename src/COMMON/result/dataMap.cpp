@@ -520,12 +520,15 @@ struct keyDigits<result::key> {
     // The sub-layer, then four for each of the layer, the node, the element.
     static constexpr int count = 13;
     static std::uint32_t flipped(int v) { return static_cast<std::uint32_t>(v) ^ 0x80000000u; }
+    static unsigned subDigit(char s) {
+        constexpr unsigned flip = std::numeric_limits<char>::is_signed ? 0x80u : 0u;
+        return (static_cast<unsigned char>(s) ^ flip) & 0xffu;
+    }
     template <class C>
     static void countAll(const C& c, size_type m, size_type (*n)[256]) {
-        const unsigned flip = std::numeric_limits<char>::is_signed ? 0x80u : 0u;
         for (size_type i = 0; i < m; ++i) {
             const result::key& k = c.keyAt(i);
-            ++n[0][(static_cast<unsigned char>(k.getSubLayerId()) ^ flip) & 0xffu];
+            ++n[0][subDigit(k.getSubLayerId())];
             const std::uint32_t f[3] = {flipped(k.getLayerId()), flipped(k.getNodeId()),
                                         flipped(k.getElemId())};
             for (int w = 0; w < 3; ++w)
@@ -535,10 +538,7 @@ struct keyDigits<result::key> {
     template <class C, class F>
     static void pass(const C&, int d, F f) {
         if (d == 0) {
-            const unsigned flip = std::numeric_limits<char>::is_signed ? 0x80u : 0u;
-            f([flip](const C& c, size_type i) {
-                return (static_cast<unsigned char>(c.keyAt(i).getSubLayerId()) ^ flip) & 0xffu;
-            });
+            f([](const C& c, size_type i) { return subDigit(c.keyAt(i).getSubLayerId()); });
             return;
         }
         const int shift = 8 * ((d - 1) % 4);
@@ -574,7 +574,6 @@ bool sortByDigits(const C& c, size_type first, size_type last, scratch<C>& room)
     C buf = c;
     if (!room.get(m, buf)) return false;
     // The counts of every digit at once, in one read of the keys.
-    static_assert(digits::count <= 13, "the counts are on the stack");
     size_type counts[digits::count][256] = {};
     const C from{c.key + first * C::kb, C::ranked ? c.rank + first : nullptr,
                  c.rec + first * C::rb};
