@@ -543,22 +543,17 @@ struct keyDigits<result::key> {
         }
         const int shift = 8 * ((d - 1) % 4);
         switch ((d - 1) / 4) {
-        case 0:
-            f([shift](const C& c, size_type i) {
-                return (flipped(c.keyAt(i).getLayerId()) >> shift) & 0xffu;
-            });
-            break;
-        case 1:
-            f([shift](const C& c, size_type i) {
-                return (flipped(c.keyAt(i).getNodeId()) >> shift) & 0xffu;
-            });
-            break;
-        default:
-            f([shift](const C& c, size_type i) {
-                return (flipped(c.keyAt(i).getElemId()) >> shift) & 0xffu;
-            });
-            break;
+        case 0: fieldPass<&result::key::getLayerId, C>(shift, f); break;
+        case 1: fieldPass<&result::key::getNodeId, C>(shift, f); break;
+        default: fieldPass<&result::key::getElemId, C>(shift, f); break;
         }
+    }
+    // The digit at shift of one id field, the field fixed for the compiler.
+    template <int (result::key::*Field)() const, class C, class F>
+    static void fieldPass(int shift, F f) {
+        f([shift](const C& c, size_type i) {
+            return (flipped((c.keyAt(i).*Field)()) >> shift) & 0xffu;
+        });
     }
 };
 

@@ -953,19 +953,7 @@ bool result::dataMap::fillScalarsOf(const dataMap& src, Value value) {
     float* const to = reinterpret_cast<float*>(recs.end());
     size_type i = 0;
     try {
-        if (!src.bare) {
-            for (; i < n; ++i) to[i] = value(recordView(src.recordAt(i)));
-        } else {
-            const int nv = src.room;
-            const float* from = reinterpret_cast<const float*>(src.recs.data());
-            if (src.form == wholeKeys) {
-                const int cid = src.bareCid;
-                for (; i < n; ++i, from += nv) to[i] = value(recordView(from, cid, nv, nullptr));
-            } else {
-                for (; i < n; ++i, from += nv)
-                    to[i] = value(recordView(from, src.tails[src.rankAt(i)].cid, nv, nullptr));
-            }
-        }
+        for (; i < n; ++i) to[i] = value(src.viewOf(i));
     } catch (...) {
         keepScalarsOf(src, i);
         throw;

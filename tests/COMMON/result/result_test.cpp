@@ -58,6 +58,20 @@ void expectHolds(const result& r, const std::map<key, values>& expected) {
     }
 }
 
+// How a test merges the entries a map holds out of order: with scratch room
+// of the merge's own, without any memory (the merge then does without), or
+// with the room that the merges of a reader share.
+enum mergeMode { ownRoom, withoutMemory, sharedRoom };
+
+void mergeAs(const result& r, int mode, result::dataMap::mergeRoom& shared) {
+    AllocationFailureScope failure(mode == withoutMemory ? 0 : -1);
+    if (mode == sharedRoom)
+        r.getData().normalize(shared);
+    else
+        r.getData().begin();
+    EXPECT_TRUE(r.getData().merged());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -364,7 +378,6 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
 
     // The merges of a reader's results share one room, kept from one to the next.
     result::dataMap::mergeRoom shared;
-    enum { ownRoom, withoutMemory, sharedRoom };
     for (int mode : {ownRoom, withoutMemory, sharedRoom}) {
         for (const auto& order : orders) {
             result r;
@@ -384,16 +397,9 @@ TEST(ResultEntries, InsertionInAnyOrderMatchesPlainMap) {
                 ref[k] = v;
                 x += 1.0f;
             }
-            {
-                // The merge does without scratch memory when it cannot get any.
-                AllocationFailureScope failure(mode == withoutMemory ? 0 : -1);
-                EXPECT_FALSE(r.getData().empty());
-                if (mode == sharedRoom)
-                    r.getData().normalize(shared);
-                else
-                    r.getData().begin();
-                EXPECT_TRUE(r.getData().merged());
-            }
+            EXPECT_FALSE(r.getData().empty());
+            // The merge does without scratch memory when it cannot get any.
+            mergeAs(r, mode, shared);
             expectHolds(r, ref);
         }
     }
@@ -438,7 +444,6 @@ TEST(ResultEntries, ManyEntriesInNoOrderMatchPlainMap) {
     }
     std::mt19937 gen(11);
     result::dataMap::mergeRoom shared;
-    enum { ownRoom, withoutMemory, sharedRoom };
     for (auto& shape : shapes) {
         std::vector<key>& order = shape.second;
         std::shuffle(order.begin(), order.end(), gen);
@@ -467,14 +472,7 @@ TEST(ResultEntries, ManyEntriesInNoOrderMatchPlainMap) {
                     ref[k] = v;
                     x += 1.0f;
                 }
-                {
-                    AllocationFailureScope failure(mode == withoutMemory ? 0 : -1);
-                    if (mode == sharedRoom)
-                        r.getData().normalize(shared);
-                    else
-                        r.getData().begin();
-                    EXPECT_TRUE(r.getData().merged());
-                }
+                mergeAs(r, mode, shared);
                 expectHolds(r, ref);
             }
     }
