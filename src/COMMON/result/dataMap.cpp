@@ -1334,23 +1334,17 @@ void result::dataMap::keepScalarsOf(const dataMap& src, size_type count) noexcep
     if (ranked) ranks.addWritten(count);
     recs.addWritten(count);
     nbrSorted = ids.size();
-    if (form == wholeKeys || tails.empty()) return;
-    // The system is set for the rests the entries hold, as records appended
-    // one by one set it: those of no entry stay free for the next record.
-    if (!ranked) {
-        tails[0].cid = values::cidType::NONE;
-        tails[0].cidSet = true;
-        return;
-    }
+    if (form == wholeKeys) return;
+    // The rests the entries hold take the system as records appended one by
+    // one would: those of no entry stay free for the next record.
     bool seen[maxTails + 1] = {};
     size_type left = tails.size();
-    const unsigned char* r = reinterpret_cast<const unsigned char*>(ranks.data());
     for (size_type j = 0; j < count && left != 0; ++j) {
-        if (seen[r[j]]) continue;
-        seen[r[j]] = true;
+        const unsigned r = rankAt(j);
+        if (seen[r]) continue;
+        seen[r] = true;
         --left;
-        tails[r[j]].cid = values::cidType::NONE;
-        tails[r[j]].cidSet = true;
+        takesBare(r, 1, values::cidType::NONE);
     }
 }
 

@@ -460,9 +460,9 @@ public:
         // The same for a map just readied by startFillFrom(src, ...) with the
         // keys alike, each record one value, value(record of src), in no
         // system: the keys of src are taken as their columns lie, and the
-        // values computed in one loop over the records. False, and nothing
-        // done, when this map is not so readied. A value that throws leaves
-        // the entries before it, as appendEachOf does.
+        // values computed in one loop over the records. False, the map still
+        // empty, when it is not so readied. A value that throws leaves the
+        // entries before it, as appendEachOf does.
         template <class Value>
         bool fillScalarsOf(const dataMap& src, Value value);
         // Appends a copy of entry i of src (merged): its key and its record.
