@@ -3,7 +3,7 @@
 #
 #   gem build pelomarix.gemspec
 #   gem install --local pelomarix-<version>.gem
-#   ruby -e 'require "Pelomarix"'
+#   ruby -e 'require "pelomarix"'     # or "Pelomarix", the extension's name
 root = __dir__
 version = File.read(File.join(root, "CMakeLists.txt"))[/project\(Pelomarix VERSION ([0-9.]+)/, 1]
 
@@ -16,9 +16,12 @@ Gem::Specification.new do |s|
   s.authors = ["The Pelomarix developers"]
   s.required_ruby_version = ">= 3.1"
   # What the build needs: the sources, the build files and the generators of
-  # the examples the build describes; no tests, benchmarks or fuzz targets.
+  # the examples the build describes; the Ruby reference the README sends to
+  # (docs/); the file that `require "pelomarix"` loads. No tests, benchmarks
+  # or fuzz targets. (The project has no licence of its own yet: no field.)
   s.files = Dir.chdir(root) do
-    Dir["CMakeLists.txt", "README.md", "cmake/**/*", "src/**/*", "ext/**/*", "examples/*"]
+    Dir["CMakeLists.txt", "README.md", "cmake/**/*", "src/**/*", "ext/**/*", "examples/*", "docs/**/*",
+        "lib/**/*.rb"]
       .select { |f| File.file?(f) }
   end
   s.require_paths = ["lib"]

@@ -48,6 +48,11 @@ module ModelFixtures
   # The path of a file (or folder) below nastran/ of the real solver files;
   # when they are not found, a path that does not exist.
   def self.fixture(relative)
+    # A folder named by PELOMARIX_FIXTURES is the only place looked at: with an
+    # empty one the files are out of reach even where ../shared has them.
+    env = ENV["PELOMARIX_FIXTURES"]
+    return File.join(env, "nastran", relative) if env && !env.empty?
+
     base = root || File.expand_path("../../../shared/fixtures", __dir__)
     File.join(base, "nastran", relative)
   end
@@ -67,14 +72,22 @@ module ModelFixtures
   # In a test: skips it when one of the files is missing (fails it under
   # PELOMARIX_REQUIRE_FIXTURES=1, so that the continuous integration loses no
   # test silently). Each skip is appended to the file PELOMARIX_SKIPPED_LOG
-  # names, where the check script counts them.
+  # names, where the check script counts them; each test that found its files
+  # to the file PELOMARIX_FIXTURE_USERS_LOG names.
   def need_fixture(*relatives)
     why = ModelFixtures.missing(*relatives)
-    return unless why
+    unless why
+      note_test("PELOMARIX_FIXTURE_USERS_LOG", relatives.map { |r| "nastran/#{r}" }.join(", "))
+      return
+    end
 
     flunk why if ENV["PELOMARIX_REQUIRE_FIXTURES"] == "1"
-    log = ENV["PELOMARIX_SKIPPED_LOG"]
-    File.open(log, "a") { |f| f.puts "#{self.class}##{name}: #{why}" } if log && !log.empty?
+    note_test("PELOMARIX_SKIPPED_LOG", why)
     skip why
+  end
+
+  def note_test(variable, text)
+    log = ENV[variable]
+    File.open(log, "a") { |f| f.puts "#{self.class}##{name}: #{text}" } if log && !log.empty?
   end
 end

@@ -11,7 +11,8 @@
 // the file is missing the test is skipped with the reason, or fails when
 // PELOMARIX_REQUIRE_FIXTURES=1 (the continuous integration, which must not
 // lose these tests silently). Each skip is also appended to the file named by
-// PELOMARIX_SKIPPED_LOG, so that the check script can count them.
+// PELOMARIX_SKIPPED_LOG, so that the check script can count them, and each
+// test that found its files to the one named by PELOMARIX_FIXTURE_USERS_LOG.
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,11 @@ inline std::string fixturesRoot() {
 // they are not found, a path that does not exist: a test reading it unchecked
 // fails rather than reading something else.
 inline std::string nastranFixture(const std::string& relative) {
+    // A folder named by PELOMARIX_FIXTURES is the only place looked at: with
+    // an empty one the files are out of reach even where ../shared has them,
+    // which is how the continuous integration runs the tests as a bare clone.
+    if (const char* env = std::getenv("PELOMARIX_FIXTURES"); env != nullptr && *env != '\0')
+        return std::string(env) + "/nastran/" + relative;
     const std::string root = fixturesRoot();
     return (root.empty() ? std::string(PELOMARIX_PROJECT_ROOT) + "/../shared/fixtures" : root) +
            "/nastran/" + relative;
@@ -64,15 +70,24 @@ inline bool fixturesRequired() {
     return env != nullptr && std::string(env) == "1";
 }
 
-inline void noteSkipped(const std::string& why) {
-    const char* log = std::getenv("PELOMARIX_SKIPPED_LOG");
+// Appends "Suite.name: text" to the file the environment variable names.
+inline void noteTest(const char* variable, const std::string& text) {
+    const char* log = std::getenv(variable);
     if (log == nullptr || *log == '\0') return;
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string line = std::string(t->test_suite_name()) + "." + t->name() + ": " + why + "\n";
+    const std::string line = std::string(t->test_suite_name()) + "." + t->name() + ": " + text + "\n";
     if (std::FILE* f = std::fopen(log, "a")) {
         std::fputs(line.c_str(), f);
         std::fclose(f);
     }
+}
+
+inline void noteSkipped(const std::string& why) { noteTest("PELOMARIX_SKIPPED_LOG", why); }
+
+// The tests that found their real solver files, so that a run without them
+// can be checked to skip each one (PELOMARIX_FIXTURE_USERS_LOG).
+inline void noteUsed(const std::string& relative) {
+    noteTest("PELOMARIX_FIXTURE_USERS_LOG", "nastran/" + relative);
 }
 
 } // namespace testing_support
@@ -83,6 +98,7 @@ inline void noteSkipped(const std::string& why) {
 #define PELOMARIX_NEEDS_FIXTURE(relative)                                                    \
     do {                                                                                     \
         const std::string pelomarixWhy_ = ::testing_support::missingFixture(relative);       \
+        if (pelomarixWhy_.empty()) ::testing_support::noteUsed(relative);                    \
         if (!pelomarixWhy_.empty()) {                                                        \
             if (::testing_support::fixturesRequired()) FAIL() << pelomarixWhy_;              \
             ::testing_support::noteSkipped(pelomarixWhy_);                                   \

@@ -136,6 +136,8 @@ TEST(XdbNames, ContentQueriesByFileName) {
 // Reading a whole file: each empty name set is first asked of the file,
 // which opens and closes it once; given sets are not asked for.
 TEST(XdbNames, ReadingAWholeFileAsksTheFileForEmptySets) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.dat");
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     dravik::nastran::dataBase db;
     {
         CoutCapture quiet;

@@ -1,0 +1,3 @@
+# The gem's own name: `require "pelomarix"` loads the extension Pelomarix,
+# as `require "Pelomarix"` does.
+require "Pelomarix"
