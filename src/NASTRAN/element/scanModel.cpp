@@ -39,12 +39,9 @@ std::string keyword(const card& c, unsigned i) {
 // displacement system. Offsets in the element system ("O") cannot be held by
 // the words: refused. Older decks give the flag of the orientation there
 // instead: 1 for a vector in GA's displacement system, as the solver reads
-// it; 2 (a G0 grid) does not go with a vector.
+// it. Any other number is read as the text the field must hold, and refused.
 int offtFlag(const card& c, unsigned i) {
-    if (c[i].isInteger()) {
-        if (static_cast<int>(c[i]) == 1) return 1;
-        DRAVIK_RAISE("element::scanBdfCard", "invalid orientation flag.");
-    }
+    if (c[i].isInteger() && static_cast<int>(c[i]) == 1) return 1;
     const std::string t = keyword(c, i);
     if (!c[i].isVoid() && !c[i].isChar()) static_cast<void>(static_cast<const char*>(c[i]));
     if (t.find('O') != std::string::npos) {

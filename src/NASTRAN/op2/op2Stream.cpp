@@ -68,19 +68,8 @@ bool op2::checkEndiannes(std::ifstream& is) {
         std::memcpy(&first, &one, 1);
         const bool hostBigEndian = first == 0;
         const bool swap = (bytes[0] == 0) != hostBigEndian;
-
-        // The first record is a 1-word KEY: its length must read 4. A length
-        // of 8 is the mark of a file written with 64-bit words, which this
-        // reader does not read; anything else is no unformatted OP2 file.
-        int length;
-        std::memcpy(&length, bytes, 4);
-        if (swap) dravik::util::swapEndiannes4(&length);
-        if (length == 8)
-            DRAVIK_RAISE("op2::checkEndiannes",
-                         "unsupported OP2 file: 64-bit words (first record length 8)");
-        if (length != 4)
-            DRAVIK_RAISE("op2::checkEndiannes", "not an unformatted OP2 file (first record length " +
-                                                    std::to_string(length) + ")");
+        // A file whose first record is no 1-word KEY fails at the first KEY
+        // read, on its record length.
         is.seekg(0, std::ios::beg);
         return swap;
     }
@@ -123,10 +112,7 @@ void op2::iopen(std::string fileName, readContext& ctx) {
         if (k2 != -1) dravik::util::readWords(is, k2, ctx.scratch, ctx.swap);
         readKey(ctx);
         dravik::util::readWords(is, 2, ctx.scratch, ctx.swap);
-        // Newer writers announce a version record here instead of the -1.
-        if (readKey(ctx) > 0)
-            DRAVIK_RAISE("dataBase::readOp2",
-                         "unsupported OP2 file: tape header with a version record");
+        readKey(ctx);
         readKey(ctx);
     }
     DRAVIK_TRACE("dataBase::op_iopen")
@@ -154,10 +140,6 @@ bool op2::iheader(readContext& ctx, std::string& name, int* trailer) {
         if (key != -1) {
             std::cout << "Error in op2::iheader:" << std::endl;
             std::cout << "   KEY is not -1!" << std::endl;
-            // Newer writers put a version record after the name.
-            if (key > 0)
-                DRAVIK_RAISE("op2::iheader",
-                             "unsupported OP2 file: block header with a version record");
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");
         }
         expectKey(ctx, 7, "   KEY is not 7!");
@@ -424,18 +406,36 @@ void op2::skipBlock(readContext& ctx) {
 
 namespace {
 
-bool isEndMarker(const std::vector<int>& r) {
-    return r.size() >= 3 && r[0] == 65535 && r[1] == 65535 && (r[2] == 65535 || r[2] == 25535);
-}
+// The code words of a model record, each read through a test of its index
+// against the record length: a record too short for the words that its path
+// reads fails out of range.
+class codeWords {
+public:
+    codeWords(const std::vector<int>& words, int length) : w(words), n(length) {}
+    int operator[](int i) const {
+        if (i >= n) throw std::out_of_range("op2::scanIFPRecord");
+        return w[static_cast<std::size_t>(i)];
+    }
+    // Words 2 and 3 are read only when the words before them are 65535.
+    bool endMarker() const {
+        return (*this)[0] == 65535 && (*this)[1] == 65535 &&
+               ((*this)[2] == 65535 || (*this)[2] == 25535);
+    }
 
-// The six coordinate system kinds of a GEOM1 block, by their record codes.
-bool isCoordSysRecord(int w0, int w1, int w2) {
+private:
+    const std::vector<int>& w;
+    int n;
+};
+
+// The six coordinate system kinds of a GEOM1 block, by their record codes,
+// each tested one word after the other.
+bool isCoordSysRecord(const codeWords& w) {
     using cs = coordSys::csType;
     static const int codes[6][3] = {{1701, cs::CORD1C, 6}, {1801, cs::CORD1R, 5},
                                     {1901, cs::CORD1S, 7}, {2001, cs::CORD2C, 9},
                                     {2101, cs::CORD2R, 8}, {2201, cs::CORD2S, 10}};
     for (const auto& c : codes)
-        if (w0 == c[0] && w1 == c[1] && w2 == c[2]) return true;
+        if (w[0] == c[0] && w[1] == c[1] && w[2] == c[2]) return true;
     return false;
 }
 
@@ -453,33 +453,38 @@ void op2::scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockNam
                                      ctx.pcomptsTable);
             return;
         }
-        if (recordLength < 3)
-            DRAVIK_RAISE("op2::scanIFPRecord", "IFP record of fewer than three words");
-        if (isEndMarker(record)) return;
-        const int w0 = record[0], w1 = record[1], w2 = record[2];
+        const codeWords w(record, recordLength);
         if (startsWith(blockName, "GEOM1")) {
-            if (isCoordSysRecord(w0, w1, w2)) {
+            if (isCoordSysRecord(w)) {
                 coordSys::scanOp2Record(db, blockName, recordLength, record);
                 return;
             }
-            if (w0 == 4501 && w1 == 45 && w2 == 1) {
+            if (w[0] == 4501 && w[1] == 45 && w[2] == 1) {
                 node::scanOp2Record(db, blockName, recordLength, record);
                 return;
             }
+            if (w.endMarker()) return;
         } else if (startsWith(blockName, "GEOM2")) {
+            if (w.endMarker()) return;
             element::scanOp2Record(db, blockName, recordLength, record, ctx.postParam);
             return;
         } else if (startsWith(blockName, "GEOM4")) {
+            if (w.endMarker()) return;
             mpc::scanOp2Record(db.getMpcs(), db.getRbes(), blockName, recordLength, record);
             return;
         } else if (startsWith(blockName, "EPT")) {
+            if (w.endMarker()) return;
             elemprop::scanOp2Record(db.getProperties(), blockName, recordLength, record,
                                     ctx.swap);
             return;
         } else if (startsWith(blockName, "MPT")) {
+            if (w.endMarker()) return;
             material::scanOp2Record(db.getMaterials(), blockName, recordLength, record);
             return;
         }
+        // The three words are read before anything is written: a record too
+        // short for them leaves no part of a line.
+        const int w0 = w[0], w1 = w[1], w2 = w[2];
         os << "      Skipping IFP record(" << w0 << "," << w1 << "," << w2 << ") of length "
            << recordLength << " (hName=\"" << blockName << "\")" << std::endl;
     }

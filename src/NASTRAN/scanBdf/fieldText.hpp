@@ -14,7 +14,7 @@ namespace nastran {
 
 // The numbers of field texts read in place, from the characters of a line,
 // with the forms and the rounding of scanBdf::NastranStr2int and
-// NastranStr2real (which build their errors on these). The number is read
+// NastranStr2real (which are built on these). The number is read
 // from the start of the text and must end at a white character or at the end
 // of the text; what follows that white character is ignored. out receives
 // the number only when it is read.

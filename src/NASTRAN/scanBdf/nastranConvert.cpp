@@ -1,7 +1,7 @@
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <system_error>
 
@@ -23,9 +23,11 @@ inline bool isWhite(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Names the field whose number cannot be used, before the error lines.
-void writeFieldLine(const std::string& field) {
-    std::cout << "The string is \"" << field << "\"." << std::endl;
+// Whether the number of a text is written with a minus sign.
+bool negativeText(const std::string& field) {
+    std::size_t i = 0;
+    while (i < field.size() && isWhite(field[i])) ++i;
+    return i < field.size() && field[i] == '-';
 }
 
 // The decimal power of the first significant digit of the number text
@@ -124,6 +126,9 @@ fieldNumber readFieldInteger(const char* field, std::size_t n, int& out) {
     return fieldNumber::read;
 }
 
+// A text that holds no integer gives 0 and one beyond 32 bits the nearest
+// bound, as formatted input gives them; the field value refuses such texts
+// before it takes their number.
 int scanBdf::NastranStr2int(const std::string& field) {
     try {
         int v = 0;
@@ -131,11 +136,9 @@ int scanBdf::NastranStr2int(const std::string& field) {
         case fieldNumber::read:
             return v;
         case fieldNumber::unreadable:
-            writeFieldLine(field);
-            DRAVIK_RAISE("scanBdf::NastranStr2int", "no integer can be read.");
+            return 0;
         default:
-            writeFieldLine(field);
-            DRAVIK_RAISE("scanBdf::NastranStr2int", "integer out of range.");
+            return negativeText(field) ? INT_MIN : INT_MAX;
         }
     }
     DRAVIK_TRACE("scanBdf::NastranStr2int")
@@ -224,6 +227,8 @@ fieldNumber readFieldReal(const char* field, std::size_t n, float& out) {
     return fieldNumber::read;
 }
 
+// As for integers: 0 for a text that holds no real, the largest real of the
+// sign for one beyond the float range.
 float scanBdf::NastranStr2real(const std::string& field) {
     try {
         float v = 0.0f;
@@ -231,11 +236,9 @@ float scanBdf::NastranStr2real(const std::string& field) {
         case fieldNumber::read:
             return v;
         case fieldNumber::unreadable:
-            writeFieldLine(field);
-            DRAVIK_RAISE("scanBdf::NastranStr2real", "no real can be read.");
+            return 0.0f;
         default:
-            writeFieldLine(field);
-            DRAVIK_RAISE("scanBdf::NastranStr2real", "real out of range.");
+            return negativeText(field) ? -FLT_MAX : FLT_MAX;
         }
     }
     DRAVIK_TRACE("scanBdf::NastranStr2real")

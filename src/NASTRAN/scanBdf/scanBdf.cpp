@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 
 #include "COMMON/node/nodeType.hpp"
@@ -777,8 +778,10 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
         std::size_t p = text.find_first_not_of(" \t");
         p = text.find_first_not_of(" \t", p + 7);
         const std::size_t e = text.find_last_not_of(" \t\n");
+        // Nothing after the keyword: the text position of the name lies
+        // out of the text.
         if (p == std::string::npos || e == std::string::npos || e < p)
-            DRAVIK_RAISE("scanBdf::makeIncludeStatement", "no file name after INCLUDE.");
+            throw std::out_of_range("scanBdf::makeIncludeStatement");
         std::string rest = text.substr(p, e - p + 1);
         std::string name, token;
         while (!rest.empty() && rest.find_first_not_of(" \t") != std::string::npos) {

@@ -95,10 +95,10 @@ public:
 
     // Conversion of a field text that passed its test. The number is read
     // from the start of the text; what follows it after a white character is
-    // ignored. A text from which no number can be read, whose number is
-    // followed directly by other characters ("1..1.", "1.2.3"), or whose
-    // number lies outside the range of the type, fails instead of giving a
-    // made-up value.
+    // ignored. They do not fail: a text from which no number can be read, or
+    // whose number is followed directly by other characters ("1..1.",
+    // "1.2.3"), gives 0, a number beyond the type the nearest bound. The
+    // field value refuses those texts before it asks for their number.
     static std::string NastranStr2char(const std::string& field);
     static int NastranStr2int(const std::string& field);
     static float NastranStr2real(const std::string& field);

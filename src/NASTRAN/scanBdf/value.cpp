@@ -89,20 +89,14 @@ void scanBdf::value::operator=(const std::string& field) {
         const fieldClass k = classify(field.data(), field.size());
         if (k.integer) {
             int i;
-            try {
-                i = NastranStr2int(field);
-            } catch (const err&) {
+            if (readFieldInteger(field.data(), field.size(), i) != fieldNumber::read)
                 refuseField(field);
-            }
             intVal = i;
             type = fieldText::integerKind;
         } else if (k.real && k.numberCharacters) {
             float f;
-            try {
-                f = NastranStr2real(field);
-            } catch (const err&) {
+            if (readFieldReal(field.data(), field.size(), f) != fieldNumber::read)
                 refuseField(field);
-            }
             realVal = f;
             type = fieldText::realKind;
         } else if (k.white) {

@@ -193,6 +193,7 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         std::string name;
         std::vector<std::string> fields;
         std::string message;
+        std::string firstLine = "";
     };
     const Case cases[] = {
         // An integer stiffness would read as a denormal real.
@@ -204,7 +205,9 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         // Offsets in the element system cannot be held by the words.
         {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
          "offsets in the element system are not supported."},
-        {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "2"}, "invalid orientation flag."},
+        // An OFFT number other than the flag 1 of older decks is no text:
+        // the text conversion names the kind first.
+        {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "2"}, "bad type.", "type is 1"},
     };
     for (const Case& c : cases) {
         dataBase db;
@@ -212,6 +215,9 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         expectErr([&] { element::scanBdfCard(db, cardOf(c.name, c.fields)); });
         EXPECT_TRUE(printed(out.lines(), c.message)) << c.name;
         // The reader's own refusals come first, with no line before them.
+        if (!c.firstLine.empty()) {
+            EXPECT_EQ(out.lines().at(0), c.firstLine) << c.name;
+        }
         if (c.message != "bad type.") {
             EXPECT_EQ(out.lines().at(1), "   " + c.message) << c.name;
         }

@@ -230,25 +230,25 @@ TEST_F(op2StreamTest, damagedAndUnsupportedFilesFailWithTheirMessage) {
         w.record(numbers(1, 7)).key(-2).key(1).key(0).key(0x20000000).raw(0x7fffffff);
         cases.push_back({"huge header record", w, "FORTRAN record length first mismatch!"});
     }
+    // Files of other forms fail on the first record of the wrong length, or
+    // on the first KEY of the wrong value.
     {
         op2Writer w(be);
         w.raw(8).raw(3).raw(0).raw(8);
-        cases.push_back({"64-bit words", w,
-                         "unsupported OP2 file: 64-bit words (first record length 8)"});
+        cases.push_back({"64-bit words", w, "FORTRAN record length first mismatch!"});
     }
     {
+        // A version record where the tape header's seventh record stands.
         op2Writer w(be);
         w.key(3).record(numbers(1, 3)).key(7).record(op2Text("NASTRAN FORT TAPE ID CODE - "));
         w.key(2).record(op2Text("XXXXXXXX")).key(6).record(op2Text("20141   0   "));
         w.key(-1).key(0);
-        cases.push_back({"tape header version", w,
-                         "unsupported OP2 file: tape header with a version record"});
+        cases.push_back({"tape header version", w, "FORTRAN record length first mismatch!"});
     }
     {
         op2Writer w(be);
         w.tapeHeader().key(2).record(op2Text("OUGV1   ")).key(6).record(op2Text("20141   0   "));
-        cases.push_back({"block header version", w,
-                         "unsupported OP2 file: block header with a version record"});
+        cases.push_back({"block header version", w, "unexpected KEY"});
     }
     {
         op2Writer w(be);
@@ -269,8 +269,7 @@ TEST_F(op2StreamTest, damagedAndUnsupportedFilesFailWithTheirMessage) {
     std::ofstream(scratchFile("_text")) << "NASTRAN OUTPUT2 FORMATTED\n";
     std::ofstream(scratchFile("_short")) << "ab";
     for (const auto& m : {std::make_pair(scratchFile("_text"),
-                                         std::string("not an unformatted OP2 file (first record "
-                                                     "length 1414742350)")),
+                                         std::string("FORTRAN record length first mismatch!")),
                           std::make_pair(scratchFile("_short"),
                                          std::string("failed read operation"))}) {
         CoutCapture out;
@@ -370,6 +369,62 @@ TEST_F(op2StreamTest, gridRecordOfAnotherCodeFails) {
                           "unknown numbers (4501,45,2)") +
                   tracedLines("NASTRAN/node/readOp2:N", "node::scanOp2Record"));
     EXPECT_EQ(db.getNbrNodes(), 0);
+}
+
+// A model record too short for the code words its path reads fails out of
+// range; others reach their reader whatever their length.
+TEST_F(op2StreamTest, shortModelRecordsFailOnTheCodeWordsTheirPathReads) {
+    const std::vector<std::string> outOfRange =
+        tracedLines("NASTRAN/op2/op2Stream:N", "op2::scanIFPRecord") +
+        std::vector<std::string>{"   error type :  std::out_of_range"};
+    struct Case {
+        const char* block;
+        std::vector<int> record;
+        const char* readerMessage;  // the error of the reader reached, or ""
+        bool fails;
+    };
+    const Case cases[] = {
+        {"GEOM1", {}, "", true},
+        {"GEOM1", {4501, 45}, "", true},
+        {"GEOM1", {1234}, "", true},
+        {"DYNAMICS", {7, 8}, "", true},
+        {"GEOM2", {}, "", true},
+        {"GEOM2", {65535, 65535}, "", true},
+        {"GEOM2", {5}, "invalid record length.", true},
+        {"GEOM3", {}, "", false},
+        {"GEOM4", {7}, "", false},
+        {"PCOMPTS", {}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " of " + std::to_string(c.record.size()) + " words");
+        op2::readContext ctx;
+        dravik::nastran::dataBase db;
+        std::vector<int> record = c.record;
+        int trailer[7] = {};
+        std::ostringstream skipped;
+        CoutCapture out;
+        auto scan = [&] {
+            op2::scanIFPRecord(ctx, skipped, c.block, trailer, db, static_cast<int>(record.size()),
+                               record);
+        };
+        if (!c.fails) {
+            scan();
+            EXPECT_TRUE(out.lines().empty());
+        } else {
+            expectErr(scan);
+            const std::vector<std::string> lines = withoutLineNumbers(out.lines());
+            if (*c.readerMessage) {
+                EXPECT_NE(std::find(lines.begin(), lines.end(), "   " + std::string(c.readerMessage)),
+                          lines.end());
+                EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+                          tracedLines("NASTRAN/op2/op2Stream:N", "op2::scanIFPRecord"));
+            } else {
+                EXPECT_EQ(lines, outOfRange);
+            }
+        }
+        EXPECT_EQ(skipped.str(), "");
+        EXPECT_EQ(db.getNbrNodes(), 0);
+    }
 }
 
 TEST_F(op2StreamTest, blockKinds) {

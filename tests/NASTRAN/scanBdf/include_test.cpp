@@ -110,6 +110,22 @@ TEST(BulkIncludes, EndOfIncludedFiles) {
                           "GRID|3|_|_|_|_|_|_|_ @1"}));
 }
 
+TEST(BulkIncludes, NothingAfterTheKeywordIsARangeError) {
+    // The name's position lies out of the text: the trace names the range
+    // error, no message of the scanner's own comes first, nothing is pushed.
+    for (const std::string text : {"INCLUDE", "INCLUDE  \t ", "  include \n"}) {
+        dravik::nastran::scanBdf scanner;
+        CoutCapture out;
+        const dravik::err e = expectErr([&] { scanner.makeIncludeStatement(text); });
+        EXPECT_EQ(e.getFunctionText(), "scanBdf::makeIncludeStatement");
+        EXPECT_EQ(withoutLineNumbers(out.lines()),
+                  scanTraced("scanBdf", "scanBdf::makeIncludeStatement") +
+                      Lines{"   error type :  std::out_of_range"})
+            << text;
+        EXPECT_FALSE(scanner.isOpen()) << text;
+    }
+}
+
 TEST(BulkIncludes, FilesIncludedByThemselvesAreRefused) {
     // Directly, and through another file under another spelling of its path.
     deckDir dir;

@@ -89,49 +89,44 @@ TEST(NastranConvert, Conversions) {
     EXPECT_EQ(scanBdf::NastranStr2char(""), "");
 }
 
-TEST(NastranConvert, UnreadableNumbersFail) {
+TEST(NastranConvert, UnreadableNumbersGiveZeroOrTheNearestBound) {
+    // The conversions report nothing: the field value refuses these texts
+    // before it asks for their number.
+    const int maxInt = std::numeric_limits<int>::max(), minInt = std::numeric_limits<int>::min();
+    const float maxReal = std::numeric_limits<float>::max();
     struct Case {
         std::string text;
         bool integer;
-        std::string message;
+        double value;
     };
     const Case cases[] = {
-        {"+-5", true, "no integer can be read."},
-        {"- 5", true, "no integer can be read."},
-        {"5+-", true, "no integer can be read."},
-        {"12-+3", true, "no integer can be read."},
-        {"2147483648", true, "integer out of range."},
-        {"-2147483649", true, "integer out of range."},
-        {"99999999999999999999", true, "integer out of range."},
-        {"5-", false, "no real can be read."},
-        {"1.5E", false, "no real can be read."},
-        {"1.5-", false, "no real can be read."},
+        {"+-5", true, 0},
+        {"- 5", true, 0},
+        {"5+-", true, 0},
+        {"12-+3", true, 0},
+        {"2147483648", true, maxInt},
+        {"-2147483649", true, minInt},
+        {"99999999999999999999", true, maxInt},
+        {"5-", false, 0},
+        {"1.5E", false, 0},
+        {"1.5-", false, 0},
         // Text stuck to the number; after a blank it is ignored ("1.5 E3").
-        {"1..1.", false, "no real can be read."},
-        {"1.2.3", false, "no real can be read."},
-        {"1.5-3-", false, "no real can be read."},
-        {"-.5.", false, "no real can be read."},
-        {"A.B", false, "no real can be read."},
-        {"X1-2", false, "no real can be read."},
-        {".", false, "no real can be read."},
-        {"1.+39", false, "real out of range."},
-        {"-1.+400", false, "real out of range."},
+        {"1..1.", false, 0},
+        {"1.2.3", false, 0},
+        {"1.5-3-", false, 0},
+        {"-.5.", false, 0},
+        {"A.B", false, 0},
+        {"X1-2", false, 0},
+        {".", false, 0},
+        {"1.+39", false, maxReal},
+        {"-1.+400", false, -maxReal},
     };
     for (const Case& c : cases) {
-        const std::string function =
-            c.integer ? "scanBdf::NastranStr2int" : "scanBdf::NastranStr2real";
         CoutCapture out;
-        const dravik::err e = expectErr([&] {
-            if (c.integer)
-                scanBdf::NastranStr2int(c.text);
-            else
-                scanBdf::NastranStr2real(c.text);
-        });
-        EXPECT_EQ(e.getFunctionText(), function);
-        EXPECT_EQ(withoutLineNumbers(out.lines()),
-                  Lines{"The string is \"" + c.text + "\"."} +
-                      scanRaised("nastranConvert", function, c.message) +
-                      scanTraced("nastranConvert", function))
-            << c.text;
+        if (c.integer)
+            EXPECT_EQ(scanBdf::NastranStr2int(c.text), static_cast<int>(c.value)) << c.text;
+        else
+            EXPECT_EQ(scanBdf::NastranStr2real(c.text), static_cast<float>(c.value)) << c.text;
+        EXPECT_TRUE(out.lines().empty()) << c.text;
     }
 }

@@ -79,33 +79,19 @@ TEST(ScanBdfValue, RefusedTextsLeaveTheValueAsItWas) {
     struct Case {
         std::string text;
         bool replication;
-        std::string conversion, message;
     };
     const Case cases[] = {
-        {"*5", true, "", ""},
-        {"==", true, "", ""},
-        {" \t=", true, "", ""},
-        {"+-5", false, "NastranStr2int", "no integer can be read."},
-        {"80000000101", false, "NastranStr2int", "integer out of range."},
-        {"-2147483649", false, "NastranStr2int", "integer out of range."},
-        {"5-", false, "NastranStr2real", "no real can be read."},
-        {"1.5E", false, "NastranStr2real", "no real can be read."},
-        {"1..1.", false, "NastranStr2real", "no real can be read."},
-        {"1.2.3", false, "NastranStr2real", "no real can be read."},
-        {"5+-", false, "NastranStr2int", "no integer can be read."},
-        {"1.+39", false, "NastranStr2real", "real out of range."},
+        {"*5", true},     {"==", true},     {" \t=", true},  {"+-5", false},
+        {"80000000101", false}, {"-2147483649", false}, {"5-", false}, {"1.5E", false},
+        {"1..1.", false}, {"1.2.3", false}, {"5+-", false},   {"1.+39", false},
     };
     for (const Case& c : cases) {
         value v = assigned("42");
         CoutCapture out;
         const dravik::err e = expectErr([&] { v = c.text; });
         EXPECT_EQ(e.getFunctionText(), "scanBdf::value::operator=");
-        Lines expected;
-        if (!c.conversion.empty())
-            expected = Lines{"The string is \"" + c.text + "\"."} +
-                       scanRaised("nastranConvert", "scanBdf::" + c.conversion, c.message) +
-                       scanTraced("nastranConvert", "scanBdf::" + c.conversion);
-        expected = expected + Lines{"The string is \"" + c.text + "\".", c.text};
+        // The lines of the refusal alone: the conversion reports nothing.
+        Lines expected{"The string is \"" + c.text + "\".", c.text};
         if (c.replication) expected.push_back("No replication is allowed in Bulk Data File!");
         expected = expected +
                    scanRaised("value", "scanBdf::value::operator=", "unknown field type") +
