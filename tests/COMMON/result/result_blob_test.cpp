@@ -381,8 +381,9 @@ TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
         {"negative name length", [](block& b) { setIntAt(b, 92, -1); },
          {ours, "   negative name length in BLOB"}},
         {"name beyond the end", [](block& b) { setIntAt(b, 92, 1000); }, {ours, tooShort}},
+        // A count below 0 reads no entry, and the entries' bytes are left over.
         {"negative entry count", [](block& b) { setIntAt(b, 102, -1); },
-         {ours, "   negative number of entries in BLOB"}},
+         {"bSize = 164", "shift = 132", ours, "   bSize!=shift"}},
         {"negative value count", [](block& b) { setIntAt(b, 106, -3); },
          {ours, "   negative number of values in BLOB"}},
         {"huge entry count", [](block& b) { setIntAt(b, 102, INT_MAX); }, {ours, entries}},
@@ -407,6 +408,26 @@ TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
                                          "   with message :  "});
         EXPECT_EQ(withoutLineNumbers(cap.lines()), expected);
         expectSameResult(r, before);
+    }
+}
+
+TEST(ResultBlob, ANegativeEntryCountReadsNoEntry) {
+    // Two entries differing in the node: K at 102, the entries from byte 132.
+    result base = general("Stress");
+    base.insertKeyVal(key(5, 7, 1, 101), vals(3, {1.0f, 2.0f, 3.0f}));
+    base.insertKeyVal(key(5, 9, 1, 101), vals(3, {4.0f, 5.0f, 6.0f}));
+    block b;
+    base.fillBlob(b);
+    b.resize(132);
+    for (int count : {0, -1, INT_MIN}) {
+        SCOPED_TRACE(count);
+        setIntAt(b, 102, count);
+        result r = varied(3);
+        r.initFromBlob(b);
+        EXPECT_EQ(r.getSize(), 0);
+        EXPECT_EQ(r.getName(), "Stress");
+        EXPECT_EQ(r.getTensorOrder(), base.getTensorOrder());
+        EXPECT_EQ(r.getFormat(), base.getFormat());
     }
 }
 
