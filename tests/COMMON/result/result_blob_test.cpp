@@ -343,12 +343,21 @@ TEST(ResultBlob, MixedValueCountsAreRefused) {
     EXPECT_EQ(b, block(7, 0x55));
 }
 
+namespace {
+
+// Two entries differing in the node, name "Stress": N at 92, K at 102, V at
+// 106, the entries from byte 132, 164 bytes.
+result stressPair() {
+    result r = general("Stress");
+    r.insertKeyVal(key(5, 7, 1, 101), vals(3, {1.0f, 2.0f, 3.0f}));
+    r.insertKeyVal(key(5, 9, 1, 101), vals(3, {4.0f, 5.0f, 6.0f}));
+    return r;
+}
+
+} // namespace
+
 TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
-    // Two entries differing in the node, name "Stress": N at 92, K at 102,
-    // V at 106, 164 bytes.
-    result base = general("Stress");
-    base.insertKeyVal(key(5, 7, 1, 101), vals(3, {1.0f, 2.0f, 3.0f}));
-    base.insertKeyVal(key(5, 9, 1, 101), vals(3, {4.0f, 5.0f, 6.0f}));
+    const result base = stressPair();
     block good;
     base.fillBlob(good);
     ASSERT_EQ(good.size(), 164u);
@@ -412,10 +421,7 @@ TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
 }
 
 TEST(ResultBlob, ANegativeEntryCountReadsNoEntry) {
-    // Two entries differing in the node: K at 102, the entries from byte 132.
-    result base = general("Stress");
-    base.insertKeyVal(key(5, 7, 1, 101), vals(3, {1.0f, 2.0f, 3.0f}));
-    base.insertKeyVal(key(5, 9, 1, 101), vals(3, {4.0f, 5.0f, 6.0f}));
+    const result base = stressPair();
     block b;
     base.fillBlob(b);
     b.resize(132);
