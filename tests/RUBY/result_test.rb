@@ -308,6 +308,11 @@ class ResultEntriesTest < Minitest::Test
       assert_raises(Exception) { r.insert(key, values) }
       assert_includes out, line, [key, values].inspect
     end
+    # A key or values that are no Array fail through the frame alone.
+    [["5", "[0, 1.0]"], ["[1]", "1.0"]].each do |key, values|
+      lines = script_lines("begin; Pelomarix::Result.new.insert(#{key}, #{values}); rescue Exception; puts 'raised'; end")
+      assert_equal ["Problems detected in cResult_insert", "raised"], [lines.first, lines.last], values
+    end
     assert_raises(Exception) { r.insert([1, 2, 3, "top"], [0, 1.0]) }
     assert_raises(Exception) { r.insert([1], ["someCS", 1.0]) }
     assert_equal [[12, 3, "NONE", "NONE", 0, 1.5]], r.getData

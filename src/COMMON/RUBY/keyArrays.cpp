@@ -97,7 +97,13 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
 }
 
 void readValues(wrapper::call& c, VALUE valuesArg, result::values& v) {
-    if (!RB_TYPE_P(valuesArg, T_ARRAY) || RARRAY_LEN(valuesArg) < 1) {
+    // Like the key, values that are no Array fail the call without a
+    // message of their own.
+    if (!RB_TYPE_P(valuesArg, T_ARRAY)) {
+        c.ok = false;
+        return;
+    }
+    if (RARRAY_LEN(valuesArg) < 1) {
         std::cout << "Error in function " << c.name << " :" << std::endl;
         std::cout << "   Values argument must be an Array of at least one element" << std::endl;
         c.ok = false;

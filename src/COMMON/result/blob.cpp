@@ -387,8 +387,9 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
 
         require(c, 13);
         int nbrEntries, nbrVals;
+        // A count of 0 or below reads no entry: the block must then end
+        // right after the entry width.
         c.read(nbrEntries);
-        if (nbrEntries < 0) DRAVIK_RAISE(retrieveFunction, "negative number of entries in BLOB");
         c.read(nbrVals);
         if (nbrVals < 0) DRAVIK_RAISE(retrieveFunction, "negative number of values in BLOB");
         entryLayout l;

@@ -343,12 +343,21 @@ TEST(ResultBlob, MixedValueCountsAreRefused) {
     EXPECT_EQ(b, block(7, 0x55));
 }
 
+namespace {
+
+// Two entries differing in the node, name "Stress": N at 92, K at 102, V at
+// 106, the entries from byte 132, 164 bytes.
+result stressPair() {
+    result r = general("Stress");
+    r.insertKeyVal(key(5, 7, 1, 101), vals(3, {1.0f, 2.0f, 3.0f}));
+    r.insertKeyVal(key(5, 9, 1, 101), vals(3, {4.0f, 5.0f, 6.0f}));
+    return r;
+}
+
+} // namespace
+
 TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
-    // Two entries differing in the node, name "Stress": N at 92, K at 102,
-    // V at 106, 164 bytes.
-    result base = general("Stress");
-    base.insertKeyVal(key(5, 7, 1, 101), vals(3, {1.0f, 2.0f, 3.0f}));
-    base.insertKeyVal(key(5, 9, 1, 101), vals(3, {4.0f, 5.0f, 6.0f}));
+    const result base = stressPair();
     block good;
     base.fillBlob(good);
     ASSERT_EQ(good.size(), 164u);
@@ -381,8 +390,9 @@ TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
         {"negative name length", [](block& b) { setIntAt(b, 92, -1); },
          {ours, "   negative name length in BLOB"}},
         {"name beyond the end", [](block& b) { setIntAt(b, 92, 1000); }, {ours, tooShort}},
+        // A count below 0 reads no entry, and the entries' bytes are left over.
         {"negative entry count", [](block& b) { setIntAt(b, 102, -1); },
-         {ours, "   negative number of entries in BLOB"}},
+         {"bSize = 164", "shift = 132", ours, "   bSize!=shift"}},
         {"negative value count", [](block& b) { setIntAt(b, 106, -3); },
          {ours, "   negative number of values in BLOB"}},
         {"huge entry count", [](block& b) { setIntAt(b, 102, INT_MAX); }, {ours, entries}},
@@ -407,6 +417,23 @@ TEST(ResultBlob, BadBlocksAreRefusedAndChangeNothing) {
                                          "   with message :  "});
         EXPECT_EQ(withoutLineNumbers(cap.lines()), expected);
         expectSameResult(r, before);
+    }
+}
+
+TEST(ResultBlob, ANegativeEntryCountReadsNoEntry) {
+    const result base = stressPair();
+    block b;
+    base.fillBlob(b);
+    b.resize(132);
+    for (int count : {0, -1, INT_MIN}) {
+        SCOPED_TRACE(count);
+        setIntAt(b, 102, count);
+        result r = varied(3);
+        r.initFromBlob(b);
+        EXPECT_EQ(r.getSize(), 0);
+        EXPECT_EQ(r.getName(), "Stress");
+        EXPECT_EQ(r.getTensorOrder(), base.getTensorOrder());
+        EXPECT_EQ(r.getFormat(), base.getFormat());
     }
 }
 
