@@ -8,6 +8,7 @@ class DocsClaimsErrorsTest < Minitest::Test
   include DocsClaimsAssertions
   C = DocsClaims
   NMM = { "L" => "mm", "M" => "t" }.freeze
+  EDF = File.expand_path("../CLA/dataBase/sample.edf", __dir__)
   DEFAULT_UNITS = { "E" => "J", "F" => "N", "L" => "m", "M" => "kg", "T" => "\xB0C".b, "W" => "%w", "t" => "s" }.freeze
 
   # The exception a call raises, as [class, message].
@@ -32,16 +33,38 @@ class DocsClaimsErrorsTest < Minitest::Test
     mat.getNeutralLines.grep(/\A   E=/).first
   end
 
-  # A11 of a one-ply laminate of 1.0 thickness of that material, the
-  # laminate in the units given.
-  def self.a11(units)
+  # A database of that material in the units given, and a laminate of one
+  # ply of it, 1.0 thick, in the units given.
+  def self.one_ply(db_units, lam_units = NMM)
     db = Pelomarix::ClaDb.new
+    db.setDbUnits(db_units)
     db.insertMaterial(material(NMM))
     lam = Pelomarix::ClaLam.new
-    lam.setUnits(units)
+    lam.setUnits(lam_units)
     lam.addPly(1, "AL", 1.0, 0.0, 1.0)
     lam.calcLaminateProperties(db)
-    lam.get_ABBD[0][0]
+    [db, lam]
+  end
+
+  # The membrane strains of that laminate under Nxx given in the units given.
+  def self.strains(nxx, units)
+    db, lam = one_ply(NMM)
+    ld = Pelomarix::ClaLoad.new
+    ld.setUnits(units)
+    ld.setMembrane([nxx, 0.0, 0.0], "FM", "FM", "FM")
+    lam.calcResponse(db, 0.0, ld, true, false, false)
+    [lam.getNormalStrains, lam.getNormalForces]
+  end
+
+  # The equivalent stress of one ply stress sxx, read in the units of the
+  # database.
+  def self.equivalent(sxx, db_units)
+    db, lam = one_ply(db_units)
+    s = Pelomarix::Result.new
+    s.TensorOrder = 2
+    s.Format = 1
+    s.insert([10, "NONE", 1, "Bottom"], [0, sxx, 0.0, 0.0, 0.0, 0.0, 0.0])
+    lam.calcFiniteElementCriteria(db, s, 1.0, [["eq", "VonMises2D", "EQ", false, true]])["eq"].getData[0][5]
   end
 
   ROWS = [
@@ -133,7 +156,27 @@ class DocsClaimsErrorsTest < Minitest::Test
     ["The default is SI", "the degree names are byte strings", ->(_) { Pelomarix::ClaMat.new.getUnits["T"].encoding },
      C.returns(Encoding::ASCII_8BIT)],
     ["The default is SI", "millimetre plies in a laminate left at the default give an ABD matrix 10^6 too large",
-     ->(_) { (a11({}) / a11(NMM)).round(-3) }, C.returns(1.0e6)],
+     ->(_) { (one_ply({}, {})[1].get_ABBD[0][0] / one_ply({})[1].get_ABBD[0][0]).round(-3) }, C.returns(1.0e6)],
+    ["The default is SI", "objects of a neutral file take the units of their UNITS line",
+     lambda do |_|
+       db = Pelomarix::ClaDb.new
+       db.initWithNeutralLines(["version=1;2;0"] + material(NMM).getNeutralLines)
+       db.getMaterialCopy("AL").getUnits.values_at("L", "M")
+     end, C.returns(%w[mm t])],
+    ["The default is SI", "those of an EDF file take the default system",
+     lambda do |_|
+       db = Pelomarix::ClaDb.new
+       db.readEdf(EDF)
+       units = []
+       db.each_material { |_, mat| units << mat.getUnits }
+       db.each_laminate { |_, lam| units << lam.getUnits }
+       units.uniq
+     end, C.returns([DEFAULT_UNITS])],
+    ["The default is SI", "calcResponse converts the load into the laminate's units, and gives its results in them",
+     ->(_) { strains(1.0, { "F" => "kN", "L" => "mm", "M" => "t" }) == strains(1000.0, NMM) && strains(1000.0, NMM)[1] },
+     C.returns([1000.0, 0.0, 0.0])],
+    ["The default is SI", "calcFiniteElementCriteria reads and gives in the units of the database",
+     ->(_) { [equivalent(50.0, NMM), (equivalent(50.0e6, {}) / 1.0e6).round(3)] }, C.returns([50.0, 50.0])],
     ["Setting and converting", "setUnits relabels, no value changes",
      ->(_) { mat = material({}); mat.setUnits(NMM); [mat.getUnits["L"], modulus(mat)] }, C.returns(["mm", "   E=7.000000e+004"])],
     ["Setting and converting", "the target of changeUnits is the default system with the named categories replaced",
