@@ -5,25 +5,11 @@ class DocsClaimsDataBaseTest < Minitest::Test
   include DocsClaimsAssertions
   C = DocsClaims
 
-  COMPOSITE = <<~BDF
-    BEGIN BULK
-    GRID    1               0.0     0.0     0.0
-    GRID    2               1.0     0.0     0.0
-    GRID    3               1.0     1.0     0.0
-    GRID    4               0.0     1.0     0.0
-    CQUAD4  10      7       1       2       3       4
-    PCOMP   7                                                               +
-    +       3       0.125   0.0     YES     3       0.125   90.0    YES
-    MAT8    3       130000. 9000.   0.3     5000.                   1.6-9   +
-    +                               1500.   1200.   50.     250.    70.
-    ENDDATA
-  BDF
-
   # The one-element composite model, its laminate database and a key list of
   # its element.
   def self.composite(m)
     db = Pelomarix::NastranDb.new
-    db.readBdf(m.write("comp.bdf", COMPOSITE))
+    db.readBdf(m.write("comp.bdf", ModelFixtures::COMPOSITE_DECK))
     rkl = Pelomarix::ResKeyList.new
     rkl.insert([10])
     [db, db.getClaDb, rkl]

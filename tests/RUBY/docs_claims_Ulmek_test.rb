@@ -15,14 +15,6 @@ class DocsClaimsUlmekTest < Minitest::Test
     r
   end
 
-  def self.tensor
-    r = Pelomarix::Result.new
-    r.TensorOrder = 2
-    r.Format = 1
-    r.insert([1, "NONE", "NONE", "NONE"], [0, 2.0, 3.0, 4.0, 0.0, 0.0, 0.0])
-    r
-  end
-
   def self.complex
     r = Pelomarix::Result.new
     r.TensorOrder = 0
@@ -127,9 +119,9 @@ class DocsClaimsUlmekTest < Minitest::Test
     ["Ulmek.sqrt", "0 for a real value not above 0", ->(m) { values(Ulmek.sqrt(m.scalar(1 => -4.0, 2 => 4.0))) },
      C.returns([[0.0], [2.0]])],
     ["Ulmek.sgn", "real results only", ->(_) { Ulmek.sgn(complex) }, C.raises("invalid method for Complex objects")],
-    ["Ulmek.sq", "another tensor order", ->(_) { Ulmek.sq(tensor) }, C.raises("invalid tensor order")],
+    ["Ulmek.sq", "another tensor order", ->(m) { Ulmek.sq(m.tensor) }, C.raises("invalid tensor order")],
     ["Ulmek.abs", "the modulus of a complex value; the \"abs\" value of a tensor",
-     ->(_) { [values(Ulmek.abs(complex))[0][0], values(Ulmek.abs(tensor)) == values(tensor.deriveTensorToOneScal("abs"))] },
+     ->(m) { [values(Ulmek.abs(complex))[0][0], values(Ulmek.abs(m.tensor)) == values(m.tensor.deriveTensorToOneScal("abs"))] },
      C.returns([5.0, true])]
   ].freeze
 

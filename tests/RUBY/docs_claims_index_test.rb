@@ -34,17 +34,9 @@ class DocsClaimsIndexTest < Minitest::Test
     assert_empty broken, "links of the reference to no page or heading"
   end
 
-  def self.tensor
-    r = Pelomarix::Result.new
-    r.TensorOrder = 2
-    r.Format = 1
-    r.insert([1, "NONE", "NONE", "NONE"], [0, 2.0, 3.0, 4.0, 0.0, 0.0, 0.0])
-    r
-  end
-
   ROWS = [
     ["Extract and derive", "\"VonMises\" and \"MaxShear\" derive one scalar from a tensor",
-     ->(_) { %w[VonMises MaxShear].map { |k| tensor.deriveTensorToOneScal(k).TensorOrder } }, C.returns([0, 0])],
+     ->(m) { %w[VonMises MaxShear].map { |k| m.tensor.deriveTensorToOneScal(k).TensorOrder } }, C.returns([0, 0])],
     ["Read a deck and its results", "readOp2 takes \"Model\", \"Results\" or \"Model/Results\", nothing else",
      ->(m) { m.nastran.readOp2(m.small_deck, "Results/Model") }, C.raises('invalid "what" argument')]
   ].freeze

@@ -116,6 +116,15 @@ module DocsClaims
       r
     end
 
+    # A real tensor result of one entry, of element 1.
+    def tensor
+      r = Pelomarix::Result.new
+      r.TensorOrder = 2
+      r.Format = 1
+      r.insert([1, "NONE", "NONE", "NONE"], [0, 2.0, 3.0, 4.0, 0.0, 0.0, 0.0])
+      r
+    end
+
     def group(entities, name = "")
       g = Pelomarix::Group.new
       g.Name = name
