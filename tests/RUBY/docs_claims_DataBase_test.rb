@@ -187,7 +187,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
      C.raises("Usage :")],
     ["generateElemAxesResults", "an Integer that names no system", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 99) },
      C.raises("coordSys not found !")],
-    ["generateElemAxesResults", "-1000 and -2000", ->(m) { m.samcef.generateElemAxesResults("AX", "S", -2000) },
+    ["generateElemAxesResults", "-1000 and -2000", ->(m) { m.nastran.generateElemAxesResults("AX", "S", -2000) },
      C.raises("invalid refCsId argument")],
     ["calcFemLamProperties", "other names are ignored; a Hash of new scalar Results",
      lambda do |m|
