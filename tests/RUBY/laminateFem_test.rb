@@ -1,4 +1,5 @@
 require "test_helper"
+require "model_fixtures"
 require "tmpdir"
 require "Pelomarix"
 
@@ -8,19 +9,7 @@ class LaminateFemTest < Minitest::Test
   include PelomarixScript
   Result = Pelomarix::Result
 
-  DECK = <<~BDF
-    BEGIN BULK
-    GRID    1               0.0     0.0     0.0
-    GRID    2               1.0     0.0     0.0
-    GRID    3               1.0     1.0     0.0
-    GRID    4               0.0     1.0     0.0
-    CQUAD4  10      7       1       2       3       4
-    PCOMP   7                                                               +
-    +       3       0.125   0.0     YES     3       0.125   90.0    YES
-    MAT8    3       130000. 9000.   0.3     5000.                   1.6-9   +
-    +                               1500.   1200.   50.     250.    70.
-    ENDDATA
-  BDF
+  DECK = ModelFixtures::COMPOSITE_DECK
 
   def setup
     @dir = Dir.mktmpdir

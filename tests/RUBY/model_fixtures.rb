@@ -26,6 +26,22 @@ module ModelFixtures
     ENDDATA
   BDF
 
+  # One CQUAD4 of the laminate 7: two plies of the MAT8 material 3, at 0 and
+  # 90 degrees, with its allowables.
+  COMPOSITE_DECK = <<~BDF
+    BEGIN BULK
+    GRID    1               0.0     0.0     0.0
+    GRID    2               1.0     0.0     0.0
+    GRID    3               1.0     1.0     0.0
+    GRID    4               0.0     1.0     0.0
+    CQUAD4  10      7       1       2       3       4
+    PCOMP   7                                                               +
+    +       3       0.125   0.0     YES     3       0.125   90.0    YES
+    MAT8    3       130000. 9000.   0.3     5000.                   1.6-9   +
+    +                               1500.   1200.   50.     250.    70.
+    ENDDATA
+  BDF
+
   def self.write_small_deck(dir)
     path = File.join(dir, "small.bdf")
     File.write(path, SMALL_DECK)

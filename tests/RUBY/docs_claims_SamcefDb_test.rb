@@ -1,0 +1,116 @@
+require "docs_claims_table"
+
+# docs/ruby/SamcefDb.md: what fails and what an unknown or empty input gives,
+# on the small deck and DES/FAC pair of tests/RUBY/data.
+class DocsClaimsSamcefDbTest < Minitest::Test
+  include DocsClaimsAssertions
+  C = DocsClaims
+  SamcefDb = Pelomarix::SamcefDb
+  DISP = "Displacements, Translational"
+
+  # The queries that give 0 or [] for a name not attached.
+  EMPTY_FOR_UNKNOWN = {
+    getAttachmentLcInfos: [], getAttachmentNbrLoadCases: 0, getAttachmentLcNames: [],
+    getAttachmentNbrSubCases: 0, getAttachmentScNames: [], getAttachmentNbrResults: 0,
+    getAttachmentResIds: [], getAttachmentResNames: [], getAttachmentNbrLayers: 0,
+    getAttachmentLayerIds: [], getAttachmentLayerNames: [], getAttachmentNbrSubLayers: 0,
+    getAttachmentSubLayerIds: [], getAttachmentSubLayerNames: []
+  }.freeze
+
+  ROWS = EMPTY_FOR_UNKNOWN.map do |query, empty|
+    [query.to_s, "a name not attached gives 0 or an empty Array", ->(m) { m.samcef_attached.send(query, "x.fac") },
+     C.returns(empty)]
+  end + [
+    ["SamcefDb.new", "always a SamcefDb, and initialize is not called",
+     ->(_) { Class.new(SamcefDb) { def initialize = raise("called") }.new.class }, C.returns(SamcefDb)],
+    ["readSamcefDat", "an element on a missing node raises, the database as it was",
+     lambda do |m|
+       db = m.samcef
+       db.readSamcefDat(m.write("bad.dat", ".NOE\n I 1 X 0. 0. 0.\n.MAI\n I 30 N 1 2 3 99\n.HYP\n MINDLIN I 30\nRETURN\n"))
+     ensure
+       raise "the database changed" unless [db.NbrNodes, db.NbrElements] == [6, 2]
+     end, C.raises("element 30 refers to node 99, which the model does not hold.")],
+    ["readSamcefDat", "an unreadable file", ->(m) { SamcefDb.new.readSamcefDat(m.path("none.dat")) },
+     C.raises('impossible to open file "')],
+    ["readSamcefDat", "GroupsAlso is not consulted", ->(_) { db = SamcefDb.new; db.readSamcefDat(C::SAMCEF_DECK, false); db.getAllGroupNames },
+     C.returns(%w[corner left])],
+    ["readDesFac", "sizes that differ", ->(m) { m.samcef.readDesFac(C::DES, C::FAC, [1, 2], ["one"]) },
+     C.raises("Sizes of lcIds and lcNames must match.")],
+    ["readDesFac", "LcNames must not hold nil", ->(m) { m.samcef.readDesFac(C::DES, C::FAC, [1], [nil]) },
+     C.raises("lcNames must not contain nil.")],
+    ["readDesFac", "load cases named \"Load Case N\" by default",
+     ->(m) { m.samcef.readDesFac(C::DES, C::FAC); m.samcef.getResultLoadCaseNames }, C.returns(["Load Case 1", "Load Case 2"])],
+    ["SamcefDb.desFacSetFlag", "any other name", ->(_) { SamcefDb.desFacSetFlag("des_fac_debug") }, C.raises("unknown flag")],
+    ["SamcefDb.desFacUnsetFlag", "names as for desFacSetFlag", ->(_) { SamcefDb.desFacUnsetFlag("x") }, C.raises("unknown flag")],
+    ["SamcefDb.desFacGetFlag", "an unknown name", ->(_) { SamcefDb.desFacGetFlag("x") }, C.raises("unknown flag")],
+    ["SamcefDb.enableSamcefResCodes", "a refused argument", ->(_) { SamcefDb.enableSamcefResCodes(1.5) },
+     C.raises('"ResCodes" argument must be an Integer or an Array of integer objects.')],
+    ["DES/FAC attachments", "getAttachmentLcScNames of a name not attached", ->(m) { m.samcef_attached.getAttachmentLcScNames("x.fac") },
+     C.raises('Attachment name is "x.fac"', "attachment not found")],
+    ["DES/FAC attachments", "getAttachmentLcScResNames of a name not attached",
+     ->(m) { m.samcef_attached.getAttachmentLcScResNames("x.fac") }, C.raises("attachment not found")],
+    ["DES/FAC attachments", "an unknown load case: 0 and [] for the sub-cases",
+     ->(m) { [m.samcef_attached.getAttachmentNbrSubCases(C::FAC, "none"), m.samcef_attached.getAttachmentScNames(C::FAC, "none")] },
+     C.returns([0, []])],
+    ["DES/FAC attachments", "an unknown load case: the result queries raise",
+     ->(m) { m.samcef_attached.getAttachmentNbrResults(C::FAC, "none") }, C.raises("Load Case Name = none", "load case not found")],
+    ["attachDesFac", "a failure leaves no new attachment",
+     lambda do |m|
+       db = m.samcef
+       db.attachDesFac(C::DES, m.path("none.fac"))
+     ensure
+       raise "an attachment was left" unless db.getNbrAttachments.zero?
+     end, C.raises("impossible to open file")],
+    ["attachDesFac", "attaching the same FAC file again scans it anew",
+     ->(m) { db = m.samcef_attached; db.attachDesFac(C::DES, C::FAC, [2], ["second"]); db.getAttachmentLcNames(C::FAC) },
+     C.returns(["second"])],
+    ["detachDesFac", "an unknown name only prints", ->(m) { m.samcef_attached.detachDesFac("x.fac") },
+     C.returns(nil, prints: 'Attachement not found: "x.fac"')],
+    ["getAttachmentLcInfos", "static load cases have none", ->(m) { m.samcef_attached.getAttachmentLcInfos(C::FAC) },
+     C.returns([])],
+    ["getAttachmentNbrSubCases", "a wrong count prints the two usage lines",
+     ->(m) { m.samcef_attached.getAttachmentNbrSubCases(C::FAC, "a", "b") },
+     C.raises("Usage :", "   OR db.getAttachmentNbrSubCases(FacName,LcName)")],
+    ["getAttachmentResults", "a name not attached", ->(m) { m.samcef_attached.getAttachmentResults("x.fac", "Load Case 1", "Statics", DISP) },
+     C.raises('FAC file name = "x.fac"', "no such attachement in dataBase.")],
+    ["getAttachmentResults", "none of ScNames is a sub-case of the load case",
+     ->(m) { m.samcef_attached.getAttachmentResults(C::FAC, "Load Case 1", [], DISP) },
+     C.raises("lcName = Load Case 1", "invalid combination of load case and subCases selection")],
+    ["getAttachmentResults", "ResNames that name no result type give nil",
+     ->(m) { m.samcef_attached.getAttachmentResults(C::FAC, "Load Case 1", "Statics", "nothing") }, C.returns(nil)],
+    ["getAttachmentResults", "a wrong argument prints the usage lines",
+     ->(m) { m.samcef_attached.getAttachmentResults(C::FAC, "Load Case 1", "Statics", DISP, 1, 2, 3, 4) },
+     C.raises("Usage :", "Problems detected in cSamcefDb_getAttachmentResults")],
+    ["getAttachmentResults", "the example: a Hash of [LcName, ScName, ResName] => Result",
+     ->(m) { m.samcef_attached.getAttachmentResults(C::FAC, "Load Case 1", "Statics", DISP).keys },
+     C.returns([["Load Case 1", "Statics", DISP]])],
+    ["getAttachmentResultsCombili", "a term whose pair is not attached",
+     ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, "x.fac", "Load Case 1"]], "Statics", DISP) },
+     C.raises("Attachment not found.")],
+    ["getAttachmentResultsCombili", "a term that gives no result",
+     ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, C::FAC, "Load Case 1"]], "Statics", "nothing") },
+     C.raises("No Result found.")],
+    ["getCoordSysCopy", "an id that the model does not define", ->(m) { m.samcef.getCoordSysCopy(99) },
+     C.raises("coordSys not found !")],
+    ["getElementsAssociatedToMaterials", "an unknown name selects nothing",
+     ->(m) { m.samcef.getElementsAssociatedToMaterials("NOPE").getEntitiesByType("Element") }, C.returns([])],
+    ["generateShellOffsetsResult", "another count of arguments prints the usage", ->(m) { m.samcef.generateShellOffsetsResult(1) },
+     C.raises("Usage :", "   OR db.generateShellOffsetsResult(LcName,ScName,ResName)")],
+    ["getNodeRcId", "-9999 for an unknown node", ->(m) { m.samcef.getNodeRcId(99) }, C.returns(-9999)],
+    ["getNodeAcId", "-9999 for an unknown node", ->(m) { m.samcef.getNodeAcId(99) }, C.returns(-9999)],
+    ["getNodeCoords", "an unknown node gives -1.0e20 three times",
+     ->(m) { m.samcef.getNodeCoords(99) }, C.gives { |v| v.size == 3 && v.all? { |x| (x + 1.0e20).abs < 1.0e13 } }],
+    ["getNodeCoords", 'a CsId that is neither an Integer nor "AsIs"', ->(m) { m.samcef.getNodeCoords(1, 2.5) },
+     C.raises('second argument must be integer or "AsIs"')],
+    ["getNodeCoords", "another count of arguments", ->(m) { m.samcef.getNodeCoords(1, 0, 0) },
+     C.raises("expected between 1 and 2 arguments.")],
+    ["each_nodeOfElement", "an unknown element", ->(m) { m.samcef.each_nodeOfElement(99) { |_| nil } },
+     C.raises("element not found: 99")],
+    ["each_samcefMatNameId", "by name", ->(m) { pairs = []; m.samcef.each_samcefMatNameId { |p| pairs << p }; pairs },
+     C.returns([["Alu", 2], ["CARBON", 1]])]
+  ]
+
+  def test_claims_on_the_small_deck
+    assert_claims(ROWS)
+  end
+end
