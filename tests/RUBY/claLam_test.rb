@@ -79,6 +79,7 @@ class ClaLamTest < Minitest::Test
     assert_equal ClaMat.new.getUnits, lam.getUnits
     assert_nil(lam.each_ply { flunk })
     assert_equal [0.0, 0.0], [lam.get_thickness, lam.get_surfacicMass]
+    assert lam.get_averageDensity.nan?
     [12, "A", [12, "A"]].each do |id|
       lam.Id = id
       assert_equal id, lam.Id
@@ -253,6 +254,12 @@ class ClaLamTest < Minitest::Test
       assert_includes lines, "   laminate properties are not calculated yet.", change
       assert_equal "raised", lines.last, change
     end
+    # The thickness, surfacic mass and density stay those of the calculation.
+    lines = printed("lam.calcLaminateProperties(db)\n" \
+                    "v = [lam.get_thickness, lam.get_surfacicMass, lam.get_averageDensity]\n" \
+                    "lam.addPly(\"T300\", 1.0, 0.0, 0.0)\n" \
+                    "p v == [lam.get_thickness, lam.get_surfacicMass, lam.get_averageDensity]")
+    assert_equal %w[true], lines
     # Relabelling the identifier, reference values or allowables keeps them.
     lines = printed("lam.calcLaminateProperties(db)\nlam.Id = 3\nlam.setRefT(5.0)\n" \
                     "lam.insertAllowables({\"st\" => 1.0})\np lam.get_ABBD(0.0).size")
@@ -274,7 +281,7 @@ class ClaLamTest < Minitest::Test
     assert_equal ["Usage :", "   lam.get_G()", "   OR lam.get_G(Angle)",
                   "Problems detected in cClaLam_get_G"] + trace("cClaLam_get_G"),
                  printed("lam.calcLaminateProperties(db)\nlam.get_G(1.0, 2.0)")
-    %w[get_ABBD get_alfae0 get_R33T get_engineering get_averageDensity].each do |getter|
+    %w[get_ABBD get_alfae0 get_R33T get_engineering].each do |getter|
       core_failure("laminate properties are not calculated yet.") { "lam.#{getter}" }
     end
     lines = printed("lam.addPly(\"missing\", 1.0, 0.0, 0.0)\nlam.calcLaminateProperties(db)")

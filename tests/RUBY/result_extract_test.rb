@@ -92,6 +92,26 @@ class ResultExtractTest < Minitest::Test
     RUBY
     assert_includes out, "   void layer list."
     assert_includes out, '   "Mapping" argument must be a Hash(int,int) object.'
+
+    # A new sub-layer id outside 0..127 would be stored as another one (200
+    # as -56): both classes refuse it and keep their keys.
+    out = script_lines(<<~RUBY)
+      r = Pelomarix::Result.new
+      r.TensorOrder = 0
+      r.Format = 1
+      r.insert([1, 1, 1, "Bottom"], [0, 1.0])
+      k = Pelomarix::ResKeyList.new
+      k.insert([1, 1, 1, "Bottom"])
+      [[r, 200], [r, -1], [k, 200], [k, 128]].each do |o, id|
+        begin; o.renumberSubLayers({ 101 => id }); puts "no raise"; rescue Exception; end
+      end
+      p r.extractSubLayers, k.extractSubLayers
+      r.renumberSubLayers({ 101 => 127 })
+      p r.extractSubLayers
+    RUBY
+    refute_includes out, "no raise"
+    assert_equal 4, out.count('   "Mapping" argument must be an Integer in [0:255] object.')
+    assert_equal ["[101]", '["Bottom"]', "[127]"], out.last(3)
   end
 
   def test_operators_and_complex_parts

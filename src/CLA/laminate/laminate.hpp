@@ -267,11 +267,11 @@ public:
     // flexural ("E_f_xx" ..) and out-of-plane shear ("G_xz", "G_yz")
     // engineering constants at theta: the map is replaced by the 17 keys.
     void fill_engineering(float theta, std::map<std::string, float>& constants) const;
-    // The stored values, whether calculated or not.
+    // The stored values, whether calculated or not (those of the last
+    // calculation, or 0 on a laminate never calculated), and the surfacic
+    // mass over the thickness; none of them raises.
     float getThickness() const;
     float getSurfacicMass() const;
-    // Surfacic mass over thickness; refused like the matrices before the
-    // properties are calculated.
     float getAverageDensity() const;
 
     // Conduction properties: in-plane conductances at theta (2), through-

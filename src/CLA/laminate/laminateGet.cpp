@@ -510,15 +510,9 @@ float laminate::getThickness() const { return thickness; }
 
 float laminate::getSurfacicMass() const { return surfacicMass; }
 
-// The ratio of two stored values means nothing before they are calculated
-// (0 over 0 for a new laminate): refused like the other derived properties.
-float laminate::getAverageDensity() const {
-    try {
-        require(propertiesCalculated, "laminate::getAverageDensity", notCalculated);
-        return surfacicMass / thickness;
-    }
-    DRAVIK_TRACE("laminate::getAverageDensity(...)")
-}
+// The ratio of the stored values, as they stand: NaN (0 over 0) on a laminate
+// never calculated.
+float laminate::getAverageDensity() const { return surfacicMass / thickness; }
 
 // ---------------------------------------------------------------------------
 // Conduction properties and thermal and moisture state

@@ -1246,9 +1246,7 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
                 const float pressureFactor = units::convertPressure(1.0f, *cur, claDb);
                 if (engineeringNeeded) cur->fill_engineering(0.0f, constants);
                 for (int i = 0; i < nbrProperties; ++i) {
-                    // Only the requested values are read: the average density
-                    // of a laminate whose properties are not calculated is an
-                    // error, as its engineering constants are.
+                    // Only the requested values are read.
                     if (byProperty[i] == nullptr) continue;
                     switch (properties[i].kind) {
                     case thicknessKind:

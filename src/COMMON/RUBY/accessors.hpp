@@ -15,6 +15,7 @@
 #include "COMMON/RUBY/wrapper.hpp"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -139,6 +140,20 @@ T* receiverAndList(wrapper::call& c, VALUE self, VALUE listArg, Set& list) {
     convertList(listArg, list, c);
     c.check();
     return p;
+}
+
+// renumberSubLayers of the receiver, its new ids those that a script may
+// give; nil.
+template <class T, class U>
+VALUE renumberSubLayers(wrapper::call& c, VALUE self, VALUE arg,
+                        void (U::*method)(const std::map<int, int>&)) {
+    T* p = nullptr;
+    std::map<int, int> renum;
+    args::convert(self, p, c.name, "Self", c.ok);
+    args::convertSubLayerMapping(arg, renum, c.name, "Mapping", c.ok);
+    c.check();
+    (p->*method)(renum);
+    return Qnil;
 }
 
 // removeLayers/removeSubLayers of the receiver; nil.

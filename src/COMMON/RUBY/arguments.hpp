@@ -71,6 +71,12 @@ void report(const char* functionText, const char* argName, const char* tail, boo
 bool isInt32(VALUE v, int& value);
 // The bytes of a String up to its first zero byte.
 std::string textOf(VALUE v);
+// A sub-layer id given by a script: 0 to 127. Sub-layer ids are signed 8-bit
+// numbers, so a larger one would come back negative, under a key that no
+// reader can name. An id outside is refused with the tail of the character
+// converter.
+inline bool isSubLayerId(long v) { return v >= 0 && v <= 127; }
+extern const char* const subLayerIdTail;
 
 // Ruby's class of complex numbers.
 VALUE getComplexClass();
@@ -154,6 +160,10 @@ void convertLayerList(VALUE& v, std::set<int>& target, const char* functionText,
                       const char* argName, bool& ok);
 void convertSubLayerList(VALUE& v, std::set<char>& target, const char* functionText,
                          const char* argName, bool& ok);
+// A renumbering of sub-layer ids, a Hash(int,int) whose new ids are sub-layer
+// ids (each other one reported with the character converter's tail).
+void convertSubLayerMapping(VALUE& v, std::map<int, int>& target, const char* functionText,
+                            const char* argName, bool& ok);
 
 // Hashes. The target is emptied first.
 void convert(VALUE& v, std::map<int, int>& target, const char* functionText, const char* argName,

@@ -3,9 +3,8 @@
 //
 // A layer name must name a layer: a registered name, or "layer " and a number
 // (which registers it). Any other text is reported as a bad argument instead
-// of selecting the "NONE" layer silently. A sub-layer id must lie in 0..127
-// (sub-layer ids are signed 8-bit numbers: a larger one would come back
-// negative).
+// of selecting the "NONE" layer silently. A sub-layer id must be one that a
+// script may give (isSubLayerId).
 
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
@@ -30,7 +29,7 @@ bool layerOf(VALUE e, int& id) {
 bool subLayerOf(VALUE e, char& id) {
     int value = 0;
     if (isInt32(e, value)) {
-        if (value < 0 || value > 127) return false;
+        if (!isSubLayerId(value)) return false;
         id = static_cast<char>(static_cast<unsigned char>(value));
         return true;
     }
@@ -78,6 +77,25 @@ void convertSubLayerList(VALUE& v, std::set<char>& target, const char* functionT
                     "\" argument must be an Array of string objects.", subLayerOf);
     } catch (...) {
         args::traceConvert("args::convertSubLayerList(VALUE &AVal,set<char> &aVal,...)", __LINE__);
+    }
+}
+
+// The new ids are the ids that the keys take: one outside the range would be
+// stored as another (200 as -56). A Hash that is no Hash(int,int) is
+// reported as such alone.
+void convertSubLayerMapping(VALUE& v, std::map<int, int>& target, const char* functionText,
+                            const char* argName, bool& ok) {
+    try {
+        bool read = true;
+        convert(v, target, functionText, argName, read);
+        if (!read) {
+            ok = false;
+            return;
+        }
+        for (const auto& ids : target)
+            if (!isSubLayerId(ids.second)) report(functionText, argName, subLayerIdTail, ok);
+    } catch (...) {
+        args::traceConvert("args::convertSubLayerMapping", __LINE__);
     }
 }
 

@@ -56,16 +56,16 @@ void convert(VALUE& v, bool& target, const char* functionText, const char* argNa
     }
 }
 
-// A sub-layer id. Sub-layer ids are signed 8-bit numbers, so an id above 127
-// would come back negative, under a key that no reader can name: only 0 to
-// 127 are taken. The target always receives the low 8 bits of what was read
-// (0 for a value that is not an Integer).
+const char* const subLayerIdTail = "\" argument must be an Integer in [0:255] object.";
+
+// A sub-layer id (isSubLayerId). The target always receives the low 8 bits of
+// what was read (0 for a value that is not an Integer).
 void convert(VALUE& v, char& target, const char* functionText, const char* argName, bool& ok) {
     try {
         long value = 0;
         if (RB_FIXNUM_P(v)) value = FIX2LONG(v);
-        if (!RB_FIXNUM_P(v) || value < 0 || value > 127)
-            report(functionText, argName, "\" argument must be an Integer in [0:255] object.", ok);
+        if (!RB_FIXNUM_P(v) || !isSubLayerId(value))
+            report(functionText, argName, subLayerIdTail, ok);
         target = static_cast<char>(static_cast<unsigned char>(value & 0xff));
     } catch (...) {
         args::traceConvert("args::convert(char)", __LINE__);

@@ -107,8 +107,8 @@ VALUE cResKeyList_renumberLayers(wrapper::call& c, VALUE self, VALUE a1) {
                                                           &resKeyList::renumberLayers, false);
 }
 VALUE cResKeyList_renumberSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<resKeyList, std::map<int, int>>(c, self, a1, "Mapping",
-                                                          &resKeyList::renumberSubLayers, false);
+    return accessors::renumberSubLayers<resKeyList>(c, self, a1,
+                                                    &resKeyList::renumberSubLayers);
 }
 
 VALUE cResKeyList_removeLayers(wrapper::call& c, VALUE self, VALUE a1) {

@@ -515,8 +515,7 @@ VALUE cResult_renumberLayers(wrapper::call& c, VALUE self, VALUE a1) {
                                                       &result::renumberLayers, false);
 }
 VALUE cResult_renumberSubLayers(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<result, std::map<int, int>>(c, self, a1, "Mapping",
-                                                      &result::renumberSubLayers, false);
+    return accessors::renumberSubLayers<result>(c, self, a1, &result::renumberSubLayers);
 }
 
 VALUE cResult_removeLayers(wrapper::call& c, VALUE self, VALUE a1) {

@@ -760,6 +760,39 @@ private:
     // after the first `before`, which cover takes back unless it succeeds.
     bool placeNew(const dataBase& db, const int* ids, std::size_t n, std::size_t before);
 
+    // The elements of a cover new to the table: count, first and last ids,
+    // the marks of those without nodes or absent from the model (ascending),
+    // the references of the others to points not placed yet (refs, within
+    // [lo, hi]), and whether one names an id below 1.
+    struct newElements {
+        std::vector<std::pair<int, std::uint32_t>> marks;
+        std::size_t count = 0;
+        int first = 0, last = 0;
+        std::vector<int> refs;
+        bool belowOne = false;
+        int lo = 0, hi = 0;
+    };
+    // The steps of placeNew. gatherNew appends the new elements with nodes
+    // to elements; false when one of ids is unplaceable.
+    bool gatherNew(const dataBase& db, const int* ids, std::size_t n, newElements& found);
+    // The positions of the new points (fresh) as the model holds them, and
+    // whether all of them are given in csId; false when the model lacks one.
+    bool modelPositions(const dataBase& db, const std::vector<int>& fresh,
+                        std::vector<float>& placed, bool& allInCs) const;
+    // Marks the new elements that name an id below 1 or a point that the
+    // model lacks.
+    void markFaulty(const dataBase& db, const int* ids, std::size_t n, std::size_t before,
+                    const newElements& found, const std::vector<int>& fresh);
+    // The positions of the new points in csId, as the model places them;
+    // false when it places not all of them.
+    bool positionsInCs(const dataBase& db, const std::vector<int>& fresh,
+                       std::vector<float>& placed) const;
+    // Room for the new points and elements, so that taking them allocates
+    // nothing; nbrHeld of the new elements have nodes.
+    void reserveFor(const newElements& found, const std::vector<int>& fresh, std::size_t nbrHeld);
+    void addPoints(const std::vector<int>& fresh, const std::vector<float>& placed);
+    void addElements(const int* ids, std::size_t n, std::size_t before, const newElements& found);
+
     idPlaces elementPlaces;
 
     // The elements of a view follow each other in the table as they do in
@@ -801,149 +834,140 @@ bool gmshCornerTable::cover(const dataBase& db, const int* ids, std::size_t n,
     return false;
 }
 
-bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n,
-                               std::size_t before) {
-    // The elements new to the table: marked ones, and those held with nodes.
-    std::vector<std::pair<int, std::uint32_t>> marks;
-    std::size_t nbrNew = 0;
-    int firstNew = 0, lastNew = 0;
-    // The references of the held ones to points not placed yet, and their
-    // range.
-    std::vector<int> refs;
-    bool belowOne = false;
-    int lo = 0, hi = 0;
+namespace {
+
+// The ids of refs (none below 1), ascending and each once: marked over their
+// range [lo, hi] when it is not much wider than their count, else sorted.
+// refs is given back.
+std::vector<int> ascendingOnce(std::vector<int>& refs, int lo, int hi) {
+    std::vector<int> ids;
+    if (refs.empty()) return ids;
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
+    if (span > 64 * static_cast<std::uint64_t>(refs.size()) + 4096) {
+        std::sort(refs.begin(), refs.end());
+        refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+        ids.swap(refs);
+        return ids;
+    }
+    std::vector<std::uint64_t> bits(static_cast<std::size_t>((span + 63) / 64), 0);
+    for (const int id : refs) {
+        const std::size_t o = static_cast<std::size_t>(id - lo);
+        bits[o / 64] |= std::uint64_t(1) << (o % 64);
+    }
+    std::vector<int>().swap(refs);
+    std::size_t count = 0;
+    for (const std::uint64_t b : bits) count += static_cast<std::size_t>(__builtin_popcountll(b));
+    ids.reserve(count);
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
+            ids.push_back(static_cast<int>(
+                lo + static_cast<std::int64_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(b)))));
+    return ids;
+}
+
+} // namespace
+
+bool gmshCornerTable::gatherNew(const dataBase& db, const int* ids, std::size_t n,
+                                newElements& found) {
     for (std::size_t i = 0; i < n; ++i) {
         const int e = ids[i];
         const std::uint32_t p = elementPlaces.find(e);
         if (p == unplaceable) return false;
         if (p != idPlaces::none) continue;
-        if (nbrNew++ == 0) firstNew = e;
-        lastNew = e;
+        if (found.count++ == 0) found.first = e;
+        found.last = e;
         const element* el = db.getElement(e);
         const int k = el ? el->getNbrNodes() : 0;
         if (k < 1) {
-            marks.emplace_back(e, el ? nodeless : absent);
+            found.marks.emplace_back(e, el ? nodeless : absent);
             continue;
         }
         elements.push_back(el);
         // Room for four points an element, what shells and tetrahedra
         // have, as the first new element comes.
-        if (refs.capacity() == 0) refs.reserve(4 * (n - i));
+        if (found.refs.capacity() == 0) found.refs.reserve(4 * (n - i));
         const int* nodeIds = el->getNodes();
         for (int j = 0; j < k; ++j) {
             const int id = nodeIds[j];
             if (id < 1) {
-                belowOne = true;
+                found.belowOne = true;
                 continue;
             }
             if (pointPlaces.find(id) != idPlaces::none) continue;
-            if (refs.empty()) {
-                lo = hi = id;
+            if (found.refs.empty()) {
+                found.lo = found.hi = id;
             } else {
-                lo = std::min(lo, id);
-                hi = std::max(hi, id);
+                found.lo = std::min(found.lo, id);
+                found.hi = std::max(found.hi, id);
             }
-            refs.push_back(id);
+            found.refs.push_back(id);
         }
     }
-    if (nbrNew == 0) return true;
+    return true;
+}
 
-    // The new points, ascending: marked over their range when it is not
-    // much wider than their count, else sorted.
-    std::vector<int> fresh;
-    if (!refs.empty()) {
-        const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
-        if (span <= 64 * static_cast<std::uint64_t>(refs.size()) + 4096) {
-            std::vector<std::uint64_t> bits(static_cast<std::size_t>((span + 63) / 64), 0);
-            for (const int id : refs) {
-                const std::size_t o = static_cast<std::size_t>(id - lo);
-                bits[o / 64] |= std::uint64_t(1) << (o % 64);
-            }
-            std::vector<int>().swap(refs);
-            std::size_t count = 0;
-            for (const std::uint64_t b : bits) count += static_cast<std::size_t>(__builtin_popcountll(b));
-            fresh.reserve(count);
-            for (std::size_t w = 0; w < bits.size(); ++w)
-                for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
-                    fresh.push_back(static_cast<int>(
-                        lo + static_cast<std::int64_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(b)))));
-        } else {
-            std::sort(refs.begin(), refs.end());
-            refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
-            fresh.swap(refs);
-        }
-    }
-    // Their positions as the model holds them, with their systems.
-    std::vector<float> placed(3 * fresh.size());
-    bool lacking = false;
-    bool allInCs = true;
+bool gmshCornerTable::modelPositions(const dataBase& db, const std::vector<int>& fresh,
+                                     std::vector<float>& placed, bool& allInCs) const {
+    placed.assign(3 * fresh.size(), 0.0f);
+    allInCs = true;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const node* nd = db.getNode(fresh[i]);
-        if (nd == nullptr) {
-            lacking = true;
-            break;
-        }
+        if (nd == nullptr) return false;
         if (nd->getRCid() != csId) allInCs = false;
         const algebra::vector3& c = nd->getCoords();
         for (int axis = 0; axis < 3; ++axis)
             placed[3 * i + static_cast<std::size_t>(axis)] = c(axis);
     }
-    if (belowOne || lacking) {
-        // The elements at fault are marked, so that the views of them find
-        // it at once.
-        std::vector<int> missing;
-        for (int id : fresh)
-            if (db.getNode(id) == nullptr) missing.push_back(id);
-        std::vector<int> faulty;
-        std::size_t j = before, m = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int e = ids[i];
-            if (elementPlaces.find(e) != idPlaces::none) continue;
-            if (m < marks.size() && marks[m].first == e) {
-                ++m;
-                continue;
-            }
-            const element* el = elements[j++];
-            const int* nodeIds = el->getNodes();
-            const int k = el->getNbrNodes();
-            for (int r = 0; r < k; ++r) {
-                if (nodeIds[r] < 1 ||
-                    std::binary_search(missing.begin(), missing.end(), nodeIds[r])) {
-                    faulty.push_back(e);
-                    break;
-                }
+    return true;
+}
+
+void gmshCornerTable::markFaulty(const dataBase& db, const int* ids, std::size_t n,
+                                 std::size_t before, const newElements& found,
+                                 const std::vector<int>& fresh) {
+    std::vector<int> missing;
+    for (int id : fresh)
+        if (db.getNode(id) == nullptr) missing.push_back(id);
+    std::vector<int> faulty;
+    std::size_t j = before, m = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int e = ids[i];
+        if (elementPlaces.find(e) != idPlaces::none) continue;
+        if (m < found.marks.size() && found.marks[m].first == e) {
+            ++m;
+            continue;
+        }
+        const element* el = elements[j++];
+        const int* nodeIds = el->getNodes();
+        const int k = el->getNbrNodes();
+        for (int r = 0; r < k; ++r) {
+            if (nodeIds[r] < 1 || std::binary_search(missing.begin(), missing.end(), nodeIds[r])) {
+                faulty.push_back(e);
+                break;
             }
         }
-        mark(faulty, unplaceable);
-        return false;
     }
-    // Places and marks must not meet.
-    if ((texts ? !records.canHold(fresh.size(), longestRecord)
-               : pointIds.size() + fresh.size() >= idPlaces::firstMark) ||
-        elements.size() >= idPlaces::firstMark)
-        return false;
+    mark(faulty, unplaceable);
+}
 
-    // A point whose coordinates are given in csId keeps them as they are;
-    // unless every new point is so, the model places them all.
-    if (!allInCs) {
-        group nodes;
-        for (int id : fresh) nodes.addNodeEntity(id);
-        result coords;
-        db.generateCoordResults(nodes, "Nodes", csId, coords);
-        const result::dataMap& data = coords.getData();
-        bool complete = data.size() == fresh.size();
-        for (std::size_t i = 0; complete && i < fresh.size(); ++i) {
-            const result::recordView v = data.recordOfEntry(i);
-            complete = data.keyOfEntry(i).getNodeId() == fresh[i] && v.getNbrVals() >= 3;
-            if (complete) std::memcpy(&placed[3 * i], v.getConstVals(), 3 * sizeof(float));
-        }
-        if (!complete) return false;
+bool gmshCornerTable::positionsInCs(const dataBase& db, const std::vector<int>& fresh,
+                                    std::vector<float>& placed) const {
+    group nodes;
+    for (int id : fresh) nodes.addNodeEntity(id);
+    result coords;
+    db.generateCoordResults(nodes, "Nodes", csId, coords);
+    const result::dataMap& data = coords.getData();
+    if (data.size() != fresh.size()) return false;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const result::recordView v = data.recordOfEntry(i);
+        if (data.keyOfEntry(i).getNodeId() != fresh[i] || v.getNbrVals() < 3) return false;
+        std::memcpy(&placed[3 * i], v.getConstVals(), 3 * sizeof(float));
     }
+    return true;
+}
 
-    // Everything that may fail comes first: the table then takes the new
-    // points and elements whole.
+void gmshCornerTable::reserveFor(const newElements& found, const std::vector<int>& fresh,
+                                 std::size_t nbrHeld) {
     const std::size_t nbrFresh = fresh.size();
-    const std::size_t nbrHeld = elements.size() - before;
     if (nbrFresh > 0) {
         pointPlaces.prepare(fresh.front(), fresh.back(), nbrFresh);
         if (texts) {
@@ -953,48 +977,86 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
             positions.reserveMore(nbrFresh);
         }
     }
-    elementPlaces.prepare(firstNew, lastNew, nbrNew);
+    elementPlaces.prepare(found.first, found.last, found.count);
     shapes.reserveMore(nbrHeld);
     cornersAt.reserveMore(nbrHeld);
+}
 
-    if (texts) {
-        for (std::size_t i = 0; i < nbrFresh; ++i) {
-            std::uint32_t at;
-            char* const w = records.start(longestRecord, at);
-            pointPlaces.add(fresh[i], at);
-            std::memcpy(w, &fresh[i], sizeof(int));
-            char* text = w + recordHead;
-            std::uint16_t lengths = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                char* end = gmshText::put(text, placed[3 * i + static_cast<std::size_t>(axis)]);
-                lengths = static_cast<std::uint16_t>(lengths | (end - text) << (5 * axis));
-                text = end;
-            }
-            std::memcpy(w + sizeof(int), &lengths, sizeof lengths);
-            records.keep(text);
-        }
-        records.trim();
-    } else {
-        for (std::size_t i = 0; i < nbrFresh; ++i) {
+void gmshCornerTable::addPoints(const std::vector<int>& fresh, const std::vector<float>& placed) {
+    if (!texts) {
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
             pointPlaces.add(fresh[i], static_cast<std::uint32_t>(pointIds.size()));
             pointIds.push_back(fresh[i]);
             position p;
             std::memcpy(p.xyz, &placed[3 * i], sizeof p.xyz);
             positions.push_back(p);
         }
+        return;
     }
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        std::uint32_t at;
+        char* const w = records.start(longestRecord, at);
+        pointPlaces.add(fresh[i], at);
+        std::memcpy(w, &fresh[i], sizeof(int));
+        char* text = w + recordHead;
+        std::uint16_t lengths = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            char* end = gmshText::put(text, placed[3 * i + static_cast<std::size_t>(axis)]);
+            lengths = static_cast<std::uint16_t>(lengths | (end - text) << (5 * axis));
+            text = end;
+        }
+        std::memcpy(w + sizeof(int), &lengths, sizeof lengths);
+        records.keep(text);
+    }
+    records.trim();
+}
+
+void gmshCornerTable::addElements(const int* ids, std::size_t n, std::size_t before,
+                                  const newElements& found) {
     std::size_t place = before, m = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int e = ids[i];
         if (elementPlaces.find(e) != idPlaces::none) continue;
-        if (m < marks.size() && marks[m].first == e) {
-            elementPlaces.add(e, marks[m++].second);
+        if (m < found.marks.size() && found.marks[m].first == e) {
+            elementPlaces.add(e, found.marks[m++].second);
             continue;
         }
         elementPlaces.add(e, static_cast<std::uint32_t>(place++));
         shapes.push_back(notYetKnown);
         cornersAt.push_back(notYet);
     }
+}
+
+bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n,
+                               std::size_t before) {
+    newElements found;
+    if (!gatherNew(db, ids, n, found)) return false;
+    if (found.count == 0) return true;
+
+    const std::vector<int> fresh = ascendingOnce(found.refs, found.lo, found.hi);
+    std::vector<float> placed;
+    bool allInCs = true;
+    const bool inModel = modelPositions(db, fresh, placed, allInCs);
+    if (found.belowOne || !inModel) {
+        // The elements at fault are marked, so that the views of them find
+        // it at once.
+        markFaulty(db, ids, n, before, found, fresh);
+        return false;
+    }
+    // Places and marks must not meet.
+    if ((texts ? !records.canHold(fresh.size(), longestRecord)
+               : pointIds.size() + fresh.size() >= idPlaces::firstMark) ||
+        elements.size() >= idPlaces::firstMark)
+        return false;
+    // A point whose coordinates are given in csId keeps them as they are;
+    // unless every new point is so, the model places them all.
+    if (!allInCs && !positionsInCs(db, fresh, placed)) return false;
+
+    // Everything that may fail comes first: the table then takes the new
+    // points and elements whole.
+    reserveFor(found, fresh, elements.size() - before);
+    addPoints(fresh, placed);
+    addElements(ids, n, before, found);
     return true;
 }
 

@@ -85,9 +85,10 @@ void group::initFromBlob(const std::vector<unsigned char>& block) {
         int nameLength;
         c.read(nameLength);
         if (nameLength < 0) DRAVIK_RAISE(retrieveFunction, "negative name length in BLOB");
+        // A negative count calls for no id and reads none.
         std::int64_t nbrIds = 0;
-        for (int n : counts) {
-            if (n < 0) DRAVIK_RAISE(retrieveFunction, "negative number of ids in BLOB");
+        for (int& n : counts) {
+            if (n < 0) n = 0;
             nbrIds += n;
         }
         blob::checkEnd(bSize, static_cast<std::size_t>(sizeCalledFor(nbrIds, nameLength)),

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
 #include <streambuf>
 #include <tuple>
 #include <utility>
@@ -105,8 +106,10 @@ bool isComment(const std::string& line) {
 // double quote after it, the rest of the statement goes. Always the first
 // "//" left is joined, also one that an earlier join has formed. One pass:
 // out never holds a "//", so the first one left either straddles the end of
-// out and the unread text, or lies in the unread text.
-bool joinStrings(const std::string& in, std::string& out) {
+// out and the unread text, or lies in the unread text. A "//" with no double
+// quote before it has nothing to remove from: the removal fails as an
+// out-of-range string operation, and the reading with it.
+void joinStrings(const std::string& in, std::string& out) {
     out.clear();
     std::size_t i = 0;
     while (i < in.size()) {
@@ -121,14 +124,13 @@ bool joinStrings(const std::string& in, std::string& out) {
             after = j + 2;
         }
         const std::size_t open = out.rfind('"');
-        if (open == std::string::npos) return false;
+        if (open == std::string::npos) throw std::out_of_range("basic_string::erase");
         out.resize(open);
         const std::size_t close = in.find('"', after);
-        if (close == std::string::npos) return true;
+        if (close == std::string::npos) return;
         i = close + 1;
     }
     if (i < in.size()) out.append(in, i, std::string::npos);
-    return true;
 }
 
 // The group name lies between the first double quote and the last one before
@@ -187,7 +189,8 @@ void readStatements(const std::string& path, OnStatement onStatement) {
             continued = true;
         }
         if (continued || statement.empty()) continue;
-        if (!joinStrings(statement, joined) || !splitFields(joined, name, list))
+        joinStrings(statement, joined);
+        if (!splitFields(joined, name, list))
             failStatement(path, lineNbr, statement, "invalid ga_group_entity_add statement");
         onStatement(name, list);
         statement.clear();

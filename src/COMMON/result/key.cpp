@@ -243,20 +243,17 @@ const std::string& result::key::getLayer(int nbr) {
     DRAVIK_TRACE("const string & result::key::getLayer(int nbr)")
 }
 
+// The two bounds read the table as it stands, without filling it: a table
+// that holds no layer yet answers the unset layer id.
 int result::key::getMinLayerId() {
-    try {
-        if (!tablesReady()) fillTables();
-        const tablesGuard lock(tablesLock());
-        return layerNames.begin()->first;
-    }
-    DRAVIK_TRACE("int result::key::getMinLayerId(void)")
+    const tablesGuard lock(tablesLock());
+    return layerNames.empty() ? layerType::NONE : layerNames.begin()->first;
 }
 
 int result::key::getMaxLayerId() {
     try {
-        if (!tablesReady()) fillTables();
         const tablesGuard lock(tablesLock());
-        return layerNames.rbegin()->first;
+        return layerNames.empty() ? layerType::NONE : layerNames.rbegin()->first;
     }
     DRAVIK_TRACE("int result::key::getMaxLayerId(void)")
 }

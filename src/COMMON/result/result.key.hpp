@@ -121,6 +121,8 @@ public:
     static int addLayer(const std::string& name);
     static int getLayer(const std::string& name);
     static const std::string& getLayer(int nbr);
+    // The smallest and the largest registered ids, in the table as it
+    // stands (neither fills it); -999 while it holds none.
     static int getMinLayerId();
     static int getMaxLayerId();
     // The number of layers registered so far.

@@ -377,6 +377,8 @@ const tableReader* readerOf(tableKind kind) {
     return nullptr;
 }
 
+// The words of a header record that the decoding reads: its label ends at
+// word 146.
 const std::size_t headerWords = 146;
 
 } // namespace
@@ -395,11 +397,9 @@ void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,
                         int headerLength, std::vector<int>& header, int dataLength,
                         dataRecord& data) {
     try {
-        // Every word of the header record is read by the table readers.
-        if (header.size() < headerWords)
-            DRAVIK_RAISE("op2::scanOp2Record", "result table header record of " +
-                                                   std::to_string(header.size()) +
-                                                   " words (146 expected)");
+        // A header too short for a word that its reader takes fails there,
+        // with the out-of-range error of the word's look-up; a table that no
+        // reader serves needs only its code word.
         const tableReader* r = readerOf(getTableKind(header));
         if (r != nullptr)
             r->read(ctx, db, blockName, headerLength, header, dataLength, data);
@@ -413,8 +413,9 @@ void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,
 void op2::planOp2Record(readContext& ctx, planState& state, const common::dataBase& db,
                         const std::string& blockName, const std::vector<int>& header,
                         int dataLength, const dataRecord& data) {
-    // A header the reading refuses, or a table of no reader, is counted by
-    // nothing and decoded by nothing.
+    // A header shorter than the words that the decoding takes (the reading
+    // then fails on it), or a table of no reader, is counted by nothing and
+    // decoded by nothing.
     if (header.size() < headerWords) return;
     const tableReader* r = readerOf(kindOf(header[1] % 1000));
     if (r == nullptr) return;

@@ -1,6 +1,7 @@
 #include "NASTRAN/scanBdf/input.hpp"
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "COMMON/util/err.hpp"
@@ -57,7 +58,10 @@ bool scanBdfInput::open(const std::string& name) {
         close();
         fileName = name;
         atEnd = failed = false;
-        file.reset(std::fopen(name.c_str(), "rb"));
+        // A directory opens as a stream whose first read fails: it would be
+        // read as an empty file. It is no deck file, and opens as none.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(name, ec)) file.reset(std::fopen(name.c_str(), "rb"));
         // A file that cannot be opened gives no line, as a failed stream.
         failed = file == nullptr;
         pushedBack.clear();

@@ -31,9 +31,9 @@
 // positive: a table whose records are shorter than their layout is refused,
 // never read past. The working key is reset at the start of every record, so
 // that the filters of one record never see ids left over by the one before.
-// A record whose element the file's equivalence table lacks is passed over
-// (the lookup has written its warning): under a common element id -1 the
-// entries of several such elements would replace one another.
+// A record whose element the file's equivalence table lacks goes on under
+// element id -1, after the lookup's warning: a bar table then fails the model
+// check of that id, the other tables store its entries under -1.
 //
 // Entries are stored in key order: a record's entries are gathered, ordered
 // and then appended, so that a table whose entities come in ascending order
@@ -361,10 +361,10 @@ const element& barElement(const tableWalk<Acc>& w, int elemId) {
 }
 
 // ---------------------------------------------------------------------------
-// The walk of element tables. Every data record (key above 0) whose element
-// the file's equivalence knows, that the element filter admits and whose
-// results are wanted is decoded, with the working key holding its element
-// (node and layer -999). The families take these steps in one of three
+// The walk of element tables. Every data record (key above 0) that the
+// element filter admits and whose results are wanted is decoded, with the
+// working key holding its element (-1 when the file's equivalence lacks it;
+// node and layer -999). The families take these steps in one of three
 // orders, which decides which records are looked up (and warned about) and
 // which results are created before the entity filters speak.
 enum class elementSteps {
@@ -393,7 +393,6 @@ void walkElements(tableWalk<Acc>& w, int elemCode, elementSteps steps, bool need
         if (steps == elementSteps::resolveFirst && !w.resolveAll(lcId2)) return;
         int elemId;
         acc.locXdb->getElementInfo(elemCode, index, elemId);
-        if (elemId == -1) return;
         resetKey(w.k, elemId);
         const element* bar = nullptr;
         if (steps == elementSteps::filterThenResolve) {

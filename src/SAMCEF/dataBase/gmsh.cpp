@@ -16,11 +16,12 @@ void dataBase::fillGmshElements(const group& grp, std::vector<std::vector<int>>&
             const auto it = elements.find(id);
             if (it == elements.end()) continue;
             const element& e = it->second;
+            // A shape outside the mesh's, or an element without corner
+            // nodes (a line without nodes is no Gmsh element), gives no row.
             const int type = common::gmshRows::typeOf(e.getGeneralTopology());
             const int n = e.getNbrCornerNodes();
-            const int* corners = e.getCornerNodes();
-            if (type == 0) continue;
-            common::gmshRows::append(rows, id, type, corners, n, e, this, tags);
+            if (type == 0 || n <= 0) continue;
+            common::gmshRows::append(rows, id, type, e.getCornerNodes(), n, e, this, tags);
         }
     }
     DRAVIK_TRACE("dataBase::fillGmshElements")

@@ -370,8 +370,7 @@ TEST(LaminateProperties, EveryRetrievalRefusesUncalculatedProperties) {
     const std::pair<const char*, scalarGet> scalars[] = {
         {"getR33T", &laminate::getR33T},
         {"getRhoCpH", &laminate::getRhoCpH},
-        {"getR33H", &laminate::getR33H},
-        {"getAverageDensity", &laminate::getAverageDensity}};
+        {"getR33H", &laminate::getR33H}};
     for (const auto& s : scalars) {
         CoutCapture cap;
         expectErr([&] { (l.*s.second)(); });
@@ -379,8 +378,19 @@ TEST(LaminateProperties, EveryRetrievalRefusesUncalculatedProperties) {
         EXPECT_EQ(withoutLineNumbers(cap.lines()), raisedIn("laminateGet", name, notCalculated) +
                                                         tracedIn("laminateGet", name + "(...)"));
     }
-    // Never calculated: the stored thickness is 0.
+    // The thickness, the surfacic mass and their ratio never look at the
+    // mark: never calculated, they are 0, 0 and NaN; after a change of the
+    // plies, those of the last calculation.
     EXPECT_EQ(l.getThickness(), 0.0f);
+    EXPECT_EQ(l.getSurfacicMass(), 0.0f);
+    EXPECT_TRUE(std::isnan(l.getAverageDensity()));
+    laminate changed = computedCrossPly();
+    changed.addPly(idfier(1), 0.5f, 0.0f, 0.0f);
+    CoutCapture cap;
+    expectErr([&] { changed.getR33T(); });
+    EXPECT_FLOAT_EQ(changed.getThickness(), 1.0f);
+    EXPECT_FLOAT_EQ(changed.getSurfacicMass(), 2.0f);
+    EXPECT_FLOAT_EQ(changed.getAverageDensity(), 2.0f);
 }
 
 // An angle that is no number would turn every term into NaN: refused by the

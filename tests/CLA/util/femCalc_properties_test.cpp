@@ -1,5 +1,7 @@
 // Laminate properties delivered as element results.
 
+#include <cmath>
+
 #include "CLA/util/femCalc_support.hpp"
 
 namespace {
@@ -91,7 +93,7 @@ TEST_F(propertiesFixture, valuesAreCarriedIntoTheDatabaseUnits) {
     EXPECT_FLOAT_EQ(valuesAt(out.at("nu"), 1, 1).at(0), eng.at("nu_xy"));
 }
 
-TEST_F(propertiesFixture, engineeringConstantsAndDensityNeedCalculatedPropertiesTheOthersDoNot) {
+TEST_F(propertiesFixture, engineeringConstantsNeedCalculatedPropertiesTheOthersDoNot) {
     laminate broken = numberedLaminate(10, {0.0f});
     broken.setPly(0, idfier(1), idfier(2), 0.25f, 0.0f, 40.0f); // material 2 is absent
     {
@@ -102,30 +104,33 @@ TEST_F(propertiesFixture, engineeringConstantsAndDensityNeedCalculatedProperties
     model.lamIds = {{1, 10}};
     const laminate& lam = *db.getLaminate(idfier(10));
 
+    // The thickness, the surfacic mass and the average density are the
+    // values as the laminate holds them.
     femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}),
-                                  {{"t", "thickness"}}, out.map);
+                                  {{"t", "thickness"}, {"m", "surfacicMass"},
+                                   {"rho", "averageDensity"}},
+                                  out.map);
     EXPECT_EQ(valuesAt(out.at("t"), 1, 1), std::vector<float>{lam.getThickness()});
+    EXPECT_EQ(valuesAt(out.at("m"), 1, 1), std::vector<float>{lam.getSurfacicMass()});
+    ASSERT_EQ(valuesAt(out.at("rho"), 1, 1).size(), 1u);
+    const float rho = valuesAt(out.at("rho"), 1, 1)[0];
+    EXPECT_TRUE(rho == lam.getAverageDensity() ||
+                (std::isnan(rho) && std::isnan(lam.getAverageDensity())));
     femCalc::cleanOutputs(out.map);
 
-    // The engineering constants and the average density (no stale ratio
-    // of the stored values) need the properties.
-    for (const char* name : {"E_xx", "averageDensity"}) {
-        SCOPED_TRACE(name);
-        femCalc::cleanOutputs(out.map);
-        CoutCapture cap;
-        expectErr([&] {
-            femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}),
-                                          {{"t", "thickness"}, {"E", name}}, out.map);
-        });
-        const lines printed = withoutLineNumbers(cap.lines());
-        ASSERT_GE(printed.size(), 2u);
-        EXPECT_EQ(printed[1], "   laminate properties are not calculated yet.");
-        EXPECT_EQ(lines(printed.end() - 3, printed.end()),
-                  tracedInFemCalc("cla::femCalc::calcFemLamProperties(...)"));
-        // The results created stay with the holder of the map.
-        EXPECT_EQ(out.names(), (lines{"E", "t"}));
-        EXPECT_EQ(out.at("t").getSize(), 0);
-    }
+    CoutCapture cap;
+    expectErr([&] {
+        femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}),
+                                      {{"t", "thickness"}, {"E", "E_xx"}}, out.map);
+    });
+    const lines printed = withoutLineNumbers(cap.lines());
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(printed[1], "   laminate properties are not calculated yet.");
+    EXPECT_EQ(lines(printed.end() - 3, printed.end()),
+              tracedInFemCalc("cla::femCalc::calcFemLamProperties(...)"));
+    // The results created stay with the holder of the map.
+    EXPECT_EQ(out.names(), (lines{"E", "t"}));
+    EXPECT_EQ(out.at("t").getSize(), 0);
 }
 
 TEST_F(propertiesFixture, aLaminateMissingFromTheDatabaseFailsEvenWithoutRequests) {

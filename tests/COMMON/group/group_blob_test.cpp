@@ -124,6 +124,14 @@ TEST(GroupBlob, ReadingAddsIdsAndTakesTheName) {
     group h;
     h.initFromBlob(twice);
     EXPECT_EQ(setsOf(h), (std::vector<ids>{{}, {4}, {}, {}}));
+
+    // A negative count adds nothing to the size called for and reads no id.
+    block negative =
+        header().i32(1).i32(1).i32(-1).i32(2).i32(0).i32(0).i32(2).i32(3).i32(8).text("ab").b;
+    group k = make("old", {{1}, {}, {}, {}});
+    k.initFromBlob(negative);
+    EXPECT_EQ(k.getName(), "ab");
+    EXPECT_EQ(setsOf(k), (std::vector<ids>{{1}, {3, 8}, {}, {}}));
 }
 
 TEST(GroupBlob, NameWithNulByte) {
@@ -180,7 +188,9 @@ TEST(GroupBlob, BadBlocksAreRefusedAndLeaveTheGroup) {
          retrieveFailure("bSize!=shift", {"bSize = 101", "shift = 102"})},
         {"name length too large", setWord(84, 3),
          retrieveFailure("bSize!=shift", {"bSize = 102", "shift = 103"})},
-        {"negative count", setWord(72, -1), retrieveFailure("negative number of ids in BLOB")},
+        // The -1 calls for no id: the block is read as a size of 94 bytes.
+        {"negative count", setWord(72, -1),
+         retrieveFailure("bSize!=shift", {"bSize = 102", "shift = 94"})},
         // The counts' 32-bit sum and size wrap around to the block's size.
         {"counts that wrap around",
          [](block& b) {

@@ -346,8 +346,6 @@ TEST(GroupPatranSession, FaultyFilesChangeNothing) {
          "invalid ga_group_entity_add statement", 1},
         {"list quoted once", "ga_group_entity_add( \"g\", \" Node 1)\n",
          "invalid ga_group_entity_add statement", 1},
-        {"no double quote before //", "ga_group_entity_add( g, // \" Node 1\")\n",
-         "invalid ga_group_entity_add statement", 1},
         {"continued line without list", "ga_group_entity_add( \"g\", @\n",
          "invalid ga_group_entity_add statement", 2},
         {"long line", "ga_group_entity_add( \"g\", @\n\"" + longList + "\")\n",
@@ -372,6 +370,22 @@ TEST(GroupPatranSession, FaultyFilesChangeNothing) {
         EXPECT_EQ(printed[2], "   line = " + std::to_string(c.line + 2));
         EXPECT_EQ(lines(printed.begin() + 4, printed.end()),
                   raisedLines(session, readFn, c.message) + tracedLines(session, readFn));
+    }
+
+    // A "//" with no double quote before it fails as the removal of its join,
+    // an out-of-range string operation, with no lines of the reader's own.
+    {
+        tempFile file("unquoted.ses");
+        file.write("ga_group_entity_add( \"fine\", \" Node 1\")\n"
+                   "ga_group_entity_add( g, // \" Node 1\")\n");
+        groupMap read = {{"held", make("held", {{}, {9}, {}, {}})}};
+        CoutCapture out;
+        const dravik::err e = expectErr([&] { group::readPatranSessionFile(file.path, read); });
+        EXPECT_EQ(e.getFunctionText(), readFn);
+        EXPECT_EQ(read.size(), 1u);
+        EXPECT_EQ(withoutLineNumbers(out.lines()),
+                  lines{"Reading Patran groups session file \"" + file.path + "\"..."} +
+                      tracedLines(session, readFn) + lines{"   error type :  std::out_of_range"});
     }
 
     // A bad entity list, and a statement cut off at the end of the file.

@@ -51,14 +51,16 @@ TEST(LayerTable, LookUpByNameFillsTheTables) {
     EXPECT_EQ(key::subLayerNames.size(), 5u);
 }
 
-TEST(LayerTable, MinimumOfANeverFilledTableFillsItFirst) {
-    EXPECT_EQ(key::getMinLayerId(), -2004);
-    EXPECT_EQ(key::layerNames.size(), 15u);
-}
-
-TEST(LayerTable, MaximumOfANeverFilledTableFillsItFirst) {
-    EXPECT_EQ(key::getMaxLayerId(), -100);
-    EXPECT_EQ(key::layerNames.size(), 15u);
+// Each test runs in a fresh process: the table is never filled before.
+TEST(LayerTable, BoundsNeverFillTheTable) {
+    EXPECT_EQ(key::getMinLayerId(), -999);
+    EXPECT_EQ(key::getMaxLayerId(), -999);
+    EXPECT_TRUE(key::layerNames.empty());
+    key::addLayer(-101);
+    key::addLayer(5);
+    EXPECT_EQ(key::getMinLayerId(), -101);
+    EXPECT_EQ(key::getMaxLayerId(), 5);
+    EXPECT_EQ(keysOf(key::layerNames), (std::vector<int>{-101, 5}));
 }
 
 TEST(LayerTable, PredefinedLayers) {

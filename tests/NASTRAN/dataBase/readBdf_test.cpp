@@ -230,13 +230,37 @@ TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
             EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << c.deck << ": " << l;
         EXPECT_EQ(db.getNbrNodes(), 0) << c.deck;
     }
+}
+
+// A missing file and a directory are no deck: the reading fails before any
+// card, and the model stays as it was; an include naming a directory is
+// looked for further and fails as one that is missing.
+TEST(NastranReadBdf, FilesThatAreNoDeckAreRefused) {
+    deckDir dir;
+    const std::string folder = dir.path() + "/decks";
+    dir.write("decks/a.bdf", "GRID,1,,0.,0.,0.\n");
+    for (const std::string& path : {std::string("/nonexistent/deck.bdf"), folder}) {
+        SCOPED_TRACE(path);
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(dir.write("held.bdf", "GRID,7,,1.,0.,0.\n"), {}, "", {}, false, true);
+        out.clear();
+        expectErr([&] { db.readBdf(path, {}, "", {}, false, false); });
+        const Lines lines = out.lines();
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "Reading the bdf file \"" + path + "\" :");
+        EXPECT_EQ(lines[1], "Failed to open \"" + path + "\"");
+        EXPECT_EQ(lines[3], "   impossible to open file \"" + path + "\"");
+        EXPECT_EQ(db.getNbrNodes(), 1);
+        EXPECT_TRUE(db.checkNodeExists(7));
+    }
     dataBase db;
     CoutCapture out;
-    expectErr([&] { db.readBdf("/nonexistent/deck.bdf", {}, "", {}, false, false); });
-    const Lines lines = out.lines();
-    EXPECT_EQ(lines[0], "Reading the bdf file \"/nonexistent/deck.bdf\" :");
-    EXPECT_EQ(lines[1], "Failed to open \"/nonexistent/deck.bdf\"");
-    EXPECT_EQ(lines[3], "   impossible to open file \"/nonexistent/deck.bdf\"");
+    expectErr([&] {
+        db.readBdf(dir.write("main.bdf", "INCLUDE 'decks'\nGRID,2,,0.,0.,0.\n"), {}, "", {},
+                   false, true);
+    });
+    EXPECT_NE(out.str().find("Trying to include \"decks\""), std::string::npos) << out.str();
     EXPECT_EQ(db.getNbrNodes(), 0);
 }
 

@@ -588,10 +588,13 @@ TEST_F(op2TablesTest, resultBlocksOfBadShapeFail) {
         words data;
         const char* message;
     } cases[] = {
+        // The code word is missing, or a word that the header decoding reads.
         {"header of one word", op2Nums({11}), op2Nums({1}),
-         "   result table header record of 1 words (146 expected)\n"},
-        {"header of 145 words", words(145, op2Num(11)), op2Nums({1}),
-         "   result table header record of 145 words (146 expected)\n"},
+         "   in function :  op2::getTableKind\n   with message :  \n"
+         "   error type :  std::out_of_range\n"},
+        {"displacement header of 145 words", words(145, op2Num(11)), op2Nums({1}),
+         "   in function :  op2::extractHeaderInfo\n   with message :  \n"
+         "   error type :  std::out_of_range\n"},
         {"nonlinear shell of 17 words", op2TableHeader(1, 5, 88, 1, 17), op2Nums({11, 0}),
          "invalid value of NUMWDE"},
         {"Gauss point 0", op2TableHeader(1, 5, 85, 1, 82), gaussPoint0,
@@ -815,18 +818,35 @@ TEST_F(op2TablesTest, subCasesOfOneSubtitleAcrossReadings) {
     EXPECT_EQ(db.getNbrResults(), 4);
 }
 
+// Such a table needs no more than its code word: a short header is passed
+// over as well, and the tables after it are read.
 TEST_F(op2TablesTest, tablesOfNoReaderArePassedOver) {
-    for (int code : {12, -2}) {
-        SCOPED_TRACE(code);
-        const std::string out = read(file(false, "OUGV1",
-                                          {{op2TableHeader(1, code, 0, 1, 8), op2Nums({1, 2})}},
-                                          std::to_string(code)));
-        const std::string c = std::to_string(code);
-        EXPECT_NE(out.find("headerBlock.at(1)%1000 = " + c + "\n      Invalid value for header "
-                           "OUGV1 (" + c + ")\n"),
+    const struct {
+        const char* what;
+        int code;
+        words header;
+    } cases[] = {
+        {"code 12", 12, op2TableHeader(1, 12, 0, 1, 8)},
+        {"code -2", -2, op2TableHeader(1, -2, 0, 1, 8)},
+        {"code 12, header of 10 words", 12, op2Nums({11, 12, 0, 1, 1, 0, 0, 0, 1, 8})},
+        {"code 2012, header of 2 words", 12, op2Nums({11, 2012})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dravik::nastran::dataBase fresh;
+        const std::string path =
+            file(false, "OUGV1",
+                 {{c.header, op2Nums({1, 2})},
+                  {op2TableHeader(1, 1, 0, 1, 8), pointEntry(1, 1, {1, 2, 3})}},
+                 std::to_string(c.code) + "_" + std::to_string(c.header.size()));
+        CoutCapture out;
+        fresh.readOp2(path, "Results", {}, {}, {}, -1);
+        const std::string code = std::to_string(c.code);
+        EXPECT_NE(out.str().find("headerBlock.at(1)%1000 = " + code +
+                                 "\n      Invalid value for header OUGV1 (" + code + ")\n"),
                   std::string::npos)
-            << out;
-        EXPECT_EQ(db.getNbrResults(), 0);
+            << out.str();
+        expectValues(entry(fresh, lc, sc, "Displacements, Translational", -999, 1), {1, 2, 3});
     }
 }
 

@@ -312,6 +312,28 @@ TEST(SamcefDataBase, CrossTablesAndAssociations) {
     EXPECT_EQ(rows[1], (std::vector<int>{11, 3, 3, -1, -1, -1, 2, 5, 6, 3}));
 }
 
+// An element whose nodes are all 0 has no corner node: no row for it, as
+// Gmsh takes no element without nodes.
+TEST(SamcefDataBase, NoGmshRowForAnElementWithoutCornerNodes) {
+    deckDir dir;
+    dataBase db;
+    {
+        CoutCapture cap;
+        db.readSamcefDat(dir.write("beams.dat", ".NOE\n I 1 X 0. 0. 0.\n I 2 X 1. 0. 0.\n"
+                                                ".MCE\n I 30 BEAM N 1 2\n I 31 BEAM N 0 0\n"
+                                                "RETURN\n"),
+                         true, false);
+    }
+    ASSERT_TRUE(db.checkElementExists(31));
+    EXPECT_EQ(db.getElementNbrCornerNodes(31), 0);
+    group all;
+    db.getGroupAllElements(all);
+    std::vector<std::vector<int>> rows;
+    db.fillGmshElements(all, rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].front(), 30);
+}
+
 TEST(SamcefDataBase, LaminateExport) {
     dataBase db;
     readModel(db);
