@@ -173,7 +173,8 @@ class ClaDbTest < Minitest::Test
       back = ClaDb.new
       back.readNeutral(file)
       assert_equal db.getNeutralLines, back.getNeutralLines
-      assert_equal db.getNeutralLines, File.readlines(file, chomp: true).map { |l| l.force_encoding("BINARY") }
+      # The library's writer: every line followed by one newline, nothing else.
+      assert_equal db.getNeutralLines.map { |l| "#{l}\n" }.join.b, File.binread(file)
     end
     again = ClaDb.new
     again.initWithNeutralLines(db.getNeutralLines)
@@ -211,7 +212,10 @@ class ClaDbTest < Minitest::Test
     RUBY
     assert_equal ["writeNeutral raised", "readNeutral raised", "readEdf raised", "1"],
                  lines.grep(/raised|returned|^\d$/)
-    assert_includes lines, "   cannot open file \"/nonexistent/dir/db.ntrl\" for writing."
+    # The error is the library writer's own.
+    at = lines.index("   cannot open file \"/nonexistent/dir/db.ntrl\".")
+    refute_nil at
+    assert_match(/^Error in function dataBase::writeNeutralFile \(/, lines[at - 1])
   end
 
   def test_bad_arguments_are_reported_by_name

@@ -285,11 +285,16 @@ class SamcefDbTest < Minitest::Test
     lines = script_lines(%(begin; Pelomarix::SamcefDb.new.readDesFac("a", "b", [1, 2], ["x"]); rescue Exception; end))
     assert_equal ["Sizes of lcIds and lcNames must match.", "Problems detected in cSamcefDb_readDesFac"], lines.first(2)
     raises_exception { db.readDesFac(DES) }
-    # A nil load case name is refused before anything is read.
-    lines = script_lines(%(begin; Pelomarix::SamcefDb.new.readDesFac(#{DES.inspect}, #{FAC.inspect}, [1], [nil]); rescue Exception; end))
-    assert_equal ["lcNames must not contain nil.", "Problems detected in cSamcefDb_readDesFac"], lines.first(2)
-    raises_exception { db.readDesFac(DES, FAC, [1, 2], ["first", nil]) }
-    assert_equal ["first", "second"], db.getResultLoadCaseNames
+    # A nil load case name is the empty name, under which load case 2 is
+    # stored, listed and extracted like under any other.
+    db = SamcefDb.new
+    db.readDesFac(DES, FAC, [1, 2], ["first", nil])
+    assert_equal ["", "first"], db.getResultLoadCaseNames
+    db.attachDesFac(DES, FAC, [1, 2], ["first", ""])
+    assert_equal ["", "first"], db.getAttachmentLcNames(FAC)
+    disp = ["Displacements, Translational"]
+    assert_equal [["", "Statics", "Displacements, Translational"]],
+                 db.getAttachmentResults(FAC, "", "Statics", disp).keys
   end
 
   include LeakCheck

@@ -5,7 +5,6 @@
 
 #include "CLA/dataBase/dataBase.hpp"
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,17 +189,10 @@ VALUE cClaDb_readEdf(wrapper::call& c, VALUE self, VALUE fileName) {
                                                  false);
 }
 
-// A file that cannot be written is a failure, not a silent success.
 VALUE cClaDb_writeNeutral(wrapper::call& c, VALUE self, VALUE fileArg) {
     std::string fileName;
     const dataBase* db = accessors::receiverAnd<dataBase>(c, self, fileArg, "FileName", fileName);
-    textList lines;
-    db->getNeutralLines(lines);
-    std::ofstream os(fileName.c_str(), std::ios::out | std::ios::trunc);
-    if (!os) DRAVIK_RAISE(c.name, "cannot open file \"" + fileName + "\" for writing.");
-    for (const std::string& line : lines) os << line << '\n';
-    os.flush();
-    if (!os) DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\".");
+    db->writeNeutralFile(fileName);
     return Qnil;
 }
 

@@ -49,10 +49,6 @@ dataBase* self_(wrapper::call& c, VALUE self) {
     return wrapper::receiver<dataBase>(c, self);
 }
 
-VALUE entry(VALUE argv, long i) {
-    return rb_ary_entry(argv, i);
-}
-
 // ---------------------------------------------------------------------------
 // Lifecycle, decks and DES/FAC files
 
@@ -111,13 +107,6 @@ VALUE cSamcefDb_readDesFac(wrapper::call& c, VALUE self, VALUE argv) {
         if (f.n > 3) {
             if (f.lcIds.size() != f.lcNames.size()) {
                 std::cout << "Sizes of lcIds and lcNames must match." << std::endl;
-                c.ok = false;
-            }
-            // The converter takes nil as the empty text, which names no
-            // load case the reader can store.
-            VALUE a = entry(argv, 3);
-            if (RB_TYPE_P(a, T_ARRAY) && rb_ary_includes(a, Qnil) == Qtrue) {
-                std::cout << "lcNames must not contain nil." << std::endl;
                 c.ok = false;
             }
         }

@@ -43,14 +43,17 @@ void linearStaticCase(int value, const fac::titleSelection& selection, fac::titl
     const std::vector<int>& lcIds = selection.lcIds;
     if (lcIds.empty()) {
         scan.keyA.setCaseId("Load Case " + std::to_string(value));
+        scan.lcNamed = true;
     } else {
         auto it = std::find(lcIds.begin(), lcIds.end(), value);
-        if (it == lcIds.end())
+        if (it == lcIds.end()) {
             scan.lcId = -1000;
-        else if (!selection.lcNames.empty())
-            scan.keyA.setCaseId(selection.lcNames[static_cast<std::size_t>(it - lcIds.begin())]);
-        else
-            scan.keyA.setCaseId("Load Case " + std::to_string(value));
+        } else {
+            const std::size_t p = static_cast<std::size_t>(it - lcIds.begin());
+            scan.keyA.setCaseId(selection.lcNames.empty() ? "Load Case " + std::to_string(value)
+                                                          : selection.lcNames[p]);
+            scan.lcNamed = true;
+        }
     }
     ids.int0 = scan.lcId;
     ids.int1 = scan.lcId;
@@ -72,6 +75,7 @@ void stepCase(int key, int value, const fac::titleSelection& selection, fac::tit
     if (selection.lcNames.size() > 1) DRAVIK_RAISE(scanText, tooMany);
     scan.keyA.setCaseId(selection.lcNames.empty() ? std::string(defaultName)
                                                   : selection.lcNames[0]);
+    scan.lcNamed = true;
     auto found = selection.stepValues.find(value);
     const float x = found == selection.stepValues.end() ? 0.0f : found->second;
     scan.scId = value;
@@ -136,6 +140,7 @@ void applyResultCode(fac::titleScan& scan, int& orderA, int& orderB) {
     if (code == COORDINATES) {
         scan.keyA.setCaseId("NoLoadCase");
         scan.keyA.setSubCaseId("NoSubCase");
+        scan.lcNamed = true;
     }
     scan.isResult = true;
     if (const row* r = ofCode(code)) {

@@ -358,10 +358,10 @@ bool fac::fileTable(const std::vector<int>& titleLine, int P, int lcId) {
 void fac::fileResultItem(const titleScan& t, int P, item& current) {
     const common::dataBase::key& keyA = t.keyA;
     const common::dataBase::key& keyB = t.keyB;
+    current.lcNamed = t.lcNamed;
     current.keyA = keyA;
-    if (!keyA.getCaseId().empty()) current.lcName = keyA.getCaseId();
-    if (!keyA.getSubCaseId().empty() && !keyA.getCaseId().empty())
-        current.scName = keyA.getSubCaseId();
+    if (t.lcNamed) current.lcName = keyA.getCaseId();
+    if (!keyA.getSubCaseId().empty() && t.lcNamed) current.scName = keyA.getSubCaseId();
     if (!keyA.getResId().empty()) current.resNames.insert(keyA.getResId());
     current.keyB = keyB;
     if (!keyB.getCaseId().empty() && keyB.getCaseId() != keyA.getCaseId())
@@ -409,15 +409,18 @@ void fac::fileItemNames(const attachScan& scan) {
             rename(it.resA, it.keyA);
             rename(it.resB, it.keyB);
         }
-        fileKeyNames(it.keyA, nullptr, P);
-        fileKeyNames(it.keyB, &it.keyA, P);
+        // Key B, when the item has one, is key A with another result name.
+        fileKeyNames(it.keyA, nullptr, it.lcNamed, P);
+        fileKeyNames(it.keyB, &it.keyA, it.lcNamed && !it.keyB.getResId().empty(), P);
     }
     lcInfos.assign(infos.begin(), infos.end());
 }
 
 // Files item P under the names of a target key; the names of key B only
-// where they differ from those of key A.
-void fac::fileKeyNames(const common::dataBase::key& k, const common::dataBase::key* keyA, int P) {
+// where they differ from those of key A. The load case name counts when
+// lcNamed tells that the key names a load case, the empty name included.
+void fac::fileKeyNames(const common::dataBase::key& k, const common::dataBase::key* keyA,
+                       bool lcNamed, int P) {
     const std::string& lc = k.getCaseId();
     const std::string& sc = k.getSubCaseId();
     const std::string& res = k.getResId();
@@ -425,10 +428,10 @@ void fac::fileKeyNames(const common::dataBase::key& k, const common::dataBase::k
                                                     const) {
         return !name.empty() && (!keyA || name != (keyA->*of)());
     };
-    if (differs(lc, &common::dataBase::key::getCaseId)) lcIndex[lc].push_back(P);
+    if (lcNamed && (!keyA || lc != keyA->getCaseId())) lcIndex[lc].push_back(P);
     if (differs(sc, &common::dataBase::key::getSubCaseId)) {
         scIndex[sc].push_back(P);
-        if (!lc.empty()) lcScNames[lc].push_back(sc);
+        if (lcNamed) lcScNames[lc].push_back(sc);
     }
     if (differs(res, &common::dataBase::key::getResId)) {
         resIndex[res].push_back(P);

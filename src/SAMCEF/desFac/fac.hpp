@@ -94,6 +94,7 @@ public:
         int resCode = -1;
         int lcId = -1;         // -1000 when the line's load case is not selected
         int scId = -1;         // mode or step number
+        bool lcNamed = false;  // keyA names the line's load case, maybe with the empty name
         common::dataBase::key keyA;
         result* resA = nullptr; // owned by the database, or by the caller without one
         common::dataBase::key keyB;
@@ -281,7 +282,7 @@ public:
         item& operator=(const item& in);
         ~item();
 
-        bool checkLcName(const std::string& name) const { return lcName == name; }
+        bool checkLcName(const std::string& name) const { return lcNamed && lcName == name; }
         bool checkScName(const std::string& name) const { return scName == name; }
         bool checkResName(const std::string& name) const { return resNames.count(name) > 0; }
         bool checkLayerId(const std::set<int>& layers) const;
@@ -309,6 +310,9 @@ public:
         std::map<int, int> iBlockRecords;
         std::map<int, int> iBlockSizes;
         std::map<int, head> iBlockHeads;
+        // A load case may be named "": whether the item belongs to one is
+        // told by lcNamed, not by its name.
+        bool lcNamed;
         std::string lcName;
         std::string scName;
         std::set<std::string> resNames;
@@ -673,7 +677,8 @@ private:
     bool fileTable(const std::vector<int>& titleLine, int P, int lcId);
     void fileResultItem(const titleScan& t, int P, item& current);
     void fileItemNames(const attachScan& scan);
-    void fileKeyNames(const common::dataBase::key& k, const common::dataBase::key* keyA, int P);
+    void fileKeyNames(const common::dataBase::key& k, const common::dataBase::key* keyA,
+                      bool lcNamed, int P);
     void writeContent() const;
 
     dataBase* samcefDb;

@@ -12,9 +12,9 @@ namespace dravik {
 namespace samcef {
 
 fac::item::item()
-    : parentFac(nullptr), facPosition(0), resA(nullptr), resB(nullptr), isResult(false),
-      layerId(-1), subLayerId(-1), nbrValues(-1), index300(-1), index100(-1), index40(-1),
-      resCode(-1), lcId(-1), scId(-1) {
+    : parentFac(nullptr), facPosition(0), lcNamed(false), resA(nullptr), resB(nullptr),
+      isResult(false), layerId(-1), subLayerId(-1), nbrValues(-1), index300(-1), index100(-1),
+      index40(-1), resCode(-1), lcId(-1), scId(-1) {
     keyA.init();
     keyB.init();
 }
@@ -22,11 +22,12 @@ fac::item::item()
 fac::item::item(const item& in)
     : parentFac(in.parentFac), titleLine(in.titleLine), facPosition(in.facPosition),
       recordPositions(in.recordPositions), iBlockRecords(in.iBlockRecords),
-      iBlockSizes(in.iBlockSizes), iBlockHeads(in.iBlockHeads), lcName(in.lcName),
-      scName(in.scName), resNames(in.resNames), keyA(in.keyA), resA(nullptr), keyB(in.keyB),
-      resB(nullptr), isResult(in.isResult), layerId(in.layerId), subLayerId(in.subLayerId),
-      nbrValues(in.nbrValues), index300(in.index300), index100(in.index100), index40(in.index40),
-      resCode(in.resCode), lcId(in.lcId), scId(in.scId) {
+      iBlockSizes(in.iBlockSizes), iBlockHeads(in.iBlockHeads), lcNamed(in.lcNamed),
+      lcName(in.lcName), scName(in.scName), resNames(in.resNames), keyA(in.keyA), resA(nullptr),
+      keyB(in.keyB), resB(nullptr), isResult(in.isResult), layerId(in.layerId),
+      subLayerId(in.subLayerId), nbrValues(in.nbrValues), index300(in.index300),
+      index100(in.index100), index40(in.index40), resCode(in.resCode), lcId(in.lcId),
+      scId(in.scId) {
     try {
         if (in.resA) resA = new result(*in.resA);
         try {
@@ -43,11 +44,12 @@ fac::item::item(item&& in) noexcept
     : parentFac(in.parentFac), titleLine(std::move(in.titleLine)), facPosition(in.facPosition),
       recordPositions(std::move(in.recordPositions)), iBlockRecords(std::move(in.iBlockRecords)),
       iBlockSizes(std::move(in.iBlockSizes)), iBlockHeads(std::move(in.iBlockHeads)),
-      lcName(std::move(in.lcName)), scName(std::move(in.scName)), resNames(std::move(in.resNames)),
-      keyA(std::move(in.keyA)), resA(in.resA), keyB(std::move(in.keyB)), resB(in.resB),
-      isResult(in.isResult), layerId(in.layerId), subLayerId(in.subLayerId),
-      nbrValues(in.nbrValues), index300(in.index300), index100(in.index100), index40(in.index40),
-      resCode(in.resCode), lcId(in.lcId), scId(in.scId) {
+      lcNamed(in.lcNamed), lcName(std::move(in.lcName)), scName(std::move(in.scName)),
+      resNames(std::move(in.resNames)), keyA(std::move(in.keyA)), resA(in.resA),
+      keyB(std::move(in.keyB)), resB(in.resB), isResult(in.isResult), layerId(in.layerId),
+      subLayerId(in.subLayerId), nbrValues(in.nbrValues), index300(in.index300),
+      index100(in.index100), index40(in.index40), resCode(in.resCode), lcId(in.lcId),
+      scId(in.scId) {
     in.resA = nullptr;
     in.resB = nullptr;
 }
@@ -66,6 +68,7 @@ fac::item& fac::item::operator=(const item& in) {
         iBlockRecords.swap(copy.iBlockRecords);
         iBlockSizes.swap(copy.iBlockSizes);
         iBlockHeads.swap(copy.iBlockHeads);
+        lcNamed = copy.lcNamed;
         lcName.swap(copy.lcName);
         scName.swap(copy.scName);
         resNames.swap(copy.resNames);

@@ -102,7 +102,10 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
         };
         std::vector<dispatchJob> jobs;
         for (const item& it : items) {
-            if (lcSelection.empty() ? it.lcName.empty() : lcSelection.count(it.lcName) == 0) continue;
+            // An item of no load case is never taken, also when the empty
+            // name is selected: a load case may be named "".
+            if (!it.lcNamed || (!lcSelection.empty() && lcSelection.count(it.lcName) == 0))
+                continue;
             if (!common::dataBase::filtersCheckResult_Lc(it.lcName)) continue;
             bool ok = true;
             if (!scSelection.empty()) {

@@ -265,6 +265,75 @@ TEST(desFacImport, disabledCodesAndSelections) {
               std::string::npos);
 }
 
+// A load case may be given the empty name: its results are stored, listed
+// and extracted under it like under any other name, and a load case that was
+// not selected does not join it.
+TEST(desFacImport, emptyLoadCaseNameIsAName) {
+    modelPair model;
+    pairFiles files(model.des(), model.facFile());
+    const key d1 = makeKey("first", "Statics", "Displacements, Translational");
+    const key d2 = makeKey("", "Statics", "Displacements, Translational");
+    CoutCapture out;
+    {
+        dravik::samcef::dataBase db;
+        fac::readDesFac(db, files.des, files.facPath, {1, 2}, {"first", ""}, {}, {}, {});
+        const auto& results = db.getResults();
+        EXPECT_EQ(valuesAt(*results.at(d1), -999, 13, -999, 0), (std::vector<float>{7, 8, 9}));
+        ASSERT_EQ(results.count(d2), 1u);
+        EXPECT_EQ(valuesAt(*results.at(d2), -999, 13, -999, 0), (std::vector<float>{16, 17, 18}));
+        EXPECT_EQ(results.at(d2)->getIntId(0), 2);
+    }
+    {
+        // The same with a sub-case selection.
+        dravik::samcef::dataBase db;
+        fac::readDesFac(db, files.des, files.facPath, {1, 2}, {"first", ""}, {"Statics"}, {}, {});
+        EXPECT_EQ(db.getResults().count(d2), 1u);
+    }
+    {
+        // Load case 1 is not selected: none of its items is taken for the
+        // load case named "", not even to list its disabled code.
+        dravik::samcef::dataBase db;
+        fac::samcefRes::disable({1411});
+        out.clear();
+        fac::readDesFac(db, files.des, files.facPath, {2}, {""}, {}, {}, {});
+        fac::samcefRes::enable({1411});
+        ASSERT_EQ(db.getResults().size(), 1u);
+        EXPECT_EQ(db.getResults().begin()->first, d2);
+        EXPECT_EQ(out.str().find("skipped"), std::string::npos);
+    }
+    {
+        dravik::samcef::dataBase db;
+        fac pair;
+        pair.attachToDb(db, files.des, files.facPath, {1, 2}, {"first", ""});
+        std::set<std::string> names;
+        pair.getLcNames(names);
+        EXPECT_EQ(names, (std::set<std::string>{"", "first"}));
+        pair.getScNames("", names);
+        EXPECT_EQ(names, (std::set<std::string>{"Statics"}));
+        std::map<key, result*> results;
+        pair.getAttachmentResults(&db, "", {"Statics"}, {"Displacements, Translational"}, "",
+                                  nullptr, nullptr, nullptr, {}, {}, "", results);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.begin()->first, d2);
+        EXPECT_EQ(valuesAt(*results.begin()->second, -999, 11, -999, 0),
+                  (std::vector<float>{10, 11, 12}));
+        clearMap(results);
+    }
+    {
+        // The one load case of a modal pair, named "". (The pair has no
+        // element table for its reactions: the displacements are read.)
+        testing_support::modalPair modal;
+        pairFiles modalFiles(modal.des, modal.facFile.bytes);
+        dravik::samcef::dataBase db;
+        const std::string disp = "Displacements, Translational";
+        fac::readDesFac(db, modalFiles.des, modalFiles.facPath, {1}, {""}, {}, {disp}, {});
+        const key mode2 = makeKey("", "Mode 2 (f = 25.0000)", disp);
+        ASSERT_EQ(db.getResults().count(mode2), 1u);
+        EXPECT_EQ(valuesAt(*db.getResults().at(mode2), -999, 11, -999, 0),
+                  (std::vector<float>{4, 5, 6}));
+    }
+}
+
 TEST(desFacExtraction, selectionsByGroupKeyListAndLocation) {
     modelPair model;
     pairFiles files(model.des(), model.facFile());
