@@ -67,6 +67,28 @@ class DocsClaimsClaLamTest < Minitest::Test
     ld
   end
 
+  # calcFiniteElementCriteria of qi, asked for the TsaiWu index "fi", on a
+  # result of the tensor order and format given holding one entry.
+  def self.tsai_wu_of(order, format, key, values)
+    db = qi_db
+    r = Result.new
+    r.TensorOrder = order
+    r.Format = format
+    r.insert(key, values)
+    qi(db).calcFiniteElementCriteria(db, r, 1.0, [["fi", "TsaiWu", "FI"]])
+  end
+
+  # The rows of the getters that fail on a laminate whose response holds no
+  # thermal, or no moisture, loading.
+  def self.without_loading(thermal, moisture)
+    [[thermal, "thermal"], [moisture, "moisture"]].flat_map do |getters, kind|
+      getters.map do |getter|
+        ["#{getter} fails without a #{kind} loading", ->(_) { lam, = loaded; lam.send(getter) },
+         raises("laminate #{kind} loading undefined.")]
+      end
+    end
+  end
+
   PROPERTY_GETTERS = %i[get_ABBD get_abbd_complMat get_G get_g_complMat get_alfaEh1 get_alfaEh2 get_alfaEh3
                         get_betaEh1 get_betaEh2 get_betaEh3 get_alfaGh1 get_alfaGh2 get_betaGh1 get_betaGh2
                         get_alfae0 get_alfak0 get_alfae1 get_alfak1 get_betae0 get_betak0 get_betae1 get_betak1
@@ -335,18 +357,7 @@ class DocsClaimsClaLamTest < Minitest::Test
        [lam.isMechanicalLoadingDefined, lam.isThermalLoadingDefined, lam.isMoistureLoadingDefined]
      end, returns([true, false, false])],
     ["a new laminate holds no response", ->(_) { ClaLam.new.isMechanicalLoadingDefined }, returns(false)],
-    ["getT0 fails without a thermal loading",
-     ->(_) { lam, = loaded; lam.getT0 }, raises("laminate thermal loading undefined.")],
-    ["getGradT fails without a thermal loading",
-     ->(_) { lam, = loaded; lam.getGradT }, raises("laminate thermal loading undefined.")],
-    ["getDeltaT fails without a thermal loading",
-     ->(_) { lam, = loaded; lam.getDeltaT }, raises("laminate thermal loading undefined.")],
-    ["getH0 fails without a moisture loading",
-     ->(_) { lam, = loaded; lam.getH0 }, raises("laminate moisture loading undefined.")],
-    ["getGradH fails without a moisture loading",
-     ->(_) { lam, = loaded; lam.getGradH }, raises("laminate moisture loading undefined.")],
-    ["getDeltaH fails without a moisture loading",
-     ->(_) { lam, = loaded; lam.getDeltaH }, raises("laminate moisture loading undefined.")],
+    *without_loading(%i[getT0 getGradT getDeltaT], %i[getH0 getGradH getDeltaH]),
     ["T0, GradT and DeltaT of a thermal loading, H0, GradH and DeltaH of a moisture one",
      lambda do |_|
        ld = tension
@@ -402,14 +413,7 @@ class DocsClaimsClaLamTest < Minitest::Test
        lam, = loaded(ld)
        lam.getPliesT.first
      end, returns([0, "Inf", 20.0])],
-    ["getPliesT fails without a thermal loading",
-     ->(_) { lam, = loaded; lam.getPliesT }, raises("laminate thermal loading undefined.")],
-    ["getPliesDeltaT fails without a thermal loading",
-     ->(_) { lam, = loaded; lam.getPliesDeltaT }, raises("laminate thermal loading undefined.")],
-    ["getPliesH fails without a moisture loading",
-     ->(_) { lam, = loaded; lam.getPliesH }, raises("laminate moisture loading undefined.")],
-    ["getPliesDeltaH fails without a moisture loading",
-     ->(_) { lam, = loaded; lam.getPliesDeltaH }, raises("laminate moisture loading undefined.")],
+    *without_loading(%i[getPliesT getPliesDeltaT], %i[getPliesH getPliesDeltaH]),
     # Ply failure criteria
     ["an unknown criterion is skipped with a warning",
      ->(_) { lam, db = loaded; lam.getFailureIndices(db, %w[bogus TsaiWu])[0] },
@@ -562,41 +566,13 @@ class DocsClaimsClaLamTest < Minitest::Test
        [out.keys, out["fi"].Size, l.isMechanicalLoadingDefined]
      end, returns([["fi"], 16, false])],
     ["the entries of plies the laminate does not have are passed over",
-     lambda do |_|
-       db = qi_db
-       s = Result.new
-       s.TensorOrder = 2
-       s.Format = 1
-       s.insert([10, 1, 7, 101], [0] + [1.0] * 6)
-       qi(db).calcFiniteElementCriteria(db, s, 1.0, [["fi", "TsaiWu", "FI"]])["fi"].Size
-     end, returns(0)],
+     ->(_) { tsai_wu_of(2, 1, [10, 1, 7, 101], [0] + [1.0] * 6)["fi"].Size }, returns(0)],
     ["a result of another order fails",
-     lambda do |_|
-       db = qi_db
-       v = Result.new
-       v.TensorOrder = 1
-       v.Format = 1
-       v.insert([10, 1, 1, 101], [0, 1.0, 2.0, 3.0])
-       qi(db).calcFiniteElementCriteria(db, v, 1.0, [["fi", "TsaiWu", "FI"]])
-     end, raises("Order of inRes tensor must be 2")],
+     ->(_) { tsai_wu_of(1, 1, [10, 1, 1, 101], [0, 1.0, 2.0, 3.0]) }, raises("Order of inRes tensor must be 2")],
     ["an entry must hold six values",
-     lambda do |_|
-       db = qi_db
-       s = Result.new
-       s.TensorOrder = 2
-       s.Format = 1
-       s.insert([10, 1, 1, 101], [0, 1.0, 2.0])
-       qi(db).calcFiniteElementCriteria(db, s, 1.0, [["fi", "TsaiWu", "FI"]])
-     end, raises("holds 2 values, 6 needed")],
+     ->(_) { tsai_wu_of(2, 1, [10, 1, 1, 101], [0, 1.0, 2.0]) }, raises("holds 2 values, 6 needed")],
     ["a complex result fails",
-     lambda do |_|
-       db = qi_db
-       s = Result.new
-       s.TensorOrder = 2
-       s.Format = 2
-       s.insert([10, 1, 1, 101], [0] + [1.0] * 12)
-       qi(db).calcFiniteElementCriteria(db, s, 1.0, [["fi", "TsaiWu", "FI"]])
-     end, raises("inRes must hold real values")]
+     ->(_) { tsai_wu_of(2, 2, [10, 1, 1, 101], [0] + [1.0] * 12) }, raises("inRes must hold real values")]
   ].freeze
 
   def test_the_statements_of_the_page_hold
