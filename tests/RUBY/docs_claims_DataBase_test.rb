@@ -1,9 +1,8 @@
-require "docs_claims_table"
+require "docs_claims"
 
 # docs/ruby/DataBase.md: what fails, what an unknown or empty input gives.
 class DocsClaimsDataBaseTest < Minitest::Test
-  include DocsClaimsAssertions
-  C = DocsClaims
+  include DocsClaims
 
   # The one-element composite model, its laminate database and a key list of
   # its element.
@@ -54,28 +53,28 @@ class DocsClaimsDataBaseTest < Minitest::Test
   KEEP = "KEEP\n"
 
   ROWS = [
-    ["conventions", "a layer name outside the list is refused",
+    ["conventions: a layer name outside the list is refused",
      ->(m) { stored(m).getResultCopy("LC1", "SC", "R", ["Z9"]) },
-     C.raises('"LayerList" argument must be an Array of integer or String objects.')],
-    ["conventions", "a String argument takes nil as the empty text",
-     ->(m) { m.nastran.Name = nil; m.nastran.Name }, C.returns("")],
-    ["DataBase", "a plain DataBase.new object is refused by every instance method",
-     ->(_) { Pelomarix::DataBase.new.NbrNodes }, C.raises('"Self" argument must be a Specific DataBase object.')],
-    ["getElementType", "-1 when the model has no such element", ->(m) { m.nastran.getElementType(99) }, C.returns(-1)],
-    ["getElementTypeName", '"NONE" when the model has no such element',
-     ->(m) { m.nastran.getElementTypeName(99) }, C.returns("NONE")],
-    ["getElementDim", "-1 for an unknown element", ->(m) { m.nastran.getElementDim(99) }, C.returns(-1)],
-    ["getElementNbrNodes", "0 for an unknown element", ->(m) { m.nastran.getElementNbrNodes(99) }, C.returns(0)],
-    ["getElementNbrCornerNodes", "0 for an unknown element",
-     ->(m) { m.nastran.getElementNbrCornerNodes(99) }, C.returns(0)],
-    ["checkElementExists", "rigid elements are not elements", ->(m) { m.nastran.checkElementExists(20) },
-     C.returns(false)],
-    ["checkCoordSysExists", "false for a system the model lacks", ->(m) { m.nastran.checkCoordSysExists(6) },
-     C.returns(false)],
-    ["getGroupAllElements", "a new unnamed Group of every element",
+     raises('"LayerList" argument must be an Array of integer or String objects.')],
+    ["conventions: a String argument takes nil as the empty text",
+     ->(m) { m.nastran.Name = nil; m.nastran.Name }, returns("")],
+    ["DataBase: a plain DataBase.new object is refused by every instance method",
+     ->(_) { Pelomarix::DataBase.new.NbrNodes }, raises('"Self" argument must be a Specific DataBase object.')],
+    ["getElementType: -1 when the model has no such element", ->(m) { m.nastran.getElementType(99) }, returns(-1)],
+    ['getElementTypeName: "NONE" when the model has no such element',
+     ->(m) { m.nastran.getElementTypeName(99) }, returns("NONE")],
+    ["getElementDim: -1 for an unknown element", ->(m) { m.nastran.getElementDim(99) }, returns(-1)],
+    ["getElementNbrNodes: 0 for an unknown element", ->(m) { m.nastran.getElementNbrNodes(99) }, returns(0)],
+    ["getElementNbrCornerNodes: 0 for an unknown element",
+     ->(m) { m.nastran.getElementNbrCornerNodes(99) }, returns(0)],
+    ["checkElementExists: rigid elements are not elements", ->(m) { m.nastran.checkElementExists(20) },
+     returns(false)],
+    ["checkCoordSysExists: false for a system the model lacks", ->(m) { m.nastran.checkCoordSysExists(6) },
+     returns(false)],
+    ["getGroupAllElements: a new unnamed Group of every element",
      ->(m) { g = m.nastran.getGroupAllElements; [g.Name, g.getEntitiesByType("Element")] },
-     C.returns(["", [10, 11, 12]])],
-    ["readGroupsFromPatranSession", "statements of one group add up; a stored group keeps its ids; only model ids",
+     returns(["", [10, 11, 12]])],
+    ["readGroupsFromPatranSession: statements of one group add up; a stored group keeps its ids; only model ids",
      lambda do |m|
        db = m.nastran
        db.addGroupCopy(m.group("Node 5", "b"))
@@ -84,55 +83,56 @@ class DocsClaimsDataBaseTest < Minitest::Test
          ga_group_entity_add( "b", "Node 3" )
        SES
        db.getGroupCopy("b").getEntitiesByType("Node")
-     end, C.returns([1, 3, 5])],
-    ["addGroupCopy", "the copy keeps only the ids the model holds, the group given is not changed",
+     end, returns([1, 3, 5])],
+    ["addGroupCopy: the copy keeps only the ids the model holds, the group given is not changed",
      lambda do |m|
        g = m.group("Element 10 99 Node 1 100", "shells")
        m.nastran.addGroupCopy(g)
        [g.getNbrEntities, m.nastran.getGroupCopy("shells").getNbrEntities]
-     end, C.returns([[0, 2, 2, 0], [0, 1, 1, 0]])],
-    ["getGroupCopy", "an unknown name prints its name and raises",
-     ->(m) { m.nastran.getGroupCopy("missing") }, C.raises('Group Name = "missing"', "Group not found in DB")],
-    ["getAbbreviation", "an empty String for an absent key", ->(m) { m.nastran.getAbbreviation("c") },
-     C.returns("")],
-    ["addAbbreviation", "a key already present keeps its text",
+     end, returns([[0, 2, 2, 0], [0, 1, 1, 0]])],
+    ["getGroupCopy: an unknown name prints its name and raises",
+     ->(m) { m.nastran.getGroupCopy("missing") }, raises('Group Name = "missing"', "Group not found in DB")],
+    ["getAbbreviation: an empty String for an absent key", ->(m) { m.nastran.getAbbreviation("c") },
+     returns("")],
+    ["addAbbreviation: a key already present keeps its text",
      ->(m) { m.nastran.addAbbreviation("a", "x"); m.nastran.addAbbreviation("a", "y"); m.nastran.getAbbreviation("a") },
-     C.returns("x")],
-    ["addAbbreviations", "as addAbbreviation: present keys keep their text",
+     returns("x")],
+    ["addAbbreviations: as addAbbreviation: present keys keep their text",
      ->(m) { m.nastran.addAbbreviation("a", "x"); m.nastran.addAbbreviations({ "a" => "w" }); m.nastran.getAbbreviations },
-     C.returns({ "a" => "x" })],
-    ["getStorageBufferMaxCapacity", "0.0 until set", ->(_) { Pelomarix::DataBase.getStorageBufferMaxCapacity },
-     C.returns(0.0)],
-    ["setStorageBufferMaxCapacity", "Capacity is a Float", ->(_) { Pelomarix::DataBase.setStorageBufferMaxCapacity(2) },
-     C.raises('"Capacity" argument must be a Real object.')],
-    ["enableSubLayersReading", "an argument that is neither a String nor an Array of Strings",
+     returns({ "a" => "x" })],
+    ["getStorageBufferMaxCapacity: 0.0 until set", ->(_) { Pelomarix::DataBase.getStorageBufferMaxCapacity },
+     returns(0.0)],
+    ["setStorageBufferMaxCapacity: Capacity is a Float", ->(_) { Pelomarix::DataBase.setStorageBufferMaxCapacity(2) },
+     raises('"Capacity" argument must be a Real object.')],
+    ["enableSubLayersReading: an argument that is neither a String nor an Array of Strings",
      ->(_) { Pelomarix::DataBase.enableSubLayersReading(3) },
-     C.raises("Invalid argument (expected String or Array of Strings)")],
-    ["enableSubLayersReading", "any other name raises", ->(_) { Pelomarix::DataBase.enableSubLayersReading("Foo") },
-     C.raises("invalid subLayer name")],
-    ["disableSubLayersReading", "any other name raises",
+     raises("Invalid argument (expected String or Array of Strings)",
+            message: "cDataBase_enableSubLayersReading: bad conversion of arguments")],
+    ["enableSubLayersReading: any other name raises", ->(_) { Pelomarix::DataBase.enableSubLayersReading("Foo") },
+     raises("invalid subLayer name")],
+    ["disableSubLayersReading: any other name raises",
      lambda do |_|
        Pelomarix::DataBase.disableSubLayersReading(["Mid", "Foo"])
      ensure
        Pelomarix::DataBase.enableSubLayersReading("Mid")
-     end, C.raises("invalid subLayer name")],
-    ["getResultSize", "-1 when nothing is stored under the key", ->(m) { m.nastran.getResultSize("x", "y", "z") },
-     C.returns(-1)],
-    ["checkResultExists", "false when nothing is stored", ->(m) { m.nastran.checkResultExists("x", "y", "z") },
-     C.returns(false)],
-    ["removeResults", "prints one Deleting results line, even when nothing matches",
-     ->(m) { m.nastran.removeResults("CaseId", "LC2") }, C.returns(nil, prints: 'Deleting results for load case "LC2"')],
-    ["removeResults", "any other method raises", ->(m) { stored(m).removeResults("Foo", "LC1") },
-     C.raises("Invalid method!")],
-    ["removeAllResults", "prints one line per load case", ->(m) { stored(m).removeAllResults },
-     C.returns(nil, prints: 'Deleting results for load case "LC1"')],
-    ["buildLoadCasesCombili", "counts that differ",
+     end, raises("invalid subLayer name")],
+    ["getResultSize: -1 when nothing is stored under the key", ->(m) { m.nastran.getResultSize("x", "y", "z") },
+     returns(-1)],
+    ["checkResultExists: false when nothing is stored", ->(m) { m.nastran.checkResultExists("x", "y", "z") },
+     returns(false)],
+    ["removeResults: prints one Deleting results line, even when nothing matches",
+     ->(m) { m.nastran.removeResults("CaseId", "LC2") }, returns(nil, prints: 'Deleting results for load case "LC2"')],
+    ["removeResults: any other method raises", ->(m) { stored(m).removeResults("Foo", "LC1") },
+     raises("Invalid method!")],
+    ["removeAllResults: prints one line per load case", ->(m) { stored(m).removeAllResults },
+     returns(nil, prints: 'Deleting results for load case "LC1"')],
+    ["buildLoadCasesCombili: counts that differ",
      ->(m) { stored(m).buildLoadCasesCombili("ULT", [1.5], ["LC1", "LC1"]) },
-     C.raises("Nbr of factors and nbr of elementary load cases must match.")],
-    ["buildLoadCasesCombili", "factors that are not numbers",
+     raises("Nbr of factors and nbr of elementary load cases must match.")],
+    ["buildLoadCasesCombili: factors that are not numbers",
      ->(m) { stored(m).buildLoadCasesCombili("ULT", [1.5, "a"], ["LC1", "LC1"]) },
-     C.raises('"Factors" argument must be an Array of real objects.')],
-    ["buildLoadCasesCombili", "a load case without any stored result, the stored results as they were",
+     raises('"Factors" argument must be an Array of real objects.')],
+    ["buildLoadCasesCombili: a load case without any stored result, the stored results as they were",
      lambda do |m|
        db = stored(m)
        begin
@@ -142,63 +142,63 @@ class DocsClaimsDataBaseTest < Minitest::Test
 
          raise
        end
-     end, C.raises('Load case "LCX" not found.')],
-    ["buildLoadCasesCombili", "an Integer factor counts as its value; a lacking result uses the others",
+     end, raises('Load case "LCX" not found.')],
+    ["buildLoadCasesCombili: an Integer factor counts as its value; a lacking result uses the others",
      lambda do |m|
        db = stored(m)
        db.addResult("LC2", "SC", "E", m.scalar(10 => 5.0))
        db.buildLoadCasesCombili("ULT", [2, 1.0], ["LC1", "LC2"])
        [db.getResultCopy("ULT", "SC", "R").getData.map(&:last), db.getResultCopy("ULT", "SC", "E").getData.map(&:last)]
-     end, C.returns([[2.0, 4.0], [5.0]])],
-    ["copyResults", "Arrays of another length", ->(m) { stored(m).copyResults(["LC1"], ["X"]) },
-     C.raises("arguments are Arrays of 3 Strings.")],
-    ["copyResults", "a position empty in one Array only", ->(m) { stored(m).copyResults(["LC1", "", "R"], ["X", "", ""]) },
-     C.raises('elements of "From" and "To" arguments must be void or nil at the same time.')],
-    ["renameResults", "as copyResults", ->(m) { stored(m).renameResults(["LC1", nil, "R"], ["X", nil, nil]) },
-     C.raises("elements of From and To arguments must be void or nil at the same time.")],
-    ["copyResults", "a position empty in both Arrays matches any name and is kept",
+     end, returns([[2.0, 4.0], [5.0]])],
+    ["copyResults: Arrays of another length", ->(m) { stored(m).copyResults(["LC1"], ["X"]) },
+     raises("arguments are Arrays of 3 Strings.")],
+    ["copyResults: a position empty in one Array only", ->(m) { stored(m).copyResults(["LC1", "", "R"], ["X", "", ""]) },
+     raises('elements of "From" and "To" arguments must be void or nil at the same time.')],
+    ["renameResults: as copyResults", ->(m) { stored(m).renameResults(["LC1", nil, "R"], ["X", nil, nil]) },
+     raises("elements of From and To arguments must be void or nil at the same time.")],
+    ["copyResults: a position empty in both Arrays matches any name and is kept",
      ->(m) { db = stored(m); db.copyResults(["LC1", nil, nil], ["LC1_copy", nil, nil]); db.getResultLoadCaseNames },
-     C.returns(%w[LC1 LC1_copy])],
-    ["getResultCopy", "nil when nothing is stored under the key", ->(m) { stored(m).getResultCopy("LC1", "SC", "X") },
-     C.returns(nil)],
-    ["getResultCopy", "[] or nil as Layers gives the whole result",
+     returns(%w[LC1 LC1_copy])],
+    ["getResultCopy: nil when nothing is stored under the key", ->(m) { stored(m).getResultCopy("LC1", "SC", "X") },
+     returns(nil)],
+    ["getResultCopy: [] or nil as Layers gives the whole result",
      ->(m) { db = stored(m); [db.getResultCopy("LC1", "SC", "R", []).Size, db.getResultCopy("LC1", "SC", "R", nil).Size] },
-     C.returns([2, 2])],
-    ["getResultCopy", "an empty Method ignores the group",
-     ->(m) { stored(m).getResultCopy("LC1", "SC", "R", "", m.group("Element 99")).Size }, C.returns(2)],
-    ["getResultCopy", "a wrong count prints the six usage lines", ->(m) { stored(m).getResultCopy("LC1", "SC") },
-     C.raises("Usage :", "   OR db.getResultCopy(LcName,ScName,ResName)")],
-    ["getResultCopy", "an unknown method raises", ->(m) { stored(m).getResultCopy("LC1", "SC", "R", "Bogus", m.group("Element 10")) },
-     C.raises("invalid method.")],
-    ["getClaDb", "its units are the default ones", ->(m) { m.nastran.getClaDb.getDbUnits["L"] }, C.returns("m")],
-    ["generateCoordResults", "stores under (\"\", \"\", \"Coordinates\") the nodes, corners and centres",
-     ->(m) { m.nastran.generateCoordResults; m.nastran.getResultSize("", "", "Coordinates") }, C.returns(7 + 11 + 3)],
-    ["generateCoordResults", "another count prints the usage", ->(m) { m.nastran.generateCoordResults("A") },
-     C.raises("Usage :", "   OR db.generateCoordResults(LcName,ScName,ResName)")],
-    ["generateElemAxesResults", "without CsId the axes stay in the element system",
+     returns([2, 2])],
+    ["getResultCopy: an empty Method ignores the group",
+     ->(m) { stored(m).getResultCopy("LC1", "SC", "R", "", m.group("Element 99")).Size }, returns(2)],
+    ["getResultCopy: a wrong count prints the six usage lines", ->(m) { stored(m).getResultCopy("LC1", "SC") },
+     raises("Usage :", "   OR db.getResultCopy(LcName,ScName,ResName)")],
+    ["getResultCopy: an unknown method raises", ->(m) { stored(m).getResultCopy("LC1", "SC", "R", "Bogus", m.group("Element 10")) },
+     raises("invalid method.")],
+    ["getClaDb: its units are the default ones", ->(m) { m.nastran.getClaDb.getDbUnits["L"] }, returns("m")],
+    ['generateCoordResults: stores under ("", "", "Coordinates") the nodes, corners and centres',
+     ->(m) { m.nastran.generateCoordResults; m.nastran.getResultSize("", "", "Coordinates") }, returns(7 + 11 + 3)],
+    ["generateCoordResults: another count prints the usage", ->(m) { m.nastran.generateCoordResults("A") },
+     raises("Usage :", "   OR db.generateCoordResults(LcName,ScName,ResName)")],
+    ["generateElemAxesResults: without CsId the axes stay in the element system",
      ->(m) { m.nastran.generateElemAxesResults("AX", "S"); m.nastran.getResultCopy("AX", "S", "Axis 1").getData[0][4] },
-     C.returns("elemCS")],
-    ["generateElemAxesResults", "\"Coordinates\" holds the positions of the nodes, centres and corners",
+     returns("elemCS")],
+    ['generateElemAxesResults: "Coordinates" holds the positions of the nodes, centres and corners',
      ->(m) { m.nastran.generateElemAxesResults("AX", "S"); m.nastran.getResultSize("AX", "S", "Coordinates") },
-     C.returns(7 + 11 + 3)],
-    ["generateElemAxesResults", "another text prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", "userCS") },
-     C.raises("Usage :", "   db.generateElemAxesResults(LcName,ScName)")],
-    ["generateElemAxesResults", "a CsId of another type prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 1.0) },
-     C.raises("Usage :")],
-    ["generateElemAxesResults", "an Integer that names no system", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 99) },
-     C.raises("coordSys not found !")],
-    ["generateElemAxesResults", "-1000 and -2000", ->(m) { m.nastran.generateElemAxesResults("AX", "S", -2000) },
-     C.raises("invalid refCsId argument")],
-    ["calcFemLamProperties", "other names are ignored; a Hash of new scalar Results",
+     returns(7 + 11 + 3)],
+    ["generateElemAxesResults: another text prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", "userCS") },
+     raises("Usage :", "   db.generateElemAxesResults(LcName,ScName)")],
+    ["generateElemAxesResults: a CsId of another type prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 1.0) },
+     raises("Usage :")],
+    ["generateElemAxesResults: an Integer that names no system", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 99) },
+     raises("coordSys not found !")],
+    ["generateElemAxesResults: -1000 and -2000", ->(m) { m.nastran.generateElemAxesResults("AX", "S", -2000) },
+     raises("invalid refCsId argument")],
+    ["calcFemLamProperties: other names are ignored; a Hash of new scalar Results",
      lambda do |m|
        db, cla, rkl = composite(m)
        out = db.calcFemLamProperties(cla, rkl, { "t" => "thickness", "q" => "bogus" })
        [out.keys, out["t"].TensorOrder]
-     end, C.returns([["t"], 0])],
-    ["calcFemLamProperties", "a wrong argument prints the usage line",
+     end, returns([["t"], 0])],
+    ["calcFemLamProperties: a wrong argument prints the usage line",
      ->(m) { db, _, rkl = composite(m); db.calcFemLamProperties(nil, rkl, {}) },
-     C.raises("   Outputs=db.calcFemLamProperties(CompDb,Rkl,Requests)")],
-    ["calcFemLamProperties", "a laminate whose properties are not calculated",
+     raises("   Outputs=db.calcFemLamProperties(CompDb,Rkl,Requests)")],
+    ["calcFemLamProperties: a laminate whose properties are not calculated",
      lambda do |m|
        db, cla, rkl = composite(m)
        lam = cla.getLaminateCopy(7)
@@ -209,35 +209,35 @@ class DocsClaimsDataBaseTest < Minitest::Test
          nil
        end
        db.calcFemLamProperties(cla, rkl, { "e" => "E_xx" })
-     end, C.raises("laminate properties are not calculated yet.")],
-    ["calcFiniteElementCriteria", "a request whose criterion does not define the kind",
+     end, raises("laminate properties are not calculated yet.")],
+    ["calcFiniteElementCriteria: a request whose criterion does not define the kind",
      ->(m) { db, cla, = composite(m); db.calcFiniteElementCriteria(cla, ply_stresses, 1.0, [["H", "Hoffman", "EQ"]]) },
-     C.raises("   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)")],
-    ["calcFiniteElementCriteria", "one request or an Array of them; a Hash of output name => Result",
+     raises("   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)")],
+    ["calcFiniteElementCriteria: one request or an Array of them; a Hash of output name => Result",
      lambda do |m|
        db, cla, = composite(m)
        [db.calcFiniteElementCriteria(cla, ply_stresses, 1.0, ["TW", "TsaiWu", "FI"]).keys,
         db.calcFiniteElementCriteria(cla, ply_stresses, 1.0, [["A", "TsaiWu", "FI"], ["B", "MaxStress", "RF"]]).keys]
-     end, C.returns([["TW"], %w[A B]])],
-    ["calcFiniteElementCriteria", "a wrong argument prints the usage line",
+     end, returns([["TW"], %w[A B]])],
+    ["calcFiniteElementCriteria: a wrong argument prints the usage line",
      ->(m) { db, cla, = composite(m); db.calcFiniteElementCriteria(cla, ply_stresses, 1, []) },
-     C.raises("   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)")],
-    ["calcFiniteElementResponse", "other names are ignored",
+     raises("   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)")],
+    ["calcFiniteElementResponse: other names are ignored",
      ->(m) { db, cla, = composite(m); db.calcFiniteElementResponse(cla, 0.0, fem_load(forces), [true, false, true], ["Shell Forces", "bogus"]).keys },
-     C.returns(["Shell Forces"])],
-    ["calcFiniteElementResponse", "a component missing at an element",
+     returns(["Shell Forces"])],
+    ["calcFiniteElementResponse: a component missing at an element",
      ->(m) { db, cla, = composite(m); db.calcFiniteElementResponse(cla, 0.0, fem_load(forces, forces(1, 11)), [true, false, true]) },
-     C.raises("no shell moments entry")],
-    ["calcFiniteElementResponse", "complex shell results",
+     raises("no shell moments entry")],
+    ["calcFiniteElementResponse: complex shell results",
      ->(m) { db, cla, = composite(m); db.calcFiniteElementResponse(cla, 0.0, fem_load(forces(2)), [true, false, true]) },
-     C.raises("shell forces result must hold real values")],
-    ["calcFiniteElementResponse", "a wrong argument prints the usage line",
+     raises("shell forces result must hold real values")],
+    ["calcFiniteElementResponse: a wrong argument prints the usage line",
      ->(m) { db, cla, = composite(m); db.calcFiniteElementResponse(cla, 0.0, fem_load(forces)) },
-     C.raises("   db.calcFiniteElementResponse(DB,Angle,LD,BPlies,...)")],
-    ["writeGmshMesh", "a wrong count or argument prints the usage line",
+     raises("   db.calcFiniteElementResponse(DB,Angle,LD,BPlies,...)")],
+    ["writeGmshMesh: a wrong count or argument prints the usage line",
      ->(m) { m.nastran.writeGmshMesh(m.path("m.msh"), 0, m.nastran.getGroupAllFEM, nil) },
-     C.raises("   db.writeGmshMesh(FileName,CsId,Grp[,Binary])")],
-    ["writeGmshMesh", "a negative CsId raises, the file as it was",
+     raises("   db.writeGmshMesh(FileName,CsId,Grp[,Binary])")],
+    ["writeGmshMesh: a negative CsId raises, the file as it was",
      lambda do |m|
        path = m.write("keep.msh", KEEP)
        begin
@@ -245,12 +245,12 @@ class DocsClaimsDataBaseTest < Minitest::Test
        ensure
          raise "file changed" unless File.read(path) == KEEP
        end
-     end, C.raises],
-    ["writeGmshMesh", "a CsId that names no rectangular system of the model",
-     ->(m) { m.nastran.writeGmshMesh(m.path("m.msh"), 99, m.nastran.getGroupAllFEM) }, C.raises("coordSys not found !")],
-    ["writeGmsh", "nil Results: a view file without view",
-     ->(m) { m.nastran.writeGmsh(m.path("v.pos"), 0, nil); File.exist?(m.path("v.pos")) }, C.returns(true)],
-    ["writeGmsh", "a malformed Results item, before the file is touched",
+     end, raises],
+    ["writeGmshMesh: a CsId that names no rectangular system of the model",
+     ->(m) { m.nastran.writeGmshMesh(m.path("m.msh"), 99, m.nastran.getGroupAllFEM) }, raises("coordSys not found !")],
+    ["writeGmsh: nil Results: a view file without view",
+     ->(m) { m.nastran.writeGmsh(m.path("v.pos"), 0, nil); File.exist?(m.path("v.pos")) }, returns(true)],
+    ["writeGmsh: a malformed Results item, before the file is touched",
      lambda do |m|
        path = m.write("keep.pos", KEEP)
        begin
@@ -258,12 +258,12 @@ class DocsClaimsDataBaseTest < Minitest::Test
        ensure
          raise "file changed" unless File.read(path) == KEEP
        end
-     end, C.raises("Results are Arrays[Results,String,String]", "Usage :")],
-    ["writeGmsh", "a malformed Meshes item", ->(m) { m.nastran.writeGmsh(m.path("v.pos"), 0, nil, [[m.group("Element 10")]]) },
-     C.raises("Meshes are Arrays[Group,String]", "Usage :")],
-    ["writeGmsh", "a malformed Skeletons item: the usage only",
-     ->(m) { m.nastran.writeGmsh(m.path("v.pos"), 0, nil, nil, [[m.group("Element 10")]]) }, C.raises("Usage :")],
-    ["writeGmsh", "an unknown location is refused at every call",
+     end, raises("Results are Arrays[Results,String,String]", "Usage :")],
+    ["writeGmsh: a malformed Meshes item", ->(m) { m.nastran.writeGmsh(m.path("v.pos"), 0, nil, [[m.group("Element 10")]]) },
+     raises("Meshes are Arrays[Group,String]", "Usage :")],
+    ["writeGmsh: a malformed Skeletons item: the usage only",
+     ->(m) { m.nastran.writeGmsh(m.path("v.pos"), 0, nil, nil, [[m.group("Element 10")]]) }, raises("Usage :")],
+    ["writeGmsh: an unknown location is refused at every call",
      lambda do |m|
        2.times do
          m.nastran.writeGmsh(m.path("v.pos"), 0, [[m.scalar(10 => 1.0), "V", "nodes"]])
@@ -271,8 +271,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
          nil
        end
        m.nastran.writeGmsh(m.path("v.pos"), 0, [[m.scalar(10 => 1.0), "V", "nodes"]])
-     end, C.raises("Usage :")],
-    ["writeGmsh", "a failure of the writer leaves the file as it was",
+     end, raises("Usage :")],
+    ["writeGmsh: a failure of the writer leaves the file as it was",
      lambda do |m|
        path = m.write("keep.pos", KEEP)
        begin
@@ -280,7 +280,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
        ensure
          raise "file changed" unless File.read(path) == KEEP
        end
-     end, C.raises("coordSys not found !")]
+     end, raises("coordSys not found !")]
   ].freeze
 
   def test_claims_on_small_models

@@ -1,12 +1,10 @@
-require "docs_claims_table"
+require "docs_claims"
 
 # docs/ruby/NastranDb.md: what fails, what an unknown or empty input gives,
 # and the values the page shows.
 class DocsClaimsNastranDbTest < Minitest::Test
-  include DocsClaimsAssertions
+  include DocsClaims
   include ModelFixtures
-  C = DocsClaims
-  NastranDb = Pelomarix::NastranDb
   PLATE_OP2 = "plate/plate.op2"
 
   # A deck that includes part.bdf (one grid point) from the folder inc, by
@@ -36,156 +34,156 @@ class DocsClaimsNastranDbTest < Minitest::Test
   end
 
   ROWS = [
-    ["NastranDb.new", "always a NastranDb, and initialize is not called",
-     ->(_) { Class.new(NastranDb) { def initialize = raise("called") }.new.class }, C.returns(NastranDb)],
-    ["readBdf", "an unreadable file raises, the model as it was",
+    ["NastranDb.new: always a NastranDb, and initialize is not called",
+     ->(_) { Class.new(NastranDb) { def initialize = raise("called") }.new.class }, returns(NastranDb)],
+    ["readBdf: an unreadable file raises, the model as it was",
      lambda do |m|
        db = m.nastran
        db.readBdf(m.path("none.bdf"))
      ensure
        raise "the model changed" unless db.NbrNodes == 7
-     end, C.raises('impossible to open file "')],
-    ["readBdf", "a wrong card raises, the model as it was",
+     end, raises('impossible to open file "')],
+    ["readBdf: a wrong card raises, the model as it was",
      lambda do |m|
        db = m.nastran
        db.readBdf(m.write("card.bdf", "BEGIN BULK\nGRID    1               abc     0.0     0.0\nENDDATA\n"))
      ensure
        raise "the model changed" unless db.NbrNodes == 7
-     end, C.raises("bad type.")],
-    ["readBdf", "a model that does not resolve is read; the element keeps the missing ids",
+     end, raises("bad type.")],
+    ["readBdf: a model that does not resolve is read; the element keeps the missing ids",
      ->(m) { db = unresolved(m); db.getNodesAssociatedToElements(m.group("Element 10")).getEntitiesByType("Node") },
-     C.returns([1, 2, 4, 5])],
-    ["readBdf", "what needs the missing node's position fails later",
-     ->(m) { unresolved(m).generateCoordResults }, C.raises("Element node cannot be found.")],
-    ["readBdf", "the Gmsh output of such a model fails",
+     returns([1, 2, 4, 5])],
+    ["readBdf: what needs the missing node's position fails later",
+     ->(m) { unresolved(m).generateCoordResults }, raises("Element node cannot be found.")],
+    ["readBdf: the Gmsh output of such a model fails",
      ->(m) { db = unresolved(m); db.writeGmshMesh(m.path("x.msh"), 0, db.getGroupAllFEM) },
-     C.raises("Element node cannot be found.")],
-    ["readBdf", "the directory of a symbol replaces SYMBOL: with no separator added",
+     raises("Element node cannot be found.")],
+    ["readBdf: the directory of a symbol replaces SYMBOL: with no separator added",
      lambda do |m|
        main = including(m, "INC:part.bdf")
        NastranDb.new.readBdf(main, [], "", { "INC" => m.path("inc") })
-     end, C.raises("incpart.bdf\"", "failed!")],
-    ["readBdf", "a directory that ends with / (the example)",
+     end, raises("incpart.bdf\"", "failed!")],
+    ["readBdf: a directory that ends with / (the example)",
      lambda do |m|
        main = including(m, "INC:part.bdf")
        db = NastranDb.new
        db.readBdf(main, [], "bdf", { "INC" => "#{m.path("inc")}/" }, false)
        db.NbrNodes
-     end, C.returns(2)],
-    ["readBdf", "a symbol elsewhere in the name raises",
+     end, returns(2)],
+    ["readBdf: a symbol elsewhere in the name raises",
      ->(m) { NastranDb.new.readBdf(including(m, "x/INC:part.bdf"), [], "", { "INC" => m.path("inc/") }) },
-     C.raises("Symbol must be at the beginning of string")],
-    ["readBdf", "JidType is tried on a name without it; SearchDirs are searched",
+     raises("Symbol must be at the beginning of string")],
+    ["readBdf: JidType is tried on a name without it; SearchDirs are searched",
      ->(m) { db = NastranDb.new; db.readBdf(including(m, "part"), [m.path("inc")], "bdf"); db.NbrNodes },
-     C.returns(2)],
-    ["readBdf", "a wrong argument", ->(_) { NastranDb.new.readBdf(12) },
-     C.raises('"FileName" argument must be a String object.', "Problems detected in cNastranDb_readBdf")],
-    ["writeBdfLines", "another OpenMode, before the file is touched",
+     returns(2)],
+    ["readBdf: a wrong argument", ->(_) { NastranDb.new.readBdf(12) },
+     raises('"FileName" argument must be a String object.', "Problems detected in cNastranDb_readBdf")],
+    ["writeBdfLines: another OpenMode, before the file is touched",
      ->(m) { keeping(m) { |path| m.nastran.writeBdfLines(path, "a", "", "", "All") } },
-     C.raises('OpenMode must be "w" or "w+".')],
-    ["writeBdfLines", "an unknown group name, before the file is touched",
+     raises('OpenMode must be "w" or "w+".')],
+    ["writeBdfLines: an unknown group name, before the file is touched",
      ->(m) { keeping(m) { |path| m.nastran.writeBdfLines(path, "w", "", "", "All", "nogroup") } },
-     C.raises('Group Name = "nogroup"', "Group not found in DB")],
-    ["writeBdfLines", "a format word outside the lists is reported and the default used",
+     raises('Group Name = "nogroup"', "Group not found in DB")],
+    ["writeBdfLines: a format word outside the lists is reported and the default used",
      ->(m) { m.nastran.writeBdfLines(m.path("o.bdf"), "w", "center", "", "Nodes") },
-     C.returns(nil, prints: 'Invalid first format argument "center".')],
-    ["writeBdfLines", "a file that cannot be opened", ->(m) { m.nastran.writeBdfLines(m.path("no/o.bdf"), "w", "", "", "All") },
-     C.raises("cannot open file")],
-    ["writeBdfLines", "a group writes only its systems, nodes, elements and rigid elements",
+     returns(nil, prints: 'Invalid first format argument "center".')],
+    ["writeBdfLines: a file that cannot be opened", ->(m) { m.nastran.writeBdfLines(m.path("no/o.bdf"), "w", "", "", "All") },
+     raises("cannot open file")],
+    ["writeBdfLines: a group writes only its systems, nodes, elements and rigid elements",
      lambda do |m|
        m.nastran.writeBdfLines(m.path("g.bdf"), "w", "", "", "All", m.group("Element 10 Node 1 MPC 20 CoordSys 5"))
        File.readlines(m.path("g.bdf")).map { |l| l[0, 8].strip }.reject(&:empty?)
-     end, C.returns(%w[CORD2R GRID CQUAD4 RBE2])],
-    ["NastranDb.enableBulkCards", "a name that the reader does not know", ->(_) { NastranDb.enableBulkCards("FOO") },
-     C.returns(nil, prints: 'warning: bulk card   "FOO" not enabled!')],
-    ["NastranDb.disableBulkCards", "as enableBulkCards", ->(_) { NastranDb.disableBulkCards(["FOO"]) },
-     C.returns(nil, prints: 'warning: bulk card   "FOO" not disabled!')],
-    ["NastranDb.enableBulkCards", "neither a String nor an Array of Strings", ->(_) { NastranDb.enableBulkCards(:GRID) },
-     C.raises("Invalid argument (expected String or Array of Strings)")],
-    ["NastranDb.writeNastranCard", "a field of another kind, before the file is opened",
+     end, returns(%w[CORD2R GRID CQUAD4 RBE2])],
+    ["NastranDb.enableBulkCards: a name that the reader does not know", ->(_) { NastranDb.enableBulkCards("FOO") },
+     returns(nil, prints: 'warning: bulk card   "FOO" not enabled!')],
+    ["NastranDb.disableBulkCards: as enableBulkCards", ->(_) { NastranDb.disableBulkCards(["FOO"]) },
+     returns(nil, prints: 'warning: bulk card   "FOO" not disabled!')],
+    ["NastranDb.enableBulkCards: neither a String nor an Array of Strings", ->(_) { NastranDb.enableBulkCards(:GRID) },
+     raises("Invalid argument (expected String or Array of Strings)", message: "cNastranDb_enableBulkCards")],
+    ["NastranDb.writeNastranCard: a field of another kind, before the file is opened",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "", "FORCE", [1, true]) } },
-     C.raises("Invalid argument 1 in table.")],
-    ["NastranDb.writeNastranCard", "a Values that is no Array",
+     raises("Invalid argument 1 in table.", message: "cNastranDb_writeNastranCard")],
+    ["NastranDb.writeNastranCard: a Values that is no Array",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "", "FORCE", 5) } },
-     C.raises("Last Argument must be an Array object.")],
-    ["NastranDb.writeNastranCard", "a format word outside the lists is refused here",
+     raises("Last Argument must be an Array object.", message: "cNastranDb_writeNastranCard")],
+    ["NastranDb.writeNastranCard: a format word outside the lists is refused here",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "center", "", "FORCE", [1]) } },
-     C.raises('Invalid first format argument "center".')],
-    ["NastranDb.writeNastranCard", "a wrong mode", ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "a", "", "", "F", [1]) } },
-     C.raises('OpenMode must be "w" or "w+".')],
-    ["NastranDb.writeNastranCards", "a row that is no Array",
+     raises('Invalid first format argument "center".', message: "cNastranDb_writeNastranCard")],
+    ["NastranDb.writeNastranCard: a wrong mode", ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "a", "", "", "F", [1]) } },
+     raises('OpenMode must be "w" or "w+".', message: "cNastranDb_writeNastranCard")],
+    ["NastranDb.writeNastranCards: a row that is no Array",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCards(path, "w", "", "", "FORCE", [[1, 2], 3]) } },
-     C.raises("Last Argument must be an Array object.")],
-    ["getCoordSysCopy", "the basic system 0 is not a system of the model", ->(m) { m.nastran.getCoordSysCopy(0) },
-     C.raises("coordSys not found !")],
-    ["addCoordSys", "an id of 0 or less", ->(m) { m.nastran.addCoordSys(Pelomarix::CoordSys.new) },
-     C.raises("coordSys ID must be > 0.")],
-    ["getElementPropertyId", "-1 for an unknown element", ->(m) { m.nastran.getElementPropertyId(99) }, C.returns(-1)],
-    ["getNodeRcId", "-9999 for an unknown node", ->(m) { m.nastran.getNodeRcId(99) }, C.returns(-9999)],
-    ["getNodeAcId", "-9999 for an unknown node", ->(m) { m.nastran.getNodeAcId(99) }, C.returns(-9999)],
-    ["getNodeCoords", "an unknown node gives -1.0e20 three times",
-     ->(m) { m.nastran.getNodeCoords(99) }, C.gives { |v| v.size == 3 && v.all? { |x| (x + 1.0e20).abs < 1.0e13 } }],
-    ["getNodeCoords", '"AsIs", the default: as defined, in the reference system',
+     raises("Last Argument must be an Array object.", message: "cNastranDb_writeNastranCards")],
+    ["getCoordSysCopy: the basic system 0 is not a system of the model", ->(m) { m.nastran.getCoordSysCopy(0) },
+     raises("coordSys not found !")],
+    ["addCoordSys: an id of 0 or less", ->(m) { m.nastran.addCoordSys(Pelomarix::CoordSys.new) },
+     raises("coordSys ID must be > 0.")],
+    ["getElementPropertyId: -1 for an unknown element", ->(m) { m.nastran.getElementPropertyId(99) }, returns(-1)],
+    ["getNodeRcId: -9999 for an unknown node", ->(m) { m.nastran.getNodeRcId(99) }, returns(-9999)],
+    ["getNodeAcId: -9999 for an unknown node", ->(m) { m.nastran.getNodeAcId(99) }, returns(-9999)],
+    ["getNodeCoords: an unknown node gives -1.0e20 three times",
+     ->(m) { m.nastran.getNodeCoords(99) }, gives { |v| v.size == 3 && v.all? { |x| (x + 1.0e20).abs < 1.0e13 } }],
+    ['getNodeCoords: "AsIs", the default: as defined, in the reference system',
      ->(m) { [m.nastran.getNodeCoords(7), m.nastran.getNodeCoords(7, "AsIs"), m.nastran.getNodeCoords(7, 0)] },
-     C.returns([[1.0, 2.0, 0.0], [1.0, 2.0, 0.0], [11.0, 2.0, 0.0]])],
-    ["getNodeCoords", 'a CsId that is neither an Integer nor "AsIs"', ->(m) { m.nastran.getNodeCoords(7, "asis") },
-     C.raises('second argument must be integer or "AsIs"')],
-    ["getNodeCoords", "another count of arguments", ->(m) { m.nastran.getNodeCoords },
-     C.raises("expected between 1 and 2 arguments.")],
-    ["each_nodeId", "nil for no bound", ->(m) { ids = []; m.nastran.each_nodeId(nil, 3) { |i| ids << i }; ids },
-     C.returns([1, 2, 3])],
-    ["each_nodeOfElement", "an unknown element", ->(m) { m.nastran.each_nodeOfElement(99) { |_| nil } },
-     C.raises("element not found: 99")],
-    ["each_cornerNodeOfElement", "an unknown element", ->(m) { m.nastran.each_cornerNodeOfElement(99) { |_| nil } },
-     C.raises("element not found: 99")],
-    ["readOp2", "any other What", ->(m) { m.nastran.readOp2(m.small_deck, "Bogus") }, C.raises('invalid "what" argument')],
-    ["readOp2", "a failing reading leaves the model and the stored results as they were",
+     returns([[1.0, 2.0, 0.0], [1.0, 2.0, 0.0], [11.0, 2.0, 0.0]])],
+    ['getNodeCoords: a CsId that is neither an Integer nor "AsIs"', ->(m) { m.nastran.getNodeCoords(7, "asis") },
+     raises('second argument must be integer or "AsIs"')],
+    ["getNodeCoords: another count of arguments", ->(m) { m.nastran.getNodeCoords },
+     raises("expected between 1 and 2 arguments.")],
+    ["each_nodeId: nil for no bound", ->(m) { ids = []; m.nastran.each_nodeId(nil, 3) { |i| ids << i }; ids },
+     returns([1, 2, 3])],
+    ["each_nodeOfElement: an unknown element", ->(m) { m.nastran.each_nodeOfElement(99) { |_| nil } },
+     raises("element not found: 99")],
+    ["each_cornerNodeOfElement: an unknown element", ->(m) { m.nastran.each_cornerNodeOfElement(99) { |_| nil } },
+     raises("element not found: 99")],
+    ["readOp2: any other What", ->(m) { m.nastran.readOp2(m.small_deck, "Bogus") }, raises('invalid "what" argument')],
+    ["readOp2: a failing reading leaves the model and the stored results as they were",
      lambda do |m|
        db = m.nastran
        db.addResult("A", "B", "C", m.scalar(10 => 1.0))
        db.readOp2(m.small_deck, "Model/Results")
      ensure
        raise "the database changed" unless [db.NbrNodes, db.getResultLoadCaseNames] == [7, ["A"]]
-     end, C.raises("not an unformatted OP2 file")],
-    ["NastranDb.enableNastResElems", "an unknown name raises", ->(_) { NastranDb.enableNastResElems(["QUAD4", "BOGUS"]) },
-     C.raises('unknown element type "BOGUS"')],
-    ["XDB result files", "a file that cannot be opened", ->(m) { m.nastran.getXdbLcNames(m.path("none.xdb")) },
-     C.raises("impossible to open file")],
-    ["XDB attachments", "a query of a name not attached", ->(m) { m.nastran.getAttachmentLcNames("nofile") },
-     C.raises('Attachment name is "nofile"', "attachment not found")],
-    ["attachXdb", "a file that cannot be opened raises; its name stays attached",
+     end, raises],
+    ["NastranDb.enableNastResElems: an unknown name raises", ->(_) { NastranDb.enableNastResElems(["QUAD4", "BOGUS"]) },
+     raises('unknown element type "BOGUS"')],
+    ["XDB result files: a file that cannot be opened", ->(m) { m.nastran.getXdbLcNames(m.path("none.xdb")) },
+     raises("impossible to open file")],
+    ["XDB attachments: a query of a name not attached", ->(m) { m.nastran.getAttachmentLcNames("nofile") },
+     raises('Attachment name is "nofile"', "attachment not found")],
+    ["attachXdb: a file that cannot be opened raises; its name stays attached",
      lambda do |m|
        db = m.nastran
        db.attachXdb(m.path("none.xdb"))
      ensure
        raise "no attachment left" unless db.getAttachmentNames == [m.path("none.xdb")] &&
                                          db.getAttachmentNbrLoadCases(m.path("none.xdb")).zero?
-     end, C.raises("impossible to open file")],
-    ["detachXdb", "an unknown name only prints", ->(m) { m.nastran.detachXdb("nofile") },
-     C.returns(nil, prints: 'Attachement not found: "nofile"')],
-    ["getAttachmentNbrSubCases", "a wrong count prints the two usage lines",
+     end, raises("impossible to open file")],
+    ["detachXdb: an unknown name only prints", ->(m) { m.nastran.detachXdb("nofile") },
+     returns(nil, prints: 'Attachement not found: "nofile"')],
+    ["getAttachmentNbrSubCases: a wrong count prints the two usage lines",
      ->(m) { m.nastran.getAttachmentNbrSubCases("a", "b", "c") },
-     C.raises("Usage :", "   OR db.getAttachmentNbrSubCases(XdbName,LcName)")],
-    ["getAttachmentResults", "a name not attached", ->(m) { m.nastran.getAttachmentResults("nofile", "LC", "SC", "R") },
-     C.raises('XDB file name = "nofile"', "no such attachement in dataBase.")],
-    ["getAttachmentResults", "a wrong argument prints the four usage lines",
+     raises("Usage :", "   OR db.getAttachmentNbrSubCases(XdbName,LcName)")],
+    ["getAttachmentResults: a name not attached", ->(m) { m.nastran.getAttachmentResults("nofile", "LC", "SC", "R") },
+     raises('XDB file name = "nofile"', "no such attachement in dataBase.")],
+    ["getAttachmentResults: a wrong argument prints the four usage lines",
      ->(m) { m.nastran.getAttachmentResults("a", "b", "c") },
-     C.raises("Usage :", "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,SubLayers]])")],
-    ["getAttachmentResultsCombili", "an Integer factor is refused",
+     raises("Usage :", "   OR db.getAttachmentResults(XdbName,LcName,ScNames,ResNames[,Layers[,SubLayers]])")],
+    ["getAttachmentResultsCombili: an Integer factor is refused",
      ->(m) { m.nastran.getAttachmentResultsCombili("ULT", [[1, "x.xdb", "LC"]], "SC", "R") },
-     C.raises('"Factor" argument must be a Real object.')],
-    ["getAttachmentResultsCombili", "a term whose attachment is not attached",
+     raises('"Factor" argument must be a Real object.')],
+    ["getAttachmentResultsCombili: a term whose attachment is not attached",
      ->(m) { m.nastran.getAttachmentResultsCombili("ULT", [[1.0, "x.xdb", "LC"]], "SC", "R") },
-     C.raises("Attachment not found.")]
+     raises("Attachment not found.")]
   ].freeze
 
   # The same on the real three-bar frame and plate files.
   REAL_ROWS = [
-    ["getXdbLcInfos", "the value the page shows", ->(m) { Pelomarix::NastranDb.new.getXdbLcInfos(m.bar1_xdb) },
-     C.returns([[C::BAR1_LC, "Statics", "", 1, 1, -1.0, -1.0]])],
-    ["getXdbLcNames", "SwapEndianness true reads every word reversed", ->(m) { m.nastran.getXdbLcNames(m.bar1_xdb, true) },
-     C.raises],
-    ["readOp2", "its lists become the result filters of the later readings",
+    ["getXdbLcInfos: the value the page shows", ->(m) { Pelomarix::NastranDb.new.getXdbLcInfos(m.bar1_xdb) },
+     returns([[BAR1_LC, "Statics", "", 1, 1, -1.0, -1.0]])],
+    ["getXdbLcNames: SwapEndianness true reads every word reversed", ->(m) { m.nastran.getXdbLcNames(m.bar1_xdb, true) },
+     raises],
+    ["readOp2: its lists become the result filters of the later readings",
      lambda do |m|
        plate = Pelomarix::NastranDb.new
        plate.readOp2(ModelFixtures.fixture(PLATE_OP2), "Results", "NOPE")
@@ -193,26 +191,26 @@ class DocsClaimsNastranDbTest < Minitest::Test
        m.bar1.getResultTypeNames
      ensure
        plate.readOp2(ModelFixtures.fixture(PLATE_OP2), "Results")
-     end, C.returns([])],
-    ["XDB attachments", "an unknown load case: 0 and [] for the sub-cases",
+     end, returns([])],
+    ["XDB attachments: an unknown load case: 0 and [] for the sub-cases",
      ->(m) { [m.bar1.getAttachmentNbrSubCases(m.bar1_xdb, "none"), m.bar1.getAttachmentScNames(m.bar1_xdb, "none")] },
-     C.returns([0, []])],
-    ["XDB attachments", "an unknown load case: the result queries raise",
-     ->(m) { m.bar1.getAttachmentResIds(m.bar1_xdb, "none") }, C.raises("Load Case Name = none", "load case not found")],
-    ["getAttachmentResults", "ResNames that name no result type of the file give nil",
-     ->(m) { m.bar1.getAttachmentResults(m.bar1_xdb, C::BAR1_LC, "Statics", []) }, C.returns(nil)],
-    ["getAttachmentResults", "no ScNames of the load case",
-     ->(m) { m.bar1.getAttachmentResults(m.bar1_xdb, C::BAR1_LC, [], "Beam Forces") },
-     C.raises("lcName = ", "invalid combination of load case and subCases selection")],
-    ["getAttachmentResults", "a Hash of [LcName, ScName, ResName] => Result",
-     ->(m) { m.bar1.getAttachmentResults(m.bar1_xdb, C::BAR1_LC, "Statics", "Beam Forces").keys },
-     C.returns([[C::BAR1_LC, "Statics", "Beam Forces"]])],
-    ["getAttachmentResultsCombili", "a term that gives no result",
-     ->(m) { m.bar1.getAttachmentResultsCombili("ULT", [[1.5, m.bar1_xdb, C::BAR1_LC]], "Statics", "Nothing") },
-     C.raises("No Result found.")],
-    ["getAttachmentResultsCombili", "the results stored under the load case LcName",
-     ->(m) { m.bar1.getAttachmentResultsCombili("ULT", [[1.5, m.bar1_xdb, C::BAR1_LC]], "Statics", "Beam Forces").keys },
-     C.returns([["ULT", "Statics", "Beam Forces"]])]
+     returns([0, []])],
+    ["XDB attachments: an unknown load case: the result queries raise",
+     ->(m) { m.bar1.getAttachmentResIds(m.bar1_xdb, "none") }, raises("Load Case Name = none", "load case not found")],
+    ["getAttachmentResults: ResNames that name no result type of the file give nil",
+     ->(m) { m.bar1.getAttachmentResults(m.bar1_xdb, BAR1_LC, "Statics", []) }, returns(nil)],
+    ["getAttachmentResults: no ScNames of the load case",
+     ->(m) { m.bar1.getAttachmentResults(m.bar1_xdb, BAR1_LC, [], "Beam Forces") },
+     raises("lcName = ", "invalid combination of load case and subCases selection")],
+    ["getAttachmentResults: a Hash of [LcName, ScName, ResName] => Result",
+     ->(m) { m.bar1.getAttachmentResults(m.bar1_xdb, BAR1_LC, "Statics", "Beam Forces").keys },
+     returns([[BAR1_LC, "Statics", "Beam Forces"]])],
+    ["getAttachmentResultsCombili: a term that gives no result",
+     ->(m) { m.bar1.getAttachmentResultsCombili("ULT", [[1.5, m.bar1_xdb, BAR1_LC]], "Statics", "Nothing") },
+     raises("No Result found.")],
+    ["getAttachmentResultsCombili: the results stored under the load case LcName",
+     ->(m) { m.bar1.getAttachmentResultsCombili("ULT", [[1.5, m.bar1_xdb, BAR1_LC]], "Statics", "Beam Forces").keys },
+     returns([["ULT", "Statics", "Beam Forces"]])]
   ].freeze
 
   def test_claims_on_small_models
@@ -220,7 +218,7 @@ class DocsClaimsNastranDbTest < Minitest::Test
   end
 
   def test_claims_on_real_files
-    need_fixture(C::BAR1_XDB, C::BAR1_DAT, PLATE_OP2)
+    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2)
     assert_claims(REAL_ROWS)
   end
 end

@@ -1,11 +1,9 @@
-require "docs_claims_table"
+require "docs_claims"
 
 # docs/ruby/Ulmek.md: what fails, what an unknown or empty input gives, and
 # the values the page gives as examples.
 class DocsClaimsUlmekTest < Minitest::Test
-  include DocsClaimsAssertions
-  C = DocsClaims
-  Ulmek = Pelomarix::Ulmek
+  include DocsClaims
 
   def self.vectors(*rows)
     r = Pelomarix::Result.new
@@ -37,92 +35,92 @@ class DocsClaimsUlmekTest < Minitest::Test
   SES
 
   ROWS = [
-    ["Ulmek.openMsgOutputFile", '"w+" appends',
+    ['Ulmek.openMsgOutputFile: "w+" appends',
      lambda do |m|
        path = m.write("run.log", "old\n")
        Ulmek.openMsgOutputFile(path, "w+")
        Ulmek.writeMsgOutputLine("new")
        Ulmek.closeMsgOutputFile
        File.read(path)
-     end, C.returns("old\nnew\n")],
-    ["Ulmek.openMsgOutputFile", "another mode", ->(m) { Ulmek.openMsgOutputFile(m.path("run.log"), "a") },
-     C.raises("mode = a", "invalid mode")],
-    ["Ulmek.openMsgOutputFile", "a file that cannot be opened", ->(m) { Ulmek.openMsgOutputFile(m.path("no/run.log")) },
-     C.raises("fileName = ", "cannot open file")],
-    ["Ulmek.closeMsgOutputFile", "without a message file open", ->(_) { Ulmek.closeMsgOutputFile },
-     C.raises("cannot close not opened file")],
-    ["Ulmek.setVerbosityLevel", "the level is an Integer", ->(_) { Ulmek.setVerbosityLevel(1.0) },
-     C.raises('"Level" argument must be an Integer object.')],
-    ["Ulmek.getVerbosityLevel", "0, the default", ->(_) { Ulmek.getVerbosityLevel }, C.returns(0)],
-    ["Ulmek.convertBlob", "a Group or a Result, according to what the String holds",
+     end, returns("old\nnew\n")],
+    ["Ulmek.openMsgOutputFile: another mode", ->(m) { Ulmek.openMsgOutputFile(m.path("run.log"), "a") },
+     raises("mode = a", "invalid mode")],
+    ["Ulmek.openMsgOutputFile: a file that cannot be opened", ->(m) { Ulmek.openMsgOutputFile(m.path("no/run.log")) },
+     raises("fileName = ", "cannot open file")],
+    ["Ulmek.closeMsgOutputFile: without a message file open", ->(_) { Ulmek.closeMsgOutputFile },
+     raises("cannot close not opened file")],
+    ["Ulmek.setVerbosityLevel: the level is an Integer", ->(_) { Ulmek.setVerbosityLevel(1.0) },
+     raises('"Level" argument must be an Integer object.')],
+    ["Ulmek.getVerbosityLevel: 0, the default", ->(_) { Ulmek.getVerbosityLevel }, returns(0)],
+    ["Ulmek.convertBlob: a Group or a Result, according to what the String holds",
      ->(m) { [Ulmek.convertBlob(m.group("Node 1").toBlob).class, Ulmek.convertBlob(m.scalar(1 => 1.0).toBlob).class] },
-     C.returns([Pelomarix::Group, Pelomarix::Result])],
-    ["Ulmek.convertBlob", "nil for a String that holds neither",
+     returns([Pelomarix::Group, Pelomarix::Result])],
+    ["Ulmek.convertBlob: nil for a String that holds neither",
      ->(_) { Ulmek.convertBlob([1, 99].pack("l<l<") + "X".ljust(40, "\0") + [4, 1, 2].pack("l<3") + ("\0" * 40)) },
-     C.returns(nil)],
-    ["Ulmek.convertBlob", "a String shorter than the header", ->(_) { Ulmek.convertBlob("x" * 59) },
-     C.raises("BLOB cannot correspond to Pelomarix object")],
-    ["Ulmek.convertBlob", "an argument that is no String", ->(_) { Ulmek.convertBlob(3) }, C.raises],
-    ["Ulmek.readGroupsFromPatranSession", "ascending names; statements of one group add up",
+     returns(nil)],
+    ["Ulmek.convertBlob: a String shorter than the header", ->(_) { Ulmek.convertBlob("x" * 59) },
+     raises("BLOB cannot correspond to Pelomarix object")],
+    ["Ulmek.convertBlob: an argument that is no String", ->(_) { Ulmek.convertBlob(3) }, raises],
+    ["Ulmek.readGroupsFromPatranSession: ascending names; statements of one group add up",
      ->(m) { Ulmek.readGroupsFromPatranSession(m.write("g.ses", SESSION)).map { |k, g| [k, g.getEntitiesByType("Node")] } },
-     C.returns([["a", [2]], ["b", [1, 3, 99]]])],
-    ["Ulmek.readGroupsFromPatranSession", "with a database, only the ids that the model holds",
+     returns([["a", [2]], ["b", [1, 3, 99]]])],
+    ["Ulmek.readGroupsFromPatranSession: with a database, only the ids that the model holds",
      ->(m) { Ulmek.readGroupsFromPatranSession(m.write("g.ses", SESSION), m.nastran)["b"].getEntitiesByType("Node") },
-     C.returns([1, 3])],
-    ["Ulmek.writeGroupsToPatranSession", "another argument", ->(m) { Ulmek.writeGroupsToPatranSession(m.path("g.ses"), "x") },
-     C.raises('"Groups" argument must be a Hash(String,Group) object,', "or an Array(Group) object.")],
-    ["Ulmek.writeGroupsToPatranSession", "a Hash: each group under its key; an Array: under its own name",
+     returns([1, 3])],
+    ["Ulmek.writeGroupsToPatranSession: another argument", ->(m) { Ulmek.writeGroupsToPatranSession(m.path("g.ses"), "x") },
+     raises('"Groups" argument must be a Hash(String,Group) object,', "or an Array(Group) object.")],
+    ["Ulmek.writeGroupsToPatranSession: a Hash: each group under its key; an Array: under its own name",
      lambda do |m|
        g = m.group("Node 1", "own")
        Ulmek.writeGroupsToPatranSession(m.path("h.ses"), { "key" => g })
        Ulmek.writeGroupsToPatranSession(m.path("a.ses"), [g])
        [Ulmek.readGroupsFromPatranSession(m.path("h.ses")).keys, Ulmek.readGroupsFromPatranSession(m.path("a.ses")).keys]
-     end, C.returns([["key"], ["own"]])],
-    ["Ulmek.readGroupsFromSamcefDat", "without DB, ranges beyond 20000000 ids", ->(m) { Ulmek.readGroupsFromSamcefDat(m.write("w.dat", WIDE)) },
-     C.raises('ranges of group "zeta" expand the selections to more than 20000000 ids')],
-    ["Ulmek.readGroupsFromSamcefDat", "with DB, a range selects the model's ids without being expanded",
+     end, returns([["key"], ["own"]])],
+    ["Ulmek.readGroupsFromSamcefDat: without DB, ranges beyond 20000000 ids", ->(m) { Ulmek.readGroupsFromSamcefDat(m.write("w.dat", WIDE)) },
+     raises('ranges of group "zeta" expand the selections to more than 20000000 ids')],
+    ["Ulmek.readGroupsFromSamcefDat: with DB, a range selects the model's ids without being expanded",
      lambda do |m|
        db = Pelomarix::SamcefDb.new
        db.readSamcefDat(m.write("model.dat", ".NOE\n I 1 X 0. 0. 0.\nRETURN\n"))
        Ulmek.readGroupsFromSamcefDat(m.write("w.dat", WIDE), db)["zeta"].getEntitiesByType("Node")
-     end, C.returns([1])],
-    ["Ulmek.convertIdfierToString", "the texts of the page",
+     end, returns([1])],
+    ["Ulmek.convertIdfierToString: the texts of the page",
      ->(_) { [12, "abc", [12, "abc"], nil].map { |id| Ulmek.convertIdfierToString(id) } },
-     C.returns(["12", "abc", "[12,abc]", "[]"])],
-    ["Ulmek.convertIdfierToString", "a Float", ->(_) { Ulmek.convertIdfierToString(1.5) }, C.raises],
-    ["Ulmek.convertIdfierToString", "a Symbol", ->(_) { Ulmek.convertIdfierToString(:a) }, C.raises],
-    ["Ulmek.convertIdfierToString", "an Integer beyond 32 bits", ->(_) { Ulmek.convertIdfierToString(2**40) }, C.raises],
-    ["Ulmek.convertIdfierToString", "an Array of another form", ->(_) { Ulmek.convertIdfierToString(["a", 1]) }, C.raises],
-    ["Ulmek.convertStringToIdfier", "the identifiers of the page",
+     returns(["12", "abc", "[12,abc]", "[]"])],
+    ["Ulmek.convertIdfierToString: a Float", ->(_) { Ulmek.convertIdfierToString(1.5) }, raises],
+    ["Ulmek.convertIdfierToString: a Symbol", ->(_) { Ulmek.convertIdfierToString(:a) }, raises],
+    ["Ulmek.convertIdfierToString: an Integer beyond 32 bits", ->(_) { Ulmek.convertIdfierToString(2**40) }, raises],
+    ["Ulmek.convertIdfierToString: an Array of another form", ->(_) { Ulmek.convertIdfierToString(["a", 1]) }, raises],
+    ["Ulmek.convertStringToIdfier: the identifiers of the page",
      ->(_) { ["[12,abc]", "12", "abc", "", "[]", nil].map { |s| Ulmek.convertStringToIdfier(s) } },
-     C.returns([[12, "abc"], 12, "abc", nil, nil, nil])],
-    ["Ulmek.convertStringToIdfier", "a malformed text", ->(_) { Ulmek.convertStringToIdfier("[12]") },
-     C.raises("invalid string")],
-    ["Arithmetic with results", "a First of another kind", ->(m) { Ulmek.opSub(1, m.scalar(1 => 2.0)) },
-     C.raises('invalid "First" argument.')],
-    ["Arithmetic with results", "a Second that is no Result", ->(m) { Ulmek.opAdd(m.scalar(1 => 2.0), 1.0) },
-     C.raises('"Second" argument must be a Result object.')],
-    ["Ulmek.opSub", "the constant may come first", ->(m) { values(Ulmek.opSub(1.0, m.scalar(1 => 4.0))) },
-     C.returns([[-3.0]])],
-    ["Ulmek.pow", "a Second of another kind", ->(m) { Ulmek.pow(m.scalar(1 => 2.0), "x") },
-     C.raises('invalid "Second" argument.')],
-    ["Ulmek.sumVectProduct", "one entry", ->(_) { Ulmek.sumVectProduct(vectors([1.0, 0.0, 0.0], [0.0, 1.0, 0.0]), vectors([0.0, 1.0, 0.0], [0.0, 0.0, 1.0])).Size },
-     C.returns(1)],
-    ["Ulmek.merge", "the same as mergeKeepFirst",
+     returns([[12, "abc"], 12, "abc", nil, nil, nil])],
+    ["Ulmek.convertStringToIdfier: a malformed text", ->(_) { Ulmek.convertStringToIdfier("[12]") },
+     raises("invalid string")],
+    ["Arithmetic with results: a First of another kind", ->(m) { Ulmek.opSub(1, m.scalar(1 => 2.0)) },
+     raises('invalid "First" argument.')],
+    ["Arithmetic with results: a Second that is no Result", ->(m) { Ulmek.opAdd(m.scalar(1 => 2.0), 1.0) },
+     raises('"Second" argument must be a Result object.')],
+    ["Ulmek.opSub: the constant may come first", ->(m) { values(Ulmek.opSub(1.0, m.scalar(1 => 4.0))) },
+     returns([[-3.0]])],
+    ["Ulmek.pow: a Second of another kind", ->(m) { Ulmek.pow(m.scalar(1 => 2.0), "x") },
+     raises('invalid "Second" argument.')],
+    ["Ulmek.sumVectProduct: one entry", ->(_) { Ulmek.sumVectProduct(vectors([1.0, 0.0, 0.0], [0.0, 1.0, 0.0]), vectors([0.0, 1.0, 0.0], [0.0, 0.0, 1.0])).Size },
+     returns(1)],
+    ["Ulmek.merge: the same as mergeKeepFirst",
      ->(m) { a = m.scalar(1 => 1.0); b = m.scalar(1 => 9.0, 2 => 2.0); [values(Ulmek.merge(a, b)), values(Ulmek.mergeKeepFirst(a, b))] },
-     C.returns([[[1.0], [2.0]], [[1.0], [2.0]]])],
-    ["Ulmek.min", "two Floats", ->(_) { Ulmek.min(1.0, 2.0) }, C.raises("invalid arguments.")],
-    ["Ulmek.cmp", "-1.0, 0.0 or 1.0", ->(m) { values(Ulmek.cmp(m.scalar(1 => 1.0, 2 => 2.0, 3 => 3.0), m.scalar(1 => 2.0, 2 => 2.0, 3 => 2.0))) },
-     C.returns([[-1.0], [0.0], [1.0]])],
-    ["Functions of one result", "a scalar Result only", ->(_) { Ulmek.exp(vectors([1.0, 0.0, 0.0])) },
-     C.raises("scalar results only are accepted")],
-    ["Ulmek.sqrt", "0 for a real value not above 0", ->(m) { values(Ulmek.sqrt(m.scalar(1 => -4.0, 2 => 4.0))) },
-     C.returns([[0.0], [2.0]])],
-    ["Ulmek.sgn", "real results only", ->(_) { Ulmek.sgn(complex) }, C.raises("invalid method for Complex objects")],
-    ["Ulmek.sq", "another tensor order", ->(m) { Ulmek.sq(m.tensor) }, C.raises("invalid tensor order")],
-    ["Ulmek.abs", "the modulus of a complex value; the \"abs\" value of a tensor",
+     returns([[[1.0], [2.0]], [[1.0], [2.0]]])],
+    ["Ulmek.min: two Floats", ->(_) { Ulmek.min(1.0, 2.0) }, raises("invalid arguments.")],
+    ["Ulmek.cmp: -1.0, 0.0 or 1.0", ->(m) { values(Ulmek.cmp(m.scalar(1 => 1.0, 2 => 2.0, 3 => 3.0), m.scalar(1 => 2.0, 2 => 2.0, 3 => 2.0))) },
+     returns([[-1.0], [0.0], [1.0]])],
+    ["Functions of one result: a scalar Result only", ->(_) { Ulmek.exp(vectors([1.0, 0.0, 0.0])) },
+     raises("scalar results only are accepted")],
+    ["Ulmek.sqrt: 0 for a real value not above 0", ->(m) { values(Ulmek.sqrt(m.scalar(1 => -4.0, 2 => 4.0))) },
+     returns([[0.0], [2.0]])],
+    ["Ulmek.sgn: real results only", ->(_) { Ulmek.sgn(complex) }, raises("invalid method for Complex objects")],
+    ["Ulmek.sq: another tensor order", ->(m) { Ulmek.sq(m.tensor) }, raises("invalid tensor order")],
+    ['Ulmek.abs: the modulus of a complex value; the "abs" value of a tensor',
      ->(m) { [values(Ulmek.abs(complex))[0][0], values(Ulmek.abs(m.tensor)) == values(m.tensor.deriveTensorToOneScal("abs"))] },
-     C.returns([5.0, true])]
+     returns([5.0, true])]
   ].freeze
 
   def test_claims

@@ -1,12 +1,11 @@
-require "docs_claims_table"
+require "docs_claims"
 require "stringio"
 
 # docs/errors.md: how a failure reaches a script, Ruby's own errors, the
 # checks of the arguments, where the printed lines go, the units and the
 # verbosity.
 class DocsClaimsErrorsTest < Minitest::Test
-  include DocsClaimsAssertions
-  C = DocsClaims
+  include DocsClaims
   NMM = { "L" => "mm", "M" => "t" }.freeze
   EDF = File.expand_path("../CLA/dataBase/sample.edf", __dir__)
   DEFAULT_UNITS = { "E" => "J", "F" => "N", "L" => "m", "M" => "kg", "T" => "\xB0C".b, "W" => "%w", "t" => "s" }.freeze
@@ -68,68 +67,68 @@ class DocsClaimsErrorsTest < Minitest::Test
   end
 
   ROWS = [
-    ["How a failed call reaches the script", "Exception with its one fixed message",
-     ->(m) { failure { m.nastran.getGroupCopy("x") } }, C.returns([Exception, C::RAISED])],
-    ["How a failed call reaches the script", "a bare rescue does not catch it",
+    ["How a failed call reaches the script: Exception with its one fixed message",
+     ->(m) { failure { m.nastran.getGroupCopy("x") } }, returns([Exception, RAISED])],
+    ["How a failed call reaches the script: a bare rescue does not catch it",
      lambda do |m|
        m.nastran.getGroupCopy("x")
      rescue StandardError
        :caught
-     end, C.raises],
-    ["How a failed call reaches the script", "the lines of the place that found the fault, then the trace",
+     end, raises],
+    ["How a failed call reaches the script: the lines of the place that found the fault, then the trace",
      ->(_) { Pelomarix::ClaDb.new.getMaterialCopy("x") },
-     C.raises("Error in function cClaDb_getMaterialCopy (CLA/RUBY/claDb_wrapper:", "   ID not found!",
+     raises("Error in function cClaDb_getMaterialCopy (CLA/RUBY/claDb_wrapper:", "   ID not found!",
               "Error caught in :  CLA/RUBY/claDb_wrapper:", "   in function :  cClaDb_getMaterialCopy", "   with message :  ")],
-    ["How a failed call reaches the script", "a refused argument by its name, then Problems detected in",
+    ["How a failed call reaches the script: a refused argument by its name, then Problems detected in",
      ->(_) { Pelomarix::ClaLoad.new.setT("noFem", 20) },
-     C.raises("Error in function cClaLoad_setT :", '   "Tinf" argument must be a Real object.', "Problems detected in cClaLoad_setT")],
-    ["How a failed call reaches the script", "the Usage : lines of a method of several calling forms",
-     ->(_) { Pelomarix::ClaLam.new.calcResponse }, C.raises("Usage :", "   OR lam.calcResponse(DB,Angle,LD)")],
-    ["How a failed call reaches the script", "a message naming the method: Problems detected in cResult_...",
+     raises("Error in function cClaLoad_setT :", '   "Tinf" argument must be a Real object.', "Problems detected in cClaLoad_setT")],
+    ["How a failed call reaches the script: the Usage : lines of a method of several calling forms",
+     ->(_) { Pelomarix::ClaLam.new.calcResponse }, raises("Usage :", "   OR lam.calcResponse(DB,Angle,LD)")],
+    ["How a failed call reaches the script: a message naming the method: Problems detected in cResult_...",
      ->(m) { failure { m.scalar(1 => 1.0).extractResultForNbrVals("bogus", 1) } },
-     C.returns([Exception, "Problems detected in cResult_extractResultForNbrVals"])],
-    ["How a failed call reaches the script", "a message naming the method: the switches",
+     returns([Exception, "Problems detected in cResult_extractResultForNbrVals"])],
+    ["How a failed call reaches the script: a message naming the method: the switches",
      lambda do |_|
        [failure { Pelomarix::NastranDb.enableBulkCards(:x) }, failure { Pelomarix::DataBase.disableSubLayersReading(3) }]
-     end, C.returns([[Exception, "cNastranDb_enableBulkCards"],
+     end, returns([[Exception, "cNastranDb_enableBulkCards"],
                      [Exception, "cDataBase_disableSubLayersReading: bad conversion of arguments"]])],
-    ["How a failed call reaches the script", "a unit change that fails changes nothing",
+    ["How a failed call reaches the script: a unit change that fails changes nothing",
      lambda do |_|
        db = Pelomarix::ClaDb.new
        db.insertMaterial(material(NMM))
        failure { db.changeUnitsAllEntities({ "L" => "mmm" }) }
        [db.getDbUnits["L"], modulus(db.getMaterialCopy("AL"))]
-     end, C.returns(["m", "   E=7.000000e+004"])],
-    ["Rescuing", "a wrong number of arguments to a method of fixed arity", ->(_) { Pelomarix::ClaDb.new(1) },
-     C.raises_ruby(ArgumentError)],
-    ["Rescuing", "setToCombili has a fixed arity", ->(_) { Pelomarix::ClaLoad.new.setToCombili(0.0, 0.0, []) },
-     C.raises_ruby(ArgumentError)],
-    ["Rescuing", "the methods of a variable count fail as above", ->(_) { Pelomarix::ClaLoad.new.setMembrane },
-     C.raises("invalid number of arguments.")],
-    ["Rescuing", "an iterator without a block", ->(m) { m.nastran.each_nodeId }, C.raises_ruby(LocalJumpError)],
-    ["Rescuing", "an iterator without a block on an empty object", ->(_) { Pelomarix::ClaDb.new.each_material },
-     C.returns(nil)],
-    ["Rescuing", "an exception of the block passes through unchanged",
-     ->(m) { m.nastran.each_nodeId { raise ArgumentError, "mine" } }, C.raises_ruby(ArgumentError)],
-    ["Rescuing", "break out of an iterator", ->(m) { m.nastran.each_nodeId { |i| break i * 10 } }, C.returns(10)],
-    ["Rescuing", "allocate raises TypeError", ->(_) { [Pelomarix::Group, Pelomarix::ClaMat, Pelomarix::NastranDb].map { |k| failure { k.allocate }[0] } },
-     C.returns([TypeError, TypeError, TypeError])],
-    ["Rescuing", "DataBase.allocate gives an object that every method refuses",
-     ->(_) { Pelomarix::DataBase.allocate.NbrGroups }, C.raises('"Self" argument must be a Specific DataBase object.')],
-    ["Arguments", "0 is refused where 0.0 is taken", ->(_) { Pelomarix::ClaLoad.new.setT("noFem", 0) },
-     C.raises('"Tinf" argument must be a Real object.')],
-    ["Arguments", "an Integer beyond 32 bits", ->(m) { m.nastran.getNodeRcId(2**32 + 1) }, C.raises],
-    ["Arguments", "nil is refused for a flag", ->(_) { Pelomarix::SamcefDb.new.readSamcefDat(C::SAMCEF_DECK, nil) },
-     C.raises('"GroupsAlso" argument must be "true" or "false".')],
-    ["Arguments", "a Hash of values holds Floats", ->(_) { Pelomarix::ClaMat.new.fillModuli({ "E1" => 130000 }) },
-     C.raises('argument must be a Hash(String,Float) object.')],
-    ["Arguments", "a Hash of units holds Strings", ->(_) { Pelomarix::ClaMat.new.setUnits({ "L" => 3 }) },
-     C.raises('argument must be a Hash(String,String) object.')],
-    ["Arguments", "an object of exactly the class asked for", ->(m) { m.nastran.addGroupCopy(Pelomarix::Result.new) },
-     C.raises('"Grp" argument must be a Group object.')],
-    ["Arguments", "an argument asking for any database takes a SamcefDb",
-     ->(m) { g = m.group("Node 1 99"); g.matchWithDbEntities(m.samcef); g.getEntitiesByType("Node") }, C.returns([1])],
-    ["Where the printed lines go", "a StringIO in $stdout does not catch them",
+     end, returns(["m", "   E=7.000000e+004"])],
+    ["Rescuing: a wrong number of arguments to a method of fixed arity", ->(_) { Pelomarix::ClaDb.new(1) },
+     raises(ArgumentError)],
+    ["Rescuing: setToCombili has a fixed arity", ->(_) { Pelomarix::ClaLoad.new.setToCombili(0.0, 0.0, []) },
+     raises(ArgumentError)],
+    ["Rescuing: the methods of a variable count fail as above", ->(_) { Pelomarix::ClaLoad.new.setMembrane },
+     raises("invalid number of arguments.")],
+    ["Rescuing: an iterator without a block", ->(m) { m.nastran.each_nodeId }, raises(LocalJumpError)],
+    ["Rescuing: an iterator without a block on an empty object", ->(_) { Pelomarix::ClaDb.new.each_material },
+     returns(nil)],
+    ["Rescuing: an exception of the block passes through unchanged",
+     ->(m) { m.nastran.each_nodeId { raise ArgumentError, "mine" } }, raises(ArgumentError)],
+    ["Rescuing: break out of an iterator", ->(m) { m.nastran.each_nodeId { |i| break i * 10 } }, returns(10)],
+    ["Rescuing: allocate raises TypeError", ->(_) { [Pelomarix::Group, Pelomarix::ClaMat, Pelomarix::NastranDb].map { |k| failure { k.allocate }[0] } },
+     returns([TypeError, TypeError, TypeError])],
+    ["Rescuing: DataBase.allocate gives an object that every method refuses",
+     ->(_) { Pelomarix::DataBase.allocate.NbrGroups }, raises('"Self" argument must be a Specific DataBase object.')],
+    ["Arguments: 0 is refused where 0.0 is taken", ->(_) { Pelomarix::ClaLoad.new.setT("noFem", 0) },
+     raises('"Tinf" argument must be a Real object.')],
+    ["Arguments: an Integer beyond 32 bits", ->(m) { m.nastran.getNodeRcId(2**32 + 1) }, raises],
+    ["Arguments: nil is refused for a flag", ->(_) { Pelomarix::SamcefDb.new.readSamcefDat(SAMCEF_DECK, nil) },
+     raises('"GroupsAlso" argument must be "true" or "false".')],
+    ["Arguments: a Hash of values holds Floats", ->(_) { Pelomarix::ClaMat.new.fillModuli({ "E1" => 130000 }) },
+     raises('argument must be a Hash(String,Float) object.')],
+    ["Arguments: a Hash of units holds Strings", ->(_) { Pelomarix::ClaMat.new.setUnits({ "L" => 3 }) },
+     raises('argument must be a Hash(String,String) object.')],
+    ["Arguments: an object of exactly the class asked for", ->(m) { m.nastran.addGroupCopy(Pelomarix::Result.new) },
+     raises('"Grp" argument must be a Group object.')],
+    ["Arguments: an argument asking for any database takes a SamcefDb",
+     ->(m) { g = m.group("Node 1 99"); g.matchWithDbEntities(m.samcef); g.getEntitiesByType("Node") }, returns([1])],
+    ["Where the printed lines go: a StringIO in $stdout does not catch them",
      lambda do |m|
        io = StringIO.new
        saved = $stdout
@@ -142,28 +141,28 @@ class DocsClaimsErrorsTest < Minitest::Test
          $stdout = saved
        end
        io.string
-     end, C.returns("")],
-    ["The default is SI", "the units of an object made by new", ->(_) { Pelomarix::ClaMat.new.getUnits },
-     C.returns(DEFAULT_UNITS)],
-    ["The default is SI", "the accepted unit names",
+     end, returns("")],
+    ["The default is SI: the units of an object made by new", ->(_) { Pelomarix::ClaMat.new.getUnits },
+     returns(DEFAULT_UNITS)],
+    ["The default is SI: the accepted unit names",
      lambda do |_|
        { "L" => %w[micron mm cm m mil in ft], "M" => %w[g kg t dat lbm kbm], "F" => %w[N daN kN kgf lbf kips],
          "t" => %w[s min hour], "T" => ["\xB0C".b, "K", "\xB0F".b], "E" => %w[J cal BTU ft.lbf in.lbf kgf.m],
          "W" => ["%w"] }.all? do |key, names|
          names.all? { |n| mat = Pelomarix::ClaMat.new; mat.setUnits({ key => n }); mat.getUnits[key] == n }
        end
-     end, C.returns(true)],
-    ["The default is SI", "the degree names are byte strings", ->(_) { Pelomarix::ClaMat.new.getUnits["T"].encoding },
-     C.returns(Encoding::ASCII_8BIT)],
-    ["The default is SI", "millimetre plies in a laminate left at the default give an ABD matrix 10^6 too large",
-     ->(_) { (one_ply({}, {})[1].get_ABBD[0][0] / one_ply({})[1].get_ABBD[0][0]).round(-3) }, C.returns(1.0e6)],
-    ["The default is SI", "objects of a neutral file take the units of their UNITS line",
+     end, returns(true)],
+    ["The default is SI: the degree names are byte strings", ->(_) { Pelomarix::ClaMat.new.getUnits["T"].encoding },
+     returns(Encoding::ASCII_8BIT)],
+    ["The default is SI: millimetre plies in a laminate left at the default give an ABD matrix 10^6 too large",
+     ->(_) { (one_ply({}, {})[1].get_ABBD[0][0] / one_ply({})[1].get_ABBD[0][0]).round(-3) }, returns(1.0e6)],
+    ["The default is SI: objects of a neutral file take the units of their UNITS line",
      lambda do |_|
        db = Pelomarix::ClaDb.new
        db.initWithNeutralLines(["version=1;2;0"] + material(NMM).getNeutralLines)
        db.getMaterialCopy("AL").getUnits.values_at("L", "M")
-     end, C.returns(%w[mm t])],
-    ["The default is SI", "those of an EDF file take the default system",
+     end, returns(%w[mm t])],
+    ["The default is SI: those of an EDF file take the default system",
      lambda do |_|
        db = Pelomarix::ClaDb.new
        db.readEdf(EDF)
@@ -171,46 +170,46 @@ class DocsClaimsErrorsTest < Minitest::Test
        db.each_material { |_, mat| units << mat.getUnits }
        db.each_laminate { |_, lam| units << lam.getUnits }
        units.uniq
-     end, C.returns([DEFAULT_UNITS])],
-    ["The default is SI", "calcResponse converts the load into the laminate's units, and gives its results in them",
+     end, returns([DEFAULT_UNITS])],
+    ["The default is SI: calcResponse converts the load into the laminate's units, and gives its results in them",
      ->(_) { strains(1.0, { "F" => "kN", "L" => "mm", "M" => "t" }) == strains(1000.0, NMM) && strains(1000.0, NMM)[1] },
-     C.returns([1000.0, 0.0, 0.0])],
-    ["The default is SI", "calcFiniteElementCriteria reads and gives in the units of the database",
-     ->(_) { [equivalent(50.0, NMM), (equivalent(50.0e6, {}) / 1.0e6).round(3)] }, C.returns([50.0, 50.0])],
-    ["Setting and converting", "setUnits relabels, no value changes",
-     ->(_) { mat = material({}); mat.setUnits(NMM); [mat.getUnits["L"], modulus(mat)] }, C.returns(["mm", "   E=7.000000e+004"])],
-    ["Setting and converting", "the target of changeUnits is the default system with the named categories replaced",
+     returns([1000.0, 0.0, 0.0])],
+    ["The default is SI: calcFiniteElementCriteria reads and gives in the units of the database",
+     ->(_) { [equivalent(50.0, NMM), (equivalent(50.0e6, {}) / 1.0e6).round(3)] }, returns([50.0, 50.0])],
+    ["Setting and converting: setUnits relabels, no value changes",
+     ->(_) { mat = material({}); mat.setUnits(NMM); [mat.getUnits["L"], modulus(mat)] }, returns(["mm", "   E=7.000000e+004"])],
+    ["Setting and converting: the target of changeUnits is the default system with the named categories replaced",
      ->(_) { mat = material({ "F" => "kN", "L" => "mm" }); mat.changeUnits({ "L" => "mm" }); mat.getUnits.values_at("F", "L") },
-     C.returns(%w[N mm])],
-    ["Setting and converting", 'setUnits with an unknown name: "NONE", no value changes',
+     returns(%w[N mm])],
+    ['Setting and converting: setUnits with an unknown name: "NONE", no value changes',
      ->(_) { mat = material(NMM); mat.setUnits({ "L" => "mmm" }); [mat.getUnits["L"], modulus(mat)] },
-     C.returns(["NONE", "   E=7.000000e+004"])],
-    ["Setting and converting", 'changeUnits with an unknown name converts to metres and labels "NONE"',
+     returns(["NONE", "   E=7.000000e+004"])],
+    ['Setting and converting: changeUnits with an unknown name converts to metres and labels "NONE"',
      lambda do |_|
        mat = material(NMM)
        mat.changeUnits({ "L" => "mmm" })
        same = material(NMM)
        same.changeUnits({ "L" => "m" })
        [mat.getUnits["L"], modulus(mat) == modulus(same)]
-     end, C.returns(["NONE", true])],
-    ["Setting and converting", '"NONE" lengths are taken as metres later',
-     ->(_) { mat = material({ "L" => "NONE" }); mat.changeUnits(NMM); modulus(mat) }, C.returns("   E=7.000000e-002")],
-    ["Setting and converting", "setDbUnits takes an unknown name too",
-     ->(_) { db = Pelomarix::ClaDb.new; db.setDbUnits({ "L" => "mmm" }); db.getDbUnits["L"] }, C.returns("NONE")],
-    ["Setting and converting", "the changeUnitsAll... methods refuse it",
-     ->(_) { Pelomarix::ClaDb.new.changeUnitsAllMaterials({ "L" => "mmm" }) }, C.raises('unknown unit "mmm" for "L"')],
-    ["Setting and converting", "keys that are no category are ignored",
-     ->(_) { mat = Pelomarix::ClaMat.new; mat.setUnits({ "Q" => "x" }); mat.getUnits }, C.returns(DEFAULT_UNITS)],
-    ["Verbosity", "0 at load", ->(_) { Pelomarix::Ulmek.getVerbosityLevel }, C.returns(0)],
-    ["Verbosity", "0 prints the usual progress lines", ->(m) { m.nastran.NbrNodes },
-     C.returns(7, prints: ["Reading the bdf file", "Skipped Cards :"])],
-    ["Verbosity", "1 adds debugging lines",
+     end, returns(["NONE", true])],
+    ['Setting and converting: "NONE" lengths are taken as metres later',
+     ->(_) { mat = material({ "L" => "NONE" }); mat.changeUnits(NMM); modulus(mat) }, returns("   E=7.000000e-002")],
+    ["Setting and converting: setDbUnits takes an unknown name too",
+     ->(_) { db = Pelomarix::ClaDb.new; db.setDbUnits({ "L" => "mmm" }); db.getDbUnits["L"] }, returns("NONE")],
+    ["Setting and converting: the changeUnitsAll... methods refuse it",
+     ->(_) { Pelomarix::ClaDb.new.changeUnitsAllMaterials({ "L" => "mmm" }) }, raises('unknown unit "mmm" for "L"')],
+    ["Setting and converting: keys that are no category are ignored",
+     ->(_) { mat = Pelomarix::ClaMat.new; mat.setUnits({ "Q" => "x" }); mat.getUnits }, returns(DEFAULT_UNITS)],
+    ["Verbosity: 0 at load", ->(_) { Pelomarix::Ulmek.getVerbosityLevel }, returns(0)],
+    ["Verbosity: 0 prints the usual progress lines", ->(m) { m.nastran.NbrNodes },
+     returns(7, prints: ["Reading the bdf file", "Skipped Cards :"])],
+    ["Verbosity: 1 adds debugging lines",
      lambda do |m|
        Pelomarix::Ulmek.setVerbosityLevel(1)
        m.nastran.NbrNodes
      ensure
        Pelomarix::Ulmek.setVerbosityLevel(0)
-     end, C.returns(7, prints: "Debugging message in")]
+     end, returns(7, prints: "Debugging message in")]
   ].freeze
 
   def test_claims

@@ -1,10 +1,9 @@
-require "docs_claims_table"
+require "docs_claims"
 
 # docs/README.md, the index of the reference: its links lead to a page and a
 # heading that exist, and the names it quotes are taken by the extension.
 class DocsClaimsIndexTest < Minitest::Test
-  include DocsClaimsAssertions
-  C = DocsClaims
+  include DocsClaims
   DOCS = File.expand_path("../../docs", __dir__)
   PAGES = ["README.md", "errors.md", "ruby/DataBase.md", "ruby/NastranDb.md", "ruby/SamcefDb.md", "ruby/Group.md",
            "ruby/Ulmek.md"].freeze
@@ -35,10 +34,10 @@ class DocsClaimsIndexTest < Minitest::Test
   end
 
   ROWS = [
-    ["Extract and derive", "\"VonMises\" and \"MaxShear\" derive one scalar from a tensor",
-     ->(m) { %w[VonMises MaxShear].map { |k| m.tensor.deriveTensorToOneScal(k).TensorOrder } }, C.returns([0, 0])],
-    ["Read a deck and its results", "readOp2 takes \"Model\", \"Results\" or \"Model/Results\", nothing else",
-     ->(m) { m.nastran.readOp2(m.small_deck, "Results/Model") }, C.raises('invalid "what" argument')]
+    ['Extract and derive: "VonMises" and "MaxShear" derive one scalar from a tensor',
+     ->(m) { %w[VonMises MaxShear].map { |k| m.tensor.deriveTensorToOneScal(k).TensorOrder } }, returns([0, 0])],
+    ['Read a deck and its results: readOp2 takes "Model", "Results" or "Model/Results", nothing else',
+     ->(m) { m.nastran.readOp2(m.small_deck, "Results/Model") }, raises('invalid "what" argument')]
   ].freeze
 
   def test_claims
