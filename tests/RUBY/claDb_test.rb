@@ -96,21 +96,29 @@ class ClaDbTest < Minitest::Test
     other.insertLaminate(lam)
     assert_equal 1, other.getLaminatesNbr
 
+    # A laminate whose material the database lacks is refused and stores
+    # nothing: neither in an empty database nor over the laminate of its id.
     lines, status = run_script(<<~RUBY)
       require "cla_fixtures"
       include ClaFixtures
-      db = Pelomarix::ClaDb.new
-      lam = cross_ply_db.getLaminateCopy(1)
-      begin
-        db.insertLaminate(lam)
-      rescue Exception => e
-        puts e.message
+      empty = Pelomarix::ClaDb.new
+      db = cross_ply_db
+      before = db.getNeutralLines
+      lam = Pelomarix::ClaLam.new
+      lam.Id = 1
+      lam.addPly(1, "absent", 1.0e-4, 0.0, 0.0)
+      [empty, db].each do |target|
+        begin
+          target.insertLaminate(lam)
+        rescue Exception => e
+          puts e.message
+        end
       end
-      puts db.getLaminatesNbr
+      p [empty.getLaminatesNbr, db.getNeutralLines == before, db.getLaminateCopy(1).get_ABBD == cross_ply_db.getLaminateCopy(1).get_ABBD]
     RUBY
     assert status.success?
     assert_includes lines, "   Material not found in DataBase"
-    assert_equal ["rubyRaise in Pelomarix (COMMON/RUBY/err)", "1"], lines.last(2)
+    assert_equal ["rubyRaise in Pelomarix (COMMON/RUBY/err)", "[0, true, true]"], lines.last(2)
   end
 
   def test_copy_getter_of_absent_identifier

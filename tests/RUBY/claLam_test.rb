@@ -117,6 +117,13 @@ class ClaLamTest < Minitest::Test
     assert_equal [[nil, 0, 0.0, 0.0, 0.0]] * 3, (0..2).map { |i| lam.getPlyData(i) }
     lam.setNbrPlies(1)
     assert_equal 1, lam.getNbrPlies
+    # A count above any real laminate is refused before a ply is made.
+    lines = printed("lam.setNbrPlies(100_001)", "p lam.getNbrPlies")
+    assert_equal ["Error in function cClaLam_setNbrPlies :",
+                  '   "Nbr" argument must be an Integer in [0:100000] object.',
+                  "Problems detected in cClaLam_setNbrPlies"], lines.first(3)
+    assert_equal %w[raised 2], lines.last(2)
+    assert_equal ["2"], printed("lam.setNbrPlies(100_000); lam.setNbrPlies(2)", "p lam.getNbrPlies").last(1)
   end
 
   def test_clone_is_independent_and_carries_no_response

@@ -59,6 +59,26 @@ class CoordSysTest < Minitest::Test
     close(cs.changeCoordsA20([1.0, 0.0, 0.0]), [1.0, 1.0, 0.0])
   end
 
+  # A clone of a system copied out of a model keeps the model's kind of
+  # system: it converts as the copy does, and resolves again through its
+  # model.
+  def test_clones_of_the_systems_of_models
+    samcef = Pelomarix::SamcefDb.new
+    samcef.readSamcefDat(File.join(__dir__, "data", "samcef_model.dat"))
+    [[@db, 5], [samcef, 3]].each do |db, id|
+      cs = db.getCoordSysCopy(id)
+      copy = cs.clone
+      point = [1.0, 2.0, 3.0]
+      assert_equal cs.changeCoordsA20(point), copy.changeCoordsA20(point), db.class
+      assert_equal cs.changeCompsA20(point, [0.0, 1.0, 0.0]), copy.changeCompsA20(point, [0.0, 1.0, 0.0]), db.class
+      copy.updateDefWrt0(db)
+      close(copy.changeCoords02B(cs.changeCoordsA20(point)), point)
+    end
+    other = Pelomarix::NastranDb.new
+    other.addCoordSys(@db.getCoordSysCopy(5).clone)
+    assert_equal [11.0, 2.0, 3.0], other.getCoordSysCopy(5).changeCoordsA20([1.0, 2.0, 3.0])
+  end
+
   def test_refusals
     out = script_lines(<<~RUBY)
       cs = Pelomarix::CoordSys.new

@@ -97,7 +97,7 @@ VALUE cClaDb_each_materialId(wrapper::call& c, VALUE self) {
 }
 
 VALUE cClaDb_insertLaminate(wrapper::call& c, VALUE self, VALUE lam) {
-    return insertEntity(c, self, lam, "Lam", &dataBase::insertLaminate);
+    return insertEntity(c, self, lam, "Lam", &dataBase::insertLaminateAllOrNothing);
 }
 VALUE cClaDb_eraseLaminate(wrapper::call& c, VALUE self, VALUE id) {
     return accessors::set<dataBase, idfier>(c, self, id, "ID", &dataBase::eraseLaminate, false);

@@ -165,8 +165,22 @@ VALUE cClaLam_clearPlies(wrapper::call& c, VALUE self) {
     wrapper::receiver<laminate>(c, self)->setNbrPlies(0);
     return Qnil;
 }
+// A count above the bound of the laminate readers describes no real laminate
+// and would ask for gigabytes of empty plies: it is refused as an argument,
+// before anything changes. The laminate refuses a negative count itself.
 VALUE cClaLam_setNbrPlies(wrapper::call& c, VALUE self, VALUE rubyArg) {
-    return accessors::set<laminate, int>(c, self, rubyArg, "Nbr", &laminate::setNbrPlies, false);
+    const std::size_t most = dravik::cla::dataBase::maxEdfPlies;
+    static const std::string tail =
+        "\" argument must be an Integer in [0:" + std::to_string(most) + "] object.";
+    laminate* lam = nullptr;
+    int count = 0;
+    args::convert(self, lam, c.name, "Self", c.ok);
+    args::convert(rubyArg, count, c.name, "Nbr", c.ok);
+    if (c.ok && count > 0 && static_cast<std::size_t>(count) > most)
+        args::report(c.name, "Nbr", tail.c_str(), c.ok);
+    c.check();
+    lam->setNbrPlies(count);
+    return Qnil;
 }
 
 constexpr auto cClaLam_getNbrPlies = &accessors::getter<laminate, &laminate::getNbrPlies>;

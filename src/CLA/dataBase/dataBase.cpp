@@ -157,6 +157,15 @@ void dataBase::insertLaminate(const laminate& arg) {
     DRAVIK_TRACE("dataBase::insertLaminate(const laminate &arg)")
 }
 
+void dataBase::insertLaminateAllOrNothing(const laminate& arg) {
+    try {
+        laminate computed(arg);
+        computed.calcLaminateProperties(*this);
+        store(laminates, arg.getId(), computed);
+    }
+    DRAVIK_TRACE("dataBase::insertLaminate(const laminate &arg)")
+}
+
 void dataBase::insertLoad(const load& arg) {
     try {
         store(loads, arg.getId(), arg);

@@ -75,6 +75,11 @@ public:
     void insertMaterial(const material& arg);
     void insertLaminate(const laminate& arg);
     void insertLoad(const load& arg);
+    // As insertLaminate, but a laminate whose properties cannot be computed
+    // against this database (a ply names a material it lacks) is refused
+    // before anything is stored. insertLaminate keeps such a laminate, its
+    // properties not calculated, as the laminate tables of the models need.
+    void insertLaminateAllOrNothing(const laminate& arg);
     // An absent identifier is no error. Erasing a material changes no
     // stored laminate.
     void eraseMaterial(const idfier& matId);

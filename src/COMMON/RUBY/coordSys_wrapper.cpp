@@ -33,9 +33,11 @@ VALUE cCoordSys_init(wrapper::call& c, VALUE self) {
     return self;
 }
 
+// A copy of the receiver's own class: a copy of a model's system converts
+// as the system does.
 VALUE cCoordSys_clone(wrapper::call& c, VALUE self) {
     coordSys* cs = wrapper::receiver<coordSys>(c, self);
-    return c.wrap(cCoordSys, coordSysDataType, c.make<coordSys>(*cs));
+    return c.wrap(cCoordSys, coordSysDataType, c.adopt<coordSys>(cs->copy()));
 }
 
 VALUE cCoordSys_setId(wrapper::call& c, VALUE self, VALUE a1) {

@@ -93,6 +93,8 @@ DRAVIK_TRACE("coordSys::coordSys")
 
 coordSys::~coordSys() { clear(); }
 
+coordSys* coordSys::copy() const { return new coordSys(*this); }
+
 coordSys& coordSys::operator=(const coordSys& in) {
     try {
         rawCopyData(in);

@@ -40,6 +40,9 @@ public:
     coordSys();
     coordSys(const coordSys& in);
     virtual ~coordSys();
+    // A new copy of the same class, owned by the caller: a solver's system
+    // keeps its kinds and operations.
+    virtual coordSys* copy() const;
     // Copies the data of in, then runs this record's own checkData.
     coordSys& operator=(const coordSys& in);
     // Copies the data of in without any check. The axes and origin are copied

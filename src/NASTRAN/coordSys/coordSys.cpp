@@ -92,6 +92,8 @@ coordSys::coordSys(const coordSys& in) : common::coordSys(in) {}
 
 coordSys::~coordSys() { clear(); }
 
+coordSys* coordSys::copy() const { return new coordSys(*this); }
+
 coordSys& coordSys::operator=(const common::coordSys& in) {
     try {
         if (&in == this) return *this;

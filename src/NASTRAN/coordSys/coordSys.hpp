@@ -43,6 +43,7 @@ public:
     coordSys(const common::coordSys& in);
     coordSys(const coordSys& in);
     ~coordSys() override;
+    coordSys* copy() const override;
     // Checks the source's kind, then copies the data: a kind outside the ten
     // known ones fails and the target is left as it was. Assigning a system
     // to itself changes nothing.

@@ -103,6 +103,8 @@ coordSys& coordSys::operator=(const coordSys& in) {
 
 coordSys::~coordSys() { clear(); }
 
+coordSys* coordSys::copy() const { return new coordSys(*this); }
+
 std::string coordSys::getTypeName() const {
     try {
         return csType::getNameFromId(type);

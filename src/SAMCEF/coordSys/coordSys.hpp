@@ -41,6 +41,7 @@ public:
     coordSys& operator=(const common::coordSys& in);
     coordSys& operator=(const coordSys& in);
     ~coordSys() override;
+    coordSys* copy() const override;
 
     using common::coordSys::setType;
     // "SAMCORR", "SAMCORC" or "SAMCORS"; empty for every other type.

@@ -132,6 +132,35 @@ TEST(DataBase, LaminateWithMissingMaterialStaysStoredUncalculated) {
     EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(idfier("lam"))));
 }
 
+TEST(DataBase, AllOrNothingInsertionOfALaminateWithMissingMaterialStoresNothing) {
+    const dataBase source = sample();
+    const laminate computed = *source.getLaminate(idfier("lam"));
+
+    // Over the laminate of the same identifier, computed with both materials.
+    dataBase db = sample();
+    const laminate* held = db.getLaminate(idfier("lam"));
+    const float a11 = lamProbe::A11(*held);
+    db.eraseMaterial(idfier("m2"));
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { db.insertLaminateAllOrNothing(computed); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::insertLaminate(const laminate &arg)");
+    EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
+    EXPECT_EQ(lastLines(out, 3), traced("dataBase::insertLaminate(const laminate &arg)"));
+    EXPECT_EQ(db.getLaminate(idfier("lam")), held);
+    EXPECT_TRUE(lamProbe::calculated(*held));
+    EXPECT_EQ(lamProbe::A11(*held), a11);
+
+    // Into a database without it; with the materials it is stored computed.
+    dataBase empty;
+    expectErr([&] { empty.insertLaminateAllOrNothing(computed); });
+    EXPECT_EQ(empty.getLaminatesNbr(), 0);
+    db.insertMaterial(isoMaterial(idfier("m2"), 8000.0f));
+    db.insertLaminateAllOrNothing(computed);
+    EXPECT_EQ(db.getLaminate(idfier("lam")), held);
+    EXPECT_TRUE(lamProbe::calculated(*held));
+    EXPECT_NEAR(lamProbe::A11(*held), isoA11(1000.0f, 0.5f) + isoA11(8000.0f, 0.5f), 1e-2f);
+}
+
 TEST(DataBase, CopiesAreIndependentAndKeepProperties) {
     dataBase db = sample();
     db.setId(idfier(4, "db"));
