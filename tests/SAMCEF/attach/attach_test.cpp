@@ -341,6 +341,21 @@ TEST(samcefGeometryResults, coordinatesAxesAndShellOffsets) {
     EXPECT_EQ(at(kept, 10, -999), (std::vector<float>{1, 1, 0}));
     EXPECT_EQ(cidAt(kept, 10, -999), 0);
 
+    // A system the model lacks is refused before anything is stored: the
+    // six results held under the names keep their values.
+    const std::vector<float> held = at(own, 10, -999);
+    const int nbrResults = db.getNbrResults();
+    out.clear();
+    expectErr([&] { db.generateElemAxesResults("LC3", "SC", 77); });
+    EXPECT_NE(out.str().find("coordSys not found !"), std::string::npos);
+    EXPECT_EQ(db.getNbrResults(), nbrResults);
+    EXPECT_EQ(at(*db.getResults().at(makeKey("LC3", "SC", "Axis 2")), 10, -999), held);
+    EXPECT_EQ(cidAt(*db.getResults().at(makeKey("LC3", "SC", "Axis 2")), 10, -999), -1);
+    EXPECT_EQ(at(*db.getResults().at(makeKey("LC3", "SC", "Coordinates")), 10, -999),
+              (std::vector<float>{1, 1, 0}));
+    expectErr([&] { db.generateElemAxesResults("LC4", "SC", 77); });
+    EXPECT_EQ(db.getNbrResults(), nbrResults);
+
     db.generateShellExceResult("", "", "Offsets");
     const result& offsets = *db.getResults().at(makeKey("", "", "Offsets"));
     EXPECT_EQ(offsets.getTensorOrder(), 0);
