@@ -94,4 +94,20 @@ class CoordSysTest < Minitest::Test
     assert_includes out, "   expected vector3 or matrix3 object"
     assert_equal "0", out.last
   end
+
+  # A definition that fails leaves the system as it was: its conversions give
+  # what they gave before, not the new points under the former resolution.
+  def test_failed_definitions_leave_the_system
+    cs = CoordSys.new
+    cs.Id = 5
+    cs.initWith3Points("CORDR", @db, 0, [1.0, 0.0, 0.0], [1.0, 0.0, 1.0], [1.0, 1.0, 0.0])
+    before = cs.changeCoordsA20([1.0, 2.0, 3.0])
+    [-> { cs.initWith3Points("CORDC", @db, 77, [5.0, 0.0, 0.0], [5.0, 0.0, 1.0], [6.0, 0.0, 0.0]) },
+     -> { cs.initWith3Points("CORDR", @db, 0, [0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [2.0, 0.0, 0.0]) },
+     -> { cs.initWithOV1V2("CORDC", @db, 77, [5.0, 0.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0]) }].each do |f|
+      assert_raises(Exception) { f.call }
+      assert_equal 5, cs.Id
+      assert_equal before, cs.changeCoordsA20([1.0, 2.0, 3.0])
+    end
+  end
 end

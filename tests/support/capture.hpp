@@ -4,6 +4,7 @@
 #include <iostream>
 #include <cctype>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,29 @@ public:
 
 private:
     std::ostringstream buf;
+    std::streambuf* old;
+};
+
+// Sends std::cout nowhere for the lifetime of the object, without
+// allocating: for code run while allocations fail, whose messages a capture
+// would grow through allocations of its own. The stream's state is cleared
+// at the end.
+class CoutDiscard {
+public:
+    CoutDiscard() : old(std::cout.rdbuf(&sink)) {}
+    ~CoutDiscard() {
+        std::cout.rdbuf(old);
+        std::cout.clear();
+    }
+    CoutDiscard(const CoutDiscard&) = delete;
+    CoutDiscard& operator=(const CoutDiscard&) = delete;
+
+private:
+    struct nowhere : std::streambuf {
+        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    };
+    nowhere sink;
     std::streambuf* old;
 };
 

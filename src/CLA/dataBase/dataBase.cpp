@@ -24,16 +24,9 @@ dataBase::dataBase(const dataBase& in) try : units(in) {
 }
 DRAVIK_TRACE("dataBase::dataBase")
 
-dataBase::~dataBase() {
-    // A destructor must not throw: the trace is written and the error dropped.
-    try {
-        try {
-            clear();
-        }
-        DRAVIK_TRACE("dataBase::~dataBase")
-    } catch (const err&) {
-    }
-}
+// The members release themselves: clear would reset the units, which
+// allocates, and a destructor must neither allocate nor let anything out.
+dataBase::~dataBase() = default;
 
 dataBase& dataBase::operator=(const dataBase& in) {
     try {
@@ -440,6 +433,11 @@ void dataBase::readNeutralFile(const std::string& fileName) {
             if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
             lines.push_back(line);
         }
+        // The stream keeps a failure to read (memory lacking for a growing
+        // line, an input error) to itself: the lines read so far would
+        // replace the whole database.
+        if (is.bad())
+            DRAVIK_RAISE("dataBase::readNeutralFile", "cannot read file \"" + fileName + "\".");
         is.close();
         initWithNeutralLines(lines);
     }

@@ -75,16 +75,10 @@ laminate::laminate(const laminate& in) try
 }
 DRAVIK_TRACE("laminate::laminate")
 
-laminate::~laminate() {
-    // A destructor must not throw: the trace is written and the error dropped.
-    try {
-        try {
-            clear();
-        }
-        DRAVIK_TRACE("laminate::~laminate")
-    } catch (const err&) {
-    }
-}
+// The members release themselves: clear would initialise the units again,
+// which allocates, and a destructor must neither allocate nor let anything
+// out.
+laminate::~laminate() = default;
 
 void laminate::copyProperties(const laminate& in) {
     propertiesCalculated = in.propertiesCalculated;

@@ -165,16 +165,10 @@ load::load(const load& in) try
 }
 DRAVIK_TRACE("load::load")
 
-load::~load() {
-    // A destructor must not throw: the trace is written and the error dropped.
-    try {
-        try {
-            clear();
-        }
-        DRAVIK_TRACE("load::~load")
-    } catch (const err&) {
-    }
-}
+// The members release themselves, the held shell results with them: clear
+// would initialise the units again, which allocates, and a destructor must
+// neither allocate nor let anything out.
+load::~load() = default;
 
 void load::copyPlainFields(const load& in) {
     Ttype = in.Ttype;

@@ -94,16 +94,10 @@ material::material(const material& in) try
 }
 DRAVIK_TRACE("material::material")
 
-material::~material() {
-    // A destructor must not throw: the trace is written and the error dropped.
-    try {
-        try {
-            clear();
-        }
-        DRAVIK_TRACE("material::~material")
-    } catch (const err&) {
-    }
-}
+// The members release themselves: clear would initialise the units again,
+// which allocates, and a destructor must neither allocate nor let anything
+// out (it runs during the unwinding of a failed reading).
+material::~material() = default;
 
 material& material::operator=(const material& in) {
     try {

@@ -78,14 +78,7 @@ VALUE cCoordSys_initWith3Points(wrapper::call& c, VALUE self, VALUE type, VALUE 
     static const char* const names[3] = {"A", "B", "C"};
     definition def;
     readDefinition(c, self, type, db, rcid, a, b, d, names, def);
-    coordSys* work = def.cs;
-    const int id = work->getId();
-    work->setToZero();
-    work->setId(id);
-    work->setRid(def.rcid);
-    work->setType(def.type);
-    for (int i = 0; i < 3; ++i) work->setPoint(i, def.v[i]);
-    work->buildWrt0(*def.db, true);
+    def.cs->initWith3Points(def.type, *def.db, def.rcid, def.v[0], def.v[1], def.v[2]);
     return Qnil;
 }
 

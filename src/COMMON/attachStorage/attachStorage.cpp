@@ -113,7 +113,7 @@ attachStorage::~attachStorage() {
             eraseAllBuffers4Attach(this);
         }
         DRAVIK_TRACE("attachStorage::~attachStorage(void)")
-    } catch (const err&) {
+    } catch (...) {
         // A destructor cannot pass the error on; its trace has reported it.
     }
 }

@@ -630,41 +630,57 @@ void coordSys::initWithOViVj(const std::string& typeName, const dataBase& db, in
             ref->changeCoords02B(C0, C);
         }
 
-        // From here on the record changes; should the definition fail, the
-        // record gets its former content back.
-        std::int32_t* const oldWords = words;
-        const int oldNbrWords = nbrWords;
-        const int oldType = type;
-        const int oldId = id;
-        const bool oldWrt0defined = wrt0defined;
-        const vector3 oldO = O, oldV1 = V1, oldV2 = V2, oldV3 = V3;
-        words = nullptr;
-        nbrWords = 0;
-        try {
-            setToZero();
-            setType(typeName);
-            setRid(rid);
-            setPoint(0, A);
-            setPoint(1, B);
-            setPoint(2, C);
-            setWrt0defined(false);
-            buildWrt0(db, false);
-        } catch (...) {
-            delete[] words;
-            words = oldWords;
-            nbrWords = oldNbrWords;
-            type = oldType;
-            id = oldId;
-            wrt0defined = oldWrt0defined;
-            O = oldO;
-            V1 = oldV1;
-            V2 = oldV2;
-            V3 = oldV3;
-            throw;
-        }
-        delete[] oldWords;
+        redefine(typeName, db, rid, A, B, C, 0, false);
     }
     DRAVIK_TRACE("coordSys::initWithOViVj")
+}
+
+void coordSys::initWith3Points(const std::string& typeName, const dataBase& db, int rid,
+                               const vector3& A, const vector3& B, const vector3& C) {
+    try {
+        redefine(typeName, db, rid, A, B, C, id, true);
+    }
+    DRAVIK_TRACE("coordSys::initWith3Points")
+}
+
+void coordSys::redefine(const std::string& typeName, const dataBase& db, int rid, const vector3& A,
+                        const vector3& B, const vector3& C, int newId, bool rebuild) {
+    // From here on the record changes; should the definition or its
+    // resolution fail, the record gets its former content back: a system
+    // left with its new points and its former resolution would convert
+    // without an error, and wrongly.
+    std::int32_t* const oldWords = words;
+    const int oldNbrWords = nbrWords;
+    const int oldType = type;
+    const int oldId = id;
+    const bool oldWrt0defined = wrt0defined;
+    const vector3 oldO = O, oldV1 = V1, oldV2 = V2, oldV3 = V3;
+    words = nullptr;
+    nbrWords = 0;
+    try {
+        setToZero();
+        id = newId;
+        setType(typeName);
+        setRid(rid);
+        setPoint(0, A);
+        setPoint(1, B);
+        setPoint(2, C);
+        setWrt0defined(false);
+        buildWrt0(db, rebuild);
+    } catch (...) {
+        delete[] words;
+        words = oldWords;
+        nbrWords = oldNbrWords;
+        type = oldType;
+        id = oldId;
+        wrt0defined = oldWrt0defined;
+        O = oldO;
+        V1 = oldV1;
+        V2 = oldV2;
+        V3 = oldV3;
+        throw;
+    }
+    delete[] oldWords;
 }
 
 // The same body turns every kind of system; the kind checks what it can turn

@@ -151,6 +151,14 @@ public:
                        const algebra::vector3& origin, int i, const algebra::vector3& Vi, int j,
                        const algebra::vector3& Vj);
 
+    // Defines the system by three points in the reference system's
+    // coordinates (A the origin, B on the positive third axis, C on the side
+    // of the positive first axis), then resolves it, the reference systems
+    // rebuilt. The id stays. On failure the record is left as it was.
+    void initWith3Points(const std::string& typeName, const dataBase& db, int rid,
+                         const algebra::vector3& A, const algebra::vector3& B,
+                         const algebra::vector3& C);
+
     // Where the bodies shared by every kind of system report from, so that
     // each kind keeps the messages of its own file: the source path of that
     // file (DRAVIK_FILE there), whether an unknown kind prints its number
@@ -160,6 +168,13 @@ public:
         bool printsKind;
         const char* unknownLocalBase;
     };
+
+private:
+    // The definition from a kind, a reference and three points, then its
+    // resolution, all or nothing: the record takes the id given.
+    void redefine(const std::string& typeName, const dataBase& db, int rid,
+                  const algebra::vector3& A, const algebra::vector3& B, const algebra::vector3& C,
+                  int newId, bool rebuild);
 
 protected:
     // The site of the class's own operations.

@@ -25,7 +25,8 @@ dataBase::~dataBase() {
             removeAllResults();
         }
         DRAVIK_TRACE("dataBase::~dataBase(void)")
-    } catch (const err&) {
+    } catch (...) {
+        // A destructor cannot pass the error on; its trace has reported it.
     }
 }
 

@@ -31,6 +31,13 @@
 // allocator's own accounting counts the blocks it gives.
 extern "C" __attribute__((weak)) void pelomarixMappedBytes(long long delta);
 
+// Programs that test how the library meets a lack of memory (its tests) may
+// define this to follow the blocks the library takes from the C allocator as
+// they follow those of operator new: it is told +1 before a block is taken,
+// 0 before one grows and -1 after one is given back, and its answer false to
+// the first two makes the step fail as if the allocator had no memory.
+extern "C" __attribute__((weak)) bool pelomarixHeapStep(int change);
+
 namespace dravik {
 namespace common {
 
@@ -51,6 +58,29 @@ bool largePagesWanted() noexcept {
         return v != nullptr && std::strcmp(v, "1") == 0;
     }();
     return wanted;
+}
+
+void* heapBlock(std::size_t bytes) {
+    if (pelomarixHeapStep != nullptr && !pelomarixHeapStep(1)) throw std::bad_alloc();
+    void* const p = std::malloc(bytes);
+    if (p == nullptr) {
+        if (pelomarixHeapStep != nullptr) pelomarixHeapStep(-1);
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+void* heapGrow(void* p, std::size_t bytes) {
+    if (pelomarixHeapStep != nullptr && !pelomarixHeapStep(0)) throw std::bad_alloc();
+    void* const q = std::realloc(p, bytes);
+    if (q == nullptr) throw std::bad_alloc();
+    return q;
+}
+
+void heapRelease(void* p) noexcept {
+    if (p == nullptr) return;
+    std::free(p);
+    if (pelomarixHeapStep != nullptr) pelomarixHeapStep(-1);
 }
 
 namespace {
@@ -161,8 +191,7 @@ void* allocateBulk(std::size_t bytes) {
         return p;
     }
 #endif
-    void* const p = std::malloc(bytes);
-    if (p == nullptr) throw std::bad_alloc();
+    void* const p = heapBlock(bytes);
     if (bytes >= bulkBytes) populateFreshPages(p, bytes);
     return p;
 }
@@ -176,7 +205,7 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
         return;
     }
 #endif
-    std::free(p);
+    heapRelease(p);
 }
 
 // Without large pages the blocks come from the C allocator: it maps the big
@@ -196,9 +225,7 @@ void* allocateGrowable(std::size_t bytes) {
         return p;
     }
 #endif
-    void* const p = std::malloc(bytes);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
+    return heapBlock(bytes);
 }
 
 void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
@@ -234,9 +261,7 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
     }
 #endif
     (void)oldBytes;
-    void* const q = std::realloc(p, newBytes);
-    if (q == nullptr) throw std::bad_alloc();
-    return q;
+    return heapGrow(p, newBytes);
 }
 
 void* shrinkGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) noexcept {
@@ -270,7 +295,7 @@ void releaseGrowable(void* p, std::size_t bytes) noexcept {
     }
 #endif
     (void)bytes;
-    std::free(p);
+    heapRelease(p);
 }
 
 } // namespace common

@@ -51,6 +51,14 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes);
 void* shrinkGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) noexcept;
 void releaseGrowable(void* p, std::size_t bytes) noexcept;
 
+// The C allocator's malloc, realloc and free as the library calls them: every
+// block of the library that does not come from operator new goes through
+// these, so that a program can follow them (see bulkMemory.cpp). The first
+// two throw std::bad_alloc without memory, the block left as it was.
+void* heapBlock(std::size_t bytes);
+void* heapGrow(void* p, std::size_t bytes);
+void heapRelease(void* p) noexcept;
+
 // The allocator of the standard containers that hold such arrays.
 template <class T>
 struct bulkAllocator {

@@ -10,6 +10,29 @@ namespace dravik {
 
 bool err::Ok = true;
 
+namespace {
+
+// The text, or an empty one when memory lacks for a copy: a failure must
+// reach the caller as a library error even when nothing more can be
+// allocated, with the texts that could be kept.
+std::string keptText(const char* text) noexcept {
+    try {
+        return text;
+    } catch (...) {
+        return std::string();
+    }
+}
+
+std::string keptText(const std::string& text) noexcept {
+    try {
+        return text;
+    } catch (...) {
+        return std::string();
+    }
+}
+
+} // namespace
+
 err::err(std::string functionText_, std::string sourcePath_, int line_, std::string message_)
     : functionText(std::move(functionText_)), sourcePath(std::move(sourcePath_)), line(line_),
       message(std::move(message_)) {}
@@ -49,7 +72,7 @@ bool err::getOk() { return Ok; }
 void err::raise(const char* functionText, const char* sourcePath, int line,
                 const std::string& message) {
     flushStdStreams();
-    err e(functionText, sourcePath, line, message);
+    err e(keptText(functionText), keptText(sourcePath), line, keptText(message));
     e.write(std::cout);
     std::cout.flush();
     throw e;
@@ -58,7 +81,7 @@ void err::raise(const char* functionText, const char* sourcePath, int line,
 void err::raiseQuiet(const char* functionText, const char* sourcePath, int line,
                      const std::string& message) {
     flushStdStreams();
-    throw err(functionText, sourcePath, line, message);
+    throw err(keptText(functionText), keptText(sourcePath), line, keptText(message));
 }
 
 void err::trace(const char* functionText, const char* sourcePath, int line,
@@ -69,7 +92,7 @@ void err::trace(const char* functionText, const char* sourcePath, int line,
     std::cout << "   with message :  " << traceMessage << std::endl;
     if (errorType) std::cout << "   error type :  " << errorType << std::endl;
     std::cout.flush();
-    throw err(functionText, sourcePath, line, traceMessage);
+    throw err(keptText(functionText), keptText(sourcePath), line, keptText(traceMessage));
 }
 
 void err::traceCurrent(const char* functionText, const char* sourcePath, int line) {

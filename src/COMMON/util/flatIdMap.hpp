@@ -103,8 +103,16 @@ public:
     typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
 
     blockArray() = default;
+    // A copy that fails on the way gives back what it built: the elements
+    // copied and their blocks.
     blockArray(const blockArray& in) {
-        for (const V& v : in) push_back(v);
+        try {
+            blocks.reserve((in.count + mask) >> shift);
+            for (const V& v : in) push_back(v);
+        } catch (...) {
+            clear();
+            throw;
+        }
     }
     blockArray(blockArray&& in) noexcept : blocks(std::move(in.blocks)), count(in.count) {
         in.blocks.clear();

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 
+#include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -36,15 +37,14 @@ namespace {
 void* obtain(const char* prefix, const char* file, int line, std::uint32_t size,
              const std::string* label) {
     if (size == 0) return nullptr;
-    void* p = std::malloc(size);
-    if (p == nullptr) throw std::bad_alloc();
+    void* p = common::heapBlock(size);
     try {
         ptrSizes[p] = size;
         if (label) ptrClasses[p] = *label;
     } catch (...) {
         ptrSizes.erase(p);
         ptrClasses.erase(p);
-        std::free(p);
+        common::heapRelease(p);
         throw;
     }
     totalSize += size;
@@ -70,7 +70,7 @@ void release(const char* file, int line, void* p) {
     std::cout.flush();
     totalSize -= s->second;
     ptrSizes.erase(s);
-    std::free(p);
+    common::heapRelease(p);
 }
 
 } // namespace

@@ -104,15 +104,17 @@ void scanBdf::value::operator=(const std::string& field) {
         } else if (k.characters) {
             charVal = NastranStr2char(field);
             type = fieldText::textKind;
+            characterField = true;
         } else if (isReplication(field.data(), field.size())) {
             refuseField(field);
         } else {
             // Other texts ("0)" of an equation, "1E7" without its point) are
             // kept as texts: a card that nobody reads must not stop the
-            // reading of a deck, and a reader that wants a number from them
-            // refuses the text with "bad type.".
+            // reading of a deck, and a reader that wants a number or a text
+            // from them refuses them with "bad type.".
             charVal = NastranStr2char(field);
             type = fieldText::textKind;
+            characterField = false;
         }
     }
     DRAVIK_TRACE("scanBdf::value::operator=")
@@ -153,6 +155,7 @@ void scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t b
         while (last < n && !isWhiteChar(field[last])) ++last;
         charVal.assign(field + first, last - first);
         type = fieldText::textKind;
+        characterField = k.characters;
         return;
     }
     // The text as the line holds it, for the messages.
@@ -171,7 +174,7 @@ float scanBdf::value::badFloat() { DRAVIK_RAISE("operator scanBdf::value::float(
 
 scanBdf::value::operator const char*() const {
     static const std::string fakeStr;
-    if (type == fieldText::textKind) return charVal.c_str();
+    if (type == fieldText::textKind && characterField) return charVal.c_str();
     if (type == fieldText::voidKind) return fakeStr.c_str();
     std::cout << "type is " << type << std::endl;
     DRAVIK_RAISE("scanBdf::value::operator const char*() const", "bad type.");

@@ -23,6 +23,12 @@ class opfManip;
 // its own kind (a void value to 0, 0.0 or an empty text): asking an integer
 // for a real, or the reverse, is an error, so that a reader never takes one
 // for the other.
+//
+// A field text that is no integer, real, blank or character field (an
+// equation's "0)", a real without its point, "2 X") is kept as a text, so
+// that a card nobody reads does not stop the reading of a deck; but no
+// reader takes it, as a text or as a number: a text stored from it would be
+// written back as a field of another kind, or none.
 class scanBdf::value {
 public:
     value() : type(fieldText::voidKind), intVal(0), realVal(0.0f) {}
@@ -49,7 +55,8 @@ public:
     // word). A text made of number characters whose number cannot be read
     // (or lies beyond 32 bits or the float range), and a replication mark
     // ("*", "="), fail with "unknown field type" and leave the value as it
-    // was. Any other text is kept as a character value (its first word).
+    // was. Any other text is kept as a text value (its first word) that no
+    // conversion accepts.
     void operator=(const std::string& field);
     // The same for the field text [field, field + n) followed by blanksAfter
     // blanks (the columns of a field past the end of its line), read in
@@ -85,7 +92,8 @@ public:
     }
     operator float() const { return type == fieldText::realKind ? realVal : type == fieldText::voidKind ? 0.0f : badFloat(); }
     // The text of a character value lives as long as the value is neither
-    // changed nor destroyed; a void value gives a shared empty text.
+    // changed nor destroyed; a void value gives a shared empty text. A text
+    // that is no character field fails with "bad type.".
     operator const char*() const;
 
     // Readable form: "void", the integer, the real (with its point shown,
@@ -104,6 +112,8 @@ private:
     int intVal;
     float realVal;
     std::string charVal;
+    // False for a text value kept from a field that is no character field.
+    bool characterField = true;
 };
 
 } // namespace nastran

@@ -83,38 +83,51 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
     DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
 
+namespace {
+
+// The coordinates of every node, element corner and element centre, as the
+// stored form of generateCoordResults gives them.
+void fillCoordResults(const dataBase& db, const std::string& resName, result& res) {
+    startResult(res, resName, 1);
+    for (const auto& n : db.getNodes()) writeNode(res, -999, n.second, n.first);
+    result nodesOnly(res);
+    for (const auto& e : db.getElements()) {
+        const int* nodeIds = e.second.getNodes();
+        for (int i = 0; i < e.second.getNbrNodes(); ++i) {
+            auto n = db.getNodes().find(nodeIds[i]);
+            if (n == db.getNodes().end()) DRAVIK_RAISE(coordText, "Element node cannot be found.");
+            writeNode(res, e.first, n->second, nodeIds[i]);
+        }
+    }
+    common::coordSys basic;
+    basic.setToZero();
+    nodesOnly.modifyPositionRefCoordSys(db, 0, basic);
+    for (const auto& e : db.getElements()) {
+        const int n = e.second.getNbrNodes();
+        if (n <= 0) continue;
+        const int* nodeIds = e.second.getNodes();
+        float sum[3] = {0, 0, 0};
+        for (int i = 0; i < n; ++i) {
+            auto c = nodesOnly.getData().find(result::key(-999, nodeIds[i], -999, 0));
+            if (c == nodesOnly.getData().end()) continue;
+            const float* v = c->second.getConstVals();
+            for (int k2 = 0; k2 < 3; ++k2) sum[k2] += v[k2];
+        }
+        writeVector(res, result::key(e.first, -999, -999, 0), 0, sum[0] / n, sum[1] / n,
+                    sum[2] / n);
+    }
+}
+
+} // namespace
+
+// The results are built aside and stored once complete: a failure leaves
+// every stored result as it was.
 void dataBase::generateCoordResults(const std::string& lcName, const std::string& scName,
                                     const std::string& resName) {
     try {
-        result& res = *getResult(dataBase::key(lcName, scName, resName), false);
-        startResult(res, resName, 1);
-        for (const auto& n : getNodes()) writeNode(res, -999, n.second, n.first);
-        result nodesOnly(res);
-        for (const auto& e : getElements()) {
-            const int* nodeIds = e.second.getNodes();
-            for (int i = 0; i < e.second.getNbrNodes(); ++i) {
-                auto n = getNodes().find(nodeIds[i]);
-                if (n == getNodes().end()) DRAVIK_RAISE(coordText, "Element node cannot be found.");
-                writeNode(res, e.first, n->second, nodeIds[i]);
-            }
-        }
-        common::coordSys basic;
-        basic.setToZero();
-        nodesOnly.modifyPositionRefCoordSys(*this, 0, basic);
-        for (const auto& e : getElements()) {
-            const int n = e.second.getNbrNodes();
-            if (n <= 0) continue;
-            const int* nodeIds = e.second.getNodes();
-            float sum[3] = {0, 0, 0};
-            for (int i = 0; i < n; ++i) {
-                auto c = nodesOnly.getData().find(result::key(-999, nodeIds[i], -999, 0));
-                if (c == nodesOnly.getData().end()) continue;
-                const float* v = c->second.getConstVals();
-                for (int k2 = 0; k2 < 3; ++k2) sum[k2] += v[k2];
-            }
-            writeVector(res, result::key(e.first, -999, -999, 0), 0, sum[0] / n, sum[1] / n,
-                        sum[2] / n);
-        }
+        result built;
+        fillCoordResults(*this, resName, built);
+        *getResult(dataBase::key(lcName, scName, resName), false) = std::move(built);
     }
     DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
@@ -124,45 +137,51 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
     try {
         // Every id is checked before anything is built: the user and
         // projected systems have no definition here, and no other negative
-        // id but the unset one names a system.
+        // id but the unset one names a system. A system the model lacks is
+        // refused at its look-up, before anything is stored.
         if (!isElemAxesTarget(refCsId))
             DRAVIK_RAISE("dataBase::generateElemAxesResults", "invalid refCsId argument");
-        static_cast<common::dataBase*>(this)->generateCoordResults(lcName, scName, "Coordinates");
-        auto keyOf = [&](const char* resName) { return dataBase::key(lcName, scName, resName); };
-        result& coords = *getResult(keyOf("Coordinates"), false);
-        const char* names[5] = {"Axis 1", "Axis 2", "Axis 3", "Normals", "Axis"};
-        result* axes[5];
-        for (int i = 0; i < 5; ++i) {
-            axes[i] = getResult(keyOf(names[i]), false);
-            startResult(*axes[i], names[i], 1);
-        }
+        common::coordSys target;
+        if (refCsId >= 1)
+            target = *getCoordSys(refCsId);
+        else
+            target.setToZero();
+
+        // The six results are built aside and stored together once all are
+        // complete.
+        static const char* const names[6] = {"Coordinates", "Axis 1", "Axis 2", "Axis 3",
+                                             "Normals", "Axis"};
+        result built[6];
+        fillCoordResults(*this, names[0], built[0]);
+        result& coords = built[0];
+        result* const axes = built + 1;
+        for (int i = 0; i < 5; ++i) startResult(axes[i], names[i + 1], 1);
         for (const auto& e : getElements()) {
             const int dim = e.second.getDim();
             const int* corners = e.second.getCornerNodes();
             const int nbrCorners = e.second.getNbrCornerNodes();
             for (int c = -1; c < nbrCorners; ++c) {
                 const result::key k(e.first, c < 0 ? -999 : corners[c], -999, 0);
-                writeVector(*axes[0], k, -1, 1, 0, 0);
-                writeVector(*axes[1], k, -1, 0, 1, 0);
-                writeVector(*axes[2], k, -1, 0, 0, 1);
-                if (dim == 1) writeVector(*axes[4], k, -1, 1, 0, 0);
-                if (dim == 2) writeVector(*axes[3], k, -1, 0, 0, 1);
+                writeVector(axes[0], k, -1, 1, 0, 0);
+                writeVector(axes[1], k, -1, 0, 1, 0);
+                writeVector(axes[2], k, -1, 0, 0, 1);
+                if (dim == 1) writeVector(axes[4], k, -1, 1, 0, 0);
+                if (dim == 2) writeVector(axes[3], k, -1, 0, 0, 1);
             }
         }
-        common::coordSys target;
-        if (refCsId >= 1)
-            target = *getCoordSys(refCsId);
-        else
-            target.setToZero();
         if (refCsId != -9999) {
             const algebra::vector3 none;
             const int order[5] = {0, 1, 2, 4, 3};
             for (int i : order)
-                axes[i]->modifyRefCoordSys(*this, -9999, target, none, refCsId, target, none);
+                axes[i].modifyRefCoordSys(*this, -9999, target, none, refCsId, target, none);
             // Positions have no components in a system that belongs to an
             // element: there the coordinates stay as the model gives them.
             if (!isElementRelativeCs(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);
         }
+
+        result* stored[6];
+        for (int i = 0; i < 6; ++i) stored[i] = getResult(dataBase::key(lcName, scName, names[i]), false);
+        for (int i = 0; i < 6; ++i) *stored[i] = std::move(built[i]);
     }
     DRAVIK_TRACE("dataBase::generateElemAxesResults()")
 }

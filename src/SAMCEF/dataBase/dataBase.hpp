@@ -281,7 +281,8 @@ private:
     void checkFrames(const dataBase& deck) const;
     // Takes over the model of a deck read apart: its entities replace those
     // of the same ids, its groups join under the names not held yet, its
-    // material names and abbreviations replace those held.
+    // material names and abbreviations replace those held; then the cross
+    // tables are rebuilt. All of it or, on a failure, nothing.
     void adoptModel(dataBase& deck);
 
     coordSysMap coordinateSystems;

@@ -46,7 +46,6 @@ void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
         checkElementNodes(deck);
         checkFrames(deck);
         adoptModel(deck);
-        makeAllCrossTables();
         std::cout << "End of reading samcef file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a DAT file");
         if (debug::testVerbosityLevel(2))
@@ -133,34 +132,86 @@ void dataBase::checkFrames(const dataBase& deck) const {
 }
 
 namespace {
-// The entities read replace those of the same ids; into an empty map they
-// are handed over whole.
+// The entities of one kind that a deck leaves: those held, the deck's
+// replacing those of the same ids, built in out (empty). Into an empty map
+// the deck's are handed over whole.
 template <class Map>
-void takeOver(Map& held, Map& read) {
+void mergeInto(const Map& held, Map& read, Map& out) {
     if (held.empty()) {
-        held.swap(read);
+        out.swap(read);
         return;
     }
-    for (auto& entry : read) held.insert_or_assign(entry.first, std::move(entry.second));
+    out = held;
+    for (auto& entry : read) out.insert_or_assign(entry.first, std::move(entry.second));
 }
 } // namespace
 
 void dataBase::adoptModel(dataBase& deck) {
-    takeOver(nodes, deck.nodes);
-    nodes.finish();
-    takeOver(coordinateSystems, deck.coordinateSystems);
-    takeOver(materials, deck.materials);
-    takeOver(samPlies, deck.samPlies);
-    takeOver(samLaminates, deck.samLaminates);
-    takeOver(elements, deck.elements);
-    elements.finish();
-    takeOver(rbes, deck.rbes);
+    // Whatever can fail is built in a staging database: the merged entity
+    // maps, the deck's new groups, the cross tables and the resolution of the
+    // frames. The maps of the kinds the deck does not bring are lent to it,
+    // not copied, and given back should the building fail. Everything then
+    // comes over by swaps, which cannot fail: the database changes whole or
+    // not at all.
+    dataBase staged;
+    const bool lendFrames = deck.coordinateSystems.empty(), lendElements = deck.elements.empty(),
+               lendMaterials = deck.materials.empty(), lendRbes = deck.rbes.empty(),
+               lendNodes = deck.nodes.empty(), lendPlies = deck.samPlies.empty(),
+               lendLaminates = deck.samLaminates.empty();
+    if (!lendFrames) mergeInto(coordinateSystems, deck.coordinateSystems, staged.coordinateSystems);
+    if (!lendElements) {
+        mergeInto(elements, deck.elements, staged.elements);
+        staged.elements.finish();
+    }
+    if (!lendMaterials) mergeInto(materials, deck.materials, staged.materials);
+    if (!lendRbes) mergeInto(rbes, deck.rbes, staged.rbes);
+    if (!lendNodes) {
+        mergeInto(nodes, deck.nodes, staged.nodes);
+        staged.nodes.finish();
+    }
+    if (!lendPlies) mergeInto(samPlies, deck.samPlies, staged.samPlies);
+    if (!lendLaminates) mergeInto(samLaminates, deck.samLaminates, staged.samLaminates);
+    groupsMap added;
     for (auto& entry : deck.groups)
-        if (groups.find(entry.first) == groups.end()) groups.emplace(entry.first, std::move(entry.second));
+        if (groups.find(entry.first) == groups.end()) added.emplace(entry.first, std::move(entry.second));
+
+    // Swaps the lent maps between the database and the staging one.
+    const auto lend = [&] {
+        if (lendFrames) coordinateSystems.swap(staged.coordinateSystems);
+        if (lendElements) elements.swap(staged.elements);
+        if (lendMaterials) materials.swap(staged.materials);
+        if (lendRbes) rbes.swap(staged.rbes);
+        if (lendNodes) nodes.swap(staged.nodes);
+        if (lendPlies) samPlies.swap(staged.samPlies);
+        if (lendLaminates) samLaminates.swap(staged.samLaminates);
+        mpcs.swap(staged.mpcs);
+    };
+    lend();
+    try {
+        staged.makeAllCrossTables();
+    } catch (...) {
+        lend();
+        throw;
+    }
+
+    coordinateSystems.swap(staged.coordinateSystems);
+    elements.swap(staged.elements);
+    materials.swap(staged.materials);
+    rbes.swap(staged.rbes);
+    nodes.swap(staged.nodes);
+    samPlies.swap(staged.samPlies);
+    samLaminates.swap(staged.samLaminates);
+    mpcs.swap(staged.mpcs);
+    for (crossTable dataBase::*t :
+         {&dataBase::nodesToElements, &dataBase::nodesToRbes, &dataBase::pliesToElements,
+          &dataBase::materialsToElements, &dataBase::attr1sToElements,
+          &dataBase::attr2sToElements, &dataBase::laminatesToElements})
+        (this->*t).swap(staged.*t);
+    groups.merge(added);
     samcefMatNames.swap(deck.samcefMatNames);
     samcefMatIds.swap(deck.samcefMatIds);
-    clearAbbreviations();
-    addAbbreviations(deck.abbreviations);
+    // The deck's abbreviations replace those held.
+    abbreviations.swap(deck.abbreviations);
 }
 
 void dataBase::writeSummary(std::ostream& os) const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase_support.hpp"
+#include "support/alloc_failure.hpp"
 
 namespace {
 
@@ -384,6 +385,42 @@ TEST(DataBaseNeutral, FilesThatCannotBeRead) {
     EXPECT_EQ(neutralLines(db), before);
     db.initWithNeutralLines({});
     EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
+}
+
+// A stream that stops short of the end (an input error, memory lacking for a
+// growing line) fails the reading, the database as it was: the lines read
+// so far would replace the whole of it.
+TEST(DataBaseNeutral, ReadingStoppedShortFails) {
+    dataBase db = full();
+    const lines before = neutralLines(db);
+    CoutCapture out;
+    const std::string folder = PELOMARIX_TEST_DATA_DIR;
+    expectErr([&] { db.readNeutralFile(folder); });
+    EXPECT_EQ(raisedMessage(out), "cannot read file \"" + folder + "\".");
+    EXPECT_EQ(neutralLines(db), before);
+
+    dataBase other;
+    other.setId(idfier(std::string(400, 'n')));
+    other.insertLoad(tension(idfier("after"), 1.0f));
+    tempFile file("db_short.ntr");
+    other.writeNeutralFile(file.path);
+    // Each allocation of the reading fails in turn, those of the lines of
+    // 400 characters among them.
+    for (long k = 0;; ++k) {
+        const long failed = testing_support::failedAllocationCount();
+        bool read = false;
+        try {
+            const testing_support::CoutDiscard quiet;
+            const testing_support::AllocationFailureScope failure(k);
+            db.readNeutralFile(file.path);
+            read = true;
+        } catch (const dravik::err&) {
+        }
+        if (testing_support::failedAllocationCount() == failed) break;
+        EXPECT_FALSE(read) << k;
+        EXPECT_EQ(neutralLines(db), before) << k;
+    }
+    EXPECT_EQ(neutralLines(db), neutralLines(other));
 }
 
 TEST(DataBaseNeutral, IdentifiersWithSeparatorsReadBack) {

@@ -1,10 +1,13 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase_support.hpp"
+#include "COMMON/result/result.hpp"
+#include "support/alloc_failure.hpp"
 
 namespace {
 
@@ -378,5 +381,45 @@ TEST(DataBaseUnits, FailingLaminateChangesNothing) {
         expectErr(f);
         EXPECT_EQ(neutralLines(db), before);
         EXPECT_TRUE(lamProbe::Tdefined(a));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Destruction
+
+// Destroying a database, a material, a laminate or a load allocates nothing
+// and lets nothing out, also when memory has run out: it happens in the
+// unwinding of a reading that failed for lack of it.
+TEST(DataBase, DestructionAllocatesNothing) {
+    using testing_support::AllocationFailureScope;
+    dravik::result forces;
+    forces.setName("forces");
+    forces.setTensorOrder(1);
+    dravik::result::values v;
+    v.setNbrVals(12);
+    forces.insertKeyVal(dravik::result::key(1, -999, -999, 0), v);
+    load ld = tension(idfier("ld"), 10.0f);
+    ld.setShellForces(forces);
+    struct row {
+        const char* what;
+        std::function<void()> destroy;
+    };
+    auto db = std::make_unique<dataBase>(sample());
+    auto mat = std::make_unique<material>(isoMaterial(idfier("m1"), 1000.0f));
+    auto lam = std::make_unique<laminate>(plies(idfier("lam"), {idfier("m1"), idfier("m2")}));
+    auto heldLoad = std::make_unique<load>(ld);
+    const row rows[] = {
+        {"database", [&] { db.reset(); }},
+        {"material", [&] { mat.reset(); }},
+        {"laminate", [&] { lam.reset(); }},
+        {"load", [&] { heldLoad.reset(); }},
+    };
+    for (const row& r : rows) {
+        const long before = testing_support::allocationCount();
+        {
+            const AllocationFailureScope noMemory(0, true);
+            r.destroy();
+        }
+        EXPECT_EQ(testing_support::allocationCount(), before) << r.what;
     }
 }

@@ -205,6 +205,43 @@ TEST(CoordSysConstruct, FailuresLeaveTheRecordAsItWas) {
     }
 }
 
+// Three points: the id stays, the system is resolved in its reference; a
+// definition that fails on the way (a reference the database lacks, three
+// points on one line, a reference that cannot be resolved) leaves the
+// record as it was, its former resolution with its former points.
+TEST(CoordSysConstruct, ThreePoints) {
+    testDb db;
+    db.add(defined(2, 5, 0, vec(100, 0, 0), vec(100, 0, 1), vec(101, 0, 0)));
+    db.add(defined(2, 6, 12, vec(0, 0, 0), vec(0, 0, 1), vec(1, 0, 0)));
+    coordSys cs = someSystem();
+    cs.initWith3Points("CORDR", db, 5, vec(0, 0, 0), vec(0, 0, 1), vec(1, 0, 0));
+    EXPECT_EQ(cs.getId(), 7);
+    EXPECT_EQ(cs.getRid(), 5);
+    EXPECT_EQ(cs.getType(), 2);
+    expectVec(definitionOf(cs).O, 100, 0, 0);
+    expectAxes(cs, X, Y, Z, 0);
+
+    struct Case {
+        std::string kind;
+        int rid;
+        vector3 B;
+    };
+    const Case cases[] = {
+        {"CORDR", 12, vec(0, 0, 1)}, {"CORDR", 6, vec(0, 0, 1)},
+        {"CORDR", 0, vec(2, 0, 0)},  {"CORDX", 0, vec(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind + " " + std::to_string(c.rid));
+        coordSys failing = someSystem();
+        const snapshot before(failing);
+        CoutCapture out;
+        const err e = expectErr(
+            [&] { failing.initWith3Points(c.kind, db, c.rid, vec(0, 0, 0), c.B, vec(1, 0, 0)); });
+        EXPECT_EQ(e.getFunctionText(), "coordSys::initWith3Points");
+        EXPECT_TRUE(snapshot(failing) == before);
+    }
+}
+
 TEST(CoordSysRotate, AboutOwnAxes) {
     testDb db;
     struct Case {

@@ -2,6 +2,7 @@
 // order merged with the last of an id kept, and the map operations.
 
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/util/flatIdMap.hpp"
+#include "support/alloc_failure.hpp"
 
 using dravik::common::flatIdMap;
 
@@ -130,5 +132,40 @@ TEST(NastranFlatIdMap, LookupsAgreeWithAnOrderedMapWhateverTheNumbering) {
             else
                 EXPECT_EQ(f, m.end()) << id;
         }
+    }
+}
+
+// A copy that fails at any of its allocations (a block, the slab of bulk
+// memory the later blocks are cut from, an entity's own text) gives back
+// what it took: the blocks and the entities copied into them.
+TEST(NastranFlatIdMap, FailedCopyGivesBackWhatItBuilt) {
+    using testing_support::AllocationFailureScope;
+    flatIdMap<std::string> m;
+    // Ten blocks of pairs, the last two in a slab; a few texts too long to
+    // be held in place.
+    const int n = 10 * 1024;
+    for (int id = 1; id <= n; ++id)
+        m.insert_or_assign(id, id % 1000 == 0 ? std::string(100, 'x') : std::to_string(id));
+    for (long k = 0;; ++k) {
+        SCOPED_TRACE(k);
+        const long live = testing_support::liveBlockCount();
+        const long failed = testing_support::failedAllocationCount();
+        bool copied = false;
+        try {
+            const AllocationFailureScope failure(k);
+            const flatIdMap<std::string> copy(m);
+            copied = true;
+            EXPECT_EQ(copy.size(), m.size());
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(testing_support::liveBlockCount(), live);
+        if (testing_support::failedAllocationCount() == failed) {
+            EXPECT_TRUE(copied);
+            // Every allocation was failed once: the ten blocks at least, and
+            // the texts.
+            EXPECT_GE(k, 10 + n / 1000);
+            break;
+        }
+        EXPECT_FALSE(copied);
     }
 }

@@ -347,6 +347,42 @@ TEST(NastranReadBdf, WrittenModelReadsBackTheSame) {
     }
 }
 
+// What a deck stores it writes back readably: a PBARL whose TYPE field is
+// no character field ("2 X", kept whole it would be the text "2") is refused
+// as the number fields are, and the same card with a section name reads back
+// as it was written.
+TEST(NastranReadBdf, SectionTypeMustBeACharacterField) {
+    deckDir dir;
+    const std::string grid = "BEGIN BULK\nGRID,1,,0.,0.,0.\n";
+    const std::string bad = dir.write("bad.bdf", grid +
+                                                     "PBARL   202     1       MSCBML0 2 X\n"
+                                                     "        10.     30.\nENDDATA\n");
+    dataBase db;
+    CoutCapture out;
+    db.readBdf(dir.write("grid.bdf", grid + "ENDDATA\n"), {}, "", {}, false, false);
+    expectErr([&] { db.readBdf(bad, {}, "", {}, false, false); });
+    const Lines lines = out.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "   bad type."), lines.end());
+    EXPECT_EQ(db.getProperties().size(), 0u);
+    EXPECT_EQ(db.getNbrNodes(), 1);
+
+    const std::string good = dir.write("good.bdf", grid +
+                                                       "PBARL   202     1       MSCBML0 BAR\n"
+                                                       "        10.     30.\nENDDATA\n");
+    db.readBdf(good, {}, "", {}, false, false);
+    ASSERT_EQ(db.getProperties().size(), 1u);
+    std::ostringstream os;
+    dravik::nastran::opfManip opf(os);
+    opf << db;
+    dataBase again;
+    again.readBdf(dir.write("written.bdf", os.str() + "ENDDATA\n"), {}, "", {}, false, true);
+    ASSERT_EQ(again.getProperties().size(), 1u);
+    const auto& p = again.getProperties().at(202);
+    const auto& q = db.getProperties().at(202);
+    ASSERT_EQ(p.getNbrWords(), q.getNbrWords());
+    for (unsigned k = 0; k < p.getNbrWords(); ++k) EXPECT_EQ(p.getWords()[k], q.getWords()[k]) << k;
+}
+
 TEST(NastranReadBdf, ModelSizesAtVerbosityTwo) {
     deckDir dir;
     const std::string deck = dir.write("sizes.bdf",

@@ -180,7 +180,7 @@ TEST(BulkStatements, SmallFieldsAsTheirTextsAssigned) {
             } else if (c[k].isReal()) {
                 EXPECT_EQ(static_cast<float>(c[k]), static_cast<float>(expected[k]));
             } else if (c[k].isChar()) {
-                EXPECT_STREQ(static_cast<const char*>(c[k]), static_cast<const char*>(expected[k]));
+                EXPECT_EQ(textOf(c[k]), textOf(expected[k])) << "\"" << text << "\" field " << k;
             }
         }
     }

@@ -102,22 +102,44 @@ TEST(ScanBdfValue, RefusedTextsLeaveTheValueAsItWas) {
     }
 }
 
-TEST(ScanBdfValue, UnclassifiedTextsBecomeTextsThatNoNumberReaderAccepts) {
+TEST(ScanBdfValue, UnclassifiedTextsBecomeTextsThatNoReaderAccepts) {
     // Legal cards that no entity reads (an equation, a real without its
     // point) must not stop the reading of a deck; a reader asking them for a
-    // number refuses them.
-    for (const std::string text : {"0)", " 1e7    ", "/", "1E-3", "(a+1.0)", "f(a)=-0.", "A.B", "X1-2"}) {
-        value v;
-        CoutCapture out;
-        v = text;
-        EXPECT_TRUE(v.isChar()) << text;
-        EXPECT_TRUE(out.lines().empty()) << text;
-        const dravik::err e = expectErr([&] { static_cast<void>(static_cast<float>(v)); });
-        EXPECT_EQ(e.getMessage(), "bad type.");
+    // number refuses them, and so does one asking for a text unless they are
+    // character fields (a letter first): "2 X" read as the text "2" would be
+    // written back as an integer field.
+    struct Case {
+        std::string text;
+        const char* word;  // the text a reader gets, null when refused
+    };
+    const Case cases[] = {{"0)", nullptr},     {" 1e7    ", nullptr}, {"/", nullptr},
+                          {"1E-3", nullptr},   {"(a+1.0)", nullptr},  {"2 X", nullptr},
+                          {"f(a)=-0.", "f(a)=-0."}, {"A.B", "A.B"},   {"X1-2", "X1-2"}};
+    for (const Case& c : cases) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(c.text + (inPlace ? " in place" : ""));
+            value v;
+            CoutCapture out;
+            if (inPlace)
+                v.assign(c.text.data(), c.text.size());
+            else
+                v = c.text;
+            EXPECT_TRUE(v.isChar());
+            EXPECT_TRUE(out.lines().empty());
+            const dravik::err e = expectErr([&] { static_cast<void>(static_cast<float>(v)); });
+            EXPECT_EQ(e.getMessage(), "bad type.");
+            if (c.word != nullptr) {
+                EXPECT_STREQ(static_cast<const char*>(v), c.word);
+                continue;
+            }
+            const dravik::err t = expectErr([&] { static_cast<void>(static_cast<const char*>(v)); });
+            EXPECT_EQ(t.getMessage(), "bad type.");
+            EXPECT_EQ(t.getFunctionText(), "scanBdf::value::operator const char*() const");
+            // Assigned a character field again, it is one.
+            v = std::string("ABC");
+            EXPECT_STREQ(static_cast<const char*>(v), "ABC");
+        }
     }
-    value v;
-    v = std::string(" 1e7    ");
-    EXPECT_STREQ(static_cast<const char*>(v), "1e7");
 }
 
 TEST(ScanBdfValue, ConstructionKeepsNumbersAndTexts) {
@@ -240,7 +262,7 @@ TEST(ScanBdfValue, FieldsReadInPlaceAsTheirTextsAre) {
             EXPECT_EQ(static_cast<float>(inPlace), static_cast<float>(assigned)) << "\"" << field << "\"";
         }
         if (inPlace.isChar()) {
-            EXPECT_STREQ(static_cast<const char*>(inPlace), static_cast<const char*>(assigned));
+            EXPECT_EQ(textOf(inPlace), textOf(assigned)) << "\"" << field << "\"";
         }
     }
 }

@@ -1,4 +1,5 @@
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "COMMON/result/values.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/desFac/fac.hpp"
 #include "SAMCEF/support/desFacWriter.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using dravik::result;
@@ -338,6 +341,21 @@ TEST(samcefGeometryResults, coordinatesAxesAndShellOffsets) {
     EXPECT_EQ(at(kept, 10, -999), (std::vector<float>{1, 1, 0}));
     EXPECT_EQ(cidAt(kept, 10, -999), 0);
 
+    // A system the model lacks is refused before anything is stored: the
+    // six results held under the names keep their values.
+    const std::vector<float> held = at(own, 10, -999);
+    const int nbrResults = db.getNbrResults();
+    out.clear();
+    expectErr([&] { db.generateElemAxesResults("LC3", "SC", 77); });
+    EXPECT_NE(out.str().find("coordSys not found !"), std::string::npos);
+    EXPECT_EQ(db.getNbrResults(), nbrResults);
+    EXPECT_EQ(at(*db.getResults().at(makeKey("LC3", "SC", "Axis 2")), 10, -999), held);
+    EXPECT_EQ(cidAt(*db.getResults().at(makeKey("LC3", "SC", "Axis 2")), 10, -999), -1);
+    EXPECT_EQ(at(*db.getResults().at(makeKey("LC3", "SC", "Coordinates")), 10, -999),
+              (std::vector<float>{1, 1, 0}));
+    expectErr([&] { db.generateElemAxesResults("LC4", "SC", 77); });
+    EXPECT_EQ(db.getNbrResults(), nbrResults);
+
     db.generateShellExceResult("", "", "Offsets");
     const result& offsets = *db.getResults().at(makeKey("", "", "Offsets"));
     EXPECT_EQ(offsets.getTensorOrder(), 0);
@@ -345,4 +363,32 @@ TEST(samcefGeometryResults, coordinatesAxesAndShellOffsets) {
     EXPECT_EQ(at(offsets, 10, 3), (std::vector<float>{0.5f}));
     EXPECT_EQ(at(offsets, 11, 5), (std::vector<float>{0.0f}));
     EXPECT_TRUE(at(offsets, 12, -999).empty());
+}
+
+// A database destroyed when memory has run out (in the unwinding of a failed
+// reading) lets nothing out and gives back every block: its results, its
+// attached pair and the blocks of the pair's file that the process-wide
+// cache holds.
+TEST(samcefAttachments, destroyedWithoutMemory) {
+    const std::string examples = std::string(PELOMARIX_PROJECT_ROOT) + "/examples/samcef_plate.";
+    const auto make = [&] {
+        auto db = std::make_unique<dravik::samcef::dataBase>();
+        CoutCapture out;
+        db->readSamcefDat(examples + "dat", true, false);
+        dravik::samcef::fac::readDesFac(*db, examples + "des", examples + "fac", {}, {}, {}, {}, {});
+        db->attachDesFac(examples + "des", examples + "fac", {}, {});
+        db->generateCoordResults("LC", "SC", "Coordinates");
+        return db;
+    };
+    make().reset();
+    const long live = testing_support::liveBlockCount();
+    auto db = make();
+    ASSERT_GT(db->getNbrResults(), 1);
+    ASSERT_EQ(db->getNbrAttachments(), 1);
+    {
+        const testing_support::CoutDiscard quiet;
+        const testing_support::AllocationFailureScope noMemory(0, true);
+        db.reset();
+    }
+    EXPECT_EQ(testing_support::liveBlockCount(), live);
 }
