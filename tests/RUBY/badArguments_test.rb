@@ -26,12 +26,6 @@ class BadArgumentsTest < Minitest::Test
     "ClaMat#initWithNeutralLines" => nil, "ClaLam#initWithNeutralLines" => nil, "ClaLoad#initWithNeutralLines" => nil
   }.freeze
 
-  # Refusals that change their receiver (and nothing else), being mended on
-  # another branch: empty this list once they refuse cleanly.
-  MENDED_ELSEWHERE = %w[SamcefDb#generateElemAxesResults CoordSys#initWith3Points CoordSys#initWithOV1V2 CoordSys#initWithOV2V3 CoordSys#initWithOV3V1 CoordSys#initWithOV2V1 CoordSys#initWithOV3V2 CoordSys#initWithOV1V3].freeze
-
-  def mended_elsewhere?(finding) = MENDED_ELSEWHERE.include?(finding[:method]) && !finding[:others]
-
   def documented?(finding)
     return false if finding[:others] || !DOCUMENTED.key?(finding[:method])
 
@@ -58,7 +52,7 @@ class BadArgumentsTest < Minitest::Test
 
       result = Marshal.load(File.binread(report))
       print_counts(set, result)
-      unexpected = result[:findings].reject { |f| documented?(f) || mended_elsewhere?(f) }
+      unexpected = result[:findings].reject { |f| documented?(f) }
       assert_empty unexpected.map { |f| "#{f[:call]} raised #{f[:raised]} and changed #{f[:changed].join(', ')}" }
     end
   end
@@ -95,9 +89,6 @@ class BadArgumentsTest < Minitest::Test
     result[:counts].sort.each do |owner, c|
       raised = c.reject { |k, _| %i[calls passed refused].include?(k) }.map { |k, n| "#{k} #{n}" }.join(", ")
       puts format("  %-10s %6d calls, %6d refused (unchanged state checked; %s)", owner, c[:calls], c[:refused], raised)
-    end
-    result[:findings].select { |f| mended_elsewhere?(f) }.group_by { |f| f[:method] }.each do |m, fs|
-      puts "  being mended elsewhere: #{m} changed its receiver on #{fs.size} refusals"
     end
   end
 

@@ -7,18 +7,11 @@ class DocsClaimsClaDbTest < Minitest::Test
 
   EDF = File.expand_path("../CLA/dataBase/sample.edf", __dir__)
 
-  # A database of cross_ply_db and the laminate 9, stored although its
-  # material "X" is missing.
-  def self.db_with_stray_laminate
+  # A database of cross_ply_db whose material T300 was erased: its laminate
+  # 1 stays, and a calculation of it fails.
+  def self.db_without_its_material
     db = cross_ply_db
-    lam = ClaLam.new
-    lam.Id = 9
-    lam.addPly(1, "X", 0.1, 0.0, 0.0)
-    begin
-      db.insertLaminate(lam)
-    rescue Exception
-      nil
-    end
+    db.eraseMaterial("T300")
     db
   end
 
@@ -95,11 +88,20 @@ class DocsClaimsClaDbTest < Minitest::Test
        lam.addPly(1, "X", 0.1, 0.0, 0.0)
        db.insertLaminate(lam)
      end, raises("Material not found in DataBase")],
-    ["that laminate stays stored, its properties not calculated",
+    ["when that calculation fails nothing is stored: a laminate of the same identifier stays as it was",
      lambda do |_|
-       db = db_with_stray_laminate
-       [db.getLaminatesNbr, (begin; db.getLaminateCopy(9).get_ABBD; :calculated; rescue Exception; :not_calculated; end)]
-     end, returns([2, :not_calculated])],
+       db = cross_ply_db
+       before = db.getLaminateCopy(1).getNeutralLines
+       lam = ClaLam.new
+       lam.Id = 1
+       lam.addPly(1, "X", 0.1, 0.0, 0.0)
+       begin
+         db.insertLaminate(lam)
+       rescue Exception
+         nil
+       end
+       [db.getLaminatesNbr, db.getLaminateCopy(1).getNeutralLines == before]
+     end, returns([1, true])],
     ["insertLaminate returns nil and computes the stored copy",
      lambda do |_|
        db = cross_ply_db
@@ -198,7 +200,7 @@ class DocsClaimsClaDbTest < Minitest::Test
      end, returns(["m", "mm"])],
     ["a unit call that fails on one entity leaves the database as it was",
      lambda do |_|
-       db = db_with_stray_laminate
+       db = db_without_its_material
        before = db.getNeutralLines
        %i[setUnitsAllLaminates setUnitsAllEntities changeUnitsAllLaminates changeUnitsAllEntities].map do |m|
          begin
@@ -234,7 +236,7 @@ class DocsClaimsClaDbTest < Minitest::Test
      end, returns([nil, true])],
     ["writeNeutral to a file that cannot be opened fails",
      ->(_) { cross_ply_db.writeNeutral("/nonexistent/dir/db.ntrl") },
-     raises('cannot open file "/nonexistent/dir/db.ntrl" for writing.')],
+     raises('cannot open file "/nonexistent/dir/db.ntrl".')],
     ["writeNeutral of a material without type fails",
      lambda do |m|
        db = ClaDb.new

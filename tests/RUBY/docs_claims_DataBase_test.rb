@@ -198,7 +198,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ["calcFemLamProperties: a wrong argument prints the usage line",
      ->(m) { db, _, rkl = composite(m); db.calcFemLamProperties(nil, rkl, {}) },
      raises("   Outputs=db.calcFemLamProperties(CompDb,Rkl,Requests)")],
-    ["calcFemLamProperties: a laminate whose properties are not calculated",
+    ["calcFemLamProperties: a laminate that cannot be calculated is not stored, the one held serves",
      lambda do |m|
        db, cla, rkl = composite(m)
        lam = cla.getLaminateCopy(7)
@@ -208,8 +208,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
        rescue Exception
          nil
        end
-       db.calcFemLamProperties(cla, rkl, { "e" => "E_xx" })
-     end, raises("laminate properties are not calculated yet.")],
+       db.calcFemLamProperties(cla, rkl, { "e" => "E_xx" })["e"].Size
+     end, returns(1)],
     ["calcFiniteElementCriteria: a request whose criterion does not define the kind",
      ->(m) { db, cla, = composite(m); db.calcFiniteElementCriteria(cla, ply_stresses, 1.0, [["H", "Hoffman", "EQ"]]) },
      raises("   db.calcFiniteElementCriteria(CompDb,InRes,FoS,FiRfResReq)")],

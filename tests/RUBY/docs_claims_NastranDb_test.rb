@@ -144,7 +144,7 @@ class DocsClaimsNastranDbTest < Minitest::Test
        db.readOp2(m.small_deck, "Model/Results")
      ensure
        raise "the database changed" unless [db.NbrNodes, db.getResultLoadCaseNames] == [7, ["A"]]
-     end, raises],
+     end, raises("FORTRAN record length first mismatch!")],
     ["NastranDb.enableNastResElems: an unknown name raises", ->(_) { NastranDb.enableNastResElems(["QUAD4", "BOGUS"]) },
      raises('unknown element type "BOGUS"')],
     ["XDB result files: a file that cannot be opened", ->(m) { m.nastran.getXdbLcNames(m.path("none.xdb")) },

@@ -112,7 +112,7 @@ class DocsClaimsResultTest < Minitest::Test
     ["insert refuses a key of another length",
      ->(_) { Result.new.insert([1, 2, 3, 4, 5], [0, 1.0]) }, raises("Key argument must have between 1 and 4 elements")],
     ["insert refuses values that are no Array",
-     ->(_) { Result.new.insert([1], 1.0) }, raises],
+     ->(_) { Result.new.insert([1], 1.0) }, raises("Problems detected in cResult_insert")],
     ["insert names the bad component",
      ->(_) { Result.new.insert([1], [0, 1.0, "x"]) }, raises('"Component 1" argument must be a Real object.')],
     ["insert of an unknown name raises", ->(_) { Result.new.insert([1], ["bogus", 1.0]) }, raises("invalid string ID")],
