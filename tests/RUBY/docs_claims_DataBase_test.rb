@@ -116,6 +116,18 @@ class DocsClaimsDataBaseTest < Minitest::Test
      ensure
        Pelomarix::DataBase.enableSubLayersReading("Mid")
      end, raises("invalid subLayer name")],
+    ["disableSubLayersReading: any other name switches none of the Array's names",
+     lambda do |m|
+       begin
+         Pelomarix::DataBase.disableSubLayersReading(["Mid", "Foo"])
+       rescue Exception
+         nil
+       end
+       m.samcef.readDesFac(DES, FAC)
+       m.samcef.getResultSize("Load Case 1", "Statics", "Stress Tensor")
+     ensure
+       Pelomarix::DataBase.enableSubLayersReading("Mid")
+     end, returns(3)],
     ["getResultSize: -1 when nothing is stored under the key", ->(m) { m.nastran.getResultSize("x", "y", "z") },
      returns(-1)],
     ["checkResultExists: false when nothing is stored", ->(m) { m.nastran.checkResultExists("x", "y", "z") },

@@ -232,16 +232,21 @@ VALUE cDataBase_disableLayeredResultsReading(wrapper::call&, VALUE) {
 }
 
 // The argument check of the sub-layer switches is their own: a refused
-// argument raises with the wrapper's name, without the frame's trace.
+// argument raises with the wrapper's name, without the frame's trace. A list
+// is all or nothing: a name without a switch is refused (by the library's
+// own refusal, so with its texts) before any name of the list is switched.
 VALUE subLayersReading(wrapper::call& c, VALUE slayers, bool enable) {
     return dbWrapper::switchTexts(c, slayers, "SLayers", ": bad conversion of arguments",
                                   [&](const std::vector<std::string>& names) {
-                                      for (const std::string& n : names) {
+                                      const auto set = [enable](const std::string& n) {
                                           if (enable)
                                               dataBase::enableSubLayerReading(n);
                                           else
                                               dataBase::disableSubLayerReading(n);
-                                      }
+                                      };
+                                      for (const std::string& n : names)
+                                          if (n != "Bottom" && n != "Mid" && n != "Top") set(n);
+                                      for (const std::string& n : names) set(n);
                                   });
 }
 
