@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase_support.hpp"
+#include "support/dataDir.hpp"
 
 namespace {
 

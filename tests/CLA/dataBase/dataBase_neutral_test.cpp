@@ -6,6 +6,7 @@
 
 #include "CLA/dataBase/dataBase_support.hpp"
 #include "support/alloc_failure.hpp"
+#include "support/dataDir.hpp"
 
 namespace {
 

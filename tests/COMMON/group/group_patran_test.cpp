@@ -19,6 +19,7 @@
 #include "COMMON/group/group_support.hpp"
 #include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
+#include "support/dataDir.hpp"
 
 using dravik::group;
 using testing_support::AllocationFailureScope;

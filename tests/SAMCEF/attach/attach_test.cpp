@@ -15,6 +15,7 @@
 #include "SAMCEF/support/desFacWriter.hpp"
 #include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
+#include "support/dataDir.hpp"
 
 using dravik::result;
 using testing_support::CoutCapture;

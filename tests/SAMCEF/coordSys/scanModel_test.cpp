@@ -5,6 +5,7 @@
 
 #include "SAMCEF/coordSys/coordSys_support.hpp"
 #include "support/capture.hpp"
+#include "support/dataDir.hpp"
 
 using namespace testing_support;
 

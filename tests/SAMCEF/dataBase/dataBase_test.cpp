@@ -15,6 +15,7 @@
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/scanDat/deckFiles.hpp"
 #include "support/capture.hpp"
+#include "support/dataDir.hpp"
 
 using dravik::group;
 using dravik::samcef::dataBase;

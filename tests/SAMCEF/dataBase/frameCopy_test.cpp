@@ -6,6 +6,7 @@
 #include "SAMCEF/coordSys/coordSys.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "support/capture.hpp"
+#include "support/dataDir.hpp"
 
 using dravik::samcef::coordSys;
 using dravik::samcef::dataBase;

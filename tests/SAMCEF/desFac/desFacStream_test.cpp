@@ -9,6 +9,7 @@
 #include "SAMCEF/desFac/fac.hpp"
 #include "support/capture.hpp"
 #include "SAMCEF/support/desFacWriter.hpp"
+#include "support/dataDir.hpp"
 
 using dravik::samcef::fac;
 using testing_support::CoutCapture;

@@ -13,6 +13,7 @@
 #include "SAMCEF/scanDat/input.hpp"
 #include "SAMCEF/scanDat/value.hpp"
 #include "support/capture.hpp"
+#include "support/dataDir.hpp"
 
 using dravik::samcef::scanDat;
 using samElement = dravik::samcef::element;

@@ -11,6 +11,7 @@
 #include "COMMON/util/cStdMsg.hpp"
 #include "SAMCEF/scanDat/input.hpp"
 #include "support/capture.hpp"
+#include "support/dataDir.hpp"
 
 using input = dravik::samcef::scanDat::input;
 using testing_support::CoutCapture;
