@@ -92,7 +92,7 @@ void withBytes(size_type b, F f) {
 // Columns
 
 result::dataMap::dataMap(const dataMap& in)
-    : width(in.width), sameCount(in.sameCount), rests(in.rests) {
+    : present(in.present), width(in.width), sameCount(in.sameCount), rests(in.rests) {
     in.normalize();
     const size_type n = in.nbr;
     for (int c = 0; c < nbrCols; ++c)
@@ -100,11 +100,16 @@ result::dataMap::dataMap(const dataMap& in)
     nbr = nbrSorted = n;
 }
 
+void result::dataMap::dropColumn(column c) noexcept {
+    recordArray().swap(cols[c]);
+    setBytes(c, 0);
+}
+
 void result::dataMap::clear() noexcept {
     // The next keys choose their columns again; the room is kept.
-    for (recordArray& c : cols) {
-        c.clear();
-        c.setRecordBytes(0);
+    for (int c = 0; c < nbrCols; ++c) {
+        cols[c].clear();
+        setBytes(column(c), 0);
     }
     nbr = nbrSorted = 0;
     width = sameCount = 0;
@@ -142,6 +147,7 @@ result::dataMap::size_type result::dataMap::entryBytes() const noexcept {
 
 void result::dataMap::shrinkToFit() const noexcept {
     for (recordArray& c : cols) c.shrinkToFit();
+    readyEnd = 0;
 }
 
 void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike) {
@@ -150,14 +156,14 @@ void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike)
         std::vector<rest> taken(keysLike->rests);
         for (rest& t : taken) t.cidSet = false;
         for (column c : {elemCol, nodeCol, layerCol})
-            cols[c].setRecordBytes(keysLike->has(c) ? sizeof(int) : 0);
-        cols[rankCol].setRecordBytes(taken.size() > 1 ? 1 : 0);
+            setBytes(c, keysLike->has(c) ? sizeof(int) : 0);
+        setBytes(rankCol, taken.size() > 1 ? 1 : 0);
         rests.swap(taken);
         lastRank = 0;
     }
     if (nbr == 0 && width == 0 && nbrVals > 0) {
         width = nbrVals;
-        cols[valsCol].setRecordBytes(sizeof(float) * static_cast<size_type>(width));
+        setBytes(valsCol, sizeof(float) * static_cast<size_type>(width));
     }
     // The table of rests too: a result filled within its hint allocates
     // nothing.
@@ -172,6 +178,7 @@ void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike)
 }
 
 void result::dataMap::growFor(size_type more) {
+    readyEnd = 0;
     const size_type n = nbr;
     if (more > std::numeric_limits<size_type>::max() - n) throw std::bad_alloc();
     const size_type needed = n + more;
@@ -213,6 +220,16 @@ void result::dataMap::moveEntry(size_type to, size_type from) const noexcept {
 void result::dataMap::keepEntries(size_type n) const noexcept {
     for (recordArray& c : cols) c.forgetFrom(n);
     nbr = nbrSorted = n;
+    readyEnd = 0;
+}
+
+void result::dataMap::noteReadyEnd() noexcept {
+    readyEnd = 0;
+    if (nbr == 0 || width == 0 || width != sameCount || has(cidCol) || has(countCol)) return;
+    size_type room = std::numeric_limits<size_type>::max();
+    for (const recordArray& c : cols)
+        if (c.recordBytes() != 0) room = std::min(room, c.readyRecords());
+    readyEnd = nbr + room;
 }
 
 template <class Fill>
@@ -223,13 +240,14 @@ void result::dataMap::takeUp(column c, size_type bytes, Fill fill) {
     for (size_type i = 0; i < nbr; ++i) fill(fresh.data() + i * bytes, i);
     fresh.setFilled(nbr);
     cols[c].swap(fresh);
+    setBytes(c, bytes);
 }
 
 void result::dataMap::widen(int w) {
     const size_type b = sizeof(float) * static_cast<size_type>(w);
     if (nbr == 0) {
         width = w;
-        cols[valsCol].setRecordBytes(b);
+        setBytes(valsCol, b);
         return;
     }
     const size_type old = cols[valsCol].recordBytes();
@@ -294,8 +312,8 @@ void result::dataMap::layOutFor(const key& k) {
     const bool byElem = !byNode || k.getElemId() > 0;
     if (byNode && !byElem && cols[nodeCol].capacityBytes() < cols[elemCol].capacityBytes())
         cols[nodeCol].swap(cols[elemCol]); // the room reserved for the ids
-    cols[elemCol].setRecordBytes(byElem ? sizeof(int) : 0);
-    cols[nodeCol].setRecordBytes(byNode ? sizeof(int) : 0);
+    setBytes(elemCol, byElem ? sizeof(int) : 0);
+    setBytes(nodeCol, byNode ? sizeof(int) : 0);
 }
 
 bool result::dataMap::takesRest(const rest& t) const noexcept {
@@ -306,9 +324,9 @@ bool result::dataMap::takesRest(const rest& t) const noexcept {
 
 void result::dataMap::holdMoreOfKeys() {
     dataMap fresh;
-    fresh.cols[elemCol].setRecordBytes(sizeof(int));
-    fresh.cols[nodeCol].setRecordBytes(sizeof(int));
-    if (has(elemCol) && has(nodeCol)) fresh.cols[layerCol].setRecordBytes(sizeof(int));
+    fresh.setBytes(elemCol, sizeof(int));
+    fresh.setBytes(nodeCol, sizeof(int));
+    if (has(elemCol) && has(nodeCol)) fresh.setBytes(layerCol, sizeof(int));
     fresh.reserve(std::max(capacity(), nbr + 1), width);
     // In the same order: the entries in order stay so, and the others wait.
     for (size_type i = 0; i < nbr; ++i) fresh.append(keyAt(i), viewOf(i));
@@ -337,7 +355,7 @@ void result::dataMap::appendAnyhow(const key& k, const recordView& v) {
         if (nbr == 0 && v.nbr != width) {
             // The first record sets the values of an entry.
             width = v.nbr;
-            cols[valsCol].setRecordBytes(sizeof(float) * static_cast<size_type>(width));
+            setBytes(valsCol, sizeof(float) * static_cast<size_type>(width));
         }
         readyRecord(r, found, v.nbr, v.cid);
         growFor(1);
@@ -357,12 +375,21 @@ void result::dataMap::appendAnyhow(const key& k, const recordView& v) {
         if (has(rankCol)) cols[rankCol].data()[e] = static_cast<char>(r);
         writeRecord(e, r, v);
         finishEntry(e, r);
+        noteReadyEnd();
     } catch (...) {
         // A map that held nothing chooses its columns again.
         if (first && nbr == 0)
-            for (column c : {elemCol, nodeCol, layerCol}) cols[c].setRecordBytes(0);
+            for (column c : {elemCol, nodeCol, layerCol}) setBytes(c, 0);
         throw;
     }
+}
+
+result::dataMap::size_type result::dataMap::rankInLine(const rest& t) const noexcept {
+    const size_type n = rests.size();
+    if (n > shortRests) return n;
+    size_type r = 0;
+    while (r < n && !(rests[r] == t)) ++r;
+    return r;
 }
 
 void result::dataMap::replaceOrAppend(const key& k, const recordView& v) {
@@ -436,8 +463,8 @@ void result::dataMap::assignToAll(const values& v) {
     const recordView w(v);
     if (w.nbr > width) widen(w.nbr);
     // Nothing below can fail: one count and one system for all.
-    recordArray().swap(cols[countCol]);
-    recordArray().swap(cols[cidCol]);
+    dropColumn(countCol);
+    dropColumn(cidCol);
     sameCount = w.nbr;
     for (rest& t : rests) {
         t.cidSet = true;
@@ -447,7 +474,7 @@ void result::dataMap::assignToAll(const values& v) {
 }
 
 void result::dataMap::setEveryCid(int cid) noexcept {
-    recordArray().swap(cols[cidCol]);
+    dropColumn(cidCol);
     for (rest& t : rests) {
         t.cidSet = true;
         t.cid = cid;
@@ -473,17 +500,23 @@ void result::dataMap::setCids(const std::vector<int>& cids) {
 // ---------------------------------------------------------------------------
 // The sort of the entries added out of order
 //
-// Entries [0, s) are in order; those from s on came out of order. They are
+// Entries [0, s) are in order; those from s on came out of order, mostly as
+// a few ascending runs (a reader's tables, each in key order, their element
+// types interleaving). Those runs are merged with the entries in order, all
+// at once: which run each place takes is decided once from the keys, from
+// the back, a stretch of one run at a time (the tables interleave in rows),
+// then each column is placed so. Entries added in no order at all are first
 // sorted by the digits of their keys, least significant first: one stable
 // pass for each byte of the key columns (rank, then layer, node and element
-// ids) that is not the same in every key, each pass moving the columns, one
-// after the other, to a scratch block and back. The sorted entries are then
-// merged with those in order: which side each place takes is decided once
-// from the keys, then applied to each column. Equal keys keep the order they
-// came in, so that the last (or first) one added is the one kept. Without
-// room for the scratch block, the same is done in place, by rotations.
+// ids) that is not the same in every key, the columns moved one after the
+// other to a scratch block and back. Equal keys keep the order they came in,
+// so that the last (or first) one added is the one kept. Without room for
+// the scratch, the same is done in place, by rotations.
 
 namespace {
+
+// The most runs merged at once: the entries in order and a few tables.
+constexpr size_type maxMergedRuns = 17;
 
 // A column of a sort: its first entry and its bytes per entry.
 struct span {
@@ -517,30 +550,42 @@ void scatter(const span& to, const span& from, const char* keys, const digitOf& 
         std::memcpy(to.at + at[d(keys, i)]++ * b, from.at + i * b, b);
 }
 
-// Places [lo, hi) of a column merged from [lo, s) and [s, hi) as the bits
-// say (a set bit: the next of the second run), with the shorter side moved
-// to the scratch room first. Once that side is placed, the other is where it
-// belongs.
+// Places [lo, n) of a column merged from its runs as the bytes of from say
+// (from[p - lo]: the run of place p), from the back: run 0 lies where it is,
+// the others (from start on) are first moved to room. Once they are placed,
+// the entries of run 0 left are where they belong. Each place takes its
+// entry without a branch, as the runs may interleave at random; a stretch
+// of one run, as a reader's rows, is moved at once.
 template <class B>
-void mergeColumn(const span& c, char* room, size_type lo, size_type s, size_type hi,
-                 const unsigned char* bits, B b) noexcept {
-    auto second = [bits, lo](size_type k) { return (bits[(k - lo) >> 3] >> ((k - lo) & 7)) & 1; };
-    if (s - lo <= hi - s) {
-        // The first run aside, the merge from the front.
-        const size_type left = s - lo;
-        std::memcpy(room, c.at + lo * b, left * b);
-        size_type j = s;
-        for (size_type i = 0, k = lo; i < left; ++k)
-            std::memcpy(c.at + k * b, second(k) ? c.at + j++ * b : room + i++ * b, b);
-    } else {
-        // The second run aside, the merge from the back.
-        size_type j = hi - s;
-        std::memcpy(room, c.at + s * b, j * b);
-        size_type i = s;
-        for (size_type k = hi; j > 0;) {
-            --k;
-            std::memcpy(c.at + k * b, second(k) ? room + --j * b : c.at + --i * b, b);
+void mergeColumn(const span& c, char* room, size_type lo, size_type start, size_type n,
+                 const size_type* ends, size_type nbrRuns, const unsigned char* from,
+                 B b) noexcept {
+    std::memcpy(room, c.at + start * b, (n - start) * b);
+    // Past the last entry of each run not placed yet.
+    const char* at[maxMergedRuns];
+    at[0] = c.at + ends[0] * b;
+    for (size_type r = 1; r < nbrRuns; ++r) at[r] = room + (ends[r] - start) * b;
+    char* out = c.at + n * b;
+    size_type left = n - start;
+    for (size_type p = n; left != 0;) {
+        const unsigned r = from[p - 1 - lo];
+        size_type k = 1;
+        while (k < 8 && p - k > lo && from[p - 1 - k - lo] == r) ++k;
+        if (k == 8) {
+            // A stretch: its length, then one move.
+            while (p - k > lo && from[p - 1 - k - lo] == r) ++k;
+            at[r] -= k * b;
+            out -= k * b;
+            std::memmove(out, at[r], k * b);
+        } else {
+            for (size_type j = 0; j < k; ++j) {
+                at[r] -= b;
+                out -= b;
+                std::memcpy(out, at[r], b);
+            }
         }
+        p -= k;
+        if (r != 0) left -= k;
     }
 }
 
@@ -561,32 +606,60 @@ public:
     void run(mergeRoom* shared) noexcept {
         const size_type n = map.nbr;
         const size_type s = map.nbrSorted;
-        mergeRoom own;
-        mergeRoom& room = shared != nullptr ? *shared : own;
-        size_type entry = 0;
-        size_type widest = 0;
-        for (int k = 0; k < nbrSpans; ++k) {
-            entry += round8(spans[k].bytes);
-            widest = std::max(widest, spans[k].bytes);
-        }
-        // Room for a copy of the entries out of order, which also holds the
-        // shorter run of the merge and its bits.
         const size_type m = n - s;
-        const size_type need = std::max(m * entry, std::min(s, m) * widest + (n + 7) / 8 + 8);
-        char* const scratch = room.get(need);
+        // The runs: the entries in order, then the ascending runs of those
+        // out of order, equal neighbours noted.
         bool equal = false;
-        if (scratch != nullptr) {
-            sortByDigits(s, n, scratch);
-            equal = equalNeighbours(s, n);
-            if (s > 0) equal |= merge(s, n, scratch);
-        } else {
-            sortInPlace(s, n);
-            if (s > 0) mergeInPlace(0, s, n);
-            equal = equalNeighbours(0, n);
+        size_type starts[maxMergedRuns + 1];
+        size_type nbrRuns = 0;
+        if (s > 0) starts[nbrRuns++] = 0;
+        starts[nbrRuns++] = s;
+        for (size_type i = s + 1; i < n && nbrRuns <= maxMergedRuns; ++i) {
+            const packedKey before = keyAt(i - 1);
+            const packedKey here = keyAt(i);
+            if (here < before && nbrRuns < maxMergedRuns)
+                starts[nbrRuns++] = i;
+            else if (here < before)
+                nbrRuns = maxMergedRuns + 1;
+            else
+                equal |= here == before;
         }
-        size_type kept = n;
-        if (equal) kept = keepOneOfEqualKeys(n);
-        map.keepEntries(kept);
+        const bool inRuns = nbrRuns <= maxMergedRuns;
+        // Scratch room: the places' runs and the entries out of order of one
+        // column for the merge; a copy of every column of those for a sort by
+        // digits.
+        size_type widest = 0;
+        size_type copy = 0;
+        for (int k = 0; k < nbrSpans; ++k) {
+            widest = std::max(widest, spans[k].bytes);
+            copy += round8(m * spans[k].bytes);
+        }
+        const size_type merging = round8(n) + m * widest;
+        mergeRoom own;
+        char* const scratch =
+            (shared != nullptr ? *shared : own).get(inRuns ? merging : std::max(copy, merging));
+        if (!inRuns) {
+            // In no order: sorted, then one run.
+            if (scratch != nullptr)
+                sortByDigits(s, n, scratch);
+            else
+                sortInPlace(s, n);
+            equal = equalNeighbours(s, n);
+            nbrRuns = 0;
+            if (s > 0) starts[nbrRuns++] = 0;
+            starts[nbrRuns++] = s;
+        }
+        starts[nbrRuns] = n;
+        if (nbrRuns > 1) {
+            if (scratch != nullptr) {
+                equal |= merge(starts, nbrRuns, scratch);
+            } else {
+                // Without room: two by two, in place.
+                for (size_type r = 1; r < nbrRuns; ++r) mergeInPlace(0, starts[r], starts[r + 1]);
+                equal = equalNeighbours(0, n);
+            }
+        }
+        map.keepEntries(equal ? keepOneOfEqualKeys(n) : n);
     }
 
 private:
@@ -600,7 +673,8 @@ private:
         if (map.has(rankCol)) d[nbrDigits++] = digitOf{spanOf[rankCol], 0, false};
         for (column c : {layerCol, nodeCol, elemCol})
             if (map.has(c))
-                for (int shift = 0; shift < 32; shift += 8) d[nbrDigits++] = digitOf{spanOf[c], shift, true};
+                for (int shift = 0; shift < 32; shift += 8)
+                    d[nbrDigits++] = digitOf{spanOf[c], shift, true};
         return nbrDigits;
     }
 
@@ -638,7 +712,8 @@ private:
             }
             const char* const keys = in[digits[d].col].at;
             for (int k = 0; k < nbrSpans; ++k)
-                withBytes(in[k].bytes, [&](auto b) { scatter(out[k], in[k], keys, digits[d], m, c, b); });
+                withBytes(in[k].bytes,
+                          [&](auto b) { scatter(out[k], in[k], keys, digits[d], m, c, b); });
             std::swap(in, out);
             moved = !moved;
         }
@@ -670,38 +745,82 @@ private:
         return first;
     }
 
-    // Merges [0, s) and [s, n), both in order, the entries of the first
-    // coming first among equal keys; true when equal keys met.
-    bool merge(size_type s, size_type n, char* scratch) noexcept {
-        // The entries of the first run up to the first of the second, and
-        // those of the second above the last of the first, stay in place.
-        const size_type lo = bound<true>(0, s, keyAt(s));
-        const size_type hi = bound<true>(s, n, keyAt(s - 1));
-        if (lo == s) return lo > 0 && keyAt(lo - 1) == keyAt(s);
-        unsigned char* const bits = reinterpret_cast<unsigned char*>(scratch);
-        const size_type nbrBits = hi - lo;
-        std::memset(bits, 0, (nbrBits + 7) / 8);
-        char* const room = scratch + round8((nbrBits + 7) / 8);
-        bool equal = lo > 0 && keyAt(lo - 1) == keyAt(s);
-        size_type i = lo;
-        size_type j = s;
-        for (size_type k = 0; k < nbrBits; ++k) {
-            bool second = i == s;
-            if (!second && j < hi) {
-                const packedKey a = keyAt(i);
-                const packedKey b = keyAt(j);
-                second = b < a;
-                equal |= a == b;
+    // The first entry of [first, last) above k (Upper) or not below it, all
+    // the entries from it to last so: looked for from the back in steps that
+    // double, then by halves, so that a long stretch costs a few comparisons.
+    template <bool Upper>
+    size_type gallopBack(size_type first, size_type last, const packedKey& k) const noexcept {
+        size_type step = 1;
+        while (step <= last - first &&
+               (Upper ? k < keyAt(last - step) : !(keyAt(last - step) < k)))
+            step *= 2;
+        const size_type from = step <= last - first ? last - step : first;
+        return bound<Upper>(from, last - step / 2, k);
+    }
+
+    // Merges the nbrRuns adjacent runs that start at starts[r] (starts[nbrRuns]
+    // is their end), each in ascending key order, into one: equal keys in
+    // the order of their runs. The places are decided from the back, the
+    // largest last entry first (of equal ones, that of the later run), each
+    // stretch of one run found by galloping. True when equal keys met.
+    bool merge(const size_type* starts, size_type nbrRuns, char* scratch) noexcept {
+        const size_type n = starts[nbrRuns];
+        const size_type start = starts[1];
+        // The entries of the first run below every other run's first stay.
+        packedKey least = keyAt(start);
+        for (size_type r = 2; r < nbrRuns; ++r)
+            if (keyAt(starts[r]) < least) least = keyAt(starts[r]);
+        const size_type lo = bound<true>(0, start, least);
+        bool equal = lo > 0 && keyAt(lo - 1) == least;
+        unsigned char* const from = reinterpret_cast<unsigned char*>(scratch);
+        char* const room = scratch + round8(n);
+        size_type ends[maxMergedRuns];
+        packedKey last[maxMergedRuns];
+        for (size_type r = 0; r < nbrRuns; ++r) {
+            ends[r] = starts[r + 1];
+            if (ends[r] > starts[r]) last[r] = keyAt(ends[r] - 1);
+        }
+        const size_type firstStart = lo;
+        size_type left = n - start;
+        for (size_type p = n; left != 0;) {
+            // The run of the largest last entry, and the largest of the others.
+            size_type best = maxMergedRuns;
+            size_type second = maxMergedRuns;
+            for (size_type r = nbrRuns; r-- > 0;) {
+                if (ends[r] == (r == 0 ? firstStart : starts[r])) continue;
+                if (best == maxMergedRuns || last[best] < last[r]) {
+                    second = best;
+                    best = r;
+                } else if (second == maxMergedRuns || last[second] < last[r]) {
+                    second = r;
+                }
             }
-            if (second) {
-                bits[k >> 3] |= static_cast<unsigned char>(1u << (k & 7));
-                ++j;
+            size_type count = 1;
+            if (second != maxMergedRuns) {
+                const packedKey& k = last[second];
+                equal |= last[best] == k;
+                // Of equal keys, those of the later run come after.
+                const size_type runStart = best == 0 ? firstStart : starts[best];
+                const size_type e = ends[best];
+                if (e - runStart > 1 && (best > second ? !(keyAt(e - 2) < k) : k < keyAt(e - 2))) {
+                    const size_type b = best > second ? gallopBack<false>(runStart, e, k)
+                                                      : gallopBack<true>(runStart, e, k);
+                    count = e - b;
+                    equal |= keyAt(b) == k;
+                }
             } else {
-                ++i;
+                count = ends[best] - (best == 0 ? firstStart : starts[best]);
             }
+            p -= count;
+            std::memset(from + (p - lo), static_cast<int>(best), count);
+            ends[best] -= count;
+            if (ends[best] > (best == 0 ? firstStart : starts[best])) last[best] = keyAt(ends[best] - 1);
+            if (best != 0) left -= count;
         }
         for (int c = 0; c < nbrSpans; ++c)
-            withBytes(spans[c].bytes, [&](auto b) { mergeColumn(spans[c], room, lo, s, hi, bits, b); });
+            withBytes(spans[c].bytes, [&](auto b) {
+                mergeColumn(spans[c], room, lo, start, n, starts + 1, nbrRuns, from, b);
+            });
         return equal;
     }
 
@@ -750,7 +869,8 @@ private:
             }
         }
         for (size_type w = chunk; w < n - s; w *= 2)
-            for (size_type a = s; a + w < n; a += 2 * w) mergeInPlace(a, a + w, std::min(n, a + 2 * w));
+            for (size_type a = s; a + w < n; a += 2 * w)
+                mergeInPlace(a, a + w, std::min(n, a + 2 * w));
     }
 
     // Of each group of equal keys, in the order they came, keeps the first
@@ -852,7 +972,7 @@ bool result::dataMap::startFillFrom(const dataMap& src, size_type n, int nbrVals
 
 void result::dataMap::appendFilledAsAnyhow(const dataMap& src, size_type i,
                                            const recordView& v, bool asBytes) {
-    if (!asBytes) {
+    if (!asBytes || !stillAlike(src)) {
         append(src.keyAt(i), v);
         return;
     }
@@ -864,7 +984,7 @@ void result::dataMap::appendFilledAsAnyhow(const dataMap& src, size_type i,
     const size_type r = src.rankAt(i);
     if (nbr == 0 && v.nbr != width) {
         width = v.nbr;
-        cols[valsCol].setRecordBytes(sizeof(float) * static_cast<size_type>(width));
+        setBytes(valsCol, sizeof(float) * static_cast<size_type>(width));
     }
     readyRecord(r, true, v.nbr, v.cid);
     growFor(1);
@@ -877,19 +997,21 @@ void result::dataMap::appendFilledAsAnyhow(const dataMap& src, size_type i,
     if (has(rankCol)) cols[rankCol].data()[e] = static_cast<char>(r);
     writeRecord(e, r, v);
     finishEntry(e, r);
+    noteReadyEnd();
 }
 
 void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size_type count,
                                     bool asBytes) {
     const size_type end = i + count;
-    // Records held alike go as blocks of bytes; the first entry of the map
-    // sets how it holds them, and goes one by one.
-    const bool blocks = asBytes && width == src.width && !has(countCol) &&
-                        !src.has(countCol) && !has(cidCol) && !src.has(cidCol) &&
-                        has(rankCol) == src.has(rankCol);
     while (i < end) {
+        // Records held alike go as blocks of bytes, every column of one map
+        // as long as the other's; the first entry of the map sets how it
+        // holds them, and goes one by one, as an entry that changes it.
+        const bool blocks = asBytes && nbr != 0 && stillAlike(src) && width == src.width &&
+                            sameCount == src.sameCount && !has(countCol) && !src.has(countCol) &&
+                            !has(cidCol) && !src.has(cidCol) && has(rankCol) == src.has(rankCol);
         size_type fit = 0;
-        if (blocks && nbr != 0 && sameCount == src.sameCount && end - i > 1) {
+        if (blocks && end - i > 1) {
             // Each entry's rest must already be held in the system of the
             // source's.
             while (i + fit < end) {
@@ -976,6 +1098,7 @@ bool result::dataMap::fillBareSumsOf(const dataMap& a, const dataMap& b, int n,
     else
         for (size_type k = 0; k < nbrFloats; ++k) to[k] = x[k] + y[k];
     sum.cols[valsCol].setFilled(count);
+    sum.present = a.present;
     sum.width = sum.sameCount = n;
     sum.nbr = sum.nbrSorted = count;
     swap(sum);

@@ -475,7 +475,22 @@ public:
             }
         };
 
-        bool has(column c) const noexcept { return cols[c].recordBytes() != 0; }
+        bool has(column c) const noexcept { return (present >> c) & 1u; }
+        // The entries of column c given b bytes each (0: the column absent);
+        // its block is kept. A column's bytes change only through this.
+        void setBytes(column c, size_type b) noexcept {
+            cols[c].setRecordBytes(b);
+            present = static_cast<unsigned char>(b != 0 ? present | 1u << c : present & ~(1u << c));
+            readyEnd = 0;
+        }
+        // The end of the entries that the additions in line may write: past
+        // the last entry, below the room ready in every present column, when
+        // the records have one count and no column of systems; 0 otherwise.
+        // Set by the additions past their paths in line, cleared by every
+        // change of the columns.
+        void noteReadyEnd() noexcept;
+        // Column c absent, its block given back.
+        void dropColumn(column c) noexcept;
         // True once the id columns are chosen: by the first key, or taken
         // from a source.
         bool laidOut() const noexcept { return has(elemCol) || has(nodeCol); }
@@ -512,6 +527,10 @@ public:
         // (or any key while additions out of order wait), with room ready.
         // False, and nothing done, in any other case.
         bool appendInLine(const key& k, const recordView& v) noexcept;
+        // The rank of t for appendInLine when it is neither the rest last
+        // met, nor the next, nor the first: any of a short table; the count
+        // of rests when it is not there.
+        size_type rankInLine(const rest& t) const noexcept;
         // append past its path in line, and insertOrAssign of a key not
         // above the last one.
         void appendAnyhow(const key& k, const recordView& v);
@@ -564,6 +583,10 @@ public:
         // The record of entry i replaced by v.
         void setRecord(size_type i, const recordView& v);
 
+        // True while this map, found alike src, still holds its keys as src:
+        // keys of another source added since may have brought a rest or an
+        // id column of their own.
+        bool stillAlike(const dataMap& src) const noexcept;
         // The values of a record of the width of the entries copied in: a
         // copy of a known length for the common widths.
         static void copyWidth(char* to, const float* from, int width) noexcept;
@@ -589,6 +612,10 @@ public:
         // Entries [0, nbrSorted) are in strictly ascending key order; the
         // rest were added out of order and wait to be sorted.
         mutable size_type nbrSorted = 0;
+        // The columns present, a bit each: those whose entries have bytes.
+        unsigned char present = 0;
+        // See noteReadyEnd.
+        mutable size_type readyEnd = 0;
         // The values per entry in the column of values.
         int width = 0;
         // The count of every record while no column holds the counts.

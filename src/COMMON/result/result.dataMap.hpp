@@ -144,6 +144,8 @@ inline result::dataMap& result::dataMap::operator=(dataMap&& in) noexcept {
 
 inline void result::dataMap::swap(dataMap& other) noexcept {
     for (int c = 0; c < nbrCols; ++c) cols[c].swap(other.cols[c]);
+    std::swap(present, other.present);
+    std::swap(readyEnd, other.readyEnd);
     std::swap(nbr, other.nbr);
     std::swap(nbrSorted, other.nbrSorted);
     std::swap(width, other.width);
@@ -261,33 +263,24 @@ DRAVIK_HOT void result::dataMap::copyWidth(char* to, const float* from, int widt
 
 DRAVIK_HOT bool result::dataMap::appendInLine(const key& k, const recordView& v) noexcept {
     const size_type n = nbr;
-    if (n == 0 || v.nbr != width || v.nbr != sameCount || width == 0 || has(layerCol) ||
-        has(cidCol) || has(countCol))
-        return false;
+    if (n >= readyEnd || v.nbr != width || has(layerCol) || holds(v)) return false;
     const bool byElem = has(elemCol);
     const bool byNode = has(nodeCol);
     const rest t = restOf(k);
-    const size_type nbrRests = rests.size();
+    // The rest of the last key, the next one (the points or plies of an
+    // element follow each other) or the first (those of the next element).
     size_type r = lastRank;
-    if (!(r < nbrRests && rests[r] == t)) {
-        // The next rest, as the points or plies of an element follow each
-        // other, else any of a short table (back to the first ply of the
-        // next element).
-        if (r + 1 < nbrRests && rests[r + 1] == t) {
+    if (!(rests[r] == t)) {
+        if (r + 1 < rests.size() && rests[r + 1] == t)
             ++r;
-        } else {
-            if (nbrRests > shortRests) return false;
+        else if (rests[0] == t)
             r = 0;
-            while (r < nbrRests && !(rests[r] == t)) ++r;
-            if (r == nbrRests) return false;
-        }
+        else if ((r = rankInLine(t)) == rests.size())
+            return false;
     }
     const rest& held = rests[r];
     if (!held.cidSet || held.cid != v.cid) return false;
     const bool ranked = has(rankCol);
-    if ((byElem && !cols[elemCol].readyForOne()) || (byNode && !cols[nodeCol].readyForOne()) ||
-        (ranked && !cols[rankCol].readyForOne()) || !cols[valsCol].readyForOne() || holds(v))
-        return false;
     // In order, a key above the last one; while additions out of order
     // wait, any key joins them, the sort keeping the last of equal ones.
     const bool inOrder = nbrSorted == n;
@@ -362,6 +355,7 @@ inline bool result::dataMap::openBareRun(const key& like, bool elementIds, int n
 }
 
 inline void result::dataMap::closeBareRun(size_type written) noexcept {
+    readyEnd = 0;
     const bool inOrder = nbrSorted == nbr;
     cols[has(elemCol) ? elemCol : nodeCol].addWritten(written);
     if (has(rankCol)) cols[rankCol].addWritten(written);
@@ -425,17 +419,18 @@ DRAVIK_HOT result::recordView result::dataMap::recordOfEntry(size_type i) const 
     return viewOf(i);
 }
 
+DRAVIK_HOT bool result::dataMap::stillAlike(const dataMap& src) const noexcept {
+    return has(elemCol) == src.has(elemCol) && has(nodeCol) == src.has(nodeCol) &&
+           has(layerCol) == src.has(layerCol) && rests.size() == src.rests.size();
+}
+
 DRAVIK_HOT bool result::dataMap::appendAsInLine(const dataMap& src, size_type i,
                                                 const recordView& v) noexcept {
     const size_type n = nbr;
-    if (n == 0 || v.nbr != width || v.nbr != sameCount || width == 0 || has(cidCol) ||
-        has(countCol))
-        return false;
+    if (n >= readyEnd || v.nbr != width || !stillAlike(src)) return false;
     const unsigned r = src.rankAt(i);
     const rest& held = rests[r];
     if (!held.cidSet || held.cid != v.cid) return false;
-    for (int c = elemCol; c <= valsCol; ++c)
-        if (has(column(c)) && !cols[c].readyForOne()) return false;
     const bool inOrder = nbrSorted == n && packedAt(n - 1) < src.packedAt(i);
     for (int c = elemCol; c <= layerCol; ++c)
         if (has(column(c)))
@@ -475,7 +470,7 @@ bool result::dataMap::fillScalarsOf(const dataMap& src, Value value) {
     if (n == 0 || nbr != 0 || !keysAlike(src)) return false;
     // Records of one value, in no system.
     width = sameCount = 1;
-    cols[valsCol].setRecordBytes(sizeof(float));
+    setBytes(valsCol, sizeof(float));
     readyFor(n);
     float* const to = reinterpret_cast<float*>(cols[valsCol].data());
     size_type i = 0;

@@ -742,6 +742,19 @@ TEST(ResultEntries, InsertRklVals) {
     r.insertRklVals(r, v);
     EXPECT_EQ(r.getSize(), 9);
     for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, v));
+
+    // Keys that change how the entries are held (another element among
+    // nodal keys, another layer) while the entries kept are copied as they
+    // lie: each keeps its own key.
+    result nodal;
+    nodal.insertKeyVal(key(-999, 228, 1, 1), vals(-1, {1.0f}));
+    result others;
+    others.insertKeyVal(key(-999, 2, -999, 1), vals(0, {}));
+    others.insertKeyVal(key(-998, 2, 2, 103), vals(0, {}));
+    nodal.insertRklVals(others, vals(-1, {2.0f}));
+    EXPECT_EQ(keysOf(nodal), (std::vector<key>{key(-999, 2, -999, 1), key(-999, 228, 1, 1),
+                                               key(-998, 2, 2, 103)}));
+    EXPECT_TRUE(sameRecord(nodal.getData().at(key(-999, 228, 1, 1)), vals(-1, {1.0f})));
 }
 
 TEST(ResultEntries, KeyQueries) {
