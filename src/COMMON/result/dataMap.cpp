@@ -97,7 +97,7 @@ result::dataMap::dataMap(const dataMap& in)
     const size_type n = in.nbr;
     for (int c = 0; c < nbrCols; ++c)
         copyColumn(cols[c], in.cols[c], n, in.cols[c].recordBytes());
-    nbr = nbrSorted = n;
+    nbr = nbrSorted = settled = n;
 }
 
 void result::dataMap::dropColumn(column c) noexcept {
@@ -111,7 +111,7 @@ void result::dataMap::clear() noexcept {
         cols[c].clear();
         setBytes(column(c), 0);
     }
-    nbr = nbrSorted = 0;
+    nbr = nbrSorted = settled = 0;
     width = sameCount = 0;
     rests.clear();
     lastRank = 0;
@@ -146,11 +146,14 @@ result::dataMap::size_type result::dataMap::entryBytes() const noexcept {
 }
 
 void result::dataMap::shrinkToFit() const noexcept {
+    settle();
     for (recordArray& c : cols) c.shrinkToFit();
     readyEnd = 0;
 }
 
 void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike) {
+    settle();
+    readyEnd = 0;
     if (nbr == 0 && !laidOut() && keysLike != nullptr && keysLike != this &&
         keysLike->laidOut()) {
         std::vector<rest> taken(keysLike->rests);
@@ -179,6 +182,7 @@ void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike)
 
 void result::dataMap::growFor(size_type more) {
     readyEnd = 0;
+    settle();
     const size_type n = nbr;
     if (more > std::numeric_limits<size_type>::max() - n) throw std::bad_alloc();
     const size_type needed = n + more;
@@ -205,8 +209,10 @@ void result::dataMap::readyFor(size_type more) {
 
 result::dataMap::size_type result::dataMap::pushEntry() noexcept {
     // The room is there (growFor): the columns only bring in their next pages.
+    settle();
     for (recordArray& c : cols)
         if (c.recordBytes() != 0) c.push();
+    settled = nbr + 1;
     return nbr++;
 }
 
@@ -218,13 +224,15 @@ void result::dataMap::moveEntry(size_type to, size_type from) const noexcept {
 }
 
 void result::dataMap::keepEntries(size_type n) const noexcept {
+    settle();
     for (recordArray& c : cols) c.forgetFrom(n);
-    nbr = nbrSorted = n;
+    nbr = nbrSorted = settled = n;
     readyEnd = 0;
 }
 
 void result::dataMap::noteReadyEnd() noexcept {
     readyEnd = 0;
+    settle();
     if (nbr == 0 || width == 0 || width != sameCount || has(cidCol) || has(countCol)) return;
     size_type room = std::numeric_limits<size_type>::max();
     for (const recordArray& c : cols)
@@ -234,6 +242,7 @@ void result::dataMap::noteReadyEnd() noexcept {
 
 template <class Fill>
 void result::dataMap::takeUp(column c, size_type bytes, Fill fill) {
+    settle();
     recordArray fresh;
     fresh.setRecordBytes(bytes);
     fresh.reserveBytes(bytesFor(std::max(capacity(), nbr + 1), bytes));
@@ -319,7 +328,7 @@ void result::dataMap::layOutFor(const key& k) {
 bool result::dataMap::takesRest(const rest& t) const noexcept {
     if (rests.size() >= maxRests) return false;
     // Held by node ids, the keys must share their element: it comes first.
-    return !(has(nodeCol) && !has(elemCol) && !rests.empty() && t.elem != rests[0].elem);
+    return !(has(nodeCol) && !has(elemCol) && !rests.empty() && t.elem() != rests[0].elem());
 }
 
 void result::dataMap::holdMoreOfKeys() {
@@ -424,8 +433,8 @@ result::recordView result::dataMap::at(const key& k) const {
 int result::dataMap::probe(const key& k, packedKey& p) const noexcept {
     using resultDetail::flipped;
     // Held by node ids, every key has the element of the rests.
-    if (has(nodeCol) && !has(elemCol) && !rests.empty() && k.getElemId() != rests[0].elem)
-        return k.getElemId() < rests[0].elem ? -1 : 1;
+    if (has(nodeCol) && !has(elemCol) && !rests.empty() && k.getElemId() != rests[0].elem())
+        return k.getElemId() < rests[0].elem() ? -1 : 1;
     bool found = false;
     const size_type r = rankOf(restOf(k), found);
     p.high = (has(elemCol) ? flipped(k.getElemId()) << 32 : 0) |
@@ -1035,6 +1044,7 @@ void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size_type c
             cols[c].addWritten(fit);
         }
         nbr += fit;
+        settled = nbr;
         if (inOrder) nbrSorted = nbr;
         i += fit;
     }
@@ -1047,7 +1057,7 @@ void result::dataMap::keepScalarsOf(const dataMap& src, size_type count) noexcep
             std::memcpy(cols[c].end(), src.cols[c].data(), count * cols[c].recordBytes());
     for (recordArray& c : cols)
         if (c.recordBytes() != 0) c.addWritten(count);
-    nbr = nbrSorted = count;
+    nbr = nbrSorted = settled = count;
     // The rests the entries hold take the system as records appended one by
     // one would: those of no entry stay free for the next record.
     bool seen[maxRests] = {};
@@ -1100,7 +1110,7 @@ bool result::dataMap::fillBareSumsOf(const dataMap& a, const dataMap& b, int n,
     sum.cols[valsCol].setFilled(count);
     sum.present = a.present;
     sum.width = sum.sameCount = n;
-    sum.nbr = sum.nbrSorted = count;
+    sum.nbr = sum.nbrSorted = sum.settled = count;
     swap(sum);
     return true;
 }

@@ -438,26 +438,35 @@ public:
         static constexpr size_type shortRests = 16;
 
         // The rest of a key: the fields that no column holds (0 in the
-        // others), in key order. The records of one rest share a coordinate
-        // system while no column holds the systems, set by the first of them:
-        // the rests of a result's keys are its layers, and the records of a
-        // layer are in the system of its kind (fibres, plies). The system is
-        // no part of the rest's order or equality.
+        // others), in key order, as two words: the element and node ids,
+        // then the layer id and the sub-layer's byte, so that two rests are
+        // compared equal in two steps. The records of one rest share a
+        // coordinate system while no column holds the systems, set by the
+        // first of them: the rests of a result's keys are its layers, and the
+        // records of a layer are in the system of its kind (fibres, plies).
+        // The system is no part of the rest's order or equality.
         struct rest {
-            int elem = 0;
-            int node = 0;
-            int layer = 0;
-            char sub = 0;
+            std::uint64_t ids = 0;
+            std::uint64_t layerSub = 0;
             bool cidSet = false;
             int cid = 0;
+            static std::uint64_t word(int low, unsigned high) noexcept {
+                return static_cast<std::uint32_t>(low) | static_cast<std::uint64_t>(high) << 32;
+            }
+            int elem() const noexcept { return static_cast<int>(static_cast<std::uint32_t>(ids)); }
+            int node() const noexcept { return static_cast<int>(static_cast<std::uint32_t>(ids >> 32)); }
+            int layer() const noexcept {
+                return static_cast<int>(static_cast<std::uint32_t>(layerSub));
+            }
+            char sub() const noexcept { return static_cast<char>(layerSub >> 32); }
             bool operator<(const rest& o) const noexcept {
-                if (elem != o.elem) return elem < o.elem;
-                if (node != o.node) return node < o.node;
-                if (layer != o.layer) return layer < o.layer;
-                return sub < o.sub;
+                if (elem() != o.elem()) return elem() < o.elem();
+                if (node() != o.node()) return node() < o.node();
+                if (layer() != o.layer()) return layer() < o.layer();
+                return sub() < o.sub();
             }
             bool operator==(const rest& o) const noexcept {
-                return elem == o.elem && node == o.node && layer == o.layer && sub == o.sub;
+                return ids == o.ids && layerSub == o.layerSub;
             }
         };
         // A key as one number in two halves, unsigned order being key order:
@@ -489,6 +498,8 @@ public:
         // Set by the additions past their paths in line, cleared by every
         // change of the columns.
         void noteReadyEnd() noexcept;
+        // The entries written in line counted in every present column.
+        void settle() const noexcept;
         // Column c absent, its block given back.
         void dropColumn(column c) noexcept;
         // True once the id columns are chosen: by the first key, or taken
@@ -616,6 +627,10 @@ public:
         unsigned char present = 0;
         // See noteReadyEnd.
         mutable size_type readyEnd = 0;
+        // The entries the columns count: those from it on were written in
+        // line, and are counted by settle before anything else reads or
+        // grows the columns.
+        mutable size_type settled = 0;
         // The values per entry in the column of values.
         int width = 0;
         // The count of every record while no column holds the counts.

@@ -68,10 +68,10 @@ DRAVIK_HOT result::recordView result::dataMap::viewOf(size_type i) const noexcep
 // right after it is built then reads them as they were stored.
 DRAVIK_HOT void result::dataMap::keyBytesInto(size_type i, unsigned char* out) const noexcept {
     const rest& r = rests[rankAt(i)];
-    const int words[4] = {has(elemCol) ? intAt(elemCol, i) : r.elem,
-                          has(nodeCol) ? intAt(nodeCol, i) : r.node,
-                          has(layerCol) ? intAt(layerCol, i) : r.layer,
-                          static_cast<int>(static_cast<unsigned char>(r.sub))};
+    const int words[4] = {has(elemCol) ? intAt(elemCol, i) : r.elem(),
+                          has(nodeCol) ? intAt(nodeCol, i) : r.node(),
+                          has(layerCol) ? intAt(layerCol, i) : r.layer(),
+                          static_cast<int>(static_cast<unsigned char>(r.sub()))};
     std::memcpy(out, words, sizeof words);
 }
 
@@ -98,10 +98,12 @@ DRAVIK_HOT result::dataMap::packedKey result::dataMap::packedAt(size_type i) con
 
 DRAVIK_HOT result::dataMap::rest result::dataMap::restOf(const key& k) const noexcept {
     rest t;
-    if (!has(elemCol)) t.elem = k.getElemId();
-    if (!has(nodeCol)) t.node = k.getNodeId();
-    if (!has(layerCol)) t.layer = k.getLayerId();
-    t.sub = k.getSubLayerId();
+    const std::uint64_t ids = rest::word(k.getElemId(), static_cast<std::uint32_t>(k.getNodeId()));
+    const std::uint64_t idsHeld = (has(elemCol) ? 0xffffffffu : 0u) |
+                                  (has(nodeCol) ? std::uint64_t(0xffffffffu) << 32 : 0u);
+    t.ids = ids & ~idsHeld;
+    t.layerSub = rest::word(has(layerCol) ? 0 : k.getLayerId(),
+                            static_cast<unsigned char>(k.getSubLayerId()));
     return t;
 }
 
@@ -146,6 +148,7 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     for (int c = 0; c < nbrCols; ++c) cols[c].swap(other.cols[c]);
     std::swap(present, other.present);
     std::swap(readyEnd, other.readyEnd);
+    std::swap(settled, other.settled);
     std::swap(nbr, other.nbr);
     std::swap(nbrSorted, other.nbrSorted);
     std::swap(width, other.width);
@@ -249,7 +252,15 @@ inline result::dataMap::const_iterator result::dataMap::upper_bound(const key& k
 
 inline bool result::dataMap::holds(const recordView& v) const noexcept {
     const char* const p = reinterpret_cast<const char*>(v.vals);
-    return p != nullptr && p >= cols[valsCol].data() && p < cols[valsCol].end();
+    const char* const at = cols[valsCol].data();
+    return p != nullptr && p >= at && p < at + nbr * cols[valsCol].recordBytes();
+}
+
+inline void result::dataMap::settle() const noexcept {
+    if (settled == nbr) return;
+    for (recordArray& c : cols)
+        if (c.recordBytes() != 0) c.addWritten(nbr - settled);
+    settled = nbr;
 }
 
 // The values of a record of the width of the entries copied in: a copy of a
@@ -263,7 +274,8 @@ DRAVIK_HOT void result::dataMap::copyWidth(char* to, const float* from, int widt
 
 DRAVIK_HOT bool result::dataMap::appendInLine(const key& k, const recordView& v) noexcept {
     const size_type n = nbr;
-    if (n >= readyEnd || v.nbr != width || has(layerCol) || holds(v)) return false;
+    // A record of this map may be copied as it lies: nothing moves here.
+    if (n >= readyEnd || v.nbr != width || has(layerCol)) return false;
     const bool byElem = has(elemCol);
     const bool byNode = has(nodeCol);
     const rest t = restOf(k);
@@ -298,10 +310,11 @@ DRAVIK_HOT bool result::dataMap::appendInLine(const key& k, const recordView& v)
         }
         if (order < 0 || (order == 0 && r <= rankAt(n - 1))) return false;
     }
-    if (byElem) std::memcpy(cols[elemCol].pushReady(), &e, sizeof e);
-    if (byNode) std::memcpy(cols[nodeCol].pushReady(), &node, sizeof node);
-    if (ranked) *cols[rankCol].pushReady() = static_cast<char>(static_cast<unsigned char>(r));
-    copyWidth(cols[valsCol].pushReady(), v.vals, width);
+    // Written in the room ready; the columns count them when settled.
+    if (byElem) std::memcpy(cols[elemCol].data() + n * sizeof(int), &e, sizeof e);
+    if (byNode) std::memcpy(cols[nodeCol].data() + n * sizeof(int), &node, sizeof node);
+    if (ranked) cols[rankCol].data()[n] = static_cast<char>(static_cast<unsigned char>(r));
+    copyWidth(cols[valsCol].data() + n * cols[valsCol].recordBytes(), v.vals, width);
     nbr = n + 1;
     if (inOrder) nbrSorted = n + 1;
     lastRank = r;
@@ -330,6 +343,7 @@ inline int result::dataMap::bareRankOf(const key& k, int cid) const noexcept {
 inline bool result::dataMap::openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
                                          bareRun& run) noexcept {
     run.room = 0;
+    settle();
     // The ids written are those the map holds its keys by, alone: an element
     // id written into a map held by node ids would stand for a node.
     const column ids = elementIds ? elemCol : nodeCol;
@@ -356,11 +370,13 @@ inline bool result::dataMap::openBareRun(const key& like, bool elementIds, int n
 
 inline void result::dataMap::closeBareRun(size_type written) noexcept {
     readyEnd = 0;
+    settle();
     const bool inOrder = nbrSorted == nbr;
     cols[has(elemCol) ? elemCol : nodeCol].addWritten(written);
     if (has(rankCol)) cols[rankCol].addWritten(written);
     cols[valsCol].addWritten(written);
     nbr += written;
+    settled = nbr;
     // A run opened in key order wrote keys above the last.
     if (inOrder) nbrSorted = nbr;
 }
@@ -434,9 +450,10 @@ DRAVIK_HOT bool result::dataMap::appendAsInLine(const dataMap& src, size_type i,
     const bool inOrder = nbrSorted == n && packedAt(n - 1) < src.packedAt(i);
     for (int c = elemCol; c <= layerCol; ++c)
         if (has(column(c)))
-            std::memcpy(cols[c].pushReady(), src.cols[c].data() + i * sizeof(int), sizeof(int));
-    if (has(rankCol)) *cols[rankCol].pushReady() = static_cast<char>(r);
-    copyWidth(cols[valsCol].pushReady(), v.vals, width);
+            std::memcpy(cols[c].data() + n * sizeof(int), src.cols[c].data() + i * sizeof(int),
+                        sizeof(int));
+    if (has(rankCol)) cols[rankCol].data()[n] = static_cast<char>(r);
+    copyWidth(cols[valsCol].data() + n * cols[valsCol].recordBytes(), v.vals, width);
     nbr = n + 1;
     if (inOrder) nbrSorted = n + 1;
     return true;
