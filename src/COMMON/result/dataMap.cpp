@@ -148,16 +148,16 @@ result::dataMap::size_type result::dataMap::entryBytes() const noexcept {
 void result::dataMap::shrinkToFit() const noexcept {
     settle();
     for (recordArray& c : cols) c.shrinkToFit();
-    readyEnd = 0;
+    forgetRoom();
 }
 
 void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike) {
     settle();
-    readyEnd = 0;
+    forgetRoom();
     if (nbr == 0 && !laidOut() && keysLike != nullptr && keysLike != this &&
         keysLike->laidOut()) {
         std::vector<rest> taken(keysLike->rests);
-        for (rest& t : taken) t.cidSet = false;
+        for (rest& t : taken) t.system = rest::noSystem;
         for (column c : {elemCol, nodeCol, layerCol})
             setBytes(c, keysLike->has(c) ? sizeof(int) : 0);
         setBytes(rankCol, taken.size() > 1 ? 1 : 0);
@@ -181,12 +181,13 @@ void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike)
 }
 
 void result::dataMap::growFor(size_type more) {
-    readyEnd = 0;
     settle();
     const size_type n = nbr;
     if (more > std::numeric_limits<size_type>::max() - n) throw std::bad_alloc();
     const size_type needed = n + more;
-    if (needed <= capacity()) return;
+    if (roomEnd == 0) roomEnd = capacity();
+    if (needed <= roomEnd) return;
+    forgetRoom();
     // Columns taken up late catch up with the room of the others; then all
     // grow as additions one by one would grow them: doubled at least.
     size_type held = 0;
@@ -227,7 +228,7 @@ void result::dataMap::keepEntries(size_type n) const noexcept {
     settle();
     for (recordArray& c : cols) c.forgetFrom(n);
     nbr = nbrSorted = settled = n;
-    readyEnd = 0;
+    forgetRoom();
 }
 
 void result::dataMap::noteReadyEnd() noexcept {
@@ -274,9 +275,9 @@ void result::dataMap::readyRecord(size_type r, bool restHeld, int n, int cid) {
         takeUp(countCol, sizeof(int),
                [same](char* to, size_type) { std::memcpy(to, &same, sizeof same); });
     }
-    if (!has(cidCol) && restHeld && rests[r].cidSet && rests[r].cid != cid)
+    if (!has(cidCol) && restHeld && rests[r].systemSet() && !rests[r].heldIn(cid))
         takeUp(cidCol, sizeof(int), [this](char* to, size_type i) {
-            const int id = rests[rankAt(i)].cid;
+            const int id = rests[rankAt(i)].cid();
             std::memcpy(to, &id, sizeof id);
         });
 }
@@ -290,9 +291,8 @@ void result::dataMap::writeRecord(size_type i, size_type r, const recordView& v)
     if (has(countCol)) std::memcpy(cols[countCol].data() + i * sizeof(int), &v.nbr, sizeof(int));
     if (has(cidCol)) {
         std::memcpy(cols[cidCol].data() + i * sizeof(int), &v.cid, sizeof(int));
-    } else if (!rests[r].cidSet) {
-        rests[r].cidSet = true;
-        rests[r].cid = v.cid;
+    } else if (!rests[r].systemSet()) {
+        rests[r].system = v.cid;
     }
 }
 
@@ -475,19 +475,13 @@ void result::dataMap::assignToAll(const values& v) {
     dropColumn(countCol);
     dropColumn(cidCol);
     sameCount = w.nbr;
-    for (rest& t : rests) {
-        t.cidSet = true;
-        t.cid = w.cid;
-    }
+    for (rest& t : rests) t.system = w.cid;
     for (size_type i = 0; i < nbr; ++i) writeRecord(i, rankAt(i), w);
 }
 
 void result::dataMap::setEveryCid(int cid) noexcept {
     dropColumn(cidCol);
-    for (rest& t : rests) {
-        t.cidSet = true;
-        t.cid = cid;
-    }
+    for (rest& t : rests) t.system = cid;
 }
 
 void result::dataMap::setCids(const std::vector<int>& cids) {
@@ -1026,7 +1020,7 @@ void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size_type c
             while (i + fit < end) {
                 const rest& held = rests[src.rankAt(i + fit)];
                 const rest& from = src.rests[src.rankAt(i + fit)];
-                if (!held.cidSet || held.cid != from.cid) break;
+                if (!from.systemSet() || !held.heldIn(from.cid())) break;
                 ++fit;
             }
         }
@@ -1067,8 +1061,7 @@ void result::dataMap::keepScalarsOf(const dataMap& src, size_type count) noexcep
         if (seen[r]) continue;
         seen[r] = true;
         --left;
-        rests[r].cidSet = true;
-        rests[r].cid = values::cidType::NONE;
+        rests[r].system = values::cidType::NONE;
     }
 }
 
@@ -1086,7 +1079,7 @@ bool result::dataMap::fillBareSumsOf(const dataMap& a, const dataMap& b, int n,
     for (size_type r = 0; r < a.rests.size(); ++r) {
         const rest& ra = a.rests[r];
         const rest& rb = b.rests[r];
-        if (ra.cidSet != rb.cidSet || (ra.cidSet && ra.cid != rb.cid)) return false;
+        if (ra.system != rb.system) return false;
     }
     for (int c = elemCol; c <= rankCol; ++c)
         if (a.has(column(c)) &&

@@ -446,10 +446,15 @@ public:
         // records of a layer are in the system of its kind (fibres, plies).
         // The system is no part of the rest's order or equality.
         struct rest {
+            // No system set yet: no int is this.
+            static constexpr std::int64_t noSystem = -(std::int64_t(1) << 40);
             std::uint64_t ids = 0;
             std::uint64_t layerSub = 0;
-            bool cidSet = false;
-            int cid = 0;
+            std::int64_t system = noSystem;
+            bool systemSet() const noexcept { return system != noSystem; }
+            int cid() const noexcept { return static_cast<int>(system); }
+            // True when the records of the rest are held in system c.
+            bool heldIn(int c) const noexcept { return system == c; }
             static std::uint64_t word(int low, unsigned high) noexcept {
                 return static_cast<std::uint32_t>(low) | static_cast<std::uint64_t>(high) << 32;
             }
@@ -490,8 +495,11 @@ public:
         void setBytes(column c, size_type b) noexcept {
             cols[c].setRecordBytes(b);
             present = static_cast<unsigned char>(b != 0 ? present | 1u << c : present & ~(1u << c));
-            readyEnd = 0;
+            forgetRoom();
         }
+        // The room and the ready room of the columns worked out again when
+        // next asked for: for every change of the columns.
+        void forgetRoom() const noexcept { readyEnd = roomEnd = 0; }
         // The end of the entries that the additions in line may write: past
         // the last entry, below the room ready in every present column, when
         // the records have one count and no column of systems; 0 otherwise.
@@ -538,6 +546,8 @@ public:
         // (or any key while additions out of order wait), with room ready.
         // False, and nothing done, in any other case.
         bool appendInLine(const key& k, const recordView& v) noexcept;
+        template <bool ByElem, bool ByNode, bool Ranked>
+        bool appendInLineAs(const key& k, const recordView& v) noexcept;
         // The rank of t for appendInLine when it is neither the rest last
         // met, nor the next, nor the first: any of a short table; the count
         // of rests when it is not there.
@@ -627,6 +637,9 @@ public:
         unsigned char present = 0;
         // See noteReadyEnd.
         mutable size_type readyEnd = 0;
+        // The entries the present columns have room for, once worked out by
+        // growFor; 0 until then.
+        mutable size_type roomEnd = 0;
         // The entries the columns count: those from it on were written in
         // line, and are counted by settle before anything else reads or
         // grows the columns.

@@ -56,7 +56,7 @@ DRAVIK_HOT int result::dataMap::countAt(size_type i) const noexcept {
 }
 
 DRAVIK_HOT int result::dataMap::cidAt(size_type i) const noexcept {
-    return has(cidCol) ? intAt(cidCol, i) : rests[rankAt(i)].cid;
+    return has(cidCol) ? intAt(cidCol, i) : rests[rankAt(i)].cid();
 }
 
 DRAVIK_HOT result::recordView result::dataMap::viewOf(size_type i) const noexcept {
@@ -98,10 +98,13 @@ DRAVIK_HOT result::dataMap::packedKey result::dataMap::packedAt(size_type i) con
 
 DRAVIK_HOT result::dataMap::rest result::dataMap::restOf(const key& k) const noexcept {
     rest t;
-    const std::uint64_t ids = rest::word(k.getElemId(), static_cast<std::uint32_t>(k.getNodeId()));
-    const std::uint64_t idsHeld = (has(elemCol) ? 0xffffffffu : 0u) |
-                                  (has(nodeCol) ? std::uint64_t(0xffffffffu) << 32 : 0u);
-    t.ids = ids & ~idsHeld;
+    // The ids of the key less those its columns hold, by the bits of the
+    // id columns.
+    static constexpr std::uint64_t idsLeft[4] = {~std::uint64_t(0), ~std::uint64_t(0) << 32,
+                                                 0xffffffffu, 0};
+    static_assert(elemCol == 0 && nodeCol == 1, "the id columns are the first two");
+    t.ids = rest::word(k.getElemId(), static_cast<std::uint32_t>(k.getNodeId())) &
+            idsLeft[present & 3u];
     t.layerSub = rest::word(has(layerCol) ? 0 : k.getLayerId(),
                             static_cast<unsigned char>(k.getSubLayerId()));
     return t;
@@ -148,6 +151,7 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     for (int c = 0; c < nbrCols; ++c) cols[c].swap(other.cols[c]);
     std::swap(present, other.present);
     std::swap(readyEnd, other.readyEnd);
+    std::swap(roomEnd, other.roomEnd);
     std::swap(settled, other.settled);
     std::swap(nbr, other.nbr);
     std::swap(nbrSorted, other.nbrSorted);
@@ -266,23 +270,34 @@ inline void result::dataMap::settle() const noexcept {
 // The values of a record of the width of the entries copied in: a copy of a
 // known length for the common widths.
 DRAVIK_HOT void result::dataMap::copyWidth(char* to, const float* from, int width) noexcept {
-    if (width <= result::values::inlineCapacity)
+    // Tensors and vectors first: a map's width does not change between its
+    // additions, so the test is always answered alike.
+    if (width == 6)
+        std::memcpy(to, from, 6 * sizeof(float));
+    else if (width == 3)
+        std::memcpy(to, from, 3 * sizeof(float));
+    else if (width <= result::values::inlineCapacity)
         result::values::copyInlineValues(to, from, width);
     else
         std::memcpy(to, from, sizeof(float) * static_cast<std::size_t>(width));
 }
 
-DRAVIK_HOT bool result::dataMap::appendInLine(const key& k, const recordView& v) noexcept {
+// The addition in line for the id columns and the column of ranks a map
+// holds, fixed for the compiler.
+template <bool ByElem, bool ByNode, bool Ranked>
+DRAVIK_HOT bool result::dataMap::appendInLineAs(const key& k, const recordView& v) noexcept {
     const size_type n = nbr;
-    // A record of this map may be copied as it lies: nothing moves here.
-    if (n >= readyEnd || v.nbr != width || has(layerCol)) return false;
-    const bool byElem = has(elemCol);
-    const bool byNode = has(nodeCol);
-    const rest t = restOf(k);
+    const int e = k.getElemId();
+    const int node = k.getNodeId();
+    rest t;
+    t.ids = ByElem ? (ByNode ? 0 : rest::word(0, static_cast<std::uint32_t>(node)))
+                   : rest::word(e, 0);
+    t.layerSub = rest::word(k.getLayerId(), static_cast<unsigned char>(k.getSubLayerId()));
     // The rest of the last key, the next one (the points or plies of an
     // element follow each other) or the first (those of the next element).
     size_type r = lastRank;
     if (!(rests[r] == t)) {
+        if (!Ranked) return false;
         if (r + 1 < rests.size() && rests[r + 1] == t)
             ++r;
         else if (rests[0] == t)
@@ -290,35 +305,45 @@ DRAVIK_HOT bool result::dataMap::appendInLine(const key& k, const recordView& v)
         else if ((r = rankInLine(t)) == rests.size())
             return false;
     }
-    const rest& held = rests[r];
-    if (!held.cidSet || held.cid != v.cid) return false;
-    const bool ranked = has(rankCol);
+    if (!rests[r].heldIn(v.cid)) return false;
     // In order, a key above the last one; while additions out of order
     // wait, any key joins them, the sort keeping the last of equal ones.
     const bool inOrder = nbrSorted == n;
-    const int e = k.getElemId();
-    const int node = k.getNodeId();
     if (inOrder) {
-        int order = 0;
-        if (byElem) {
-            const int last = intAt(elemCol, n - 1);
-            order = e < last ? -1 : (e > last ? 1 : 0);
-        }
-        if (order == 0 && byNode) {
-            const int last = intAt(nodeCol, n - 1);
-            order = node < last ? -1 : (node > last ? 1 : 0);
-        }
-        if (order < 0 || (order == 0 && r <= rankAt(n - 1))) return false;
+        using resultDetail::flipped;
+        const std::uint64_t ids = (ByElem ? flipped(e) << 32 : 0) | (ByNode ? flipped(node) : 0);
+        const std::uint64_t last = (ByElem ? flipped(intAt(elemCol, n - 1)) << 32 : 0) |
+                                   (ByNode ? flipped(intAt(nodeCol, n - 1)) : 0);
+        if (ids < last ||
+            (ids == last &&
+             (!Ranked || r <= static_cast<unsigned char>(cols[rankCol].data()[n - 1]))))
+            return false;
     }
     // Written in the room ready; the columns count them when settled.
-    if (byElem) std::memcpy(cols[elemCol].data() + n * sizeof(int), &e, sizeof e);
-    if (byNode) std::memcpy(cols[nodeCol].data() + n * sizeof(int), &node, sizeof node);
-    if (ranked) cols[rankCol].data()[n] = static_cast<char>(static_cast<unsigned char>(r));
+    if (ByElem) std::memcpy(cols[elemCol].data() + n * sizeof(int), &e, sizeof e);
+    if (ByNode) std::memcpy(cols[nodeCol].data() + n * sizeof(int), &node, sizeof node);
+    if (Ranked) cols[rankCol].data()[n] = static_cast<char>(static_cast<unsigned char>(r));
     copyWidth(cols[valsCol].data() + n * cols[valsCol].recordBytes(), v.vals, width);
     nbr = n + 1;
     if (inOrder) nbrSorted = n + 1;
     lastRank = r;
     return true;
+}
+
+DRAVIK_HOT bool result::dataMap::appendInLine(const key& k, const recordView& v) noexcept {
+    // A record of this map may be copied as it lies: nothing moves here.
+    if (nbr >= readyEnd || v.nbr != width) return false;
+    static_assert(elemCol == 0 && nodeCol == 1 && layerCol == 2 && rankCol == 3,
+                  "the key columns are the first four");
+    switch (present & 15u) {
+    case 1: return appendInLineAs<true, false, false>(k, v);
+    case 9: return appendInLineAs<true, false, true>(k, v);
+    case 2: return appendInLineAs<false, true, false>(k, v);
+    case 10: return appendInLineAs<false, true, true>(k, v);
+    case 3: return appendInLineAs<true, true, false>(k, v);
+    case 11: return appendInLineAs<true, true, true>(k, v);
+    default: return false;
+    }
 }
 
 inline void result::dataMap::append(const key& k, const recordView& v) {
@@ -336,7 +361,7 @@ inline void result::insertKeyVal(const key& k, const recordView& v) {
 inline int result::dataMap::bareRankOf(const key& k, int cid) const noexcept {
     bool found = false;
     const size_type r = rankOf(restOf(k), found);
-    if (!found || !rests[r].cidSet || rests[r].cid != cid) return -1;
+    if (!found || !rests[r].heldIn(cid)) return -1;
     return static_cast<int>(r);
 }
 
@@ -446,7 +471,7 @@ DRAVIK_HOT bool result::dataMap::appendAsInLine(const dataMap& src, size_type i,
     if (n >= readyEnd || v.nbr != width || !stillAlike(src)) return false;
     const unsigned r = src.rankAt(i);
     const rest& held = rests[r];
-    if (!held.cidSet || held.cid != v.cid) return false;
+    if (!held.heldIn(v.cid)) return false;
     const bool inOrder = nbrSorted == n && packedAt(n - 1) < src.packedAt(i);
     for (int c = elemCol; c <= layerCol; ++c)
         if (has(column(c)))

@@ -235,8 +235,7 @@ class result::recordView {
 public:
     // A view of a record object: every record converts to one.
     recordView(const values& v) noexcept
-        : vals(v.getNbrVals() > 0 ? v.getVals() : nullptr), cid(v.getCid()),
-          nbr(v.getNbrVals()), object(&v) {}
+        : vals(v.getVals()), cid(v.getCid()), nbr(v.getNbrVals()), object(&v) {}
 
     int getCid() const noexcept { return cid; }
     int getNbrVals() const noexcept { return nbr; }
