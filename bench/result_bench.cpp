@@ -1168,4 +1168,170 @@ void BM_Plain_GmshCorners(benchmark::State& state) {
 }
 BENCHMARK(BM_Plain_GmshCorners)->Apply(gmshSizes);
 
+// ---------------------------------------------------------------------------
+// The shapes of a solver's results, filled in key order as its readers fill
+// them (room reserved first), then walked: element-centred stresses at the
+// two fibres of homogeneous shells and the four plies of laminated ones (one
+// element in five), each kind in its own system; stresses at the four corner
+// nodes of shells, at both fibres, the nodes shared as in a mesh; nodal
+// displacements. Each layout of the store's figures has its rows here. The
+// records of element centres and of nodes go in runs written in place, as a
+// reader of binary result tables writes them; those of corners one by one.
+
+enum solverShape { centres, corners, nodes };
+
+template <solverShape S>
+struct shapeSample {
+    static constexpr std::size_t nbrVals = S == nodes ? 3 : 6;
+    typedef std::pair<key, std::array<float, nbrVals>> entry;
+    std::vector<entry> entries; // in key order
+    std::vector<int> cids;
+    // The kind of the rest of each key: fibre 2, fibre 1, plies 1 to 4.
+    std::vector<unsigned char> slots;
+    result res;
+    double entriesBytes, resBytes, plainBytes;
+
+    void add(const key& k, int cid, unsigned char slot) {
+        const float f = static_cast<float>(entries.size() % 1000);
+        std::array<float, nbrVals> v{};
+        for (std::size_t c = 0; c < nbrVals; ++c) v[c] = f + static_cast<float>(c);
+        entries.push_back({k, v});
+        cids.push_back(cid);
+        slots.push_back(slot);
+    }
+
+    explicit shapeSample(int n) {
+        typedef key::layerType L;
+        const std::size_t total = static_cast<std::size_t>(n);
+        entries.reserve(total + 8);
+        for (int e = 1; entries.size() < total; ++e) {
+            if (S == nodes) {
+                add(key(-999, e, L::NONE, 0), 0, 0);
+            } else if (S == centres) {
+                if (e % 5 == 2)
+                    for (int ply = 1; ply <= 4; ++ply)
+                        add(key(e, -999, ply, key::subLayerType::Mid),
+                            result::values::cidType::plyCS, static_cast<unsigned char>(1 + ply));
+                else
+                    for (int fibre : {L::Z2, L::Z1})
+                        add(key(e, -999, fibre, 0), result::values::cidType::elemCS,
+                            fibre == L::Z2 ? 0 : 1);
+            } else {
+                const int row = (e - 1) / 1000, col = (e - 1) % 1000;
+                const int first = 1 + row * 1001 + col;
+                for (int node : {first, first + 1, first + 1001, first + 1002})
+                    for (int fibre : {L::Z2, L::Z1})
+                        add(key(e, node, fibre, 0), result::values::cidType::elemCS,
+                            fibre == L::Z2 ? 0 : 1);
+            }
+        }
+        entries.resize(total);
+        cids.resize(total);
+        slots.resize(total);
+        fill(res);
+        entriesBytes = heapOf(entries);
+        resBytes = heapOf(res);
+        plainBytes = entriesBytes;
+    }
+
+    void store(result& r, values& v, std::size_t i) const {
+        std::memcpy(v.getVals(), entries[i].second.data(), sizeof(float) * nbrVals);
+        v.setCid(cids[i]);
+        r.insertKeyVal(entries[i].first, v);
+    }
+
+    void fill(result& r) const {
+        r.setTensorOrder(S == nodes ? 1 : 2);
+        r.setFormat(1);
+        r.reserve(entries.size());
+        values v;
+        v.setNbrVals(static_cast<int>(nbrVals));
+        const std::size_t n = entries.size();
+        std::size_t i = 0;
+        while (i < n) {
+            // An entry that opens a run goes the general way, as one that no
+            // run takes: the first of its rest or system, or past the room.
+            store(r, v, i++);
+            result::bareRun run;
+            if (S == corners ||
+                !r.openBareRun(entries[i - 1].first, S == centres, nbrVals, cids[i - 1], run))
+                continue;
+            int rankOf[6] = {-2, -2, -2, -2, -2, -2};
+            std::size_t done = 0;
+            while (i < n && done < run.room) {
+                const key& k = entries[i].first;
+                int& rank = rankOf[slots[i]];
+                if (rank == -2) rank = r.bareRankOf(k, cids[i]);
+                const int id = S == nodes ? k.getNodeId() : k.getElemId();
+                if (rank < 0 || (run.inOrder && !(id > run.lastId ||
+                                                  (id == run.lastId && rank > run.lastRank))))
+                    break;
+                std::memcpy(run.ids + done * sizeof(int), &id, sizeof id);
+                if (run.ranks != nullptr) run.ranks[done] = static_cast<char>(rank);
+                std::memcpy(run.recs + done * sizeof(float) * nbrVals, entries[i].second.data(),
+                            sizeof(float) * nbrVals);
+                run.lastId = id;
+                run.lastRank = rank;
+                ++done;
+                ++i;
+            }
+            r.closeBareRun(done);
+        }
+    }
+};
+
+template <solverShape S>
+void BM_Result_Fill(benchmark::State& state) {
+    const auto& s = input<shapeSample<S>>(sizeOf(state));
+    timedFill<result>(state, s.entriesBytes, [&](result& r) { s.fill(r); });
+}
+BENCHMARK_TEMPLATE(BM_Result_Fill, centres)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Result_Fill, corners)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Result_Fill, nodes)->Apply(sizes);
+
+template <solverShape S>
+void BM_Plain_Fill(benchmark::State& state) {
+    const auto& s = input<shapeSample<S>>(sizeOf(state));
+    typedef std::vector<typename shapeSample<S>::entry> plainEntries;
+    timedFill<plainEntries>(state, s.entriesBytes, [&](plainEntries& p) {
+        p.reserve(s.entries.size());
+        for (const auto& e : s.entries) p.push_back(e);
+    });
+}
+BENCHMARK_TEMPLATE(BM_Plain_Fill, centres)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Plain_Fill, corners)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Plain_Fill, nodes)->Apply(sizes);
+
+template <solverShape S>
+void BM_Result_WalkShape(benchmark::State& state) {
+    const auto& s = input<shapeSample<S>>(sizeOf(state));
+    peakMeter meter(state, s.resBytes);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const auto& e : s.res.getData()) {
+            const float* v = e.second.getConstVals();
+            for (std::size_t c = 0; c < shapeSample<S>::nbrVals; ++c) sum += v[c];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK_TEMPLATE(BM_Result_WalkShape, centres)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Result_WalkShape, corners)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Result_WalkShape, nodes)->Apply(sizes);
+
+template <solverShape S>
+void BM_Plain_WalkShape(benchmark::State& state) {
+    const auto& s = input<shapeSample<S>>(sizeOf(state));
+    peakMeter meter(state, s.plainBytes);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const auto& e : s.entries)
+            for (std::size_t c = 0; c < shapeSample<S>::nbrVals; ++c) sum += e.second[c];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK_TEMPLATE(BM_Plain_WalkShape, centres)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Plain_WalkShape, corners)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Plain_WalkShape, nodes)->Apply(sizes);
+
 } // namespace

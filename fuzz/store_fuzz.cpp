@@ -237,8 +237,8 @@ bool step(store& s, input& in) {
         case 0:
         case 1: {
             // A batch of additions, through the result or its container,
-            // in order or not; appendNew records filled in place. Each is
-            // done whole or not at all: the batch stops at a failure.
+            // in order or not; records added without values, then set.
+            // Each is done whole or not at all: the batch stops at a failure.
             result::dataMap& d = const_cast<result::dataMap&>(r.getData());
             const unsigned count = 1 + in.below(8);
             for (unsigned i = 0; i < count; ++i) {
@@ -253,21 +253,16 @@ bool step(store& s, input& in) {
                 const plain p = plainFrom(in);
                 const values v = recordOf(p);
                 if (how == 3) {
-                    const int room = static_cast<int>(in.below(7));
-                    values* fresh;
+                    rawFailure = true;
                     {
-                        rawFailure = true;
                         failing armed;
-                        fresh = &d.appendNew(k, room);
+                        d.append(k, values());
                     }
                     after[k] = plain{-9999, {}};
                     {
-                        rawFailure = false;
                         failing armed;
-                        fresh->setNbrVals(static_cast<int>(p.vals.size()));
+                        d.insertOrAssign(k, v);
                     }
-                    fresh->setCid(p.cid);
-                    std::memcpy(fresh->getVals(), p.vals.data(), sizeof(float) * p.vals.size());
                     after[k] = p;
                     continue;
                 }

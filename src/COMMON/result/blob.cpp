@@ -470,7 +470,7 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
                 for (int j = 0; j < nbrVals; ++j) word(&vals[j]);
                 // Blocks hold their entries in key order, so the end is the
                 // right place but for corrupt blocks.
-                if (!res.data.addBareInLine(k, v)) res.data.appendRecord(k, v);
+                res.data.append(k, v);
             }
             // A key met twice keeps the entry read first.
             res.data.normalizeKeepingFirst();

@@ -46,76 +46,56 @@ public:
     class values;
     class recordView;
 
-    // The container of the entries, in ascending key order, held as columns:
-    // the keys apart from the records, entry i of the map being entry i of
-    // every column. Entries appended in key order cost one comparison each;
-    // entries added out of order wait at the end of the columns and are
-    // merged into place, all at once, before the next read (a key added
-    // several times keeps its last record). They are best added as sorted
-    // runs (one per table of a reader, say): the runs are merged in linear
-    // time, each entry moved once per merge. Every reading member merges
-    // first, const ones included (all but empty(): a result that holds an
-    // entry is not empty, merged or not), so a result that still holds
-    // unmerged entries must not be read by two threads at once.
+    // The container of the entries, in ascending key order, held as columns
+    // of equal length, entry i of the map being entry i of every column. A
+    // column is held only while the entries need it:
+    //   - the id of the entry: its element's, or its node's in a result of
+    //     nodes (whose element id is then the same for every entry);
+    //   - a second id, the node's, when both ids vary (element corners);
+    //   - the layer id, only when the layers and sub-layers of the keys make
+    //     more pairs than a table of rests holds;
+    //   - the rank of the rest of the key (what the id columns do not hold:
+    //     the fixed other id, the layer, the sub-layer) in a small ordered
+    //     table of the map's own, one byte, when the table holds more than
+    //     one rest;
+    //   - the values, as many per entry as the largest record holds;
+    //   - the coordinate-system id, once two entries of one rest differ in
+    //     it (until then each rest holds the system of its entries);
+    //   - the count of values, once two entries differ in it.
+    // Comparing two keys is comparing their ids, then their ranks.
     //
-    // The keys are held as one id per entry, four bytes (the element's, or
-    // the node's for a result of nodes, whose element id is the same for
-    // every entry), and the rank of the rest of the key (node, layer,
-    // sub-layer; or element, layer, sub-layer) in a small ordered table of
-    // the result's own, one byte per entry once the table holds more than one
-    // rest: comparing two keys is comparing two ids, then two ranks. A result
-    // whose keys do not fit that form (more than maxTails distinct rests,
-    // corner results with their many node ids, nodal keys of several element
-    // ids) holds whole keys instead, sixteen bytes each.
+    // Entries are added at the end, in key order or not: an entry added out
+    // of order leaves the map unsorted, and the entries added since are
+    // sorted into place, all at once, before the next read (a key added
+    // several times keeps its last record). Every reading member sorts
+    // first, const ones included (all but empty(): a map that holds an entry
+    // is not empty, sorted or not), so a result that still holds unsorted
+    // entries must not be read by two threads at once.
     //
-    // The records of a result read from a file share their count and, for
-    // the keys of one rest (a layer), their coordinate system: such records
-    // are held bare, as their values alone (three values, twelve bytes), the
-    // count and the systems kept once by the map. A record of another count
-    // or of another system for its rest, a record replaced by one that
-    // differs so, or a walk that hands the records out to be changed in
-    // place (a non-const iterator or look-up, appendNew...) gives every
-    // record an object of its own first, the records' column laid out anew
-    // once (the keys stay where they are).
-    //
-    // A record with an object is as long as the values of the result need:
-    // the records of a result of scalars have room for two values (the
-    // least a record has), those of vectors for four, of tensors for six;
-    // rooms are even. The room is that of the first record added, or the one
-    // asked for with reserve; a record added with more values (up to
-    // values::inlineCapacity) lengthens every record once. A record given
-    // more values in place than its room keeps them in an array of its own.
-    //
-    // Iterators walk the entries by index; *it is a view of the entry held
-    // by the iterator itself: it->first a copy of the key, and it->second a
-    // recordView of the record through a read-only position, the record in
-    // its column, which may be changed in place, through a modifiable one.
-    // Both hold until the position moves. References taken from a view hold
-    // while its iterator stays where it is; any addition or removal
-    // invalidates them. Growing a column moves its entries as plain bytes (an
-    // id or a key is numbers; a record holds its values inline or owns a heap
-    // block, never a pointer into itself).
+    // Records are read through views and written through the setters and
+    // callbacks below, never through a reference to a record. Iterators
+    // walk the entries by index; *it is a view of the entry held by the
+    // iterator itself: it->first a copy of the key, it->second a recordView
+    // of the record in its column. Both hold until the position moves; any
+    // change to the map invalidates them.
     class dataMap {
     public:
-        // A view of an entry: first the key, second the record (read-only
-        // through a view of a read-only position). Defined with the key.
-        template <bool Const>
+        // A view of an entry: first the key, second the record. Defined with
+        // the key.
         struct entryView;
         // The bytes a position keeps for the view it holds.
         static constexpr std::size_t viewBytes = 40;
-        typedef entryView<true> value_type;
+        typedef entryView value_type;
         typedef std::size_t size_type;
 
         // A position among the entries: an index.
-        template <bool Const>
         class position {
         public:
             typedef std::random_access_iterator_tag iterator_category;
-            typedef entryView<Const> value_type;
+            typedef entryView value_type;
             typedef std::ptrdiff_t difference_type;
-            typedef const entryView<Const>* pointer;
-            typedef const entryView<Const>& reference;
-            typedef typename std::conditional<Const, const char*, char*>::type bytes;
+            typedef const entryView* pointer;
+            typedef const entryView& reference;
 
             position() noexcept : map(nullptr), i(0), viewAt(-1) {}
             position(const dataMap* owner, difference_type at) noexcept
@@ -127,14 +107,12 @@ public:
                 viewAt = -1;
                 return *this;
             }
-            // Positions of modifiable entries convert to positions of read-only ones.
-            operator position<true>() const noexcept { return position<true>(map, i); }
 
             // The view lies in the position: it holds until the position moves.
             reference operator*() const noexcept { return *view(); }
             pointer operator->() const noexcept { return view(); }
             // A view of its own, for positions computed on the fly.
-            value_type operator[](difference_type n) const noexcept { return *(*this + n); }
+            value_type operator[](difference_type n) const noexcept;
             position& operator++() noexcept {
                 ++i;
                 return *this;
@@ -185,17 +163,17 @@ public:
             friend bool operator>=(const position& a, const position& b) noexcept {
                 return a.i >= b.i;
             }
-            // The index of the entry, and the first byte of its record (for
+            // The index of the entry, and the first byte of its values (for
             // prefetches).
             difference_type index() const noexcept { return i; }
-            bytes address() const noexcept;
+            const char* address() const noexcept;
 
         private:
             // The view of the entry, built in held when the position moved
             // since it was last built.
-            const entryView<Const>* view() const noexcept {
+            const entryView* view() const noexcept {
                 if (viewAt != i) build();
-                return reinterpret_cast<const entryView<Const>*>(held);
+                return reinterpret_cast<const entryView*>(held);
             }
             void build() const noexcept;
 
@@ -205,8 +183,8 @@ public:
             mutable difference_type viewAt;
             alignas(8) mutable unsigned char held[viewBytes];
         };
-        typedef position<false> iterator;
-        typedef position<true> const_iterator;
+        typedef position iterator;
+        typedef position const_iterator;
 
         // A position walking the entries backwards. Its view lies in it, as
         // that of a position.
@@ -242,99 +220,68 @@ public:
             mutable const_iterator cur;
         };
 
-        dataMap() noexcept;
+        dataMap() noexcept = default;
         dataMap(const dataMap& in);
         dataMap(dataMap&& in) noexcept;
-        ~dataMap();
+        ~dataMap() = default;
         dataMap& operator=(const dataMap& in);
         dataMap& operator=(dataMap&& in) noexcept;
 
-        iterator begin();
-        iterator end();
         const_iterator begin() const;
         const_iterator end() const;
-        const_iterator cbegin() const;
-        const_iterator cend() const;
+        const_iterator cbegin() const { return begin(); }
+        const_iterator cend() const { return end(); }
         reversePosition rbegin() const { return reversePosition(end()); }
         reversePosition rend() const { return reversePosition(begin()); }
         size_type size() const;
-        bool empty() const noexcept;
-        // Room of the columns in entries, waiting ones included: no merge.
+        bool empty() const noexcept { return nbr == 0; }
+        // Room of the columns in entries, unsorted ones included: no sort.
         size_type capacity() const noexcept;
-        // Bytes of the columns, spare room included: no merge.
-        size_type capacityBytes() const noexcept {
-            return ids.capacityBytes() + ranks.capacityBytes() + recs.capacityBytes();
-        }
-        // The values an entry has room for (0 while none was added or asked
-        // for), and the bytes of one entry in all its columns.
-        int recordRoom() const noexcept { return room; }
-        // True while the records are held as their values alone, every one
-        // of the same count and coordinate system.
-        bool recordsBare() const noexcept { return bare; }
-        size_type entryBytes() const noexcept {
-            return idBytes() + (ranked ? 1 : 0) + recordBytesOf(room);
-        }
-        // True when no entry added out of order waits for a merge.
-        bool merged() const noexcept { return nbrSorted == ids.size(); }
-        // True while the keys are held packed as an id and a rank, false
-        // once whole keys are.
-        bool keysPacked() const noexcept { return form != wholeKeys; }
+        // Bytes of the columns, spare room included: no sort.
+        size_type capacityBytes() const noexcept;
+        // The values an entry has room for: the most any record holds (0
+        // while none was added or asked for).
+        int recordRoom() const noexcept { return width; }
+        // The bytes of one entry in all its columns.
+        size_type entryBytes() const noexcept;
+        // True when no entry added out of order waits to be sorted.
+        bool merged() const noexcept { return nbrSorted == nbr; }
 
         const_iterator find(const key& k) const;
-        iterator find(const key& k);
         size_type count(const key& k) const;
         // Throws std::out_of_range for a key that is not held.
         recordView at(const key& k) const;
         const_iterator lower_bound(const key& k) const;
         const_iterator upper_bound(const key& k) const;
-        iterator lower_bound(const key& k);
-        iterator upper_bound(const key& k);
 
         void clear() noexcept;
         void swap(dataMap& other) noexcept;
         // Room for n entries in all, of records of nbrVals values when no
-        // entry is held yet (0: the room of the first record added, or of
-        // values::inlineCapacity until it is known). A map that has held no
-        // key yet takes the way keysLike holds its keys, when given: for
-        // entries taken from it, which then fit the room as reserved.
+        // entry is held yet (0: as the first record added). A map that has
+        // held no key yet takes the way keysLike holds its keys, when given:
+        // for entries taken from it, which then fit the room as reserved.
         void reserve(size_type n, int nbrVals = 0, const dataMap* keysLike = nullptr);
 
-        // The bulk path of producers: appended in ascending key order, each
-        // entry costs one key comparison and no search. Out of order, it is
-        // merged before the next read, and replaces the record of an equal key.
-        // Both return the stored record.
-        values& append(const key& k, const values& v);
-        values& append(const key& k, values&& v);
-        values& append(const key& k, const recordView& v);
-        // Appends a new record (id -9999, no values) and returns it, to be
-        // filled in place; the reference holds until the next change. The
-        // entry has room for nbrVals values (0: as the others, or for
-        // values::inlineCapacity while there are none).
-        values& appendNew(const key& k, int nbrVals = 0);
-        // append of a copy of the record v shows, held bare while the
-        // records share their count and the system of their rest: an equal
-        // key waits for the merge, as with append.
-        void appendRecord(const key& k, const recordView& v);
+        // The one way to add: a copy of the record v shows under k, at the
+        // end. Above the last key it costs one comparison; out of order it
+        // waits to be sorted, then replaces the record of an equal key. A
+        // failure adds nothing.
+        void append(const key& k, const recordView& v);
         // Replaces the record of k when present, else adds the entry.
-        void insertOrAssign(const key& k, const values& v);
         void insertOrAssign(const key& k, const recordView& v);
-        // insertOrAssign of the common case of readers, in line: a bare
-        // record of the count of the others and of the system of its key's
-        // rest, a rest the map holds, with room ready for it, under a key
-        // above the last one (or any key while additions out of order wait:
-        // it joins them). False, and nothing done, in any other case.
-        bool addBareInLine(const key& k, const recordView& v) noexcept;
-        // The room ready behind the last entry, for a run of bare records
-        // written in place: records of nbrVals values under keys of the
-        // rests the map holds bare in the system of the records (the rest of
-        // like in cid, and any other that bareRankOf gives), each key given
-        // as its id (its element id when elementIds, else its node id: the
-        // map must hold its keys by that id) and, in a map of several rests,
-        // the rank of its rest. In a map in key order (inOrder), the keys must ascend from
-        // above the last entry's (lastId, lastRank); while additions out of
-        // order wait, any key joins them, the merge keeping the last of
-        // equal ones. False, and nothing done, when the map is not bare in
-        // that count, holds whole keys, holds no entry or has no room ready.
+
+        // The room ready behind the last entry, for a run of records written
+        // in place: records of nbrVals values under keys of the rests the map
+        // holds in the system of the records (the rest of like in cid, and
+        // any other that bareRankOf gives), each key given as its id (its
+        // element id when elementIds, else its node id: the map must hold
+        // its keys by that id alone) and, in a map of several rests, the
+        // rank of its rest. In a map in key order (inOrder), the keys must
+        // ascend from above the last entry's (lastId, lastRank); while
+        // additions out of order wait, any key joins them, the sort keeping
+        // the last of equal ones. False, and nothing done, when the map
+        // holds no entry, holds its keys otherwise, its records in another
+        // count or with counts or systems of their own, or has no room ready.
         // The caller writes up to room entries, one after the other, then
         // declares them with closeBareRun before anything else touches the
         // map: what it adds is what insertOrAssign would.
@@ -351,42 +298,41 @@ public:
         bool openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
                          bareRun& run) noexcept;
         // The rank of k's rest for a run, or -1 when the map does not hold
-        // it bare in system cid.
+        // it in system cid.
         int bareRankOf(const key& k, int cid) const noexcept;
         void closeBareRun(size_type written) noexcept;
-        // Readies the map for an entry of key k: the way keys are held is
-        // settled for it, so that adding it then allocates nothing but room
-        // for its entry (none within the room reserved). For moves of
-        // records that must not fail half-way: every key is readied first.
-        void prepareKey(const key& k);
+
         // Removes, in one pass, the entries whose key doomed(key) picks.
         template <class Doomed>
         void eraseIf(Doomed doomed);
         // Gives every key of [first, last), ascending and distinct (keyOf
         // reads the key of an element), a copy of v: the records of keys
         // present are replaced, new keys gain an entry. v may be one of the
-        // records. Everything that may fail is done before the first
-        // change: a failure leaves the map as it was.
+        // records. A failure leaves the map as it was.
         template <class It, class KeyOf>
         void assignToKeys(It first, It last, KeyOf keyOf, const values& v);
         // Every record becomes a copy of v, which may be one of them; a
         // failure leaves the map as it was.
         void assignToAll(const values& v);
+        // Calls f(vals, n) for the n values of each record, in key order,
+        // to change them in place: the records keep their count and system.
+        // Sorts first; cannot fail.
+        template <class F>
+        void forEachValues(F f);
+        // Every record labelled with the system cid, its values unchanged.
+        // Cannot fail.
+        void setEveryCid(int cid) noexcept;
+        // Each record i, in key order, labelled with the system cids[i] (one
+        // per entry). A failure leaves the map as it was.
+        void setCids(const std::vector<int>& cids);
 
-        // The room that holds every record in line, as far as a room can
-        // (values::inlineCapacity): the room of the entries, or more when a
-        // record given more values in place keeps them in an array of its
-        // own. A map reserved with it takes the records moved out of this
-        // one without lengthening its entries, that is without allocating.
-        // No merge.
-        int roomForEvery() const noexcept;
-
-        // Merges the entries added out of order. Cannot fail.
+        // Sorts the entries added out of order. Cannot fail: without scratch
+        // memory the entries are sorted in place.
         void normalize() const noexcept;
 
-        // Room for the merges of many maps in turn, such as the results a
-        // reader has filled: one block, grown as the merges ask and reused
-        // from one to the next (fresh memory costs a merge more than its
+        // Room for the sorts of many maps in turn, such as the results a
+        // reader has filled: one block, grown as the sorts ask and reused
+        // from one to the next (fresh memory costs a sort more than its
         // moves), given back when the room goes.
         class mergeRoom {
         public:
@@ -402,320 +348,310 @@ public:
             char* block = nullptr;
             std::size_t held = 0;
         };
-        // normalize, the merge taking its room from room when the columns
-        // have not enough spare room of their own.
+        // normalize, the sort taking its scratch from room.
         void normalize(mergeRoom& room) const noexcept;
         // The same, but of the additions of one key the first is kept: for
         // readers of stored data, where the first occurrence holds.
         void normalizeKeepingFirst() noexcept;
         // The room reserved behind the entries given back, where the columns
         // are big: a producer that reserved ahead for entries that may come
-        // later is done. Cannot fail; no merge.
-        void shrinkToFit() const noexcept {
-            ids.shrinkToFit();
-            ranks.shrinkToFit();
-            recs.shrinkToFit();
-        }
+        // later is done. Cannot fail; no sort.
+        void shrinkToFit() const noexcept;
 
         // ---- Fills from a source holding the same keys ----
         //
         // Producers that make their entries under keys of a source (the
         // derivations, extractions and operators), taken in the source's key
         // order, fill a fresh map through these: when both maps hold their
-        // keys alike (packed on equal tables, or whole), a key is copied as
-        // its bytes, with no encoding and no order test, and the record is
-        // built in place. Otherwise they do what append and appendNew do.
+        // keys alike (the same id columns and the same table of rests), a key
+        // is copied as the bytes of its columns, with no look-up of its rest.
+        // Otherwise they do what append does.
         //
-        // Readies this map for such a fill from src, which is merged first:
+        // Readies this map for such a fill from src, which is sorted first:
         // room for n entries of records of nbrVals values (0: as the first
         // record added), the keys held as src holds them. Returns true when
-        // the keys of src may then be copied as bytes: this map is empty
-        // and holds its keys as src does. The entries appended under the
-        // keys of one or more sources must come in strictly ascending key
-        // order, as the entries of one source do.
+        // the keys of src may then be copied as bytes: this map is empty and
+        // holds its keys as src does.
         bool startFillFrom(const dataMap& src, size_type n, int nbrVals);
-        // True when the keys of src, merged, may be copied into this map as
-        // bytes: both hold their keys alike.
+        // True when the keys of src may be copied into this map as bytes:
+        // both hold their keys alike.
         bool keysAlike(const dataMap& src) const noexcept;
         // The sums of the records of a and b (their differences when
-        // difference), which hold the same keys alike and bare records of n
-        // values, in the same systems rest by rest: this map, new, takes
-        // their keys as they lie and the values added one by one, and true
-        // is returned. False, and nothing done, in any other case. Without
-        // memory it throws, this map as it was.
+        // difference), which hold the same keys alike and records of n
+        // values in the same systems: this map, new, takes their keys as
+        // they lie and the values added one by one, and true is returned.
+        // False, and nothing done, in any other case. Without memory it
+        // throws, this map as it was.
         bool fillBareSumsOf(const dataMap& a, const dataMap& b, int n, bool difference);
-        // Appends a new record (id -9999, no values) under the key of entry
-        // i of src (merged) and returns it, to be filled in place; room as
-        // appendNew gives. asBytes: what startFillFrom or keysAlike said.
-        values& appendNewAs(const dataMap& src, size_type i, int nbrVals, bool asBytes);
-        // For each entry i of [first, last) of src (merged), in order:
+        // For each entry i of [first, last) of src (sorted), in order:
         // appends under its key a record that fill(i, src record, new
         // record) sets, from a record of nbrVals values, all 0, id -9999.
-        // Records that share their count and the system of their rest are
-        // held bare. A fill that throws adds nothing of its own: the entries
-        // before it stay. One loop for the whole range, the maps read once.
+        // A fill that throws adds nothing of its own: the entries before it
+        // stay. asBytes: what startFillFrom or keysAlike said.
         template <class Fill>
         void appendEachOf(const dataMap& src, size_type first, size_type last, int nbrVals,
                           bool asBytes, Fill fill);
         // The same for a map just readied by startFillFrom(src, ...) with the
         // keys alike, each record one value, value(record of src), in no
         // system: the keys of src are taken as their columns lie, and the
-        // values computed in one loop over the records. False, the map still
-        // empty, when it is not so readied. A value that throws leaves the
-        // entries before it, as appendEachOf does.
+        // values computed in one loop over the records. False, the map
+        // still empty, when it is not so readied. A value that throws leaves
+        // the entries before it, as appendEachOf does.
         template <class Value>
         bool fillScalarsOf(const dataMap& src, Value value);
-        // Appends a copy of entry i of src (merged): its key and its record.
-        // A failure adds nothing.
-        values& appendCopyOf(const dataMap& src, size_type i, bool asBytes);
         // Appends a copy of v, a record of no map, under the key of entry i
-        // of src (merged), held bare while the records share their count and
-        // the system of their rest. A failure adds nothing.
-        void appendFilledAs(const dataMap& src, size_type i, const values& v, bool asBytes);
-        // The same for a selection, whose records are copies alone: bare
-        // records of src stay bare in a map filled from it with keys alike
-        // (asBytes), as long as every record comes so.
+        // of src (sorted). A failure adds nothing.
+        void appendFilledAs(const dataMap& src, size_type i, const recordView& v, bool asBytes);
+        // Appends a copy of entry i of src (sorted): its key and its record.
         void copyEntryOf(const dataMap& src, size_type i, bool asBytes);
-        // copyEntryOf for the count entries of src from i on, in order: the
-        // bare records that this map takes as they are (same count, same
-        // systems) go as blocks of bytes, the others one by one.
+        // copyEntryOf for the count entries of src from i on, in order: as
+        // blocks of bytes, column by column, when the records are held alike.
         void copyEntriesOf(const dataMap& src, size_type i, size_type count, bool asBytes);
-        // Appends a copy of v, a record of no map, under the key of entry i
-        // of src (merged). A failure adds nothing.
-        values& appendAs(const dataMap& src, size_type i, const values& v, bool asBytes);
         // The key and the record of entry i, read without a view. The map
-        // must be merged (begin, size or normalize do it) and i below its size.
+        // must be sorted (begin, size or normalize do it) and i below its size.
         key keyOfEntry(size_type i) const noexcept;
         recordView recordOfEntry(size_type i) const noexcept;
         // The index of the entry at a position of this map.
         size_type indexOf(const const_iterator& it) const noexcept {
             return static_cast<size_type>(it.index());
         }
-        // Calls f(vals, n) for the n values of each record, in key order,
-        // to change them in place: the records keep their count and system,
-        // and bare ones stay so. Merges first; cannot fail.
-        template <class F>
-        void forEachValues(F f);
-        // Every record labelled with the system cid, its values unchanged;
-        // bare ones stay so. Cannot fail.
-        void setEveryCid(int cid) noexcept;
         // Calls f(i, k) for the key k of each entry i of [first, last), in
         // order, without a view: for walks that read keys alone. The map
-        // must be merged.
+        // must be sorted.
         template <class F>
         void forEachKey(size_type first, size_type last, F f) const;
 
     private:
-        template <bool Const>
         friend class position;
+        // insertKeyVal takes the addition in line, and traces the rest.
+        friend class result;
 
-        static constexpr int leastRoom = 2;
-        // The most distinct rests of keys held packed: a rank is one byte.
-        static constexpr size_type maxTails = 255;
+        // The columns, by what they hold. A column is present while its
+        // entries have bytes (recordBytes() != 0); the block of an absent
+        // one may still hold room reserved for it.
+        enum column : unsigned char {
+            elemCol, nodeCol, layerCol, rankCol, valsCol, cidCol, countCol, nbrCols
+        };
+        // The most rests a table holds: a rank is one byte.
+        static constexpr size_type maxRests = 256;
         // The rests looked for one by one by the additions in line.
-        static constexpr size_type shortTails = 16;
+        static constexpr size_type shortRests = 16;
 
-        // How the keys are held: packed by element id (rests: node, layer,
-        // sub-layer), packed by node id (rests: element, layer, sub-layer,
-        // one element id for all), or whole. noForm until the first key.
-        enum keyForm : unsigned char { noForm, byElem, byNode, wholeKeys };
-        // The rest of a key, beside its id. Bare records of keys of one rest
-        // share a coordinate system, set by the first of them: the rests of
-        // a result's keys are its layers, and the records of a layer are in
-        // the system of its kind (fibres, plies). The system is no part of
-        // the rest's order or equality.
-        struct tail {
-            int a;
-            int layer;
-            char sub;
-            bool cidSet = false;
-            int cid = 0;
-            bool operator<(const tail& o) const noexcept {
-                if (a != o.a) return a < o.a;
-                if (layer != o.layer) return layer < o.layer;
-                return sub < o.sub;
+        // The rest of a key: the fields that no column holds (0 in the
+        // others), in key order, as two words: the element and node ids,
+        // then the layer id and the sub-layer's byte, so that two rests are
+        // compared equal in two steps. The records of one rest share a
+        // coordinate system while no column holds the systems, set by the
+        // first of them: the rests of a result's keys are its layers, and the
+        // records of a layer are in the system of its kind (fibres, plies).
+        // The system is no part of the rest's order or equality.
+        struct rest {
+            // No system set yet: no int is this.
+            static constexpr std::int64_t noSystem = -(std::int64_t(1) << 40);
+            std::uint64_t ids = 0;
+            std::uint64_t layerSub = 0;
+            std::int64_t system = noSystem;
+            bool systemSet() const noexcept { return system != noSystem; }
+            int cid() const noexcept { return static_cast<int>(system); }
+            // True when the records of the rest are held in system c.
+            bool heldIn(int c) const noexcept { return system == c; }
+            static std::uint64_t word(int low, unsigned high) noexcept {
+                return static_cast<std::uint32_t>(low) | static_cast<std::uint64_t>(high) << 32;
             }
-            bool operator==(const tail& o) const noexcept {
-                return a == o.a && layer == o.layer && sub == o.sub;
+            int elem() const noexcept { return static_cast<int>(static_cast<std::uint32_t>(ids)); }
+            int node() const noexcept { return static_cast<int>(static_cast<std::uint32_t>(ids >> 32)); }
+            int layer() const noexcept {
+                return static_cast<int>(static_cast<std::uint32_t>(layerSub));
+            }
+            char sub() const noexcept { return static_cast<char>(layerSub >> 32); }
+            bool operator<(const rest& o) const noexcept {
+                if (elem() != o.elem()) return elem() < o.elem();
+                if (node() != o.node()) return node() < o.node();
+                if (layer() != o.layer()) return layer() < o.layer();
+                return sub() < o.sub();
+            }
+            bool operator==(const rest& o) const noexcept {
+                return ids == o.ids && layerSub == o.layerSub;
+            }
+        };
+        // A key as one number in two halves, unsigned order being key order:
+        // the ids the columns hold, each with its sign bit flipped, then the
+        // code of the rest (twice its rank, plus one for a rest of the table:
+        // a rest absent from it falls between the ranks).
+        struct packedKey {
+            std::uint64_t high;
+            std::uint64_t low;
+            bool operator<(const packedKey& o) const noexcept {
+                return high != o.high ? high < o.high : low < o.low;
+            }
+            bool operator==(const packedKey& o) const noexcept {
+                return high == o.high && low == o.low;
             }
         };
 
-        // The bytes of a key in the key column (four of an id, or a whole
-        // key), and of a record of room r in the records' column.
-        size_type idBytes() const noexcept;
-        size_type recordBytesOf(int r) const noexcept;
-        // The packed key of entry i: its id, then its code (twice the rank
-        // of its rest plus one), so that unsigned order is the keys' order.
-        std::uint64_t packedAt(size_type i) const noexcept;
-        int idAt(size_type i) const noexcept;
+        bool has(column c) const noexcept { return (present >> c) & 1u; }
+        // The entries of column c given b bytes each (0: the column absent);
+        // its block is kept. A column's bytes change only through this.
+        void setBytes(column c, size_type b) noexcept {
+            cols[c].setRecordBytes(b);
+            present = static_cast<unsigned char>(b != 0 ? present | 1u << c : present & ~(1u << c));
+            forgetRoom();
+        }
+        // The room and the ready room of the columns worked out again when
+        // next asked for: for every change of the columns.
+        void forgetRoom() const noexcept { readyEnd = roomEnd = 0; }
+        // The end of the entries that the additions in line may write: past
+        // the last entry, below the room ready in every present column, when
+        // the records have one count and no column of systems; 0 otherwise.
+        // Set by the additions past their paths in line, cleared by every
+        // change of the columns.
+        void noteReadyEnd() noexcept;
+        // The entries written in line counted in every present column.
+        void settle() const noexcept;
+        // Column c absent, its block given back.
+        void dropColumn(column c) noexcept;
+        // True once the id columns are chosen: by the first key, or taken
+        // from a source.
+        bool laidOut() const noexcept { return has(elemCol) || has(nodeCol); }
+        int intAt(column c, size_type i) const noexcept;
         unsigned rankAt(size_type i) const noexcept;
-        const key& wholeAt(size_type i) const noexcept;
-        char* recAt(size_type i) const noexcept;
-        values& recordAt(size_type i) const noexcept;
-        // The view of the record of entry i.
+        const float* valsAt(size_type i) const noexcept;
+        int countAt(size_type i) const noexcept;
+        int cidAt(size_type i) const noexcept;
         recordView viewOf(size_type i) const noexcept;
-        // True when a record shown by v may be added to the bare records as
-        // they are, under the key last encoded: its count that of every
-        // other, its system that of the others of the key's rest.
-        bool fitsBare(const recordView& v) const noexcept;
-        // The records given an object each (their column laid out anew),
-        // for the members that change records in place or hand them out: a
-        // failure changes nothing.
-        void dress();
-        // The entry of a new bare record of v under the key k, whose packed
-        // form is packed: its values written, nothing else to build.
-        void appendBare(const key& k, std::uint64_t packed, const recordView& v);
-        // An empty map readied for bare records of count n and of system
-        // cid (whole keys): the first record sets them. A failure leaves it
-        // empty, without room.
-        void startBare(int n, int cid);
-        // True when a record of n values in the system cid, under a key of
-        // the rest of the given rank (whole keys: any), may be added bare to
-        // the records held: their count is n, the system of that rest cid
-        // (then set, when no record of that rest is held yet). An empty map
-        // is readied for such records; a failure leaves it empty.
-        bool takesBare(unsigned rank, int n, int cid);
-        // The values of a bare record copied to to: room values.
-        void copyBareValues(char* to, const float* from) const noexcept;
+        key keyAt(size_type i) const noexcept;
+        void keyBytesInto(size_type i, unsigned char* out) const noexcept;
+        packedKey packedAt(size_type i) const noexcept;
+        // The rest of k in this map's columns.
+        rest restOf(const key& k) const noexcept;
+        // The rank of t among the rests, or the rank it would take (found
+        // false), the last one met looked at first.
+        size_type rankOf(const rest& t, bool& found) const noexcept;
+        // True when the table may take the new rest t: not full, and of the
+        // element of the others in a map held by node ids.
+        bool takesRest(const rest& t) const noexcept;
+        // k as a packed key comparable with the entries': 0, or -1 (+1) when
+        // k lies below (above) every key the map can hold.
+        int probe(const key& k, packedKey& p) const noexcept;
+        // The index of the first entry whose key is not below k (Upper:
+        // above k); the map sorted.
+        template <bool Upper>
+        size_type boundOf(const key& k) const noexcept;
+        // The entry of k, nbr when there is none; the map sorted.
+        size_type findIn(const key& k) const noexcept;
+
+        // The addition in line of the common case of readers: the record of
+        // the count every entry holds, in the system of its rest, under a
+        // key held by its ids and a rest of the table, above the last key
+        // (or any key while additions out of order wait), with room ready.
+        // False, and nothing done, in any other case.
+        bool appendInLine(const key& k, const recordView& v) noexcept;
+        template <bool ByElem, bool ByNode, bool Ranked>
+        bool appendInLineAs(const key& k, const recordView& v) noexcept;
+        // The rank of t for appendInLine when it is neither the rest last
+        // met, nor the next, nor the first: any of a short table; the count
+        // of rests when it is not there.
+        size_type rankInLine(const rest& t) const noexcept;
+        // append past its path in line, and insertOrAssign of a key not
+        // above the last one.
+        void appendAnyhow(const key& k, const recordView& v);
+        void replaceOrAppend(const key& k, const recordView& v);
+        // The ids the first key k chooses for the columns.
+        void layOutFor(const key& k);
+        // Every entry moved to columns that hold more of the key (the node
+        // ids, then the layer ids too), when the table of rests cannot take
+        // a new one. A failure changes nothing.
+        void holdMoreOfKeys();
+        // Readies the columns for records of n values in system cid under
+        // rest r (a rest of the table, or none): the values widened, the
+        // columns of counts and systems taken up as needed. The content
+        // is unchanged; a failure leaves it so.
+        void readyRecord(size_type r, bool restHeld, int n, int cid);
+        // Room for more entries in every present column. A failure leaves
+        // the entries as they were.
+        void growFor(size_type more);
+        // A column taken up, of bytes per entry, with room as the others,
+        // fill(to, i) writing the bytes of each entry held. A failure
+        // changes nothing.
+        template <class Fill>
+        void takeUp(column c, size_type bytes, Fill fill);
+        // The values widened to w per entry. A failure changes nothing.
+        void widen(int w);
+        // The new rest t at rank r of the table, the ranks above moved up;
+        // cannot fail once the table's room and the column of ranks are there.
+        void insertRest(size_type r, const rest& t) noexcept;
+        // Writes the record of v for entry i, under rest r: values (the
+        // room past them zero), count and system. The columns are ready.
+        void writeRecord(size_type i, size_type r, const recordView& v) noexcept;
+        // The entry i (the new last one) counted in every column and in the
+        // order of the entries.
+        void countNewEntry() noexcept;
+        // The order of the entries and the rest last met, once the key and
+        // the record of entry e (the new last one) are written.
+        void finishEntry(size_type e, size_type r) noexcept;
+        // One more entry counted in every present column (the room is
+        // there): its index.
+        size_type pushEntry() noexcept;
+        // Room for more entries in every present column, their pages
+        // brought in. A failure leaves the entries as they were.
+        void readyFor(size_type more);
+        // Entry from copied over entry to, in every column.
+        void moveEntry(size_type to, size_type from) const noexcept;
+        // The first n entries kept, in order.
+        void keepEntries(size_type n) const noexcept;
+        // True when v shows values held by this map.
+        bool holds(const recordView& v) const noexcept;
+        // The record of entry i replaced by v.
+        void setRecord(size_type i, const recordView& v);
+
+        // True while this map, found alike src, still holds its keys as src:
+        // keys of another source added since may have brought a rest or an
+        // id column of their own.
+        bool stillAlike(const dataMap& src) const noexcept;
+        // The values of a record of the width of the entries copied in: a
+        // copy of a known length for the common widths.
+        static void copyWidth(char* to, const float* from, int width) noexcept;
+        // The common case of appendFilledAs in line, as appendInLine: false,
+        // and nothing done, unless the record is of the count every entry
+        // holds, in the system of its rest, with room ready.
+        bool appendAsInLine(const dataMap& src, size_type i, const recordView& v) noexcept;
+        void appendFilledAsAnyhow(const dataMap& src, size_type i, const recordView& v,
+                                  bool asBytes);
         // The keys of the first count entries of src, held alike, as the
         // keys of the count values written past the last entry: the entries
         // of fillScalarsOf.
         void keepScalarsOf(const dataMap& src, size_type count) noexcept;
-        // The addition in line of a bare record of n values vals in the
-        // system cid under the key of entry i of src, which holds its keys
-        // as this map: false, and nothing done, unless this map holds bare
-        // records of count n, of that system for the key's rest, and has
-        // room ready for it.
-        bool pushBareAs(const dataMap& src, size_type i, int n, int cid,
-                        const float* vals) noexcept;
-        // appendFilledAs and copyEntryOf past their paths in line.
-        void appendFilledAsAnyhow(const dataMap& src, size_type i, const values& v,
-                                  bool asBytes);
-        void copyEntryOfAnyhow(const dataMap& src, size_type i, bool asBytes);
-        // How many of the count entries of src from i on copyEntriesOf may
-        // copy as bytes at once into the room ready: 0 when the next one
-        // must go the way of copyEntryOf.
-        size_type bareBlockOf(const dataMap& src, size_type i, size_type count,
-                              bool asBytes) const noexcept;
-        // The key of entry from of src, which holds its keys as this map,
-        // written as the key of entry to.
-        void copyKeyOf(const dataMap& src, size_type from, size_type to) const noexcept;
-        // The room of a record of nbrVals values.
-        static int roomFor(int nbrVals) noexcept;
-        // The key of entry i.
-        key keyAt(size_type i) const noexcept;
-        void keyBytesInto(size_type i, unsigned char* out) const noexcept;
-        tail tailOf(const key& k) const noexcept;
-        static std::uint64_t pack(int id, size_type code) noexcept;
-        // True when the key of entry a is below that of entry b.
-        bool keyLess(size_type a, size_type b) const noexcept;
-        // k as a packed key comparable with the entries' (its rest absent
-        // from the table falls between ranks): 0, or -1 (+1) when k lies
-        // below (above) every key this form can hold.
-        int probe(const key& k, std::uint64_t& v) const noexcept;
-        // The packed form of k for a new entry, the table of rests grown
-        // (the held entries recoded) or the keys made whole when k does not
-        // fit: v is then not set. A failure changes nothing.
-        void encode(const key& k, std::uint64_t& v);
-        void encodeRare(const key& k, std::uint64_t& v);
-        // Writes the key of the new last entry i: k, whose packed form is v.
-        void writeKey(size_type i, const key& k, std::uint64_t v) const noexcept;
-        // The entries moved to fresh columns of the given form and room, with
-        // room for minEntries entries at least, the records bare or not. A
-        // failure changes nothing.
-        void relayout(keyForm f, int r, size_type minEntries, bool toBare);
-        // The column of ranks taken up, when the table of rests is to hold
-        // a second rest: every entry held has rank 0, room as the ids. A
-        // failure changes nothing.
-        void takeUpRanks();
-        void noteAppended() noexcept;
-        // True when one more entry whose record holds nbrVals values fits
-        // as the entries lie, without a move.
-        bool fits(int nbrVals) const noexcept;
-        // Makes it fit: the room is set or lengthened, the columns grown.
-        void growForOne(int nbrVals);
-        // Room for n entries in every column, in all. A failure leaves the
-        // entries as they were (some columns grown).
-        void reserveColumns(size_type n);
-        // Room for one more entry in every column, counted, its index
-        // returned: the caller writes its key and builds its record (or calls
-        // dropLastEntry when it cannot). Cannot fail once fits() holds.
-        size_type pushEntry();
-        void dropLastEntry() noexcept;
-        // Room for one more entry in every column: doubled at least.
-        void growColumns();
-        // True when v lies in the records' column.
-        bool holds(const values& v) const noexcept;
-        bool holds(const recordView& v) const noexcept;
-        // Room for more new entries whose records hold nbrVals values: the
-        // room is set or lengthened as the first of them would, the columns
-        // grown as the additions would grow them. Nothing else changes.
-        void makeRoom(size_type more, int nbrVals);
-        // The entry of k among the first n entries, which are in order;
-        // n when there is none.
-        size_type findIn(const key& k, size_type n) const noexcept;
-        // The index of the first of the n first entries whose key is not
-        // below k (Upper: above k); n when there is none.
-        template <bool Upper>
-        size_type boundIn(const key& k, size_type n) const noexcept;
-        template <bool Upper, class Probe, class At>
-        static size_type searchIn(size_type n, const Probe& k, At at) noexcept;
-        // r takes the values and id of v in fresh, an array of
-        // v.getNbrVals() values obtained beforehand: cannot fail.
-        static void takeCopyIn(values& r, const values& v, float* fresh) noexcept;
-        void destroyAll() noexcept;
-        // normalize or normalizeKeepingFirst, once entries wait.
-        void merge(bool keepFirst, mergeRoom* shared = nullptr) const noexcept;
-        // insertOrAssign of a key not above the last one.
-        void replaceOrAppend(const key& k, const recordView& v);
-        // The record of a new entry of key k, its record to hold nbrVals
-        // values; the caller builds the record there.
-        values* placeFor(const key& k, int nbrVals);
-        // The same for a key already encoded: v is its packed form.
-        values* placeEncoded(const key& k, std::uint64_t v, int nbrVals);
-        // A new entry under the key of entry i of src, which holds its keys
-        // as this map does, copied as its bytes; room for a record of
-        // nbrVals values (the records lengthened or the columns grown as
-        // needed). Returns its record's place: the caller builds the record.
-        char* pushKeyOf(const dataMap& src, size_type i, int nbrVals);
-        // append of a copy of v (not one of the map's records) under a key
-        // already encoded.
-        values& appendEncoded(const key& k, std::uint64_t packed, const values& v);
-        // The same for insertOrAssign: bare when it fits.
-        void addEncoded(const key& k, std::uint64_t packed, const recordView& v);
-        // The order of entry i and the key k (v: its packed form): negative,
-        // 0 or positive as the entry's key is below, equal to or above k.
-        int compareWith(size_type i, const key& k, std::uint64_t v) const noexcept;
 
-        // The key column: an id of four bytes per entry, or a whole key.
-        mutable recordArray ids;
-        // The ranks of the rests of the entries' keys, one byte each, while
-        // ranked; empty otherwise (every entry then has rank 0).
-        mutable recordArray ranks;
-        // The records: room values each when bare, else a record object with
-        // room for room values.
-        mutable recordArray recs;
+        // Sorts the entries added out of order.
+        class sorter;
+        void sort(bool keepFirst, mergeRoom* shared) const noexcept;
+
+        // The columns, by column.
+        mutable recordArray cols[nbrCols];
+        // The entries held.
+        mutable size_type nbr = 0;
         // Entries [0, nbrSorted) are in strictly ascending key order; the
-        // rest were added out of order and wait for normalize.
-        mutable size_type nbrSorted;
-        // The values an entry has room for; 0 until decided.
-        int room;
-        keyForm form;
-        // True while the column of ranks is in use: the keys are packed and
-        // the table of rests has held more than one rest.
-        bool ranked;
-        // Bare records: every record of count room and of the system of the
-        // rest of its key (whole keys: bareCid, that of the first record).
-        bool bare;
-        int bareCid;
-        // The entries room was last asked for before the form was known,
-        // asked for again once it is.
-        size_type hinted;
-        // The rests of the packed keys, ascending: a key's code is twice its
-        // rank plus one.
-        std::vector<tail> tails;
-        // The rank of the rest of the last key encoded.
-        size_type lastRank;
+        // rest were added out of order and wait to be sorted.
+        mutable size_type nbrSorted = 0;
+        // The columns present, a bit each: those whose entries have bytes.
+        unsigned char present = 0;
+        // See noteReadyEnd.
+        mutable size_type readyEnd = 0;
+        // The entries the present columns have room for, once worked out by
+        // growFor; 0 until then.
+        mutable size_type roomEnd = 0;
+        // The entries the columns count: those from it on were written in
+        // line, and are counted by settle before anything else reads or
+        // grows the columns.
+        mutable size_type settled = 0;
+        // The values per entry in the column of values.
+        int width = 0;
+        // The count of every record while no column holds the counts.
+        int sameCount = 0;
+        // The rests of the keys, ascending: a rank is an index.
+        std::vector<rest> rests;
+        // The rank of the rest of the last key added.
+        size_type lastRank = 0;
     };
 
     // Read by the reading filters of the result storage and by the solver

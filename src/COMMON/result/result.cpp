@@ -26,8 +26,8 @@ inline void checkIdIndex(int index) {
 
 // Moves the renumbered entries to their new keys. newKey changes the ids of a
 // copy of an entry's key and returns true, or returns false when the entry
-// keeps its key. Everything that may fail is allocated before the first entry
-// moves, so the renumbering cannot fail part-way.
+// keeps its key. The entries are laid out anew aside, so a renumbering that
+// fails leaves them as they were.
 template <class NewKey>
 void renumberEntries(result::dataMap& data, NewKey newKey) {
     struct move {
@@ -54,16 +54,11 @@ void renumberEntries(result::dataMap& data, NewKey newKey) {
                             [](const move& a, const move& b) { return a.to == b.to; }),
                 moves.end());
 
+    // Built aside and swapped in: a failure leaves the entries as they were.
     result::dataMap renumbered;
-    // Entries with room for every record, those given more values in place
-    // included, and every new key readied: nothing below allocates, the
-    // records are moved.
-    renumbered.reserve(data.size(), data.roomForEvery(), &data);
-    result::dataMap::iterator base = data.begin();
+    renumbered.reserve(data.size(), data.recordRoom(), &data);
+    const result::dataMap::const_iterator base = data.begin();
     const std::size_t n = data.size();
-    for (std::size_t j = 0; j < n; ++j)
-        if (!moved[j]) renumbered.prepareKey(base[static_cast<std::ptrdiff_t>(j)].first);
-    for (const move& mv : moves) renumbered.prepareKey(mv.to);
     std::size_t kept = 0;
     auto nextKept = [&]() {
         while (kept < n && moved[kept]) ++kept;
@@ -74,11 +69,11 @@ void renumberEntries(result::dataMap& data, NewKey newKey) {
         if (m == moves.end() || (kept < n && !(m->to < base[kept].first))) {
             // Entries that kept their key win over the renumbered ones.
             if (m != moves.end() && m->to == base[kept].first) ++m;
-            renumbered.append(base[kept].first, std::move(base[kept].second));
+            renumbered.append(base[kept].first, base[kept].second);
             ++kept;
             nextKept();
         } else {
-            renumbered.append(m->to, std::move(base[m->from].second));
+            renumbered.append(m->to, base[m->from].second);
             ++m;
         }
     }

@@ -20,13 +20,11 @@ namespace dravik {
 // odd count is not complex. The record does not know which complex form it
 // holds: the result that owns it does, and picks the RI or MP operations.
 //
-// A record keeps up to its room of values inside itself and more in an owned
-// array. A record of its own (on the stack, in a container) has room for
-// inlineCapacity values. The records of a result are laid end to end in one
-// array, each as long as the values of that result need: a record of a
-// vector result has room for four values and ends there, and nothing reads
-// or writes past its room. Neither a new id nor anything but a new count
-// moves the values: a pointer to them holds until the count changes.
+// A record keeps up to inlineCapacity values inside itself and more in an
+// owned array. Neither a new id nor anything but a new count moves the
+// values: a pointer to them holds until the count changes. The records of a
+// result are no such objects: they lie in the result's columns and are read
+// through views (recordView).
 //
 // Failed operations leave the record as it was: new storage is obtained
 // before the old one is released, and checks come before any change.
@@ -155,9 +153,7 @@ private:
     bool onHeap() const { return getNbrVals() > room(); }
     float* local() const { return const_cast<float*>(store); }
     // The owned array of a record on the heap: its address is kept in the
-    // first bytes of the inline room, which every record has (two values at
-    // least), copied in and out as bytes, as records lie at any multiple of
-    // four bytes.
+    // first bytes of the inline room, copied in and out as bytes.
     float* heap() const {
         float* p;
         std::memcpy(&p, store, sizeof p);
@@ -165,24 +161,8 @@ private:
     }
     void setHeap(float* p) { std::memcpy(store, &p, sizeof p); }
 
-    // A new record of the given room (2 to inlineCapacity), built by the
-    // result that lays its records end to end.
-    explicit values(int recordRoom) noexcept : cid(-9999), shape(shapeOf(0, recordRoom)) {}
-    values(const values& in, int recordRoom) : cid(in.cid), shape(shapeOf(0, recordRoom)) {
-        if (!copyInline(in)) copyFrom(in, "result::values::values(const values &in)");
-    }
-    // The record a view shows, its values within the given room: no
-    // allocation.
-    values(const recordView& in, int recordRoom, bool) noexcept;
-    // The record of in, whose values fit in the given room or lie on the
-    // heap: no allocation. in is left as a new record.
-    values(values&& in, int recordRoom) noexcept : cid(in.cid), shape(shapeOf(0, recordRoom)) {
-        takeFrom(in);
-    }
-
     // This new record (no values) takes a copy of the values of in when they
-    // fit in its room, in line: the copy of every entry of a copied result.
-    // False, and nothing done, when they do not.
+    // fit in its room, in line. False, and nothing done, when they do not.
     bool copyInline(const values& in) {
         const int n = in.getNbrVals();
         if (n > room()) return false;
@@ -243,21 +223,19 @@ private:
     int cid;
     // The count (low 24 bits) and the room (high 8 bits).
     std::uint32_t shape;
-    // The values up to the room, or the address of the owned array. Only the
-    // room is present in a record of a result's array.
+    // The values up to the room, or the address of the owned array.
     float store[inlineCapacity];
 };
 
 // A read-only view of a record: its coordinate-system id, its count and its
-// values, wherever the record lies (an object of its own, or an entry of a
+// values, wherever the record lies (an object of its own, or the columns of a
 // result). What the walks of a result's entries and its read accessors give.
 // It holds while the record is not changed, the result not changed either.
 class result::recordView {
 public:
     // A view of a record object: every record converts to one.
     recordView(const values& v) noexcept
-        : vals(v.getNbrVals() > 0 ? v.getVals() : nullptr), cid(v.getCid()),
-          nbr(v.getNbrVals()), object(&v) {}
+        : vals(v.getVals()), cid(v.getCid()), nbr(v.getNbrVals()), object(&v) {}
 
     int getCid() const noexcept { return cid; }
     int getNbrVals() const noexcept { return nbr; }
@@ -279,15 +257,9 @@ private:
     const float* vals;
     int cid;
     int nbr;
-    // The record object shown; null for a record kept without one.
+    // The record object shown; null for an entry of a result.
     const values* object;
 };
-
-inline result::values::values(const recordView& in, int recordRoom, bool) noexcept
-    : cid(in.getCid()), shape(shapeOf(in.getNbrVals(), recordRoom)) {
-    if (in.getNbrVals() > 0)
-        std::memcpy(local(), in.getVals(), sizeof(float) * static_cast<std::size_t>(in.getNbrVals()));
-}
 
 inline result::values::values(const recordView& in) : values() { assign(in); }
 

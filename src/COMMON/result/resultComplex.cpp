@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -15,37 +16,38 @@ namespace {
 // Applies op to every record of d. A record with an odd count cannot hold two
 // halves: a copy of it is handed to op before any record changes, and op
 // refuses it, so that a refused conversion leaves every record as it was.
+// Each record is converted in a record of the walk's own, one per count
+// above the values a record holds in itself, all made before the walk, its
+// values written back: nothing allocates once a record has changed.
 template <class Op>
 void convertRecords(result::dataMap& d, Op op) {
-    for (const auto& entry : static_cast<const result::dataMap&>(d))
-        if (entry.second.getNbrVals() % 2 != 0) {
+    std::map<int, result::values> longer;
+    for (const auto& entry : static_cast<const result::dataMap&>(d)) {
+        const int n = entry.second.getNbrVals();
+        if (n % 2 != 0) {
             result::values refused(entry.second);
             op(refused);
         }
-    if (!d.recordsBare()) {
-        for (auto& entry : d) op(entry.second);
-        return;
+        if (n > result::values::inlineCapacity && longer.count(n) == 0)
+            longer[n].setNbrVals(n);
     }
-    // Bare records (six values at most) converted in a record of their own,
-    // their values written back: they stay bare, and nothing allocates.
     result::values work;
-    d.forEachValues([&op, &work](float* vals, int n) {
-        work.setNbrVals(n);
-        std::memcpy(work.getVals(), vals, sizeof(float) * static_cast<std::size_t>(n));
-        op(work);
-        std::memcpy(vals, work.getConstVals(), sizeof(float) * static_cast<std::size_t>(n));
+    d.forEachValues([&](float* vals, int n) {
+        result::values& w = n > result::values::inlineCapacity ? longer.find(n)->second : work;
+        w.setNbrVals(n);
+        std::memcpy(w.getVals(), vals, sizeof(float) * static_cast<std::size_t>(n));
+        op(w);
+        std::memcpy(vals, w.getConstVals(), sizeof(float) * static_cast<std::size_t>(n));
     });
 }
 
-// A new entry at the end of d under k, whose record the caller then fills.
-// The keys come in ascending order, so each lands in constant time.
-inline result::values& appendRecord(result::dataMap& d, const result::key& k) {
-    return d.appendNew(k);
-}
-
-// A copy of entry at the end of d, to be converted in place.
-inline result::values& appendCopy(result::dataMap& d, const result::dataMap::value_type& entry) {
-    return d.append(entry.first, entry.second);
+// A record set whole (count and system included) by set in work, then
+// appended to d under k. The keys come in ascending order, so each lands in
+// constant time.
+template <class Set>
+inline void appendBuilt(result::dataMap& d, const result::key& k, result::values& work, Set set) {
+    set(work);
+    d.append(k, work);
 }
 
 // cos(angle) + i sin(angle), the angle in degrees, all in single precision.
@@ -62,19 +64,20 @@ enum class part { real, imaginary, magnitude, phase };
 bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& out) {
     if (format == 1 || format == 2 || format == 3) out.reserve(out.size() + src.size(), 0, &src);
     if (format == 1) {
+        result::values work;
         for (const auto& entry : src) {
-            if (p == part::imaginary) {
-                const result::recordView v = entry.second;
-                result::values& zeros = appendRecord(out, entry.first);
-                zeros.setNbrVals(v.getNbrVals());
-                zeros.setCid(v.getCid());
-            } else {
-                result::values& v = appendCopy(out, entry);
+            appendBuilt(out, entry.first, work, [&entry, p](result::values& v) {
+                if (p == part::imaginary) {
+                    v.setNbrVals(entry.second.getNbrVals());
+                    v.setCid(entry.second.getCid());
+                    return;
+                }
+                v = entry.second;
                 if (p == part::magnitude) {
                     float* x = v.getVals();
                     for (int i = 0; i < v.getNbrVals(); ++i) x[i] = std::fabs(x[i]);
                 }
-            }
+            });
         }
         return true;
     }
@@ -83,9 +86,8 @@ bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& 
     // part is a half of each record converted to the other form.
     const bool sameForm = (format == 2) == (p == part::real || p == part::imaginary);
     const bool firstHalf = p == part::real || p == part::magnitude;
-    result::values converted;
+    result::values converted, work;
     for (const auto& entry : src) {
-        result::values& v = appendRecord(out, entry.first);
         result::recordView whole = entry.second;
         if (!sameForm) {
             if (format == 2)
@@ -94,10 +96,12 @@ bool takeParts(const result::dataMap& src, int format, part p, result::dataMap& 
                 converted.MP2RI(entry.second);
             whole = converted;
         }
-        if (firstHalf)
-            v.set2RorM(whole);
-        else
-            v.set2IorP(whole);
+        appendBuilt(out, entry.first, work, [&whole, firstHalf](result::values& v) {
+            if (firstHalf)
+                v.set2RorM(whole);
+            else
+                v.set2IorP(whole);
+        });
     }
     return true;
 }
@@ -117,7 +121,7 @@ void takePart(const result& src, part p, const char* function, result& out,
 // record, so that no complex copy of the whole result is made.
 void takeRotatedParts(const result::dataMap& src, int format, const std::complex<float>& z,
                       bool imaginary, result::dataMap& out) {
-    result::values rotated;
+    result::values rotated, work;
     out.reserve(out.size() + src.size(), 0, &src);
     for (const auto& entry : src) {
         const result::recordView v = entry.second;
@@ -134,11 +138,12 @@ void takeRotatedParts(const result::dataMap& src, int format, const std::complex
             rotated.MP2RI();
             break;
         }
-        result::values& p = appendRecord(out, entry.first);
-        if (imaginary)
-            p.set2IorP(rotated);
-        else
-            p.set2RorM(rotated);
+        appendBuilt(out, entry.first, work, [&rotated, imaginary](result::values& p) {
+            if (imaginary)
+                p.set2IorP(rotated);
+            else
+                p.set2RorM(rotated);
+        });
     }
 }
 
@@ -182,7 +187,12 @@ void copyInForm(const result& src, int newFormat, const char* function, result& 
     out.copyGeneralData(src);
     out.setFormat(newFormat);
     outData.reserve(src.getData().size(), 0, &src.getData());
-    for (const auto& entry : src.getData()) convert(appendCopy(outData, entry));
+    result::values work;
+    for (const auto& entry : src.getData())
+        appendBuilt(outData, entry.first, work, [&entry, &convert](result::values& v) {
+            v = entry.second;
+            convert(v);
+        });
 }
 
 void checkNewFormat(int newFormat, const char* function) {
@@ -200,7 +210,10 @@ void assembleOnePart(int newFormat, const result& src, const char* function, res
     out.copyGeneralData(src);
     out.setFormat(newFormat);
     outData.reserve(src.getData().size(), 0, &src.getData());
-    for (const auto& entry : src.getData()) set(appendRecord(outData, entry.first), entry.second);
+    result::values work;
+    for (const auto& entry : src.getData())
+        appendBuilt(outData, entry.first, work,
+                    [&entry, &set](result::values& v) { set(v, entry.second); });
 }
 
 } // namespace
@@ -253,13 +266,14 @@ void result::conjugate(const result& src) {
             DRAVIK_RAISE("result::conjugate", "invalid format of Result");
         result out;
         out.copyGeneralData(src);
-        for (const auto& entry : src.data) {
-            values& v = appendRecord(out.data, entry.first);
-            if (src.format == 2)
-                v.conjugateRI(entry.second);
-            else
-                v.conjugateMP(entry.second);
-        }
+        values work;
+        for (const auto& entry : src.data)
+            appendBuilt(out.data, entry.first, work, [&entry, &src](values& v) {
+                if (src.format == 2)
+                    v.conjugateRI(entry.second);
+                else
+                    v.conjugateMP(entry.second);
+            });
         *this = std::move(out);
     }
     DRAVIK_TRACE("result::conjugate")
@@ -290,23 +304,26 @@ void result::set2Product(const std::complex<float>& z, const result& src) {
     try {
         result out;
         out.copyGeneralData(src);
+        values work;
         switch (src.format) {
         case 1:
             // A real value v is the complex v + 0i.
             out.format = 2;
-            for (const auto& entry : src.data) {
-                values& v = appendRecord(out.data, entry.first);
-                v.assembleComplexR0(entry.second);
-                v.muptiplyRIBy(z);
-            }
+            for (const auto& entry : src.data)
+                appendBuilt(out.data, entry.first, work, [&entry, &z](values& v) {
+                    v.assembleComplexR0(entry.second);
+                    v.muptiplyRIBy(z);
+                });
             break;
         case 2:
             for (const auto& entry : src.data)
-                appendRecord(out.data, entry.first).set2RIProduct(z, entry.second);
+                appendBuilt(out.data, entry.first, work,
+                            [&entry, &z](values& v) { v.set2RIProduct(z, entry.second); });
             break;
         case 3:
             for (const auto& entry : src.data)
-                appendRecord(out.data, entry.first).set2MPProduct(z, entry.second);
+                appendBuilt(out.data, entry.first, work,
+                            [&entry, &z](values& v) { v.set2MPProduct(z, entry.second); });
             break;
         default:
             // No known form: nothing to multiply.
@@ -441,10 +458,13 @@ void result::assembleComplex(int newFormat, const result& RorM, const result& Io
         // Equal sizes: both walks end together. The keys pair by position.
         out.data.reserve(RorM.data.size(), 0, &RorM.data);
         auto second = IorP.data.begin();
+        values work;
         for (auto first = RorM.data.begin(); first != RorM.data.end(); ++first, ++second) {
             if (first->first != second->first)
                 DRAVIK_RAISE("result::assembleComplex", "keys of argument Results must match!");
-            appendRecord(out.data, first->first).assembleComplex(first->second, second->second);
+            appendBuilt(out.data, first->first, work, [&first, &second](values& v) {
+                v.assembleComplex(first->second, second->second);
+            });
         }
         *this = std::move(out);
     }

@@ -47,16 +47,6 @@ void restart(result& out, const result& src, int tensorOrder, int format) {
     out.copyIntAndRealIds(src);
 }
 
-// A new record of n values (all 0, in no coordinate system) at the end of
-// out, to be filled in place. A record built aside and then copied would be
-// read back right after its values were written, which stalls the copy of
-// every entry.
-inline float* appendRecord(result::dataMap& out, const result::key& k, int n) {
-    result::values& r = out.appendNew(k, n);
-    r.setNbrVals(n);
-    return r.getVals();
-}
-
 // One scalar entry of out per entry of src, under the same key, whose value
 // is value(record); the outcome records lie in no coordinate system.
 template <class Value>
@@ -378,14 +368,16 @@ void result::extractComponent(int index, result& out) const {
 
         const bool isComplex = format != 1;
         const int needed = isComplex ? index + n + 1 : index + 1;
-        out.data.reserve(data.size(), 0, &data);
-        for (const auto& entry : data) {
-            checkRecordHolds(entry.second, needed, "result::extractComponent");
-            const float* s = entry.second.getConstVals();
-            float* w = appendRecord(out.data, entry.first, isComplex ? 2 : 1);
-            w[0] = s[index];
-            if (isComplex) w[1] = s[index + n];
-        }
+        const int nbrVals = isComplex ? 2 : 1;
+        const std::size_t nbrEntries = data.size();
+        const bool asBytes = out.data.startFillFrom(data, nbrEntries, nbrVals);
+        out.data.appendEachOf(data, 0, nbrEntries, nbrVals, asBytes,
+                              [&](std::size_t, const recordView& v, values& w) {
+                                  checkRecordHolds(v, needed, "result::extractComponent");
+                                  const float* s = v.getConstVals();
+                                  w.getVals()[0] = s[index];
+                                  if (isComplex) w.getVals()[1] = s[index + n];
+                              });
     }
     DRAVIK_TRACE("result::extractComponent")
 }
@@ -1116,7 +1108,7 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
 
         std::map<key, values>& outData = merge.finish(keepLayer);
         out.data.reserve(outData.size());
-        for (auto& e : outData) out.data.append(e.first, std::move(e.second));
+        for (const auto& e : outData) out.data.append(e.first, e.second);
         if (viaRI) out.set2MP();
 
         toRes = std::move(out);

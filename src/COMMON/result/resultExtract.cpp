@@ -59,13 +59,9 @@ void addKeepingPresent(result::dataMap& out, result::dataMap& sel) {
         out.swap(sel);
         return;
     }
+    // Built aside and swapped in.
     result::dataMap merged;
-    // Entries with room for every record of both, those given more values
-    // in place included.
-    merged.reserve(out.size() + sel.size(), std::max(out.roomForEvery(), sel.roomForEvery()));
-    // Every key readied too: nothing below allocates, the records are moved.
-    for (const auto& e : out) merged.prepareKey(e.first);
-    for (const auto& e : sel) merged.prepareKey(e.first);
+    merged.reserve(out.size() + sel.size(), std::max(out.recordRoom(), sel.recordRoom()), &out);
     auto a = out.begin();
     auto b = sel.begin();
     const auto aEnd = out.end();
@@ -73,10 +69,10 @@ void addKeepingPresent(result::dataMap& out, result::dataMap& sel) {
     while (a != aEnd || b != bEnd) {
         if (b == bEnd || (a != aEnd && !(b->first < a->first))) {
             if (b != bEnd && b->first == a->first) ++b;
-            merged.append(a->first, std::move(a->second));
+            merged.append(a->first, a->second);
             ++a;
         } else {
-            merged.append(b->first, std::move(b->second));
+            merged.append(b->first, b->second);
             ++b;
         }
     }

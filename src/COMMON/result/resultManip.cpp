@@ -677,27 +677,16 @@ public:
         cids.push_back(cid);
         vals.insert(vals.end(), v, v + nbrVals);
     }
-    // Every record keeps its count. Records of one system are written back
-    // as they lie, which cannot fail; records of several systems get an
-    // object each first, which alone may fail, before any change.
+    // Every record keeps its count. The systems are set first, which alone
+    // may fail (records of several systems take a column of them), before
+    // any value changes; the values are then written back as they lie.
     void commit(result::dataMap& data) const {
+        if (!cids.empty()) data.setCids(cids);
         const float* v = vals.data();
-        if (std::adjacent_find(cids.begin(), cids.end(), std::not_equal_to<int>()) == cids.end()) {
-            data.forEachValues([&v](float* rec, int m) {
-                if (m > 0) std::memcpy(rec, v, sizeof(float) * static_cast<size_t>(m));
-                v += m;
-            });
-            if (!cids.empty()) data.setEveryCid(cids.front());
-            return;
-        }
-        size_t i = 0;
-        for (auto& entry : data) {
-            result::values& rec = entry.second;
-            rec.setCid(cids[i++]);
-            const int m = rec.getNbrVals();
-            if (m > 0) std::memcpy(rec.getVals(), v, sizeof(float) * static_cast<size_t>(m));
+        data.forEachValues([&v](float* rec, int m) {
+            if (m > 0) std::memcpy(rec, v, sizeof(float) * static_cast<size_t>(m));
             v += m;
-        }
+        });
     }
 
 private:

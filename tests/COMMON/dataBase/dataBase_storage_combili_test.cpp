@@ -176,8 +176,11 @@ TEST(LoadCaseCombinations, CombiningALoadCaseIntoItself) {
     const result& doubled = *db.getResult(K("A", "S", "Stress"), false);
     result expected = a;
     expected.setName("");
-    for (auto& e : const_cast<dravik::result::dataMap&>(expected.getData()))
-        for (int i = 0; i < 3; ++i) e.second.getVals()[i] *= 2.0f;
+    for (const auto& e : a.getData()) {
+        dravik::result::values v(e.second);
+        for (int i = 0; i < 3; ++i) v.getVals()[i] *= 2.0f;
+        expected.insertKeyVal(e.first, v);
+    }
     expectSameContent(doubled, expected);
     EXPECT_EQ(valuesAt(*db.getResult(K("A", "T", "Stress"), false), 1),
               (std::vector<float>{2, 2, 2}));

@@ -16,6 +16,14 @@ using dravik::result;
 
 typedef std::vector<std::vector<std::string>> keyList;
 
+// The first value of the first entry of r set to x.
+void setFirstValue(result& r, float x) {
+    const auto first = r.getData().begin();
+    result::values v(first->second);
+    v.getVals()[0] = x;
+    r.insertKeyVal(first->first, v);
+}
+
 // A layered shell stress on elements 1 and 2 (centre, corner node 10/20,
 // plies 1 and 2, bottom and top) and a nodal entry on node 10.
 result layeredStress() {
@@ -82,7 +90,7 @@ TEST_F(ResultCopies, WholeCopyIsIndependent) {
     result out = scalars("mine", {40, 50});
     ASSERT_TRUE(db.getResultCopy(K("LC", "S", "Stress"), out));
     expectSameContent(out, *stored);
-    const_cast<dravik::result::dataMap&>(out.getData()).begin()->second.getVals()[0] = 99.0f;
+    setFirstValue(out, 99.0f);
     out.setName("changed");
     EXPECT_EQ(valuesOf(*stored), valuesOf(layeredStress()));
     EXPECT_EQ(stored->getName(), "Stress Tensor");
@@ -359,7 +367,7 @@ TEST(ResultPatterns, CopyStoresIndependentCopies) {
                                 {{"lc1", "SC1", "Stress"}, 5.0f}}));
     result* copy = db.getResult(K("LC3", "SC1", "Strain"), false);
     EXPECT_EQ(copy->getName(), "Stress Tensor");
-    const_cast<dravik::result::dataMap&>(copy->getData()).begin()->second.getVals()[0] = 99.0f;
+    setFirstValue(*copy, 99.0f);
     EXPECT_EQ(firstValues(*db.getResult(K("LC1", "SC1", "Stress"), false)).at(1), 1.0f);
 }
 

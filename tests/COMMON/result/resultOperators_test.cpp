@@ -231,7 +231,8 @@ TEST(ResultSumOfResults, OperandsOnTheSameKeysAreCombinedValueByValue) {
                 else
                     out.addition(a, b);
                 expectGeneral(out, "a", order, 1);
-                EXPECT_TRUE(out.getData().recordsBare());
+                // The records as long as the operands': values alone.
+                EXPECT_EQ(out.getData().entryBytes(), a.getData().entryBytes());
                 ASSERT_EQ(out.getSize(), static_cast<int>(keys.size()));
                 auto it = out.getData().begin();
                 for (std::size_t i = 0; i < keys.size(); ++i, ++it) {

@@ -302,9 +302,9 @@ TEST(ResultBlob, RoundTripInBothByteOrders) {
             result back = varied(2);
             back.initFromBlob(b);
             expectSameResult(back, c.r);
-            // Records of one count and one system come back held as their
-            // values alone, as they were.
-            EXPECT_EQ(back.getData().recordsBare(), c.r.getData().recordsBare());
+            // The records come back held as they were: values alone when
+            // of one count and one system.
+            EXPECT_EQ(back.getData().entryBytes(), c.r.getData().entryBytes());
         }
     }
 }

@@ -2,7 +2,7 @@
 // derivations, operators) copy the keys as they are held when the outcome
 // holds its keys as the source does, and go through the regular additions
 // otherwise. Both ways must give what a walk of the source gives, for keys
-// packed by element, packed by node, and whole.
+// held by element, by node, and by both.
 
 #include <functional>
 #include <map>
@@ -83,20 +83,21 @@ void expectAllOrNothing(const result& out, const std::function<void()>& op) {
 struct keyShape {
     const char* what;
     std::vector<key> keys;
-    bool packed;
+    // The bytes of a key: its ids and the rank of its layer.
+    std::size_t keyBytes;
 };
 
 std::vector<keyShape> shapes() {
     std::vector<keyShape> out;
-    keyShape centres{"element centres, layers: packed by element", {}, true};
+    keyShape centres{"element centres, layers: held by element", {}, 5};
     for (int e = 1; e <= 40; ++e)
         for (int l = 1; l <= 3; ++l) centres.keys.push_back(key(e, -999, l, 0));
     out.push_back(centres);
-    keyShape nodal{"nodes: packed by node", {}, true};
+    keyShape nodal{"nodes: held by node", {}, 5};
     for (int n = 1; n <= 60; ++n)
         for (int l = 1; l <= 2; ++l) nodal.keys.push_back(key(-999, n, l, 0));
     out.push_back(nodal);
-    keyShape corners{"element corners: whole keys", {}, false};
+    keyShape corners{"element corners: held by both ids", {}, 9};
     for (int e = 1; e <= 40; ++e)
         for (int c = 0; c < 4; ++c)
             for (int l = 1; l <= 2; ++l) corners.keys.push_back(key(e, 1 + 2 * e + c, l, 0));
@@ -110,14 +111,17 @@ TEST(FillFromSource, ExtractionsAgreeWithAWalkOfTheSource) {
     for (const keyShape& sh : shapes()) {
         SCOPED_TRACE(sh.what);
         result src = vectorResult(sh.keys, 1.0f);
-        // A record given more values in place keeps them in an array of its own.
+        // A record longer than the others: twelve values and a count for
+        // every entry.
         {
-            result::dataMap& d = const_cast<result::dataMap&>(src.getData());
-            result::values& grown = (d.begin() + 4)->second;
-            grown.setNbrVals(12);
-            grown.getVals()[11] = 7.5f;
+            const auto grown = src.getData().begin() + 4;
+            values longer;
+            longer.setCid(grown->second.getCid());
+            longer.setNbrVals(12);
+            longer.getVals()[11] = 7.5f;
+            src.insertKeyVal(grown->first, longer);
         }
-        ASSERT_EQ(src.getData().keysPacked(), sh.packed);
+        ASSERT_EQ(src.getData().entryBytes(), sh.keyBytes + 52);
         const reference all = entriesOf(src);
 
         reference layer2;
@@ -143,7 +147,7 @@ TEST(FillFromSource, ExtractionsAgreeWithAWalkOfTheSource) {
         result out;
         src.extractOnLayers(std::set<int>{2}, out);
         expectEntries(out, layer2);
-        EXPECT_EQ(out.getData().keysPacked(), sh.packed);
+        EXPECT_TRUE(out.getData().keysAlike(src.getData()));
         src.extractOnKeys(keys, out);
         expectEntries(out, atKeys);
         if (sh.keys.front().getElemId() != -999) {
@@ -158,7 +162,7 @@ TEST(FillFromSource, DerivationsAndOperatorsKeepTheKeysOfTheirOperands) {
         SCOPED_TRACE(sh.what);
         const result a = vectorResult(sh.keys, 1.0f);
         // Every other key, and keys of their own: the second operand holds
-        // its keys on another table when packed.
+        // its keys on another table of rests.
         std::vector<key> other;
         for (std::size_t i = 0; i < sh.keys.size(); i += 2) other.push_back(sh.keys[i]);
         for (const key& k : {key(7, -999, 9, 0), key(-999, 7, 9, 0), key(7, 9, 9, 0)})
@@ -171,7 +175,7 @@ TEST(FillFromSource, DerivationsAndOperatorsKeepTheKeysOfTheirOperands) {
         a.deriveVectorToOneScal("sq", norms);
         ASSERT_EQ(norms.getSize(), a.getSize());
         // Outcomes of one count and one system are held as their values alone.
-        EXPECT_TRUE(norms.getData().recordsBare());
+        EXPECT_EQ(norms.getData().entryBytes(), sh.keyBytes + 4);
         auto n = norms.getData().begin();
         for (const auto& e : a.getData()) {
             const float* v = e.second.getConstVals();
@@ -194,7 +198,7 @@ TEST(FillFromSource, DerivationsAndOperatorsKeepTheKeysOfTheirOperands) {
         result s;
         s.addition(a, b);
         expectEntries(s, sum);
-        EXPECT_TRUE(s.getData().recordsBare());
+        EXPECT_EQ(s.getData().entryBytes(), sh.keyBytes + 12);
 
         reference scaled = entriesOf(a);
         for (auto& e : scaled)
@@ -202,7 +206,7 @@ TEST(FillFromSource, DerivationsAndOperatorsKeepTheKeysOfTheirOperands) {
         result m;
         m.multiplication(a, 2.0f);
         expectEntries(m, scaled);
-        EXPECT_TRUE(m.getData().recordsBare());
+        EXPECT_EQ(m.getData().entryBytes(), sh.keyBytes + 12);
     }
 }
 
@@ -210,9 +214,14 @@ TEST(FillFromSource, FailedAllocationsLeaveTheOutputAsItWas) {
     for (const keyShape& sh : shapes()) {
         SCOPED_TRACE(sh.what);
         result src = vectorResult(sh.keys, 1.0f);
-        // Records with arrays of their own: copying them allocates.
-        for (auto& e : const_cast<result::dataMap&>(src.getData()))
-            if (e.first.getLayerId() == 2) e.second.setNbrVals(12);
+        // Longer records in one layer.
+        for (const key& k : sh.keys)
+            if (k.getLayerId() == 2) {
+                values longer;
+                longer.setCid(src.getData().at(k).getCid());
+                longer.setNbrVals(12);
+                src.insertKeyVal(k, longer);
+            }
         result out = vectorResult({key(3, -999, -999, 0)}, 50.0f);
         out.setName("kept");
         expectAllOrNothing(out, [&] { src.extractOnLayers(std::set<int>{2}, out); });
@@ -223,10 +232,10 @@ TEST(FillFromSource, FailedAllocationsLeaveTheOutputAsItWas) {
     }
 }
 
-TEST(FillFromSource, OutcomesInSeveralSystemsGetAnObjectEach) {
+TEST(FillFromSource, OutcomesInSeveralSystemsTakeAColumnOfSystems) {
     // The records of one rest in two systems: the outcome of an operation
-    // by a constant keeps each record's system, so its records are given an
-    // object each from the first that differs, the first ones moved along.
+    // by a constant keeps each record's system, so it takes up a column of
+    // systems from the first that differs, the first ones copied along.
     for (const keyShape& sh : shapes()) {
         SCOPED_TRACE(sh.what);
         result src;
@@ -243,13 +252,13 @@ TEST(FillFromSource, OutcomesInSeveralSystemsGetAnObjectEach) {
         result out = vectorResult({key(3, -999, -999, 0)}, 50.0f);
         expectAllOrNothing(out, [&] { out.multiplication(src, 2.0f); });
         expectEntries(out, doubled);
-        EXPECT_FALSE(out.getData().recordsBare());
+        EXPECT_EQ(out.getData().entryBytes(), sh.keyBytes + 16);
     }
 }
 
 TEST(FillFromSource, SelectionsOfBareRecordsStayBare) {
-    // Records of one count, in a system per layer where the keys are packed:
-    // held as their values alone, and so are the selections made of them.
+    // Records of one count, in a system per layer: held as their values
+    // alone, and so are the selections made of them.
     for (const keyShape& sh : shapes()) {
         SCOPED_TRACE(sh.what);
         result src;
@@ -257,10 +266,10 @@ TEST(FillFromSource, SelectionsOfBareRecordsStayBare) {
         src.setFormat(1);
         float x = 1.0f;
         for (const key& k : sh.keys) {
-            src.insertKeyVal(k, vals(sh.packed ? 10 + k.getLayerId() : 7, {x, -x, 0.5f * x}));
+            src.insertKeyVal(k, vals(10 + k.getLayerId(), {x, -x, 0.5f * x}));
             x += 1.0f;
         }
-        ASSERT_TRUE(src.getData().recordsBare());
+        ASSERT_EQ(src.getData().entryBytes(), sh.keyBytes + 12);
         reference layer2, atKeys, ofElements;
         dravik::resKeyList keys;
         dravik::group elements;
@@ -296,33 +305,35 @@ TEST(FillFromSource, SelectionsOfBareRecordsStayBare) {
             result out = vectorResult({key(3, -999, -999, 0)}, 50.0f);
             expectAllOrNothing(out, [&] { sel.take(out); });
             expectEntries(out, *sel.expected);
-            EXPECT_TRUE(out.getData().recordsBare());
-            EXPECT_EQ(out.getData().keysPacked(), sh.packed);
+            EXPECT_EQ(out.getData().entryBytes(), sh.keyBytes + 12);
+            EXPECT_TRUE(out.getData().keysAlike(src.getData()));
         }
     }
 }
 
-// Big maps are copied a chunk at a time, their bytes written past the caches,
-// then the records with arrays of their own given copies of them; a failure
-// on the way leaves the target as it was and releases what it copied.
+// Big maps are copied column by column, their bytes written past the caches;
+// a failure on the way leaves the target as it was and releases what it
+// copied.
 TEST(FillFromSource, BigCopiesAndTheirFailures) {
     result src;
     src.setName("big");
     src.setTensorOrder(1);
     src.setFormat(1);
-    // Corner keys (whole), 40 bytes each: several megabytes.
+    // Corner keys, with a few records of twelve values among those of three:
+    // several megabytes.
     const int nbr = 200000;
     src.reserve(nbr);
+    auto longRecord = [](int cid, float last) {
+        values v;
+        v.setCid(cid);
+        v.setNbrVals(12);
+        v.getVals()[11] = last;
+        return v;
+    };
     for (int i = 0; i < nbr; ++i)
-        src.insertKeyVal(key(1 + i / 4, 1 + i, -999, 0), vals(i % 7, {float(i), 1.0f, -2.0f}));
-    {
-        int i = 0;
-        for (auto& e : const_cast<result::dataMap&>(src.getData()))
-            if (i++ % 40000 == 3) {
-                e.second.setNbrVals(12);
-                e.second.getVals()[11] = float(i);
-            }
-    }
+        src.insertKeyVal(key(1 + i / 4, 1 + i, -999, 0),
+                         i % 40000 == 3 ? longRecord(i % 7, float(i + 1))
+                                        : vals(i % 7, {float(i), 1.0f, -2.0f}));
     const reference all = entriesOf(src);
 
     const result built(src);
@@ -344,8 +355,8 @@ TEST(FillFromSource, BigCopiesAndTheirFailures) {
     }
     ASSERT_TRUE(done);
     expectEntries(target, all);
-    // The copies own their arrays.
-    const_cast<result::dataMap&>(src.getData()).begin()[3].second.getVals()[11] = -1.0f;
+    // The copies hold values of their own.
+    src.insertKeyVal(src.getData().begin()[3].first, longRecord(3, -1.0f));
     EXPECT_EQ(target.getData().begin()[3].second.getConstVals()[11], 4.0f);
 }
 

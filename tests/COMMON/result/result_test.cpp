@@ -479,16 +479,13 @@ TEST(ResultEntries, ManyEntriesInNoOrderMatchPlainMap) {
 }
 
 TEST(ResultEntries, EntriesAsLongAsTheirValues) {
-    // Records of one count (up to six values) and one system are held as
-    // their values alone, beside a key column of four-byte ids. Otherwise a
-    // record holds the id and the count, then room for the values of the
-    // result: two at least (the room of the address of an array), six at
-    // most, an even number.
+    // Records of one count and one system are held as their values alone,
+    // beside a column of four-byte ids.
     struct sized {
         int nbrVals;
         std::size_t bytes;
     };
-    for (const sized& c : {sized{1, 8}, sized{2, 12}, sized{3, 16}, sized{5, 24}, sized{6, 28}, sized{12, 36}}) {
+    for (const sized& c : {sized{1, 8}, sized{2, 12}, sized{3, 16}, sized{5, 24}, sized{6, 28}, sized{12, 52}}) {
         SCOPED_TRACE(c.nbrVals);
         result r;
         values v;
@@ -501,7 +498,7 @@ TEST(ResultEntries, EntriesAsLongAsTheirValues) {
         for (const auto& e : r.getData()) ASSERT_TRUE(sameRecord(e.second, v));
     }
     // Real results sized before their first entry by their tensor order.
-    for (const sized& c : {sized{1, 20}, sized{3, 28}, sized{6, 36}}) {
+    for (const sized& c : {sized{1, 8}, sized{3, 16}, sized{6, 28}}) {
         result r;
         r.setFormat(1);
         r.setTensorOrder(c.nbrVals == 1 ? 0 : (c.nbrVals == 3 ? 1 : 2));
@@ -529,29 +526,31 @@ TEST(ResultEntries, EntriesAsLongAsTheirValues) {
     EXPECT_EQ(r.getData().size(), 10u);
 }
 
-// Keys are packed while they fit (one id and a small table of the rests of
-// the keys) and made whole when they no longer do. In every case the map
-// holds what an ordered map holds: its walk, its look-ups of keys present
-// and absent, its bounds, and the record kept for a key added twice.
+// Keys are held by one id and a small table of the rests of the keys while
+// they fit, by both ids when they no longer do. In every case the map holds
+// what an ordered map holds: its walk, its look-ups of keys present and
+// absent, its bounds, and the record kept for a key added twice.
 TEST(ResultEntries, KeysPackedOrWholeAgreeWithAnOrderedMap) {
     struct shape {
         const char* what;
         std::vector<key> keys; // in the order they are added
-        bool packed;           // once all are added
+        std::size_t bytes;     // of an entry, once all are added
     };
     std::vector<shape> shapes;
     {
-        shape nodal{"nodes of no element, in order", {}, true};
+        // A node id and three values.
+        shape nodal{"nodes of no element, in order", {}, 16};
         for (int n = 1; n <= 400; ++n) nodal.keys.push_back(key(-999, n, -999, 0));
         shapes.push_back(nodal);
         shape mixed = nodal;
         mixed.what = "nodes, then a key of an element";
         mixed.keys.push_back(key(5, 3, -999, 0));
-        mixed.packed = false;
+        mixed.bytes = 20;
         shapes.push_back(mixed);
     }
     {
-        shape plies{"ply fibres, rests met in falling order, runs out of order", {}, true};
+        // An element id, the rank of one of 8 rests and three values.
+        shape plies{"ply fibres, rests met in falling order, runs out of order", {}, 17};
         for (int run = 0; run < 2; ++run)
             for (int e = 300 - run; e >= 1; e -= 2)
                 for (int l = 4; l >= 1; --l)
@@ -560,7 +559,24 @@ TEST(ResultEntries, KeysPackedOrWholeAgreeWithAnOrderedMap) {
         shapes.push_back(plies);
     }
     {
-        shape corners{"corners: more rests than a table holds", {}, false};
+        // Held by element until the nodes are more rests than a table
+        // holds, by both ids after.
+        shape centres{"centres, then corners of many nodes", {}, 20};
+        for (int e = 1; e <= 100; ++e) centres.keys.push_back(key(e, -999, -999, 0));
+        for (int e = 100; e >= 1; --e)
+            for (int c = 0; c < 4; ++c) centres.keys.push_back(key(e, (e * 7 + c * 13) % 500 + 1, -999, 0));
+        shapes.push_back(centres);
+        // More pairs of layer and sub-layer than a table holds: the layer
+        // ids in a column too, the rank of the sub-layer beside them.
+        shape layers{"many layers and sub-layers", {}, 25};
+        for (int e = 1; e <= 3; ++e)
+            for (int l = 150; l >= 1; --l)
+                for (char sub : {char(101), char(103)}) layers.keys.push_back(key(e, 0, l, sub));
+        layers.keys.push_back(key(2, 0, 17, 101));
+        shapes.push_back(layers);
+    }
+    {
+        shape corners{"corners: more rests than a table holds", {}, 20};
         for (int e = 1; e <= 200; ++e)
             for (int c = 0; c < 4; ++c) corners.keys.push_back(key(e, (e * 7 + c * 13) % 500 + 1, -999, 0));
         shapes.push_back(corners);
@@ -575,7 +591,7 @@ TEST(ResultEntries, KeysPackedOrWholeAgreeWithAnOrderedMap) {
             d.append(k, vals(-1, {x, 2.0f, 3.0f}));
             ref[k] = x;
         }
-        EXPECT_EQ(d.keysPacked(), sh.packed);
+        EXPECT_EQ(d.entryBytes(), sh.bytes);
         ASSERT_EQ(d.size(), ref.size());
         auto it = d.begin();
         for (const auto& r : ref) {
@@ -622,20 +638,16 @@ TEST(ResultEntries, KeysPackedOrWholeAgreeWithAnOrderedMap) {
 }
 
 TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
-    // Records of vector entries given more values in place keep them in an
-    // array of their own; a copy owns its own arrays; a tensor record added
-    // later lengthens every entry and brings them back inline.
+    // Records of vector entries replaced by longer ones lengthen every entry;
+    // a copy holds its own; a tensor record added later lengthens none.
     result::dataMap d;
     for (int e = 1; e <= 50; ++e) d.append(key(e, -999, -999, 0), vals(e, {float(e), 2.0f, 3.0f}));
-    result::values& grown = d.find(key(7, -999, -999, 0))->second;
-    grown.setNbrVals(6);
-    grown.getVals()[5] = 42.0f;
-    result::values& longer = d.find(key(8, -999, -999, 0))->second;
-    longer.setNbrVals(12);
-    longer.getVals()[11] = 43.0f;
+    d.insertOrAssign(key(7, -999, -999, 0), vals(7, {7, 2, 3, 0, 0, 42}));
+    d.insertOrAssign(key(8, -999, -999, 0), vals(8, {8, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 43}));
     const result::dataMap copy(d);
     d.append(key(0, -999, -999, 0), vals(0, {1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(d.entryBytes(), 36u);
+    // An id, twelve values, a count and a system.
+    EXPECT_EQ(d.entryBytes(), 60u);
     d.append(key(60, -999, -999, 0), vals(60, {1}));
     const result::dataMap* both[] = {&d, &copy};
     for (const result::dataMap* x : both) {
@@ -648,7 +660,7 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
         EXPECT_EQ(b.getConstVals()[11], 43.0f);
         EXPECT_TRUE(sameRecord(x->at(key(9, -999, -999, 0)), vals(9, {9, 2, 3})));
     }
-    EXPECT_EQ(copy.entryBytes(), 28u);
+    EXPECT_EQ(copy.entryBytes(), 60u);
     EXPECT_EQ(d.size(), 52u);
     EXPECT_EQ(copy.size(), 50u);
 
@@ -658,11 +670,7 @@ TEST(ResultEntries, RecordsGrownInPlaceAndLengthenedEntries) {
         result::dataMap m;
         for (int e = 1; m.size() == 0 || m.capacity() > m.size(); ++e)
             m.append(key(e, -999, -999, 0), vals(e, {float(e), 2.0f}));
-        if (lengthen) {
-            result::values& own = m.find(key(3, -999, -999, 0))->second;
-            own.setNbrVals(5);
-            own.getVals()[4] = 5.0f;
-        }
+        if (lengthen) m.insertOrAssign(key(3, -999, -999, 0), vals(3, {0, 0, 0, 0, 5.0f}));
         const std::size_t n = m.size();
         const auto& own = m.at(key(3, -999, -999, 0));
         const result::values expected(own);
@@ -734,6 +742,19 @@ TEST(ResultEntries, InsertRklVals) {
     r.insertRklVals(r, v);
     EXPECT_EQ(r.getSize(), 9);
     for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, v));
+
+    // Keys that change how the entries are held (another element among
+    // nodal keys, another layer) while the entries kept are copied as they
+    // lie: each keeps its own key.
+    result nodal;
+    nodal.insertKeyVal(key(-999, 228, 1, 1), vals(-1, {1.0f}));
+    result others;
+    others.insertKeyVal(key(-999, 2, -999, 1), vals(0, {}));
+    others.insertKeyVal(key(-998, 2, 2, 103), vals(0, {}));
+    nodal.insertRklVals(others, vals(-1, {2.0f}));
+    EXPECT_EQ(keysOf(nodal), (std::vector<key>{key(-999, 2, -999, 1), key(-999, 228, 1, 1),
+                                               key(-998, 2, 2, 103)}));
+    EXPECT_TRUE(sameRecord(nodal.getData().at(key(-999, 228, 1, 1)), vals(-1, {1.0f})));
 }
 
 TEST(ResultEntries, KeyQueries) {
@@ -894,23 +915,24 @@ TEST(ResultFailure, FailedOperationsLeaveTheResultAsItWas) {
     EXPECT_EQ(ins.getSize(), 3);
 }
 
-// Records held bare (values alone, one count, one system per layer) get an
-// object each when a record of another count or system joins them or
-// replaces one of them, or when their keys are made whole with layers of
-// several systems: every record keeps its values and system, in key order,
-// and a failure leaves the result as it was. Values changed in place and a
-// relabelling leave them bare.
+// Records of one count and one system per layer are held as their values
+// alone. A record of another count or system that joins them or replaces one
+// of them takes up a column of counts or of systems, and keys of an element
+// among nodal ones a column of element ids: every record keeps its values
+// and system, in key order, and a failure leaves the result as it was.
+// Values changed in place and a relabelling take up no column.
 TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
     struct joiner {
         const char* what;
         key k;
         values v;
+        std::size_t bytes; // of an entry after
     };
     const std::vector<joiner> joiners = {
-        {"another system, after the last key", key(300, -999, -999, 0), vals(5, {1, 2, 3})},
-        {"another count, among the keys", key(41, -999, -999, 0), vals(-1, {1, 2, 3, 4, 5, 6})},
-        {"another system, replacing a record", key(40, -999, -999, 0), vals(5, {7, 8, 9})},
-        {"no values", key(301, -999, -999, 0), vals(-1, {})},
+        {"another system, after the last key", key(300, -999, -999, 0), vals(5, {1, 2, 3}), 20},
+        {"another count, among the keys", key(41, -999, -999, 0), vals(-1, {1, 2, 3, 4, 5, 6}), 32},
+        {"another system, replacing a record", key(40, -999, -999, 0), vals(5, {7, 8, 9}), 20},
+        {"no values", key(301, -999, -999, 0), vals(-1, {}), 20},
     };
     for (const joiner& j : joiners) {
         SCOPED_TRACE(j.what);
@@ -921,17 +943,15 @@ TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
             r.insertKeyVal(key(e, -999, -999, 0), v);
             expected[key(e, -999, -999, 0)] = v;
         }
-        ASSERT_TRUE(r.getData().recordsBare());
         EXPECT_EQ(r.getData().entryBytes(), 16u);
         EXPECT_GE(failEveryAllocation(r, "result::insertKeyVal", [&] { r.insertKeyVal(j.k, j.v); }),
                   1);
         expected[j.k] = j.v;
-        EXPECT_FALSE(r.getData().recordsBare());
+        EXPECT_EQ(r.getData().entryBytes(), j.bytes);
         expectHolds(r, expected);
     }
-    // Keys made whole (a key of an element among nodal ones): records whose
-    // layers have systems of their own get an object each, those of one
-    // system stay bare.
+    // A key of an element among nodal ones: the element ids in a column
+    // too, the layers keeping their systems of their own.
     for (const bool twoSystems : {false, true}) {
         SCOPED_TRACE(twoSystems);
         result r;
@@ -942,29 +962,28 @@ TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
                 expected[k] = vals(twoSystems ? -l : -1, {float(n), float(l)});
                 r.insertKeyVal(k, expected[k]);
             }
-        ASSERT_TRUE(r.getData().recordsBare());
-        ASSERT_TRUE(r.getData().keysPacked());
+        // A node id, the rank of its layer and two values.
+        ASSERT_EQ(r.getData().entryBytes(), 13u);
         const key corner(5, 3, 1, 101);
         expected[corner] = vals(-1, {9.0f, 9.0f});
         EXPECT_GE(failEveryAllocation(r, "result::insertKeyVal",
                                       [&] { r.insertKeyVal(corner, expected[corner]); }),
                   1);
-        EXPECT_FALSE(r.getData().keysPacked());
-        EXPECT_EQ(r.getData().recordsBare(), !twoSystems);
+        EXPECT_EQ(r.getData().entryBytes(), 17u);
         expectHolds(r, expected);
     }
-    // Changed value by value or relabelled: bare records stay so, and the
-    // change cannot fail.
+    // Changed value by value or relabelled: the records stay as they are
+    // held, and the change cannot fail.
     result r;
     r.setTensorOrder(0);
     for (int e = 1; e <= 50; ++e) r.insertKeyVal(key(e, -999, -999, 0), vals(-1, {float(e)}));
-    ASSERT_TRUE(r.getData().recordsBare());
+    ASSERT_EQ(r.getData().entryBytes(), 8u);
     EXPECT_EQ(failEveryAllocation(r, "result::setOneComponentValue",
                                   [&] { r.setOneComponentValue(0, 4.0f); }),
               0);
     EXPECT_EQ(failEveryAllocation(r, "result::setRefCoordSys(int)", [&] { r.setRefCoordSys(7); }),
               0);
-    EXPECT_TRUE(r.getData().recordsBare());
+    EXPECT_EQ(r.getData().entryBytes(), 8u);
     for (const auto& e : r.getData()) EXPECT_TRUE(sameRecord(e.second, vals(7, {4.0f})));
     // A complex conversion in place, record by record.
     result z;
@@ -972,9 +991,9 @@ TEST(ResultFailure, BareRecordsAreDressedWholeOrNotAtAll) {
     z.setTensorOrder(0);
     for (int id = 1; id <= 20; ++id)
         z.insertKeyVal(key(id, -999, -999, 0), vals(-1, {float(id), 2.0f}));
-    ASSERT_TRUE(z.getData().recordsBare());
+    ASSERT_EQ(z.getData().entryBytes(), 12u);
     EXPECT_EQ(failEveryAllocation(z, "result::conjugate", [&] { z.conjugate(); }), 0);
-    EXPECT_TRUE(z.getData().recordsBare());
+    EXPECT_EQ(z.getData().entryBytes(), 12u);
     int e = 1;
     for (const auto& entry : z.getData())
         EXPECT_TRUE(sameRecord(entry.second, vals(-1, {float(e++), -2.0f})));
@@ -1017,16 +1036,14 @@ TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
 
 namespace {
 
-// A record given more values in place than the room of its entries (it then
-// keeps them in an array of its own), among records of 1 value.
+// A record longer than the others, among records of 1 value.
 result withOneLongRecord(int nbrVals, int longElem) {
     result r;
     for (int e = 1; e <= 40; ++e)
         for (int l = 1; l <= 2; ++l) r.insertKeyVal(key(e, 1, l, 101), vals(e, {float(l)}));
-    values& own =
-        const_cast<result::dataMap&>(r.getData()).find(key(longElem, 1, 2, 101))->second;
-    own.setNbrVals(nbrVals);
-    own.getVals()[nbrVals - 1] = 42.0f;
+    std::vector<float> longer(static_cast<std::size_t>(nbrVals), 0.0f);
+    longer.back() = 42.0f;
+    r.insertKeyVal(key(longElem, 1, 2, 101), rec(longElem, longer));
     return r;
 }
 
@@ -1034,9 +1051,8 @@ result withOneLongRecord(int nbrVals, int longElem) {
 
 TEST(ResultFailure, MovesIntoEntriesTooShortForARecordLoseNothing) {
     // The entries moved to their new keys or into a held output are sized
-    // for the records given more values in place too: lengthening them half
-    // way would allocate, and a failure there would lose the records moved
-    // before it.
+    // for the longer record too: lengthening them half way would allocate,
+    // and a failure there would lose the records moved before it.
     for (int nbrVals : {3, 5, 6}) {
         SCOPED_TRACE(nbrVals);
         result r = withOneLongRecord(nbrVals, 30);
