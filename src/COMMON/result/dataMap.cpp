@@ -734,18 +734,10 @@ private:
     // The first entry of [first, last) above k (Upper) or not below it.
     template <bool Upper>
     size_type bound(size_type first, size_type last, const packedKey& k) const noexcept {
-        size_type count = last - first;
-        while (count > 0) {
-            const size_type half = count / 2;
-            const packedKey at = keyAt(first + half);
-            if (Upper ? !(k < at) : at < k) {
-                first += half + 1;
-                count -= half + 1;
-            } else {
-                count = half;
-            }
-        }
-        return first;
+        return resultDetail::firstNotBefore(first, last - first, [&](size_type i) {
+            const packedKey at = keyAt(i);
+            return Upper ? !(k < at) : at < k;
+        });
     }
 
     // The first entry of [first, last) above k (Upper) or not below it, all

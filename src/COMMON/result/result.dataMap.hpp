@@ -86,6 +86,23 @@ namespace resultDetail {
 DRAVIK_HOT std::uint64_t flipped(int id) noexcept {
     return static_cast<std::uint32_t>(id) ^ 0x80000000u;
 }
+
+// The first position of [first, first + count) at which before() is false,
+// the positions where it is true coming first: the binary search of the
+// map's entries, of the sorter's and of a table of rests.
+template <class Before>
+DRAVIK_HOT std::size_t firstNotBefore(std::size_t first, std::size_t count, Before before) noexcept {
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (before(first + half)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
 } // namespace resultDetail
 
 DRAVIK_HOT result::dataMap::packedKey result::dataMap::packedAt(size_type i) const noexcept {
@@ -199,17 +216,8 @@ inline result::dataMap::size_type result::dataMap::rankOf(const rest& t,
         found = true;
         return r + 1;
     }
-    size_type first = 0;
-    size_type count = n;
-    while (count > 0) {
-        const size_type half = count / 2;
-        if (rests[first + half] < t) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
+    const size_type first =
+        resultDetail::firstNotBefore(0, n, [&](size_type i) { return rests[i] < t; });
     found = first < n && rests[first] == t;
     return first;
 }
@@ -219,19 +227,10 @@ inline result::dataMap::size_type result::dataMap::boundOf(const key& k) const n
     packedKey p;
     const int side = probe(k, p);
     if (side != 0) return side < 0 ? 0 : nbr;
-    size_type first = 0;
-    size_type count = nbr;
-    while (count > 0) {
-        const size_type half = count / 2;
-        const packedKey at = packedAt(first + half);
-        if (Upper ? !(p < at) : at < p) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return first;
+    return resultDetail::firstNotBefore(0, nbr, [&](size_type i) {
+        const packedKey at = packedAt(i);
+        return Upper ? !(p < at) : at < p;
+    });
 }
 
 inline result::dataMap::const_iterator result::dataMap::find(const key& k) const {
