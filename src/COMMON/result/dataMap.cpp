@@ -617,8 +617,8 @@ public:
         size_type nbrRuns = 0;
         if (s > 0) starts[nbrRuns++] = 0;
         starts[nbrRuns++] = s;
+        packedKey before = s < n ? keyAt(s) : packedKey{};
         for (size_type i = s + 1; i < n && nbrRuns <= maxMergedRuns; ++i) {
-            const packedKey before = keyAt(i - 1);
             const packedKey here = keyAt(i);
             if (here < before && nbrRuns < maxMergedRuns)
                 starts[nbrRuns++] = i;
@@ -626,6 +626,7 @@ public:
                 nbrRuns = maxMergedRuns + 1;
             else
                 equal |= here == before;
+            before = here;
         }
         const bool inRuns = nbrRuns <= maxMergedRuns;
         // Scratch room: the places' runs and the entries out of order of one
