@@ -1175,8 +1175,8 @@ BENCHMARK(BM_Plain_GmshCorners)->Apply(gmshSizes);
 // element in five), each kind in its own system; stresses at the four corner
 // nodes of shells, at both fibres, the nodes shared as in a mesh; nodal
 // displacements. Each layout of the store's figures has its rows here. The
-// records of element centres and of nodes go in runs written in place, as a
-// reader of binary result tables writes them; those of corners one by one.
+// records go in runs written in place, as a reader of binary result tables
+// writes them, once the result holds its keys as the runs write them.
 
 enum solverShape { centres, corners, nodes };
 
@@ -1253,8 +1253,8 @@ struct shapeSample {
             // run takes: the first of its rest or system, or past the room.
             store(r, v, i++);
             result::bareRun run;
-            if (S == corners ||
-                !r.openBareRun(entries[i - 1].first, S == centres, nbrVals, cids[i - 1], run))
+            if (!r.openBareRun(entries[i - 1].first, S != nodes, nbrVals, cids[i - 1], run,
+                               S == corners))
                 continue;
             int rankOf[6] = {-2, -2, -2, -2, -2, -2};
             std::size_t done = 0;
@@ -1263,14 +1263,20 @@ struct shapeSample {
                 int& rank = rankOf[slots[i]];
                 if (rank == -2) rank = r.bareRankOf(k, cids[i]);
                 const int id = S == nodes ? k.getNodeId() : k.getElemId();
-                if (rank < 0 || (run.inOrder && !(id > run.lastId ||
-                                                  (id == run.lastId && rank > run.lastRank))))
+                const int node = S == corners ? k.getNodeId() : 0;
+                if (rank < 0 ||
+                    (run.inOrder &&
+                     !(id > run.lastId ||
+                       (id == run.lastId &&
+                        (node > run.lastNode || (node == run.lastNode && rank > run.lastRank))))))
                     break;
                 std::memcpy(run.ids + done * sizeof(int), &id, sizeof id);
+                if (S == corners) std::memcpy(run.nodeIds + done * sizeof(int), &node, sizeof node);
                 if (run.ranks != nullptr) run.ranks[done] = static_cast<char>(rank);
                 std::memcpy(run.recs + done * sizeof(float) * nbrVals, entries[i].second.data(),
                             sizeof(float) * nbrVals);
                 run.lastId = id;
+                run.lastNode = node;
                 run.lastRank = rank;
                 ++done;
                 ++i;

@@ -276,7 +276,10 @@ public:
         // any other that bareRankOf gives), each key given as its id (its
         // element id when elementIds, else its node id: the map must hold
         // its keys by that id alone) and, in a map of several rests, the
-        // rank of its rest. In a map in key order (inOrder), the keys must
+        // rank of its rest. With withNodes, the map holding its keys by
+        // element and node ids (corner results), each key gives its node id
+        // too (nodeIds), the order being (id, node, rank) from (lastId,
+        // lastNode, lastRank). In a map in key order (inOrder), the keys must
         // ascend from above the last entry's (lastId, lastRank); while
         // additions out of order wait, any key joins them, the sort keeping
         // the last of equal ones. False, and nothing done, when the map
@@ -286,17 +289,19 @@ public:
         // declares them with closeBareRun before anything else touches the
         // map: what it adds is what insertOrAssign would.
         struct bareRun {
-            char* ids = nullptr;   // ints
-            char* ranks = nullptr; // a byte each, in a map of several rests; else null
-            char* recs = nullptr;  // nbrVals floats each
+            char* ids = nullptr;     // ints
+            char* nodeIds = nullptr; // ints, in a run withNodes; else null
+            char* ranks = nullptr;   // a byte each, in a map of several rests; else null
+            char* recs = nullptr;    // nbrVals floats each
             size_type room = 0;
             int rank = 0; // the rank of like's rest
             int lastId = 0;
+            int lastNode = 0;
             int lastRank = 0;
             bool inOrder = false;
         };
-        bool openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
-                         bareRun& run) noexcept;
+        bool openBareRun(const key& like, bool elementIds, int nbrVals, int cid, bareRun& run,
+                         bool withNodes = false) noexcept;
         // The rank of k's rest for a run, or -1 when the map does not hold
         // it in system cid.
         int bareRankOf(const key& k, int cid) const noexcept;
@@ -718,9 +723,9 @@ public:
     // Runs of records written in place, for readers of big tables (see
     // dataMap::openBareRun): what they add is what insertKeyVal would.
     typedef dataMap::bareRun bareRun;
-    bool openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
-                     bareRun& run) noexcept {
-        return data.openBareRun(like, elementIds, nbrVals, cid, run);
+    bool openBareRun(const key& like, bool elementIds, int nbrVals, int cid, bareRun& run,
+                     bool withNodes = false) noexcept {
+        return data.openBareRun(like, elementIds, nbrVals, cid, run, withNodes);
     }
     int bareRankOf(const key& k, int cid) const noexcept { return data.bareRankOf(k, cid); }
     void closeBareRun(std::size_t written) noexcept { data.closeBareRun(written); }

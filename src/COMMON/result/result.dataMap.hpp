@@ -365,23 +365,27 @@ inline int result::dataMap::bareRankOf(const key& k, int cid) const noexcept {
 }
 
 inline bool result::dataMap::openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
-                                         bareRun& run) noexcept {
+                                         bareRun& run, bool withNodes) noexcept {
     run.room = 0;
     settle();
-    // The ids written are those the map holds its keys by, alone: an element
-    // id written into a map held by node ids would stand for a node.
+    // The ids written are those the map holds its keys by, all of them: an
+    // element id written into a map held by node ids would stand for a
+    // node, one written alone into a map of both would leave its node out.
     const column ids = elementIds ? elemCol : nodeCol;
     const column other = elementIds ? nodeCol : elemCol;
-    if (nbr == 0 || !has(ids) || has(other) || has(layerCol) || has(cidCol) || has(countCol) ||
-        width == 0 || nbrVals != width || nbrVals != sameCount)
+    if (nbr == 0 || !has(ids) || has(other) != (elementIds && withNodes) || has(layerCol) ||
+        has(cidCol) || has(countCol) || width == 0 || nbrVals != width || nbrVals != sameCount)
         return false;
     const int r = bareRankOf(like, cid);
     if (r < 0) return false;
     size_type fit = cols[ids].readyRecords();
     if (cols[valsCol].readyRecords() < fit) fit = cols[valsCol].readyRecords();
     if (has(rankCol) && cols[rankCol].readyRecords() < fit) fit = cols[rankCol].readyRecords();
+    if (has(other) && cols[other].readyRecords() < fit) fit = cols[other].readyRecords();
     if (fit == 0) return false;
     run.ids = cols[ids].end();
+    run.nodeIds = has(other) ? cols[other].end() : nullptr;
+    run.lastNode = has(other) ? intAt(other, nbr - 1) : 0;
     run.ranks = has(rankCol) ? cols[rankCol].end() : nullptr;
     run.recs = cols[valsCol].end();
     run.room = fit;
@@ -396,7 +400,9 @@ inline void result::dataMap::closeBareRun(size_type written) noexcept {
     readyEnd = 0;
     settle();
     const bool inOrder = nbrSorted == nbr;
-    cols[has(elemCol) ? elemCol : nodeCol].addWritten(written);
+    // A run writes every id column the map has (openBareRun).
+    if (has(elemCol)) cols[elemCol].addWritten(written);
+    if (has(nodeCol)) cols[nodeCol].addWritten(written);
     if (has(rankCol)) cols[rankCol].addWritten(written);
     cols[valsCol].addWritten(written);
     nbr += written;

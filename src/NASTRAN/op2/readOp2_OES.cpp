@@ -325,6 +325,57 @@ void walkPlies(walk& w, std::size_t n, op2::entryCursor& entries) {
     op2::walkInRuns<layout::plyStress>(w, n, entries, runs, storePly);
 }
 
+// The runs of a table of shell centres and corners (both fibres of each
+// point, as storeCornerShell stores them) into a result that holds its keys
+// by element and node ids: the points in the order of their node ids, fibre
+// 2 first. An entry that names a node twice goes storeCornerShell's way.
+template <int N>
+struct cornerShellRuns {
+    op2::runWriter run;
+    int cid = 0;
+    int rank2 = -1, rank1 = -1;
+
+    bool open(walk& w, const layout::cornerShellStress<N>& e) {
+        const int elem = e.key / 10;
+        cid = w.shellCid(elem);
+        const result::key like(elem, -999, L::Z2, 0);
+        if (!run.open(w.slot[0], like, true, 6, cid, true)) return false;
+        rank2 = w.slot[0]->bareRankOf(like, cid);
+        rank1 = w.slot[0]->bareRankOf(result::key(elem, -999, L::Z1, 0), cid);
+        return rank2 >= 0 && rank1 > rank2;
+    }
+    bool put(walk& w, const layout::cornerShellStress<N>& e) {
+        const int elem = e.key / 10;
+        if (w.shellCid(elem) != cid || run.done + 2 * N > run.run.room) return false;
+        int nodes[N], order[N];
+        for (int p = 0; p < N; ++p) nodes[p] = p == 0 ? -999 : e.point[p].grid;
+        op2::orderOfNodes(nodes, N, order);
+        if (!run.takes(elem, rank2, nodes[order[0]])) return false;
+        for (int q = 1; q < N; ++q)
+            if (nodes[order[q]] == nodes[order[q - 1]]) return false;
+        for (int q = 0; q < N; ++q) {
+            const layout::cornerShellPoint& point = e.point[order[q]];
+            const layout::shellFibre* f[2] = {&point.fibre2, &point.fibre1};
+            for (int i = 0; i < 2; ++i) {
+                const float T[6] = {f[i]->xx, f[i]->yy, 0.0f, f[i]->xy * w.shearFactor, 0.0f, 0.0f};
+                run.write(elem, i == 0 ? rank2 : rank1, T, sizeof T, nodes[order[q]]);
+            }
+        }
+        return true;
+    }
+    void close() noexcept { run.close(); }
+};
+
+template <int N>
+void walkCornerShells(walk& w, std::size_t n, op2::entryCursor& entries) {
+    if (w.curvature || w.slot[0] == nullptr) {
+        op2::walkEntries<layout::cornerShellStress<N>, walk, storeCornerShell<N>>(w, n, entries);
+        return;
+    }
+    cornerShellRuns<N> runs;
+    op2::walkInRuns<layout::cornerShellStress<N>>(w, n, entries, runs, storeCornerShell<N>);
+}
+
 template <int N>
 void storeSolid(walk& w, const layout::solidStress<N>& e) {
     w.startEntry(e.key / 10);
@@ -448,10 +499,12 @@ const op2::elementFamily families[] = {
         {T::BUSH1D}, 1,
         {own("Beam Forces", 2), own("Beam Deformations", 2), own("Beam Velocities", 2),
          own(axialStress, 0), own(axialStrain, 0), own("Bush Plastic Strain", 0)}),
-    op2::entriesOf<layout::cornerShellStress<5>, storeCornerShell<5>>(
-        {T::QUAD8, T::QUADR, T::QUAD144}, 5, {fibresSlot, curvatureSlot}),
-    op2::entriesOf<layout::cornerShellStress<4>, storeCornerShell<4>>(
-        {T::TRIAR, T::TRIA6}, 4, {fibresSlot, curvatureSlot}),
+    op2::walkedBy(op2::entriesOf<layout::cornerShellStress<5>, storeCornerShell<5>>(
+                      {T::QUAD8, T::QUADR, T::QUAD144}, 5, {fibresSlot, curvatureSlot}),
+                  walkCornerShells<5>),
+    op2::walkedBy(op2::entriesOf<layout::cornerShellStress<4>, storeCornerShell<4>>(
+                      {T::TRIAR, T::TRIA6}, 4, {fibresSlot, curvatureSlot}),
+                  walkCornerShells<4>),
     op2::entriesOf<layout::bendStress, storeBend>({T::BEND}, 1, {axialSlot, torsionSlot}),
     op2::entriesOf<layout::solidStressNl<5>, storeSolidNl<5>>({T::TETRANL}, 5, nlSlots),
     op2::entriesOf<layout::solidStressNl<7>, storeSolidNl<7>>({T::PENTANL}, 7, nlSlots),

@@ -126,22 +126,30 @@ struct runWriter {
     std::size_t done = 0;
 
     // Opens the run of records of nbrVals values of like's rest in system
-    // cid, under element ids or node ids; true without a result.
-    bool open(result* r, const result::key& like, bool elementIds, int nbrVals,
-              int cid) noexcept {
+    // cid, under element ids or node ids (with withNodes, element and node
+    // ids); true without a result.
+    bool open(result* r, const result::key& like, bool elementIds, int nbrVals, int cid,
+              bool withNodes = false) noexcept {
         res = r;
         done = 0;
-        return r == nullptr || r->openBareRun(like, elementIds, nbrVals, cid, run);
+        return r == nullptr || r->openBareRun(like, elementIds, nbrVals, cid, run, withNodes);
     }
-    // Whether the key (id, rank) may come next: above the last one while
-    // the result is in key order.
-    bool takes(int id, int rank) const noexcept {
+    // Whether the key (id, node, rank) may come next: above the last one
+    // while the result is in key order. The node counts in a run withNodes
+    // only.
+    bool takes(int id, int rank, int node = 0) const noexcept {
         if (res == nullptr || !run.inOrder) return true;
-        return id > run.lastId || (id == run.lastId && rank > run.lastRank);
+        if (id != run.lastId) return id > run.lastId;
+        if (run.nodeIds != nullptr && node != run.lastNode) return node > run.lastNode;
+        return rank > run.lastRank;
     }
-    void write(int id, int rank, const float* vals, std::size_t bytes) noexcept {
+    void write(int id, int rank, const float* vals, std::size_t bytes, int node = 0) noexcept {
         if (res == nullptr) return;
         std::memcpy(run.ids + done * sizeof(int), &id, sizeof(int));
+        if (run.nodeIds != nullptr) {
+            std::memcpy(run.nodeIds + done * sizeof(int), &node, sizeof(int));
+            run.lastNode = node;
+        }
         if (run.ranks != nullptr) run.ranks[done] = static_cast<char>(rank);
         std::memcpy(run.recs + done * bytes, vals, bytes);
         run.lastId = id;

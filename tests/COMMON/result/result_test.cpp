@@ -705,6 +705,31 @@ TEST(ResultEntries, RunsAreGivenOnlyUnderTheIdsTheMapHoldsItsKeysBy) {
     EXPECT_FALSE(centres.openBareRun(key(8, -999, -102, 0), true, 6, 0, run));
     EXPECT_EQ(nodal.getSize(), 3);
     EXPECT_EQ(centres.getSize(), 3);
+
+    // Corners, their keys held by element and node ids (more nodes than a
+    // table of rests holds): a run writes both, or none is given.
+    result corners;
+    for (int elem = 1; elem <= 150; ++elem)
+        for (int node : {2 * elem, 2 * elem + 1}) corners.insertKeyVal(key(elem, node, -102, 0), v);
+    ASSERT_EQ(corners.getData().entryBytes(), 32u);
+    EXPECT_FALSE(corners.openBareRun(key(151, 1, -102, 0), true, 6, -1, run));
+    EXPECT_FALSE(corners.openBareRun(key(151, 1, -102, 0), false, 6, -1, run));
+    EXPECT_FALSE(centres.openBareRun(key(8, 1, -102, 0), true, 6, -1, run, true));
+    result expected(corners);
+    ASSERT_TRUE(corners.openBareRun(key(151, 1, -102, 0), true, 6, -1, run, true));
+    EXPECT_EQ(run.lastId, 150);
+    EXPECT_EQ(run.lastNode, 301);
+    ASSERT_NE(run.nodeIds, nullptr);
+    ASSERT_GE(run.room, 2u);
+    const int written[2][2] = {{151, 7}, {151, 9}};
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(run.ids + i * sizeof(int), &written[i][0], sizeof(int));
+        std::memcpy(run.nodeIds + i * sizeof(int), &written[i][1], sizeof(int));
+        std::memcpy(run.recs + i * 6 * sizeof(float), v.getVals(), 6 * sizeof(float));
+        expected.insertKeyVal(key(written[i][0], written[i][1], -102, 0), v);
+    }
+    corners.closeBareRun(2);
+    expectSameResult(corners, expected);
 }
 
 TEST(ResultEntries, InsertRklVals) {

@@ -315,6 +315,107 @@ TEST_F(op2TablesTest, shellAndPlyRunsHoldWhatAdditionsOneByOneHold) {
     }
 }
 
+// Shell centres and corners go into a result held by element and node ids
+// in runs as well: the same entries, bit for bit, as added one by one, the
+// points in the order of their node ids, whatever breaks a run: the entries
+// before the result holds both ids, a node named twice in an entry, an id
+// seen twice in a row or out of order, centre entries of another table
+// among them, and the room ready running out.
+TEST_F(op2TablesTest, cornerRunsHoldWhatAdditionsOneByOneHold) {
+    const int n = 20000;
+    auto corner = [](int elem, const int (&grids)[4], float x) {
+        layout::cornerShellStress<5> entry;
+        entry.key = 10 * elem + 1;
+        entry.type = layout::textWord("CEN/");
+        for (int p = 0; p < 5; ++p) {
+            layout::cornerShellPoint& point = entry.point[p];
+            point.grid = p == 0 ? 0 : grids[p - 1];
+            const float y = x + 0.125f * p;
+            point.fibre1 = {-0.5f, y, -y, 2 * y, 0, 0, 0, 0};
+            point.fibre2 = {0.5f, -3 * y, y + 1, -0.0f, 0, 0, 0, 0};
+        }
+        return entry;
+    };
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "with breaks and a centre table" : "in order");
+        db.removeAllResults();
+        std::vector<layout::cornerShellStress<5>> entries;
+        for (int i = 0; i < n; ++i) {
+            const int g = 4 * i + 1;
+            // Grids listed out of their order, as element connectivity gives them.
+            const int grids[4] = {g + 2, g, g + 3, g + 1};
+            entries.push_back(corner(2 * i + 1, grids, static_cast<float>(i)));
+        }
+        if (all) {
+            entries[5000].point[3].grid = entries[5000].point[1].grid; // a node twice
+            entries[9001].key = entries[9000].key;                     // twice in a row
+            entries[15000].key = 10 * 7 + 1;                           // seen before
+        }
+        words corners;
+        for (const auto& e : entries) {
+            const words w = op2Entry(e);
+            corners.insert(corners.end(), w.begin(), w.end());
+        }
+        words centres;
+        for (int i = 0; all && i < 500; ++i) {
+            const words w = centreShell(4 * i + 2, i, 1, 2, -i, 3, 4);
+            centres.insert(centres.end(), w.begin(), w.end());
+        }
+        op2Writer w(false);
+        w.tapeHeader().blockHeader("OES1X1");
+        w.resultTable(op2TableHeader(1, 5, 144, 1, 87, 1), corners);
+        if (all) w.resultTable(op2TableHeader(1, 5, 74, 1, 17, 1), centres);
+        w.blockEnd().fileEnd();
+        read(w.write(scratchFile(all ? "cornersAll" : "corners")));
+        const dravik::result* got = stored(db, lc, sc, "Stress Tensor");
+        ASSERT_NE(got, nullptr);
+
+        // The reference: the same points added one by one, each element's
+        // points in the order of their node ids, fibre 2 first.
+        const dravik::result::values* first = at("Stress Tensor", 1, -999, -101);
+        ASSERT_NE(first, nullptr);
+        dravik::result expected;
+        dravik::result::values v;
+        v.setNbrVals(6);
+        v.setCid(first->getCid());
+        for (const auto& e : entries) {
+            int nodes[5], order[5];
+            for (int p = 0; p < 5; ++p) nodes[p] = p == 0 ? -999 : e.point[p].grid;
+            for (int p = 0; p < 5; ++p) order[p] = p;
+            std::stable_sort(order, order + 5, [&](int a, int b) { return nodes[a] < nodes[b]; });
+            for (int q = 0; q < 5; ++q) {
+                const layout::cornerShellPoint& point = e.point[order[q]];
+                for (const layout::shellFibre* f : {&point.fibre2, &point.fibre1}) {
+                    const float t[6] = {f->xx, f->yy, 0, f->xy, 0, 0};
+                    std::copy(t, t + 6, v.getVals());
+                    expected.insertKeyVal(dravik::result::key(e.key / 10, nodes[order[q]],
+                                                              f == &point.fibre2 ? -102 : -101, 0),
+                                          v);
+                }
+            }
+        }
+        for (int i = 0; all && i < 500; ++i) {
+            const float t2[6] = {float(-i), 3, 0, 4, 0, 0}, t1[6] = {float(i), 1, 0, 2, 0, 0};
+            for (const float* t : {t2, t1}) {
+                std::copy(t, t + 6, v.getVals());
+                expected.insertKeyVal(
+                    dravik::result::key(4 * i + 2, -999, t == t2 ? -102 : -101, 0), v);
+            }
+        }
+        ASSERT_EQ(got->getSize(), expected.getSize());
+        auto g = got->getData().begin();
+        for (const auto& e : expected.getData()) {
+            ASSERT_TRUE(g->first == e.first)
+                << e.first.getElemId() << " " << e.first.getNodeId() << " " << e.first.getLayerId();
+            ASSERT_EQ(g->second.getCid(), e.second.getCid());
+            ASSERT_EQ(g->second.getNbrVals(), 6);
+            ASSERT_EQ(std::memcmp(g->second.getConstVals(), e.second.getConstVals(), 24), 0)
+                << e.first.getElemId() << " " << e.first.getNodeId();
+            ++g;
+        }
+    }
+}
+
 TEST_F(op2TablesTest, driverSwitchesAndArguments) {
     const words point = pointEntry(1, 1, {1, 2, 3, 4, 5, 6});
     const std::string path = file(false, "OUGV1", {{op2TableHeader(1, 1, 0, 1, 8), point}});
