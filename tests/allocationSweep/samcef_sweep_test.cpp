@@ -2,6 +2,7 @@
 // holding a model of its own, and a DES/FAC pair read into, or attached to,
 // a database holding the model of the pair.
 
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -63,20 +64,17 @@ std::string modelText(const dataBase& db) {
     for (const auto& l : db.getSamLaminates()) ids.insert(l.first);
     for (int id : ids) {
         os << "id " << id << " ->";
-        db.getElementsAssociatedToMaterials({id}, out);
-        sweep::writeIds(os, out);
-        os << " |";
-        db.getElementsAssociatedToPlies({id}, out);
-        sweep::writeIds(os, out);
-        os << " |";
-        db.getElementsAssociatedToLaminates({id}, out);
-        sweep::writeIds(os, out);
-        os << " |";
-        db.getElementsAssociatedToAttr1s({id}, out);
-        sweep::writeIds(os, out);
-        os << " |";
-        db.getElementsAssociatedToAttr2s({id}, out);
-        sweep::writeIds(os, out);
+        const std::function<void()> queries[] = {
+            [&] { db.getElementsAssociatedToMaterials({id}, out); },
+            [&] { db.getElementsAssociatedToPlies({id}, out); },
+            [&] { db.getElementsAssociatedToLaminates({id}, out); },
+            [&] { db.getElementsAssociatedToAttr1s({id}, out); },
+            [&] { db.getElementsAssociatedToAttr2s({id}, out); }};
+        for (const auto& query : queries) {
+            if (&query != queries) os << " |";
+            query();
+            sweep::writeIds(os, out);
+        }
         os << "\n";
     }
     return os.str();

@@ -168,22 +168,21 @@ void writeCommonModel(std::ostream& os, const Db& db) {
         writeIds(os, out);
         os << "\n";
     }
-    for (const auto& e : db.getElements()) {
+    // The nodes of each element and of each rbe.
+    auto nodesOf = [&](const char* what, int id, auto add, auto nodes) {
         in.removeAllEntities();
-        in.addElementEntity(e.first);
-        db.getNodesAssociatedToElements(in, out);
-        os << "element " << e.first << " ->";
+        add(id);
+        nodes();
+        os << what << " " << id << " ->";
         writeIds(os, out);
         os << "\n";
-    }
-    for (const auto& r : db.getRbes()) {
-        in.removeAllEntities();
-        in.addMpcEntity(r.first);
-        db.getNodesAssociatedToRbes(in, out);
-        os << "rbe " << r.first << " ->";
-        writeIds(os, out);
-        os << "\n";
-    }
+    };
+    for (const auto& e : db.getElements())
+        nodesOf("element", e.first, [&](int id) { in.addElementEntity(id); },
+                [&] { db.getNodesAssociatedToElements(in, out); });
+    for (const auto& r : db.getRbes())
+        nodesOf("rbe", r.first, [&](int id) { in.addMpcEntity(id); },
+                [&] { db.getNodesAssociatedToRbes(in, out); });
 }
 
 // "" when after is before; else what differs.
