@@ -224,4 +224,38 @@ class DataBaseTest < Minitest::Test
     end
     assert_equal ["view.pos"], Dir.children(@dir).grep(/view/)
   end
+
+  # A writer replaces the file a link names, keeping the link, and writes a
+  # pipe or a device as it is: a rename would put a regular file in its
+  # place (run as root, writing File::NULL would replace /dev/null).
+  def test_writers_keep_links_and_pipes
+    g = @db.getGroupAllElements
+    target = File.join(@dir, "mesh.pos")
+    File.write(target, "old\n")
+    link = File.join(@dir, "link.pos")
+    File.symlink("mesh.pos", link)
+    @db.writeGmshMesh(link, 0, g, false)
+    assert File.symlink?(link)
+    assert_equal File.read(target), File.read(link)
+    assert_includes File.read(target), "$Elements"
+    fifo = File.join(@dir, "pipe")
+    [->(f) { @db.writeGmshMesh(f, 0, g, false) },
+     ->(f) { @db.writeBdfLines(f, "w", "left", "short", "Nodes") }].each do |write|
+      plain = File.join(@dir, "plain")
+      write.call(plain)
+      File.mkfifo(fifo)
+      # Another process reads: the writer may hold the interpreter while it waits.
+      got = File.join(@dir, "got")
+      reader = Process.spawn("cat", fifo, out: got)
+      write.call(fifo)
+      # A writer that missed the pipe leaves the reader waiting: fail, not hang.
+      done = 100.times.any? { Process.wait(reader, Process::WNOHANG) || (sleep(0.1) && false) }
+      Process.kill("KILL", reader) && Process.wait(reader) unless done
+      assert done, "nothing was written into the pipe"
+      assert_equal File.read(plain), File.read(got)
+      assert File.pipe?(fifo)
+      File.delete(fifo)
+    end
+    assert_equal [], Dir.children(@dir).grep(/writing/)
+  end
 end
