@@ -996,10 +996,39 @@ void result::dataMap::appendFilledAsAnyhow(const dataMap& src, size_type i,
     noteReadyEnd();
 }
 
-void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size_type count,
-                                    bool asBytes) {
-    const size_type end = i + count;
-    while (i < end) {
+namespace {
+
+// The records of b bytes at the indices at[0..n) of from, one after the
+// other into to: a copy of a known length for the widths of ids, ranks and
+// the common counts of values.
+template <std::size_t B>
+void gatherAs(char* to, const char* from, const std::size_t* at, std::size_t n) noexcept {
+    for (std::size_t j = 0; j < n; ++j) std::memcpy(to + j * B, from + at[j] * B, B);
+}
+
+void gatherRecords(char* to, const char* from, const std::size_t* at, std::size_t n,
+                   std::size_t b) noexcept {
+    switch (b) {
+    case 1: gatherAs<1>(to, from, at, n); return;
+    case 4: gatherAs<4>(to, from, at, n); return;
+    case 8: gatherAs<8>(to, from, at, n); return;
+    case 12: gatherAs<12>(to, from, at, n); return;
+    case 16: gatherAs<16>(to, from, at, n); return;
+    case 24: gatherAs<24>(to, from, at, n); return;
+    case 36: gatherAs<36>(to, from, at, n); return;
+    default:
+        for (std::size_t j = 0; j < n; ++j) std::memcpy(to + j * b, from + at[j] * b, b);
+    }
+}
+
+} // namespace
+
+template <bool Consecutive>
+void result::dataMap::copyEntriesWith(const dataMap& src, size_type first, const size_type* at,
+                                      size_type count, bool asBytes) {
+    size_type j = 0;
+    while (j < count) {
+        const size_type i = Consecutive ? first + j : at[j];
         // Records held alike go as blocks of bytes, every column of one map
         // as long as the other's; the first entry of the map sets how it
         // holds them, and goes one by one, as an entry that changes it.
@@ -1007,34 +1036,48 @@ void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size_type c
                             sameCount == src.sameCount && !has(countCol) && !src.has(countCol) &&
                             !has(cidCol) && !src.has(cidCol) && has(rankCol) == src.has(rankCol);
         size_type fit = 0;
-        if (blocks && end - i > 1) {
+        if (blocks && count - j > 1) {
             // Each entry's rest must already be held in the system of the
             // source's.
-            while (i + fit < end) {
-                const rest& held = rests[src.rankAt(i + fit)];
-                const rest& from = src.rests[src.rankAt(i + fit)];
-                if (!from.systemSet() || !held.heldIn(from.cid())) break;
+            while (j + fit < count) {
+                const unsigned r = src.rankAt(Consecutive ? i + fit : at[j + fit]);
+                const rest& from = src.rests[r];
+                if (!from.systemSet() || !rests[r].heldIn(from.cid())) break;
                 ++fit;
             }
         }
         if (fit < 2) {
             copyEntryOf(src, i, asBytes);
-            ++i;
+            ++j;
             continue;
         }
         growFor(fit);
+        // The entries taken are in the order of src's, ascending.
         const bool inOrder = nbrSorted == nbr && packedAt(nbr - 1) < src.packedAt(i);
         for (int c = 0; c < nbrCols; ++c) {
             const size_type b = cols[c].recordBytes();
             if (b == 0) continue;
-            std::memcpy(cols[c].end(), src.cols[c].data() + i * b, fit * b);
+            if (Consecutive)
+                std::memcpy(cols[c].end(), src.cols[c].data() + i * b, fit * b);
+            else
+                gatherRecords(cols[c].end(), src.cols[c].data(), at + j, fit, b);
             cols[c].addWritten(fit);
         }
         nbr += fit;
         settled = nbr;
         if (inOrder) nbrSorted = nbr;
-        i += fit;
+        j += fit;
     }
+}
+
+void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size_type count,
+                                    bool asBytes) {
+    copyEntriesWith<true>(src, i, nullptr, count, asBytes);
+}
+
+void result::dataMap::copyEntriesAt(const dataMap& src, const size_type* at, size_type count,
+                                    bool asBytes) {
+    copyEntriesWith<false>(src, 0, at, count, asBytes);
 }
 
 void result::dataMap::keepScalarsOf(const dataMap& src, size_type count) noexcept {

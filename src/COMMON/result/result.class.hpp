@@ -412,6 +412,10 @@ public:
         // copyEntryOf for the count entries of src from i on, in order: as
         // blocks of bytes, column by column, when the records are held alike.
         void copyEntriesOf(const dataMap& src, size_type i, size_type count, bool asBytes);
+        // copyEntryOf for the entries of src at[0], ..., at[count - 1]
+        // (ascending), in order: gathered column by column when the records
+        // are held alike.
+        void copyEntriesAt(const dataMap& src, const size_type* at, size_type count, bool asBytes);
         // The key and the record of entry i, read without a view. The map
         // must be sorted (begin, size or normalize do it) and i below its size.
         key keyOfEntry(size_type i) const noexcept;
@@ -622,6 +626,11 @@ public:
         bool appendAsInLine(const dataMap& src, size_type i, const recordView& v) noexcept;
         void appendFilledAsAnyhow(const dataMap& src, size_type i, const recordView& v,
                                   bool asBytes);
+        // copyEntriesOf (Consecutive: the entries from first on) and
+        // copyEntriesAt (the entries at at[j]).
+        template <bool Consecutive>
+        void copyEntriesWith(const dataMap& src, size_type first, const size_type* at,
+                             size_type count, bool asBytes);
         // The keys of the first count entries of src, held alike, as the
         // keys of the count values written past the last entry: the entries
         // of fillScalarsOf.

@@ -278,6 +278,40 @@ int entityMethodCode(const std::string& method) {
 inline const result::key& keyOf(const result::key& k) { return k; }
 inline const result::key& keyOf(const result::dataMap::value_type& entry) { return entry.first; }
 
+// The entries of src taken into out in ascending order, one at a time or a
+// run of neighbours at a time: long runs copied as blocks, the others
+// gathered a batch of indices at a time, column by column. What is taken
+// is in out once flush has run.
+class takenEntries {
+public:
+    takenEntries(const result::dataMap& from, result::dataMap& into, bool bytes)
+        : src(from), out(into), asBytes(bytes) {}
+    void take(std::size_t i) {
+        if (nbrAt == batch) flush();
+        at[nbrAt++] = i;
+    }
+    void takeRun(std::size_t first, std::size_t count) {
+        if (count < longRun) {
+            for (std::size_t i = first; i < first + count; ++i) take(i);
+            return;
+        }
+        flush();
+        out.copyEntriesOf(src, first, count, asBytes);
+    }
+    void flush() {
+        out.copyEntriesAt(src, at, nbrAt, asBytes);
+        nbrAt = 0;
+    }
+
+private:
+    static constexpr std::size_t batch = 1024, longRun = 64;
+    const result::dataMap& src;
+    result::dataMap& out;
+    const bool asBytes;
+    std::size_t at[batch];
+    std::size_t nbrAt = 0;
+};
+
 // Appends to out the entries of src whose keys are in [k, kEnd), both
 // sequences being walked in step in key order.
 template <class It>
@@ -291,13 +325,13 @@ void copyEntriesAtKeys(const result::dataMap& src, It k, It kEnd, result::dataMa
     // room never written costs no memory, a growth would copy the columns.
     const std::size_t keys = static_cast<std::size_t>(std::distance(k, kEnd));
     const bool asBytes = out.startFillFrom(src, std::min(keys, n - s), src.recordRoom());
-    // The entries of src read by index, without a view; those taken copied
-    // as they are held.
+    // The entries of src read by index, without a view.
+    takenEntries taken(src, out, asBytes);
     result::key held = src.keyOfEntry(s);
     while (k != kEnd) {
         const result::key& wanted = keyOf(*k);
         if (wanted == held) {
-            out.copyEntryOf(src, s, asBytes);
+            taken.take(s);
             ++k;
             if (++s == n) break;
             held = src.keyOfEntry(s);
@@ -308,6 +342,7 @@ void copyEntriesAtKeys(const result::dataMap& src, It k, It kEnd, result::dataMa
             held = src.keyOfEntry(s);
         }
     }
+    taken.flush();
     out.shrinkToFit();
 }
 
@@ -622,9 +657,9 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
         const bool asBytes = sel.startFillFrom(data, nbrTaken, data.recordRoom());
         // The entries of an element follow each other: those taken are
         // copied a run of neighbours at a time.
-        forEachRunOf(taken, [&](std::size_t j, std::size_t count) {
-            sel.copyEntriesOf(data, from + j, count, asBytes);
-        });
+        takenEntries copied(data, sel, asBytes);
+        forEachRunOf(taken, [&](std::size_t j, std::size_t count) { copied.takeRun(from + j, count); });
+        copied.flush();
         addKeepingPresent(out.data, sel);
     }
     DRAVIK_TRACE("result::extractOnEntitiesA")
@@ -738,10 +773,12 @@ void result::extractOnLayers(const std::set<int>& layers, result& out) const {
         selection.format = format;
         const std::size_t n = data.size();
         const bool asBytes = selection.data.startFillFrom(data, 0, 0);
+        takenEntries taken(data, selection.data, asBytes);
         const auto select = [&](const auto& passes) {
             data.forEachKey(0, n, [&](std::size_t i, const key& k) {
-                if (passes(k.getLayerId())) selection.data.copyEntryOf(data, i, asBytes);
+                if (passes(k.getLayerId())) taken.take(i);
             });
+            taken.flush();
         };
         // One layer that stands for no range, as mostly asked: its id alone.
         typedef key::layerType lt;
@@ -774,10 +811,11 @@ void result::extractOnSubLayers(const std::set<char>& subLayers, result& out) co
         selection.format = format;
         const std::size_t n = data.size();
         const bool asBytes = selection.data.startFillFrom(data, 0, 0);
+        takenEntries taken(data, selection.data, asBytes);
         data.forEachKey(0, n, [&](std::size_t i, const key& k) {
-            if (subLayers.count(k.getSubLayerId()) != 0)
-                selection.data.copyEntryOf(data, i, asBytes);
+            if (subLayers.count(k.getSubLayerId()) != 0) taken.take(i);
         });
+        taken.flush();
         out = std::move(selection);
     }
     DRAVIK_TRACE("result::extractOnSubLayers")
