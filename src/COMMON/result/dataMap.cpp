@@ -393,11 +393,12 @@ void result::dataMap::appendAnyhow(const key& k, const recordView& v) {
     }
 }
 
-result::dataMap::size_type result::dataMap::rankInLine(const rest& t) const noexcept {
+result::dataMap::size_type result::dataMap::rankInLine(std::uint64_t ids,
+                                                       std::uint64_t layerSub) const noexcept {
     const size_type n = rests.size();
     if (n > shortRests) return n;
     size_type r = 0;
-    while (r < n && !(rests[r] == t)) ++r;
+    while (r < n && !(rests[r].ids == ids && rests[r].layerSub == layerSub)) ++r;
     return r;
 }
 

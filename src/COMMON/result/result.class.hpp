@@ -560,7 +560,7 @@ public:
         // The rank of t for appendInLine when it is neither the rest last
         // met, nor the next, nor the first: any of a short table; the count
         // of rests when it is not there.
-        size_type rankInLine(const rest& t) const noexcept;
+        size_type rankInLine(std::uint64_t ids, std::uint64_t layerSub) const noexcept;
         // append past its path in line, and insertOrAssign of a key not
         // above the last one.
         void appendAnyhow(const key& k, const recordView& v);
@@ -729,6 +729,9 @@ public:
 
     // Entries. An insertion replaces the record of a key already present.
     void insertKeyVal(const key& k, const recordView& v);
+    // The same for a record object: its view is made here, where the
+    // addition in line reads it from registers.
+    void insertKeyVal(const key& k, const values& v);
     // Runs of records written in place, for readers of big tables (see
     // dataMap::openBareRun): what they add is what insertKeyVal would.
     typedef dataMap::bareRun bareRun;

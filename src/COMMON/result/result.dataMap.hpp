@@ -288,33 +288,38 @@ DRAVIK_HOT bool result::dataMap::appendInLineAs(const key& k, const recordView& 
     const size_type n = nbr;
     const int e = k.getElemId();
     const int node = k.getNodeId();
-    rest t;
-    t.ids = ByElem ? (ByNode ? 0 : rest::word(0, static_cast<std::uint32_t>(node)))
-                   : rest::word(e, 0);
-    t.layerSub = rest::word(k.getLayerId(), static_cast<unsigned char>(k.getSubLayerId()));
+    // The rest of the key in two words, kept in registers.
+    const std::uint64_t ids = ByElem ? (ByNode ? 0 : rest::word(0, static_cast<std::uint32_t>(node)))
+                                     : rest::word(e, 0);
+    const std::uint64_t layerSub =
+        rest::word(k.getLayerId(), static_cast<unsigned char>(k.getSubLayerId()));
+    const rest* const table = rests.data();
+    const auto is = [&](size_type i) {
+        return table[i].ids == ids && table[i].layerSub == layerSub;
+    };
     // The rest of the last key, the next one (the points or plies of an
     // element follow each other) or the first (those of the next element).
     size_type r = lastRank;
-    if (!(rests[r] == t)) {
+    if (!is(r)) {
         if (!Ranked) return false;
-        if (r + 1 < rests.size() && rests[r + 1] == t)
+        if (r + 1 < rests.size() && is(r + 1))
             ++r;
-        else if (rests[0] == t)
+        else if (is(0))
             r = 0;
-        else if ((r = rankInLine(t)) == rests.size())
+        else if ((r = rankInLine(ids, layerSub)) == rests.size())
             return false;
     }
-    if (!rests[r].heldIn(v.cid)) return false;
+    if (!table[r].heldIn(v.cid)) return false;
     // In order, a key above the last one; while additions out of order
     // wait, any key joins them, the sort keeping the last of equal ones.
     const bool inOrder = nbrSorted == n;
     if (inOrder) {
         using resultDetail::flipped;
-        const std::uint64_t ids = (ByElem ? flipped(e) << 32 : 0) | (ByNode ? flipped(node) : 0);
+        const std::uint64_t here = (ByElem ? flipped(e) << 32 : 0) | (ByNode ? flipped(node) : 0);
         const std::uint64_t last = (ByElem ? flipped(intAt(elemCol, n - 1)) << 32 : 0) |
                                    (ByNode ? flipped(intAt(nodeCol, n - 1)) : 0);
-        if (ids < last ||
-            (ids == last &&
+        if (here < last ||
+            (here == last &&
              (!Ranked || r <= static_cast<unsigned char>(cols[rankCol].data()[n - 1]))))
             return false;
     }
@@ -355,6 +360,11 @@ inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
 
 inline void result::insertKeyVal(const key& k, const recordView& v) {
     if (!data.appendInLine(k, v)) insertKeyValTraced(k, v);
+}
+
+inline void result::insertKeyVal(const key& k, const values& v) {
+    const recordView view(v);
+    if (!data.appendInLine(k, view)) insertKeyValTraced(k, view);
 }
 
 inline int result::dataMap::bareRankOf(const key& k, int cid) const noexcept {
