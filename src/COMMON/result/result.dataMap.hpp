@@ -289,8 +289,8 @@ DRAVIK_HOT bool result::dataMap::appendInLineAs(const key& k, const recordView& 
     const int e = k.getElemId();
     const int node = k.getNodeId();
     // The rest of the key in two words, kept in registers.
-    const std::uint64_t ids = ByElem ? (ByNode ? 0 : rest::word(0, static_cast<std::uint32_t>(node)))
-                                     : rest::word(e, 0);
+    const std::uint64_t ids =
+        ByElem ? (ByNode ? 0 : rest::word(0, static_cast<std::uint32_t>(node))) : rest::word(e, 0);
     const std::uint64_t layerSub =
         rest::word(k.getLayerId(), static_cast<unsigned char>(k.getSubLayerId()));
     const rest* const table = rests.data();

@@ -658,7 +658,8 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
         // The entries of an element follow each other: those taken are
         // copied a run of neighbours at a time.
         takenEntries copied(data, sel, asBytes);
-        forEachRunOf(taken, [&](std::size_t j, std::size_t count) { copied.takeRun(from + j, count); });
+        forEachRunOf(taken,
+                     [&](std::size_t j, std::size_t count) { copied.takeRun(from + j, count); });
         copied.flush();
         addKeepingPresent(out.data, sel);
     }
