@@ -398,7 +398,7 @@ result::dataMap::size_type result::dataMap::rankInLine(std::uint64_t ids,
     const size_type n = rests.size();
     if (n > shortRests) return n;
     size_type r = 0;
-    while (r < n && !(rests[r].ids == ids && rests[r].layerSub == layerSub)) ++r;
+    while (r < n && !rests[r].is(ids, layerSub)) ++r;
     return r;
 }
 

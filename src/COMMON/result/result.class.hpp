@@ -479,9 +479,11 @@ public:
                 if (layer() != o.layer()) return layer() < o.layer();
                 return sub() < o.sub();
             }
-            bool operator==(const rest& o) const noexcept {
-                return ids == o.ids && layerSub == o.layerSub;
+            // The same rest as the one of the two words i and l.
+            bool is(std::uint64_t i, std::uint64_t l) const noexcept {
+                return ids == i && layerSub == l;
             }
+            bool operator==(const rest& o) const noexcept { return is(o.ids, o.layerSub); }
         };
         // A key as one number in two halves, unsigned order being key order:
         // the ids the columns hold, each with its sign bit flipped, then the
@@ -729,9 +731,6 @@ public:
 
     // Entries. An insertion replaces the record of a key already present.
     void insertKeyVal(const key& k, const recordView& v);
-    // The same for a record object: its view is made here, where the
-    // addition in line reads it from registers.
-    void insertKeyVal(const key& k, const values& v);
     // Runs of records written in place, for readers of big tables (see
     // dataMap::openBareRun): what they add is what insertKeyVal would.
     typedef dataMap::bareRun bareRun;

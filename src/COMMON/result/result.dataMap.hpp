@@ -293,23 +293,19 @@ DRAVIK_HOT bool result::dataMap::appendInLineAs(const key& k, const recordView& 
         ByElem ? (ByNode ? 0 : rest::word(0, static_cast<std::uint32_t>(node))) : rest::word(e, 0);
     const std::uint64_t layerSub =
         rest::word(k.getLayerId(), static_cast<unsigned char>(k.getSubLayerId()));
-    const rest* const table = rests.data();
-    const auto is = [&](size_type i) {
-        return table[i].ids == ids && table[i].layerSub == layerSub;
-    };
     // The rest of the last key, the next one (the points or plies of an
     // element follow each other) or the first (those of the next element).
     size_type r = lastRank;
-    if (!is(r)) {
+    if (!rests[r].is(ids, layerSub)) {
         if (!Ranked) return false;
-        if (r + 1 < rests.size() && is(r + 1))
+        if (r + 1 < rests.size() && rests[r + 1].is(ids, layerSub))
             ++r;
-        else if (is(0))
+        else if (rests[0].is(ids, layerSub))
             r = 0;
         else if ((r = rankInLine(ids, layerSub)) == rests.size())
             return false;
     }
-    if (!table[r].heldIn(v.cid)) return false;
+    if (!rests[r].heldIn(v.cid)) return false;
     // In order, a key above the last one; while additions out of order
     // wait, any key joins them, the sort keeping the last of equal ones.
     const bool inOrder = nbrSorted == n;
@@ -360,11 +356,6 @@ inline void result::dataMap::insertOrAssign(const key& k, const recordView& v) {
 
 inline void result::insertKeyVal(const key& k, const recordView& v) {
     if (!data.appendInLine(k, v)) insertKeyValTraced(k, v);
-}
-
-inline void result::insertKeyVal(const key& k, const values& v) {
-    const recordView view(v);
-    if (!data.appendInLine(k, view)) insertKeyValTraced(k, view);
 }
 
 inline int result::dataMap::bareRankOf(const key& k, int cid) const noexcept {
