@@ -26,15 +26,9 @@ class DocsClaimsNastranDbTest < Minitest::Test
   KEEP = "KEEP\n"
 
   # The element 10 of a PCOMP of two plies and the element 11 of a PCOMPG
-  # of the global plies 101 and 102.
-  PLIES = <<~BDF.freeze
-    BEGIN BULK
-    GRID    1               0.0     0.0     0.0
-    GRID    2               1.0     0.0     0.0
-    GRID    3               2.0     0.0     0.0
-    GRID    4               0.0     1.0     0.0
-    GRID    5               1.0     1.0     0.0
-    GRID    6               2.0     1.0     0.0
+  # of the global plies 101 and 102, on the grid points 1 to 6 of the small
+  # deck.
+  PLIES = ("BEGIN BULK\n" + ModelFixtures::SMALL_DECK.lines.grep(/\AGRID    [1-6] /).join + <<~BDF).freeze
     CQUAD4  10      7       1       2       5       4
     CQUAD4  11      8       2       3       6       5
     PCOMP   7                                                               +

@@ -90,6 +90,8 @@ class DocsClaimsSamcefDeckTest < Minitest::Test
      end, returns([[101], [101]])],
     [".PLI: the angle is a real", ->(m) { model(m, NODES + MATERIALS + ".PLI\n PLI 1 MAT 1 AN 45 T 0.1\n") },
      raises("bad type.")],
+    [".AXL: the node named takes the analysis frame -1000",
+     ->(m) { db = model(m, "#{NODES}.AXL\n I 1 V1 1. 0. 0.\n"); [db.getNodeAcId(1), db.getNodeAcId(2)] }, returns([-1000, 0])],
     [".MAI: an element of each node count",
      ->(m) { model(m, NODES + ELEMENTS).NbrElements }, returns(2)],
     [".SEL: ranges I J K and lists AJOUT; a group without NOM is named by its number; NOEUDS or MAILLES makes a group",
