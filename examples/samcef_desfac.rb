@@ -18,6 +18,8 @@ puts "Samcef model and DES/FAC results example"
 db = SamcefDb.new
 db.readSamcefDat(File.join(here, "samcef_plate.dat"))
 puts "   #{db.NbrNodes} nodes, #{db.NbrElements} elements"
+alu = db.getElementsAssociatedToMaterials("Alu")
+puts "   material Alu: elements #{alu.getEntitiesByType("Element").join(", ")}"
 
 # The selections of the deck become groups of the database.
 Ulmek.readGroupsFromSamcefDat(File.join(here, "samcef_plate.dat"), db)

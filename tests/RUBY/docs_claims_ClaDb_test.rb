@@ -169,6 +169,16 @@ class DocsClaimsClaDbTest < Minitest::Test
        db.setUnitsAllMaterials({ "L" => "mm" })
        [db.getDbUnits["L"], db.getMaterialCopy("T300").getUnits["L"], db.getLaminateCopy(1).getUnits["L"]]
      end, returns(["m", "mm", "m"])],
+    ["setUnitsAllMaterials does not compute the laminates again: their ABD stays until calcLaminateProperties",
+     lambda do |_|
+       db = cross_ply_db
+       before = db.getLaminateCopy(1).get_ABBD
+       db.setUnitsAllMaterials({ "L" => "mm", "M" => "t" })
+       lam = db.getLaminateCopy(1)
+       stale = lam.get_ABBD == before
+       lam.calcLaminateProperties(db)
+       [stale, lam.get_ABBD[0][0] / before[0][0]]
+     end, gives { |stale, ratio| stale && (ratio / 1.0e6 - 1).abs < 1e-5 }],
     ["changeUnitsAllEntities converts everything into N, mm, t, s",
      lambda do |_|
        db = cross_ply_db

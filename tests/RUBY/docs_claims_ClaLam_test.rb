@@ -1,4 +1,5 @@
 require "docs_claims"
+require "matrix"
 
 # docs/ruby/ClaLam.md, statement by statement.
 class DocsClaimsClaLamTest < Minitest::Test
@@ -87,6 +88,78 @@ class DocsClaimsClaLamTest < Minitest::Test
          raises("laminate #{kind} loading undefined.")]
       end
     end
+  end
+
+  # The in-plane stiffness Q of the page's material T300 in ply axes, from
+  # its moduli.
+  def self.q_t300
+    e1 = 130000.0
+    e2 = 9000.0
+    nu12 = 0.3
+    k = 1 - nu12 * (nu12 * e2 / e1)
+    Matrix[[e1 / k, nu12 * e2 / k, 0.0], [nu12 * e2 / k, e2 / k, 0.0], [0.0, 0.0, 5000.0]]
+  end
+
+  # T(phi), the turn of in-plane stresses by phi degrees.
+  def self.turn(phi)
+    c = Math.cos(phi * Math::PI / 180)
+    s = Math.sin(phi * Math::PI / 180)
+    Matrix[[c * c, s * s, 2 * c * s], [s * s, c * c, -2 * c * s], [-c * s, c * s, c * c - s * s]]
+  end
+
+  # A, B and D of plies of T300 of thickness t at the angles given, bottom
+  # first, summed as the page says.
+  def self.abd_by_hand(angles, t)
+    z = -t * angles.size / 2
+    blocks = [Matrix.zero(3)] * 3
+    angles.each do |theta|
+      q = turn(-theta) * q_t300 * turn(-theta).transpose
+      top = z + t
+      blocks = blocks.zip([top - z, (top**2 - z**2) / 2, (top**3 - z**3) / 3]).map { |x, m| x + q * m }
+      z = top
+    end
+    blocks
+  end
+
+  def self.abd_matrix(a, b, d)
+    Matrix.vstack(Matrix.hstack(a, b), Matrix.hstack(b, d))
+  end
+
+  # A laminate of plies of T300, 0.125 thick, at the angles given.
+  def self.stack(*angles)
+    db = qi_db
+    lam = ClaLam.new
+    lam.setUnits(NMM)
+    angles.each_with_index { |angle, i| lam.addPly(i + 1, "T300", 0.125, angle, 80.0) }
+    lam.calcLaminateProperties(db)
+    lam
+  end
+
+  # Two matrices (Arrays of rows) agree to the library's single precision,
+  # relative to their largest term.
+  def self.same_matrix?(x, y)
+    scale = y.to_a.flatten.map(&:abs).max
+    x.to_a.flatten.zip(y.to_a.flatten).all? { |u, v| (u - v).abs <= 2e-5 * scale }
+  end
+
+  def self.close?(x, y)
+    (x - y).abs <= 2e-5 * [x.abs, y.abs].max
+  end
+
+  # A laminate of one ply of a material without allowables, after a response
+  # to tension.
+  def self.without_allowables
+    db = ClaDb.new
+    mat = orthotropic("bare")
+    mat.setUnits(NMM)
+    mat.fillModuli({ "E1" => 130000.0, "E2" => 9000.0, "nu12" => 0.3, "G12" => 5000.0, "G23" => 3000.0,
+                     "G31" => 5000.0 })
+    db.insertMaterial(mat)
+    lam = ClaLam.new
+    lam.setUnits(NMM)
+    lam.addPly(1, "bare", 0.125, 0.0, 80.0)
+    lam.calcResponse(db, 0.0, tension, true, false, true)
+    [lam, db]
   end
 
   PROPERTY_GETTERS = %i[get_ABBD get_abbd_complMat get_G get_g_complMat get_alfaEh1 get_alfaEh2 get_alfaEh3
@@ -320,6 +393,32 @@ class DocsClaimsClaLamTest < Minitest::Test
     ["get_engineering gives the 17 engineering constants",
      ->(_) { qi.get_engineering.keys.sort },
      returns(%w[E_f_xx E_f_yy E_k0_xx E_k0_yy E_xx E_yy G_f_xy G_k0_xy G_xy G_xz G_yz nu_f_xy nu_f_yx nu_k0_xy nu_k0_yx nu_xy nu_yx])],
+    ["ABD: A, B and D summed over the plies from z = -h/2 at ply 0, each ply's stiffness at -theta, engineering shear strains",
+     ->(_) { stack(0.0, 45.0).get_ABBD }, gives { |abd| same_matrix?(abd, abd_matrix(*abd_by_hand([0.0, 45.0], 0.125))) }],
+    ["get_ABBD(Angle) turns each block X into T X T transposed",
+     ->(_) { stack(0.0, 45.0).get_ABBD(30.0) },
+     gives { |abd| same_matrix?(abd, abd_matrix(*abd_by_hand([0.0, 45.0], 0.125).map { |x| turn(30.0) * x * turn(30.0).transpose })) }],
+    ["the engineering constants of the compliance a, of d the inverse of A/h, and of the flexural terms",
+     ->(_) { stack(0.0, 45.0).get_engineering.reject { |k, _| %w[G_xz G_yz].include?(k) } },
+     gives do |e|
+       h = 0.25
+       a = abd_matrix(*abd_by_hand([0.0, 45.0], 0.125)).inverse
+       d = (abd_by_hand([0.0, 45.0], 0.125)[0] / h).inverse
+       f = h**3 / 12
+       hand = { "E_xx" => 1 / (a[0, 0] * h), "E_yy" => 1 / (a[1, 1] * h), "G_xy" => 1 / (a[2, 2] * h),
+                "nu_xy" => -a[0, 1] / a[0, 0], "nu_yx" => -a[0, 1] / a[1, 1],
+                "E_k0_xx" => 1 / d[0, 0], "E_k0_yy" => 1 / d[1, 1], "G_k0_xy" => 1 / d[2, 2],
+                "nu_k0_xy" => -d[0, 1] / d[0, 0], "nu_k0_yx" => -d[0, 1] / d[1, 1],
+                "E_f_xx" => 1 / (f * a[3, 3]), "E_f_yy" => 1 / (f * a[4, 4]), "G_f_xy" => 1 / (f * a[5, 5]),
+                "nu_f_xy" => -a[3, 4] / a[3, 3], "nu_f_yx" => -a[3, 4] / a[4, 4] }
+       e.keys.sort == hand.keys.sort && hand.all? { |k, v| close?(e[k], v) }
+     end],
+    ["one ply: G = (5/6) h diag(G31, G23), and G_xz, G_yz = 1/(g11 h), 1/(g22 h)",
+     ->(_) { l = stack(0.0); [l.get_G, l.get_engineering.values_at("G_xz", "G_yz")] },
+     gives do |g, moduli|
+       same_matrix?(g, [[5.0 / 6 * 0.125 * 5000.0, 0.0], [0.0, 5.0 / 6 * 0.125 * 3000.0]]) &&
+         close?(moduli[0], 5.0 / 6 * 5000.0) && close?(moduli[1], 5.0 / 6 * 3000.0)
+     end],
     ["get_R33T, get_R33H and get_RhoCpH give Floats",
      ->(_) { l = qi; [l.get_R33T, l.get_R33H, l.get_RhoCpH].map(&:class) }, returns([Float] * 3)],
     # Response to a load
@@ -472,6 +571,18 @@ class DocsClaimsClaLamTest < Minitest::Test
     ["the extreme-value methods fail when names are evaluated but no position is left",
      ->(_) { lam, db = loaded; lam.getMinReserveFactors(db, ["TsaiWu"], 1.0, 1) },
      raises("invalid number of critical plies")],
+    ["a misspelt position, or a ply outside the stack, is dropped without a word",
+     lambda do |_|
+       lam, db = loaded
+       [lam.getFailureIndices(db, ["TsaiWu"], [0, "Bottom"]), lam.getFailureIndices(db, ["TsaiWu"], [0, "inf"])[1],
+        lam.getFailureIndices(db, ["TsaiWu"], [0, "Inf"], [0, "Bottom"], [9, "Inf"])[1].map { |r| r[0, 2] }]
+     end, returns([[["TsaiWu"], nil], nil, [[0, "Inf"]]])],
+    ["a loaded ply whose allowables lack those of its criterion: FI Infinity, RF 0.0, without a warning",
+     lambda do |_|
+       lam, db = without_allowables
+       [lam.getFailureIndices(db, %w[MaxStress VonMises2D])[1][0][2, 2],
+        lam.getReserveFactors(db, %w[MaxStress VonMises2D], 1.0)[1][0][2, 2]]
+     end, returns([[Float::INFINITY, Float::INFINITY], [0.0, 0.0]])],
     ["getMaxFailureIndices gives [Name, PlyIndex, Position, value] rows",
      ->(_) { lam, db = loaded; lam.getMaxFailureIndices(db, "TsaiWu").map { |r| r.map(&:class) } },
      returns([[String, Integer, String, Float]])],

@@ -76,6 +76,28 @@ class DocsClaimsClaMatTest < Minitest::Test
      returns(["E", "G"])],
     ["an empty Hash does nothing, also on a material of type NONE",
      ->(_) { m = ClaMat.new; [m.insertModuli({}), m.fillCTEs({}), m.getDataModuli] }, returns([nil, nil, {}])],
+    ["an empty Hash given to fill... empties the family",
+     lambda do |_|
+       m = t300
+       m.fillCTEs({ "alfa1" => 1.0e-6 })
+       m.fillModuli({})
+       m.fillCTEs({})
+       m.fillAllowables({})
+       [m.getDataModuli, m.getDataCTEs, m.getDataAllowables]
+     end, returns([{}, {}, {}])],
+    ["an isotropic material given E, G and nu: nu = E/(2 G) - 1, in the matrices and in getDataModuli",
+     lambda do |_|
+       m = typed(1)
+       m.fillModuli({ "E" => 1000.0, "G" => 400.0, "nu" => 0.3 })
+       [m.getDataModuli["nu"], -m.getCompliance[0][1] * 1000.0]
+     end, gives { |nu, used| (nu - 0.25).abs < 1e-6 && (used - 0.25).abs < 1e-6 }],
+    ["a later G changes nu in the matrices, not in getDataModuli",
+     lambda do |_|
+       m = typed(1)
+       m.fillModuli({ "E" => 1000.0, "nu" => 0.3 })
+       m.insertModuli({ "G" => 400.0 })
+       [m.getDataModuli["nu"], -m.getCompliance[0][1] * 1000.0]
+     end, gives { |nu, used| (nu - 0.3).abs < 1e-6 && (used - 0.25).abs < 1e-6 }],
     ["a material of type NONE refuses moduli",
      ->(_) { ClaMat.new.insertModuli({ "E" => 1.0 }) }, raises("This material type cannot receive moduli")],
     ["a material of type NONE refuses CTEs",

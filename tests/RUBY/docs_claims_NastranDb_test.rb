@@ -25,6 +25,21 @@ class DocsClaimsNastranDbTest < Minitest::Test
 
   KEEP = "KEEP\n"
 
+  # The element 10 of a PCOMP of two plies and the element 11 of a PCOMPG
+  # of the global plies 101 and 102, on the grid points 1 to 6 of the small
+  # deck.
+  PLIES = ("BEGIN BULK\n" + ModelFixtures::SMALL_DECK.lines.grep(/\AGRID    [1-6] /).join + <<~BDF).freeze
+    CQUAD4  10      7       1       2       5       4
+    CQUAD4  11      8       2       3       6       5
+    PCOMP   7                                                               +
+    +       3       0.125   0.0     YES     3       0.125   90.0    YES
+    PCOMPG  8                                                               +
+    +       101     3       0.125   0.0     YES                             +
+    +       102     3       0.125   90.0    YES
+    MAT8    3       130000. 9000.   0.3     5000.
+    ENDDATA
+  BDF
+
   # Runs the call on a file holding KEEP; raises when the file changed.
   def self.keeping(m)
     path = m.write("keep.bdf", KEEP)
@@ -34,6 +49,12 @@ class DocsClaimsNastranDbTest < Minitest::Test
   end
 
   ROWS = [
+    ["getElementsAssociatedToPlies: PCOMPG global ply ids; the plies of a PCOMP never match",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("plies.bdf", PLIES))
+       [[1, 2], [101], 102].map { |ids| db.getElementsAssociatedToPlies(ids).getEntitiesByType("Element") }
+     end, returns([[], [11], [11]])],
     ["NastranDb.new: always a NastranDb, and initialize is not called",
      ->(_) { Class.new(NastranDb) { def initialize = raise("called") }.new.class }, returns(NastranDb)],
     ["readBdf: an unreadable file raises, the model as it was",

@@ -1,4 +1,5 @@
 require "docs_claims"
+require "matrix"
 
 # docs/ruby/Result.md, statement by statement.
 class DocsClaimsResultTest < Minitest::Test
@@ -44,6 +45,33 @@ class DocsClaimsResultTest < Minitest::Test
     z = Result.new
     z.assembleComplex(2, scalars(3.0, -1.0), scalars(4.0, 0.0))
     z
+  end
+
+  # A tensor without a zero term, XX YY ZZ XY YZ ZX, and its matrix.
+  TENSOR = [120.0, -40.0, 30.0, 25.0, -15.0, 10.0].freeze
+
+  def self.tensor_matrix(xx, yy, zz, xy, yz, zx)
+    Matrix[[xx, xy, zx], [xy, yy, yz], [zx, yz, zz]]
+  end
+
+  # The value of one method of deriveTensorToOneScal on the tensor t.
+  def self.of_tensor(method, t = TENSOR)
+    values_of(res(2, 1, [[1], [0] + t]).deriveTensorToOneScal(method)).first.first
+  end
+
+  # The principal values of a tensor and of its in-plane part, computed here.
+  def self.principals(t)
+    tensor_matrix(*t).eigen.eigenvalues.sort
+  end
+
+  def self.in_plane(t)
+    xx, yy, _, xy = t
+    r = Math.sqrt(((xx - yy) / 2)**2 + xy**2)
+    [(xx + yy) / 2 - r, (xx + yy) / 2 + r]
+  end
+
+  def self.agree?(values, hand, scale)
+    values.size == hand.size && values.zip(hand).all? { |x, y| (x - y).abs <= 2e-6 * scale }
   end
 
   VECTOR = [[[10], [0, 1.0, 0.0, 0.0]], [["NONE", 1], [5, 1.0, 0.0, 0.0]]].freeze
@@ -116,6 +144,14 @@ class DocsClaimsResultTest < Minitest::Test
     ["insert names the bad component",
      ->(_) { Result.new.insert([1], [0, 1.0, "x"]) }, raises('"Component 1" argument must be a Real object.')],
     ["insert of an unknown name raises", ->(_) { Result.new.insert([1], ["bogus", 1.0]) }, raises("invalid string ID")],
+    ["insert does not check the number of values: the fault shows in a later operation",
+     lambda do |_|
+       t = res(2, 1, [[1], [0, 1.0, 2.0]])
+       s = res(0, 1, [[1], [0]])
+       [t.Size, s.Size, (begin; t.deriveTensorToOneScal("VonMises"); :returned; rescue Exception; :refused; end)]
+     end, returns([1, 1, :refused], prints: "number of components must be 6!")],
+    ["a scalar entry without value fails the arithmetic",
+     ->(_) { res(0, 1, [[1], [0]]) * 2.0 }, raises("scalar entry without value.")],
     ["insertRklVals inserts at every key of a ResKeyList or a Result",
      lambda do |_|
        k = ResKeyList.new
@@ -396,6 +432,44 @@ class DocsClaimsResultTest < Minitest::Test
         "Component ZY", "Component XZ", "Component ZX"].map { |m| values_of(t.deriveTensorToOneScal(m)).first.first.round(4) }
      end,
      returns([1.9365, 1.1036, 3.0, 0.7929, 5.25, 5.25, 0.7071, 2.2071, 0.7929, 1.0, 2.0, 3.0, 0.5, 0.5, 0.0, 0.0, 0.0, 0.0])],
+    ["VonMises: the root of 1/2 the squared differences of the diagonal plus 3 times the squared shears",
+     ->(_) { [of_tensor("VonMises")] },
+     gives do |v|
+       xx, yy, zz, xy, yz, zx = TENSOR
+       agree?(v, [Math.sqrt(0.5 * ((xx - yy)**2 + (yy - zz)**2 + (zz - xx)**2) + 3 * (xy**2 + yz**2 + zx**2))], 150.0)
+     end],
+    ["the principal values p1 <= p2 <= p3: MaxPrincipal, MinPrincipal, MaxShear and Principals",
+     lambda do |_|
+       r = res(2, 1, [[1], [0] + TENSOR])
+       [of_tensor("MaxPrincipal"), of_tensor("MinPrincipal"), of_tensor("MaxShear")] +
+         r.deriveTensorToThreeScals("Principals").map { |x| values_of(x).first.first } +
+         r.deriveTensorToTwoScals("PrincipalsMinMax").map { |x| values_of(x).first.first }
+     end,
+     gives { |v| p = principals(TENSOR); agree?(v, [p[2], p[0], (p[2] - p[0]) / 2] + p + [p[0], p[2]], 150.0) }],
+    ["det, and abs, which is the same signed determinant",
+     lambda do |_|
+       [of_tensor("det"), of_tensor("abs"), of_tensor("abs", [-1.0, 2.0, 3.0, 0.0, 0.0, 0.0]),
+        of_tensor("abs", [10.0, 0.0, 0.0, 0.0, 0.0, 0.0])]
+     end,
+     gives do |v|
+       xx, yy, zz, xy, yz, zx = TENSOR
+       det = xx * yy * zz + 2 * xy * yz * zx - xx * yz**2 - yy * zx**2 - zz * xy**2
+       agree?(v[0, 2], [det] * 2, det.abs) && v[2, 2] == [-6.0, 0.0]
+     end],
+    ["the 2D methods: the principal values of (xx, yy, xy) alone",
+     lambda do |_|
+       r = res(2, 1, [[1], [0] + TENSOR])
+       [of_tensor("2DMinPrincipal"), of_tensor("2DMaxPrincipal"), of_tensor("2DMaxShear")] +
+         r.deriveTensorToTwoScals("Principals2D").map { |x| values_of(x).first.first }
+     end,
+     gives { |v| q = in_plane(TENSOR); agree?(v, q + [(q[1] - q[0]) / 2] + q, 150.0) }],
+    ["abs of a vector, the norm; sq, the squared norm; a complex vector, the root of |Re v|² + |Im v|²",
+     lambda do |_|
+       real = res(1, 1, [[1], [0, 2.0, -3.0, 6.0]])
+       complex = res(1, 2, [[1], [0, 1.0, 2.0, 0.0, 0.0, 2.0, 4.0]])
+       [real, real, complex].zip(%w[abs sq abs]).map { |r, m| values_of(r.deriveVectorToOneScal(m)).first.first }
+     end,
+     gives { |v| agree?(v, [7.0, 49.0, Math.sqrt(1 + 4 + 4 + 16)], 50.0) }],
     ["a complex tensor takes the components only",
      lambda do |_|
        t = res(2, 2, [[1], [0] + [1.0] * 12])
@@ -427,6 +501,17 @@ class DocsClaimsResultTest < Minitest::Test
        b = res(0, 1, [[1], [0, 2.0]], [[3], [0, 3.0]])
        %w[min max merge mergeKeepFirst mergeKeepLast].map { |m| values_of(a.deriveDyadic(m, b)).flatten }
      end, returns([[0.5, -0.25, 3.0], [2.0, -0.25, 3.0], [0.5, -0.25, 3.0], [0.5, -0.25, 3.0], [2.0, -0.25, 3.0]])],
+    ["deriveDyadic keys: min, max and the merges keep those of either operand, the others the common ones",
+     lambda do |_|
+       a = res(0, 1, [[1], [0, 1.0]], [[2], [0, 2.0]])
+       b = res(0, 1, [[2], [0, 5.0]], [[3], [0, 3.0]])
+       keys = %w[min max merge mergeKeepLast atan2 pow compare].map { |m| keys_of(a.deriveDyadic(m, b)).map(&:first) }
+       u = res(1, 1, [[1], [0, 1.0, 0.0, 0.0]], [[2], [0, 1.0, 0.0, 0.0]])
+       w = res(1, 1, [[2], [0, 0.0, 1.0, 0.0]], [[3], [0, 0.0, 1.0, 0.0]])
+       keys + [keys_of(u.deriveDyadic("vectProduct", w)).map(&:first), u.deriveDyadic("sumVectProduct", w).Size,
+               values_of(a.deriveDyadic("max", b))]
+     end,
+     returns([[1, 2, 3]] * 4 + [[2]] * 3 + [[2], 1, [[1.0], [5.0], [3.0]]])],
     ["deriveDyadic with a Float",
      ->(_) { %w[pow min max].map { |m| values_of(scalars(0.5).deriveDyadic(m, 2.0)).first.first } },
      returns([0.25, 0.5, 2.0])],

@@ -28,6 +28,16 @@ class DocsClaimsSamcefDbTest < Minitest::Test
      ensure
        raise "the database changed" unless [db.NbrNodes, db.NbrElements] == [6, 2]
      end, raises("element 30 refers to node 99, which the model does not hold.")],
+    ["readSamcefDat: an .AEL instruction names the element after I alone",
+     lambda do |m|
+       deck = ".NOE\n I 1 X 0. 0. 0.\n I 2 X 1. 0. 0.\n I 3 X 1. 1. 0.\n.MAT\n I 1 NOM 'Alu' YT 70000. NT 0.3\n" \
+              ".MAI\n I 101 N 1 2 3\n I 102 N 1 3 2\n I 103 N 2 3 1\n.HYP\n MINDLIN I 101 102 103\n"
+       [".AEL\n I 101 102 103 MAT 'Alu'\n", ".AEL\n I 101 MAT 'Alu'\n I 102 MAT 'Alu'\n I 103 MAT 'Alu'\n"].map do |ael|
+         db = SamcefDb.new
+         db.readSamcefDat(m.write("ael.dat", deck + ael))
+         db.getElementsAssociatedToMaterials("Alu").getEntitiesByType("Element")
+       end
+     end, returns([[101], [101, 102, 103]])],
     ["readSamcefDat: an unreadable file", ->(m) { SamcefDb.new.readSamcefDat(m.path("none.dat")) },
      raises('impossible to open file "')],
     ["readSamcefDat: GroupsAlso is not consulted", ->(_) { db = SamcefDb.new; db.readSamcefDat(SAMCEF_DECK, false); db.getAllGroupNames },
@@ -65,6 +75,12 @@ class DocsClaimsSamcefDbTest < Minitest::Test
      returns(["second"])],
     ["detachDesFac: an unknown name only prints", ->(m) { m.samcef_attached.detachDesFac("x.fac") },
      returns(nil, prints: 'Attachement not found: "x.fac"')],
+    ["getAttachmentLayerIds and ...Names: ids in id order, the ids without a layer listed; names in name order",
+     ->(m) { [m.samcef_attached.getAttachmentLayerIds(FAC), m.samcef_attached.getAttachmentLayerNames(FAC)] },
+     returns([[-999, -300, 2], %w[NONE UNDEF] + ["layer 2"]])],
+    ["getAttachmentSubLayerIds and ...Names: 0 is listed; ids in id order, names in name order, so they do not pair up",
+     ->(m) { [m.samcef_attached.getAttachmentSubLayerIds(FAC), m.samcef_attached.getAttachmentSubLayerNames(FAC)] },
+     returns([[0, 102], %w[Mid NONE]])],
     ["getAttachmentLcInfos: static load cases have none", ->(m) { m.samcef_attached.getAttachmentLcInfos(FAC) },
      returns([])],
     ["getAttachmentNbrSubCases: a wrong count prints the two usage lines",

@@ -120,7 +120,23 @@ class DocsClaimsUlmekTest < Minitest::Test
     ["Ulmek.sq: another tensor order", ->(m) { Ulmek.sq(m.tensor) }, raises("invalid tensor order")],
     ['Ulmek.abs: the modulus of a complex value; the "abs" value of a tensor',
      ->(m) { [values(Ulmek.abs(complex))[0][0], values(Ulmek.abs(m.tensor)) == values(m.tensor.deriveTensorToOneScal("abs"))] },
-     returns([5.0, true])]
+     returns([5.0, true])],
+    ["Ulmek.abs of a tensor: the signed determinant, not a norm",
+     lambda do |_|
+       [[-1.0, 2.0, 3.0, 0.0, 0.0, 0.0], [10.0, 0.0, 0.0, 0.0, 0.0, 0.0]].map do |t|
+         r = Pelomarix::Result.new
+         r.TensorOrder = 2
+         r.Format = 1
+         r.insert([1, "NONE", "NONE", "NONE"], [0] + t)
+         values(Ulmek.abs(r))[0][0]
+       end
+     end, returns([-6.0, 0.0])],
+    ["Ulmek.max: the keys of either Result; Ulmek.cmp and Ulmek.pow: the keys both have",
+     lambda do |m|
+       a = m.scalar(1 => 1.0, 2 => 2.0)
+       b = m.scalar(2 => 5.0, 3 => 3.0)
+       [Ulmek.max(a, b), Ulmek.cmp(a, b), Ulmek.pow(a, b)].map { |r| r.getData.map { |row| [row[0], row[5]] } }
+     end, returns([[[1, 1.0], [2, 5.0], [3, 3.0]], [[2, -1.0]], [[2, 32.0]]])]
   ].freeze
 
   def test_claims

@@ -5,8 +5,8 @@ require "docs_claims"
 class DocsClaimsIndexTest < Minitest::Test
   include DocsClaims
   DOCS = File.expand_path("../../docs", __dir__)
-  PAGES = ["README.md", "errors.md", "ruby/DataBase.md", "ruby/NastranDb.md", "ruby/SamcefDb.md", "ruby/Group.md",
-           "ruby/Ulmek.md"].freeze
+  PAGES = ["README.md", "errors.md", "criteria.md", "samcef_deck.md", "ruby/DataBase.md", "ruby/NastranDb.md", "ruby/SamcefDb.md",
+           "ruby/Group.md", "ruby/Ulmek.md", "ruby/Result.md", "ruby/ClaLam.md", "ruby/ClaMat.md"].freeze
 
   # The anchors of the headings of a page, as the links write them.
   def anchors(file)
@@ -31,6 +31,17 @@ class DocsClaimsIndexTest < Minitest::Test
       end
     end
     assert_empty broken, "links of the reference to no page or heading"
+  end
+
+  # The README's Layout names every top-level folder of the project (those
+  # the build makes and the version control's own excepted), and each folder
+  # it names is one.
+  def test_readme_layout_names_every_top_level_folder
+    root = File.expand_path("../..", __dir__)
+    layout = File.read(File.join(root, "README.md"))[/^## Layout\n(.*?)(?=^## )/m, 1]
+    named = layout.scan(/^- `([^`\/]+)\/`/).flatten
+    folders = Dir.children(root).select { |f| File.directory?(File.join(root, f)) } - %w[.git build]
+    assert_equal folders.sort, named.sort
   end
 
   ROWS = [

@@ -41,7 +41,8 @@ class ExampleTest < Minitest::Test
     {
       "laminate_ruby.rb" => ["   units: F=N L=mm M=t", "   E_xx        6.9830e+04",
                              "      TsaiWu     FI   0.4639 at ply 1 Inf"],
-      "samcef_desfac.rb" => ["   group clamped: 2 elements, 6 nodes",
+      "samcef_desfac.rb" => ["   material Alu: elements 101, 102, 103, 104, 105, 106",
+                             "   group clamped: 2 elements, 6 nodes",
                              "   load cases: Load Case 1, Load Case 2",
                              "      element 101    157.50    22.27     7.50"],
       "nastran_xdb.rb" => ["   load cases: TENSION; sub-cases: Statics",
