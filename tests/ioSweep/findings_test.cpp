@@ -3,6 +3,8 @@
 // it used to go unreported or to lose the file.
 
 #include <list>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,4 +202,78 @@ TEST(FailedWrites, OfTheMessageFileAreReported) {
     EXPECT_EQ(std::cout.rdbuf(), console);
     std::cout.rdbuf(console);
     EXPECT_EQ(readBytes(file), "the last run\n");
+}
+
+// An attached file that shrinks (another program rewrites it) before its
+// results are extracted: the extraction fails, or gives what the whole file
+// gives when what it reads lies before the cut; never fewer results, nor
+// results read past the end.
+namespace {
+
+using resultMap = std::map<dravik::common::dataBase::key, dravik::result*>;
+
+std::string extracted(resultMap& results) {
+    std::string text;
+    for (const auto& r : results) {
+        text += r.first.getResId() + "\n";
+        for (const auto& rec : sweep::resultState(*r.second).records) text += rec.first + " " + rec.second + "\n";
+    }
+    dravik::common::dataBase::cleanMapKeyResults(results);
+    return text;
+}
+
+// The extraction of an attached file cut to each fraction of its length;
+// attach(file, db) attaches it, extract(file, db, results) extracts.
+template <class Db>
+void cutAfterAttaching(const scratch& folder, const std::string& source, const std::function<void(Db&)>& model,
+                       const std::function<void(const std::string&, Db&)>& attach,
+                       const std::function<void(const std::string&, Db&, resultMap&)>& extract) {
+    std::string whole;
+    const std::size_t size = readBytes(source).size();
+    for (const double kept : {1.0, 0.9, 0.75, 0.5, 0.25, 0.0}) {
+        SCOPED_TRACE(source + " cut to " + std::to_string(kept));
+        const std::string file = folder.copy(source);
+        Db db;
+        {
+            const testing_support::CoutDiscard quiet;
+            model(db);
+            attach(file, db);
+        }
+        ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(kept * size)), 0);
+        resultMap results;
+        const bool raised = raises([&] { extract(file, db, results); });
+        const std::string got = extracted(results);
+        if (kept == 1.0) {
+            ASSERT_FALSE(raised);
+            whole = got;
+        } else if (!raised) {
+            EXPECT_EQ(got, whole);
+        }
+    }
+}
+
+} // namespace
+
+TEST(TruncatedFiles, AttachedThenCutFailTheExtraction) {
+    scratch folder;
+    cutAfterAttaching<dravik::nastran::dataBase>(
+        folder, examples + "shell_plate.xdb",
+        [](auto& db) { db.readBdf(examples + "shell_plate.bdf", {}, "", {}, false, false); },
+        [](const std::string& f, auto& db) { db.attachXdb(f, 0); },
+        [](const std::string& f, auto& db, resultMap& out) {
+            std::set<std::string> lcs, scs, names;
+            db.getAttachmentLcScResNames(f, lcs, scs, names);
+            for (const std::string& lc : lcs) db.getAttachmentResults(f, lc, scs, names, {}, {}, out);
+        });
+    const std::string des = folder.copy(examples + "samcef_plate.des");
+    cutAfterAttaching<dravik::samcef::dataBase>(
+        folder, examples + "samcef_plate.fac",
+        [](auto& db) { db.readSamcefDat(examples + "samcef_plate.dat", true, false); },
+        [des](const std::string& f, auto& db) { db.attachDesFac(des, f, {}, {}); },
+        [](const std::string& f, auto& db, resultMap& out) {
+            std::set<std::string> lcs, scs, names;
+            db.getAttachmentLcScNames(f, lcs, scs);
+            db.getAttachmentResNames(f, names);
+            for (const std::string& lc : lcs) db.getAttachmentResults(f, lc, scs, names, {}, {}, "", out);
+        });
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "COMMON/util/err.hpp"
+
 namespace dravik {
 
 // The buffer of the stream: blocks of the file go out through write(2),
@@ -249,6 +251,19 @@ void fileOutput::undo() noexcept {
         fd = -1;
     }
     if (temporary) ::unlink(written.c_str());
+}
+
+void failedFileWriting(const char* functionText, const char* what, const std::string& fileName) {
+    DRAVIK_RAISE(functionText, std::string(what) + " \"" + fileName + "\"");
+}
+
+void writeLines(const char* functionText, const std::string& fileName, fileOutput::mode m,
+                const std::list<std::string>& lines) {
+    const fileWriting done = writeFile(fileName, m, [&](std::ostream& os) {
+        for (const std::string& l : lines) os << l << "\n";
+    });
+    if (done == fileWriting::notOpened) failedFileWriting(functionText, "cannot open file", fileName);
+    if (done == fileWriting::notWritten) failedFileWriting(functionText, "failed writing file", fileName);
 }
 
 } // namespace dravik

@@ -2,6 +2,7 @@
 #define DRAVIK_COMMON_UTIL_FILEOUTPUT_HPP
 
 #include <cstddef>
+#include <list>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -95,15 +96,29 @@ fileWriting writeFile(const std::string& fileName, fileOutput::mode m, Write&& w
     return file.finish() ? fileWriting::done : fileWriting::notWritten;
 }
 
-// The same for a writer that opens the file by name: write(path) writes the
-// whole file under path and reports its own failures by an exception.
+// Raises "<what> \"<fileName>\"" under the function text.
+[[noreturn]] void failedFileWriting(const char* functionText, const char* what,
+                                    const std::string& fileName);
+
+// Replaces fileName with what write(path) writes, for a writer that opens the
+// file by name: it writes the whole file under path and reports its own
+// failures by an exception. A temporary that cannot be made raises "cannot
+// open file", a file that cannot be completed "cannot replace file", under
+// the function text "replaceFile"; either way fileName is as it was.
 template <class Write>
-fileWriting replaceFileByName(const std::string& fileName, Write&& write) {
+void replaceFile(const std::string& fileName, Write&& write) {
     fileOutput file;
-    if (!file.openForName(fileName)) return fileWriting::notOpened;
+    if (!file.openForName(fileName)) failedFileWriting("replaceFile", "cannot open file", fileName);
     write(file.path());
-    return file.finish() ? fileWriting::done : fileWriting::notWritten;
+    if (!file.finish()) failedFileWriting("replaceFile", "cannot replace file", fileName);
 }
+
+// The lines, each followed by a line end, as the file fileName, replacing it
+// or appending to it: a file that cannot be opened raises "cannot open file",
+// one that cannot be written "failed writing file", under functionText, and
+// is left as it was.
+void writeLines(const char* functionText, const std::string& fileName, fileOutput::mode m,
+                const std::list<std::string>& lines);
 
 } // namespace dravik
 
