@@ -36,6 +36,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "allocationSweep/sweep.hpp"
+#include "support/capture.hpp"
 #include "support/io_failure.hpp"
 
 namespace iosweep {
@@ -255,9 +256,11 @@ outcome outcomeOf(Run&& run) {
     }
 }
 
-// The sweep of a reader of sweep.hpp whose files lie in the scratch folder.
+// The sweep of a reader of sweep.hpp whose files lie in the scratch folder:
+// what a reading that met a failed read prints names the file (a path in the
+// folder).
 template <class Held>
-tally runReader(const sweep::reader<Held>& r) {
+tally runReader(const sweep::reader<Held>& r, const scratch& folder) {
     const auto start = std::chrono::steady_clock::now();
     tally t;
     sweep::state full;
@@ -270,13 +273,24 @@ tally runReader(const sweep::reader<Held>& r) {
     }
     sweepFaults(t, {ioFault::eio, ioFault::enospc}, r.name,
                 [&](long k, ioFault fault, bool every, bool& reached) -> std::string {
-        const sweep::silence quiet;
-        auto held = r.hold();
+        std::unique_ptr<Held> held;
+        {
+            const sweep::silence quiet;
+            held = r.hold();
+        }
         const sweep::state before = r.dump(*held);
         auto read = r.read();
         outcome o = outcome::done;
-        reached = withFailure(k, fault, every, [&] { o = outcomeOf([&] { read(*held); }); });
+        std::string printed;
+        {
+            const testing_support::CoutCapture out;
+            reached = withFailure(k, fault, every, [&] { o = outcomeOf([&] { read(*held); }); });
+            printed = out.str();
+        }
         const sweep::state after = r.dump(*held);
+        if (o == outcome::libraryError && testing_support::firstFailedKind() == "read" &&
+            printed.find(folder.path() + "/") == std::string::npos)
+            return "the error of a failed read does not name the file";
         if (!reached) {
             if (o != outcome::done) return "the reading failed without a failed call";
             if (!(after == full)) return "the reading gives another state: " + sweep::unchanged(full, after);

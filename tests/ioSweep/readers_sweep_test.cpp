@@ -16,6 +16,7 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/util/pfManip.hpp"
+#include "NASTRAN/xdb/xdb.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 #include "ioSweep/ioSweep.hpp"
@@ -103,7 +104,17 @@ TEST(IoSweep, ReadBdf) {
     const std::string deck = folder.copy(examples + "shell_plate.bdf");
     iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
         "readBdf", [heldDeck](auto& db) { db.readBdf(heldDeck, {}, "", {}, false, false); },
-        [deck](auto& db) { db.readBdf(deck, {}, "", {}, false, false); }, nastranState));
+        [deck](auto& db) { db.readBdf(deck, {}, "", {}, false, false); }, nastranState), folder);
+
+    // A deck of several blocks of the reader, which a failed read cuts
+    // between two cards.
+    std::string grids = "BEGIN BULK\n";
+    for (int i = 1; i <= 6000; ++i) grids += "GRID," + std::to_string(100000 + i) + ",,1.,2.,3.\n";
+    const std::string large = folder / "grids.bdf";
+    iosweep::writeBytes(large, grids + "ENDDATA\n");
+    iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
+        "readBdf (6000 grid points)", [heldDeck](auto& db) { db.readBdf(heldDeck, {}, "", {}, false, false); },
+        [large](auto& db) { db.readBdf(large, {}, "", {}, false, false); }, nastranState), folder);
 }
 
 TEST(IoSweep, ReadBdfWithIncludes) {
@@ -114,7 +125,7 @@ TEST(IoSweep, ReadBdfWithIncludes) {
     iosweep::writeBytes(folder / "bar.bdf", "PBAR,7,9,1.\nMAT1,9,1.e5,,.3\n");
     iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
         "readBdf (includes)", readShellPlate, [main](auto& db) { db.readBdf(main, {}, "", {}, false, false); },
-        nastranState));
+        nastranState), folder);
 }
 
 TEST(IoSweep, ReadOp2) {
@@ -122,7 +133,17 @@ TEST(IoSweep, ReadOp2) {
     const std::string op2 = folder.copy(examples + "shell_plate.op2");
     iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
         "readOp2 (results)", readShellPlate,
-        [op2](auto& db) { db.readOp2(op2, "Results", {}, {}, {}, -1); }, nastranState));
+        [op2](auto& db) { db.readOp2(op2, "Results", {}, {}, {}, -1); }, nastranState), folder);
+}
+
+TEST(IoSweep, ReadOp2OfARealFile) {
+    PELOMARIX_NEEDS_FIXTURE("plate/plate.op2");
+    iosweep::scratch folder;
+    const std::string op2 = folder.copy(testing_support::nastranFixture("plate/plate.op2"));
+    const std::string deck = testing_support::nastranFixture("plate/plate.bdf");
+    iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
+        "readOp2 (plate)", [deck](auto& db) { db.readBdf(deck, {}, "", {}, false, false); },
+        [op2](auto& db) { db.readOp2(op2, "Results", {}, {}, {}, -1); }, nastranState), folder);
 }
 
 TEST(IoSweep, ReadOp2ModelAndResults) {
@@ -131,7 +152,7 @@ TEST(IoSweep, ReadOp2ModelAndResults) {
     const std::string op2 = folder.copy(testing_support::nastranFixture("unit/pcomp/pcomp_cquad4.op2"));
     iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
         "readOp2 (model and results)", readShellPlate,
-        [op2](auto& db) { db.readOp2(op2, "Model/Results", {}, {}, {}, -1); }, nastranState));
+        [op2](auto& db) { db.readOp2(op2, "Model/Results", {}, {}, {}, -1); }, nastranState), folder);
 }
 
 TEST(IoSweep, ReadXdb) {
@@ -140,7 +161,7 @@ TEST(IoSweep, ReadXdb) {
     auto r = databaseReader<dravik::nastran::dataBase>(
         "readXdb", readShellPlate, [xdb](auto& db) { db.readXdb(xdb, 0, {}, {}, {}); }, nastranState);
     r.failedRule = sweep::rule::keepsWhatItStored;
-    iosweep::runReader(r);
+    iosweep::runReader(r, folder);
 }
 
 // Attaching a file, and extracting the results of an attached file.
@@ -148,7 +169,7 @@ TEST(IoSweep, AttachXdb) {
     iosweep::scratch folder;
     const std::string xdb = folder.copy(examples + "shell_plate.xdb");
     iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
-        "attachXdb", readShellPlate, [xdb](auto& db) { db.attachXdb(xdb, 0); }, nastranState));
+        "attachXdb", readShellPlate, [xdb](auto& db) { db.attachXdb(xdb, 0); }, nastranState), folder);
 
     using held = extraction<dravik::nastran::dataBase>;
     sweep::reader<held> r;
@@ -171,7 +192,35 @@ TEST(IoSweep, AttachXdb) {
     // The caller's map keeps the results extracted before the failure, as
     // read from the file.
     r.failedRule = sweep::rule::keepsWhatItStored;
-    iosweep::runReader(r);
+    iosweep::runReader(r, folder);
+}
+
+// The content of a file by its name, into the caller's sets, query by
+// query.
+TEST(IoSweep, XdbContentQueries) {
+    iosweep::scratch folder;
+    const std::string xdb = folder.copy(examples + "shell_plate.xdb");
+    using names = std::set<std::string>;
+    struct held {
+        names lcs{"held"}, scs{"held"};
+    };
+    const auto query = [&folder](const std::string& name, std::function<void(held&)> read) {
+        sweep::reader<held> r;
+        r.name = name;
+        r.hold = [] { return std::make_unique<held>(); };
+        r.read = [read] { return read; };
+        r.dump = [](const held& h) {
+            sweep::state s;
+            for (const names* n : {&h.lcs, &h.scs}) {
+                for (const std::string& text : *n) s.model += text + "\n";
+                s.model += "--\n";
+            }
+            return s;
+        };
+        iosweep::runReader(r, folder);
+    };
+    query("getXdbLcScNames", [xdb](held& h) { dravik::nastran::xdb::getXdbLcScNames(xdb, 0, h.lcs, h.scs); });
+    query("getXdbResNames", [xdb](held& h) { dravik::nastran::xdb::getXdbResNames(xdb, 0, h.lcs); });
 }
 
 TEST(IoSweep, ReadSamcefDat) {
@@ -180,7 +229,16 @@ TEST(IoSweep, ReadSamcefDat) {
     const std::string dat = folder.copy(examples + "samcef_plate.dat");
     iosweep::runReader(databaseReader<dravik::samcef::dataBase>(
         "readSamcefDat", [heldDeck](auto& db) { db.readSamcefDat(heldDeck, true, false); },
-        [dat](auto& db) { db.readSamcefDat(dat, true, false); }, samcefState));
+        [dat](auto& db) { db.readSamcefDat(dat, true, false); }, samcefState), folder);
+
+    // A deck of several blocks of the reader: the plate after comments.
+    std::string padded;
+    for (int i = 0; i < 8000; ++i) padded += "! a comment line of the deck, before the plate " + std::to_string(i) + "\n";
+    const std::string large = folder / "padded.dat";
+    iosweep::writeBytes(large, padded + iosweep::readBytes(examples + "samcef_plate.dat"));
+    iosweep::runReader(databaseReader<dravik::samcef::dataBase>(
+        "readSamcefDat (three blocks)", [heldDeck](auto& db) { db.readSamcefDat(heldDeck, true, false); },
+        [large](auto& db) { db.readSamcefDat(large, true, false); }, samcefState), folder);
 }
 
 TEST(IoSweep, ReadSamcefGroups) {
@@ -200,7 +258,7 @@ TEST(IoSweep, ReadSamcefGroups) {
         for (const group& g : groups) s.model += sweep::groupText(g);
         return s;
     };
-    iosweep::runReader(r);
+    iosweep::runReader(r, folder);
 }
 
 TEST(IoSweep, ReadDesFac) {
@@ -211,7 +269,7 @@ TEST(IoSweep, ReadDesFac) {
         "readDesFac", readSamcefPlate,
         [des, fac](auto& db) { dravik::samcef::fac::readDesFac(db, des, fac, {}, {}, {}, {}, {}); }, samcefState);
     r.failedRule = sweep::rule::keepsWhatItStored;
-    iosweep::runReader(r);
+    iosweep::runReader(r, folder);
 }
 
 TEST(IoSweep, AttachDesFac) {
@@ -220,7 +278,7 @@ TEST(IoSweep, AttachDesFac) {
     const std::string fac = folder.copy(examples + "samcef_plate.fac");
     iosweep::runReader(databaseReader<dravik::samcef::dataBase>(
         "attachDesFac", readSamcefPlate, [des, fac](auto& db) { db.attachDesFac(des, fac, {}, {}); },
-        samcefState));
+        samcefState), folder);
 
     using held = extraction<dravik::samcef::dataBase>;
     sweep::reader<held> r;
@@ -242,7 +300,7 @@ TEST(IoSweep, AttachDesFac) {
     };
     r.dump = [](const held& x) { return extractionState<dravik::samcef::dataBase>(x, samcefState); };
     r.failedRule = sweep::rule::keepsWhatItStored;
-    iosweep::runReader(r);
+    iosweep::runReader(r, folder);
 }
 
 TEST(IoSweep, ClaReaders) {
@@ -264,8 +322,8 @@ TEST(IoSweep, ClaReaders) {
         return r;
     };
     const std::string heldEdf = root + "/tests/CLA/dataBase/sample.edf";
-    iosweep::runReader(reader("readNeutralFile", heldEdf, [neutral](auto& db) { db.readNeutralFile(neutral); }));
-    iosweep::runReader(reader("readEdf", heldEdf, [edf](auto& db) { db.readEdf(edf); }));
+    iosweep::runReader(reader("readNeutralFile", heldEdf, [neutral](auto& db) { db.readNeutralFile(neutral); }), folder);
+    iosweep::runReader(reader("readEdf", heldEdf, [edf](auto& db) { db.readEdf(edf); }), folder);
 }
 
 TEST(IoSweep, PatranSessionReaders) {
@@ -273,7 +331,7 @@ TEST(IoSweep, PatranSessionReaders) {
     const std::string session = folder.copy(root + "/tests/COMMON/group/wingbox.ses");
     iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
         "readGroupsFromPatranSession", readShellPlate,
-        [session](auto& db) { db.readGroupsFromPatranSession(session); }, nastranState));
+        [session](auto& db) { db.readGroupsFromPatranSession(session); }, nastranState), folder);
 
     sweep::reader<std::map<std::string, group>> r;
     r.name = "readPatranSessionFile";
@@ -290,5 +348,5 @@ TEST(IoSweep, PatranSessionReaders) {
         for (const auto& g : groups) s.model += g.first + ": " + sweep::groupText(g.second);
         return s;
     };
-    iosweep::runReader(r);
+    iosweep::runReader(r, folder);
 }

@@ -70,6 +70,8 @@ std::atomic<bool> every{false};
 std::atomic<int> fault{0};
 // The kind of call the budget counts; kKinds for every kind.
 std::atomic<int> only{kKinds};
+// The kind of the first call failed since the injection was armed.
+std::atomic<int> firstFailed{kKinds};
 
 bool underFolder(const char* path) {
     if (folderLength == 0 || path == nullptr) return false;
@@ -117,6 +119,8 @@ bool fails(kind k) {
     if (currentFault() == testing_support::ioFault::shortWrite) return false;
     if (only.load() != kKinds && only.load() != k) return false;
     if (!spend()) return false;
+    int none = kKinds;
+    firstFailed.compare_exchange_strong(none, k);
     errno = currentFault() == testing_support::ioFault::eio ? EIO : ENOSPC;
     return true;
 }
@@ -434,6 +438,11 @@ long ioWriteCount() { return writes.load(); }
 
 long failedIoCount() { return failed.load(); }
 
+std::string firstFailedKind() {
+    const int k = firstFailed.load();
+    return k == kKinds ? std::string() : kindNames[k];
+}
+
 std::string ioCallTally() {
     std::string s;
     for (int k = 0; k < kKinds; ++k) {
@@ -449,6 +458,7 @@ void failIoAfter(long n, ioFault f, bool all, const std::string& kindName) {
     for (int i = 0; i < kKinds; ++i)
         if (kindName == kindNames[i]) k = i;
     only.store(k);
+    firstFailed.store(kKinds);
     fault.store(static_cast<int>(f));
     every.store(all);
     budget.store(n);

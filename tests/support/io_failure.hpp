@@ -31,6 +31,9 @@ void watchFolder(const std::string& folder);
 long ioCallCount();
 long ioWriteCount();
 long failedIoCount();
+// The kind of the first call failed since the last injection was armed ("",
+// when none was).
+std::string firstFailedKind();
 
 // The calls made since the start of the program, by kind ("open", "read",
 // "write", "close", "sync", "rename"), as "kind n, kind n".

@@ -601,7 +601,7 @@ void dataBase::readEdf(const std::string& fileName) {
                 sectionLines.push_back(line);
             }
         }
-        if (is.bad()) DRAVIK_RAISE("dataBase::readEdf", "cannot read file");
+        if (is.bad()) DRAVIK_RAISE("dataBase::readEdf", "cannot read file \"" + fileName + "\"");
         handOver();
         is.close();
         takeOverStaged(staged);

@@ -168,7 +168,12 @@ void readStatements(const std::string& path, OnStatement onStatement) {
     bool atEnd = false;
     int lineNbr = 0;
     while (!atEnd) {
-        atEnd = readLine(in, line, tooLong);
+        // The stream buffer reports a failed read by an exception of its own.
+        try {
+            atEnd = readLine(in, line, tooLong);
+        } catch (const std::ios_base::failure&) {
+            DRAVIK_RAISE(readFunction, "cannot read file \"" + path + "\"");
+        }
         ++lineNbr;
         if (isComment(line)) {
             line.clear();
