@@ -75,10 +75,12 @@ void readShellPlate(dravik::nastran::dataBase& db) {
 void readSamcefPlate(dravik::samcef::dataBase& db) { db.readSamcefDat(examples + "samcef_plate.dat", true, false); }
 
 // The results an attachment gives, with the database they come from.
+using resultMap = std::map<dravik::common::dataBase::key, dravik::result*>;
+
 template <class Db>
 struct extraction {
     std::unique_ptr<Db> db;
-    std::map<dravik::common::dataBase::key, dravik::result*> results;
+    resultMap results;
     extraction() = default;
     extraction(const extraction&) = delete;
     ~extraction() {
@@ -93,6 +95,29 @@ sweep::state extractionState(const extraction<Db>& x, std::function<sweep::state
         s.results["extracted " + r.first.getCaseId() + "|" + r.first.getSubCaseId() + "|" + r.first.getResId()] =
             sweep::resultState(*r.second);
     return s;
+}
+
+// The extraction of the results of a file attached to a held database:
+// extract(db, results) fills the caller's map, which keeps the results
+// extracted before a failure, as read from the file.
+template <class Db>
+sweep::reader<extraction<Db>> extractionReader(const std::string& name, std::function<void(Db&)> model,
+                                               std::function<void(Db&)> attach,
+                                               std::function<void(Db&, resultMap&)> extract,
+                                               std::function<sweep::state(const Db&)> dump) {
+    sweep::reader<extraction<Db>> r;
+    r.name = name;
+    r.hold = [model, attach] {
+        auto x = std::make_unique<extraction<Db>>();
+        x->db = sweep::heldDatabase<Db>(model);
+        const sweep::silence quiet;
+        attach(*x->db);
+        return x;
+    };
+    r.read = [extract] { return [extract](extraction<Db>& x) { extract(*x.db, x.results); }; };
+    r.dump = [dump](const extraction<Db>& x) { return extractionState<Db>(x, dump); };
+    r.failedRule = sweep::rule::keepsWhatItStored;
+    return r;
 }
 
 } // namespace
@@ -171,28 +196,15 @@ TEST(IoSweep, AttachXdb) {
     iosweep::runReader(databaseReader<dravik::nastran::dataBase>(
         "attachXdb", readShellPlate, [xdb](auto& db) { db.attachXdb(xdb, 0); }, nastranState), folder);
 
-    using held = extraction<dravik::nastran::dataBase>;
-    sweep::reader<held> r;
-    r.name = "getAttachmentResults (XDB)";
-    r.hold = [xdb] {
-        auto x = std::make_unique<held>();
-        x->db = sweep::heldDatabase<dravik::nastran::dataBase>(readShellPlate);
-        const sweep::silence quiet;
-        x->db->attachXdb(xdb, 0);
-        return x;
-    };
-    r.read = [xdb] {
-        return [xdb](held& x) {
-            std::set<std::string> lcs, scs, names;
-            x.db->getAttachmentLcScResNames(xdb, lcs, scs, names);
-            x.db->getAttachmentResults(xdb, *lcs.begin(), scs, names, {}, {}, x.results);
-        };
-    };
-    r.dump = [](const held& x) { return extractionState<dravik::nastran::dataBase>(x, nastranState); };
-    // The caller's map keeps the results extracted before the failure, as
-    // read from the file.
-    r.failedRule = sweep::rule::keepsWhatItStored;
-    iosweep::runReader(r, folder);
+    iosweep::runReader(extractionReader<dravik::nastran::dataBase>(
+                           "getAttachmentResults (XDB)", readShellPlate, [xdb](auto& db) { db.attachXdb(xdb, 0); },
+                           [xdb](auto& db, resultMap& out) {
+                               std::set<std::string> lcs, scs, names;
+                               db.getAttachmentLcScResNames(xdb, lcs, scs, names);
+                               db.getAttachmentResults(xdb, *lcs.begin(), scs, names, {}, {}, out);
+                           },
+                           nastranState),
+                       folder);
 }
 
 // The content of a file by its name, into the caller's sets, query by
@@ -280,27 +292,17 @@ TEST(IoSweep, AttachDesFac) {
         "attachDesFac", readSamcefPlate, [des, fac](auto& db) { db.attachDesFac(des, fac, {}, {}); },
         samcefState), folder);
 
-    using held = extraction<dravik::samcef::dataBase>;
-    sweep::reader<held> r;
-    r.name = "getAttachmentResults (DES/FAC)";
-    r.hold = [des, fac] {
-        auto x = std::make_unique<held>();
-        x->db = sweep::heldDatabase<dravik::samcef::dataBase>(readSamcefPlate);
-        const sweep::silence quiet;
-        x->db->attachDesFac(des, fac, {}, {});
-        return x;
-    };
-    r.read = [fac] {
-        return [fac](held& x) {
-            std::set<std::string> lcs, scs, names;
-            x.db->getAttachmentLcScNames(fac, lcs, scs);
-            x.db->getAttachmentResNames(fac, names);
-            x.db->getAttachmentResults(fac, *lcs.begin(), scs, names, {}, {}, "", x.results);
-        };
-    };
-    r.dump = [](const held& x) { return extractionState<dravik::samcef::dataBase>(x, samcefState); };
-    r.failedRule = sweep::rule::keepsWhatItStored;
-    iosweep::runReader(r, folder);
+    iosweep::runReader(extractionReader<dravik::samcef::dataBase>(
+                           "getAttachmentResults (DES/FAC)", readSamcefPlate,
+                           [des, fac](auto& db) { db.attachDesFac(des, fac, {}, {}); },
+                           [fac](auto& db, resultMap& out) {
+                               std::set<std::string> lcs, scs, names;
+                               db.getAttachmentLcScNames(fac, lcs, scs);
+                               db.getAttachmentResNames(fac, names);
+                               db.getAttachmentResults(fac, *lcs.begin(), scs, names, {}, {}, "", out);
+                           },
+                           samcefState),
+                       folder);
 }
 
 TEST(IoSweep, ClaReaders) {
