@@ -103,12 +103,9 @@ void cStdMsg::writeInformation() {
 void cStdMsg::openFile(std::string name, std::string mode) {
     try {
         std::cout.flush();
-        if (file.isOpen()) {
-            // Back to the console at once: should the new file fail to open,
-            // later output must not go to a closed stream.
-            const std::string last = fileName;
-            if (!endFile()) failedFile("cStdMsg::openFile(string fileName,string mode)", last);
-        }
+        // Back to the console at once: should the new file fail to open,
+        // later output must not go to a closed stream.
+        if (file.isOpen() && !endFile()) failedFile("cStdMsg::openFile(string fileName,string mode)");
         fileOutput::mode how;
         if (mode == "w") {
             how = fileOutput::mode::replace;
@@ -118,11 +115,12 @@ void cStdMsg::openFile(std::string name, std::string mode) {
             std::cout << "mode = " << mode << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "invalid mode");
         }
+        fileName = name;
         if (!file.open(name, how)) {
+            fileName.clear();
             std::cout << "fileName = " << name << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "cannot open file");
         }
-        fileName = name;
         file.fallBackTo(coutBuf);
         std::cout.rdbuf(file.buffer());
         isCout = false;
@@ -134,8 +132,7 @@ void cStdMsg::closeFile() {
     try {
         std::cout.flush();
         if (!file.isOpen()) DRAVIK_RAISE("cStdMsg::closeFile", "cannot close not opened file");
-        const std::string last = fileName;
-        if (!endFile()) failedFile("cStdMsg::closeFile", last);
+        if (!endFile()) failedFile("cStdMsg::closeFile");
     }
     DRAVIK_TRACE("cStdMsg::closeFile")
 }
@@ -144,9 +141,8 @@ void cStdMsg::writeLine(const std::string& line) {
     try {
         std::cout << line << std::endl;
         if (file.isOpen() && file.failed()) {
-            const std::string last = fileName;
             endFile();
-            failedFile("cStdMsg::writeLine", last);
+            failedFile("cStdMsg::writeLine");
         }
     }
     DRAVIK_TRACE("cStdMsg::writeLine")
@@ -157,11 +153,14 @@ bool cStdMsg::endFile() {
     std::cout.rdbuf(coutBuf);
     std::cout.clear();
     isCout = true;
+    if (!file.finish()) return false;
     fileName.clear();
-    return file.finish();
+    return true;
 }
 
-void cStdMsg::failedFile(const char* functionText, const std::string& name) {
+void cStdMsg::failedFile(const char* functionText) {
+    std::string name;
+    name.swap(fileName);
     std::cout << "fileName = " << name << std::endl;
     DRAVIK_RAISE(functionText, "cannot write file");
 }

@@ -42,10 +42,11 @@ public:
 private:
     // Ends the message file: standard output goes back to the console, and
     // the file is completed, or undone when a write failed. False when it
-    // could not be completed; it is then as it was.
+    // could not be completed; it is then as it was, and fileName still
+    // names it.
     static bool endFile();
-    // The message lines of a message file that failed.
-    [[noreturn]] static void failedFile(const char* functionText, const std::string& fileName);
+    // The message lines of the message file that failed, after endFile.
+    [[noreturn]] static void failedFile(const char* functionText);
 
     // The message file: one still open when the library is unloaded is
     // completed, as by closeFile.

@@ -16,11 +16,15 @@ namespace dravik {
 // each completed however many writes the system makes of it.
 class fileOutput::fdBuffer : public std::streambuf {
 public:
+    // The storage, taken before a file is made: a failure to take it then
+    // leaves no file behind.
+    void prepare() {
+        if (!space) space.reset(new char[size]);
+    }
     void attach(int descriptor) {
         fd = descriptor;
         failedWrite = false;
         console = nullptr;
-        if (!space) space.reset(new char[size]);
         setp(space.get(), space.get() + size);
     }
     // Drops what is buffered and the storage.
@@ -160,6 +164,7 @@ bool fileOutput::failed() const { return buf->failed(); }
 
 bool fileOutput::open(const std::string& fileName, mode m) {
     undo();
+    buf->prepare();
     struct stat seen;
     const bool exists = ::stat(fileName.c_str(), &seen) == 0;
     inPlace = exists && !S_ISREG(seen.st_mode);
