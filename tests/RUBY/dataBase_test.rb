@@ -258,4 +258,33 @@ class DataBaseTest < Minitest::Test
     end
     assert_equal [], Dir.children(@dir).grep(/writing/)
   end
+
+  # A replaced file keeps its mode; a file of the user's own named as the
+  # temporary would be is not touched; a second hard link keeps what the
+  # file held (the writer replaces the name it is given).
+  def test_replaced_files_keep_their_mode_and_other_files
+    g = @db.getGroupAllElements
+    @db.addGroupCopy(g.tap { |x| x.Name = "all" })
+    writers = {
+      "writeGmshMesh" => ->(f) { @db.writeGmshMesh(f, 0, g, false) },
+      "writeGmsh" => ->(f) { @db.writeGmsh(f, 0, nil, [[g, "mesh"]]) },
+      "writeBdfLines" => ->(f) { @db.writeBdfLines(f, "w", "", "", "Nodes") },
+      "writeNastranCards" => ->(f) { Pelomarix::NastranDb.writeNastranCards(f, "w", "", "", "GRID", [[1, nil, 0.5]]) },
+      "writeGroupsToPatranSession" => ->(f) { @db.writeGroupsToPatranSession(f) }
+    }
+    writers.each do |name, write|
+      target = File.join(@dir, "#{name}.out")
+      File.write(target, "old\n")
+      File.chmod(0o600, target)
+      File.link(target, "#{target}.link")
+      File.write("#{target}.writing", "mine\n")
+      write.call(target)
+      assert_equal 0o600, File.stat(target).mode & 0o7777, name
+      assert_equal "mine\n", File.read("#{target}.writing"), name
+      assert_equal "old\n", File.read("#{target}.link"), name
+      refute_equal "old\n", File.read(target), name
+      assert_equal ["#{name}.out", "#{name}.out.link", "#{name}.out.writing"],
+                   Dir.children(@dir).grep(/^#{name}\./).sort, name
+    end
+  end
 end

@@ -43,6 +43,20 @@ class DocsClaimsUlmekTest < Minitest::Test
        Ulmek.closeMsgOutputFile
        File.read(path)
      end, returns("old\nnew\n")],
+    ['Ulmek.openMsgOutputFile: "w" replaces the file when the message file is closed',
+     lambda do |m|
+       path = m.write("run.log", "old\n")
+       Ulmek.openMsgOutputFile(path)
+       Ulmek.writeMsgOutputLine("new")
+       kept = File.read(path)
+       Ulmek.closeMsgOutputFile
+       [kept, File.read(path)]
+     end, returns(["old\n", "new\n"])],
+    ["Ulmek.writeMsgOutputLine: a message file that takes no data",
+     lambda do |_|
+       Ulmek.openMsgOutputFile("/dev/full")
+       Ulmek.writeMsgOutputLine("no room")
+     end, raises("no room", "fileName = /dev/full", "cannot write file")],
     ["Ulmek.openMsgOutputFile: another mode", ->(m) { Ulmek.openMsgOutputFile(m.path("run.log"), "a") },
      raises("mode = a", "invalid mode")],
     ["Ulmek.openMsgOutputFile: a file that cannot be opened", ->(m) { Ulmek.openMsgOutputFile(m.path("no/run.log")) },

@@ -121,6 +121,21 @@ class UlmekTest < Minitest::Test
     assert_raises(Exception) { Ulmek.convertBlob(42) }
   end
 
+  # A message file that takes no data: the failed write is reported, and the
+  # line that found no room, like the messages after it, goes to the console.
+  def test_a_message_file_that_takes_no_data
+    skip "no /dev/full" unless File.exist?("/dev/full")
+    lines = script_lines(<<~RUBY)
+      u = Pelomarix::Ulmek
+      u.openMsgOutputFile("/dev/full")
+      begin; u.writeMsgOutputLine("a line that finds no room"); puts "no raise"; rescue Exception; puts "raised"; end
+      u.writeMsgOutputLine("on the console")
+    RUBY
+    assert_includes lines, "raised"
+    assert_includes lines, "a line that finds no room"
+    assert_includes lines, "on the console"
+  end
+
   def test_patran_sessions
     Dir.mktmpdir do |dir|
       file = File.join(dir, "groups.ses")

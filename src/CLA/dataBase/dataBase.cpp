@@ -7,6 +7,7 @@
 
 #include "CLA/util/convert.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/fileOutput.hpp"
 
 namespace dravik {
 namespace cla {
@@ -401,15 +402,15 @@ void dataBase::getNeutralLines(std::vector<std::string>& lines) const {
 void dataBase::writeNeutralFile(const std::string& fileName) const {
     try {
         // Every line is built before the file is opened, so that a failing
-        // block writer leaves an existing file as it was.
+        // block writer leaves an existing file as it was; the file is
+        // replaced once written whole, so that a failed write does too.
         std::vector<std::string> lines;
         getNeutralLines(lines);
-        std::ofstream os(fileName.c_str(), std::ios::out | std::ios::trunc);
-        if (!os.is_open())
+        fileOutput file;
+        if (!file.open(fileName, fileOutput::mode::replace))
             DRAVIK_RAISE("dataBase::writeNeutralFile", "cannot open file \"" + fileName + "\".");
-        for (const std::string& line : lines) os << line << '\n';
-        os.close();
-        if (os.fail())
+        for (const std::string& line : lines) file.stream() << line << '\n';
+        if (!file.finish())
             DRAVIK_RAISE("dataBase::writeNeutralFile", "cannot write file \"" + fileName + "\".");
     }
     DRAVIK_TRACE("dataBase::writeNeutralFile(...)")
@@ -600,7 +601,7 @@ void dataBase::readEdf(const std::string& fileName) {
                 sectionLines.push_back(line);
             }
         }
-        if (is.bad()) DRAVIK_RAISE("dataBase::readEdf", "cannot read file");
+        if (is.bad()) DRAVIK_RAISE("dataBase::readEdf", "cannot read file \"" + fileName + "\"");
         handOver();
         is.close();
         takeOverStaged(staged);

@@ -3,12 +3,8 @@
 #include "COMMON/RUBY/classes.hpp"
 #include "COMMON/RUBY/conversion.hpp"
 
-#include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <unordered_map>
-
-#include <sys/stat.h>
 
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
@@ -203,31 +199,6 @@ VALUE yieldTexts(const std::vector<std::string>& texts) {
         protect([&]() { return rb_yield(textValue(t)); });
     }
     return Qnil;
-}
-
-writeTarget writeTargetOf(const std::string& fileName) {
-    struct stat seen;
-    if (::stat(fileName.c_str(), &seen) != 0) return {fileName, false}; // a new file
-    if (!S_ISREG(seen.st_mode)) return {fileName, true};
-    struct stat link;
-    if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::unique_ptr<char, void (*)(void*)> resolved(::realpath(fileName.c_str(), nullptr),
-                                                        std::free);
-        if (resolved) return {resolved.get(), false};
-    }
-    return {fileName, false};
-}
-
-std::string temporaryName(const std::string& fileName) {
-    return fileName + ".writing";
-}
-
-void replaceWith(const std::string& temporary, const std::string& file,
-                 const std::string& fileName) {
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        DRAVIK_RAISE("wrapper::replaceFile", "cannot replace file \"" + fileName + "\"");
-    }
 }
 
 VALUE finishFailed(const site& where, const outcome& o) {

@@ -73,7 +73,6 @@
 #include <ruby.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -494,37 +493,6 @@ void usage(std::initializer_list<const char*> lines);
 // that a block changing the walked container cannot break the walk.
 VALUE yieldInts(const std::vector<int>& ids);
 VALUE yieldTexts(const std::vector<std::string>& texts);
-
-// Writers: the file is written under a neighbouring temporary name, which
-// replaces fileName only once the writing has succeeded, so that a failed
-// writing leaves fileName as it was. write(path) writes the whole file.
-// A device or a pipe (/dev/null, /dev/stdout, a FIFO) is written as it is:
-// a rename would put a regular file in its place. A symbolic link is
-// followed: the file it names is replaced and the link kept.
-struct writeTarget {
-    std::string file; // what is written or replaced
-    bool inPlace;     // written directly, no temporary
-};
-writeTarget writeTargetOf(const std::string& fileName);
-std::string temporaryName(const std::string& fileName);
-void replaceWith(const std::string& temporary, const std::string& file,
-                 const std::string& fileName);
-template <class F>
-void replaceFile(const std::string& fileName, F&& write) {
-    const writeTarget target = writeTargetOf(fileName);
-    if (target.inPlace) {
-        write(target.file);
-        return;
-    }
-    const std::string temporary = temporaryName(target.file);
-    try {
-        write(temporary);
-    } catch (...) {
-        std::remove(temporary.c_str());
-        throw;
-    }
-    replaceWith(temporary, target.file, fileName);
-}
 
 } // namespace wrapper
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/group/entityListing.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/fileOutput.hpp"
 
 namespace dravik {
 
@@ -168,7 +168,12 @@ void readStatements(const std::string& path, OnStatement onStatement) {
     bool atEnd = false;
     int lineNbr = 0;
     while (!atEnd) {
-        atEnd = readLine(in, line, tooLong);
+        // The stream buffer reports a failed read by an exception of its own.
+        try {
+            atEnd = readLine(in, line, tooLong);
+        } catch (const std::ios_base::failure&) {
+            DRAVIK_RAISE(readFunction, "cannot read file \"" + path + "\"");
+        }
         ++lineNbr;
         if (isComment(line)) {
             line.clear();
@@ -372,8 +377,8 @@ void appendName(std::string& text, const std::string& name, bool cutWord) {
 } // namespace
 
 // The whole text is built before the file is opened, so that a failure there
-// leaves an existing file as it was; a file that could not be written whole
-// is reported and removed.
+// leaves an existing file as it was; the file is replaced only once written
+// whole, so that a failed write leaves it as it was too.
 void group::writePatranSessionFile(const std::string& path, const std::list<group>& groups) {
     try {
         std::string text = "# group session file\nsys_poll_option( 2 )\n";
@@ -400,19 +405,15 @@ void group::writePatranSessionFile(const std::string& path, const std::list<grou
         }
         text += "sys_poll_option( 0 )\n# group session file\n";
 
-        std::ofstream os(path.c_str(), std::ios::out | std::ios::trunc);
-        if (!os.is_open())
+        fileOutput file;
+        if (!file.open(path, fileOutput::mode::replace))
             DRAVIK_RAISE("group::writePatranSessionFile",
                          "impossible to open output file \"" + path + "\"");
         std::cout << "Writing Patran groups session file \"" << path << "\"..." << std::endl;
-        os.write(text.data(), static_cast<std::streamsize>(text.size()));
-        os.close();
-        if (os.fail()) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+        file.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!file.finish())
             DRAVIK_RAISE("group::writePatranSessionFile",
                          "error while writing output file \"" + path + "\"");
-        }
     }
     DRAVIK_TRACE("group::writePatranSessionFile")
 }

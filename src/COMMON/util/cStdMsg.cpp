@@ -11,7 +11,8 @@
 namespace dravik {
 
 std::streambuf* cStdMsg::coutBuf = std::cout.rdbuf();
-std::ofstream cStdMsg::ofs;
+cStdMsg::messageFile cStdMsg::file;
+std::string cStdMsg::fileName;
 bool cStdMsg::isCout = true;
 
 namespace {
@@ -99,30 +100,29 @@ void cStdMsg::writeInformation() {
     DRAVIK_TRACE("cStdMsg::writeInformation")
 }
 
-void cStdMsg::openFile(std::string fileName, std::string mode) {
+void cStdMsg::openFile(std::string name, std::string mode) {
     try {
         std::cout.flush();
-        if (ofs.is_open()) {
-            ofs.close();
-            // Back to the console at once: should the new file fail to open,
-            // later output must not go to a closed stream.
-            std::cout.rdbuf(coutBuf);
-            isCout = true;
-        }
+        // Back to the console at once: should the new file fail to open,
+        // later output must not go to a closed stream.
+        if (file.isOpen() && !endFile()) failedFile("cStdMsg::openFile(string fileName,string mode)");
+        fileOutput::mode how;
         if (mode == "w") {
-            ofs.open(fileName.c_str(), std::ios::out | std::ios::trunc);
+            how = fileOutput::mode::replace;
         } else if (mode == "w+") {
-            ofs.open(fileName.c_str(), std::ios::out | std::ios::app);
+            how = fileOutput::mode::append;
         } else {
             std::cout << "mode = " << mode << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "invalid mode");
         }
-        if (!ofs.is_open()) {
-            std::cout << "fileName = " << fileName << std::endl;
+        fileName = name;
+        if (!file.open(name, how)) {
+            fileName.clear();
+            std::cout << "fileName = " << name << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "cannot open file");
         }
-        ofs.flush();
-        std::cout.rdbuf(ofs.rdbuf());
+        file.fallBackTo(coutBuf);
+        std::cout.rdbuf(file.buffer());
         isCout = false;
     }
     DRAVIK_TRACE("void cStdMsg::openFile(const std::string &fileName)")
@@ -130,14 +130,48 @@ void cStdMsg::openFile(std::string fileName, std::string mode) {
 
 void cStdMsg::closeFile() {
     try {
-        ofs.flush();
         std::cout.flush();
-        if (!ofs.is_open()) DRAVIK_RAISE("cStdMsg::closeFile", "cannot close not opened file");
-        ofs.close();
-        std::cout.rdbuf(coutBuf);
-        isCout = true;
+        if (!file.isOpen()) DRAVIK_RAISE("cStdMsg::closeFile", "cannot close not opened file");
+        if (!endFile()) failedFile("cStdMsg::closeFile");
     }
     DRAVIK_TRACE("cStdMsg::closeFile")
+}
+
+void cStdMsg::writeLine(const std::string& line) {
+    try {
+        std::cout << line << std::endl;
+        if (file.isOpen() && file.failed()) {
+            endFile();
+            failedFile("cStdMsg::writeLine");
+        }
+    }
+    DRAVIK_TRACE("cStdMsg::writeLine")
+}
+
+bool cStdMsg::endFile() {
+    std::cout.flush();
+    std::cout.rdbuf(coutBuf);
+    std::cout.clear();
+    isCout = true;
+    if (!file.finish()) return false;
+    fileName.clear();
+    return true;
+}
+
+void cStdMsg::failedFile(const char* functionText) {
+    std::string name;
+    name.swap(fileName);
+    std::cout << "fileName = " << name << std::endl;
+    DRAVIK_RAISE(functionText, "cannot write file");
+}
+
+// Standard output is given back to the console first, so that nothing
+// printed after goes to a buffer that is gone.
+cStdMsg::messageFile::~messageFile() {
+    if (!isOpen()) return;
+    std::cout.flush();
+    std::cout.rdbuf(coutBuf);
+    finish();
 }
 
 int debug::verbosityLevel = 0;

@@ -1,11 +1,11 @@
 #ifndef DRAVIK_COMMON_UTIL_CSTDMSG_HPP
 #define DRAVIK_COMMON_UTIL_CSTDMSG_HPP
 
-#include <fstream>
 #include <streambuf>
 #include <string>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/fileOutput.hpp"
 
 namespace dravik {
 
@@ -22,15 +22,41 @@ public:
     // The whole banner: version, release date, build time and current time.
     static void writeInformation();
 
-    // Redirects standard output into fileName; mode "w" truncates the file,
-    // "w+" appends to it. Any other mode is an error.
+    // Redirects standard output into fileName; mode "w" replaces the file,
+    // "w+" appends to it. Any other mode is an error. The file is written as
+    // fileOutput writes: with "w" its old content stays until the message
+    // file is closed (by closeFile, the next openFile or the end of the
+    // program), when the new one replaces it; with "w+" the lines go at its
+    // end as they come. A write that fails ends the message file: the
+    // message that found no room and every one after it go to the console,
+    // the file is left as it was before it was opened (its old content, or
+    // cut back to its former length), and the next writeLine, closeFile or
+    // openFile reports the failure.
     static void openFile(std::string fileName, std::string mode);
     // Gives standard output back to the console.
     static void closeFile();
+    // The line and a line end on standard output; fails when the message file
+    // did not take it.
+    static void writeLine(const std::string& line);
 
 private:
+    // Ends the message file: standard output goes back to the console, and
+    // the file is completed, or undone when a write failed. False when it
+    // could not be completed; it is then as it was, and fileName still
+    // names it.
+    static bool endFile();
+    // The message lines of the message file that failed, after endFile.
+    [[noreturn]] static void failedFile(const char* functionText);
+
+    // The message file: one still open when the library is unloaded is
+    // completed, as by closeFile.
+    struct messageFile : fileOutput {
+        ~messageFile();
+    };
+
     static std::streambuf* coutBuf;
-    static std::ofstream ofs;
+    static messageFile file;
+    static std::string fileName;
     static bool isCout;
 };
 

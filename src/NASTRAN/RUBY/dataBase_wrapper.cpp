@@ -15,6 +15,7 @@
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/util/fileOutput.hpp"
 #include "COMMON/util/lcInfo.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/resElType.hpp"
@@ -24,7 +25,6 @@
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <list>
 #include <initializer_list>
@@ -111,24 +111,6 @@ bool setFormat(dravik::nastran::opfManip& opf, const std::string& align,
     return ok;
 }
 
-// Writes the lines to fileName: "w" replaces the file once every line is
-// written, "w+" appends to it. An unopenable or unwritable file is an error.
-void writeLines(const char* functionText, const std::string& fileName, const std::string& mode,
-                const std::list<std::string>& lines) {
-    auto write = [&](const std::string& path, std::ios::openmode m) {
-        std::ofstream os(path.c_str(), m);
-        if (!os.is_open()) DRAVIK_RAISE(functionText, "cannot open file \"" + fileName + "\"");
-        for (const std::string& l : lines) os << l << "\n";
-        os.close();
-        if (os.fail()) DRAVIK_RAISE(functionText, "failed writing file \"" + fileName + "\"");
-    };
-    if (mode == "w")
-        wrapper::replaceFile(fileName,
-                             [&](const std::string& path) { write(path, std::ios::out); });
-    else
-        write(fileName, std::ios::app);
-}
-
 // Every refusal (mode, group, file) comes before the file is touched.
 VALUE cNastranDb_writeBdfLines(wrapper::call& c, VALUE self, VALUE argv) {
     dataBase* db = self_(c, self);
@@ -176,7 +158,9 @@ VALUE cNastranDb_writeBdfLines(wrapper::call& c, VALUE self, VALUE argv) {
         db->writeBdfLines(opf, kinds, *grp, lines);
     else
         db->writeBdfLines(opf, kinds, lines);
-    writeLines(c.name, fileName, mode, lines);
+    dravik::writeLines(c.name, fileName,
+                       mode == "w" ? dravik::fileOutput::mode::replace : dravik::fileOutput::mode::append,
+                       lines);
     return Qnil;
 }
 
@@ -256,14 +240,10 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
     dravik::nastran::opfManip opf;
     if (!setFormat(opf, format1, format2)) c.ok = false;
     if (!c.ok) c.refuse("", "");
-    auto write = [&](const std::string& path) {
-        if (!dravik::nastran::scanBdf::writeValues(path, mode, format1, format2, cardName, cards))
-            DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\"");
-    };
-    if (mode == "w")
-        wrapper::replaceFile(fileName, write);
-    else
-        write(fileName);
+    // The writer replaces the file ("w") or extends it ("w+") only once
+    // every card is written.
+    if (!dravik::nastran::scanBdf::writeValues(fileName, mode, format1, format2, cardName, cards))
+        DRAVIK_RAISE(c.name, "cannot write file \"" + fileName + "\"");
     return Qnil;
 }
 

@@ -114,7 +114,14 @@ void readBlocks(op2::readContext& ctx, dataBase& db, const std::string& fileName
                 bool readModel, bool readResults) {
     try {
         op2::setPostParam(ctx.postParam);
-        op2::iopen(fileName, ctx);
+        try {
+            op2::iopen(fileName, ctx);
+        } catch (...) {
+            // A read of the file that failed before the reading line names
+            // the file; the messages of the stream do not.
+            if (ctx.is.bad()) std::cout << "   fileName = \"" << fileName << "\"" << std::endl;
+            throw;
+        }
         std::cout << "Reading file \"" << fileName << "\"..." << std::endl;
 
         std::string blockName;

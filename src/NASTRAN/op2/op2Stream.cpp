@@ -122,8 +122,12 @@ bool op2::iheader(readContext& ctx, std::string& name, int* trailer) {
     try {
         std::ifstream& is = ctx.is;
         // A file that ends right after a block, without its end-of-file KEY,
-        // has nothing more to read either.
-        if (is.good() && is.peek() == std::char_traits<char>::eof()) return true;
+        // has nothing more to read either. A look ahead that failed is no
+        // end: the blocks after it would be lost.
+        if (is.good() && is.peek() == std::char_traits<char>::eof()) {
+            if (is.bad()) DRAVIK_RAISE("op2::iheader", "failed read operation");
+            return true;
+        }
 
         const int first = readKey(ctx);
         if (first == 0) return true;

@@ -98,6 +98,13 @@ bool scanBdfInput::refill() {
     if (block.size() < blockSize + blockSlack) block.resize(blockSize + blockSlack);
     blockPos = 0;
     blockEnd = std::fread(block.data(), 1, blockSize, file.get());
+    // A failed read is no end of the file: the lines before it would pass
+    // for the whole file.
+    if (std::ferror(file.get())) {
+        blockEnd = 0;
+        atEnd = failed = true;
+        DRAVIK_RAISE("bool scanBdf::input::getLine(string &line)", "cannot read file \"" + fileName + "\"");
+    }
     return blockEnd > 0;
 }
 

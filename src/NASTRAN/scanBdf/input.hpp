@@ -137,8 +137,8 @@ public:
     static void getToken(std::string& text, std::string& token);
 
 private:
-    // Fills the buffer from the file; false at its end (or on a read
-    // error, which ends the file as well).
+    // Fills the buffer from the file; false at its end. A read error is an
+    // error, which ends the file as well.
     bool refill();
 
     std::string fileName;

@@ -15,6 +15,7 @@
 #include "COMMON/node/nodeType.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/fileOutput.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
 #include "NASTRAN/coordSys/csType.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
@@ -1056,24 +1057,23 @@ bool fileWriterSettings(const std::string& mode, const std::string& alignment,
 }
 
 // A refused call opens no file: a bad format must not empty the file that
-// the open mode would have truncated.
+// the open mode would have truncated. The file is replaced ("w") or extended
+// ("w+") only once every card is written: a failure leaves it as it was.
 bool writeCardsToFile(const std::string& fileName, const std::string& mode,
                       const std::string& alignment, const std::string& width,
                       const std::vector<const scanBdf::card*>& cards) {
     bool append, right, wide;
     if (!fileWriterSettings(mode, alignment, width, append, right, wide)) return false;
-    std::ofstream os(fileName, append ? std::ios::out | std::ios::app
-                                      : std::ios::out | std::ios::trunc);
-    if (!os) {
+    fileOutput file;
+    if (!file.open(fileName, append ? fileOutput::mode::append : fileOutput::mode::replace)) {
         std::cout << "Failed to open \"" << fileName << "\"" << std::endl;
         return false;
     }
-    opfManip opf(os);
+    opfManip opf(file.stream());
     opf.setRightAlign(right);
     opf.setWideOutput(wide);
     for (const scanBdf::card* c : cards) scanBdf::writeValues(opf, *c);
-    os.flush();
-    if (!os) {
+    if (!file.finish()) {
         std::cout << "Failed to write \"" << fileName << "\"" << std::endl;
         return false;
     }

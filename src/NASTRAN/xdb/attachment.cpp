@@ -479,56 +479,63 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             DRAVIK_RAISE(fn, "invalid combination of load case and subCases selection");
         }
 
-        entitySelection sel;
-        selectEntities(method, grp, keyList, keys, sel, fn);
-        // A whole-table extraction knows the entries coming to each result.
-        xdbDispatch::extractionPlan room;
-        const bool wholeTables = sel.mode == xdb::accessor::noSelection;
-        if (wholeTables && common::dataBase::filtersCheckResult_Lc(lcName))
-            planRoom(reader, reader.items, lcName, resNames, known.size(), room);
+        // The messages of a failed read do not name the file.
+        try {
+            entitySelection sel;
+            selectEntities(method, grp, keyList, keys, sel, fn);
+            // A whole-table extraction knows the entries coming to each result.
+            xdbDispatch::extractionPlan room;
+            const bool wholeTables = sel.mode == xdb::accessor::noSelection;
+            if (wholeTables && common::dataBase::filtersCheckResult_Lc(lcName))
+                planRoom(reader, reader.items, lcName, resNames, known.size(), room);
 
-        std::set<std::string> resSel;
-        for (const xdb::item& it : reader.items) {
-            if (!it.checkLcName(lcName) || !common::dataBase::filtersCheckResult_Lc(lcName)) continue;
-            selectedResults(it, resNames, resSel);
-            if (resSel.empty()) continue;
-            const int idA = xdb::tableType::getIdFromName(it.dekA.getName());
-            const int idB = xdb::tableType::getIdFromName(it.dekB.getName());
-            if (idA == 0) continue;
+            std::set<std::string> resSel;
+            for (const xdb::item& it : reader.items) {
+                if (!it.checkLcName(lcName) || !common::dataBase::filtersCheckResult_Lc(lcName)) continue;
+                selectedResults(it, resNames, resSel);
+                if (resSel.empty()) continue;
+                const int idA = xdb::tableType::getIdFromName(it.dekA.getName());
+                const int idB = xdb::tableType::getIdFromName(it.dekB.getName());
+                if (idA == 0) continue;
 
-            acc.clear();
-            acc2.clear();
-            acc.locDb = db;
-            acc.locXdb = &reader;
-            acc.dek = it.dekA;
-            acc.locHead = &it.headA;
-            acc.locBlockMap = &it.mapA;
-            acc.entityModulus = 1;
-            if (!planReading(reader, sel, idA, acc, fn)) continue;
+                acc.clear();
+                acc2.clear();
+                acc.locDb = db;
+                acc.locXdb = &reader;
+                acc.dek = it.dekA;
+                acc.locHead = &it.headA;
+                acc.locBlockMap = &it.mapA;
+                acc.entityModulus = 1;
+                if (!planReading(reader, sel, idA, acc, fn)) continue;
 
-            acc.methodId = sel.mode;
-            acc.lcName = lcName;
-            acc.locScNames = &scSel;
-            acc.locResNames = &resSel;
-            acc.method = method;
-            acc.locGroup = grp;
-            acc.locKeyList = keyList;
-            acc.locResult = keys;
-            acc.locLayers = &iLayerList;
-            acc.locSubLayers = &cSubLayerList;
-            acc.restartAndGetModulus();
-            if (idB != 0) {
-                acc2 = acc;
-                acc2.dek = it.dekB;
-                acc2.locHead = &it.headB;
-                acc2.locBlockMap = &it.mapB;
-                acc2.restart();
+                acc.methodId = sel.mode;
+                acc.lcName = lcName;
+                acc.locScNames = &scSel;
+                acc.locResNames = &resSel;
+                acc.method = method;
+                acc.locGroup = grp;
+                acc.locKeyList = keyList;
+                acc.locResult = keys;
+                acc.locLayers = &iLayerList;
+                acc.locSubLayers = &cSubLayerList;
+                acc.restartAndGetModulus();
+                if (idB != 0) {
+                    acc2 = acc;
+                    acc2.dek = it.dekB;
+                    acc2.locHead = &it.headB;
+                    acc2.locBlockMap = &it.mapB;
+                    acc2.restart();
+                }
+                // A table without header record holds no result.
+                if (acc.modulus <= 0) continue;
+                reader.readKeyNames.insert(it.dekA.getName());
+                if (idB != 0) reader.readKeyNames.insert(it.dekB.getName());
+                dispatch(acc, acc2, results, wholeTables ? &room : nullptr);
             }
-            // A table without header record holds no result.
-            if (acc.modulus <= 0) continue;
-            reader.readKeyNames.insert(it.dekA.getName());
-            if (idB != 0) reader.readKeyNames.insert(it.dekB.getName());
-            dispatch(acc, acc2, results, wholeTables ? &room : nullptr);
+        } catch (...) {
+            if (reader.readFailed())
+                std::cout << "XDB file name = \"" << reader.getFileName() << "\"" << std::endl;
+            throw;
         }
 
         if (debug::testVerbosityLevel(1))

@@ -180,6 +180,8 @@ public:
     int getBlockSize() const;
     int getNbrBlocks() const;
     bool eof() const { return xdbFile.eof(); }
+    // Whether a read of the file failed (an input error, not its end).
+    bool readFailed() const { return xdbFile.bad(); }
     bool getSwapEndiannes() const { return swapEndiannes; }
     const std::string& getFileName() const { return xdbFileName; }
     bool isOpen() const { return xdbFile.is_open(); }

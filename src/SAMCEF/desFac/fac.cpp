@@ -801,7 +801,13 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
             jobs.push_back(dispatchJob{&it, it.resA && resNames.count(it.keyA.getResId()) > 0,
                                        it.resB && resNames.count(it.keyB.getResId()) > 0});
         }
-        dispatchAll(acc, jobs);
+        try {
+            dispatchAll(acc, jobs);
+        } catch (...) {
+            // The messages of a failed read do not name the file.
+            if (facStream.bad()) std::cout << "   facName = " << facName << std::endl;
+            throw;
+        }
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(1191, function, "Just after reading the attachment results");
         if (debug::testVerbosityLevel(2)) writeResultMap(extracted);

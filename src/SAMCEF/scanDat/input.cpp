@@ -121,13 +121,15 @@ void scanDat::input::lineFile::close() {
     file = nullptr;
     pos = end = 0;
     atEnd = false;
+    failedRead = false;
     std::vector<char>().swap(buffer);
 }
 
 bool scanDat::input::lineFile::refill() {
     pos = 0;
     end = std::fread(buffer.data(), 1, buffer.size(), file);
-    return end > 0;
+    if (std::ferror(file)) failedRead = true;
+    return end > 0 && !failedRead;
 }
 
 void scanDat::input::lineFile::getline(std::string& line) {
@@ -155,6 +157,11 @@ void scanDat::input::lineFile::getline(std::string& line) {
 
 void scanDat::input::readFileLine(std::string& line) {
     stream.getline(line);
+    // A failed read is no end of the file: the lines before it would pass
+    // for the whole deck.
+    if (stream.readFailed())
+        DRAVIK_RAISE("void scanDat::input::getLine(std::string &line,bool verbose)",
+                     "cannot read file \"" + fileName + "\"");
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 

@@ -70,8 +70,10 @@ private:
         bool open(const std::string& name);
         void close();
         bool isOpen() const { return file != nullptr; }
-        // False once a read has met the end of the file.
+        // False once a read has met the end of the file, or failed.
         bool good() const { return file != nullptr && !atEnd; }
+        // Whether a read failed: what was read before it is not the file.
+        bool readFailed() const { return failedRead; }
         // As std::getline: the characters up to the next line end, which is
         // dropped; at the end of the file what is left, maybe nothing.
         void getline(std::string& line);
@@ -83,6 +85,7 @@ private:
         std::size_t pos = 0;
         std::size_t end = 0;
         bool atEnd = false;
+        bool failedRead = false;
     };
 
     // Reads one line of the file, without its line end and one final

@@ -1,0 +1,417 @@
+#ifndef PELOMARIX_TESTS_IOSWEEP_IOSWEEP_HPP
+#define PELOMARIX_TESTS_IOSWEEP_IOSWEEP_HPP
+
+// The failed-I/O sweep: a reading or a writing with its k-th I/O call on the
+// files of a scratch folder failing (support/io_failure.hpp), for every k
+// from the first until the call is no longer reached, with the call alone
+// failing and with every call from it on failing, with EIO and with ENOSPC;
+// a writing also with its k-th write, or every write from it on, short.
+//
+// A reading that met a failure gives a library error and leaves what it read
+// into as it was (the rules of the failed-allocation sweep, sweep.hpp). A
+// writing that met one gives a library error and leaves the folder as it was:
+// every file with its bytes, mode and links, and no other file. A short
+// write is no failure: the writing completes with the bytes of a clean run,
+// as does every writing the failure does not reach. No descriptor is left
+// open after any of them.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/util/err.hpp"
+#include "allocationSweep/sweep.hpp"
+#include "support/capture.hpp"
+#include "support/io_failure.hpp"
+
+namespace iosweep {
+
+using testing_support::ioFault;
+
+inline std::string readBytes(const std::string& path) {
+    std::ifstream is(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A folder of its own under the system's temporary folder, watched by the
+// failing layer while the object lives, removed with what it holds.
+class scratch {
+public:
+    scratch() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pelomarix_io_XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const char* made = ::mkdtemp(name.data());
+        if (made == nullptr) throw std::runtime_error("no scratch folder");
+        // The folder as the library names its files: without links.
+        std::unique_ptr<char, void (*)(void*)> real(::realpath(made, nullptr), std::free);
+        dir = real ? real.get() : made;
+        testing_support::watchFolder(dir);
+    }
+    ~scratch() {
+        testing_support::watchFolder("");
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    scratch(const scratch&) = delete;
+    scratch& operator=(const scratch&) = delete;
+
+    const std::string& path() const { return dir; }
+    std::string operator/(const std::string& name) const { return dir + "/" + name; }
+    // Copies a file into the folder under its own name (or the name given).
+    std::string copy(const std::string& from, std::string name = "") const {
+        if (name.empty()) name = from.substr(from.find_last_of('/') + 1);
+        writeBytes(*this / name, readBytes(from));
+        return *this / name;
+    }
+    // Empties the folder.
+    void clear() const {
+        for (const std::string& n : names()) ::unlink((*this / n).c_str());
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (const dirent* e = ::readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    std::string dir;
+};
+
+// A file as a writing may change it: bytes, mode, identity and link count.
+struct fileState {
+    std::string bytes;
+    unsigned mode = 0;
+    unsigned long inode = 0;
+    unsigned long links = 0;
+    bool operator==(const fileState& o) const {
+        return bytes == o.bytes && mode == o.mode && inode == o.inode && links == o.links;
+    }
+};
+
+inline fileState stateOfFile(const std::string& path) {
+    fileState s;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return s;
+    s.mode = st.st_mode;
+    s.inode = st.st_ino;
+    s.links = st.st_nlink;
+    s.bytes = readBytes(path);
+    return s;
+}
+
+using folderState = std::map<std::string, fileState>;
+
+inline folderState stateOfFolder(const scratch& folder) {
+    folderState s;
+    for (const std::string& n : folder.names()) s[n] = stateOfFile(folder / n);
+    return s;
+}
+
+// "" when the folders are alike, else what differs.
+inline std::string folderDifference(const folderState& before, const folderState& after) {
+    for (const auto& f : before) {
+        auto a = after.find(f.first);
+        if (a == after.end()) return f.first + " removed";
+        if (a->second.bytes != f.second.bytes) return f.first + ": other bytes";
+        if (a->second.mode != f.second.mode) return f.first + ": other mode";
+        if (a->second.inode != f.second.inode) return f.first + ": another file";
+        if (a->second.links != f.second.links) return f.first + ": other links";
+    }
+    for (const auto& f : after)
+        if (before.count(f.first) == 0) return f.first + " left";
+    return "";
+}
+
+inline int openDescriptors() {
+    int n = 0;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (::readdir(d) != nullptr) ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+// What a sweep did: the calls of a clean run, by kind; the trials; the
+// failures (or short writes) injected and those survived as the rules want.
+struct tally {
+    long calls = 0;
+    std::string kinds;
+    long trials = 0;
+    long failures = 0;
+    long survived = 0;
+    double seconds = 0.0;
+};
+
+inline void report(const std::string& name, const tally& t) {
+    std::cerr << name << ": " << t.calls << " calls swept (" << t.kinds << "), " << t.survived << " of "
+              << t.failures << " failures survived in " << t.trials << " trials, " << t.seconds << " s"
+              << std::endl;
+}
+
+// Counts the calls of one run and their kinds.
+template <class Run>
+void countCalls(tally& t, Run&& run) {
+    const std::string before = testing_support::ioCallTally();
+    const long calls = testing_support::ioCallCount();
+    run();
+    t.calls = testing_support::ioCallCount() - calls;
+    // The kinds of the run alone: the tally after less the one before.
+    std::map<std::string, long> was, now;
+    const auto parse = [](const std::string& text, std::map<std::string, long>& into) {
+        std::istringstream is(text);
+        std::string kind;
+        long n;
+        while (is >> kind >> n) {
+            into[kind] = n;
+            if (is.peek() == ',') is.get();
+        }
+    };
+    parse(before, was);
+    parse(testing_support::ioCallTally(), now);
+    t.kinds.clear();
+    for (const auto& k : now) {
+        const long n = k.second - was[k.first];
+        if (n == 0) continue;
+        if (!t.kinds.empty()) t.kinds += ", ";
+        t.kinds += k.first + " " + std::to_string(n);
+    }
+}
+
+// Runs run with the k-th call (or write) failing, alone or with every one
+// from it on; true when the failure was reached.
+template <class Run>
+bool withFailure(long k, ioFault fault, bool every, Run&& run) {
+    const long failedBefore = testing_support::failedIoCount();
+    {
+        const testing_support::IoFailureScope failing(k, fault, every);
+        run();
+    }
+    return testing_support::failedIoCount() > failedBefore;
+}
+
+// The trials of the faults: k from 0 on, alone and every call from k on,
+// until k is no longer reached. trial(k, fault, every, reached) runs one,
+// setting reached, and gives what went wrong ("" when the rules hold).
+template <class Trial>
+void sweepFaults(tally& t, const std::vector<ioFault>& faults, const std::string& name, Trial&& trial) {
+    int reported = 0;
+    for (const ioFault fault : faults) {
+        for (const bool every : {false, true}) {
+            for (long k = 0;; ++k) {
+                const int fds = openDescriptors();
+                bool reached = false;
+                std::string wrong = trial(k, fault, every, reached);
+                if (wrong.empty() && openDescriptors() != fds) wrong = "a descriptor is left open";
+                ++t.trials;
+                if (reached) ++t.failures;
+                if (reached && wrong.empty()) ++t.survived;
+                if (!wrong.empty() && ++reported <= 5)
+                    ADD_FAILURE() << name << ": " << testing_support::faultName(fault)
+                                  << (every ? " from call " : " at call ") << k << ": " << wrong;
+                if (!reached) break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+
+enum class outcome { done, libraryError, otherError };
+
+template <class Run>
+outcome outcomeOf(Run&& run) {
+    try {
+        run();
+        return outcome::done;
+    } catch (const dravik::err&) {
+        return outcome::libraryError;
+    } catch (...) {
+        return outcome::otherError;
+    }
+}
+
+// The sweep of a reader of sweep.hpp whose files lie in the scratch folder:
+// what a reading that met a failed read prints names the file (a path in the
+// folder).
+template <class Held>
+tally runReader(const sweep::reader<Held>& r, const scratch& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    tally t;
+    sweep::state full;
+    {
+        const sweep::silence quiet;
+        auto held = r.hold();
+        auto read = r.read();
+        countCalls(t, [&] { read(*held); });
+        full = r.dump(*held);
+    }
+    sweepFaults(t, {ioFault::eio, ioFault::enospc}, r.name,
+                [&](long k, ioFault fault, bool every, bool& reached) -> std::string {
+        std::unique_ptr<Held> held;
+        {
+            const sweep::silence quiet;
+            held = r.hold();
+        }
+        const sweep::state before = r.dump(*held);
+        auto read = r.read();
+        outcome o = outcome::done;
+        std::string printed;
+        {
+            const testing_support::CoutCapture out;
+            reached = withFailure(k, fault, every, [&] { o = outcomeOf([&] { read(*held); }); });
+            printed = out.str();
+        }
+        const sweep::state after = r.dump(*held);
+        if (o == outcome::libraryError && testing_support::firstFailedKind() == "read" &&
+            printed.find(folder.path() + "/") == std::string::npos)
+            return "the error of a failed read does not name the file";
+        if (!reached) {
+            if (o != outcome::done) return "the reading failed without a failed call";
+            if (!(after == full)) return "the reading gives another state: " + sweep::unchanged(full, after);
+            return "";
+        }
+        if (o == outcome::otherError) return "an exception other than a library error left the reading";
+        if (o == outcome::done)
+            return after == full ? "" : "the reading that survived gives another state: " + sweep::unchanged(full, after);
+        return r.failedRule == sweep::rule::unchanged ? sweep::unchanged(before, after)
+                                                      : sweep::keepsWhatItStored(before, full, after);
+    });
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    report(r.name, t);
+    EXPECT_GT(t.calls, 0) << r.name;
+    EXPECT_EQ(t.survived, t.failures) << r.name;
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+
+// What a writing finds in the folder before it runs.
+enum class setup {
+    none,    // the target does not exist
+    existing // the target holds old bytes, mode 0600, a second hard link,
+             // and a file of the user's own is named as the temporary would be
+};
+
+struct writer {
+    std::string name;
+    std::string file = "target";
+    // The writing of the target; a failure is a library error.
+    std::function<void(const std::string& target)> write;
+    // The target is extended rather than replaced: its other link sees what
+    // the writing adds.
+    bool appends = false;
+};
+
+inline void prepare(const scratch& folder, const writer& w, setup s) {
+    folder.clear();
+    if (s == setup::none) return;
+    const std::string target = folder / w.file;
+    writeBytes(target, "old bytes of the target\n");
+    ::chmod(target.c_str(), 0600);
+    ::link(target.c_str(), (folder / (w.file + ".link")).c_str());
+    writeBytes(folder / (w.file + ".writing"), "a file of the user's own\n");
+}
+
+// What a complete writing left, against the folder before it: "" when it
+// did what it must.
+inline std::string completeWriting(const writer& w, setup s, const folderState& before,
+                                   const folderState& after, const std::string& clean) {
+    const auto t = after.find(w.file);
+    if (t == after.end()) return "no target";
+    if (!clean.empty() && t->second.bytes != clean) return "the target differs from a clean run";
+    if (s == setup::none) return after.size() == 1 ? "" : "a file is left";
+    if (after.size() != before.size()) return "a file is left";
+    const fileState& was = before.at(w.file);
+    if (t->second.mode != was.mode) return "the mode of the target changed";
+    if (!(after.at(w.file + ".writing") == before.at(w.file + ".writing")))
+        return "the user's file named as the temporary changed";
+    const fileState& link = after.at(w.file + ".link");
+    if (w.appends) {
+        if (t->second.bytes.compare(0, was.bytes.size(), was.bytes) != 0) return "the old bytes changed";
+        if (t->second.inode != was.inode) return "the appended file is another file";
+        if (link.bytes != t->second.bytes) return "the other link does not see the appended bytes";
+    } else if (!(link.bytes == was.bytes && link.inode == was.inode)) {
+        return "the other link changed";
+    }
+    return "";
+}
+
+// The sweep of a writer into the scratch folder, for both setups.
+inline tally runWriter(const scratch& folder, const writer& w) {
+    const auto start = std::chrono::steady_clock::now();
+    tally t;
+    const std::string target = folder / w.file;
+    for (const setup s : {setup::existing, setup::none}) {
+        const std::string name = w.name + (s == setup::none ? " (new file)" : " (existing file)");
+        prepare(folder, w, s);
+        folderState before = stateOfFolder(folder);
+        tally clean;
+        outcome o = outcome::done;
+        {
+            const sweep::silence quiet;
+            countCalls(clean, [&] { o = outcomeOf([&] { w.write(target); }); });
+        }
+        if (s == setup::existing) {
+            t.calls = clean.calls;
+            t.kinds = clean.kinds;
+        }
+        if (o != outcome::done) {
+            ADD_FAILURE() << name << ": the clean run failed";
+            continue;
+        }
+        const std::string cleanBytes = stateOfFile(target).bytes;
+        const std::string wrong = completeWriting(w, s, before, stateOfFolder(folder), "");
+        EXPECT_EQ(wrong, "") << name;
+        sweepFaults(t, {ioFault::eio, ioFault::enospc, ioFault::shortWrite}, name,
+                    [&](long k, ioFault fault, bool every, bool& reached) -> std::string {
+            prepare(folder, w, s);
+            before = stateOfFolder(folder);
+            {
+                const sweep::silence quiet;
+                reached = withFailure(k, fault, every, [&] { o = outcomeOf([&] { w.write(target); }); });
+            }
+            const folderState after = stateOfFolder(folder);
+            if (o == outcome::otherError) return "an exception other than a library error left the writing";
+            // A short write is no failure.
+            if (o == outcome::done) return completeWriting(w, s, before, after, cleanBytes);
+            if (!reached || fault == ioFault::shortWrite) return "the writing failed without a failed call";
+            return folderDifference(before, after);
+        });
+    }
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    report(w.name, t);
+    EXPECT_GT(t.calls, 0) << w.name;
+    EXPECT_EQ(t.survived, t.failures) << w.name;
+    return t;
+}
+
+} // namespace iosweep
+
+#endif
