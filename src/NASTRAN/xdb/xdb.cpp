@@ -113,13 +113,9 @@ void xdb::copyMembers(const xdb& in) {
 
 xdb::~xdb() {
     try {
-        try {
-            clear();
-        }
-        DRAVIK_TRACE("xdb::~xdb(void)")
-    } catch (...) {
-        // The trace is written; an error may not leave a destructor.
+        clear();
     }
+    DRAVIK_DESTRUCTOR_TRACE("xdb::~xdb(void)")
 }
 
 void xdb::clear() {
