@@ -173,7 +173,10 @@ int valuesOfEntries(int format, int tensorOrder) {
 } // namespace
 
 void result::reserve(std::size_t n) {
-    data.reserve(n, valuesOfEntries(format, tensorOrder));
+    try {
+        data.reserve(n, valuesOfEntries(format, tensorOrder));
+    }
+    DRAVIK_TRACE("result::reserve(size_t n)")
 }
 
 bool result::reserveIfAble(std::size_t n) noexcept {

@@ -177,6 +177,9 @@ struct failingInDestructor {
 };
 
 void raises() { DRAVIK_RAISE("raises", "no"); }
+void outOfRange() { throw std::out_of_range("x"); }
+void badAlloc() { throw std::bad_alloc(); }
+void anInt() { throw 42; }
 
 } // namespace
 
@@ -189,13 +192,13 @@ TEST(Err, DestructorsTraceAndLetNothingOut) {
     };
     const std::vector<Case> cases = {
         {raises, {"   in function :  failing::~failing", "   with message :  "}},
-        {throwsForeign<std::out_of_range>,
+        {outOfRange,
          {"   in function :  failing::~failing", "   with message :  ",
           "   error type :  std::out_of_range"}},
-        {throwsBadAlloc,
+        {badAlloc,
          {"   in function :  failing::~failing", "   with message :  ",
           "   error type :  std::bad_alloc"}},
-        {throwsInt,
+        {anInt,
          {"   in function :  failing::~failing", "   with message :  ", "   error type :  unknown"}},
     };
     for (const auto& c : cases) {
@@ -215,7 +218,7 @@ TEST(Err, DestructorsTraceAndLetNothingOut) {
     } refusing;
     std::streambuf* const kept = std::cout.rdbuf(&refusing);
     std::cout.exceptions(std::ios::badbit);
-    EXPECT_NO_THROW({ failingInDestructor d{throwsInt}; });
+    EXPECT_NO_THROW({ failingInDestructor d{anInt}; });
     std::cout.exceptions(std::ios::goodbit);
     std::cout.clear();
     std::cout.rdbuf(kept);
