@@ -522,15 +522,12 @@ const int* xdb::accessor::searchExactKey(int keyId) {
 }
 
 void xdb::accessor::checkFieldSize(int minWords) const {
-    try {
-        if (fieldSize < minWords) {
-            writeTable(dek);
-            std::cout << "record size = " << fieldSize << std::endl;
-            std::cout << "words read = " << minWords << std::endl;
-            DRAVIK_RAISE("xdb::accessor::checkFieldSize", "record size too small for the table");
-        }
+    if (fieldSize < minWords) {
+        writeTable(dek);
+        std::cout << "record size = " << fieldSize << std::endl;
+        std::cout << "words read = " << minWords << std::endl;
+        DRAVIK_RAISE("xdb::accessor::checkFieldSize", "record size too small for the table");
     }
-    DRAVIK_TRACE("xdb::accessor::checkFieldSize")
 }
 
 // ---------------------------------------------------------------------------
