@@ -3,9 +3,10 @@
 // decoded into an Automation value (scalars of every kind the host sends,
 // strings of any code units, arrays of one or two dimensions with any lower
 // bounds, nested; unsupported kinds too), converted into a Ruby value and
-// back. A conversion may fail (with its diagnostic), leaving nil or an empty
-// value; one that succeeds must give an Automation value that goes through
-// Ruby again unchanged.
+// back. A conversion may fail (with its diagnostic), leaving nil (for an
+// array, the elements converted before the failure) or an empty value; one
+// that succeeds must give an Automation value that goes through Ruby again
+// unchanged.
 
 #include <unistd.h>
 
@@ -198,9 +199,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         using dravik::sorvanel::convert;
         dravik::sorvanel::gcRoots roots(&first, &second);
-        // A conversion that fails leaves nil, or an empty Automation value.
+        // A conversion that fails leaves nil (an array: the Array of what it
+        // converted before the failure), or an empty Automation value.
         if (!convert(sent, first)) {
-            if (!NIL_P(first)) std::abort();
+            if (!NIL_P(first) && !((sent.vt & VT_ARRAY) && RB_TYPE_P(first, T_ARRAY))) std::abort();
         } else if (!convert(first, back)) {
             if (back.vt != VT_EMPTY) std::abort();
         } else if (convert(back, second)) {

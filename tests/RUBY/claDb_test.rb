@@ -223,7 +223,7 @@ class ClaDbTest < Minitest::Test
     # The error is the library writer's own.
     at = lines.index("   cannot open file \"/nonexistent/dir/db.ntrl\".")
     refute_nil at
-    assert_match(/^Error in function dataBase::writeNeutralFile \(/, lines[at - 1])
+    assert_match(/^Error in function dataBase::writeNeutralFile\(\.\.\.\) \(/, lines[at - 1])
   end
 
   def test_bad_arguments_are_reported_by_name

@@ -430,6 +430,20 @@ class ClaLamTest < Minitest::Test
       "lam.calcResponse(db, 0.0, Pelomarix::ClaLoad.new, true)\nlam.getMaxFailureIndices(\"MaxStress\", 1)"
     end
     core_failure("laminate mechanical loading undefined.") { "lam.getReserveFactors(\"MaxStress\", 1.0)" }
+    # The extremes are the laminate's own: without a response each reports
+    # under its own core operation.
+    { "getMaxFailureIndices(\"MaxStress\")" => "getPliesMaxFI",
+      "getMinFailureIndices(\"MaxStress\")" => "getPliesMinFI",
+      "getMaxReserveFactors(\"MaxStress\", 1.0)" => "getPliesMaxRF",
+      "getMinReserveFactors(\"MaxStress\", 1.0)" => "getPliesMinRF",
+      "getMaxDerived(\"TsaiWu\")" => "getPliesMaxSD",
+      "getMinDerived(\"TsaiWu\")" => "getPliesMinSD" }.each do |call, core|
+      lines = printed("lam.#{call}").map { |l| l.sub(/:\d+\)/, ":N)").sub(/:\d+$/, ":N") }
+      assert_includes lines, "Error in function laminate::#{core} (CLA/laminate/laminateGet:N) :", call
+      assert_includes lines, "   in function :  laminate::#{core}(...)", call
+      refute(lines.any? { |l| l.include?("laminate::getPliesFI") || l.include?("laminate::getPliesRF") ||
+                              l.include?("laminate::getPliesSD") }, call)
+    end
     lines = printed("lam.getReserveFactors(db, [\"MaxStress\"], 1)")
     assert_includes lines, "   \"FoS\" argument must be a Real object."
     assert_includes lines, "Problems detected in cClaLam_getReserveFactors"

@@ -540,88 +540,84 @@ constexpr auto cClaLam_getPliesDeltaH = &plyResults<float, &laminate::getPliesDe
 // Ply failure criteria
 
 // The core operations of one quantity, with or without factor of safety:
-// one value per evaluated criterion at every selected position.
+// one value per evaluated criterion at every selected position, or the
+// critical position and value of each evaluated criterion.
 typedef void (laminate::*withFoS)(const dravik::cla::dataBase*, const textList&, float,
                                   textList&, std::map<idfier, std::vector<float>>&,
                                   const layerSet&) const;
 typedef void (laminate::*withoutFoS)(const dravik::cla::dataBase*, const textList&, textList&,
                                      std::map<idfier, std::vector<float>>&,
                                      const layerSet&) const;
+typedef void (laminate::*extremesWithFoS)(const dravik::cla::dataBase*, const textList&, float,
+                                          textList&, std::vector<idfier>&, std::vector<float>&,
+                                          const layerSet&) const;
+typedef void (laminate::*extremesWithoutFoS)(const dravik::cla::dataBase*, const textList&,
+                                             textList&, std::vector<idfier>&,
+                                             std::vector<float>&, const layerSet&) const;
 
-// Shapes of the result: every position, or the critical one per criterion.
-enum shape { perPosition, lowest, highest };
-
-// The critical position of each evaluated criterion: walking the positions in
-// key order, the first is the candidate and a later one replaces it only when
-// its value is strictly lower (highest: higher). "Ilss" is computed at ply
-// bottoms only: its placeholder values at the other positions never count.
-void extremes(const textList& names, const std::map<idfier, std::vector<float>>& values,
-              bool findLowest, std::vector<idfier>& layers, std::vector<float>& critical) {
-    for (std::size_t j = 0; j < names.size(); ++j) {
-        const bool bottomsOnly = names[j] == "Ilss";
-        const idfier* best = nullptr;
-        float bestValue = 0.0f;
-        for (const auto& e : values) {
-            if ((bottomsOnly && e.first.strId != "Inf") || j >= e.second.size()) continue;
-            const float v = e.second[j];
-            if (best == nullptr || (findLowest ? v < bestValue : v > bestValue)) {
-                best = &e.first;
-                bestValue = v;
-            }
-        }
-        if (best == nullptr) continue;
-        layers.push_back(*best);
-        critical.push_back(bestValue);
+// Extremes: rows [name, ply index, position, value], one per evaluated
+// criterion, or nil without any. A criterion that no position holds (the
+// interlaminar shear with no ply bottom selected) has a nil layer and is
+// left out: the counts then differ.
+VALUE extremesResult(wrapper::call& c, const textList& names, const std::vector<idfier>& layers,
+                     const std::vector<float>& critical) {
+    std::vector<idfier> at;
+    std::vector<float> values;
+    for (std::size_t j = 0; j < layers.size(); ++j) {
+        if (layers[j].isNil()) continue;
+        at.push_back(layers[j]);
+        if (j < critical.size()) values.push_back(critical[j]);
     }
+    if (at.size() != names.size()) DRAVIK_RAISE(c.name, "invalid number of critical plies");
+    if (values.size() != at.size()) DRAVIK_RAISE(c.name, "invalid number of critical values");
+    return conversion(names, at, values);
 }
 
-// Per position: [names, rows]. Extremes: rows [name, ply index, position,
-// value], one per evaluated criterion, or nil without any.
-VALUE criteriaResult(wrapper::call& c, shape form, const textList& names,
-                     const std::map<idfier, std::vector<float>>& values) {
-    if (form == perPosition) {
-        VALUE parts[2] = {conversion(names), conversion(values)};
-        return wrapper::protect([&]() { return rb_assoc_new(parts[0], parts[1]); });
-    }
-    std::vector<idfier> layers;
-    std::vector<float> critical;
-    extremes(names, values, form == lowest, layers, critical);
-    if (layers.size() != names.size()) DRAVIK_RAISE(c.name, "invalid number of critical plies");
-    if (critical.size() != layers.size())
-        DRAVIK_RAISE(c.name, "invalid number of critical values");
-    return conversion(names, layers, critical);
-}
-
-// The criteria methods, by the shape of their result and their core:
-// [DB,] Criteria, FoS, LayerId... with a factor of safety, [DB,] Criteria,
-// LayerId... without (the converter checks ok itself).
-template <shape Form, auto Core>
+// The criteria methods, by their core: [DB,] Criteria, FoS, LayerId... with
+// a factor of safety, [DB,] Criteria, LayerId... without (the converter
+// checks ok itself). Per position: [names, rows].
+template <auto Core>
 VALUE criteria(wrapper::call& c, VALUE self, VALUE argv) {
     laminate& lam = selfOf(self, c);
     dravik::cla::dataBase* db = nullptr;
     textList requested, names;
     layerSet layers;
-    std::map<idfier, std::vector<float>> values;
-    if constexpr (std::is_same_v<decltype(Core), withFoS>) {
-        float fos = 1.0f;
+    float fos = 1.0f;
+    constexpr bool withFactor = std::is_same_v<decltype(Core), withFoS> ||
+                                std::is_same_v<decltype(Core), extremesWithFoS>;
+    if constexpr (withFactor)
         args::convert(argv, db, requested, fos, layers, c.name, "Args", c.ok);
-        (lam.*Core)(db, requested, fos, names, values, layers);
-    } else {
+    else
         args::convert(argv, db, requested, layers, c.name, "Args", c.ok);
-        (lam.*Core)(db, requested, names, values, layers);
+    if constexpr (std::is_same_v<decltype(Core), withFoS> ||
+                  std::is_same_v<decltype(Core), withoutFoS>) {
+        std::map<idfier, std::vector<float>> values;
+        if constexpr (withFactor)
+            (lam.*Core)(db, requested, fos, names, values, layers);
+        else
+            (lam.*Core)(db, requested, names, values, layers);
+        VALUE parts[2] = {conversion(names), conversion(values)};
+        return wrapper::protect([&]() { return rb_assoc_new(parts[0], parts[1]); });
+    } else {
+        std::vector<idfier> where;
+        std::vector<float> critical;
+        if constexpr (withFactor)
+            (lam.*Core)(db, requested, fos, names, where, critical, layers);
+        else
+            (lam.*Core)(db, requested, names, where, critical, layers);
+        return extremesResult(c, names, where, critical);
     }
-    return criteriaResult(c, Form, names, values);
 }
 
-constexpr auto cClaLam_getDerived = &criteria<perPosition, &laminate::getPliesSD>;
-constexpr auto cClaLam_getMaxDerived = &criteria<highest, &laminate::getPliesSD>;
-constexpr auto cClaLam_getMinDerived = &criteria<lowest, &laminate::getPliesSD>;
-constexpr auto cClaLam_getFailureIndices = &criteria<perPosition, &laminate::getPliesFI>;
-constexpr auto cClaLam_getMaxFailureIndices = &criteria<highest, &laminate::getPliesFI>;
-constexpr auto cClaLam_getMinFailureIndices = &criteria<lowest, &laminate::getPliesFI>;
-constexpr auto cClaLam_getReserveFactors = &criteria<perPosition, &laminate::getPliesRF>;
-constexpr auto cClaLam_getMaxReserveFactors = &criteria<highest, &laminate::getPliesRF>;
-constexpr auto cClaLam_getMinReserveFactors = &criteria<lowest, &laminate::getPliesRF>;
+constexpr auto cClaLam_getDerived = &criteria<&laminate::getPliesSD>;
+constexpr auto cClaLam_getMaxDerived = &criteria<&laminate::getPliesMaxSD>;
+constexpr auto cClaLam_getMinDerived = &criteria<&laminate::getPliesMinSD>;
+constexpr auto cClaLam_getFailureIndices = &criteria<&laminate::getPliesFI>;
+constexpr auto cClaLam_getMaxFailureIndices = &criteria<&laminate::getPliesMaxFI>;
+constexpr auto cClaLam_getMinFailureIndices = &criteria<&laminate::getPliesMinFI>;
+constexpr auto cClaLam_getReserveFactors = &criteria<&laminate::getPliesRF>;
+constexpr auto cClaLam_getMaxReserveFactors = &criteria<&laminate::getPliesMaxRF>;
+constexpr auto cClaLam_getMinReserveFactors = &criteria<&laminate::getPliesMinRF>;
 
 // ---------------------------------------------------------------------------
 // Finite-element calculations, the receiver serving every element

@@ -408,10 +408,12 @@ void dataBase::writeNeutralFile(const std::string& fileName) const {
         getNeutralLines(lines);
         fileOutput file;
         if (!file.open(fileName, fileOutput::mode::replace))
-            DRAVIK_RAISE("dataBase::writeNeutralFile", "cannot open file \"" + fileName + "\".");
+            DRAVIK_RAISE("dataBase::writeNeutralFile(...)",
+                         "cannot open file \"" + fileName + "\".");
         for (const std::string& line : lines) file.stream() << line << '\n';
         if (!file.finish())
-            DRAVIK_RAISE("dataBase::writeNeutralFile", "cannot write file \"" + fileName + "\".");
+            DRAVIK_RAISE("dataBase::writeNeutralFile(...)",
+                         "cannot write file \"" + fileName + "\".");
     }
     DRAVIK_TRACE("dataBase::writeNeutralFile(...)")
 }
@@ -679,7 +681,7 @@ std::string edfLineText(const dataBase::edfParams::value_type& pair) {
 float dataBase::edfReal(const edfParams::value_type& pair, std::size_t lineIndex) {
     float value = 0.0f;
     if (!convert::readField(pair.second, value, false) || !std::isfinite(value))
-        DRAVIK_RAISE("dataBase::edfReal",
+        DRAVIK_RAISE("convert::readNumber",
                      convert::lineOrigin::at(lineIndex) + "no number in \"" + edfLineText(pair) +
                          "\"");
     return value;
@@ -688,7 +690,7 @@ float dataBase::edfReal(const edfParams::value_type& pair, std::size_t lineIndex
 int dataBase::edfInteger(const edfParams::value_type& pair, std::size_t lineIndex) {
     int value = 0;
     if (!convert::readField(pair.second, value))
-        DRAVIK_RAISE("dataBase::edfInteger", convert::lineOrigin::at(lineIndex) +
+        DRAVIK_RAISE("convert::readNumber", convert::lineOrigin::at(lineIndex) +
                                                  "no integer in \"" + edfLineText(pair) + "\"");
     return value;
 }

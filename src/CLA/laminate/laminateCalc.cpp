@@ -880,26 +880,23 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
 // Ply failure criteria
 
 std::string laminate::plyIntIdConflict() const {
-    try {
-        std::map<int, int> seen; // integer identifier to ply index
-        const int n = static_cast<int>(plies.size());
-        for (int i = 0; i < n; ++i) {
-            const int intId = plies[i].plyId.intId;
-            std::string problem;
-            if (intId == INT_MIN) {
-                problem = "has no integer identifier";
-            } else {
-                const auto ins = seen.emplace(intId, i);
-                if (ins.second) continue;
-                problem = "has the integer identifier of ply " + std::to_string(ins.first->second);
-            }
-            std::string lamName;
-            idfier::idfierToString(id, lamName);
-            return "ply " + std::to_string(i) + " of laminate " + lamName + " " + problem;
+    std::map<int, int> seen; // integer identifier to ply index
+    const int n = static_cast<int>(plies.size());
+    for (int i = 0; i < n; ++i) {
+        const int intId = plies[i].plyId.intId;
+        std::string problem;
+        if (intId == INT_MIN) {
+            problem = "has no integer identifier";
+        } else {
+            const auto ins = seen.emplace(intId, i);
+            if (ins.second) continue;
+            problem = "has the integer identifier of ply " + std::to_string(ins.first->second);
         }
-        return std::string();
+        std::string lamName;
+        idfier::idfierToString(id, lamName);
+        return "ply " + std::to_string(i) + " of laminate " + lamName + " " + problem;
     }
-    DRAVIK_TRACE("laminate::plyIntIdConflict()")
+    return std::string();
 }
 
 namespace {

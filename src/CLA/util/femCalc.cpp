@@ -244,7 +244,7 @@ static inline const float* shellValues(const result::dataMap::value_type& entry,
     const result::recordView v = entry.second;
     if (v.getNbrVals() < needed) {
         const result::key& k = entry.first;
-        DRAVIK_RAISE("fillFemNextLoad",
+        DRAVIK_RAISE("inline bool fillFemNextLoad(...)",
                      std::string(shellNames[source]) + " entry (element " +
                          std::to_string(k.getElemId()) + ", node " +
                          std::to_string(k.getNodeId()) + ", layer " +
@@ -419,7 +419,7 @@ bool shellWalk::next(result::key& curKey, dravik::cla::load& outLd) {
                 static const char* const componentNames[8] = {"Nxx", "Nyy", "Nxy", "Mxx",
                                                               "Myy", "Mxy", "Qxz", "Qyz"};
                 const int source = forceLike ? (fm11 ? 0 : 2) : (fm11 ? 1 : 3);
-                DRAVIK_RAISE("fillFemNextLoad",
+                DRAVIK_RAISE("inline bool fillFemNextLoad(...)",
                              std::string("no ") + shellNames[source] +
                                  " entry without layer for component " + componentNames[i] +
                                  (fm11 ? " (femFM)" : " (femSC)") + " at element " +

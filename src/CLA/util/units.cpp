@@ -431,7 +431,8 @@ void units::scanNeutralLines(const std::vector<std::string>& lines) {
         // category without unit, stays readable.
         const std::string unknown = unknownUnit(names, true);
         if (!unknown.empty())
-            DRAVIK_RAISE("units::scanNeutralLines", convert::lineOrigin::at(0) + unknown);
+            DRAVIK_RAISE("units::scanNeutralLines(vector<string> &lines)",
+                         convert::lineOrigin::at(0) + unknown);
         setUnits(names);
     }
     DRAVIK_TRACE("units::scanNeutralLines(vector<string> &lines)")

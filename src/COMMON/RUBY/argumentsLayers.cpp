@@ -85,18 +85,14 @@ void convertSubLayerList(VALUE& v, std::set<char>& target, const char* functionT
 // reported as such alone.
 void convertSubLayerMapping(VALUE& v, std::map<int, int>& target, const char* functionText,
                             const char* argName, bool& ok) {
-    try {
-        bool read = true;
-        convert(v, target, functionText, argName, read);
-        if (!read) {
-            ok = false;
-            return;
-        }
-        for (const auto& ids : target)
-            if (!isSubLayerId(ids.second)) report(functionText, argName, subLayerIdTail, ok);
-    } catch (...) {
-        args::traceConvert("args::convertSubLayerMapping", __LINE__);
+    bool read = true;
+    convert(v, target, functionText, argName, read);
+    if (!read) {
+        ok = false;
+        return;
     }
+    for (const auto& ids : target)
+        if (!isSubLayerId(ids.second)) report(functionText, argName, subLayerIdTail, ok);
 }
 
 } // namespace args

@@ -109,13 +109,9 @@ attachStorage& attachStorage::operator=(const attachStorage&) { return *this; }
 
 attachStorage::~attachStorage() {
     try {
-        try {
-            eraseAllBuffers4Attach(this);
-        }
-        DRAVIK_TRACE("attachStorage::~attachStorage(void)")
-    } catch (...) {
-        // A destructor cannot pass the error on; its trace has reported it.
+        eraseAllBuffers4Attach(this);
     }
+    DRAVIK_DESTRUCTOR_TRACE("attachStorage::~attachStorage(void)")
 }
 
 void attachStorage::eraseAllBuffers4Attach(const attachStorage* owner) {

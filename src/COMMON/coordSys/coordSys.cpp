@@ -637,10 +637,7 @@ void coordSys::initWithOViVj(const std::string& typeName, const dataBase& db, in
 
 void coordSys::initWith3Points(const std::string& typeName, const dataBase& db, int rid,
                                const vector3& A, const vector3& B, const vector3& C) {
-    try {
-        redefine(typeName, db, rid, A, B, C, id, true);
-    }
-    DRAVIK_TRACE("coordSys::initWith3Points")
+    redefine(typeName, db, rid, A, B, C, id, true);
 }
 
 void coordSys::redefine(const std::string& typeName, const dataBase& db, int rid, const vector3& A,

@@ -161,12 +161,33 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
                 anyMissing = true;
         }
     }
-    if (anyMissing) {
+    // When the corners cannot all be placed, the output keeps those written
+    // before the failure as the model holds them, unconverted: element by
+    // element, each in its list order, up to the first grid point that the
+    // model does not hold (returned, null when there is none).
+    const auto keepUnconverted = [&]() -> const int* {
+        result::values v;
+        v.setNbrVals(3);
         for (const auto& h : held) {
             const int* ids = h.second->getNodes();
-            for (int i = 0; i < h.second->getNbrNodes(); ++i)
-                if (!skip(ids[i]) && pointNodes[index.of(ids[i])] == nullptr) missing(ids[i]);
+            for (int i = 0; i < h.second->getNbrNodes(); ++i) {
+                if (skip(ids[i])) continue;
+                const nodeType* nd = pointNodes[index.of(ids[i])];
+                if (nd == nullptr) return ids + i;
+                const float* c = nd->getCoords().getComponents();
+                float* vals = v.getVals();
+                vals[0] = c[0];
+                vals[1] = c[1];
+                vals[2] = c[2];
+                v.setCid(nd->getRCid());
+                res.insertKeyVal(result::key(h.first, ids[i], -999, 0), v);
+            }
         }
+        return nullptr;
+    };
+    if (anyMissing) {
+        const int* first = keepUnconverted();
+        if (first != nullptr) missing(*first);
     }
 
     // Each point in refCsId, once.
@@ -189,7 +210,12 @@ void fillCornerCoords(const dataBase& db, const group& grp, const ElementMap& el
         }
         coordSys basic;
         basic.setToZero();
-        placed.modifyPositionRefCoordSys(db, refCsId, basic);
+        try {
+            placed.modifyPositionRefCoordSys(db, refCsId, basic);
+        } catch (...) {
+            keepUnconverted();
+            throw;
+        }
     }
 
     // The corners, element by element, each element's points ascending.

@@ -20,14 +20,10 @@ dataBase::dataBase() {
 // trace and goes no further.
 dataBase::~dataBase() {
     try {
-        try {
-            groups.clear();
-            removeAllResults();
-        }
-        DRAVIK_TRACE("dataBase::~dataBase(void)")
-    } catch (...) {
-        // A destructor cannot pass the error on; its trace has reported it.
+        groups.clear();
+        removeAllResults();
     }
+    DRAVIK_DESTRUCTOR_TRACE("dataBase::~dataBase(void)")
 }
 
 std::string dataBase::getName() const {

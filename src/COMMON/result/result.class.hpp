@@ -895,6 +895,13 @@ public:
     // system of db, or -2000 for toCs. On failure the result is left as it was.
     void modifyPositionRefCoordSys(const common::dataBase& db, int toCsId,
                                    const common::coordSys& toCs);
+    // The n points of a position result given without one: point i, held in
+    // the system csIds[i] (0 or a system of db), re-expressed in toCsId as
+    // modifyPositionRefCoordSys re-expresses an entry (toCs is read for
+    // -2000 only), with the failures of that conversion.
+    static void modifyPositionRefCoordSys(const common::dataBase& db, int toCsId,
+                                          const common::coordSys* toCs, int n,
+                                          const int* csIds, algebra::vector3* points);
     // sFromTo: "CentersToCorners", "CentersToNodes", "NodesToCenters",
     // "NodesToCorners", "CornersToCenters", "CornersToNodes", "MergeLayers",
     // "MergeLayersKeepId", "MergeSubLayers" or "MergeSubLayersKeepId";

@@ -680,6 +680,29 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
         bool sumCidMismatch = false;
         if (m == mSumVectProduct) sum.setNbrVals(work.getNbrVals());
 
+        // The vector product of the records of a common key, into work.
+        const auto product = [&](const recordView& a, const recordView& b) {
+            if (!complexMode) {
+                ra.fillFromVectorialResult(a);
+                rb.fillFromVectorialResult(b);
+                t1.mult(ra, rb);
+                t1.transferToVectorialResult(work);
+            } else {
+                complexOperand(a, format, ri, half, ra, ia);
+                complexOperand(b, argRes2.format, ri, half, rb, ib);
+                // (ra + i ia) x (rb + i ib)
+                t1.mult(ra, rb);
+                t2.mult(ia, ib);
+                t1 -= t2;
+                for (int c = 0; c < 3; ++c) w[c] = t1.getComponents()[c];
+                t1.mult(ia, rb);
+                t2.mult(ra, ib);
+                t1 += t2;
+                for (int c = 0; c < 3; ++c) w[3 + c] = t1.getComponents()[c];
+            }
+            work.setCid(a.getCid());
+        };
+
         auto it1 = data.begin();
         const auto end1 = data.end();
         auto it2 = argRes2.data.begin();
@@ -724,25 +747,7 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
                 work.setCid(a.getCid());
                 append(out.data, it1->first, work);
             } else if (vectorMethod) {
-                if (!complexMode) {
-                    ra.fillFromVectorialResult(a);
-                    rb.fillFromVectorialResult(b);
-                    t1.mult(ra, rb);
-                    t1.transferToVectorialResult(work);
-                } else {
-                    complexOperand(a, format, ri, half, ra, ia);
-                    complexOperand(b, argRes2.format, ri, half, rb, ib);
-                    // (ra + i ia) x (rb + i ib)
-                    t1.mult(ra, rb);
-                    t2.mult(ia, ib);
-                    t1 -= t2;
-                    for (int c = 0; c < 3; ++c) w[c] = t1.getComponents()[c];
-                    t1.mult(ia, rb);
-                    t2.mult(ra, ib);
-                    t1 += t2;
-                    for (int c = 0; c < 3; ++c) w[3 + c] = t1.getComponents()[c];
-                }
-                work.setCid(a.getCid());
+                product(a, b);
                 if (m == mVectProduct) {
                     append(out.data, it1->first, work);
                 } else {
@@ -762,7 +767,23 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
         }
 
         if (m == mSumVectProduct) {
-            if (sumCidMismatch) DRAVIK_RAISE("deriveDyadic", "all values must have same cId");
+            if (sumCidMismatch) {
+                // Products of different systems are not summed: the refused
+                // sum leaves every product under its key.
+                for (auto i1 = data.begin(), i2 = argRes2.data.begin(); i1 != end1 && i2 != end2;) {
+                    if (i1->first == i2->first) {
+                        product(i1->second, i2->second);
+                        append(out.data, i1->first, work);
+                        ++i1;
+                        ++i2;
+                    } else if (&getMinKey(i1, i2) == &i1->first) {
+                        ++i1;
+                    } else {
+                        ++i2;
+                    }
+                }
+                DRAVIK_RAISE("deriveDyadic", "all values must have same cId");
+            }
             sum.setCid(sumCid);
             append(out.data, key(), sum);
         }

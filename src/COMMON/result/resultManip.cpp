@@ -342,6 +342,24 @@ private:
     const coordSys* cs = nullptr;
 };
 
+// The system that modifyPositionRefCoordSys expresses positions in: toCs
+// for -2000, basic for 0, the database's system of a positive id.
+const coordSys* positionTarget(const dataBase& db, int toCsId, const coordSys* toCs,
+                               const coordSys& basic) {
+    if (toCsId == csUser && toCs != nullptr) return toCs;
+    if (toCsId == 0) return &basic;
+    if (toCsId > 0) return db.getCoordSys(toCsId);
+    DRAVIK_RAISE(modifyPositionText, "toCSId() must be >= 0 or -2000.");
+}
+
+// A point held in the system ownId, re-expressed in target.
+void changePosition(int ownId, const coordSys& basic, csLookup& systems, const coordSys& target,
+                    const vector3& a, vector3& b) {
+    if (ownId < 0) DRAVIK_RAISE(modifyPositionText, "nodal coordinate system id must be >= 0.");
+    const coordSys* own = ownId == 0 ? &basic : systems.get(ownId);
+    coordSys::changeCoordsA2B(*own, a, target, b);
+}
+
 // Turns the values of one entry into the components in another system.
 class refCsChanger {
 public:
@@ -823,15 +841,7 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
             DRAVIK_RAISE(modifyPositionText, "Position must be given by a vectorial field.");
         coordSys basic;
         basic.setToZero();
-        const coordSys* target = nullptr;
-        if (toCsId == csUser)
-            target = &toCs;
-        else if (toCsId == 0)
-            target = &basic;
-        else if (toCsId > 0)
-            target = db.getCoordSys(toCsId);
-        else
-            DRAVIK_RAISE(modifyPositionText, "toCSId() must be >= 0 or -2000.");
+        const coordSys* target = positionTarget(db, toCsId, &toCs, basic);
 
         nodeLookup nodes(db);
         csLookup systems(db);
@@ -855,14 +865,28 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
                                  "nodal coordinate system acceptable only for nodal coordinates.");
                 ownId = nd->getRCid();
             }
-            if (ownId < 0)
-                DRAVIK_RAISE(modifyPositionText, "nodal coordinate system id must be >= 0.");
-            const coordSys* own = ownId == 0 ? &basic : systems.get(ownId);
             a.fillComponents(rec.getConstVals());
-            coordSys::changeCoordsA2B(*own, a, *target, b);
+            changePosition(ownId, basic, systems, *target, a, b);
             pending.add(toCsId, b.getComponents(), 3);
         }
         pending.commit(data);
+    }
+    DRAVIK_TRACE(modifyPositionText)
+}
+
+void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coordSys* toCs,
+                                       int n, const int* csIds, vector3* points) {
+    try {
+        coordSys basic;
+        basic.setToZero();
+        const coordSys* target = positionTarget(db, toCsId, toCs, basic);
+        csLookup systems(db);
+        vector3 b;
+        for (int i = 0; i < n; ++i) {
+            if (csIds[i] == toCsId) continue;
+            changePosition(csIds[i], basic, systems, *target, points[i], b);
+            points[i] = b;
+        }
     }
     DRAVIK_TRACE(modifyPositionText)
 }

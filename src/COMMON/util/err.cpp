@@ -84,15 +84,32 @@ void err::raiseQuiet(const char* functionText, const char* sourcePath, int line,
     throw err(keptText(functionText), keptText(sourcePath), line, keptText(message));
 }
 
-void err::trace(const char* functionText, const char* sourcePath, int line,
+namespace {
+void writeTrace(const char* functionText, const char* sourcePath, int line,
                 const char* traceMessage, const char* errorType) {
-    flushStdStreams();
+    err::flushStdStreams();
     std::cout << "Error caught in :  " << sourcePath << ":" << line << std::endl;
     std::cout << "   in function :  " << functionText << std::endl;
     std::cout << "   with message :  " << traceMessage << std::endl;
     if (errorType) std::cout << "   error type :  " << errorType << std::endl;
     std::cout.flush();
+}
+} // namespace
+
+void err::trace(const char* functionText, const char* sourcePath, int line,
+                const char* traceMessage, const char* errorType) {
+    writeTrace(functionText, sourcePath, line, traceMessage, errorType);
     throw err(keptText(functionText), keptText(sourcePath), line, keptText(traceMessage));
+}
+
+void err::traceInDestructor(const char* functionText, const char* sourcePath, int line,
+                            const char* errorType) noexcept {
+    try {
+        writeTrace(functionText, sourcePath, line, "", errorType);
+    } catch (...) {
+        // A stream set to throw has failed: the lines are lost, not the
+        // program.
+    }
 }
 
 void err::traceCurrent(const char* functionText, const char* sourcePath, int line) {

@@ -64,6 +64,11 @@ public:
     // files that traces under the path and line its caller gives: the
     // exception under way is told apart by type as DRAVIK_TRACE does.
     [[noreturn]] static void traceCurrent(const char* functionText, const char* sourcePath, int line);
+    // The trace lines of the tracing procedure, for the handlers of a
+    // destructor (DRAVIK_DESTRUCTOR_TRACE): nothing is thrown nor allocated,
+    // and a stream that fails takes nothing out of the destructor.
+    static void traceInDestructor(const char* functionText, const char* sourcePath, int line,
+                                  const char* errorType) noexcept;
 
 private:
     std::string functionText;
@@ -144,5 +149,21 @@ struct sourceName {
     }
 
 #define DRAVIK_TRACE(FUNC) DRAVIK_TRACE_MSG(FUNC, "")
+
+// The handlers of a destructor's guarded block: the same trace lines, and the
+// destructor goes on to its end (it lets nothing out).
+#define DRAVIK_DESTRUCTOR_TRACE(FUNC)                                                            \
+    catch (const ::dravik::err&) {                                                               \
+        ::dravik::err::traceInDestructor((FUNC), DRAVIK_FILE, __LINE__, nullptr);                \
+    }                                                                                            \
+    catch (const ::std::out_of_range&) {                                                         \
+        ::dravik::err::traceInDestructor((FUNC), DRAVIK_FILE, __LINE__, "std::out_of_range");    \
+    }                                                                                            \
+    catch (const ::std::bad_alloc&) {                                                            \
+        ::dravik::err::traceInDestructor((FUNC), DRAVIK_FILE, __LINE__, "std::bad_alloc");       \
+    }                                                                                            \
+    catch (...) {                                                                                \
+        ::dravik::err::traceInDestructor((FUNC), DRAVIK_FILE, __LINE__, "unknown");              \
+    }
 
 #endif

@@ -156,8 +156,11 @@ bool arrayToRuby(const variant& in, VALUE& out, int depth) {
     safeArrayGetUBound(a, 1, &hi1);
     long count1 = long(hi1) - lo1 + 1;
     if (count1 < 0) count1 = 0;
+    // The Array is the output at once: a failure keeps the elements (the
+    // whole rows) converted before it.
     VALUE result = Qnil;
     if (!guarded([&] { result = rb_ary_new_capa(count1); })) return false;
+    out = result;
     if (dims == 1) {
         for (long i = 0; i < count1; ++i) {
             std::int32_t idx[1] = {static_cast<std::int32_t>(lo1 + i)};
@@ -185,7 +188,6 @@ bool arrayToRuby(const variant& in, VALUE& out, int depth) {
             RB_GC_GUARD(row);
         }
     }
-    out = result;
     RB_GC_GUARD(result);
     return true;
 }
@@ -409,7 +411,7 @@ safeArray* vectorOf(const variant& in) {
 bool convert(const variant& in, VALUE& out) {
     VALUE v = Qnil;
     bool ok = toRuby(in, v, 0);
-    out = ok ? v : Qnil;
+    out = v;
     return ok;
 }
 

@@ -22,7 +22,8 @@
 namespace dravik {
 namespace sorvanel {
 
-// Automation value to Ruby value; on failure out is nil.
+// Automation value to Ruby value. On failure out is nil, or, for an array,
+// the Array of the elements (the whole rows) converted before the failing one.
 bool convert(const ole::variant& in, VALUE& out);
 // Ruby value to Automation value; the previous content of out is released
 // first. On failure out is VT_EMPTY.

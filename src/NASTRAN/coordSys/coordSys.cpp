@@ -167,7 +167,7 @@ void coordSys::setToZero() {
         V2.fillComponents(0.0f, 1.0f, 0.0f);
         V3.fillComponents(0.0f, 0.0f, 1.0f);
     }
-    DRAVIK_TRACE("coordSys::setToZero")
+    DRAVIK_TRACE("coordSys::clear")
 }
 
 coordSys* coordSys::forceNastranCsType(std::unique_ptr<common::coordSys>& holder) {

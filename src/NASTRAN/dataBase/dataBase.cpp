@@ -113,75 +113,72 @@ void dataBase::makeAllCrossTables() {
 }
 
 void dataBase::buildElementTables() const {
-    try {
-        const std::lock_guard<std::mutex> hold(elementTablesLock);
-        if (elementTablesBuilt.load(std::memory_order_relaxed)) return;
-        // A failure leaves them empty, to be built again by the next query.
-        struct emptiedOnFailure {
-            const dataBase& db;
-            bool done = false;
-            ~emptiedOnFailure() {
-                if (done) return;
-                db.nodeToElements.clear();
-                db.propertyToElements.clear();
-                db.materialToElements.clear();
-                db.plyToElements.clear();
-            }
-        } guard{*this};
-
-        std::vector<int> scratch;
-        nodeToElements.build([&](const auto& add) {
-            for (const auto& entry : elements) {
-                const int* nodeIds = nullptr;
-                const int n = entry.second.getNodeList(nodeIds, scratch);
-                for (int k = 0; k < n; ++k) add(nodeIds[k], entry.first);
-            }
-        });
-        propertyToElements.build([this](const auto& add) {
-            for (const auto& entry : elements) {
-                const int pid = entry.second.getPropertyId();
-                if (pid >= 0) add(pid, entry.first);
-            }
-        });
-
-        // The elements of each material in ascending id order, once each:
-        // sorted in a flat array rather than a tree of a million nodes.
-        crossTable::array<int> elemsOfMaterial;
-        elemsOfMaterial.reserve(elements.size());
-        materialToElements.reserve(elements.size());
-        for (const auto& entry : materials) {
-            elemsOfMaterial.clear();
-            const auto props = materialToProperties.equal_range(entry.first);
-            for (auto p = props.first; p != props.second; ++p) {
-                const auto elems = propertyToElements.equal_range(*p);
-                for (auto e = elems.first; e != elems.second; ++e)
-                    elemsOfMaterial.push_back(*e);
-            }
-            // The elements of one property come in id order: a material of
-            // one property needs no sorting.
-            if (!std::is_sorted(elemsOfMaterial.begin(), elemsOfMaterial.end()))
-                std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
-            elemsOfMaterial.erase(std::unique(elemsOfMaterial.begin(), elemsOfMaterial.end()),
-                                  elemsOfMaterial.end());
-            for (int eid : elemsOfMaterial) materialToElements.add(entry.first, eid);
+    const std::lock_guard<std::mutex> hold(elementTablesLock);
+    if (elementTablesBuilt.load(std::memory_order_relaxed)) return;
+    // A failure leaves them empty, to be built again by the next query.
+    struct emptiedOnFailure {
+        const dataBase& db;
+        bool done = false;
+        ~emptiedOnFailure() {
+            if (done) return;
+            db.nodeToElements.clear();
+            db.propertyToElements.clear();
+            db.materialToElements.clear();
+            db.plyToElements.clear();
         }
-        materialToElements.finish();
+    } guard{*this};
 
-        std::vector<int> plies;
-        for (const auto& entry : properties) {
-            if (entry.second.getType() != elemprop::propType::PCOMPG) continue;
-            entry.second.fillPlies(plies);
-            const auto elems = propertyToElements.equal_range(entry.first);
-            for (int ply : plies)
-                for (auto e = elems.first; e != elems.second; ++e)
-                    plyToElements.add(ply, *e);
+    std::vector<int> scratch;
+    nodeToElements.build([&](const auto& add) {
+        for (const auto& entry : elements) {
+            const int* nodeIds = nullptr;
+            const int n = entry.second.getNodeList(nodeIds, scratch);
+            for (int k = 0; k < n; ++k) add(nodeIds[k], entry.first);
         }
-        plyToElements.finish();
+    });
+    propertyToElements.build([this](const auto& add) {
+        for (const auto& entry : elements) {
+            const int pid = entry.second.getPropertyId();
+            if (pid >= 0) add(pid, entry.first);
+        }
+    });
 
-        guard.done = true;
-        elementTablesBuilt.store(true, std::memory_order_release);
+    // The elements of each material in ascending id order, once each:
+    // sorted in a flat array rather than a tree of a million nodes.
+    crossTable::array<int> elemsOfMaterial;
+    elemsOfMaterial.reserve(elements.size());
+    materialToElements.reserve(elements.size());
+    for (const auto& entry : materials) {
+        elemsOfMaterial.clear();
+        const auto props = materialToProperties.equal_range(entry.first);
+        for (auto p = props.first; p != props.second; ++p) {
+            const auto elems = propertyToElements.equal_range(*p);
+            for (auto e = elems.first; e != elems.second; ++e)
+                elemsOfMaterial.push_back(*e);
+        }
+        // The elements of one property come in id order: a material of
+        // one property needs no sorting.
+        if (!std::is_sorted(elemsOfMaterial.begin(), elemsOfMaterial.end()))
+            std::sort(elemsOfMaterial.begin(), elemsOfMaterial.end());
+        elemsOfMaterial.erase(std::unique(elemsOfMaterial.begin(), elemsOfMaterial.end()),
+                              elemsOfMaterial.end());
+        for (int eid : elemsOfMaterial) materialToElements.add(entry.first, eid);
     }
-    DRAVIK_TRACE("dataBase::buildElementTables")
+    materialToElements.finish();
+
+    std::vector<int> plies;
+    for (const auto& entry : properties) {
+        if (entry.second.getType() != elemprop::propType::PCOMPG) continue;
+        entry.second.fillPlies(plies);
+        const auto elems = propertyToElements.equal_range(entry.first);
+        for (int ply : plies)
+            for (auto e = elems.first; e != elems.second; ++e)
+                plyToElements.add(ply, *e);
+    }
+    plyToElements.finish();
+
+    guard.done = true;
+    elementTablesBuilt.store(true, std::memory_order_release);
 }
 
 void dataBase::makeAllCoordSysWrt0(bool rebuild) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "COMMON/dataBase/gmshRows.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/util/err.hpp"
@@ -17,7 +19,11 @@ void dataBase::fillGmshElements(const group& grp, std::vector<std::vector<int>>&
             const int type = common::gmshRows::typeOf(e->getGeneralTopology());
             const int n = e->getNbrCornerNodes();
             if (type == 0 || n <= 0) continue;
-            common::gmshRows::append(rows, id, type, e->getCornerNodes(), n, *e, this, tags);
+            // A grounded scalar element names grid point 0, which no mesh
+            // holds: Gmsh refuses the whole file for such a row.
+            const int* corners = e->getCornerNodes();
+            if (std::any_of(corners, corners + n, [](int g) { return g <= 0; })) continue;
+            common::gmshRows::append(rows, id, type, corners, n, *e, this, tags);
         }
         std::vector<int> bottom;
         for (int id : grp.getRbes()) {

@@ -52,22 +52,24 @@ struct resultTable {
     op2::dataRecord data;
 };
 
-// The words of small pieces that the data records of one block keep in
-// memory (16 MB); the others are read from the file as they are decoded.
-const std::size_t keptWordsOfBlock = std::size_t(1) << 22;
+// The words of small pieces that the data record of one pair keeps in memory
+// (16 MB); the others are read from the file as they are decoded.
+const std::size_t keptWordsOfPair = std::size_t(1) << 22;
 
-// The pairs of a result block. In a file of known size the whole block is
-// read and checked first, the entries it brings to each result are counted,
-// and then its tables are decoded in their order, each result reserved once
-// for all of them; in a stream of unknown size each pair is decoded as soon
-// as it is read.
+// The pairs of a result block, each decoded as soon as it is read and
+// checked: the lines that a table writes stand before anything that the
+// pairs after it bring, a failure to read them included. In a file of known
+// size, the entries that a pair brings to each result are counted before it
+// is decoded, so that each result is reserved for them when it is first
+// obtained; the big pieces of its data record are read from the file as they
+// are decoded, and the stream is then put back after the pair.
 void readResultBlock(op2::readContext& ctx, dataBase& db, std::string& blockName) {
-    const bool readAhead = ctx.fileBytes > 0;
-    ctx.keepBudgetWords = keptWordsOfBlock;
-    std::vector<resultTable> tables;
+    const bool inPlace = ctx.fileBytes > 0;
+    resultTable t;
     std::vector<int> header;
     header.reserve(1000);
     for (;;) {
+        ctx.keepBudgetWords = keptWordsOfPair;
         int closingKey = 0;
         int headerLength = op2::readTable(ctx, header, closingKey);
         if (static_cast<int>(header.size()) != headerLength) {
@@ -75,80 +77,80 @@ void readResultBlock(op2::readContext& ctx, dataBase& db, std::string& blockName
             DRAVIK_RAISE(function, "shortBlock.size()!=length1");
         }
         // The end of the block met at a header read: there is no further
-        // pair (the previous one has been read already).
+        // pair (the previous one has been decoded already).
         if (closingKey == 0 && headerLength == 0) break;
         if (headerLength != 0)
             ctx.retainedHeader = header;
         else if (ctx.retainedHeader.empty())
             DRAVIK_RAISE(function, "result table data record without header record");
-        tables.push_back(resultTable{ctx.retainedHeader,
-                                     static_cast<int>(ctx.retainedHeader.size()), -1, {}});
-        resultTable& t = tables.back();
+        t.header = ctx.retainedHeader;
+        t.headerLength = static_cast<int>(t.header.size());
+        t.dataLength = -1;
         // A header that closes the block has no data record: it is never
         // paired with the data of the header before.
-        if (closingKey != 0) t.dataLength = op2::readDataRecord(ctx, t.data, closingKey);
-        if (!readAhead) {
+        if (closingKey != 0)
+            t.dataLength = op2::readDataRecord(ctx, t.data, closingKey);
+        else
+            t.data = op2::dataRecord();
+        if (!inPlace) {
             op2::scanOp2Record(ctx, db, blockName, t.headerLength, t.header, t.dataLength,
                                t.data);
-            tables.clear();
+        } else {
+            const std::int64_t pairEnd = static_cast<std::int64_t>(ctx.is.tellg());
+            ctx.plannedEntries.clear();
+            op2::planState plan(ctx);
+            op2::planOp2Record(ctx, plan, db, blockName, t.header, t.dataLength, t.data);
+            op2::scanOp2Record(ctx, db, blockName, t.headerLength, t.header, t.dataLength,
+                               t.data);
+            ctx.plannedEntries.clear();
+            // The decoding has read the pieces left in the file.
+            if (pairEnd < 0 || static_cast<std::int64_t>(ctx.is.tellg()) != pairEnd) {
+                ctx.is.clear();
+                ctx.is.seekg(pairEnd, std::ios::beg);
+                if (pairEnd < 0 || ctx.is.fail()) DRAVIK_RAISE(function, "failed read operation");
+            }
         }
         if (closingKey == 0) break;
     }
-    if (!readAhead) return;
-    const std::int64_t blockEnd = static_cast<std::int64_t>(ctx.is.tellg());
-    ctx.plannedEntries.clear();
-    op2::planState plan(ctx);
-    for (const resultTable& t : tables)
-        op2::planOp2Record(ctx, plan, db, blockName, t.header, t.dataLength, t.data);
-    for (resultTable& t : tables)
-        op2::scanOp2Record(ctx, db, blockName, t.headerLength, t.header, t.dataLength, t.data);
-    ctx.plannedEntries.clear();
-    // The decoding has read the pieces left in the file.
-    ctx.is.clear();
-    ctx.is.seekg(blockEnd, std::ios::beg);
-    if (blockEnd < 0 || ctx.is.fail()) DRAVIK_RAISE(function, "failed read operation");
 }
 
 // The blocks of the file, read into the database.
 void readBlocks(op2::readContext& ctx, dataBase& db, const std::string& fileName,
                 bool readModel, bool readResults) {
+    op2::setPostParam(ctx.postParam);
     try {
-        op2::setPostParam(ctx.postParam);
-        try {
-            op2::iopen(fileName, ctx);
-        } catch (...) {
-            // A read of the file that failed before the reading line names
-            // the file; the messages of the stream do not.
-            if (ctx.is.bad()) std::cout << "   fileName = \"" << fileName << "\"" << std::endl;
-            throw;
-        }
-        std::cout << "Reading file \"" << fileName << "\"..." << std::endl;
+        op2::iopen(fileName, ctx);
+    } catch (...) {
+        // A read of the file that failed before the reading line names
+        // the file; the messages of the stream do not.
+        if (ctx.is.bad()) std::cout << "   fileName = \"" << fileName << "\"" << std::endl;
+        throw;
+    }
+    std::cout << "Reading file \"" << fileName << "\"..." << std::endl;
 
-        std::string blockName;
-        int trailer[7] = {0, 0, 0, 0, 0, 0, 0};
-        while (!op2::iheader(ctx, blockName, trailer)) {
-            const int kind = op2::getTableBlockType(blockName);
-            if (kind == 1) {
-                blockLine(readModel ? "   Reading IFP Block " : "   Skipping IFP Block ",
-                          blockName);
-                if (readModel)
-                    readModelBlock(ctx, db, blockName, trailer);
-                else
-                    op2::skipBlock(ctx);
-            } else if (kind == 2) {
-                blockLine(readResults ? "   Reading OFP Block " : "   Skipping OFP Block ",
-                          blockName);
-                if (readResults)
-                    readResultBlock(ctx, db, blockName);
-                else
-                    op2::skipBlock(ctx);
-            } else {
-                blockLine("   Skipping Unknown Block ", blockName);
+    std::string blockName;
+    int trailer[7] = {0, 0, 0, 0, 0, 0, 0};
+    while (!op2::iheader(ctx, blockName, trailer)) {
+        const int kind = op2::getTableBlockType(blockName);
+        if (kind == 1) {
+            blockLine(readModel ? "   Reading IFP Block " : "   Skipping IFP Block ",
+                      blockName);
+            if (readModel)
+                readModelBlock(ctx, db, blockName, trailer);
+            else
                 op2::skipBlock(ctx);
-            }
+        } else if (kind == 2) {
+            blockLine(readResults ? "   Reading OFP Block " : "   Skipping OFP Block ",
+                      blockName);
+            if (readResults)
+                readResultBlock(ctx, db, blockName);
+            else
+                op2::skipBlock(ctx);
+        } else {
+            blockLine("   Skipping Unknown Block ", blockName);
+            op2::skipBlock(ctx);
         }
     }
-    DRAVIK_TRACE("dataBase::readOp2Blocks")
 }
 
 } // namespace

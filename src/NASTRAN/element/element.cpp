@@ -30,7 +30,7 @@ element::element() : common::element(), type(-1), nbrWords(0), wordBuf() {}
 // allocation (std::bad_alloc) leaves the element as it was.
 
 element::element(int elemId, int typeId, const int* words, unsigned int n)
-try : common::element(), type(static_cast<short>(typeId)), nbrWords(0) {
+    : common::element(), type(static_cast<short>(typeId)), nbrWords(0) {
     if (n > 0xFFFFu) DRAVIK_RAISE("element::setNbrWords", "too many words.");
     id = elemId;
     if (n > nbrLocalWords)
@@ -39,7 +39,6 @@ try : common::element(), type(static_cast<short>(typeId)), nbrWords(0) {
         std::copy(words, words + n, wordBuf.local);
     nbrWords = static_cast<unsigned short>(n);
 }
-DRAVIK_TRACE("element::element(id, type, words)")
 
 element::element(const element& in)
 try : common::element(in), type(in.type), nbrWords(0), wordBuf() {
@@ -450,24 +449,21 @@ const int* element::getNodes() const {
 }
 
 int element::getNodeList(const int*& list, std::vector<int>& scratch) const {
-    try {
-        nodeRow r;
-        if (!nodeRowOf(type, r)) return getNbrNodes(); // fails as it does
-        list = nullptr;
-        switch (r.source) {
-        case nodeSource::words:
-        case nodeSource::pair:
-            if (r.count > 0) list = wordData() + r.first;
-            return r.count;
-        case nodeSource::compacted:
-        case nodeSource::fastener:
-            list = nodeList(false, "element::getNodes", scratch);
-            return static_cast<int>(scratch.size());
-        default:
-            return 0;
-        }
+    nodeRow r;
+    if (!nodeRowOf(type, r)) return getNbrNodes(); // fails as it does
+    list = nullptr;
+    switch (r.source) {
+    case nodeSource::words:
+    case nodeSource::pair:
+        if (r.count > 0) list = wordData() + r.first;
+        return r.count;
+    case nodeSource::compacted:
+    case nodeSource::fastener:
+        list = nodeList(false, "element::getNodes", scratch);
+        return static_cast<int>(scratch.size());
+    default:
+        return 0;
     }
-    DRAVIK_TRACE("element::getNodeList")
 }
 
 const int* element::getCornerNodes() const {

@@ -340,7 +340,8 @@ op2::entryCursor::entryCursor(readContext& context, const dataRecord& data, int 
       size(entrySize > 0 ? static_cast<std::size_t>(entrySize) : 1) {}
 
 bool op2::entryCursor::load() {
-    const char* function = "op2::entryCursor";
+    // The words of a data record are those that readTable checked.
+    const char* function = "op2::readTable";
     // The words of a piece in the file are read in chunks that stay in the
     // cache while their entries are decoded.
     const std::size_t chunkWords = 65536;
@@ -383,7 +384,7 @@ const int* op2::entryCursor::straddling() {
         std::copy(at, stop, carry.data());
         at = stop;
         while (have < size) {
-            if (!load()) DRAVIK_RAISE("op2::entryCursor", "entry beyond the data record");
+            if (!load()) DRAVIK_RAISE("op2::readTable", "entry beyond the data record");
             const std::size_t m = std::min(size - have, static_cast<std::size_t>(stop - at));
             std::copy(at, at + m, carry.data() + have);
             at += m;
@@ -391,7 +392,7 @@ const int* op2::entryCursor::straddling() {
         }
         return carry.data();
     }
-    DRAVIK_TRACE("op2::entryCursor::next")
+    DRAVIK_TRACE("op2::readTable")
 }
 
 void op2::skipBlock(readContext& ctx) {
@@ -405,7 +406,7 @@ void op2::skipBlock(readContext& ctx) {
             if (n == 0) return;
         }
     }
-    DRAVIK_TRACE("op2::skipBlock")
+    DRAVIK_TRACE("op2::readTable")
 }
 
 namespace {

@@ -67,8 +67,8 @@ int readTable(readContext& ctx, std::vector<int>& record, int& closingKey);
 // (their KEY, both length markers, the bytes present) exactly as readTable
 // checks them, but the words of the big ones are left in the file until the
 // entries are decoded (see entryCursor): a record of hundreds of megabytes is
-// never held whole, the records of a whole block can be checked before any of
-// them is decoded, and each piece is decoded while it is still in the cache.
+// never held whole, the entries that it brings can be counted before it is
+// decoded, and each piece is decoded while it is still in the cache.
 // Small pieces, which would cost more to find again than to keep, are kept in
 // memory while the context's budget lasts, and so is every piece of a stream
 // whose size is unknown.

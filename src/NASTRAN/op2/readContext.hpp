@@ -71,7 +71,7 @@ public:
     bool swap = false;
     int postParam;
     // The words that the data records still read may keep in memory (see
-    // dataRecord); the driver sets it for each block.
+    // dataRecord); the driver sets it for each pair of a result block.
     std::size_t keepBudgetWords = 0;
     // Scratch of the stream: the words of KEYs and short records, the chunk
     // of a piece being decoded, an entry split between two pieces.
@@ -106,11 +106,10 @@ public:
     // The sub-cases already told to be stored under names of their own.
     std::set<std::pair<std::string, int>> renamedSubCases;
 
-    // The entries that the tables of the block being read bring to each
-    // result, counted before the block's entries are stored; and, for every
-    // result that this reading has reserved, the room reserved so far. A
-    // result is reserved once for all the tables of a block, when it is
-    // first obtained.
+    // The entries that the table being read brings to each result, counted
+    // before its entries are stored; and, for every result that this reading
+    // has reserved, the room reserved so far. A result is reserved for the
+    // entries of a table when the table first obtains it.
     std::map<common::dataBase::key, std::size_t> plannedEntries;
     std::unordered_map<const result*, std::size_t> reserved;
     void reserveFor(const common::dataBase::key& k, result& r);

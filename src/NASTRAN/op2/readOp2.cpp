@@ -390,7 +390,7 @@ op2::tableKind op2::getTableKind(std::vector<int>& header) {
         if (kind == tableKind::none) std::cout << "headerBlock.at(1)%1000 = " << code << std::endl;
         return kind;
     }
-    DRAVIK_TRACE("op2::getTableKind")
+    DRAVIK_TRACE("op2::getFinalizeId")
 }
 
 void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,

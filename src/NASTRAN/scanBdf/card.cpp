@@ -73,10 +73,7 @@ void scanBdf::card::clear() {
 }
 
 void scanBdf::card::growFields() {
-    try {
-        fields.emplace_back();
-    }
-    DRAVIK_TRACE("scanBdf::card::nextField")
+    fields.emplace_back();
 }
 
 void scanBdf::card::addField(const std::string& s) {

@@ -97,15 +97,12 @@ bool scanBdf::isNastranInteger(const std::string& field) {
 }
 
 std::string scanBdf::NastranStr2char(const std::string& field) {
-    try {
-        std::size_t first = 0;
-        const std::size_t n = field.size();
-        while (first < n && isWhite(field[first])) ++first;
-        std::size_t last = first;
-        while (last < n && !isWhite(field[last])) ++last;
-        return field.substr(first, last - first);
-    }
-    DRAVIK_TRACE("scanBdf::NastranStr2char")
+    std::size_t first = 0;
+    const std::size_t n = field.size();
+    while (first < n && isWhite(field[first])) ++first;
+    std::size_t last = first;
+    while (last < n && !isWhite(field[last])) ++last;
+    return field.substr(first, last - first);
 }
 
 fieldNumber readFieldInteger(const char* field, std::size_t n, int& out) {
@@ -130,18 +127,15 @@ fieldNumber readFieldInteger(const char* field, std::size_t n, int& out) {
 // bound, as formatted input gives them; the field value refuses such texts
 // before it takes their number.
 int scanBdf::NastranStr2int(const std::string& field) {
-    try {
-        int v = 0;
-        switch (readFieldInteger(field.data(), field.size(), v)) {
-        case fieldNumber::read:
-            return v;
-        case fieldNumber::unreadable:
-            return 0;
-        default:
-            return negativeText(field) ? INT_MIN : INT_MAX;
-        }
+    int v = 0;
+    switch (readFieldInteger(field.data(), field.size(), v)) {
+    case fieldNumber::read:
+        return v;
+    case fieldNumber::unreadable:
+        return 0;
+    default:
+        return negativeText(field) ? INT_MIN : INT_MAX;
     }
-    DRAVIK_TRACE("scanBdf::NastranStr2int")
 }
 
 fieldNumber readFieldReal(const char* field, std::size_t n, float& out) {
@@ -230,18 +224,15 @@ fieldNumber readFieldReal(const char* field, std::size_t n, float& out) {
 // As for integers: 0 for a text that holds no real, the largest real of the
 // sign for one beyond the float range.
 float scanBdf::NastranStr2real(const std::string& field) {
-    try {
-        float v = 0.0f;
-        switch (readFieldReal(field.data(), field.size(), v)) {
-        case fieldNumber::read:
-            return v;
-        case fieldNumber::unreadable:
-            return 0.0f;
-        default:
-            return negativeText(field) ? -FLT_MAX : FLT_MAX;
-        }
+    float v = 0.0f;
+    switch (readFieldReal(field.data(), field.size(), v)) {
+    case fieldNumber::read:
+        return v;
+    case fieldNumber::unreadable:
+        return 0.0f;
+    default:
+        return negativeText(field) ? -FLT_MAX : FLT_MAX;
     }
-    DRAVIK_TRACE("scanBdf::NastranStr2real")
 }
 
 } // namespace nastran

@@ -101,59 +101,52 @@ xdb::accessor::accessor(const accessor& in) try : locDb(in.locDb),
 DRAVIK_TRACE("xdb::accessor::accessor(const accessor &in)")
 
 xdb::accessor& xdb::accessor::operator=(const accessor& in) {
-    try {
-        if (this == &in) return *this;
-        locDb = in.locDb;
-        locXdb = in.locXdb;
-        dek = in.dek;
-        locHead = in.locHead;
-        locBlockMap = in.locBlockMap;
-        lcName = in.lcName;
-        locScNames = in.locScNames;
-        locResNames = in.locResNames;
-        method = in.method;
-        locGroup = in.locGroup;
-        locLayers = in.locLayers;
-        locSubLayers = in.locSubLayers;
-        locKeyList = in.locKeyList;
-        locResult = in.locResult;
-        methodId = in.methodId;
-        algorithm = in.algorithm;
-        entityKeys = in.entityKeys;
-        bFirstStep = in.bFirstStep;
-        // The walk position of the source designates its own set: the copy
-        // is positioned again before it walks its entities.
-        keyIt = entityKeys.end();
-        bWalkStarted = false;
-        fieldSize = in.fieldSize;
-        modulus = in.modulus;
-        entityModulus = in.entityModulus;
-        bValid = in.bValid;
-        curBlock = in.curBlock;
-        nextBlock = in.nextBlock;
-        nbrFields = in.nbrFields;
-        buf = in.buf;
-        firstKey = in.firstKey;
-        lastKey = in.lastKey;
-        bufIndex = in.bufIndex;
-        bCountInRecords = in.bCountInRecords;
-        chainSteps = in.chainSteps;
-        selNodeIds.clear();
-        selNodeIdsOf = nullptr;
-        return *this;
-    }
-    DRAVIK_TRACE("xdb::accessor::operator=(const accessor &in)")
+    if (this == &in) return *this;
+    locDb = in.locDb;
+    locXdb = in.locXdb;
+    dek = in.dek;
+    locHead = in.locHead;
+    locBlockMap = in.locBlockMap;
+    lcName = in.lcName;
+    locScNames = in.locScNames;
+    locResNames = in.locResNames;
+    method = in.method;
+    locGroup = in.locGroup;
+    locLayers = in.locLayers;
+    locSubLayers = in.locSubLayers;
+    locKeyList = in.locKeyList;
+    locResult = in.locResult;
+    methodId = in.methodId;
+    algorithm = in.algorithm;
+    entityKeys = in.entityKeys;
+    bFirstStep = in.bFirstStep;
+    // The walk position of the source designates its own set: the copy
+    // is positioned again before it walks its entities.
+    keyIt = entityKeys.end();
+    bWalkStarted = false;
+    fieldSize = in.fieldSize;
+    modulus = in.modulus;
+    entityModulus = in.entityModulus;
+    bValid = in.bValid;
+    curBlock = in.curBlock;
+    nextBlock = in.nextBlock;
+    nbrFields = in.nbrFields;
+    buf = in.buf;
+    firstKey = in.firstKey;
+    lastKey = in.lastKey;
+    bufIndex = in.bufIndex;
+    bCountInRecords = in.bCountInRecords;
+    chainSteps = in.chainSteps;
+    selNodeIds.clear();
+    selNodeIdsOf = nullptr;
+    return *this;
 }
 
 xdb::accessor::~accessor() {
     try {
-        try {
-            clear();
-        }
-        DRAVIK_TRACE("xdb::accessor::~accessor(void)")
-    } catch (...) {
-        // The trace is written; an error may not leave a destructor.
+        clear();
     }
+    DRAVIK_DESTRUCTOR_TRACE("xdb::accessor::~accessor(void)")
 }
 
 void xdb::accessor::clear() {
@@ -529,15 +522,12 @@ const int* xdb::accessor::searchExactKey(int keyId) {
 }
 
 void xdb::accessor::checkFieldSize(int minWords) const {
-    try {
-        if (fieldSize < minWords) {
-            writeTable(dek);
-            std::cout << "record size = " << fieldSize << std::endl;
-            std::cout << "words read = " << minWords << std::endl;
-            DRAVIK_RAISE("xdb::accessor::checkFieldSize", "record size too small for the table");
-        }
+    if (fieldSize < minWords) {
+        writeTable(dek);
+        std::cout << "record size = " << fieldSize << std::endl;
+        std::cout << "words read = " << minWords << std::endl;
+        DRAVIK_RAISE("xdb::accessor::checkFieldSize", "record size too small for the table");
     }
-    DRAVIK_TRACE("xdb::accessor::checkFieldSize")
 }
 
 // ---------------------------------------------------------------------------

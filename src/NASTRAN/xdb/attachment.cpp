@@ -56,6 +56,9 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         reader.clear();
         lcInfos.clear();
         (void)db;
+        // The name stays with the reader when the forcing value or the
+        // opening fails.
+        reader.xdbFileName = xdbName;
         reader.setForceSwapEndiannes(swap);
         reader.open(xdbName, false);
         reader.fillXdbLcInfos();

@@ -113,13 +113,9 @@ void xdb::copyMembers(const xdb& in) {
 
 xdb::~xdb() {
     try {
-        try {
-            clear();
-        }
-        DRAVIK_TRACE("xdb::~xdb(void)")
-    } catch (...) {
-        // The trace is written; an error may not leave a destructor.
+        clear();
     }
+    DRAVIK_DESTRUCTOR_TRACE("xdb::~xdb(void)")
 }
 
 void xdb::clear() {
@@ -313,20 +309,21 @@ void xdb::readStorageBlock(int blockNbr, std::vector<int>& words) {
 void xdb::walkChain(const char* function, int firstBlock, bool countInRecords, int recordSize,
                     std::vector<int>& words) {
     words.clear();
-    const int blockSize = getBlockSize();
-    if (firstBlock <= 0) return;
-    const std::int64_t maxLength = maxChainLength();
-    const std::int64_t payload = static_cast<std::int64_t>(blockSize) - 4;
     std::vector<int> block;
+    // Known once a block is read: the blocks of the chain are read before
+    // anything else of the file is asked for.
+    std::int64_t maxLength = -1;
     std::int64_t visited = 0;
     for (int blockNbr = firstBlock; blockNbr > 0;) {
+        readBlock(blockNbr, block);
+        if (maxLength < 0) maxLength = maxChainLength();
         // A chain longer than the blocks the file holds comes back to a
         // block already read.
         if (++visited > maxLength) {
             std::cout << "block = " << blockNbr << std::endl;
             DRAVIK_RAISE(function, "block chain loop");
         }
-        readBlock(blockNbr, block);
+        const std::int64_t payload = static_cast<std::int64_t>(block.size()) - 4;
         const int next = block.at(xdbRecord::chainBlock::next);
         const int count = block.at(xdbRecord::chainBlock::count);
         std::int64_t n = count;
@@ -344,17 +341,18 @@ void xdb::walkChain(const char* function, int firstBlock, bool countInRecords, i
 
 void xdb::readBlockSet(int firstBlock, std::vector<int>& words) {
     try {
+        getBlockSize();
         words.clear();
-        if (firstBlock <= 0) return;
-        const std::int64_t maxLength = maxChainLength();
         std::vector<int> block;
+        std::int64_t maxLength = -1;
         std::int64_t visited = 0;
         for (int blockNbr = firstBlock; blockNbr > 0;) {
+            readBlock(blockNbr, block);
+            if (maxLength < 0) maxLength = maxChainLength();
             if (++visited > maxLength) {
                 std::cout << "block = " << blockNbr << std::endl;
                 DRAVIK_RAISE("xdb::readBlockSet", "block chain loop");
             }
-            readBlock(blockNbr, block);
             const int next = block.at(xdbRecord::chainBlock::next);
             if (block.size() > 4) words.insert(words.end(), block.begin() + 4, block.end());
             blockNbr = next;

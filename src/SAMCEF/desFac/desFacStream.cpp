@@ -139,14 +139,11 @@ std::ios::pos_type fac::desFacStream::tellg() {
 }
 
 std::int64_t fac::desFacStream::getFileSize() {
-    try {
-        std::filebuf* buf = rdbuf();
-        const std::streampos here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
-        const std::streampos fileEnd = buf->pubseekoff(0, std::ios::end, std::ios::in);
-        buf->pubseekpos(here, std::ios::in);
-        return static_cast<std::int64_t>(fileEnd);
-    }
-    DRAVIK_TRACE("fac::desFacStream::getFileSize")
+    std::filebuf* buf = rdbuf();
+    const std::streampos here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::streampos fileEnd = buf->pubseekoff(0, std::ios::end, std::ios::in);
+    buf->pubseekpos(here, std::ios::in);
+    return static_cast<std::int64_t>(fileEnd);
 }
 
 } // namespace samcef

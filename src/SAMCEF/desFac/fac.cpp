@@ -51,8 +51,8 @@ fac& fac::operator=(const fac& other) {
 fac::~fac() {
     try {
         clear();
-    } catch (...) {
     }
+    DRAVIK_DESTRUCTOR_TRACE("fac::~fac")
 }
 
 void fac::emptyContent() {

@@ -1,5 +1,6 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/element/element.hpp"
@@ -118,19 +119,20 @@ bool element::fillSamcefTangentVectsFromLocCoords(const dataBase& db, int csId, 
         if (csId < 0 && cs == nullptr) DRAVIK_RAISE(func, "problem with coordinate systems");
         if (cs != nullptr && csId == -2000) DRAVIK_RAISE(func, "problem with coordinate systems");
 
-        // The corner positions in the target frame.
+        // The corner positions, in their nodes' frames, then in the target
+        // frame.
         algebra::vector3 positions[8];
+        int frames[8];
         const dataBase::nodeMap& nodes = db.getNodes();
         for (int i = 0; i < n; ++i) {
             const auto it = nodes.find(corners[i]);
             if (it == nodes.end())
                 DRAVIK_RAISE(func, "node " + std::to_string(corners[i]) + " of element " + std::to_string(id) +
                                        " not found");
-            if (csId >= 0)
-                it->second.fillCoords(db, csId, positions[i]);
-            else
-                it->second.fillCoords(db, *cs, positions[i]);
+            positions[i] = it->second.getCoords();
+            frames[i] = it->second.getRCid();
         }
+        dravik::result::modifyPositionRefCoordSys(db, csId >= 0 ? csId : -2000, cs, n, frames, positions);
 
         // Only the columns that the element's shape routine wrote take part.
         const int dim = type == 1101 ? 1 : type <= 1103 ? 2 : 3;

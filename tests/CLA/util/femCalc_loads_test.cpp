@@ -101,7 +101,7 @@ TEST_F(loadsFixture, aComponentMissingAtAPairIsRefused) {
         CoutCapture cap;
         expectErr([&] { run(ld); });
         EXPECT_EQ(withoutLineNumbers(cap.lines()),
-                  raisedInFemCalc("fillFemNextLoad", c.message) +
+                  raisedInFemCalc("inline bool fillFemNextLoad(...)", c.message) +
                       tracedInFemCalc("inline bool fillFemNextLoad(...)") +
                       tracedInFemCalc("cla::femCalc::calcFiniteElementResponse(...)"));
         femCalc::cleanOutputs(out.map);
@@ -176,7 +176,7 @@ TEST_F(loadsFixture, shortEntriesAndComplexSourcesAreRefused) {
          [](load& ld) {
              ld.setShellMoments(makeResult("moments", 1, {{1, 1, -999, 0, {1, 2, 3}}}));
          },
-         raisedInFemCalc("fillFemNextLoad",
+         raisedInFemCalc("inline bool fillFemNextLoad(...)",
                          "shell moments entry (element 1, node 1, layer -999) holds 3 values, 4 "
                          "needed") +
              tracedInFemCalc("inline bool fillFemNextLoad(...)")},
@@ -184,7 +184,7 @@ TEST_F(loadsFixture, shortEntriesAndComplexSourcesAreRefused) {
          [](load& ld) {
              ld.setShellForces(makeResult("forces", 2, {{1, 1, -999, 0, {1, 2, 3, 4, 5}}}));
          },
-         raisedInFemCalc("fillFemNextLoad",
+         raisedInFemCalc("inline bool fillFemNextLoad(...)",
                          "shell forces entry (element 1, node 1, layer -999) holds 5 values, 6 "
                          "needed") +
              tracedInFemCalc("inline bool fillFemNextLoad(...)")},

@@ -221,14 +221,19 @@ TEST(CoordSysConstruct, ThreePoints) {
     expectVec(definitionOf(cs).O, 100, 0, 0);
     expectAxes(cs, X, Y, Z, 0);
 
+    // The definition is the sequence of the primitives: the failing one is
+    // the last to trace, and the system is as it was.
     struct Case {
         std::string kind;
         int rid;
         vector3 B;
+        const char* failsIn;
     };
     const Case cases[] = {
-        {"CORDR", 12, vec(0, 0, 1)}, {"CORDR", 6, vec(0, 0, 1)},
-        {"CORDR", 0, vec(2, 0, 0)},  {"CORDX", 0, vec(0, 0, 1)},
+        {"CORDR", 12, vec(0, 0, 1), "coordSys::buildWrt0"},
+        {"CORDR", 6, vec(0, 0, 1), "coordSys::buildWrt0"},
+        {"CORDR", 0, vec(2, 0, 0), "coordSys::buildWrt0"},
+        {"CORDX", 0, vec(0, 0, 1), "coordSys::setType(const std::string &typeName)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind + " " + std::to_string(c.rid));
@@ -237,7 +242,8 @@ TEST(CoordSysConstruct, ThreePoints) {
         CoutCapture out;
         const err e = expectErr(
             [&] { failing.initWith3Points(c.kind, db, c.rid, vec(0, 0, 0), c.B, vec(1, 0, 0)); });
-        EXPECT_EQ(e.getFunctionText(), "coordSys::initWith3Points");
+        EXPECT_EQ(e.getFunctionText(), c.failsIn);
+        EXPECT_EQ(out.str().find("initWith3Points"), std::string::npos) << out.str();
         EXPECT_TRUE(snapshot(failing) == before);
     }
 }

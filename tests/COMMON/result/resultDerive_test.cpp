@@ -654,6 +654,23 @@ TEST(ResultDeriveDyadic, SumOfVectorProducts) {
     const result b1 = make(1, 1, {{k(1), vals(0, {0, 1, 0})}, {k(2), vals(1, {0, 0, 1})}});
     expectFailure([&] { a1.deriveDyadic("sumVectProduct", b1, out); }, "result::deriveDyadic",
                   "all values must have same cId", {}, "deriveDyadic");
+    // The refused sum leaves every product under its key, not summed.
+    expectFrame(out, 1, 1);
+    ASSERT_EQ(out.getSize(), 2);
+    EXPECT_EQ(out.getData().at(k(1)).getCid(), 0);
+    EXPECT_EQ(valsOf(out.getData().at(k(1))), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(out.getData().at(k(2)).getCid(), 1);
+    EXPECT_EQ(valsOf(out.getData().at(k(2))), (std::vector<float>{1, 0, 0}));
+    // In complex form too: the products are the six values of each key, and
+    // the output keeps the format it was given.
+    const result c1 = make(1, 2, {{k(1), vals(0, {1, 0, 0, 0, 0, 0})}, {k(3), vals(2, {0, 1, 0, 0, 0, 0})}});
+    const result d1 = make(1, 1, {{k(1), vals(0, {0, 1, 0})}, {k(3), vals(2, {0, 0, 1})}});
+    expectFailure([&] { c1.deriveDyadic("sumVectProduct", d1, out); }, "result::deriveDyadic",
+                  "all values must have same cId", {}, "deriveDyadic");
+    EXPECT_EQ(out.getFormat(), 2);
+    ASSERT_EQ(out.getSize(), 2);
+    EXPECT_EQ(valsOf(out.getData().at(k(1))), (std::vector<float>{0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(valsOf(out.getData().at(k(3))), (std::vector<float>{1, 0, 0, 0, 0, 0}));
 }
 
 TEST(ResultDeriveDyadic, Refusals) {

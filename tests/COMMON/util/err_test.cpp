@@ -1,4 +1,6 @@
+#include <iostream>
 #include <new>
+#include <streambuf>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -159,4 +161,65 @@ TEST(Err, ForeignExceptionsGetFourLineBlocks) {
         EXPECT_EQ(e.getFunctionText(), "void caller()");
         EXPECT_EQ(e.getMessage(), "");
     }
+}
+
+namespace {
+
+// An object whose destructor meets the failure of f in its guarded block.
+struct failingInDestructor {
+    void (*f)();
+    ~failingInDestructor() {
+        try {
+            f();
+        }
+        DRAVIK_DESTRUCTOR_TRACE("failing::~failing")
+    }
+};
+
+void raises() { DRAVIK_RAISE("raises", "no"); }
+void outOfRange() { throw std::out_of_range("x"); }
+void badAlloc() { throw std::bad_alloc(); }
+void anInt() { throw 42; }
+
+} // namespace
+
+// A destructor writes the trace lines of what fails in it and lets nothing
+// out, also when standard output throws.
+TEST(Err, DestructorsTraceAndLetNothingOut) {
+    struct Case {
+        void (*f)();
+        std::vector<std::string> last;
+    };
+    const std::vector<Case> cases = {
+        {raises, {"   in function :  failing::~failing", "   with message :  "}},
+        {outOfRange,
+         {"   in function :  failing::~failing", "   with message :  ",
+          "   error type :  std::out_of_range"}},
+        {badAlloc,
+         {"   in function :  failing::~failing", "   with message :  ",
+          "   error type :  std::bad_alloc"}},
+        {anInt,
+         {"   in function :  failing::~failing", "   with message :  ", "   error type :  unknown"}},
+    };
+    for (const auto& c : cases) {
+        CoutCapture cap;
+        { failingInDestructor d{c.f}; }
+        const std::vector<std::string> lines = cap.lines();
+        ASSERT_GE(lines.size(), c.last.size() + 1);
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(c.last.size()), lines.end()),
+                  c.last);
+        const std::string& caught = lines[lines.size() - c.last.size() - 1];
+        EXPECT_EQ(caught.rfind("Error caught in :  ", 0), 0u) << caught;
+        EXPECT_NE(caught.find("tests/COMMON/util/err_test:"), std::string::npos) << caught;
+    }
+    // Standard output that refuses every character, and throws for it.
+    struct refusingBuffer : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } refusing;
+    std::streambuf* const kept = std::cout.rdbuf(&refusing);
+    std::cout.exceptions(std::ios::badbit);
+    EXPECT_NO_THROW({ failingInDestructor d{anInt}; });
+    std::cout.exceptions(std::ios::goodbit);
+    std::cout.clear();
+    std::cout.rdbuf(kept);
 }

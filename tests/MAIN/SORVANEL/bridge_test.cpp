@@ -486,6 +486,29 @@ TEST_F(bridge, valuesSurviveACollectionAtEveryAllocation) {
     EXPECT_EQ(text(c), "c");
 }
 
+// An array whose conversion fails keeps the elements converted before the
+// failing one (whole rows of a two-dimensional array); a failing element that
+// is itself an array is not stored.
+TEST_F(bridge, anArrayThatFailsKeepsWhatWasConvertedBefore) {
+    using namespace dravik::sorvanel;
+    struct {
+        var value;
+        const char* kept;
+    } cases[] = {
+        {array({i4(10), ofType(VT_CY), i4(3)}), "[10]"},
+        {array2({{i4(1), i4(2)}, {i4(3), ofType(VT_CY)}, {i4(5), i4(6)}}), "[[1, 2]]"},
+        {array({i4(1), array({i4(2), ofType(VT_CY)})}), "[1]"},
+        {array({ofType(VT_CY)}), "[]"},
+        {ofType(VT_CY), "nil"},
+    };
+    for (auto& c : cases) {
+        VALUE out = Qtrue;
+        EXPECT_FALSE(convert(c.value.v, out));
+        VALUE shown = rb_inspect(out);
+        EXPECT_EQ(std::string(RSTRING_PTR(shown), RSTRING_LEN(shown)), c.kept);
+    }
+}
+
 TEST_F(bridge, listsOfRubyValuesFromOneDimensionalArrays) {
     using namespace dravik::sorvanel;
     std::vector<VALUE> values{Qtrue};

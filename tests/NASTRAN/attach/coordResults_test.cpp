@@ -143,6 +143,18 @@ TEST_F(CoordResults, GroupFormErrors) {
     CoutCapture cap;
     expectErr([&] { db.generateCoordResults(grp, "Nodes", -9999, out); });
     EXPECT_NE(cap.str().find("toCSId() must be >= 0 or -2000."), std::string::npos);
+    // A refused system leaves the corners written, as the model holds them;
+    // the centres, made from the corners, are not written.
+    for (int id : {10, 13}) grp.addElementEntity(id);
+    for (int refCsId : {-9999, 8}) {
+        SCOPED_TRACE(refCsId);
+        expectErr([&] { db.generateCoordResults(grp, "ElemCorners", refCsId, out); });
+        EXPECT_EQ(out.getSize(), 5);
+        expectPoint(out, rk(10, 3, -999, 0), 3, 1, 1, 0);
+        expectPoint(out, rk(13, 5, -999, 0), 0, 4, 0, 0);
+        expectErr([&] { db.generateCoordResults(grp, "ElemCenters", refCsId, out); });
+        EXPECT_EQ(out.getSize(), 0);
+    }
 }
 
 TEST_F(CoordResults, MissingGridPointOfAnElement) {
@@ -243,6 +255,15 @@ TEST_F(CoordResults, RefusedElementAxesChangeNothing) {
 
 } // namespace
 
+namespace {
+void expectCorner(const result& r, const rk& k, float x) {
+    const auto it = r.getData().find(k);
+    ASSERT_NE(it, r.getData().end()) << k.getElemId() << " " << k.getNodeId();
+    EXPECT_EQ(it->second.getCid(), 0);
+    EXPECT_EQ(it->second.getConstVals()[0], x);
+}
+} // namespace
+
 // Corners of elements whose grid points are numbered far apart and listed out
 // of order: one entry per element and distinct point, in key order, each at
 // its point; a missing point is the first one met in element order.
@@ -288,4 +309,11 @@ TEST(CornerCoords, SparseIdsOutOfOrderAndFirstMissingPoint) {
     expectErr([&] { db.generateCoordResults(grp, "ElemCorners", 0, out); });
     EXPECT_NE(cap.str().find("Element node cannot be found."), std::string::npos);
     EXPECT_EQ(cap.str().find("nodeId"), std::string::npos) << cap.str();
+    // The corners met before the missing point are kept: those of 20 and 21,
+    // and the first two of 25.
+    EXPECT_EQ(out.getSize(), 9);
+    expectCorner(out, rk(20, 3000000, -999, 0), 2.f);
+    expectCorner(out, rk(25, 2, -999, 0), 3.f);
+    expectCorner(out, rk(25, 9000000, -999, 0), 4.f);
+    EXPECT_FALSE(out.checkKeyExists(rk(30, 7, -999, 0)));
 }

@@ -10,6 +10,7 @@
 
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/support/xdbTables.hpp"
+#include "NASTRAN/xdb/attachment.hpp"
 #include "NASTRAN/xdb/dispatch.hpp"
 #include "support/capture.hpp"
 
@@ -118,7 +119,8 @@ TEST(XdbTracePaths, ReaderAttachmentAndDatabase) {
                   tracedLines("NASTRAN/xdb/attachment:N", "xdb::attachToDbAndOpen") +
                   tracedLines("NASTRAN/xdb/xdb:N", "xdb::readXdb"));
 
-    // An attachment that failed cannot be extracted from.
+    // An attachment that failed cannot be extracted from; it keeps the name
+    // of the file it was given.
     CoutCapture quiet;
     expectErr([&] { db.attachXdb(missing, 0); });
     quiet.clear();
@@ -126,12 +128,19 @@ TEST(XdbTracePaths, ReaderAttachmentAndDatabase) {
     const Lines extraction =
         printedBy([&] { db.getAttachmentResults(missing, "LC", {"SC"}, {}, {}, {}, out); });
     const Lines expected =
-        Lines{"XDB file name = \"\""} +
+        Lines{"XDB file name = \"" + missing + "\""} +
         raisedLines("NASTRAN/xdb/attachment:N", "xdb::getAttachmentResults",
                     "the attachment of the file failed: no result can be read") +
         tracedLines("NASTRAN/xdb/attachment:N", "xdb::getAttachmentResults") +
         tracedLines("NASTRAN/dataBase/xdbAttachments:N", "dataBase::getAttachmentResults");
     EXPECT_EQ(extraction, expected);
+
+    // So does a reader refused at its forcing value, or at the opening.
+    for (int swap : {5, 0}) {
+        dravik::nastran::xdbAttachment att;
+        expectErr([&] { att.attachToDbAndOpen(db, missing, swap); });
+        EXPECT_EQ(att.getReader().getFileName(), missing) << swap;
+    }
 }
 
 } // namespace

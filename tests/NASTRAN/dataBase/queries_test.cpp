@@ -398,6 +398,38 @@ TEST_F(NastranQueries, GmshElementLists) {
     EXPECT_EQ(rows[2], (std::vector<int>{-20, 1, 3, 0, -69, -69, 5, 4}));
 }
 
+// A spring to the ground names grid point 0, which the mesh's node list
+// cannot hold (Gmsh refuses such a file whole): it gets no row, as an element
+// without corner grid points.
+TEST(NastranGmsh, GroundedScalarElementsGetNoMeshRow) {
+    testing_support::deckDir dir;
+    dataBase db;
+    {
+        CoutCapture out;
+        db.readBdf(dir.write("springs.bdf", "BEGIN BULK\n"
+                                            "GRID,1,,0.,0.,0.\n"
+                                            "GRID,2,,1.,0.,0.\n"
+                                            "CELAS1,20,7,1,1\n"
+                                            "CELAS1,21,7,1,1,2,1\n"
+                                            "CELAS2,22,100.,0,,2,3\n"
+                                            "PELAS,7,100.\n"
+                                            "ENDDATA\n"),
+                   {}, "", {}, false, false);
+    }
+    group g;
+    for (int id : {20, 21, 22}) g.addElementEntity(id);
+    std::vector<std::vector<int>> rows;
+    db.fillGmshElements(g, rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], 21);
+    const std::string path = dir.path() + "/springs.msh";
+    dravik::common::dataBase::gmsh::writeGmshMesh(0, &db, path, &g, false);
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("$Nodes\n2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$Elements\n1\n21 1 "), std::string::npos) << text;
+}
+
 // The corners of a view are the grid points' positions in the view's
 // system, whether the points are given in that system (read as they are) or
 // in another one (carried over), and whatever the system of the view before.

@@ -691,7 +691,7 @@ TEST_F(op2TablesTest, resultBlocksOfBadShapeFail) {
     } cases[] = {
         // The code word is missing, or a word that the header decoding reads.
         {"header of one word", op2Nums({11}), op2Nums({1}),
-         "   in function :  op2::getTableKind\n   with message :  \n"
+         "   in function :  op2::getFinalizeId\n   with message :  \n"
          "   error type :  std::out_of_range\n"},
         {"displacement header of 145 words", words(145, op2Num(11)), op2Nums({1}),
          "   in function :  op2::extractHeaderInfo\n   with message :  \n"
@@ -832,13 +832,42 @@ TEST_F(op2TablesTest, aFailedReadingLeavesTheDatabaseAsItWas) {
                                         "   cannot read CBAR element stresses"}) +
                   tracedLines("NASTRAN/op2/readOp2_OES:N", "op2::scanOp2_finalize_OES") +
                   tracedLines("NASTRAN/op2/readOp2:N", "op2::scanOp2Record") +
-                  tracedLines("NASTRAN/dataBase/readOp2:N", "dataBase::readOp2Blocks") +
                   tracedLines("NASTRAN/dataBase/readOp2:N", "op2::readOp2"));
     expectValues(at("Displacements, Translational", -999, 1), {1, 2, 3});
     EXPECT_EQ(at("Displacements, Translational", -999, 2), nullptr);
     EXPECT_EQ(stored(db, lc, sc, "Applied Loads, Forces"), nullptr);
     EXPECT_EQ(db.getNbrResults(), 2);
     EXPECT_EQ(db.getNbrNodes(), 0);
+}
+
+// The tables of a block are decoded one after the other as they are read:
+// those before a pair that cannot be read have written their lines when the
+// failure comes, and nothing of the reading stays in the database.
+TEST_F(op2TablesTest, theTablesBeforeAPairThatCannotBeReadAreDecodedFirst) {
+    const words shell = centreShell(3, 1, 2, 3, 4, 5, 6);
+    op2Writer w(false);
+    w.tapeHeader().blockHeader("OES1X1");
+    w.resultTable(op2TableHeader(1, 5, 33, 1, 17), shell);
+    w.resultTable(op2TableHeader(1, 5, 31, 1, 17), shell);
+    w.resultTable(op2TableHeader(1, 5, 33, 1, 17), shell + centreShell(4, 1, 1, 1, 1, 1, 1));
+    w.blockEnd().fileEnd();
+    // Cut within the last data record: its trailing length marker and KEY,
+    // the end of the block and of the file are missing.
+    const std::string path = w.write(scratchFile("_cut"), w.data().size() - 36 - 12 - 12 - 4);
+    CoutCapture out;
+    expectErr([&] { db.readOp2(path, "Results", {}, {}, {}, -1); });
+    const std::vector<std::string> lines = withoutLineNumbers(out.lines());
+    const auto skipped = std::find(lines.begin(), lines.end(), "      Skipping ELTYPE 31");
+    const auto raised = std::find(lines.begin(), lines.end(),
+                                  "Error in function op2::readTable (NASTRAN/op2/op2Stream:N) :");
+    ASSERT_NE(skipped, lines.end()) << out.str();
+    ASSERT_NE(raised, lines.end()) << out.str();
+    EXPECT_LT(skipped - lines.begin(), raised - lines.begin()) << out.str();
+    EXPECT_EQ(std::vector<std::string>(raised + 2, lines.end()),
+              tracedLines("NASTRAN/op2/op2Stream:N", "op2::readTable") +
+                  tracedLines("NASTRAN/dataBase/readOp2:N", "op2::readOp2"))
+        << out.str();
+    EXPECT_EQ(db.getNbrResults(), 0);
 }
 
 // The cross tables and frames are resolved once the whole file is read: a

@@ -14,6 +14,7 @@
 using dravik::nastran::xdb;
 using testing_support::CoutCapture;
 using testing_support::failureOf;
+using testing_support::operator+;
 using testing_support::xdbImage;
 
 namespace {
@@ -490,6 +491,33 @@ TEST(XdbFile, RejectsShortFilesAndHugeBlockSizes) {
     s.open(small.write("three", false), false);
     EXPECT_EQ(s.getBlockSize(), 3);
     EXPECT_EQ(failureOf([&] { s.getNbrBlocks(); }), "insufficient size for dbGlobalInfo");
+
+    // A chain asks for its first block before anything else of the file: of
+    // a block size of 2, the block count is missing there; a reader never
+    // opened has no block size, even for a chain without block.
+    small.w(1, 0) = 2;
+    s.open(small.write("two", false), false);
+    std::vector<int> words{7};
+    for (int recordSize : {0, 5}) {
+        testing_support::CoutCapture cap;
+        testing_support::expectErr([&] {
+            if (recordSize == 0)
+                s.readBlockSet(1, words);
+            else
+                s.readBlockSet(1, recordSize, words);
+        });
+        const std::vector<std::string> lines = testing_support::withoutLineNumbers(cap.lines());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 9, lines.end()),
+                  testing_support::tracedLines("NASTRAN/xdb/xdb:N", "xdb::getNbrBlocks") +
+                      testing_support::tracedLines("NASTRAN/xdb/xdb:N", "xdb::readBlock") +
+                      testing_support::tracedLines("NASTRAN/xdb/xdb:N", "xdb::readBlockSet"));
+    }
+    xdb never;
+    words = {7};
+    EXPECT_EQ(failureOf([&] { never.readBlockSet(0, words); }), "insufficient size for dbGlobalInfo");
+    EXPECT_EQ(words, std::vector<int>{7});
+    never.readBlockSet(0, 5, words);
+    EXPECT_TRUE(words.empty());
 }
 
 // The real file read in the wrong order announces a block size of 262144

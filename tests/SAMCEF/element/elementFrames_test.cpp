@@ -114,6 +114,21 @@ TEST(SamcefElementFrames, TangentsFromLocalCoordinates) {
     for (int csId : {-1, -5})
         expectErr([&] { m.element(1).fillSamcefTangentVectsFromLocCoords(m.db, csId, nullptr, local, X, du, dv, dw); });
     EXPECT_TRUE(contains(cap.str(), "problem with coordinate systems"));
+    // A target frame the model lacks fails in the conversion of the corner
+    // positions, before any vector is written.
+    cap.clear();
+    X.fillComponents(7.0f, 7.0f, 7.0f);
+    expectErr([&] { m.element(1).fillSamcefTangentVectsFromLocCoords(m.db, 8, nullptr, local, X, du, dv, dw); });
+    EXPECT_TRUE(contains(cap.str(), "coordSys not found !")) << cap.str();
+    EXPECT_TRUE(contains(cap.str(), "   in function :  result::modifyPositionRefCoordSys\n")) << cap.str();
+    EXPECT_FALSE(contains(cap.str(), "node::fillCoords")) << cap.str();
+    EXPECT_TRUE(contains(cap.str(), "   in function :  element::fillSamcefTangentVectsFromLocCoords\n")) << cap.str();
+    expectVector(X, 7.0f, 7.0f, 7.0f, "untouched");
+    // Frame 3 of the deck: origin (0, 0, 1), first axis along basic y.
+    local.fillComponents(0.0f, 0.0f, 0.0f);
+    m.element(3).fillSamcefTangentVectsFromLocCoords(m.db, 3, nullptr, local, X, du, dv, dw);
+    expectVector(X, 1.5f, -1.0f, 1.0f, "hexa X in frame 3");
+    expectVector(du, 0.0f, -1.0f, 0.0f, "hexa du in frame 3");
 }
 
 TEST(SamcefElementFrames, ShellTangentsAndNormals) {
