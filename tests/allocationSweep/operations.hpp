@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
@@ -73,9 +74,11 @@ inline const dravik::result& plateResult(const std::string& resName) {
 // The objects of an operation on groups, results and key lists: those named
 // a, b, c, g, h, keys and keys2 are operands or receivers, compared after a
 // failure; the outputs (out, gOut, keysOut) are compared after a failure
-// only when the operation replaces them whole or not at all.
+// only when the operation replaces them whole or not at all. terms lists
+// operands for the combinations.
 struct operands {
     dravik::result a, b, c;
+    std::vector<const dravik::result*> terms;
     dravik::result out[3];
     dravik::group g, h;
     dravik::group gOut;
@@ -91,12 +94,6 @@ inline std::string keysText(const dravik::resKeyList& l) {
            << static_cast<int>(k.getSubLayerId());
     os << "\n";
     return os.str();
-}
-
-inline std::string storedText(const state::stored& s) {
-    std::string text = s.meta + "\n";
-    for (const auto& r : s.records) text += "  " + r.first + ": " + r.second + "\n";
-    return text;
 }
 
 inline state operandsState(const operands& o) {

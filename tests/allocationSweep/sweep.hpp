@@ -88,6 +88,13 @@ inline state::stored resultState(const dravik::result& r) {
     return s;
 }
 
+// A stored result as text, for the outputs.
+inline std::string storedText(const state::stored& s) {
+    std::string text = s.meta + "\n";
+    for (const auto& r : s.records) text += "  " + r.first + ": " + r.second + "\n";
+    return text;
+}
+
 inline void writeIds(std::ostream& os, const char* what, const dravik::group::idSet& ids) {
     os << " " << what << ":";
     for (int id : ids) os << " " << id;
@@ -243,7 +250,9 @@ inline std::string keepsWhatItStored(const state& before, const state& full, con
 // own, which the sweep would count and fail.
 using silence = testing_support::CoutDiscard;
 
-enum class rule { unchanged, keepsWhatItStored, partialOutput };
+// allocatesNothing: a call that cannot fail for lack of memory, held to
+// making no allocation at all.
+enum class rule { unchanged, keepsWhatItStored, partialOutput, allocatesNothing };
 
 // What a sweep did: the allocations of the reading (each made to fail, alone
 // and with all after it), and the failures it survived as it must.
@@ -410,7 +419,10 @@ tally run(const reader<Held>& r) {
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cerr << r.name << ": " << t.allocations << " allocations swept, " << t.survived << " of "
               << t.failures << " failures survived, " << t.seconds << " s" << std::endl;
-    EXPECT_GT(t.allocations, 0) << r.name;
+    if (r.failedRule == rule::allocatesNothing)
+        EXPECT_EQ(t.allocations, 0) << r.name;
+    else
+        EXPECT_GT(t.allocations, 0) << r.name;
     EXPECT_EQ(t.survived, t.failures) << r.name;
     return t;
 }
