@@ -6,6 +6,7 @@
 // operations change or make, held together and dumped together.
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +70,32 @@ inline const dravik::samcef::dataBase& samcefPlate() {
 // A stored result of the plate.
 inline const dravik::result& plateResult(const std::string& resName) {
     return *plate().getResults().at(dravik::common::dataBase::key("TENSION", "Statics", resName));
+}
+
+// The results of the plate on a few of its elements and nodes, so that the
+// dumps stay small.
+inline const dravik::result& fewStresses() {
+    static const dravik::result few = [] {
+        dravik::group some;
+        for (int id : {1, 5, 7}) some.addElementEntity(id);
+        dravik::result r;
+        plateResult("Stress Tensor")
+            .extractOnEntities("Elements", some, std::set<int>(), std::set<char>(), r);
+        return r;
+    }();
+    return few;
+}
+
+inline const dravik::result& fewDisplacements() {
+    static const dravik::result few = [] {
+        dravik::group some;
+        for (int id = 1; id <= 9; ++id) some.addNodeEntity(id);
+        dravik::result r;
+        plateResult("Displacements, Translational")
+            .extractOnEntities("Nodes", some, std::set<int>(), std::set<char>(), r);
+        return r;
+    }();
+    return few;
 }
 
 // The objects of an operation on groups, results and key lists: those named

@@ -36,36 +36,12 @@ void runAll(const std::vector<operation>& operations, void (*hold)(operands&)) {
         sweep::run(sweep::onOperands(op.name, hold, op.call, op.failedRule));
 }
 
-// The results of the plate on a few of its elements and nodes, so that the
-// dumps stay small.
-const result& stresses() {
-    static const result few = [] {
-        group some;
-        for (int id : {1, 5, 7}) some.addElementEntity(id);
-        result r;
-        sweep::plateResult("Stress Tensor").extractOnEntities("Elements", some, std::set<int>(), std::set<char>(), r);
-        return r;
-    }();
-    return few;
-}
-
-const result& displacements() {
-    static const result few = [] {
-        group some;
-        for (int id = 1; id <= 9; ++id) some.addNodeEntity(id);
-        result r;
-        sweep::plateResult("Displacements, Translational").extractOnEntities("Nodes", some, std::set<int>(), std::set<char>(), r);
-        return r;
-    }();
-    return few;
-}
-
 // What every output holds before the call: results, a group and keys of
 // their own, under names too long to be held in place.
 void holdOutputs(operands& o) {
     group some;
     for (int id : {2, 3, 4}) some.addNodeEntity(id);
-    displacements().extractOnEntities("Nodes", some, std::set<int>(), std::set<char>(), o.out[0]);
+    sweep::fewDisplacements().extractOnEntities("Nodes", some, std::set<int>(), std::set<char>(), o.out[0]);
     o.out[0].setName("an output holding displacements");
     o.out[1] = o.out[0];
     o.out[2] = o.out[0];
@@ -80,9 +56,9 @@ void holdOutputs(operands& o) {
 // Real operands: a the stresses, b the displacements, c a scalar; g and h
 // groups of the plate, keys and keys2 key lists of the stresses.
 void holdReal(operands& o) {
-    o.a = stresses();
+    o.a = sweep::fewStresses();
     o.a.setName("the stresses of the plate");
-    o.b = displacements();
+    o.b = sweep::fewDisplacements();
     o.b.setName("the displacements of the plate");
     o.a.deriveTensorToOneScal("VonMises", o.c);
     o.c.setName("the von Mises stresses of the plate");
@@ -106,10 +82,10 @@ void holdReal(operands& o) {
 // Complex operands: a and b real/imaginary vectors, c a magnitude/phase one.
 void holdComplex(operands& o) {
     holdReal(o);
-    result real = displacements(), imaginary;
+    result real = sweep::fewDisplacements(), imaginary;
     real.multiplication(real, 0.5f);
-    imaginary = displacements();
-    o.a.assembleComplex(2, displacements(), real);
+    imaginary = sweep::fewDisplacements();
+    o.a.assembleComplex(2, sweep::fewDisplacements(), real);
     o.a.setName("complex displacements of the plate");
     o.b.assembleComplex(2, real, imaginary);
     o.b.setName("other complex displacements");

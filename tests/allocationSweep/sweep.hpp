@@ -251,8 +251,9 @@ inline std::string keepsWhatItStored(const state& before, const state& full, con
 using silence = testing_support::CoutDiscard;
 
 // allocatesNothing: a call that cannot fail for lack of memory, held to
-// making no allocation at all.
-enum class rule { unchanged, keepsWhatItStored, partialOutput, allocatesNothing };
+// making no allocation at all. beforeOrAfter: a failed call leaves its
+// receiver as it was, or as the call without failure leaves it.
+enum class rule { unchanged, keepsWhatItStored, partialOutput, allocatesNothing, beforeOrAfter };
 
 // What a sweep did: the allocations of the reading (each made to fail, alone
 // and with all after it), and the failures it survived as it must.
@@ -385,9 +386,12 @@ tally run(const reader<Held>& r) {
                 if (!(after == full))
                     fault = "the reading that survived gives another state: " + unchanged(full, after);
             } else {
-                fault = r.failedRule == rule::keepsWhatItStored
-                            ? keepsWhatItStored(before, full, after)
-                            : unchanged(before, after, r.failedRule == rule::unchanged);
+                if (r.failedRule == rule::keepsWhatItStored)
+                    fault = keepsWhatItStored(before, full, after);
+                else if (r.failedRule == rule::beforeOrAfter && after == full)
+                    fault = "";
+                else
+                    fault = unchanged(before, after, r.failedRule != rule::partialOutput);
             }
             if (judged) {
                 if (reached) ++t.failures;
