@@ -15,6 +15,7 @@
 #include "COMMON/group/group.hpp"
 #include "COMMON/util/lcInfo.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 #include "allocationSweep/sweep.hpp"
 
@@ -154,15 +155,28 @@ struct dbOperation {
     bool attached = false;
 };
 
-// The plate of the pair, or the small model of the deck tests, with fewer
-// entities to make results of.
-const std::string smallModel =
-    std::string(PELOMARIX_PROJECT_ROOT) + "/tests/SAMCEF/dataBase/decks/model.dat";
+// The model of one shell element with an offset, for the results made from
+// the model, so that they are few.
+const char* const oneShell = ".NOE\n"
+                             " I 1 X 0. 0. 0.\n"
+                             " I 2 X 1. 0. 0.\n"
+                             " I 3 X 1. 1. 0.\n"
+                             " I 4 X 0. 1. 0.\n"
+                             ".MAT\n"
+                             " I 1 NOM 'ALU' YT 70000. NT 0.3\n"
+                             ".MAI\n"
+                             " I 10 N 1 2 3 4\n"
+                             ".AEL\n"
+                             " I 10 MAT 'ALU' EXCE 0.5\n"
+                             ".HYP\n"
+                             " MINDLIN I 10\n"
+                             "RETURN\n";
 
-std::unique_ptr<heldDb> holdDb(bool attached) {
+// The plate of the pair, or the model of one shell.
+std::unique_ptr<heldDb> holdDb(bool attached, const std::string& model) {
     auto h = std::make_unique<heldDb>();
     const sweep::silence quiet;
-    h->db.readSamcefDat(attached ? examples + "samcef_plate.dat" : smallModel, true, false);
+    h->db.readSamcefDat(attached ? examples + "samcef_plate.dat" : model, true, false);
     h->db.generateCoordResults("held", "", "Coordinates");
     if (attached) h->db.attachDesFac(des, fac, {}, {});
     return h;
@@ -179,6 +193,8 @@ sweep::state heldState(const heldDb& h) {
 } // namespace
 
 TEST(SamcefAllocationSweep, OperationsOfADatabase) {
+    testing_support::deckDir dir;
+    const std::string model = dir.write("one_shell.dat", oneShell);
     const std::set<std::string> statics = {"Statics"};
     const std::set<std::string> resNames = {"Stress Tensor"};
     const std::set<int> noLayers;
@@ -198,9 +214,10 @@ TEST(SamcefAllocationSweep, OperationsOfADatabase) {
          }, sweep::rule::partialOutput, true},
         {"generateShellExceResult",
          [](heldDb& h) { h.db.generateShellExceResult("held", "", "Coordinates"); }},
-        {"generateElemAxesResults", [](heldDb& h) { h.db.generateElemAxesResults("held", "", -9999); }},
+        {"generateElemAxesResults", [](heldDb& h) { h.db.generateElemAxesResults("held", "", 0); }},
     };
     for (const dbOperation& op : operations)
         sweep::run(sweep::operation<heldDb>(
-            op.name, [&op] { return holdDb(op.attached); }, op.call, heldState, op.failedRule));
+            op.name, [&op, &model] { return holdDb(op.attached, model); }, op.call, heldState,
+            op.failedRule));
 }
