@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/group/group.hpp"
-#include "COMMON/util/lcInfo.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "allocationSweep/operations.hpp"
@@ -65,22 +64,6 @@ std::string modelText(const dataBase& db) {
 
 sweep::state stateOf(const dataBase& db) { return sweep::databaseState(db, modelText(db)); }
 
-// A model of its own for the held database: a frame, grid points (two of
-// them ids of the example plate), a bar with its property and material, a
-// rigid element; then a group of all of it and a result.
-const char* const heldDeck =
-    "BEGIN BULK\n"
-    "CORD2R,5,,0.,0.,0.,0.,0.,1.,+\n"
-    "+,1.,0.,0.\n"
-    "GRID,1,5,1.,2.,3.\n"
-    "GRID,2,,5.,0.,0.\n"
-    "GRID,100,,0.,0.,0.\n"
-    "GRID,101,,1.,0.,0.\n"
-    "CBAR,50,7,100,101,0.,1.,0.\n"
-    "PBAR,7,9,1.\n"
-    "MAT1,9,1.e5,,.3\n"
-    "RBE2,60,100,123,2\n"
-    "ENDDATA\n";
 
 sweep::reader<dataBase> databaseReader(const std::string& name, const std::string& deck,
                                        std::function<std::function<void(dataBase&)>()> read) {
@@ -93,7 +76,7 @@ sweep::reader<dataBase> databaseReader(const std::string& name, const std::strin
 
 TEST(NastranAllocationSweep, ReadBdf) {
     testing_support::deckDir dir;
-    const std::string deck = dir.write("held.bdf", heldDeck);
+    const std::string deck = dir.write("held.bdf", sweep::heldDeck);
     sweep::run(databaseReader("readBdf", deck, [] {
         return [path = examples + "shell_plate.bdf"](dataBase& db) {
             db.readBdf(path, {}, "", {}, false, false);
@@ -112,7 +95,7 @@ TEST(NastranAllocationSweep, ReadOp2Results) {
 TEST(NastranAllocationSweep, ReadOp2ModelAndResults) {
     PELOMARIX_NEEDS_FIXTURE("unit/pcomp/pcomp_cquad4.op2");
     testing_support::deckDir dir;
-    const std::string deck = dir.write("held.bdf", heldDeck);
+    const std::string deck = dir.write("held.bdf", sweep::heldDeck);
     sweep::run(databaseReader("readOp2 (model and results)", deck, [] {
         return [path = testing_support::nastranFixture("unit/pcomp/pcomp_cquad4.op2"),
                 what = std::string("Model/Results")](dataBase& db) mutable {
@@ -187,25 +170,13 @@ std::unique_ptr<heldDb> holdDb(const std::string& model, const dbOperation& op) 
     return h;
 }
 
-std::string attachmentText(const dataBase& db, const std::string& name) {
-    std::ostringstream os;
-    os << "attachment \"" << name << "\"\n";
-    std::vector<dravik::lcInfo> infos;
-    db.getAttachmentLcInfos(name, infos);
-    for (const dravik::lcInfo& info : infos) info.write(os);
-    std::set<std::string> names;
-    db.getAttachmentResNames(name, names);
-    for (const std::string& n : names) os << "result " << n << "\n";
-    return os.str();
-}
-
 sweep::state heldState(const heldDb& h) {
     std::string attachments;
     std::string attaching;
     std::set<std::string> names;
     h.db.getAttachmentNames(names);
     for (const std::string& n : names)
-        (n == h.attaching ? attaching : attachments) += attachmentText(h.db, n);
+        (n == h.attaching ? attaching : attachments) += sweep::attachmentText(h.db, n);
     sweep::state s = sweep::databaseState(h.db, modelText(h.db) + attachments);
     s.output = attaching + sweep::storedText(sweep::resultState(h.out)) + sweep::groupText(h.gOut);
     for (const auto& e : h.extracted)
@@ -227,7 +198,7 @@ const dataBase::key stresses("TENSION", "Statics", "Stress Tensor");
 
 TEST(NastranAllocationSweep, GroupsAndResultsOfADatabase) {
     testing_support::deckDir dir;
-    const std::string model = dir.write("held.bdf", heldDeck);
+    const std::string model = dir.write("held.bdf", sweep::heldDeck);
     const auto nothing = sweep::rule::allocatesNothing;
     group stored("plate selection stored again");
     for (int id = 1; id <= 120; id += 3) stored.addNodeEntity(id);

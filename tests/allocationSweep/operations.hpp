@@ -25,26 +25,29 @@ inline std::string examplePath(const std::string& name) {
     return std::string(PELOMARIX_PROJECT_ROOT) + "/examples/" + name;
 }
 
-// A frame, a rigid element and a bar to go with the plate of the examples.
-inline const char* plateAdditions() {
-    return "BEGIN BULK\n"
-           "CORD2R,5,,0.,0.,0.,0.,0.,1.,+\n"
-           "+,1.,0.,0.\n"
-           "GRID,100,5,1.,0.,0.\n"
-           "GRID,101,,1.,0.,0.\n"
-           "CBAR,50,7,100,101,0.,1.,0.\n"
-           "PBAR,7,9,1.\n"
-           "MAT1,9,1.e5,,.3\n"
-           "RBE2,60,100,123,2\n"
-           "ENDDATA\n";
-}
+// A small model of its own: a frame, grid points (two of them ids of the
+// example plate), a bar with its property and material, a rigid element.
+// The plate of the examples takes it as additions.
+const char* const heldDeck =
+    "BEGIN BULK\n"
+    "CORD2R,5,,0.,0.,0.,0.,0.,1.,+\n"
+    "+,1.,0.,0.\n"
+    "GRID,1,5,1.,2.,3.\n"
+    "GRID,2,,5.,0.,0.\n"
+    "GRID,100,,0.,0.,0.\n"
+    "GRID,101,,1.,0.,0.\n"
+    "CBAR,50,7,100,101,0.,1.,0.\n"
+    "PBAR,7,9,1.\n"
+    "MAT1,9,1.e5,,.3\n"
+    "RBE2,60,100,123,2\n"
+    "ENDDATA\n";
 
 // The plate of the examples with those additions, and its results.
 inline void readPlate(dravik::nastran::dataBase& db) {
     const silence quiet;
     testing_support::deckDir dir;
     db.readBdf(examplePath("shell_plate.bdf"), {}, "", {}, false, false);
-    db.readBdf(dir.write("additions.bdf", plateAdditions()), {}, "", {}, false, false);
+    db.readBdf(dir.write("additions.bdf", heldDeck), {}, "", {}, false, false);
     db.readOp2(examplePath("shell_plate.op2"), "Results", {}, {}, {}, -1);
 }
 

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/group/group.hpp"
-#include "COMMON/util/lcInfo.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "SAMCEF/desFac/fac.hpp"
@@ -37,15 +36,7 @@ std::string modelText(const dataBase& db) {
     std::ostringstream os;
     std::set<std::string> facNames;
     db.getAttachmentNames(facNames);
-    for (const std::string& fac : facNames) {
-        os << "attachment \"" << fac << "\"\n";
-        std::vector<dravik::lcInfo> infos;
-        db.getAttachmentLcInfos(fac, infos);
-        for (const dravik::lcInfo& info : infos) info.write(os);
-        std::set<std::string> names;
-        db.getAttachmentResNames(fac, names);
-        for (const std::string& n : names) os << "result " << n << "\n";
-    }
+    for (const std::string& fac : facNames) os << sweep::attachmentText(db, fac);
     sweep::writeCommonModel(os, db);
     for (const auto& e : db.getElements()) {
         os << "element " << e.first << " " << e.second.getType() << ":";

@@ -27,6 +27,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/lcInfo.hpp"
 #include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
@@ -196,6 +198,20 @@ void writeCommonModel(std::ostream& os, const Db& db) {
     for (const auto& r : db.getRbes())
         nodesOf("rbe", r.first, [&](int id) { in.addMpcEntity(id); },
                 [&] { db.getNodesAssociatedToRbes(in, out); });
+}
+
+// An attached file of a database: its load cases and its result names.
+template <class Db>
+std::string attachmentText(const Db& db, const std::string& name) {
+    std::ostringstream os;
+    os << "attachment \"" << name << "\"\n";
+    std::vector<dravik::lcInfo> infos;
+    db.getAttachmentLcInfos(name, infos);
+    for (const dravik::lcInfo& info : infos) info.write(os);
+    std::set<std::string> names;
+    db.getAttachmentResNames(name, names);
+    for (const std::string& n : names) os << "result " << n << "\n";
+    return os.str();
 }
 
 // "" when after is before (its output aside, unless withOutput); else what
