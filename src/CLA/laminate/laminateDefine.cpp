@@ -83,9 +83,8 @@ laminate::~laminate() = default;
 
 laminate& laminate::operator=(laminate&& in) noexcept = default;
 
-// The computed properties of the laminate, each handed with its
-// counterpart in from to f: those of the laminate, then the heights and
-// matrices of its plies' positions, for the plies that both hold.
+// The computed properties of the laminate itself (not those of its plies'
+// positions), each handed with its counterpart in from to f.
 template <class From, class F>
 void laminate::eachProperty(From& from, F f) {
     f(propertiesCalculated, from.propertiesCalculated);
