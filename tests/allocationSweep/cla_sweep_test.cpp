@@ -143,6 +143,6 @@ TEST(ClaAllocationSweep, Edits) {
     // The held database is a copy of the neutral file's, read once.
     for (const edit& e : edits)
         sweep::run(sweep::operation<dataBase>(
-            e.name, [] { return std::make_unique<dataBase>(readOnce(neutralFile)); }, e.call,
-            stateOf, e.failedRule));
+            "ClaDb " + e.name, [] { return std::make_unique<dataBase>(readOnce(neutralFile)); },
+            e.call, stateOf, e.failedRule));
 }

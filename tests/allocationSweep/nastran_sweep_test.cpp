@@ -188,7 +188,7 @@ sweep::state heldState(const heldDb& h) {
 void runAll(const std::string& model, const std::vector<dbOperation>& operations) {
     for (const dbOperation& op : operations)
         sweep::run(sweep::operation<heldDb>(
-            op.name, [&model, &op] { return holdDb(model, op); }, op.call, heldState,
+            "nastran " + op.name, [&model, &op] { return holdDb(model, op); }, op.call, heldState,
             op.failedRule));
 }
 

@@ -209,6 +209,6 @@ TEST(SamcefAllocationSweep, OperationsOfADatabase) {
     };
     for (const dbOperation& op : operations)
         sweep::run(sweep::operation<heldDb>(
-            op.name, [&op, &model] { return holdDb(op.attached, model); }, op.call, heldState,
-            op.failedRule));
+            "samcef " + op.name, [&op, &model] { return holdDb(op.attached, model); }, op.call,
+            heldState, op.failedRule));
 }
