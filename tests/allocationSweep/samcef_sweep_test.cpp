@@ -3,14 +3,18 @@
 // a database holding the model of the pair.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "COMMON/group/group.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 #include "allocationSweep/sweep.hpp"
 
@@ -26,10 +30,13 @@ void writeWords(std::ostream& os, const Words& w) {
     for (unsigned k = 0; k < w.getNbrWords(); ++k) os << " " << w.getWords()[k];
 }
 
-// The entities, the resolution of the frames, the material names and the
-// cross tables entity by entity.
+// The entities, the resolution of the frames, the material names, the
+// cross tables entity by entity and the attached pairs.
 std::string modelText(const dataBase& db) {
     std::ostringstream os;
+    std::set<std::string> facNames;
+    db.getAttachmentNames(facNames);
+    for (const std::string& fac : facNames) os << sweep::attachmentText(db, fac);
     sweep::writeCommonModel(os, db);
     for (const auto& e : db.getElements()) {
         os << "element " << e.first << " " << e.second.getType() << ":";
@@ -62,17 +69,17 @@ std::string modelText(const dataBase& db) {
     for (const auto& m : db.getMaterials()) ids.insert(m.first);
     for (const auto& p : db.getSamPlies()) ids.insert(p.first);
     for (const auto& l : db.getSamLaminates()) ids.insert(l.first);
+    typedef void (dataBase::*query)(std::set<int>, group&) const;
+    static const query queries[] = {
+        &dataBase::getElementsAssociatedToMaterials, &dataBase::getElementsAssociatedToPlies,
+        &dataBase::getElementsAssociatedToLaminates, &dataBase::getElementsAssociatedToAttr1s,
+        &dataBase::getElementsAssociatedToAttr2s};
     for (int id : ids) {
         os << "id " << id << " ->";
-        const std::function<void()> queries[] = {
-            [&] { db.getElementsAssociatedToMaterials({id}, out); },
-            [&] { db.getElementsAssociatedToPlies({id}, out); },
-            [&] { db.getElementsAssociatedToLaminates({id}, out); },
-            [&] { db.getElementsAssociatedToAttr1s({id}, out); },
-            [&] { db.getElementsAssociatedToAttr2s({id}, out); }};
-        for (const auto& query : queries) {
-            if (&query != queries) os << " |";
-            query();
+        const std::set<int> one = {id};
+        for (const query& q : queries) {
+            if (&q != queries) os << " |";
+            (db.*q)(one, out);
             sweep::writeIds(os, out);
         }
         os << "\n";
@@ -115,4 +122,93 @@ TEST(SamcefAllocationSweep, AttachDesFac) {
             db.attachDesFac(std::move(des), std::move(fac), {}, {});
         };
     }));
+}
+
+// The operations that change a database in place, and the extraction of an
+// attached pair's results into a map of the caller.
+namespace {
+
+const std::string des = examples + "samcef_plate.des";
+const std::string fac = examples + "samcef_plate.fac";
+
+// The database of the plate, its pair attached when asked, and the results
+// extracted from the pair, which the caller owns (also after a failure).
+struct heldDb {
+    dataBase db;
+    std::map<dravik::common::dataBase::key, dravik::result*> extracted;
+    ~heldDb() { dravik::common::dataBase::cleanMapKeyResults(extracted); }
+};
+
+struct dbOperation {
+    std::string name;
+    std::function<void(heldDb&)> call;
+    sweep::rule failedRule = sweep::rule::unchanged;
+    bool attached = false;
+};
+
+// The model of one shell element with an offset, for the results made from
+// the model, so that they are few.
+const char* const oneShell = ".NOE\n"
+                             " I 1 X 0. 0. 0.\n"
+                             " I 2 X 1. 0. 0.\n"
+                             " I 3 X 1. 1. 0.\n"
+                             " I 4 X 0. 1. 0.\n"
+                             ".MAT\n"
+                             " I 1 NOM 'ALU' YT 70000. NT 0.3\n"
+                             ".MAI\n"
+                             " I 10 N 1 2 3 4\n"
+                             ".AEL\n"
+                             " I 10 MAT 'ALU' EXCE 0.5\n"
+                             ".HYP\n"
+                             " MINDLIN I 10\n"
+                             "RETURN\n";
+
+// The plate of the pair, or the model of one shell.
+std::unique_ptr<heldDb> holdDb(bool attached, const std::string& model) {
+    auto h = std::make_unique<heldDb>();
+    const sweep::silence quiet;
+    h->db.readSamcefDat(attached ? examples + "samcef_plate.dat" : model, true, false);
+    h->db.generateCoordResults("held", "", "Coordinates");
+    if (attached) h->db.attachDesFac(des, fac, {}, {});
+    return h;
+}
+
+sweep::state heldState(const heldDb& h) {
+    sweep::state s = stateOf(h.db);
+    for (const auto& e : h.extracted)
+        s.output += e.first.getCaseId() + "|" + e.first.getSubCaseId() + "|" + e.first.getResId() +
+                    " " + sweep::storedText(sweep::resultState(*e.second));
+    return s;
+}
+
+} // namespace
+
+TEST(SamcefAllocationSweep, OperationsOfADatabase) {
+    testing_support::deckDir dir;
+    const std::string model = dir.write("one_shell.dat", oneShell);
+    const std::set<std::string> statics = {"Statics"};
+    const std::set<std::string> resNames = {"Stress Tensor"};
+    const std::set<int> noLayers;
+    const std::set<char> noSubLayers;
+    group some("some elements of the plate");
+    for (int id : {101, 102, 105}) some.addElementEntity(id);
+    const std::vector<dbOperation> operations = {
+        // The names are moved into the call, made before the allocations fail.
+        {"attachDesFac (again)",
+         [d = des, f = fac](heldDb& h) mutable { h.db.attachDesFac(std::move(d), std::move(f), {}, {}); },
+         sweep::rule::unchanged, true},
+        {"deleteAttachment", [](heldDb& h) { h.db.deleteAttachment(fac); },
+         sweep::rule::allocatesNothing, true},
+        {"getAttachmentResults", [&](heldDb& h) {
+             h.db.getAttachmentResults(fac, "Load Case 1", statics, resNames, "ElemCenters", some,
+                                       noLayers, noSubLayers, h.extracted);
+         }, sweep::rule::partialOutput, true},
+        {"generateShellExceResult",
+         [](heldDb& h) { h.db.generateShellExceResult("held", "", "Coordinates"); }},
+        {"generateElemAxesResults", [](heldDb& h) { h.db.generateElemAxesResults("held", "", 0); }},
+    };
+    for (const dbOperation& op : operations)
+        sweep::run(sweep::operation<heldDb>(
+            "samcef " + op.name, [&op, &model] { return holdDb(op.attached, model); }, op.call,
+            heldState, op.failedRule));
 }

@@ -1,21 +1,24 @@
 #ifndef PELOMARIX_TESTS_ALLOCATIONSWEEP_SWEEP_HPP
 #define PELOMARIX_TESTS_ALLOCATIONSWEEP_SWEEP_HPP
 
-// The failed-allocation sweep of the readers: a reading into a held object
-// (a database, a group, a result) with its k-th allocation failing, for
-// every k from the first until the reading no longer reaches it, once with
+// The failed-allocation sweep of the readers and of the operations that
+// change a held object in place: a call on a held object (a database, a
+// group, a result, or several of them) with its k-th allocation failing,
+// for every k from the first until the call no longer reaches it, once with
 // that allocation alone failing and once with every allocation from it on
 // failing (memory gone for good). The allocations counted are those of
 // operator new and the library's own blocks of the C allocator
 // (support/alloc_failure.hpp).
 //
-// After each failed reading: a library error and nothing else, the held
+// After each failed call: a library error and nothing else, the held
 // object as it was (compared as a dump), and no block left over once it is
-// destroyed; a reading that survived its failure (a fallback took over)
-// gives what a reading without failure gives. The readers that keep what
-// they stored before a failure (results of XDB and DES/FAC files) are held
-// to that instead: the model and groups as they were, every stored record
-// one from before or from the file, none of those from before lost.
+// destroyed; a call that survived its failure (a fallback took over) gives
+// what a call without failure gives. The readers that keep what they
+// stored before a failure (results of XDB and DES/FAC files) are held to
+// that instead: the model and groups as they were, every stored record one
+// from before or from the file, none of those from before lost. The
+// operations whose output is made anew and may be left partly filled by a
+// failure are held to their inputs as they were.
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,14 +40,15 @@
 #include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/lcInfo.hpp"
 #include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 namespace sweep {
 
-// What a reading may change, in a form that compares: the model (entities,
-// cross tables, groups, names) as text, and the stored results record by
-// record.
+// What a call may change, in a form that compares: the model (entities,
+// cross tables, groups, names) as text, the stored results record by
+// record, and the output that an operation makes anew as text.
 struct state {
     struct stored {
         std::string meta;
@@ -52,7 +57,10 @@ struct state {
     };
     std::string model;
     std::map<std::string, stored> results;
-    bool operator==(const state& o) const { return model == o.model && results == o.results; }
+    std::string output;
+    bool operator==(const state& o) const {
+        return model == o.model && results == o.results && output == o.output;
+    }
 };
 
 inline std::string bitsOf(float f) {
@@ -80,6 +88,13 @@ inline state::stored resultState(const dravik::result& r) {
         s.records[key.str()] = values.str();
     }
     return s;
+}
+
+// A stored result as text, for the outputs.
+inline std::string storedText(const state::stored& s) {
+    std::string text = s.meta + "\n";
+    for (const auto& r : s.records) text += "  " + r.first + ": " + r.second + "\n";
+    return text;
 }
 
 inline void writeIds(std::ostream& os, const char* what, const dravik::group::idSet& ids) {
@@ -185,9 +200,26 @@ void writeCommonModel(std::ostream& os, const Db& db) {
                 [&] { db.getNodesAssociatedToRbes(in, out); });
 }
 
-// "" when after is before; else what differs.
-inline std::string unchanged(const state& before, const state& after) {
+// An attached file of a database: its load cases and its result names.
+template <class Db>
+std::string attachmentText(const Db& db, const std::string& name) {
+    std::ostringstream os;
+    os << "attachment \"" << name << "\"\n";
+    std::vector<dravik::lcInfo> infos;
+    db.getAttachmentLcInfos(name, infos);
+    for (const dravik::lcInfo& info : infos) info.write(os);
+    std::set<std::string> names;
+    db.getAttachmentResNames(name, names);
+    for (const std::string& n : names) os << "result " << n << "\n";
+    return os.str();
+}
+
+// "" when after is before (its output aside, unless withOutput); else what
+// differs.
+inline std::string unchanged(const state& before, const state& after, bool withOutput = true) {
     if (after.model != before.model) return "model: " + firstDifference(before.model, after.model);
+    if (withOutput && after.output != before.output)
+        return "output: " + firstDifference(before.output, after.output);
     if (after.results == before.results) return "";
     for (const auto& r : before.results) {
         auto a = after.results.find(r.first);
@@ -234,7 +266,10 @@ inline std::string keepsWhatItStored(const state& before, const state& full, con
 // own, which the sweep would count and fail.
 using silence = testing_support::CoutDiscard;
 
-enum class rule { unchanged, keepsWhatItStored };
+// allocatesNothing: a call that cannot fail for lack of memory, held to
+// making no allocation at all. beforeOrAfter: a failed call leaves its
+// receiver as it was, or as the call without failure leaves it.
+enum class rule { unchanged, keepsWhatItStored, partialOutput, allocatesNothing, beforeOrAfter };
 
 // What a sweep did: the allocations of the reading (each made to fail, alone
 // and with all after it), and the failures it survived as it must.
@@ -257,6 +292,22 @@ struct reader {
     std::function<state(const Held&)> dump;
     rule failedRule = rule::unchanged;
 };
+
+// An operation on a held object, swept as a reading: call is copied out
+// before the allocations fail, with the arguments it holds (those passed by
+// value to the library are given through reader::read instead).
+template <class Held>
+reader<Held> operation(std::string name, std::function<std::unique_ptr<Held>()> hold,
+                       std::function<void(Held&)> call, std::function<state(const Held&)> dump,
+                       rule failedRule = rule::unchanged) {
+    reader<Held> r;
+    r.name = std::move(name);
+    r.hold = std::move(hold);
+    r.read = [call = std::move(call)] { return call; };
+    r.dump = std::move(dump);
+    r.failedRule = failedRule;
+    return r;
+}
 
 // A model database as the readings find it: the model that readModel
 // reads, a name, a group of all of its entities and a result of its
@@ -351,8 +402,12 @@ tally run(const reader<Held>& r) {
                 if (!(after == full))
                     fault = "the reading that survived gives another state: " + unchanged(full, after);
             } else {
-                fault = r.failedRule == rule::unchanged ? unchanged(before, after)
-                                                        : keepsWhatItStored(before, full, after);
+                if (r.failedRule == rule::keepsWhatItStored)
+                    fault = keepsWhatItStored(before, full, after);
+                else if (r.failedRule == rule::beforeOrAfter && after == full)
+                    fault = "";
+                else
+                    fault = unchanged(before, after, r.failedRule != rule::partialOutput);
             }
             if (judged) {
                 if (reached) ++t.failures;
@@ -384,7 +439,10 @@ tally run(const reader<Held>& r) {
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cerr << r.name << ": " << t.allocations << " allocations swept, " << t.survived << " of "
               << t.failures << " failures survived, " << t.seconds << " s" << std::endl;
-    EXPECT_GT(t.allocations, 0) << r.name;
+    if (r.failedRule == rule::allocatesNothing)
+        EXPECT_EQ(t.allocations, 0) << r.name;
+    else
+        EXPECT_GT(t.allocations, 0) << r.name;
     EXPECT_EQ(t.survived, t.failures) << r.name;
     return t;
 }

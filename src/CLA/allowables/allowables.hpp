@@ -54,6 +54,9 @@ public:
     allowables(const allowables& in);
     ~allowables();
     allowables& operator=(const allowables& in);
+    // Moves hand everything over: a copy made aside takes the place of a
+    // stored record so, without an allocation that could fail halfway.
+    allowables& operator=(allowables&& in) noexcept = default;
 
     // Empties the map and sets the 28 values to 0. The unit system is the
     // owner's (a material's, a laminate's): it is left as it is, and so is it

@@ -32,14 +32,30 @@ dataBase::~dataBase() = default;
 dataBase& dataBase::operator=(const dataBase& in) {
     try {
         if (&in != this) {
+            // Copied aside first: a failure leaves this database as it was.
+            idfier newId(in.id);
+            materialMap newMaterials(in.materials);
+            laminateMap newLaminates(in.laminates);
+            loadMap newLoads(in.loads);
             units::operator=(in);
-            id = in.id;
-            materials = in.materials;
-            laminates = in.laminates;
-            loads = in.loads;
+            id = std::move(newId);
+            materials.swap(newMaterials);
+            laminates.swap(newLaminates);
+            loads.swap(newLoads);
         }
     }
     DRAVIK_TRACE("dataBase::operator=(const dataBase &in)")
+    return *this;
+}
+
+dataBase& dataBase::operator=(dataBase&& in) noexcept {
+    if (&in != this) {
+        units::operator=(in);
+        id = std::move(in.id);
+        materials.swap(in.materials);
+        laminates.swap(in.laminates);
+        loads.swap(in.loads);
+    }
     return *this;
 }
 
@@ -93,25 +109,27 @@ namespace {
 
 // Stores a copy of arg under id and returns the stored entity. An existing
 // entry is overwritten in place, so that pointers handed out earlier stay
-// valid and show the new content; a new entry is copy-built, so that a
+// valid and show the new content: by a copy made aside and moved in, so that
+// a failing copy leaves it as it was. A new entry is copy-built, so that a
 // failing copy stores nothing.
 template <class Map>
 typename Map::mapped_type& store(Map& m, const idfier& id, const typename Map::mapped_type& arg) {
     typename Map::iterator it = m.lower_bound(id);
     if (it != m.end() && !(id < it->first)) {
-        it->second = arg;
+        typename Map::mapped_type copy(arg);
+        it->second = std::move(copy);
         return it->second;
     }
     return m.emplace_hint(it, id, arg)->second;
 }
 
-// Assigns each staged entity whose identifier the target holds already to
+// Moves each staged entity whose identifier the target holds already into
 // the target's entity, in place, as store does.
 template <class Map>
-void assignRedefined(Map& target, const Map& staged) {
-    for (const typename Map::value_type& entry : staged) {
+void assignRedefined(Map& target, Map& staged) noexcept {
+    for (typename Map::value_type& entry : staged) {
         const typename Map::iterator it = target.find(entry.first);
-        if (it != target.end()) it->second = entry.second;
+        if (it != target.end()) it->second = std::move(entry.second);
     }
 }
 
@@ -123,10 +141,9 @@ void dataBase::stageOn(const dataBase& target) {
     stagedFor = &target;
 }
 
-void dataBase::takeOverStaged(dataBase& staged) {
-    // The assignments are the only step that can fail (memory); only a
-    // failing allocation there can leave part of the redefinitions taken
-    // over. The rest moves map nodes and swaps values, which cannot fail.
+void dataBase::takeOverStaged(dataBase& staged) noexcept {
+    // Nothing here allocates: the redefinitions are moved in, the rest moves
+    // map nodes and swaps values.
     assignRedefined(materials, staged.materials);
     assignRedefined(laminates, staged.laminates);
     assignRedefined(loads, staged.loads);
@@ -201,15 +218,15 @@ void dataBase::setDbUnits(const std::map<std::string, std::string>& data) {
 // Every change over the entities is first run on a copy of the database:
 // only when it passes there is it run on this one. The change depends on
 // nothing but the entities' definitions and the target, so that the second
-// run meets no failure the first did not (short of memory), and the change
+// run meets no failure the first did not; it takes the laminate properties
+// that the first computed instead of computing them again, so that it
+// allocates nothing that a lack of memory could stop halfway, and the change
 // is all or nothing. Running it in place keeps the stored entities, the
 // pointers handed out and the laminate responses a relabelling keeps.
-void dataBase::changeChecked(const std::function<void(dataBase&)>& change) {
-    {
-        dataBase trial(*this);
-        change(trial);
-    }
-    change(*this);
+void dataBase::changeChecked(const std::function<void(dataBase&, dataBase*)>& change) {
+    dataBase trial(*this);
+    change(trial, nullptr);
+    change(*this, &trial);
 }
 
 namespace {
@@ -237,11 +254,26 @@ units conversionTarget(const std::map<std::string, std::string>& data,
 
 } // namespace
 
-void dataBase::convertLaminates(const units& target) {
-    for (laminateMap::value_type& entry : laminates) {
-        entry.second.changeUnits(target);
-        entry.second.calcLaminateProperties(*this);
+namespace {
+
+// Each laminate after its own change: its properties computed against db,
+// or taken from the laminate of computed that bears its identifier.
+void completeLaminates(dataBase::laminateMap& laminates, const dataBase& db, dataBase* computed,
+                       const std::function<void(laminate&)>& change) {
+    for (dataBase::laminateMap::value_type& entry : laminates) {
+        change(entry.second);
+        if (computed == nullptr)
+            entry.second.calcLaminateProperties(db);
+        else
+            entry.second.takeProperties(*computed->getLaminate(entry.first));
     }
+}
+
+} // namespace
+
+void dataBase::convertLaminates(const units& target, dataBase* computed) {
+    completeLaminates(laminates, *this, computed,
+                      [&target](laminate& lam) { lam.changeUnits(target); });
 }
 
 // The target is copied first: it may be the unit system of one of the
@@ -249,7 +281,7 @@ void dataBase::convertLaminates(const units& target) {
 void dataBase::changeUnitsAllMaterials(const units& in) {
     try {
         const units target(in);
-        changeChecked([&](dataBase& db) { convertMaterials(db.materials, target); });
+        changeChecked([&](dataBase& db, dataBase*) { convertMaterials(db.materials, target); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllMaterials(const units &in)")
 }
@@ -265,7 +297,8 @@ void dataBase::changeUnitsAllMaterials(const std::map<std::string, std::string>&
 void dataBase::changeUnitsAllLaminates(const units& in) {
     try {
         const units target(in);
-        changeChecked([&](dataBase& db) { db.convertLaminates(target); });
+        changeChecked(
+            [&](dataBase& db, dataBase* computed) { db.convertLaminates(target, computed); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllLaminates(const units &in)")
 }
@@ -281,7 +314,7 @@ void dataBase::changeUnitsAllLaminates(const std::map<std::string, std::string>&
 void dataBase::changeUnitsAllLoads(const units& in) {
     try {
         const units target(in);
-        changeChecked([&](dataBase& db) { convertLoads(db.loads, target); });
+        changeChecked([&](dataBase& db, dataBase*) { convertLoads(db.loads, target); });
     }
     DRAVIK_TRACE("dataBase::changeUnitsAllLoads(const units &in)")
 }
@@ -297,9 +330,9 @@ void dataBase::changeUnitsAllLoads(const std::map<std::string, std::string>& dat
 void dataBase::changeUnitsAllEntities(const units& in) {
     try {
         const units target(in);
-        changeChecked([&](dataBase& db) {
+        changeChecked([&](dataBase& db, dataBase* computed) {
             convertMaterials(db.materials, target);
-            db.convertLaminates(target);
+            db.convertLaminates(target, computed);
             convertLoads(db.loads, target);
             db.units::setUnits(target);
         });
@@ -324,39 +357,39 @@ void relabel(Map& m, const std::map<std::string, std::string>& data) {
 
 } // namespace
 
-void dataBase::relabelLaminates(const std::map<std::string, std::string>& data) {
-    for (laminateMap::value_type& entry : laminates) {
-        entry.second.setUnits(data);
-        entry.second.calcLaminateProperties(*this);
-    }
+void dataBase::relabelLaminates(const std::map<std::string, std::string>& data,
+                                dataBase* computed) {
+    completeLaminates(laminates, *this, computed,
+                      [&data](laminate& lam) { lam.setUnits(data); });
 }
 
 void dataBase::setUnitsAllMaterials(const std::map<std::string, std::string>& data) {
     try {
-        changeChecked([&](dataBase& db) { relabel(db.materials, data); });
+        changeChecked([&](dataBase& db, dataBase*) { relabel(db.materials, data); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllMaterials(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllLaminates(const std::map<std::string, std::string>& data) {
     try {
-        changeChecked([&](dataBase& db) { db.relabelLaminates(data); });
+        changeChecked(
+            [&](dataBase& db, dataBase* computed) { db.relabelLaminates(data, computed); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllLaminates(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllLoads(const std::map<std::string, std::string>& data) {
     try {
-        changeChecked([&](dataBase& db) { relabel(db.loads, data); });
+        changeChecked([&](dataBase& db, dataBase*) { relabel(db.loads, data); });
     }
     DRAVIK_TRACE("dataBase::setUnitsAllLoads(const map<string,string> &data)")
 }
 
 void dataBase::setUnitsAllEntities(const std::map<std::string, std::string>& data) {
     try {
-        changeChecked([&](dataBase& db) {
+        changeChecked([&](dataBase& db, dataBase* computed) {
             relabel(db.materials, data);
-            db.relabelLaminates(data);
+            db.relabelLaminates(data, computed);
             relabel(db.loads, data);
             db.units::setUnits(data);
         });

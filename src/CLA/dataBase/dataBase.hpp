@@ -44,7 +44,11 @@ public:
     // properties they carry, nothing is computed again.
     dataBase(const dataBase& in);
     ~dataBase();
+    // All or nothing: a failure leaves this database as it was.
     dataBase& operator=(const dataBase& in);
+    // Takes the identifier, the unit system and the entities of in, which
+    // is left with this one's entities; the staging state stays.
+    dataBase& operator=(dataBase&& in) noexcept;
     // Nil identifier, no entity, default unit system.
     void clear();
 
@@ -170,14 +174,17 @@ private:
     // that miss go on to target, so that the laminates read are computed
     // against what target will hold. takeOverStaged then adds the staged
     // content to this database as a store would: an entity redefined is
-    // assigned in place, the others are moved over without a copy.
+    // moved into the stored one, in place, the others are moved over; nothing
+    // is copied, so nothing can fail.
     void stageOn(const dataBase& target);
-    void takeOverStaged(dataBase& staged);
+    void takeOverStaged(dataBase& staged) noexcept;
     // Runs change on a copy of this database, then, when it passed, on this
-    // one.
-    void changeChecked(const std::function<void(dataBase&)>& change);
-    void convertLaminates(const units& target);
-    void relabelLaminates(const std::map<std::string, std::string>& data);
+    // one, handing it the copy whose laminates it computed.
+    void changeChecked(const std::function<void(dataBase&, dataBase*)>& change);
+    // Each laminate is computed after its change, or takes the properties of
+    // the laminate of computed that bears its identifier.
+    void convertLaminates(const units& target, dataBase* computed);
+    void relabelLaminates(const std::map<std::string, std::string>& data, dataBase* computed);
 
     idfier id;
     // Mutable: the finders hand out writable pointers and

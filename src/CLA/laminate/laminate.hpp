@@ -91,6 +91,9 @@ public:
     laminate(const laminate& in);
     ~laminate();
     laminate& operator=(const laminate& in);
+    // Hands everything over, the stored response included, without an
+    // allocation.
+    laminate& operator=(laminate&& in) noexcept;
     // Everything back to a new laminate's values (definition, allowables,
     // unit system, computed properties), response flags cleared.
     void clear();
@@ -220,6 +223,11 @@ public:
     // A ply whose material db lacks stops it with an error; the properties
     // then count as not calculated.
     void calcLaminateProperties(const dataBase& db);
+    // Takes the properties that from computed, those of the laminate and of
+    // its plies' positions, in exchange for its own; nothing else of either
+    // changes. from must hold the same plies: a copy of this laminate given
+    // the same change of units and computed. Allocates nothing.
+    void takeProperties(laminate& from) noexcept;
 
     // The stored properties in axes turned by theta degrees (from x towards
     // y); theta == 0 gives the stored values. Every one of them fails with
@@ -570,6 +578,8 @@ private:
     void clearProperties();
     // Copies the computed properties of in.
     void copyProperties(const laminate& in);
+    template <class From, class F>
+    void eachProperty(From& from, F f);
 };
 
 // Writes the neutral block of the laminate.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
@@ -80,27 +81,48 @@ DRAVIK_TRACE("laminate::laminate")
 // out.
 laminate::~laminate() = default;
 
+laminate& laminate::operator=(laminate&& in) noexcept = default;
+
+// The computed properties of the laminate itself (not those of its plies'
+// positions), each handed with its counterpart in from to f.
+template <class From, class F>
+void laminate::eachProperty(From& from, F f) {
+    f(propertiesCalculated, from.propertiesCalculated);
+    f(thickness, from.thickness);
+    f(surfacicMass, from.surfacicMass);
+    f(ABBD, from.ABBD);
+    f(alfaEh1, from.alfaEh1);
+    f(alfaEh2, from.alfaEh2);
+    f(alfaEh3, from.alfaEh3);
+    f(betaEh1, from.betaEh1);
+    f(betaEh2, from.betaEh2);
+    f(betaEh3, from.betaEh3);
+    f(G, from.G);
+    f(alfaGh1, from.alfaGh1);
+    f(alfaGh2, from.alfaGh2);
+    f(betaGh1, from.betaGh1);
+    f(betaGh2, from.betaGh2);
+    f(LambdaT, from.LambdaT);
+    f(R33T, from.R33T);
+    f(RhoCpH, from.RhoCpH);
+    f(LambdaH, from.LambdaH);
+    f(R33H, from.R33H);
+}
+
 void laminate::copyProperties(const laminate& in) {
-    propertiesCalculated = in.propertiesCalculated;
-    thickness = in.thickness;
-    surfacicMass = in.surfacicMass;
-    ABBD = in.ABBD;
-    alfaEh1 = in.alfaEh1;
-    alfaEh2 = in.alfaEh2;
-    alfaEh3 = in.alfaEh3;
-    betaEh1 = in.betaEh1;
-    betaEh2 = in.betaEh2;
-    betaEh3 = in.betaEh3;
-    G = in.G;
-    alfaGh1 = in.alfaGh1;
-    alfaGh2 = in.alfaGh2;
-    betaGh1 = in.betaGh1;
-    betaGh2 = in.betaGh2;
-    LambdaT = in.LambdaT;
-    R33T = in.R33T;
-    RhoCpH = in.RhoCpH;
-    LambdaH = in.LambdaH;
-    R33H = in.R33H;
+    eachProperty(in, [](auto& to, const auto& from) { to = from; });
+}
+
+void laminate::takeProperties(laminate& from) noexcept {
+    using std::swap;
+    eachProperty(from, [](auto& mine, auto& theirs) { swap(mine, theirs); });
+    for (std::size_t i = 0; i < plies.size() && i < from.plies.size(); ++i)
+        for (auto at : {&ply::inf, &ply::mid, &ply::sup}) {
+            ply::position& mine = plies[i].*at;
+            ply::position& theirs = from.plies[i].*at;
+            swap(mine.z, theirs.z);
+            swap(mine.sigQMat, theirs.sigQMat);
+        }
 }
 
 void laminate::clearProperties() {

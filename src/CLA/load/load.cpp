@@ -170,6 +170,8 @@ DRAVIK_TRACE("load::load")
 // neither allocate nor let anything out.
 load::~load() = default;
 
+load& load::operator=(load&& in) noexcept = default;
+
 void load::copyPlainFields(const load& in) {
     Ttype = in.Ttype;
     Tinf = in.Tinf;

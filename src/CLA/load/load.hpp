@@ -53,6 +53,8 @@ public:
     ~load();
     // A load assigned to itself is left unchanged.
     load& operator=(const load& in);
+    // Hands everything over, without an allocation.
+    load& operator=(load&& in) noexcept;
     // A copy of in without any shell result: femFM becomes FM, femSC becomes
     // SC, and a thermal or moisture loading of type fem becomes noFem with
     // in's face values.

@@ -99,6 +99,8 @@ DRAVIK_TRACE("material::material")
 // out (it runs during the unwinding of a failed reading).
 material::~material() = default;
 
+material& material::operator=(material&& in) noexcept = default;
+
 material& material::operator=(const material& in) {
     try {
         if (&in == this) return *this;

@@ -45,6 +45,8 @@ public:
     material(const material& in);
     ~material();
     material& operator=(const material& in);
+    // Hands everything over, without an allocation.
+    material& operator=(material&& in) noexcept;
 
     // Working state: nil identifier, type NONE, no data, no allowables,
     // default units, derived members zero at their working sizes except the

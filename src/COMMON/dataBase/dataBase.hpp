@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "COMMON/group/group.hpp"
@@ -400,6 +402,14 @@ public:
     // left out of that pair's combination.
     void buildLoadCasesCombili(const std::string& newLcName, const std::vector<float>& factors,
                                const std::vector<std::string>& lcNames);
+
+protected:
+    // Stores each result made under its key, in place of what the key held
+    // (a stored result takes the content over), all or none: a lack of memory
+    // leaves the store as it was and the results with the caller. A key given
+    // twice keeps its last.
+    typedef std::vector<std::pair<key, std::unique_ptr<result>>> madeResults;
+    void storeResults(madeResults& made);
 
 private:
     void moveResults(bool bCopy, const std::vector<bool>& test,

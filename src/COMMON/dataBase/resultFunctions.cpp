@@ -52,6 +52,29 @@ void refile(resultMap& store, resultMap::iterator old, const dataBase::key& newK
     store.erase(old);
 }
 
+// The entries of the keys of made, in slots: those the store lacks are made,
+// with no result, all or none (the only step that allocates; undone when it
+// fails).
+void makeEntries(resultMap& store,
+                 const std::vector<std::pair<dataBase::key, std::unique_ptr<result>>>& made,
+                 std::vector<resultMap::iterator>& slots) {
+    std::vector<resultMap::iterator> added;
+    added.reserve(made.size());
+    try {
+        for (const auto& m : made) {
+            auto pos = store.lower_bound(m.first);
+            if (pos == store.end() || m.first < pos->first) {
+                pos = store.emplace_hint(pos, m.first, nullptr);
+                added.push_back(pos);
+            }
+            slots.push_back(pos);
+        }
+    } catch (...) {
+        for (auto it : added) store.erase(it);
+        throw;
+    }
+}
+
 // Deletes the result of an entry, then erases the entry; returns the next one.
 resultMap::iterator eraseEntry(resultMap& store, resultMap::iterator it) {
     delete it->second;
@@ -445,9 +468,10 @@ void dataBase::renameResults(const std::vector<bool>& test, const std::vector<st
 }
 
 // The selection is complete before the store changes, so nothing that the
-// call stores is selected again. A new key never equals another selected key
-// (it carries the "to" names where the selected keys carry the "from" names),
-// so the selected entries stay in place until their turn.
+// call stores is selected again. A new key never equals a selected key (it
+// carries the "to" names where the selected keys carry the "from" names).
+// Everything that allocates (the new keys, the copies, the new entries) is
+// done before the store changes: a lack of memory leaves it as it was.
 void dataBase::moveResults(bool bCopy, const std::vector<bool>& test,
                            const std::vector<std::string>& from,
                            const std::vector<std::string>& to) {
@@ -474,21 +498,35 @@ void dataBase::moveResults(bool bCopy, const std::vector<bool>& test,
             if (selected) selection.push_back(it);
         }
 
-        key newKey;
+        madeResults made;
+        std::vector<resultMap::iterator> moved;
+        made.reserve(selection.size());
+        moved.reserve(selection.size());
         for (resultMap::iterator old : selection) {
-            newKey = old->first;
+            key newKey = old->first;
             for (int i = 0; i < 3; ++i)
                 if (test[i]) (newKey.*setters[i])(to[i]);
             // A result filed again under its own key stays as it is: a copy
             // of it would be identical.
             if (newKey == old->first) continue;
-            if (bCopy) {
-                std::unique_ptr<result> copy(old->second == nullptr ? new result
-                                                                    : new result(*old->second));
-                storeOwned(results, newKey, std::move(copy));
-            } else {
-                refile(results, old, newKey);
-            }
+            std::unique_ptr<result> copy;
+            if (bCopy) copy.reset(old->second == nullptr ? new result : new result(*old->second));
+            made.emplace_back(std::move(newKey), std::move(copy));
+            moved.push_back(old);
+        }
+        if (bCopy) {
+            storeResults(made);
+            return;
+        }
+        // The entries of the new keys are made first, then each result is
+        // handed over from its old entry, which is erased.
+        std::vector<resultMap::iterator> slots;
+        slots.reserve(made.size());
+        makeEntries(results, made, slots);
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            delete slots[i]->second;
+            slots[i]->second = moved[i]->second;
+            results.erase(moved[i]);
         }
     }
     DRAVIK_TRACE("dataBase::moveResults")
@@ -553,7 +591,7 @@ void dataBase::buildLoadCasesCombili(const std::string& newLcName,
         // Every combination is computed before the store changes, so that a
         // failing one (operands that do not combine, a lack of memory) leaves
         // the store as it was: the combination is stored whole or not at all.
-        std::vector<std::pair<key, std::unique_ptr<result>>> made;
+        madeResults made;
         key k;
         std::vector<float> pairFactors;
         std::vector<const result*> pairResults;
@@ -582,31 +620,22 @@ void dataBase::buildLoadCasesCombili(const std::string& newLcName,
             }
         }
 
-        // The entries are made first (the only step that allocates; undone
-        // when it fails), then the results are put in place.
-        std::vector<resultMap::iterator> slots;
-        slots.reserve(made.size());
-        std::vector<resultMap::iterator> added;
-        added.reserve(made.size());
-        try {
-            for (auto& m : made) {
-                auto pos = results.lower_bound(m.first);
-                if (pos == results.end() || m.first < pos->first) {
-                    pos = results.emplace_hint(pos, m.first, nullptr);
-                    added.push_back(pos);
-                }
-                slots.push_back(pos);
-            }
-        } catch (...) {
-            for (auto it : added) results.erase(it);
-            throw;
-        }
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            delete slots[i]->second;
-            slots[i]->second = made[i].second.release();
-        }
+        storeResults(made);
     }
     DRAVIK_TRACE("dataBase::buildLoadCasesCombili")
+}
+
+void dataBase::storeResults(madeResults& made) {
+    std::vector<resultMap::iterator> slots;
+    slots.reserve(made.size());
+    makeEntries(results, made, slots);
+    // A stored result is replaced in place, so that pointers to it stay valid.
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (slots[i]->second != nullptr)
+            *slots[i]->second = std::move(*made[i].second);
+        else
+            slots[i]->second = made[i].second.release();
+    }
 }
 
 } // namespace common

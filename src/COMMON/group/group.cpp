@@ -24,11 +24,14 @@ DRAVIK_TRACE("group::group")
 group& group::operator=(const group& other) {
     try {
         if (this != &other) {
-            name = other.name;
-            coordinateSystems = other.coordinateSystems;
-            nodes = other.nodes;
-            elements = other.elements;
-            rbes = other.rbes;
+            std::string newName(other.name);
+            idSet newCoordinateSystems(other.coordinateSystems), newNodes(other.nodes),
+                newElements(other.elements), newRbes(other.rbes);
+            name.swap(newName);
+            coordinateSystems.swap(newCoordinateSystems);
+            nodes.swap(newNodes);
+            elements.swap(newElements);
+            rbes.swap(newRbes);
         }
         return *this;
     }

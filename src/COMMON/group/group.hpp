@@ -42,7 +42,8 @@ public:
     // Emptying sets and text releases memory only, so the destructor cannot
     // fail.
     ~group() = default;
-    // Field by field, without roll-back when an allocation fails.
+    // All or nothing: the copies are made before the group changes, so that a
+    // failed allocation leaves it as it was.
     group& operator=(const group& other);
     // Moves hand the name and the sets over, the source left empty.
     group(group&& other) noexcept = default;
@@ -86,6 +87,16 @@ public:
     void removeRbes();
     // Empties the four sets and keeps the name.
     void removeAllEntities();
+    // Replaces the four sets by those that fill puts into an empty group, and
+    // keeps the name. The sets change only once fill has returned: a failure
+    // leaves this group as it was, and fill may read it.
+    template <class Fill>
+    void refill(Fill&& fill) {
+        group made;
+        fill(made);
+        made.name.swap(name);
+        swapContent(made);
+    }
 
     // This group becomes the union, intersection, difference (a less b) or
     // symmetric difference of a and b, set by set, with a's name. Whatever it

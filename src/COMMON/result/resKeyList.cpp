@@ -21,6 +21,13 @@ resKeyList::resKeyList(const resKeyList& in) try
 }
 DRAVIK_TRACE("resKeyList::resKeyList(const resKeyList &in)")
 
+resKeyList::resKeyList(resKeyList&& in) noexcept
+    : name(std::move(in.name)), keys(std::move(in.keys)), nbrSorted(in.nbrSorted) {
+    in.name.clear();
+    in.keys.clear();
+    in.nbrSorted = 0;
+}
+
 resKeyList::~resKeyList() = default;
 
 resKeyList& resKeyList::operator=(const resKeyList& in) {
@@ -36,6 +43,14 @@ resKeyList& resKeyList::operator=(const resKeyList& in) {
         return *this;
     }
     DRAVIK_TRACE("resKeyList::operator=")
+}
+
+resKeyList& resKeyList::operator=(resKeyList&& in) noexcept {
+    if (this != &in) {
+        resKeyList gone(std::move(in));
+        swapContent(gone);
+    }
+    return *this;
 }
 
 void resKeyList::clear() {
@@ -128,18 +143,20 @@ bool resKeyList::checkKeyEnExists(const result::key& tmpKey) const {
 
 void resKeyList::extractGroup(group& grp) const {
     try {
-        grp.clear();
+        // Filled aside, then put in place of the group.
+        group made;
         // Keys of one element follow each other: it is inserted once.
         int lastElemId = 0;
         for (const result::key& k : getData()) {
             const int elemId = k.getElemId();
             if (elemId > 0 && elemId != lastElemId) {
-                grp.addElementEntity(elemId);
+                made.addElementEntity(elemId);
                 lastElemId = elemId;
             }
             const int nodeId = k.getNodeId();
-            if (nodeId > 0) grp.addNodeEntity(nodeId);
+            if (nodeId > 0) made.addNodeEntity(nodeId);
         }
+        grp = std::move(made);
     }
     DRAVIK_TRACE("resKeyList::extractGroup")
 }

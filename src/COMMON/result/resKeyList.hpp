@@ -26,8 +26,12 @@ public:
 
     resKeyList();
     resKeyList(const resKeyList& in);
+    // Moves hand the name and the keys over, the source left empty: the
+    // lists filled aside take the place of an output so.
+    resKeyList(resKeyList&& in) noexcept;
     ~resKeyList();
     resKeyList& operator=(const resKeyList& in);
+    resKeyList& operator=(resKeyList&& in) noexcept;
 
     // Empties the name and removes every key.
     void clear();
@@ -52,7 +56,7 @@ public:
     // sub-layer) does not count.
     bool checkKeyEnExists(const result::key& tmpKey) const;
     // Empties the group (name included) and fills it with the element and
-    // node ids above 0 of the keys.
+    // node ids above 0 of the keys; a failure leaves it as it was.
     void extractGroup(group& grp) const;
 
     // This list becomes the union, intersection, difference (a less b) or

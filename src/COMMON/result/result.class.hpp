@@ -764,7 +764,8 @@ public:
     //
     // The extractions only read this result. Their output object is replaced
     // by the selection (an output result takes this result's tensor order and
-    // format, and keeps an empty name); a failing check leaves it as it was.
+    // format, and keeps an empty name); a failure, of a check or for lack of
+    // memory, leaves it as it was.
     //
     // method: "Elements", "ElemCenters", "ElemCorners", "Nodes", "NodesOnly"
     // or "ElemNodes". An empty layer or sub-layer set means no filter.

@@ -382,8 +382,9 @@ void extremeKey(const result& r, resKeyList& rkl, Better better, const char* fun
         }
     }
     if (!found) DRAVIK_RAISE(function, "at least one value must be present in result");
-    rkl.clear();
-    rkl.addOneKey(best->first);
+    resKeyList made;
+    made.addOneKey(best->first);
+    rkl = std::move(made);
 }
 
 // One candidate of the n largest values: its rank value, the order of its
@@ -441,17 +442,21 @@ void selectRanked(const result& r, unsigned int nbrVals, bool smallest, resKeyLi
     // Back to key order, so that every key lands at the end of the list.
     std::sort(heap.begin(), heap.end(),
               [](const rankedKey& a, const rankedKey& b) { return a.k < b.k; });
-    rkl.clear();
-    for (const auto& c : heap) rkl.addOneKey(c.k);
+    resKeyList made;
+    made.reserve(heap.size());
+    for (const auto& c : heap) made.addOneKey(c.k);
+    rkl = std::move(made);
 }
 
-// Element and node ids of keys other than -999 into a group.
+// Element and node ids of keys other than -999 into a group, in place of
+// what it held.
 void addKeysEntities(const resKeyList& rkl, group& grp) {
-    grp.clear();
+    group made;
     for (const auto& k : rkl.getData()) {
-        if (k.getElemId() != -999) grp.addElementEntity(k.getElemId());
-        if (k.getNodeId() != -999) grp.addNodeEntity(k.getNodeId());
+        if (k.getElemId() != -999) made.addElementEntity(k.getElemId());
+        if (k.getNodeId() != -999) made.addNodeEntity(k.getNodeId());
     }
+    grp = std::move(made);
 }
 
 // The selections of the largest and of the smallest values, each traced
@@ -719,25 +724,28 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
 
 void result::extractGroup(group& grp) const {
     try {
-        grp.clear();
+        group made;
         int lastElem = 0;
         for (const auto& entry : data) {
             const int e = entry.first.getElemId();
             if (e > 0 && e != lastElem) {
-                grp.addElementEntity(e);
+                made.addElementEntity(e);
                 lastElem = e;
             }
             const int n = entry.first.getNodeId();
-            if (n > 0) grp.addNodeEntity(n);
+            if (n > 0) made.addNodeEntity(n);
         }
+        grp = std::move(made);
     }
     DRAVIK_TRACE("result::extractGroup")
 }
 
 void result::extractRkl(resKeyList& rkl) const {
     try {
-        rkl.clear();
-        for (const auto& entry : data) rkl.addOneKey(entry.first);
+        resKeyList made;
+        made.reserve(data.size());
+        for (const auto& entry : data) made.addOneKey(entry.first);
+        rkl = std::move(made);
     }
     DRAVIK_TRACE("result::extractRkl")
 }
@@ -922,17 +930,18 @@ void result::extractRange(std::string method, double lowerBound, double upperBou
                           group& grp) const {
     try {
         const int code = checkRange(*this, method);
-        grp.clear();
+        group made;
         int lastElem = -999;
         selectRange(*this, code, lowerBound, upperBound, [&](const dataMap::value_type& entry) {
             const int e = entry.first.getElemId();
             if (e != -999 && e != lastElem) {
-                grp.addElementEntity(e);
+                made.addElementEntity(e);
                 lastElem = e;
             }
             const int n = entry.first.getNodeId();
-            if (n != -999) grp.addNodeEntity(n);
+            if (n != -999) made.addNodeEntity(n);
         });
+        grp = std::move(made);
     }
     DRAVIK_TRACE(rangeFunction)
 }
@@ -941,9 +950,10 @@ void result::extractRange(std::string method, double lowerBound, double upperBou
                           resKeyList& rkl) const {
     try {
         const int code = checkRange(*this, method);
-        rkl.clear();
+        resKeyList made;
         selectRange(*this, code, lowerBound, upperBound,
-                    [&](const dataMap::value_type& entry) { rkl.addOneKey(entry.first); });
+                    [&](const dataMap::value_type& entry) { made.addOneKey(entry.first); });
+        rkl = std::move(made);
     }
     DRAVIK_TRACE(rangeFunction)
 }

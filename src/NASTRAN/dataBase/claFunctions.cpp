@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
 #include "CLA/material/material.hpp"
@@ -16,14 +18,17 @@ int dataBase::getLamIdAssociatedToElement(int elemId) const {
 
 void dataBase::fillCompDB(cla::dataBase& claDb) const {
     try {
-        claDb.clear();
+        // Filled aside, then put in place of what claDb held: a failure leaves
+        // it as it was.
+        cla::dataBase filled;
         // Every material goes in before the first laminate.
         cla::material mat;
         for (const auto& entry : materials)
-            if (entry.second.fillClaMaterial(mat)) claDb.insertMaterial(mat);
+            if (entry.second.fillClaMaterial(mat)) filled.insertMaterial(mat);
         cla::laminate lam;
         for (const auto& entry : properties)
-            if (entry.second.fillClaLaminate(lam)) claDb.insertLaminate(lam);
+            if (entry.second.fillClaLaminate(lam)) filled.insertLaminate(lam);
+        claDb = std::move(filled);
     }
     DRAVIK_TRACE("dataBase::fillCompDB(...)")
 }

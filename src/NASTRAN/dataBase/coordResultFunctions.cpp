@@ -6,6 +6,7 @@
 // centre is the mean of the connected points alone.
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "COMMON/algebra/vector3.hpp"
@@ -240,10 +241,12 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             if (!isElementRelativeCs(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);
         }
 
-        result* stored[6];
+        madeResults made;
+        made.reserve(6);
         for (int i = 0; i < 6; ++i)
-            stored[i] = getResult(common::dataBase::key(lcName, scName, names[i]), false);
-        for (int i = 0; i < 6; ++i) *stored[i] = std::move(built[i]);
+            made.emplace_back(common::dataBase::key(lcName, scName, names[i]),
+                              std::make_unique<result>(std::move(built[i])));
+        storeResults(made);
     }
     DRAVIK_TRACE("dataBase::generateElemAxesResults()")
 }

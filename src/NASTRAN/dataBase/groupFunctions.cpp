@@ -31,75 +31,73 @@ void lookUp(const dataBase::crossTable& table, const Keys& keys, Add add) {
     }
 }
 
-// Keeps in one set of the group the ids that the map holds: the ids to drop
-// are collected first, then the set is rebuilt.
+// Adds to a group, through add, the ids of ids that the map holds.
 template <class Map>
-void keepKnown(const group::idSet& ids, const Map& map, std::vector<int>& kept) {
-    kept.clear();
+void addKnown(const group::idSet& ids, const Map& map, void (group::*add)(int), group& grp) {
     for (int id : ids)
-        if (map.count(id)) kept.push_back(id);
+        if (map.count(id)) (grp.*add)(id);
 }
 
 } // namespace
 
 void dataBase::getGroupAllElements(group& grp) const {
     try {
-        grp.removeAllEntities();
-        for (const auto& entry : elements) grp.addElementEntity(entry.first);
+        grp.refill([&](group& all) {
+            for (const auto& entry : elements) all.addElementEntity(entry.first);
+        });
     }
     DRAVIK_TRACE("dataBase::getGroupAllElements")
 }
 
 void dataBase::getGroupAllNodes(group& grp) const {
     try {
-        grp.removeAllEntities();
-        for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
+        grp.refill([&](group& all) {
+            for (const auto& entry : nodes) all.addNodeEntity(entry.first);
+        });
     }
     DRAVIK_TRACE("dataBase::getGroupAllNodes")
 }
 
 void dataBase::getGroupAllRbes(group& grp) const {
     try {
-        grp.removeAllEntities();
-        for (const auto& entry : rbes) grp.addMpcEntity(entry.first);
+        grp.refill([&](group& all) {
+            for (const auto& entry : rbes) all.addMpcEntity(entry.first);
+        });
     }
     DRAVIK_TRACE("dataBase::getGroupAllRbes")
 }
 
 void dataBase::getGroupAllCoordSys(group& grp) const {
     try {
-        grp.removeAllEntities();
-        for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
+        grp.refill([&](group& all) {
+            for (const auto& entry : coordinateSystems) all.addCoordSysEntity(entry.first);
+        });
     }
     DRAVIK_TRACE("dataBase::getGroupAllCoordSys")
 }
 
 void dataBase::getGroupAllFEM(group& grp) const {
     try {
-        grp.removeAllEntities();
-        for (const auto& entry : nodes) grp.addNodeEntity(entry.first);
-        for (const auto& entry : elements) grp.addElementEntity(entry.first);
-        for (const auto& entry : rbes) grp.addMpcEntity(entry.first);
-        for (const auto& entry : coordinateSystems) grp.addCoordSysEntity(entry.first);
+        grp.refill([&](group& all) {
+            for (const auto& entry : nodes) all.addNodeEntity(entry.first);
+            for (const auto& entry : elements) all.addElementEntity(entry.first);
+            for (const auto& entry : rbes) all.addMpcEntity(entry.first);
+            for (const auto& entry : coordinateSystems) all.addCoordSysEntity(entry.first);
+        });
     }
     DRAVIK_TRACE("dataBase::getGroupAllFEM")
 }
 
 void dataBase::matchGroupWithFEM(group& grp) const {
     try {
-        std::vector<int> kept;
-        keepKnown(grp.getNodes(), nodes, kept);
-        grp.removeNodes();
-        for (int id : kept) grp.addNodeEntity(id);
-        keepKnown(grp.getElements(), elements, kept);
-        grp.removeElements();
-        for (int id : kept) grp.addElementEntity(id);
-        keepKnown(grp.getRbes(), rbes, kept);
-        grp.removeRbes();
-        for (int id : kept) grp.addMpcEntity(id);
-        keepKnown(grp.getCoordinateSystems(), coordinateSystems, kept);
-        grp.removeCoordSystems();
-        for (int id : kept) grp.addCoordSysEntity(id);
+        // Matched aside, so that the group keeps every set as it was or none.
+        grp.refill([&](group& matched) {
+            addKnown(grp.getNodes(), nodes, &group::addNodeEntity, matched);
+            addKnown(grp.getElements(), elements, &group::addElementEntity, matched);
+            addKnown(grp.getRbes(), rbes, &group::addMpcEntity, matched);
+            addKnown(grp.getCoordinateSystems(), coordinateSystems, &group::addCoordSysEntity,
+                     matched);
+        });
     }
     DRAVIK_TRACE("dataBase::matchGroupWithFEM")
 }
@@ -126,8 +124,9 @@ void dataBase::insertEntitiesByType(const std::string& type, group::idSet& ids, 
 void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& grp) const {
     try {
         needElementTables();
-        grp.removeAllEntities();
-        lookUp(plyToElements, plies, [&](int e) { grp.addElementEntity(e); });
+        grp.refill([&](group& found) {
+            lookUp(plyToElements, plies, [&](int e) { found.addElementEntity(e); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToPlies")
 }
@@ -135,8 +134,9 @@ void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& g
 void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, group& grp) const {
     try {
         needElementTables();
-        grp.removeAllEntities();
-        lookUp(propertyToElements, pids, [&](int e) { grp.addElementEntity(e); });
+        grp.refill([&](group& found) {
+            lookUp(propertyToElements, pids, [&](int e) { found.addElementEntity(e); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToProperties")
 }
@@ -144,18 +144,20 @@ void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, grou
 void dataBase::getElementsAssociatedToMaterials(const std::set<int>& mids, group& grp) const {
     try {
         needElementTables();
-        grp.removeAllEntities();
-        lookUp(materialToElements, mids, [&](int e) { grp.addElementEntity(e); });
+        grp.refill([&](group& found) {
+            lookUp(materialToElements, mids, [&](int e) { found.addElementEntity(e); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToMaterials")
 }
 
 void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const {
     try {
-        // The input may be the output group itself.
-        const group::idSet ids = nodesGrp.getNodes();
-        grp.removeAllEntities();
-        lookUp(nodeToRbes, ids, [&](int r) { grp.addMpcEntity(r); });
+        // The input may be the output group itself: it is read before the
+        // output changes.
+        grp.refill([&](group& found) {
+            lookUp(nodeToRbes, nodesGrp.getNodes(), [&](int r) { found.addMpcEntity(r); });
+        });
     }
     DRAVIK_TRACE("dataBase::getRbesAssociatedToNodes")
 }
@@ -163,25 +165,25 @@ void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const
 void dataBase::getElementsAssociatedToNodes(const group& nodesGrp, group& grp) const {
     try {
         needElementTables();
-        const group::idSet ids = nodesGrp.getNodes();
-        grp.removeAllEntities();
-        lookUp(nodeToElements, ids, [&](int e) { grp.addElementEntity(e); });
+        grp.refill([&](group& found) {
+            lookUp(nodeToElements, nodesGrp.getNodes(), [&](int e) { found.addElementEntity(e); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToNodes")
 }
 
 void dataBase::getNodesAssociatedToRbes(const group& rbesGrp, group& grp) const {
     try {
-        const group::idSet ids = rbesGrp.getRbes();
-        grp.removeAllEntities();
         std::vector<int> nodeIds;
-        for (int id : ids) {
-            const rbeMap::const_iterator it = rbes.find(id);
-            if (it == rbes.end()) continue;
-            const int n = it->second.fillNodes(nodeIds, mpcs);
-            for (int k = 0; k < n && k < static_cast<int>(nodeIds.size()); ++k)
-                grp.addNodeEntity(nodeIds[k]);
-        }
+        grp.refill([&](group& found) {
+            for (int id : rbesGrp.getRbes()) {
+                const rbeMap::const_iterator it = rbes.find(id);
+                if (it == rbes.end()) continue;
+                const int n = it->second.fillNodes(nodeIds, mpcs);
+                for (int k = 0; k < n && k < static_cast<int>(nodeIds.size()); ++k)
+                    found.addNodeEntity(nodeIds[k]);
+            }
+        });
     }
     DRAVIK_TRACE("dataBase::getNodesAssociatedToRbes")
 }

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <utility>
 
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate.hpp"
@@ -20,7 +21,9 @@ int dataBase::getLamIdAssociatedToElement(int elemId) const {
 
 void dataBase::fillCompDB(cla::dataBase& claDb) const {
     try {
-        claDb.clear();
+        // Filled aside, then put in place of what claDb held: a failure leaves
+        // it as it was.
+        cla::dataBase filled;
         // Every material goes in before the first laminate, whose properties
         // are computed from them.
         cla::material mat;
@@ -31,7 +34,7 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                 matIdfier.strId.clear();
                 mat.setId(matIdfier);
             }
-            claDb.insertMaterial(mat);
+            filled.insertMaterial(mat);
         }
         cla::laminate lam;
         cla::idfier lamId, plyId, matId;
@@ -54,7 +57,7 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                     thickness = ply->second.getThickness();
                     lam.addPly(plyId, matId, thickness, theta, 0.0f);
                 }
-                claDb.insertLaminate(lam);
+                filled.insertLaminate(lam);
             } catch (...) {
                 std::cout << "Fail to fill a CLA laminate :" << std::endl;
                 std::cout << "   lamId = " << lamId << std::endl;
@@ -67,6 +70,7 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                 DRAVIK_RAISE("dataBase::fillCompDB", "");
             }
         }
+        claDb = std::move(filled);
     }
     DRAVIK_TRACE("dataBase::fillCompDB(...)")
 }

@@ -1,3 +1,6 @@
+#include <memory>
+#include <utility>
+
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/cornerCoords.hpp"
@@ -179,9 +182,12 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             if (!isElementRelativeCs(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);
         }
 
-        result* stored[6];
-        for (int i = 0; i < 6; ++i) stored[i] = getResult(dataBase::key(lcName, scName, names[i]), false);
-        for (int i = 0; i < 6; ++i) *stored[i] = std::move(built[i]);
+        madeResults made;
+        made.reserve(6);
+        for (int i = 0; i < 6; ++i)
+            made.emplace_back(dataBase::key(lcName, scName, names[i]),
+                              std::make_unique<result>(std::move(built[i])));
+        storeResults(made);
     }
     DRAVIK_TRACE("dataBase::generateElemAxesResults()")
 }
@@ -189,7 +195,9 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
 void dataBase::generateShellExceResult(const std::string& lcName, const std::string& scName,
                                        const std::string& resName) {
     try {
-        result& res = *getResult(dataBase::key(lcName, scName, resName), false);
+        // Built aside, stored once complete: a failure leaves the stored
+        // result as it was.
+        result res;
         startResult(res, resName, 0);
         result::values v;
         v.setNbrVals(1);
@@ -205,6 +213,7 @@ void dataBase::generateShellExceResult(const std::string& lcName, const std::str
                 res.insertKeyVal(result::key(e.first, nodeIds[i], -999, 0), v);
             }
         }
+        *getResult(dataBase::key(lcName, scName, resName), false) = std::move(res);
     }
     DRAVIK_TRACE("dataBase::generateShellExceResult()")
 }

@@ -224,90 +224,96 @@ void collect(const dataBase::crossTable& table, const Keys& keys, Add add) {
 
 void dataBase::getElementsAssociatedToLaminates(std::set<int> lamIds, group& out) const {
     try {
-        out.removeAllEntities();
-        collect(laminatesToElements, lamIds, [&](int id) { out.addElementEntity(id); });
+        out.refill([&](group& found) {
+            collect(laminatesToElements, lamIds, [&](int id) { found.addElementEntity(id); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToLaminates")
 }
 
 void dataBase::getElementsAssociatedToPlies(std::set<int> plyIds, group& out) const {
     try {
-        out.removeAllEntities();
-        collect(pliesToElements, plyIds, [&](int id) { out.addElementEntity(id); });
+        out.refill([&](group& found) {
+            collect(pliesToElements, plyIds, [&](int id) { found.addElementEntity(id); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToPlies")
 }
 
 void dataBase::getElementsAssociatedToMaterials(std::set<int> matIds, group& out) const {
     try {
-        out.removeAllEntities();
-        collect(materialsToElements, matIds, [&](int id) { out.addElementEntity(id); });
+        out.refill([&](group& found) {
+            collect(materialsToElements, matIds, [&](int id) { found.addElementEntity(id); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToMaterials")
 }
 
 void dataBase::getElementsAssociatedToAttr1s(std::set<int> attrs, group& out) const {
     try {
-        out.removeAllEntities();
-        collect(attr1sToElements, attrs, [&](int id) { out.addElementEntity(id); });
+        out.refill([&](group& found) {
+            collect(attr1sToElements, attrs, [&](int id) { found.addElementEntity(id); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToAttr1s")
 }
 
 void dataBase::getElementsAssociatedToAttr2s(std::set<int> attrs, group& out) const {
     try {
-        out.removeAllEntities();
-        collect(attr2sToElements, attrs, [&](int id) { out.addElementEntity(id); });
+        out.refill([&](group& found) {
+            collect(attr2sToElements, attrs, [&](int id) { found.addElementEntity(id); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToAttr2s")
 }
 
 void dataBase::getRbesAssociatedToNodes(const group& in, group& out) const {
     try {
-        // The input may be the output group itself.
-        const group::idSet nodeIds = in.getNodes();
-        out.removeAllEntities();
-        collect(nodesToRbes, nodeIds, [&](int id) { out.addMpcEntity(id); });
+        // The input may be the output group itself: it is read before the
+        // output changes.
+        out.refill([&](group& found) {
+            collect(nodesToRbes, in.getNodes(), [&](int id) { found.addMpcEntity(id); });
+        });
     }
     DRAVIK_TRACE("dataBase::getRbesAssociatedToNodes")
 }
 
 void dataBase::getElementsAssociatedToNodes(const group& in, group& out) const {
     try {
-        const group::idSet nodeIds = in.getNodes();
-        out.removeAllEntities();
-        collect(nodesToElements, nodeIds, [&](int id) { out.addElementEntity(id); });
+        out.refill([&](group& found) {
+            collect(nodesToElements, in.getNodes(), [&](int id) { found.addElementEntity(id); });
+        });
     }
     DRAVIK_TRACE("dataBase::getElementsAssociatedToNodes")
 }
 
 void dataBase::getNodesAssociatedToRbes(const group& in, group& out) const {
     try {
-        const group::idSet rbeIds = in.getRbes();
-        out.removeAllEntities();
         std::vector<int> nodeIds;
-        for (int id : rbeIds) {
-            const auto it = rbes.find(id);
-            if (it == rbes.end()) continue;
-            const int n = it->second.fillNodes(nodeIds, mpcs);
-            for (int i = 0; i < n; ++i) out.addNodeEntity(nodeIds[i]);
-        }
+        out.refill([&](group& found) {
+            for (int id : in.getRbes()) {
+                const auto it = rbes.find(id);
+                if (it == rbes.end()) continue;
+                const int n = it->second.fillNodes(nodeIds, mpcs);
+                for (int i = 0; i < n; ++i) found.addNodeEntity(nodeIds[i]);
+            }
+        });
     }
     DRAVIK_TRACE("dataBase::getNodesAssociatedToRbes")
 }
 
 void dataBase::getNodesAssociatedToElements(const group& in, group& out) const {
     try {
-        const group::idSet elemIds = in.getElements();
-        out.removeAllEntities();
-        for (int id : elemIds) {
-            const auto it = elements.find(id);
-            if (it == elements.end()) continue;
-            const int n = it->second.getNbrNodes();
-            if (n <= 0) continue;
-            const int* nodeIds = it->second.getNodes();
-            for (int i = 0; i < n; ++i) out.addNodeEntity(nodeIds[i]);
-        }
+        out.refill([&](group& found) {
+            for (int id : in.getElements()) {
+                const auto it = elements.find(id);
+                if (it == elements.end()) continue;
+                const int n = it->second.getNbrNodes();
+                if (n <= 0) continue;
+                const int* nodeIds = it->second.getNodes();
+                for (int i = 0; i < n; ++i) found.addNodeEntity(nodeIds[i]);
+            }
+        });
     }
     DRAVIK_TRACE("dataBase::getNodesAssociatedToElements")
 }
@@ -323,59 +329,57 @@ void addKeys(const Map& map, void (group::*add)(int), group& grp) {
 
 void dataBase::getGroupAllElements(group& grp) const {
     try {
-        grp.removeAllEntities();
-        addKeys(elements, &group::addElementEntity, grp);
+        grp.refill([&](group& all) { addKeys(elements, &group::addElementEntity, all); });
     }
     DRAVIK_TRACE("dataBase::getGroupAllElements")
 }
 
 void dataBase::getGroupAllNodes(group& grp) const {
     try {
-        grp.removeAllEntities();
-        addKeys(nodes, &group::addNodeEntity, grp);
+        grp.refill([&](group& all) { addKeys(nodes, &group::addNodeEntity, all); });
     }
     DRAVIK_TRACE("dataBase::getGroupAllNodes")
 }
 
 void dataBase::getGroupAllRbes(group& grp) const {
     try {
-        grp.removeAllEntities();
-        addKeys(rbes, &group::addMpcEntity, grp);
+        grp.refill([&](group& all) { addKeys(rbes, &group::addMpcEntity, all); });
     }
     DRAVIK_TRACE("dataBase::getGroupAllRbes")
 }
 
 void dataBase::getGroupAllCoordSys(group& grp) const {
     try {
-        grp.removeAllEntities();
-        addKeys(coordinateSystems, &group::addCoordSysEntity, grp);
+        grp.refill([&](group& all) { addKeys(coordinateSystems, &group::addCoordSysEntity, all); });
     }
     DRAVIK_TRACE("dataBase::getGroupAllCoordSys")
 }
 
 void dataBase::getGroupAllFEM(group& grp) const {
     try {
-        grp.removeAllEntities();
-        addKeys(nodes, &group::addNodeEntity, grp);
-        addKeys(elements, &group::addElementEntity, grp);
-        addKeys(rbes, &group::addMpcEntity, grp);
-        addKeys(coordinateSystems, &group::addCoordSysEntity, grp);
+        grp.refill([&](group& all) {
+            addKeys(nodes, &group::addNodeEntity, all);
+            addKeys(elements, &group::addElementEntity, all);
+            addKeys(rbes, &group::addMpcEntity, all);
+            addKeys(coordinateSystems, &group::addCoordSysEntity, all);
+        });
     }
     DRAVIK_TRACE("dataBase::getGroupAllFEM")
 }
 
 void dataBase::matchGroupWithFEM(group& grp) const {
     try {
-        group matched(grp.getName());
-        for (int id : grp.getNodes())
-            if (nodes.count(id) != 0) matched.addNodeEntity(id);
-        for (int id : grp.getElements())
-            if (elements.count(id) != 0) matched.addElementEntity(id);
-        for (int id : grp.getRbes())
-            if (rbes.count(id) != 0) matched.addMpcEntity(id);
-        for (int id : grp.getCoordinateSystems())
-            if (coordinateSystems.count(id) != 0) matched.addCoordSysEntity(id);
-        grp = matched;
+        // Matched aside, so that the group keeps every set as it was or none.
+        grp.refill([&](group& matched) {
+            for (int id : grp.getNodes())
+                if (nodes.count(id) != 0) matched.addNodeEntity(id);
+            for (int id : grp.getElements())
+                if (elements.count(id) != 0) matched.addElementEntity(id);
+            for (int id : grp.getRbes())
+                if (rbes.count(id) != 0) matched.addMpcEntity(id);
+            for (int id : grp.getCoordinateSystems())
+                if (coordinateSystems.count(id) != 0) matched.addCoordSysEntity(id);
+        });
     }
     DRAVIK_TRACE("dataBase::matchGroupWithFEM")
 }
