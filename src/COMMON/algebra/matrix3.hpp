@@ -3,8 +3,6 @@
 
 #include <iosfwd>
 
-#include "COMMON/result/result.hpp"
-
 namespace dravik {
 namespace algebra {
 
@@ -80,8 +78,12 @@ public:
 
     // Tensorial value records hold exactly the six values XX, YY, ZZ, XY, YZ,
     // ZX. The transfer reads (0,1), (1,2) and (2,0); the fill writes both
-    // elements of each pair, so a filled matrix is symmetric.
-    void transferToTensorialResult(result::values& out) const {
+    // elements of each pair, so a filled matrix is symmetric. The record
+    // types are the result's (result::values, result::recordView): only the
+    // result's operations call these, and the algebra needs none of its
+    // types.
+    template <class Values>
+    void transferToTensorialResult(Values& out) const {
         if (out.getNbrVals() != 6) transferCountError();
         float* vals = out.getVals();
         vals[0] = data[0];
@@ -91,7 +93,8 @@ public:
         vals[4] = data[5];
         vals[5] = data[6];
     }
-    void fillFromTensorialResult(const result::recordView& in) {
+    template <class Record>
+    void fillFromTensorialResult(const Record& in) {
         if (in.getNbrVals() != 6) fillCountError();
         const float* vals = in.getConstVals();
         data[0] = vals[0];

@@ -5,7 +5,6 @@
 #include <iosfwd>
 
 #include "COMMON/algebra/matrix3.hpp"
-#include "COMMON/result/result.hpp"
 
 namespace dravik {
 namespace algebra {
@@ -183,15 +182,20 @@ public:
     // The signed base vector of a direction 1, 2, 3, -1, -2, -3.
     void initComponentsToBaseVector(int dir);
 
-    // Vectorial value records hold exactly the three values X, Y, Z.
-    void transferToVectorialResult(result::values& out) const {
+    // Vectorial value records hold exactly the three values X, Y, Z. The
+    // record types are the result's (result::values, result::recordView):
+    // only the result's operations call these, and the algebra needs none
+    // of its types.
+    template <class Values>
+    void transferToVectorialResult(Values& out) const {
         if (out.getNbrVals() != 3) transferCountError();
         float* vals = out.getVals();
         vals[0] = components[0];
         vals[1] = components[1];
         vals[2] = components[2];
     }
-    void fillFromVectorialResult(const result::recordView& in) {
+    template <class Record>
+    void fillFromVectorialResult(const Record& in) {
         if (in.getNbrVals() != 3) fillCountError();
         const float* vals = in.getConstVals();
         components[0] = vals[0];

@@ -168,12 +168,12 @@ VALUE cNastranDb_writeBdfLines(wrapper::call& c, VALUE self, VALUE argv) {
 // the wrapper's name alone.
 VALUE cNastranDb_enableBulkCards(wrapper::call& c, VALUE, VALUE cards) {
     return dbWrapper::switchTexts(c, cards, "Cards", "",
-                                  &dravik::nastran::scanBdfLines::enableBulkCards);
+                                  &dravik::nastran::dataBase::enableBulkCards);
 }
 
 VALUE cNastranDb_disableBulkCards(wrapper::call& c, VALUE, VALUE cards) {
     return dbWrapper::switchTexts(c, cards, "Cards", "",
-                                  &dravik::nastran::scanBdfLines::disableBulkCards);
+                                  &dravik::nastran::dataBase::disableBulkCards);
 }
 
 // Cards written from Ruby values. Every refusal (a text, the open mode, a

@@ -1,10 +1,21 @@
+#include <cstdint>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 
+#include "COMMON/node/nodeType.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/coordSys/coordSys.hpp"
+#include "NASTRAN/coordSys/csType.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/elemType.hpp"
+#include "NASTRAN/element/element.hpp"
+#include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/material/material.hpp"
+#include "NASTRAN/mpc/mpc.hpp"
+#include "NASTRAN/node/node.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
@@ -44,6 +55,116 @@ void writeSkippedCards(const std::map<std::string, int>& skipped) {
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// The bulk section into the database
+
+namespace {
+
+enum class cardFamily { node, element, mpc, coordSys, material, property, grdset, skipped };
+
+// The family whose reader takes a card name, in this order of precedence.
+cardFamily familyOf(const std::string& name) {
+    if (common::node::nodeType::isEnabled(name)) return cardFamily::node;
+    if (element::elemType::isEnabled(name)) return cardFamily::element;
+    if (mpc::mpcType::isEnabled(name)) return cardFamily::mpc;
+    if (coordSys::csType::isEnabled(name)) return cardFamily::coordSys;
+    if (material::matType::isEnabled(name)) return cardFamily::material;
+    if (elemprop::propType::isEnabled(name)) return cardFamily::property;
+    if (name == "GRDSET") return cardFamily::grdset;
+    return cardFamily::skipped;
+}
+
+// The family and kind of the card names met, looked up once a name: decks
+// are made of a few names, mostly in runs.
+class cardKinds {
+public:
+    struct entry {
+        cardFamily family;
+        int elementKind;
+    };
+    const entry& of(const scanBdf::card& c) {
+        // The name of the last card, mostly, told by its word.
+        const std::uint64_t word = c.getNameWord();
+        const std::string& name = c.getName();
+        if (word != 0 && word == lastWord && name.size() == lastName.size()) return last;
+        lastWord = word;
+        if (!scanBdf::card::sameText(lastName, name.data(), name.size())) {
+            auto it = known.find(name);
+            if (it == known.end()) {
+                const cardFamily f = familyOf(name);
+                const int kind = f == cardFamily::element ? element::elemType::getIdFromName(name) : -1;
+                it = known.emplace(name, entry{f, kind}).first;
+            }
+            lastName = name;
+            last = it->second;
+        }
+        return last;
+    }
+
+private:
+    std::map<std::string, entry> known;
+    std::string lastName;
+    std::uint64_t lastWord = 0;
+    entry last{cardFamily::skipped, -1};
+};
+
+// Hands one card to the reader of its family.
+void storeCard(dataBase& db, const scanBdf::card& c, const cardKinds::entry& k,
+               node::grdset& defaults, std::map<std::string, int>& skipped) {
+    switch (k.family) {
+    case cardFamily::node:
+        node::scanBdfCard(db, c);
+        break;
+    case cardFamily::element:
+        element::scanBdfCard(db, c, k.elementKind);
+        break;
+    case cardFamily::mpc:
+        mpc::scanBdfCard(db.getMpcs(), db.getRbes(), c);
+        break;
+    case cardFamily::coordSys:
+        coordSys::scanBdfCard(db, c);
+        break;
+    case cardFamily::material:
+        material::scanBdfCard(db.getMaterials(), c);
+        break;
+    case cardFamily::property:
+        elemprop::scanBdfCard(db.getProperties(), c);
+        break;
+    case cardFamily::grdset:
+        // The defaults of blank GRID fields, wherever the card stands in
+        // the deck.
+        node::scanGrdsetCard(c, defaults);
+        break;
+    case cardFamily::skipped:
+        ++skipped[c.getName()];
+        break;
+    }
+}
+
+// Reads the bulk section into db, card by card: each card to the reader of
+// its family, the cards that no enabled family takes counted by name in
+// skipped.
+void readBulk(dataBase& db, scanBdf& scanner, std::map<std::string, int>& skipped) {
+    try {
+        scanner.startBulk();
+        scanBdf::card c;
+        cardKinds kinds;
+        node::grdset defaults;
+        while (scanner.nextCard(c)) {
+            try {
+                storeCard(db, c, kinds.of(c), defaults, skipped);
+            } catch (...) {
+                scanner.refuseCard(c);
+            }
+        }
+        node::applyGrdset(db, defaults);
+    } catch (...) {
+        scanBdf::traceFailure("scanBdf::scanToEndOfFile");
+    }
+}
+
+} // namespace
+
 void dataBase::readBdf(const std::string& fileName, const std::vector<std::string>& includeDirs,
                        const std::string& extension,
                        const std::map<std::string, std::string>& symbols, bool verbose,
@@ -63,7 +184,7 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
         modelCopy model(*this);
         try {
             if (!bulkOnly) scanner.skipUntilBeginBulk();
-            scanner.scanToEndOfFile(*this, skipped);
+            readBulk(*this, scanner, skipped);
             writeSkippedCards(skipped);
             makeAllCrossTables();
         } catch (...) {
@@ -79,6 +200,50 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
                             false);
     }
     DRAVIK_TRACE("dataBase::readBdf")
+}
+
+namespace {
+
+// The family table that knows a name switched; false when none does.
+bool switchCard(const std::string& name, bool on) {
+    if (coordSys::csType::getIdFromName(name) != -1) {
+        on ? coordSys::csType::enable(name) : coordSys::csType::disable(name);
+    } else if (element::elemType::getIdFromName(name) != -1) {
+        on ? element::elemType::enable(name) : element::elemType::disable(name);
+    } else if (material::matType::getIdFromName(name) != -1) {
+        on ? material::matType::enable(name) : material::matType::disable(name);
+    } else if (mpc::mpcType::getIdFromName(name) != -1) {
+        on ? mpc::mpcType::enable(name) : mpc::mpcType::disable(name);
+    } else if (common::node::nodeType::getIdFromName(name) != -1) {
+        on ? common::node::nodeType::enable(name) : common::node::nodeType::disable(name);
+    } else if (elemprop::propType::getIdFromName(name) != -1) {
+        on ? elemprop::propType::enable(name) : elemprop::propType::disable(name);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void dataBase::enableBulkCards(const std::vector<std::string>& names) {
+    try {
+        for (const std::string& n : names)
+            if (!switchCard(n, true))
+                std::cout << "   warning: bulk card   \"" << n << "\" not enabled!" << std::endl;
+    } catch (...) {
+        scanBdf::traceFailure("scanBdf::enableBulkCards");
+    }
+}
+
+void dataBase::disableBulkCards(const std::vector<std::string>& names) {
+    try {
+        for (const std::string& n : names)
+            if (!switchCard(n, false))
+                std::cout << "   warning: bulk card   \"" << n << "\" not disabled!" << std::endl;
+    } catch (...) {
+        scanBdf::traceFailure("scanBdf::disableBulkCards");
+    }
 }
 
 void dataBase::writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const {

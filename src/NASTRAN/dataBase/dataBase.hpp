@@ -111,6 +111,11 @@ public:
     void readBdf(const std::string& fileName, const std::vector<std::string>& includeDirs,
                  const std::string& extension, const std::map<std::string, std::string>& symbols,
                  bool verbose, bool bulkOnly);
+    // Enable or disable card kinds by name, whatever their family: process
+    // wide, for the bulk data and OP2 readings to come. A name that no family
+    // knows gets a warning line.
+    static void enableBulkCards(const std::vector<std::string>& names);
+    static void disableBulkCards(const std::vector<std::string>& names);
     // Writes every entity as bulk data cards in the writer's layout: the
     // coordinate systems, grid points, elements, rigid elements, MPCs,
     // properties and materials, each kind by ascending id.

@@ -179,12 +179,9 @@ public:
     // The same for a card whose kind code (from its name) the caller knows.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind);
     // The OP2 record of a file written with the PARAM POST value postParam
-    // (-2 gives the 16-word CQUAD8 entries); without it, the value of
-    // op2::getPostParam.
+    // (-2 gives the 16-word CQUAD8 entries).
     static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
                               std::vector<int>& record, int postParam);
-    static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
-                              std::vector<int>& record);
 
     friend opfManip& operator<<(opfManip& opf, const element& in);
 

@@ -7,7 +7,6 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
 #include "NASTRAN/element/elemType.hpp"
-#include "NASTRAN/op2/op2Stream.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -76,11 +75,6 @@ void writeHeader(const char* text, int w0, int w1, int w2, int length) {
 }
 
 } // namespace
-
-void element::scanOp2Record(dataBase& db, std::string tableName, int recordLength,
-                            std::vector<int>& record) {
-    scanOp2Record(db, tableName, recordLength, record, op2::getPostParam());
-}
 
 void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordLength,
                             std::vector<int>& record, int postParam) {

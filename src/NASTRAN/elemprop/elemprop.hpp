@@ -89,12 +89,9 @@ public:
     // nothing and is skipped with one line, as are records of disabled or
     // unknown kinds. A PSHELL entry of an id already stored is dropped.
     // swapped: the words come from a file of the other byte order (the text
-    // words of PSOLID, PBARL and PBEAML are then put back in file order);
-    // without it, the byte order of op2::getSwapEndiannes.
+    // words of PSOLID, PBARL and PBEAML are then put back in file order).
     static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
                               const std::vector<int>& words, bool swapped);
-    static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
-                              const std::vector<int>& words);
 
     // Reads the two records of a PCOMPTS block: the ply table (PID, number
     // of plies, position of its first ply, and in some versions one more

@@ -8,7 +8,6 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
-#include "NASTRAN/op2/op2Stream.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -63,11 +62,6 @@ void skipLine(const std::string& what, const int* h, int len) {
 }
 
 } // namespace
-
-void elemprop::scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
-                             const std::vector<int>& w) {
-    scanOp2Record(props, blockName, nbrWords, w, op2::getSwapEndiannes());
-}
 
 void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWords,
                              const std::vector<int>& w, bool swapped) {

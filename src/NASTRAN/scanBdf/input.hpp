@@ -164,8 +164,7 @@ private:
 };
 
 // The line operations of the bulk data scanner: line tests, tab expansion
-// and padding, field format and card name, and the switches of the card
-// families.
+// and padding, field format and card name.
 class scanBdfLines {
 public:
     static bool isWhiteLine(const std::string& line);
@@ -193,10 +192,6 @@ public:
     // INCLUDE lines. The text lives until the next call of the thread.
     static const std::string& getCardName(const std::string& line);
 
-    // Enable or disable card kinds by name, whatever their family; a name
-    // that no family knows gets a warning line.
-    static void enableBulkCards(const std::vector<std::string>& names);
-    static void disableBulkCards(const std::vector<std::string>& names);
 };
 
 } // namespace nastran

@@ -12,19 +12,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "COMMON/node/nodeType.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/fileOutput.hpp"
-#include "NASTRAN/coordSys/coordSys.hpp"
-#include "NASTRAN/coordSys/csType.hpp"
-#include "NASTRAN/dataBase/dataBase.hpp"
-#include "NASTRAN/element/elemType.hpp"
-#include "NASTRAN/element/element.hpp"
-#include "NASTRAN/elemprop/elemprop.hpp"
-#include "NASTRAN/material/material.hpp"
-#include "NASTRAN/mpc/mpc.hpp"
-#include "NASTRAN/node/node.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/scanBdf/fieldText.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
@@ -237,48 +227,6 @@ const std::string& scanBdfLines::getCardName(const std::string& line) {
         return name;
     }
     DRAVIK_TRACE("scanBdf::getCardName")
-}
-
-namespace {
-
-// The family table that knows a name switched; false when none does.
-bool switchCard(const std::string& name, bool on) {
-    if (coordSys::csType::getIdFromName(name) != -1) {
-        on ? coordSys::csType::enable(name) : coordSys::csType::disable(name);
-    } else if (element::elemType::getIdFromName(name) != -1) {
-        on ? element::elemType::enable(name) : element::elemType::disable(name);
-    } else if (material::matType::getIdFromName(name) != -1) {
-        on ? material::matType::enable(name) : material::matType::disable(name);
-    } else if (mpc::mpcType::getIdFromName(name) != -1) {
-        on ? mpc::mpcType::enable(name) : mpc::mpcType::disable(name);
-    } else if (common::node::nodeType::getIdFromName(name) != -1) {
-        on ? common::node::nodeType::enable(name) : common::node::nodeType::disable(name);
-    } else if (elemprop::propType::getIdFromName(name) != -1) {
-        on ? elemprop::propType::enable(name) : elemprop::propType::disable(name);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void scanBdfLines::enableBulkCards(const std::vector<std::string>& names) {
-    try {
-        for (const std::string& n : names)
-            if (!switchCard(n, true))
-                std::cout << "   warning: bulk card   \"" << n << "\" not enabled!" << std::endl;
-    }
-    DRAVIK_TRACE("scanBdf::enableBulkCards")
-}
-
-void scanBdfLines::disableBulkCards(const std::vector<std::string>& names) {
-    try {
-        for (const std::string& n : names)
-            if (!switchCard(n, false))
-                std::cout << "   warning: bulk card   \"" << n << "\" not disabled!" << std::endl;
-    }
-    DRAVIK_TRACE("scanBdf::disableBulkCards")
 }
 
 // ---------------------------------------------------------------------------
@@ -879,92 +827,7 @@ bool scanBdf::skipUntilBeginBulk() {
 }
 
 // ---------------------------------------------------------------------------
-// The bulk section into the database
-
-namespace {
-
-enum class cardFamily { node, element, mpc, coordSys, material, property, grdset, skipped };
-
-// The family whose reader takes a card name, in this order of precedence.
-cardFamily familyOf(const std::string& name) {
-    if (common::node::nodeType::isEnabled(name)) return cardFamily::node;
-    if (element::elemType::isEnabled(name)) return cardFamily::element;
-    if (mpc::mpcType::isEnabled(name)) return cardFamily::mpc;
-    if (coordSys::csType::isEnabled(name)) return cardFamily::coordSys;
-    if (material::matType::isEnabled(name)) return cardFamily::material;
-    if (elemprop::propType::isEnabled(name)) return cardFamily::property;
-    if (name == "GRDSET") return cardFamily::grdset;
-    return cardFamily::skipped;
-}
-
-// The family and kind of the card names met, looked up once a name: decks
-// are made of a few names, mostly in runs.
-class cardKinds {
-public:
-    struct entry {
-        cardFamily family;
-        int elementKind;
-    };
-    const entry& of(const scanBdf::card& c) {
-        // The name of the last card, mostly, told by its word.
-        const std::uint64_t word = c.getNameWord();
-        const std::string& name = c.getName();
-        if (word != 0 && word == lastWord && name.size() == lastName.size()) return last;
-        lastWord = word;
-        if (!scanBdf::card::sameText(lastName, name.data(), name.size())) {
-            auto it = known.find(name);
-            if (it == known.end()) {
-                const cardFamily f = familyOf(name);
-                const int kind = f == cardFamily::element ? element::elemType::getIdFromName(name) : -1;
-                it = known.emplace(name, entry{f, kind}).first;
-            }
-            lastName = name;
-            last = it->second;
-        }
-        return last;
-    }
-
-private:
-    std::map<std::string, entry> known;
-    std::string lastName;
-    std::uint64_t lastWord = 0;
-    entry last{cardFamily::skipped, -1};
-};
-
-// Hands one card to the reader of its family.
-void storeCard(dataBase& db, const scanBdf::card& c, const cardKinds::entry& k,
-               node::grdset& defaults, std::map<std::string, int>& skipped) {
-    switch (k.family) {
-    case cardFamily::node:
-        node::scanBdfCard(db, c);
-        break;
-    case cardFamily::element:
-        element::scanBdfCard(db, c, k.elementKind);
-        break;
-    case cardFamily::mpc:
-        mpc::scanBdfCard(db.getMpcs(), db.getRbes(), c);
-        break;
-    case cardFamily::coordSys:
-        coordSys::scanBdfCard(db, c);
-        break;
-    case cardFamily::material:
-        material::scanBdfCard(db.getMaterials(), c);
-        break;
-    case cardFamily::property:
-        elemprop::scanBdfCard(db.getProperties(), c);
-        break;
-    case cardFamily::grdset:
-        // The defaults of blank GRID fields, wherever the card stands in
-        // the deck.
-        node::scanGrdsetCard(c, defaults);
-        break;
-    case cardFamily::skipped:
-        ++skipped[c.getName()];
-        break;
-    }
-}
-
-} // namespace
+// The bulk section, card by card
 
 void scanBdf::reportRefusedCard(const card& c) const {
     err::flushStdStreams();
@@ -980,39 +843,24 @@ void scanBdf::reportRefusedCard(const card& c) const {
     }
 }
 
-void scanBdf::scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped) {
-    try {
-        statementLineNumber = 0;
-        card c;
-        std::string includeText;
-        cardKinds kinds;
-        node::grdset defaults;
-        while (isOk()) {
-            try {
-                const int kind = getNextStatement(c, includeText);
-                if (kind == noStatement) break;
-                if (kind == includeStatement) {
-                    makeIncludeStatement(includeText);
-                    continue;
-                }
-                try {
-                    storeCard(db, c, kinds.of(c), defaults, skipped);
-                } catch (...) {
-                    reportRefusedCard(c);
-                    err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");
-                }
-            } catch (...) {
-                err::flushStdStreams();
-                std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
-                std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
-                std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
-                std::cout << "tmpLine = \"" << includeText << "\"" << std::endl;
-                err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");
-            }
-        }
-        node::applyGrdset(db, defaults);
-    }
-    DRAVIK_TRACE("scanBdf::scanToEndOfFile")
+void scanBdf::startBulk() { statementLineNumber = 0; }
+
+void scanBdf::refuseCard(const card& c) const {
+    reportRefusedCard(c);
+    reportFailedStatement();
+}
+
+void scanBdf::reportFailedStatement() const {
+    err::flushStdStreams();
+    std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
+    std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
+    std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
+    std::cout << "tmpLine = \"" << bulkInclude << "\"" << std::endl;
+    err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");
+}
+
+void scanBdf::traceFailure(const char* functionText) {
+    err::traceCurrent(functionText, DRAVIK_FILE, __LINE__);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,7 +15,6 @@ namespace dravik {
 namespace nastran {
 
 class opfManip;
-class dataBase;
 
 // The bulk data scanner: the recognition and conversion of field texts, the
 // field value and the card it fills, and the writer of cards as bulk data
@@ -24,10 +23,10 @@ class dataBase;
 // An object of it reads one bulk data file and every file its INCLUDE
 // statements name: a stack of open inputs whose back is the file being
 // read. It turns their lines into statements (cards in small, large or free
-// field format with their continuation lines, INCLUDE statements) and hands
-// each card to the reader of its entity family. The line tests and the card
-// family switches, which need no scanner, are its static members too
-// (scanBdf::getLineFormat, scanBdf::enableBulkCards, ...).
+// field format with their continuation lines, INCLUDE statements) and
+// delivers the cards one by one to the database's reading, which hands each
+// to the reader of its entity family. The line tests, which need no scanner,
+// are its static members too (scanBdf::getLineFormat, ...).
 class scanBdf : public scanBdfLines {
 public:
     class value;
@@ -76,9 +75,34 @@ public:
     // Drops the lines before BEGIN BULK, following INCLUDE statements; false
     // when the inputs end first.
     bool skipUntilBeginBulk();
-    // Reads the bulk section into db; cards that no enabled family takes are
-    // counted by name in skipped.
-    void scanToEndOfFile(dataBase& db, std::map<std::string, int>& skipped);
+    // The bulk section, card by card: startBulk, then nextCard until it
+    // gives false (ENDDATA read, or no input left), the INCLUDE statements
+    // followed on the way. The reader of the cards reports a card that it
+    // refuses with refuseCard, then the failure of the whole reading with
+    // traceFailure: the traces of the bulk section's scan, all thrown on.
+    void startBulk();
+    // Inline: the loop of the database's reading then calls the statement
+    // reader directly, once a card.
+    bool nextCard(card& c) {
+        while (isOk()) {
+            try {
+                const int kind = getNextStatement(c, bulkInclude);
+                if (kind == noStatement) break;
+                if (kind == includeStatement) {
+                    makeIncludeStatement(bulkInclude);
+                    continue;
+                }
+                return true;
+            } catch (...) {
+                reportFailedStatement();
+            }
+        }
+        return false;
+    }
+    [[noreturn]] void refuseCard(const card& c) const;
+    // From inside a handler: the trace of a failure under the function text
+    // and the scanner's source, thrown on as a dravik::err.
+    [[noreturn]] static void traceFailure(const char* functionText);
 
     // File name and line number of the first line of the last statement.
     const std::string& getStatementFileName() const { return statementFileName; }
@@ -137,6 +161,9 @@ private:
     void readField(const char* text, std::size_t n, std::size_t width, card& c) const;
     // The trace of a card that its reader refused, with the card.
     void reportRefusedCard(const card& c) const;
+    // The trace of the statement being read when the reading failed, thrown
+    // on.
+    [[noreturn]] void reportFailedStatement() const;
 
     std::string defaultExtension;
     std::vector<std::string> includeDirs;
@@ -185,6 +212,9 @@ private:
     bool lastLineFree;
     // The pieces of the free-field line being read.
     std::vector<std::string_view> pieces;
+    // The text of the INCLUDE statement of the bulk section being followed,
+    // empty when the last statement read was none.
+    std::string bulkInclude;
 };
 
 } // namespace nastran

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "COMMON/util/err.hpp"
-#include "NASTRAN/op2/op2Stream.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -37,11 +36,6 @@ void util::convertOp2WordsToString(const int* words, int nbrWords, std::string& 
         text.assign(buffer, end);
     }
     DRAVIK_TRACE("util::convertOp2WordsToString")
-}
-
-// Its failures are traced once, by the conversion itself.
-void util::convertOp2WordsToString(const int* words, int nbrWords, std::string& text, int trim) {
-    convertOp2WordsToString(words, nbrWords, text, trim, op2::getSwapEndiannes());
 }
 
 } // namespace nastran

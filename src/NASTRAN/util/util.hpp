@@ -14,9 +14,6 @@ namespace util {
 // dropped. A count out of range fails and leaves text unchanged.
 void convertOp2WordsToString(const int* words, int nbrWords, std::string& text, int trim,
                              bool swapped);
-// The same for the byte order of the last OP2 file opened
-// (op2::getSwapEndiannes).
-void convertOp2WordsToString(const int* words, int nbrWords, std::string& text, int trim);
 
 } // namespace util
 } // namespace nastran

@@ -1,13 +1,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "SAMCEF/coordSys/coordSys.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/element/element.hpp"
+#include "SAMCEF/material/material.hpp"
+#include "SAMCEF/mpc/mpc.hpp"
+#include "SAMCEF/node/node.hpp"
+#include "SAMCEF/samComp/samLam.hpp"
+#include "SAMCEF/samComp/samPli.hpp"
+#include "SAMCEF/scanDat/entityStore.hpp"
 #include "SAMCEF/scanDat/input.hpp"
 #include "SAMCEF/scanDat/scanDat.hpp"
 #include "SAMCEF/scanDat/value.hpp"
@@ -30,6 +40,62 @@ void scanDeck(scanDat& scanner, const std::string& fileName, bool verbose, const
     while (scanner.isOk()) scanner.getNextInstruction(instruction);
     scanner.close();
 }
+
+// The model of a scanned deck: the instructions that the scanner filed,
+// handed to the reader of each family in the order in which the families
+// build on each other, each store emptied once its reader has read it.
+void finalizeModel(scanDat& scanner, dataBase& db) {
+    try {
+        using cmd = scanDat::cmdType;
+        const auto filed = [&scanner](int cmdId) -> scanDat::instructionMap& {
+            return scanner.getFiledInstructions(cmdId);
+        };
+        scanDat::entityStore& noeInstructions = scanner.getNodeInstructions();
+        scanDat::entityStore& maiInstructions = scanner.getElementInstructions();
+        std::multimap<std::string, int>& matNameAndIds = scanner.getMatNameAndIds();
+        node::scanSamcef(db, noeInstructions, filed(cmd::AXL));
+        noeInstructions.clear();
+        filed(cmd::AXL).clear();
+        coordSys::scanSamcef(db, filed(cmd::FRA));
+        filed(cmd::FRA).clear();
+        material::scanSamcef(db, filed(cmd::MAT), matNameAndIds);
+        filed(cmd::MAT).clear();
+        samPli::scanSamcef(db, filed(cmd::PLI));
+        filed(cmd::PLI).clear();
+        samLam::scanSamcef(db, filed(cmd::LAM));
+        filed(cmd::LAM).clear();
+        element::scanSamcef(db, filed(cmd::MCE), filed(cmd::MCC), maiInstructions, filed(cmd::ETA), filed(cmd::CAP),
+                            filed(cmd::AEL), scanner.getHypotheses(), matNameAndIds);
+        filed(cmd::MCE).clear();
+        filed(cmd::MCC).clear();
+        maiInstructions.clear();
+        filed(cmd::ETA).clear();
+        filed(cmd::CAP).clear();
+        filed(cmd::AEL).clear();
+        scanner.getHypotheses().clear();
+        db.scanGroups(filed(cmd::SEL));
+        filed(cmd::SEL).clear();
+        mpc::scanSamcef(db, filed(cmd::RBE));
+        filed(cmd::RBE).clear();
+        db.setSamcefMatNameAndIds(matNameAndIds);
+        db.clearAbbreviations();
+        db.addAbbreviations(scanner.getAbbreviations());
+    } catch (...) {
+        scanDat::traceFailure("scanDat::finalizeModel(dataBase &DB)");
+    }
+}
+
+// The groups of a scanned deck's ".SEL" instructions, appended to grps; with
+// a model, they hold only the ids of its entities.
+void finalizeGroups(scanDat& scanner, std::list<group>& grps, const dataBase* model) {
+    try {
+        scanDat::instructionMap& selInstructions = scanner.getFiledInstructions(scanDat::cmdType::SEL);
+        dataBase::scanGroups(selInstructions, grps, model);
+        selInstructions.clear();
+    } catch (...) {
+        scanDat::traceFailure("scanDat::finalizeGroups");
+    }
+}
 } // namespace
 
 void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
@@ -41,7 +107,7 @@ void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
         {
             scanDat scanner;
             scanDeck(scanner, fileName, verbose, "dataBase::readSamcefDat");
-            scanner.finalizeModel(deck);
+            finalizeModel(scanner, deck);
         }
         checkElementNodes(deck);
         checkFrames(deck);
@@ -62,7 +128,7 @@ void dataBase::readSamcefGroups(std::string fileName, std::list<group>& grps, co
         scanDat scanner;
         std::cout << "Reading Groups from samcef file \"" << fileName << "\" :" << std::endl;
         scanDeck(scanner, fileName, false, "dataBase::readSamcefGroups");
-        scanner.finalizeGroups(grps, model);
+        finalizeGroups(scanner, grps, model);
         std::cout << "End of reading samcef file." << std::endl;
     }
     DRAVIK_TRACE("dataBase::readSamcefGroups")

@@ -7,14 +7,6 @@
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
-#include "SAMCEF/coordSys/coordSys.hpp"
-#include "SAMCEF/dataBase/dataBase.hpp"
-#include "SAMCEF/element/element.hpp"
-#include "SAMCEF/material/material.hpp"
-#include "SAMCEF/mpc/mpc.hpp"
-#include "SAMCEF/node/node.hpp"
-#include "SAMCEF/samComp/samLam.hpp"
-#include "SAMCEF/samComp/samPli.hpp"
 #include "SAMCEF/scanDat/entityStore.hpp"
 #include "SAMCEF/scanDat/input.hpp"
 #include "SAMCEF/scanDat/value.hpp"
@@ -419,45 +411,8 @@ void scanDat::writeAll(std::ostream& os) {
     DRAVIK_TRACE("writeAll(std::ostream &os)")
 }
 
-void scanDat::finalizeModel(dataBase& db) {
-    try {
-        node::scanSamcef(db, *noeInstructions, axlInstructions);
-        noeInstructions->clear();
-        axlInstructions.clear();
-        coordSys::scanSamcef(db, fraInstructions);
-        fraInstructions.clear();
-        material::scanSamcef(db, matInstructions, matNameAndIds);
-        matInstructions.clear();
-        samPli::scanSamcef(db, pliInstructions);
-        pliInstructions.clear();
-        samLam::scanSamcef(db, lamInstructions);
-        lamInstructions.clear();
-        element::scanSamcef(db, mceInstructions, mccInstructions, *maiInstructions, etaInstructions, capInstructions,
-                            aelInstructions, hypotheses, matNameAndIds);
-        mceInstructions.clear();
-        mccInstructions.clear();
-        maiInstructions->clear();
-        etaInstructions.clear();
-        capInstructions.clear();
-        aelInstructions.clear();
-        hypotheses.clear();
-        db.scanGroups(selInstructions);
-        selInstructions.clear();
-        mpc::scanSamcef(db, rbeInstructions);
-        rbeInstructions.clear();
-        db.setSamcefMatNameAndIds(matNameAndIds);
-        db.clearAbbreviations();
-        db.addAbbreviations(abbreviations);
-    }
-    DRAVIK_TRACE("scanDat::finalizeModel(dataBase &DB)")
-}
-
-void scanDat::finalizeGroups(std::list<group>& grps, const dataBase* model) {
-    try {
-        dataBase::scanGroups(selInstructions, grps, model);
-        selInstructions.clear();
-    }
-    DRAVIK_TRACE("scanDat::finalizeGroups")
+void scanDat::traceFailure(const char* functionText) {
+    err::traceCurrent(functionText, DRAVIK_FILE, __LINE__);
 }
 
 } // namespace samcef

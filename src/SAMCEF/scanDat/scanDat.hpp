@@ -3,26 +3,20 @@
 
 #include <deque>
 #include <iosfwd>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace dravik {
-
-class group;
-
 namespace samcef {
-
-class dataBase;
 
 // The Samcef deck scanner. It reads the lines of a deck through a stack of
 // deck file readers (input), one per file opened by INPUT statements, splits
 // them into tokens (value), cuts the token list into instructions at each
 // ";" and files each instruction under its command and the entity that it
-// describes. The builds then hand each command's instructions to the reader
-// of its entities.
+// describes. The database's builds then hand each command's instructions to
+// the reader of its entities.
 class scanDat {
 public:
     class input;
@@ -67,9 +61,20 @@ public:
     void interpretInstruction(std::vector<value>& instruction);
     void writeAll(std::ostream& os);
 
-    void finalizeModel(dataBase& db);
-    // With a model, the groups hold only the ids of its entities.
-    void finalizeGroups(std::list<group>& grps, const dataBase* model = nullptr);
+    // The instructions filed, for the builds of the database, which empty
+    // each store once its reader has read it: the flat stores of the nodes
+    // and of the elements, the store of every other command filed (".FRA",
+    // ".MCE", ".MCC", ".MAT", ".PLI", ".LAM", ".ETA", ".SEL", ".CAP",
+    // ".AXL", ".AEL", ".RBE"), the hypotheses of the elements and the
+    // material names, which the material reader collects.
+    entityStore& getNodeInstructions() { return *noeInstructions; }
+    entityStore& getElementInstructions() { return *maiInstructions; }
+    instructionMap& getFiledInstructions(int cmdId) { return *storeOf(cmdId); }
+    std::map<int, value>& getHypotheses() { return hypotheses; }
+    std::multimap<std::string, int>& getMatNameAndIds() { return matNameAndIds; }
+    // From inside a handler: the trace of a failure under the function text
+    // and the scanner's source, thrown on as a dravik::err.
+    [[noreturn]] static void traceFailure(const char* functionText);
 
     int getNbrReadLines() const { return nbrReadLines; }
     int getCurrentCmdId() const { return currentCmdId; }

@@ -237,7 +237,7 @@ TEST(NastranElementCards, Op2Records) {
     for (int w : {1, 4, 1, 2, 3, 4, bits(30.f), 0, 0, 0, -1, -1, -1, -1}) rec.push_back(w);
     for (int w : {2, 4, 1, 2, 3, 4, 5, 0, 0, 0, -1, -1, -1, -1}) rec.push_back(w);
     dataBase db;
-    element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec);
+    element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec, -1);
     EXPECT_EQ(db.getElements().at(1).getWords()[8], 2);
     EXPECT_EQ(db.getElements().at(2).getWords()[8], 1);
     // CQUADR entries get the flag too.
@@ -264,7 +264,7 @@ TEST(NastranElementCards, Op2Records) {
         dataBase d;
         std::vector<int> r = s.rec;
         CoutCapture out;
-        element::scanOp2Record(d, "GEOM2", static_cast<int>(r.size()), r);
+        element::scanOp2Record(d, "GEOM2", static_cast<int>(r.size()), r, -1);
         EXPECT_EQ(out.lines(), std::vector<std::string>{s.line});
         EXPECT_TRUE(d.getElements().empty());
     }
@@ -273,7 +273,7 @@ TEST(NastranElementCards, Op2Records) {
         dataBase d;
         std::vector<int> r = {601, 6, 73, 1, 2, 3, 4, 5, 6};
         CoutCapture out;
-        expectErr([&] { element::scanOp2Record(d, "GEOM2", length, r); });
+        expectErr([&] { element::scanOp2Record(d, "GEOM2", length, r, -1); });
         EXPECT_TRUE(printed(out.lines(), "invalid record length."));
     }
 }

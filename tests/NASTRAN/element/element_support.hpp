@@ -29,7 +29,7 @@ inline element op2Element(int type, const std::vector<int>& entry) {
     dataBase db;
     std::vector<int> rec = {0, type, 0};
     rec.insert(rec.end(), entry.begin(), entry.end());
-    element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec);
+    element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec, -1);
     return db.getElements().at(entry[0]);
 }
 

@@ -27,7 +27,7 @@ void readBulkElements(dataBase& db, const std::string& deck) {
 
 void readOp2Elements(dataBase& db, const std::string& op2) {
     for (std::vector<int> r : testing_support::op2TableRecords(testing_support::nastranFixture(op2), "GEOM2"))
-        element::scanOp2Record(db, "GEOM2S", static_cast<int>(r.size()), r);
+        element::scanOp2Record(db, "GEOM2S", static_cast<int>(r.size()), r, -1);
 }
 
 // The words of an element, a shell's material angle brought within

@@ -20,7 +20,8 @@ std::vector<int> record(std::vector<int> header, const std::vector<std::vector<i
 
 std::string read(elemprop::propertyMap& props, const std::vector<int>& rec) {
     CoutCapture out;
-    elemprop::scanOp2Record(props, "EPT", static_cast<int>(rec.size()), rec);
+    elemprop::scanOp2Record(props, "EPT", static_cast<int>(rec.size()), rec,
+                            dravik::nastran::op2::getSwapEndiannes());
     return out.str();
 }
 
@@ -112,7 +113,7 @@ TEST(NastranElempropOp2, SkippedRecords) {
     // A word count beyond the words held reads no further.
     const std::vector<int> rec = {402, 4, 44, 3, 0};
     CoutCapture out;
-    elemprop::scanOp2Record(props, "EPT", 1000, rec);
+    elemprop::scanOp2Record(props, "EPT", 1000, rec, false);
     EXPECT_EQ(props.size(), 1u);
 }
 

@@ -90,7 +90,7 @@ TEST(NastranHostileInput, CardsAndRecords) {
         }
         const int len = static_cast<int>(rec.size()) + static_cast<int>(rng() % 3) - 1;
         tolerate([&] {
-            elemprop::scanOp2Record(props, "EPT", len, rec);
+            elemprop::scanOp2Record(props, "EPT", len, rec, true);
             material::scanOp2Record(mats, "MPT", len, rec);
             mpc::scanOp2Record(mpcs, rbes, "GEOM4", len, rec);
         });

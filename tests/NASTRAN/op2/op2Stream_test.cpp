@@ -117,7 +117,8 @@ TEST_F(op2StreamTest, readsBlocksAndRecordsInBothByteOrders) {
         ASSERT_EQ(header.size(), 146u);
         EXPECT_EQ(header[0], 11);
         std::string subtitle;
-        dravik::nastran::util::convertOp2WordsToString(&header[82], 32, subtitle, 1);
+        dravik::nastran::util::convertOp2WordsToString(&header[82], 32, subtitle, 1,
+                                                      op2::getSwapEndiannes());
         EXPECT_EQ(subtitle, "SUB");
         EXPECT_EQ(blocks[0].records[0].closing, -4);
         const std::vector<int>& data = blocks[0].records[1].words;
@@ -125,7 +126,7 @@ TEST_F(op2StreamTest, readsBlocksAndRecordsInBothByteOrders) {
         EXPECT_EQ(std::vector<int>(data.begin(), data.begin() + 4),
                   (std::vector<int>{10, 11, 12, 13}));
         std::string text;
-        dravik::nastran::util::convertOp2WordsToString(&data[4], 1, text, 1);
+        dravik::nastran::util::convertOp2WordsToString(&data[4], 1, text, 1, op2::getSwapEndiannes());
         EXPECT_EQ(text, "AB");
         EXPECT_EQ(blocks[0].records[1].closing, -5);
         EXPECT_TRUE(blocks[0].records[2].words.empty());

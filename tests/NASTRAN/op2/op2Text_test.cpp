@@ -51,31 +51,29 @@ TEST_F(op2TextTest, textInBothByteOrders) {
         {std::string("ABCDEF\0\0", 8), 1, "ABCDEF"},
     };
     for (bool swapped : {false, true}) {
-        op2::swapEndiannes = swapped;
         for (const testCase& c : cases) {
             SCOPED_TRACE(c.text + (swapped ? " swapped" : ""));
             const std::vector<int> w = delivered(c.bytes, swapped);
             std::string s = "old";
-            convertOp2WordsToString(w.data(), static_cast<int>(w.size()), s, c.trim);
+            convertOp2WordsToString(w.data(), static_cast<int>(w.size()), s, c.trim, swapped);
             EXPECT_EQ(s, c.text);
         }
     }
 }
 
 TEST_F(op2TextTest, wordCounts) {
-    op2::swapEndiannes = false;
     std::string s = "old";
-    convertOp2WordsToString(nullptr, 0, s, 1);
+    convertOp2WordsToString(nullptr, 0, s, 1, false);
     EXPECT_EQ(s, "");
     std::string all;
     for (int i = 0; i < 256; ++i) all += static_cast<char>('A' + i % 26);
     const std::vector<int> w = delivered(all + "XYZW", false);
-    convertOp2WordsToString(w.data(), 64, s, 1);
+    convertOp2WordsToString(w.data(), 64, s, 1, false);
     EXPECT_EQ(s, all);
     for (int n : {65, -1}) {
         s = "kept";
         CoutCapture out;
-        const dravik::err e = expectErr([&] { convertOp2WordsToString(w.data(), n, s, 1); });
+        const dravik::err e = expectErr([&] { convertOp2WordsToString(w.data(), n, s, 1, false); });
         EXPECT_EQ(e.getFunctionText(), "util::convertOp2WordsToString");
         EXPECT_EQ(s, "kept");
         if (n == 65) {

@@ -1,11 +1,12 @@
 // Bulk data line tests, tab expansion and padding, field formats and card
-// names, and the switches of the card families.
+// names, and the switches of the card families (the database's).
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/elemType.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
 #include "NASTRAN/material/material.hpp"
@@ -147,10 +148,10 @@ TEST(NastranBdfLines, FormatsAndCardNames) {
 
 TEST(NastranBdfLines, FamilySwitches) {
     CoutCapture out;
-    scanBdfLines::disableBulkCards({});
+    dravik::nastran::dataBase::disableBulkCards({});
     EXPECT_EQ(out.str(), "");
-    // The scanner's own names for the switches and the line tests.
-    dravik::nastran::scanBdf::disableBulkCards({"GRID", "SPC1", "MPC", "CQUAD4", "PSHELL", "MAT8"});
+    // The database's switches, the scanner's own names for the line tests.
+    dravik::nastran::dataBase::disableBulkCards({"GRID", "SPC1", "MPC", "CQUAD4", "PSHELL", "MAT8"});
     EXPECT_EQ(dravik::nastran::scanBdf::getLineFormat("GRID,1"), 1);
     EXPECT_EQ(out.str(), "   warning: bulk card   \"SPC1\" not disabled!\n");
     EXPECT_FALSE(dravik::common::node::nodeType::isEnabled("GRID"));
@@ -159,7 +160,7 @@ TEST(NastranBdfLines, FamilySwitches) {
     EXPECT_FALSE(dravik::nastran::elemprop::propType::isEnabled("PSHELL"));
     EXPECT_FALSE(dravik::nastran::material::matType::isEnabled("MAT8"));
     out.clear();
-    scanBdfLines::enableBulkCards({"GRID", "MPC", "CQUAD4", "PSHELL", "MAT8", "grid"});
+    dravik::nastran::dataBase::enableBulkCards({"GRID", "MPC", "CQUAD4", "PSHELL", "MAT8", "grid"});
     EXPECT_EQ(out.str(), "   warning: bulk card   \"grid\" not enabled!\n");
     EXPECT_TRUE(dravik::common::node::nodeType::isEnabled("GRID"));
     EXPECT_TRUE(dravik::nastran::elemprop::propType::isEnabled("PSHELL"));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 
+#include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/support/xdbImage.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
