@@ -1170,3 +1170,54 @@ TEST_F(op2TablesTest, tablesPassedOverSayWhy) {
         EXPECT_EQ(db.getNbrResults(), 0);
     }
 }
+
+// A format code other than 1 over a table code of real values: the entries
+// tell. Of the real layout's size they are read as real; of another size
+// (complex entries) the table is skipped as complex.
+TEST_F(op2TablesTest, tablesOfTheRealLayoutAreReadWhateverTheFormatCode) {
+    const auto withFormat = [](words header, int fcode) {
+        header[8] = op2Num(fcode);
+        return header;
+    };
+    const words shell = centreShell(3, 1, 2, 3, 4, 5, 6);
+    struct testCase {
+        const char* what;
+        const char* block;
+        words header, data;
+        const char* name;
+        int elem, node, layer;
+    } cases[] = {
+        {"displacements, phase", "OUGV1", withFormat(op2TableHeader(1, 1, 0, 1, 8), 3),
+         pointEntry(7, 1, {1, 2, 3}), "Displacements, Translational", -999, 7, -999},
+        {"displacements, real/imaginary", "OUGV1", withFormat(op2TableHeader(1, 1, 0, 1, 8), 2),
+         pointEntry(7, 1, {1, 2, 3}), "Displacements, Translational", -999, 7, -999},
+        {"shell stresses", "OES1X1", withFormat(op2TableHeader(1, 5, 33, 1, 17, 1), 3), shell,
+         "Stress Tensor", 3, -999, -101},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.removeAllResults();
+        const std::string out = read(file(false, c.block, {{c.header, c.data}}, c.what));
+        EXPECT_EQ(out.find("Skipping complex results!"), std::string::npos) << out;
+        EXPECT_NE(at(c.name, c.elem, c.node, c.layer), nullptr);
+    }
+    // Complex entries: 14 words a point, 15 a centre shell.
+    const struct {
+        const char* block;
+        words header;
+    } complexCases[] = {
+        {"OUGV1", withFormat(op2TableHeader(1, 1, 0, 1, 14), 3)},
+        {"OES1X1", withFormat(op2TableHeader(1, 5, 33, 1, 15), 2)},
+    };
+    for (const auto& c : complexCases) {
+        SCOPED_TRACE(c.block);
+        db.removeAllResults();
+        const std::string out = read(file(false, c.block, {{c.header, words(14, op2Num(0))}},
+                                          std::string("complex") + c.block));
+        const std::string fcode = std::to_string(static_cast<int>(c.header[8].value));
+        EXPECT_NE(out.find("      (FCODE = " + fcode + ")\n      Skipping complex results!\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(db.getNbrResults(), 0);
+    }
+}
