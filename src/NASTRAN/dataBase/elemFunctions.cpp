@@ -3,9 +3,15 @@
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/elemType.hpp"
 
 namespace dravik {
 namespace nastran {
+
+bool dataBase::elementKept::replaces(const element& later, const element& earlier) {
+    using elemType = element::elemType;
+    return later.getType() != elemType::SPOINT || earlier.getType() == elemType::SPOINT;
+}
 
 int dataBase::getElementType(int elemId) const {
     try {

@@ -1,0 +1,98 @@
+// The model as the solver reads the deck: scalar points beside elements of
+// their ids, blank property ids of the cards that default them.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/group/group.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "support/capture.hpp"
+#include "support/fixtures.hpp"
+
+using dravik::group;
+using dravik::nastran::dataBase;
+using testing_support::CoutCapture;
+using testing_support::deckDir;
+using testing_support::nastranFixture;
+
+namespace {
+
+void readDeck(dataBase& db, const std::string& bulk) {
+    deckDir dir;
+    CoutCapture quiet;
+    db.readBdf(dir.write("deck.bdf", "BEGIN BULK\n" + bulk + "ENDDATA\n"), {}, "", {}, false,
+               false);
+}
+
+std::string typeOf(const dataBase& db, int id) { return db.getElementTypeName(id); }
+
+} // namespace
+
+// Scalar points and elements number their ids apart: a scalar point of an
+// element's id, before or after it, leaves the element; an element still
+// takes the place of a scalar point.
+TEST(NastranSolverModel, scalarPointsLeaveTheElementsOfTheirIds) {
+    const struct {
+        const char* what;
+        const char* bulk;
+    } cases[] = {
+        {"scalar point after", "CELAS1,1101,1101,1101,0,1102\nSPOINT,1101,1102\n"},
+        {"scalar point before", "SPOINT,1101,1102\nCELAS1,1101,1101,1101,0,1102\n"},
+        {"scalar points of a range", "CELAS1,1101,1101,1101,0,1102\nSPOINT,1100,THRU,1102\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dataBase db;
+        readDeck(db, std::string("PELAS,1101,1.\n") + c.bulk);
+        EXPECT_EQ(typeOf(db, 1101), "CELAS1");
+        EXPECT_EQ(db.getElementPropertyId(1101), 1101);
+        EXPECT_EQ(typeOf(db, 1102), "SPOINT");
+    }
+
+    // The deck and the OP2 geometry of the same model: the six scalar
+    // elements whose first scalar point has their id.
+    PELOMARIX_NEEDS_FIXTURE("other/randvar2.op2");
+    dataBase deck, op2;
+    {
+        CoutCapture quiet;
+        deck.readBdf(nastranFixture("other/randvar2.bdf"), {}, "", {}, false, false);
+        op2.readOp2(nastranFixture("other/randvar2.op2"), "Model", {}, {}, {}, -1);
+    }
+    const struct {
+        int id;
+        const char* type;
+    } elements[] = {{1101, "CELAS1"}, {1201, "CELAS2"}, {2001, "CDAMP1"},
+                    {2101, "CDAMP2"}, {2501, "CMASS1"}, {2601, "CMASS2"}};
+    for (const auto& e : elements) {
+        EXPECT_EQ(typeOf(deck, e.id), e.type);
+        EXPECT_EQ(typeOf(op2, e.id), e.type);
+        EXPECT_EQ(typeOf(deck, e.id + 1), "SPOINT");
+        EXPECT_EQ(typeOf(op2, e.id + 1), "SPOINT");
+    }
+}
+
+// A blank PID of a card whose format defaults it to the EID is the EID; a
+// card without that default keeps 0.
+TEST(NastranSolverModel, blankPropertyIdsOfTheCardsThatDefaultThem) {
+    dataBase db;
+    readDeck(db,
+             "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+             "GRID,5,,0.,0.,1.\n"
+             "CBEAM   201             1       2       0.      0.      1.\n"
+             "CBAR    202             1       2       0.      0.      1.\n"
+             "CBEND   203             1       2       0.      0.      1.      1\n"
+             "CROD,204,,1,2\nCTUBE,205,,1,2\nCVISC,206,,1,2\nCBUSH,207,,1,2,,,,0\n"
+             "CGAP,208,,1,2,0.,0.,1.\nCSHEAR,209,,1,2,3,4\nCQUAD4,210,,1,2,3,4\n"
+             "CTRIA3,211,,1,2,3\nCELAS1,212,,1,1,2,1\nCDAMP1,213,,1,1\nCMASS1,214,,1,1\n"
+             "CBUSH1D,215,,1,2\nCBEAM,216,99,1,2,0.,0.,1.\nCTETRA,217,,1,2,3,5\n"
+             "PBEAM,201,1,1.,1.,1.,,1.\nMAT1,1,1.+7,,0.3\n");
+    for (int id = 201; id <= 215; ++id) EXPECT_EQ(db.getElementPropertyId(id), id) << id;
+    EXPECT_EQ(db.getElementPropertyId(216), 99);
+    EXPECT_EQ(db.getElementPropertyId(217), 0);
+    group beams;
+    db.getElementsAssociatedToProperties({201}, beams);
+    EXPECT_EQ(beams.getElements(), group::idSet({201}));
+}
