@@ -357,25 +357,20 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             }
             return;
         case propType::PELAS:
+        case propType::PVISC: {
+            // Two properties a card, each of four fields (PID K GE S; PID CE
+            // CR and an unused field), the second one when its PID is given.
+            const unsigned nw = kind == propType::PELAS ? 4 : 3;
             for (unsigned k = 0; k < 2; ++k) {
                 const unsigned f = 4 * k;
                 if (k > 0 && c[f].isVoid()) continue;
-                sized(4);
+                sized(nw);
                 w[0] = intField(c, f);
-                for (unsigned i = 1; i < 4; ++i) w[i] = realField(c, f + i);
-                store(4);
+                for (unsigned i = 1; i < nw; ++i) w[i] = realField(c, f + i);
+                store(nw);
             }
             return;
-        case propType::PVISC:
-            for (unsigned k = 0; k < 2; ++k) {
-                const unsigned f = 3 * k;
-                if (k > 0 && c[f].isVoid()) continue;
-                sized(3);
-                w[0] = intField(c, f);
-                for (unsigned i = 1; i < 3; ++i) w[i] = realField(c, f + i);
-                store(3);
-            }
-            return;
+        }
         default:
             break;
         }

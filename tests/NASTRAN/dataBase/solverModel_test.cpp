@@ -96,3 +96,26 @@ TEST(NastranSolverModel, blankPropertyIdsOfTheCardsThatDefaultThem) {
     db.getElementsAssociatedToProperties({201}, beams);
     EXPECT_EQ(beams.getElements(), group::idSet({201}));
 }
+
+// A PVISC card gives two properties, as the solver reads it: PVISC 50 and 51
+// of the deck hold the words of the OP2 geometry of the same run.
+TEST(NastranSolverModel, bothPropertiesOfAPviscCard) {
+    PELOMARIX_NEEDS_FIXTURE("elements/static_elements.op2");
+    dataBase deck, op2;
+    {
+        CoutCapture quiet;
+        deck.readBdf(nastranFixture("elements/static_elements.bdf"), {}, "", {}, false, false);
+        op2.readOp2(nastranFixture("elements/static_elements.op2"), "Model", {}, {}, {}, -1);
+    }
+    for (int pid : {50, 51}) {
+        SCOPED_TRACE(pid);
+        const dravik::nastran::elemprop* a = deck.getProperty(pid);
+        const dravik::nastran::elemprop* b = op2.getProperty(pid);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->getTypeName(), "PVISC");
+        ASSERT_EQ(a->getNbrWords(), b->getNbrWords());
+        for (unsigned k = 0; k < a->getNbrWords(); ++k)
+            EXPECT_EQ(a->getWords()[k], b->getWords()[k]) << k;
+    }
+}
