@@ -357,8 +357,7 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
             DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const elemprop &in)",
                          "unknown elemprop type");
         if (type == propType::PBUSHT || type == propType::PBEND || type == propType::PBUSH1D || type == propType::PLPLANE || type == propType::PLSOLID) {
-            opf << name << in.getId();
-            opf.getOstream() << " -- not totally supported elemprop -- " << std::endl;
+            writeUnsupportedCard(opf, name, in.getId(), " -- not totally supported elemprop -- ");
             return opf;
         }
         c.setName(name);
@@ -458,8 +457,8 @@ void elemprop::write(std::ostream& os) const {
         opf << narrowField;
         if (propType::getNameFromId(type).empty() || type == propType::PBUSHT || type == propType::PBEND || type == propType::PBUSH1D ||
             type == propType::PLPLANE || type == propType::PLSOLID) {
-            opf << propType::getNameFromId(type) << id;
-            os << " -- not totally supported elemprop -- " << std::endl;
+            writeUnsupportedCard(opf, propType::getNameFromId(type), id,
+                                 " -- not totally supported elemprop -- ");
             return;
         }
         opf << *this;

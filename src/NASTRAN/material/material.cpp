@@ -91,8 +91,7 @@ opfManip& operator<<(opfManip& opf, const material& in) {
         if (name.empty()) DRAVIK_RAISE(fn, "unknown material type");
         const cardRange* r = rangeOf(in.getType());
         if (!r) {
-            opf << name << in.getId();
-            opf.getOstream() << " -- not totally supported material -- " << std::endl;
+            writeUnsupportedCard(opf, name, in.getId(), " -- not totally supported material -- ");
             return opf;
         }
         if (in.getNbrWords() != r->words)
@@ -121,8 +120,8 @@ void material::write(std::ostream& os) const {
         opfManip opf = leftField(os);
         opf << narrowField;
         if (!rangeOf(type)) {
-            opf << matType::getNameFromId(type) << id;
-            os << " -- not totally supported material -- " << std::endl;
+            writeUnsupportedCard(opf, matType::getNameFromId(type), id,
+                                 " -- not totally supported material -- ");
             return;
         }
         opf << *this;

@@ -1,6 +1,8 @@
 // The model as the solver reads the deck: scalar points beside elements of
 // their ids, blank property ids of the cards that default them.
 
+#include <cctype>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "COMMON/group/group.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/util/pfManip.hpp"
 #include "support/capture.hpp"
 #include "support/fixtures.hpp"
 
@@ -117,5 +120,48 @@ TEST(NastranSolverModel, bothPropertiesOfAPviscCard) {
         ASSERT_EQ(a->getNbrWords(), b->getNbrWords());
         for (unsigned k = 0; k < a->getNbrWords(); ++k)
             EXPECT_EQ(a->getWords()[k], b->getWords()[k]) << k;
+    }
+}
+
+// Properties and materials whose cards the writer cannot rebuild are written
+// as comment lines: a line opening with a blank would continue the card
+// before it, and the written deck would misread that card.
+TEST(NastranSolverModel, cardsThatCannotBeRebuiltAreWrittenAsComments) {
+    PELOMARIX_NEEDS_FIXTURE("other/cqrcc128a.op2");
+    dataBase deck, op2;
+    {
+        CoutCapture quiet;
+        deck.readBdf(nastranFixture("elements/static_elements.bdf"), {}, "", {}, false, false);
+        op2.readOp2(nastranFixture("other/cqrcc128a.op2"), "Model", {}, {}, {}, -1);
+    }
+    const struct {
+        const dataBase& db;
+        std::vector<std::string> comments;
+    } cases[] = {
+        {deck,
+         {"$ PBEND   70      -- not totally supported elemprop -- ",
+          "$ PBUSH1D 71      -- not totally supported elemprop -- "}},
+        {op2,
+         {"$ MATT4   1       -- not totally supported material -- ",
+          "$ MATT4   2       -- not totally supported material -- "}},
+    };
+    for (const auto& c : cases) {
+        std::list<std::string> lines;
+        dravik::nastran::opfManip opf;
+        c.db.writeBdfLines(opf, "Properties Materials", lines);
+        std::vector<std::string> comments;
+        for (const std::string& l : lines) {
+            if (l.empty()) continue;
+            if (l[0] == '$') {
+                comments.push_back(l);
+                continue;
+            }
+            // A card name in column 1, or a continuation whose first field
+            // is blank.
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(l[0])) ||
+                        l.compare(0, 8, std::string(8, ' ')) == 0)
+                << l;
+        }
+        EXPECT_EQ(comments, c.comments);
     }
 }

@@ -56,7 +56,7 @@ TEST(NastranMaterialCards, WrittenBack) {
         {"MAT8", {"3", "1.+7", "1.+7", ".25", "", "", "", "", "", "", "", "1.", "", "2."},
          "MAT8     3       1.+7    1.+7    .25     0.      0.      0.      0.\n"
          "         0.      0.      0.      1.      1.      2.      2.\n"},
-        {"MATT1", {"4"}, " MATT1   4       -- not totally supported material --\n"},
+        {"MATT1", {"4"}, "$ MATT1   4       -- not totally supported material --\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(trimmedLines(written(readOne(c.name, c.fields))), c.card) << c.name;
