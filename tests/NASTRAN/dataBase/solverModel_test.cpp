@@ -2,6 +2,8 @@
 // their ids, blank property ids of the cards that default them.
 
 #include <cctype>
+#include <cmath>
+#include <cstring>
 #include <list>
 #include <string>
 #include <vector>
@@ -164,4 +166,143 @@ TEST(NastranSolverModel, cardsThatCannotBeRebuiltAreWrittenAsComments) {
         }
         EXPECT_EQ(comments, c.comments);
     }
+}
+
+namespace {
+
+// The decks whose run wrote the OP2 file of the same name beside them.
+const char* const decksWithTheirOp2[] = {
+    "elements/static_elements", "other/hd15306", "other/randvar2", "other/tst1d3",
+    "other/v10112", "plate/plate", "sol_101_elements/mode_solid_shell_bar",
+    "sol_101_elements/static_solid_shell_bar", "sol_101_elements/static_solid_shell_bar_radial"};
+
+// The words of two entities agree: integers exactly, reals to the last bits
+// that a default computed from other fields may round differently.
+template <class Entity>
+void expectSameWords(const Entity& deck, const Entity& op2, const std::string& what) {
+    ASSERT_EQ(deck.getNbrWords(), op2.getNbrWords()) << what;
+    for (unsigned k = 0; k < deck.getNbrWords(); ++k) {
+        const int a = deck.getWords()[k], b = op2.getWords()[k];
+        if (a == b) continue;
+        float fa, fb;
+        std::memcpy(&fa, &a, 4);
+        std::memcpy(&fb, &b, 4);
+        EXPECT_NEAR(fa, fb, 2e-7 * std::fabs(fb)) << what << " word " << k;
+    }
+}
+
+// A PBEAM: PID, MID, the number of stations, end A, its stations (the
+// record repeats end B in the last slot) and the end words.
+void expectSameBeam(const dravik::nastran::elemprop& deck, const dravik::nastran::elemprop& op2,
+                    const std::string& what) {
+    ASSERT_EQ(deck.getNbrWords(), 197u);
+    ASSERT_EQ(op2.getNbrWords(), 197u);
+    const int* a = deck.getWords();
+    const int* b = op2.getWords();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k], b[k]) << what << " word " << k;
+    const int stations = a[2];
+    std::vector<int> wordsA(a + 5, a + 21 + 16 * stations), wordsB(b + 5, b + 21 + 16 * stations);
+    wordsA.insert(wordsA.end(), a + 181, a + 197);
+    wordsB.insert(wordsB.end(), b + 181, b + 197);
+    EXPECT_EQ(wordsA, wordsB) << what;
+}
+
+} // namespace
+
+// What a deck leaves blank, the solver takes a value for: the properties and
+// materials read from a deck hold the words that its run wrote in the OP2
+// geometry (PTUBE T and OD2, MAT4 density and heat generation, PCOMPG ply
+// ids, PSHELL fibres...), and the OP2 geometry holds them all (its PTUBE
+// records without OD2). The PBUSH records of the run are of the layout of
+// one GE; PBEND, PBUSH1D and the MATTi cards are read by their ids only.
+TEST(NastranSolverModel, decksHoldTheWordsOfTheirRun) {
+    PELOMARIX_NEEDS_FIXTURE("");
+    using dravik::nastran::elemprop;
+    using dravik::nastran::material;
+    for (const char* base : decksWithTheirOp2) {
+        SCOPED_TRACE(base);
+        const std::string stem = nastranFixture(base);
+        dataBase deck, op2;
+        {
+            CoutCapture quiet;
+            deck.readBdf(stem + ".bdf", {}, "", {}, false, false);
+            op2.readOp2(stem + ".op2", "Model", {}, {}, {}, -1);
+        }
+        int compared = 0;
+        std::vector<std::string> missing;
+        for (const auto& p : deck.getProperties()) {
+            const elemprop* q = op2.getProperty(p.first);
+            const int t = p.second.getType();
+            if (q == nullptr) missing.push_back(p.second.getTypeName() + " " + std::to_string(p.first));
+            if (q == nullptr || t == elemprop::propType::PBUSH ||
+                !elemprop::propType().isTotallySupported(t))
+                continue;
+            EXPECT_EQ(q->getTypeName(), p.second.getTypeName()) << p.first;
+            const std::string what = p.second.getTypeName() + " " + std::to_string(p.first);
+            if (t == elemprop::propType::PBEAM)
+                expectSameBeam(p.second, *q, what);
+            else
+                expectSameWords(p.second, *q, what);
+            ++compared;
+        }
+        for (const auto& m : deck.getMaterials()) {
+            const auto q = op2.getMaterials().find(m.first);
+            if (q == op2.getMaterials().end())
+                missing.push_back(m.second.getTypeName() + " " + std::to_string(m.first));
+            if (q == op2.getMaterials().end() ||
+                !material::matType().isTotallySupported(m.second.getType()))
+                continue;
+            expectSameWords(m.second, q->second,
+                            m.second.getTypeName() + " " + std::to_string(m.first));
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+        // The OP2 geometry holds every one (the PBEND of static_elements
+        // excepted, which its run did not write).
+        EXPECT_EQ(missing, std::string(base) == "elements/static_elements"
+                               ? std::vector<std::string>{"PBEND 70"}
+                               : std::vector<std::string>{});
+    }
+}
+
+// A card written back means what the card read meant: a field read blank is
+// written blank, or as the value the solver takes for it (which the model
+// holds), never as a 0 the solver would read otherwise.
+TEST(NastranSolverModel, writtenCardsMeanWhatTheDeckMeant) {
+    dataBase db;
+    readDeck(db,
+             "PTUBE,10,1,0.1\n"
+             "PGAP,20,,,1.+6,,,0.2\n"
+             "PSOLID,2,1\n"
+             "PSHELL,4,1,0.25,,1.\n"
+             "PBEAM   13      21      0.5     2.0     1.0             1.25\n"
+             "        -0.5    -0.5    -0.5    0.5     0.5     -0.5    0.5     0.5\n"
+             "        YESA    0.5\n"
+             "        YESA    1.0\n"
+             "MAT8,3,1.+7,1.+7,.25,4.+6,,,1.5\n"
+             "MAT4,1000,200.\n");
+    std::list<std::string> lines;
+    dravik::nastran::opfManip opf;
+    db.writeBdfLines(opf, "Properties Materials", lines);
+    std::vector<std::string> written;
+    for (std::string l : lines) {
+        l.erase(l.find_last_not_of(' ') + 1);
+        if (!l.empty()) written.push_back(l);
+    }
+    EXPECT_EQ(written,
+              (std::vector<std::string>{
+                  "PSOLID   2       1       0                               SMEC",
+                  "PSHELL   4       1       .25             1.              .833333 0.",
+                  "        -.125    .125",
+                  "PTUBE    10      1       .1      .05     0.      .1",
+                  "PBEAM    13      21      .5      2.      1.      0.      1.25    0.",
+                  "        -.5     -.5     -.5      .5      .5     -.5      .5      .5",
+                  "         YESA    .5      .5      2.      1.      0.      1.25    0.",
+                  "         YESA    1.      .5      2.      1.      0.      1.25    0.",
+                  "         1.      1.      0.      0.      0.      0.      0.      0.",
+                  "         0.      0.      0.      0.      0.      0.      0.      0.",
+                  "PGAP     20      0.      0.      1.+6    10.-9   200000. .2      .2",
+                  "         0.      100.    1.-3",
+                  "MAT8     3       1.+7    1.+7    .25     4.+6                    1.5",
+                  "MAT4     1000    200.            1.                      1."}));
 }
