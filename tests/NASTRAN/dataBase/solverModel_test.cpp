@@ -1,18 +1,24 @@
 // The model as the solver reads the deck: scalar points beside elements of
 // their ids, blank property ids of the cards that default them.
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "COMMON/group/group.hpp"
+#include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/scanBdf/input.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "support/capture.hpp"
 #include "support/fixtures.hpp"
@@ -305,4 +311,144 @@ TEST(NastranSolverModel, writtenCardsMeanWhatTheDeckMeant) {
                   "         0.      100.    1.-3",
                   "MAT8     3       1.+7    1.+7    .25     4.+6                    1.5",
                   "MAT4     1000    200.            1.                      1."}));
+}
+
+namespace {
+
+// The decks of the fixtures (.bdf, .dat and .nas files with a BEGIN BULK
+// line), by their path below nastran/.
+std::vector<std::string> fixtureDecks() {
+    namespace fs = std::filesystem;
+    const fs::path root = nastranFixture("");
+    std::vector<std::string> decks;
+    for (const auto& f : fs::recursive_directory_iterator(root)) {
+        const std::string ext = f.path().extension().string();
+        if (!f.is_regular_file() || (ext != ".bdf" && ext != ".dat" && ext != ".nas")) continue;
+        std::ifstream in(f.path());
+        for (std::string line; std::getline(in, line);)
+            if (dravik::nastran::scanBdfLines::isBeginBulk(line)) {
+                decks.push_back(fs::relative(f.path(), root).string());
+                break;
+            }
+    }
+    std::sort(decks.begin(), decks.end());
+    return decks;
+}
+
+void expectNear(float a, float b, const std::string& what) {
+    EXPECT_NEAR(a, b, 1e-6 * std::fabs(b) + 1e-30) << what;
+}
+
+// The words of two maps of entities, field by field: integers exactly, reals
+// to the precision of large fields.
+template <class Map>
+void expectSameEntities(const Map& read, const Map& again, const std::string& kind) {
+    ASSERT_EQ(read.size(), again.size()) << kind;
+    auto b = again.begin();
+    for (auto a = read.begin(); a != read.end(); ++a, ++b) {
+        const std::string what = kind + " " + std::to_string(a->first);
+        ASSERT_EQ(a->first, b->first) << what;
+        ASSERT_EQ(a->second.getType(), b->second.getType()) << what;
+        ASSERT_EQ(a->second.getNbrWords(), b->second.getNbrWords()) << what;
+        for (unsigned k = 0; k < a->second.getNbrWords(); ++k) {
+            const int x = a->second.getWords()[k], y = b->second.getWords()[k];
+            if (x == y) continue;
+            float fx, fy;
+            std::memcpy(&fx, &x, 4);
+            std::memcpy(&fy, &y, 4);
+            expectNear(fy, fx, what + " word " + std::to_string(k));
+        }
+    }
+}
+
+} // namespace
+
+// Every deck of the fixtures that the library reads, written back with
+// writeBdfLines and read again, is the same model: systems, grid points,
+// elements, rigid elements, MPCs, properties and materials, field by field.
+// Only the properties and materials whose card the writer cannot rebuild
+// (written as comments) are not read again.
+TEST(NastranSolverModel, decksWrittenBackReadTheSame) {
+    PELOMARIX_NEEDS_FIXTURE("");
+    using dravik::nastran::elemprop;
+    using dravik::nastran::material;
+    const std::string sat = nastranFixture("Satellite_V02");
+    const std::map<std::string, std::string> symbols = {
+        {"Satellite_V02_BULK", sat + "/BULK/"},
+        {"Satellite_V02_INCLUDE", sat + "/INCLUDE/"},
+        {"Satellite_V02_bddm", sat + "/BULK/MATERIAUX/"}};
+    std::vector<std::string> unread;
+    int roundTrips = 0;
+    for (const std::string& rel : fixtureDecks()) {
+        SCOPED_TRACE(rel);
+        dataBase db;
+        try {
+            CoutCapture quiet;
+            db.readBdf(nastranFixture(rel), {}, "", symbols, false, false);
+        } catch (const dravik::err&) {
+            unread.push_back(rel);
+            continue;
+        }
+        std::list<std::string> lines;
+        dravik::nastran::opfManip opf;
+        opf.setWideOutput(true);
+        db.writeBdfLines(opf, "All", lines);
+        std::string text = "BEGIN BULK\n";
+        for (const std::string& l : lines) text += l + "\n";
+        deckDir dir;
+        dataBase again;
+        {
+            CoutCapture quiet;
+            ASSERT_NO_THROW(again.readBdf(dir.write("written.bdf", text + "ENDDATA\n"), {}, "", {},
+                                          false, false));
+        }
+        ++roundTrips;
+
+        ASSERT_EQ(again.getCoordinateSystems().size(), db.getCoordinateSystems().size());
+        for (const auto& c : db.getCoordinateSystems()) {
+            const auto& d = again.getCoordinateSystems().at(c.first);
+            EXPECT_EQ(d.getTypeName(), c.second.getTypeName()) << c.first;
+            dravik::algebra::vector3 o[4], p[4];
+            c.second.getDefinitionWrt0(o[0], o[1], o[2], o[3]);
+            d.getDefinitionWrt0(p[0], p[1], p[2], p[3]);
+            for (int v = 0; v < 4; ++v)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(p[v](k), o[v](k), 1e-5 * (1.0 + std::fabs(o[v](k))))
+                        << "system " << c.first;
+        }
+        ASSERT_EQ(again.getNbrNodes(), db.getNbrNodes());
+        for (const auto& n : db.getNodes()) {
+            const auto& m = again.getNodes().at(n.first);
+            const std::string what = "grid " + std::to_string(n.first);
+            EXPECT_EQ(m.getRCid(), n.second.getRCid()) << what;
+            EXPECT_EQ(m.getACid(), n.second.getACid()) << what;
+            for (int k = 0; k < 3; ++k) expectNear(m.getCoords()(k), n.second.getCoords()(k), what);
+        }
+        expectSameEntities(db.getElements(), again.getElements(), "element");
+        expectSameEntities(db.getRbes(), again.getRbes(), "rigid element");
+        expectSameEntities(db.getMpcs(), again.getMpcs(), "MPC");
+        using P = elemprop::propType;
+        using M = material::matType;
+        auto written = db.getProperties();
+        for (auto it = written.begin(); it != written.end();) {
+            const int t = it->second.getType();
+            const bool comment = t == P::PBUSHT || t == P::PBEND || t == P::PBUSH1D ||
+                                 t == P::PLPLANE || t == P::PLSOLID;
+            it = comment ? written.erase(it) : std::next(it);
+        }
+        expectSameEntities(written, again.getProperties(), "property");
+        auto mats = db.getMaterials();
+        for (auto it = mats.begin(); it != mats.end();) {
+            const int t = it->second.getType();
+            const bool card = t == M::MAT1 || t == M::MAT2 || t == M::MAT4 || t == M::MAT5 ||
+                              t == M::MAT8 || t == M::MAT9;
+            it = card ? std::next(it) : mats.erase(it);
+        }
+        expectSameEntities(mats, again.getMaterials(), "material");
+    }
+    EXPECT_GT(roundTrips, 15);
+    // Refused by their own content: replication cards, and an INCLUDE line
+    // beyond column 72.
+    EXPECT_EQ(unread, (std::vector<std::string>{"Satellite_V02/JOBS/QS/environment_vars.bdf",
+                                                "other/cqrcc128a.bdf"}));
 }
