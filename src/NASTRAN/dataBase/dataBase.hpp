@@ -43,10 +43,11 @@ public:
     // Grid points and elements, the millions of entities of a large model,
     // in flat arrays by id (see flatIdMap for the validity of references).
     typedef common::flatIdMap<node> nodeMap;
-    // Scalar points are held among the elements, although their ids and
-    // those of the elements are numbers of two spaces: an element and a
-    // scalar point of one id, in either order, leave the element. Otherwise
-    // the later entity of an id takes the place of the earlier one.
+    // Scalar points and plot elements are held among the elements, although
+    // the solver numbers them apart from the elements of the structure: an
+    // element and a scalar point or a plot element of one id, in either
+    // order, leave the element. Otherwise the later entity of an id takes the
+    // place of the earlier one.
     struct elementKept {
         static bool replaces(const element& later, const element& earlier);
     };

@@ -10,7 +10,8 @@ namespace nastran {
 
 bool dataBase::elementKept::replaces(const element& later, const element& earlier) {
     using elemType = element::elemType;
-    return later.getType() != elemType::SPOINT || earlier.getType() == elemType::SPOINT;
+    const auto apart = [](int type) { return type == elemType::SPOINT || type == elemType::PLOTEL; };
+    return !apart(later.getType()) || later.getType() == earlier.getType();
 }
 
 int dataBase::getElementType(int elemId) const {

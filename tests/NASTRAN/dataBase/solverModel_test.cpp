@@ -42,23 +42,29 @@ std::string typeOf(const dataBase& db, int id) { return db.getElementTypeName(id
 
 } // namespace
 
-// Scalar points and elements number their ids apart: a scalar point of an
-// element's id, before or after it, leaves the element; an element still
-// takes the place of a scalar point.
-TEST(NastranSolverModel, scalarPointsLeaveTheElementsOfTheirIds) {
+// Scalar points and plot elements are numbered apart from the elements: a
+// scalar point or a plot element of an element's id, before or after it,
+// leaves the element; an element still takes the place of a scalar point.
+TEST(NastranSolverModel, scalarPointsAndPlotElementsLeaveTheElementsOfTheirIds) {
     const struct {
         const char* what;
         const char* bulk;
+        const char* type;
     } cases[] = {
-        {"scalar point after", "CELAS1,1101,1101,1101,0,1102\nSPOINT,1101,1102\n"},
-        {"scalar point before", "SPOINT,1101,1102\nCELAS1,1101,1101,1101,0,1102\n"},
-        {"scalar points of a range", "CELAS1,1101,1101,1101,0,1102\nSPOINT,1100,THRU,1102\n"},
+        {"scalar point after", "CELAS1,1101,1101,1101,0,1102\nSPOINT,1101,1102\n", "CELAS1"},
+        {"scalar point before", "SPOINT,1101,1102\nCELAS1,1101,1101,1101,0,1102\n", "CELAS1"},
+        {"scalar points of a range", "CELAS1,1101,1101,1101,0,1102\nSPOINT,1100,THRU,1102\n",
+         "CELAS1"},
+        {"plot element after", "CBAR,1101,1101,1,2,0.,0.,1.\nPLOTEL,1101,1,2\nSPOINT,1102\n",
+         "CBAR"},
+        {"plot element before", "PLOTEL,1101,1,2\nCBAR,1101,1101,1,2,0.,0.,1.\nSPOINT,1102\n",
+         "CBAR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dataBase db;
-        readDeck(db, std::string("PELAS,1101,1.\n") + c.bulk);
-        EXPECT_EQ(typeOf(db, 1101), "CELAS1");
+        readDeck(db, std::string("GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nPELAS,1101,1.\n") + c.bulk);
+        EXPECT_EQ(typeOf(db, 1101), c.type);
         EXPECT_EQ(db.getElementPropertyId(1101), 1101);
         EXPECT_EQ(typeOf(db, 1102), "SPOINT");
     }
