@@ -2,7 +2,9 @@
 // both byte orders, for the forms and the faults the real files lack.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -1220,4 +1222,40 @@ TEST_F(op2TablesTest, tablesOfTheRealLayoutAreReadWhateverTheFormatCode) {
             << out;
         EXPECT_EQ(db.getNbrResults(), 0);
     }
+}
+
+// The nonlinear shells leave the ZZ words undefined (the NaN pattern) where
+// the solver computes no value: they are stored 0, as the linear shells
+// store what they do not hold, and the tensors derive as the listing shows
+// them (a von Mises strain of the in-plane components, not 0).
+TEST_F(op2TablesTest, undefinedWordsOfNonlinearShellsAreZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    layout::shellStressNl<2> e{};
+    e.key = 11;
+    for (int f = 0; f < 2; ++f) {
+        layout::shellFibreNl& b = e.fibre[f];
+        b.distance = f == 0 ? -0.5f : 0.5f;
+        const float sign = f == 0 ? 1.0f : -1.0f;
+        b.stress[0] = 10 * sign;
+        b.stress[1] = 20 * sign;
+        b.stress[2] = f == 0 ? nan : 0.0f;
+        b.stress[3] = 5 * sign;
+        b.strain[0] = 4e-4f * sign;
+        b.strain[1] = -2e-4f * sign;
+        b.strain[2] = nan;
+        b.strain[3] = 6e-4f * sign;
+    }
+    read(file(false, "OESNLXR", {{op2TableHeader(1, 5, 90, 1, 25), op2Entry(e)}}));
+    expectValues(at("Stress Tensor", 1, -999, -101), {10, 20, 0, 5, 0, 0});
+    expectValues(at("Strain Tensor", 1, -999, -101), {4e-4f, -2e-4f, 0, 3e-4f, 0, 0});
+    expectValues(at("Strain Tensor", 1, -999, -102), {-4e-4f, 2e-4f, 0, -3e-4f, 0, 0});
+    const dravik::result* strains = stored(db, lc, sc, "Strain Tensor");
+    ASSERT_NE(strains, nullptr);
+    dravik::result vm;
+    strains->deriveTensorToOneScal("VonMises", vm);
+    const float xx = 4e-4f, yy = -2e-4f, xy = 3e-4f;
+    const float expected =
+        std::sqrt(0.5f * ((xx - yy) * (xx - yy) + yy * yy + xx * xx) + 3.0f * xy * xy);
+    for (const auto& entry : vm.getData())
+        EXPECT_NEAR(entry.second.getConstVals()[0], expected, 1e-6f * expected);
 }
