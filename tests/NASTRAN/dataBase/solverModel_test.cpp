@@ -40,6 +40,13 @@ void readDeck(dataBase& db, const std::string& bulk) {
 
 std::string typeOf(const dataBase& db, int id) { return db.getElementTypeName(id); }
 
+// A fixture deck and the model of a fixture OP2 file, read quietly.
+void readBoth(dataBase& deck, const std::string& bdf, dataBase& op2, const std::string& file) {
+    CoutCapture quiet;
+    deck.readBdf(nastranFixture(bdf), {}, "", {}, false, false);
+    op2.readOp2(nastranFixture(file), "Model", {}, {}, {}, -1);
+}
+
 } // namespace
 
 // Scalar points and plot elements are numbered apart from the elements: a
@@ -73,11 +80,7 @@ TEST(NastranSolverModel, scalarPointsAndPlotElementsLeaveTheElementsOfTheirIds) 
     // elements whose first scalar point has their id.
     PELOMARIX_NEEDS_FIXTURE("other/randvar2.op2");
     dataBase deck, op2;
-    {
-        CoutCapture quiet;
-        deck.readBdf(nastranFixture("other/randvar2.bdf"), {}, "", {}, false, false);
-        op2.readOp2(nastranFixture("other/randvar2.op2"), "Model", {}, {}, {}, -1);
-    }
+    readBoth(deck, "other/randvar2.bdf", op2, "other/randvar2.op2");
     const struct {
         int id;
         const char* type;
@@ -119,11 +122,7 @@ TEST(NastranSolverModel, blankPropertyIdsOfTheCardsThatDefaultThem) {
 TEST(NastranSolverModel, bothPropertiesOfAPviscCard) {
     PELOMARIX_NEEDS_FIXTURE("elements/static_elements.op2");
     dataBase deck, op2;
-    {
-        CoutCapture quiet;
-        deck.readBdf(nastranFixture("elements/static_elements.bdf"), {}, "", {}, false, false);
-        op2.readOp2(nastranFixture("elements/static_elements.op2"), "Model", {}, {}, {}, -1);
-    }
+    readBoth(deck, "elements/static_elements.bdf", op2, "elements/static_elements.op2");
     for (int pid : {50, 51}) {
         SCOPED_TRACE(pid);
         const dravik::nastran::elemprop* a = deck.getProperty(pid);
@@ -143,11 +142,7 @@ TEST(NastranSolverModel, bothPropertiesOfAPviscCard) {
 TEST(NastranSolverModel, cardsThatCannotBeRebuiltAreWrittenAsComments) {
     PELOMARIX_NEEDS_FIXTURE("other/cqrcc128a.op2");
     dataBase deck, op2;
-    {
-        CoutCapture quiet;
-        deck.readBdf(nastranFixture("elements/static_elements.bdf"), {}, "", {}, false, false);
-        op2.readOp2(nastranFixture("other/cqrcc128a.op2"), "Model", {}, {}, {}, -1);
-    }
+    readBoth(deck, "elements/static_elements.bdf", op2, "other/cqrcc128a.op2");
     const struct {
         const dataBase& db;
         std::vector<std::string> comments;
@@ -233,13 +228,8 @@ TEST(NastranSolverModel, decksHoldTheWordsOfTheirRun) {
     using dravik::nastran::material;
     for (const char* base : decksWithTheirOp2) {
         SCOPED_TRACE(base);
-        const std::string stem = nastranFixture(base);
         dataBase deck, op2;
-        {
-            CoutCapture quiet;
-            deck.readBdf(stem + ".bdf", {}, "", {}, false, false);
-            op2.readOp2(stem + ".op2", "Model", {}, {}, {}, -1);
-        }
+        readBoth(deck, std::string(base) + ".bdf", op2, std::string(base) + ".op2");
         int compared = 0;
         std::vector<std::string> missing;
         for (const auto& p : deck.getProperties()) {
