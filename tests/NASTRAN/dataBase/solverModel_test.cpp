@@ -282,7 +282,8 @@ TEST(NastranSolverModel, writtenCardsMeanWhatTheDeckMeant) {
              "        YESA    0.5\n"
              "        YESA    1.0\n"
              "MAT8,3,1.+7,1.+7,.25,4.+6,,,1.5\n"
-             "MAT4,1000,200.\n");
+             "MAT4,1000,200.\n"
+             "MAT5,8,10.\n");
     std::list<std::string> lines;
     dravik::nastran::opfManip opf;
     db.writeBdfLines(opf, "Properties Materials", lines);
@@ -306,6 +307,8 @@ TEST(NastranSolverModel, writtenCardsMeanWhatTheDeckMeant) {
                   "PGAP     20      0.      0.      1.+6    10.-9   200000. .2      .2",
                   "         0.      100.    1.-3",
                   "MAT8     3       1.+7    1.+7    .25     4.+6                    1.5",
+                  "MAT5     8       10.     0.      0.      0.      0.      0.      0.",
+                  "         1.      1.",
                   "MAT4     1000    200.            1.                      1."}));
 }
 
