@@ -115,6 +115,18 @@ class DocsClaimsNastranDbTest < Minitest::Test
        m.nastran.writeBdfLines(m.path("g.bdf"), "w", "", "", "All", m.group("Element 10 Node 1 MPC 20 CoordSys 5"))
        File.readlines(m.path("g.bdf")).map { |l| l[0, 8].strip }.reject(&:empty?)
      end, returns(%w[CORD2R GRID CQUAD4 RBE2])],
+    ["writeBdfLines: a blank field written blank or as the solver takes it; a card not rebuilt is a comment",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("p.bdf", "BEGIN BULK\nPTUBE,10,1,0.1\nPSHELL,4,1,.25,,1.\nPBEND,70,1\nMAT4,7,200.\nENDDATA\n"))
+       db.writeBdfLines(m.path("p.out"), "w", "", "", "Properties Materials")
+       File.readlines(m.path("p.out")).map(&:rstrip).reject(&:empty?)
+     end,
+     returns(["PSHELL   4       1       .25             1.              .833333 0.",
+              "        -.125    .125",
+              "PTUBE    10      1       .1      .05     0.      .1",
+              "$ PBEND   70      -- not totally supported elemprop --",
+              "MAT4     7       200.            1.                      1."])],
     ["NastranDb.enableBulkCards: a name that the reader does not know", ->(_) { NastranDb.enableBulkCards("FOO") },
      returns(nil, prints: 'warning: bulk card   "FOO" not enabled!')],
     ["NastranDb.disableBulkCards: as enableBulkCards", ->(_) { NastranDb.disableBulkCards(["FOO"]) },

@@ -399,6 +399,19 @@ class DocsClaimsResultTest < Minitest::Test
      raises("Position must be given by a vectorial field.")],
     # Derivation
     ["another method name raises", ->(_) { scalars(0.5).deriveScalToScal("Sin") }, raises("invalid method")],
+    ["a value that is no number gives NaN wherever it is used",
+     lambda do |m|
+       nan = Float::NAN
+       t = res(2, 1, [[1], [0, 1.0, 2.0, 3.0, nan, 0.0, 0.0]])
+       v = res(1, 1, [[1], [0, nan, 1.0, 0.0]])
+       x = scalars(nan)
+       c = res(0, 1, [[10], [0, 1.0]], [[11], [0, nan]]) # node 2: of both elements
+       [values_of(t.deriveTensorToOneScal("VonMises")), values_of(v.deriveVectorToOneScal("abs")),
+        values_of(x.deriveScalToScal("sqrt")), values_of(x.deriveScalToScal("sgn")),
+        values_of(x.deriveDyadic("min", 2.0)), values_of(x.deriveDyadic("max", 2.0)),
+        values_of(x.deriveDyadic("compare", 2.0)),
+        values_of(c.deriveByRemapping("CentersToNodes", "max", m.nastran))[1]]
+     end, gives { |values| values.all? { |v| v.flatten.all?(&:nan?) } }],
     ["the words of deriveScalToScal",
      lambda do |_|
        %w[sin cos tan asin acos atan exp log exp10 log10 abs inv sinh cosh tanh sq sqrt sgn]

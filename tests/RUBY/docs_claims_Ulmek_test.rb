@@ -126,6 +126,13 @@ class DocsClaimsUlmekTest < Minitest::Test
     ["Ulmek.min: two Floats", ->(_) { Ulmek.min(1.0, 2.0) }, raises("invalid arguments.")],
     ["Ulmek.cmp: -1.0, 0.0 or 1.0", ->(m) { values(Ulmek.cmp(m.scalar(1 => 1.0, 2 => 2.0, 3 => 3.0), m.scalar(1 => 2.0, 2 => 2.0, 3 => 2.0))) },
      returns([[-1.0], [0.0], [1.0]])],
+    ["Ulmek.min, max, cmp: a value that is no number gives NaN",
+     lambda do |m|
+       a = m.scalar(1 => Float::NAN, 2 => 1.0)
+       b = m.scalar(1 => 1.0, 2 => Float::NAN)
+       [Ulmek.min(a, b), Ulmek.max(a, b), Ulmek.cmp(a, b), Ulmek.min(m.scalar(1 => Float::NAN), 2.0)]
+         .map { |r| values(r) }
+     end, gives { |all| all.flatten.all?(&:nan?) }],
     ["Functions of one result: a scalar Result only", ->(_) { Ulmek.exp(vectors([1.0, 0.0, 0.0])) },
      raises("scalar results only are accepted")],
     ["Ulmek.sqrt: 0 for a real value not above 0", ->(m) { values(Ulmek.sqrt(m.scalar(1 => -4.0, 2 => 4.0))) },

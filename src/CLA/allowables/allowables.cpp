@@ -265,8 +265,8 @@ const float infinity = std::numeric_limits<float>::infinity();
 
 inline float sq(float x) { return x * x; }
 
-// Root of a radicand, 0 for a radicand that is not positive (NaN included).
-inline float rootOrZero(float x) { return x > 0.0f ? std::sqrt(x) : 0.0f; }
+// Root of a radicand, 0 for a radicand that is not positive; a NaN stays.
+inline float rootOrZero(float x) { return x <= 0.0f ? 0.0f : std::sqrt(x); }
 
 // Allowable of a direction by the sign of the component: the tension one for a
 // positive component, the compression one otherwise (zero and NaN included).
@@ -286,9 +286,35 @@ inline float directRatio(float x, float tension, float compression) {
 inline float positiveZero(float x) { return x == 0.0f ? 0.0f : x; }
 
 // Larger of a running value and a candidate, the candidate taken only when
-// strictly greater.
+// strictly greater. A NaN on either side is the outcome: a quantity that is
+// no number leaves the criterion none.
 inline float larger(float current, float candidate) {
-    return candidate > current ? candidate : current;
+    return candidate > current || std::isnan(candidate) ? candidate : current;
+}
+
+// Smaller of two values, the first on equality; a NaN on either side is the
+// outcome.
+inline float smaller(float first, float second) {
+    return first > second || std::isnan(second) ? second : first;
+}
+
+// The reserve factor of a failure index quadratic in the load: none
+// (1.0e20) for an index that is not positive, NaN for a NaN index.
+inline float quadraticReserve(float FI, float fos) {
+    if (FI > 0.0f) return 1.0f / (std::sqrt(FI) * fos);
+    return std::isnan(FI) ? FI : noFailure;
+}
+
+// Whether the state a criterion reads (its strains for the strain criteria,
+// else its stresses) holds a NaN.
+bool readsNaN(int critId, const vectorN& strains, const vectorN& stresses) {
+    typedef allowables::critType C;
+    const bool strainsRead =
+        critId == C::MaxStrain || critId == C::MaxStrain3D || critId == C::CombStrain2D;
+    const vectorN& v = strainsRead ? strains : stresses;
+    for (int i = 0; i < v.getSize(); ++i)
+        if (std::isnan(v.component(i))) return true;
+    return false;
 }
 
 // Stresses of one ply state, read through component() so that a vector too
@@ -455,18 +481,21 @@ float allowables::calcScalarDerived(int critId, const vectorN& /*strains*/,
 // A zero allowable (an allowable never given) or an inf - inf between two of
 // them gives a NaN for a finite stress state: taken as certain failure, an
 // infinite failure index and a zero reserve factor, so that such a ply
-// governs rather than vanishes from every comparison.
+// governs rather than vanishes from every comparison. A state that holds a
+// NaN gives the quiet NaN: no number stands for what is not one.
 float allowables::calcFailureIndex(int critId, const vectorN& strains, const vectorN& stresses,
                                    const vectorN& mechStrains) const {
     // The evaluation traces what passes through under this function's text.
     const float FI = failureIndexOf(critId, strains, stresses, mechStrains);
-    return std::isnan(FI) ? infinity : FI;
+    if (!std::isnan(FI)) return FI;
+    return readsNaN(critId, strains, stresses) ? std::numeric_limits<float>::quiet_NaN() : infinity;
 }
 
 float allowables::calcReserveFactor(int critId, float fos, const vectorN& strains,
                                     const vectorN& stresses, const vectorN& mechStrains) const {
     const float RF = reserveFactorOf(critId, fos, strains, stresses, mechStrains);
-    return std::isnan(RF) ? 0.0f : RF;
+    if (!std::isnan(RF)) return RF;
+    return readsNaN(critId, strains, stresses) ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
 }
 
 float allowables::failureIndexOf(int critId, const vectorN& strains, const vectorN& stresses,
@@ -600,8 +629,7 @@ float allowables::reserveFactorOf(int critId, float fos, const vectorN& strains,
         case critType::TsaiHill3D_b:
         case critType::YamadaSun:
         case critType::YamadaSun_b: {
-            const float FI = calcFailureIndex(critId, strains, stresses, mechStrains);
-            return FI > 0.0f ? 1.0f / (std::sqrt(FI) * fos) : noFailure;
+            return quadraticReserve(calcFailureIndex(critId, strains, stresses, mechStrains), fos);
         }
         case critType::TsaiWu:
         case critType::TsaiWu3D:
@@ -622,7 +650,7 @@ float allowables::reserveFactorOf(int critId, float fos, const vectorN& strains,
             a += sq(p.s22) / (s2c * s2t);
             const float b = p.s22 * (1.0f / s2t - 1.0f / s2c);
             const float RFb = loadFactorRoot(a, b) / fos;
-            return RFa > RFb ? RFb : RFa;
+            return smaller(RFa, RFb);
         }
         case critType::Hashin:
         case critType::Hashin3D: {
@@ -631,7 +659,7 @@ float allowables::reserveFactorOf(int critId, float fos, const vectorN& strains,
                                                 fos, strains, stresses, mechStrains);
             const float RFc = calcReserveFactor(plane2D ? critType::Hashin_c : critType::Hashin3D_c,
                                                 fos, strains, stresses, mechStrains);
-            return RFb > RFc ? RFc : RFb;
+            return smaller(RFb, RFc);
         }
         case critType::Hashin_b: {
             const plane p(stresses);
@@ -666,7 +694,8 @@ float allowables::reserveFactorOf(int critId, float fos, const vectorN& strains,
             // can be too; no root there means no failure in that mode.
             if (sum > 0.0f) {
                 const float root = rootOrZero(sq(sum) / sq(s2t) + shear23 + shear1);
-                return root > 0.0f ? 1.0f / (root * fos) : noFailure;
+                if (root > 0.0f) return 1.0f / (root * fos);
+                return std::isnan(root) ? root : noFailure;
             }
             const float a = sq(sum) / (4.0f * sq(s23)) + shear1 + shear23;
             const float b = (sum / s2c) * (sq(s2c) / (4.0f * sq(s23)) - 1.0f);

@@ -143,6 +143,8 @@ private:
     // is linear and the root 1/b, or no root (+infinity) when b is not
     // positive; the general formula would give 0/0 there.
     static float loadFactorRoot(float a, float b);
+    // Whether one of the six stresses of a state is a NaN.
+    static bool stressesHoldNaN(const float* s);
 
     // The two criteria before their NaN guard.
     float failureIndexOf(int critId, const algebra::vectorN& strains,
@@ -210,11 +212,21 @@ inline float allowables::loadFactorRoot(float a, float b) {
     return (discr - b) / (a + a);
 }
 
+// As calcFailureIndex and calcReserveFactor: a NaN of the allowables stands
+// for certain failure, one of the stresses gives the quiet NaN.
+inline bool allowables::stressesHoldNaN(const float* s) {
+    for (int c = 0; c < 6; ++c)
+        if (std::isnan(s[c])) return true;
+    return false;
+}
+
 inline float allowables::interactionFailureIndex(const interaction& I, const float* s) {
     float a, b;
     interactionTerms(I, s, a, b);
     const float FI = a + b;
-    return std::isnan(FI) ? std::numeric_limits<float>::infinity() : FI;
+    if (!std::isnan(FI)) return FI;
+    return stressesHoldNaN(s) ? std::numeric_limits<float>::quiet_NaN()
+                              : std::numeric_limits<float>::infinity();
 }
 
 inline float allowables::interactionReserveFactor(const interaction& I, float fos,
@@ -222,7 +234,8 @@ inline float allowables::interactionReserveFactor(const interaction& I, float fo
     float a, b;
     interactionTerms(I, s, a, b);
     const float RF = loadFactorRoot(a, b) / fos;
-    return std::isnan(RF) ? 0.0f : RF;
+    if (!std::isnan(RF)) return RF;
+    return stressesHoldNaN(s) ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
 }
 
 } // namespace cla

@@ -213,12 +213,12 @@ static inline void insertScalarResults(const std::vector<femCalc::fiRfReq>& requ
                     res->insertKeyVal(key, record);
                 }
             } else if (!plyValues.empty()) {
-                // The first critical entry wins a tie. A NaN is no value: it
-                // never replaces, and any number replaces it.
+                // The first critical entry wins a tie. A NaN governs: no
+                // number stands for the element where a ply's value is none.
                 auto best = plyValues.begin();
                 for (auto it = std::next(best); it != plyValues.end(); ++it) {
                     const bool replaces =
-                        (std::isnan(best->value) && !std::isnan(it->value)) ||
+                        (!std::isnan(best->value) && std::isnan(it->value)) ||
                         (req.calcType == 3 ? it->value < best->value : it->value > best->value);
                     if (replaces) best = it;
                 }
@@ -962,15 +962,15 @@ void insertScalarResults(const std::vector<femCalc::fiRfReq>& requests,
                 }
                 continue;
             }
-            // The first critical entry wins a tie. A NaN is no value: it
-            // never replaces, and any number replaces it.
+            // The first critical entry wins a tie. A NaN governs: no number
+            // stands for the element where a ply's value is none.
             const plyState* best = nullptr;
             float bestValue = 0.0f;
             for (const plyState& s : states) {
                 if (bottomsOnly && s.position != 0) continue;
                 const float v = valueOf(s);
                 const bool replaces =
-                    best == nullptr || (std::isnan(bestValue) && !std::isnan(v)) ||
+                    best == nullptr || (!std::isnan(bestValue) && std::isnan(v)) ||
                     (req.calcType == 3 ? v < bestValue : v > bestValue);
                 if (replaces) {
                     best = &s;

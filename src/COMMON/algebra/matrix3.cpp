@@ -65,7 +65,7 @@ void matrix3::get2DPrincipalValues(float& v1, float& v2) const {
         const double b = -m[0] - m[3];
         const double c = m[0] * m[3] - m[1] * m[2];
         const double discr = b * b - 4.0 * a * c;
-        const double d = discr > 0.0 ? std::sqrt(discr) : 0.0;
+        const double d = discr <= 0.0 ? 0.0 : std::sqrt(discr);
         const double r1 = (-b - d) / (2.0 * a);
         const double r2 = (d - b) / (2.0 * a);
         v1 = static_cast<float>(r1);
@@ -116,7 +116,7 @@ void matrix3::getPrincipalValues(float& v1, float& v2, float& v3) const {
         const double b = a * x + a2;
         const double c = a * x * x + a2 * x + a1;
         const double discr = b * b - 4.0 * a * c;
-        const double d = discr > 0.0 ? std::sqrt(discr) : 0.0;
+        const double d = discr <= 0.0 ? 0.0 : std::sqrt(discr);
         double L1 = (d - b) / (2.0 * a);
         double L3 = (-b - d) / (2.0 * a);
         if (L1 > L2) {

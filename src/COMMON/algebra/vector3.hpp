@@ -169,7 +169,7 @@ public:
         const double y = components[1];
         const double z = components[2];
         const double s = x * x + y * y + z * z;
-        return s > 0.0 ? std::sqrt(s) : 0.0;
+        return s <= 0.0 ? 0.0 : std::sqrt(s);
     }
     // Scales the vector to the given length (opposite direction for a negative
     // one). A length of 0 gives the null vector; the null vector becomes

@@ -111,16 +111,17 @@ inline bool fromBasic(shape s, const algebra::vector3& O, const algebra::vector3
     case cylindrical: {
         // The radius from the whole distance less its axial part.
         const float q = dot(d, d) - x3 * x3;
-        const float r = q > 0.0f ? std::sqrt(q) : 0.0f;
+        const float r = q <= 0.0f ? 0.0f : std::sqrt(q);
         coordsB.fillComponents(r, factPi * std::atan2(x2, x1), x3);
         break;
     }
     default: {  // spherical
         const float q = dot(d, d);
-        const float r = q > 0.0f ? std::sqrt(q) : 0.0f;
+        const float r = q <= 0.0f ? 0.0f : std::sqrt(q);
         // At the origin the polar angle is taken as 0; elsewhere its cosine
-        // is kept within [-1, 1] against rounding.
-        float theta = 0.0f;
+        // is kept within [-1, 1] against rounding. A point that is no
+        // number has no angle.
+        float theta = std::isnan(r) ? r : 0.0f;
         if (r > 0.0f) {
             float cosTheta = x3 / r;
             if (cosTheta > 1.0f) cosTheta = 1.0f;

@@ -3,6 +3,7 @@
 #include <complex>
 #include <cstddef>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -68,14 +69,18 @@ inline void checkRecordHolds(const result::recordView& v, int nbrVals, const cha
     if (v.getNbrVals() < nbrVals) DRAVIK_RAISE(function, "Too large index for this values object");
 }
 
-// Modulus of a + ib, scaled by the larger part so that no square overflows.
+// Modulus of a + ib, scaled by the larger part so that no square overflows;
+// NaN when a part is NaN.
 inline float modulus(float a, float b) {
     const float s = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
-    if (s == 0.0f) return 0.0f;
+    if (s == 0.0f) return std::fabs(a) + std::fabs(b);
     const float x = a / s;
     const float y = b / s;
     return s * std::sqrt(x * x + y * y);
 }
+
+// Root of a sum of squares, 0 for one that is not positive; a NaN stays.
+inline float rootOf(float s) { return s <= 0.0f ? 0.0f : std::sqrt(s); }
 
 // ---------------------------------------------------------------------------
 // Scalar functions of scalar results
@@ -127,9 +132,9 @@ float realScalFunction(int f, float x) {
     case fSq:
         return x * x;
     case fSqrt:
-        return x > 0.0f ? std::sqrt(x) : 0.0f;
+        return x <= 0.0f ? 0.0f : std::sqrt(x);
     default:  // fSgn
-        return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+        return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : (x == 0.0f ? 0.0f : x));
     }
 }
 
@@ -217,7 +222,7 @@ float tensorQuantity(int q, const matrix3& M) {
         const float s = 0.5f * ((xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) +
                                 (zz - xx) * (zz - xx)) +
                         3.0f * (xy * xy + yz * yz + zx * zx);
-        return s > 0.0f ? std::sqrt(s) : 0.0f;
+        return rootOf(s);
     }
     case qMaxShear:
     case qMaxPrincipal:
@@ -284,8 +289,8 @@ inline bool isScalarMethod(int m) {
     return m == mAtan2 || m == mPow || m == mMin || m == mMax || m == mCompare;
 }
 
-// The scalar methods; ties and NaN give the second operand under "min" and
-// "max", 0 under "compare".
+// The scalar methods; ties give the second operand under "min" and "max",
+// 0 under "compare". A NaN operand gives NaN: no number stands for it.
 inline float dyadicScalar(int m, float a, float b) {
     switch (m) {
     case mAtan2:
@@ -293,10 +298,11 @@ inline float dyadicScalar(int m, float a, float b) {
     case mPow:
         return static_cast<float>(std::pow(static_cast<double>(a), static_cast<double>(b)));
     case mMin:
-        return a < b ? a : b;
+        return a < b || std::isnan(a) ? a : b;
     case mMax:
-        return a > b ? a : b;
+        return a > b || std::isnan(a) ? a : b;
     default:  // mCompare
+        if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<float>::quiet_NaN();
         return a < b ? -1.0f : (a > b ? 1.0f : 0.0f);
     }
 }
@@ -454,7 +460,7 @@ void result::deriveTensorToOneScal(const std::string& method, result& out) const
                 const float s = 0.5f * ((xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) +
                                         (zz - xx) * (zz - xx)) +
                                 3.0f * (xy * xy + yz * yz + zx * zx);
-                return s > 0.0f ? std::sqrt(s) : 0.0f;
+                return rootOf(s);
             });
             return;
         }
@@ -569,7 +575,7 @@ void result::deriveVectorToOneScal(const std::string& method, result& out) const
         deriveScalars(data, out.data, [&](const recordView& rec) {
             splitComplexVector(rec, isRI, ri, half, v, im);
             const float s = squaredNorm(v, im);
-            return isAbs ? (s > 0.0f ? std::sqrt(s) : 0.0f) : s;
+            return isAbs ? rootOf(s) : s;
         });
     }
     DRAVIK_TRACE("result::deriveVectorToOneScal")
@@ -608,7 +614,7 @@ void result::deriveVectorToVector(const std::string& method, result& out) const 
             splitComplexVector(entry.second, isRI, ri, half, v, im);
             work.setCid(entry.second.getCid());
             const float s = squaredNorm(v, im);
-            const float n = s > 0.0f ? std::sqrt(s) : 0.0f;
+            const float n = rootOf(s);
             const float* src = entry.second.getConstVals();
             if (n == 0.0f) {
                 // Like a null real vector, a null complex vector becomes the
@@ -1034,8 +1040,10 @@ public:
             float* s = stored.getVals();
             const float* v = V.getConstVals();
             bool replaced = false;
+            // A NaN contribution is the extreme, and stays it.
             for (int i = 0; i < m; ++i) {
-                if (iMethod == rMin ? v[i] < s[i] : v[i] > s[i]) {
+                if ((iMethod == rMin ? v[i] < s[i] : v[i] > s[i]) ||
+                    (std::isnan(v[i]) && !std::isnan(s[i]))) {
                     s[i] = v[i];
                     replaced = true;
                 }

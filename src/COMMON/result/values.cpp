@@ -30,12 +30,12 @@ inline void zeroWords(float* dst, int n) {
 }
 
 // Modulus of (x, y), scaled by the larger part so that no intermediate
-// overflows, computed in double and rounded once.
+// overflows, computed in double and rounded once; NaN when a part is NaN.
 inline float modulus(float x, float y) {
     const double ax = std::fabs(static_cast<double>(x));
     const double ay = std::fabs(static_cast<double>(y));
     const double s = ax > ay ? ax : ay;
-    if (s == 0.0) return 0.0f;
+    if (s == 0.0) return static_cast<float>(ax + ay);
     const double rx = x / s;
     const double ry = y / s;
     return static_cast<float>(s * std::sqrt(rx * rx + ry * ry));

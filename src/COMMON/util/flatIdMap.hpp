@@ -24,7 +24,9 @@ namespace common {
 // Decks are mostly written in ascending id order: an entity whose id is
 // above the last one is appended at no search. The others are appended
 // unsorted and merged once, before the next lookup or iteration; of two
-// entities of one id appended so, the later one is kept. The array is held in
+// entities of one id appended so, the later one is kept, unless the map's
+// Keep says the earlier one stays (Keep::replaces(later, earlier) false). The
+// array is held in
 // blocks of a thousand pairs (blockArray): a map of millions of grid
 // points or elements grows without copying what it holds, and costs no
 // allocation per entity.
@@ -229,7 +231,15 @@ private:
     std::size_t count = 0;
 };
 
-template <class T>
+// Of two entities of one id, the later one takes the place of the earlier.
+struct keepLater {
+    template <class T>
+    static bool replaces(const T& /*later*/, const T& /*earlier*/) {
+        return true;
+    }
+};
+
+template <class T, class Keep = keepLater>
 class flatIdMap {
 public:
     typedef int key_type;
@@ -456,13 +466,17 @@ private:
                          [](const value_type& a, const value_type& b) { return a.first < b.first; });
         std::inplace_merge(first, middle, entries.end(),
                            [](const value_type& a, const value_type& b) { return a.first < b.first; });
-        // Equal ids now stand in the order they were added: keep the last.
+        // Equal ids now stand in the order they were added: each later one
+        // replaces the one kept so far, as Keep says.
         auto out = first;
-        for (auto it = first; it != entries.end(); ++it) {
+        for (auto it = first; it != entries.end();) {
+            auto kept = it;
             auto next = it + 1;
-            if (next != entries.end() && next->first == it->first) continue;
-            if (out != it) *out = std::move(*it);
+            for (; next != entries.end() && next->first == it->first; ++next)
+                if (Keep::replaces(next->second, kept->second)) kept = next;
+            if (out != kept) *out = std::move(*kept);
             ++out;
+            it = next;
         }
         entries.erase(out, entries.end());
         nbrSorted = entries.size();

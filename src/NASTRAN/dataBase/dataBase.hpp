@@ -43,7 +43,15 @@ public:
     // Grid points and elements, the millions of entities of a large model,
     // in flat arrays by id (see flatIdMap for the validity of references).
     typedef common::flatIdMap<node> nodeMap;
-    typedef common::flatIdMap<element> elementMap;
+    // Scalar points and plot elements are held among the elements, although
+    // the solver numbers them apart from the elements of the structure: an
+    // element and a scalar point or a plot element of one id, in either
+    // order, leave the element. Otherwise the later entity of an id takes the
+    // place of the earlier one.
+    struct elementKept {
+        static bool replaces(const element& later, const element& earlier);
+    };
+    typedef common::flatIdMap<element, elementKept> elementMap;
     typedef std::map<int, material> materialMap;
     typedef std::map<int, elemprop> propertyMap;
     typedef std::map<int, mpc> rbeMap;

@@ -3,9 +3,16 @@
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/elemType.hpp"
 
 namespace dravik {
 namespace nastran {
+
+bool dataBase::elementKept::replaces(const element& later, const element& earlier) {
+    using elemType = element::elemType;
+    const auto apart = [](int type) { return type == elemType::SPOINT || type == elemType::PLOTEL; };
+    return !apart(later.getType()) || later.getType() == earlier.getType();
+}
 
 int dataBase::getElementType(int elemId) const {
     try {

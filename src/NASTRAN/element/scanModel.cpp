@@ -240,6 +240,21 @@ int fastenerWords(const card& c, int kind, int* w) {
     return kind;
 }
 
+// The kinds whose PID (field 1, word 1) is the EID when left blank.
+bool pidDefaultsToEid(int kind) {
+    switch (kind) {
+    case elemType::CELAS1: case elemType::CELAS3: case elemType::CDAMP1: case elemType::CDAMP3:
+    case elemType::CMASS1: case elemType::CMASS3: case elemType::CDAMP5: case elemType::CROD:
+    case elemType::CTUBE: case elemType::CVISC: case elemType::CSHEAR: case elemType::CQUAD4:
+    case elemType::CTRIA3: case elemType::CQUADR: case elemType::CTRIAR: case elemType::CQUAD8:
+    case elemType::CTRIA6: case elemType::CQUAD: case elemType::CBAR: case elemType::CBEAM:
+    case elemType::CBEND: case elemType::CBUSH: case elemType::CBUSH1D: case elemType::CGAP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Calls f with each id of the scalar points of a SPOINT card: a list, or a
 // range "THRU".
 template <class F>
@@ -326,6 +341,7 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
         default:
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
+        if (pidDefaultsToEid(kind) && c[1].isVoid()) w[1] = id;
         elements.emplace_or_assign(id, id, kind, w, static_cast<unsigned>(n));
     }
     DRAVIK_TRACE("element::scanBdfCard")

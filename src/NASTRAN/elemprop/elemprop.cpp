@@ -71,6 +71,18 @@ int elemprop::getMaterialCoordSysId() const {
     return -9999;
 }
 
+void elemprop::store(propertyMap& props, const elemprop& e) {
+    const auto held = props.find(e.id);
+    if (held != props.end()) {
+        const int base = held->second.type;
+        if ((e.type == propType::PELAST && base == propType::PELAS) ||
+            (e.type == propType::PDAMPT && base == propType::PDAMP) ||
+            (e.type == propType::PBUSHT && base == propType::PBUSH))
+            return;
+    }
+    props[e.id] = e;
+}
+
 // ---------------------------------------------------------------------------
 // Layers and materials
 
@@ -232,6 +244,16 @@ void reals(scanBdf::card& c, const int* w, unsigned first, unsigned end) {
 
 std::string text(const int* w, int n) { return util::convertWordsToString(n, w, true); }
 
+// An id or a code whose 0 stands for a field left blank (no material, no
+// table, the solver's own choice of integration): 0 is written blank, which
+// is what it means, where a written 0 would be read otherwise or refused.
+void idOrBlank(scanBdf::card& c, int word) {
+    if (word == 0)
+        c.addField("");
+    else
+        c.addField(word);
+}
+
 void so(scanBdf::card& c, int word) {
     const float v = realOf(word);
     if (v == 0.0f)
@@ -300,7 +322,9 @@ void compositeFields(scanBdf::card& c, const int* w, unsigned n, int type) {
     }
 }
 
-// The stations of a PBEAM, then its end fields.
+// The stations of a PBEAM, then its end fields. A station whose stress
+// recovery points are those of end A is written YESA, one line without them;
+// a NO station has none.
 void pbeamFields(scanBdf::card& c, const int* w) {
     const int stations = w[2];
     if (stations < 0 || stations > 10) DRAVIK_RAISE(fnOut, "invalid number of sections.");
@@ -308,11 +332,15 @@ void pbeamFields(scanBdf::card& c, const int* w) {
     reals(c, w, 7, 21);
     for (int s = 1; s <= stations; ++s) {
         const int* st = w + 5 + 16 * s;
-        so(c, st[0]);
+        const bool points = realOf(st[0]) != 0.0f;
+        const bool pointsOfA = points && std::equal(st + 8, st + 16, w + 13);
+        if (pointsOfA)
+            c.addField("YESA");
+        else
+            so(c, st[0]);
         c.addField(realOf(st[1]));
         reals(c, st, 2, 8);
-        // A NO station has no stress recovery points.
-        if (realOf(st[0]) != 0.0f) reals(c, st, 8, 16);
+        if (points && !pointsOfA) reals(c, st, 8, 16);
     }
     reals(c, w, 181, 197);
 }
@@ -357,8 +385,7 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
             DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const elemprop &in)",
                          "unknown elemprop type");
         if (type == propType::PBUSHT || type == propType::PBEND || type == propType::PBUSH1D || type == propType::PLPLANE || type == propType::PLSOLID) {
-            opf << name << in.getId();
-            opf.getOstream() << " -- not totally supported elemprop -- " << std::endl;
+            writeUnsupportedCard(opf, name, in.getId(), " -- not totally supported elemprop -- ");
             return opf;
         }
         c.setName(name);
@@ -383,7 +410,7 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
             reals(c, w, 2, 3);
             break;
         case propType::PELAST:
-            for (unsigned i = 1; i < 4; ++i) c.addField(w[i]);
+            for (unsigned i = 1; i < 4; ++i) idOrBlank(c, w[i]);
             break;
         case propType::PVISC:
             reals(c, w, 1, 3);
@@ -392,19 +419,20 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
             reals(c, w, 1, 11);
             break;
         case propType::PDAMPT:
-            c.addField(w[1]);
+            idOrBlank(c, w[1]);
             break;
         case propType::PSHELL:
-            c.addField(w[1]);
+            idOrBlank(c, w[1]);
             c.addField(realOf(w[2]));
-            c.addField(w[3]);
+            idOrBlank(c, w[3]);
             c.addField(realOf(w[4]));
-            c.addField(w[5]);
+            idOrBlank(c, w[5]);
             reals(c, w, 6, 10);
-            c.addField(w[10]);
+            idOrBlank(c, w[10]);
             break;
         case propType::PSOLID:
-            for (unsigned i = 1; i < 6; ++i) c.addField(w[i]);
+            for (unsigned i = 1; i < 3; ++i) c.addField(w[i]);
+            for (unsigned i = 3; i < 6; ++i) idOrBlank(c, w[i]);
             c.addField(text(w + 6, 1));
             break;
         case propType::PBUSH:
@@ -458,8 +486,8 @@ void elemprop::write(std::ostream& os) const {
         opf << narrowField;
         if (propType::getNameFromId(type).empty() || type == propType::PBUSHT || type == propType::PBEND || type == propType::PBUSH1D ||
             type == propType::PLPLANE || type == propType::PLSOLID) {
-            opf << propType::getNameFromId(type) << id;
-            os << " -- not totally supported elemprop -- " << std::endl;
+            writeUnsupportedCard(opf, propType::getNameFromId(type), id,
+                                 " -- not totally supported elemprop -- ");
             return;
         }
         opf << *this;

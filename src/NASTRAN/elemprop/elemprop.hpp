@@ -80,8 +80,14 @@ public:
 
     // Reads one property card into the map (one or two properties for
     // PELAS and PVISC, one per pair for PDAMP and PMASS); the last card of an
-    // id replaces an earlier one.
+    // id replaces an earlier one (store).
     static void scanBdfCard(propertyMap& props, const scanBdf::card& c);
+
+    // Stores a property under its id, replacing the one held, but for the
+    // cards that complete another of their PID (PELAST a PELAS, PDAMPT a
+    // PDAMP, PBUSHT a PBUSH): those never take the place of the property
+    // they complete, whatever their order.
+    static void store(propertyMap& props, const elemprop& e);
 
     // Reads one EPT record (three header words, then the entries) into the
     // map. An entry is used only when it lies wholly in the record: a

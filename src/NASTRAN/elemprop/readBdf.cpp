@@ -172,7 +172,10 @@ void readPbush(const card& c, int*& w, elemprop& e, resizeWords resize) {
 // PBEAM: end A, then station blocks by their SO (YES: two lines with C-F;
 // YESA and NO: one line, C-F taken from end A and zero respectively), then
 // the two lines of the end words. At the last station (end B) blank section
-// values take those of end A, and blank K1, K2 are 1.0.
+// values take those of end A; at an intermediate station they are
+// interpolated linearly between the two ends by the station's X/XB, as the
+// solver takes them. Blank K1, K2 are 1.0, and the blank end B values of the
+// end words (NSI, CW, M1, M2, N1, N2) are those of end A.
 void readPbeam(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     resize(e, 197, w);
@@ -181,7 +184,9 @@ void readPbeam(const card& c, int*& w, elemprop& e, resizeWords resize) {
     w[5] = realBits(1.0f);
     w[6] = 0;
     for (unsigned i = 2; i <= 15; ++i) w[5 + i] = realField(c, i);
-    unsigned f = 16, lastBlock = 0;
+    unsigned f = 16;
+    // The first field of each station's block.
+    unsigned block[11] = {};
     int s = 0;
     while (f < n && c[f].isChar()) {
         const std::string so = upperText(c, f);
@@ -190,7 +195,7 @@ void readPbeam(const card& c, int*& w, elemprop& e, resizeWords resize) {
         ++s;
         if (s > 10) DRAVIK_RAISE(fn, "invalid number of sections.");
         int* slot = w + 5 + 16 * s;
-        lastBlock = f;
+        block[s] = f;
         slot[0] = realBits(so == "NO" ? 0.0f : 1.0f);
         for (unsigned k = 1; k <= 7; ++k) slot[k] = realField(c, f + k);
         if (so == "YES") {
@@ -205,13 +210,39 @@ void readPbeam(const card& c, int*& w, elemprop& e, resizeWords resize) {
     w[2] = s;
     w[3] = s == 1 ? 1 : 0;
     if (s > 0) {
+        const int* a = w + 5;
         int* b = w + 5 + 16 * s;
         for (unsigned k = 2; k <= 7; ++k)
-            if (c[lastBlock + k].isVoid()) b[k] = w[5 + k];
+            if (c[block[s] + k].isVoid()) b[k] = a[k];
+        for (int i = 1; i < s; ++i) {
+            int* m = w + 5 + 16 * i;
+            const double x = realOf(m[1]);
+            for (unsigned k = 2; k <= 7; ++k) {
+                if (!c[block[i] + k].isVoid()) continue;
+                const double va = realOf(a[k]), vb = realOf(b[k]);
+                m[k] = realBits(static_cast<float>(va + (vb - va) * x));
+            }
+        }
     }
     for (unsigned k = 0; k < 16 && f + k < n; ++k) w[181 + k] = realField(c, f + k);
     if (c[f].isVoid()) w[181] = realBits(1.0f);
     if (c[f + 1].isVoid()) w[182] = realBits(1.0f);
+    // End B of NSI, CW (words 186, 188), M1, M2 (words 191, 192) and N1, N2
+    // (words 195, 196), each after its end A word.
+    static const unsigned endB[][2] = {{5, 4}, {7, 6}, {10, 8}, {11, 9}, {14, 12}, {15, 13}};
+    for (const auto& p : endB)
+        if (c[f + p[0]].isVoid()) w[181 + p[0]] = w[181 + p[1]];
+}
+
+// The values the solver takes for the blank fields of a PGAP: KB 1e-14 KA,
+// KT MU1 KA, MU2 MU1, MAR 100, TRMIN 0.001 (U0, F0, MU1 and TMAX are 0).
+void readPgapDefaults(const card& c, int* w) {
+    const double ka = realOf(w[3]), mu1 = realOf(w[6]);
+    if (c[4].isVoid()) w[4] = realBits(static_cast<float>(1.0e-14 * ka));
+    if (c[5].isVoid()) w[5] = realBits(static_cast<float>(mu1 * ka));
+    if (c[7].isVoid()) w[7] = w[6];
+    if (c[9].isVoid()) w[9] = realBits(100.0f);
+    if (c[10].isVoid()) w[10] = realBits(0.001f);
 }
 
 void readPbarl(const card& c, int*& w, elemprop& e, resizeWords resize) {
@@ -339,7 +370,7 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         auto store = [&](unsigned nw) {
             static_cast<void>(nw);
             e.id = e.words[0];
-            props[e.id] = e;
+            elemprop::store(props, e);
         };
         auto sized = [&](unsigned nw) {
             access::resize(e, nw, w);
@@ -357,25 +388,20 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             }
             return;
         case propType::PELAS:
+        case propType::PVISC: {
+            // Two properties a card, each of four fields (PID K GE S; PID CE
+            // CR and an unused field), the second one when its PID is given.
+            const unsigned nw = kind == propType::PELAS ? 4 : 3;
             for (unsigned k = 0; k < 2; ++k) {
                 const unsigned f = 4 * k;
                 if (k > 0 && c[f].isVoid()) continue;
-                sized(4);
+                sized(nw);
                 w[0] = intField(c, f);
-                for (unsigned i = 1; i < 4; ++i) w[i] = realField(c, f + i);
-                store(4);
+                for (unsigned i = 1; i < nw; ++i) w[i] = realField(c, f + i);
+                store(nw);
             }
             return;
-        case propType::PVISC:
-            for (unsigned k = 0; k < 2; ++k) {
-                const unsigned f = 3 * k;
-                if (k > 0 && c[f].isVoid()) continue;
-                sized(3);
-                w[0] = intField(c, f);
-                for (unsigned i = 1; i < 3; ++i) w[i] = realField(c, f + i);
-                store(3);
-            }
-            return;
+        }
         default:
             break;
         }
@@ -405,10 +431,17 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             sized(6);
             w[1] = intField(c, 1);
             for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
+            if (kind == propType::PTUBE) {
+                // A blank T is a solid tube (OD/2), a blank OD2 a constant
+                // diameter.
+                if (c[3].isVoid()) w[3] = realBits(0.5f * realOf(w[2]));
+                if (c[5].isVoid()) w[5] = w[2];
+            }
             break;
         case propType::PGAP:
             sized(11);
             for (unsigned i = 1; i < 11; ++i) w[i] = realField(c, i);
+            readPgapDefaults(c, w);
             break;
         case propType::PBAR:
             sized(19);

@@ -8,6 +8,7 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
+#include "NASTRAN/scanBdf/cardWords.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -21,7 +22,9 @@ unsigned fixedEntrySize(int kind) {
     case p::PDAMP: case p::PMASS: case p::PDAMPT: return 2;
     case p::PDAMP5: case p::PVISC: return 3;
     case p::PELAS: case p::PELAST: return 4;
-    case p::PROD: case p::PSHEAR: case p::PTUBE: return 6;
+    // PTUBE entries hold no OD2 (words PID MID OD T NSM): it is OD.
+    case p::PTUBE: return 5;
+    case p::PROD: case p::PSHEAR: return 6;
     case p::PSOLID: case p::PLSOLID: return 7;
     case p::PGAP: case p::PSHELL: case p::PLPLANE: return 11;
     case p::PBUSH: return 18;
@@ -55,6 +58,18 @@ void textToFileOrder(int kind, int* words, unsigned nbrWords, bool swapped) {
         dravik::util::swapEndiannes4(words + i);
 }
 
+// The word the solver writes for a real field left blank whose value it
+// derives (a real of about 1.7e-18): PSHELL Z1 and Z2, PCOMPG Z0. They are
+// stored as the bulk reader stores such a blank field: fibres at -T/2 and
+// T/2, a laminate's reference plane at mid-thickness.
+const int blankFieldWord = 0x22002739;
+
+void shellFibresOfBlankFields(int* w) {
+    const float t = cardWords::realOf(w[2]);
+    if (w[8] == blankFieldWord) w[8] = cardWords::realBits(-0.5f * t);
+    if (w[9] == blankFieldWord) w[9] = cardWords::realBits(0.5f * t);
+}
+
 void skipLine(const std::string& what, const int* h, int len) {
     std::cout << "      Skipping " << what << " record(" << h[0] << "," << h[1] << "," << h[2]
               << ")"
@@ -76,6 +91,8 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         // they are told apart by the whole header.
         if (h[0] == 1202 && h[1] == propType::PDAMP5 && h[2] == 33) kind = propType::PDAMPT;
         if (h[0] == 8702 && h[1] == propType::PDAMPT && h[2] == 412) kind = propType::PDAMP5;
+        // The record of the PCOMPGs has a number of its own.
+        if (h[0] == 15006 && h[1] == 150 && h[2] == 604) kind = propType::PCOMPG;
         if (!propType::isEnabled(kind)) {
             const std::string name = propType::getNameFromId(kind);
             skipLine(name.empty() ? std::string("elemprop IFP") : name, h, nbrWords);
@@ -96,6 +113,17 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
                     break;
                 }
                 size = 8 + 4 * static_cast<unsigned long long>(std::llabs(w[p + 1]));
+            } else if (kind == propType::PCOMPG) {
+                // The header, then plies of five words closed by five -1.
+                unsigned q = p + 8;
+                while (q + 5 <= len && !std::all_of(w.begin() + q, w.begin() + q + 5,
+                                                    [](int x) { return x == -1; }))
+                    q += 5;
+                if (q + 5 > len) {
+                    whole = false;
+                    break;
+                }
+                size = q + 5 - p;
             } else if (kind == propType::PBARL || kind == propType::PBEAML) {
                 unsigned q = p + 6;
                 while (q < len && w[q] != -1) ++q;
@@ -140,13 +168,36 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
                     std::copy(src + 8 + 4 * i, src + 12 + 4 * i, s + 1);
                     if (nGiven < 0) std::copy(s, s + 5, e.words + 8 + 5 * (total - 1 - i));
                 }
+            } else if (kind == propType::PCOMPG) {
+                const unsigned n = (entry.second - 13) / 5;
+                e.setNbrWords(8 + 5 * n);
+                std::copy(src, src + 8 + 5 * n, e.words);
+                e.words[1] = static_cast<int>(n);
+                if (e.words[2] == blankFieldWord) {
+                    double total = 0.0;
+                    for (unsigned i = 0; i < n; ++i) total += cardWords::realOf(e.words[10 + 5 * i]);
+                    e.words[2] = cardWords::realBits(static_cast<float>(-0.5 * total));
+                }
+            } else if (kind == propType::PTUBE) {
+                e.setNbrWords(6);
+                std::copy(src, src + 5, e.words);
+                e.words[5] = src[2];
             } else {
                 e.setNbrWords(entry.second);
                 std::copy(src, src + entry.second, e.words);
                 textToFileOrder(kind, e.words, entry.second, swapped);
             }
-            if (kind == propType::PSHELL && props.count(e.id)) continue;
-            props[e.id] = e;
+            if (kind == propType::PSHELL) {
+                if (props.count(e.id)) continue;
+                shellFibresOfBlankFields(e.words);
+            }
+            // The solver writes a PCOMPG in the PCOMP record too, without
+            // its global ply ids: that copy never takes the PCOMPG's place.
+            if (kind == propType::PCOMP) {
+                const auto held = props.find(e.id);
+                if (held != props.end() && held->second.type == propType::PCOMPG) continue;
+            }
+            store(props, e);
         }
     }
     DRAVIK_TRACE("elemprop::scanOp2Record")

@@ -1,7 +1,9 @@
 #include "NASTRAN/material/material.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
@@ -66,14 +68,30 @@ std::string material::getTypeName() const {
 
 namespace {
 
+// The words of a kind's card, its real ones, whether an integer closes it,
+// and the words whose 0 stands for a field left blank: allowables, transverse
+// shear moduli, thermal values not given, which the solver reads otherwise
+// when written 0 (a zero allowable or modulus) or refuses. Those are
+// written blank.
 struct cardRange {
     int type;
     unsigned words, lastReal;
     bool closingInt;
+    std::uint64_t zeroIsBlank;
 };
 
-const cardRange ranges[] = {{1, 12, 10, true},  {2, 17, 15, true}, {21, 11, 10, false},
-                            {22, 10, 9, false}, {25, 19, 18, false}, {26, 35, 30, false}};
+constexpr std::uint64_t bitsOf(std::initializer_list<unsigned> words) {
+    std::uint64_t b = 0;
+    for (unsigned w : words) b |= std::uint64_t(1) << w;
+    return b;
+}
+
+const cardRange ranges[] = {{1, 12, 10, true, bitsOf({8, 9, 10})},
+                            {2, 17, 15, true, bitsOf({13, 14, 15})},
+                            {21, 11, 10, false, bitsOf({1, 2, 4, 5, 7, 8, 9, 10})},
+                            {22, 10, 9, false, 0},
+                            {25, 19, 18, false, bitsOf({5, 6, 11, 12, 13, 14, 15, 18})},
+                            {26, 35, 30, false, 0}};
 
 const cardRange* rangeOf(int type) {
     for (const cardRange& r : ranges)
@@ -91,8 +109,7 @@ opfManip& operator<<(opfManip& opf, const material& in) {
         if (name.empty()) DRAVIK_RAISE(fn, "unknown material type");
         const cardRange* r = rangeOf(in.getType());
         if (!r) {
-            opf << name << in.getId();
-            opf.getOstream() << " -- not totally supported material -- " << std::endl;
+            writeUnsupportedCard(opf, name, in.getId(), " -- not totally supported material -- ");
             return opf;
         }
         if (in.getNbrWords() != r->words)
@@ -108,7 +125,12 @@ opfManip& operator<<(opfManip& opf, const material& in) {
         // two: a zero NU behind E and G, or E, G and NU all zero, are written,
         // so that the card read back holds what this one holds.
         if (in.getType() == material::matType::MAT1 && (end == 1 || end == 3)) end = 4;
-        for (unsigned i = 1; i < end; ++i) c.addField(realOf(w[i]));
+        for (unsigned i = 1; i < end; ++i) {
+            if (realOf(w[i]) == 0.0f && (r->zeroIsBlank >> i & 1) != 0)
+                c.addField("");
+            else
+                c.addField(realOf(w[i]));
+        }
         if (withInt) c.addField(w[r->lastReal + 1]);
         scanBdf::writeValues(opf, c);
         return opf;
@@ -121,8 +143,8 @@ void material::write(std::ostream& os) const {
         opfManip opf = leftField(os);
         opf << narrowField;
         if (!rangeOf(type)) {
-            opf << matType::getNameFromId(type) << id;
-            os << " -- not totally supported material -- " << std::endl;
+            writeUnsupportedCard(opf, matType::getNameFromId(type), id,
+                                 " -- not totally supported material -- ");
             return;
         }
         opf << *this;

@@ -86,9 +86,16 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
             w[16] = intField(c, 16);
             break;
         case matType::MAT4:
-        case matType::MAT5:
+        case matType::MAT5: {
             for (unsigned i = 1; i < static_cast<unsigned>(nw); ++i) w[i] = realField(c, i);
+            // A blank density or heat generation factor is 1.0, as the
+            // solver takes it (MAT4: fields 3 and 6; MAT5: 8 and 9).
+            const unsigned rho = kind == matType::MAT4 ? 3 : 8;
+            const unsigned hgen = kind == matType::MAT4 ? 6 : 9;
+            if (c[rho].isVoid()) w[rho] = realBits(1.0f);
+            if (c[hgen].isVoid()) w[hgen] = realBits(1.0f);
             break;
+        }
         case matType::MAT8:
             for (unsigned i = 1; i <= 18; ++i) w[i] = realField(c, i);
             // Blank compressive allowables equal the tensile ones.

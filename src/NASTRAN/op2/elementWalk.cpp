@@ -46,7 +46,7 @@ const op2::elementFamily* op2::familyOfType(const elementFamily* families, std::
                                             int elType, int numwde) {
     const elementFamily* first = nullptr;
     for (std::size_t f = 0; f < n; ++f) {
-        for (const int* t = families[f].types; t < families[f].types + 8 && *t != 0; ++t) {
+        for (const int* t = families[f].types; t < families[f].types + maxFamilyTypes && *t != 0; ++t) {
             if (*t != elType) continue;
             if (families[f].words == numwde) return &families[f];
             if (first == nullptr) first = &families[f];

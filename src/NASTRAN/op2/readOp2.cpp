@@ -35,6 +35,11 @@ void text(const std::vector<int>& header, std::size_t i, bool swapped, std::stri
     util::convertOp2WordsToString(&header[i - 1], 32, s, 1, swapped);
 }
 
+// Whether the entries of a table have the size of the real layout of its
+// kind: a point's 8 words, a grid point force's 10, an element energy's 4,
+// or the words of the entry layout of its element type (non-thermal tables).
+bool realLayout(const op2::tableHeader& h);
+
 } // namespace
 
 op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swapped,
@@ -111,14 +116,29 @@ op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swap
     h.elType = word(header, 3);
     h.numwde = word(header, 10);
     h.fcode = word(header, 9);
-    if (h.fcode != 1) return headerVerdict::complexFormat;
     h.stressCode = word(header, 11);
     h.sCodeBit1 = (h.stressCode & 2) != 0;
     h.sCodeBit2 = (h.stressCode & 4) != 0;
     h.sCodeBit4 = (h.stressCode & 16) != 0;
     h.thermal = word(header, 23);
+    // A request for phases or for real and imaginary parts makes the solver
+    // write that format code over tables that are real all the same (those
+    // of a transient response): the table code tells no complex values, and
+    // the entries have the size of the real layout. Such a table is read as
+    // real; any other of a format code but 1 is complex.
+    if (h.fcode != 1 && !realLayout(h)) return headerVerdict::complexFormat;
     return headerVerdict::read;
 }
+
+namespace {
+
+void writeComplexFormat(const op2::tableHeader& h) {
+    std::cout << "      (FCODE = " << h.fcode << ")" << std::endl;
+    std::cout << "      Skipping complex results!" << std::endl;
+    std::cout.flush();
+}
+
+} // namespace
 
 bool op2::extractHeaderInfo(readContext& ctx, const std::vector<int>& header, tableHeader& h) {
     try {
@@ -133,9 +153,7 @@ bool op2::extractHeaderInfo(readContext& ctx, const std::vector<int>& header, ta
             std::cout.flush();
             return false;
         case headerVerdict::complexFormat:
-            std::cout << "      (FCODE = " << h.fcode << ")" << std::endl;
-            std::cout << "      Skipping complex results!" << std::endl;
-            std::cout.flush();
+            writeComplexFormat(h);
             return false;
         }
         return false;
@@ -349,6 +367,27 @@ tableKind kindOf(int code) {
     for (const auto& c : kindOfContent)
         if (c.code == code) return c.kind;
     return tableKind::none;
+}
+
+bool realLayout(const op2::tableHeader& h) {
+    namespace layout = op2::layout;
+    const auto words = [&h](std::size_t bytes) { return h.numwde == static_cast<int>(bytes / 4); };
+    switch (kindOf(h.tableCode)) {
+    case tableKind::OUG:
+    case tableKind::OPG:
+    case tableKind::OQG:
+        return words(sizeof(layout::pointValues));
+    case tableKind::OGF:
+        return words(sizeof(layout::gridPointForce));
+    case tableKind::OEE:
+        return words(sizeof(layout::elementEnergy));
+    case tableKind::OEF:
+        return h.thermal == 0 && op2::accept_OEF(h, "").accepted();
+    case tableKind::OES:
+        return op2::accept_OES(h, "").accepted();
+    default:
+        return false;
+    }
 }
 
 // The reader of each table kind, and the planner of its entries (null: the

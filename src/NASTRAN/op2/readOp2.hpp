@@ -40,7 +40,8 @@ struct tableHeader {
 
 // Decodes the header record of a result table (146 words in host byte
 // order) into h. Returns true when the table is to be read: a real table
-// (format code 1) of linear statics (approach code 1), real eigenvalues (2),
+// (format code 1, or entries of the real layout of the table's kind whatever
+// the format code) of linear statics (approach code 1), real eigenvalues (2),
 // transient response (6), buckling (8) or nonlinear statics (10); false, after
 // a line on standard output, for any other. The load case name is the
 // subtitle ("Load Case <sub-case id>" when it is empty); the sub-case name and

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -415,6 +416,8 @@ void storeSolidNl(walk& w, const layout::solidStressNl<N>& e) {
     }
 }
 
+inline float heldOrZero(float v) { return std::isnan(v) ? 0.0f : v; }
+
 // Nonlinear shells of one fibre (no layer) or two (Z1 and Z2).
 template <int N>
 void storeShellNl(walk& w, const layout::shellStressNl<N>& e) {
@@ -425,8 +428,11 @@ void storeShellNl(walk& w, const layout::shellStressNl<N>& e) {
         w.k.setLayerId(N == 1 ? L::NONE : (bl == 0 ? L::Z1 : L::Z2));
         const float* s = b.stress;
         const float* d = b.strain;
-        w.storeTensor(0, s[0], s[1], s[2], s[3], 0, 0);
-        w.storeTensor(1, d[0], d[1], d[2], 0.5f * d[3], 0, 0);
+        // The solver leaves the ZZ words it does not compute undefined (the
+        // NaN pattern): stored 0, as the other shells store what they do
+        // not hold.
+        w.storeTensor(0, s[0], s[1], heldOrZero(s[2]), s[3], 0, 0);
+        w.storeTensor(1, d[0], d[1], heldOrZero(d[2]), 0.5f * d[3], 0, 0);
         w.storeScalar(2, b.plasticStrain);
         w.storeScalar(3, b.creepStrain);
     }

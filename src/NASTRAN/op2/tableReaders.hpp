@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -488,10 +487,13 @@ struct resultSlot {
     enum keys { unplanned, perEntry, perPoint, perFibre } keysPerEntry;
 };
 
+// The most element types a family lists.
+constexpr std::size_t maxFamilyTypes = 8;
+
 // An entry layout of an element table: the element types whose entries it
 // holds, what they hold and how they are stored.
 struct elementFamily {
-    int types[8]; // the element type codes; 0 ends the list
+    int types[maxFamilyTypes]; // the element type codes; 0 ends a shorter list
     int words;    // words an entry
     int points;   // the points of an entry that bear values
     // Walks the entries of a data record, storing them into the slots.
@@ -506,15 +508,15 @@ const elementFamily* familyOfType(const elementFamily* families, std::size_t n, 
                                   int numwde);
 
 // The family of the entries of layout Layout stored by store into the slots,
-// for the element types given: its entries are as long as the layout.
-template <class Layout, void (*store)(elementWalk&, const Layout&)>
-elementFamily entriesOf(std::initializer_list<int> types, int points, const resultSlot (&slots)[6]) {
+// for the element types given: its entries are as long as the layout. A list
+// longer than a family holds does not compile.
+template <class Layout, void (*store)(elementWalk&, const Layout&), std::size_t N>
+elementFamily entriesOf(const int (&types)[N], int points, const resultSlot (&slots)[6]) {
     static_assert(layout::isEntryLayout<Layout>::value, "an entry layout");
+    static_assert(N <= maxFamilyTypes, "more element types than a family holds");
     elementFamily f{{}, static_cast<int>(sizeof(Layout) / 4), points,
                     &walkEntries<Layout, elementWalk, store>, {}};
-    std::size_t i = 0;
-    for (int t : types)
-        if (i < 7) f.types[i++] = t;
+    for (std::size_t i = 0; i < N; ++i) f.types[i] = types[i];
     for (int s = 0; s < 6; ++s) f.slots[s] = slots[s];
     return f;
 }

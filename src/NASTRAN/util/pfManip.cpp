@@ -222,5 +222,11 @@ opfManip& wideField(opfManip& opf) {
     return opf;
 }
 
+void writeUnsupportedCard(opfManip& opf, const std::string& name, int id, const char* text) {
+    opf.getOstream() << '$';
+    opf << name << id;
+    opf.getOstream() << text << std::endl;
+}
+
 } // namespace nastran
 } // namespace dravik

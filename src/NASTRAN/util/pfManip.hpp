@@ -80,6 +80,12 @@ opfManip& rightField(opfManip& opf);
 opfManip& narrowField(opfManip& opf);
 opfManip& wideField(opfManip& opf);
 
+// The line of an entity whose card the writers cannot rebuild: its name and
+// id fields and the text, after a "$" that makes the line a comment (a line
+// that no reader takes for a card, nor for the continuation of the card
+// before it).
+void writeUnsupportedCard(opfManip& opf, const std::string& name, int id, const char* text);
+
 // os << rightField gives a writer on os, to which further fields go.
 inline opfManip operator<<(std::ostream& os, opfManip (*manip)(std::ostream&)) {
     return manip(os);

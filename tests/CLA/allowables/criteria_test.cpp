@@ -442,3 +442,38 @@ TEST(Criteria, PreparedPolynomialsGiveTheCriteriasValues) {
             }
         }
 }
+
+// A state whose component is no number gives no number: every criterion
+// value (equivalent stress, failure index, reserve factor) is NaN, or that
+// of the same state without the component when the criterion does not read
+// it; never another number.
+TEST(Criteria, aComponentThatIsNoNumberGivesNoNumber) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const allowables a = material();
+    const float base[6] = {300, 20, 10, 5, 4, 30};
+    const float baseStrains[6] = {0.002f, 0.001f, 0.0005f, 0.0003f, 0.0002f, 0.004f};
+    const vectorN sig = ply(base[0], base[1], base[2], base[3], base[4], base[5]);
+    const vectorN eps = ply(baseStrains[0], baseStrains[1], baseStrains[2], baseStrains[3],
+                            baseStrains[4], baseStrains[5]);
+    const auto bits = [](float x) {
+        std::uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    for (int id : allIds()) {
+        for (int c = 0; c < 6; ++c) {
+            vectorN s = sig, e = eps;
+            s.component(c) = nan;
+            e.component(c) = nan;
+            const std::string what = C::getCritName(id) + " component " + std::to_string(c);
+            const float values[3][2] = {
+                {a.calcScalarDerived(id, e, s, zero), a.calcScalarDerived(id, eps, sig, zero)},
+                {a.calcFailureIndex(id, e, s, zero), a.calcFailureIndex(id, eps, sig, zero)},
+                {a.calcReserveFactor(id, 1.5f, e, s, zero),
+                 a.calcReserveFactor(id, 1.5f, eps, sig, zero)}};
+            for (const auto& v : values)
+                EXPECT_TRUE(std::isnan(v[0]) || bits(v[0]) == bits(v[1]))
+                    << what << ": " << v[0] << " for " << v[1];
+        }
+    }
+}

@@ -165,19 +165,25 @@ TEST_F(criteriaFixture, pliesWithoutOwnIntegerIdentifiersAreRefused) {
     }
 }
 
-// A stress without a number gives no NaN criterion value: the criteria take
-// it as a failure (failure index +inf, reserve factor 0), so that position
-// stands for the element rather than being passed over.
+// A stress without a number gives a criterion value that is none (NaN),
+// never a number, and that position stands for the element rather than
+// being passed over, whether it comes first or after a number.
 TEST_F(criteriaFixture, aStressWithoutANumberIsTheCriticalOne) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const result inRes = makeResult(
-        "stresses", 2, {{1, 1, 1, 101, sxx(nan)}, {1, 1, 2, 101, sxx(300)}});
-    for (int kind : {2, 3}) {
-        femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.0f,
-                                           {{"c", 23, kind, false, false}}, out.map);
-        EXPECT_EQ(keysOf(out.at("c")), (std::vector<std::array<int, 4>>{{1, 1, 1, 101}}))
-            << kind;
-        femCalc::cleanOutputs(out.map);
+    for (const int layer : {1, 2}) {
+        const result inRes = makeResult("stresses", 2,
+                                        {{1, 1, 1, 101, sxx(layer == 1 ? nan : 300.0f)},
+                                         {1, 1, 2, 101, sxx(layer == 2 ? nan : 300.0f)}});
+        for (int kind : {1, 2, 3}) {
+            femCalc::calcFiniteElementCriteria(nullptr, db, &lam, &inRes, 1.0f,
+                                               {{"c", kind == 1 ? 12 : 23, kind, false, false}},
+                                               out.map);
+            EXPECT_EQ(keysOf(out.at("c")),
+                      (std::vector<std::array<int, 4>>{{1, 1, layer, 101}}))
+                << kind;
+            EXPECT_TRUE(std::isnan(valuesAt(out.at("c"), 1, 1, layer, 101).at(0))) << kind;
+            femCalc::cleanOutputs(out.map);
+        }
     }
 }
 

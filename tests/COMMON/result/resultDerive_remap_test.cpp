@@ -2,6 +2,7 @@
 // and sub-layers (result::deriveByRemapping).
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +138,24 @@ TEST(ResultRemapping, MinMaxKeepTheFirstAndMagnitudePhaseAveragesAsComplex) {
     EXPECT_EQ(out.getFormat(), 3);
     ASSERT_EQ(out.getSize(), 1);
     EXPECT_NEAR(out.getData().begin()->second.getConstVals()[0], 0.0f, 1e-6f);
+}
+
+// A contribution that is no number is the extreme of its target, and stays
+// it: the minimum or maximum of values among which one is none is none.
+TEST(ResultRemapping, MinMaxOfAContributionThatIsNoNumber) {
+    strip m;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const char* method : {"min", "max"})
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(method) + (first ? ", NaN first" : ", NaN after"));
+            result out;
+            make(0, 1, {{k(1, 3), vals(0, {first ? nan : 5.0f})},
+                        {k(2, 3), vals(0, {first ? 5.0f : nan})},
+                        {k(3, 3), vals(0, {1.0f})}})
+                .deriveByRemapping("CornersToNodes", method, m.db, out);
+            ASSERT_EQ(out.getSize(), 1);
+            EXPECT_TRUE(std::isnan(out.getData().begin()->second.getConstVals()[0]));
+        }
 }
 
 TEST(ResultRemapping, MergesOfLayersAndSubLayers) {

@@ -198,8 +198,8 @@ TEST(ResultDeriveScalToScal, RealFunctions) {
         {"inv", 0.0f, inf},            {"inv", -0.0f, -inf},         {"inv", 4.0f, 0.25f},
         {"sinh", 1.0f, 1.175201f},     {"cosh", 1.0f, 1.543081f},    {"tanh", 1.0f, 0.761594f},
         {"sq", -3.0f, 9.0f},           {"sqrt", 9.0f, 3.0f},         {"sqrt", -4.0f, 0.0f},
-        {"sqrt", 0.0f, 0.0f},          {"sqrt", NaN, 0.0f},          {"sgn", 0.0f, 0.0f},
-        {"sgn", -0.5f, -1.0f},         {"sgn", 2.0f, 1.0f},          {"sgn", NaN, 0.0f},
+        {"sqrt", 0.0f, 0.0f},          {"sqrt", NaN, NaN},            {"sgn", 0.0f, 0.0f},
+        {"sgn", -0.5f, -1.0f},         {"sgn", 2.0f, 1.0f},          {"sgn", NaN, NaN},
         {"exp", 100.0f, inf},
     };
     for (const realCase& c : cases) {
@@ -432,6 +432,51 @@ TEST(ResultDeriveTensorPrincipals, TwoAndThreeOutputs) {
     EXPECT_EQ(b.getSize(), 0);
 }
 
+// A tensor component that is no number leaves every quantity derived from
+// it none: each is NaN, or the quantity of the tensor without that component
+// when it does not read it (the in-plane ones do not read ZZ, YZ, ZX).
+TEST(ResultDeriveTensorToOneScal, aComponentThatIsNoNumberGivesNoNumber) {
+    const std::vector<float> base = {100, -40, 10, 25, 5, -15};
+    const auto one = [](const std::vector<float>& t, const std::string& method) {
+        result out;
+        single(2, 1, rec(0, t)).deriveTensorToOneScal(method, out);
+        return out.getData().begin()->second.getConstVals()[0];
+    };
+    const auto two = [](const std::vector<float>& t, const std::string& method, int which) {
+        result a, b;
+        single(2, 1, rec(0, t)).deriveTensorToTwoScals(method, a, b);
+        return (which == 0 ? a : b).getData().begin()->second.getConstVals()[0];
+    };
+    for (int c = 0; c < 6; ++c) {
+        std::vector<float> t = base;
+        t[static_cast<std::size_t>(c)] = NaN;
+        for (const char* method : {"VonMises", "MaxShear", "MaxPrincipal", "MinPrincipal", "det",
+                                   "abs", "2DMaxShear", "2DMaxPrincipal", "2DMinPrincipal"}) {
+            const float got = one(t, method), without = one(base, method);
+            EXPECT_TRUE(std::isnan(got) || got == without) << method << " component " << c;
+        }
+        for (const char* method : {"Principals2D", "PrincipalsMinMax"})
+            for (int which : {0, 1}) {
+                const float got = two(t, method, which), without = two(base, method, which);
+                EXPECT_TRUE(std::isnan(got) || got == without) << method << " component " << c;
+            }
+        result p1, p2, p3;
+        single(2, 1, rec(0, t)).deriveTensorToThreeScals("Principals", p1, p2, p3);
+        for (const result* p : {&p1, &p2, &p3})
+            EXPECT_TRUE(std::isnan(p->getData().begin()->second.getConstVals()[0])) << c;
+    }
+    // The in-plane quantities with an XY that is no number, the magnitude of
+    // a complex value whose real part is none.
+    EXPECT_TRUE(std::isnan(one({1, 2, 0, NaN, 0, 0}, "2DMaxPrincipal")));
+    EXPECT_TRUE(std::isnan(one({1, 2, 0, NaN, 0, 0}, "VonMises")));
+    result magnitude;
+    single(0, 2, vals(0, {NaN, 0})).deriveScalToScal("abs", magnitude);
+    EXPECT_TRUE(std::isnan(magnitude.getData().begin()->second.getConstVals()[0]));
+    result phase = single(0, 2, vals(0, {NaN, 0}));
+    phase.set2MP();
+    EXPECT_TRUE(std::isnan(phase.getData().begin()->second.getConstVals()[0]));
+}
+
 TEST(ResultDeriveTensorPrincipals, Refusals) {
     const std::string two = "result::deriveTensorToTwoScals";
     const std::string three = "result::deriveTensorToThreeScals";
@@ -468,7 +513,9 @@ TEST(ResultDeriveVector, NormsAndUnitVectors) {
     const vectorCase cases[] = {
         {1, {3, 4, 0}, 5, 25, {0.6f, 0.8f, 0}},
         {1, {0, 0, 0}, 0, 0, {1, 0, 0}},
-        {1, {NaN, 1, 0}, 0, 0, {1, 1, 0}},
+        // A component that is no number leaves the norms and the unit
+        // vector none.
+        {1, {NaN, 1, 0}, NaN, NaN, {NaN, NaN, NaN}},
         {2, {1, 0, 0, 0, 1, 0}, std::sqrt(2.0f), 2, {0.707107f, 0, 0, 0, 0.707107f, 0}},
         {3, {3, 4, 0, 30, 60, 0}, 5, 25, {0.6f, 0.8f, 0, 30, 60, 0}},
         // A null complex vector becomes the unit vector along X.
@@ -565,8 +612,8 @@ TEST(ResultDeriveDyadic, ScalarMethodsWalkBothResults) {
         float expected;
     };
     const valueCase valueCases[] = {
-        {"compare", 3, 2, 1},  {"compare", 2, 2, 0},    {"compare", NaN, 1, 0},
-        {"min", 2, 2, 2},      {"min", NaN, 1, 1},      {"max", 1, NaN, NaN},
+        {"compare", 3, 2, 1},  {"compare", 2, 2, 0},    {"compare", NaN, 1, NaN},
+        {"min", 2, 2, 2},      {"min", NaN, 1, NaN},    {"max", 1, NaN, NaN},
         {"atan2", 1, 0, 1.570796f}, {"pow", 2, 3, 8},   {"pow", 2, 0.5f, std::sqrt(2.0f)},
         // Equal values give the second operand's.
         {"min", 0.0f, -0.0f, -0.0f}, {"max", -0.0f, 0.0f, 0.0f},
@@ -755,10 +802,10 @@ TEST(ResultDeriveDyadicNumber, BothOrders) {
         {"pow", 3, 2, 9, 8},
         {"atan2", 1, 0, 1.570796f, 0},
         {"compare", 2, 3, -1, 1},
-        {"compare", NaN, 3, 0, 0},
+        {"compare", NaN, 3, NaN, NaN},
         {"min", 2, 2, 2, 2},
         {"min", 1, 4, 1, 1},
-        {"max", NaN, 1, 1, NaN},
+        {"max", NaN, 1, NaN, NaN},
         {"min", -0.0f, 0.0f, 0.0f, -0.0f},
     };
     for (const numberCase& c : cases) {

@@ -48,7 +48,7 @@ const std::vector<deckCounts> readableDecks = {
     {"unit/cbush/cbush.dat", 0, 2, 1, 0, 1, 0},
     {"other/hd15306.bdf", 0, 27, 7, 0, 2, 3},
     {"beam_modes/beam_modes.dat", 0, 12, 11, 0, 3, 1},
-    {"elements/static_elements.bdf", 1, 40, 49, 0, 17, 1},
+    {"elements/static_elements.bdf", 1, 40, 49, 0, 18, 1},
     {"unit/pcomp/pcomp_cquad4.bdf", 0, 36, 25, 0, 1, 1},
     {"frame_three_bars/bar1.dat", 0, 4, 3, 0, 1, 1},
     {"other/v10112.bdf", 0, 4, 1, 0, 1, 1},

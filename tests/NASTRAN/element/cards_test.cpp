@@ -223,12 +223,13 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         }
         EXPECT_TRUE(db.getElements().empty());
     }
-    // A later card of the same id replaces the element.
+    // A later card of the same id replaces the element; its blank PID is
+    // its EID.
     dataBase db;
-    element::scanBdfCard(db, cardOf("CROD", {"1", "1", "1", "2"}));
+    element::scanBdfCard(db, cardOf("CROD", {"1", "7", "1", "2"}));
     element::scanBdfCard(db, cardOf("CTUBE", {"1", "", "1", "2"}));
     EXPECT_EQ(db.getElements().at(1).getTypeName(), "CTUBE");
-    EXPECT_EQ(db.getElements().at(1).getWords()[1], 0);
+    EXPECT_EQ(db.getElements().at(1).getWords()[1], 1);
 }
 
 TEST(NastranElementCards, Op2Records) {

@@ -72,12 +72,14 @@ TEST(NastranElementRealDecks, StaticElementsBulkAndOp2GiveTheSameWords) {
     ASSERT_GT(op2.getElements().size(), 40u);
     const std::set<int> compared = compare(bulk, op2);
     // Every element is compared but for the ids that two kinds share in the
-    // deck (13 CBAR and PLOTEL, 50 and 51 CVISC and CONM2: the later card
-    // replaces the earlier, the records come kind by kind).
+    // deck (50 and 51 CVISC and CONM2: the later card replaces the earlier,
+    // the records come kind by kind). Of 13, CBAR and PLOTEL, both keep the
+    // bar: a plot element never takes the place of another element.
     std::set<int> notCompared;
     for (const auto& entry : op2.getElements())
         if (!compared.count(entry.first)) notCompared.insert(entry.first);
-    EXPECT_EQ(notCompared, (std::set<int>{13, 50, 51}));
+    EXPECT_EQ(notCompared, (std::set<int>{50, 51}));
+    EXPECT_EQ(bulk.getElements().at(13).getTypeName(), "CBAR");
 
     // The written cards read back to the same words.
     for (const auto& entry : op2.getElements()) {

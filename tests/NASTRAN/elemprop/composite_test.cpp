@@ -146,8 +146,9 @@ TEST(NastranElempropComposite, CardsWrittenBack) {
         {"PBUSH", {"11", "K", "1.", "2.", "", "", "", "", "", "GE", ".1"},
          "PBUSH    11      K       1.      2.\n                 GE      .1\n"},
         {"PBAR", {"1", "2", "1."}, "PBAR     1       2       1.\n"},
-        {"PSOLID", {"2", "1"}, "PSOLID   2       1       0       0       0       0       SMEC\n"},
-        {"PBEND", {"9", "4"}, " PBEND   9       -- not totally supported elemprop -- \n"},
+        // IN, STRESS and ISOP left to the solver: blank.
+        {"PSOLID", {"2", "1"}, "PSOLID   2       1       0                               SMEC\n"},
+        {"PBEND", {"9", "4"}, "$ PBEND   9       -- not totally supported elemprop -- \n"},
         {"PCOMP", plies({"1", "", "", "", "HILL", "", "", "SYM"}, {{"5", ".5", "45.", "YES"}}),
          "PCOMP    1      -.5      0.              HILL    0.      0.      SYM\n"
          "         5       .5      45.     YES\n"},

@@ -74,9 +74,13 @@ TEST(NastranElempropCards, SeveralPropertiesPerCard) {
     EXPECT_EQ(props.count(0), 0u);
     elemprop::scanBdfCard(props, cardOf("PELAS", {"21", "1.", "", "", "22", "2.", ".1", ""}));
     EXPECT_EQ(wordsOf(props.at(22)), (std::vector<int>{22, bits(2.f), bits(.1f), 0}));
-    elemprop::scanBdfCard(props, cardOf("PVISC", {"30", "1.", "2.", "31", "3.", "4."}));
+    // PVISC: as PELAS, four fields a property (the fourth unused).
+    elemprop::scanBdfCard(props, cardOf("PVISC", {"30", "1.", "2.", "", "31", "3.", "4."}));
     EXPECT_EQ(wordsOf(props.at(31)), (std::vector<int>{31, bits(3.f), bits(4.f)}));
-    EXPECT_EQ(props.at(30).getNbrWords(), 3u);
+    EXPECT_EQ(wordsOf(props.at(30)), (std::vector<int>{30, bits(1.f), bits(2.f)}));
+    elemprop::scanBdfCard(props, cardOf("PVISC", {"32", "1.", "", "", "", "", "", ""}));
+    EXPECT_EQ(wordsOf(props.at(32)), (std::vector<int>{32, bits(1.f), 0}));
+    EXPECT_EQ(props.size(), 9u);
 }
 
 TEST(NastranElempropCards, CompositePlies) {

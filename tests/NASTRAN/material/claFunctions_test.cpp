@@ -48,15 +48,17 @@ TEST(NastranMaterialCards, WrittenBack) {
         std::vector<std::string> fields;
         std::string card;
     } cases[] = {
-        // Trailing zeros dropped; a set MCSID keeps every word.
+        // Trailing zeros dropped; a set MCSID keeps every word, the
+        // allowables not given blank.
         {"MAT1", {"2", "3.+7", "1.2+7", ".25"}, "MAT1     2       3.+7    1.2+7   .25\n"},
         {"MAT1", {"2", "3.+7", "1.2+7", ".25", "", "", "", "", "", "", "", "4"},
          "MAT1     2       3.+7    1.2+7   .25     0.      0.      0.      0.\n"
-         "         0.      0.      0.      4\n"},
+         "                                 4\n"},
+        // Blank transverse shear moduli are no zero moduli: written blank.
         {"MAT8", {"3", "1.+7", "1.+7", ".25", "", "", "", "", "", "", "", "1.", "", "2."},
-         "MAT8     3       1.+7    1.+7    .25     0.      0.      0.      0.\n"
+         "MAT8     3       1.+7    1.+7    .25     0.                      0.\n"
          "         0.      0.      0.      1.      1.      2.      2.\n"},
-        {"MATT1", {"4"}, " MATT1   4       -- not totally supported material --\n"},
+        {"MATT1", {"4"}, "$ MATT1   4       -- not totally supported material --\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(trimmedLines(written(readOne(c.name, c.fields))), c.card) << c.name;

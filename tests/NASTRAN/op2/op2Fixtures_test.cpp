@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -316,4 +318,53 @@ TEST_F(op2FixtureTest, plyStressesAndStrainsOfTheCompositeTables) {
                          -4);
         }
     }
+}
+
+// The scalar force family lists eight element types: the eighth, the damper
+// CDAMP4 (type 23, element 47), is read like the seven before it.
+TEST_F(op2FixtureTest, forcesOfEveryScalarElementType) {
+    CoutCapture out;
+    db.readOp2(nastranFixture("elements/static_elements.op2"), "Model/Results", {}, {}, {}, -1);
+    EXPECT_EQ(out.str().find("Skipping ELTYPE"), std::string::npos) << out.str();
+    const dravik::result::values* cdamp4 = at("Spring Scalar Forces", 47, -999);
+    ASSERT_NE(cdamp4, nullptr);
+    EXPECT_EQ(cdamp4->getConstVals()[0], 0.0f);
+}
+
+// A transient response asked with its phase writes format code 3 over its
+// displacement tables, which are real all the same (a table code without
+// complex values, entries of 8 words): they are read, entry for entry as the
+// file holds them.
+TEST_F(op2FixtureTest, realTablesOfAnotherFormatCodeAreRead) {
+    const std::string path = nastranFixture("other/cbus129.op2");
+    CoutCapture out;
+    db.readOp2(path, "Results", {}, {}, {}, -1);
+    EXPECT_EQ(out.str().find("Skipping complex results!"), std::string::npos) << out.str();
+    // The load case and sub-case names of each step.
+    std::map<int, std::pair<std::string, std::string>> steps;
+    for (const auto& r : db.getResults())
+        if (r.first.getResId() == "Displacements, Translational")
+            steps[r.second->getIntId(1)] = {r.first.getCaseId(), r.first.getSubCaseId()};
+    ASSERT_EQ(steps.size(), 6u);
+    auto real = [](int w) {
+        float f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    // The data records of the block, one a step, in the order of the steps.
+    int step = 0;
+    for (const std::vector<int>& d : op2TableRecords(path, "OUGV1")) {
+        if (d.size() != 24) continue;
+        ++step;
+        ASSERT_EQ(steps.count(step), 1u);
+        std::tie(lc, sc) = steps[step];
+        for (std::size_t p = 0; p < d.size(); p += 8) {
+            const int* w = &d[p];
+            expectValues(at("Displacements, Translational", -999, w[0] / 10),
+                         {real(w[2]), real(w[3]), real(w[4])});
+            expectValues(at("Displacements, Rotational", -999, w[0] / 10),
+                         {real(w[5]), real(w[6]), real(w[7])});
+        }
+    }
+    EXPECT_EQ(step, 6);
 }

@@ -2,7 +2,9 @@
 // both byte orders, for the forms and the faults the real files lack.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -1198,4 +1200,91 @@ TEST_F(op2TablesTest, tablesPassedOverSayWhy) {
         EXPECT_NE(out.find(c.line), std::string::npos) << out;
         EXPECT_EQ(db.getNbrResults(), 0);
     }
+}
+
+// A format code other than 1 over a table code of real values: the entries
+// tell. Of the real layout's size they are read as real; of another size
+// (complex entries) the table is skipped as complex.
+TEST_F(op2TablesTest, tablesOfTheRealLayoutAreReadWhateverTheFormatCode) {
+    const auto withFormat = [](words header, int fcode) {
+        header[8] = op2Num(fcode);
+        return header;
+    };
+    const words shell = centreShell(3, 1, 2, 3, 4, 5, 6);
+    struct testCase {
+        const char* what;
+        const char* block;
+        words header, data;
+        const char* name;
+        int elem, node, layer;
+    } cases[] = {
+        {"displacements, phase", "OUGV1", withFormat(op2TableHeader(1, 1, 0, 1, 8), 3),
+         pointEntry(7, 1, {1, 2, 3}), "Displacements, Translational", -999, 7, -999},
+        {"displacements, real/imaginary", "OUGV1", withFormat(op2TableHeader(1, 1, 0, 1, 8), 2),
+         pointEntry(7, 1, {1, 2, 3}), "Displacements, Translational", -999, 7, -999},
+        {"shell stresses", "OES1X1", withFormat(op2TableHeader(1, 5, 33, 1, 17, 1), 3), shell,
+         "Stress Tensor", 3, -999, -101},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.removeAllResults();
+        const std::string out = read(file(false, c.block, {{c.header, c.data}}, c.what));
+        EXPECT_EQ(out.find("Skipping complex results!"), std::string::npos) << out;
+        EXPECT_NE(at(c.name, c.elem, c.node, c.layer), nullptr);
+    }
+    // Complex entries: 14 words a point, 15 a centre shell.
+    const struct {
+        const char* block;
+        words header;
+    } complexCases[] = {
+        {"OUGV1", withFormat(op2TableHeader(1, 1, 0, 1, 14), 3)},
+        {"OES1X1", withFormat(op2TableHeader(1, 5, 33, 1, 15), 2)},
+    };
+    for (const auto& c : complexCases) {
+        SCOPED_TRACE(c.block);
+        db.removeAllResults();
+        const std::string out = read(file(false, c.block, {{c.header, words(14, op2Num(0))}},
+                                          std::string("complex") + c.block));
+        const std::string fcode = std::to_string(static_cast<int>(c.header[8].value));
+        EXPECT_NE(out.find("      (FCODE = " + fcode + ")\n      Skipping complex results!\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(db.getNbrResults(), 0);
+    }
+}
+
+// The nonlinear shells leave the ZZ words undefined (the NaN pattern) where
+// the solver computes no value: they are stored 0, as the linear shells
+// store what they do not hold, and the tensors derive as the listing shows
+// them (a von Mises strain of the in-plane components, not 0).
+TEST_F(op2TablesTest, undefinedWordsOfNonlinearShellsAreZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    layout::shellStressNl<2> e{};
+    e.key = 11;
+    for (int f = 0; f < 2; ++f) {
+        layout::shellFibreNl& b = e.fibre[f];
+        b.distance = f == 0 ? -0.5f : 0.5f;
+        const float sign = f == 0 ? 1.0f : -1.0f;
+        b.stress[0] = 10 * sign;
+        b.stress[1] = 20 * sign;
+        b.stress[2] = f == 0 ? nan : 0.0f;
+        b.stress[3] = 5 * sign;
+        b.strain[0] = 4e-4f * sign;
+        b.strain[1] = -2e-4f * sign;
+        b.strain[2] = nan;
+        b.strain[3] = 6e-4f * sign;
+    }
+    read(file(false, "OESNLXR", {{op2TableHeader(1, 5, 90, 1, 25), op2Entry(e)}}));
+    expectValues(at("Stress Tensor", 1, -999, -101), {10, 20, 0, 5, 0, 0});
+    expectValues(at("Strain Tensor", 1, -999, -101), {4e-4f, -2e-4f, 0, 3e-4f, 0, 0});
+    expectValues(at("Strain Tensor", 1, -999, -102), {-4e-4f, 2e-4f, 0, -3e-4f, 0, 0});
+    const dravik::result* strains = stored(db, lc, sc, "Strain Tensor");
+    ASSERT_NE(strains, nullptr);
+    dravik::result vm;
+    strains->deriveTensorToOneScal("VonMises", vm);
+    const float xx = 4e-4f, yy = -2e-4f, xy = 3e-4f;
+    const float expected =
+        std::sqrt(0.5f * ((xx - yy) * (xx - yy) + yy * yy + xx * xx) + 3.0f * xy * xy);
+    for (const auto& entry : vm.getData())
+        EXPECT_NEAR(entry.second.getConstVals()[0], expected, 1e-6f * expected);
 }

@@ -1,0 +1,453 @@
+// The model as the solver reads the deck: scalar points beside elements of
+// their ids, blank property ids of the cards that default them.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/group/group.hpp"
+#include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/scanBdf/input.hpp"
+#include "NASTRAN/util/pfManip.hpp"
+#include "support/capture.hpp"
+#include "support/fixtures.hpp"
+
+using dravik::group;
+using dravik::nastran::dataBase;
+using testing_support::CoutCapture;
+using testing_support::deckDir;
+using testing_support::nastranFixture;
+
+namespace {
+
+void readDeck(dataBase& db, const std::string& bulk) {
+    deckDir dir;
+    CoutCapture quiet;
+    db.readBdf(dir.write("deck.bdf", "BEGIN BULK\n" + bulk + "ENDDATA\n"), {}, "", {}, false,
+               false);
+}
+
+std::string typeOf(const dataBase& db, int id) { return db.getElementTypeName(id); }
+
+// A fixture deck and the model of a fixture OP2 file, read quietly.
+void readBoth(dataBase& deck, const std::string& bdf, dataBase& op2, const std::string& file) {
+    CoutCapture quiet;
+    deck.readBdf(nastranFixture(bdf), {}, "", {}, false, false);
+    op2.readOp2(nastranFixture(file), "Model", {}, {}, {}, -1);
+}
+
+} // namespace
+
+// Scalar points and plot elements are numbered apart from the elements: a
+// scalar point or a plot element of an element's id, before or after it,
+// leaves the element; an element still takes the place of a scalar point.
+TEST(NastranSolverModel, scalarPointsAndPlotElementsLeaveTheElementsOfTheirIds) {
+    const struct {
+        const char* what;
+        const char* bulk;
+        const char* type;
+    } cases[] = {
+        {"scalar point after", "CELAS1,1101,1101,1101,0,1102\nSPOINT,1101,1102\n", "CELAS1"},
+        {"scalar point before", "SPOINT,1101,1102\nCELAS1,1101,1101,1101,0,1102\n", "CELAS1"},
+        {"scalar points of a range", "CELAS1,1101,1101,1101,0,1102\nSPOINT,1100,THRU,1102\n",
+         "CELAS1"},
+        {"plot element after", "CBAR,1101,1101,1,2,0.,0.,1.\nPLOTEL,1101,1,2\nSPOINT,1102\n",
+         "CBAR"},
+        {"plot element before", "PLOTEL,1101,1,2\nCBAR,1101,1101,1,2,0.,0.,1.\nSPOINT,1102\n",
+         "CBAR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dataBase db;
+        readDeck(db, std::string("GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nPELAS,1101,1.\n") + c.bulk);
+        EXPECT_EQ(typeOf(db, 1101), c.type);
+        EXPECT_EQ(db.getElementPropertyId(1101), 1101);
+        EXPECT_EQ(typeOf(db, 1102), "SPOINT");
+    }
+
+    // The deck and the OP2 geometry of the same model: the six scalar
+    // elements whose first scalar point has their id.
+    PELOMARIX_NEEDS_FIXTURE("other/randvar2.op2");
+    dataBase deck, op2;
+    readBoth(deck, "other/randvar2.bdf", op2, "other/randvar2.op2");
+    const struct {
+        int id;
+        const char* type;
+    } elements[] = {{1101, "CELAS1"}, {1201, "CELAS2"}, {2001, "CDAMP1"},
+                    {2101, "CDAMP2"}, {2501, "CMASS1"}, {2601, "CMASS2"}};
+    for (const auto& e : elements) {
+        EXPECT_EQ(typeOf(deck, e.id), e.type);
+        EXPECT_EQ(typeOf(op2, e.id), e.type);
+        EXPECT_EQ(typeOf(deck, e.id + 1), "SPOINT");
+        EXPECT_EQ(typeOf(op2, e.id + 1), "SPOINT");
+    }
+}
+
+// A blank PID of a card whose format defaults it to the EID is the EID; a
+// card without that default keeps 0.
+TEST(NastranSolverModel, blankPropertyIdsOfTheCardsThatDefaultThem) {
+    dataBase db;
+    readDeck(db,
+             "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+             "GRID,5,,0.,0.,1.\n"
+             "CBEAM   201             1       2       0.      0.      1.\n"
+             "CBAR    202             1       2       0.      0.      1.\n"
+             "CBEND   203             1       2       0.      0.      1.      1\n"
+             "CROD,204,,1,2\nCTUBE,205,,1,2\nCVISC,206,,1,2\nCBUSH,207,,1,2,,,,0\n"
+             "CGAP,208,,1,2,0.,0.,1.\nCSHEAR,209,,1,2,3,4\nCQUAD4,210,,1,2,3,4\n"
+             "CTRIA3,211,,1,2,3\nCELAS1,212,,1,1,2,1\nCDAMP1,213,,1,1\nCMASS1,214,,1,1\n"
+             "CBUSH1D,215,,1,2\nCBEAM,216,99,1,2,0.,0.,1.\nCTETRA,217,,1,2,3,5\n"
+             "PBEAM,201,1,1.,1.,1.,,1.\nMAT1,1,1.+7,,0.3\n");
+    for (int id = 201; id <= 215; ++id) EXPECT_EQ(db.getElementPropertyId(id), id) << id;
+    EXPECT_EQ(db.getElementPropertyId(216), 99);
+    EXPECT_EQ(db.getElementPropertyId(217), 0);
+    group beams;
+    db.getElementsAssociatedToProperties({201}, beams);
+    EXPECT_EQ(beams.getElements(), group::idSet({201}));
+}
+
+// A PVISC card gives two properties, as the solver reads it: PVISC 50 and 51
+// of the deck hold the words of the OP2 geometry of the same run.
+TEST(NastranSolverModel, bothPropertiesOfAPviscCard) {
+    PELOMARIX_NEEDS_FIXTURE("elements/static_elements.op2");
+    dataBase deck, op2;
+    readBoth(deck, "elements/static_elements.bdf", op2, "elements/static_elements.op2");
+    for (int pid : {50, 51}) {
+        SCOPED_TRACE(pid);
+        const dravik::nastran::elemprop* a = deck.getProperty(pid);
+        const dravik::nastran::elemprop* b = op2.getProperty(pid);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->getTypeName(), "PVISC");
+        ASSERT_EQ(a->getNbrWords(), b->getNbrWords());
+        for (unsigned k = 0; k < a->getNbrWords(); ++k)
+            EXPECT_EQ(a->getWords()[k], b->getWords()[k]) << k;
+    }
+}
+
+// Properties and materials whose cards the writer cannot rebuild are written
+// as comment lines: a line opening with a blank would continue the card
+// before it, and the written deck would misread that card.
+TEST(NastranSolverModel, cardsThatCannotBeRebuiltAreWrittenAsComments) {
+    PELOMARIX_NEEDS_FIXTURE("other/cqrcc128a.op2");
+    dataBase deck, op2;
+    readBoth(deck, "elements/static_elements.bdf", op2, "other/cqrcc128a.op2");
+    const struct {
+        const dataBase& db;
+        std::vector<std::string> comments;
+    } cases[] = {
+        {deck,
+         {"$ PBEND   70      -- not totally supported elemprop -- ",
+          "$ PBUSH1D 71      -- not totally supported elemprop -- "}},
+        {op2,
+         {"$ MATT4   1       -- not totally supported material -- ",
+          "$ MATT4   2       -- not totally supported material -- "}},
+    };
+    for (const auto& c : cases) {
+        std::list<std::string> lines;
+        dravik::nastran::opfManip opf;
+        c.db.writeBdfLines(opf, "Properties Materials", lines);
+        std::vector<std::string> comments;
+        for (const std::string& l : lines) {
+            if (l.empty()) continue;
+            if (l[0] == '$') {
+                comments.push_back(l);
+                continue;
+            }
+            // A card name in column 1, or a continuation whose first field
+            // is blank.
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(l[0])) ||
+                        l.compare(0, 8, std::string(8, ' ')) == 0)
+                << l;
+        }
+        EXPECT_EQ(comments, c.comments);
+    }
+}
+
+namespace {
+
+// The decks whose run wrote the OP2 file of the same name beside them.
+const char* const decksWithTheirOp2[] = {
+    "elements/static_elements", "other/hd15306", "other/randvar2", "other/tst1d3",
+    "other/v10112", "plate/plate", "sol_101_elements/mode_solid_shell_bar",
+    "sol_101_elements/static_solid_shell_bar", "sol_101_elements/static_solid_shell_bar_radial"};
+
+// The words of two entities agree: integers exactly, reals to the last bits
+// that a default computed from other fields may round differently.
+template <class Entity>
+void expectSameWords(const Entity& deck, const Entity& op2, const std::string& what) {
+    ASSERT_EQ(deck.getNbrWords(), op2.getNbrWords()) << what;
+    for (unsigned k = 0; k < deck.getNbrWords(); ++k) {
+        const int a = deck.getWords()[k], b = op2.getWords()[k];
+        if (a == b) continue;
+        float fa, fb;
+        std::memcpy(&fa, &a, 4);
+        std::memcpy(&fb, &b, 4);
+        EXPECT_NEAR(fa, fb, 2e-7 * std::fabs(fb)) << what << " word " << k;
+    }
+}
+
+// A PBEAM: PID, MID, the number of stations, end A, its stations (the
+// record repeats end B in the last slot) and the end words.
+void expectSameBeam(const dravik::nastran::elemprop& deck, const dravik::nastran::elemprop& op2,
+                    const std::string& what) {
+    ASSERT_EQ(deck.getNbrWords(), 197u);
+    ASSERT_EQ(op2.getNbrWords(), 197u);
+    const int* a = deck.getWords();
+    const int* b = op2.getWords();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k], b[k]) << what << " word " << k;
+    const int stations = a[2];
+    std::vector<int> wordsA(a + 5, a + 21 + 16 * stations), wordsB(b + 5, b + 21 + 16 * stations);
+    wordsA.insert(wordsA.end(), a + 181, a + 197);
+    wordsB.insert(wordsB.end(), b + 181, b + 197);
+    EXPECT_EQ(wordsA, wordsB) << what;
+}
+
+} // namespace
+
+// What a deck leaves blank, the solver takes a value for: the properties and
+// materials read from a deck hold the words that its run wrote in the OP2
+// geometry (PTUBE T and OD2, MAT4 density and heat generation, PCOMPG ply
+// ids, PSHELL fibres...), and the OP2 geometry holds them all (its PTUBE
+// records without OD2). The PBUSH records of the run are of the layout of
+// one GE; PBEND, PBUSH1D and the MATTi cards are read by their ids only.
+TEST(NastranSolverModel, decksHoldTheWordsOfTheirRun) {
+    PELOMARIX_NEEDS_FIXTURE("");
+    using dravik::nastran::elemprop;
+    using dravik::nastran::material;
+    for (const char* base : decksWithTheirOp2) {
+        SCOPED_TRACE(base);
+        dataBase deck, op2;
+        readBoth(deck, std::string(base) + ".bdf", op2, std::string(base) + ".op2");
+        int compared = 0;
+        std::vector<std::string> missing;
+        for (const auto& p : deck.getProperties()) {
+            const elemprop* q = op2.getProperty(p.first);
+            const int t = p.second.getType();
+            if (q == nullptr) missing.push_back(p.second.getTypeName() + " " + std::to_string(p.first));
+            if (q == nullptr || t == elemprop::propType::PBUSH ||
+                !elemprop::propType().isTotallySupported(t))
+                continue;
+            EXPECT_EQ(q->getTypeName(), p.second.getTypeName()) << p.first;
+            const std::string what = p.second.getTypeName() + " " + std::to_string(p.first);
+            if (t == elemprop::propType::PBEAM)
+                expectSameBeam(p.second, *q, what);
+            else
+                expectSameWords(p.second, *q, what);
+            ++compared;
+        }
+        for (const auto& m : deck.getMaterials()) {
+            const auto q = op2.getMaterials().find(m.first);
+            if (q == op2.getMaterials().end())
+                missing.push_back(m.second.getTypeName() + " " + std::to_string(m.first));
+            if (q == op2.getMaterials().end() ||
+                !material::matType().isTotallySupported(m.second.getType()))
+                continue;
+            expectSameWords(m.second, q->second,
+                            m.second.getTypeName() + " " + std::to_string(m.first));
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+        // The OP2 geometry holds every one (the PBEND of static_elements
+        // excepted, which its run did not write).
+        EXPECT_EQ(missing, std::string(base) == "elements/static_elements"
+                               ? std::vector<std::string>{"PBEND 70"}
+                               : std::vector<std::string>{});
+    }
+}
+
+// A card written back means what the card read meant: a field read blank is
+// written blank, or as the value the solver takes for it (which the model
+// holds), never as a 0 the solver would read otherwise.
+TEST(NastranSolverModel, writtenCardsMeanWhatTheDeckMeant) {
+    dataBase db;
+    readDeck(db,
+             "PTUBE,10,1,0.1\n"
+             "PGAP,20,,,1.+6,,,0.2\n"
+             "PSOLID,2,1\n"
+             "PSHELL,4,1,0.25,,1.\n"
+             "PBEAM   13      21      0.5     2.0     1.0             1.25\n"
+             "        -0.5    -0.5    -0.5    0.5     0.5     -0.5    0.5     0.5\n"
+             "        YESA    0.5\n"
+             "        YESA    1.0\n"
+             "MAT8,3,1.+7,1.+7,.25,4.+6,,,1.5\n"
+             "MAT4,1000,200.\n"
+             "MAT5,8,10.\n");
+    std::list<std::string> lines;
+    dravik::nastran::opfManip opf;
+    db.writeBdfLines(opf, "Properties Materials", lines);
+    std::vector<std::string> written;
+    for (std::string l : lines) {
+        l.erase(l.find_last_not_of(' ') + 1);
+        if (!l.empty()) written.push_back(l);
+    }
+    EXPECT_EQ(written,
+              (std::vector<std::string>{
+                  "PSOLID   2       1       0                               SMEC",
+                  "PSHELL   4       1       .25             1.              .833333 0.",
+                  "        -.125    .125",
+                  "PTUBE    10      1       .1      .05     0.      .1",
+                  "PBEAM    13      21      .5      2.      1.      0.      1.25    0.",
+                  "        -.5     -.5     -.5      .5      .5     -.5      .5      .5",
+                  "         YESA    .5      .5      2.      1.      0.      1.25    0.",
+                  "         YESA    1.      .5      2.      1.      0.      1.25    0.",
+                  "         1.      1.      0.      0.      0.      0.      0.      0.",
+                  "         0.      0.      0.      0.      0.      0.      0.      0.",
+                  "PGAP     20      0.      0.      1.+6    10.-9   200000. .2      .2",
+                  "         0.      100.    1.-3",
+                  "MAT8     3       1.+7    1.+7    .25     4.+6                    1.5",
+                  "MAT5     8       10.     0.      0.      0.      0.      0.      0.",
+                  "         1.      1.",
+                  "MAT4     1000    200.            1.                      1."}));
+}
+
+namespace {
+
+// The decks of the fixtures (.bdf, .dat and .nas files with a BEGIN BULK
+// line), by their path below nastran/.
+std::vector<std::string> fixtureDecks() {
+    namespace fs = std::filesystem;
+    const fs::path root = nastranFixture("");
+    std::vector<std::string> decks;
+    for (const auto& f : fs::recursive_directory_iterator(root)) {
+        const std::string ext = f.path().extension().string();
+        if (!f.is_regular_file() || (ext != ".bdf" && ext != ".dat" && ext != ".nas")) continue;
+        std::ifstream in(f.path());
+        for (std::string line; std::getline(in, line);)
+            if (dravik::nastran::scanBdfLines::isBeginBulk(line)) {
+                decks.push_back(fs::relative(f.path(), root).string());
+                break;
+            }
+    }
+    std::sort(decks.begin(), decks.end());
+    return decks;
+}
+
+void expectNear(float a, float b, const std::string& what) {
+    EXPECT_NEAR(a, b, 1e-6 * std::fabs(b) + 1e-30) << what;
+}
+
+// The words of two maps of entities, field by field: integers exactly, reals
+// to the precision of large fields.
+template <class Map>
+void expectSameEntities(const Map& read, const Map& again, const std::string& kind) {
+    ASSERT_EQ(read.size(), again.size()) << kind;
+    auto b = again.begin();
+    for (auto a = read.begin(); a != read.end(); ++a, ++b) {
+        const std::string what = kind + " " + std::to_string(a->first);
+        ASSERT_EQ(a->first, b->first) << what;
+        ASSERT_EQ(a->second.getType(), b->second.getType()) << what;
+        ASSERT_EQ(a->second.getNbrWords(), b->second.getNbrWords()) << what;
+        for (unsigned k = 0; k < a->second.getNbrWords(); ++k) {
+            const int x = a->second.getWords()[k], y = b->second.getWords()[k];
+            if (x == y) continue;
+            float fx, fy;
+            std::memcpy(&fx, &x, 4);
+            std::memcpy(&fy, &y, 4);
+            expectNear(fy, fx, what + " word " + std::to_string(k));
+        }
+    }
+}
+
+} // namespace
+
+// Every deck of the fixtures that the library reads, written back with
+// writeBdfLines and read again, is the same model: systems, grid points,
+// elements, rigid elements, MPCs, properties and materials, field by field.
+// Only the properties and materials whose card the writer cannot rebuild
+// (written as comments) are not read again.
+TEST(NastranSolverModel, decksWrittenBackReadTheSame) {
+    PELOMARIX_NEEDS_FIXTURE("");
+    using dravik::nastran::elemprop;
+    using dravik::nastran::material;
+    const std::string sat = nastranFixture("Satellite_V02");
+    const std::map<std::string, std::string> symbols = {
+        {"Satellite_V02_BULK", sat + "/BULK/"},
+        {"Satellite_V02_INCLUDE", sat + "/INCLUDE/"},
+        {"Satellite_V02_bddm", sat + "/BULK/MATERIAUX/"}};
+    std::vector<std::string> unread;
+    int roundTrips = 0;
+    for (const std::string& rel : fixtureDecks()) {
+        SCOPED_TRACE(rel);
+        dataBase db;
+        try {
+            CoutCapture quiet;
+            db.readBdf(nastranFixture(rel), {}, "", symbols, false, false);
+        } catch (const dravik::err&) {
+            unread.push_back(rel);
+            continue;
+        }
+        std::list<std::string> lines;
+        dravik::nastran::opfManip opf;
+        opf.setWideOutput(true);
+        db.writeBdfLines(opf, "All", lines);
+        std::string text = "BEGIN BULK\n";
+        for (const std::string& l : lines) text += l + "\n";
+        deckDir dir;
+        dataBase again;
+        {
+            CoutCapture quiet;
+            ASSERT_NO_THROW(again.readBdf(dir.write("written.bdf", text + "ENDDATA\n"), {}, "", {},
+                                          false, false));
+        }
+        ++roundTrips;
+
+        ASSERT_EQ(again.getCoordinateSystems().size(), db.getCoordinateSystems().size());
+        for (const auto& c : db.getCoordinateSystems()) {
+            const auto& d = again.getCoordinateSystems().at(c.first);
+            EXPECT_EQ(d.getTypeName(), c.second.getTypeName()) << c.first;
+            dravik::algebra::vector3 o[4], p[4];
+            c.second.getDefinitionWrt0(o[0], o[1], o[2], o[3]);
+            d.getDefinitionWrt0(p[0], p[1], p[2], p[3]);
+            for (int v = 0; v < 4; ++v)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(p[v](k), o[v](k), 1e-5 * (1.0 + std::fabs(o[v](k))))
+                        << "system " << c.first;
+        }
+        ASSERT_EQ(again.getNbrNodes(), db.getNbrNodes());
+        for (const auto& n : db.getNodes()) {
+            const auto& m = again.getNodes().at(n.first);
+            const std::string what = "grid " + std::to_string(n.first);
+            EXPECT_EQ(m.getRCid(), n.second.getRCid()) << what;
+            EXPECT_EQ(m.getACid(), n.second.getACid()) << what;
+            for (int k = 0; k < 3; ++k) expectNear(m.getCoords()(k), n.second.getCoords()(k), what);
+        }
+        expectSameEntities(db.getElements(), again.getElements(), "element");
+        expectSameEntities(db.getRbes(), again.getRbes(), "rigid element");
+        expectSameEntities(db.getMpcs(), again.getMpcs(), "MPC");
+        using P = elemprop::propType;
+        using M = material::matType;
+        auto written = db.getProperties();
+        for (auto it = written.begin(); it != written.end();) {
+            const int t = it->second.getType();
+            const bool comment = t == P::PBUSHT || t == P::PBEND || t == P::PBUSH1D ||
+                                 t == P::PLPLANE || t == P::PLSOLID;
+            it = comment ? written.erase(it) : std::next(it);
+        }
+        expectSameEntities(written, again.getProperties(), "property");
+        auto mats = db.getMaterials();
+        for (auto it = mats.begin(); it != mats.end();) {
+            const int t = it->second.getType();
+            const bool card = t == M::MAT1 || t == M::MAT2 || t == M::MAT4 || t == M::MAT5 ||
+                              t == M::MAT8 || t == M::MAT9;
+            it = card ? std::next(it) : mats.erase(it);
+        }
+        expectSameEntities(mats, again.getMaterials(), "material");
+    }
+    EXPECT_GT(roundTrips, 15);
+    // Refused by their own content: replication cards, and an INCLUDE line
+    // beyond column 72.
+    EXPECT_EQ(unread, (std::vector<std::string>{"Satellite_V02/JOBS/QS/environment_vars.bdf",
+                                                "other/cqrcc128a.bdf"}));
+}
