@@ -132,6 +132,8 @@ class UlmekTest < Minitest::Test
       u.writeMsgOutputLine("on the console")
     RUBY
     assert_includes lines, "raised"
+    # The failure is raised under the method's own function text.
+    assert(lines.any? { |l| l.start_with?("Error in function mUlmek_writeMsgOutputLine (COMMON/util/cStdMsg:") })
     assert_includes lines, "a line that finds no room"
     assert_includes lines, "on the console"
   end

@@ -56,14 +56,16 @@ TEST(IoSweep, GmshWriters) {
     for (const bool binary : {true, false}) {
         const std::string form = binary ? " (binary)" : " (text)";
         writers.push_back({"writeGmshMesh" + form, "target", [&m, binary](const std::string& target) {
-                               dravik::replaceFile(target, [&](const std::string& path) {
+                               dravik::replaceFile("cDataBase_writeGmshMesh", target,
+                                                   [&](const std::string& path) {
                                    gmsh::writeGmshMesh(0, &m.db, path, &m.all, binary);
                                });
                            }});
         writers.push_back({"writeGmsh" + form, "target", [&m, binary](const std::string& target) {
                                std::vector<const result*> results = {&m.coords};
                                std::vector<const group*> groups = {&m.all};
-                               dravik::replaceFile(target, [&](const std::string& path) {
+                               dravik::replaceFile("cDataBase_writeGmsh", target,
+                                                   [&](const std::string& path) {
                                    gmsh::writeRMSs(0, &m.db, path, binary, results, {"coords"}, {"Nodes"}, groups,
                                                    {"mesh"}, groups, {"skeleton"});
                                });
@@ -123,7 +125,8 @@ TEST(IoSweep, MessageFile) {
                            [openMode](const std::string& target) {
                                dravik::cStdMsg::openFile(target, openMode);
                                for (int i = 0; i < 40; ++i)
-                                   dravik::cStdMsg::writeLine("message line " + std::to_string(i));
+                                   dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine",
+                                                              "message line " + std::to_string(i));
                                dravik::cStdMsg::closeFile();
                            },
                            std::string(openMode) == "w+"});

@@ -86,8 +86,12 @@ allowables::allowables(const allowables& in) try
 }
 DRAVIK_TRACE("allowables::allowables")
 
-// The map releases itself; nothing else is owned.
-allowables::~allowables() {}
+allowables::~allowables() {
+    try {
+        clearAllowables();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("allowables::~allowables")
+}
 
 allowables& allowables::operator=(const allowables& in) {
     try {
@@ -244,7 +248,7 @@ bool allowables::scanNeutralKeyVal(const std::string& key, const std::string& va
             const namedField& f = namedFields[i];
             if (key != f.name) continue;
             float v = 0.0f;
-            convert::readNumber(value, v, lineIndex);
+            convert::readNumber("allowables::scanNeutralKeyVal(...)", value, v, lineIndex);
             dataAllowables[f.name] = v;
             this->*f.field = v;
             return true;

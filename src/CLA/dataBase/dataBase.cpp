@@ -711,20 +711,21 @@ std::string edfLineText(const dataBase::edfParams::value_type& pair) {
 
 } // namespace
 
-float dataBase::edfReal(const edfParams::value_type& pair, std::size_t lineIndex) {
+float dataBase::edfReal(const char* functionText, const edfParams::value_type& pair,
+                        std::size_t lineIndex) {
     float value = 0.0f;
     if (!convert::readField(pair.second, value, false) || !std::isfinite(value))
-        DRAVIK_RAISE("convert::readNumber",
-                     convert::lineOrigin::at(lineIndex) + "no number in \"" + edfLineText(pair) +
-                         "\"");
+        DRAVIK_RAISE(functionText, convert::lineOrigin::at(lineIndex) + "no number in \"" +
+                                       edfLineText(pair) + "\"");
     return value;
 }
 
-int dataBase::edfInteger(const edfParams::value_type& pair, std::size_t lineIndex) {
+int dataBase::edfInteger(const char* functionText, const edfParams::value_type& pair,
+                         std::size_t lineIndex) {
     int value = 0;
     if (!convert::readField(pair.second, value))
-        DRAVIK_RAISE("convert::readNumber", convert::lineOrigin::at(lineIndex) +
-                                                 "no integer in \"" + edfLineText(pair) + "\"");
+        DRAVIK_RAISE(functionText, convert::lineOrigin::at(lineIndex) + "no integer in \"" +
+                                       edfLineText(pair) + "\"");
     return value;
 }
 

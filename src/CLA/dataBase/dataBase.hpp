@@ -153,10 +153,13 @@ public:
     static void buildEdfParams(const std::vector<std::string>& lines, edfParams& params,
                                std::vector<std::size_t>& lineIndexes);
     // The number that a pair's value begins with; an error naming the line
-    // (its index among the section's lines) when it holds none, or for a
-    // real, when it is not finite.
-    static float edfReal(const edfParams::value_type& pair, std::size_t lineIndex);
-    static int edfInteger(const edfParams::value_type& pair, std::size_t lineIndex);
+    // (its index among the section's lines), under the function text of the
+    // section reader, when it holds none, or for a real, when it is not
+    // finite.
+    static float edfReal(const char* functionText, const edfParams::value_type& pair,
+                         std::size_t lineIndex);
+    static int edfInteger(const char* functionText, const edfParams::value_type& pair,
+                          std::size_t lineIndex);
     // No EDF laminate section expands to more plies than this, nor do the
     // laminate sections of one file together: a bound far above any real
     // laminate, which keeps a hostile file from asking for all the memory.

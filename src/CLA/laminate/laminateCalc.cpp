@@ -713,8 +713,8 @@ void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
     }
     mat.fill3DComplianceMatrix(w.C3);
     if (fP != 1.0f) w.C3.divideBy(fP);
-    const float alpha33 = thermal ? mat.getAlfa33() : 0.0f;
-    const float beta33 = moisture ? mat.getBeta33() : 0.0f;
+    const float alpha33 = thermal ? mat.getAlfa33("laminate::calcResponse") : 0.0f;
+    const float beta33 = moisture ? mat.getBeta33("laminate::calcResponse") : 0.0f;
 
     for (int k = 0; k < 3; ++k) {
         laminate::ply::position& at = plyPositions[k].of(p);

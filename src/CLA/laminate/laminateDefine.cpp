@@ -193,22 +193,25 @@ void laminate::clearPlies() {
 }
 
 void laminate::reInitResponse() {
-    Tdefined = false;
-    Hdefined = false;
-    Mdefined = false;
-    T0 = 0.0f;
-    GradT = 0.0f;
-    H0 = 0.0f;
-    GradH = 0.0f;
-    epsFM.initZero();
-    sigFM.initZero();
-    epsQ.initZero();
-    sigQ.initZero();
-    for (ply& p : plies) {
-        p.inf.done = p.inf.Tdefined = p.inf.Hdefined = false;
-        p.mid.done = p.mid.Tdefined = p.mid.Hdefined = false;
-        p.sup.done = p.sup.Tdefined = p.sup.Hdefined = false;
+    try {
+        Tdefined = false;
+        Hdefined = false;
+        Mdefined = false;
+        T0 = 0.0f;
+        GradT = 0.0f;
+        H0 = 0.0f;
+        GradH = 0.0f;
+        epsFM.initZero();
+        sigFM.initZero();
+        epsQ.initZero();
+        sigQ.initZero();
+        for (ply& p : plies) {
+            p.inf.done = p.inf.Tdefined = p.inf.Hdefined = false;
+            p.mid.done = p.mid.Tdefined = p.mid.Hdefined = false;
+            p.sup.done = p.sup.Tdefined = p.sup.Hdefined = false;
+        }
     }
+    DRAVIK_TRACE("laminate::reInitResponse(void)")
 }
 
 // ---------------------------------------------------------------------------
@@ -408,16 +411,16 @@ std::ostream& operator<<(std::ostream& os, const laminate& lam) {
 }
 
 void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
+    const char* const fn = "laminate::scanNeutralLines(...)";
     try {
         clear();
         const std::size_t n = lines.size();
         if (n < 3)
-            DRAVIK_RAISE("laminate::scanNeutralLines(...)",
-                         "too small number of lines to defined a Laminate");
+            DRAVIK_RAISE(fn, "too small number of lines to defined a Laminate");
         if (lines[0].find("BEGIN Laminate") == std::string::npos)
-            DRAVIK_RAISE("laminate::scanNeutralLines(...)", "invalid first Laminate line");
+            DRAVIK_RAISE(fn, "invalid first Laminate line");
         if (lines[n - 1].find("END Laminate") == std::string::npos)
-            DRAVIK_RAISE("laminate::scanNeutralLines(...)", "invalid last Laminate line");
+            DRAVIK_RAISE(fn, "invalid last Laminate line");
 
         std::string key;
         std::vector<std::string> values;
@@ -428,23 +431,21 @@ void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
             convert::splitKeyValues(line, key, values);
             if (key == "ply") {
                 if (values.size() != 5)
-                    DRAVIK_RAISE("laminate::scanNeutralLines(...)",
-                                 "each ply must be defined by 5 values");
+                    DRAVIK_RAISE(fn, "each ply must be defined by 5 values");
                 convert::fromNtrlStr(values[0], plyId);
                 convert::fromNtrlStr(values[1], matId);
                 float plyThickness = 0.0f, plyAngle = 0.0f, plyIlss = 0.0f;
-                convert::readNumber(values[2], plyThickness, i);
-                convert::readNumber(values[3], plyAngle, i);
-                convert::readNumber(values[4], plyIlss, i);
+                convert::readNumber(fn, values[2], plyThickness, i);
+                convert::readNumber(fn, values[3], plyAngle, i);
+                convert::readNumber(fn, values[4], plyIlss, i);
                 addPly(plyId, matId, plyThickness, plyAngle, plyIlss);
             } else if (key == "refT" || key == "refH" || key == "ID" || key == "ilss") {
                 if (values.size() != 1)
-                    DRAVIK_RAISE("laminate::scanNeutralLines(...)",
-                                 "one value expected for \"" + key + "\" key");
+                    DRAVIK_RAISE(fn, "one value expected for \"" + key + "\" key");
                 if (key == "ID")
                     convert::fromNtrlStr(values[0], id);
                 else
-                    convert::readNumber(values[0],
+                    convert::readNumber(fn, values[0],
                                         key == "refT" ? refT : key == "refH" ? refH : ilss, i);
             } else if (key == "UNITS") {
                 unitLine[0] = line;
@@ -452,13 +453,13 @@ void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
                 units::scanNeutralLines(unitLine);
             } else {
                 if (values.size() != 1)
-                    DRAVIK_RAISE("laminate::scanNeutralLines(...)",
+                    DRAVIK_RAISE(fn,
                                  "allowable lines must associate exactly one value to each key");
                 if (!scanNeutralKeyVal(key, values[0], i)) std::cout << line << std::endl;
             }
         }
     }
-    DRAVIK_TRACE("laminate::scanNeutralLines(...)")
+    DRAVIK_TRACE(fn)
 }
 
 // ---------------------------------------------------------------------------
@@ -501,16 +502,22 @@ struct level {
     layerEntry entry;
 };
 
+// The function texts of the EDF laminate reader and of its layer lists.
+const char* const scanEdfText = "laminate::scanEdfLines";
+const char* const fillEdfPliesText = "laminate::fillEdfPlies";
+
 // The expansion of a layer list, or the count of the plies it expands to.
 // The levels are kept on a stack of their own, not on the call stack, so that
 // no nesting depth can exhaust it. An expansion lets no level grow beyond
 // maxPlies plies, checked before any copy is made; a count makes no copy and
-// takes time in the number of pairs alone.
+// takes time in the number of pairs alone. A pair without its number is
+// refused under the function text of the reader that runs the expansion.
 class layerExpansion {
 public:
-    layerExpansion(edfParams& pairs, const std::vector<std::size_t>* lines, std::size_t most,
-                   bool countOnly)
-        : params(pairs), lineIndexes(lines), maxPlies(most), counting(countOnly) {}
+    layerExpansion(const char* functionText, edfParams& pairs,
+                   const std::vector<std::size_t>* lines, std::size_t most, bool countOnly)
+        : function(functionText), params(pairs), lineIndexes(lines), maxPlies(most),
+          counting(countOnly) {}
 
     // Expands (or counts) the list that begins at pos into plies (count).
     // Returns true when the outermost level ended at a closing marker, pos
@@ -572,11 +579,11 @@ private:
         else if (key == "ply")
             entry.matName = pair.second;
         else if (key == "thickness")
-            entry.thickness = dataBase::edfReal(pair, line);
+            entry.thickness = dataBase::edfReal(function, pair, line);
         else if (key == "angle")
-            entry.angle = dataBase::edfReal(pair, line);
+            entry.angle = dataBase::edfReal(function, pair, line);
         else if (key == "multiplier")
-            entry.multiplier = dataBase::edfInteger(pair, line);
+            entry.multiplier = dataBase::edfInteger(function, pair, line);
     }
 
     // Whether a level of size plies can take extra more.
@@ -665,6 +672,7 @@ private:
         return false;
     }
 
+    const char* const function;
     edfParams& params;
     const std::vector<std::size_t>* lineIndexes;
     const std::size_t maxPlies;
@@ -690,11 +698,11 @@ struct laminateSection {
             if (key == "name") {
                 name = it->second;
             } else if (key == "Tref") {
-                Tref = dataBase::edfReal(*it, line);
+                Tref = dataBase::edfReal(scanEdfText, *it, line);
             } else if (key == "mref") {
-                mref = dataBase::edfReal(*it, line);
+                mref = dataBase::edfReal(scanEdfText, *it, line);
             } else if (key == "layers") {
-                layers = dataBase::edfInteger(*it, line);
+                layers = dataBase::edfInteger(scanEdfText, *it, line);
                 layersLine = line;
             } else if (key == "-layer" && firstLayer == params.end()) {
                 firstLayer = it;
@@ -713,12 +721,12 @@ void laminate::fillEdfPlies(std::vector<std::pair<std::string, std::string> >& p
                             std::vector<ply>& plies) {
     try {
         plies.clear();
-        layerExpansion expansion(params, nullptr, dataBase::maxEdfPlies, false);
+        layerExpansion expansion(fillEdfPliesText, params, nullptr, dataBase::maxEdfPlies, false);
         edfParams::iterator stop = position;
         std::uint64_t count = 0;
         const bool marker = expansion.run(stop, plies, count);
         if (expansion.tooMany)
-            DRAVIK_RAISE("laminate::fillEdfPlies",
+            DRAVIK_RAISE(fillEdfPliesText,
                          "layer list expands to more than " +
                              std::to_string(dataBase::maxEdfPlies) + " plies");
         if (marker) position = stop;
@@ -735,7 +743,7 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         laminateSection section(params, lineOf);
         const int layers = section.layers;
         if (layers > 0 && static_cast<std::size_t>(layers) > dataBase::maxEdfPlies)
-            DRAVIK_RAISE("laminate::scanEdfLines",
+            DRAVIK_RAISE(scanEdfText,
                          convert::lineOrigin::at(section.layersLine) + "more than " +
                              std::to_string(dataBase::maxEdfPlies) + " layers");
 
@@ -749,7 +757,7 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         std::vector<ply> expanded;
         std::uint64_t n = 0;
         edfParams::iterator position = section.firstLayer;
-        layerExpansion(params, &lineOf, 0, true).run(position, expanded, n);
+        layerExpansion(scanEdfText, params, &lineOf, 0, true).run(position, expanded, n);
         if (n == 0 || layers < 0 || n != static_cast<std::uint64_t>(layers)) {
             lam.getId().write(std::cout);
             std::cout << "vPlies.size() = " << n << std::endl;
@@ -758,12 +766,12 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
             return;
         }
         if (!db->reserveEdfPlies(static_cast<std::size_t>(layers)))
-            DRAVIK_RAISE("laminate::scanEdfLines",
+            DRAVIK_RAISE(scanEdfText,
                          convert::lineOrigin::at(section.layersLine) + "more than " +
                              std::to_string(dataBase::maxEdfPlies) +
                              " layers in the laminates of one read");
         position = section.firstLayer;
-        layerExpansion(params, &lineOf, static_cast<std::size_t>(layers), false)
+        layerExpansion(scanEdfText, params, &lineOf, static_cast<std::size_t>(layers), false)
             .run(position, expanded, n);
         for (const ply& p : expanded) lam.addPly(p.matId, p.thickness, p.angle, 0.0f);
 
@@ -778,9 +786,9 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
                  ++it) {
                 const std::size_t line = lineOf[static_cast<std::size_t>(it - params.begin())];
                 if (it->first == "interface index")
-                    index = dataBase::edfInteger(*it, line);
+                    index = dataBase::edfInteger(scanEdfText, *it, line);
                 else if (it->first == "ILSS")
-                    allowable = dataBase::edfReal(*it, line);
+                    allowable = dataBase::edfReal(scanEdfText, *it, line);
             }
             if (index >= 0 && index < nbrPlies - 1) lam.plies[index + 1].ilss = allowable;
         }

@@ -165,10 +165,15 @@ load::load(const load& in) try
 }
 DRAVIK_TRACE("load::load")
 
-// The members release themselves, the held shell results with them: clear
-// would initialise the units again, which allocates, and a destructor must
-// neither allocate nor let anything out.
-load::~load() = default;
+// The shell results first, then the members release themselves: clear would
+// set the vectors to their sizes again, which may allocate, and a destructor
+// must neither allocate nor let anything out.
+load::~load() {
+    try {
+        clearShellResults(*this);
+    }
+    DRAVIK_DESTRUCTOR_TRACE("load::~load")
+}
 
 load& load::operator=(load&& in) noexcept = default;
 
@@ -697,16 +702,16 @@ std::ostream& operator<<(std::ostream& os, const load& ld) {
 }
 
 void load::scanNeutralLines(const std::vector<std::string>& lines) {
+    const char* const fn = "load::scanNeutralLines(...)";
     try {
         initialize();
         const std::size_t n = lines.size();
         if (n < 3)
-            DRAVIK_RAISE("load::scanNeutralLines(...)",
-                         "too small number of lines to defined a Load");
+            DRAVIK_RAISE(fn, "too small number of lines to defined a Load");
         if (lines[0].find("BEGIN Load") == std::string::npos)
-            DRAVIK_RAISE("load::scanNeutralLines(...)", "invalid first Load line");
+            DRAVIK_RAISE(fn, "invalid first Load line");
         if (lines[n - 1].find("END Load") == std::string::npos)
-            DRAVIK_RAISE("load::scanNeutralLines(...)", "invalid last Load line");
+            DRAVIK_RAISE(fn, "invalid last Load line");
 
         std::string key;
         std::vector<std::string> values;
@@ -718,10 +723,9 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
             const int component = componentIndex(key);
             if (component >= 0) {
                 if (values.size() != 2)
-                    DRAVIK_RAISE("load::scanNeutralLines(...)",
-                                 "each component must be defined by 2 values");
+                    DRAVIK_RAISE(fn, "each component must be defined by 2 values");
                 float value = 0.0f;
-                convert::readNumber(values[0], value, i);
+                convert::readNumber(fn, values[0], value, i);
                 convert::fromNtrlStr(values[1], typeName);
                 if (component < 6)
                     FM.component(component) = value;
@@ -734,17 +738,16 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
             const bool moisture = key == "Hinf" || key == "Hsup";
             if (temperature || moisture || key == "ID") {
                 if (values.size() != 1)
-                    DRAVIK_RAISE("load::scanNeutralLines(...)",
-                                 "one value expected for \"" + key + "\" key");
+                    DRAVIK_RAISE(fn, "one value expected for \"" + key + "\" key");
                 const std::string& value = values[0];
                 if (key == "ID") {
                     convert::fromNtrlStr(value, id);
                 } else if (temperature) {
-                    if (key != "Tsup") convert::readNumber(value, Tinf, i);
-                    if (key != "Tinf") convert::readNumber(value, Tsup, i);
+                    if (key != "Tsup") convert::readNumber(fn, value, Tinf, i);
+                    if (key != "Tinf") convert::readNumber(fn, value, Tsup, i);
                     Ttype = 0;
                 } else {
-                    convert::readNumber(value, key == "Hinf" ? Hinf : Hsup, i);
+                    convert::readNumber(fn, value, key == "Hinf" ? Hinf : Hsup, i);
                     Htype = 0;
                 }
             } else if (key == "UNITS") {
@@ -756,7 +759,7 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
             }
         }
     }
-    DRAVIK_TRACE("load::scanNeutralLines(...)")
+    DRAVIK_TRACE(fn)
 }
 
 } // namespace cla
@@ -790,7 +793,9 @@ void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
             const dataBase::edfParams::value_type& p = params[k];
             const std::string& key = p.first;
             const std::string& value = p.second;
-            const auto number = [&]() { return dataBase::edfReal(p, lineOf[k]); };
+            const auto number = [&]() {
+                return dataBase::edfReal("load::scanEdfLines(...)", p, lineOf[k]);
+            };
             if (key == "name") {
                 name = value;
             } else if (key == "type") {

@@ -195,22 +195,14 @@ float material::getOOPLambdaH() const {
 // ---------------------------------------------------------------------------
 // Through-thickness expansion coefficients: component 33 of the 3-D vectors.
 
-float material::getAlfa33() const {
-    const char* const f = "material::getAlfa33(void)";
-    try {
-        if (alfa3D.getSize() != 6) DRAVIK_RAISE(f, "material vector released by clear");
-        return alfa3D.component(2);
-    }
-    DRAVIK_TRACE(f)
+float material::getAlfa33(const char* functionText) const {
+    if (alfa3D.getSize() != 6) DRAVIK_RAISE(functionText, "material vector released by clear");
+    return alfa3D.component(2);
 }
 
-float material::getBeta33() const {
-    const char* const f = "material::getBeta33(void)";
-    try {
-        if (beta3D.getSize() != 6) DRAVIK_RAISE(f, "material vector released by clear");
-        return beta3D.component(2);
-    }
-    DRAVIK_TRACE(f)
+float material::getBeta33(const char* functionText) const {
+    if (beta3D.getSize() != 6) DRAVIK_RAISE(functionText, "material vector released by clear");
+    return beta3D.component(2);
 }
 
 // ---------------------------------------------------------------------------

@@ -356,18 +356,18 @@ std::ostream& operator<<(std::ostream& os, const material& mat) {
 // Neutral block reader
 
 void material::scanNeutralLines(const std::vector<std::string>& lines) {
+    const char* const fn = "material::scanNeutralLines(...)";
     try {
         // The working state, as after clear() and initialize(): nothing of
         // the previous content survives, whatever happens below.
         initialize();
         const std::size_t n = lines.size();
         if (n < 3)
-            DRAVIK_RAISE("material::scanNeutralLines(...)",
-                         "too small number of lines to defined a Material");
+            DRAVIK_RAISE(fn, "too small number of lines to defined a Material");
         if (lines[0].find("BEGIN Material") == std::string::npos)
-            DRAVIK_RAISE("material::scanNeutralLines(...)", "invalid first Material line");
+            DRAVIK_RAISE(fn, "invalid first Material line");
         if (lines[n - 1].find("END Material") == std::string::npos)
-            DRAVIK_RAISE("material::scanNeutralLines(...)", "invalid last Material line");
+            DRAVIK_RAISE(fn, "invalid last Material line");
 
         std::map<std::string, float> moduliIn, ctesIn, cmesIn, thermalIn, moistureIn;
         std::string key;
@@ -385,8 +385,7 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
             }
             if (values.size() != 1) {
                 std::cout << "Nbr values = " << values.size() << std::endl;
-                DRAVIK_RAISE("material::scanNeutralLines(...)",
-                             "Material lines must associate exactly one value to each key");
+                DRAVIK_RAISE(fn, "Material lines must associate exactly one value to each key");
             }
             const std::string& value = values[0];
             std::map<std::string, float>* collection = nullptr;
@@ -421,7 +420,7 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
             }
             if (collection != nullptr) {
                 float number = 0.0f;
-                convert::readNumber(value, number, i);
+                convert::readNumber(fn, value, number, i);
                 (*collection)[key] = number;
             }
         }
@@ -431,7 +430,7 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
         fillThermalData(thermalIn);
         fillMoistureData(moistureIn);
     }
-    DRAVIK_TRACE("material::scanNeutralLines(...)")
+    DRAVIK_TRACE(fn)
 }
 
 // ---------------------------------------------------------------------------
@@ -509,7 +508,8 @@ void material::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         std::vector<std::size_t> lineOf;
         dataBase::buildEdfParams(lines, params, lineOf);
         const auto number = [&](dataBase::edfParams::const_iterator it) {
-            return dataBase::edfReal(*it, lineOf[static_cast<std::size_t>(it - params.begin())]);
+            return dataBase::edfReal("material::scanEdfLines(...)", *it,
+                                    lineOf[static_cast<std::size_t>(it - params.begin())]);
         };
 
         dataBase::edfParams::const_iterator blockStart = params.end();

@@ -208,9 +208,11 @@ public:
     float getCp() const { return Cp; }
     float getRhoCp() const { return Cp * rho; }
     // Through-thickness (33) expansion coefficients, as the expansion data
-    // set them (0 where none was given).
-    float getAlfa33() const;
-    float getBeta33() const;
+    // set them (0 where none was given). A material whose vectors clear
+    // released is refused under the function text of the calculation that
+    // reads them.
+    float getAlfa33(const char* functionText) const;
+    float getBeta33(const char* functionText) const;
 
     // --- ply stresses ----------------------------------------------------
     // sig = C (eps - deltaT alfa - deltaH beta) and epsSig = S sig, in the

@@ -279,16 +279,16 @@ lineOrigin::~lineOrigin() { firstLineNumber = previous; }
 
 std::size_t lineOrigin::number(std::size_t index) { return firstLineNumber + index; }
 
-void readNumber(const std::string& field, float& val, std::size_t lineIndex) {
+void readNumber(const char* functionText, const std::string& field, float& val,
+                std::size_t lineIndex) {
     if (!readField(field, val, true))
-        DRAVIK_RAISE("convert::readNumber",
-                     lineOrigin::at(lineIndex) + "no number in \"" + field + "\"");
+        DRAVIK_RAISE(functionText, lineOrigin::at(lineIndex) + "no number in \"" + field + "\"");
 }
 
-void readNumber(const std::string& field, int& val, std::size_t lineIndex) {
+void readNumber(const char* functionText, const std::string& field, int& val,
+                std::size_t lineIndex) {
     if (!readField(field, val))
-        DRAVIK_RAISE("convert::readNumber",
-                     lineOrigin::at(lineIndex) + "no integer in \"" + field + "\"");
+        DRAVIK_RAISE(functionText, lineOrigin::at(lineIndex) + "no integer in \"" + field + "\"");
 }
 
 std::string lineOrigin::at(std::size_t index) {

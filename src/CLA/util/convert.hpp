@@ -51,10 +51,13 @@ void fromNtrlStr(const std::string& ntrlStr, double& val);
 // the type's range).
 bool readField(const std::string& field, int& val);
 bool readField(const std::string& field, float& val, bool special);
-// readField for the line of the given index: an error naming the line when
-// the field holds no number (the writers' special forms are numbers).
-void readNumber(const std::string& field, float& val, std::size_t lineIndex);
-void readNumber(const std::string& field, int& val, std::size_t lineIndex);
+// readField for the line of the given index: an error naming the line, under
+// the function text of the reader, when the field holds no number (the
+// writers' special forms are numbers).
+void readNumber(const char* functionText, const std::string& field, float& val,
+                std::size_t lineIndex);
+void readNumber(const char* functionText, const std::string& field, int& val,
+                std::size_t lineIndex);
 
 // Line numbers for the messages of the file readers. A file reader declares,
 // for as long as the object lives, the file line of the first of the lines

@@ -84,20 +84,28 @@ void convert(VALUE& v, dravik::algebra::matrix3& target, const char* functionTex
 }
 
 bool checkConversion(VALUE& v, dravik::algebra::vector3&) {
-    if (!isArrayOf3(v)) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!RB_FLOAT_TYPE_P(rb_ary_entry(v, i))) return false;
-    return true;
+    try {
+        if (!isArrayOf3(v)) return false;
+        for (int i = 0; i < 3; ++i)
+            if (!RB_FLOAT_TYPE_P(rb_ary_entry(v, i))) return false;
+        return true;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &Vect,vector3 &vect)", __LINE__);
+    }
 }
 
 bool checkConversion(VALUE& v, dravik::algebra::matrix3&) {
-    if (!isArrayOf3(v)) return false;
-    dravik::algebra::vector3 unused;
-    for (int i = 0; i < 3; ++i) {
-        VALUE e = rb_ary_entry(v, i);
-        if (!checkConversion(e, unused)) return false;
+    try {
+        if (!isArrayOf3(v)) return false;
+        dravik::algebra::vector3 unused;
+        for (int i = 0; i < 3; ++i) {
+            VALUE e = rb_ary_entry(v, i);
+            if (!checkConversion(e, unused)) return false;
+        }
+        return true;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &Mat,matrix3 &mat)", __LINE__);
     }
-    return true;
 }
 
 } // namespace args

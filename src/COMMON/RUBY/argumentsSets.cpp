@@ -65,15 +65,19 @@ bool checkConversion(VALUE& v, std::set<int>&) {
 }
 
 bool checkConversion(VALUE& v, std::set<std::string>&) {
-    if (RB_TYPE_P(v, T_STRING) || NIL_P(v)) return true;
-    if (!RB_TYPE_P(v, T_ARRAY)) return false;
-    std::string unused;
-    const long n = RARRAY_LEN(v);
-    for (long i = 0; i < n; ++i) {
-        VALUE e = rb_ary_entry(v, i);
-        if (!checkConversion(e, unused)) return false;
+    try {
+        if (RB_TYPE_P(v, T_STRING) || NIL_P(v)) return true;
+        if (!RB_TYPE_P(v, T_ARRAY)) return false;
+        std::string unused;
+        const long n = RARRAY_LEN(v);
+        for (long i = 0; i < n; ++i) {
+            VALUE e = rb_ary_entry(v, i);
+            if (!checkConversion(e, unused)) return false;
+        }
+        return true;
+    } catch (...) {
+        args::traceCheck("args::checkConversion(VALUE &AVal,set<string> &aVal)", __LINE__);
     }
-    return true;
 }
 
 } // namespace args

@@ -709,7 +709,7 @@ VALUE cDataBase_writeGmshMesh(wrapper::call& c, VALUE self, VALUE argv) {
     }
     if (!c.ok) wrapper::usage({"   db.writeGmshMesh(FileName,CsId,Grp[,Binary])"});
     c.check();
-    dravik::replaceFile(fileName, [&](const std::string& path) {
+    dravik::replaceFile(c.name, fileName, [&](const std::string& path) {
         dataBase::gmsh::writeGmshMesh(csId, db, path, grp, binary);
     });
     return Qnil;
@@ -807,7 +807,7 @@ VALUE cDataBase_writeGmsh(wrapper::call& c, VALUE self, VALUE argv) {
     }
     if (!c.ok) wrapper::usage({"   db.writeGmsh(FileName,CsId,Results[,Meshes[,Skeletons]])"});
     c.check();
-    dravik::replaceFile(fileName, [&](const std::string& path) {
+    dravik::replaceFile(c.name, fileName, [&](const std::string& path) {
         dataBase::gmsh::writeRMSs(csId, db, path, binary, results, resultNames, locations, meshes,
                                   meshNames, skeletons, skeletonNames);
     });

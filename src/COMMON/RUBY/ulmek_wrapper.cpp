@@ -66,7 +66,7 @@ VALUE mUlmek_writeMsgOutputLine(wrapper::call& c, VALUE, VALUE lineArg) {
     std::string line;
     args::convert(lineArg, line, c.name, "StrLine", c.ok);
     c.check();
-    dravik::cStdMsg::writeLine(line);
+    dravik::cStdMsg::writeLine(c.name, line);
     return Qnil;
 }
 

@@ -86,8 +86,8 @@ void blob::get_BLOB_Pelomarix_class_id(const unsigned char* block, int size,
     DRAVIK_TRACE("blob::get_BLOB_Pelomarix_class_id(...)")
 }
 
-blob::cursor blob::openPayload(const std::vector<unsigned char>& block, int classId,
-                               const std::string& className, refusal refuse,
+blob::cursor blob::openPayload(const char* functionText, const std::vector<unsigned char>& block,
+                               int classId, const std::string& className, refusal refuse,
                                bool tellStructure) {
     const std::size_t bSize = block.size();
     bool bSwap = false;
@@ -100,7 +100,7 @@ blob::cursor blob::openPayload(const std::vector<unsigned char>& block, int clas
     if (blockClassId != classId || blockClassName != className || bSize < 80)
         refuse("BLOB cannot correspond to " + className + " object");
 
-    cursor c(block.data(), bSize, bSwap, headerSize);
+    cursor c(functionText, block.data(), bSize, bSwap, headerSize);
     int version;
     c.read(version);
     if (version != 1) {
@@ -116,10 +116,10 @@ blob::cursor blob::openPayload(const std::vector<unsigned char>& block, int clas
     return c;
 }
 
-blob::filler blob::startPayload(std::vector<unsigned char>& block, int classId,
-                                const std::string& className) {
-    put_BLOB_header(block, classId, className);
-    filler f(block, headerSize);
+blob::filler blob::startPayload(const char* functionText, std::vector<unsigned char>& block,
+                                int classId, const std::string& className) {
+    put_BLOB_header(functionText, block, classId, className);
+    filler f(functionText, block, headerSize);
     f.put(1);
     f.put(1);
     return f;
@@ -133,24 +133,24 @@ void blob::checkEnd(std::size_t bSize, std::size_t shift, refusal refuse) {
     }
 }
 
-void blob::put_BLOB_header(std::vector<unsigned char>& block, int classId,
-                           const std::string& className) {
+void blob::put_BLOB_header(const char* functionText, std::vector<unsigned char>& block,
+                           int classId, const std::string& className) {
     // Checked up front so that a block too small is left untouched.
     if (block.size() < static_cast<std::size_t>(headerSize))
-        DRAVIK_RAISE("blob::put_BLOB_header", "BLOB smaller than its content");
-    filler f(block, 0);
+        DRAVIK_RAISE(functionText, "BLOB smaller than its content");
+    filler f(functionText, block, 0);
     f.put(1);
     f.put(classId);
     f.put(className, classNameSize);
     for (int v : kVersion) f.put(v);
 }
 
-void blob::cursor::tooShort() {
-    DRAVIK_RAISE("blob::cursor::need", "BLOB too short for the content it announces");
+void blob::cursor::tooShort() const {
+    DRAVIK_RAISE(function, "BLOB too short for the content it announces");
 }
 
 void blob::cursor::read(int n, std::string& ret) {
-    if (n < 0) DRAVIK_RAISE("blob::cursor::read", "negative text length in BLOB");
+    if (n < 0) DRAVIK_RAISE(function, "negative text length in BLOB");
     need(static_cast<std::size_t>(n));
     get_BLOB_value(data + pos, n, swap, ret);
     pos += static_cast<std::size_t>(n);
@@ -162,17 +162,17 @@ int blob::cursor::readCount(std::size_t bytesPerItem) {
     read(count);
     if (count < 0) {
         pos = start;
-        DRAVIK_RAISE("blob::cursor::readCount", "negative count in BLOB");
+        DRAVIK_RAISE(function, "negative count in BLOB");
     }
     if (bytesPerItem != 0 && static_cast<std::size_t>(count) > remaining() / bytesPerItem) {
         pos = start;
-        DRAVIK_RAISE("blob::cursor::readCount", "BLOB too short for the content it announces");
+        DRAVIK_RAISE(function, "BLOB too short for the content it announces");
     }
     return count;
 }
 
-void blob::filler::tooSmall() {
-    DRAVIK_RAISE("blob::filler::put", "BLOB smaller than its content");
+void blob::filler::tooSmall() const {
+    DRAVIK_RAISE(function, "BLOB smaller than its content");
 }
 
 void blob::filler::put(const std::string& s, int n) {

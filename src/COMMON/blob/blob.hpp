@@ -53,21 +53,24 @@ public:
                                             std::string& className, int& version1,
                                             int& version2, int& version3);
 
-    // Writes the header at the start of a block that already has its full size.
-    static void put_BLOB_header(std::vector<unsigned char>& block, int classId,
-                                const std::string& className);
+    // Writes the header at the start of a block that already has its full
+    // size. A block too small for it is refused under functionText, the
+    // writer's own, and left untouched.
+    static void put_BLOB_header(const char* functionText, std::vector<unsigned char>& block,
+                                int classId, const std::string& className);
 
     // Reading position over a block that checks every read against the end of
     // the block: a payload reader never reads past it, whatever the counts
-    // stored in the block say. A failed read raises and leaves the position
-    // where it was. The reads are inline as payloads hold millions of values.
+    // stored in the block say. A failed read raises under functionText, the
+    // reader's own, and leaves the position where it was. The reads are
+    // inline as payloads hold millions of values.
     class cursor {
     public:
         // A position beyond the end of the block is taken as the end.
-        cursor(const unsigned char* block, std::size_t blockSize, bool bSwapEndianness,
-               std::size_t position = headerSize)
-            : data(block), size(blockSize), pos(position < blockSize ? position : blockSize),
-              swap(bSwapEndianness) {}
+        cursor(const char* functionText, const unsigned char* block, std::size_t blockSize,
+               bool bSwapEndianness, std::size_t position = headerSize)
+            : function(functionText), data(block), size(blockSize),
+              pos(position < blockSize ? position : blockSize), swap(bSwapEndianness) {}
 
         void read(int& ret) { readWord(&ret); }
         void read(float& ret) { readWord(&ret); }
@@ -110,8 +113,9 @@ public:
             if (swap) util::swapEndiannes4(ret);
             pos += 4;
         }
-        [[noreturn]] static void tooShort();
+        [[noreturn]] void tooShort() const;
 
+        const char* function;
         const unsigned char* data;
         std::size_t size;
         std::size_t pos;
@@ -129,9 +133,9 @@ public:
     // 1 (a wrong structure is printed first when tellStructure is set). A
     // block that fails is handed to refuse with the message; the errors of the
     // header reading pass through as they are. Gives the position after the
-    // structure word.
-    static cursor openPayload(const std::vector<unsigned char>& block, int classId,
-                              const std::string& className, refusal refuse,
+    // structure word, a cursor that refuses under functionText.
+    static cursor openPayload(const char* functionText, const std::vector<unsigned char>& block,
+                              int classId, const std::string& className, refusal refuse,
                               bool tellStructure);
     // The check that closes every payload writer and reader, and the size
     // check of the group reader: the block size bSize must be the position
@@ -141,18 +145,20 @@ public:
 
     class filler;
     // Writes the header, the version and the structure words at the start of
-    // a block that already has its full size; gives the position after them.
-    static filler startPayload(std::vector<unsigned char>& block, int classId,
-                               const std::string& className);
+    // a block that already has its full size; gives the position after them,
+    // a filler that refuses under functionText.
+    static filler startPayload(const char* functionText, std::vector<unsigned char>& block,
+                               int classId, const std::string& className);
 
     // Writing position over a block whose size was set beforehand. Every write
     // is checked against the end of the block; a write that does not fit
-    // raises and writes nothing.
+    // raises under functionText, the writer's own, and writes nothing.
     class filler {
     public:
         // A position beyond the end of the block is taken as the end.
-        explicit filler(std::vector<unsigned char>& block, std::size_t position = headerSize)
-            : data(block.data()), size(block.size()),
+        filler(const char* functionText, std::vector<unsigned char>& block,
+               std::size_t position = headerSize)
+            : function(functionText), data(block.data()), size(block.size()),
               pos(position < block.size() ? position : block.size()) {}
         void put(int v) { putBytes(&v, 4); }
         void put(float v) { putBytes(&v, 4); }
@@ -168,8 +174,9 @@ public:
             std::memcpy(data + pos, p, n);
             pos += n;
         }
-        [[noreturn]] static void tooSmall();
+        [[noreturn]] void tooSmall() const;
 
+        const char* function;
         unsigned char* data;
         std::size_t size;
         std::size_t pos;

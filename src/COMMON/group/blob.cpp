@@ -36,18 +36,17 @@ std::int64_t sizeCalledFor(std::int64_t nbrIds, std::int64_t nameLength) {
 
 } // namespace
 
+// The size is the first step of the writing: a group too large is refused
+// as the writing's own check.
 int group::getBlobSize() const {
-    try {
-        const std::int64_t nbrIds = static_cast<std::int64_t>(coordinateSystems.size()) +
-                                    static_cast<std::int64_t>(nodes.size()) +
-                                    static_cast<std::int64_t>(elements.size()) +
-                                    static_cast<std::int64_t>(rbes.size());
-        const std::int64_t size = sizeCalledFor(nbrIds, static_cast<std::int64_t>(name.size()));
-        // The block's counts and its size are 32-bit numbers.
-        if (size > INT_MAX) DRAVIK_RAISE("group::getBlobSize", "group too large for a BLOB");
-        return static_cast<int>(size);
-    }
-    DRAVIK_TRACE("group::getBlobSize")
+    const std::int64_t nbrIds = static_cast<std::int64_t>(coordinateSystems.size()) +
+                                static_cast<std::int64_t>(nodes.size()) +
+                                static_cast<std::int64_t>(elements.size()) +
+                                static_cast<std::int64_t>(rbes.size());
+    const std::int64_t size = sizeCalledFor(nbrIds, static_cast<std::int64_t>(name.size()));
+    // The block's counts and its size are 32-bit numbers.
+    if (size > INT_MAX) DRAVIK_RAISE(saveFunction, "group too large for a BLOB");
+    return static_cast<int>(size);
 }
 
 void group::fillBlob(std::vector<unsigned char>& block) const {
@@ -56,7 +55,8 @@ void group::fillBlob(std::vector<unsigned char>& block) const {
         block.resize(static_cast<std::size_t>(bSize));
 
         blob::filler f =
-            blob::startPayload(block, blob::getClassID(*this), blob::getClassName(*this));
+            blob::startPayload(saveFunction, block, blob::getClassID(*this),
+                               blob::getClassName(*this));
         const idSet* const sets[4] = {&coordinateSystems, &nodes, &elements, &rbes};
         for (const idSet* s : sets) f.put(static_cast<int>(s->size()));
         const int nameLength = static_cast<int>(name.size());
@@ -74,7 +74,7 @@ void group::fillBlob(std::vector<unsigned char>& block) const {
 void group::initFromBlob(const std::vector<unsigned char>& block) {
     try {
         const std::size_t bSize = block.size();
-        blob::cursor c = blob::openPayload(block, blob::getClassID(*this),
+        blob::cursor c = blob::openPayload(retrieveFunction, block, blob::getClassID(*this),
                                            blob::getClassName(*this), refuseRetrieve, false);
         // The counts and the name length end at the first id.
         if (bSize < static_cast<std::size_t>(fixedPartSize))

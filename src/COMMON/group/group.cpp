@@ -38,6 +38,13 @@ group& group::operator=(const group& other) {
     DRAVIK_TRACE("group::operator=")
 }
 
+group::~group() {
+    try {
+        clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("group::~group")
+}
+
 void group::clear() {
     try {
         name.clear();

@@ -39,9 +39,8 @@ public:
     group();
     explicit group(const std::string& name);
     group(const group& other);
-    // Emptying sets and text releases memory only, so the destructor cannot
-    // fail.
-    ~group() = default;
+    // Empties the group as clear does: sets and text release memory only.
+    ~group();
     // All or nothing: the copies are made before the group changes, so that a
     // failed allocation leaves it as it was.
     group& operator=(const group& other);

@@ -335,7 +335,8 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
         const entryLayout& l = w.layout();
 
         blob::filler f =
-            blob::startPayload(out, blob::getClassID(*this), blob::getClassName(*this));
+            blob::startPayload(saveFunction, out, blob::getClassID(*this),
+                               blob::getClassName(*this));
         f.put(tensorOrder);
         f.put(format);
         f.put(intIds[0]);
@@ -366,7 +367,7 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
 void result::initFromBlob(const std::vector<unsigned char>& block) {
     try {
         const std::size_t bSize = block.size();
-        blob::cursor c = blob::openPayload(block, blob::getClassID(*this),
+        blob::cursor c = blob::openPayload(retrieveFunction, block, blob::getClassID(*this),
                                            blob::getClassName(*this), refuseRetrieve, true);
 
         // Everything is read into a new result that replaces this one only

@@ -28,7 +28,12 @@ resKeyList::resKeyList(resKeyList&& in) noexcept
     in.nbrSorted = 0;
 }
 
-resKeyList::~resKeyList() = default;
+resKeyList::~resKeyList() {
+    try {
+        clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("resKeyList::~resKeyList(void)")
+}
 
 resKeyList& resKeyList::operator=(const resKeyList& in) {
     try {

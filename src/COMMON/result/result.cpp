@@ -100,7 +100,13 @@ result::result(result&& in) noexcept
     in.data.clear();
 }
 
-result::~result() = default;
+// Emptying releases only: no entry nor text is made.
+result::~result() {
+    try {
+        clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("result::~result")
+}
 
 result& result::operator=(const result& in) {
     try {

@@ -137,15 +137,12 @@ void cStdMsg::closeFile() {
     DRAVIK_TRACE("cStdMsg::closeFile")
 }
 
-void cStdMsg::writeLine(const std::string& line) {
-    try {
-        std::cout << line << std::endl;
-        if (file.isOpen() && file.failed()) {
-            endFile();
-            failedFile("cStdMsg::writeLine");
-        }
+void cStdMsg::writeLine(const char* functionText, const std::string& line) {
+    std::cout << line << std::endl;
+    if (file.isOpen() && file.failed()) {
+        endFile();
+        failedFile(functionText);
     }
-    DRAVIK_TRACE("cStdMsg::writeLine")
 }
 
 bool cStdMsg::endFile() {

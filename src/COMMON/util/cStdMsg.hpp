@@ -35,9 +35,9 @@ public:
     static void openFile(std::string fileName, std::string mode);
     // Gives standard output back to the console.
     static void closeFile();
-    // The line and a line end on standard output; fails when the message file
-    // did not take it.
-    static void writeLine(const std::string& line);
+    // The line and a line end on standard output; fails, under the caller's
+    // function text, when the message file did not take it.
+    static void writeLine(const char* functionText, const std::string& line);
 
 private:
     // Ends the message file: standard output goes back to the console, and

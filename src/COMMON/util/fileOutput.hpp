@@ -104,13 +104,13 @@ fileWriting writeFile(const std::string& fileName, fileOutput::mode m, Write&& w
 // file by name: it writes the whole file under path and reports its own
 // failures by an exception. A temporary that cannot be made raises "cannot
 // open file", a file that cannot be completed "cannot replace file", under
-// the function text "replaceFile"; either way fileName is as it was.
+// functionText, the caller's; either way fileName is as it was.
 template <class Write>
-void replaceFile(const std::string& fileName, Write&& write) {
+void replaceFile(const char* functionText, const std::string& fileName, Write&& write) {
     fileOutput file;
-    if (!file.openForName(fileName)) failedFileWriting("replaceFile", "cannot open file", fileName);
+    if (!file.openForName(fileName)) failedFileWriting(functionText, "cannot open file", fileName);
     write(file.path());
-    if (!file.finish()) failedFileWriting("replaceFile", "cannot replace file", fileName);
+    if (!file.finish()) failedFileWriting(functionText, "cannot replace file", fileName);
 }
 
 // The lines, each followed by a line end, as the file fileName, replacing it

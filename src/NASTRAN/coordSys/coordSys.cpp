@@ -90,7 +90,12 @@ coordSys::coordSys(const common::coordSys& in) : common::coordSys(in) {}
 
 coordSys::coordSys(const coordSys& in) : common::coordSys(in) {}
 
-coordSys::~coordSys() { clear(); }
+coordSys::~coordSys() {
+    try {
+        clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("coordSys::~coordSys")
+}
 
 coordSys* coordSys::copy() const { return new coordSys(*this); }
 

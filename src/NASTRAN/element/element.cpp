@@ -70,8 +70,11 @@ void element::freeWords() {
 }
 
 element::~element() {
-    freeWords();
-    type = -1;
+    try {
+        freeWords();
+        type = -1;
+    }
+    DRAVIK_DESTRUCTOR_TRACE("element::~element(void)")
 }
 
 element& element::operator=(const element& in) {
@@ -103,9 +106,12 @@ element& element::operator=(element&& in) noexcept {
 }
 
 void element::clear() {
-    common::element::clear();
-    type = -1;
-    freeWords();
+    try {
+        common::element::clear();
+        type = -1;
+        freeWords();
+    }
+    DRAVIK_TRACE("void element::clear(void)")
 }
 
 void element::setNbrWords(unsigned int n) {

@@ -40,7 +40,12 @@ material& material::operator=(const material& in) {
     DRAVIK_TRACE("material & material::operator=")
 }
 
-material::~material() { delete[] words; }
+material::~material() {
+    try {
+        delete[] words;
+    }
+    DRAVIK_DESTRUCTOR_TRACE("material::~material")
+}
 
 void material::clear() {
     common::material::clear();

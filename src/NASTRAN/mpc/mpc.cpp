@@ -42,12 +42,20 @@ mpc& mpc::operator=(const mpc& in) {
     DRAVIK_TRACE("const mpc & mpc::operator=(const mpc &in)")
 }
 
-mpc::~mpc() { delete[] words; }
+mpc::~mpc() {
+    try {
+        delete[] words;
+    }
+    DRAVIK_DESTRUCTOR_TRACE("mpc::~mpc(void)")
+}
 
 void mpc::clear() {
-    common::mpc::clear();
-    type = -1;
-    words::replace(words, nbrWords, nullptr, 0);
+    try {
+        common::mpc::clear();
+        type = -1;
+        words::replace(words, nbrWords, nullptr, 0);
+    }
+    DRAVIK_TRACE("void mpc::clear(void)")
 }
 
 void mpc::setNbrWords(unsigned int n) {

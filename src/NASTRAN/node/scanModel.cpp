@@ -29,15 +29,14 @@ void node::scanBdfCard(dataBase& db, const scanBdf::card& c) {
     DRAVIK_TRACE("node::scanBdfCard")
 }
 
+// A field of the wrong type fails in its conversion, before the defaults
+// change; the deck reader reports the card.
 void node::scanGrdsetCard(const scanBdf::card& c, grdset& defaults) {
-    try {
-        const int cp = c[1];
-        const int cd = c[5];
-        defaults.cp = cp;
-        defaults.cd = cd;
-        defaults.given = true;
-    }
-    DRAVIK_TRACE("node::scanGrdsetCard")
+    const int cp = c[1];
+    const int cd = c[5];
+    defaults.cp = cp;
+    defaults.cd = cd;
+    defaults.given = true;
 }
 
 void node::applyGrdset(dataBase& db, const grdset& defaults) {

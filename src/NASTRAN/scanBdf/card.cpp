@@ -64,12 +64,20 @@ void scanBdf::card::setName(const char* str, std::size_t n) {
 
 const scanBdf::value scanBdf::card::voidField;
 
-void scanBdf::card::initFields() { nbrFields = 0; }
+void scanBdf::card::initFields() {
+    try {
+        nbrFields = 0;
+    }
+    DRAVIK_TRACE("scanBdf::card::initFields(void)")
+}
 
 void scanBdf::card::clear() {
-    name.clear();
-    nameWord = 0;
-    nbrFields = 0;
+    try {
+        name.clear();
+        nameWord = 0;
+        nbrFields = 0;
+    }
+    DRAVIK_TRACE("scanBdf::card::clear(void)")
 }
 
 void scanBdf::card::growFields() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "COMMON/util/err.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/scanBdf/value.hpp"
 
@@ -50,7 +51,10 @@ public:
     // The field at a position, or the shared void value past the end. The
     // reference lasts until the fields change.
     const value& operator[](unsigned int index) const {
-        return index < nbrFields ? fields[index] : voidValue();
+        try {
+            return index < nbrFields ? fields[index] : voidValue();
+        }
+        DRAVIK_TRACE("scanBdf::card::operator[](int index) const")
     }
 
     // Removes the fields and keeps the name.

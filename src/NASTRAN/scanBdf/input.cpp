@@ -41,7 +41,12 @@ scanBdfInput& scanBdfInput::operator=(const scanBdfInput& in) {
     DRAVIK_TRACE("const input & scanBdf::input::operator=(const input &in)")
 }
 
-scanBdfInput::~scanBdfInput() = default;
+scanBdfInput::~scanBdfInput() {
+    try {
+        file.reset();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("scanBdf::input::~input(void)")
+}
 
 void scanBdfInput::setFileName(const std::string& name) {
     try {
@@ -81,7 +86,12 @@ void scanBdfInput::close() {
     DRAVIK_TRACE("void scanBdf::input::close(void)")
 }
 
-bool scanBdfInput::isOpen() const { return file != nullptr; }
+bool scanBdfInput::isOpen() const {
+    try {
+        return file != nullptr;
+    }
+    DRAVIK_TRACE("bool scanBdf::input::isOpen(void)")
+}
 
 
 namespace {

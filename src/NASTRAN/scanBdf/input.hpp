@@ -11,6 +11,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include "COMMON/util/err.hpp"
 #endif
 
 namespace dravik {
@@ -86,7 +88,10 @@ public:
     void close();
     bool isOpen() const;
     bool isOk() const {
-        return !pushedBack.empty() || (file != nullptr && !atEnd && !failed);
+        try {
+            return !pushedBack.empty() || (file != nullptr && !atEnd && !failed);
+        }
+        DRAVIK_TRACE("bool scanBdf::input::isOk(void)")
     }
     bool getLine(std::string& line);
     // The same line as a view into the input's own storage, valid until the

@@ -308,7 +308,12 @@ void scanBdf::close() {
     DRAVIK_TRACE("scanBdf::close")
 }
 
-bool scanBdf::isOpen() const { return currentInput != nullptr && currentInput->isOpen(); }
+bool scanBdf::isOpen() const {
+    try {
+        return currentInput != nullptr && currentInput->isOpen();
+    }
+    DRAVIK_TRACE("scanBdf::isOpen")
+}
 
 void scanBdf::popInput() {
     if (verboseOn(verbose))
@@ -320,15 +325,18 @@ void scanBdf::popInput() {
     currentInput = inputs.empty() ? nullptr : &inputs.back();
 }
 
-void scanBdf::pushBack(int format) {
-    nextFormat = format;
-    // Kept with where it came from (its input may be popped before it is
-    // read again) and delivered first. Its text stays where it lies: nothing
-    // is read from the inputs before it is delivered again.
-    hasPending = true;
-    pendingNumber = lineNumber;
-    pendingDepth = lineDepth;
-    --reallyReadLines;
+void scanBdf::unGetLine(int format) {
+    try {
+        nextFormat = format;
+        // Kept with where it came from (its input may be popped before it is
+        // read again) and delivered first. Its text stays where it lies:
+        // nothing is read from the inputs before it is delivered again.
+        hasPending = true;
+        pendingNumber = lineNumber;
+        pendingDepth = lineDepth;
+        --reallyReadLines;
+    }
+    DRAVIK_TRACE("scanBdf::unGetLine")
 }
 
 bool scanBdf::nextLine() {
@@ -634,14 +642,14 @@ bool scanBdf::contCard(card& c) {
             nextLine();
             // A card never goes on past the end of the file that holds it.
             if (lineDepth < statementDepth) {
-                pushBack(-1);
+                unGetLine(-1);
                 return true;
             }
             const int kind = lineFormatOf(line);
             if (kind == scanBdfLines::noData) {
                 // Comment and blank lines may stand between a card's lines.
                 if (nastran::isBeginBulk(line)) {
-                    pushBack(scanBdfLines::noData);
+                    unGetLine(scanBdfLines::noData);
                     return true;
                 }
                 continue;
@@ -655,7 +663,7 @@ bool scanBdf::contCard(card& c) {
                                head == fieldText::spaces;
             }
             if (!continuation) {
-                pushBack(kind);
+                unGetLine(kind);
                 return true;
             }
             if (lastLineFree)

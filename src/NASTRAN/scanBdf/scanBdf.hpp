@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "COMMON/util/err.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
 
 namespace dravik {
@@ -47,7 +48,12 @@ public:
               bool verbose);
     // Pops every input.
     void close();
-    bool isOk() const { return hasPending || (currentInput != nullptr && currentInput->isOk()); }
+    bool isOk() const {
+        try {
+            return hasPending || (currentInput != nullptr && currentInput->isOk());
+        }
+        DRAVIK_TRACE("scanBdf::isOk")
+    }
     bool isOpen() const;
 
     // The next physical line (tabs expanded); an exhausted input is popped
@@ -149,7 +155,7 @@ private:
     bool nextLine();
     // Hands the current line back: it is delivered again by the next
     // nextLine, with its format (scanBdfLines::getLineFormat) when known.
-    void pushBack(int format);
+    void unGetLine(int format);
     // The fields of a fixed-format line of the given format, and of a
     // free-field line (the first of its statement or a continuation).
     void readFixedLine(std::string_view l, int format, card& c);

@@ -66,6 +66,9 @@ char* realText(char sign, double a, int e, int W, char* first, char* last) {
     return out + expLen;
 }
 
+// The function text of the refusals of the field insertions.
+const char* const insertText = "opfManip::operator<<";
+
 } // namespace
 
 opfManip::opfManip() : rightAlign(false), width(8), stream(&std::cout) {}
@@ -88,7 +91,7 @@ opfManip& opfManip::operator<<(int i) {
         // refused when read back: the caller chooses large fields instead.
         err::flushStdStreams();
         std::cout << "The integer is " << i << "." << std::endl;
-        DRAVIK_RAISE("opfManip::operator<<(int)", "integer too long for a small field.");
+        DRAVIK_RAISE(insertText, "integer too long for a small field.");
     }
     setAdjustment();
     char buf[16];
@@ -104,7 +107,7 @@ opfManip& opfManip::operator<<(int i) {
     return *this;
 }
 
-void opfManip::writeText(const char* s, std::size_t n) {
+void opfManip::writeText(const char* functionText, const char* s, std::size_t n) {
     std::size_t first = 0;
     while (first < n && s[first] == ' ') ++first;
     while (n > first && s[n - 1] == ' ') --n;
@@ -116,7 +119,7 @@ void opfManip::writeText(const char* s, std::size_t n) {
     if (t.size() > W) {
         err::flushStdStreams();
         std::cout << "The text is \"" << t << "\"." << std::endl;
-        DRAVIK_RAISE("opfManip::writeText", "text too long for its field.");
+        DRAVIK_RAISE(functionText, "text too long for its field.");
     }
     setAdjustment();
     if (rightAlign || t.size() == W) {
@@ -128,7 +131,7 @@ void opfManip::writeText(const char* s, std::size_t n) {
 }
 
 opfManip& opfManip::operator<<(const std::string& s) {
-    writeText(s.data(), s.size());
+    writeText(insertText, s.data(), s.size());
     return *this;
 }
 
@@ -139,7 +142,7 @@ opfManip& opfManip::operator<<(double d) {
         // Bulk data has no form for them.
         err::flushStdStreams();
         std::cout << "The real is " << d << "." << std::endl;
-        DRAVIK_RAISE("opfManip::operator<<(double)", "real not finite.");
+        DRAVIK_RAISE(insertText, "real not finite.");
     } else if (d == 0.0) {
         std::memcpy(buf, " 0.", 3);
         end = buf + 3;
@@ -179,8 +182,8 @@ opfManip& opfManip::writeStringWords(const int* words, int n) {
         const std::size_t size = 4 * static_cast<std::size_t>(n);
         if (size > 0) std::memcpy(bytes, words, size);
         const void* zero = std::memchr(bytes, '\0', size);
-        writeText(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes)
-                              : size);
+        writeText("opfManip::writeStringWords", bytes,
+                  zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : size);
         return *this;
     }
     DRAVIK_TRACE("opfManip::writeStringWords")

@@ -59,8 +59,9 @@ public:
     opfManip& writeStringWords(const int* words, int n);
 
 private:
-    // One text field from the characters [s, s + n).
-    void writeText(const char* s, std::size_t n);
+    // One text field from the characters [s, s + n); a text too long for
+    // the field is refused under functionText, the inserting operation's.
+    void writeText(const char* functionText, const char* s, std::size_t n);
     void setAdjustment() const;
 
     bool rightAlign;

@@ -193,8 +193,8 @@ void xdb::accessor::clear() {
 // ---------------------------------------------------------------------------
 // Blocks
 
-void xdb::accessor::loadBlock(int blockNbr) {
-    if (fieldSize < 1) DRAVIK_RAISE("xdb::accessor::loadBlock", "invalid record size");
+void xdb::accessor::loadBlock(const char* function, int blockNbr) {
+    if (fieldSize < 1) DRAVIK_RAISE(function, "invalid record size");
     locXdb->readStorageBlock(blockNbr, buf);
     const int count = buf.size() >= 4 ? buf[xdbRecord::chainBlock::count] : -1;
     const std::int64_t records = bCountInRecords ? count : count / fieldSize;
@@ -204,7 +204,7 @@ void xdb::accessor::loadBlock(int blockNbr) {
         writeTable(dek);
         std::cout << "block = " << blockNbr << std::endl;
         std::cout << "count = " << count << std::endl;
-        DRAVIK_RAISE("xdb::accessor::loadBlock", "block count exceeds the block");
+        DRAVIK_RAISE(function, "block count exceeds the block");
     }
     curBlock = blockNbr;
     nextBlock = buf[xdbRecord::chainBlock::next];
@@ -221,8 +221,8 @@ void xdb::accessor::loadBlock(int blockNbr) {
     }
 }
 
-void xdb::accessor::loadSearchBlock(int blockNbr) {
-    loadBlock(blockNbr);
+void xdb::accessor::loadSearchBlock(const char* function, int blockNbr) {
+    loadBlock(function, blockNbr);
     chainSteps = 0;
     if (nbrFields > 0) locXdb->blockKeyRanges[blockNbr] = std::make_pair(firstKey, lastKey);
 }
@@ -234,7 +234,7 @@ void xdb::accessor::stepChain(const char* function) {
         std::cout << "block = " << nextBlock << std::endl;
         DRAVIK_RAISE(function, "block chain loop");
     }
-    loadBlock(nextBlock);
+    loadBlock(function, nextBlock);
 }
 
 bool xdb::accessor::skipEmptyBlocks() {
@@ -289,7 +289,7 @@ const int* xdb::accessor::restart() {
             lastKey = -1;
             return nullptr;
         }
-        loadBlock(first);
+        loadBlock("xdb::accessor::restart(void)", first);
         if (!skipEmptyBlocks()) {
             bValid = false;
             bufIndex = -1;
@@ -479,6 +479,7 @@ std::map<int, int>::const_iterator chooseBlock(const std::map<int, int>& index, 
 } // namespace
 
 const int* xdb::accessor::searchFirstKey(int keyId) {
+    const char* const fn = "void xdb::accessor::searchFirstKey(int keyId)";
     try {
         if (!buf.empty() && firstKey <= keyId && keyId <= lastKey)
             return searchFirstKeyInCurrentBuffer(keyId);
@@ -487,7 +488,7 @@ const int* xdb::accessor::searchFirstKey(int keyId) {
             return nullptr;
         }
         auto e = chooseBlock(*locBlockMap, keyId);
-        loadSearchBlock(e->second);
+        loadSearchBlock(fn, e->second);
         if (keyId < firstKey) {
             bValid = false;
             return nullptr;
@@ -497,17 +498,18 @@ const int* xdb::accessor::searchFirstKey(int keyId) {
             bValid = false;
             return nullptr;
         }
-        loadSearchBlock(e->second);
+        loadSearchBlock(fn, e->second);
         if (nbrFields <= 0 || keyId > lastKey) {
             bValid = false;
             return nullptr;
         }
         return searchFirstKeyInCurrentBuffer(keyId);
     }
-    DRAVIK_TRACE("void xdb::accessor::searchFirstKey(int keyId)")
+    DRAVIK_TRACE(fn)
 }
 
 const int* xdb::accessor::searchExactKey(int keyId) {
+    const char* const fn = "void xdb::accessor::searchExactKey(int keyId)";
     try {
         if (!buf.empty() && firstKey <= keyId && keyId <= lastKey)
             return searchExactKeyInCurrentBuffer(keyId);
@@ -515,18 +517,18 @@ const int* xdb::accessor::searchExactKey(int keyId) {
             bValid = false;
             return nullptr;
         }
-        loadSearchBlock(chooseBlock(*locBlockMap, keyId)->second);
+        loadSearchBlock(fn, chooseBlock(*locBlockMap, keyId)->second);
         return searchExactKeyInCurrentBuffer(keyId);
     }
-    DRAVIK_TRACE("void xdb::accessor::searchExactKey(int keyId)")
+    DRAVIK_TRACE(fn)
 }
 
-void xdb::accessor::checkFieldSize(int minWords) const {
+void xdb::accessor::checkFieldSize(const char* function, int minWords) const {
     if (fieldSize < minWords) {
         writeTable(dek);
         std::cout << "record size = " << fieldSize << std::endl;
         std::cout << "words read = " << minWords << std::endl;
-        DRAVIK_RAISE("xdb::accessor::checkFieldSize", "record size too small for the table");
+        DRAVIK_RAISE(function, "record size too small for the table");
     }
 }
 

@@ -82,8 +82,8 @@ public:
     const int* searchFirstKeyInCurrentBuffer(int keyId);
     const int* searchExactKeyInCurrentBuffer(int keyId);
     // Fails, naming the table, when its records are shorter than the words
-    // a decoder reads of them.
-    void checkFieldSize(int minWords) const;
+    // a decoder reads of them; under the decoder's function text.
+    void checkFieldSize(const char* function, int minWords) const;
 
     // ---- load-case resolution: the result of the extraction map that
     // receives the records of (lcId1, lcId2), or null for records not to
@@ -143,10 +143,11 @@ public:
 
 private:
     // Reads block b, checks its record count against the record size, and
-    // stands on its record 0.
-    void loadBlock(int blockNbr);
+    // stands on its record 0. A block that fails is refused under the
+    // function text of the walk or search that loads it.
+    void loadBlock(const char* function, int blockNbr);
     // Loads block b for a search and records its key range in the reader.
-    void loadSearchBlock(int blockNbr);
+    void loadSearchBlock(const char* function, int blockNbr);
     // Passes over blocks without records along the chain; false at the end.
     bool skipEmptyBlocks();
     // Entry words of the table, record size and whether block counts are in

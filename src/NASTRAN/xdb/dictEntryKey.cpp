@@ -7,7 +7,9 @@
 namespace dravik {
 namespace nastran {
 
-xdb::dictEntryKey::dictEntryKey() : id(-1), name(), index(-1) {}
+xdb::dictEntryKey::dictEntryKey() try : id(-1), name(), index(-1) {
+}
+DRAVIK_TRACE("xdb::dictEntryKey::dictEntryKey(void)")
 
 xdb::dictEntryKey::dictEntryKey(const dictEntryKey& in) try : id(in.id), name(in.name), index(in.index) {
 }

@@ -101,7 +101,12 @@ coordSys& coordSys::operator=(const coordSys& in) {
     DRAVIK_TRACE("coordSys::operator=")
 }
 
-coordSys::~coordSys() { clear(); }
+coordSys::~coordSys() {
+    try {
+        clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("coordSys::~coordSys")
+}
 
 coordSys* coordSys::copy() const { return new coordSys(*this); }
 

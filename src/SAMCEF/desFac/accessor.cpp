@@ -35,6 +35,10 @@ result* sharedCopy(std::map<common::dataBase::key, result*>& results,
 
 // A copy walks nothing: it keeps the request and the position reached, and
 // counts its entries afresh.
+fac::accessor::accessor() try {
+}
+DRAVIK_TRACE("fac::accessor::accessor(void)")
+
 fac::accessor::accessor(const accessor& in) try : request(in.request), state(in.state) {
     state.entryIndex = 0;
     state.nodeIndex = 0;

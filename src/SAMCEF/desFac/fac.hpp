@@ -389,7 +389,7 @@ public:
             std::map<common::dataBase::key, result*>* results = nullptr;
         };
 
-        accessor() = default;
+        accessor();
         accessor(const accessor& in);
         ~accessor() = default;
         accessor& operator=(const accessor&) = delete;

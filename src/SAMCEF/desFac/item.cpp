@@ -92,8 +92,11 @@ fac::item& fac::item::operator=(const item& in) {
 }
 
 fac::item::~item() {
-    delete resA;
-    delete resB;
+    try {
+        delete resA;
+        delete resB;
+    }
+    DRAVIK_DESTRUCTOR_TRACE("fac::item::~item")
 }
 
 bool fac::item::checkLayerId(const std::set<int>& layers) const {

@@ -60,14 +60,22 @@ element& element::operator=(element&& in) noexcept {
     return *this;
 }
 
-element::~element() { clear(); }
+element::~element() {
+    try {
+        clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("element::~element(void)")
+}
 
 void element::clear() {
-    common::element::clear();
-    type = -1;
-    nbrWords = 0;
-    delete[] words;
-    words = nullptr;
+    try {
+        common::element::clear();
+        type = -1;
+        nbrWords = 0;
+        delete[] words;
+        words = nullptr;
+    }
+    DRAVIK_TRACE("void element::clear(void)")
 }
 
 void element::setNbrWords(unsigned n) {
@@ -88,9 +96,26 @@ std::string element::getTypeName() const {
     DRAVIK_TRACE("element::getTypeName")
 }
 
-bool element::isSamcefStructElement() const { return elemType::isSamcefStructElement(type); }
-bool element::isSamcefMecanoElement() const { return elemType::isSamcefMecanoElement(type); }
-bool element::isSamcefElement() const { return elemType::isSamcefElement(type); }
+bool element::isSamcefStructElement() const {
+    try {
+        return elemType::isSamcefStructElement(type);
+    }
+    DRAVIK_TRACE("element::isSamcefStructElement")
+}
+
+bool element::isSamcefMecanoElement() const {
+    try {
+        return elemType::isSamcefMecanoElement(type);
+    }
+    DRAVIK_TRACE("element::isSamcefMecanoElement")
+}
+
+bool element::isSamcefElement() const {
+    try {
+        return elemType::isSamcefElement(type);
+    }
+    DRAVIK_TRACE("element::isSamcefElement")
+}
 
 void element::checkTypeExists() const {
     try {

@@ -27,7 +27,12 @@ material& material::operator=(const material& in) {
     DRAVIK_TRACE("material & material::operator=")
 }
 
-material::~material() { clear(); }
+material::~material() {
+    try {
+        clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("material::~material")
+}
 
 void material::clear() {
     common::material::clear();

@@ -32,14 +32,22 @@ mpc& mpc::operator=(const mpc& in) {
     DRAVIK_TRACE("const mpc & mpc::operator=(const mpc &in)")
 }
 
-mpc::~mpc() { clear(); }
+mpc::~mpc() {
+    try {
+        clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("mpc::~mpc(void)")
+}
 
 void mpc::clear() {
-    common::mpc::clear();
-    delete[] words;
-    words = nullptr;
-    nbrWords = 0;
-    values.clear();
+    try {
+        common::mpc::clear();
+        delete[] words;
+        words = nullptr;
+        nbrWords = 0;
+        values.clear();
+    }
+    DRAVIK_TRACE("void mpc::clear(void)")
 }
 
 void mpc::setNbrWords(unsigned nbr) {

@@ -16,7 +16,9 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 const char* const separators = "/\\";
 } // namespace
 
-scanDat::input::input() : labelFound(false), active(false), lineNumber(-1) {}
+scanDat::input::input() try : labelFound(false), active(false), lineNumber(-1) {
+}
+DRAVIK_TRACE("scanDat::input::input(void)")
 
 scanDat::input::input(const std::string& str) : labelFound(false), active(false), lineNumber(-1) {
     try {
@@ -33,8 +35,11 @@ scanDat::input::input(const input& in) : labelFound(false), active(false), lineN
 }
 
 scanDat::input::~input() {
-    // The stream closes itself; nothing here can fail.
-    fileName.clear();
+    // The stream closes itself.
+    try {
+        fileName.clear();
+    }
+    DRAVIK_DESTRUCTOR_TRACE("scanDat::input::~input(void)")
 }
 
 const scanDat::input& scanDat::input::operator=(const input& in) {

@@ -32,10 +32,13 @@ scanDat::scanDat()
       currentPli(nullptr), currentLam(nullptr), currentGroup(nullptr), hypothesisGiven(false) {}
 
 scanDat::~scanDat() {
-    // Closing a stream cannot fail: the readers close their files as they go.
-    inputs.clear();
-    currentInput = nullptr;
-    nbrReadLines = -1;
+    // The readers close their files as they go.
+    try {
+        inputs.clear();
+        currentInput = nullptr;
+        nbrReadLines = -1;
+    }
+    DRAVIK_DESTRUCTOR_TRACE("scanDat::~scanDat")
 }
 
 bool scanDat::trace() const { return verbose || debug::testVerbosityLevel(1); }

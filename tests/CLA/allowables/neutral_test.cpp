@@ -137,6 +137,9 @@ TEST(AllowablesNeutral, ValueWithoutNumberIsAnError) {
         const dravik::err e = expectErr([&] { a.scanNeutralKeyVal("s1t", text, 4); });
         EXPECT_EQ(e.getFunctionText(), "allowables::scanNeutralKeyVal(...)") << text;
         EXPECT_EQ(out.lines().at(1), "   line 5: no number in \"" + text + "\"") << text;
+        EXPECT_EQ(testing_support::withoutLineNumbers(out.lines()).at(0),
+                  "Error in function allowables::scanNeutralKeyVal(...) (CLA/util/convert:N) :")
+            << text;
     }
     EXPECT_EQ(a.getDataAllowables(), (valueMap{{"s1t", 1500.0f}}));
     EXPECT_EQ(a.field("s1t"), 1500.0f);

@@ -90,6 +90,9 @@ TEST(LoadEdf, ValueThatIsNoNumberIsAnError) {
         CoutCapture out;
         expectErr([&] { load::scanEdfLines(&db, name, in); });
         EXPECT_EQ(raisedMessage(out), std::string("line 4: no number in \"") + bad + "\"");
+        // Raised under the section reader's text, where the number is read.
+        EXPECT_EQ(testing_support::withoutLineNumbers(out.lines()).at(0),
+                  "Error in function load::scanEdfLines(...) (CLA/dataBase/dataBase:N) :");
         EXPECT_EQ(db.getLoadsNbr(), 0);
     }
 }

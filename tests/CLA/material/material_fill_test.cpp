@@ -212,33 +212,34 @@ TEST(MaterialExpansion, VectorsByType) {
 }
 
 TEST(MaterialExpansion, ThroughThicknessCoefficients) {
+    // The response calculation reads them, and refuses under its own text.
+    const char* const calc = "laminate::calcResponse";
     material iso = typed(1);
-    EXPECT_EQ(iso.getAlfa33(), 0.0f);
+    EXPECT_EQ(iso.getAlfa33(calc), 0.0f);
     iso.fillCTEs({{"alfa", 2e-5f}});
     iso.fillCMEs({{"beta", 0.3f}});
-    EXPECT_EQ(iso.getAlfa33(), 2e-5f);
-    EXPECT_EQ(iso.getBeta33(), 0.3f);
+    EXPECT_EQ(iso.getAlfa33(calc), 2e-5f);
+    EXPECT_EQ(iso.getBeta33(calc), 0.3f);
 
     material ortho = typed(2);
     ortho.fillCTEs({{"alfa1", 1}, {"alfa3", 3}, {"alfa23", 6}});
     ortho.fillCMEs({{"beta2", 0.25f}, {"beta3", 0.5f}});
-    EXPECT_EQ(ortho.getAlfa33(), 3.0f);
-    EXPECT_EQ(ortho.getBeta33(), 0.5f);
+    EXPECT_EQ(ortho.getAlfa33(calc), 3.0f);
+    EXPECT_EQ(ortho.getBeta33(calc), 0.5f);
     // A conversion scales them exactly as it scales the stored data.
     units fahrenheit;
     fahrenheit.setUnit(units::types::T, "\xB0" "F");
     ortho.changeUnits(fahrenheit);
-    EXPECT_NE(ortho.getAlfa33(), 3.0f);
-    EXPECT_EQ(ortho.getAlfa33(), ortho.getDataCTEs().at("alfa3"));
+    EXPECT_NE(ortho.getAlfa33(calc), 3.0f);
+    EXPECT_EQ(ortho.getAlfa33(calc), ortho.getDataCTEs().at("alfa3"));
 
     CoutCapture cap;
     ortho.clear();
-    const dravik::err e = expectErr([&] { ortho.getBeta33(); });
-    EXPECT_EQ(e.getFunctionText(), "material::getBeta33(void)");
+    const dravik::err e = expectErr([&] { ortho.getBeta33(calc); });
+    EXPECT_EQ(e.getFunctionText(), calc);
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              raisedLines("CLA/material/getFunctions:N", "material::getBeta33(void)",
-                          "material vector released by clear") +
-                  tracedLines("CLA/material/getFunctions:N", "material::getBeta33(void)"));
+              raisedLines("CLA/material/getFunctions:N", calc,
+                          "material vector released by clear"));
 }
 
 // ---------------------------------------------------------------------------

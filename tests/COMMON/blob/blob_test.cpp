@@ -20,6 +20,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+// The cursor and the filler refuse under the function text of the payload
+// reader or writer that uses them.
+const char* const reader = "result::retrieveFromBlob";
+const char* const writer = "result::saveInBlob";
+
 // The kinds are only used to select an overload; nothing of them is read.
 alignas(16) unsigned char kindStorage[16];
 const dravik::result& aResult() { return *reinterpret_cast<const dravik::result*>(kindStorage); }
@@ -91,7 +96,7 @@ TEST(Blob, ClassNamesAndIds) {
 
 TEST(Blob, HeaderWrittenAndReadInOwnByteOrder) {
     Bytes b(60, 0xAB);
-    blob::put_BLOB_header(b, blob::getClassID(aGroup()), blob::getClassName(aGroup()));
+    blob::put_BLOB_header(writer, b, blob::getClassID(aGroup()), blob::getClassName(aGroup()));
     // The name field is NUL padded after the 15 letters.
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[8]), 15), "Pelomarix.Group");
     for (int i = 23; i < 48; ++i) EXPECT_EQ(b[i], 0) << i;
@@ -120,7 +125,7 @@ TEST(Blob, HeaderWrittenInOppositeByteOrder) {
 TEST(Blob, AnyMarkerOtherThanOneSetsTheSwapFlag) {
     for (int marker : {0, 2, -1}) {
         Bytes b(60, 0);
-        blob::put_BLOB_header(b, 10002, "Pelomarix.Result");
+        blob::put_BLOB_header(writer, b, 10002, "Pelomarix.Result");
         std::memcpy(b.data(), &marker, 4);
         Header h = readHeader(b, 60);
         EXPECT_TRUE(h.swap) << marker;
@@ -132,7 +137,7 @@ TEST(Blob, AnyMarkerOtherThanOneSetsTheSwapFlag) {
 
 TEST(Blob, ClassNameFieldStopsAtNulOrFortyBytes) {
     Bytes b(60, 0);
-    blob::put_BLOB_header(b, 1, std::string(50, 'x'));
+    blob::put_BLOB_header(writer, b, 1, std::string(50, 'x'));
     EXPECT_EQ(readHeader(b, 60).name, std::string(40, 'x'));
     EXPECT_EQ(b[48], 4);  // the long name did not spill into the version words
 
@@ -142,7 +147,7 @@ TEST(Blob, ClassNameFieldStopsAtNulOrFortyBytes) {
 
 TEST(Blob, ShortOrMissingBlockIsRefusedAndOutputsUntouched) {
     Bytes b(60, 0);
-    blob::put_BLOB_header(b, 10002, "Pelomarix.Result");
+    blob::put_BLOB_header(writer, b, 10002, "Pelomarix.Result");
     for (int size : {59, 0, -1, std::numeric_limits<int>::min()}) {
         CoutCapture cap;
         Header h;
@@ -232,7 +237,7 @@ TEST(BlobCursor, ReadsBothByteOrders) {
 
     for (bool big : {false, true}) {
         const Bytes& b = big ? be : le;
-        blob::cursor cur(b.data(), b.size(), big == hostIsLittleEndian());
+        blob::cursor cur(reader, b.data(), b.size(), big == hostIsLittleEndian());
         int i;
         float f;
         double d;
@@ -268,9 +273,9 @@ TEST(BlobCursor, ShortBlocksAreRefusedWithoutMoving) {
     };
     for (const auto& k : cases) {
         CoutCapture cap;
-        blob::cursor cur(b.data(), b.size(), false);
+        blob::cursor cur(reader, b.data(), b.size(), false);
         err e = expectErr([&] { k.read(cur); });
-        EXPECT_EQ(e.getFunctionText(), "blob::cursor::need") << k.what;
+        EXPECT_EQ(e.getFunctionText(), reader) << k.what;
         EXPECT_EQ(e.getMessage(), "BLOB too short for the content it announces") << k.what;
         EXPECT_EQ(e.getSourcePath(), "COMMON/blob/blob");
         EXPECT_EQ(cap.lines().size(), 2u) << k.what;
@@ -278,8 +283,9 @@ TEST(BlobCursor, ShortBlocksAreRefusedWithoutMoving) {
     }
 
     // An empty payload, a null block of size 0 and a start beyond the end.
-    for (blob::cursor cur : {blob::cursor(b.data(), 60, false), blob::cursor(nullptr, 0, false),
-                             blob::cursor(b.data(), b.size(), false, 1000)}) {
+    for (blob::cursor cur :
+         {blob::cursor(reader, b.data(), 60, false), blob::cursor(reader, nullptr, 0, false),
+          blob::cursor(reader, b.data(), b.size(), false, 1000)}) {
         CoutCapture cap;
         char c;
         expectErr([&] { cur.read(c); });
@@ -316,7 +322,7 @@ TEST(BlobCursor, CountsAreCheckedAgainstTheRestOfTheBlock) {
             else
                 appendLittleEndian(b, k.stored);
             b.resize(b.size() + k.payloadBytes, 0);
-            blob::cursor cur(b.data(), b.size(), swap);
+            blob::cursor cur(reader, b.data(), b.size(), swap);
             if (k.ok) {
                 EXPECT_EQ(cur.readCount(k.itemSize), static_cast<int>(k.stored)) << k.stored;
                 EXPECT_EQ(cur.position(), 64u);
@@ -324,25 +330,25 @@ TEST(BlobCursor, CountsAreCheckedAgainstTheRestOfTheBlock) {
             }
             CoutCapture cap;
             err e = expectErr([&] { cur.readCount(k.itemSize); });
-            EXPECT_EQ(e.getFunctionText(), "blob::cursor::readCount") << k.stored;
+            EXPECT_EQ(e.getFunctionText(), reader) << k.stored;
             EXPECT_EQ(e.getMessage(), k.message) << k.stored;
             EXPECT_EQ(cur.position(), 60u) << k.stored;
         }
     }
 
     Bytes b(62, 0);  // a count cut short
-    blob::cursor cur(b.data(), b.size(), false);
+    blob::cursor cur(reader, b.data(), b.size(), false);
     CoutCapture cap;
-    EXPECT_EQ(expectErr([&] { cur.readCount(1); }).getFunctionText(), "blob::cursor::need");
+    EXPECT_EQ(expectErr([&] { cur.readCount(1); }).getFunctionText(), reader);
 }
 
 TEST(BlobCursor, NegativeTextLengthIsRefused) {
     Bytes b(70, 'a');
-    blob::cursor cur(b.data(), b.size(), false);
+    blob::cursor cur(reader, b.data(), b.size(), false);
     CoutCapture cap;
     std::string s = "kept";
     err e = expectErr([&] { cur.read(-1, s); });
-    EXPECT_EQ(e.getFunctionText(), "blob::cursor::read");
+    EXPECT_EQ(e.getFunctionText(), reader);
     EXPECT_EQ(e.getMessage(), "negative text length in BLOB");
     EXPECT_EQ(s, "kept");
     EXPECT_EQ(cur.position(), 60u);
@@ -350,8 +356,8 @@ TEST(BlobCursor, NegativeTextLengthIsRefused) {
 
 TEST(BlobFiller, WritesWhatTheCursorReadsAndRefusesOverflow) {
     Bytes b(60 + 4 + 4 + 8 + 1 + 5, 0xEE);
-    blob::put_BLOB_header(b, 10002, "Pelomarix.Result");
-    blob::filler f(b);
+    blob::put_BLOB_header(writer, b, 10002, "Pelomarix.Result");
+    blob::filler f(writer, b);
     f.put(-3);
     f.put(2.5f);
     f.put(-0.125);
@@ -360,7 +366,7 @@ TEST(BlobFiller, WritesWhatTheCursorReadsAndRefusesOverflow) {
     f.put(std::string("z"), 2);
     EXPECT_EQ(f.position(), b.size());
 
-    blob::cursor cur(b.data(), b.size(), false);
+    blob::cursor cur(reader, b.data(), b.size(), false);
     int i;
     float fl;
     double d;
@@ -384,19 +390,19 @@ TEST(BlobFiller, WritesWhatTheCursorReadsAndRefusesOverflow) {
     const Bytes before = small;
     CoutCapture cap;
     for (int k = 0; k < 4; ++k) {
-        blob::filler g(small, k == 3 ? 1000 : 60);
+        blob::filler g(writer, small, k == 3 ? 1000 : 60);
         err e = expectErr([&] {
             if (k == 0) g.put(1);
             if (k == 1) g.put(std::string("ab"), 4);
             if (k == 2) g.put(1.0);
             if (k == 3) g.put('x');
         });
-        EXPECT_EQ(e.getFunctionText(), "blob::filler::put") << k;
+        EXPECT_EQ(e.getFunctionText(), writer) << k;
         EXPECT_EQ(e.getMessage(), "BLOB smaller than its content") << k;
     }
     Bytes tiny(59, 0x11);
-    EXPECT_EQ(expectErr([&] { blob::put_BLOB_header(tiny, 1, "x"); }).getFunctionText(),
-              "blob::put_BLOB_header");
+    EXPECT_EQ(expectErr([&] { blob::put_BLOB_header(writer, tiny, 1, "x"); }).getFunctionText(),
+              writer);
     EXPECT_EQ(small, before);
     EXPECT_EQ(tiny, Bytes(59, 0x11));
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/capture.hpp"
+
 using dravik::fileOutput;
 
 namespace {
@@ -124,4 +126,20 @@ TEST(FileOutput, AFileThatCannotBeWrittenIsNotReplaced) {
     // A device is written as it is.
     EXPECT_TRUE(replaceWith("/dev/null", "nothing\n"));
     EXPECT_FALSE(replaceWith("/dev/full", "no room\n"));
+}
+
+// A temporary that cannot be made is refused under the caller's function
+// text, before the writer runs.
+TEST(FileOutput, ReplaceFileRefusesUnderTheCallersText) {
+    folder f;
+    const std::string target = f / "no/such.msh";
+    bool written = false;
+    testing_support::CoutCapture out;
+    const dravik::err e = testing_support::expectErr([&] {
+        dravik::replaceFile("cDataBase_writeGmshMesh", target,
+                            [&](const std::string&) { written = true; });
+    });
+    EXPECT_EQ(e.getFunctionText(), "cDataBase_writeGmshMesh");
+    EXPECT_EQ(e.getMessage(), "cannot open file \"" + target + "\"");
+    EXPECT_FALSE(written);
 }

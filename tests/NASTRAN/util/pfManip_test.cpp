@@ -106,25 +106,25 @@ TEST(PfManip, ValuesThatDoNotFitAreRefusedAndNothingIsWritten) {
     };
     const Case cases[] = {
         {"100000000", narrowLeft, [](opfManip& o) { o << 100000000; },
-         "opfManip::operator<<(int)", "integer too long for a small field.",
+         "opfManip::operator<<", "integer too long for a small field.",
          "The integer is 100000000."},
         {"-10000000", narrowRight, [](opfManip& o) { o << -10000000; },
-         "opfManip::operator<<(int)", "integer too long for a small field.",
+         "opfManip::operator<<", "integer too long for a small field.",
          "The integer is -10000000."},
         {"int min", narrowLeft, [](opfManip& o) { o << std::numeric_limits<int>::min(); },
-         "opfManip::operator<<(int)", "integer too long for a small field.",
+         "opfManip::operator<<", "integer too long for a small field.",
          "The integer is -2147483648."},
         {"9 characters", narrowLeft, [](opfManip& o) { o << std::string("ABCDEFGHI"); },
-         "opfManip::writeText", "text too long for its field.", "The text is \"ABCDEFGHI\"."},
+         "opfManip::operator<<", "text too long for its field.", "The text is \"ABCDEFGHI\"."},
         {"17 characters", wideRight, [](opfManip& o) { o << std::string(17, 'A'); },
-         "opfManip::writeText", "text too long for its field.",
+         "opfManip::operator<<", "text too long for its field.",
          "The text is \"" + std::string(17, 'A') + "\"."},
         {"inf", narrowLeft, [](opfManip& o) { o << std::numeric_limits<double>::infinity(); },
-         "opfManip::operator<<(double)", "real not finite.", "The real is inf."},
+         "opfManip::operator<<", "real not finite.", "The real is inf."},
         {"-inf float", wideLeft, [](opfManip& o) { o << -std::numeric_limits<float>::infinity(); },
-         "opfManip::operator<<(double)", "real not finite.", "The real is -inf."},
+         "opfManip::operator<<", "real not finite.", "The real is -inf."},
         {"nan", wideRight, [](opfManip& o) { o << std::numeric_limits<double>::quiet_NaN(); },
-         "opfManip::operator<<(double)", "real not finite.", "The real is nan."},
+         "opfManip::operator<<", "real not finite.", "The real is nan."},
     };
     for (const Case& c : cases) {
         std::ostringstream os;
@@ -308,6 +308,9 @@ TEST(PfManip, RecordWords) {
     {
         CoutCapture out;
         expectErr([&] { opf.writeStringWords(text, 3); });
+        // Refused under the text of the operation that writes the field.
+        EXPECT_EQ(withoutLineNumbers(out.lines()).at(1),
+                  "Error in function opfManip::writeStringWords (NASTRAN/util/pfManip:N) :");
     }
     EXPECT_EQ(os.str(), "");
     os.str("");

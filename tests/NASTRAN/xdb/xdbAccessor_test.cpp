@@ -473,7 +473,7 @@ TEST(XdbAccessor, BarForcesOfTheRealFrameBalanceTheLoad) {
     a.algorithm = 1;
     ASSERT_NE(a.restartAndGetModulus(), nullptr);
     EXPECT_EQ(a.modulus, 1);
-    a.checkFieldSize(9);
+    a.checkFieldSize("xdb::dispatch_force", 9);
     std::map<int, float> axial;
     for (const int* p = ++a; p != nullptr; p = ++a) {
         float f;
@@ -485,5 +485,6 @@ TEST(XdbAccessor, BarForcesOfTheRealFrameBalanceTheLoad) {
     EXPECT_NEAR(axial[1], axial[2], 1e-3);
     EXPECT_NEAR(axial[1] + axial[2] + axial[3], 0.0, 0.1);  // bar shears: a few hundredths
     EXPECT_NEAR((axial[1] + axial[2]) * 250.0 / L - axial[3] * 500.0 / L, 5000.0, 1.0);
-    EXPECT_EQ(failureOf([&] { a.checkFieldSize(10); }), "record size too small for the table");
+    EXPECT_EQ(failureOf([&] { a.checkFieldSize("xdb::dispatch_force", 10); }),
+              "record size too small for the table");
 }
