@@ -363,15 +363,6 @@ void result::dataMap::appendAnyhow(const key& k, const recordView& v) {
     }
 }
 
-result::dataMap::size_type result::dataMap::rankInLine(std::uint64_t ids,
-                                                       std::uint64_t layerSub) const noexcept {
-    const size_type n = rests.size();
-    if (n > shortRests) return n;
-    size_type r = 0;
-    while (r < n && !rests[r].is(ids, layerSub)) ++r;
-    return r;
-}
-
 void result::dataMap::replaceOrAppend(const key& k, const recordView& v) {
     const size_type n = nbr;
     if (nbrSorted == n && n != 0) {
@@ -399,20 +390,6 @@ result::recordView result::dataMap::at(const key& k) const {
     const_iterator it = find(k);
     if (it == end()) throw std::out_of_range("result::dataMap::at");
     return it->second;
-}
-
-int result::dataMap::probe(const key& k, packedKey& p) const noexcept {
-    using resultDetail::flipped;
-    // Held by node ids, every key has the element of the rests.
-    if (has(nodeCol) && !has(elemCol) && !rests.empty() && k.getElemId() != rests[0].elem())
-        return k.getElemId() < rests[0].elem() ? -1 : 1;
-    bool found = false;
-    const size_type r = rankOf(restOf(k), found);
-    p.high = (has(elemCol) ? flipped(k.getElemId()) << 32 : 0) |
-             (has(nodeCol) ? flipped(k.getNodeId()) : 0);
-    p.low = (has(layerCol) ? flipped(k.getLayerId()) << 32 : 0) |
-            (2 * static_cast<std::uint64_t>(r) + (found ? 1 : 0));
-    return 0;
 }
 
 result::dataMap::size_type result::dataMap::findIn(const key& k) const noexcept {

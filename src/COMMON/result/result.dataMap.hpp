@@ -89,19 +89,27 @@ DRAVIK_HOT std::uint64_t flipped(int id) noexcept {
 
 // The first position of [first, first + count) at which before() is false,
 // the positions where it is true coming first: the binary search of the
-// map's entries, of the sorter's and of a table of rests.
+// map's entries, of the sorter's and of a table of rests. Each step takes
+// its half without a branch on before(): a search over a big column costs
+// the time of its reads, not of mispredictions, and ahead(a, b) is told the
+// two positions the next step may read, for a caller to ask for them.
+template <class Before, class Ahead>
+DRAVIK_HOT std::size_t firstNotBefore(std::size_t first, std::size_t count, Before before,
+                                      Ahead ahead) noexcept {
+    if (count == 0) return first;
+    while (count > 1) {
+        const std::size_t half = count / 2;
+        const std::size_t next = (count - half) / 2;
+        ahead(first + next, first + half + next);
+        first = before(first + half) ? first + half : first;
+        count -= half;
+    }
+    return before(first) ? first + 1 : first;
+}
+
 template <class Before>
 DRAVIK_HOT std::size_t firstNotBefore(std::size_t first, std::size_t count, Before before) noexcept {
-    while (count > 0) {
-        const std::size_t half = count / 2;
-        if (before(first + half)) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return first;
+    return firstNotBefore(first, count, before, [](std::size_t, std::size_t) {});
 }
 } // namespace resultDetail
 
@@ -203,6 +211,15 @@ inline std::size_t result::heldBytes() const noexcept { return data.capacityByte
 
 inline int result::getSize() const { return static_cast<int>(data.size()); }
 
+DRAVIK_HOT result::dataMap::size_type
+result::dataMap::rankInLine(std::uint64_t ids, std::uint64_t layerSub) const noexcept {
+    const size_type n = rests.size();
+    if (n > shortRests) return n;
+    size_type r = 0;
+    while (r < n && !rests[r].is(ids, layerSub)) ++r;
+    return r;
+}
+
 inline result::dataMap::size_type result::dataMap::rankOf(const rest& t,
                                                           bool& found) const noexcept {
     const size_type n = rests.size();
@@ -215,10 +232,30 @@ inline result::dataMap::size_type result::dataMap::rankOf(const rest& t,
         found = true;
         return r + 1;
     }
+    // A short table is looked through for an equal rest, cheaper than
+    // ordering them.
+    if ((r = rankInLine(t.ids, t.layerSub)) < n) {
+        found = true;
+        return r;
+    }
     const size_type first =
         resultDetail::firstNotBefore(0, n, [&](size_type i) { return rests[i] < t; });
     found = first < n && rests[first] == t;
     return first;
+}
+
+inline int result::dataMap::probe(const key& k, packedKey& p) const noexcept {
+    using resultDetail::flipped;
+    // Held by node ids, every key has the element of the rests.
+    if (has(nodeCol) && !has(elemCol) && !rests.empty() && k.getElemId() != rests[0].elem())
+        return k.getElemId() < rests[0].elem() ? -1 : 1;
+    bool found = false;
+    const size_type r = rankOf(restOf(k), found);
+    p.high = (has(elemCol) ? flipped(k.getElemId()) << 32 : 0) |
+             (has(nodeCol) ? flipped(k.getNodeId()) : 0);
+    p.low = (has(layerCol) ? flipped(k.getLayerId()) << 32 : 0) |
+            (2 * static_cast<std::uint64_t>(r) + (found ? 1 : 0));
+    return 0;
 }
 
 template <class Before>
@@ -228,8 +265,24 @@ inline result::dataMap::size_type result::dataMap::firstNotBeforeId(int id,
     // more; the entries of one id are few (the points and plies of an
     // element).
     const column c = has(elemCol) ? elemCol : nodeCol;
-    size_type i =
-        resultDetail::firstNotBefore(0, nbr, [&](size_type j) { return intAt(c, j) < id; });
+    const char* const ids = cols[c].data();
+    bool near = false;
+    size_type i = resultDetail::firstNotBefore(
+        0, nbr, [&](size_type j) { return intAt(c, j) < id; },
+        [&](size_type a, size_type b) {
+            __builtin_prefetch(ids + a * sizeof(int));
+            __builtin_prefetch(ids + b * sizeof(int));
+            if (near || b - a > 16) return;
+            // The other key columns of the entries left, asked for while the
+            // last steps run: the look at the entries of id reads them.
+            near = true;
+            for (int o = nodeCol; o <= rankCol; ++o)
+                if (o != c && has(column(o))) {
+                    const size_type bytes = cols[o].recordBytes();
+                    __builtin_prefetch(cols[o].data() + a * bytes);
+                    __builtin_prefetch(cols[o].data() + b * bytes);
+                }
+        });
     constexpr size_type looked = 8;
     for (const size_type end = nbr - i > looked ? i + looked : nbr; i < end; ++i)
         if (!before(i)) return i;
