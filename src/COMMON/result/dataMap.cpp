@@ -392,6 +392,65 @@ result::recordView result::dataMap::at(const key& k) const {
     return it->second;
 }
 
+inline int result::dataMap::probe(const key& k, packedKey& p) const noexcept {
+    using resultDetail::flipped;
+    // Held by node ids, every key has the element of the rests.
+    if (has(nodeCol) && !has(elemCol) && !rests.empty() && k.getElemId() != rests[0].elem())
+        return k.getElemId() < rests[0].elem() ? -1 : 1;
+    bool found = false;
+    const size_type r = rankOf(restOf(k), found);
+    p.high = (has(elemCol) ? flipped(k.getElemId()) << 32 : 0) |
+             (has(nodeCol) ? flipped(k.getNodeId()) : 0);
+    p.low = (has(layerCol) ? flipped(k.getLayerId()) << 32 : 0) |
+            (2 * static_cast<std::uint64_t>(r) + (found ? 1 : 0));
+    return 0;
+}
+
+template <class Before>
+inline result::dataMap::size_type result::dataMap::firstNotBeforeId(int id,
+                                                                   Before before) const noexcept {
+    // One column read a step, where a search on whole keys reads two or
+    // more; the entries of one id are few (the points and plies of an
+    // element).
+    const column c = has(elemCol) ? elemCol : nodeCol;
+    const char* const ids = cols[c].data();
+    bool near = false;
+    size_type i = resultDetail::firstNotBefore(
+        0, nbr, [&](size_type j) { return intAt(c, j) < id; },
+        [&](size_type a, size_type b) {
+            __builtin_prefetch(ids + a * sizeof(int));
+            __builtin_prefetch(ids + b * sizeof(int));
+            if (near || b - a > 16) return;
+            // The other key columns of the entries left, asked for while the
+            // last steps run: the look at the entries of id reads them.
+            near = true;
+            for (int o = nodeCol; o <= rankCol; ++o)
+                if (o != c && has(column(o))) {
+                    const size_type bytes = cols[o].recordBytes();
+                    __builtin_prefetch(cols[o].data() + a * bytes);
+                    __builtin_prefetch(cols[o].data() + b * bytes);
+                }
+        });
+    constexpr size_type looked = 8;
+    for (const size_type end = nbr - i > looked ? i + looked : nbr; i < end; ++i)
+        if (!before(i)) return i;
+    return resultDetail::firstNotBefore(i, nbr - i, before);
+}
+
+template <bool Upper>
+result::dataMap::size_type result::dataMap::boundOf(const key& k) const noexcept {
+    packedKey p;
+    const int side = probe(k, p);
+    if (side != 0) return side < 0 ? 0 : nbr;
+    return firstNotBeforeId(has(elemCol) ? k.getElemId() : k.getNodeId(), [&](size_type i) {
+        const packedKey at = packedAt(i);
+        return Upper ? !(p < at) : at < p;
+    });
+}
+
+template result::dataMap::size_type result::dataMap::boundOf<false>(const key& k) const noexcept;
+template result::dataMap::size_type result::dataMap::boundOf<true>(const key& k) const noexcept;
+
 result::dataMap::size_type result::dataMap::findIn(const key& k) const noexcept {
     // Keys above the last one, as when a result is filled in order, cost
     // one comparison.
@@ -921,13 +980,17 @@ void result::dataMap::fill::copyWith(size_type first, const size_type* at, size_
         size_type fit = 0;
         if (blocks && count - j > 1) {
             // Each entry's rest must already be held in the system of the
-            // source's.
-            while (j + fit < count) {
-                const unsigned r = from.rankAt(Consecutive ? i + fit : at[j + fit]);
+            // source's: of a map of one rest, every entry's or none.
+            const auto heldAlike = [&](unsigned r) {
                 const rest& t = from.rests[r];
-                if (!t.systemSet() || !m.rests[r].heldIn(t.cid())) break;
-                ++fit;
-            }
+                return t.systemSet() && m.rests[r].heldIn(t.cid());
+            };
+            if (!from.has(rankCol))
+                fit = heldAlike(0) ? count - j : 0;
+            else
+                while (j + fit < count &&
+                       heldAlike(from.rankAt(Consecutive ? i + fit : at[j + fit])))
+                    ++fit;
         }
         if (fit < 2) {
             copy(i);
@@ -942,12 +1005,15 @@ void result::dataMap::fill::copyWith(size_type first, const size_type* at, size_
             if (b == 0) continue;
             char* const to = m.cols[c].data() + m.nbr * b;
             const char* const in = from.cols[c].data();
+            // Taken by value: the copies may write over anything a
+            // reference would point to.
+            const size_type* const taken = at + j;
             if (Consecutive)
                 std::memcpy(to, in + i * b, fit * b);
             else
-                withRecordBytes(b, [&](auto w) {
+                withRecordBytes(b, [to, in, taken, fit](auto w) {
                     for (size_type k = 0; k < fit; ++k)
-                        std::memcpy(to + k * w, in + at[j + k] * w, w);
+                        std::memcpy(to + k * w, in + taken[k] * w, w);
                 });
         }
         m.nbr += fit;

@@ -244,62 +244,6 @@ inline result::dataMap::size_type result::dataMap::rankOf(const rest& t,
     return first;
 }
 
-inline int result::dataMap::probe(const key& k, packedKey& p) const noexcept {
-    using resultDetail::flipped;
-    // Held by node ids, every key has the element of the rests.
-    if (has(nodeCol) && !has(elemCol) && !rests.empty() && k.getElemId() != rests[0].elem())
-        return k.getElemId() < rests[0].elem() ? -1 : 1;
-    bool found = false;
-    const size_type r = rankOf(restOf(k), found);
-    p.high = (has(elemCol) ? flipped(k.getElemId()) << 32 : 0) |
-             (has(nodeCol) ? flipped(k.getNodeId()) : 0);
-    p.low = (has(layerCol) ? flipped(k.getLayerId()) << 32 : 0) |
-            (2 * static_cast<std::uint64_t>(r) + (found ? 1 : 0));
-    return 0;
-}
-
-template <class Before>
-inline result::dataMap::size_type result::dataMap::firstNotBeforeId(int id,
-                                                                   Before before) const noexcept {
-    // One column read a step, where a search on whole keys reads two or
-    // more; the entries of one id are few (the points and plies of an
-    // element).
-    const column c = has(elemCol) ? elemCol : nodeCol;
-    const char* const ids = cols[c].data();
-    bool near = false;
-    size_type i = resultDetail::firstNotBefore(
-        0, nbr, [&](size_type j) { return intAt(c, j) < id; },
-        [&](size_type a, size_type b) {
-            __builtin_prefetch(ids + a * sizeof(int));
-            __builtin_prefetch(ids + b * sizeof(int));
-            if (near || b - a > 16) return;
-            // The other key columns of the entries left, asked for while the
-            // last steps run: the look at the entries of id reads them.
-            near = true;
-            for (int o = nodeCol; o <= rankCol; ++o)
-                if (o != c && has(column(o))) {
-                    const size_type bytes = cols[o].recordBytes();
-                    __builtin_prefetch(cols[o].data() + a * bytes);
-                    __builtin_prefetch(cols[o].data() + b * bytes);
-                }
-        });
-    constexpr size_type looked = 8;
-    for (const size_type end = nbr - i > looked ? i + looked : nbr; i < end; ++i)
-        if (!before(i)) return i;
-    return resultDetail::firstNotBefore(i, nbr - i, before);
-}
-
-template <bool Upper>
-inline result::dataMap::size_type result::dataMap::boundOf(const key& k) const noexcept {
-    packedKey p;
-    const int side = probe(k, p);
-    if (side != 0) return side < 0 ? 0 : nbr;
-    return firstNotBeforeId(has(elemCol) ? k.getElemId() : k.getNodeId(), [&](size_type i) {
-        const packedKey at = packedAt(i);
-        return Upper ? !(p < at) : at < p;
-    });
-}
-
 inline result::dataMap::const_iterator result::dataMap::find(const key& k) const {
     normalize();
     return const_iterator(this, static_cast<std::ptrdiff_t>(findIn(k)));
